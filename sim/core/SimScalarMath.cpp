@@ -1,0 +1,90 @@
+#include "sim/core/SimScalarMath.h"
+
+#include "sim/core/ScalarErrors.h"
+#include "sim/core/SimTrigTable.h"
+
+namespace sim::SimScalarMath {
+
+namespace {
+
+// One turn per TwoPi radians, truncated like every quotient.
+constexpr SimScalar RadiansToTurns = SimScalar::One / TwoPi;
+static_assert(RadiansToTurns.Raw == 683565256);
+static_assert(TwoPi.Raw == 0x6487ED800 && HalfPi.Raw == 0x1921FB600);
+
+constexpr int TableSteps = 4096;
+
+// Arc tangent polynomial on [0, 1].
+constexpr SimScalar C9 = SimScalar::FromRaw(89486072);    // 0.0208351
+constexpr SimScalar C7 = SimScalar::FromRaw(365643456);   // 0.0851330
+constexpr SimScalar C5 = SimScalar::FromRaw(773699712);   // 0.1801410
+constexpr SimScalar C3 = SimScalar::FromRaw(1418625536);  // 0.3302995
+constexpr SimScalar C1 = SimScalar::FromRaw(4294391808);  // 0.9998660
+
+}  // namespace
+
+SimScalar Round(SimScalar x, MidpointRule mode) {
+  if (static_cast<std::uint32_t>(mode) >= 2) [[unlikely]]
+    detail::ThrowArgumentOutOfRange("mode", "Unsupported midpoint rule");
+  std::int64_t whole = x.Raw / SimScalar::Scale;
+  const std::int64_t fraction = x.Raw - whole * SimScalar::Scale;
+  const std::int64_t half = SimScalar::Scale / 2;
+  const std::int64_t size = fraction < 0 ? -fraction : fraction;
+  const bool away = size > half || (size == half && (mode == MidpointRule::AwayFromZero ||
+                                                     (whole & 1) != 0));
+  if (away) whole += fraction > 0 ? 1 : -1;
+  if (whole < INT32_MIN || whole > INT32_MAX) [[unlikely]]
+    detail::ThrowOverflow();
+  return SimScalar::FromRaw(whole * SimScalar::Scale);
+}
+
+SimScalar Sin(SimScalar radians) {
+  const SimScalar turns = radians * RadiansToTurns;
+  const SimScalar fraction = turns - Floor(turns);  // [0, 1)
+  const SimScalar quarters = fraction * 4;          // [0, 4), exact
+  const int quadrant = static_cast<int>(quarters);
+  const int folded = quadrant < 3 ? quadrant : 3;
+  SimScalar u = quarters - folded;
+  if ((folded & 1) != 0) u = SimScalar::One - u;
+  const SimScalar s = Lookup(u);
+  return quadrant < 2 ? s : -s;
+}
+
+SimScalar Cos(SimScalar radians) { return Sin(radians + HalfPi); }
+
+SimScalar Lookup(SimScalar fraction) {
+  const SimScalar position = fraction * TableSteps;  // exact for a fraction in [0, 1]
+  const int index = static_cast<int>(position);
+  if (index > TableSteps - 1) return SimScalar::FromRaw(SimTrigTable::At(TableSteps));
+  const SimScalar between = position - index;
+  const SimScalar a = SimScalar::FromRaw(SimTrigTable::At(index));
+  const SimScalar b = SimScalar::FromRaw(SimTrigTable::At(index + 1));
+  return a + (b - a) * between;
+}
+
+SimScalar Atan2(SimScalar y, SimScalar x) {
+  if (x.Raw == 0 && y.Raw == 0) return SimScalar::Zero;
+  const bool steep = ScalarWide::Magnitude(y.Raw) > ScalarWide::Magnitude(x.Raw);
+  // The smaller magnitude over the larger, so the quotient never exceeds 1.
+  SimScalar v = steep ? x / y : y / x;
+  if (v < SimScalar::Zero) v = -v;
+  SimScalar a = AtanUnit(v);
+  if (steep) a = HalfPi - a;
+  if (x < SimScalar::Zero) a = Pi - a;
+  return y < SimScalar::Zero ? -a : a;
+}
+
+SimScalar AtanUnit(SimScalar v) {
+  const SimScalar s = v * v;
+  SimScalar r = C9 * s;
+  r = r - C7;
+  r = r * s;
+  r = r + C5;
+  r = r * s;
+  r = r - C3;
+  r = r * s;
+  r = r + C1;
+  return r * v;
+}
+
+}  // namespace sim::SimScalarMath
