@@ -14,6 +14,7 @@
 namespace sim::ScalarWide {
 
 __extension__ typedef unsigned __int128 U128;
+__extension__ typedef __int128 I128;
 
 inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
@@ -49,11 +50,23 @@ constexpr std::uint64_t DivideWords(std::uint64_t high, std::uint64_t low,
   return static_cast<std::uint64_t>(((U128{high} << 64) | low) / divisor);
 }
 
-constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
+// The product as the magnitudes define it: also the path that tells the two
+// overflow failures apart.
+constexpr std::int64_t MultiplyMagnitudes(std::int64_t a, std::int64_t b) {
   const U128 product = U128{Magnitude(a)} * Magnitude(b);
   if ((product >> 96) != 0) [[unlikely]]
     detail::ThrowOverflow(detail::kProductOutOfRange);
   return Signed(static_cast<std::uint64_t>(product >> 32), (a < 0) != (b < 0));
+}
+
+constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
+  // One signed 128-bit product; adding 2^32 - 1 before the arithmetic shift
+  // turns its floor into truncation toward zero for negative products.
+  const I128 product = I128{a} * b;
+  const I128 truncated = (product + ((product >> 127) & 0xFFFFFFFF)) >> 32;
+  if (static_cast<std::int64_t>(truncated) == truncated) [[likely]]
+    return static_cast<std::int64_t>(truncated);
+  return MultiplyMagnitudes(a, b);
 }
 
 constexpr std::int64_t MultiplyDivide(std::int64_t a, std::int64_t b, std::int64_t denominator) {
