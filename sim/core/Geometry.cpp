@@ -1,0 +1,302 @@
+#include "sim/core/Geometry.h"
+
+#include <cstdint>
+
+namespace sim::Geometry {
+
+namespace {
+
+constexpr SimScalar kRaw1 = SimScalar::FromRaw(1);
+// Cross products this small are treated as parallel.
+constexpr SimScalar kParallel = SimScalar::FromRaw(4);
+// A slab delta this small is no movement on that axis.
+constexpr SimScalar kStill = SimScalar::FromRaw(3);
+// Below this delta the quick slab rejection cannot tell.
+constexpr SimScalar kMinRejectDelta = SimScalar::FromRaw(4);
+// Slack of the coarse box rejection (2^-16).
+constexpr SimScalar kCoarseSlack = SimScalar::FromRaw(65536);
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+// Sample spacing along a swept move.
+constexpr SimScalar kSampleStep = SimScalar::FromRaw(0x0CCCCCD0);  // 0.05
+constexpr int kRefineSteps = 12;
+
+}  // namespace
+
+Vec2 ClosestPointOnSegment(Vec2 a, Vec2 b, Vec2 point) {
+  const Vec2 d = b - a;
+  const SimScalar lengthSquared = d.LengthSquared();
+  if (lengthSquared < kRaw1) return a;
+  const SimScalar t =
+      SimMath::Clamp(Vec2::Dot(point - a, d) / lengthSquared, SimScalar::Zero, SimScalar::One);
+  return a + d * t;
+}
+
+bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
+  const Vec2 r = pEnd - p;
+  const Vec2 s = qEnd - q;
+  const SimScalar den = Cross(r, s);
+  point = Vec2::Zero;
+  if (SimMath::Abs(den) < kParallel) return false;
+  const Vec2 w = q - p;
+  const SimScalar tn = Cross(w, s);
+  const SimScalar un = Cross(w, r);
+  const SimScalar zero = SimScalar::Zero;
+  const bool cross = den > zero ? zero <= tn && tn <= den && zero <= un && un <= den
+                                : den <= tn && tn <= zero && den <= un && un <= zero;
+  if (!cross) return false;
+  point = p + r * (tn / den);
+  return true;
+}
+
+void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond) {
+  const SimScalar d = (onFirst - onSecond).LengthSquared();
+  if (d < best) {
+    best = d;
+    bestFirst = onFirst;
+    bestSecond = onSecond;
+  }
+}
+
+SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
+                                 Vec2& onSecond) {
+  Vec2 crossing;
+  if (SegmentsCross(p1, q1, p2, q2, crossing)) {
+    onFirst = crossing;
+    onSecond = crossing;
+    return SimScalar::Zero;
+  }
+  onFirst = p1;
+  onSecond = p2;
+  SimScalar best = SimScalar::MaxValue;
+  // On equal distances the earlier candidate stays.
+  Consider(p1, ClosestPointOnSegment(p2, q2, p1), best, onFirst, onSecond);
+  Consider(q1, ClosestPointOnSegment(p2, q2, q1), best, onFirst, onSecond);
+  Consider(ClosestPointOnSegment(p1, q1, p2), p2, best, onFirst, onSecond);
+  Consider(ClosestPointOnSegment(p1, q1, q2), q2, best, onFirst, onSecond);
+  return best;
+}
+
+bool Overlaps(Capsule a, Capsule b, Vec2& contact) {
+  Vec2 onFirst;
+  Vec2 onSecond;
+  const SimScalar d = SegmentDistanceSquared(a.A, a.B, b.A, b.B, onFirst, onSecond);
+  const SimScalar reach = a.Radius + b.Radius;
+  contact = (onFirst + onSecond) * kHalf;
+  return reach * reach >= d;
+}
+
+bool RayEntersCapsule(Vec2 origin, Vec2 direction, SimScalar length, Capsule capsule,
+                      SimScalar reach, SimScalar& distance) {
+  distance = SimScalar::Zero;
+  const Vec2 nearest = ClosestPointOnSegment(capsule.A, capsule.B, origin);
+  if (reach * reach >= (origin - nearest).LengthSquared()) return true;
+  SimScalar best = SimScalar::MaxValue;
+  ConsiderSphereEntry(origin, direction, capsule.A, reach, best);
+  ConsiderSphereEntry(origin, direction, capsule.B, reach, best);
+  ConsiderCylinderEntry(origin, direction, capsule.A, capsule.B, reach, best);
+  if (length >= best) {
+    distance = best;
+    return true;
+  }
+  return false;
+}
+
+void ConsiderSphereEntry(Vec2 origin, Vec2 direction, Vec2 centre, SimScalar reach,
+                         SimScalar& best) {
+  const Vec2 m = origin - centre;
+  const SimScalar b = Vec2::Dot(direction, m);
+  const SimScalar c = m.LengthSquared() - reach * reach;
+  const SimScalar disc = b * b - c;
+  if (disc < SimScalar::Zero) return;
+  const SimScalar q = SimMath::Sqrt(disc);
+  SimScalar t = -b - q;
+  if (t < SimScalar::Zero) {
+    t = -b + q;
+    if (t < SimScalar::Zero) return;
+  }
+  if (t < best) best = t;
+}
+
+void ConsiderCylinderEntry(Vec2 origin, Vec2 direction, Vec2 a, Vec2 b, SimScalar reach,
+                           SimScalar& best) {
+  const Vec2 axis = b - a;
+  if (axis.LengthSquared() < kRaw1) return;
+  const SimScalar len = SimMath::Sqrt(axis.LengthSquared());
+  const Vec2 u = axis / len;
+  const Vec2 w = origin - a;
+  const Vec2 dp = direction - u * Vec2::Dot(direction, u);
+  const Vec2 wp = w - u * Vec2::Dot(w, u);
+  const SimScalar qa = dp.LengthSquared();
+  // A ray along the axis never enters the band through its side.
+  if (qa < kRaw1) return;
+  const SimScalar qb = Vec2::Dot(dp, wp);
+  const SimScalar qc = wp.LengthSquared() - reach * reach;
+  const SimScalar disc = qb * qb - qa * qc;
+  if (disc < SimScalar::Zero) return;
+  const SimScalar q = SimMath::Sqrt(disc);
+  TryCylinderRoot((-qb - q) / qa, origin, direction, a, u, len, best);
+  TryCylinderRoot((-qb + q) / qa, origin, direction, a, u, len, best);
+}
+
+void TryCylinderRoot(SimScalar t, Vec2 origin, Vec2 direction, Vec2 a, Vec2 axisUnit,
+                     SimScalar axisLength, SimScalar& best) {
+  if (t < SimScalar::Zero || t >= best) return;
+  const Vec2 p = origin + direction * t;
+  const SimScalar s = Vec2::Dot(p - a, axisUnit);
+  if (SimScalar::Zero <= s && s <= axisLength) best = t;
+}
+
+SimScalar DistanceToBox(Box box, Vec2 p) {
+  const SimScalar dx =
+      SimMath::Max(SimMath::Max(box.Min.X - p.X, SimScalar::Zero), p.X - box.Max.X);
+  const SimScalar dy =
+      SimMath::Max(SimMath::Max(box.Min.Y - p.Y, SimScalar::Zero), p.Y - box.Max.Y);
+  return SimMath::Sqrt(dx * dx + dy * dy);
+}
+
+bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
+  push = Vec2::Zero;
+  const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
+                     SimMath::Clamp(centre.Y, box.Min.Y, box.Max.Y));
+  const Vec2 d = centre - nearest;
+  // Far circles are rejected before any square is formed, so they never overflow.
+  const SimScalar lim = SimMath::Abs(radius) + kCoarseSlack;
+  if (d.X > lim || d.X < -lim || d.Y > lim || d.Y < -lim) return false;
+  const SimScalar d2 = d.LengthSquared();
+  if (radius * radius < d2) return false;
+  if (d2 < kRaw1) {
+    // Centre inside (or on an edge): leave by the nearest side, ties in the
+    // order left, right, bottom, top.
+    const SimScalar left = (centre.X - box.Min.X) + radius;
+    const SimScalar right = (box.Max.X - centre.X) + radius;
+    const SimScalar bottom = (centre.Y - box.Min.Y) + radius;
+    const SimScalar top = (box.Max.Y - centre.Y) + radius;
+    const SimScalar m = SimMath::Min(SimMath::Min(left, right), SimMath::Min(bottom, top));
+    if (left == m)
+      push = Vec2(-left, 0);
+    else if (right == m)
+      push = Vec2(right, 0);
+    else if (bottom == m)
+      push = Vec2(0, -bottom);
+    else
+      push = Vec2(0, top);
+  } else {
+    const SimScalar dist = SimMath::Sqrt(d2);
+    push = d * ((radius - dist) / dist);
+  }
+  return true;
+}
+
+bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
+  push = Vec2::Zero;
+  const Vec2 across = box.Across();
+  const Vec2 rel = centre - box.Centre;
+  const SimScalar lx = Vec2::Dot(rel, box.Axis);
+  const SimScalar ly = Vec2::Dot(rel, across);
+  const SimScalar cx = SimMath::Clamp(lx, -box.HalfLength, box.HalfLength);
+  const SimScalar cy = SimMath::Clamp(ly, -box.HalfWidth, box.HalfWidth);
+  const SimScalar ex = lx - cx;
+  const SimScalar ey = ly - cy;
+  const SimScalar d2 = ex * ex + ey * ey;
+  const SimScalar r2 = radius * radius;
+  if (r2 < d2) return false;
+  if (d2 < kRaw1) {
+    const SimScalar f = (lx + box.HalfLength) + radius;
+    const SimScalar g = (box.HalfLength - lx) + radius;
+    const SimScalar h = (ly + box.HalfWidth) + radius;
+    const SimScalar k = (box.HalfWidth - ly) + radius;
+    const SimScalar m = SimMath::Min(SimMath::Min(f, g), SimMath::Min(h, k));
+    if (f == m)
+      push = box.Axis * -f;
+    else if (g == m)
+      push = box.Axis * g;
+    else if (h == m)
+      push = across * -h;
+    else
+      push = across * k;
+  } else {
+    const SimScalar dist = SimMath::Sqrt(d2);
+    const SimScalar s = (radius - dist) / dist;
+    push = box.Axis * (ex * s) + across * (ey * s);
+  }
+  return true;
+}
+
+bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
+          SimScalar& exit) {
+  if (SimMath::Abs(delta) <= kStill) return min <= start && start <= max;
+  const SimScalar ta = SimMath::SegmentRatio(min - start, delta);
+  const SimScalar tb = SimMath::SegmentRatio(max - start, delta);
+  enter = SimMath::Max(enter, SimMath::Min(ta, tb));
+  exit = SimMath::Min(exit, SimMath::Max(ta, tb));
+  return enter <= exit;
+}
+
+bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t) {
+  t = SimScalar::Zero;
+  Vec2 push;
+  if (CircleOverlapsObb(a, radius, box, push)) return true;
+  const Vec2 across = box.Across();
+  const Vec2 ra = a - box.Centre;
+  const Vec2 rb = b - box.Centre;
+  const SimScalar sA = Vec2::Dot(ra, box.Axis);
+  const SimScalar sB = Vec2::Dot(rb, box.Axis);
+  const SimScalar qA = Vec2::Dot(ra, across);
+  const SimScalar qB = Vec2::Dot(rb, across);
+  SimScalar enter = SimScalar::Zero;
+  SimScalar exit = SimScalar::One;
+  if (!Slab(sA, sB - sA, -box.HalfLength - radius, box.HalfLength + radius, enter, exit))
+    return false;
+  if (!Slab(qA, qB - qA, -box.HalfWidth - radius, box.HalfWidth + radius, enter, exit))
+    return false;
+
+  // Sample the narrowed part of the move about every 0.05, then refine the
+  // first overlapping sample against the one before it.
+  const Vec2 d = b - a;
+  const SimScalar len = d.Length();
+  const SimScalar span = exit - enter;
+  const int n = SimMath::Max(1, static_cast<int>(SimMath::Ceiling((span * len) / kSampleStep)));
+  const SimScalar count = n;
+  for (int i = 0; i <= n; ++i) {
+    const SimScalar s = enter + (span * SimScalar(i)) / count;
+    if (!CircleOverlapsObb(a + d * s, radius, box, push)) continue;
+    SimScalar lo = i == 0 ? s : enter + (span * SimScalar(i - 1)) / count;
+    SimScalar hi = s;
+    for (int step = 0; step < kRefineSteps; ++step) {
+      const SimScalar mid = (lo + hi) * kHalf;
+      if (CircleOverlapsObb(a + d * mid, radius, box, push))
+        hi = mid;
+      else
+        lo = mid;
+    }
+    t = hi;
+    return true;
+  }
+  return false;
+}
+
+bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
+  const Vec2 d = b - a;
+  SimScalar enter = SimScalar::Zero;
+  SimScalar exit = SimScalar::One;
+  if (SlabMisses(a.X, d.X, box.Min.X, box.Max.X) || SlabMisses(a.Y, d.Y, box.Min.Y, box.Max.Y))
+    return false;
+  if (!Slab(a.X, d.X, box.Min.X, box.Max.X, enter, exit)) return false;
+  return Slab(a.Y, d.Y, box.Min.Y, box.Max.Y, enter, exit);
+}
+
+bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScalar max) {
+  if (Beyond(start) || Beyond(delta) || Beyond(min) || Beyond(max)) return false;
+  if (SimMath::Abs(delta) < kMinRejectDelta) return false;
+  // Within +-2^61 none of these raw sums and differences can overflow.
+  const std::int64_t hi = SimMath::Max(min, max).Raw;
+  const std::int64_t lo = SimMath::Min(min, max).Raw;
+  const std::int64_t begin = start.Raw;
+  const std::int64_t end = begin + delta.Raw;
+  // The whole-number part of |delta|, taken as a raw tolerance.
+  const std::int64_t m = SimMath::Abs(delta).Raw >> 32;
+  if (delta.Raw > 0) return begin - hi > m || lo - end > m;
+  return lo - begin > m || end - hi > m;
+}
+
+}  // namespace sim::Geometry

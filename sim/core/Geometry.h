@@ -1,0 +1,73 @@
+#pragma once
+// Exact shape tests on vectors, boxes, oriented boxes and capsules. Hits,
+// contacts, attacks, collision and the bots all decide outcomes on these, so
+// each comparison, tolerance and tie-break is deliberate.
+#include <cstdint>
+
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+
+namespace sim::Geometry {
+
+// The 2-D cross product a.X * b.Y - a.Y * b.X.
+constexpr SimScalar Cross(Vec2 a, Vec2 b) { return a.X * b.Y - a.Y * b.X; }
+
+// The point of segment a-b nearest to point; a degenerate segment gives a.
+Vec2 ClosestPointOnSegment(Vec2 a, Vec2 b, Vec2 point);
+
+// Whether p-pEnd and q-qEnd cross, ends inclusive; near-parallel segments
+// never cross. point is Zero unless they cross.
+bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point);
+
+// Squared distance between p1-q1 and p2-q2, with the nearest point on each.
+SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond);
+
+// Keeps the candidate pair only when strictly closer than best.
+void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond);
+
+// Touching counts. contact is the midpoint of the nearest points, set either way.
+bool Overlaps(Capsule a, Capsule b, Vec2& contact);
+
+// Whether a ray with a unit direction comes within reach of the capsule's
+// segment no later than length (the capsule's own radius is not used), and
+// at what distance; 0 when it starts within reach or misses.
+bool RayEntersCapsule(Vec2 origin, Vec2 direction, SimScalar length, Capsule capsule,
+                      SimScalar reach, SimScalar& distance);
+void ConsiderSphereEntry(Vec2 origin, Vec2 direction, Vec2 centre, SimScalar reach,
+                         SimScalar& best);
+void ConsiderCylinderEntry(Vec2 origin, Vec2 direction, Vec2 a, Vec2 b, SimScalar reach,
+                           SimScalar& best);
+void TryCylinderRoot(SimScalar t, Vec2 origin, Vec2 direction, Vec2 a, Vec2 axisUnit,
+                     SimScalar axisLength, SimScalar& best);
+
+// 0 inside the box.
+SimScalar DistanceToBox(Box box, Vec2 p);
+
+// Circle against box; adding push to the centre leaves the circle touching
+// the box from outside. push is Zero when they do not overlap.
+bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push);
+bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
+
+// Whether a circle moving from a to b touches the box, and the fraction of
+// the move where it first does (0 when it starts touching or never does).
+bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t);
+
+// Narrows [enter, exit] by one slab; with no movement on the axis only the
+// start is tested and the interval is left alone.
+bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
+          SimScalar& exit);
+
+bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box);
+
+// Quick rejection: the segment's extent on one axis lies wholly outside the
+// slab. False when it cannot tell (values too large to subtract safely).
+bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScalar max);
+
+// Raw value above 2^61 or below -2^61.
+constexpr bool Beyond(SimScalar value) noexcept {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 61;
+  return value.Raw > kLimit || value.Raw < -kLimit;
+}
+
+}  // namespace sim::Geometry

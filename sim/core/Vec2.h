@@ -1,0 +1,86 @@
+#pragma once
+// A point or direction of the ground plane. Every operation is built from the
+// SimScalar operators, so products and quotients truncate per component and
+// sums are overflow-checked.
+#include <cstdint>
+
+#include "sim/core/SimMath.h"
+#include "sim/core/SimScalar.h"
+
+namespace sim {
+
+struct Vec2 {
+  SimScalar X{};
+  SimScalar Y{};
+
+  static const Vec2 Zero;
+
+  constexpr Vec2() noexcept = default;
+  constexpr Vec2(SimScalar x, SimScalar y) noexcept : X(x), Y(y) {}
+
+  friend constexpr bool operator==(Vec2, Vec2) = default;
+
+  constexpr SimScalar LengthSquared() const { return X * X + Y * Y; }
+
+  // An axis-aligned vector skips the root, so its length is exact.
+  SimScalar Length() const {
+    if (X == SimScalar::Zero) return SimMath::Abs(Y);
+    if (Y == SimScalar::Zero) return SimMath::Abs(X);
+    return SimMath::Sqrt(LengthSquared());
+  }
+
+  Vec2 Normalized() const;
+  Vec2 ClampLength(SimScalar max) const;
+
+  static SimScalar Distance(Vec2 a, Vec2 b);
+  static constexpr SimScalar Dot(Vec2 a, Vec2 b) { return a.X * b.X + a.Y * b.Y; }
+
+  // A quarter turn, the same turn as Obb::Across.
+  constexpr Vec2 Perpendicular() const { return Vec2(-Y, X); }
+
+  constexpr std::int32_t HashCode() const noexcept {
+    const auto x = static_cast<std::uint32_t>(X.HashCode());
+    const auto y = static_cast<std::uint32_t>(Y.HashCode());
+    return static_cast<std::int32_t>((x * 397u) ^ y);
+  }
+
+  constexpr Vec2& operator+=(Vec2 b);
+  constexpr Vec2& operator-=(Vec2 b);
+  constexpr Vec2& operator*=(SimScalar s);
+  constexpr Vec2& operator/=(SimScalar s);
+};
+
+inline constexpr Vec2 Vec2::Zero = Vec2();
+
+constexpr Vec2 operator+(Vec2 a, Vec2 b) { return Vec2(a.X + b.X, a.Y + b.Y); }
+constexpr Vec2 operator-(Vec2 a, Vec2 b) { return Vec2(a.X - b.X, a.Y - b.Y); }
+constexpr Vec2 operator-(Vec2 a) { return Vec2(-a.X, -a.Y); }
+constexpr Vec2 operator*(Vec2 a, SimScalar s) { return Vec2(a.X * s, a.Y * s); }
+constexpr Vec2 operator*(SimScalar s, Vec2 a) { return Vec2(a.X * s, a.Y * s); }
+constexpr Vec2 operator/(Vec2 a, SimScalar s) { return Vec2(a.X / s, a.Y / s); }
+
+constexpr Vec2& Vec2::operator+=(Vec2 b) { return *this = *this + b; }
+constexpr Vec2& Vec2::operator-=(Vec2 b) { return *this = *this - b; }
+constexpr Vec2& Vec2::operator*=(SimScalar s) { return *this = *this * s; }
+constexpr Vec2& Vec2::operator/=(SimScalar s) { return *this = *this / s; }
+
+namespace detail {
+// Below this length (about 1e-6) a vector has no usable direction.
+inline constexpr SimScalar kMinDirectionLength = SimScalar::FromRaw(4294);
+}  // namespace detail
+
+inline Vec2 Vec2::Normalized() const {
+  const SimScalar length = Length();
+  if (length > detail::kMinDirectionLength) return Vec2(X / length, Y / length);
+  return Zero;
+}
+
+inline Vec2 Vec2::ClampLength(SimScalar max) const {
+  const SimScalar length = Length();
+  if (length > max && length > detail::kMinDirectionLength) return *this * (max / length);
+  return *this;
+}
+
+inline SimScalar Vec2::Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+
+}  // namespace sim

@@ -1,0 +1,402 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "sim/core/Geometry.h"
+#include "tests/support/SimMatchers.h"
+
+namespace sim {
+namespace {
+
+using namespace Geometry;
+
+constexpr SimScalar Raw(std::int64_t raw) { return SimScalar::FromRaw(raw); }
+constexpr std::int64_t kOne = SimScalar::Scale;
+constexpr std::int64_t kHalf = kOne / 2;
+constexpr SimScalar Half = SimScalar::Decimal("0.5");
+
+MATCHER_P2(HasRaw, x, y, "") {
+  *result_listener << "raw (" << arg.X.Raw << ", " << arg.Y.Raw << ")";
+  return arg.X.Raw == std::int64_t{x} && arg.Y.Raw == std::int64_t{y};
+}
+
+// (1, 1) normalised: raw 3037000500 on each axis.
+const Vec2 kDiagonal = Vec2(1, 1).Normalized();
+
+// ---- segments ----
+
+TEST(Geometry, ClosestPointOnSegmentClampsToTheEnds) {
+  struct Case {
+    Vec2 a, b, point, expected;
+  };
+  const Case cases[] = {
+      {Vec2(2, 3), Vec2(2, 3), Vec2(9, 9), Vec2(2, 3)},   // zero length
+      {Vec2(0, 0), Vec2(4, 0), Vec2(-3, 2), Vec2(0, 0)},  // before the start
+      {Vec2(0, 0), Vec2(4, 0), Vec2(7, -2), Vec2(4, 0)},  // past the end
+      {Vec2(0, 0), Vec2(4, 0), Vec2(1, 3), Vec2(1, 0)},
+      // The squares of a raw-1 segment truncate to 0, so it counts as a point.
+      {Vec2(0, 0), Vec2(Raw(1), 0), Vec2(5, 0), Vec2(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point.X.Raw);
+    EXPECT_EQ(ClosestPointOnSegment(c.a, c.b, c.point), c.expected);
+  }
+  // t = 3 / 9 truncates, so the point lands one raw short of 1.
+  EXPECT_THAT(ClosestPointOnSegment(Vec2(0, 0), Vec2(3, 0), Vec2(1, 5)), HasRaw(kOne - 1, 0));
+}
+
+TEST(Geometry, SegmentsCrossWithInclusiveEnds) {
+  struct Case {
+    Vec2 p, pEnd, q, qEnd;
+    bool cross;
+    Vec2 point;
+  };
+  const Vec2 none = Vec2::Zero;
+  const SimScalar h = Half;
+  const Case cases[] = {
+      {Vec2(0, 0), Vec2(2, 2), Vec2(0, 2), Vec2(2, 0), true, Vec2(1, 1)},  // den < 0
+      {Vec2(0, 2), Vec2(2, 0), Vec2(0, 0), Vec2(2, 2), true, Vec2(1, 1)},  // den > 0
+      {Vec2(0, 0), Vec2(3, 1), Vec2(1, 2), Vec2(2, -1), true, Vec2(1 + h, h)},
+      {Vec2(0, 0), Vec2(1, 0), Vec2(1, 0), Vec2(1, 1), true, Vec2(1, 0)},  // shared end
+      {Vec2(0, 0), Vec2(2, 0), Vec2(1, 1), Vec2(1, 0), true, Vec2(1, 0)},  // end on interior
+      {Vec2(0, 0), Vec2(1, 1), Vec2(3, 0), Vec2(2, 1), false, none},       // lines meet beyond
+      {Vec2(0, 0), Vec2(2, 0), Vec2(1, Raw(1)), Vec2(1, 1), false, none},  // passes above
+      {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1), false, none},       // parallel
+      {Vec2(0, 0), Vec2(2, 0), Vec2(1, 0), Vec2(3, 0), false, none},       // collinear overlap
+      // |den| = raw 3 still counts as parallel; raw 4 does not.
+      {Vec2(0, 0), Vec2(1, 0), Vec2(h, Raw(-1)), Vec2(h, Raw(2)), false, none},
+      {Vec2(0, 0), Vec2(1, 0), Vec2(h, Raw(-2)), Vec2(h, Raw(2)), true, Vec2(h, 0)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    Vec2 point(7, 7);
+    EXPECT_EQ(SegmentsCross(c.p, c.pEnd, c.q, c.qEnd, point), c.cross);
+    EXPECT_EQ(point, c.point);
+  }
+}
+
+TEST(Geometry, SegmentDistanceSquaredKeepsTheEarliestNearestPair) {
+  struct Case {
+    Vec2 p1, q1, p2, q2;
+    SimScalar distance;
+    Vec2 onFirst, onSecond;
+  };
+  const Case cases[] = {
+      // Crossing: both points at the crossing.
+      {Vec2(0, 0), Vec2(2, 2), Vec2(0, 2), Vec2(2, 0), 0, Vec2(1, 1), Vec2(1, 1)},
+      // Parallel: all four candidates tie at 1, the first (p1) stays.
+      {Vec2(0, 0), Vec2(2, 0), Vec2(0, 1), Vec2(2, 1), 1, Vec2(0, 0), Vec2(0, 1)},
+      // Collinear overlap: q1 reaches 0 first; the later zero from p2 loses.
+      {Vec2(0, 0), Vec2(2, 0), Vec2(1, 0), Vec2(3, 0), 0, Vec2(2, 0), Vec2(2, 0)},
+      // Third candidate (nearest to p2) wins, then the fourth with q2 first.
+      {Vec2(0, 0), Vec2(4, 0), Vec2(1, 1), Vec2(3, 3), 1, Vec2(1, 0), Vec2(1, 1)},
+      {Vec2(0, 0), Vec2(4, 0), Vec2(3, 3), Vec2(1, 1), 1, Vec2(1, 0), Vec2(1, 1)},
+      // Second candidate (q1).
+      {Vec2(0, 0), Vec2(1, 0), Vec2(3, -1), Vec2(3, 3), 4, Vec2(1, 0), Vec2(3, 0)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    Vec2 onFirst, onSecond;
+    EXPECT_EQ(SegmentDistanceSquared(c.p1, c.q1, c.p2, c.q2, onFirst, onSecond), c.distance);
+    EXPECT_EQ(onFirst, c.onFirst);
+    EXPECT_EQ(onSecond, c.onSecond);
+  }
+}
+
+TEST(Geometry, ConsiderReplacesOnlyWhenStrictlyCloser) {
+  SimScalar best = 4;
+  Vec2 first(9, 9), second(9, 9);
+  Consider(Vec2(0, 0), Vec2(2, 0), best, first, second);  // equal: kept
+  EXPECT_EQ(first, Vec2(9, 9));
+  Consider(Vec2(0, 0), Vec2(Raw(2 * kOne - 65536), 0), best, first, second);
+  EXPECT_LT(best, SimScalar(4));
+  EXPECT_EQ(first, Vec2(0, 0));
+}
+
+// ---- capsules and rays ----
+
+TEST(Geometry, CapsulesExactlyRadiusSumApartOverlap) {
+  const Capsule a(Vec2(0, 0), Vec2(2, 0), Half);
+  Vec2 contact(9, 9);
+  EXPECT_TRUE(Overlaps(a, Capsule(Vec2(0, 1), Vec2(2, 1), Half), contact));
+  EXPECT_THAT(contact, HasRaw(0, kHalf));
+
+  // One raw less of radius: R * R truncates to 1 - raw 2 < 1. Contact still set.
+  contact = Vec2(9, 9);
+  EXPECT_FALSE(Overlaps(a, Capsule(Vec2(0, 1), Vec2(2, 1), Raw(kHalf - 1)), contact));
+  EXPECT_THAT(contact, HasRaw(0, kHalf));
+
+  EXPECT_TRUE(
+      Overlaps(Capsule(Vec2(0, 0), Vec2(2, 2), 0), Capsule(Vec2(0, 2), Vec2(2, 0), 0), contact));
+  EXPECT_EQ(contact, Vec2(1, 1));
+}
+
+TEST(Geometry, RayEntersCapsuleAtTheFirstEntry) {
+  struct Case {
+    const char* name;
+    Vec2 origin, direction;
+    SimScalar length;
+    Capsule capsule;
+    bool hit;
+    std::int64_t distance;
+  };
+  const Capsule dot = Capsule::Circle(Vec2(5, 0), 0);
+  const Capsule bar(Vec2(2, 3), Vec2(6, 3), 0);
+  const Case cases[] = {
+      {"starts within reach", Vec2(5, Half), Vec2(1, 0), 0, dot, true, 0},
+      {"end cap", Vec2(0, 0), Vec2(1, 0), 10, dot, true, 4 * kOne},
+      {"entry exactly at length", Vec2(0, 0), Vec2(1, 0), 4, dot, true, 4 * kOne},
+      {"entry after length", Vec2(0, 0), Vec2(1, 0), Raw(4 * kOne - 1), dot, false, 0},
+      {"pointing away", Vec2(0, 0), Vec2(-1, 0), 100, dot, false, 0},
+      {"side of the band", Vec2(4, 0), Vec2(0, 1), 10, bar, true, 2 * kOne},
+      {"past the band's end", Vec2(8, 0), Vec2(0, 1), 10, bar, false, 0},
+      {"diagonal onto a cap", Vec2(0, 0), kDiagonal, 100, Capsule::Circle(Vec2(3, 3), 0), true,
+       13927035704},
+      {"diagonal onto a band", Vec2(0, 0), kDiagonal, 100, Capsule(Vec2(0, 4), Vec2(4, 0), 0), true,
+       7853034704},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimScalar distance = 7;
+    // The capsule's own radius is ignored: reach takes its place.
+    Capsule capsule = c.capsule;
+    capsule.Radius = 50;
+    EXPECT_EQ(RayEntersCapsule(c.origin, c.direction, c.length, capsule, 1, distance), c.hit);
+    EXPECT_EQ(distance.Raw, c.distance);
+  }
+}
+
+TEST(Geometry, EntryHelpersLowerBestOnly) {
+  SimScalar best = 3;
+  ConsiderSphereEntry(Vec2(0, 0), Vec2(1, 0), Vec2(5, 0), 1, best);  // entry at 4
+  EXPECT_EQ(best, SimScalar(3));
+  // From inside the circle the entry root is behind, so the exit root counts.
+  ConsiderSphereEntry(Vec2(4 + Half, 0), Vec2(1, 0), Vec2(5, 0), 1, best);
+  EXPECT_EQ(best, SimScalar::Decimal("1.5"));
+  // A ray along the axis never meets the band's side.
+  ConsiderCylinderEntry(Vec2(0, 0), Vec2(1, 0), Vec2(2, 0), Vec2(6, 0), 1, best);
+  EXPECT_EQ(best, SimScalar::Decimal("1.5"));
+
+  const Vec2 o(0, 0), x(1, 0);
+  TryCylinderRoot(-Raw(1), o, x, o, x, 5, best);                    // behind the origin
+  TryCylinderRoot(SimScalar::Decimal("1.5"), o, x, o, x, 5, best);  // not below best
+  TryCylinderRoot(1, Vec2(5, 0), x, o, x, 5, best);                 // past the axis end
+  EXPECT_EQ(best, SimScalar::Decimal("1.5"));
+  TryCylinderRoot(1, Vec2(4, 0), x, o, x, 5, best);  // lands on the axis end
+  EXPECT_EQ(best, SimScalar(1));
+}
+
+// ---- boxes ----
+
+TEST(Geometry, DistanceToBoxIsZeroInside) {
+  const Box box(Vec2(-1, -1), Vec2(1, 1));
+  EXPECT_EQ(DistanceToBox(box, Vec2(Half, -Half)), SimScalar::Zero);
+  EXPECT_EQ(DistanceToBox(box, Vec2(1, 1)), SimScalar::Zero);
+  EXPECT_EQ(DistanceToBox(box, Vec2(3, 0)), SimScalar(2));
+  EXPECT_EQ(DistanceToBox(box, Vec2(-4, -5)), SimScalar(5));
+}
+
+TEST(Geometry, CircleOverlapsBoxPushesOutByTheNearestSide) {
+  struct Case {
+    const char* name;
+    Vec2 centre;
+    SimScalar radius;
+    bool overlaps;
+    std::int64_t pushX, pushY;
+  };
+  const SimScalar q = SimScalar::Decimal("0.25");
+  const Case cases[] = {
+      {"left and bottom tie: left", Vec2(1, 1), Half, true, -3 * kHalf, 0},
+      {"right and top tie: right", Vec2(3, 3), Half, true, 3 * kHalf, 0},
+      {"bottom", Vec2(2, Half), Half, true, 0, -kOne},
+      {"top", Vec2(2, 3 + Half), Half, true, 0, kOne},
+      {"on the left edge", Vec2(0, 2), q, true, -(kOne / 4), 0},
+      {"outside, straight", Vec2(4 + Half, 2), 1, true, kHalf, 0},
+      {"outside, corner", Vec2(5, 5), 2, true, 1779033704, 1779033704},
+      {"exactly touching", Vec2(5, 2), 1, true, 0, 0},
+      {"one raw apart", Vec2(Raw(5 * kOne + 1), 2), 1, false, 0, 0},
+      // Rejected before any square forms, so no overflow.
+      {"far away", Vec2(2000000000, 0), 1, false, 0, 0},
+  };
+  const Box box(Vec2(0, 0), Vec2(4, 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec2 push(7, 7);
+    EXPECT_EQ(CircleOverlapsBox(c.centre, c.radius, box, push), c.overlaps);
+    EXPECT_THAT(push, HasRaw(c.pushX, c.pushY));
+  }
+}
+
+TEST(Geometry, CircleOverlapsBoxRejectsAnInvertedBox) {
+  Vec2 push;
+  EXPECT_THAT([&] { CircleOverlapsBox(Vec2::Zero, 1, Box(Vec2(1, 0), Vec2(-1, 0)), push); },
+              ThrowsSim<ArgumentException>("Minimum exceeds maximum"));
+}
+
+TEST(Geometry, CircleOverlapsObbInTheBoxFrame) {
+  struct Case {
+    const char* name;
+    Vec2 centre;
+    SimScalar radius;
+    Obb box;
+    bool overlaps;
+    std::int64_t pushX, pushY;
+  };
+  const SimScalar q = SimScalar::Decimal("0.25");
+  const Obb flat(Vec2(0, 0), Vec2(1, 0), 2, 1);
+  // Axis up, so across points to -x.
+  const Obb upright(Vec2(10, 10), Vec2(0, 1), 2, 1);
+  const Case cases[] = {
+      {"inside, nearest the far end", Vec2(1 + Half, 0), q, flat, true, 3 * kOne / 4, 0},
+      {"inside, length and width tie: length", Vec2(-1 - Half, -Half), q, flat, true, -3 * kOne / 4,
+       0},
+      {"inside, nearest the near side", Vec2(0, -Half), q, flat, true, 0, -3 * kOne / 4},
+      {"inside, nearest the far side", Vec2(0, Half), q, flat, true, 0, 3 * kOne / 4},
+      {"outside across an upright box", Vec2(11 + Half, 10), 1, upright, true, kHalf, 0},
+      {"inside an upright box", Vec2(10, 11 + Half), q, upright, true, 0, 3 * kOne / 4},
+      {"exactly touching", Vec2(3, 0), 1, flat, true, 0, 0},
+      {"apart", Vec2(3, 2), 1, flat, false, 0, 0},
+      {"diagonal box", Vec2(1 + Half, 0), 1, Obb(Vec2::Zero, kDiagonal, 1, Half), true, 1459108636,
+       -1174199954},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec2 push(7, 7);
+    EXPECT_EQ(CircleOverlapsObb(c.centre, c.radius, c.box, push), c.overlaps);
+    EXPECT_THAT(push, HasRaw(c.pushX, c.pushY));
+  }
+}
+
+TEST(Geometry, SegmentHitsObbFindsTheFirstTouch) {
+  const Obb box(Vec2(5, 0), Vec2(1, 0), 1, 1);
+  SimScalar t = 7;
+  // Starts touching the box's side: t = 0 at once.
+  EXPECT_TRUE(SegmentHitsObb(Vec2(3 + Half, 0), Vec2(10, 0), Half, box, t));
+  EXPECT_EQ(t, SimScalar::Zero);
+
+  // First touch at x = 3.5, 0.35 of the way; the refined fraction lands just past it.
+  EXPECT_TRUE(SegmentHitsObb(Vec2(0, 0), Vec2(10, 0), Half, box, t));
+  EXPECT_EQ(t.Raw, 1503243795);
+
+  EXPECT_TRUE(SegmentHitsObb(Vec2(-5, 0), Vec2(5, 0), SimScalar::Decimal("0.25"),
+                             Obb(Vec2::Zero, kDiagonal, 1, Half), t));
+  EXPECT_EQ(t.Raw, 1691933573);
+}
+
+TEST(Geometry, SegmentHitsObbMissesReportZero) {
+  const Obb box(Vec2(0, 0), Vec2(1, 0), 1, 1);
+  SimScalar t = 7;
+  // Wholly outside the widened slab across the box.
+  EXPECT_FALSE(SegmentHitsObb(Vec2(-5, 3), Vec2(5, 3), Half, box, t));
+  EXPECT_EQ(t, SimScalar::Zero);
+  // Through the widened slabs' corner but clear of the rounded corner.
+  t = 7;
+  EXPECT_FALSE(SegmentHitsObb(Vec2(-3, -SimScalar::Decimal("0.125")),
+                              Vec2(0, SimScalar::Decimal("2.875")), Half, box, t));
+  EXPECT_EQ(t, SimScalar::Zero);
+}
+
+// ---- slabs ----
+
+TEST(Geometry, SlabNarrowsByTheOrderedRatios) {
+  SimScalar enter = 0, exit = 1;
+  EXPECT_TRUE(Slab(0, 10, 2, 4, enter, exit));
+  EXPECT_EQ(enter.Raw, 858993459);  // 0.2 truncated
+  EXPECT_EQ(exit.Raw, 1717986918);  // 0.4 truncated
+
+  enter = 0, exit = 1;
+  EXPECT_TRUE(Slab(10, -10, 2, 4, enter, exit));  // ratios come out reversed
+  EXPECT_EQ(enter.Raw, 2576980377);
+  EXPECT_EQ(exit.Raw, 3435973836);
+
+  enter = 0, exit = 1;
+  EXPECT_FALSE(Slab(0, 1, 2, 4, enter, exit));  // ratios clamp to 2, past exit
+  EXPECT_EQ(enter, SimScalar(2));
+  EXPECT_EQ(exit, SimScalar(1));
+}
+
+TEST(Geometry, SlabWithATinyDeltaTestsOnlyTheStart) {
+  SimScalar enter = SimScalar::Decimal("0.75"), exit = SimScalar::Decimal("0.25");
+  EXPECT_TRUE(Slab(0, Raw(3), -1, 1, enter, exit));
+  EXPECT_TRUE(Slab(0, Raw(-3), -1, 1, enter, exit));
+  EXPECT_TRUE(Slab(1, Raw(3), -1, 1, enter, exit));  // edge inclusive
+  EXPECT_FALSE(Slab(2, Raw(3), -1, 1, enter, exit));
+  EXPECT_EQ(enter, SimScalar::Decimal("0.75"));
+  EXPECT_EQ(exit, SimScalar::Decimal("0.25"));
+  // raw 4 divides, and the inverted interval shows.
+  EXPECT_FALSE(Slab(0, Raw(4), -1, 1, enter, exit));
+}
+
+TEST(Geometry, SegmentIntersectsBox) {
+  struct Case {
+    const char* name;
+    Vec2 a, b;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"through", Vec2(-2, 1), Vec2(6, 1), true},
+      {"inside", Vec2(1, 1), Vec2(2, 2), true},
+      {"point inside", Vec2(1, 1), Vec2(1, 1), true},
+      {"point outside", Vec2(5, 1), Vec2(5, 1), false},
+      {"touching a corner", Vec2(-1, 5), Vec2(1, 3), true},
+      {"ends short", Vec2(-3, 1), Vec2(-1, 1), false},
+      {"past the corner", Vec2(-2, 4), Vec2(2, 8), false},
+      {"diagonal across", Vec2(-1, -1), Vec2(5, 5), true},
+      {"above, reversed", Vec2(6, 5), Vec2(-2, 5), false},
+  };
+  const Box box(Vec2(0, 0), Vec2(3, 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SegmentIntersectsBox(c.a, c.b, box), c.hit);
+  }
+}
+
+TEST(Geometry, SlabMissesAllowsTheWholePartOfDeltaAsRawSlack) {
+  struct Case {
+    const char* name;
+    SimScalar start, delta, min, max;
+    bool misses;
+  };
+  const std::int64_t four = 4 * kOne;
+  const Case cases[] = {
+      {"wholly past, moving up", 5, 1, 0, 4, true},
+      {"wholly before, moving up", -5, 1, 0, 4, true},
+      {"wholly past, moving down", 9, -3, 0, 4, true},
+      {"wholly before, moving down", -1, -3, 0, 4, true},
+      {"crossing", -1, 6, 0, 4, false},
+      {"min and max swapped", 5, 1, 4, 0, true},
+      // delta 3 allows raw 3 of slack.
+      {"raw 3 past", Raw(four + 3), 3, 0, 4, false},
+      {"raw 4 past", Raw(four + 4), 3, 0, 4, true},
+      {"raw 3 short moving down", Raw(four + 3 + 3 * kOne), -3, 0, 4, false},
+      {"raw 4 short moving down", Raw(four + 4 + 3 * kOne), -3, 0, 4, true},
+      {"delta below raw 4", 100, Raw(3), 0, 4, false},
+      {"delta raw -4", 100, Raw(-4), 0, 4, true},
+      // Too large to subtract safely: cannot tell.
+      {"start beyond 2^61", Raw((std::int64_t{1} << 61) + 1), 1, 0, 4, false},
+      {"start at 2^61", Raw(std::int64_t{1} << 61), 1, 0, 4, true},
+      {"max beyond -2^61", 5, 1, 0, Raw(-(std::int64_t{1} << 61) - 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SlabMisses(c.start, c.delta, c.min, c.max), c.misses);
+  }
+}
+
+TEST(Geometry, BeyondIsOutsidePlusMinus2To61) {
+  constexpr std::int64_t limit = std::int64_t{1} << 61;
+  static_assert(!Beyond(Raw(limit)) && !Beyond(Raw(-limit)) && !Beyond(SimScalar::Zero));
+  static_assert(Beyond(Raw(limit + 1)) && Beyond(Raw(-limit - 1)));
+  static_assert(Beyond(SimScalar::MaxValue) && Beyond(SimScalar::MinValue));
+}
+
+TEST(Geometry, CrossIsTheTruncatedDeterminant) {
+  EXPECT_EQ(Cross(Vec2(1, 2), Vec2(3, 4)), SimScalar(-2));
+  EXPECT_EQ(Cross(Vec2(Raw(3), 0), Vec2(0, Half)).Raw, 1);
+}
+
+}  // namespace
+}  // namespace sim

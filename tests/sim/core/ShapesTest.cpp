@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "sim/core/Shapes.h"
+
+namespace sim {
+namespace {
+
+constexpr SimScalar Raw(std::int64_t raw) { return SimScalar::FromRaw(raw); }
+
+struct NotAZone {
+  int Holds(Vec2) const { return 1; }
+};
+
+TEST(Box, IsAStandZoneWithoutAVtable) {
+  static_assert(IStandZone<Box>);
+  static_assert(!IStandZone<NotAZone>);
+  static_assert(!IStandZone<Capsule>);
+  static_assert(!std::is_polymorphic_v<Box>);
+}
+
+TEST(Box, FromCentreHalvesTheSizeOnEachSide) {
+  const Box unit = Box::FromCentre(Vec2::Zero, Vec2(1, 1));
+  const SimScalar half = SimScalar::Decimal("0.5");
+  EXPECT_EQ(unit.Min, Vec2(-half, -half));
+  EXPECT_EQ(unit.Max, Vec2(half, half));
+
+  // raw 3 * 0.5 truncates to raw 1 on both sides, so the box is one raw short.
+  const Box odd = Box::FromCentre(Vec2(2, 0), Vec2(Raw(3), Raw(-3)));
+  EXPECT_EQ(odd.Min, Vec2(Raw(2 * SimScalar::Scale - 1), Raw(1)));
+  EXPECT_EQ(odd.Max, Vec2(Raw(2 * SimScalar::Scale + 1), Raw(-1)));
+}
+
+TEST(Box, HoldsIncludesAllFourEdges) {
+  const Box box(Vec2(-1, -2), Vec2(3, 4));
+  const Vec2 inside[] = {Vec2(-1, 0), Vec2(3, 0),   Vec2(0, -2),
+                         Vec2(0, 4),  Vec2(-1, -2), Vec2(3, 4)};
+  for (const Vec2& p : inside) {
+    SCOPED_TRACE(p.X.Raw);
+    EXPECT_TRUE(box.Holds(p));
+  }
+  const Vec2 outside[] = {
+      Vec2(Raw(-1 * SimScalar::Scale - 1), 0), Vec2(Raw(3 * SimScalar::Scale + 1), 0),
+      Vec2(0, Raw(-2 * SimScalar::Scale - 1)), Vec2(0, Raw(4 * SimScalar::Scale + 1))};
+  for (const Vec2& p : outside) {
+    SCOPED_TRACE(p.X.Raw);
+    EXPECT_FALSE(box.Holds(p));
+  }
+  // Stored as given: an inverted box holds nothing.
+  EXPECT_FALSE(Box(Vec2(1, 1), Vec2(-1, -1)).Holds(Vec2::Zero));
+}
+
+TEST(Shapes, StoreTheirFieldsUnchanged) {
+  const Obb obb(Vec2(1, 2), Vec2(3, 4), -5, 6);
+  EXPECT_EQ(obb.Axis, Vec2(3, 4));
+  EXPECT_EQ(obb.HalfLength, SimScalar(-5));
+  EXPECT_EQ(obb.Across(), Vec2(-4, 3));
+
+  const Capsule circle = Capsule::Circle(Vec2(7, -8), SimScalar(-2));
+  EXPECT_EQ(circle.A, Vec2(7, -8));
+  EXPECT_EQ(circle.B, Vec2(7, -8));
+  EXPECT_EQ(circle.Radius, SimScalar(-2));
+}
+
+}  // namespace
+}  // namespace sim
