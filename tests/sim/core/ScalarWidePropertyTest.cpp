@@ -148,7 +148,7 @@ std::int64_t Operand(SplitMix64& g) {
 
 // A pair whose product or quotient lands near a range edge.
 void EdgePair(SplitMix64& g, std::int64_t& a, std::int64_t& b) {
-  const std::uint64_t target = std::uint64_t{1} << (g.Below(2) == 0 ? 63 : 64);
+  const U128 target = U128{1} << (g.Below(2) == 0 ? 63 : 64);
   const auto nudge = static_cast<std::int64_t>(g.Below(9)) - 4;
   std::uint64_t mb = (g.Next() >> g.Below(62)) | 1;
   if (g.Below(2) == 0) {
