@@ -1,0 +1,128 @@
+#pragma once
+// One enemy or boss body.
+#include <array>
+#include <memory>
+
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim {
+
+struct EnemyState {
+  static constexpr int SeatCount = 4;
+
+  int Id = 0;
+  int EmpoweredEndTick = 0;
+  int GuardedEndTick = 0;
+  int HastenedEndTick = 0;
+  SimScalar AttackMultiplier = 1;
+  std::array<int, 3> HealTargets{};
+  EnemyKind Kind{};
+  sim::Element ElementalAffinity = sim::Element::None;
+  Vec2 Position{};
+  Vec2 Velocity{};
+  SimScalar Radius{};
+  SimScalar Speed{};
+  SimScalar Health{};  // dead at 0
+  SimScalar MaxHealth{};
+  SimScalar AttackDamage{};
+  int AttackIntervalTicks = 0;
+  int NextAttackTick = 0;
+  AttackKind Attack{};
+  SimScalar TriggerGap{};
+  int WindUpTicks = 0;
+  int Price = 0;
+  bool Shielded = false;
+  SimScalar ShieldOffset{};
+  EnemyModifier Modifier = EnemyModifier::None;
+  SimScalar Ward{};
+  SimScalar MaxWard{};
+  int Wave = 0;  // -1 once it counts for no wave
+  int LastHitBy = 0;
+  Vec2 Facing{SimScalar(0), SimScalar(1)};
+  Vec2 AttackOrigin{};
+  Vec2 AttackDirection{};
+  int AttackTargetId = 0;
+  int ChaseTargetId = 0;
+  Vec2 AttackPoint{};
+  int StunEndTick = 0;
+  int RushHits = 0;
+  bool Heavy = false;
+  bool Exploded = false;
+  Vec2 WanderDirection{};
+  int NextWanderTick = 0;
+  int BurnNextTick = 0;
+  // Burn pools per seat: index = player id - 1.
+  std::array<SimScalar, SeatCount> BurnStored{};
+  std::array<int, SeatCount> BurnTicksLeft{};
+  std::array<AbilityId, SeatCount> BurnSources{};
+  int ChillEndTick = 0;
+  SimScalar ChillSlow = Tuning::ChillSlow;
+  int ChillStacks = 1;
+  SimScalar ChillStackSlow{};
+  bool ChillFrostbound = false;
+  int ShockedEndTick = 0;
+  SimScalar ShockEffect{};
+  int ShockOwnerId = 0;
+  bool ShockConduction = false;
+  SimScalar ShockRange{};
+  int VolatileEndTick = 0;
+  SimScalar VolatileDamage{};
+  int VolatileOwnerId = 0;
+  sim::Element VolatileElement{};
+  int BlindEndTick = 0;
+  SimScalar BlindVision{};
+  int BlindOwnerId = 0;
+  sim::Element BlindElement{};
+  int BrittleEndTick = 0;
+  SimScalar BrittleEffect = Tuning::BrittleEffect;
+  int BrittleOwnerId = 0;
+  sim::Element BrittleElement{};
+  int FreezeEndTick = 0;
+  int MarkEndTick = 0;
+  SimScalar MarkEffect{};
+  int BrandEndTick = 0;
+  SimScalar BrandEffect{};
+  int TauntTargetId = 0;  // the effigy that taunts it, 0 for none
+  int FreezeImmuneEndTick = 0;
+  int WhiteoutTicks = 0;  // bit mask of Whiteout marks
+  int IcebreakMarks = 0;  // carried by snapshots only
+
+  EnemyState() = default;
+  std::shared_ptr<EnemyState> Clone() const {
+    return std::shared_ptr<EnemyState>(new EnemyState(*this));
+  }
+
+  bool Alive() const { return Health > SimScalar::Zero; }
+  // The Warden and the three element bosses.
+  bool IsBoss() const {
+    return Kind == EnemyKind::Warden || Kind == EnemyKind::ForgeBoss ||
+           Kind == EnemyKind::CatacombBoss || Kind == EnemyKind::LibraryBoss;
+  }
+
+  bool Stunned(int tick) const { return tick < StunEndTick; }
+  bool IsChilled(int tick) const { return tick < ChillEndTick; }
+  bool IsShocked(int tick) const { return tick < ShockedEndTick; }
+  bool IsVolatile(int tick) const { return tick < VolatileEndTick; }
+  bool IsBlind(int tick) const { return tick < BlindEndTick; }
+  bool IsBrittle(int tick) const { return tick < BrittleEndTick; }
+  bool IsFrozen(int tick) const { return tick < FreezeEndTick; }
+  bool IsMarked(int tick) const { return tick < MarkEndTick; }
+  bool IsBranded(int tick) const { return tick < BrandEndTick; }
+  // Any seat's pool; the tick is not used.
+  bool IsBurning(int tick) const;
+  bool HasBurnFrom(int playerId) const;
+  bool Has(sim::Element element, int tick) const;
+
+  SimScalar ChillStackTotal() const { return ChillStackSlow * ChillStacks; }
+  SimScalar ChillSlowNow() const;
+
+ private:
+  EnemyState(const EnemyState&) = default;
+};
+
+}  // namespace sim

@@ -1,0 +1,58 @@
+#pragma once
+// The Library Hound's part of an element boss fight.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/core/Vec2.h"
+
+namespace sim {
+
+struct BossState;
+
+struct HoundOrb {
+  Vec2 Position{};
+  Vec2 PreviousPosition{};
+  Vec2 Velocity{};
+  int SpawnTick = 0;
+  int EndTick = 0;
+  // In step: NextHitTicks[i] is when HitPlayers[i] can be hit again.
+  std::vector<int> HitPlayers{};
+  std::vector<int> NextHitTicks{};
+
+  friend bool operator==(const HoundOrb&, const HoundOrb&) = default;
+};
+
+struct HoundState {
+  static constexpr int RackCount = 4;
+
+  Vec2 Origin{};
+  Vec2 MoveFrom{};
+  Vec2 MoveTo{};
+  int LinksSinceReposition = 0;
+  int EffectIndex = 0;
+  int TrailLiveTick = 0;
+  int TrailEndTick = 0;
+  int TrailGraceTick = 0;
+  std::vector<Vec2> TrailStarts{};  // segment i runs from TrailStarts[i] to TrailEnds[i]
+  std::vector<Vec2> TrailEnds{};
+  std::vector<int> TrailHit{};
+  std::vector<int> ImpactHit{};
+  std::array<int, RackCount> RackReturnTick{};
+  std::vector<HoundOrb> Orbs{};
+  std::vector<Vec2> Books{};
+  int SquallWaves = 0;
+  int Tomes = 0;
+
+  HoundState() = default;
+  std::shared_ptr<HoundState> Clone() const { return std::shared_ptr<HoundState>(new HoundState(*this)); }
+
+  void ClearTrail();
+  void Clear();
+
+ private:
+  friend struct BossState;  // holds one directly and copies it with itself
+  HoundState(const HoundState&) = default;
+};
+
+}  // namespace sim

@@ -1,0 +1,91 @@
+#pragma once
+// The Rift Warden fight.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+
+namespace sim {
+
+enum class WardenPhase : std::int32_t {
+  Rising = 0,
+  Attuned = 1,
+  Fractured = 2,
+  Velmorance = 3,
+};
+
+enum class WardenAttack : std::int32_t {
+  None = 0,
+  EmberRain = 1,
+  FlameSweep = 2,
+  ShardVolley = 3,
+  GlacialRing = 4,
+  ThunderCall = 5,
+  ArcLines = 6,
+  RiftSlam = 7,
+  VelmoraNova = 8,
+  RimLash = 9,
+};
+
+std::string_view NameOf(WardenPhase value) noexcept;
+std::string_view NameOf(WardenAttack value) noexcept;
+std::string ToString(WardenPhase value);
+std::string ToString(WardenAttack value);
+
+struct WardenState {
+  // Codes of the rift's stage.
+  static constexpr int RiftOut = 0;
+  static constexpr int RiftSunk = 1;
+  static constexpr int RiftOpening = 2;
+
+  int EnemyId = 0;
+  int Floor = 0;
+  Vec2 Rift{};
+  WardenPhase Phase = WardenPhase::Rising;
+  sim::Element Current{};
+  int AttacksStarted = 0;
+  bool UltimateDone = false;
+  int WindUpStartTick = 0;
+  int NextAttackTick = 0;
+  WardenAttack LastAttack = WardenAttack::None;
+  int TargetId = 0;
+  int FocusId = 0;
+  Vec2 Aim{};
+  Vec2 Facing{SimScalar(0), SimScalar(-1)};
+  std::vector<Vec2> Marks{};
+  SimScalar NovaWindAngle{};
+  std::vector<int> RingHit{};
+  int RingStartTick = 0;
+  Vec2 RingCentre{};
+  bool TeleportDue = false;
+  Vec2 TeleportTo{};
+  SimScalar Stagger{};
+  std::vector<Vec2> HoldDomes{};
+  std::vector<int> CollapseHit{};
+  std::vector<Vec2> CollapseOrigins{};
+  int DomesHeld = 0;  // bit i: dome i of HoldDomes is held
+  bool HoldDone = false;
+  int TurnResumeTick = 0;
+  int Encounter = 0;
+  int SinkEndTick = 0;
+  int RiseTick = 0;
+
+  WardenState() = default;
+  std::shared_ptr<WardenState> Clone() const {
+    return std::shared_ptr<WardenState>(new WardenState(*this));
+  }
+
+  bool InOpening() const { return Phase == WardenPhase::Rising || Phase == WardenPhase::Attuned; }
+  // The element after the current one: Fire, Frost, Storm, then Fire again.
+  sim::Element Next() const { return static_cast<sim::Element>((static_cast<int>(Current) + 1) % 3); }
+
+ private:
+  WardenState(const WardenState&) = default;
+};
+
+}  // namespace sim

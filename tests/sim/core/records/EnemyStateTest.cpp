@@ -1,0 +1,104 @@
+#include "sim/core/records/EnemyState.h"
+
+#include <gtest/gtest.h>
+
+namespace sim {
+namespace {
+
+TEST(EnemyState, StartsElementlessWithItsStatusDefaults) {
+  const EnemyState enemy;
+  EXPECT_EQ(enemy.ElementalAffinity, Element::None);
+  EXPECT_EQ(enemy.AttackMultiplier, SimScalar(1));
+  EXPECT_EQ(enemy.Facing, Vec2(SimScalar(0), SimScalar(1)));
+  EXPECT_EQ(enemy.ChillSlow.Raw, 0x33333333);
+  EXPECT_EQ(enemy.ChillStacks, 1);
+  EXPECT_EQ(enemy.BrittleEffect.Raw, 0x199999A0);
+  EXPECT_EQ(enemy.Modifier, EnemyModifier::None);
+  for (const AbilityId source : enemy.BurnSources) EXPECT_EQ(source, AbilityId::None);
+  EXPECT_FALSE(enemy.Alive());
+}
+
+TEST(EnemyState, TimedStatusesHoldWhileTheTickIsBelowTheirEnd) {
+  EnemyState enemy;
+  enemy.StunEndTick = enemy.ChillEndTick = enemy.ShockedEndTick = enemy.VolatileEndTick = 20;
+  enemy.BlindEndTick = enemy.BrittleEndTick = enemy.FreezeEndTick = enemy.MarkEndTick = 20;
+  enemy.BrandEndTick = 20;
+  using Test = bool (EnemyState::*)(int) const;
+  const Test tests[] = {&EnemyState::Stunned,  &EnemyState::IsChilled, &EnemyState::IsShocked,
+                        &EnemyState::IsVolatile, &EnemyState::IsBlind, &EnemyState::IsBrittle,
+                        &EnemyState::IsFrozen, &EnemyState::IsMarked, &EnemyState::IsBranded};
+  int index = 0;
+  for (const Test test : tests) {
+    SCOPED_TRACE(index++);
+    EXPECT_TRUE((enemy.*test)(19));
+    EXPECT_FALSE((enemy.*test)(20));
+  }
+}
+
+TEST(EnemyState, BurnPoolsAreCountedPerSeat) {
+  EnemyState enemy;
+  EXPECT_FALSE(enemy.IsBurning(0));
+  enemy.BurnTicksLeft[3] = 1;
+  EXPECT_TRUE(enemy.IsBurning(0));
+  EXPECT_TRUE(enemy.HasBurnFrom(4));
+  EXPECT_FALSE(enemy.HasBurnFrom(1));
+  enemy.BurnTicksLeft = {2, 2, 2, 2};
+  EXPECT_FALSE(enemy.HasBurnFrom(0));
+  EXPECT_FALSE(enemy.HasBurnFrom(5));
+  EXPECT_FALSE(enemy.HasBurnFrom(-1));
+}
+
+TEST(EnemyState, HasAnElementByItsStatus) {
+  EnemyState enemy;
+  enemy.ChillEndTick = 5;
+  enemy.ShockedEndTick = 8;
+  EXPECT_FALSE(enemy.Has(Element::Fire, 0));
+  EXPECT_TRUE(enemy.Has(Element::Frost, 4));
+  EXPECT_FALSE(enemy.Has(Element::Frost, 5));
+  EXPECT_TRUE(enemy.Has(Element::Storm, 7));
+  EXPECT_FALSE(enemy.Has(Element::Storm, 8));
+  EXPECT_FALSE(enemy.Has(Element::None, 0));
+  enemy.BurnTicksLeft[0] = 1;
+  EXPECT_TRUE(enemy.Has(Element::Fire, 1000));
+}
+
+TEST(EnemyState, IsBossForTheWardenAndTheElementBossesOnly) {
+  EnemyState enemy;
+  for (int kind = 0; kind <= 16; ++kind) {
+    SCOPED_TRACE(kind);
+    enemy.Kind = static_cast<EnemyKind>(kind);
+    EXPECT_EQ(enemy.IsBoss(), kind >= 9 && kind <= 12);
+  }
+}
+
+TEST(EnemyState, ChillSlowNowIsCappedAndSharedByBosses) {
+  EnemyState enemy;
+  enemy.Kind = EnemyKind::Runner;
+  EXPECT_EQ(enemy.ChillSlowNow(), Tuning::ChillSlow);
+  enemy.ChillStackSlow = SimScalar::Decimal("0.125");
+  enemy.ChillStacks = 3;
+  EXPECT_EQ(enemy.ChillStackTotal(), SimScalar::Decimal("0.375"));
+  EXPECT_EQ(enemy.ChillSlowNow(), SimScalar::Decimal("0.375"));
+  enemy.ChillStacks = 8;
+  EXPECT_EQ(enemy.ChillSlowNow(), Tuning::MaxChillSlow);
+
+  enemy.Kind = EnemyKind::CatacombBoss;
+  enemy.ChillStacks = 1;
+  enemy.ChillSlow = SimScalar::Decimal("0.875");
+  EXPECT_EQ(enemy.ChillSlowNow(), Tuning::MaxChillSlow * Tuning::BossChillShare);
+  EXPECT_EQ(enemy.ChillSlowNow().Raw, 0x40000020);
+}
+
+TEST(EnemyState, CloneIsAnEqualIndependentCopy) {
+  EnemyState enemy;
+  enemy.Id = 12;
+  enemy.BurnStored[2] = SimScalar(7);
+  const auto copy = enemy.Clone();
+  enemy.BurnStored[2] = SimScalar(1);
+  EXPECT_EQ(copy->Id, 12);
+  EXPECT_EQ(copy->BurnStored[2], SimScalar(7));
+  EXPECT_EQ(copy->ElementalAffinity, Element::None);
+}
+
+}  // namespace
+}  // namespace sim
