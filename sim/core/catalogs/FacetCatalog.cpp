@@ -72,17 +72,6 @@ std::string ToString(FacetId value) {
   return std::to_string(static_cast<std::int32_t>(value));
 }
 
-std::string_view NameOf(BotTheme value) noexcept {
-  switch (value) {
-    case BotTheme::None: return "None";
-    case BotTheme::SingleTarget: return "SingleTarget";
-    case BotTheme::AreaClear: return "AreaClear";
-    case BotTheme::CrowdControl: return "CrowdControl";
-    case BotTheme::Support: return "Support";
-  }
-  return {};
-}
-
 FacetDef::FacetDef(FacetId id, AbilityId ability, RuleId rule, ThemeWeights themes, const Tiers& a,
                    const Tiers& b)
     : Id(id), Ability(ability), Rule(rule), Themes(themes), _a(a), _b(b) {}

@@ -7,23 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "sim/core/BotTheme.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 
 namespace sim {
-
-// A bot's build theme; None leaves the choice to the controller.
-enum class BotTheme : std::int32_t {
-  None = 0,
-  SingleTarget = 1,
-  AreaClear = 2,
-  CrowdControl = 3,
-  Support = 4,
-};
-
-std::string_view NameOf(BotTheme value) noexcept;
 
 // Weights by bot theme; all zeros stands for no weights.
 struct ThemeWeights {
