@@ -60,12 +60,17 @@ constexpr std::int64_t MultiplyMagnitudes(std::int64_t a, std::int64_t b) {
 }
 
 constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
-  // One signed 128-bit product; adding 2^32 - 1 before the arithmetic shift
-  // turns its floor into truncation toward zero for negative products.
+  // One signed 128-bit product. Its floor over 2^32 fits 64 bits exactly when
+  // the high word fits 32; a negative product with a fraction then rounds up
+  // to truncate toward zero. Anything else takes the exact magnitude path.
   const I128 product = I128{a} * b;
-  const I128 truncated = (product + ((product >> 127) & 0xFFFFFFFF)) >> 32;
-  if (static_cast<std::int64_t>(truncated) == truncated) [[likely]]
-    return static_cast<std::int64_t>(truncated);
+  const auto high = static_cast<std::int64_t>(product >> 64);
+  const auto low = static_cast<std::uint64_t>(product);
+  if ((static_cast<std::uint64_t>(high) + 0x80000000u) >> 32 == 0) [[likely]] {
+    const std::uint64_t floor = (static_cast<std::uint64_t>(high) << 32) | (low >> 32);
+    const std::uint64_t up = (high < 0) & ((low & 0xFFFFFFFFu) != 0);
+    return static_cast<std::int64_t>(floor + up);
+  }
   return MultiplyMagnitudes(a, b);
 }
 
