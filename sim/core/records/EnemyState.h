@@ -9,6 +9,7 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiTypes.h"
 
 namespace sim {
 
@@ -21,6 +22,7 @@ struct EnemyState {
   int HastenedEndTick = 0;
   SimScalar AttackMultiplier = 1;
   std::array<int, 3> HealTargets{};
+  AiState Ai{};
   EnemyKind Kind{};
   sim::Element ElementalAffinity = sim::Element::None;
   Vec2 Position{};
@@ -103,6 +105,22 @@ struct EnemyState {
     return Kind == EnemyKind::Warden || Kind == EnemyKind::ForgeBoss ||
            Kind == EnemyKind::CatacombBoss || Kind == EnemyKind::LibraryBoss;
   }
+
+  bool WindingUp() const { return Ai.State.Stage == AiStage::WindUp; }
+  bool Airborne() const { return Ai.State.Stage == AiStage::Airborne; }
+  bool Rushing() const { return Ai.State.Stage == AiStage::Rush; }
+  bool Lunging() const { return Ai.State.Stage == AiStage::Dash; }
+  bool Moving() const {
+    const AiStage stage = Ai.State.Stage;
+    return stage == AiStage::Sunk || stage == AiStage::Airborne || stage == AiStage::Rush ||
+           stage == AiStage::Dash;
+  }
+  bool Submerged() const { return IsBoss() && Ai.State.Stage == AiStage::Sunk; }
+  // A sunk regular enemy can still be hit; a sunk boss cannot.
+  bool Targetable() const {
+    return Alive() && !Airborne() && !(IsBoss() && Ai.State.Stage == AiStage::Sunk);
+  }
+  void SetSunk(bool sunk) { Ai = sunk ? AiState{StateId(AiStage::Sunk), 0, 0} : AiState{}; }
 
   bool Stunned(int tick) const { return tick < StunEndTick; }
   bool IsChilled(int tick) const { return tick < ChillEndTick; }

@@ -9,6 +9,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/enemies/AiTypes.h"
 
 namespace sim {
 
@@ -44,12 +45,14 @@ struct WardenState {
   static constexpr int RiftOpening = 2;
 
   int EnemyId = 0;
+  AiState Ai{};
   int Floor = 0;
   Vec2 Rift{};
   WardenPhase Phase = WardenPhase::Rising;
   sim::Element Current{};
   int AttacksStarted = 0;
   bool UltimateDone = false;
+  ChainState Chain = ChainState::New();
   int WindUpStartTick = 0;
   int NextAttackTick = 0;
   WardenAttack LastAttack = WardenAttack::None;

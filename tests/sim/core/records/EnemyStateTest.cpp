@@ -102,3 +102,45 @@ TEST(EnemyState, CloneIsAnEqualIndependentCopy) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(EnemyState, StageTestsFollowTheAiState) {
+  EnemyState grunt;
+  grunt.Health = 10;
+  grunt.Kind = EnemyKind::Runner;
+  EnemyState warden;
+  warden.Health = 10;
+  warden.Kind = EnemyKind::Warden;
+
+  EXPECT_FALSE(grunt.Moving());
+  grunt.Ai.State = StateId(AiAttack::None, AiStage::WindUp);
+  EXPECT_TRUE(grunt.WindingUp());
+  grunt.Ai.State = StateId(AiStage::Rush);
+  EXPECT_TRUE(grunt.Rushing() && grunt.Moving());
+  grunt.Ai.State = StateId(AiStage::Dash);
+  EXPECT_TRUE(grunt.Lunging() && grunt.Moving());
+  grunt.Ai.State = StateId(AiStage::Airborne);
+  EXPECT_TRUE(grunt.Airborne());
+  EXPECT_FALSE(grunt.Targetable());
+
+  // Sunk: a regular enemy stays targetable, a boss is submerged.
+  grunt.SetSunk(true);
+  warden.SetSunk(true);
+  EXPECT_TRUE(grunt.Moving());
+  EXPECT_TRUE(grunt.Targetable());
+  EXPECT_FALSE(grunt.Submerged());
+  EXPECT_TRUE(warden.Submerged());
+  EXPECT_FALSE(warden.Targetable());
+  EXPECT_EQ(warden.Ai, (AiState{StateId(AiStage::Sunk), 0, 0}));
+
+  warden.SetSunk(false);
+  EXPECT_EQ(warden.Ai, AiState{});
+  EXPECT_TRUE(warden.Targetable());
+  warden.Health = 0;
+  EXPECT_FALSE(warden.Targetable());
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,141 @@
+#include "sim/enemies/AiMachine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/core/Errors.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t AttackValues = 256;
+
+[[noreturn]] [[gnu::cold]] void ThrowNoState(EnemyKind kind, StateId id) {
+  throw InvalidOperationException(ToString(kind) + " has no state " + ToString(id));
+}
+
+[[noreturn]] [[gnu::cold]] void ThrowNoAttack(EnemyKind kind, AiAttack a) {
+  throw InvalidOperationException(ToString(kind) + " has no attack " + ToString(a));
+}
+
+}  // namespace
+
+AiMachine::AiMachine(EnemyKind kind, SimScalar stopDistance, std::vector<StateRow> rows,
+                     std::vector<AttackRow> attacks)
+    : Kind(kind),
+      StopDistance(stopDistance),
+      Rows(std::move(rows)),
+      Attacks(std::move(attacks)),
+      _attackIndex(AttackValues, 0) {
+  _rowIndex.reserve(Rows.size());
+  for (std::size_t i = 0; i < Rows.size(); ++i)
+    _rowIndex.emplace_back(Rows[i].Id.Packed(), static_cast<std::uint16_t>(i));
+  std::sort(_rowIndex.begin(), _rowIndex.end());
+  for (std::size_t i = 1; i < _rowIndex.size(); ++i) {
+    if (_rowIndex[i].first == _rowIndex[i - 1].first)
+      throw ArgumentException(ToString(kind) + " has two rows for the state " +
+                              ToString(Rows[_rowIndex[i].second].Id));
+  }
+  for (std::size_t i = 0; i < Attacks.size(); ++i) {
+    std::uint16_t& slot = _attackIndex[ToUnderlying(Attacks[i].Attack)];
+    if (slot != 0)
+      throw ArgumentException(ToString(kind) + " has two rows for the attack " +
+                              ToString(Attacks[i].Attack));
+    slot = static_cast<std::uint16_t>(i + 1);
+  }
+}
+
+const StateRow* AiMachine::Find(StateId id) const noexcept {
+  const std::uint16_t key = id.Packed();
+  const auto it = std::lower_bound(
+      _rowIndex.begin(), _rowIndex.end(), key,
+      [](const std::pair<std::uint16_t, std::uint16_t>& entry, std::uint16_t k) { return entry.first < k; });
+  if (it == _rowIndex.end() || it->first != key) return nullptr;
+  return &Rows[it->second];
+}
+
+const AttackRow* AiMachine::FindAttack(AiAttack a) const noexcept {
+  const std::uint16_t slot = _attackIndex[ToUnderlying(a)];
+  return slot == 0 ? nullptr : &Attacks[slot - 1u];
+}
+
+const StateRow& AiMachine::Row(StateId id) const {
+  const StateRow* row = Find(id);
+  if (row == nullptr) [[unlikely]]
+    ThrowNoState(Kind, id);
+  return *row;
+}
+
+const AttackRow& AiMachine::Attack(AiAttack a) const {
+  const AttackRow* row = FindAttack(a);
+  if (row == nullptr) [[unlikely]]
+    ThrowNoAttack(Kind, a);
+  return *row;
+}
+
+StateId AiMachine::Next(StateId from) const {
+  const StateRow& row = Row(from);
+  if (row.OnTimeout) return *row.OnTimeout;
+  const AttackRow* attack = FindAttack(from.Attack);
+  if (attack == nullptr) return StateId::Idle;
+  const std::vector<AiStage>& stages = attack->Stages;
+  for (std::size_t i = 0; i + 1 < stages.size(); ++i) {
+    if (stages[i] == from.Stage) return StateId(from.Attack, stages[i + 1]);
+  }
+  return StateId::Idle;
+}
+
+StateId AiMachine::FirstStage(AiAttack a) const {
+  const AttackRow& attack = Attack(a);
+  if (attack.Stages.empty()) [[unlikely]]
+    detail::ThrowIndexOutOfRange();
+  return StateId(a, attack.Stages.front());
+}
+
+bool AiMachine::TryInterrupt(StateId from, AiTrigger on, StateId& to) const {
+  to = StateId::Idle;
+  const StateRow& row = Row(from);
+  for (const Interrupt& entry : row.Interrupts) {
+    if (entry.On == on) {
+      to = entry.To;
+      return true;
+    }
+  }
+  if (const AttackRow* attack = FindAttack(from.Attack)) {
+    for (const Interrupt& entry : attack->GroupInterrupts) {
+      if (entry.On == on) {
+        to = entry.To;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace AiCore {
+
+int DefaultTicks(const StateRow& row, int tier, int floor) {
+  const StateDuration& duration = row.Duration;
+  switch (duration.Kind) {
+    case DurationKind::Seconds:
+      return Tuning::Ticks(duration.Seconds);
+    case DurationKind::Tier:
+      return Tuning::Ticks(Tuning::Tier(duration.Tier, tier));
+    case DurationKind::Scaled:
+      // The boss ladder that scales these lengths by floor is not linked in
+      // yet; no regular enemy row uses this kind.
+      static_cast<void>(floor);
+      throw InvalidOperationException(ToString(row.Id) +
+                                      " has a floor-scaled length and the boss ladder is missing");
+    case DurationKind::Open:
+    case DurationKind::Caller:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace AiCore
+
+}  // namespace sim

@@ -1,0 +1,49 @@
+#include "sim/enemies/AiMachines.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "sim/core/EnumFlags.h"
+#include "sim/core/Errors.h"
+#include "sim/enemies/EnemyMachines.h"
+
+namespace sim::AiMachines {
+
+namespace {
+
+using Registry = std::array<std::shared_ptr<const AiMachine>, EnemyKinds::StorageCount>;
+
+// The boss machines join here, after the regular kinds, once the boss fights
+// provide them.
+Registry Build() {
+  Registry byKind{};
+  for (const EnemyKind kind : RegularKinds)
+    byKind[static_cast<std::size_t>(ToUnderlying(kind))] =
+        std::make_shared<const AiMachine>(EnemyMachines::Build(kind));
+  return byKind;
+}
+
+const Registry& ByKind() {
+  static const Registry registry = Build();
+  return registry;
+}
+
+const AiMachine* Find(EnemyKind kind) {
+  const auto value = ToUnderlying(kind);
+  if (value < 0 || value >= EnemyKinds::StorageCount) return nullptr;
+  return ByKind()[static_cast<std::size_t>(value)].get();
+}
+
+}  // namespace
+
+const AiMachine& For(EnemyKind kind) {
+  const AiMachine* machine = Find(kind);
+  if (machine == nullptr) [[unlikely]]
+    throw InvalidOperationException(ToString(kind) + " has no state machine yet");
+  return *machine;
+}
+
+bool Exists(EnemyKind kind) { return Find(kind) != nullptr; }
+
+}  // namespace sim::AiMachines

@@ -1,0 +1,55 @@
+#pragma once
+// The control effects that take capabilities away from a regular enemy's
+// state: stunned, frozen, or carried by a moving spell wall.
+#include <cstdint>
+#include <span>
+
+#include "sim/enemies/AiMachine.h"
+#include "sim/enemies/AiTypes.h"
+
+namespace sim {
+
+struct EnemyState;
+
+enum class ControlEffect : std::uint8_t {
+  Stun = 0,
+  Freeze = 1,
+  Carried = 2,
+};
+static_assert(sizeof(ControlEffect) == 1);
+
+// What happens to a held enemy's knockback push.
+enum class PushRule : std::uint8_t {
+  Apply = 0,
+  Hold = 1,
+  Drop = 2,
+};
+static_assert(sizeof(PushRule) == 1);
+
+struct ControlRow {
+  ControlEffect Effect = ControlEffect::Stun;
+  sim::Can Denies = sim::Can::None;
+  PushRule Push = PushRule::Apply;
+};
+
+// `carried` says whether a spell effect carries the enemy this tick; a
+// status is on while tick < its end tick.
+namespace ControlEffects {
+
+// Stun, Freeze, Carried, in that order.
+std::span<const ControlRow> Rows() noexcept;
+
+bool IsOn(const EnemyState& e, ControlEffect c, int tick, bool carried) noexcept;
+// The union of what the effects that are on deny.
+Can Denied(const EnemyState& e, int tick, bool carried) noexcept;
+// The first effect on with Hold wins; else Drop if any effect on drops.
+PushRule Push(const EnemyState& e, int tick, bool carried) noexcept;
+// The row's Can without what the effects on deny.
+Can Effective(const StateRow& row, const EnemyState& e, int tick, bool carried) noexcept;
+bool CanWalk(const StateRow& row, const EnemyState& e, int tick, bool carried) noexcept;
+bool CanTurn(const StateRow& row, const EnemyState& e, int tick, bool carried) noexcept;
+bool CanAttack(const StateRow& row, const EnemyState& e, int tick, bool carried) noexcept;
+
+}  // namespace ControlEffects
+
+}  // namespace sim

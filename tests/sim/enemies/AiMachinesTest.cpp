@@ -1,0 +1,47 @@
+#include "sim/enemies/AiMachines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sim/core/Errors.h"
+#include "tests/support/SimMatchers.h"
+
+namespace sim {
+namespace {
+
+TEST(AiMachines, EveryRegularKindHasItsMachine) {
+  for (const EnemyKind kind : AiMachines::RegularKinds) {
+    SCOPED_TRACE(ToString(kind));
+    ASSERT_TRUE(AiMachines::Exists(kind));
+    const AiMachine& m = AiMachines::For(kind);
+    EXPECT_EQ(m.Kind, kind);
+    // Built once: the same machine every time.
+    EXPECT_EQ(&AiMachines::For(kind), &m);
+    EXPECT_TRUE(m.Has(StateId::Idle));
+  }
+}
+
+TEST(AiMachines, RegularKindsInBuildOrder) {
+  const int expected[] = {0, 1, 2, 3, 5, 7, 8, 6, 13, 14, 15, 16};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(ToUnderlying(AiMachines::RegularKinds[static_cast<std::size_t>(i)]), expected[i]);
+}
+
+TEST(AiMachines, KindsWithoutAMachineFailWithTheirName) {
+  struct Case { EnemyKind Kind; const char* Message; };
+  const Case cases[] = {
+      {EnemyKind::Warden, "Warden has no state machine yet"},
+      {EnemyKind::ForgeBoss, "ForgeBoss has no state machine yet"},
+      {EnemyKind::LibraryBoss, "LibraryBoss has no state machine yet"},
+      {static_cast<EnemyKind>(4), "4 has no state machine yet"},
+      {static_cast<EnemyKind>(-1), "-1 has no state machine yet"},
+      {static_cast<EnemyKind>(17), "17 has no state machine yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    EXPECT_FALSE(AiMachines::Exists(c.Kind));
+    EXPECT_THAT([&] { AiMachines::For(c.Kind); }, ThrowsSim<InvalidOperationException>(c.Message));
+  }
+}
+
+}  // namespace
+}  // namespace sim
