@@ -1,0 +1,56 @@
+#pragma once
+// The kit a run member builds by levelling up: its positions (the Bolt, then
+// the drafted abilities in learning order), the two facet slots of each
+// position, the schedule of what each level grants and the order in which
+// owed picks come. The kit itself lives in the RunPlayer; nothing here keeps
+// state.
+#include <cstdint>
+
+#include "sim/core/SimEnums.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/FacetId.h"
+
+namespace sim {
+
+class RunPlayer;
+class SkillTree;
+
+namespace Kits {
+
+// Position 0 is the Bolt; 1 to 3 are the spellbook's entries; None otherwise.
+AbilityId AbilityAt(const RunPlayer& member, std::int32_t position) noexcept;
+// 0 for the Bolt, spellbook index + 1 for a drafted ability, -1 when not held.
+std::int32_t Position(const RunPlayer& member, AbilityId ability) noexcept;
+// The tier of the facet in the ability's two slots; 0 when not held or None.
+std::int32_t Tier(const RunPlayer& member, AbilityId ability, FacetId facet) noexcept;
+// The Bolt takes the member's class element. Throws ArgumentException ("id")
+// for another ability without a catalog definition.
+Element ElementOf(const RunPlayer& member, AbilityId ability);
+
+// 1 or 2 while the ultimate is owed (2 when the facet is earned as well), 1
+// while only its facet is owed, else 0.
+std::int32_t UltimatePicksOwed(const RunPlayer& member) noexcept;
+// Unspent points, capped by the tree's unlearned nodes that are not start nodes.
+std::int32_t OwedPoints(const RunPlayer& member, const SkillTree& tree);
+
+// The cards that can still improve the kit: 7 for each missing drafted
+// ability, and 3 - tier for each facet slot its ability can fill.
+std::int32_t KitCardsLeft(const RunPlayer& member);
+
+// Even levels grant a card, except the overflow levels, which paid a point.
+bool IsCardLevel(const RunPlayer& member, std::int32_t level) noexcept;
+// Odd levels above 2, and the overflow levels.
+bool IsPointLevel(const RunPlayer& member, std::int32_t level) noexcept;
+
+// The level of the oldest owed card; 0 when none is owed.
+std::int32_t NextCardLevel(const RunPlayer& member) noexcept;
+// The level of the oldest of the owed points; 0 when owed < 1, and 1 when
+// more points are owed than the point levels reached.
+std::int32_t NextPointLevel(const RunPlayer& member, std::int32_t owed) noexcept;
+// The owed points that come before the next card; 0 unless a point is the
+// pick to offer now.
+std::int32_t PointsBeforeNextCard(const RunPlayer& member, const SkillTree& tree);
+
+}  // namespace Kits
+
+}  // namespace sim
