@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::int32_t kMaxSeats = 4;
 
-// The service that follows the clear of rooms 3 to 6; every other room fights.
-constexpr std::array<RoomType, 4> kServiceAfter{RoomType::Rest, RoomType::Combat, RoomType::Shop, RoomType::Rest};
-
-RoomType ServiceAfter(std::int32_t room) noexcept {
-  if (room < 3 || room > 6) return RoomType::Combat;
-  return kServiceAfter[static_cast<std::size_t>(room - 3)];
-}
-
 // Inverted, so Holds is false everywhere; small, so distances to it stay in range.
 constexpr Box kNoZone{Vec2(SimScalar::One, SimScalar::One), Vec2(-SimScalar::One, -SimScalar::One)};
 
@@ -114,7 +106,7 @@ bool RunState::IsBot(std::int32_t actorId) const noexcept {
 RoomType RunState::Type() const noexcept {
   if (Current.Reward == RoomReward::Shop) return RoomType::Shop;
   if (Current.Reward == RoomReward::Rest) return RoomType::Rest;
-  return ServiceAfter(Room);
+  return Tuning::ServiceAfter(Room);
 }
 
 std::int32_t RunState::ScalingFloor() const noexcept { return Floor; }

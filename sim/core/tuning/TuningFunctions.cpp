@@ -1,7 +1,11 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
 #include "sim/core/SimMath.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/RunEnums.h"
+#include "sim/runs/rooms/RoomLayout.h"
 
 namespace sim::Tuning {
 
@@ -32,5 +36,31 @@ int ElementalElitePercent(int floor) noexcept {
 }
 
 SimScalar RevivePickupSeconds(int players) noexcept { return SimMath::Clamp(players, 2, 4) + 1; }
+
+int StampWeight(StampKind kind, RoomTheme theme) noexcept {
+  const bool sanctum = theme == RoomTheme::Sanctum;
+  switch (kind) {
+    case StampKind::Pillar: return PillarWeight;
+    case StampKind::PillarPair: return PillarPairWeight;
+    case StampKind::LowWall: return LowWallWeight;
+    case StampKind::Rubble: return RubbleWeight;
+    case StampKind::Dais: return DaisWeight;
+    case StampKind::Prop: return PropWeight;
+    case StampKind::PropLine: return PropLineWeight;
+    case StampKind::Large: return sanctum ? LargeWeight : 0;
+    case StampKind::LargeLong: return LargeLongWeight;
+    case StampKind::WallShelf: return sanctum ? WallShelfWeight : 0;
+  }
+  return 0;
+}
+
+RoomType ServiceAfter(int room) noexcept {
+  switch (room) {
+    case 3: return RoomType::Rest;
+    case 5: return RoomType::Shop;
+    case 6: return RoomType::Rest;
+    default: return RoomType::Combat;
+  }
+}
 
 }  // namespace sim::Tuning

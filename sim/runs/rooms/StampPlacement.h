@@ -16,11 +16,7 @@
 
 namespace sim::RoomStamps {
 
-// The draw weight of a kind in a theme; the large props and wall shelves
-// belong to the Sanctum only.
-int StampWeight(StampKind kind, RoomTheme theme) noexcept;
-
-// A weighted draw over the kinds.
+// A weighted draw over the kinds, by Tuning::StampWeight.
 StampKind RollKind(SimRandom& rng, RoomTheme theme);
 
 // Every cell of the inclusive rectangle is plain floor.

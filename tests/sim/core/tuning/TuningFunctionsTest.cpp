@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdint>
 
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunEnums.h"
+#include "sim/runs/rooms/RoomLayout.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim::Tuning {
@@ -189,6 +192,33 @@ TEST(TuningRevivePickupSeconds, GivesTheReviveTicks) {
     EXPECT_EQ(Ticks(seconds * UnyieldingReviveMore), c.Unyielding);
   }
   EXPECT_EQ((RevivePickupSeconds(2) * UnyieldingReviveMore).Raw, 0x219999999);
+}
+
+TEST(TuningStampWeight, FavoursPillarsAndKeepsLargePropsInTheSanctum) {
+  const std::array<int, 10> sanctum = {48, 0, 14, 0, 6, 22, 7, 2, 0, 4};
+  const std::array<int, 10> other = {48, 0, 14, 0, 6, 22, 7, 0, 0, 0};
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    const auto kind = static_cast<StampKind>(k);
+    EXPECT_EQ(StampWeight(kind, RoomTheme::Sanctum), sanctum[static_cast<std::size_t>(k)]);
+    for (const RoomTheme theme : {RoomTheme::Library, RoomTheme::Forge, RoomTheme::Catacomb})
+      EXPECT_EQ(StampWeight(kind, theme), other[static_cast<std::size_t>(k)]);
+  }
+  EXPECT_EQ(StampWeight(static_cast<StampKind>(10), RoomTheme::Sanctum), 0);
+  EXPECT_EQ(StampWeight(static_cast<StampKind>(-1), RoomTheme::Sanctum), 0);
+}
+
+TEST(TuningServiceAfter, RestsAfterRoomsThreeAndSixAndShopsAfterFive) {
+  const struct {
+    int room;
+    RoomType type;
+  } cases[] = {{0, RoomType::Combat}, {1, RoomType::Combat}, {2, RoomType::Combat},
+               {3, RoomType::Rest},   {4, RoomType::Combat}, {5, RoomType::Shop},
+               {6, RoomType::Rest},   {7, RoomType::Combat}, {-3, RoomType::Combat}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    EXPECT_EQ(ServiceAfter(c.room), c.type);
+  }
 }
 
 }  // namespace

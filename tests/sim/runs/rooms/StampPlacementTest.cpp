@@ -56,16 +56,6 @@ std::vector<std::string> Open(int width, int height) {
   return std::vector<std::string>(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
 }
 
-TEST(StampPlacement, WeightsFavourPillarsAndKeepLargePropsInTheSanctum) {
-  const std::vector<int> sanctum = {48, 0, 14, 0, 6, 22, 7, 2, 0, 4};
-  const std::vector<int> forge = {48, 0, 14, 0, 6, 22, 7, 0, 0, 0};
-  for (int k = 0; k <= 9; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(RoomStamps::StampWeight(static_cast<K>(k), RoomTheme::Sanctum), sanctum[static_cast<std::size_t>(k)]);
-    EXPECT_EQ(RoomStamps::StampWeight(static_cast<K>(k), RoomTheme::Forge), forge[static_cast<std::size_t>(k)]);
-  }
-}
-
 TEST(StampPlacement, RollKindWalksTheWeights) {
   // Seed 21 draws, mod 103: 7 69 96 73 44 4 38 44 15 69 83 69 57 102 56 4.
   const std::vector<int> sanctum = {0, 5, 6, 5, 0, 0, 0, 0, 0, 5, 5, 5, 2, 9, 2, 0};
