@@ -1,0 +1,34 @@
+#pragma once
+// Buffers the hit and query code reuses every tick, so that a warm world
+// queries without allocating. Nothing here is lasting state: every user
+// empties or overwrites what it takes before reading it.
+#include <array>
+#include <tuple>
+#include <vector>
+
+#include "sim/combat/CollisionBody.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimScalar.h"
+
+namespace sim {
+
+struct EffectState;
+struct EnemyState;
+
+struct QueryScratch {
+  // Only valid within the call that filled them; the lists own nothing.
+  std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
+  std::vector<EffectState*> FrostFields{};
+  std::vector<Collision::Body> MeteorBlockers{};
+  std::vector<Collision::Body> MoveBodies = std::vector<Collision::Body>(8);
+  std::vector<Collision::Body> MoveObstacles = std::vector<Collision::Body>(4);
+  std::array<SimScalar, 3> Fractions{};
+  std::array<int, 3> Recipients{};
+  std::array<ReactedState, 16> Reacted{};
+
+  QueryScratch() = default;
+  QueryScratch(const QueryScratch&) = delete;
+  QueryScratch& operator=(const QueryScratch&) = delete;
+};
+
+}  // namespace sim

@@ -1,0 +1,190 @@
+#pragma once
+// The whole state of one simulation: a hub, a run's current room or a
+// practice room. Systems are free functions that take the world and change
+// it; the world itself only hands out ids, creates the records whose creation
+// always looks the same, finds records by id and emits events.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "sim/combat/CollisionBody.h"
+#include "sim/core/QueryScratch.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimRandom.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/WardenState.h"
+
+namespace sim {
+
+class EnemyNavigation;
+class FlowField;
+class ISimPresentationObserver;
+class RoomShape;
+class RunState;
+class WaveDirector;
+class WaveDirectorState;
+
+template <class T>
+using EntityList = std::vector<std::shared_ptr<T>>;
+
+// Keys of area hits per cast group within one tick, kept sorted so the
+// storage survives Clear.
+class CastGroupHitSet {
+ public:
+  static constexpr std::uint64_t Key(int castGroup, int targetId) noexcept {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(castGroup)) << 32) |
+           static_cast<std::uint32_t>(targetId);
+  }
+
+  // False when the key was already present.
+  bool Add(std::uint64_t key) {
+    const auto at = std::lower_bound(_keys.begin(), _keys.end(), key);
+    if (at != _keys.end() && *at == key) return false;
+    _keys.insert(at, key);
+    return true;
+  }
+  bool Contains(std::uint64_t key) const { return std::binary_search(_keys.begin(), _keys.end(), key); }
+  void Clear() noexcept { _keys.clear(); }
+  std::size_t Count() const noexcept { return _keys.size(); }
+
+ private:
+  std::vector<std::uint64_t> _keys;
+};
+
+class SimWorld {
+ public:
+  static constexpr int HubEntityIdStart = 0x40000000;
+
+  // A null room stands for RoomShape::Empty().
+  SimWorld(std::shared_ptr<const RoomShape> room, int seed);
+  ~SimWorld();
+
+  SimWorld(const SimWorld&) = delete;
+  SimWorld& operator=(const SimWorld&) = delete;
+
+  EntityList<PlayerState> Players;  // order of arrival
+  std::vector<Collision::Body> BodyScratch;
+  std::vector<Collision::Body> StepBodyScratch;
+  QueryScratch Query;
+  EntityList<EnemyState> Enemies;  // id order
+  EntityList<EffectState> Effects;  // id order
+  std::vector<RecentBurst> RecentBursts;
+  EntityList<HostileState> Hostiles;  // id order
+  EntityList<EnemyDeliveryState> EnemyDeliveries;
+  EntityList<PickupState> Pickups;
+  EntityList<HazardState> Hazards;
+  std::vector<Vec2> Grates;
+  EntityList<PendingSplit> PendingSplits;
+  int NextBarrelRefillTick = 0;
+  EntityList<EffigyState> Effigies;
+  EntityList<OrbitState> Orbits;
+  std::unique_ptr<WardenState> Warden;
+  int NextLavaTick = 0;
+  int NextStrikeTick = 0;
+  // Everything emitted since the last step returned.
+  std::vector<SimEvent> Events;
+  // Effects retired this tick; they stay alive here for the frame.
+  EntityList<EffectState> Ended;
+  std::vector<RoomOutcome> RoomOutcomes;
+  // None in a hub or before a run starts; stays once the run is over.
+  std::unique_ptr<RunState> Run;
+  SimScalar EnemyScale = 1;
+  SimRandom Random;
+  CastGroupHitSet CastGroupHits;
+  int Tick = 0;
+
+  const std::shared_ptr<const RoomShape>& Room() const noexcept { return _room; }
+  // The flow field of the current room toward the players.
+  FlowField& Flow() noexcept { return *_flow; }
+  const FlowField& Flow() const noexcept { return *_flow; }
+  // The wave director of the current room, or nullptr.
+  WaveDirector* Director() const noexcept { return _director.get(); }
+  EnemyNavigation& Navigation() noexcept { return *_navigation; }
+  const EnemyNavigation& Navigation() const noexcept { return *_navigation; }
+
+  ISimPresentationObserver* PresentationObserver() const noexcept { return _presentationObserver; }
+  void SetPresentationObserver(ISimPresentationObserver* observer) noexcept {
+    _presentationObserver = observer;
+  }
+
+  SimScalar Time() const;
+  std::uint32_t RandomState() const noexcept { return Random.State(); }
+  std::span<const std::shared_ptr<EffectState>> EndedEffects() const noexcept { return Ended; }
+  int NextIdPeek() const noexcept { return _nextId; }
+  // The current room is the very sealed shape of the run's layout.
+  bool DoorsSealed() const noexcept;
+
+  // Ids: one counter for every kind, never reused.
+  int NextId();
+  void ReservePlayerIds() noexcept;
+  void RestoreNextId(int nextId);
+
+  PlayerState& AddPlayer(Vec2 position, AbilityId primary, AbilityId secondary);
+  PlayerState& AddPlayer(int id, Vec2 position, AbilityId primary, AbilityId secondary);
+  bool RemovePlayer(int playerId);
+
+  EnemyState& SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier modifier);
+  HostileState& FireShot(int ownerId, Vec2 from, Vec2 direction, SimScalar damage, int targetId);
+  HostileState& FireShard(int ownerId, Vec2 from, Vec2 direction, SimScalar damage);
+  EffectState& AddEffect(std::shared_ptr<EffectState> effect);
+
+  // The first record with the id, or nullptr.
+  PlayerState* FindPlayer(int id) const;
+  HazardState* FindHazard(int id) const;
+  EffigyState* FindEffigy(int id) const;
+  EnemyState* FindEnemy(int id) const;
+  EffectState* FindEffect(int id) const;
+  HostileState* FindHostile(int id) const;
+
+  // A null room stands for RoomShape::Empty() here as well.
+  void SwapRoom(std::shared_ptr<const RoomShape> room);
+  // Replaces a sealed shape by the open one, keeping the flow.
+  void OpenSeals(std::shared_ptr<const RoomShape> room);
+  // Throws ArgumentNullException ("flow") for no flow, before anything changes.
+  void RestoreRoom(std::shared_ptr<const RoomShape> room, std::unique_ptr<FlowField> flow);
+  // The cached flow toward the effigy, built on first use.
+  FlowField& EffigyFlow(const EffigyState& effigy);
+  void ForgetEffigyFlow(int effigyId);
+
+  void StopRoom() noexcept;
+
+  void RestoreRandomState(std::uint32_t state);
+  // No state means no director.
+  void RestoreDirector(const WaveDirectorState* state);
+  void RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
+
+  void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
+            const std::shared_ptr<const EffigyState>& retiredEffigy = nullptr);
+
+ private:
+  void Fault(ISimPresentationObserver* observer) noexcept;
+
+  int _nextId = 1;
+  std::shared_ptr<const RoomShape> _room;
+  std::unique_ptr<FlowField> _flow;
+  std::unique_ptr<EnemyNavigation> _navigation;
+  // Lookup by effigy id; ordered, so nothing depends on hashing.
+  std::map<int, std::unique_ptr<FlowField>> _effigyFlows;
+  std::unique_ptr<WaveDirector> _director;
+  ISimPresentationObserver* _presentationObserver = nullptr;
+};
+
+}  // namespace sim

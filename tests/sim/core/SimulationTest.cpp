@@ -1,0 +1,117 @@
+#include "sim/core/Simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomShape.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+
+struct SimulationTestAccess {
+  static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands) {
+    return Simulation::Held(commands);
+  }
+};
+
+namespace {
+
+using sim_testing::At;
+using sim_testing::WorldBuilder;
+
+TEST(Simulation, StartsWithAnEmptyWorld) {
+  Simulation simulation(nullptr, 9);
+  const SimWorld& world = simulation.World();
+  EXPECT_EQ(world.Tick, 0);
+  EXPECT_EQ(world.Room().get(), RoomShape::Empty().get());
+  EXPECT_TRUE(world.Players.empty());
+  EXPECT_EQ(world.RandomState(), SimRandom(9).State());
+  EXPECT_EQ(world.NextIdPeek(), 1);
+}
+
+TEST(Simulation, FirstStepRunsTickOne) {
+  Simulation simulation(nullptr, 1);
+  const std::vector<SimEvent> events = simulation.Step({});
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(simulation.World().Tick, 1);
+  EXPECT_EQ(simulation.World().Time().Raw, Tuning::TickSeconds.Raw);
+  simulation.Step({});
+  EXPECT_EQ(simulation.World().Tick, 2);
+}
+
+TEST(Simulation, EventsEmittedBetweenStepsComeOutOfTheNextStep) {
+  auto simulation = WorldBuilder().Build();
+  SimWorld& world = simulation->World();
+  const EnemyState& enemy = world.SpawnEnemy(EnemyKind::Runner, At(1, 1), EnemyModifier::None);
+  world.Emit(SimEvent(SimEventType::PlayerArrived, 3, Vec2::Zero));
+
+  const std::vector<SimEvent> first = simulation->Step({});
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], SimEvent(SimEventType::EnemySpawned, enemy.Id, At(1, 1)));
+  EXPECT_EQ(first[1].Type, SimEventType::PlayerArrived);
+  EXPECT_TRUE(world.Events.empty());
+
+  EXPECT_TRUE(simulation->Step({}).empty());
+}
+
+TEST(Simulation, ResultNeverChangesAfterItIsReturned) {
+  Simulation simulation(nullptr, 1);
+  SimWorld& world = simulation.World();
+  world.Emit(SimEvent(SimEventType::Pinged, 1, Vec2::Zero));
+  const std::vector<SimEvent> first = simulation.Step({});
+  world.Emit(SimEvent(SimEventType::Pinged, 2, Vec2::Zero));
+  world.Emit(SimEvent(SimEventType::Pinged, 3, Vec2::Zero));
+  simulation.Step({});
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].Subject, 1);
+}
+
+TEST(Simulation, StepEmptiesThePerTickListsAndKeepsTheirStorage) {
+  Simulation simulation(nullptr, 1);
+  SimWorld& world = simulation.World();
+  auto ended = std::make_shared<EffectState>();
+  world.Ended.push_back(ended);
+  // The outcome of a between-step event is dropped; the event itself is not.
+  world.Emit(SimEvent(SimEventType::EnemyDied, 4, Vec2::Zero));
+  ASSERT_EQ(world.RoomOutcomes.size(), 1u);
+  const std::size_t eventCapacity = world.Events.capacity();
+  const std::size_t outcomeCapacity = world.RoomOutcomes.capacity();
+
+  const std::vector<SimEvent> events = simulation.Step({});
+
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_TRUE(world.Ended.empty());
+  EXPECT_TRUE(world.RoomOutcomes.empty());
+  EXPECT_TRUE(world.Events.empty());
+  EXPECT_EQ(world.Events.capacity(), eventCapacity);
+  EXPECT_EQ(world.RoomOutcomes.capacity(), outcomeCapacity);
+  EXPECT_EQ(ended.use_count(), 1);  // released by the world, alive with its holder
+}
+
+TEST(Simulation, HeldKeepsOnlyTheSeatAndTheAim) {
+  std::vector<PlayerCommand> commands;
+  commands.emplace_back(2, At(1, 0), At(5, 6), Buttons::Dash | Buttons::Primary,
+                        std::vector<PlayerAction>{PlayerAction::Ping(Callout::Rally, At(1, 1))},
+                        RecastIntents(1, 2, 3, 4));
+  commands.emplace_back(1, At(0, -1), At(-2, 3), Buttons::SlotQ, std::nullopt, RecastIntents());
+
+  const std::vector<PlayerCommand> held = SimulationTestAccess::Held(commands);
+
+  ASSERT_EQ(held.size(), 2u);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(held[i].PlayerId, commands[i].PlayerId);
+    EXPECT_EQ(held[i].AimPoint, commands[i].AimPoint);
+    EXPECT_EQ(held[i].Move, Vec2::Zero);
+    EXPECT_EQ(held[i].Held, Buttons::None);
+    EXPECT_EQ(held[i].Recasts, RecastIntents());
+    EXPECT_FALSE(held[i].Actions.has_value());
+  }
+  EXPECT_TRUE(SimulationTestAccess::Held({}).empty());
+}
+
+}  // namespace
+}  // namespace sim
