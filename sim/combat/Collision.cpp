@@ -1,0 +1,353 @@
+#include "sim/combat/Collision.h"
+
+#include <cstddef>
+
+#include "sim/core/Geometry.h"
+#include "sim/core/ScalarErrors.h"
+#include "sim/core/SimMath.h"
+#include "sim/runs/rooms/RoomShape.h"
+
+namespace sim::Collision {
+
+namespace {
+
+// Bodies further than the sum of radii plus this on either axis are skipped
+// before any length is taken.
+constexpr SimScalar kBodyWindow = SimScalar::FromRaw(65536);
+constexpr SimScalar kWallWindow = SimScalar::FromRaw(65536);
+// Below this a difference has no usable direction.
+constexpr SimScalar kTinyLength = SimScalar::FromRaw(4294);
+// How far PushOutOfWalls may move a position that still fits.
+constexpr SimScalar kFitTolerance = SimScalar::FromRaw(4294967);
+constexpr SimScalar kClearanceMargin = SimScalar::FromRaw(42949672);  // 0.01
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+
+void CheckCount(std::span<const Body> bodies, int count) {
+  if (count > 0 && static_cast<std::size_t>(count) > bodies.size()) [[unlikely]]
+    detail::ThrowIndexOutOfRange();
+}
+
+bool OutsideWindow(Vec2 rel, SimScalar lim) {
+  return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
+}
+
+// Sub-steps of at most half a radius; a zero radius divides by zero.
+int StepCount(SimScalar distance, SimScalar radius) {
+  return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(distance / (radius * kHalf))));
+}
+
+}  // namespace
+
+Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
+                    std::span<const Obb> solids) {
+  Vec2 p = position;
+  Vec2 push;
+  for (const Box& box : room.Walls)
+    if (Geometry::CircleOverlapsBox(p, radius, box, push)) p = p + push;
+  for (const Obb& solid : solids)
+    if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
+  return room.PushInsideBound(p, radius);
+}
+
+Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                std::span<const Obb> solids) {
+  const int n = StepCount(delta.Length(), radius);
+  const Vec2 step = delta / SimScalar(n);
+  Vec2 p = from;
+  for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
+  return p;
+}
+
+Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
+                     std::span<const Body> bodies, int count, std::span<const Obb> solids) {
+  if (count < 1) return MoveCircle(room, from, delta, radius, solids);
+  CheckCount(bodies, count);
+  const int n = StepCount(delta.Length(), radius);
+  const Vec2 step = delta / SimScalar(n);
+  Vec2 current = from;
+  for (int i = 0; i < n; ++i) {
+    Vec2 p = PushOutOfWalls(room, current + step, radius, solids);
+    // Bodies are measured from the start of the whole move, not the sub-step.
+    if (PushOutOfBodies(p, from, radius, bodies, count)) {
+      for (int wallPushes = 1;; ++wallPushes) {
+        p = PushOutOfWalls(room, p, radius, solids);
+        if (wallPushes == 4) break;
+        if (!PushOutOfBodies(p, from, radius, bodies, count)) break;
+      }
+      if (!Fits(room, p, from, radius, bodies, count, solids)) return current;
+    }
+    current = p;
+  }
+  return current;
+}
+
+bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<const Body> bodies,
+                     int count) {
+  CheckCount(bodies, count);
+  bool pushed = false;
+  for (int i = 0; i < count; ++i) {
+    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const Vec2 rel = position - body.Position;
+    if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
+    const SimScalar allowed =
+        SimMath::Min(radius + body.Radius, Vec2::Distance(from, body.Position));
+    const SimScalar d = rel.Length();
+    if (d >= allowed) continue;
+    Vec2 dir;
+    if (d > kTinyLength) {
+      dir = rel / d;
+    } else {
+      dir = (from - body.Position).Normalized();
+      if (dir.LengthSquared() <= SimScalar::Zero) dir = Vec2(1, 0);
+    }
+    position = body.Position + dir * allowed;
+    pushed = true;
+  }
+  return pushed;
+}
+
+bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
+          std::span<const Body> bodies, int count, std::span<const Obb> solids) {
+  CheckCount(bodies, count);
+  if (Vec2::Distance(PushOutOfWalls(room, position, radius, solids), position) > kFitTolerance)
+    return false;
+  for (int i = 0; i < count; ++i) {
+    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const Vec2 rel = position - body.Position;
+    if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
+    const SimScalar allowed =
+        SimMath::Min(radius + body.Radius, Vec2::Distance(from, body.Position));
+    if (rel.Length() < allowed - BodySlack) return false;
+  }
+  return true;
+}
+
+bool Overlaps(Vec2 position, SimScalar radius, std::span<const Body> bodies, int count) {
+  CheckCount(bodies, count);
+  for (int i = 0; i < count; ++i) {
+    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const SimScalar sum = radius + body.Radius;
+    if (OutsideWindow(position - body.Position, sum + kBodyWindow)) continue;
+    if (Vec2::Distance(position, body.Position) < sum - BodySlack) return true;
+  }
+  return false;
+}
+
+Vec2 PushOutOfBodiesAndWalls(const RoomShape& room, Vec2 position, SimScalar radius,
+                             std::span<const Body> bodies, int count, Vec2 fallback,
+                             std::span<const Obb> solids) {
+  CheckCount(bodies, count);
+  Vec2 p = position;
+  for (int pass = 1;; ++pass) {
+    bool moved = false;
+    for (int i = 0; i < count; ++i) {
+      const Body& body = bodies[static_cast<std::size_t>(i)];
+      const Vec2 rel = p - body.Position;
+      const SimScalar sum = radius + body.Radius;
+      const SimScalar d = rel.Length();
+      if (d < sum) {
+        const Vec2 dir = d > kTinyLength ? rel / d : fallback;
+        p = body.Position + dir * sum;
+        moved = true;
+      }
+    }
+    const Vec2 q = PushOutOfWalls(room, p, radius, solids);
+    if (!moved || pass == 6) return q;
+    p = q;
+  }
+}
+
+bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, Vec2& stop,
+                   bool leaveWallsItStartsIn, std::span<const Obb> solids) {
+  stop = to;
+  SimScalar best = 2;  // beyond the move
+  const Vec2 d = to - from;
+  Vec2 push;
+  for (const Obb& solid : solids) {
+    if (leaveWallsItStartsIn && Geometry::CircleOverlapsObb(from, radius, solid, push)) {
+      Vec2 n = push.Normalized();
+      if (n == Vec2::Zero) {
+        // Only just touching: take the side from the solid's own frame.
+        const Vec2 across = solid.Across();
+        const Vec2 rel = from - solid.Centre;
+        const Vec2 local(Vec2::Dot(rel, solid.Axis), Vec2::Dot(rel, across));
+        const Vec2 c = ContactNormal(local, Box(Vec2(-solid.HalfLength, -solid.HalfWidth),
+                                                Vec2(solid.HalfLength, solid.HalfWidth)));
+        n = solid.Axis * c.X + across * c.Y;
+      }
+      if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
+    }
+    SimScalar t;
+    if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
+  }
+
+  const int k = StepCount(Vec2::Distance(from, to), radius);
+  const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
+  const SimScalar samples = k;
+  for (int i = 1; i <= k; ++i) {
+    const SimScalar s = SimScalar(i) / samples;
+    const Vec2 p = from + d * s;
+    if (best <= s) {
+      stop = from + d * best;
+      return true;
+    }
+    for (const Box& box : room.Walls) {
+      if (p.X + lim < box.Min.X || p.X - lim > box.Max.X || p.Y + lim < box.Min.Y ||
+          p.Y - lim > box.Max.Y)
+        continue;
+      if (!Geometry::CircleOverlapsBox(p, radius, box, push)) continue;
+      if (leaveWallsItStartsIn && Geometry::CircleOverlapsBox(from, radius, box, push)) {
+        Vec2 n = push.Normalized();
+        if (n == Vec2::Zero) n = ContactNormal(from, box);
+        if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
+      }
+      stop = p;
+      return true;
+    }
+    if (room.BodyBeyondBound(p, radius)) {
+      // A start beyond the bound may only head back inward.
+      if (!leaveWallsItStartsIn || !room.BodyBeyondBound(from, radius) ||
+          Vec2::Dot(from - room.Bound->Centre, d) > SimScalar::Zero) {
+        stop = p;
+        return true;
+      }
+    }
+  }
+  stop = to;
+  return false;
+}
+
+Vec2 ContactNormal(Vec2 centre, Box box) {
+  const Vec2 n(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
+               SimMath::Clamp(centre.Y, box.Min.Y, box.Max.Y));
+  const Vec2 rel = centre - n;
+  const SimScalar m = SimMath::Max(SimMath::Abs(rel.X), SimMath::Abs(rel.Y));
+  if (m > SimScalar::Zero) return (rel / m).Normalized();
+  const SimScalar l = centre.X - box.Min.X;
+  const SimScalar r = box.Max.X - centre.X;
+  const SimScalar b = centre.Y - box.Min.Y;
+  const SimScalar t = box.Max.Y - centre.Y;
+  if (l <= r && l <= b && l <= t) return Vec2(-1, 0);
+  if (r <= b && r <= t) return Vec2(1, 0);
+  if (b <= t) return Vec2(0, -1);
+  return Vec2(0, 1);
+}
+
+bool FirstWallEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar& t, bool& flipX,
+                    bool& flipY, SimScalar radius, bool outerOnly) {
+  t = SimScalar::MaxValue;
+  flipX = false;
+  flipY = false;
+  const SimScalar len = delta.Length();
+  if (len <= SimScalar::Zero) return false;
+  // The entry may lie up to WallSlack of distance behind the start.
+  const SimScalar lower = SimScalar(-1) - WallSlack / len;
+  const std::size_t wallCount =
+      outerOnly ? static_cast<std::size_t>(room.OuterCount) : room.Walls.size();
+  for (std::size_t i = 0; i < wallCount; ++i) {
+    const Box& box = room.Walls[i];
+    // A circle already overlapping the grown box is tested against the bare box.
+    SimScalar e = radius;
+    if (radius > SimScalar::Zero && from.X > box.Min.X - radius && from.X < box.Max.X + radius &&
+        from.Y > box.Min.Y - radius && from.Y < box.Max.Y + radius)
+      e = SimScalar::Zero;
+    SimScalar ex, xx, ey, xy;
+    if (!Entry(from.X, delta.X, box.Min.X - e, box.Max.X + e, lower, ex, xx)) continue;
+    if (!Entry(from.Y, delta.Y, box.Min.Y - e, box.Max.Y + e, lower, ey, xy)) continue;
+    SimScalar enter = SimMath::Max(ex, ey);
+    const SimScalar exit = SimMath::Min(xx, xy);
+    if (enter > SimScalar::One || enter > exit) continue;
+    if ((-enter) * len > WallSlack) continue;
+    const bool touching = enter == exit;
+    // Grazing a corner at the start is no hit.
+    if (touching && enter * len <= WallSlack) continue;
+    if (enter < SimScalar::Zero) enter = SimScalar::Zero;
+    if (enter >= t) continue;
+    t = enter;
+    if (touching) {
+      flipX = true;
+      flipY = true;
+    } else {
+      flipX = ex >= ey;
+      flipY = ey >= ex;
+    }
+  }
+  return t <= SimScalar::One;
+}
+
+bool Entry(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar lower,
+           SimScalar& enter, SimScalar& exit) {
+  if (delta == SimScalar::Zero) {
+    enter = SimScalar::MinValue;
+    exit = SimScalar::MaxValue;
+    return min <= start && start <= max;
+  }
+  const SimScalar upper = 2;
+  const SimScalar a = SimMath::IntervalRatio(min - start, delta, lower, upper);
+  const SimScalar b = SimMath::IntervalRatio(max - start, delta, lower, upper);
+  enter = SimMath::Min(a, b);
+  exit = SimMath::Max(a, b);
+  return true;
+}
+
+bool FirstBoundEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius, SimScalar& t,
+                     Vec2& inward) {
+  t = SimScalar::MaxValue;
+  inward = Vec2::Zero;
+  if (!room.Bound || room.BodyBeyondBound(from, radius)) return false;
+  const Vec2 c = room.Bound->Centre;
+  const SimScalar reach = room.Bound->Radius - radius;
+  const SimScalar a = delta.LengthSquared();
+  if (a <= SimScalar::Zero || reach <= SimScalar::Zero) return false;
+  const Vec2 m = from - c;
+  const SimScalar b = SimScalar(2) * Vec2::Dot(m, delta);
+  const SimScalar q = m.LengthSquared() - reach * reach;
+  const SimScalar disc = b * b - (SimScalar(4) * a) * q;
+  if (disc < SimScalar::Zero) return false;
+  const SimScalar s = (-b + SimMath::Sqrt(disc)) / (SimScalar(2) * a);
+  if (s < SimScalar::Zero || s > SimScalar::One) return false;
+  const Vec2 p = from + delta * s;
+  if (room.InOpening(p)) return false;  // leaving through a door gap
+  t = s;
+  const Vec2 rel = p - c;
+  const SimScalar length = rel.Length();
+  if (length > kTinyLength) inward = rel * (SimScalar(-1) / length);
+  return true;
+}
+
+SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
+  SimScalar best = cap * cap;
+  const SimScalar reach = cap + kClearanceMargin;
+  Vec2 onFirst, onSecond;
+  for (const Box& box : room.Walls) {
+    const SimScalar dx = SimMath::Max(
+        SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
+                                      SimMath::Min(from.X, to.X) - box.Max.X));
+    const SimScalar dy = SimMath::Max(
+        SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
+                                      SimMath::Min(from.Y, to.Y) - box.Max.Y));
+    if (dx > reach || dy > reach) continue;
+    const Vec2 a = box.Min;
+    const Vec2 b(box.Max.X, box.Min.Y);
+    const Vec2 c = box.Max;
+    const Vec2 e(box.Min.X, box.Max.Y);
+    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, a, b, onFirst, onSecond));
+    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, b, c, onFirst, onSecond));
+    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, c, e, onFirst, onSecond));
+    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, e, a, onFirst, onSecond));
+  }
+  if (!room.Bound) return SimMath::Sqrt(best);
+  const Vec2 centre = room.Bound->Centre;
+  const SimScalar far =
+      SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));
+  const SimScalar gap = SimMath::Max(SimScalar::Zero, room.Bound->Radius - far);
+  return SimMath::Sqrt(SimMath::Min(best, gap * gap));
+}
+
+bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to) {
+  for (const Box& box : room.Walls)
+    if (Geometry::SegmentIntersectsBox(from, to, box)) return false;
+  return !room.OutsideBound(from) && !room.OutsideBound(to);
+}
+
+}  // namespace sim::Collision

@@ -1,0 +1,84 @@
+#pragma once
+// The solids of a room that come and go during play (barrels, the Library
+// Hound's standing shelf stacks, a cleared room's service box), gathered as
+// oriented boxes for the collision calls, plus the service-box ejection and a
+// small route finder around the shelves.
+//
+// The lists returned are per-thread caches: a list stays valid only until the
+// next call of the same function on the same thread, and callers only read it.
+// Simulations stepped on different threads never share them.
+//
+// Where a list depends on barrel spots, the boss state or the rime walls,
+// which the world does not hold yet, the caller passes it in.
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/records/HoundState.h"
+
+namespace sim {
+class RoomShape;
+class SimWorld;
+}  // namespace sim
+
+namespace sim::RoomSolids {
+
+inline constexpr std::span<const Obb> Empty{};
+
+// The base list (barrels when the world has barrel spots, else the shelves of
+// a Library Hound fight, else the rime walls), followed by the service box
+// when one is placed. Without a box the base list itself comes back.
+std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox);
+// The same with the run's post-clear service box, if the world has a run.
+std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base);
+
+// The footprint of shelf stack i around the boss seat.
+using RackFootprint = Obb (*)(Vec2 seat, int index);
+
+// The footprints of the standing stacks in stack order; Empty when none
+// stands. The same array comes back while the standing set and the seat stay
+// the same.
+std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,
+                             RackFootprint footprint);
+
+namespace detail {
+// The cleared per-thread barrel list.
+std::vector<Obb>& ClearedBarrels();
+}  // namespace detail
+
+// The bodies of the spots that hold a barrel, in spot order. A spot has
+// Position and Solid(); bodyOf gives a barrel's body at a position.
+template <class Spot, class BodyOf>
+std::span<const Obb> Barrels(std::span<const Spot> spots, BodyOf bodyOf) {
+  std::vector<Obb>& list = detail::ClearedBarrels();
+  for (const Spot& spot : spots)
+    if (spot.Solid()) list.push_back(bodyOf(spot.Position));
+  return list;
+}
+
+// Moves every player overlapping the run's post-clear service box to the
+// nearest free spot beside it, or to the room's player spawn when every side
+// is blocked. Nothing without a run or a box. base is the base list of Live.
+// Enemies stay.
+void EjectFromService(SimWorld& world, std::span<const Obb> base);
+// The same for a given box; solids are the live solids, the box included.
+// Without a spawn point a player with every side blocked stays where it is.
+void EjectFromService(SimWorld& world, Box box, std::span<const Obb> solids,
+                      const Vec2* playerSpawn);
+
+// Whether a circle can move straight from from to to past the walls and the
+// shelves; a shelf it starts against and moves away from does not block.
+bool Clear(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius,
+           std::span<const Obb> shelves);
+
+// The next waypoint from from toward goal around the standing shelves: a
+// shortest path over the shelf corners. At most four shelves stand; more
+// throw ArgumentOutOfRangeException ("shelves").
+Vec2 AroundShelves(const RoomShape& room, std::span<const Obb> shelves, Vec2 from, Vec2 goal,
+                   SimScalar radius);
+
+}  // namespace sim::RoomSolids

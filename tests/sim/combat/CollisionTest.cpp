@@ -1,0 +1,410 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/combat/Collision.h"
+#include "sim/core/Geometry.h"
+#include "sim/runs/rooms/RoomShape.h"
+#include "tests/support/SimMatchers.h"
+
+namespace sim {
+namespace {
+
+using Collision::Body;
+
+constexpr SimScalar Raw(std::int64_t raw) { return SimScalar::FromRaw(raw); }
+constexpr std::int64_t kOne = SimScalar::Scale;
+constexpr SimScalar Half = SimScalar::Decimal("0.5");
+
+MATCHER_P2(HasRaw, x, y, "") {
+  *result_listener << "raw (" << arg.X.Raw << ", " << arg.Y.Raw << ")";
+  return arg.X.Raw == std::int64_t{x} && arg.Y.Raw == std::int64_t{y};
+}
+
+RoomShape Walls(std::vector<Box> walls) { return RoomShape(std::move(walls), std::nullopt, {}, -1); }
+
+// A floor along y = 1 and a wall along x = 9: an inside corner at (9, 1).
+RoomShape Corner() { return Walls({Box(Vec2(0, 0), Vec2(10, 1)), Box(Vec2(9, 0), Vec2(10, 10))}); }
+
+// Round room of radius 10 with a door gap cut through the bound on +x.
+RoomShape Round() {
+  return RoomShape({}, Circle(Vec2(0, 0), 10), {Box(Vec2(9, -1), Vec2(12, 1))}, -1);
+}
+
+const RoomShape& Open() { return *RoomShape::Empty(); }
+
+// ---- pushing out of walls ----
+
+TEST(Collision, PushOutOfWallsLeavesByTheNearestSideThenSolids) {
+  const RoomShape room = Walls({Box(Vec2(0, 0), Vec2(4, 4))});
+  // Centre inside, nearest to the left side.
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(1, 2), Half), HasRaw(-kOne / 2, 2 * kOne));
+  // Free circles come back as they were.
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(6, 2), Half), HasRaw(6 * kOne, 2 * kOne));
+  // A solid right of the box is applied after the wall push.
+  const std::array<Obb, 1> solids = {Obb(Vec2(-1, 2), Vec2(1, 0), Half, 1)};
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(1, 2), Half, solids), HasRaw(0, 2 * kOne));
+}
+
+TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {
+  const RoomShape room = Round();
+  // (12, 5) is 13 from the centre: back to 9 along its ray, ratio first.
+  const SimScalar ratio = SimScalar(9) / SimScalar(13);
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(12, 5), 1),
+              HasRaw((SimScalar(12) * ratio).Raw, (SimScalar(5) * ratio).Raw));
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(12, 5), 1), HasRaw(35681266764, 14867194485));
+  // In the door gap the bound does not hold.
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(Raw(10 * kOne + kOne / 2), 0), 1),
+              HasRaw(10 * kOne + kOne / 2, 0));
+  // Past by 5 raw: the ratio 9 / (9 + 5 raw) truncates, so it lands 5 raw short of 9.
+  EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(0, Raw(9 * kOne + 5)), 1),
+              HasRaw(0, 9 * kOne - 5));
+}
+
+// ---- moving ----
+
+TEST(Collision, MoveCircleSlidesAlongAWall) {
+  const RoomShape room = Walls({Box(Vec2(0, 0), Vec2(10, 1))});
+  // Nine sub-steps of (2, -1) / 9; each is pushed straight back up to 1.5, so
+  // the circle keeps only the truncated x steps: 4 less 8 raw.
+  const Vec2 end = Collision::MoveCircle(room, Vec2(2, Raw(kOne + kOne / 2)), Vec2(2, -1), Half);
+  EXPECT_THAT(end, HasRaw(4 * kOne - 8, kOne + kOne / 2));
+}
+
+TEST(Collision, MoveCircleStopsInACorner) {
+  // Into the corner at (9, 1): it rests half a radius from both walls, give
+  // or take the truncation of the pushes.
+  const Vec2 end = Collision::MoveCircle(Corner(), Vec2(7, 3), Vec2(4, -4), Half);
+  EXPECT_THAT(end, HasRaw(8 * kOne + kOne / 2 - 1, kOne + kOne / 2 + 1));
+}
+
+TEST(Collision, MoveCircleWithNoDeltaStillPushesOut) {
+  EXPECT_THAT(Collision::MoveCircle(Corner(), Vec2(5, Raw(kOne + kOne / 4)), Vec2::Zero, Half),
+              HasRaw(5 * kOne, kOne + kOne / 2));
+  EXPECT_THAT(Collision::MoveCircle(Round(), Vec2(0, -11), Vec2::Zero, 1),
+              HasRaw(0, -(9 * kOne - 3)));
+}
+
+TEST(Collision, ZeroRadiusDividesByZero) {
+  const auto message = "Attempted to divide by zero.";
+  EXPECT_THAT([] { Collision::MoveCircle(Open(), Vec2(0, 0), Vec2(1, 0), 0); },
+              ThrowsSim<DivideByZeroException>(message));
+  const std::array<Body, 1> bodies = {Body(Vec2(5, 5), 1)};
+  EXPECT_THAT([&] { Collision::MoveCircleAmong(Open(), Vec2(0, 0), Vec2(1, 0), 0, bodies, 1); },
+              ThrowsSim<DivideByZeroException>(message));
+  Vec2 stop;
+  EXPECT_THAT([&] { Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), 0, stop, false); },
+              ThrowsSim<DivideByZeroException>(message));
+}
+
+TEST(Collision, CountBeyondTheBodyArrayIsRefused) {
+  const std::array<Body, 1> bodies = {Body(Vec2(5, 5), 1)};
+  Vec2 p(0, 0);
+  EXPECT_THROW(Collision::PushOutOfBodies(p, p, 1, bodies, 2), IndexOutOfRangeException);
+  EXPECT_THROW(Collision::Overlaps(p, 1, bodies, 2), IndexOutOfRangeException);
+  EXPECT_THROW(Collision::MoveCircleAmong(Open(), p, Vec2(1, 0), 1, bodies, 2),
+               IndexOutOfRangeException);
+  // Only the leading count entries are read.
+  const std::array<Body, 2> two = {Body(Vec2(50, 50), 1), Body(Vec2(0, 0), 1)};
+  EXPECT_FALSE(Collision::Overlaps(p, 1, two, 1));
+  EXPECT_TRUE(Collision::Overlaps(p, 1, two, 2));
+}
+
+// ---- bodies ----
+
+TEST(Collision, PushOutOfBodiesKeepsTheStartingGap) {
+  const std::array<Body, 1> bodies = {Body(Vec2(0, 0), Half)};
+  struct Case {
+    const char* name;
+    Vec2 p, from;
+    bool pushed;
+    std::int64_t x, y;
+  };
+  const Case cases[] = {
+      {"overlap is pushed to the sum of radii", Vec2(Half, 0), Vec2(3, 0), true, kOne, 0},
+      {"touching is left alone", Vec2(1, 0), Vec2(3, 0), false, kOne, 0},
+      {"a start inside the sum may stay as close", Vec2(Raw(kOne / 4), 0),
+       Vec2(Raw(kOne / 2 + kOne / 4), 0), true, kOne / 2 + kOne / 4, 0},
+      {"on the centre it leaves toward the start", Vec2(0, 0), Vec2(0, 3), true, 0, kOne},
+      // The start is within a raw unit of direction of the centre: along +x.
+      {"on the centre with no start direction", Vec2(0, 0), Vec2(0, Raw(1000)), true, 1000, 0},
+      // Started exactly on the centre: nothing is allowed, so nothing moves.
+      {"start on the centre allows nothing", Vec2(0, 0), Vec2(0, 0), false, 0, 0},
+      {"outside the window", Vec2(Raw(kOne + 65537), 0), Vec2(3, 0), false, kOne + 65537, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec2 p = c.p;
+    EXPECT_EQ(Collision::PushOutOfBodies(p, c.from, Half, bodies, 1), c.pushed);
+    EXPECT_THAT(p, HasRaw(c.x, c.y));
+  }
+}
+
+TEST(Collision, PushOutOfBodiesAndWallsSeparatesToTheSumOfRadii) {
+  const std::array<Body, 2> bodies = {Body(Vec2(0, 0), 1), Body(Vec2(4, 0), 1)};
+  // Out of the first body to (2, 0), which touches the second: nothing more.
+  EXPECT_THAT(Collision::PushOutOfBodiesAndWalls(Open(), Vec2(Half, 0), 1, bodies, 2, Vec2(0, 1)),
+              HasRaw(2 * kOne, 0));
+  // Two bodies 3 apart leave no room: after six passes the last push stands.
+  const std::array<Body, 2> tight = {Body(Vec2(0, 0), 1), Body(Vec2(3, 0), 1)};
+  EXPECT_THAT(Collision::PushOutOfBodiesAndWalls(Open(), Vec2(Half, 0), 1, tight, 2, Vec2(0, 1)),
+              HasRaw(kOne, 0));
+  // On the centre the fallback direction is used.
+  EXPECT_THAT(Collision::PushOutOfBodiesAndWalls(Open(), Vec2(0, 0), 1, bodies, 1, Vec2(0, 1)),
+              HasRaw(0, 2 * kOne));
+  // Squeezed between a body and a wall: six passes, the last pushed out of the wall.
+  const RoomShape room = Walls({Box(Vec2(-10, 2), Vec2(10, 3))});
+  EXPECT_THAT(Collision::PushOutOfBodiesAndWalls(room, Vec2(0, Half), 1, bodies, 1, Vec2(0, 1)),
+              HasRaw(0, kOne));
+}
+
+TEST(Collision, OverlapsToleratesTheSlack) {
+  const std::array<Body, 1> bodies = {Body(Vec2(0, 0), 1)};
+  const SimScalar edge = SimScalar(2) - Collision::BodySlack;
+  EXPECT_FALSE(Collision::Overlaps(Vec2(edge, 0), 1, bodies, 1));
+  EXPECT_TRUE(Collision::Overlaps(Vec2(edge - Raw(1), 0), 1, bodies, 1));
+  EXPECT_FALSE(Collision::Overlaps(Vec2(0, 0), 1, bodies, 0));
+}
+
+TEST(Collision, MoveCircleAmongStopsAtTheLastSubStepThatFits) {
+  // Walking right into a body pins the mover against it.
+  const std::array<Body, 1> one = {Body(Vec2(3, 0), 1)};
+  EXPECT_THAT(Collision::MoveCircleAmong(Open(), Vec2(0, 0), Vec2(4, 0), 1, one, 1),
+              HasRaw(kOne, 0));
+  // Jammed between a ceiling and a body at the first sub-step: the pushes
+  // cannot settle, so the move ends where it started.
+  const RoomShape ceiling = Walls({Box(Vec2(-10, 1), Vec2(10, 2))});
+  const std::array<Body, 1> jam = {Body(Vec2(Raw(kOne + kOne / 5), -Half), 1)};
+  EXPECT_THAT(Collision::MoveCircleAmong(ceiling, Vec2(0, Half), Vec2(1, 0), Half, jam, 1),
+              HasRaw(0, kOne / 2));
+  // No bodies: the plain move.
+  EXPECT_THAT(Collision::MoveCircleAmong(Open(), Vec2(0, 0), Vec2(4, 0), 1, one, 0),
+              HasRaw(4 * kOne, 0));
+}
+
+TEST(Collision, FitsChecksWallsSolidsAndBodies) {
+  const RoomShape room = Walls({Box(Vec2(0, 0), Vec2(10, 1))});
+  const std::array<Body, 1> bodies = {Body(Vec2(5, 5), 1)};
+  const std::array<Obb, 1> solids = {Obb(Vec2(8, 3), Vec2(1, 0), 1, 1)};
+  EXPECT_TRUE(Collision::Fits(room, Vec2(2, 2), Vec2(2, 2), Half, bodies, 1, solids));
+  EXPECT_FALSE(Collision::Fits(room, Vec2(2, Raw(kOne + kOne / 2 - 4294968)), Vec2(2, 2), Half,
+                               bodies, 1, solids));
+  EXPECT_TRUE(Collision::Fits(room, Vec2(2, Raw(kOne + kOne / 2 - 4294967)), Vec2(2, 2), Half,
+                              bodies, 1, solids));
+  EXPECT_TRUE(Collision::Fits(room, Vec2(Raw(6 * kOne + kOne / 2), 3), Vec2(2, 2), Half,
+                              bodies, 1, solids));  // touching the solid
+  EXPECT_FALSE(Collision::Fits(room, Vec2(Raw(6 * kOne + 5 * kOne / 8), 3), Vec2(2, 2), Half,
+                               bodies, 1, solids));
+  const Vec2 close(5, Raw(3 * kOne + 3 * kOne / 4));
+  EXPECT_FALSE(Collision::Fits(room, close, Vec2(2, 2), Half, bodies, 1, solids));
+  // Started that close, it may stay that close.
+  EXPECT_TRUE(Collision::Fits(room, close, close, Half, bodies, 1, solids));
+}
+
+// ---- sweeps ----
+
+TEST(Collision, SweepHitsWallStopsAtTheFirstSampleThatTouches) {
+  const RoomShape room = Walls({Box(Vec2(5, -5), Vec2(6, 5))});
+  Vec2 stop;
+  // Forty samples a quarter apart; the one at 4.5 falls a few raw short of
+  // touching (18 / 40 truncates), so the circle stops at the next, 4.75.
+  EXPECT_TRUE(Collision::SweepHitsWall(room, Vec2(0, 0), Vec2(10, 0), Half, stop, false));
+  EXPECT_THAT(stop, HasRaw(19 * kOne / 4 - 6, 0));
+  EXPECT_FALSE(Collision::SweepHitsWall(room, Vec2(0, 0), Vec2(0, 4), Half, stop, false));
+  EXPECT_THAT(stop, HasRaw(0, 4 * kOne));
+}
+
+TEST(Collision, SweepHitsWallLetsACircleLeaveAWallItStartsIn) {
+  const RoomShape room = Walls({Box(Vec2(0, 0), Vec2(2, 2))});
+  const Vec2 inside(Raw(kOne + kOne / 2), 1);
+  Vec2 stop;
+  // Moving out is allowed.
+  EXPECT_FALSE(Collision::SweepHitsWall(room, inside, Vec2(4, 1), Half, stop, true));
+  EXPECT_THAT(stop, HasRaw(4 * kOne, kOne));
+  // Moving deeper stops at once: the first of four samples.
+  EXPECT_TRUE(Collision::SweepHitsWall(room, inside, Vec2(Raw(kOne / 2), 1), Half, stop, true));
+  EXPECT_THAT(stop, HasRaw(kOne + kOne / 4, kOne));
+  // Without the flag even moving out is a hit.
+  EXPECT_TRUE(Collision::SweepHitsWall(room, inside, Vec2(4, 1), Half, stop, false));
+  EXPECT_THAT(stop, HasRaw(7 * kOne / 4 - 2, kOne));
+}
+
+TEST(Collision, SweepHitsWallStopsExactlyWhereASolidIsEntered) {
+  const std::array<Obb, 1> solids = {Obb(Vec2(Raw(3 * kOne + kOne / 3), 0), Vec2(1, 0), Half, 1)};
+  const Vec2 from(0, 0), to(6, 0);
+  SimScalar t;
+  ASSERT_TRUE(Geometry::SegmentHitsObb(from, to, Half, solids[0], t));
+  Vec2 stop;
+  EXPECT_TRUE(Collision::SweepHitsWall(Open(), from, to, Half, stop, false, solids));
+  EXPECT_EQ(stop, from + (to - from) * t);
+  EXPECT_THAT(stop, HasRaw(10021642782, 0));
+  // A wall met at an earlier sample stops the sweep first.
+  const RoomShape room = Walls({Box(Vec2(2, -1), Vec2(3, 1))});
+  EXPECT_TRUE(Collision::SweepHitsWall(room, from, to, Half, stop, false, solids));
+  EXPECT_THAT(stop, HasRaw(kOne + kOne / 2, 0));
+  // A wall first met at the same sample as the solid: the solid is reported,
+  // before that sample's walls are looked at.
+  const RoomShape later = Walls({Box(Vec2(Raw(2 * kOne + 9 * kOne / 10), -1), Vec2(3, 1))});
+  EXPECT_TRUE(Collision::SweepHitsWall(later, from, to, Half, stop, false, solids));
+  EXPECT_THAT(stop, HasRaw(10021642782, 0));
+  // Starting against the solid (just touching, so the push has no direction)
+  // and moving away ignores it; moving into it stops at once.
+  const Vec2 against(Raw(3 * kOne + kOne / 3 + kOne), 0);
+  EXPECT_FALSE(
+      Collision::SweepHitsWall(Open(), against, Vec2(9, 0), Half, stop, true, solids));
+  EXPECT_TRUE(Collision::SweepHitsWall(Open(), against, Vec2(0, 0), Half, stop, true, solids));
+  EXPECT_EQ(stop, against);
+}
+
+TEST(Collision, SweepHitsWallAtTheBound) {
+  const RoomShape room = Round();
+  Vec2 stop;
+  // Out through the wall of the bound: stopped at the first sample past 9.
+  EXPECT_TRUE(Collision::SweepHitsWall(room, Vec2(0, 0), Vec2(0, -12), 1, stop, false));
+  EXPECT_THAT(stop, HasRaw(0, -(19 * kOne / 2 - 8)));
+  // Out through the opening: free.
+  EXPECT_FALSE(Collision::SweepHitsWall(room, Vec2(0, 0), Vec2(11, 0), 1, stop, false));
+  // Starting beyond the bound, only a move back inward is allowed.
+  EXPECT_FALSE(Collision::SweepHitsWall(room, Vec2(0, -11), Vec2(0, -10), 1, stop, true));
+  EXPECT_TRUE(Collision::SweepHitsWall(room, Vec2(0, -11), Vec2(0, -12), 1, stop, true));
+  EXPECT_THAT(stop, HasRaw(0, -(11 * kOne + kOne / 2)));
+  EXPECT_TRUE(Collision::SweepHitsWall(room, Vec2(0, -11), Vec2(0, -10), 1, stop, false));
+}
+
+TEST(Collision, ContactNormalPointsOutOfTheBox) {
+  const Box box(Vec2(0, 0), Vec2(4, 2));
+  struct Case {
+    const char* name;
+    Vec2 centre;
+    std::int64_t x, y;
+  };
+  const Case cases[] = {
+      {"outside on +x", Vec2(6, 1), kOne, 0},
+      {"outside at a corner", Vec2(5, 3), 3037000500, 3037000500},
+      {"inside nearest the left", Vec2(Half, 1), -kOne, 0},
+      {"inside nearest the top", Vec2(2, Raw(kOne + kOne / 2)), 0, kOne},
+      {"inside nearest the bottom", Vec2(2, Half), 0, -kOne},
+      {"tie of left and bottom goes left", Vec2(1, 1), -kOne, 0},
+      {"tie of right and top goes right", Vec2(3, 1), kOne, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(Collision::ContactNormal(c.centre, box), HasRaw(c.x, c.y));
+  }
+}
+
+TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
+  const RoomShape room = Walls({Box(Vec2(4, -1), Vec2(5, 1)), Box(Vec2(-5, 3), Vec2(5, 4))});
+  struct Case {
+    const char* name;
+    Vec2 from, delta;
+    SimScalar radius;
+    bool outerOnly, hit;
+    std::int64_t t;
+    bool flipX, flipY;
+  };
+  const SimScalar slack = Collision::WallSlack;
+  const Case cases[] = {
+      {"head on", Vec2(0, 0), Vec2(8, 0), Half, false, true, (SimScalar(7) / 16).Raw, true,
+       false},
+      {"from below", Vec2(0, 0), Vec2(0, 4), Half, false, true, (SimScalar(5) / 8).Raw, false,
+       true},
+      {"moving away", Vec2(0, 0), Vec2(-8, 0), Half, false, false, SimScalar::MaxValue.Raw, false,
+       false},
+      {"no move", Vec2(0, 0), Vec2::Zero, Half, false, false, SimScalar::MaxValue.Raw, false,
+       false},
+      // Inside the grown box: the bare box counts, entered just behind the start.
+      {"start past the entry side by the slack", Vec2(4, 0) + Vec2(slack, 0), Vec2(1, 0), Half,
+       false, true, 0, true, false},
+      {"start deeper than the slack", Vec2(4, 0) + Vec2(slack + Raw(1), 0), Vec2(1, 0), Half,
+       false, false, SimScalar::MaxValue.Raw, false, false},
+      // Starts on the corner (5, 1) and leaves it: a touch at the start is ignored.
+      {"corner graze at the start", Vec2(5, 1), Vec2(-1, 1), 0, false, false,
+       SimScalar::MaxValue.Raw, false, false},
+      // The same touch further along the move is a hit that flips both.
+      {"corner touch ahead", Vec2(6, 0), Vec2(-2, 2), 0, false, true, (SimScalar(1) / 2).Raw,
+       true, true},
+      // A diagonal that meets the corner further on flips both.
+      {"corner hit", Vec2(3, -2), Vec2(2, 2), 0, false, true, (SimScalar(1) / 2).Raw, true, true},
+      {"outer walls only", Vec2(0, 0), Vec2(8, 0), Half, true, false, SimScalar::MaxValue.Raw,
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimScalar t;
+    bool flipX = true, flipY = true;
+    const RoomShape outer(room.Walls, std::nullopt, {}, 0);
+    const RoomShape& in = c.outerOnly ? outer : room;
+    EXPECT_EQ(Collision::FirstWallEntry(in, c.from, c.delta, t, flipX, flipY, c.radius,
+                                        c.outerOnly),
+              c.hit);
+    EXPECT_EQ(t.Raw, c.t);
+    EXPECT_EQ(flipX, c.flipX);
+    EXPECT_EQ(flipY, c.flipY);
+  }
+}
+
+TEST(Collision, EntryGivesTheSlabFractions) {
+  SimScalar enter, exit;
+  EXPECT_TRUE(Collision::Entry(0, 4, 1, 2, -1, enter, exit));
+  EXPECT_EQ(enter, SimScalar::Decimal("0.25"));
+  EXPECT_EQ(exit, SimScalar::Decimal("0.5"));
+  // Far beyond the move: clamped to 2; behind it: clamped to lower.
+  EXPECT_TRUE(Collision::Entry(0, -1, -20, -30, -1, enter, exit));
+  EXPECT_EQ(enter, SimScalar(2));
+  EXPECT_TRUE(Collision::Entry(0, 1, -30, 1, -1, enter, exit));
+  EXPECT_EQ(enter, SimScalar(-1));
+  // No motion on the axis: only where the start lies.
+  EXPECT_TRUE(Collision::Entry(1, 0, 1, 2, -1, enter, exit));
+  EXPECT_EQ(enter, SimScalar::MinValue);
+  EXPECT_EQ(exit, SimScalar::MaxValue);
+  EXPECT_FALSE(Collision::Entry(3, 0, 1, 2, -1, enter, exit));
+}
+
+TEST(Collision, FirstBoundEntryMeetsTheBoundOutsideOpenings) {
+  const RoomShape room = Round();
+  SimScalar t;
+  Vec2 inward;
+  EXPECT_TRUE(Collision::FirstBoundEntry(room, Vec2(0, 0), Vec2(0, -18), 1, t, inward));
+  EXPECT_EQ(t, SimScalar::Decimal("0.5"));
+  EXPECT_THAT(inward, HasRaw(0, kOne - 4));  // -1 / 9 truncates before the product
+  // Through the door gap the circle leaves freely.
+  EXPECT_FALSE(Collision::FirstBoundEntry(room, Vec2(0, 0), Vec2(18, 0), 1, t, inward));
+  EXPECT_EQ(t, SimScalar::MaxValue);
+  EXPECT_EQ(inward, Vec2::Zero);
+  // Too short, already outside, or no bound at all.
+  EXPECT_FALSE(Collision::FirstBoundEntry(room, Vec2(0, 0), Vec2(0, -8), 1, t, inward));
+  EXPECT_FALSE(Collision::FirstBoundEntry(room, Vec2(0, -11), Vec2(0, -1), 1, t, inward));
+  EXPECT_FALSE(Collision::FirstBoundEntry(Open(), Vec2(0, 0), Vec2(0, -18), 1, t, inward));
+}
+
+TEST(Collision, ClearanceIsTheNearestWallOrBoundUpToTheCap) {
+  const RoomShape room = Walls({Box(Vec2(0, 3), Vec2(10, 4))});
+  EXPECT_EQ(Collision::Clearance(room, Vec2(0, 0), Vec2(5, 0), 5), SimScalar(3));
+  // Far walls are skipped: the root of cap squared, a raw below a fraction.
+  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), 2), SimScalar(2));
+  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), Raw(429496730)).Raw,
+            429496729);
+  // Inside a wall it measures to the edges.
+  EXPECT_EQ(Collision::Clearance(room, Vec2(1, Raw(3 * kOne + kOne / 4)),
+                                 Vec2(2, Raw(3 * kOne + kOne / 4)), 5),
+            SimScalar::Decimal("0.25"));
+  // The bound counts from the end furthest from its centre.
+  EXPECT_EQ(Collision::Clearance(Round(), Vec2(0, 0), Vec2(0, 7), 5), SimScalar(3));
+}
+
+TEST(Collision, LineOfSightNeedsNoWallAndBothEndsInside) {
+  const RoomShape room = Walls({Box(Vec2(2, -1), Vec2(3, 1))});
+  EXPECT_FALSE(Collision::LineOfSight(room, Vec2(0, 0), Vec2(5, 0)));
+  EXPECT_TRUE(Collision::LineOfSight(room, Vec2(0, 2), Vec2(5, 2)));
+  EXPECT_TRUE(Collision::LineOfSight(Round(), Vec2(0, 0), Vec2(Raw(10 * kOne + kOne / 2), 0)));
+  EXPECT_FALSE(Collision::LineOfSight(Round(), Vec2(0, 0), Vec2(0, 11)));
+}
+
+}  // namespace
+}  // namespace sim
