@@ -1,0 +1,137 @@
+#pragma once
+// The fight of one room: its plan (wave budgets, fixed orders, the queue of
+// drawn enemies) made once at construction from the room's arguments alone,
+// and the running state that advances wave by wave. A second director built
+// from the same arguments comes out identical, which the presentation relies
+// on to prepare the coming room.
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "sim/core/SimRandom.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/runs/RoomSpec.h"
+#include "sim/runs/waves/WaveBudgets.h"
+#include "sim/runs/waves/WaveDirectorState.h"
+#include "sim/runs/waves/WaveRoster.h"
+
+namespace sim {
+
+class SimWorld;
+
+class WaveDirector {
+ public:
+  // The snapshot records serve as the director's own: nothing is hidden in
+  // them, so one type each is enough.
+  using Order = WaveOrder;
+  using Pending = WavePending;
+
+  // What the views need to draw one warning.
+  struct WarnedSpawn {
+    EnemyKind Kind = EnemyKind::Runner;
+    Vec2 Point{};
+    int AppearTick = 0;
+    bool OrbitalDrop = false;
+    friend constexpr bool operator==(const WarnedSpawn&, const WarnedSpawn&) = default;
+  };
+
+  // First-wave spawn points keep this far from the player spawn when they can.
+  static inline constexpr SimScalar EntranceClearance = 6;
+
+  // Plans the room. The plan consumes random (the roster generator); a boss
+  // room draws nothing here, holds the budgets {0} and starts at wave 0.
+  WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random, int floor, const RoomSpec& spec,
+               bool boss, int startTick);
+  // Restores a captured director; throws ArgumentNullException ("state") for
+  // a missing state or a missing list in it.
+  explicit WaveDirector(const WaveDirectorState* state);
+
+  WaveDirector(const WaveDirector&) = delete;
+  WaveDirector& operator=(const WaveDirector&) = delete;
+  WaveDirector(WaveDirector&&) noexcept = default;
+  WaveDirector& operator=(WaveDirector&&) noexcept = default;
+
+  WaveDirectorState Capture() const;
+
+  static SimRandom RosterRandom(std::int32_t seed, int floor, int room) {
+    return WaveRoster::RosterRandom(seed, floor, room);
+  }
+
+  static constexpr int Budget(int room, int floor) noexcept { return sim::WaveBudgets::Budget(room, floor); }
+  static constexpr int WaveCountFor(int total) noexcept { return sim::WaveBudgets::WaveCountFor(total); }
+  static std::vector<int> BudgetsFor(int room, int floor) { return sim::WaveBudgets::BudgetsFor(room, floor); }
+  static std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) {
+    return WaveRoster::Fill(room, floor, budget, random);
+  }
+  static int WeightOn(const EnemyDef& def, int floor) { return WaveRoster::WeightOn(def, floor); }
+  static bool Unlocked(EnemyKind kind, int room, int floor) { return WaveRoster::Unlocked(kind, room, floor); }
+
+  int Room() const noexcept { return _room; }
+  int Floor() const noexcept { return _floor; }
+  int Wave() const noexcept { return _wave; }
+  int WaveStartTick() const noexcept { return _waveStartTick; }
+  bool Cleared() const noexcept { return _cleared; }
+
+  int WaveCount() const noexcept { return static_cast<int>(WaveBudgets().size()); }
+  bool IsBoss() const noexcept { return _budgets.size() == 1 && _budgets[0] == 0; }
+  // A boss room's waves of adds, else the room's own budgets after the
+  // forced kinds were paid.
+  std::span<const int> WaveBudgets() const noexcept { return IsBoss() ? _bossBudgets : _budgets; }
+
+  // Fixed orders: forced kinds and modifier extras; never shrinks.
+  int EliteCount() const noexcept { return static_cast<int>(_elites.size()); }
+  EnemyKind EliteKindAt(int i) const { return FixedOrderAt(i).Kind; }
+  WaveOrder FixedOrderAt(int i) const;
+  int ElitesIn(int wave) const noexcept;
+
+  // Orders waiting for their warning.
+  int QueuedCount() const noexcept { return static_cast<int>(_toWarn.size()); }
+  WaveOrder QueuedOrderAt(int i) const;
+
+  // Warned orders waiting to appear.
+  int WarnedSpawnCount() const noexcept { return static_cast<int>(_pending.size()); }
+  WarnedSpawn WarnedSpawnAt(int i) const;
+
+  // Warned orders plus queued orders of started waves; later waves' orders
+  // are not counted.
+  int PendingCount() const noexcept;
+
+  // Before the first wave both are 0; else the current wave's budget plus
+  // its fixed value, and its value still alive or waiting.
+  void PreparationValue(const SimWorld& world, int& total, int& remaining) const;
+
+  // Counts per kind what may still appear through throughWave: queued and
+  // warned orders, and fixed orders of waves not started yet.
+  void PreparationCounts(std::map<EnemyKind, int>& counts, int throughWave) const;
+  static void CountPreparation(std::map<EnemyKind, int>& counts, EnemyKind kind) { ++counts[kind]; }
+
+  // A boss room's adds for phase change 1 (the first half of its waves) or 2
+  // (the rest), drawn from the world's generator and queued at once; the
+  // first of them begins. Anything else does nothing.
+  void StartAdds(SimWorld& world, int phaseChange);
+
+ private:
+  void BeginWave(SimWorld& world, int wave);
+  void EmitWaveStarted(SimWorld& world) const;
+  void Force(EnemyKind kind, int wave);
+  int EliteValue(int wave) const;
+  int LivingValue(const SimWorld& world, int wave) const;
+
+  std::vector<Vec2> _spawnPoints;
+  std::vector<int> _budgets;
+  std::vector<int> _bossBudgets;  // a boss room's view; empty otherwise
+  std::vector<Order> _elites;
+  std::vector<Order> _toWarn;
+  std::vector<Pending> _pending;
+  int _nextPoint = 0;
+  int _room = 0;
+  int _floor = 0;
+  int _wave = -1;
+  int _waveStartTick = 0;
+  bool _cleared = false;
+};
+
+}  // namespace sim

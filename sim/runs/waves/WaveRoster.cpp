@@ -1,0 +1,144 @@
+#include "sim/runs/waves/WaveRoster.h"
+
+#include <algorithm>
+
+#include "sim/core/Errors.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/DoorOffers.h"
+#include "sim/runs/RunSeeds.h"
+
+namespace sim::WaveRoster {
+
+namespace {
+
+bool UnlockedDef(const EnemyDef& def, int room, int floor) noexcept {
+  return def.Weight > 0 && def.UnlockRoom > 0 && (floor > 1 || room >= def.UnlockRoom);
+}
+
+bool Fits(const EnemyDef& def, int room, int floor, int left) noexcept {
+  return UnlockedDef(def, room, floor) && left >= def.Price;
+}
+
+}  // namespace
+
+bool Unlocked(EnemyKind kind, int room, int floor) {
+  for (const EnemyDef& def : EnemyCatalog::All())
+    if (def.Kind == kind) return UnlockedDef(def, room, floor);
+  return false;
+}
+
+int WeightOn(const EnemyDef& def, int floor) {
+  return EnemyCatalog::IsElite(def.Kind) ? def.Weight * Tuning::EliteWeightPercent(floor) : def.Weight * 100;
+}
+
+std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) {
+  const std::span<const EnemyDef> defs = EnemyCatalog::All();
+  std::vector<EnemyKind> kinds;
+  int left = budget;
+  for (;;) {
+    std::uint32_t total = 0;
+    for (const EnemyDef& def : defs)
+      if (Fits(def, room, floor, left)) total += static_cast<std::uint32_t>(WeightOn(def, floor));
+    if (total == 0) return kinds;
+
+    std::uint32_t r = random.NextUInt() % total;
+    const EnemyDef* taken = nullptr;
+    for (const EnemyDef& def : defs) {
+      if (!Fits(def, room, floor, left)) continue;
+      const auto weight = static_cast<std::uint32_t>(WeightOn(def, floor));
+      if (r < weight) {
+        taken = &def;
+        break;
+      }
+      r -= weight;
+    }
+    // r < total guarantees a pick.
+    kinds.push_back(taken->Kind);
+    left -= taken->Price;
+  }
+}
+
+EnemyKind NormalKind(int room, int floor, SimRandom& random) {
+  const std::span<const EnemyDef> defs = EnemyCatalog::All();
+  std::uint32_t total = 0;
+  for (const EnemyDef& def : defs)
+    if (UnlockedDef(def, room, floor) && !EnemyCatalog::IsElite(def.Kind))
+      total += static_cast<std::uint32_t>(def.Weight);
+  if (total == 0) throw InvalidOperationException("an unlocked normal enemy must be available");
+
+  std::uint32_t r = random.NextUInt() % total;
+  for (const EnemyDef& def : defs) {
+    if (!UnlockedDef(def, room, floor) || EnemyCatalog::IsElite(def.Kind)) continue;
+    const auto weight = static_cast<std::uint32_t>(def.Weight);
+    if (r < weight) return def.Kind;
+    r -= weight;
+  }
+  throw InvalidOperationException("an unlocked normal enemy must be available");  // unreachable: r < total
+}
+
+EnemyKind EliteKind(int room, int floor, SimRandom& random) {
+  const std::span<const EnemyDef> defs = EnemyCatalog::All();
+  int count = 0;
+  for (const EnemyDef& def : defs)
+    if (UnlockedDef(def, room, floor) && EnemyCatalog::IsElite(def.Kind)) ++count;
+  if (count == 0) return EnemyKind::Shielder;
+
+  const int index = std::min(count - 1, static_cast<int>(random.NextFloat() * SimScalar(count)));
+  int seen = 0;
+  for (const EnemyDef& def : defs) {
+    if (!UnlockedDef(def, room, floor) || !EnemyCatalog::IsElite(def.Kind)) continue;
+    if (seen++ == index) return def.Kind;
+  }
+  return EnemyKind::Shielder;  // unreachable: index < count
+}
+
+void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, int percent, bool elite,
+                 int room, int floor, SimRandom& random, int firstWave) {
+  if (percent < 1 || baseline.empty()) return;
+  int sum = 0;
+  for (const int count : baseline) sum += count;
+  if (sum == 0) return;
+
+  const int extras = std::max(1, Tuning::Percent(sum, percent));
+  std::vector<int> shares(baseline.size());
+  std::vector<std::int64_t> remainders(baseline.size());
+  int given = 0;
+  for (std::size_t j = 0; j < baseline.size(); ++j) {
+    const std::int64_t product = static_cast<std::int64_t>(extras) * baseline[j];
+    shares[j] = static_cast<int>(product / sum);
+    remainders[j] = product % sum;
+    given += shares[j];
+  }
+  while (given < extras) {
+    std::size_t best = 0;
+    for (std::size_t j = 1; j < remainders.size(); ++j)
+      if (remainders[j] > remainders[best]) best = j;
+    // Every wave has had its rounding extra; the shares cannot fall short
+    // that far, so this only guards against a malformed baseline.
+    if (remainders[best] < 0) break;
+    ++shares[best];
+    remainders[best] = -1;
+    ++given;
+  }
+
+  for (std::size_t j = 0; j < baseline.size(); ++j)
+    for (int k = 0; k < shares[j]; ++k) {
+      const EnemyKind kind = elite ? EliteKind(room, floor, random) : NormalKind(room, floor, random);
+      orders.push_back(WaveOrder{kind, false, firstWave + static_cast<int>(j)});
+    }
+}
+
+void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline, const RoomSpec& spec,
+                  int room, int floor, SimRandom& random, int firstWave) {
+  const int horde = Tuning::Tier(Tuning::Table(Tuning::HordeCountPercent), spec.TierOf(RoomModifier::Horde));
+  AddModifier(orders, baseline, horde, false, room, floor, random, firstWave);
+  const int escort = Tuning::Tier(Tuning::Table(Tuning::EscortCountPercent), spec.TierOf(RoomModifier::Escort));
+  AddModifier(orders, baseline, escort, true, room, floor, random, firstWave);
+}
+
+SimRandom RosterRandom(std::int32_t seed, int floor, int room) {
+  const std::int32_t salted = static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) ^ RunSeeds::RosterSalt);
+  return SimRandom(DoorOffers::SubSeed(salted, floor, room));
+}
+
+}  // namespace sim::WaveRoster
