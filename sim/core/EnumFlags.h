@@ -1,6 +1,8 @@
 #pragma once
 // Enumerations as integers: their underlying value, and the bit operators of
 // a flags enumeration.
+#include <cstdint>
+#include <string>
 #include <type_traits>
 
 namespace sim {
@@ -9,6 +11,15 @@ template <class E>
 constexpr auto ToUnderlying(E value) noexcept {
   static_assert(std::is_enum_v<E>);
   return static_cast<std::underlying_type_t<E>>(value);
+}
+
+// The enumerator's name, or its number for a value without one. The number
+// is widened first so an 8-bit value prints as digits, not as a character.
+template <class E>
+std::string NameOrNumber(E value) {
+  const auto name = NameOf(value);
+  if (!name.empty()) return std::string(name);
+  return std::to_string(static_cast<std::int64_t>(ToUnderlying(value)));
 }
 
 }  // namespace sim

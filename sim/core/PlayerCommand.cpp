@@ -1,5 +1,6 @@
 #include "sim/core/PlayerCommand.h"
 
+#include "sim/core/EnumFlags.h"
 #include "sim/core/ScalarErrors.h"
 
 namespace sim {
@@ -7,13 +8,6 @@ namespace sim {
 namespace {
 
 constexpr char kSlotRange[] = "Specified argument was out of the range of valid values.";
-
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
 
 }  // namespace
 

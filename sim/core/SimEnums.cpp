@@ -4,18 +4,6 @@
 
 namespace sim {
 
-namespace {
-
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  // Widened first so an 8-bit value prints as a number, not a character.
-  return std::to_string(static_cast<std::int64_t>(ToUnderlying(value)));
-}
-
-}  // namespace
-
 std::string_view NameOf(Element value) noexcept {
   switch (value) {
     case Element::Fire: return "Fire";

@@ -1,21 +1,11 @@
 #include "sim/core/SimEvent.h"
 
+#include "sim/core/EnumFlags.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/Vec2Text.h"
 #include "sim/core/records/EnemyState.h"
 
 namespace sim {
-
-namespace {
-
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int64_t>(value));
-}
-
-}  // namespace
 
 std::string_view NameOf(SimEventType value) noexcept {
   switch (value) {

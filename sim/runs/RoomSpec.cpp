@@ -10,13 +10,6 @@ namespace sim {
 
 namespace {
 
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(ToUnderlying(value));
-}
-
 constexpr int kTopTier = 5;
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sim/core/catalogs/AbilityId.h"
 
+#include "sim/core/EnumFlags.h"
 namespace sim {
 
 std::string_view NameOf(AbilityId value) noexcept {
@@ -75,10 +76,6 @@ std::string_view NameOf(BurstOrigin value) noexcept {
   return {};
 }
 
-std::string ToString(AbilityId value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
+std::string ToString(AbilityId value) { return NameOrNumber(value); }
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 
+#include "sim/core/EnumFlags.h"
 #include <array>
 #include <string>
 
@@ -16,11 +17,7 @@ std::string_view NameOf(ClassId value) noexcept {
   return {};
 }
 
-std::string ToString(ClassId value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
+std::string ToString(ClassId value) { return NameOrNumber(value); }
 
 namespace ClassCatalog {
 

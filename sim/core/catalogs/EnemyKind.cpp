@@ -4,17 +4,6 @@
 
 namespace sim {
 
-namespace {
-
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(ToUnderlying(value));
-}
-
-}  // namespace
-
 std::string_view NameOf(EnemyKind value) noexcept {
   switch (value) {
     case EnemyKind::Runner: return "Runner";

@@ -66,11 +66,7 @@ std::string_view NameOf(FacetId value) noexcept {
   return {};
 }
 
-std::string ToString(FacetId value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
+std::string ToString(FacetId value) { return NameOrNumber(value); }
 
 FacetDef::FacetDef(FacetId id, AbilityId ability, RuleId rule, ThemeWeights themes, const Tiers& a,
                    const Tiers& b)

@@ -1,5 +1,6 @@
 #include "sim/core/catalogs/RuleId.h"
 
+#include "sim/core/EnumFlags.h"
 namespace sim {
 
 std::string_view NameOf(RuleId value) noexcept {
@@ -111,10 +112,6 @@ std::string_view NameOf(RuleId value) noexcept {
   return {};
 }
 
-std::string ToString(RuleId value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
+std::string ToString(RuleId value) { return NameOrNumber(value); }
 
 }  // namespace sim

@@ -1,17 +1,7 @@
 #include "sim/core/records/WardenState.h"
 
+#include "sim/core/EnumFlags.h"
 namespace sim {
-
-namespace {
-
-template <class E>
-std::string NameOrNumber(E value) {
-  const std::string_view name = NameOf(value);
-  if (!name.empty()) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(value));
-}
-
-}  // namespace
 
 std::string_view NameOf(WardenPhase value) noexcept {
   switch (value) {
