@@ -1,6 +1,7 @@
 #include "sim/core/catalogs/RuleId.h"
 
 #include "sim/core/EnumFlags.h"
+
 namespace sim {
 
 std::string_view NameOf(RuleId value) noexcept {
