@@ -1,8 +1,9 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 
-#include "sim/core/EnumFlags.h"
 #include <array>
 #include <string>
+
+#include "sim/core/EnumFlags.h"
 
 #include "sim/core/Errors.h"
 
