@@ -4,7 +4,6 @@
 #include <string>
 
 #include "sim/core/EnumFlags.h"
-
 #include "sim/core/Errors.h"
 
 namespace sim {
