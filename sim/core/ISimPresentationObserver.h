@@ -23,4 +23,14 @@ class ISimPresentationObserver {
   virtual void OnFault() = 0;
 };
 
+struct BurstLabel;
+struct StrikeLabel;
+
+// A watcher that also hears each burst and strike label as it is added.
+class ISimTransientPresentationObserver : public ISimPresentationObserver {
+ public:
+  virtual void OnBurstLabel(const SimWorld& world, const BurstLabel& label) = 0;
+  virtual void OnStrikeLabel(const SimWorld& world, const StrikeLabel& label) = 0;
+};
+
 }  // namespace sim

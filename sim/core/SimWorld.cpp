@@ -7,6 +7,7 @@
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "sim/enemies/nav/FlowField.h"
 #include "sim/runs/RoomModifiers.h"
@@ -270,7 +271,13 @@ void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerSta
       if (const HazardState* hazard = FindHazard(event.Subject)) radius = hazard->Radius;
     }
     const bool doorsLocked = event.Type == SimEventType::DoorsOpened && Run && Run->DoorsLocked;
-    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy, std::nullopt, doorsLocked);
+    // The guest needs the shape of a regular enemy's strike; bosses draw their own.
+    std::optional<EnemyStrike> strike;
+    if (event.Type == SimEventType::EnemyAttacked) {
+      if (const EnemyState* enemy = FindEnemy(event.Subject); enemy != nullptr && !enemy->IsBoss())
+        strike.emplace(*enemy, EnemyAttacks::Shape(*enemy, Tick));
+    }
+    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy, strike, doorsLocked);
   }
 
   ISimPresentationObserver* observer = _presentationObserver;
@@ -282,9 +289,39 @@ void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerSta
   }
 }
 
+void SimWorld::SetPresentationObserver(ISimPresentationObserver* observer) noexcept {
+  _presentationObserver = observer;
+  _transientObserver = dynamic_cast<ISimTransientPresentationObserver*>(observer);
+}
+
+void SimWorld::AddBurstLabel(const BurstLabel& label) {
+  BurstLabels.push_back(label);
+  ISimTransientPresentationObserver* observer = _transientObserver;
+  if (observer == nullptr) return;
+  try {
+    observer->OnBurstLabel(*this, label);
+  } catch (...) {
+    Fault(observer);
+  }
+}
+
+void SimWorld::AddStrikeLabel(const StrikeLabel& label) {
+  StrikeLabels.push_back(label);
+  ISimTransientPresentationObserver* observer = _transientObserver;
+  if (observer == nullptr) return;
+  try {
+    observer->OnStrikeLabel(*this, label);
+  } catch (...) {
+    Fault(observer);
+  }
+}
+
 void SimWorld::Fault(ISimPresentationObserver* observer) noexcept {
   // Only the failing observer is detached; one it swapped in stays.
-  if (_presentationObserver == observer) _presentationObserver = nullptr;
+  if (_presentationObserver == observer) {
+    _presentationObserver = nullptr;
+    _transientObserver = nullptr;
+  }
   try {
     observer->OnFault();
   } catch (...) {

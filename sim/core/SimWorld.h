@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/combat/CollisionBody.h"
+#include "sim/combat/EnemyAttackDecl.h"
 #include "sim/core/QueryScratch.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
@@ -37,6 +38,7 @@ namespace sim {
 class EnemyNavigation;
 class FlowField;
 class ISimPresentationObserver;
+class ISimTransientPresentationObserver;
 class RoomShape;
 class RunState;
 class WaveDirector;
@@ -95,6 +97,12 @@ class SimWorld {
   EntityList<PendingSplit> PendingSplits;
   int NextBarrelRefillTick = 0;
   EntityList<EffigyState> Effigies;
+  // Elemental footprints enemies declared this tick; emptied once enemy hits resolve.
+  std::vector<EnemyAttackDecl> EnemyAttackDecls;
+  // Emptied when enemy hits start resolving, so an early-returning tick keeps the last ones.
+  std::vector<BurstLabel> BurstLabels;
+  // Emptied at the start of every step.
+  std::vector<StrikeLabel> StrikeLabels;
   EntityList<OrbitState> Orbits;
   std::unique_ptr<WardenState> Warden;
   int NextLavaTick = 0;
@@ -121,9 +129,7 @@ class SimWorld {
   const EnemyNavigation& Navigation() const noexcept { return *_navigation; }
 
   ISimPresentationObserver* PresentationObserver() const noexcept { return _presentationObserver; }
-  void SetPresentationObserver(ISimPresentationObserver* observer) noexcept {
-    _presentationObserver = observer;
-  }
+  void SetPresentationObserver(ISimPresentationObserver* observer) noexcept;
 
   SimScalar Time() const;
   std::uint32_t RandomState() const noexcept { return Random.State(); }
@@ -171,6 +177,10 @@ class SimWorld {
   void RestoreDirector(const WaveDirectorState* state);
   void RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
 
+  // Appended for presentation; a transient observer hears each one at once.
+  void AddBurstLabel(const BurstLabel& label);
+  void AddStrikeLabel(const StrikeLabel& label);
+
   void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
             const std::shared_ptr<const EffigyState>& retiredEffigy = nullptr);
 
@@ -185,6 +195,8 @@ class SimWorld {
   std::map<int, std::unique_ptr<FlowField>> _effigyFlows;
   std::unique_ptr<WaveDirector> _director;
   ISimPresentationObserver* _presentationObserver = nullptr;
+  // The same observer when it also hears labels; found once, when attached.
+  ISimTransientPresentationObserver* _transientObserver = nullptr;
 };
 
 }  // namespace sim

@@ -11,6 +11,7 @@ std::vector<SimEvent> Simulation::Step([[maybe_unused]] std::span<const PlayerCo
   SimWorld& world = _world;
   world.Ended.clear();
   world.RoomOutcomes.clear();
+  world.StrikeLabels.clear();
   ++world.Tick;
 
   // A tick without events hands back an empty result without allocating.

@@ -11,6 +11,7 @@
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "sim/runs/RunState.h"
 #include "sim/runs/rooms/RoomGrid.h"
 #include "sim/runs/rooms/RoomLayout.h"
@@ -518,6 +519,58 @@ TEST(SimWorld, EnemyAttackedOutcomeOfABossHasNoStrike) {
   world.Emit(EventOf(SimEventType::EnemyAttacked, boss.Id));
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   EXPECT_FALSE(world.RoomOutcomes[0].Strike.has_value());
+}
+
+TEST(SimWorld, EnemyAttackedOutcomeOfARegularEnemyCarriesItsStrike) {
+  SimWorld world(nullptr, 1);
+  EnemyState& runner = world.SpawnEnemy(EnemyKind::Runner, At(2, 3), EnemyModifier::None);
+  runner.AttackDirection = At(1, 0);
+  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id));
+  ASSERT_EQ(world.RoomOutcomes.size(), 1u);
+  ASSERT_TRUE(world.RoomOutcomes[0].Strike.has_value());
+  const EnemyStrike expected(runner, EnemyAttacks::Shape(runner, world.Tick));
+  EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.A, expected.Shape.A);
+  EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.B, expected.Shape.B);
+  EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.Radius, expected.Shape.Radius);
+}
+
+struct LabelObserver final : ISimTransientPresentationObserver {
+  int Bursts = 0;
+  int Strikes = 0;
+  int Faults = 0;
+  bool ThrowOnStrike = false;
+  void OnEvent(const SimWorld&, const SimEvent&, const std::shared_ptr<const PlayerState>&,
+               const std::shared_ptr<const EffigyState>&) override {}
+  void OnFault() override { ++Faults; }
+  void OnBurstLabel(const SimWorld&, const BurstLabel&) override { ++Bursts; }
+  void OnStrikeLabel(const SimWorld&, const StrikeLabel&) override {
+    ++Strikes;
+    if (ThrowOnStrike) throw std::runtime_error("label view broke");
+  }
+};
+
+TEST(SimWorld, LabelsReachOnlyATransientObserverAndAFailureDetachesIt) {
+  SimWorld world(nullptr, 1);
+  RecordingObserver plain;
+  world.SetPresentationObserver(&plain);
+  world.AddBurstLabel(BurstLabel{});
+  EXPECT_EQ(world.BurstLabels.size(), 1u);
+
+  LabelObserver labels;
+  world.SetPresentationObserver(&labels);
+  world.AddBurstLabel(BurstLabel{});
+  world.AddStrikeLabel(StrikeLabel{});
+  EXPECT_EQ(labels.Bursts, 1);
+  EXPECT_EQ(labels.Strikes, 1);
+
+  labels.ThrowOnStrike = true;
+  world.AddStrikeLabel(StrikeLabel{});
+  EXPECT_EQ(world.PresentationObserver(), nullptr);
+  EXPECT_EQ(labels.Faults, 1);
+  world.AddBurstLabel(BurstLabel{});
+  EXPECT_EQ(labels.Bursts, 1);
+  EXPECT_EQ(world.BurstLabels.size(), 3u);
+  EXPECT_EQ(world.StrikeLabels.size(), 2u);
 }
 
 TEST(SimWorld, EffigyEndedOutcomeKeepsTheRetiredEffigy) {
