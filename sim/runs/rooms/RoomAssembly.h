@@ -1,0 +1,49 @@
+#pragma once
+// One attempt at a room: plan, grid, doorways, spawn, stamps, walls, seals
+// and shapes from a sub-seed, or nothing when the sub-seed gives no usable
+// room. Also the doorways of round rooms and the small box and cell helpers
+// the attempt shares with the acceptance test.
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/runs/RoomSpec.h"
+#include "sim/runs/rooms/DoorSlots.h"
+#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/runs/rooms/WallRun.h"
+
+namespace sim::RoomGen {
+
+// Run rooms aim at Tuning::RoomAreaTargetCells floor cells; the practice
+// arena draws its area from this range.
+inline constexpr int PracticeAreaLowest = 180;
+inline constexpr int PracticeAreaHighest = 270;
+
+// Null when the attempt fails. Throws ArgumentOutOfRangeException
+// ("exitCount") for an exit count outside 1 to 3. The layout is the caller's
+// to finish (offers, identity) before it is shared.
+std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
+                                     bool stamps, RoomTheme theme, int exitCount, std::optional<WallSide> exitWall,
+                                     std::optional<SimScalar> spawnFromSouth, bool service, bool practiceArea,
+                                     bool requireKitingCircle);
+
+// The doorway of a round room at x on its south or north side: on the circle,
+// or farther out where floor near it reaches beyond the circle.
+DoorSlot RoundBay(const RoomGrid& grid, SimScalar x, bool south);
+
+// Appends the wall box, cut open at every doorway of the side that stands in
+// it and is not flush.
+void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots, std::vector<Box>& into);
+
+// Overlap by more than 0.001 m on both axes; touching boxes do not overlap.
+bool Overlap(const Box& a, const Box& b) noexcept;
+
+// An open cell becomes Reserved (true); any other cell is left as it is.
+bool Reserve(RoomGrid& grid, int c, int r);
+
+}  // namespace sim::RoomGen
