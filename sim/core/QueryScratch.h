@@ -24,7 +24,7 @@ struct QueryScratch {
   std::vector<Collision::Body> MoveObstacles = std::vector<Collision::Body>(4);
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
-  std::array<ReactedState, 16> Reacted{};
+  std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);
 
   QueryScratch() = default;
   QueryScratch(const QueryScratch&) = delete;

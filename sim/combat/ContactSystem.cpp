@@ -1,0 +1,194 @@
+#include "sim/combat/ContactSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "sim/combat/EffectReactions.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/ReactionRules.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/runs/RunState.h"
+
+namespace sim::ContactSystem {
+
+namespace {
+
+// The burst rules this pass needs; they belong with the bursts.
+bool BurstIsDue(const EffectState& burst, int tick) {
+  return burst.Body == sim::Body::Burst && !burst.Dead && !burst.Fired && burst.FireTick <= tick;
+}
+
+// Where the projectile's path this tick enters the burst.
+Vec2 BurstContactPoint(const EffectState& projectile, const Capsule& burst) {
+  const Vec2 delta = projectile.Position - projectile.PreviousPosition;
+  const SimScalar length = delta.Length();
+  const Vec2 direction = length > SimScalar::Zero ? delta * (SimScalar::One / length) : Vec2::Zero;
+  SimScalar t{};
+  if (Geometry::RayEntersCapsule(projectile.PreviousPosition, direction, length, burst,
+                                 projectile.Radius + burst.Radius, t))
+    return projectile.PreviousPosition + direction * t;
+  return projectile.Position;
+}
+
+bool AnyOtherPartner(const SimWorld& world) {
+  // Boss ground and the Lich's frost join this test once the world holds a boss.
+  return !world.Hazards.empty() || (world.Run != nullptr && !world.Run->Frost.empty()) ||
+         !world.Orbits.empty() || !world.RecentBursts.empty();
+}
+
+// The world's scratch for the states before the pass, grown to
+// max(count, twice its length) when short.
+std::span<ReactedState> BeforeScratch(std::vector<ReactedState>& held, std::size_t count) {
+  if (held.size() < count) held.resize(std::max(count, 2 * held.size()));
+  return std::span<ReactedState>(held.data(), held.size());
+}
+
+}  // namespace
+
+bool CanContact(const EffectState& effect) { return !effect.Dead && !effect.HasReacted; }
+
+bool CanPair(const EffectState& a, const EffectState& b) { return CanContact(a) && CanContact(b); }
+
+bool CompletesVelmora(const EffectState& effect) {
+  return !effect.Dead && effect.HasReacted && ReactionRules::Missing(effect.Reacted).has_value() &&
+         effect.Body == sim::Body::Projectile;
+}
+
+bool IsMissingFor(const EffectState& reacted, const EffectState& other) {
+  return !other.Dead && !other.HasReacted &&
+         ReactionRules::Missing(reacted.Reacted) == other.Element;
+}
+
+bool VelmoraPair(EffectState& a, EffectState& b, EffectState*& reacted, EffectState*& met) {
+  reacted = nullptr;
+  met = nullptr;
+  if (CompletesVelmora(a) && IsMissingFor(a, b)) {
+    reacted = &a;
+    met = &b;
+    return true;
+  }
+  if (CompletesVelmora(b) && IsMissingFor(b, a)) {
+    reacted = &b;
+    met = &a;
+    return true;
+  }
+  return false;
+}
+
+bool ProjectilePartner(const EffectState& other, int tick) {
+  return other.Body == sim::Body::Projectile || other.ReactsAsArea() || BurstIsDue(other, tick);
+}
+
+bool BodiesCanReact(const EffectState& a, const EffectState& b, int tick) {
+  if (a.Body != sim::Body::Projectile)
+    return b.Body == sim::Body::Projectile && ProjectilePartner(a, tick);
+  return ProjectilePartner(b, tick);
+}
+
+void Resolve(SimWorld& world) {
+  const std::size_t n = world.Effects.size();
+  std::span<ReactedState> before{};
+  if (AnyOtherPartner(world)) {
+    before = BeforeScratch(world.Query.Reacted, n).first(n);
+    for (std::size_t k = 0; k < n; ++k) before[k] = world.Effects[k]->Reacted;
+  }
+
+  for (std::size_t i = 0; i < n; ++i) {
+    EffectState& e = *world.Effects[i];
+    if (e.Dead) continue;
+    const bool fresh = !e.HasReacted;
+    if (!fresh && !CompletesVelmora(e)) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (fresh && (e.Dead || e.HasReacted)) break;
+      EffectState& f = *world.Effects[j];
+      if (f.Dead || f.Element == e.Element || !BodiesCanReact(e, f, world.Tick)) continue;
+      EffectState* reacted = nullptr;
+      EffectState* met = nullptr;
+      const bool triple = VelmoraPair(e, f, reacted, met);
+      if (!triple && !CanPair(e, f)) continue;
+      Vec2 contact{};
+      if (!Geometry::Overlaps(e.Shape(), f.Shape(), contact)) continue;
+      if (e.Body == sim::Body::Burst)
+        contact = BurstContactPoint(f, e.Shape());
+      else if (f.Body == sim::Body::Burst)
+        contact = BurstContactPoint(e, f.Shape());
+      if (triple)
+        EffectReactions::ResolveVelmora(world, *reacted, Partner::Of(*met), contact);
+      else if (e.Body == sim::Body::Burst)
+        EffectReactions::Resolve(world, f, e, contact);
+      else
+        EffectReactions::Resolve(world, e, f, contact);
+    }
+  }
+
+  MeetPartners(world, before, n);
+  LabelAreaOverlaps(world);
+  LabelOrbs(world);
+}
+
+void MeetPartners(SimWorld& world, std::span<const ReactedState> before, std::size_t count) {
+  if (before.empty()) return;
+  for (std::size_t k = 0; k < count; ++k) {
+    EffectState& effect = *world.Effects[k];
+    if (effect.Dead || effect.Body != sim::Body::Projectile || effect.Element == sim::Element::None)
+      continue;
+    if (effect.Reacted != before[k]) continue;  // reacted in the pair pass
+    if (effect.HasReacted && !CompletesVelmora(effect)) continue;
+    // Recent bursts meet projectiles here once the burst reactions exist.
+    const std::optional<sim::Element> missing =
+        effect.HasReacted ? ReactionRules::Missing(effect.Reacted) : std::nullopt;
+    MeetFirst(world, effect, PartnerSide::Player, effect.Shape(), missing);
+  }
+}
+
+bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsule& shape,
+               std::optional<sim::Element> missing) {
+  const sim::Element element = reactor.GetElement();
+  if (side == PartnerSide::Enemy) {
+    for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+      const EnemyAttackDecl& decl = world.EnemyAttackDecls[i];
+      if (decl.Element == sim::Element::None || decl.Element == element ||
+          decl.SourceKey == reactor.GetId())
+        continue;
+      if (Meets(world, reactor, Partner::Of(decl), shape, missing)) return true;
+    }
+  }
+  if (side == PartnerSide::Player && element != sim::Element::Fire) {
+    for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
+      OrbitState& orbit = *world.Orbits[i];
+      const PlayerState* owner = nullptr;
+      if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+        if (Partners::Kinds::Thrown(orbit, orb)) continue;
+        if (Meets(world, reactor, Partners::OrbOf(world, orbit, orb, *owner), shape, missing))
+          return true;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    HazardState& hazard = *world.Hazards[i];
+    if (!Partners::Live(hazard, world.Tick)) continue;
+    const sim::Element hazardElement = Partners::ElementOf(hazard);
+    if (hazardElement == sim::Element::None || hazardElement == element) continue;
+    if (Meets(world, reactor, Partner::Of(hazard), shape, missing)) return true;
+  }
+  // Boss ground partners come here once the world holds a boss.
+  if (element != sim::Element::Frost && Meets(world, reactor, Partner::Frost, shape, missing))
+    return true;
+  return false;
+}
+
+bool Meets(SimWorld& world, IReactor& reactor, const Partner& partner, const Capsule& shape,
+           std::optional<sim::Element> missing) {
+  if (missing && partner.Element() != *missing) return false;
+  Vec2 contact{};
+  if (!Partners::Touches(world, partner, shape, contact)) return false;
+  if (missing)
+    EffectReactions::ResolveVelmora(world, reactor, partner, contact);
+  else
+    EffectReactions::Resolve(world, reactor, partner, contact);
+  return true;
+}
+
+}  // namespace sim::ContactSystem

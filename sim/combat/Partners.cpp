@@ -1,0 +1,358 @@
+#include "sim/combat/Partners.h"
+
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim {
+
+Partner Partner::Of(EffectState& effect) noexcept {
+  return Partner(PartnerKind::Effect, &effect, nullptr, nullptr, 0, Capsule{}, EnemyAttackDecl{},
+                 RecentBurst{});
+}
+
+Partner Partner::Of(HazardState& hazard) noexcept {
+  return Partner(PartnerKind::Hazard, nullptr, &hazard, nullptr, 0, Capsule{}, EnemyAttackDecl{},
+                 RecentBurst{});
+}
+
+Partner Partner::Of(OrbitState& orbit, int orb, Capsule shape) noexcept {
+  return Partner(PartnerKind::Orb, nullptr, nullptr, &orbit, orb, shape, EnemyAttackDecl{},
+                 RecentBurst{});
+}
+
+Partner Partner::Of(const EnemyAttackDecl& attack) noexcept {
+  return Partner(PartnerKind::EnemyAttack, nullptr, nullptr, nullptr, 0, Capsule{}, attack,
+                 RecentBurst{});
+}
+
+Partner Partner::Of(const RecentBurst& burst) noexcept {
+  return Partner(PartnerKind::Burst, nullptr, nullptr, nullptr, 0, Capsule{}, EnemyAttackDecl{},
+                 burst);
+}
+
+sim::Element Partner::Element() const noexcept {
+  switch (Kind) {
+    case PartnerKind::Effect: return Effect->Element;
+    case PartnerKind::Hazard: return Partners::Kinds::ElementOf(Hazard->Kind);
+    case PartnerKind::Frost: return sim::Element::Frost;
+    case PartnerKind::Orb: return sim::Element::Fire;
+    case PartnerKind::EnemyAttack: return Attack.Element;
+    case PartnerKind::Burst: return Burst.Element;
+  }
+  return sim::Element::None;
+}
+
+int Partner::Id() const noexcept {
+  switch (Kind) {
+    case PartnerKind::Effect: return Effect == nullptr ? 0 : Effect->Id;
+    case PartnerKind::Hazard: return Hazard->Id;
+    case PartnerKind::Frost: return 0;
+    case PartnerKind::Orb: return Orbit->Id;
+    case PartnerKind::EnemyAttack: return Attack.SourceKey;
+    case PartnerKind::Burst: return Burst.Id;
+  }
+  return 0;
+}
+
+namespace Partners {
+
+namespace Kinds {
+
+bool Ticks(HazardKind kind) noexcept {
+  switch (kind) {
+    case HazardKind::Lava:
+    case HazardKind::Embers:
+    case HazardKind::Rime:
+    case HazardKind::Static:
+    case HazardKind::IceTrail:
+    case HazardKind::StormPatch:
+    case HazardKind::MoltenCrack:
+    case HazardKind::FrostCreep:
+    case HazardKind::EliteFirePatch:
+    case HazardKind::EliteFrostPatch:
+    case HazardKind::EliteFireTrail:
+    case HazardKind::EliteFrostTrail: return true;
+    default: return false;
+  }
+}
+
+sim::Element ElementOf(HazardKind kind) noexcept {
+  switch (kind) {
+    case HazardKind::Strike:
+    case HazardKind::Static:
+    case HazardKind::StormPatch:
+    case HazardKind::EliteStormCircle:
+    case HazardKind::EliteStormTrail: return sim::Element::Storm;
+    case HazardKind::Rime:
+    case HazardKind::IceTrail:
+    case HazardKind::FrostCreep:
+    case HazardKind::EliteFrostPatch:
+    case HazardKind::EliteFrostTrail: return sim::Element::Frost;
+    case HazardKind::DeathBlast:
+    case HazardKind::RiftEruption:
+    case HazardKind::StompArea:
+    case HazardKind::AnvilCrush:
+    case HazardKind::DormantCrack:
+    case HazardKind::HammerCircle:
+    case HazardKind::OrbitalDrop: return sim::Element::None;
+    default: return sim::Element::Fire;  // the fire kinds and any unnamed value
+  }
+}
+
+bool IsTrail(HazardKind kind) noexcept {
+  return kind == HazardKind::EliteFireTrail || kind == HazardKind::EliteFrostTrail ||
+         kind == HazardKind::EliteStormTrail;
+}
+
+SimScalar CreepRadius(const HazardState& hazard, int tick) {
+  const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
+  const SimScalar f = n < 1 ? SimScalar::One
+                            : SimMath::Clamp(SimScalar(tick - hazard.LiveTick) / SimScalar(n),
+                                             SimScalar::Zero, SimScalar::One);
+  return Tuning::LichCreepFrom + (Tuning::LichCreepTo - Tuning::LichCreepFrom) * f;
+}
+
+SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
+  const SimScalar dx = SimMath::Abs(point.X - centre.X);
+  const SimScalar dy = SimMath::Abs(point.Y - centre.Y);
+  const SimScalar square = SimMath::Max(dx - half, dy - half);
+  const SimScalar bevel = (dx + dy - (half * 2 - SimMath::Min(Tuning::GrateBevel, half))) *
+                          SimScalar::FromRaw(0xB504F300);
+  return SimMath::Max(square, bevel);
+}
+
+bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner) {
+  owner = world.FindPlayer(orbit.OwnerId);
+  if (owner == nullptr || !owner->Alive() || world.Tick >= orbit.EndTick) return false;
+  for (int orb = 0; orb < orbit.OrbCount; ++orb)
+    if (!Thrown(orbit, orb)) return true;
+  return false;
+}
+
+bool Thrown(const OrbitState& orbit, int orb) noexcept {
+  if (orb < 0 || orb > 31) return false;
+  return ((static_cast<std::uint32_t>(orbit.ThrownMask) >> orb) & 1u) != 0;
+}
+
+Vec2 OrbPosition(const OrbitState& orbit, int orb, SimScalar tick, Vec2 centre) {
+  const int rev = Tuning::Ticks(Tuning::CinderRevolutionSeconds);
+  const SimScalar angle = (SimMath::TwoPi * (tick - SimScalar(orbit.StartTick))) / SimScalar(rev) +
+                          (SimMath::TwoPi * SimScalar(orb)) / SimScalar(orbit.OrbCount);
+  return centre + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * Tuning::CinderOrbitRadius;
+}
+
+}  // namespace Kinds
+
+namespace {
+
+bool Qualifies(sim::Element candidate, int candidateId, sim::Element element,
+               std::optional<sim::Element> exclude, int selfId) {
+  return candidate != element && (!exclude || candidate != *exclude) && candidateId != selfId;
+}
+
+}  // namespace
+
+Partner First(const SimWorld& world, PartnerSide side, sim::Element element, const Capsule& shape,
+              std::optional<sim::Element> exclude, bool oneShots, int selfId,
+              const Capsule* alsoTouching) {
+  Vec2 contact{};
+  if (side == PartnerSide::Player) {
+    for (std::size_t i = 0; i < world.Effects.size(); ++i) {
+      EffectState& effect = *world.Effects[i];
+      if (effect.Dead || !effect.ReactsAsArea()) continue;
+      if (!Qualifies(effect.Element, effect.Id, element, exclude, selfId)) continue;
+      if (!effect.OverlapsShape(shape, contact)) continue;
+      const Partner partner = Partner::Of(effect);
+      if (TouchesAlso(world, partner, alsoTouching)) return partner;
+    }
+  }
+  if (element == sim::Element::None) return Partner::None;
+
+  if (side == PartnerSide::Enemy || (side == PartnerSide::Level && oneShots)) {
+    const bool burstsCount = side == PartnerSide::Enemy && oneShots;
+    for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+      const EnemyAttackDecl& decl = world.EnemyAttackDecls[i];
+      if (decl.Element == sim::Element::None || (decl.Burst && !burstsCount)) continue;
+      if (!Qualifies(decl.Element, decl.SourceKey, element, exclude, selfId)) continue;
+      const Partner partner = Partner::Of(decl);
+      if (Touches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
+        return partner;
+    }
+  }
+
+  if (side == PartnerSide::Player && element != sim::Element::Fire &&
+      exclude != sim::Element::Fire) {
+    for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
+      OrbitState& orbit = *world.Orbits[i];
+      const PlayerState* owner = nullptr;
+      if (!Kinds::OrbitLive(world, orbit, owner)) continue;
+      for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+        if (Kinds::Thrown(orbit, orb)) continue;
+        const Partner partner = OrbOf(world, orbit, orb, *owner);
+        if (Geometry::Overlaps(partner.OrbShape, shape, contact) &&
+            TouchesAlso(world, partner, alsoTouching))
+          return partner;
+      }
+    }
+  }
+
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    HazardState& hazard = *world.Hazards[i];
+    if (hazard.Id == selfId || !Live(hazard, world.Tick)) continue;
+    if (!oneShots && !Kinds::Ticks(hazard.Kind)) continue;
+    const sim::Element hazardElement = Kinds::ElementOf(hazard.Kind);
+    if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
+      continue;
+    const Partner partner = Partner::Of(hazard);
+    if (Touches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
+      return partner;
+  }
+
+  // Boss ground partners come here once the world holds a boss.
+
+  if (element != sim::Element::Frost && exclude != sim::Element::Frost &&
+      Qualifies(sim::Element::Frost, 0, element, exclude, selfId)) {
+    if (Touches(world, Partner::Frost, shape, contact) &&
+        TouchesAlso(world, Partner::Frost, alsoTouching))
+      return Partner::Frost;
+  }
+  return Partner::None;
+}
+
+Partner FirstArea(const SimWorld& world, const EffectState& effect, const Capsule& shape,
+                  bool oneShots) {
+  return First(world, PartnerSide::Player, effect.Element, shape, std::nullopt, oneShots, effect.Id,
+               nullptr);
+}
+
+Partner FirstArea(const SimWorld& world, const EffectState& effect, const Capsule& shape,
+                  std::optional<sim::Element> exclude, bool oneShots) {
+  return First(world, PartnerSide::Player, effect.Element, shape, exclude, oneShots, effect.Id,
+               nullptr);
+}
+
+Partner FirstAreaFor(const SimWorld& world, const EffectState& effect, const Capsule& shape,
+                     const Capsule& body, bool oneShots) {
+  return First(world, PartnerSide::Player, effect.Element, shape, std::nullopt, oneShots, effect.Id,
+               &body);
+}
+
+bool TouchesAlso(const SimWorld& world, const Partner& partner, const Capsule* alsoTouching) {
+  if (alsoTouching == nullptr) return true;
+  Vec2 contact{};
+  return Touches(world, partner, *alsoTouching, contact);
+}
+
+bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact) {
+  return Touches(world, partner, shape, world.Tick, contact);
+}
+
+bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, int tick,
+             Vec2& contact) {
+  (void)world;
+  switch (partner.Kind) {
+    case PartnerKind::Effect:
+      if (partner.Effect == nullptr) break;
+      return partner.Effect->OverlapsShape(shape, contact);
+    case PartnerKind::Hazard: {
+      const HazardState& hazard = *partner.Hazard;
+      if (hazard.Kind == HazardKind::Lava) {
+        contact = Geometry::ClosestPointOnSegment(shape.A, shape.B, hazard.Position);
+        return Kinds::LavaDistance(hazard.Position, hazard.Radius, contact) <= shape.Radius;
+      }
+      return Geometry::Overlaps(shape, ShapeOf(partner, tick), contact);
+    }
+    case PartnerKind::Orb: return Geometry::Overlaps(shape, partner.OrbShape, contact);
+    case PartnerKind::EnemyAttack: return partner.Attack.Covers(shape, contact);
+    case PartnerKind::Burst: return Geometry::Overlaps(shape, partner.Burst.Shape, contact);
+    case PartnerKind::Frost:
+      // Neither the Lich's frost nor the room's frost cells can be tested
+      // yet (no boss in the world, no room frost test), so frost ground
+      // touches nothing for now.
+      break;
+  }
+  contact = Vec2::Zero;
+  return false;
+}
+
+Capsule ShapeOf(const Partner& partner, int tick) {
+  switch (partner.Kind) {
+    case PartnerKind::Effect:
+      return partner.Effect == nullptr ? Capsule{} : partner.Effect->Shape();
+    case PartnerKind::Hazard: {
+      const HazardState& hazard = *partner.Hazard;
+      if (hazard.Kind == HazardKind::IceTrail || hazard.Kind == HazardKind::MoltenCrack ||
+          Kinds::IsTrail(hazard.Kind))
+        return Capsule(hazard.Position, hazard.SegmentEnd, hazard.Radius);
+      if (hazard.Kind == HazardKind::FrostCreep)
+        return Capsule::Circle(hazard.Position, Kinds::CreepRadius(hazard, tick));
+      return Capsule::Circle(hazard.Position, hazard.Radius);
+    }
+    case PartnerKind::Orb: return partner.OrbShape;
+    case PartnerKind::EnemyAttack: return partner.Attack.Shape;
+    case PartnerKind::Burst: return partner.Burst.Shape;
+    case PartnerKind::Frost: break;
+  }
+  return Capsule{};
+}
+
+Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {
+  const Vec2 position = Kinds::OrbPosition(orbit, orb, SimScalar(world.Tick), owner.Position);
+  return Partner::Of(orbit, orb, Capsule::Circle(position, orbit.HitRadius));
+}
+
+bool Live(const HazardState& hazard, int tick) {
+  if (Kinds::Ticks(hazard.Kind)) return hazard.LiveTick <= tick && tick < hazard.EndTick;
+  return tick == hazard.LiveTick;
+}
+
+SimScalar Dps(const HazardState& hazard) {
+  if (!Kinds::Ticks(hazard.Kind)) return SimScalar::Zero;
+  return hazard.Damage / Tuning::BurnTickInterval;
+}
+
+SimScalar HitValue(const SimWorld& world, const Partner& partner) {
+  switch (partner.Kind) {
+    case PartnerKind::Effect:
+      return partner.Effect == nullptr ? SimScalar::Zero : partner.Effect->HitValueAt(world.Tick);
+    case PartnerKind::Hazard:
+      if (!Kinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
+    case PartnerKind::Orb: return partner.Orbit->Damage;
+    case PartnerKind::EnemyAttack:
+      if (partner.Attack.Rate > SimScalar::Zero)
+        return partner.Attack.Rate * Tuning::HitValueSeconds;
+      return partner.Attack.Value;
+    case PartnerKind::Burst: return partner.Burst.HitValue;
+    case PartnerKind::Frost: break;
+  }
+  return SimScalar::Zero;
+}
+
+SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner) {
+  switch (partner.Kind) {
+    case PartnerKind::Effect:
+      return partner.Effect == nullptr ? SimScalar::Zero
+                                       : self.ReactionBFrom(*partner.Effect, world.Tick);
+    case PartnerKind::Hazard:
+      if (!Kinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      if (self.HitsOnce) return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
+      return Dps(*partner.Hazard) * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
+    case PartnerKind::Orb: return partner.Orbit->Damage;
+    case PartnerKind::EnemyAttack:
+      if (self.HitsOnce) return HitValue(world, partner);
+      return partner.Attack.Rate * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
+    case PartnerKind::Burst: return partner.Burst.HitValue;
+    case PartnerKind::Frost: break;
+  }
+  return SimScalar::Zero;
+}
+
+sim::Element ElementOf(const HazardState& hazard) { return Kinds::ElementOf(hazard.Kind); }
+
+}  // namespace Partners
+
+}  // namespace sim

@@ -1,0 +1,367 @@
+#include <algorithm>
+
+#include "sim/combat/ContactSystem.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/ReactionRules.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+
+namespace sim::ContactSystem {
+
+namespace {
+
+constexpr SimScalar OneThird = SimScalar::FromRaw(0x55555555);
+constexpr SimScalar Half = SimScalar::Decimal("0.5");
+constexpr SimScalar TrailJoin = SimScalar::FromRaw(0x28F5C28);  // 0.01
+
+bool Holds(const std::vector<int>& list, int id) {
+  return std::binary_search(list.begin(), list.end(), id);
+}
+
+void Insert(std::vector<int>& list, int id) {
+  const auto at = std::lower_bound(list.begin(), list.end(), id);
+  if (at == list.end() || *at != id) list.insert(at, id);
+}
+
+bool LiveArea(const EffectState& effect) { return !effect.Dead && effect.ReactsAsArea(); }
+
+bool OneShotHazard(const Partner& p) {
+  return p.Kind == PartnerKind::Hazard && !Partners::Kinds::Ticks(p.Hazard->Kind);
+}
+
+void EmitLabel(SimWorld& world, int subject, sim::Element element, int other,
+               sim::Element otherElement, ReactedState reaction, Vec2 at) {
+  SimEvent event(SimEventType::Reaction, subject, at, other);
+  event.Element = element;
+  event.Reaction = reaction;
+  event.OtherElement = otherElement;
+  event.FromArea = true;
+  world.Emit(event);
+}
+
+void EmitPair(SimWorld& world, const EffectState& a, int other, sim::Element otherElement,
+              Vec2 at) {
+  EmitLabel(world, a.Id, a.Element, other, otherElement,
+            ReactionRules::For(a.Element, otherElement), at);
+}
+
+void EmitTriple(SimWorld& world, const EffectState& a, const EffectState& b, Vec2 at) {
+  EmitLabel(world, a.Id, a.Element, b.Id, b.Element, ReactedState::Velmora, at);
+}
+
+}  // namespace
+
+bool Labelled(const SimWorld& world, std::size_t x, std::size_t y) {
+  const EffectState& low = *world.Effects[std::min(x, y)];
+  const EffectState& high = *world.Effects[std::max(x, y)];
+  return Holds(low.LabelledPartners, high.Id);
+}
+
+void LabelAreaOverlaps(SimWorld& world) {
+  const std::size_t n = world.Effects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    EffectState& a = *world.Effects[i];
+    if (!LiveArea(a)) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const EffectState& b = *world.Effects[j];
+      if (!LiveArea(b) || b.Element == a.Element || Holds(a.LabelledPartners, b.Id)) continue;
+      Vec2 contact{};
+      if (!Geometry::Overlaps(a.Shape(), b.Shape(), contact)) continue;
+      Insert(a.LabelledPartners, b.Id);
+      EmitPair(world, a, b.Id, b.Element, contact);
+      LabelVelmora(world, i, j, contact);
+    }
+    LabelHazards(world, i);
+  }
+}
+
+void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact) {
+  const EffectState& a = *world.Effects[i];
+  const EffectState& b = *world.Effects[j];
+  const std::optional<sim::Element> missing =
+      ReactionRules::Missing(ReactionRules::For(a.Element, b.Element));
+  if (!missing) return;
+  const Capsule shapeA = a.Shape();
+  const Capsule shapeB = b.Shape();
+
+  for (std::size_t k = 0; k < world.Effects.size(); ++k) {
+    const EffectState& c = *world.Effects[k];
+    if (!LiveArea(c) || c.Element != *missing) continue;
+    if (!Labelled(world, i, k) || !Labelled(world, j, k)) continue;
+    Vec2 q1{};
+    Vec2 q2{};
+    if (!Geometry::Overlaps(shapeA, c.Shape(), q1) || !Geometry::Overlaps(shapeB, c.Shape(), q2))
+      continue;
+    EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
+    return;
+  }
+  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+    HazardState& hazard = *world.Hazards[k];
+    if (!Partners::Live(hazard, world.Tick) || Partners::ElementOf(hazard) != *missing) continue;
+    if (EmitHazardTrio(world, a, b, Partner::Of(hazard), contact)) return;
+  }
+  // Boss ground partners come here once the world holds a boss.
+  if (*missing == sim::Element::Frost) {
+    if (EmitHazardTrio(world, a, b, Partner::Frost, contact)) return;
+  }
+  if (*missing != sim::Element::Fire) return;
+  for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
+    OrbitState& orbit = *world.Orbits[k];
+    const PlayerState* owner = nullptr;
+    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!Holds(a.LabelledPartners, orbit.Id) || !Holds(b.LabelledPartners, orbit.Id)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      const Capsule circle = Partners::OrbOf(world, orbit, orb, *owner).OrbShape;
+      Vec2 q1{};
+      Vec2 q2{};
+      if (!Geometry::Overlaps(shapeA, circle, q1) || !Geometry::Overlaps(shapeB, circle, q2))
+        continue;
+      EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
+      return;
+    }
+  }
+}
+
+bool EmitHazardTrio(SimWorld& world, const EffectState& a, const EffectState& b,
+                    const Partner& third, Vec2 contact) {
+  const int id = third.Id();
+  if (!Holds(a.LabelledPartners, id) || !Holds(b.LabelledPartners, id)) return false;
+  Vec2 q1{};
+  Vec2 q2{};
+  if (!Partners::Touches(world, third, a.Shape(), q1) ||
+      !Partners::Touches(world, third, b.Shape(), q2))
+    return false;
+  EmitTriple(world, a, b, (contact + q1 + q2) * OneThird);
+  return true;
+}
+
+void LabelHazards(SimWorld& world, std::size_t i) {
+  const sim::Element element = world.Effects[i]->Element;
+  if (element == sim::Element::None) return;
+  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+    HazardState& hazard = *world.Hazards[k];
+    const sim::Element hazardElement = Partners::ElementOf(hazard);
+    if (!Partners::Live(hazard, world.Tick) || hazardElement == sim::Element::None ||
+        hazardElement == element)
+      continue;
+    LabelPartner(world, i, Partner::Of(hazard));
+  }
+  // Boss ground partners come here once the world holds a boss.
+  if (element != sim::Element::Frost) LabelPartner(world, i, Partner::Frost);
+  if (element == sim::Element::Fire) return;
+  for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
+    OrbitState& orbit = *world.Orbits[k];
+    const PlayerState* owner = nullptr;
+    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner));
+    }
+  }
+}
+
+void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner) {
+  EffectState& a = *world.Effects[i];
+  const Capsule shape = a.Shape();
+  Vec2 contact{};
+  if (Holds(a.LabelledPartners, partner.Id()) || !Partners::Touches(world, partner, shape, contact))
+    return;
+  Insert(a.LabelledPartners, partner.Id());
+  if (partner.Kind == PartnerKind::Hazard && TrailPredecessorTouches(world, *partner.Hazard, shape))
+    return;
+  const bool oneShot = OneShotHazard(partner);
+  // The strike labels of one-shot hazards join here once the world keeps them.
+  if (oneShot && LabelVelmora(world, i, partner, contact, true) != NoTrio) return;
+  EmitPair(world, a, partner.Id(), partner.Element(), contact);
+  if (!oneShot) LabelVelmora(world, i, partner, contact, false);
+}
+
+int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact, bool strike) {
+  const EffectState& a = *world.Effects[i];
+  const std::optional<sim::Element> missing =
+      ReactionRules::Missing(ReactionRules::For(a.Element, p.Element()));
+  if (!missing) return NoTrio;
+  const int tick = world.Tick;
+  const int pId = p.Id();
+  const Capsule shapeA = a.Shape();
+  const Capsule shapeP = Partners::ShapeOf(p, tick);
+  const bool orb = p.Kind == PartnerKind::Orb;
+
+  for (std::size_t k = 0; k < world.Effects.size(); ++k) {
+    const EffectState& c = *world.Effects[k];
+    if (!LiveArea(c) || c.Element != *missing || !Labelled(world, i, k)) continue;
+    const bool holds = Holds(c.LabelledPartners, pId);
+    if (!strike && !holds) continue;
+    Vec2 q1{};
+    Vec2 q2{};
+    if (!Geometry::Overlaps(shapeA, c.Shape(), q1) || !Partners::Touches(world, p, c.Shape(), q2))
+      continue;
+    if (strike && holds) return TrioCovered;
+    EmitVelmora(world, a, p, (contact + q1 + q2) * OneThird);
+    return TrioLabelled;
+  }
+
+  // A third partner that is not an area: it must touch a and, for an orb,
+  // the orb as well, through an orbit that has seen it.
+  const auto groundTrio = [&](const Partner& third, bool listed) {
+    if (strike) {
+      Vec2 ignored{};
+      if (!Partners::Touches(world, third, shapeP, tick, ignored)) return false;
+    } else if (!listed) {
+      return false;
+    }
+    Vec2 q{};
+    if (!Partners::Touches(world, third, shapeA, q)) return false;
+    if (orb) {
+      Vec2 ignored{};
+      if (!Partners::Touches(world, third, p.OrbShape, ignored) || !HoldsOrbit(third, *p.Orbit))
+        return false;
+    }
+    EmitVelmora(world, a, p, (contact + q) * Half);
+    return true;
+  };
+
+  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+    HazardState& hazard = *world.Hazards[k];
+    if (!Partners::Live(hazard, tick) || Partners::ElementOf(hazard) != *missing) continue;
+    const bool listed = Partners::Kinds::Ticks(hazard.Kind) && Holds(a.LabelledPartners, hazard.Id);
+    if (groundTrio(Partner::Of(hazard), listed)) return TrioLabelled;
+  }
+  // Boss ground partners come here once the world holds a boss.
+  if (*missing == sim::Element::Frost && groundTrio(Partner::Frost, Holds(a.LabelledPartners, 0)))
+    return TrioLabelled;
+  if (*missing != sim::Element::Fire) return NoTrio;
+
+  for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
+    OrbitState& orbit = *world.Orbits[k];
+    const PlayerState* owner = nullptr;
+    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!Holds(a.LabelledPartners, orbit.Id) || !HoldsOrbit(p, orbit)) continue;
+    for (int index = 0; index < orbit.OrbCount; ++index) {
+      if (Partners::Kinds::Thrown(orbit, index)) continue;
+      const Partner third = Partners::OrbOf(world, orbit, index, *owner);
+      Vec2 q{};
+      Vec2 ignored{};
+      if (!Partners::Touches(world, third, shapeA, q) ||
+          !Partners::Touches(world, p, third.OrbShape, ignored))
+        continue;
+      EmitVelmora(world, a, p, (contact + q) * Half);
+      return TrioLabelled;
+    }
+  }
+  return NoTrio;
+}
+
+void EmitVelmora(SimWorld& world, const EffectState& a, const Partner& partner, Vec2 at) {
+  EmitLabel(world, a.Id, a.Element, partner.Id(), partner.Element(), ReactedState::Velmora, at);
+}
+
+bool HoldsOrbit(const Partner& partner, const OrbitState& orbit) {
+  if (partner.Kind == PartnerKind::Effect && partner.Effect != nullptr)
+    return Holds(partner.Effect->LabelledPartners, orbit.Id);
+  return Holds(orbit.LabelledPartners, partner.Id());
+}
+
+void LabelOrbs(SimWorld& world) {
+  for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
+    OrbitState& orbit = *world.Orbits[k];
+    const PlayerState* owner = nullptr;
+    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      const Partner self = Partners::OrbOf(world, orbit, orb, *owner);
+      for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
+        HazardState& hazard = *world.Hazards[h];
+        const sim::Element hazardElement = Partners::ElementOf(hazard);
+        if (!Partners::Live(hazard, world.Tick) || hazardElement == sim::Element::None ||
+            hazardElement == sim::Element::Fire)
+          continue;
+        LabelOrbPartner(world, orbit, self, Partner::Of(hazard));
+      }
+      // Boss ground partners come here once the world holds a boss.
+      LabelOrbPartner(world, orbit, self, Partner::Frost);
+    }
+  }
+}
+
+void LabelOrbPartner(SimWorld& world, OrbitState& orbit, const Partner& self, const Partner& p) {
+  Vec2 contact{};
+  if (Holds(orbit.LabelledPartners, p.Id()) || !Partners::Touches(world, p, self.OrbShape, contact))
+    return;
+  Insert(orbit.LabelledPartners, p.Id());
+  if (p.Kind == PartnerKind::Hazard && TrailContinuesTouching(world, orbit, *p.Hazard)) return;
+  const bool oneShot = OneShotHazard(p);
+  // The strike labels of one-shot hazards join here once the world keeps them.
+  if (oneShot && LabelOrbTrio(world, orbit, self, p, contact)) return;
+  EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(),
+            ReactionRules::For(sim::Element::Fire, p.Element()), contact);
+  if (!oneShot) LabelOrbTrio(world, orbit, self, p, contact);
+}
+
+bool LabelOrbTrio(SimWorld& world, const OrbitState& orbit, const Partner& self, const Partner& p,
+                  Vec2 contact) {
+  const std::optional<sim::Element> missing =
+      ReactionRules::Missing(ReactionRules::For(sim::Element::Fire, p.Element()));
+  if (!missing) return false;
+  for (std::size_t k = 0; k < world.Effects.size(); ++k) {
+    const EffectState& c = *world.Effects[k];
+    if (!LiveArea(c) || c.Element != *missing) continue;
+    if (!Holds(c.LabelledPartners, orbit.Id) || !Holds(c.LabelledPartners, p.Id())) continue;
+    Vec2 q1{};
+    Vec2 q2{};
+    if (!Geometry::Overlaps(self.OrbShape, c.Shape(), q1) ||
+        !Partners::Touches(world, p, c.Shape(), q2))
+      continue;
+    EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(), ReactedState::Velmora,
+              (contact + q1 + q2) * OneThird);
+    return true;
+  }
+  return false;
+}
+
+bool TrailContinuesTouching(const SimWorld& world, const OrbitState& orbit,
+                            const HazardState& hazard) {
+  if (hazard.Kind != HazardKind::IceTrail) return false;
+  const PlayerState* owner = nullptr;
+  if (!Partners::Kinds::OrbitLive(world, orbit, owner)) return false;
+  for (int orb = 0; orb < orbit.OrbCount; ++orb) {
+    if (Partners::Kinds::Thrown(orbit, orb)) continue;
+    const Vec2 position =
+        Partners::Kinds::OrbPosition(orbit, orb, SimScalar(world.Tick), owner->Position);
+    if (TrailPredecessorTouches(world, hazard, Capsule::Circle(position, orbit.HitRadius)))
+      return true;
+  }
+  return false;
+}
+
+bool TrailPredecessorTouches(const SimWorld& world, const HazardState& hazard,
+                             const Capsule& shape) {
+  if (hazard.Kind != HazardKind::IceTrail) return false;
+  for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
+    HazardState& other = *world.Hazards[k];
+    if (other.Id == hazard.Id || other.Kind != HazardKind::IceTrail ||
+        !Partners::Live(other, world.Tick))
+      continue;
+    if (Vec2::Distance(other.SegmentEnd, hazard.Position) > TrailJoin) continue;
+    Vec2 contact{};
+    if (Partners::Touches(world, Partner::Of(other), shape, contact)) return true;
+  }
+  return false;
+}
+
+void InheritStrikeLabel(SimWorld& world, int strikeId, int patchId) {
+  for (std::size_t k = 0; k < world.Effects.size(); ++k) {
+    EffectState& effect = *world.Effects[k];
+    if (!effect.Dead) Inherit(effect.LabelledPartners, strikeId, patchId);
+  }
+  for (std::size_t k = 0; k < world.Orbits.size(); ++k)
+    Inherit(world.Orbits[k]->LabelledPartners, strikeId, patchId);
+}
+
+void Inherit(std::vector<int>& held, int strikeId, int patchId) {
+  if (Holds(held, strikeId) && !Holds(held, patchId)) Insert(held, patchId);
+}
+
+}  // namespace sim::ContactSystem

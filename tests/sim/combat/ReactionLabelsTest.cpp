@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sim/combat/ContactSystem.h"
+#include "sim/core/SimWorld.h"
+
+namespace {
+
+using sim::EffectState;
+using sim::Element;
+using sim::HazardKind;
+using sim::HazardState;
+using sim::ReactedState;
+using sim::SimEvent;
+using sim::SimEventType;
+using sim::SimScalar;
+using sim::Vec2;
+namespace ContactSystem = sim::ContactSystem;
+
+Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
+
+SimEvent Label(int subject, Element element, int other, Element otherElement, ReactedState reaction,
+               Vec2 at) {
+  SimEvent event(SimEventType::Reaction, subject, at, other);
+  event.Element = element;
+  event.OtherElement = otherElement;
+  event.Reaction = reaction;
+  event.FromArea = true;
+  return event;
+}
+
+class LabelWorld : public testing::Test {
+ protected:
+  sim::SimWorld World{nullptr, 1};
+
+  EffectState& Zone(Element element, Vec2 at, int radius = 2) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Element = element;
+    effect->Body = sim::Body::Zone;
+    effect->Position = at;
+    effect->PreviousPosition = at;
+    effect->Radius = radius;
+    effect->Damage = 1;
+    effect->TickIntervalTicks = 10;
+    EffectState& added = World.AddEffect(effect);
+    World.Events.clear();
+    return added;
+  }
+  HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius = SimScalar(1)) {
+    auto hazard = std::make_shared<HazardState>();
+    hazard->Id = World.NextId();
+    hazard->Kind = kind;
+    hazard->Position = at;
+    hazard->SegmentEnd = at;
+    hazard->Radius = radius;
+    hazard->EndTick = 1000;
+    hazard->Damage = 1;
+    World.Hazards.push_back(hazard);
+    return *hazard;
+  }
+  sim::OrbitState& Orbit(Vec2 ownerAt) {  // one orb, 3 to the right of the owner at tick 0
+    const sim::PlayerState& owner =
+        World.AddPlayer(ownerAt, sim::AbilityId::None, sim::AbilityId::None);
+    auto orbit = std::make_shared<sim::OrbitState>();
+    orbit->Id = World.NextId();
+    orbit->OwnerId = owner.Id;
+    orbit->EndTick = 100;
+    orbit->OrbCount = 1;
+    orbit->Damage = 7;
+    orbit->HitRadius = 1;
+    World.Orbits.push_back(orbit);
+    return *orbit;
+  }
+};
+
+TEST_F(LabelWorld, TwoOverlappingAreasAreLabelledOnceAndNothingChanges) {
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  EffectState& frost = Zone(Element::Frost, At(2, 0));
+
+  for (int tick = 0; tick < 3; ++tick) {
+    World.Tick = tick;
+    ContactSystem::Resolve(World);
+  }
+
+  ASSERT_EQ(World.Events.size(), 1u);
+  EXPECT_EQ(World.Events[0],
+            Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)));
+  EXPECT_EQ(fire.LabelledPartners, std::vector<int>{frost.Id});
+  EXPECT_TRUE(frost.LabelledPartners.empty());
+  EXPECT_FALSE(fire.HasReacted);
+  EXPECT_FALSE(frost.HasReacted);
+  EXPECT_EQ(fire.ReactionB, SimScalar::Zero);
+}
+
+TEST_F(LabelWorld, ThreeAreasGiveThreePairLabelsThenOneTriple) {
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  EffectState& frost = Zone(Element::Frost, At(2, 0));
+  EffectState& storm = Zone(Element::Storm, At(1, 2));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  const Vec2 half(SimScalar::Decimal("0.5"), SimScalar(1));
+  const Vec2 oneAndHalf(SimScalar::Decimal("1.5"), SimScalar(1));
+  // (1.5, 1) + (1, 0) + (0.5, 1) times a third truncated to raw 0x55555555.
+  const Vec2 centre(SimScalar::FromRaw(0xFFFFFFFF), SimScalar::FromRaw(0xAAAAAAAA));
+  const std::vector<SimEvent> expected = {
+      Label(fire.Id, Element::Fire, frost.Id, Element::Frost, ReactedState::Steam, At(1, 0)),
+      Label(fire.Id, Element::Fire, storm.Id, Element::Storm, ReactedState::Plasma, half),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Blizzard, oneAndHalf),
+      Label(frost.Id, Element::Frost, storm.Id, Element::Storm, ReactedState::Velmora, centre),
+  };
+  EXPECT_EQ(World.Events, expected);
+  EXPECT_TRUE(ContactSystem::Labelled(World, 2, 0));
+  EXPECT_TRUE(ContactSystem::Labelled(World, 1, 2));
+}
+
+TEST_F(LabelWorld, AFireAreaOverStormAndFrostHazardsLabelsEachPairThenTheTriple) {
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  const HazardState& statik = Hazard(HazardKind::Static, At(1, 0));
+  const HazardState& rime = Hazard(HazardKind::Rime, At(-1, 0));
+  Hazard(HazardKind::Embers, At(0, 0));  // fire on fire: never labelled
+
+  ContactSystem::Resolve(World);
+  ContactSystem::Resolve(World);
+
+  const Vec2 right(SimScalar::Decimal("0.5"), SimScalar(0));
+  const Vec2 left(SimScalar::Decimal("-0.5"), SimScalar(0));
+  const std::vector<SimEvent> expected = {
+      Label(fire.Id, Element::Fire, statik.Id, Element::Storm, ReactedState::Plasma, right),
+      Label(fire.Id, Element::Fire, rime.Id, Element::Frost, ReactedState::Steam, left),
+      Label(fire.Id, Element::Fire, rime.Id, Element::Frost, ReactedState::Velmora, At(0, 0)),
+  };
+  EXPECT_EQ(World.Events, expected);
+  EXPECT_EQ(fire.LabelledPartners, (std::vector<int>{statik.Id, rime.Id}));
+}
+
+TEST_F(LabelWorld, AStrikeLabelsANewTripleOnlyAndACoveredOneNotAtAll) {
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  EffectState& frost = Zone(Element::Frost, At(1, 0));
+  const HazardState& strike = Hazard(HazardKind::Strike, At(0, 0));  // storm, live on tick 0 only
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  ASSERT_EQ(World.Events.size(), 2u);
+  EXPECT_EQ(World.Events[0].Reaction, ReactedState::Steam);
+  EXPECT_EQ(World.Events[1].Subject, fire.Id);
+  EXPECT_EQ(World.Events[1].Other, strike.Id);
+  EXPECT_EQ(World.Events[1].Reaction, ReactedState::Velmora);
+  EXPECT_EQ(World.Events[1].OtherElement, Element::Storm);
+  // The frost area still lists the strike, so it is not looked at again.
+  EXPECT_EQ(frost.LabelledPartners, std::vector<int>{strike.Id});
+
+  World.Tick = 1;
+  World.Events.clear();
+  ContactSystem::LabelAreaOverlaps(World);
+  EXPECT_TRUE(World.Events.empty());
+}
+
+TEST_F(LabelWorld, OrbsLabelWithNonFireHazardsOnceForTheOrbitsLife) {
+  sim::OrbitState& orbit = Orbit(At(-3, 0));  // the orb sits at (0, 0)
+  const HazardState& rime = Hazard(HazardKind::Rime, At(0, 0));
+  Hazard(HazardKind::Embers, At(0, 0));
+
+  for (int tick = 0; tick < 3; ++tick) {
+    World.Tick = tick * 30;  // a whole turn: the orb is back where it was
+    ContactSystem::LabelOrbs(World);
+  }
+
+  ASSERT_EQ(World.Events.size(), 1u);
+  const SimEvent& label = World.Events[0];
+  EXPECT_EQ(label.Subject, orbit.Id);
+  EXPECT_EQ(label.Element, Element::Fire);
+  EXPECT_EQ(label.Other, rime.Id);
+  EXPECT_EQ(label.OtherElement, Element::Frost);
+  EXPECT_EQ(label.Reaction, ReactedState::Steam);
+  EXPECT_TRUE(label.FromArea);
+  EXPECT_EQ(label.Owner, 0);
+  EXPECT_EQ(orbit.LabelledPartners, std::vector<int>{rime.Id});
+}
+
+TEST_F(LabelWorld, AnAreaLabelsWithAnOrbitButAFireAreaDoesNot) {
+  sim::OrbitState& orbit = Orbit(At(-3, 0));
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  EffectState& storm = Zone(Element::Storm, At(0, 2));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  ASSERT_EQ(World.Events.size(), 2u);
+  EXPECT_EQ(World.Events[0].Subject, fire.Id);
+  EXPECT_EQ(World.Events[0].Other, storm.Id);
+  EXPECT_EQ(World.Events[1].Subject, storm.Id);
+  EXPECT_EQ(World.Events[1].Other, orbit.Id);
+  EXPECT_EQ(World.Events[1].OtherElement, Element::Fire);
+  EXPECT_EQ(World.Events[1].Reaction, ReactedState::Plasma);
+  EXPECT_EQ(fire.LabelledPartners, std::vector<int>{storm.Id});
+}
+
+TEST_F(LabelWorld, AnOrbCompletesATripleOfTwoAreasThatBothListIt) {
+  sim::OrbitState& orbit = Orbit(At(-3, 0));
+  EffectState& frost = Zone(Element::Frost, At(-1, 0));
+  EffectState& storm = Zone(Element::Storm, At(2, 0));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  ASSERT_EQ(World.Events.size(), 4u);
+  EXPECT_EQ(World.Events[0].Reaction, ReactedState::Blizzard);  // frost and storm
+  EXPECT_EQ(World.Events[1].Other, orbit.Id);                   // frost and the orb
+  EXPECT_EQ(World.Events[2].Other, orbit.Id);                   // storm and the orb
+  // ((1, 0) + (0.5, 0) + (-0.5, 0)) times a third, the frost area being the
+  // third; the orb sits 3 raw left of the origin (cos 0 is raw 0xFFFFFFFF).
+  EXPECT_EQ(World.Events[3],
+            Label(storm.Id, Element::Storm, orbit.Id, Element::Fire, ReactedState::Velmora,
+                  Vec2(SimScalar::FromRaw(0x55555554), SimScalar(0))));
+  EXPECT_EQ(frost.LabelledPartners, (std::vector<int>{orbit.Id, storm.Id}));
+}
+
+TEST_F(LabelWorld, AnIceTrailLaidInSegmentsIsLabelledWhereItFirstTouches) {
+  const SimScalar half = SimScalar::Decimal("0.5");
+  HazardState& first = Hazard(HazardKind::IceTrail, At(-2, 0), half);
+  first.SegmentEnd = At(0, 0);
+  HazardState& second = Hazard(HazardKind::IceTrail, At(0, 0), half);
+  second.SegmentEnd = At(2, 0);
+  EffectState& fire = Zone(Element::Fire, At(0, 1));
+
+  ContactSystem::LabelAreaOverlaps(World);
+
+  ASSERT_EQ(World.Events.size(), 1u);
+  EXPECT_EQ(World.Events[0].Other, first.Id);
+  EXPECT_EQ(fire.LabelledPartners, (std::vector<int>{first.Id, second.Id}));
+}
+
+TEST_F(LabelWorld, APatchInheritsTheLabelsOfItsStrike) {
+  EffectState& holder = Zone(Element::Fire, At(0, 0));
+  EffectState& other = Zone(Element::Frost, At(0, 0));
+  EffectState& dead = Zone(Element::Storm, At(0, 0));
+  sim::OrbitState& orbit = Orbit(At(0, 0));
+  holder.LabelledPartners = {3, 50};
+  other.LabelledPartners = {3};
+  dead.LabelledPartners = {50};
+  dead.Dead = true;
+  orbit.LabelledPartners = {50};
+  orbit.EndTick = 0;  // no longer live, still inherits
+
+  ContactSystem::InheritStrikeLabel(World, 50, 7);
+
+  EXPECT_EQ(holder.LabelledPartners, (std::vector<int>{3, 7, 50}));
+  EXPECT_EQ(other.LabelledPartners, std::vector<int>{3});
+  EXPECT_EQ(dead.LabelledPartners, std::vector<int>{50});
+  EXPECT_EQ(orbit.LabelledPartners, (std::vector<int>{7, 50}));
+
+  std::vector<int> held = {7, 50};
+  ContactSystem::Inherit(held, 50, 7);
+  EXPECT_EQ(held, (std::vector<int>{7, 50}));
+}
+
+}  // namespace
