@@ -20,6 +20,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/runs/RoomSpec.h"
 #include "sim/runs/RunEnums.h"
+#include "sim/runs/progression/CardOffers.h"
 
 namespace sim {
 
@@ -97,7 +98,7 @@ class RunPlayer {
   std::vector<std::int32_t> OverflowLevels;
   std::int32_t HandLevel = 0;  // 0 when no hand is dealt
   bool HandRerolled = false;
-  // The dealt hand of three cards is not held yet.
+  std::array<Card, CardOffers::HandSize> Hand{};
   // None: a choice is owed.
   AbilityId Ultimate = AbilityId::None;
   std::int32_t MightStacks = 0;

@@ -41,6 +41,43 @@ std::vector<PlayerAction> KitSpec::Actions() const {
   return actions;
 }
 
+KitSpec KitSpec::With(const Card& card) const {
+  KitSpec kit = *this;
+  // The last entry of the card's ability, by index: AddFirst moves the entries.
+  std::ptrdiff_t entry = -1;
+  int others = 0;
+  for (std::size_t i = 0; i < kit.Entries.size(); ++i) {
+    if (kit.Entries[i].Ability == card.Ability) entry = static_cast<std::ptrdiff_t>(i);
+    if (kit.Entries[i].Ability != AbilityId::Bolt) ++others;
+  }
+  switch (card.Kind) {
+    case CardKind::NewAbility:
+      if (entry < 0 && card.Ability != AbilityId::Bolt && others < 3) kit.Add(Entry(card.Ability));
+      break;
+    case CardKind::NewFacet:
+    case CardKind::TierUp: {
+      if (entry < 0) {
+        if (card.Ability != AbilityId::Bolt) break;
+        kit.AddFirst(Entry(AbilityId::Bolt));
+        entry = 0;
+      }
+      Entry& target = kit.Entries[static_cast<std::size_t>(entry)];
+      const auto held = std::find(target.Facets.begin(), target.Facets.end(), card.Facet);
+      if (held != target.Facets.end()) {
+        const std::size_t i = static_cast<std::size_t>(held - target.Facets.begin());
+        if (i < target.Tiers.size()) target.Tiers[i] = card.Tier;
+      } else if (target.Facets.size() <= 1) {
+        target.Facets.push_back(card.Facet);
+        target.Tiers.push_back(card.Tier);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return kit;
+}
+
 KitSpec KitSpec::Of(const RunPlayer& member) {
   KitSpec kit;
   kit.Ultimate = member.Ultimate;

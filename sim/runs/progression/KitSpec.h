@@ -8,6 +8,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/runs/progression/Card.h"
 
 namespace sim {
 
@@ -44,6 +45,10 @@ class KitSpec {
 
   // The actions that rebuild this kit from an empty one.
   std::vector<PlayerAction> Actions() const;
+
+  // A copy as it would be after the card is picked; a card that cannot
+  // apply leaves the copy unchanged.
+  KitSpec With(const Card& card) const;
 
   // Bolt first and only when it has facets, then the drafted abilities in
   // kit order; only held facets.

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <string>
+
+#include "sim/combat/CastingSystem.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
 
 namespace sim::Kits {
@@ -37,13 +44,20 @@ bool FacetOwed(const RunPlayer& member) noexcept {
   return member.UltimateRewards >= 2 && member.Ultimate != AbilityId::None && member.UltimateFacet == 0;
 }
 
-// Whether the pick to offer now is a skill point: no ultimate pick is owed
-// and the oldest owed point is older than the oldest owed card.
-bool PointIsNext(const RunPlayer& member, std::int32_t card, std::int32_t point) noexcept {
-  if (UltimateOwed(member) || FacetOwed(member)) return false;
-  if (point == 0) return false;
-  return card == 0 || point < card;
+// The first of the position's two slots that holds the facet, else -1.
+int SlotHolding(const RunPlayer& member, std::int32_t position, FacetId facet) noexcept {
+  for (int j = 0; j < 2; ++j)
+    if (member.Facets[static_cast<std::size_t>(2 * position + j)] == facet) return 2 * position + j;
+  return -1;
 }
+
+// Whether the position has facet slots at all: a spellbook longer than the
+// kit has none for its extra entries.
+bool HasSlots(std::int32_t position) noexcept { return position >= 0 && position < RunPlayer::KitPositions; }
+
+// Practice runs are not held by the run record yet: every run counts as a
+// real one until they are.
+bool InPractice(const RunState&) noexcept { return false; }
 
 }  // namespace
 
@@ -73,9 +87,22 @@ std::int32_t Tier(const RunPlayer& member, AbilityId ability, FacetId facet) noe
   return 0;
 }
 
+std::int32_t Tier(const SimWorld& world, std::int32_t playerId, AbilityId ability, FacetId facet) noexcept {
+  const RunPlayer* member = RunState::For(world.Run.get(), playerId);
+  return member == nullptr ? 0 : Tier(*member, ability, facet);
+}
+
 Element ElementOf(const RunPlayer& member, AbilityId ability) {
   if (ability == AbilityId::Bolt) return ClassCatalog::Get(member.Class).Element;
   return AbilityCatalog::Get(ability).Element;
+}
+
+Element ElementOf(const SimWorld& world, const PlayerState& player, const AbilityDef& abilityDef) {
+  if (abilityDef.Id != AbilityId::Bolt) return abilityDef.Element;
+  if (const RunPlayer* member = RunState::For(world.Run.get(), player.Id))
+    return ClassCatalog::Get(member->Class).Element;
+  if (player.HubClass < 0) return Element::None;
+  return ClassCatalog::Get(static_cast<ClassId>(player.HubClass)).Element;
 }
 
 std::int32_t UltimatePicksOwed(const RunPlayer& member) noexcept {
@@ -92,6 +119,20 @@ std::int32_t OwedPoints(const RunPlayer& member, const SkillTree& tree) {
     ++open;
   }
   return std::min(member.Points, open);
+}
+
+std::int32_t Pending(const SimWorld& world, const RunPlayer& member) {
+  const RunState* run = world.Run.get();
+  if (run != nullptr && InPractice(*run)) return member.PendingCards;
+  std::int32_t owed = member.PendingCards + UltimatePicksOwed(member);
+  if (run != nullptr && run->Tree) owed += OwedPoints(member, *run->Tree);
+  return owed;
+}
+
+PickKind UltimatePick(const RunPlayer& member) noexcept {
+  if (UltimateOwed(member)) return PickKind::Ultimate;
+  if (FacetOwed(member)) return PickKind::UltimateFacet;
+  return PickKind::None;
 }
 
 std::int32_t KitCardsLeft(const RunPlayer& member) {
@@ -135,10 +176,20 @@ std::int32_t NextPointLevel(const RunPlayer& member, std::int32_t owed) noexcept
   return 1;
 }
 
+PickKind NextPick(const RunPlayer& member, const SkillTree& tree) {
+  const PickKind ultimate = UltimatePick(member);
+  if (ultimate != PickKind::None) return ultimate;
+  const std::int32_t c = NextCardLevel(member);
+  const std::int32_t p = NextPointLevel(member, OwedPoints(member, tree));
+  // Card and point levels never coincide, so there is no tie.
+  if (c != 0) return p != 0 && p < c ? PickKind::Point : PickKind::Card;
+  return p != 0 ? PickKind::Point : PickKind::None;
+}
+
 std::int32_t PointsBeforeNextCard(const RunPlayer& member, const SkillTree& tree) {
+  if (NextPick(member, tree) != PickKind::Point) return 0;
   const std::int32_t a = OwedPoints(member, tree);
   const std::int32_t c = NextCardLevel(member);
-  if (!PointIsNext(member, c, NextPointLevel(member, a))) return 0;
   if (c == 0) return a;
   std::int32_t sum = 0;
   std::int32_t before = 0;
@@ -151,6 +202,106 @@ std::int32_t PointsBeforeNextCard(const RunPlayer& member, const SkillTree& tree
     }
   }
   return c > 1 ? a - sum + before : before;
+}
+
+void DealHand(SimWorld& world, const RunState& run, RunPlayer& member) {
+  DealHand(world, run, member, member.Hand);
+}
+
+void DealHand(SimWorld& world, const RunState& run, RunPlayer& member, CardOffers::HandView hand) {
+  (void)world;
+  if (!InPractice(run)) {
+    const std::int32_t c = NextCardLevel(member);
+    if (c != 0) {
+      if (c == member.HandLevel) return;
+      CardOffers::Roll(run.RunSeed, member.PlayerId, c, member, hand);
+      member.HandLevel = c;
+      member.HandRerolled = false;
+      return;
+    }
+  }
+  member.HandLevel = 0;
+  member.HandRerolled = false;
+  for (Card& card : hand) card = Card::None;
+}
+
+void Apply(SimWorld& world, RunPlayer& member, PlayerState& player, const Card& card) {
+  const std::int32_t p = card.Kind == CardKind::NewFacet || card.Kind == CardKind::TierUp
+                             ? Position(member, card.Ability)
+                             : -1;
+  switch (card.Kind) {
+    case CardKind::NewAbility:
+      member.Spellbook.push_back(card.Ability);
+      break;
+    case CardKind::NewFacet:
+      if (HasSlots(p)) {
+        const int slot = SlotHolding(member, p, FacetId::None);
+        if (slot >= 0) {
+          member.Facets[static_cast<std::size_t>(slot)] = card.Facet;
+          member.FacetTiers[static_cast<std::size_t>(slot)] = card.Tier;
+        }
+      }
+      break;
+    case CardKind::TierUp:
+      if (HasSlots(p) && card.Facet != FacetId::None) {
+        const int slot = SlotHolding(member, p, card.Facet);
+        if (slot >= 0) member.FacetTiers[static_cast<std::size_t>(slot)] = card.Tier;
+      }
+      break;
+    case CardKind::Gold:
+      member.Gold += card.Tier;
+      world.Emit(SimEvent(SimEventType::GoldGained, member.PlayerId, player.Position, 0, SimScalar(card.Tier)));
+      break;
+    case CardKind::Might:
+      ++member.MightStacks;
+      break;
+    case CardKind::Heal:
+    case CardKind::None:
+      break;
+  }
+  Builds::Refresh(world, member);
+}
+
+void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ability, FacetId facet,
+         std::int32_t tier) {
+  if (facet == FacetId::None && tier >= 1) {
+    if (member.Spellbook.size() >= static_cast<std::size_t>(RunPlayer::KitPositions - 1))
+      throw ArgumentOutOfRangeException("ability", "the kit holds three abilities already");
+    member.Spellbook.push_back(ability);
+    const std::size_t first = 2 * member.Spellbook.size();
+    for (std::size_t slot = first; slot < first + 2; ++slot) {
+      member.Facets[slot] = FacetId::None;
+      member.FacetTiers[slot] = 0;
+    }
+  } else if (facet != FacetId::None) {
+    const std::int32_t p = Position(member, ability);
+    if (!HasSlots(p)) throw ArgumentOutOfRangeException("ability", "the ability is not held");
+    int slot = SlotHolding(member, p, facet);
+    if (slot < 0) slot = SlotHolding(member, p, FacetId::None);
+    if (slot < 0) throw ArgumentOutOfRangeException("facet", "no free facet slot");
+    member.Facets[static_cast<std::size_t>(slot)] = tier == 0 ? FacetId::None : facet;
+    member.FacetTiers[static_cast<std::size_t>(slot)] = tier;
+  } else if (tier == 0) {
+    const auto found = std::find(member.Spellbook.begin(), member.Spellbook.end(), ability);
+    if (found == member.Spellbook.end()) throw ArgumentOutOfRangeException("ability", "the ability is not held");
+    const std::size_t i = static_cast<std::size_t>(found - member.Spellbook.begin());
+    // The later positions' facet pairs move down one position.
+    for (std::size_t k = 2 * i + 2; k < member.Facets.size(); ++k) {
+      const bool moved = k + 2 < member.Facets.size();
+      member.Facets[k] = moved ? member.Facets[k + 2] : FacetId::None;
+      member.FacetTiers[k] = moved ? member.FacetTiers[k + 2] : 0;
+    }
+    member.Spellbook.erase(found);
+    if (player.ChannelEffectId != 0 && player.ChannelSlot >= 0 && player.ChannelSlot < PlayerState::SlotCount &&
+        player.Slots[static_cast<std::size_t>(player.ChannelSlot)] == ability)
+      CastingSystem::EndChannel(world, player, false);
+    for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
+      if (player.Slots[static_cast<std::size_t>(slot)] != ability) continue;
+      for (const auto& effect : world.Effects)
+        if (effect->OwnerId == player.Id && effect->HoldSlot == slot) effect->HoldSlot = -1;
+    }
+  }
+  Builds::Refresh(world, member);
 }
 
 }  // namespace sim::Kits

@@ -132,5 +132,57 @@ TEST(KitSpec, OfAFreshMemberIsEmpty) {
   EXPECT_EQ(KitSpec::Of(member), KitSpec::Empty());
 }
 
+TEST(KitSpec, WithPreviewsAPick) {
+  KitSpec kit;
+  kit.Add(MakeEntry(A::FlameWall, {{F::Backdraft, 1}}));
+  kit.Add(MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}}));
+  kit.Ultimate = A::Inferno;
+  kit.UltimateFacet = 1;
+  const auto entries = [](std::initializer_list<KitSpec::Entry> list) { return std::vector<KitSpec::Entry>(list); };
+  struct Case {
+    const char* name;
+    Card card;
+    std::vector<KitSpec::Entry> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a new ability is appended", {CardKind::NewAbility, A::ArcBeam, F::None, 0},
+       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}), MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}}),
+                MakeEntry(A::ArcBeam)})},
+      {"an ability already held", {CardKind::NewAbility, A::Meteor, F::None, 0}, kit.Entries},
+      {"the Bolt is never a new ability", {CardKind::NewAbility, A::Bolt, F::None, 0}, kit.Entries},
+      {"a new facet", {CardKind::NewFacet, A::FlameWall, F::Firesweep, 1},
+       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}, {F::Firesweep, 1}}),
+                MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}})})},
+      {"a third facet is dropped", {CardKind::NewFacet, A::Meteor, F::Concussion, 1}, kit.Entries},
+      {"a tier-up", {CardKind::TierUp, A::Meteor, F::ImpactCrater, 2},
+       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}), MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 2}})})},
+      {"a facet of an ability not in the kit", {CardKind::NewFacet, A::ArcBeam, F::Magnetic, 1}, kit.Entries},
+      {"a Bolt facet creates the Bolt entry first", {CardKind::NewFacet, A::Bolt, F::Fork, 1},
+       entries({MakeEntry(A::Bolt, {{F::Fork, 1}}), MakeEntry(A::FlameWall, {{F::Backdraft, 1}}),
+                MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}})})},
+      {"a fallback card", {CardKind::Gold, A::None, F::None, 50}, kit.Entries},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KitSpec preview = kit.With(c.card);
+    EXPECT_EQ(preview.Entries, c.expected);
+    EXPECT_EQ(preview.Ultimate, A::Inferno);
+    EXPECT_EQ(preview.UltimateFacet, 1);
+  }
+  EXPECT_EQ(kit.Entries.size(), 2u);  // the original is untouched
+}
+
+TEST(KitSpec, WithANewAbilityOnAFullKitIsAnUnchangedCopy) {
+  KitSpec kit;
+  kit.Add(MakeEntry(A::Bolt, {{F::Fork, 1}}));
+  kit.Add(MakeEntry(A::FlameWall));
+  kit.Add(MakeEntry(A::Meteor));
+  kit.Add(MakeEntry(A::FrostNova));
+  EXPECT_EQ(kit.With(Card(CardKind::NewAbility, A::ArcBeam, F::None, 0)), kit);
+  // The Bolt entry does not count toward the three.
+  kit.Entries.pop_back();
+  EXPECT_EQ(kit.With(Card(CardKind::NewAbility, A::ArcBeam, F::None, 0)).Entries.back().Ability, A::ArcBeam);
+}
+
 }  // namespace
 }  // namespace sim

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <array>
+#include <memory>
+
 #include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
+#include "sim/runs/progression/StatSheet.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -231,6 +238,301 @@ TEST(Kits, PointsBeforeNextCard) {
     member.Learned = {1};
     EXPECT_EQ(Kits::PointsBeforeNextCard(member, tree), c.expected);
   }
+}
+
+TEST(Kits, NextPickOffersUltimatesFirstThenTheOldestLevel) {
+  const SkillTree tree = SmallTree();
+  struct Case {
+    const char* name;
+    int level;
+    int pending;
+    int points;
+    int rewards;
+    A ultimate;
+    PickKind expected;
+  };
+  const std::vector<Case> cases = {
+      {"a new member owes nothing", 1, 0, 0, 0, A::None, PickKind::None},
+      {"card of level 2 before the point of level 3", 4, 2, 1, 0, A::None, PickKind::Card},
+      {"after that card, the point of level 3 before the card of level 4", 4, 1, 1, 0, A::None, PickKind::Point},
+      {"a point beyond the point levels reached comes first", 2, 1, 1, 0, A::None, PickKind::Point},
+      {"cards only", 6, 3, 0, 0, A::None, PickKind::Card},
+      {"points only", 5, 0, 2, 0, A::None, PickKind::Point},
+      {"the ultimate before everything", 4, 2, 1, 2, A::None, PickKind::Ultimate},
+      {"then its facet", 4, 2, 1, 2, A::Inferno, PickKind::UltimateFacet},
+      {"one reward: no facet owed", 4, 2, 1, 1, A::Inferno, PickKind::Card},
+      {"points the tree cannot take are not owed", 5, 0, 0, 0, A::None, PickKind::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunPlayer member;
+    member.Level = c.level;
+    member.PendingCards = c.pending;
+    member.Points = c.points;
+    member.UltimateRewards = c.rewards;
+    member.Ultimate = c.ultimate;
+    member.Learned = {1};
+    EXPECT_EQ(Kits::NextPick(member, tree), c.expected);
+    const PickKind ultimate = c.expected == PickKind::Ultimate || c.expected == PickKind::UltimateFacet
+                                  ? c.expected
+                                  : PickKind::None;
+    EXPECT_EQ(Kits::UltimatePick(member), ultimate);
+  }
+}
+
+// A world with a run over the small tree and one Pyromancer member, player 1.
+struct KitWorld {
+  SimWorld World{nullptr, 1};
+  RunPlayer* Member = nullptr;
+  PlayerState* Avatar = nullptr;
+
+  KitWorld() {
+    World.Run = std::make_unique<RunState>(nullptr, std::make_shared<const SkillTree>(SmallTree()));
+    World.Run->RunSeed = 4242;
+    auto member = std::make_unique<RunPlayer>();
+    member->PlayerId = 1;
+    member->Learned = {1};
+    Member = member.get();
+    World.Run->Players.push_back(std::move(member));
+    Avatar = &World.AddPlayer(1, Vec2(SimScalar(3), SimScalar(-2)), A::Bolt, A::None);
+  }
+};
+
+TEST(Kits, PendingCountsCardsUltimatePicksAndPoints) {
+  RunPlayer member;
+  SimWorld hub(nullptr, 1);
+  EXPECT_EQ(Kits::Pending(hub, member), 0);
+  member.PendingCards = 2;
+  member.UltimateRewards = 2;
+  member.Points = 5;
+  // Without a run there is no tree to spend points in.
+  EXPECT_EQ(Kits::Pending(hub, member), 4);
+
+  KitWorld run;
+  EXPECT_EQ(Kits::Pending(run.World, *run.Member), 0);
+  run.Member->PendingCards = 2;
+  run.Member->UltimateRewards = 2;
+  run.Member->Points = 5;
+  EXPECT_EQ(Kits::Pending(run.World, *run.Member), 2 + 2 + 3);
+}
+
+TEST(Kits, WorldTierAndElementFindTheRunMember) {
+  KitWorld run;
+  SetSlot(*run.Member, 1, F::Pierce, 2);
+  EXPECT_EQ(Kits::Tier(run.World, 1, A::Bolt, F::Pierce), 2);
+  EXPECT_EQ(Kits::Tier(run.World, 2, A::Bolt, F::Pierce), 0);
+  SimWorld hub(nullptr, 1);
+  EXPECT_EQ(Kits::Tier(hub, 1, A::Bolt, F::Pierce), 0);
+
+  const AbilityDef& bolt = AbilityCatalog::Get(A::Bolt);
+  const AbilityDef& lance = AbilityCatalog::Get(A::IceLance);
+  run.Member->Class = ClassId::Stormcaller;
+  run.Avatar->HubClass = static_cast<int>(ClassId::Cryomancer);
+  EXPECT_EQ(Kits::ElementOf(run.World, *run.Avatar, bolt), Element::Storm);  // the run class wins
+  EXPECT_EQ(Kits::ElementOf(run.World, *run.Avatar, lance), lance.Element);
+
+  PlayerState& guest = hub.AddPlayer(1, Vec2::Zero, A::Bolt, A::None);
+  guest.HubClass = static_cast<int>(ClassId::Cryomancer);
+  EXPECT_EQ(Kits::ElementOf(hub, guest, bolt), Element::Frost);
+  guest.HubClass = PlayerState::NoClass;
+  EXPECT_EQ(Kits::ElementOf(hub, guest, bolt), Element::None);
+  EXPECT_EQ(Kits::ElementOf(hub, guest, lance), lance.Element);
+}
+
+TEST(Kits, DealHandRollsTheOldestOwedCardOnce) {
+  KitWorld run;
+  RunPlayer& member = *run.Member;
+  std::array<Card, 3> hand{};
+  member.Level = 4;
+  member.PendingCards = 2;
+  Kits::DealHand(run.World, *run.World.Run, member, hand);
+  EXPECT_EQ(member.HandLevel, 2);
+  EXPECT_FALSE(member.HandRerolled);
+  std::array<Card, 3> expected{};
+  CardOffers::Roll(4242, 1, 2, member, expected);
+  EXPECT_EQ(hand, expected);
+  EXPECT_NE(hand[0], Card::None);
+
+  // The shown hand stays, rerolled or not.
+  CardOffers::Reroll(4242, member, hand);
+  const std::array<Card, 3> rerolled = hand;
+  Kits::DealHand(run.World, *run.World.Run, member, hand);
+  EXPECT_EQ(hand, rerolled);
+  EXPECT_TRUE(member.HandRerolled);
+
+  // A pick: the next owed level gets a fresh hand.
+  member.PendingCards = 1;
+  Kits::DealHand(run.World, *run.World.Run, member, hand);
+  EXPECT_EQ(member.HandLevel, 4);
+  EXPECT_FALSE(member.HandRerolled);
+  CardOffers::Roll(4242, 1, 4, member, expected);
+  EXPECT_EQ(hand, expected);
+
+  // Nothing owed: the hand is cleared.
+  member.PendingCards = 0;
+  Kits::DealHand(run.World, *run.World.Run, member, hand);
+  EXPECT_EQ(member.HandLevel, 0);
+  EXPECT_FALSE(member.HandRerolled);
+  EXPECT_EQ(hand, (std::array<Card, 3>{Card::None, Card::None, Card::None}));
+}
+
+TEST(Kits, ApplyChangesTheKitAndRefreshes) {
+  struct Case {
+    const char* name;
+    Card card;
+    std::vector<A> spellbook;
+    std::array<F, 8> facets;
+    std::array<int, 8> tiers;
+  };
+  // The member starts with FlameWall; Bolt holds Fork 1 in slot 0; FlameWall
+  // holds Backdraft 1 and Firesweep 2.
+  const std::array<F, 8> startFacets{F::Fork, F::None, F::Backdraft, F::Firesweep};
+  const std::array<int, 8> startTiers{1, 0, 1, 2};
+  const std::vector<Case> cases = {
+      {"new ability", {CardKind::NewAbility, A::Meteor, F::None, 0}, {A::FlameWall, A::Meteor}, startFacets, startTiers},
+      {"new facet into the first empty slot", {CardKind::NewFacet, A::Bolt, F::Homing, 1}, {A::FlameWall},
+       {F::Fork, F::Homing, F::Backdraft, F::Firesweep}, {1, 1, 1, 2}},
+      {"new facet with both slots taken", {CardKind::NewFacet, A::FlameWall, F::FiringLine, 1}, {A::FlameWall},
+       startFacets, startTiers},
+      {"new facet for an ability not held", {CardKind::NewFacet, A::Meteor, F::Afterfall, 1}, {A::FlameWall},
+       startFacets, startTiers},
+      {"tier up", {CardKind::TierUp, A::FlameWall, F::Firesweep, 3}, {A::FlameWall}, startFacets, {1, 0, 1, 3}},
+      {"tier up of a facet not held", {CardKind::TierUp, A::FlameWall, F::FiringLine, 2}, {A::FlameWall},
+       startFacets, startTiers},
+      {"heal", {CardKind::Heal, A::None, F::None, 0}, {A::FlameWall}, startFacets, startTiers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitWorld run;
+    RunPlayer& member = *run.Member;
+    member.Spellbook = {A::FlameWall};
+    member.Facets = startFacets;
+    member.FacetTiers = startTiers;
+    Kits::Apply(run.World, member, *run.Avatar, c.card);
+    EXPECT_EQ(member.Spellbook, c.spellbook);
+    EXPECT_EQ(member.Facets, c.facets);
+    EXPECT_EQ(member.FacetTiers, c.tiers);
+    // Always refreshed: the facets' rules are on the new sheet.
+    EXPECT_NE(member.Sheet, StatSheet::Neutral());
+    EXPECT_TRUE(member.Sheet->Has(RuleId::Fork));
+    EXPECT_TRUE(run.World.Events.empty());
+  }
+}
+
+TEST(Kits, ApplyGoldAndMight) {
+  KitWorld run;
+  RunPlayer& member = *run.Member;
+  member.Gold = 40;
+  Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Gold, A::None, F::None, 25));
+  EXPECT_EQ(member.Gold, 65);
+  ASSERT_EQ(run.World.Events.size(), 1u);
+  EXPECT_EQ(run.World.Events[0], SimEvent(SimEventType::GoldGained, 1, run.Avatar->Position, 0, SimScalar(25)));
+
+  Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));
+  Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));
+  EXPECT_EQ(member.MightStacks, 2);
+  EXPECT_EQ(Builds::SheetFor(run.World, 1).Value(StatId::Damage, 1).Raw, 4294967296 + 2 * 128849019);
+}
+
+TEST(Kits, SetLearnsSetsAndClearsFacets) {
+  KitWorld run;
+  RunPlayer& member = *run.Member;
+  PlayerState& avatar = *run.Avatar;
+  // Stale facets in the slots of position 1 are cleared by the learn.
+  SetSlot(member, 2, F::Afterfall, 2);
+  SetSlot(member, 3, F::Corona, 1);
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::None, 1);
+  EXPECT_EQ(member.Spellbook, (std::vector<A>{A::FlameWall}));
+  EXPECT_EQ(member.Facets[2], F::None);
+  EXPECT_EQ(member.Facets[3], F::None);
+  EXPECT_EQ(member.FacetTiers[2], 0);
+
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::Firesweep, 2);
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::Backdraft, 1);
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::Firesweep, 3);  // the held slot, raised
+  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Firesweep), 3);
+  EXPECT_EQ(member.Facets[3], F::Backdraft);
+  EXPECT_TRUE(member.Sheet->Has(RuleId::Firesweep));
+
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::Firesweep, 0);  // cleared
+  EXPECT_EQ(member.Facets[2], F::None);
+  EXPECT_EQ(member.FacetTiers[2], 0);
+  EXPECT_FALSE(member.Sheet->Has(RuleId::Firesweep));
+
+  Kits::Set(run.World, member, avatar, A::Bolt, F::Fork, 2);
+  EXPECT_EQ(member.Facets[0], F::Fork);
+}
+
+TEST(Kits, SetRemovingTheFirstOfThreeMovesTheLaterFacetsDown) {
+  KitWorld run;
+  RunPlayer& member = *run.Member;
+  PlayerState& avatar = *run.Avatar;
+  member.Spellbook = {A::FlameWall, A::Meteor, A::FrostNova};
+  const std::array<F, 8> facets{F::Fork,      F::None,         F::Backdraft,   F::Firesweep,
+                                F::Afterfall, F::ImpactCrater, F::EchoingNova, F::DeepFreeze};
+  member.Facets = facets;
+  member.FacetTiers = {1, 0, 1, 2, 3, 1, 2, 3};
+  avatar.Slots = {A::Bolt, A::FlameWall, A::Meteor, A::None};
+  auto held = std::make_shared<EffectState>();
+  held->OwnerId = 1;
+  held->HoldSlot = 1;
+  auto other = std::make_shared<EffectState>();
+  other->OwnerId = 1;
+  other->HoldSlot = 2;
+  run.World.Effects = {held, other};
+
+  Kits::Set(run.World, member, avatar, A::FlameWall, F::None, 0);
+  EXPECT_EQ(member.Spellbook, (std::vector<A>{A::Meteor, A::FrostNova}));
+  EXPECT_EQ(member.Facets, (std::array<F, 8>{F::Fork, F::None, F::Afterfall, F::ImpactCrater, F::EchoingNova,
+                                             F::DeepFreeze, F::None, F::None}));
+  EXPECT_EQ(member.FacetTiers, (std::array<int, 8>{1, 0, 3, 1, 2, 3, 0, 0}));
+  // Effects held from the removed ability's slot let go.
+  EXPECT_EQ(held->HoldSlot, -1);
+  EXPECT_EQ(other->HoldSlot, 2);
+}
+
+TEST(Kits, SetRemovalEndsAChannelOfThatAbilityOnly) {
+  for (const int channelSlot : {1, 2}) {
+    SCOPED_TRACE(channelSlot);
+    KitWorld run;
+    RunPlayer& member = *run.Member;
+    PlayerState& avatar = *run.Avatar;
+    member.Spellbook = {A::ArcBeam, A::Meteor};
+    avatar.Slots = {A::Bolt, A::ArcBeam, A::Meteor, A::None};
+    auto beam = std::make_shared<EffectState>();
+    beam->OwnerId = 1;
+    run.World.AddEffect(beam);
+    avatar.ChannelEffectId = beam->Id;
+    avatar.ChannelSlot = channelSlot;
+    Kits::Set(run.World, member, avatar, A::ArcBeam, F::None, 0);
+    const bool ended = channelSlot == 1;
+    EXPECT_EQ(avatar.ChannelEffectId, ended ? 0 : beam->Id);
+    EXPECT_EQ(beam->Dead, ended);
+    EXPECT_EQ(beam->EndReason, ended ? EndReason::Released : EndReason::None);
+  }
+}
+
+TEST(Kits, SetRefusesBrokenEditsBeforeWriting) {
+  KitWorld run;
+  RunPlayer& member = *run.Member;
+  PlayerState& avatar = *run.Avatar;
+  member.Spellbook = {A::FlameWall, A::Meteor, A::FrostNova};
+  SetSlot(member, 2, F::Backdraft, 1);
+  SetSlot(member, 3, F::Firesweep, 1);
+  const auto before = member.Facets;
+  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::None, 1); },
+              ThrowsSim<ArgumentOutOfRangeException>("the kit holds three abilities already", "ability"));
+  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::Magnetic, 1); },
+              ThrowsSim<ArgumentOutOfRangeException>("the ability is not held", "ability"));
+  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::FlameWall, F::FiringLine, 1); },
+              ThrowsSim<ArgumentOutOfRangeException>("no free facet slot", "facet"));
+  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::None, 0); },
+              ThrowsSim<ArgumentOutOfRangeException>("the ability is not held", "ability"));
+  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::Bolt, F::None, 0); },
+              ThrowsSim<ArgumentOutOfRangeException>("the ability is not held", "ability"));
+  EXPECT_EQ(member.Spellbook.size(), 3u);
+  EXPECT_EQ(member.Facets, before);
+  EXPECT_EQ(member.Sheet, StatSheet::Neutral());
 }
 
 }  // namespace

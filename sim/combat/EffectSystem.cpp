@@ -1,0 +1,132 @@
+#include "sim/combat/EffectSystem.h"
+
+#include <memory>
+
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/ProjectileFlight.h"
+#include "sim/combat/RecastRules.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/progression/Builds.h"
+#include "sim/runs/progression/StatSheet.h"
+
+namespace sim::EffectSystem {
+
+namespace {
+
+// A Whiteout wave, the same test as the ultimates' rules.
+bool IsIcebreak(const EffectState& effect) {
+  return effect.Source == AbilityId::Whiteout && effect.Body == sim::Body::Burst;
+}
+
+const PlayerState* LiveOwner(const SimWorld& world, const EffectState& effect) {
+  const PlayerState* owner = world.FindPlayer(effect.OwnerId);
+  return owner != nullptr && owner->Alive() ? owner : nullptr;
+}
+
+void Expire(SimWorld& world, EffectState& effect) {
+  if (effect.Dead || world.Tick < effect.EndTick) return;
+  effect.End(EndReason::Expired);
+  // Each hook tests its own kind, so at most one acts.
+  Backdraft(world, effect);
+  CastingSystem::Thunderlance(world, effect);
+}
+
+void AdvanceProjectile(SimWorld& world, EffectState& effect) {
+  if (effect.Source == AbilityId::CinderOrbit && world.Tick == effect.StartTick) return;
+  if (effect.HomingHeading != Vec2::Zero) {
+    const int first = ProjectileFirstFlightTick(effect);
+    const int delay = effect.Source == AbilityId::Bolt && !effect.Forked ? PrimaryBoltStraightTicks : 1;
+    if (world.Tick >= first + delay)
+      SteerBolt(world, effect, Tuning::TickSeconds);
+    else if (world.Tick == first && first == effect.StartTick)
+      LockBoltTarget(world, effect, SimScalar::Zero);
+  }
+  MoveProjectile(world, effect, ProjectileStep(world, effect));
+}
+
+void AdvanceBurst(SimWorld& world, EffectState& effect) {
+  if (effect.Source == AbilityId::Meteor && !effect.Forked) return;  // pulled targets: enemy movement
+  if (effect.Source == AbilityId::Inferno) return;                    // contained by the ultimate
+  if (IsIcebreak(effect)) {
+    if (world.Tick > effect.EndTick) {
+      effect.End(EndReason::Expired);
+    } else if (world.Tick > effect.StartTick) {
+      const SimScalar travelled = SimScalar(world.Tick - effect.StartTick) - SimScalar::Decimal("0.5");
+      effect.PreviousPosition = effect.Position + effect.Direction * ((effect.Length / 12) * travelled);
+      effect.Fired = true;
+    }
+    return;
+  }
+  if (!PulseRules::NeedsCaster(effect)) return;
+  const PlayerState* owner = LiveOwner(world, effect);
+  if (owner == nullptr) {
+    effect.End(EndReason::OwnerGone);
+    return;
+  }
+  if (PulseRules::FollowsCaster(effect)) effect.Position = owner->Position;
+}
+
+}  // namespace
+
+void Advance(SimWorld& world) {
+  // Effects added during the pass are visited too.
+  for (std::size_t i = 0; i < world.Effects.size(); ++i) {
+    EffectState& effect = *world.Effects[i];
+    if (effect.Dead) continue;
+    switch (effect.Body) {
+      case sim::Body::Projectile:
+        AdvanceProjectile(world, effect);
+        break;
+      case sim::Body::Beam:
+      case sim::Body::Aura: {
+        const PlayerState* owner = LiveOwner(world, effect);
+        if (owner == nullptr) {
+          effect.End(EndReason::OwnerGone);
+        } else {
+          effect.Position = owner->Position;
+          if (effect.Body == sim::Body::Beam) effect.Direction = owner->Facing;
+        }
+        break;
+      }
+      case sim::Body::Zone:
+        // Flying zones, sweeping walls and trails move through the orb,
+        // trail and sweep rules, which are not part of this build.
+        break;
+      case sim::Body::Burst:
+        AdvanceBurst(world, effect);
+        continue;  // bursts fire in the hit pass and never expire here
+      case sim::Body::Summon:
+        break;
+    }
+    Expire(world, effect);
+  }
+}
+
+void Backdraft(SimWorld& world, const EffectState& wall) {
+  if (wall.Source != AbilityId::FlameWall || wall.Body != sim::Body::Zone) return;
+  if (!Builds::SheetFor(world, wall.OwnerId).Has(RuleId::Backdraft)) return;
+  const AbilityDef& def = AbilityCatalog::Get(AbilityId::FlameWall);
+  auto burst = std::make_shared<EffectState>();
+  burst->Source = AbilityId::FlameWall;
+  burst->Element = wall.Element;
+  burst->OwnerId = wall.OwnerId;
+  burst->Body = sim::Body::Burst;
+  burst->Position = wall.Position;
+  burst->PreviousPosition = wall.Position;
+  burst->LineHalf = wall.LineHalf;
+  burst->Radius = wall.Radius + Tuning::BackdraftRadius * (wall.Radius / def.Radius);
+  burst->Damage = CastingSystem::Facet(world, wall.OwnerId, FacetId::Backdraft) * (wall.Damage / def.Damage);
+  burst->DamageIncreased = wall.DamageIncreased;
+  burst->CastSlot = wall.CastSlot;
+  burst->StartTick = world.Tick;
+  burst->FireTick = world.Tick;
+  burst->EndTick = world.Tick;
+  world.AddEffect(std::move(burst));
+}
+
+}  // namespace sim::EffectSystem
