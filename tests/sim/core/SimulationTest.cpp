@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/progression/SkillTree.h"
 #include "sim/runs/rooms/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -55,6 +57,41 @@ TEST(Simulation, EventsEmittedBetweenStepsComeOutOfTheNextStep) {
   EXPECT_TRUE(world.Events.empty());
 
   EXPECT_TRUE(simulation->Step({}).empty());
+}
+
+TEST(Simulation, StepMovesAndCastsFromTheCommands) {
+  auto simulation = WorldBuilder().Player(At(0, 0), AbilityId::Bolt).Build();
+  SimWorld& world = simulation->World();
+  PlayerCommand command;
+  command.PlayerId = 1;
+  command.Move = At(1, 0);
+  command.AimPoint = At(5, 0);
+  command.Held = Buttons::Primary;
+  const std::vector<SimEvent> events = simulation->Step(std::vector<PlayerCommand>{command});
+
+  const PlayerState& player = *world.Players[0];
+  EXPECT_EQ(player.Position.X, Tuning::PlayerSpeed * Tuning::TickSeconds);
+  EXPECT_EQ(player.Position.Y, SimScalar::Zero);
+  ASSERT_FALSE(world.Effects.empty());
+  EXPECT_EQ(world.Effects[0]->OwnerId, 1);
+  EXPECT_EQ(world.Effects[0]->Source, AbilityId::Bolt);
+  EXPECT_FALSE(events.empty());
+}
+
+TEST(Simulation, AFinishedRunOnlyCountsItsTicks) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  world.Run = std::make_unique<RunState>(nullptr, SkillTree::Full());
+  world.Run->Over = true;
+  PlayerCommand command;
+  command.PlayerId = 1;
+  command.Move = At(1, 0);
+  command.AimPoint = At(5, 0);
+  command.Held = Buttons::Primary;
+  EXPECT_TRUE(simulation->Step(std::vector<PlayerCommand>{command}).empty());
+  EXPECT_EQ(world.Tick, 1);
+  EXPECT_EQ(world.Players[0]->Position, At(0, 0));
+  EXPECT_TRUE(world.Effects.empty());
 }
 
 TEST(Simulation, ResultNeverChangesAfterItIsReturned) {
