@@ -6,9 +6,11 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "sim/runs/progression/StatSheet.h"
 #include "sim/runs/rooms/RoomLayout.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/RoomPoints.h"
 
 namespace sim {
@@ -186,6 +188,27 @@ std::int32_t RunState::XpToNext(std::int32_t level) noexcept {
 std::int32_t RunState::UltimateChargeFor(EnemyKind kind) {
   const int price = EnemyCatalog::PriceOf(kind);
   return price < 1 ? Tuning::SmallRunnerCharge : Tuning::UltimateChargePerPrice * price;
+}
+
+bool RunState::BossRoom() const {
+  return Room == 6 && (!Generated || RoomGen::BossFor(RunSeed, Floor).has_value());
+}
+
+std::int32_t RunState::Encounter() const { return Generated ? RoomGen::Encounter(RunSeed, Floor) : Floor; }
+
+std::unique_ptr<RunState> RunState::Preview(std::shared_ptr<const SkillTree> tree, std::int32_t playerId,
+                                            ClassId cls) {
+  if (tree == nullptr) throw ArgumentNullException("tree");
+  auto run = std::make_unique<RunState>(nullptr, tree);
+  auto member = std::make_unique<RunPlayer>();
+  member->PlayerId = playerId;
+  member->Class = cls;
+  member->Ultimate = AbilityId::None;
+  member->Points = static_cast<std::int32_t>(tree->Nodes().size());
+  member->Learned = {tree->StartFor(cls)};
+  member->Sheet = Builds::Compose(*tree, *member);
+  run->Players.push_back(std::move(member));
+  return run;
 }
 
 }  // namespace sim

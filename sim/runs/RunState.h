@@ -179,6 +179,11 @@ class RunState {
 
   RoomType Type() const noexcept;
   bool Finale() const noexcept { return Room == 6; }
+  // Room 6 of a fixed-arena run, or of a generated floor whose theme has a boss.
+  bool BossRoom() const;
+  // Which meeting with the theme's boss this floor is; the floor itself
+  // outside a generated run.
+  std::int32_t Encounter() const;
   std::int32_t ScalingFloor() const noexcept;
 
   Vec2 ServicePoint() const noexcept;
@@ -191,6 +196,12 @@ class RunState {
   // One stand zone per offer. The array is kept while the arena object and
   // the offer count stay the same; the span lasts until the next rebuild.
   std::span<const Box> DoorZones() const;
+
+  // A detached run for browsing the skill tree outside a run: one member of
+  // the class with every point to spend and only its start node learned.
+  // Throws ArgumentNullException ("tree") without a tree.
+  static std::unique_ptr<RunState> Preview(std::shared_ptr<const SkillTree> tree, std::int32_t playerId,
+                                           ClassId cls);
 
   static std::int32_t SlotFor(std::int32_t door, std::int32_t offers) noexcept;
   static SimScalar FloorMultiplier(std::int32_t floor);

@@ -10,6 +10,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "sim/runs/progression/StatSheet.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/RoomLayout.h"
 #include "sim/runs/rooms/RoomPoints.h"
 #include "tests/support/SimMatchers.h"
@@ -363,6 +364,45 @@ TEST(RunEnums, NamesAndNumbers) {
   EXPECT_EQ(ToString(static_cast<RoomType>(9)), "9");
   EXPECT_EQ(static_cast<int>(RoomType::Rest), 3);
   EXPECT_EQ(static_cast<int>(RestChoice::Point), 1);
+}
+
+TEST(RunState, BossRoomAndEncounterFollowTheFloorsTheme) {
+  RunState fixed(nullptr, SkillTree::Full());
+  fixed.Floor = 3;
+  fixed.Room = 5;
+  EXPECT_FALSE(fixed.BossRoom());
+  fixed.Room = 6;
+  EXPECT_TRUE(fixed.BossRoom());
+  EXPECT_EQ(fixed.Encounter(), 3);
+
+  RunState generated(nullptr, SkillTree::Full());
+  generated.Generated = true;
+  generated.Room = 6;
+  for (const std::int32_t seed : {1, 77, -5}) {
+    for (std::int32_t floor = 1; floor <= 8; ++floor) {
+      SCOPED_TRACE(testing::Message() << seed << " floor " << floor);
+      generated.RunSeed = seed;
+      generated.Floor = floor;
+      EXPECT_EQ(generated.BossRoom(), RoomGen::BossFor(seed, floor).has_value());
+      EXPECT_EQ(generated.Encounter(), RoomGen::Encounter(seed, floor));
+    }
+  }
+}
+
+TEST(RunState, PreviewHoldsOneMemberAtTheClassStart) {
+  const auto tree = SkillTree::Full();
+  const std::unique_ptr<RunState> preview = RunState::Preview(tree, 3, ClassId::Cryomancer);
+  EXPECT_EQ(preview->Arena, nullptr);
+  ASSERT_EQ(preview->Players.size(), 1u);
+  const RunPlayer& member = *preview->Players[0];
+  EXPECT_EQ(member.PlayerId, 3);
+  EXPECT_EQ(member.Class, ClassId::Cryomancer);
+  EXPECT_EQ(member.Ultimate, AbilityId::None);
+  EXPECT_EQ(member.Points, static_cast<std::int32_t>(tree->Nodes().size()));
+  EXPECT_EQ(member.Learned, std::vector<std::int32_t>{tree->StartFor(ClassId::Cryomancer)});
+  ASSERT_NE(member.Sheet, nullptr);
+  EXPECT_THAT([] { RunState::Preview(nullptr, 1, ClassId::Pyromancer); },
+              ThrowsSim<ArgumentNullException>("Value cannot be null.", "tree"));
 }
 
 }  // namespace
