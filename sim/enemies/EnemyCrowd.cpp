@@ -1,0 +1,254 @@
+#include "sim/enemies/EnemyCrowd.h"
+
+#include <algorithm>
+
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim::EnemySystem {
+
+namespace {
+
+constexpr SimScalar kPairMargin = SimScalar::FromRaw(42949672);    // 0.01
+constexpr SimScalar kCellMargin = SimScalar::FromRaw(257698037);   // 0.06
+constexpr SimScalar kCoincident = SimScalar::FromRaw(429496);      // 0.0001
+constexpr SimScalar kSpacedMin = SimScalar::FromRaw(42);
+constexpr std::uint64_t kDeBruijn = 0x03F79D71B4CB0A89ull;
+constexpr int kGridMembers = 24;
+constexpr std::int64_t kMaxSide = 48;
+
+constexpr std::array<std::int32_t, 64> BuildDeBruijn() {
+  std::array<std::int32_t, 64> table{};
+  for (int p = 0; p < 64; ++p) table[static_cast<std::size_t>((kDeBruijn << p) >> 58)] = p;
+  return table;
+}
+
+SimScalar PairReachExtra() {
+  return SimMath::Max(Tuning::EnemySpaceGap, Tuning::EnemyBlockLookAhead);
+}
+
+template <class T>
+void ClearFirst(std::vector<T>& list, int count) {
+  std::fill(list.begin(), list.begin() + count, T{});
+}
+
+}  // namespace
+
+const std::array<std::int32_t, 64> Crowd::DeBruijn = BuildDeBruijn();
+
+void Crowd::Reset(int count) {
+  if (count < 0) count = 0;
+  if (_capacity >= count && !Target.empty()) {
+    ClearFirst(Target, count);
+    ClearFirst(Pace, count);
+    ClearFirst(Carried, count);
+    ClearFirst(Walk, count);
+    ClearFirst(Retreat, count);
+    ClearFirst(Body, count);
+    ClearFirst(Separation, count);
+    ClearFirst(Space, count);
+    ClearFirst(FiringSpace, count);
+    ClearFirst(StopShare, count);
+    ClearFirst(BlockStrength, count);
+    return;
+  }
+  _capacity = std::max(count, 16);
+  const auto n = static_cast<std::size_t>(_capacity);
+  Target.assign(n, EnemyTarget::None);
+  Pace.assign(n, SimScalar::Zero);
+  Carried.assign(n, 0);
+  Walk.assign(n, Vec2::Zero);
+  Retreat.assign(n, 0);
+  Body.assign(n, 0);
+  Separation.assign(n, Vec2::Zero);
+  Space.assign(n, Vec2::Zero);
+  FiringSpace.assign(n, Vec2::Zero);
+  StopShare.assign(n, SimScalar::Zero);
+  BlockStrength.assign(n, SimScalar::Zero);
+  PairMember.assign(n, 0);
+  Candidates.assign(n, 0);
+  _cellOf.assign(n, 0);
+  _cellItems.assign(n, 0);
+  _bits.assign((n + 63) / 64, 0);
+}
+
+bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
+  int members = 0;
+  std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  SimScalar maxR = SimScalar::Zero;
+  for (int k = 0; k < count; ++k) {
+    const EnemyState& e = *world.Enemies[static_cast<std::size_t>(k)];
+    const bool member = e.Alive() && !e.Moving();
+    PairMember[static_cast<std::size_t>(k)] = member ? 1 : 0;
+    if (!member) continue;
+    const std::int64_t x = e.Position.X.Raw;
+    const std::int64_t y = e.Position.Y.Raw;
+    if (members == 0) {
+      minX = maxX = x;
+      minY = maxY = y;
+      maxR = e.Radius;
+    } else {
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+      maxR = SimMath::Max(maxR, e.Radius);
+    }
+    ++members;
+  }
+  if (members < kGridMembers) return false;
+
+  std::int64_t cell = (PairReachExtra() + maxR * 2 + kCellMargin).Raw;
+  const std::int64_t extent = std::max(maxX - minX, maxY - minY);
+  if (cell < 1 || extent < 0) return false;
+  cell = std::max(cell, extent / kMaxSide + 1);
+  const std::int64_t cols = (maxX - minX) / cell + 1;
+  const std::int64_t rows = (maxY - minY) / cell + 1;
+  const std::int64_t cells = cols * rows;
+  if (cells < 9 || cells > 4096) return false;
+  _cols = static_cast<std::int32_t>(cols);
+  _rows = static_cast<std::int32_t>(rows);
+
+  _cellStart.assign(static_cast<std::size_t>(cells + 1), 0);
+  for (int k = 0; k < count; ++k) {
+    if (PairMember[static_cast<std::size_t>(k)] == 0) continue;
+    const EnemyState& e = *world.Enemies[static_cast<std::size_t>(k)];
+    const std::int64_t c =
+        cols * ((e.Position.Y.Raw - minY) / cell) + (e.Position.X.Raw - minX) / cell;
+    _cellOf[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(c);
+    ++_cellStart[static_cast<std::size_t>(c + 1)];
+  }
+  for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+  // Place each member at its cell's next slot; the starts end up one cell on.
+  for (int k = 0; k < count; ++k) {
+    if (PairMember[static_cast<std::size_t>(k)] == 0) continue;
+    const auto c = static_cast<std::size_t>(_cellOf[static_cast<std::size_t>(k)]);
+    _cellItems[static_cast<std::size_t>(_cellStart[c])] = k;
+    ++_cellStart[c];
+  }
+  for (std::size_t c = _cellStart.size() - 1; c > 0; --c) _cellStart[c] = _cellStart[c - 1];
+  _cellStart[0] = 0;
+  return true;
+}
+
+int Crowd::GatherLater(int i) {
+  const std::int32_t cellIndex = _cellOf[static_cast<std::size_t>(i)];
+  const std::int32_t row = cellIndex / _cols;
+  const std::int32_t col = cellIndex % _cols;
+  for (std::int32_t r = std::max(0, row - 1); r <= std::min(_rows - 1, row + 1); ++r) {
+    for (std::int32_t c = std::max(0, col - 1); c <= std::min(_cols - 1, col + 1); ++c) {
+      const auto cell = static_cast<std::size_t>(r * _cols + c);
+      for (std::int32_t at = _cellStart[cell]; at < _cellStart[cell + 1]; ++at) {
+        const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
+        if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
+      }
+    }
+  }
+  int found = 0;
+  for (std::size_t w = static_cast<std::size_t>((i + 1) / 64); w < _bits.size(); ++w) {
+    std::uint64_t word = _bits[w];
+    if (word == 0) continue;
+    _bits[w] = 0;
+    while (word != 0) {
+      Candidates[static_cast<std::size_t>(found++)] =
+          static_cast<std::int32_t>(64 * w) + TrailingZeros(word);
+      word &= word - 1;
+    }
+  }
+  return found;
+}
+
+std::int32_t Crowd::TrailingZeros(std::uint64_t word) noexcept {
+  return DeBruijn[static_cast<std::size_t>(((word & (0 - word)) * kDeBruijn) >> 58)];
+}
+
+Crowd& ThreadCrowd() {
+  thread_local Crowd crowd;
+  return crowd;
+}
+
+void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
+                  const EnemyState& b) {
+  const auto ui = static_cast<std::size_t>(i);
+  const auto uj = static_cast<std::size_t>(j);
+  const Vec2 d = a.Position - b.Position;
+  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+  if (d.LengthSquared() > reach * reach) return;
+  const SimScalar dist = d.Length();
+  const SimScalar overlap = a.Radius + b.Radius - dist;
+
+  if (overlap > SimScalar::Zero) {
+    const Vec2 n = dist > kCoincident ? d / dist : RandomDirection(world);
+    const Vec2 push = n * (overlap * SimScalar::Decimal("0.5"));
+    crowd.Separation[ui] = crowd.Separation[ui] + push;
+    crowd.Separation[uj] = crowd.Separation[uj] - push;
+  }
+  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || dist <= kCoincident) return;
+  const Vec2 n = d / dist;
+  const SimScalar gap = -overlap;
+  const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
+
+  if (gap < Tuning::EnemySpaceGap) {
+    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap / Tuning::EnemySpaceGap);
+    const SimScalar wa = SpaceWeight(a);
+    const SimScalar wb = SpaceWeight(b);
+    crowd.Space[ui] = crowd.Space[ui] + n * (((w * 2) * wb) / (wa + wb));
+    crowd.Space[uj] = crowd.Space[uj] - n * (((w * 2) * wa) / (wa + wb));
+  }
+  if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
+      crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {
+    const SimScalar s = 1 - positiveGap / Tuning::EnemyBlockLookAhead;
+    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + n * s;
+    crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
+  }
+  if (gap <= Tuning::EnemyBlockLookAhead) {
+    Blocks(crowd, i, j, a, b, gap);
+    Blocks(crowd, j, i, b, a, gap);
+  }
+}
+
+void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState& b, SimScalar gap) {
+  const auto ua = static_cast<std::size_t>(ai);
+  const auto ub = static_cast<std::size_t>(bi);
+  const Vec2 walk = crowd.Walk[ua];
+  if (crowd.Retreat[ua] != 0 || walk == Vec2::Zero) return;
+  const SimScalar share = crowd.Pace[ub] < crowd.Pace[ua] ? SimScalar::One : crowd.StopShare[ub];
+  if (share <= SimScalar::Zero) return;
+  const Vec2 d = b.Position - a.Position;
+  if (Vec2::Dot(d, walk) <= SimScalar::Zero) return;
+  const SimScalar lateral = SimMath::Abs(d.X * walk.Y - d.Y * walk.X);
+  const SimScalar fade = a.Radius + b.Radius + Tuning::EnemyBlockFade;
+  if (lateral >= fade) return;
+  const Vec2 t = crowd.Target[ua].Position;
+  if ((t - b.Position).LengthSquared() >= (t - a.Position).LengthSquared()) return;
+  const SimScalar strength =
+      (1 - SimMath::Max(SimScalar::Zero, gap) / Tuning::EnemyBlockLookAhead) *
+      (SimMath::Clamp((fade - lateral) / Tuning::EnemyBlockFade, SimScalar::Zero, SimScalar::One) *
+       share);
+  if (strength > crowd.BlockStrength[ua]) crowd.BlockStrength[ua] = strength;
+}
+
+SimScalar SpaceWeight(const EnemyState& enemy) {
+  return enemy.Heavy ? Tuning::EnemySpaceHeavyWeight : SimScalar::One;
+}
+
+bool FiringPosition(const EnemyState& enemy) {
+  return enemy.Attack == AttackKind::Spit || enemy.Attack == AttackKind::Bombard;
+}
+
+SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target) {
+  return Vec2::Distance(enemy.Position, target.Position) - enemy.Radius - target.Radius;
+}
+
+Vec2 RandomDirection(SimWorld& world) {
+  const SimScalar theta = world.Random.NextFloat() * SimMath::Pi * 2;
+  return Vec2(SimMath::Cos(theta), SimMath::Sin(theta));
+}
+
+Vec2 Spaced(Vec2 direction, Vec2 space) {
+  const Vec2 sum = direction + space;
+  return sum.LengthSquared() > kSpacedMin ? sum.Normalized() : direction;
+}
+
+}  // namespace sim::EnemySystem

@@ -1,0 +1,78 @@
+#pragma once
+// The per-tick scratch in which the enemy gather records every enemy's
+// target, pace and walk wish, and in which pairs of nearby enemies push,
+// space and block each other. One record per thread, reset every tick.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/enemies/EnemyTarget.h"
+
+namespace sim {
+class SimWorld;
+struct EnemyState;
+}  // namespace sim
+
+namespace sim::EnemySystem {
+
+class Crowd {
+ public:
+  Crowd() = default;
+
+  // Per-enemy arrays, indexed like the enemy list at the start of the gather.
+  std::vector<EnemyTarget> Target;
+  std::vector<SimScalar> Pace;
+  std::vector<std::uint8_t> Carried;
+  std::vector<Vec2> Walk;
+  std::vector<std::uint8_t> Retreat;
+  std::vector<std::uint8_t> Body;
+  std::vector<Vec2> Separation;
+  std::vector<Vec2> Space;
+  std::vector<Vec2> FiringSpace;
+  std::vector<SimScalar> StopShare;
+  std::vector<SimScalar> BlockStrength;
+  std::vector<std::uint8_t> PairMember;
+  std::vector<std::int32_t> Candidates;
+
+  static const std::array<std::int32_t, 64> DeBruijn;
+
+  int Capacity() const noexcept { return _capacity; }
+
+  // Clears the first count entries, or reallocates everything at
+  // max(count, 16) when the arrays are too short.
+  void Reset(int count);
+  // Marks the pair members and sorts them into a uniform grid; false when
+  // the caller must test all pairs.
+  bool TryBuildPairGrid(const SimWorld& world, int count);
+  // The members after i in the 3 x 3 cells around i's cell, ascending.
+  int GatherLater(int i);
+  static std::int32_t TrailingZeros(std::uint64_t word) noexcept;
+
+ private:
+  std::int32_t _capacity = 0;
+  std::vector<std::int32_t> _cellOf;
+  std::vector<std::int32_t> _cellItems;
+  std::vector<std::int32_t> _cellStart;
+  std::vector<std::uint64_t> _bits;
+  std::int32_t _cols = 0;
+  std::int32_t _rows = 0;
+};
+
+// This thread's record, made on first use.
+Crowd& ThreadCrowd();
+
+// One pair, i < j, a and b the enemies at those indices.
+void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
+                  const EnemyState& b);
+// Whether b blocks a's walk; keeps the strongest block a meets.
+void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState& b, SimScalar gap);
+SimScalar SpaceWeight(const EnemyState& enemy);
+bool FiringPosition(const EnemyState& enemy);
+SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target);
+// One draw from the world's generator.
+Vec2 RandomDirection(SimWorld& world);
+Vec2 Spaced(Vec2 direction, Vec2 space);
+
+}  // namespace sim::EnemySystem

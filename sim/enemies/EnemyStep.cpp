@@ -1,0 +1,341 @@
+#include <algorithm>
+
+#include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiMachines.h"
+#include "sim/enemies/ControlEffects.h"
+#include "sim/enemies/EnemyAi.h"
+#include "sim/enemies/EnemySupportSystem.h"
+#include "sim/enemies/EnemySystem.h"
+#include "sim/enemies/EnemyTargets.h"
+#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/enemies/nav/FlowField.h"
+#include "sim/runs/RoomModifiers.h"
+#include "sim/runs/RunState.h"
+
+namespace sim::EnemySystem {
+
+namespace {
+
+constexpr int kFlowRebuildTicks = 5;
+constexpr SimScalar kMendThreatSquared = 36;
+constexpr SimScalar kStopFade = SimScalar::Decimal("0.5");
+
+bool IsProp(EnemyKind kind) noexcept {
+  return kind == EnemyKind::Dummy || kind == EnemyKind::Anvil || kind == EnemyKind::Tome;
+}
+
+bool Has(Can set, Can flag) noexcept { return HasAny(set & flag); }
+
+const RoomSpec* CurrentSpec(const SimWorld& world) {
+  return world.Run ? &world.Run->Current : nullptr;
+}
+
+// The Mender's threat: the nearest living player within 6, the earlier on a tie.
+EnemyTarget MendThreat(const SimWorld& world, const EnemyState& e) {
+  const PlayerState* best = nullptr;
+  SimScalar bestSquared = kMendThreatSquared;
+  for (const auto& p : world.Players) {
+    if (!p->Alive()) continue;
+    const SimScalar d2 = (p->Position - e.Position).LengthSquared();
+    if (d2 < bestSquared) {
+      bestSquared = d2;
+      best = p.get();
+    }
+  }
+  return best != nullptr ? EnemyTarget::Of(*best) : EnemyTarget::None;
+}
+
+}  // namespace
+
+namespace detail {
+
+int AttackIntervalTicks(const SimWorld& world, const EnemyState& e) {
+  return RoomModifiers::AttackIntervalTicks(CurrentSpec(world), world.Tick, e);
+}
+
+int WindUpTicks(const SimWorld& world, const EnemyState& e) {
+  return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
+}
+
+std::span<const Obb> EnemySolids(const SimWorld&) { return RoomSolids::Empty; }
+
+}  // namespace detail
+
+std::span<const Collision::Body> StepBodies(SimWorld& world, int& count) {
+  return FillBodies(world, count, false, false, true);
+}
+
+void Step(SimWorld& world, std::vector<PendingHit>& hits) {
+  const int count = static_cast<int>(world.Enemies.size());
+  const int tick = world.Tick;
+  const SimScalar dt = Tuning::TickSeconds;
+
+  const std::span<const Obb> solids = detail::EnemySolids(world);
+  world.Navigation().Refresh(world.Room(), world.Enemies, solids);
+  FlowField& flow = world.Flow();
+  if (flow.BuiltTick == FlowField::NeverBuilt || tick - flow.BuiltTick >= kFlowRebuildTicks)
+    flow.Rebuild(world.Players, tick);
+
+  // No spell effect carries or pulls enemies yet.
+  const bool sweeping = false;
+  Crowd& crowd = Gather(world, count, tick, sweeping);
+
+  int bodyCount = 0;
+  const std::span<const Collision::Body> bodies = StepBodies(world, bodyCount);
+
+  for (int i = 0; i < count; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    EnemyState& e = *world.Enemies[ui];
+    if (!e.Alive()) {
+      if (!e.IsBoss() && e.Ai.State.Stage != AiStage::Dead)
+        EnemyAi::Interrupt(world, e, AiTrigger::Death);
+      continue;
+    }
+    if (IsProp(e.Kind) || e.IsBoss()) continue;
+    if (e.Ai.State.Stage == AiStage::Dead) EnemyAi::Enter(world, e, StateId::Idle, -1);
+    if (e.TauntTargetId != 0 && EnemyTargets::Find(world, e.TauntTargetId).IsNone())
+      e.TauntTargetId = 0;
+
+    const AiMachine& machine = AiMachines::For(e.Kind);
+    const StateRow* row = &machine.Row(e.Ai.State);
+    const bool carried = crowd.Carried[ui] != 0;
+
+    if (e.Moving()) {
+      const Can held = ControlEffects::Denied(e, tick, false);
+      const bool interrupted =
+          HasAny(held & row->Needs) && EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied);
+      if (!interrupted) {
+        StepMoving(world, e, hits);
+        continue;
+      }
+      row = &machine.Row(e.Ai.State);
+    }
+
+    if (row->Id.Stage == AiStage::Recovery && tick >= e.Ai.StateEndTick) {
+      EnemyAi::Enter(world, e, StateId::Idle, -1);
+      row = &machine.Row(e.Ai.State);
+    }
+
+    const Can deniedAll = ControlEffects::Denied(e, tick, carried);
+    const Can deniedHeld = ControlEffects::Denied(e, tick, false);
+    // Being carried keeps a wind-up; a stun or freeze breaks it.
+    if (row->Id.Stage == AiStage::WindUp && HasAny(deniedHeld & row->Needs) &&
+        EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied))
+      row = &machine.Row(e.Ai.State);
+
+    EnemyTarget target = crowd.Target[ui];
+    if (!target.IsNone()) {
+      const bool ally = e.Attack == AttackKind::Mend && world.FindEnemy(target.Id) != nullptr;
+      if (!ally) target = EnemyTargets::Find(world, target.Id);
+    }
+
+    const SimScalar pace = crowd.Pace[ui];
+    Vec2 walk = Vec2::Zero;
+    Vec2 face = Vec2::Zero;
+    bool directedWalk = false;
+    const Can can = row->Can & ~deniedAll;
+    const bool canMove = Has(can, Can::Move);
+
+    if (target.IsNone()) {
+      if (canMove && e.Attack != AttackKind::Mend) {
+        if (tick >= e.NextWanderTick) {
+          e.WanderDirection = RandomDirection(world);
+          e.NextWanderTick = tick + Tuning::Ticks(Tuning::WanderInterval);
+        }
+        const Vec2 w = world.Navigation().Wander(e.Position, e.WanderDirection, e.Radius);
+        walk = Spaced(w, crowd.Space[ui]) * pace;
+      }
+    } else {
+      e.NextWanderTick = tick;
+      if (canMove) {
+        face = Bent(world, e, target, crowd, i, directedWalk);
+        walk = face * pace;
+      }
+    }
+    const bool closing = canMove && crowd.Walk[ui] != Vec2::Zero && crowd.Retreat[ui] == 0;
+
+    if (target.IsNone())
+      face = walk;
+    else if (!closing)
+      face = target.Position - e.Position;
+    if (directedWalk && !e.Shielded && e.Ai.State.Attack == AiAttack::None && walk != Vec2::Zero)
+      face = walk;
+
+    EnemyAi::Locomote(world, e,
+                      EnemyAi::Locomotion(!target.IsNone(), canMove, crowd.Retreat[ui] != 0, closing));
+
+    // A shield walks at full speed only straight ahead.
+    SimScalar speedCap = SimScalar::Zero;
+    if (e.Shielded) {
+      speedCap = walk.Length();
+      if (walk != Vec2::Zero)
+        walk = walk * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, walk.Normalized()));
+    }
+    const Vec2 requested = walk * dt;
+    const Vec2 fallback = crowd.Walk[ui] * (pace * dt);
+    Vec2 step = world.Navigation().SafeStep(e.Position, requested, fallback, e.Radius);
+    if (e.Shielded && step != requested && step != Vec2::Zero)
+      step = step.ClampLength(speedCap * dt *
+                              SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
+    const Vec2 walkVelocity = step / dt;
+
+    const bool moved = e.Velocity != Vec2::Zero;
+    Vec2 delta = (walkVelocity + e.Velocity) * dt;
+    if (deniedAll == Can::None && row->Id.Stage != AiStage::Recovery)
+      delta = delta + crowd.Separation[ui];
+    e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
+    e.Position = Collision::MoveCircleAmong(*world.Room(), e.Position, delta, e.Radius, bodies,
+                                            bodyCount, solids);
+
+    if (Has(can, Can::Turn)) Face(e, face, dt);
+    if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
+    if (e.WindingUp()) {
+      if (moved) MoveWindUp(world, e);
+      if (e.Attack == AttackKind::Charge) AimCharge(world, e);
+    }
+
+    if (e.WindingUp()) {
+      if (tick >= e.Ai.StateEndTick) Strike(world, e, hits);
+    } else if (e.Attack == AttackKind::Mend) {
+      if (tick >= e.NextAttackTick && Covers(can, machine, e)) {
+        EnemySupportSystem::PrepareHeal(world, e);
+        if (const EnemyState* ally = world.FindEnemy(e.HealTargets[0]))
+          StartWindUp(world, e, EnemyTarget(ally->Id, ally->Position, ally->Radius, false));
+      }
+    } else if (!target.IsNone() && e.AttackDamage > SimScalar::Zero && tick >= e.NextAttackTick &&
+               Covers(can, machine, e) && InTrigger(world, e, target) &&
+               EnemyAi::LaneClear(world, e, target)) {
+      StartWindUp(world, e, target);
+    }
+  }
+}
+
+Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
+  static_cast<void>(sweeping);
+  Crowd& crowd = ThreadCrowd();
+  crowd.Reset(count);
+  for (int i = 0; i < count; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    EnemyState& e = *world.Enemies[ui];
+    if (!e.Alive() || IsProp(e.Kind)) continue;
+    if (e.IsBoss()) {
+      crowd.Body[ui] = 1;
+      continue;
+    }
+    const EnemyTarget taunt =
+        e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
+    EnemyTarget held = e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
+    if (!held.IsEffigy) held = EnemyTarget::None;
+    const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
+    EnemyTarget& target = crowd.Target[ui];
+    if (!held.IsNone())
+      target = held;
+    else if (!taunt.IsNone())
+      target = taunt;
+    else if (e.WindingUp() || e.Attack == AttackKind::Mend)
+      target = NearestTarget(world, e.Position, vision);
+    else
+      target = ChaseTarget(world, e, vision);
+    if (e.Attack == AttackKind::Mend) {
+      target = MendThreat(world, e);
+      if (target.IsNone()) {
+        if (const EnemyState* ally = EnemySupportSystem::ApproachTarget(world, e))
+          target = EnemyTarget(ally->Id, ally->Position, ally->Radius, false);
+      }
+    }
+
+    crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) * (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
+    crowd.Carried[ui] = 0;
+    if (e.Moving()) continue;
+    crowd.Body[ui] = 1;
+
+    const bool frozen = e.IsFrozen(tick);
+    const bool stunned = e.Stunned(tick);
+    const bool windingUp = e.WindingUp();
+    const bool recovering = e.Ai.State.Stage == AiStage::Recovery;
+    const bool carried = crowd.Carried[ui] != 0;
+    bool arrived = false;
+    if (!target.IsNone() && !frozen && !carried && !stunned && !windingUp && !recovering) {
+      bool retreat = false;
+      crowd.Walk[ui] = Approach(world, e, target, retreat);
+      crowd.Retreat[ui] = retreat ? 1 : 0;
+      arrived = crowd.Walk[ui] == Vec2::Zero;
+    }
+    const bool stopped = frozen || windingUp || recovering || carried || stunned || arrived;
+    crowd.StopShare[ui] = stopped ? SimScalar::One : SimScalar::Zero;
+    if (!stopped && !target.IsNone() && e.Attack != AttackKind::Spit &&
+        e.Attack != AttackKind::Leap && e.Attack != AttackKind::Charge) {
+      const SimScalar gap = Gap(e, target);
+      crowd.StopShare[ui] =
+          SimMath::Clamp((e.TriggerGap + kStopFade - gap) / kStopFade, SimScalar::Zero, SimScalar::One);
+    }
+  }
+
+  if (crowd.TryBuildPairGrid(world, count)) {
+    for (int i = 0; i < count; ++i) {
+      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
+      const int n = crowd.GatherLater(i);
+      for (int k = 0; k < n; ++k) {
+        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
+        PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
+                     *world.Enemies[static_cast<std::size_t>(j)]);
+      }
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+      if (!a.Alive() || a.Moving()) continue;
+      for (int j = i + 1; j < count; ++j) {
+        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
+        if (!b.Alive() || b.Moving()) continue;
+        PairInteract(world, crowd, i, j, a, b);
+      }
+    }
+  }
+  return crowd;
+}
+
+void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+  switch (e.Ai.State.Stage) {
+    case AiStage::Airborne:
+      Fly(world, e, hits);
+      return;
+    case AiStage::Rush:
+      Rush(world, e, hits);
+      return;
+    case AiStage::Dash:
+      Dash(world, e, hits);
+      return;
+    default:
+      EnemyAi::Enter(world, e, StateId::Idle, -1);
+      return;
+  }
+}
+
+void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId) {
+  ApplyStun(world, e, seconds, ownerId, false);
+}
+
+void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds) {
+  ApplyStun(world, e, seconds, ownerId, true);
+}
+
+void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock) {
+  // The Warden and the element bosses ignore control.
+  if (e.IsBoss() || EnemyKinds::IsFixture(e.Kind) || e.Ward > SimScalar::Zero) return;
+  EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied);
+  e.StunEndTick = std::max(e.StunEndTick, world.Tick + Tuning::Ticks(seconds));
+  e.NextAttackTick = std::max(e.NextAttackTick, e.StunEndTick);
+  SimEvent event(SimEventType::EnemyStunned, e.Id, e.Position, 0, seconds);
+  event.Ability = heatShock ? AbilityId::Inferno : AbilityId::None;
+  event.Owner = std::max(0, ownerId);
+  world.Emit(event);
+}
+
+}  // namespace sim::EnemySystem

@@ -1,0 +1,100 @@
+#pragma once
+// The enemy tick: every regular enemy picks a target, walks toward, around or
+// away from it among its neighbours, winds up, telegraphs and strikes. Melee
+// strikes on players are queued as pending hits for the enemy reaction pass
+// later in the same tick.
+#include <span>
+#include <vector>
+
+#include "sim/combat/CollisionBody.h"
+#include "sim/combat/PendingHit.h"
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/enemies/AiTypes.h"
+#include "sim/enemies/EnemyCrowd.h"
+#include "sim/enemies/EnemyTarget.h"
+
+namespace sim {
+class AiMachine;
+class SimWorld;
+struct EnemyState;
+struct PlayerState;
+}  // namespace sim
+
+namespace sim::EnemySystem {
+
+// The rush hit mask's bit for the aimed effigy.
+inline constexpr int EffigyRushBit = 1073741824;
+
+// ---- The tick ----
+// hits is the tick's pending hit queue.
+void Step(SimWorld& world, std::vector<PendingHit>& hits);
+Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping);
+std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
+// One tick of a body in a travelling stage; a sunk body goes back to Idle.
+void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId);
+void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds);
+void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock);
+
+// ---- Wind-ups and strikes ----
+// Counter-clockwise by degrees.
+Vec2 Rotate(Vec2 direction, SimScalar degrees);
+// from turned toward to by at most maxDegrees, normalised.
+Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees);
+void Face(EnemyState& e, Vec2 toward, SimScalar dt);
+bool Covers(Can can, const AiMachine& machine, const EnemyState& e);
+bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
+void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target);
+void MoveWindUp(SimWorld& world, EnemyState& e);
+void AimCharge(SimWorld& world, EnemyState& e);
+void UpdateChargeEndpoint(SimWorld& world, EnemyState& e);
+void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void CancelWindUp(SimWorld& world, EnemyState& e);
+// Queues the attack's damage on a player.
+void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,
+              const EnemyState& e);
+
+// ---- Chasing and approach ----
+EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range);
+// Remembers the choice in ChaseTargetId.
+EnemyTarget ChaseTarget(const SimWorld& world, EnemyState& e, SimScalar range);
+Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool& retreat);
+Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd& c, int i,
+          bool& directedWalk);
+Vec2 CooldownStep(SimWorld& world, EnemyState& e, const EnemyTarget& target);
+Vec2 Steer(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool laneBlocked);
+void RangeOf(const EnemyState& e, SimScalar& near, SimScalar& far);
+bool Ranged(const EnemyState& e);
+
+// ---- Charges, rushes, dashes and flights ----
+void StartDash(SimWorld& world, EnemyState& e);
+void StartRush(SimWorld& world, EnemyState& e);
+void TakeOff(SimWorld& world, EnemyState& e);
+void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& hits);
+void EndRush(SimWorld& world, EnemyState& e);
+void StopRush(SimWorld& world, EnemyState& e);
+SimScalar RushSpeed(const EnemyState& e);
+void Shove(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+// The sideways push a rush gives the player at list index index.
+Vec2 ShoveVelocity(const EnemyState& e, Vec2 playerPosition, int index);
+// The bodies that block moving enemies: blocking players, then living
+// obstacle enemies. stepScratch fills the world's step scratch, otherwise the
+// body scratch is used (replaced when too short).
+std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
+                                            bool skipShoved, bool stepScratch);
+
+namespace detail {
+// The room modifiers' cooldown and wind-up of the enemy at the world's tick.
+int AttackIntervalTicks(const SimWorld& world, const EnemyState& e);
+int WindUpTicks(const SimWorld& world, const EnemyState& e);
+// The solids that block enemies. The world holds no barrel spots or shelf
+// stacks yet, so there are none.
+std::span<const Obb> EnemySolids(const SimWorld& world);
+}  // namespace detail
+
+}  // namespace sim::EnemySystem

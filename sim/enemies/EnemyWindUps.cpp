@@ -1,0 +1,194 @@
+#include "sim/combat/Collision.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiAttacks.h"
+#include "sim/enemies/AiMachines.h"
+#include "sim/enemies/EnemyAi.h"
+#include "sim/enemies/EnemyAttacks.h"
+#include "sim/enemies/EnemySupportSystem.h"
+#include "sim/enemies/EnemySystem.h"
+#include "sim/enemies/EnemyTargets.h"
+#include "sim/enemies/ShieldWaveSystem.h"
+#include "sim/runs/rooms/RoomShape.h"
+
+namespace sim::EnemySystem {
+
+namespace {
+
+constexpr SimScalar kBombardRange = 14;
+constexpr SimScalar kHalfTurn = 180;
+
+Vec2 SweepStop(const SimWorld& world, const EnemyState& e, Vec2 from, Vec2 to) {
+  Vec2 stop;
+  Collision::SweepHitsWall(*world.Room(), from, to, e.Radius, stop, false,
+                           detail::EnemySolids(world));
+  return stop;
+}
+
+}  // namespace
+
+Vec2 Rotate(Vec2 direction, SimScalar degrees) {
+  const SimScalar radians = degrees * SimMath::Pi / kHalfTurn;
+  const SimScalar c = SimMath::Cos(radians);
+  const SimScalar s = SimMath::Sin(radians);
+  return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
+}
+
+Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
+  const SimScalar cross = from.X * to.Y - from.Y * to.X;
+  const SimScalar radians = SimMath::Atan2(cross, Vec2::Dot(from, to));
+  const SimScalar degrees = SimMath::Clamp(radians * kHalfTurn / SimMath::Pi, -maxDegrees, maxDegrees);
+  return Rotate(from, degrees).Normalized();
+}
+
+void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
+  if (toward == Vec2::Zero) return;
+  if (e.Shielded)
+    e.Facing = TurnToward(e.Facing, toward.Normalized(), Tuning::ShieldTurnRate * dt);
+  else
+    e.Facing = toward.Normalized();
+}
+
+bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
+  const Can needed = machine.Attack(AiAttacks::Of(e.Attack)).Requires;
+  return (needed & ~can) == Can::None;
+}
+
+bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
+  const Vec2 to = target.Position - e.Position;
+  const SimScalar distance = to.Length();
+  switch (e.Attack) {
+    case AttackKind::Bombard:
+      return distance <= kBombardRange;
+    case AttackKind::Leap:
+    case AttackKind::Charge: {
+      SimScalar near, far;
+      RangeOf(e, near, far);
+      return distance <= far && Collision::LineOfSight(*world.Room(), e.Position, target.Position);
+    }
+    case AttackKind::Spit:
+      return distance <= Tuning::SpitterFarRange &&
+             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
+    case AttackKind::Lunge:
+    case AttackKind::Slam:
+    case AttackKind::Swing:
+    case AttackKind::Mend:
+      break;
+  }
+  if (distance - e.Radius - target.Radius > e.TriggerGap) return false;
+  if (e.Attack == AttackKind::Swing)
+    return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * distance;
+  return true;
+}
+
+void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
+  const Vec2 dir = (target.Position - e.Position).Normalized();
+  EnemyAi::Enter(world, e, StateId(AiAttacks::Of(e.Attack), AiStage::WindUp),
+                 SimMath::Max(1, detail::WindUpTicks(world, e)));
+  e.AttackOrigin = e.Position;
+  e.AttackDirection = e.Attack == AttackKind::Swing || dir == Vec2::Zero ? e.Facing : dir;
+  e.AttackTargetId = target.Id;
+  if (e.TauntTargetId == target.Id) e.TauntTargetId = 0;
+  if (e.Attack == AttackKind::Leap || e.Attack == AttackKind::Bombard) {
+    e.AttackPoint = EnemyAttacks::LandingPoint(*world.Room(), target.Position, e.Radius);
+    const Vec2 toPoint = (e.AttackPoint - e.Position).Normalized();
+    if (toPoint != Vec2::Zero) e.AttackDirection = toPoint;
+  } else if (e.Attack == AttackKind::Charge) {
+    e.AttackPoint = SweepStop(world, e, e.Position, e.Position + e.AttackDirection * Tuning::ChargeLength);
+  }
+  world.Emit(SimEvent(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
+                      SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
+}
+
+void MoveWindUp(SimWorld& world, EnemyState& e) {
+  if (!e.WindingUp() || e.AttackOrigin == e.Position) return;
+  e.AttackOrigin = e.Position;
+  if (e.Attack == AttackKind::Charge) UpdateChargeEndpoint(world, e);
+}
+
+void AimCharge(SimWorld& world, EnemyState& e) {
+  if (world.Tick >= e.Ai.StateEndTick - EnemyAttacks::ChargeLockTicks(e)) return;
+  const EnemyTarget target = EnemyTargets::Find(world, e.AttackTargetId);
+  if (target.IsNone()) return;
+  const Vec2 toward = (target.Position - e.AttackOrigin).Normalized();
+  if (toward == Vec2::Zero) return;
+  e.AttackDirection =
+      TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
+  UpdateChargeEndpoint(world, e);
+}
+
+void UpdateChargeEndpoint(SimWorld& world, EnemyState& e) {
+  e.AttackPoint =
+      SweepStop(world, e, e.AttackOrigin, e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
+}
+
+void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,
+              const EnemyState& e) {
+  PendingHit hit;
+  hit.Target = player;
+  hit.Amount = e.AttackDamage * e.AttackMultiplier;
+  hit.SourceId = e.Id;
+  hit.Element = Element::None;
+  hit.Shape = AttackShape::Burst;
+  hit.Side = PartnerSide::Enemy;
+  hit.Then = HitThen::None;
+  hit.Cause = AiAttacks::Of(e.Attack);
+  hits.push_back(hit);
+}
+
+void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+  const AiAttack attack = AiAttacks::Of(e.Attack);
+  if (e.Attack != AttackKind::Mend) {
+    EnemySupportSystem::CommitAttack(world, e);
+    switch (e.Attack) {
+      case AttackKind::Lunge:
+        StartDash(world, e);
+        return;
+      case AttackKind::Charge:
+        StartRush(world, e);
+        return;
+      case AttackKind::Leap:
+        TakeOff(world, e);
+        return;
+      default:
+        break;
+    }
+  }
+  EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
+  e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  switch (e.Attack) {
+    case AttackKind::Spit:
+      world.FireShot(e.Id, e.AttackOrigin + e.AttackDirection * e.Radius, e.AttackDirection,
+                     e.AttackDamage * e.AttackMultiplier, e.AttackTargetId);
+      break;
+    case AttackKind::Bombard:
+      EnemySupportSystem::ReleaseBombardment(world, e);
+      break;
+    case AttackKind::Mend:
+      EnemySupportSystem::ReleaseHeal(world, e);
+      break;
+    default:
+      if (e.Kind == EnemyKind::Shielder && e.ElementalAffinity != Element::None) {
+        ShieldWaveSystem::Release(world, e, hits);
+        break;
+      }
+      for (std::size_t p = 0; p < world.Players.size(); ++p) {
+        const std::shared_ptr<PlayerState>& player = world.Players[p];
+        if (player->Alive() &&
+            EnemyAttacks::Hits(e, world.Tick, player->Position, Tuning::PlayerRadius))
+          QueueHit(hits, player, e);
+      }
+      break;
+  }
+  EnemyAi::Enter(world, e, StateId::Idle, -1);
+}
+
+void CancelWindUp(SimWorld& world, EnemyState& e) {
+  e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
+  world.Emit(SimEvent(SimEventType::TelegraphCancelled, e.Id, e.Position));
+}
+
+}  // namespace sim::EnemySystem

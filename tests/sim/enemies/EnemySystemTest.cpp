@@ -1,0 +1,383 @@
+#include "sim/enemies/EnemySystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiAttacks.h"
+#include "sim/enemies/EnemyAi.h"
+#include "sim/enemies/EnemyMachines.h"
+#include "sim/enemies/EnemyCrowd.h"
+#include "tests/sim/enemies/EnemyFight.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using sim::AiAttack;
+using sim::AiStage;
+using sim::EnemyKind;
+using sim::EnemyState;
+using sim::PendingHit;
+using sim::SimEventType;
+using sim::SimScalar;
+using sim::StateId;
+using sim::Vec2;
+using sim_testing::At;
+using sim_testing::EnemyFight;
+using sim_testing::WorldBuilder;
+
+// One enemy 16 units north of a standing player in an open room.
+struct StagedFight {
+  EnemyKind Kind;
+  int TelegraphTick;       // TelegraphStarted
+  std::int64_t WindUpRaw;  // its amount, the wind-up in seconds
+  std::int64_t AtTelegraphY;
+  int AttackedTick;  // the first EnemyAttacked
+  int HitTick;       // the first pending hit, 0 for none
+  std::int64_t DamageRaw;
+};
+
+TEST(EnemySystem, EveryRegularKindClosesWindsUpTelegraphsAndStrikes) {
+  const StagedFight cases[] = {
+      // Runner: 0.15 per tick to 2.95 (gap 2), 18-tick wind-up, a dash that
+      // reaches the player on its third tick.
+      {EnemyKind::Runner, 87, 2576980512, 12670150600, 105, 108, 34359738368},
+      {EnemyKind::SmallRunner, 79, 2576980512, 12169071056, 97, 100, 21474836480},
+      // Bruiser: 2.2 per second to 3.3, slams after one second.
+      {EnemyKind::Bruiser, 174, 4294967520, 13915690276, 204, 204, 85899345920},
+      // Spitter: stops inside 12 and fires a shot, no pending hit.
+      {EnemyKind::Spitter, 35, 3435974016, 51181692696, 59, 0, 0},
+      // Shielder: turns 3 degrees a tick toward the player before it walks.
+      {EnemyKind::Shielder, 180, 4294967520, 9193704850, 210, 210, 60129542144},
+      // Leaper: takes off at 83, lands on the player 15 ticks later.
+      {EnemyKind::Leaper, 53, 4294967520, 38368372928, 98, 98, 51539607552},
+      // Charger: rushes from 77 and runs the player over at 100.
+      {EnemyKind::Charger, 47, 4294967520, 51224643095, 77, 100, 77309411328},
+      // Bombardier: winds up inside 14; its shell is the support rules'.
+      {EnemyKind::Bombardier, 20, 4294967520, 60129541696, 50, 0, 0},
+  };
+  for (const StagedFight& c : cases) {
+    SCOPED_TRACE(std::string(sim::NameOf(c.Kind)));
+    EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(c.Kind, At(0, 16)).Build());
+    const int id = f.Enemy().Id;
+    std::int64_t atTelegraphY = 0;
+    while (f.World().Tick < 260 && f.Count(SimEventType::TelegraphStarted) == 0) {
+      f.Tick();
+      atTelegraphY = f.Enemy().Position.Y.Raw;
+    }
+    const auto* telegraph = f.First(SimEventType::TelegraphStarted);
+    ASSERT_NE(telegraph, nullptr);
+    EXPECT_EQ(telegraph->first, c.TelegraphTick);
+    EXPECT_EQ(telegraph->second.Subject, id);
+    EXPECT_EQ(telegraph->second.Other, 1);
+    EXPECT_EQ(telegraph->second.Amount.Raw, c.WindUpRaw);
+    EXPECT_EQ(telegraph->second.Position, f.Enemy().AttackOrigin);
+    EXPECT_EQ(atTelegraphY, c.AtTelegraphY);
+    EXPECT_EQ(f.Enemy().Position.X.Raw, 0);
+    EXPECT_TRUE(f.Enemy().WindingUp());
+
+    int hitTick = 0;
+    while (f.World().Tick < 260 && hitTick == 0 &&
+           (c.HitTick != 0 || f.Count(SimEventType::EnemyAttacked) == 0)) {
+      f.Tick();
+      if (!f.Hits.empty()) hitTick = f.World().Tick;
+    }
+    const auto* attacked = f.First(SimEventType::EnemyAttacked);
+    ASSERT_NE(attacked, nullptr);
+    EXPECT_EQ(attacked->first, c.AttackedTick);
+    EXPECT_EQ(attacked->second.Subject, id);
+    EXPECT_EQ(attacked->second.Other, 1);
+    EXPECT_EQ(f.Count(SimEventType::TelegraphCancelled), 0);
+    EXPECT_EQ(hitTick, c.HitTick);
+    if (c.HitTick == 0) {
+      EXPECT_TRUE(f.Hits.empty());
+      // The bombardier's shell is in flight instead.
+      EXPECT_EQ(f.World().EnemyDeliveries.size(), c.Kind == EnemyKind::Bombardier ? 1u : 0u);
+      continue;
+    }
+    ASSERT_EQ(f.Hits.size(), 1u);
+    const PendingHit& hit = f.Hits[0];
+    EXPECT_EQ(hit.Target.get(), f.World().Players[0].get());
+    EXPECT_EQ(hit.TargetEffigy, nullptr);
+    EXPECT_EQ(hit.Amount.Raw, c.DamageRaw);
+    EXPECT_EQ(hit.SourceId, id);
+    EXPECT_EQ(hit.Element, sim::Element::None);
+    EXPECT_FALSE(hit.Ticking);
+    EXPECT_EQ(hit.Shape, sim::AttackShape::Burst);
+    EXPECT_EQ(hit.Side, sim::PartnerSide::Enemy);
+    EXPECT_FALSE(hit.Tagged);
+    EXPECT_EQ(hit.Then, sim::HitThen::None);
+    EXPECT_EQ(hit.Cause, sim::AiAttacks::Of(f.Enemy().Attack));
+  }
+}
+
+TEST(EnemySystem, SpitterShotLeavesOneRadiusAheadOfItsOrigin) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Spitter, At(0, 16)).Build());
+  f.Ticks(59);
+  ASSERT_EQ(f.World().Hostiles.size(), 1u);
+  const sim::HostileState& shot = *f.World().Hostiles[0];
+  EXPECT_EQ(shot.OwnerId, f.Enemy().Id);
+  EXPECT_EQ(shot.Position.X.Raw, 0);
+  EXPECT_EQ(shot.Position.Y.Raw, 51181692696 - 1932735232);  // origin - 0.45
+  EXPECT_EQ(shot.Damage, SimScalar(10));
+  EXPECT_EQ(shot.TargetId, 1);
+  EXPECT_EQ(f.Enemy().NextAttackTick, 59 + 36);
+}
+
+TEST(EnemySystem, MenderWalksToAWoundedAllyAndHealsIt) {
+  EnemyFight f(WorldBuilder()
+                   .Player(At(0, -30))
+                   .Enemy(EnemyKind::Bruiser, At(0, 0))
+                   .Enemy(EnemyKind::Mender, At(0, 12))
+                   .Build());
+  EnemyState& ally = f.Enemy(0);
+  ally.Health = ally.MaxHealth / 2;
+  ally.StunEndTick = 1000;  // keeps it where it is
+  f.Ticks(120);
+  const auto* telegraph = f.First(SimEventType::TelegraphStarted);
+  ASSERT_NE(telegraph, nullptr);
+  EXPECT_EQ(telegraph->second.Subject, f.Enemy(1).Id);
+  EXPECT_EQ(telegraph->second.Other, ally.Id);
+  EXPECT_EQ(f.Enemy(1).HealTargets[0], ally.Id);
+  const auto* attacked = f.First(SimEventType::EnemyAttacked);
+  ASSERT_NE(attacked, nullptr);
+  EXPECT_EQ(attacked->first, telegraph->first + 30);
+  EXPECT_GE(f.Count(SimEventType::EnemyDeliveryReleased), 1);
+  EXPECT_TRUE(f.Hits.empty());
+}
+
+TEST(EnemySystem, MenderWithNoAllyAndNoThreatNearStands) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Mender, At(0, 16)).Build());
+  const std::uint32_t random = f.World().RandomState();
+  f.Ticks(60);
+  EXPECT_EQ(f.Enemy().Position, At(0, 16));
+  EXPECT_EQ(f.World().RandomState(), random);
+  EXPECT_TRUE(f.Events.empty());
+}
+
+TEST(EnemySystem, MenderBacksOffFromAPlayerWithinSix) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Mender, At(0, 4)).Build());
+  f.Tick();
+  EXPECT_GT(f.Enemy().Position.Y, SimScalar(4));
+  EXPECT_EQ(f.Enemy().Ai.State, StateId(AiStage::Retreat));
+}
+
+TEST(EnemySystem, RunnerWithoutTargetWandersAndDrawsEveryThirtyTicks) {
+  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  f.Tick();
+  const Vec2 first = f.Enemy().WanderDirection;
+  EXPECT_EQ(f.Enemy().NextWanderTick, 31);
+  EXPECT_EQ(f.Enemy().Ai.State, StateId(AiStage::Wander));
+  EXPECT_NE(f.Enemy().Position, At(0, 0));
+  f.Ticks(29);
+  EXPECT_EQ(f.Enemy().WanderDirection, first);
+  f.Tick();
+  EXPECT_NE(f.Enemy().WanderDirection, first);
+  EXPECT_EQ(f.Enemy().NextWanderTick, 61);
+}
+
+TEST(EnemySystem, KilledEnemyGoesToDeadAtItsTurnAndIsNotMoved) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Runner, At(0, 10)).Build());
+  f.Enemy().Health = SimScalar::Zero;
+  f.Enemy().Velocity = At(3, 0);
+  f.Tick();
+  EXPECT_EQ(f.Enemy().Ai.State, sim::EnemyMachines::Dead);
+  EXPECT_EQ(f.Enemy().Position, At(0, 10));
+  // A living body found in Dead comes back to Idle and acts.
+  f.Enemy().Health = SimScalar(5);
+  f.Tick();
+  EXPECT_EQ(f.Enemy().Ai.State, StateId(AiStage::Chase));
+}
+
+TEST(EnemySystem, KnockbackMovesAStandingEnemyAndKeepsTwoThirds) {
+  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Dummy, At(20, 20)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build());
+  EnemyState& e = f.Enemy(1);
+  e.StunEndTick = 100;  // no walk wish of its own
+  e.Velocity = At(3, 0);
+  f.Tick();
+  // 3 x raw 143165584, and 3 x (1 - 10 x dt).
+  EXPECT_EQ(e.Position.X.Raw, 429496752);
+  EXPECT_EQ(e.Position.Y.Raw, 0);
+  EXPECT_EQ(e.Velocity.X.Raw, 3 * (4294967296 - 1431655840));
+}
+
+TEST(EnemySystem, StunBreaksAWindUpAndHoldsTheEnemy) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(0, 3)).Build());
+  f.Tick();
+  ASSERT_TRUE(f.Enemy().WindingUp());
+  sim::EnemySystem::Stun(f.World(), f.Enemy(), SimScalar(2), 1);
+  EXPECT_EQ(f.Enemy().Ai.State, StateId::Idle);
+  EXPECT_EQ(f.Count(SimEventType::TelegraphCancelled), 0);  // not yet copied
+  ASSERT_EQ(f.World().Events.size(), 2u);
+  EXPECT_EQ(f.World().Events[0].Type, SimEventType::TelegraphCancelled);
+  const sim::SimEvent& stunned = f.World().Events[1];
+  EXPECT_EQ(stunned.Type, SimEventType::EnemyStunned);
+  EXPECT_EQ(stunned.Subject, f.Enemy().Id);
+  EXPECT_EQ(stunned.Amount, SimScalar(2));
+  EXPECT_EQ(stunned.Owner, 1);
+  EXPECT_EQ(stunned.Ability, sim::AbilityId::None);
+  EXPECT_EQ(f.Enemy().StunEndTick, 61);
+  EXPECT_EQ(f.Enemy().NextAttackTick, 61);
+  // While stunned it neither walks nor starts an attack.
+  f.World().Events.clear();
+  f.Events.clear();
+  f.Ticks(59);
+  EXPECT_EQ(f.Count(SimEventType::TelegraphStarted), 0);
+  EXPECT_EQ(f.Enemy().Position, At(0, 3));
+  f.Tick();
+  ASSERT_EQ(f.Count(SimEventType::TelegraphStarted), 1);
+  EXPECT_EQ(f.First(SimEventType::TelegraphStarted)->first, 61);
+}
+
+TEST(EnemySystem, StunNeverShortensAndSkipsWardedBodies) {
+  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  EnemyState& e = f.Enemy();
+  sim::EnemySystem::HeatShockStun(f.World(), e, -3, SimScalar(2));
+  EXPECT_EQ(e.StunEndTick, 60);
+  EXPECT_EQ(f.World().Events.back().Ability, sim::AbilityId::Inferno);
+  EXPECT_EQ(f.World().Events.back().Owner, 0);
+  sim::EnemySystem::Stun(f.World(), e, SimScalar(1), 1);
+  EXPECT_EQ(e.StunEndTick, 60);
+  e.Ward = SimScalar(1);
+  f.World().Events.clear();
+  sim::EnemySystem::Stun(f.World(), e, SimScalar(5), 1);
+  EXPECT_EQ(e.StunEndTick, 60);
+  EXPECT_TRUE(f.World().Events.empty());
+}
+
+TEST(EnemySystem, StunnedChargerLeavesItsRushAtOnce) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Charger, At(0, 10)).Build());
+  f.Ticks(31);
+  ASSERT_EQ(f.Enemy().Ai.State, StateId(AiAttack::Charge, AiStage::Rush));
+  f.Enemy().StunEndTick = 200;
+  f.Tick();
+  EXPECT_EQ(f.Enemy().Ai.State, StateId::Idle);
+  EXPECT_EQ(f.Enemy().NextAttackTick, 32 + 60);
+}
+
+TEST(EnemySystem, StunnedLeaperInTheAirKeepsFlying) {
+  EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Leaper, At(0, 8)).Build());
+  f.Ticks(31);
+  ASSERT_EQ(f.Enemy().Ai.State, StateId(AiAttack::Leap, AiStage::Airborne));
+  const Vec2 before = f.Enemy().Position;
+  f.Enemy().StunEndTick = 500;
+  f.Tick();
+  EXPECT_EQ(f.Enemy().Ai.State, StateId(AiAttack::Leap, AiStage::Airborne));
+  EXPECT_LT(f.Enemy().Position.Y, before.Y);
+}
+
+TEST(EnemySystem, ShielderWalksSlowerWhileTurnedAway) {
+  // Facing (0, 1); a player to the east is 90 degrees off: no speed at first.
+  EnemyFight f(WorldBuilder().Player(At(10, 0)).Enemy(EnemyKind::Shielder, At(0, 0)).Build());
+  f.Tick();
+  const EnemyState& e = f.Enemy();
+  EXPECT_EQ(e.Position.X.Raw, 0);
+  EXPECT_GT(e.Facing.X, SimScalar::Zero);  // turned 3 degrees
+  f.Ticks(29);
+  const SimScalar halfWay = e.Position.X;
+  EXPECT_GT(halfWay, SimScalar::Zero);
+  EXPECT_LT(halfWay, SimScalar(3));  // 30 ticks at full speed would cover 3
+}
+
+TEST(EnemySystem, SwingFollowsTheShieldersFacingDuringItsWindUp) {
+  EnemyFight f(WorldBuilder().Player(At(0, 2)).Enemy(EnemyKind::Shielder, At(0, 0)).Build());
+  f.Tick();
+  ASSERT_TRUE(f.Enemy().WindingUp());
+  f.World().Players[0]->Position = At(2, 0);
+  f.Ticks(5);
+  EXPECT_EQ(f.Enemy().AttackDirection, f.Enemy().Facing);
+  EXPECT_GT(f.Enemy().Facing.X, SimScalar::Zero);
+}
+
+// ---- Crowd ----
+
+TEST(EnemySystemCrowd, HeavyPartnerIsPushedAThirdAsFar) {
+  EnemyFight f(WorldBuilder()
+                   .Enemy(EnemyKind::Bruiser, At(0, 0))
+                   .Enemy(EnemyKind::Runner, Vec2(SimScalar::FromRaw(0x140000000), SimScalar(0)))
+                   .Build());
+  // Gap 0: the two radii add up to exactly 1.25.
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 2, 1, false);
+  EXPECT_EQ(crowd.Space[0].X.Raw, -(4294967296 / 2));
+  EXPECT_EQ(crowd.Space[1].X.Raw, 4294967296 * 3 / 2);
+  EXPECT_EQ(crowd.Space[0].Y.Raw, 0);
+}
+
+TEST(EnemySystemCrowd, CoincidentPairDrawsOneDirectionAndNothingElse) {
+  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  const std::uint32_t before = f.World().RandomState();
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 2, 1, false);
+  EXPECT_NE(f.World().RandomState(), before);
+  EXPECT_EQ(crowd.Separation[0], -crowd.Separation[1]);
+  EXPECT_NE(crowd.Separation[0], Vec2::Zero);
+  EXPECT_EQ(crowd.Space[0], Vec2::Zero);
+  EXPECT_EQ(crowd.BlockStrength[0], SimScalar::Zero);
+}
+
+TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
+  WorldBuilder builder;
+  for (int k = 0; k < 30; ++k)
+    builder.Enemy(EnemyKind::Runner, Vec2(SimScalar(k % 6) * SimScalar::Decimal("1.25"),
+                                          SimScalar(k / 6) * SimScalar::Decimal("1.5")));
+  builder.Player(At(4, 30));
+  EnemyFight grid(builder.Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(grid.World(), 30, 1, false);
+  ASSERT_TRUE(crowd.TryBuildPairGrid(grid.World(), 30));
+  std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + 30);
+  std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + 30);
+
+  // The same pairs by brute force on a fresh crowd.
+  EnemyFight pairs(builder.Build());
+  sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(pairs.World(), 30, 1, false);
+  for (int i = 0; i < 30; ++i) again.Space[static_cast<std::size_t>(i)] = Vec2::Zero;
+  for (int i = 0; i < 30; ++i) again.BlockStrength[static_cast<std::size_t>(i)] = SimScalar::Zero;
+  for (int i = 0; i < 30; ++i)
+    for (int j = i + 1; j < 30; ++j)
+      sim::EnemySystem::PairInteract(pairs.World(), again, i, j, *pairs.World().Enemies[i],
+                                     *pairs.World().Enemies[j]);
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again.Space[static_cast<std::size_t>(i)], space[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(again.BlockStrength[static_cast<std::size_t>(i)], block[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_NE(space[0], Vec2::Zero);
+}
+
+TEST(EnemySystemCrowd, TwentyThreeMembersUseAllPairs) {
+  WorldBuilder builder;
+  for (int k = 0; k < 23; ++k) builder.Enemy(EnemyKind::Runner, At(3 * k, 0));
+  EnemyFight f(builder.Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
+  crowd.Reset(23);
+  EXPECT_FALSE(crowd.TryBuildPairGrid(f.World(), 23));
+  f.World().SpawnEnemy(EnemyKind::Runner, At(3 * 23, 0), sim::EnemyModifier::None);
+  crowd.Reset(24);
+  EXPECT_TRUE(crowd.TryBuildPairGrid(f.World(), 24));
+}
+
+TEST(EnemySystemCrowd, TrailingZerosFindsTheLowestBit) {
+  for (int p = 0; p < 64; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(sim::EnemySystem::Crowd::TrailingZeros((1ull << p) | (p < 63 ? 1ull << 63 : 0)), p);
+  }
+}
+
+TEST(EnemySystemCrowd, WalkerKeepsTheStrongerOfTwoBlocks) {
+  EnemyFight f(WorldBuilder()
+                   .Player(At(0, 20))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Bruiser, At(0, 2))
+                   .Enemy(EnemyKind::Bruiser, At(1, 3))
+                   .Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 3, 1, false);
+  // The bruisers are slower, so each blocks with full share; the one straight
+  // ahead at gap 0.75 gives (1 - 0.75/2) x 1.
+  EXPECT_EQ(crowd.BlockStrength[0], SimScalar::Decimal("0.625"));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "sim/enemies/HostileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/progression/StatSheet.h"
+#include "sim/runs/rooms/RoomShape.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using sim::Element;
+using sim::ReactedState;
+using sim::SimEventType;
+using sim::SimScalar;
+using sim::Vec2;
+using sim_testing::At;
+namespace Hostiles = sim::HostileSystem;
+
+// 14 units per second over one tick.
+constexpr SimScalar kStep = SimScalar::FromRaw(2004318176);
+
+class HostileSystemTest : public ::testing::Test {
+ protected:
+  void Build(sim_testing::WorldBuilder& builder) {
+    Sim = builder.Build();
+    World().Tick = 10;
+  }
+  sim::SimWorld& World() { return Sim->World(); }
+  sim::HostileState& Fire(Vec2 from, Vec2 direction, int targetId = 0) {
+    return World().FireShot(99, from, direction, SimScalar(7), targetId);
+  }
+  // One tick as the tick driver runs it: shots fired before it move.
+  void Advance() {
+    ++World().Tick;
+    Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()), Hits);
+  }
+  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) {
+    auto effigy = std::make_shared<sim::EffigyState>();
+    effigy->Id = World().NextId();
+    effigy->Position = at;
+    effigy->Health = SimScalar(10);
+    World().Effigies.push_back(effigy);
+    return effigy;
+  }
+
+  // A Glacial Field zone of player 1, who holds the given rules.
+  sim::EffectState& AddDome(Vec2 centre, SimScalar radius, std::vector<sim::RuleId> rules) {
+    World().Run = std::make_unique<sim::RunState>(nullptr, nullptr);
+    auto member = std::make_unique<sim::RunPlayer>();
+    member->PlayerId = 1;
+    member->Sheet = std::make_shared<const sim::StatSheet>(std::vector<sim::Modifier>{}, rules);
+    World().Run->Players.push_back(std::move(member));
+    auto dome = std::make_shared<sim::EffectState>();
+    dome->Source = sim::AbilityId::GlacialField;
+    dome->Body = sim::Body::Zone;
+    dome->Element = Element::Frost;
+    dome->OwnerId = 1;
+    dome->Position = centre;
+    dome->Radius = radius;
+    return World().AddEffect(dome);
+  }
+
+  std::unique_ptr<sim::Simulation> Sim;
+  std::vector<sim::PendingHit> Hits;
+};
+
+TEST_F(HostileSystemTest, ShotFiredThisTickMovesOnlyFromTheNext) {
+  sim_testing::WorldBuilder builder;
+  Build(builder);
+  Fire(At(0, 0), At(1, 0));
+  sim::HostileState& shot = *World().Hostiles[0];
+  // Noted before the enemies acted this tick: no shot yet.
+  Hostiles::Advance(World(), 0, Hits);
+  EXPECT_EQ(shot.Position, At(0, 0));
+  EXPECT_EQ(shot.Travelled, SimScalar::Zero);
+
+  Fire(At(0, 5), At(1, 0));
+  ++World().Tick;
+  Hostiles::Advance(World(), 1, Hits);  // the second shot was fired during this tick
+  EXPECT_EQ(shot.Position, Vec2(kStep, SimScalar::Zero));
+  EXPECT_EQ(shot.Travelled, kStep);
+  EXPECT_EQ(World().Hostiles[1]->Position, At(0, 5));
+}
+
+TEST_F(HostileSystemTest, ShotEndsOnTheTickItReachesItsRange) {
+  sim_testing::WorldBuilder builder;
+  Build(builder);
+  sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+  for (int i = 0; i < 34; ++i) Advance();
+  EXPECT_FALSE(shot.Dead);
+  EXPECT_EQ(shot.Travelled, SimScalar::FromRaw(34 * kStep.Raw));
+  Advance();
+  EXPECT_TRUE(shot.Dead);
+  EXPECT_EQ(shot.Travelled, SimScalar(16));
+  EXPECT_EQ(shot.Position, At(16, 0));
+  EXPECT_TRUE(Hits.empty());
+  EXPECT_TRUE(World().Events.empty() || World().Events.back().Type != SimEventType::ShotBlocked);
+}
+
+TEST_F(HostileSystemTest, ShotEndsAtAWall) {
+  sim_testing::WorldBuilder builder;
+  builder.Room(std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(1, -5), At(2, 5))},
+                                                      std::nullopt, std::vector<sim::Box>{}, -1));
+  Build(builder);
+  sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+  Advance();
+  EXPECT_FALSE(shot.Dead);
+  Advance();
+  EXPECT_TRUE(shot.Dead);
+  EXPECT_LT(shot.Position.X, SimScalar(1));
+  EXPECT_TRUE(Hits.empty());
+}
+
+TEST_F(HostileSystemTest, FirstPlayerTouchedIsHitAndTiesGoToTheEarlier) {
+  struct Case {
+    const char* Name;
+    Vec2 First, Second;
+    int Hit;
+  };
+  const SimScalar third = SimScalar::Decimal("0.25");
+  const Case cases[] = {
+      {"nearer second", Vec2(SimScalar::Decimal("1.125"), SimScalar(0)), At(1, 0), 1},
+      {"tie", Vec2(SimScalar(1), third), Vec2(SimScalar(1), -third), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sim_testing::WorldBuilder builder;
+    builder.Player(c.First).Player(c.Second);
+    Build(builder);
+    Hits.clear();
+    sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+    Advance();
+    ASSERT_EQ(Hits.size(), 1u);
+    EXPECT_EQ(Hits[0].Target, World().Players[static_cast<std::size_t>(c.Hit)]);
+    EXPECT_EQ(Hits[0].Amount, SimScalar(7));
+    EXPECT_EQ(Hits[0].SourceId, 99);
+    EXPECT_EQ(Hits[0].Element, Element::None);
+    EXPECT_FALSE(Hits[0].Tagged);
+    EXPECT_TRUE(shot.Dead);
+    EXPECT_EQ(shot.Position, Vec2(kStep, SimScalar::Zero));  // the whole stretch
+  }
+}
+
+TEST_F(HostileSystemTest, AimedEffigyIsHitOnlyWhenStrictlyNearer) {
+  struct Case {
+    const char* Name;
+    Vec2 Player;
+    bool EffigyHit;
+  };
+  const Case cases[] = {
+      {"effigy nearer", Vec2(SimScalar::Decimal("1.125"), SimScalar(0)), true},
+      {"tie", At(1, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sim_testing::WorldBuilder builder;
+    builder.Player(c.Player);
+    Build(builder);
+    Hits.clear();
+    const auto effigy = AddEffigy(At(1, 1));
+    effigy->Position = Vec2(SimScalar(1), SimScalar::Zero);
+    Fire(At(0, 0), At(1, 0), effigy->Id);
+    Advance();
+    ASSERT_EQ(Hits.size(), 1u);
+    EXPECT_EQ(Hits[0].TargetEffigy != nullptr, c.EffigyHit);
+    EXPECT_EQ(Hits[0].Target == nullptr, c.EffigyHit);
+  }
+}
+
+TEST_F(HostileSystemTest, ReactiveShotTakesTheReactionOfWhatItMeetsInFlight) {
+  sim_testing::WorldBuilder builder;
+  builder.Player(At(1, 0));
+  Build(builder);
+  // A fire footprint on the path, declared this tick by another attack.
+  World().EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(
+      500, Element::Fire, Vec2(SimScalar::Decimal("0.125"), SimScalar(0)), SimScalar::Decimal("0.25"),
+      SimScalar(5), false));
+  sim::HostileState& spit = Fire(At(0, 0), At(1, 0));
+  sim::HostileState& shard = World().FireShard(98, At(0, 0), At(1, 0), SimScalar(6));
+  Advance();
+  EXPECT_EQ(spit.Reacted, ReactedState::None);
+  EXPECT_EQ(shard.Reacted, ReactedState::Steam);  // frost meeting fire
+  ASSERT_EQ(Hits.size(), 2u);
+  EXPECT_FALSE(Hits[0].Tagged);
+  EXPECT_EQ(Hits[1].Element, Element::Frost);
+  EXPECT_TRUE(Hits[1].Tagged);
+  EXPECT_EQ(Hits[1].Tag, ReactedState::Steam);
+  EXPECT_EQ(Hits[1].Cause, sim::AiAttack::ShardVolley);
+  EXPECT_EQ(Hits[1].SourceKey, shard.Id);
+}
+
+TEST_F(HostileSystemTest, ShotPastItsEndTickEndsSilently) {
+  sim_testing::WorldBuilder builder;
+  builder.Player(At(1, 0));
+  Build(builder);
+  sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+  shot.EndTick = 11;
+  World().Events.clear();
+  Advance();
+  EXPECT_TRUE(shot.Dead);
+  EXPECT_EQ(shot.Position, At(0, 0));
+  EXPECT_TRUE(Hits.empty());
+  EXPECT_TRUE(World().Events.empty());
+}
+
+TEST_F(HostileSystemTest, BastionDomeStopsTheShotAtItsRimAndWinsATie) {
+  struct Case {
+    const char* Name;
+    std::vector<sim::RuleId> Rules;
+    bool Blocked;
+  };
+  const Case cases[] = {
+      {"bastion", {sim::RuleId::GlacialBastion}, true},
+      {"plain field", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sim_testing::WorldBuilder builder;
+    builder.Player(At(1, 0));  // touched at 0.25, where the dome's rim is met too
+    Build(builder);
+    Hits.clear();
+    const sim::EffectState& dome =
+        AddDome(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), SimScalar(1), c.Rules);
+    sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+    World().Events.clear();
+    Advance();
+    EXPECT_TRUE(shot.Dead);
+    EXPECT_EQ(Hits.empty(), c.Blocked);
+    if (!c.Blocked) continue;
+    const Vec2 rim(SimScalar::Decimal("0.25"), SimScalar(0));
+    EXPECT_EQ(shot.Position, rim);
+    EXPECT_EQ(shot.Travelled, SimScalar::Decimal("0.25"));
+    ASSERT_EQ(World().Events.size(), 1u);
+    EXPECT_EQ(World().Events[0], sim::SimEvent(SimEventType::ShotBlocked, shot.Id, rim, dome.Id));
+  }
+}
+
+TEST_F(HostileSystemTest, ShotFiredInsideADomeStopsWhereItLeaves) {
+  sim_testing::WorldBuilder builder;
+  Build(builder);
+  AddDome(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), SimScalar(1), {sim::RuleId::GlacialBastion});
+  sim::HostileState& shot = Fire(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), At(1, 0));
+  Advance();
+  Advance();
+  EXPECT_FALSE(shot.Dead);
+  Advance();
+  EXPECT_TRUE(shot.Dead);
+  // 1 + 0.25 from the centre, within a raw unit or two of rounding.
+  EXPECT_LE(sim::SimMath::Abs(shot.Position.X - SimScalar::Decimal("2.75")), SimScalar::FromRaw(4));
+}
+
+TEST_F(HostileSystemTest, ContactDistanceIsClampedToTheStretch) {
+  sim_testing::WorldBuilder builder;
+  Build(builder);
+  const sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
+  EXPECT_EQ(Hostiles::ContactDistance(shot, At(3, 0), SimScalar(1), SimScalar(5)), SimScalar(2));
+  EXPECT_EQ(Hostiles::ContactDistance(shot, At(3, 0), SimScalar(1), SimScalar(1)), SimScalar(1));
+  EXPECT_EQ(Hostiles::ContactDistance(shot, At(0, 0), SimScalar(1), SimScalar(5)), SimScalar::Zero);
+  EXPECT_TRUE(Hostiles::Reactive(World().FireShard(1, At(0, 0), At(1, 0), SimScalar(1))));
+  EXPECT_FALSE(Hostiles::Reactive(shot));
+}
+
+}  // namespace
