@@ -1,0 +1,228 @@
+#include "sim/combat/CleanupSystem.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "sim/combat/Collision.h"
+#include "sim/combat/HitSystem.h"
+#include "sim/combat/StatusSystem.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomModifiers.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/progression/Builds.h"
+#include "sim/runs/progression/StatSheet.h"
+#include "sim/runs/rooms/RoomShape.h"
+
+namespace sim::CleanupSystem {
+
+namespace {
+
+struct DueSplit {
+  std::shared_ptr<EnemyState> Parent;
+  int Children = 0;
+};
+
+// The seat that landed the last hit, else the first seat; 0 without seats.
+int Killer(const RunState& run, const EnemyState& enemy) {
+  if (run.For(enemy.LastHitBy) != nullptr) return enemy.LastHitBy;
+  return run.Players.empty() ? 0 : run.Players.front()->PlayerId;
+}
+
+// How many children a dying enemy splits into; 0 for none. Draws from the
+// world's generator only in a Brood room, for a body that may split there.
+int SplitChildren(SimWorld& world, const EnemyState& enemy, int broodTier, SimScalar broodChance) {
+  if (enemy.Kind == EnemyKind::SmallRunner) return 0;
+  const auto table = Tuning::Table(Tuning::BroodChildren);
+  if (enemy.Modifier == EnemyModifier::Brood) return Tuning::Tier(table, static_cast<int>(table.size()));
+  if (broodTier < 1) return 0;
+  if (world.Random.NextFloat() < broodChance) return Tuning::Tier(table, broodTier);
+  return 0;
+}
+
+}  // namespace
+
+void Run(SimWorld& world) {
+  RetireEnded(world);
+  Explode(world);
+  StatusSystem::LingeringFlames(world);
+  StatusSystem::SpreadOnDeath(world);
+
+  const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
+  const int broodTier = RoomModifiers::TierOf(spec, RoomModifier::Brood);
+  const SimScalar broodChance =
+      broodTier >= 1 ? RoomModifiers::BroodChance(broodTier, RoomModifiers::TierOf(spec, RoomModifier::Horde))
+                     : SimScalar::Zero;
+  const bool runGoing = world.Run && !world.Run->Over;
+
+  std::vector<DueSplit> splits;
+  auto& enemies = world.Enemies;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    if (enemies[i]->Alive()) {
+      if (kept != i) enemies[kept] = std::move(enemies[i]);
+      ++kept;
+      continue;
+    }
+    const EnemyState& dead = *enemies[i];
+    if (EnemyKinds::IsFixture(dead.Kind)) {
+      world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, 0));
+      continue;
+    }
+    const int killer = runGoing ? Killer(*world.Run, dead) : 0;
+    world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, killer));
+    if (dead.IsBoss()) continue;
+    const int children = SplitChildren(world, dead, broodTier, broodChance);
+    if (children > 0) splits.push_back(DueSplit{enemies[i], children});
+  }
+  enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(kept), enemies.end());
+
+  const int burstTick = world.Tick + Tuning::Ticks(Tuning::SplitDelay);
+  for (const DueSplit& due : splits) {
+    const EnemyState& parent = *due.Parent;
+    auto split = std::make_shared<PendingSplit>();
+    split->ParentId = parent.Id;
+    split->Position = parent.Position;
+    split->Facing = parent.Facing;
+    split->Wave = parent.Wave;
+    split->Children = due.Children;
+    split->BurstTick = burstTick;
+    world.PendingSplits.push_back(std::move(split));
+    world.Emit(SimEvent(SimEventType::SplitPending, parent.Id, parent.Position, due.Children, Tuning::SplitDelay));
+  }
+
+  Burst(world);
+}
+
+void RetireEnded(SimWorld& world) {
+  auto& hostiles = world.Hostiles;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < hostiles.size(); ++i) {
+    const HostileState& shot = *hostiles[i];
+    if (shot.Dead) {
+      world.Emit(SimEvent(SimEventType::HostileEnded, shot.Id, shot.Position));
+      continue;
+    }
+    if (kept != i) hostiles[kept] = std::move(hostiles[i]);
+    ++kept;
+  }
+  hostiles.erase(hostiles.begin() + static_cast<std::ptrdiff_t>(kept), hostiles.end());
+
+  auto& effects = world.Effects;
+  kept = 0;
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    const EffectState& effect = *effects[i];
+    if (effect.Dead) {
+      world.Emit(SimEvent(SimEventType::EffectEnded, effect.Id, effect.Position, static_cast<int>(effect.EndReason),
+                          SimScalar::Zero, effect.Element, effect.Reacted, effect.Source));
+      world.Ended.push_back(std::move(effects[i]));
+      continue;
+    }
+    if (kept != i) effects[kept] = std::move(effects[i]);
+    ++kept;
+  }
+  effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(kept), effects.end());
+}
+
+void Explode(SimWorld& world) {
+  const int now = world.Tick;
+  std::vector<EnemyState*> due;
+  for (;;) {
+    due.clear();
+    for (const auto& entry : world.Enemies) {
+      EnemyState& enemy = *entry;
+      if (!enemy.Alive() && !enemy.Exploded && enemy.IsVolatile(now)) due.push_back(&enemy);
+    }
+    if (due.empty()) return;
+    for (EnemyState* enemy : due) Explode(world, *enemy);
+  }
+}
+
+void Explode(SimWorld& world, EnemyState& enemy) {
+  const int owner = enemy.VolatileOwnerId;
+  enemy.Exploded = true;
+  const StatSheet& sheet = Builds::SheetFor(world, owner);
+  const SimScalar radius =
+      Tuning::VolatileExplosionRadius *
+      sheet.Value(StatId::Area, SimScalar::One,
+                  StatContext(enemy.VolatileElement, AbilityId::None, -1, ReactedState::None, StatusKind::None));
+  world.Emit(SimEvent(SimEventType::EnemyExploded, enemy.Id, enemy.Position, 0, enemy.VolatileDamage, Element::None,
+                      ReactedState::Plasma, AbilityId::None, StatusKind::None, Element::None, false,
+                      DamageGroup::Direct, 0, radius));
+  const bool chain = sheet.Has(RuleId::ChainReaction);
+
+  std::vector<EnemyState*> victims;
+  HitSystem::Within(world, enemy.Position, radius, victims);
+  for (EnemyState* victim : victims) {
+    bool chained = false;
+    if (chain && !victim->IsBoss() && !EnemyKinds::IsFixture(victim->Kind)) {
+      const bool wasVolatile = victim->IsVolatile(world.Tick);
+      StatusSystem::Volatile(world, *victim, Tuning::ChainReactionStoreShare * enemy.VolatileDamage,
+                             StatusSystem::StatusSeconds(world, owner, StatusKind::Volatile, Tuning::StatusDuration),
+                             owner, wasVolatile, enemy.VolatileElement);
+      chained = true;
+    }
+    HitSystem::DealDamage(world, *victim, enemy.VolatileDamage, Element::None, ReactedState::Plasma, owner, 0,
+                          DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+    // Only a chained victim left volatile goes off, and only in the next pass.
+    if (!victim->Alive()) victim->Exploded = chained ? !victim->IsVolatile(world.Tick) : true;
+  }
+}
+
+void Burst(SimWorld& world) {
+  auto& pending = world.PendingSplits;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (pending[i]->BurstTick > world.Tick) {
+      if (kept != i) pending[kept] = std::move(pending[i]);
+      ++kept;
+      continue;
+    }
+    // Held here, so the spawns below never see a moved-from slot.
+    const std::shared_ptr<PendingSplit> split = std::move(pending[i]);
+    world.Emit(SimEvent(SimEventType::SplitBurst, split->ParentId, split->Position, split->Children));
+    Split(world, *split);
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+}
+
+void Split(SimWorld& world, const PendingSplit& split) {
+  const SimScalar radius = EnemyCatalog::Get(EnemyKind::SmallRunner).Radius;
+  const Vec2 offset = split.Facing.Perpendicular() * Tuning::BroodChildOffset;
+  const RoomShape& room = *world.Room();
+  for (int i = 0; i < split.Children; ++i) {
+    Vec2 turned;
+    if (split.Children == 2)
+      turned = i == 0 ? offset : -offset;
+    else
+      turned = Rotate(offset, ((SimScalar(2) * SimMath::Pi) * i) / split.Children);
+    Vec2 spot = Collision::PushOutOfWalls(room, split.Position + turned, radius);
+    if (!FitsSplit(room, spot, radius) && FitsSplit(room, split.Position, radius)) spot = split.Position;
+    EnemyState& child = world.SpawnEnemy(EnemyKind::SmallRunner, spot, EnemyModifier::None);
+    child.Wave = split.Wave;
+  }
+}
+
+bool FitsSplit(const RoomShape& room, Vec2 point, SimScalar radius) {
+  if (room.BodyBeyondBound(point, radius)) return false;
+  for (const Box& wall : room.Walls) {
+    Vec2 push;
+    if (Geometry::CircleOverlapsBox(point, radius, wall, push)) return false;
+  }
+  return true;
+}
+
+Vec2 Rotate(Vec2 v, SimScalar a) {
+  const SimScalar c = SimMath::Cos(a);
+  const SimScalar s = SimMath::Sin(a);
+  return Vec2(v.X * c - v.Y * s, v.X * s + v.Y * c);
+}
+
+}  // namespace sim::CleanupSystem

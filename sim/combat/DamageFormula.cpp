@@ -1,0 +1,199 @@
+// The one damage formula: owner scaling, enemy-side multipliers in their fixed
+// order, the system's single critical roll, ward or guard and health floors,
+// the hit event and the run's damage count.
+#include <vector>
+
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/HitSystem.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/progression/Builds.h"
+#include "sim/runs/progression/StatSheet.h"
+
+namespace sim::HitSystem {
+
+namespace {
+
+// Slots 1 to 3, and the ultimates that count as ability casts.
+bool IsAbilityCast(int castSlot, AbilityId source) {
+  return (castSlot >= 1 && castSlot <= 3) || source == AbilityId::Inferno ||
+         source == AbilityId::Whiteout || source == AbilityId::Tempest;
+}
+
+// The guard of a guarded enemy halves one non-status hit and is then spent.
+SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount, DamageGroup group) {
+  if (group == DamageGroup::Status || amount <= SimScalar::Zero || enemy.Ward > SimScalar::Zero ||
+      world.Tick >= enemy.GuardedEndTick)
+    return amount;
+  enemy.GuardedEndTick = 0;
+  return amount / 2;
+}
+
+// The equipped tier of the Overcharge Rod, or nullptr.
+const TierDef* OverchargeTier(const SimWorld& world, int ownerId) {
+  const RunPlayer* member = RunState::For(world.Run.get(), ownerId);
+  if (member == nullptr) return nullptr;
+  const int tier = member->TierOf(RelicId::OverchargeRod);
+  if (tier < 1 || tier > RelicDef::TierCount) return nullptr;
+  return &RelicCatalog::Get(RelicId::OverchargeRod).Tier(tier);
+}
+
+// How many enemies a shock passes a hit on to.
+int ShockTargets(bool conduction) { return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets; }
+
+}  // namespace
+
+SimScalar GroupMultiplier(const StatSheet& sheet, DamageGroup group, ReactedState reaction) {
+  switch (group) {
+    case DamageGroup::Status: return sheet.Value(StatId::StatusDamage, SimScalar::One);
+    case DamageGroup::Reaction:
+      return sheet.Value(StatId::ReactionDamage, SimScalar::One, StatContext::ForReaction(reaction));
+    case DamageGroup::Direct: break;
+  }
+  return sheet.Value(StatId::DirectDamage, SimScalar::One);
+}
+
+void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element, ReactedState reaction,
+          int ownerId, int sourceEffectId, DamageGroup group, AbilityId source, SimScalar reactionPart,
+          int castSlot) {
+  if (amount <= SimScalar::Zero || !enemy.Alive()) return;
+  const int tick = world.Tick;
+  const bool shockedBefore = enemy.IsShocked(tick);
+  if (ownerId != 0) enemy.LastHitBy = ownerId;
+  const StatSheet& sheet = Builds::SheetFor(world, ownerId);
+
+  SimScalar dealt;
+  SimScalar part;
+  if (group == DamageGroup::Reaction) {
+    const SimScalar direct = GroupMultiplier(sheet, DamageGroup::Direct, reaction);
+    const SimScalar react = GroupMultiplier(sheet, DamageGroup::Reaction, reaction);
+    part = reactionPart * react;
+    dealt = direct == react ? amount * direct : (amount - reactionPart) * direct + part;
+  } else {
+    dealt = amount * GroupMultiplier(sheet, group, reaction);
+    part = SimScalar::Zero;
+  }
+
+  const auto scale = [&](SimScalar factor) {
+    dealt = dealt * factor;
+    part = part * factor;
+  };
+  if (enemy.IsBrittle(tick)) scale(SimScalar::One + enemy.BrittleEffect);
+  if (enemy.IsMarked(tick)) scale(SimScalar::One + enemy.MarkEffect);
+  if (enemy.IsBranded(tick)) scale(SimScalar::One + enemy.BrandEffect);
+  if (ownerId != 0) {
+    const PlayerState* player = world.FindPlayer(ownerId);
+    if (player != nullptr && tick < player->RallyEndTick) scale(player->RallyDamage);
+  }
+
+  bool crit = false;
+  if (group != DamageGroup::Status && IsAbilityCast(castSlot, source) && sheet.Has(RuleId::OverchargeCrit)) {
+    if (const TierDef* tier = OverchargeTier(world, ownerId)) {
+      if (world.Random.NextFloat() < tier->A) {
+        scale(Tuning::CritMultiplier);
+        crit = true;
+      }
+    }
+  }
+
+  const bool warded = enemy.Ward > SimScalar::Zero;
+  if (warded) {
+    const SimScalar absorbed = SimMath::Min(dealt, enemy.Ward);
+    if (absorbed < dealt) part = part * absorbed / dealt;
+    enemy.Ward = enemy.Ward - absorbed;
+    dealt = absorbed;
+  } else {
+    const SimScalar guarded = GuardDamage(world, enemy, dealt, group);
+    if (guarded != dealt) part = part / 2;
+    dealt = guarded;
+    const SimScalar floor = enemy.Kind == EnemyKind::Dummy ? SimScalar::One : SimScalar::Zero;
+    enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
+  }
+
+  world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
+                      reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
+
+  if (world.Run && !world.Run->Over && world.Run->For(ownerId) != nullptr)
+    world.Run->Stats.DamageDealt += dealt;
+
+  if (warded && enemy.Ward <= SimScalar::Zero) {
+    enemy.Ward = SimScalar::Zero;
+    world.Emit(SimEvent(SimEventType::WardBroken, enemy.Id, enemy.Position));
+  }
+
+  if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() && enemy.Kind != EnemyKind::Dummy &&
+      enemy.Health <= Tuning::VolatileCullFraction * enemy.MaxHealth &&
+      Builds::SheetFor(world, enemy.VolatileOwnerId).Has(RuleId::VolatileCull))
+    enemy.Health = SimScalar::Zero;
+
+  if (!enemy.Alive()) ExtendFlameWalls(world, enemy);
+  // The spread takes the hit as it came in, and also leaves a body killed by it.
+  if (group != DamageGroup::Status && shockedBefore) Spread(world, enemy, amount);
+}
+
+void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
+  const SimScalar share = amountBeforeGroup * enemy.ShockEffect;
+  if (share <= SimScalar::Zero) return;
+  std::vector<EnemyState*> targets;
+  RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
+  for (EnemyState* target : targets) {
+    world.Emit(SimEvent(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));
+    DealDamage(world, *target, share, Element::Storm, ReactedState::None, enemy.ShockOwnerId, 0,
+               DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  }
+}
+
+void RandomShockTargets(const SimWorld& world, const EnemyState& source, int limit,
+                        std::vector<EnemyState*>& targets) {
+  targets.clear();
+  // A private stream, so the world's generator does not advance.
+  constexpr std::uint32_t kPrime = 16777619u;
+  std::uint32_t s = (world.Random.State() ^ static_cast<std::uint32_t>(source.Id)) * kPrime;
+  s = (s ^ static_cast<std::uint32_t>(world.Tick)) * kPrime;
+  s ^= static_cast<std::uint32_t>(world.Events.size());
+  if (s == 0) s = 0x9E3779B9u;
+  std::uint32_t seen = 0;
+  for (const auto& entry : world.Enemies) {
+    EnemyState& enemy = *entry;
+    if (&enemy == &source || !enemy.Targetable()) continue;
+    SimScalar squared;
+    if (!InPaddedRadius(enemy.Position - source.Position, source.ShockRange + enemy.Radius, squared)) continue;
+    ++seen;
+    if (static_cast<int>(targets.size()) < limit) {
+      targets.push_back(&enemy);
+      continue;
+    }
+    const std::uint32_t j = SimRandom::NextBelow(s, seen);
+    if (j < static_cast<std::uint32_t>(limit)) targets[j] = &enemy;
+  }
+}
+
+void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
+  for (std::size_t i = 0; i < world.Effects.size(); ++i) {
+    EffectState& wall = *world.Effects[i];
+    if (wall.Dead || wall.Source != AbilityId::FlameWall || wall.Body != sim::Body::Zone ||
+        !wall.HitEnemies.Contains(enemy.Id))
+      continue;
+    const SimScalar a = CastingSystem::Facet(world, wall.OwnerId, FacetId::UndyingFlame);
+    if (a <= SimScalar::Zero) continue;
+    const int ticks = Tuning::Ticks(a);
+    wall.EndTick += ticks;
+    if (wall.Ramps) wall.RampCapTicks += ticks;
+    world.Emit(SimEvent(SimEventType::FacetMoment, wall.OwnerId, enemy.Position,
+                        static_cast<int>(FacetId::UndyingFlame), a, Element::Fire, ReactedState::None,
+                        AbilityId::FlameWall));
+  }
+}
+
+void DealDamage(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
+                ReactedState reaction, int ownerId, int sourceEffectId, DamageGroup group,
+                AbilityId source, SimScalar reactionPart, int castSlot) {
+  Deal(world, enemy, amount, element, reaction, ownerId, sourceEffectId, group, source, reactionPart,
+       castSlot);
+}
+
+}  // namespace sim::HitSystem
