@@ -1,0 +1,492 @@
+#include "sim/combat/EnemyReactionSystem.h"
+
+#include <memory>
+#include <optional>
+
+#include "sim/combat/HazardReactions.h"
+#include "sim/combat/HazardSystem.h"
+#include "sim/core/ReactionRules.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/runs/rooms/RoomLayout.h"
+
+namespace sim::EnemyReactionSystem {
+
+namespace {
+
+// Below this squared length a shove has no direction of its own.
+constexpr std::int64_t NoDirectionRaw = 42;
+
+bool IsFrost(const Partner& p) { return p.Kind == PartnerKind::Frost; }
+
+Vec2 Midpoint(const Capsule& shape) { return (shape.A + shape.B) / SimScalar(2); }
+
+std::shared_ptr<const HazardState> Held(const SimWorld& world, const HazardState* hazard) {
+  if (hazard == nullptr) return nullptr;
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i)
+    if (world.Hazards[i].get() == hazard) return world.Hazards[i];
+  return nullptr;
+}
+
+// A hazard partner that pays out once, not per interval.
+bool OneOffHazard(const Partner& p) {
+  return p.Kind == PartnerKind::Hazard && !HazardSystem::Ticks(p.Hazard->Kind);
+}
+
+void EmitLabel(SimWorld& world, const EnemyAttackDecl& attack, Vec2 at, int other,
+               ReactedState reaction, sim::Element otherElement) {
+  SimEvent e{};
+  e.Type = SimEventType::Reaction;
+  e.Subject = attack.SourceKey;
+  e.Position = at;
+  e.Other = other;
+  e.Element = attack.Element;
+  e.Reaction = reaction;
+  e.OtherElement = otherElement;
+  e.FromArea = true;
+  e.Owner = SimEvent::WorldOwner;
+  world.Emit(e);
+}
+
+void AddLabel(SimWorld& world, const EnemyAttackDecl& attack, const HazardState* hazard,
+              const Capsule& footprint, ReactedState reaction, bool hasThird,
+              const Capsule& third) {
+  BurstLabel label{};
+  label.Tick = world.Tick;
+  label.Attack = attack;
+  label.Hazard = Held(world, hazard);
+  label.Footprint = footprint;
+  label.Reaction = reaction;
+  label.HasThird = hasThird;
+  label.Third = hasThird ? third : Capsule{};
+  world.AddBurstLabel(label);
+}
+
+// Steps 2 to 4 of the labelling for one declaration of an attack key.
+void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& labelled) {
+  const int tick = world.Tick;
+  const sim::Element e = attack.Element;
+  for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
+    HazardState& hazard = *world.Hazards[h];
+    const sim::Element he = Partners::ElementOf(hazard);
+    if (he == sim::Element::None || he == e || !Partners::Live(hazard, tick)) continue;
+    const bool lasting = HazardSystem::Ticks(hazard.Kind);
+    const ReactedState pair = ReactionRules::For(e, he);
+    const bool oneOffMetByLasting = !lasting && !attack.Burst;
+    if (!oneOffMetByLasting && (labelled & Bit(pair)) != 0) continue;
+    const Partner partner = Partner::Of(hazard);
+    const Capsule shape = Partners::ShapeOf(partner, tick);
+    Vec2 contact{};
+    if (!attack.Covers(shape, contact)) continue;
+    const bool wentLive = hazard.LiveTick == tick && hazard.Kind != HazardKind::StormPatch;
+    if (!wentLive && attack.CoversPrior(shape)) continue;
+    const Vec2 point = Midpoint(shape);
+
+    bool triple = false;
+    if (oneOffMetByLasting) {
+      LabelledSet copy = static_cast<LabelledSet>(labelled & ~Bit(ReactedState::Velmora));
+      triple = LabelVelmora(world, attack, partner, pair, point, copy, true, true);
+      labelled = static_cast<LabelledSet>(labelled | Bit(pair) |
+                                          (copy & ~Bit(ReactedState::Velmora)));
+    } else {
+      labelled = static_cast<LabelledSet>(labelled | Bit(pair));
+      if (attack.Burst) triple = LabelVelmora(world, attack, partner, pair, point, labelled, true, false);
+    }
+    if (triple) continue;
+
+    EmitLabel(world, attack, point, hazard.Id, pair, he);
+    if (!lasting || attack.Burst) AddLabel(world, attack, &hazard, shape, pair, false, Capsule{});
+    if (lasting && !attack.Burst) LabelVelmora(world, attack, partner, pair, point, labelled, false, false);
+  }
+
+  // Boss ground partners are labelled here once the world holds a boss.
+
+  if (e != sim::Element::Frost) {
+    const ReactedState pair = ReactionRules::For(e, sim::Element::Frost);
+    Vec2 point{};
+    if ((labelled & Bit(pair)) != 0 || !AttackFirstOverFrost(world, attack, point, false)) return;
+    labelled = static_cast<LabelledSet>(labelled | Bit(pair));
+    if (attack.Burst &&
+        LabelVelmora(world, attack, Partner::Frost, pair, point, labelled, true, false))
+      return;
+    EmitLabel(world, attack, point, 0, pair, sim::Element::Frost);
+    if (attack.Burst)
+      FrostBurst(world, attack, pair, nullptr);
+    else
+      LabelVelmora(world, attack, Partner::Frost, pair, point, labelled, false, false);
+  }
+}
+
+}  // namespace
+
+void Declare(std::vector<PendingHit>& queue, const PendingHit& hit) { queue.push_back(hit); }
+
+void Declare(SimWorld& world, const EnemyAttackDecl& declaration) {
+  world.EnemyAttackDecls.push_back(declaration);
+}
+
+void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, SimScalar amount,
+         int sourceId, sim::Element element, AttackShape shape, int sourceKey, bool ticking,
+         SimScalar whole, HitThen then, Vec2 thenFrom, SimScalar push, PartnerSide side,
+         AiAttack cause) {
+  for (std::size_t i = 0; i < world.Players.size(); ++i) {
+    if (world.Players[i].get() != &player) continue;
+    PendingHit hit{};
+    hit.Target = world.Players[i];
+    hit.Amount = amount;
+    hit.SourceId = sourceId;
+    hit.Element = element;
+    hit.Ticking = ticking;
+    hit.Whole = whole;
+    hit.SourceKey = sourceKey;
+    hit.Shape = shape;
+    hit.Side = side;
+    hit.Then = then;
+    hit.ThenFrom = thenFrom;
+    hit.ThenPush = push;
+    hit.Cause = cause;
+    Declare(queue, hit);
+    return;
+  }
+}
+
+void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player,
+               SimScalar amount, int sourceId, ReactedState tag, int sourceKey, AiAttack cause) {
+  for (std::size_t i = 0; i < world.Players.size(); ++i) {
+    if (world.Players[i].get() != &player) continue;
+    PendingHit hit{};
+    hit.Target = world.Players[i];
+    hit.Amount = amount;
+    hit.SourceId = sourceId;
+    hit.Element = sim::Element::None;
+    hit.SourceKey = sourceKey;
+    hit.Shape = AttackShape::Burst;
+    hit.Side = PartnerSide::Enemy;
+    hit.Tagged = true;
+    hit.Tag = tag;
+    hit.Cause = cause;
+    Declare(queue, hit);
+    return;
+  }
+}
+
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
+               SimScalar amount, sim::Element element, AttackShape shape, int sourceKey,
+               bool ticking, SimScalar whole, PartnerSide side) {
+  for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
+    if (world.Effigies[i].get() != &effigy) continue;
+    PendingHit hit{};
+    hit.TargetEffigy = world.Effigies[i];
+    hit.Amount = amount;
+    hit.Element = element;
+    hit.Ticking = ticking;
+    hit.Whole = whole;
+    hit.SourceKey = sourceKey;
+    hit.Shape = shape;
+    hit.Side = side;
+    Declare(queue, hit);
+    return;
+  }
+}
+
+void Resolve(SimWorld& world, std::vector<PendingHit>& queue) {
+  world.BurstLabels.clear();
+  LabelAttackOverlaps(world);
+  // Resolving may queue further hits; they are resolved in this pass too.
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const PendingHit hit = queue[i];
+    ResolveOne(world, hit);
+  }
+  queue.clear();
+  HazardSystem::DropSpent(world);
+  world.EnemyAttackDecls.clear();
+}
+
+void ResolveOne(SimWorld& world, const PendingHit& hit) {
+  if (hit.TargetEffigy != nullptr) return;  // the effigy takes area hits once effigies do
+  if (hit.Target == nullptr) return;
+  PlayerState& target = *hit.Target;
+  const bool landed =
+      hit.Tagged
+          ? HazardReactions::HitResolved(world, target, hit.Amount, hit.SourceId, DamageGroup::Direct,
+                                         hit.Element, hit.Tag, SimScalar::Zero, SimScalar::Zero,
+                                         false, SimScalar::Zero, hit.Cause)
+          : HazardReactions::HitPlayerWindow(world, target, hit.Amount, hit.SourceId,
+                                             DamageGroup::Direct, hit.Element, hit.Ticking,
+                                             hit.Whole, hit.SourceKey, hit.Side, hit.Shape,
+                                             hit.Cause);
+  if (landed) Continue(world, target, hit);
+}
+
+EnemyReaction Reaction(const SimWorld& world, PartnerSide side, sim::Element element,
+                       AttackShape shape, bool ticking, int selfKey, const Capsule& body) {
+  // Points inside a Warden nova circle are safe once the Warden's rules exist.
+  if (element == sim::Element::None) return {};
+  const bool oneShots = shape == AttackShape::Burst;
+  Partner first = Partner::None;
+  if (side == PartnerSide::Enemy && oneShots) {
+    bool declared = false;
+    first = BurstPartner(world, selfKey, element, body, declared);
+    if (!declared)
+      first = Partners::First(world, PartnerSide::Enemy, element, body, std::nullopt, true, selfKey,
+                              nullptr);
+  } else {
+    first = Partners::First(world, side, element, body, std::nullopt, oneShots, selfKey, nullptr);
+  }
+  if (first.IsNone()) return {};
+  const Partner second =
+      Partners::First(world, side, element, body, first.Element(), oneShots, selfKey, nullptr);
+  const SimScalar b = PartnerValue(world, first, ticking);
+  if (second.IsNone()) return {ReactionRules::For(element, first.Element()), b, SimScalar::Zero};
+  return {ReactedState::Velmora, b, PartnerValue(world, second, ticking)};
+}
+
+SimScalar PartnerValue(const SimWorld& world, const Partner& partner, bool ticking) {
+  if (ticking)
+    return partner.Kind == PartnerKind::Hazard ? partner.Hazard->Damage : SimScalar::Zero;
+  return Partners::HitValue(world, partner);
+}
+
+Partner BurstPartner(const SimWorld& world, int sourceKey, sim::Element element,
+                     const Capsule& body, bool& declared) {
+  declared = false;
+  for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+    const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
+    if (d.SourceKey == sourceKey && d.Burst) {
+      declared = true;
+      break;
+    }
+  }
+  if (!declared) return Partner::None;
+  for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+    const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
+    if (d.SourceKey != sourceKey || !d.Burst || d.Element != element) continue;
+    Vec2 contact{};
+    if (!d.Covers(body, contact)) continue;
+    const Partner p = PartnerOfBurstDecl(world, d, element, body);
+    if (!p.IsNone()) return p;
+  }
+  return Partner::None;
+}
+
+Partner PartnerOfBurstDecl(const SimWorld& world, const EnemyAttackDecl& burst,
+                           sim::Element element, const Capsule& body) {
+  const Partner b = Partner::Of(burst);
+  Vec2 contact{};
+  for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+    const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
+    if (d.SourceKey == burst.SourceKey || d.Element == element || d.Element == sim::Element::None)
+      continue;
+    const Partner it = Partner::Of(d);
+    if (Overlap(world, b, it) && Partners::Touches(world, it, body, contact)) return it;
+  }
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    HazardState& hazard = *world.Hazards[i];
+    const sim::Element he = Partners::ElementOf(hazard);
+    if (hazard.Id == burst.SourceKey || !Partners::Live(hazard, world.Tick) ||
+        he == sim::Element::None || he == element)
+      continue;
+    const Partner it = Partner::Of(hazard);
+    if (Overlap(world, b, it) && Partners::Touches(world, it, body, contact)) return it;
+  }
+  // Boss ground partners are looked at here once the world holds a boss.
+  if (element != sim::Element::Frost && Overlap(world, b, Partner::Frost) &&
+      Partners::Touches(world, Partner::Frost, body, contact))
+    return Partner::Frost;
+  return Partner::None;
+}
+
+bool Overlap(const SimWorld& world, const Partner& x, const Partner& y) {
+  const Partner& a = IsFrost(x) ? y : x;
+  const Partner& f = IsFrost(x) ? x : y;
+  Vec2 contact{};
+  if (IsFrost(f)) {
+    if (IsFrost(a)) return false;
+    if (a.Kind == PartnerKind::EnemyAttack) {
+      Vec2 point{};
+      return AttackFirstOverFrost(world, a.Attack, point, true);
+    }
+    return Partners::Touches(world, Partner::Frost, Partners::ShapeOf(a, world.Tick), contact);
+  }
+  if (x.Kind == PartnerKind::EnemyAttack)
+    return x.Attack.Covers(Partners::ShapeOf(y, world.Tick), contact);
+  if (y.Kind == PartnerKind::EnemyAttack)
+    return y.Attack.Covers(Partners::ShapeOf(x, world.Tick), contact);
+  return Partners::Touches(world, x, Partners::ShapeOf(y, world.Tick), contact);
+}
+
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
+                       sim::Element element, bool oneShots, bool attacks, int selfKey, Vec2& point,
+                       int& thirdId, Partner& third) {
+  third = Partner::Frost;
+  thirdId = 0;
+  point = Vec2::Zero;
+  if (attacks) {
+    for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+      const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
+      if (d.Element != element || d.SourceKey == selfKey || (d.Burst && !oneShots)) continue;
+      const Partner p = Partner::Of(d);
+      if (!Overlap(world, p, x) || !Overlap(world, p, y)) continue;
+      point = Midpoint(d.Shape);
+      thirdId = d.SourceKey;
+      third = p;
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    HazardState& hazard = *world.Hazards[i];
+    if (Partners::ElementOf(hazard) != element || !Partners::Live(hazard, world.Tick)) continue;
+    if (!oneShots && !HazardSystem::Ticks(hazard.Kind)) continue;
+    if ((x.Kind == PartnerKind::Hazard && x.Hazard == &hazard) ||
+        (y.Kind == PartnerKind::Hazard && y.Hazard == &hazard))
+      continue;
+    const Partner p = Partner::Of(hazard);
+    if (!Overlap(world, p, x) || !Overlap(world, p, y)) continue;
+    point = Midpoint(Partners::ShapeOf(p, world.Tick));
+    thirdId = hazard.Id;
+    third = p;
+    return true;
+  }
+  // Boss ground partners are looked at here once the world holds a boss.
+  if (element == sim::Element::Frost && !IsFrost(x) && !IsFrost(y) &&
+      Overlap(world, Partner::Frost, x) && Overlap(world, Partner::Frost, y)) {
+    point = Midpoint(Partners::ShapeOf(x, world.Tick));
+    third = Partner::Frost;
+    return true;
+  }
+  third = Partner::Frost;
+  return false;
+}
+
+bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declaration, Vec2& point,
+                          bool ignorePrior) {
+  point = Vec2::Zero;
+  bool result = false;
+  // The Lich's frost patches are looked at first once the world holds a boss.
+  const RunState* run = world.Run.get();
+  if (run == nullptr || run->Layout == nullptr || run->Layout->Grid == nullptr) return result;
+  const RoomGrid& grid = *run->Layout->Grid;
+  const std::size_t cells = static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
+  if (grid.Columns <= 0 || grid.Rows <= 0 || run->Frost.size() < cells) return result;
+
+  const Capsule& shape = declaration.Shape;
+  const SimScalar reach = shape.Radius + RoomGrid::CellSize;
+  const int rowLo = SimMath::Max(0, grid.RowOf(SimMath::Min(shape.A.Y, shape.B.Y) - reach));
+  const int rowHi = SimMath::Min(grid.Rows - 1, grid.RowOf(SimMath::Max(shape.A.Y, shape.B.Y) + reach));
+  const int colLo = SimMath::Max(0, grid.ColumnOf(SimMath::Min(shape.A.X, shape.B.X) - reach));
+  const int colHi =
+      SimMath::Min(grid.Columns - 1, grid.ColumnOf(SimMath::Max(shape.A.X, shape.B.X) + reach));
+  const SimScalar half = RoomGrid::CellSize / SimScalar(2);
+  for (int r = rowLo; r <= rowHi; ++r) {
+    for (int c = colLo; c <= colHi; ++c) {
+      if (run->Frost[static_cast<std::size_t>(c + r * grid.Columns)] == 0) continue;
+      // Cells inside a Warden nova circle are skipped once the Warden's rules exist.
+      const Vec2 centre = grid.Centre(c, r);
+      const Capsule body = Capsule::Circle(centre, half);
+      if (!ignorePrior && declaration.CoversPrior(body)) return false;
+      Vec2 contact{};
+      if (!result && declaration.Covers(body, contact)) {
+        point = centre;
+        result = true;
+        if (ignorePrior || !declaration.HasPrior) return true;
+      }
+    }
+  }
+  return result;
+}
+
+bool FrostBurst(SimWorld& world, const EnemyAttackDecl& declaration, ReactedState reaction,
+                const Capsule* third) {
+  // Labels on the Lich's frost patches (at most 8); without a boss in the world there are none.
+  (void)world;
+  (void)declaration;
+  (void)reaction;
+  (void)third;
+  return false;
+}
+
+void LabelAttackOverlaps(SimWorld& world) {
+  const std::size_t n = world.EnemyAttackDecls.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int key = world.EnemyAttackDecls[i].SourceKey;
+    bool seen = false;
+    for (std::size_t k = 0; k < i && !seen; ++k) seen = world.EnemyAttackDecls[k].SourceKey == key;
+    if (seen) continue;
+    LabelledSet labelled = 0;
+    for (std::size_t j = i; j < n; ++j) {
+      const EnemyAttackDecl attack = world.EnemyAttackDecls[j];
+      if (attack.SourceKey != key || attack.Element == sim::Element::None) continue;
+      LabelAttack(world, attack, labelled);
+    }
+  }
+}
+
+bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner& first,
+                  ReactedState pair, Vec2 point, LabelledSet& labelled, bool replacesPair,
+                  bool strikePairOnly) {
+  const std::optional<sim::Element> missing = ReactionRules::Missing(pair);
+  if (!missing || (labelled & Bit(ReactedState::Velmora)) != 0) return false;
+  Vec2 thirdPoint{};
+  int thirdId = 0;
+  Partner third = Partner::Frost;
+  if (!ThirdTouchingBoth(world, Partner::Of(attack), first, *missing, attack.Burst, true,
+                         attack.SourceKey, thirdPoint, thirdId, third))
+    return false;
+  // The midpoint must also lie outside Warden nova circles once the Warden's rules exist.
+  const Vec2 mid = (point + thirdPoint) / SimScalar(2);
+
+  labelled = static_cast<LabelledSet>(labelled | Bit(ReactedState::Velmora));
+  if (replacesPair) {
+    labelled = static_cast<LabelledSet>(labelled | Bit(pair));
+    if (!strikePairOnly)
+      labelled = static_cast<LabelledSet>(labelled | Bit(ReactionRules::For(attack.Element, *missing)));
+  }
+  EmitLabel(world, attack, mid, first.Id(), ReactedState::Velmora, first.Element());
+
+  const int tick = world.Tick;
+  const bool firstFrost = IsFrost(first);
+  const bool thirdFrost = IsFrost(third);
+  if ((attack.Burst || OneOffHazard(first) || OneOffHazard(third)) && (firstFrost || thirdFrost)) {
+    const Capsule other = Partners::ShapeOf(firstFrost ? third : first, tick);
+    if (FrostBurst(world, attack, ReactedState::Velmora, &other)) return true;
+  }
+  if (firstFrost) {
+    if (attack.Burst || OneOffHazard(third)) {
+      const HazardState* hazard = third.Kind == PartnerKind::Hazard ? third.Hazard : nullptr;
+      AddLabel(world, attack, hazard, Partners::ShapeOf(third, tick), ReactedState::Velmora, false,
+               Capsule{});
+    }
+  } else if (first.Kind == PartnerKind::Hazard) {
+    if (attack.Burst || !HazardSystem::Ticks(first.Hazard->Kind))
+      AddLabel(world, attack, first.Hazard, Partners::ShapeOf(first, tick), ReactedState::Velmora,
+               !thirdFrost, Partners::ShapeOf(third, tick));
+  } else if (first.Kind == PartnerKind::EnemyAttack) {
+    if (attack.Burst)
+      AddLabel(world, attack, nullptr, Partners::ShapeOf(first, tick), ReactedState::Velmora,
+               !thirdFrost, Partners::ShapeOf(third, tick));
+  }
+  return true;
+}
+
+void Continue(SimWorld& world, PlayerState& player, const PendingHit& hit) {
+  (void)world;
+  // The revive immune window keeps the player in place once revives exist.
+  if (hit.Then == HitThen::None) return;
+  const Vec2 away = hit.Then == HitThen::Shove ? player.Position - hit.ThenFrom
+                                               : hit.ThenFrom - player.Position;
+  Vec2 direction{};
+  if (away.LengthSquared().Raw > NoDirectionRaw)
+    direction = away.Normalized();
+  else if (hit.Then == HitThen::Shove)
+    direction = Vec2(SimScalar::One, SimScalar::Zero);
+  player.PushVelocity = direction * (hit.ThenPush * Tuning::KnockbackDecay);
+}
+
+}  // namespace sim::EnemyReactionSystem

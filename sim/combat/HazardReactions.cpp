@@ -1,0 +1,422 @@
+#include "sim/combat/HazardReactions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "sim/combat/EffectReactions.h"
+#include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/HazardSystem.h"
+#include "sim/combat/Partners.h"
+#include "sim/combat/PendingHit.h"
+#include "sim/combat/PlayerDamage.h"
+#include "sim/combat/PlayerStatuses.h"
+#include "sim/core/ReactionRules.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim::HazardReactions {
+
+namespace {
+
+// How far a declaration may sit from the hazard it lays.
+constexpr SimScalar LayTolerance = SimScalar::FromRaw(0x418937);  // 0.001
+
+}  // namespace
+
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
+                     DamageGroup group, sim::Element element, bool ticking, SimScalar whole,
+                     int selfKey, PartnerSide side, AttackShape shape, AiAttack cause) {
+  const Capsule body = Capsule::Circle(player.Position, Tuning::PlayerRadius);
+  const EnemyReaction r =
+      EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfKey, body);
+  return HitResolved(world, player, amount, sourceId, group, element, r.Reaction, r.B, r.C, ticking,
+                     whole, cause);
+}
+
+bool HitResolved(SimWorld& world, PlayerState& p, SimScalar amount, int sourceId,
+                 DamageGroup group, sim::Element element, ReactedState reaction, SimScalar b,
+                 SimScalar c, bool ticking, SimScalar whole, AiAttack cause) {
+  SimScalar reacted{};
+  if (reaction != ReactedState::None) {
+    const SimScalar base = whole > SimScalar::Zero ? whole : amount;
+    reacted = reaction == ReactedState::Velmora ? EffectReactions::Reacted(base, b, c)
+                                                : EffectReactions::Reacted(base, b);
+    amount = whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base)
+                                                                 : reacted;
+  }
+  if (!PlayerSystem::Lands(world, p, amount, sourceId, group, ticking)) return false;
+  if (group != DamageGroup::Status) {
+    ApplyElement(world, p, element, amount, group);
+    if (reaction != ReactedState::None) ApplyToPlayer(world, p, reaction, reacted);
+  }
+  // Read after the statuses: a storm hit that shocks already meets a shocked player.
+  const bool shocked = world.Tick < p.ShockedEndTick;
+  PlayerSystem::Deal(world, p, amount, sourceId, group, element, reaction, shocked, cause);
+  return true;
+}
+
+void ApplyElement(SimWorld& world, PlayerState& p, sim::Element element, SimScalar hit,
+                  DamageGroup group) {
+  if (group == DamageGroup::Status) return;
+  const int now = world.Tick;
+  switch (element) {
+    case Element::Fire: HazardSystem::Burn(world, p, hit, now); break;
+    case Element::Frost: HazardSystem::Chill(world, p, now); break;
+    case Element::Storm: HazardSystem::Shock(world, p, now); break;
+    default: break;
+  }
+}
+
+void Detonations(SimWorld& world, int tick) {
+  const SimScalar reach = Tuning::VolatileExplosionRadius + Tuning::PlayerRadius;
+  // Damage may change the list's players but never the list itself.
+  for (std::size_t i = 0; i < world.Players.size(); ++i) {
+    PlayerState& p = *world.Players[i];
+    if (p.VolatileEndTick == 0 || (tick < p.VolatileEndTick && p.Alive())) continue;
+    const SimScalar damage = p.VolatileDamage;
+    p.VolatileEndTick = 0;
+    p.VolatileDamage = SimScalar::Zero;
+    world.Emit(SimEvent(SimEventType::PlayerExploded, p.Id, p.Position, 0, damage));
+    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, p.Id, p.Position,
+                        static_cast<int>(StatusKind::Volatile), SimScalar::Zero));
+    for (std::size_t j = 0; j < world.Players.size(); ++j) {
+      PlayerState& target = *world.Players[j];
+      if (!target.Alive()) continue;
+      if (&target != &p && Vec2::Distance(target.Position, p.Position) > reach) continue;
+      PlayerSystem::Damage(world, target, damage, 0, DamageGroup::Status, Element::None,
+                           ReactedState::Plasma, false);
+    }
+  }
+}
+
+bool Persistent(const HazardState& hazard) noexcept {
+  return HazardSystem::Ticks(hazard.Kind) && HazardSystem::ElementOf(hazard.Kind) != Element::None;
+}
+
+bool Reacting(const HazardState& hazard, int tick) noexcept {
+  if (HazardSystem::ElementOf(hazard.Kind) == Element::None) return false;
+  if (HazardSystem::Ticks(hazard.Kind)) return Partners::Live(hazard, tick);
+  return tick == hazard.LiveTick;
+}
+
+void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
+  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
+                      static_cast<int>(kind), Tuning::StatusDuration));
+}
+
+void ApplyToPlayer(SimWorld& world, PlayerState& p, ReactedState reaction, SimScalar reacted) {
+  const int now = world.Tick;
+  const int end = now + Tuning::Ticks(Tuning::StatusDuration);
+  const bool velmora = reaction == ReactedState::Velmora;
+  if (reaction == ReactedState::Steam || velmora) {
+    p.BlindEndTick = std::max(p.BlindEndTick, end);
+    Changed(world, p, StatusKind::Blind);
+  }
+  if (reaction == ReactedState::Plasma || velmora) {
+    const SimScalar v = Tuning::VolatileStoreFraction * reacted;
+    if (p.VolatileEndTick != 0) {
+      if (v > p.VolatileDamage) p.VolatileDamage = v;
+      // A volatile time that ran out is not extended: its detonation stays due.
+      if (now < p.VolatileEndTick) p.VolatileEndTick = std::max(p.VolatileEndTick, end);
+    } else {
+      p.VolatileDamage = v;
+      p.VolatileEndTick = std::max(0, end);
+    }
+    Changed(world, p, StatusKind::Volatile);
+  }
+  if (reaction == ReactedState::Blizzard || velmora) {
+    p.BrittleEndTick = std::max(p.BrittleEndTick, end);
+    Changed(world, p, StatusKind::Brittle);
+  }
+}
+
+int LayingAttack(const SimWorld& world, const HazardState& h) {
+  const Element element = HazardSystem::ElementOf(h.Kind);
+  for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
+    const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
+    if (d.Element != element) continue;
+    if (Vec2::Distance(d.Shape.A, h.Position) > LayTolerance) continue;
+    if (Vec2::Distance(d.Shape.B, h.Position) > LayTolerance) continue;
+    if (SimMath::Abs(d.Shape.Radius - h.Radius) > LayTolerance) continue;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace sim::HazardReactions
+
+namespace sim::HazardReactions {
+
+namespace {
+
+// How near a trail segment's far end lies to the next segment's start.
+constexpr SimScalar TrailJoint = SimScalar::FromRaw(0x28F5C28);  // 0.01
+
+using Triple = std::array<int, 3>;
+
+bool IsFrostPartner(const Partner& p) { return p.Kind == PartnerKind::Frost; }
+bool IsHazard(const Partner& p) { return p.Kind == PartnerKind::Hazard; }
+bool Lasting(const Partner& p) { return IsHazard(p) && HazardSystem::Ticks(p.Hazard->Kind); }
+bool OneOff(const Partner& p) { return IsHazard(p) && !HazardSystem::Ticks(p.Hazard->Kind); }
+
+Vec2 Midpoint(const Capsule& shape) { return (shape.A + shape.B) / 2; }
+
+// Points inside a Warden nova circle are never labelled; that test joins
+// here once the Warden's rules exist.
+bool Safe(const SimWorld& world, Vec2 point) {
+  (void)world;
+  (void)point;
+  return false;
+}
+
+// Strike labels of the frost ground need the Lich's patches, which the world
+// does not hold yet, so a frost partner adds none.
+void AddStrike(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by,
+               bool hasThird, const Capsule& third) {
+  if (struck.IsNone() || IsFrostPartner(struck)) return;
+  StrikeLabel label;
+  label.Tick = world.Tick;
+  label.Reaction = reaction;
+  label.A = Partners::ShapeOf(struck, world.Tick);
+  if (IsHazard(struck))
+    for (const std::shared_ptr<HazardState>& h : world.Hazards)
+      if (h.get() == struck.Hazard) label.Grate = h;
+  label.B = by;
+  label.HasThird = hasThird;
+  label.Third = third;
+  world.AddStrikeLabel(label);
+}
+
+bool TouchesAt(const SimWorld& world, const Partner& p, const Capsule& shape, int tick, Vec2& c) {
+  return Partners::Touches(world, p, shape, tick, c);
+}
+
+bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b) {
+  HazardState* trail = a.Kind == HazardKind::IceTrail   ? &a
+                       : b.Kind == HazardKind::IceTrail ? &b
+                                                        : nullptr;
+  if (trail == nullptr) return false;
+  // A shot that already showed this reaction while laying the trail silences
+  // it here once the world keeps the tick's trail sources.
+  HazardState& other = trail == &a ? b : a;
+  const Partner otherPartner = Partner::Of(other);
+  for (const std::shared_ptr<HazardState>& prev : world.Hazards) {
+    if (prev.get() == trail || prev->Kind != HazardKind::IceTrail || !Partners::Live(*prev, tick))
+      continue;
+    if (Vec2::Distance(prev->SegmentEnd, trail->Position) > TrailJoint) continue;
+    Vec2 c{};
+    if (TouchesAt(world, otherPartner, Partners::ShapeOf(Partner::Of(*prev), tick), tick, c))
+      return true;
+  }
+  return false;
+}
+
+bool LabelledByItsLayer(SimWorld& world, int tick, HazardState& layer, HazardState& other) {
+  if (layer.LiveTick != tick) return false;
+  const Partner otherPartner = Partner::Of(other);
+  const Capsule otherNow = Partners::ShapeOf(otherPartner, tick);
+  if (layer.Kind != HazardKind::StormPatch) {
+    const int i = LayingAttack(world, layer);
+    if (i < 0) return false;
+    const EnemyAttackDecl& d = world.EnemyAttackDecls[static_cast<std::size_t>(i)];
+    Vec2 c{};
+    if (!d.Covers(otherNow, c)) return false;
+    const bool freshOther = other.LiveTick == tick && other.Kind != HazardKind::StormPatch;
+    if (!freshOther && d.CoversPrior(otherNow)) return false;
+    return !Safe(world, Midpoint(otherNow));
+  }
+  if (other.LiveTick >= tick) return false;
+  Vec2 c{};
+  return TouchesAt(world, Partner::Of(layer), Partners::ShapeOf(otherPartner, tick - 1), tick - 1, c);
+}
+
+bool LayingAttackLabelsFrost(SimWorld& world, const HazardState& h) {
+  const int i = LayingAttack(world, h);
+  if (i < 0) return false;
+  Vec2 point{};
+  return EnemyReactionSystem::AttackFirstOverFrost(
+             world, world.EnemyAttackDecls[static_cast<std::size_t>(i)], point, false) &&
+         !Safe(world, point);
+}
+
+bool PlayerAreaHoldsTrio(const SimWorld& world, const Partner& x, const Partner& y,
+                         ReactedState pair) {
+  const std::optional<Element> missing = ReactionRules::Missing(pair);
+  if (!missing) return false;
+  for (const std::shared_ptr<EffectState>& e : world.Effects) {
+    if (e->Dead || !e->ReactsAsArea() || e->Element != *missing) continue;
+    const std::vector<int>& held = e->LabelledPartners;
+    if (!std::binary_search(held.begin(), held.end(), x.Id()) ||
+        !std::binary_search(held.begin(), held.end(), y.Id()))
+      continue;
+    const Capsule shape = e->Shape();
+    Vec2 c{};
+    if (Partners::Touches(world, x, shape, c) && Partners::Touches(world, y, shape, c)) return true;
+  }
+  return false;
+}
+
+bool LastingAttackHoldsTrio(const SimWorld& world, Partner x, Partner y, ReactedState pair) {
+  if (OneOff(x)) std::swap(x, y);
+  if (!OneOff(y)) return false;
+  const Element ex = IsFrostPartner(x) ? Element::Frost : HazardSystem::ElementOf(x.Hazard->Kind);
+  const std::optional<Element> missing = ReactionRules::Missing(pair);
+  if (!missing) return false;
+  const Capsule yShape = Partners::ShapeOf(y, world.Tick);
+  const Vec2 yMid = Midpoint(yShape);
+  if (Safe(world, yMid)) return false;
+  for (const EnemyAttackDecl& d : world.EnemyAttackDecls) {
+    Vec2 c{};
+    if (d.Burst || d.Element != *missing || !d.Covers(yShape, c)) continue;
+    const std::optional<Element> f =
+        ReactionRules::Missing(ReactionRules::For(d.Element, Element::Storm));
+    if (!f || *f != ex) continue;
+    Vec2 q{};
+    int thirdId = 0;
+    Partner third{};
+    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y, *f, false, true,
+                                               d.SourceKey, q, thirdId, third) &&
+        !Safe(world, (q + yMid) / 2))
+      return true;
+  }
+  return false;
+}
+
+bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subject, int other,
+                  Vec2 c, ReactedState pair, std::vector<Triple>& triples) {
+  const std::optional<Element> missing = ReactionRules::Missing(pair);
+  if (!missing) return false;
+  Vec2 q{};
+  int t = 0;
+  Partner third{};
+  if (!EnemyReactionSystem::ThirdTouchingBoth(world, x, y, *missing, true, false, -1, q, t, third))
+    return false;
+  const Vec2 mid = (c + q) / 2;
+  if (Safe(world, mid)) return false;
+  const int lo = std::min({x.Id(), y.Id(), t});
+  const int hi = std::max({x.Id(), y.Id(), t});
+  const Triple key{lo, x.Id() + y.Id() + t - lo - hi, hi};
+  if (std::find(triples.begin(), triples.end(), key) != triples.end()) return true;
+  triples.push_back(key);
+
+  SimEvent e(SimEventType::Reaction, subject, mid, other);
+  e.Element = HazardSystem::ElementOf(x.Hazard->Kind);
+  e.Reaction = ReactedState::Velmora;
+  e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardSystem::ElementOf(y.Hazard->Kind);
+  e.Owner = SimEvent::WorldOwner;
+  world.Emit(e);
+
+  const int tick = world.Tick;
+  if (IsFrostPartner(y)) {
+    if (IsHazard(third) && Lasting(x) != Lasting(third)) {
+      const Partner& lasting = Lasting(x) ? x : third;
+      const Partner& oneOff = Lasting(x) ? third : x;
+      // The frost trio needs the Lich's patches; without them it adds nothing.
+      AddStrike(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
+                Capsule{});
+    }
+    return true;
+  }
+  if (Lasting(x) && Lasting(y) && !OneOff(third)) return true;
+  const bool thirdIsFrost = IsFrostPartner(third);
+  AddStrike(world, ReactedState::Velmora, x, Partners::ShapeOf(y, tick), !thirdIsFrost,
+            thirdIsFrost ? Capsule{} : Partners::ShapeOf(third, tick));
+  return true;
+}
+
+void EmitPair(SimWorld& world, int subject, Vec2 c, int other, Element element,
+              ReactedState reaction, Element otherElement) {
+  SimEvent e(SimEventType::Reaction, subject, c, other);
+  e.Element = element;
+  e.Reaction = reaction;
+  e.OtherElement = otherElement;
+  e.Owner = SimEvent::WorldOwner;
+  world.Emit(e);
+}
+
+// Whether the pair met this tick for the first time.
+bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partner& p2,
+                const HazardState& h1, const HazardState& h2, Vec2& c) {
+  if (std::max(h1.LiveTick, h2.LiveTick) == tick)
+    return TouchesAt(world, p2, Partners::ShapeOf(p1, tick), tick, c);
+  const bool grew =
+      Partners::ShapeOf(p1, tick).Radius != Partners::ShapeOf(p1, tick - 1).Radius ||
+      Partners::ShapeOf(p2, tick).Radius != Partners::ShapeOf(p2, tick - 1).Radius;
+  if (!grew || !TouchesAt(world, p2, Partners::ShapeOf(p1, tick), tick, c)) return false;
+  Vec2 before{};
+  return !TouchesAt(world, p2, Partners::ShapeOf(p1, tick - 1), tick - 1, before);
+}
+
+}  // namespace
+
+void Label(SimWorld& world, int tick) {
+  std::vector<Triple> triples;
+  const std::size_t count = world.Hazards.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    HazardState& h1 = *world.Hazards[i];
+    if (!Reacting(h1, tick)) continue;
+    const Element e1 = HazardSystem::ElementOf(h1.Kind);
+    const Partner p1 = Partner::Of(h1);
+    const bool lasting1 = HazardSystem::Ticks(h1.Kind);
+
+    for (std::size_t j = i + 1; j < count; ++j) {
+      HazardState& h2 = *world.Hazards[j];
+      if (!Reacting(h2, tick)) continue;
+      const Element e2 = HazardSystem::ElementOf(h2.Kind);
+      const bool lasting2 = HazardSystem::Ticks(h2.Kind);
+      if (e2 == e1 || (!lasting1 && !lasting2)) continue;
+      const Partner p2 = Partner::Of(h2);
+      Vec2 c{};
+      if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) continue;
+      const ReactedState reaction = ReactionRules::For(e1, e2);
+      if (TrailPairSilenced(world, tick, h1, h2) || LabelledByItsLayer(world, tick, h1, h2) ||
+          LabelledByItsLayer(world, tick, h2, h1))
+        continue;
+      const bool h1Younger = h1.LiveTick > h2.LiveTick;
+      const HazardState& subject = h1Younger ? h1 : h2;
+      const HazardState& other = h1Younger ? h2 : h1;
+      if (lasting1 && lasting2) {
+        EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
+                 HazardSystem::ElementOf(other.Kind));
+        LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples);
+        continue;
+      }
+      if (PlayerAreaHoldsTrio(world, p1, p2, reaction) ||
+          LastingAttackHoldsTrio(world, p1, p2, reaction))
+        continue;
+      if (LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples)) continue;
+      EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
+               HazardSystem::ElementOf(other.Kind));
+      const Partner& lastingOne = lasting1 ? p1 : p2;
+      const Partner& oneOff = lasting1 ? p2 : p1;
+      AddStrike(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false, Capsule{});
+    }
+
+    if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||
+        LayingAttackLabelsFrost(world, h1))
+      continue;
+    const Capsule shape1 = Partners::ShapeOf(p1, tick);
+    Vec2 c{};
+    if (!TouchesAt(world, Partner::Frost, shape1, tick, c) || Safe(world, c)) continue;
+    const ReactedState pair = ReactionRules::For(e1, Element::Frost);
+    if (!lasting1 && (PlayerAreaHoldsTrio(world, p1, Partner::Frost, pair) ||
+                      LastingAttackHoldsTrio(world, p1, Partner::Frost, pair) ||
+                      LabelVelmora(world, p1, Partner::Frost, h1.Id, 0, c, pair, triples)))
+      continue;
+    EmitPair(world, h1.Id, c, 0, e1, pair, Element::Frost);
+    if (!lasting1)
+      AddStrike(world, pair, Partner::Frost, shape1, false, Capsule{});
+    else
+      LabelVelmora(world, p1, Partner::Frost, h1.Id, 0, c, pair, triples);
+  }
+}
+
+}  // namespace sim::HazardReactions

@@ -1,0 +1,284 @@
+#include "sim/combat/HazardSystem.h"
+
+#include <cstddef>
+
+#include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/HazardReactions.h"
+#include "sim/combat/Partners.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunState.h"
+
+namespace sim {
+
+namespace {
+
+void EmitEnded(SimWorld& world, const HazardState& hazard) {
+  world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position,
+                      static_cast<int>(hazard.Kind)));
+}
+
+bool LastingWithoutDamage(HazardKind kind) noexcept {
+  return kind == HazardKind::IceTrail || EliteHazards::IsFrost(kind);
+}
+
+bool IsSegment(HazardKind kind) noexcept {
+  return kind == HazardKind::IceTrail || kind == HazardKind::MoltenCrack ||
+         EliteHazards::IsTrail(kind);
+}
+
+// How hard an orbital drop shoves, by the enemy it brings.
+SimScalar DropKnockback(EnemyKind kind) {
+  if (kind == EnemyKind::SmallRunner) return SimScalar::One;
+  if (EnemyCatalog::IsElite(kind)) return SimScalar(2);
+  return SimScalar::Decimal("1.5");
+}
+
+bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
+
+void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<PendingHit>& hits) {
+  SimEvent struck(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind), h.Damage);
+  if (h.Kind == HazardKind::EliteStormTrail) struck.SegmentEnd = h.SegmentEnd;
+  if (h.Kind == HazardKind::OrbitalDrop) struck.ReactionAmount = h.Radius;
+  world.Emit(struck);
+
+  const sim::Element element = HazardSystem::ElementOf(h.Kind);
+  for (const std::shared_ptr<PlayerState>& player : world.Players) {
+    if (!player->Alive() || !HazardSystem::Touches(h, *player, tick)) continue;
+    if (h.Kind == HazardKind::OrbitalDrop) {
+      EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, sim::Element::None,
+                               AttackShape::Burst, h.Id, false, SimScalar::Zero, HitThen::Shove,
+                               h.Position, DropKnockback(h.DropEnemy), PartnerSide::Level,
+                               AiAttack::None);
+    } else {
+      EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Burst,
+                               h.Id, false, SimScalar::Zero, HitThen::None, Vec2::Zero,
+                               SimScalar::Zero, PartnerSide::Level, AiAttack::None);
+    }
+  }
+  for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
+    if (!HazardSystem::TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
+    EnemyReactionSystem::HitEffigy(world, hits, *effigy, h.Damage, element, AttackShape::Burst,
+                                   h.Id, false, SimScalar::Zero, PartnerSide::Level);
+  }
+}
+
+}  // namespace
+
+namespace HazardSystem {
+
+bool Ticks(HazardKind kind) noexcept {
+  switch (kind) {
+    case HazardKind::Lava:
+    case HazardKind::Embers:
+    case HazardKind::Rime:
+    case HazardKind::Static:
+    case HazardKind::IceTrail:
+    case HazardKind::StormPatch:
+    case HazardKind::MoltenCrack:
+    case HazardKind::FrostCreep:
+    case HazardKind::EliteFirePatch:
+    case HazardKind::EliteFrostPatch:
+    case HazardKind::EliteFireTrail:
+    case HazardKind::EliteFrostTrail: return true;
+    default: return false;
+  }
+}
+
+sim::Element ElementOf(HazardKind kind) noexcept {
+  switch (kind) {
+    case HazardKind::Strike:
+    case HazardKind::Static:
+    case HazardKind::StormPatch:
+    case HazardKind::EliteStormCircle:
+    case HazardKind::EliteStormTrail: return sim::Element::Storm;
+    case HazardKind::Rime:
+    case HazardKind::IceTrail:
+    case HazardKind::FrostCreep:
+    case HazardKind::EliteFrostPatch:
+    case HazardKind::EliteFrostTrail: return sim::Element::Frost;
+    case HazardKind::DeathBlast:
+    case HazardKind::RiftEruption:
+    case HazardKind::StompArea:
+    case HazardKind::AnvilCrush:
+    case HazardKind::DormantCrack:
+    case HazardKind::HammerCircle:
+    case HazardKind::OrbitalDrop: return sim::Element::None;
+    default: return sim::Element::Fire;
+  }
+}
+
+bool Inert(HazardKind kind) noexcept {
+  return kind >= HazardKind::StompArea && kind <= HazardKind::HammerCircle;
+}
+
+SimScalar CreepRadius(const HazardState& hazard, int tick) {
+  const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
+  const SimScalar f = n < 1 ? SimScalar::One
+                            : SimMath::Clamp(SimScalar(tick - hazard.LiveTick) / SimScalar(n),
+                                             SimScalar::Zero, SimScalar::One);
+  return Tuning::LichCreepFrom + (Tuning::LichCreepTo - Tuning::LichCreepFrom) * f;
+}
+
+bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int tick) {
+  if (hazard.Kind == HazardKind::Lava)
+    return Partners::Kinds::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
+  if (IsSegment(hazard.Kind)) {
+    const Vec2 closest = Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point);
+    return Vec2::Distance(point, closest) <= hazard.Radius + radius;
+  }
+  const SimScalar reach =
+      (hazard.Kind == HazardKind::FrostCreep ? CreepRadius(hazard, tick) : hazard.Radius) + radius;
+  return Vec2::Distance(point, hazard.Position) <= reach;
+}
+
+bool Touches(const HazardState& hazard, const PlayerState& player, int tick) {
+  return TouchesPoint(hazard, player.Position, Tuning::PlayerRadius, tick);
+}
+
+bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 point,
+                        SimScalar radius, int tick) {
+  for (const std::shared_ptr<HazardState>& other : world.Hazards) {
+    if (other->Id == hazard.Id || !EliteHazards::IsFire(other->Kind)) continue;
+    if (tick < other->LiveTick || tick >= other->EndTick) continue;
+    const bool stronger = other->Damage > hazard.Damage ||
+                          (other->Damage == hazard.Damage && other->Id < hazard.Id);
+    if (stronger && TouchesPoint(*other, point, radius, tick)) return false;
+  }
+  return true;
+}
+
+void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>& hits) {
+  const sim::Element element = ElementOf(h.Kind);
+  const bool eliteFire = EliteHazards::IsFire(h.Kind);
+  for (const std::shared_ptr<PlayerState>& player : world.Players) {
+    if (!player->Alive() || !Touches(h, *player, tick)) continue;
+    if (eliteFire && !StrongestEliteFire(world, h, player->Position, Tuning::PlayerRadius, tick))
+      continue;
+    EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Area, h.Id,
+                             true, SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero,
+                             PartnerSide::Level, AiAttack::None);
+  }
+  for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
+    if (eliteFire && !StrongestEliteFire(world, h, effigy->Position, Tuning::EffigyRadius, tick))
+      continue;
+    if (!TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
+    EnemyReactionSystem::HitEffigy(world, hits, *effigy, h.Damage, element, AttackShape::Area, h.Id,
+                                   true, SimScalar::Zero, PartnerSide::Level);
+  }
+  h.NextDamageTick += Tuning::Ticks(Tuning::BurnTickInterval);
+}
+
+void DropSpent(SimWorld& world) {
+  if (!RunGoing(world)) return;
+  const int tick = world.Tick;
+  std::erase_if(world.Hazards, [tick](const std::shared_ptr<HazardState>& h) {
+    return !(Inert(h->Kind) || Ticks(h->Kind) || tick < h->LiveTick);
+  });
+}
+
+void Step(SimWorld& world, std::vector<PendingHit>& hits) {
+  if (!RunGoing(world)) return;
+  const int tick = world.Tick;
+  EliteHazards::CompleteAbandoned(world);
+  HazardReactions::Label(world, tick);
+
+  // Compacted in place: kept hazards keep their order.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    std::shared_ptr<HazardState> entry = world.Hazards[i];
+    HazardState& h = *entry;
+    bool keep = true;
+    if (Inert(h.Kind)) {
+      keep = tick < h.EndTick;
+      if (!keep) EmitEnded(world, h);
+    } else if (tick < h.LiveTick) {
+      keep = true;
+    } else if (LastingWithoutDamage(h.Kind)) {
+      keep = tick < h.EndTick;
+      if (!keep) EmitEnded(world, h);
+    } else if (!Ticks(h.Kind)) {
+      Strike(world, h, tick, hits);  // dropped by DropSpent once the hits resolve
+    } else if (tick >= h.EndTick) {
+      EmitEnded(world, h);
+      keep = false;
+    } else {
+      if (tick == h.LiveTick)
+        world.Emit(SimEvent(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind),
+                            h.Damage));
+      if (tick >= h.NextDamageTick) BurnTick(world, h, tick, hits);
+    }
+    if (keep) world.Hazards[kept++] = std::move(entry);
+  }
+  world.Hazards.resize(kept);
+}
+
+}  // namespace HazardSystem
+
+namespace EliteHazards {
+
+namespace {
+
+// The far end is not more than about 0.00001 from the near end.
+constexpr SimScalar NoLength = SimScalar::FromRaw(42949);
+
+bool PendingTrailOf(const HazardState& h, int enemyId) {
+  return h.ChargePending && h.OwnerEnemyId == enemyId;
+}
+
+void Finish(SimWorld& world, std::size_t index) {
+  HazardState& h = *world.Hazards[index];
+  if (Vec2::Distance(h.Position, h.SegmentEnd) <= NoLength) {
+    Remove(world, static_cast<int>(index));
+    return;
+  }
+  h.ChargePending = false;
+  const int strike = world.Tick + 24;
+  h.LiveTick = strike;
+  h.EndTick = strike;
+  h.NextDamageTick = strike;
+}
+
+}  // namespace
+
+void Remove(SimWorld& world, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= world.Hazards.size())
+    throw ArgumentOutOfRangeException("index", "Index was out of range.");
+  EmitEnded(world, *world.Hazards[static_cast<std::size_t>(index)]);
+  world.Hazards.erase(world.Hazards.begin() + index);
+}
+
+void Replace(SimWorld& world, int ownerEnemyId) {
+  for (std::size_t i = world.Hazards.size(); i-- > 0;) {
+    const HazardState& h = *world.Hazards[i];
+    if (h.OwnerEnemyId != ownerEnemyId) continue;
+    const bool armedStorm =
+        (h.Kind == HazardKind::EliteStormCircle || h.Kind == HazardKind::EliteStormTrail) &&
+        !h.ChargePending;
+    if (!armedStorm) Remove(world, static_cast<int>(i));
+  }
+}
+
+void EndCharge(SimWorld& world, const EnemyState& enemy) {
+  for (std::size_t i = world.Hazards.size(); i-- > 0;)
+    if (PendingTrailOf(*world.Hazards[i], enemy.Id)) Finish(world, i);
+}
+
+void CompleteAbandoned(SimWorld& world) {
+  for (std::size_t i = world.Hazards.size(); i-- > 0;) {
+    const HazardState& h = *world.Hazards[i];
+    if (!h.ChargePending) continue;
+    const EnemyState* owner = world.FindEnemy(h.OwnerEnemyId);
+    if (owner == nullptr || !owner->Alive() || !owner->Rushing()) Finish(world, i);
+  }
+}
+
+}  // namespace EliteHazards
+
+}  // namespace sim

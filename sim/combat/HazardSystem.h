@@ -1,0 +1,81 @@
+#pragma once
+// Ground hazards: the enemy side's areas on the floor. Each tick a hazard may
+// go live, strike once, pay damage at intervals, or end. Hazards never hurt a
+// player directly: their hits are queued and resolved with the other enemy
+// hits of the tick, where they may join reactions.
+#include <vector>
+
+#include "sim/combat/PendingHit.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/records/HazardState.h"
+
+namespace sim {
+
+class SimWorld;
+struct EnemyState;
+struct PlayerState;
+
+namespace HazardSystem {
+
+// Kind tables. Ticks: the hazard lives between its live and end ticks (the
+// ice trail and the elite frost kinds without damage); otherwise it strikes
+// once. Any unnamed kind value is fire.
+bool Ticks(HazardKind kind) noexcept;
+sim::Element ElementOf(HazardKind kind) noexcept;
+// Boss attack markers that only wait for their end.
+bool Inert(HazardKind kind) noexcept;
+
+// The frost creep's radius: grows from 1.5 to 4 over 3 s after going live.
+SimScalar CreepRadius(const HazardState& hazard, int tick);
+// Whether a circle at point with radius meets the hazard's shape at tick.
+bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int tick);
+bool Touches(const HazardState& hazard, const PlayerState& player, int tick);
+// False when another live elite fire that is stronger (more damage, or equal
+// damage and a lower id) touches the circle: overlapping elite fires hurt
+// once, at the strongest rate.
+bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 point,
+                        SimScalar radius, int tick);
+
+// One damage payment of a ticking hazard; hits go to hits.
+void BurnTick(SimWorld& world, HazardState& hazard, int tick, std::vector<PendingHit>& hits);
+
+// Removes the one-strike hazards that have struck, without events.
+void DropSpent(SimWorld& world);
+
+// The hazards' tick; hits on players and effigies are appended to hits.
+void Step(SimWorld& world, std::vector<PendingHit>& hits);
+
+}  // namespace HazardSystem
+
+// The hazards that elemental elite bruisers and chargers lay.
+namespace EliteHazards {
+
+inline constexpr bool IsElite(HazardKind kind) noexcept {
+  return kind >= HazardKind::EliteFirePatch && kind <= HazardKind::EliteStormTrail;
+}
+inline constexpr bool IsTrail(HazardKind kind) noexcept {
+  return kind >= HazardKind::EliteFireTrail && kind <= HazardKind::EliteStormTrail;
+}
+inline constexpr bool IsFire(HazardKind kind) noexcept {
+  return kind == HazardKind::EliteFirePatch || kind == HazardKind::EliteFireTrail;
+}
+inline constexpr bool IsFrost(HazardKind kind) noexcept {
+  return kind == HazardKind::EliteFrostPatch || kind == HazardKind::EliteFrostTrail;
+}
+
+// Emits HazardEnded for the entry and removes it.
+void Remove(SimWorld& world, int index);
+// Removes every hazard of the owner except an armed storm strike, which
+// still falls.
+void Replace(SimWorld& world, int ownerEnemyId);
+// The enemy's pending storm trails strike 0.8 s from now along the whole
+// path; a trail of no length is removed.
+void EndCharge(SimWorld& world, const EnemyState& enemy);
+// Finishes the pending trails whose charger is gone, dead or not rushing.
+void CompleteAbandoned(SimWorld& world);
+
+}  // namespace EliteHazards
+
+}  // namespace sim

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/combat/HazardSystem.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/runs/RunState.h"
+
+namespace {
+
+using sim::Element;
+using sim::HazardKind;
+using sim::HazardState;
+using sim::PendingHit;
+using sim::SimEvent;
+using sim::SimEventType;
+using sim::SimScalar;
+using sim::Vec2;
+namespace HazardSystem = sim::HazardSystem;
+namespace EliteHazards = sim::EliteHazards;
+
+Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
+
+class HazardWorld : public testing::Test {
+ protected:
+  sim::SimWorld World{nullptr, 1};
+  std::vector<PendingHit> Hits;
+
+  HazardWorld() { World.Run = std::make_unique<sim::RunState>(nullptr, nullptr); }
+
+  HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius, int live, int end,
+                      SimScalar damage = 3) {
+    auto hazard = std::make_shared<HazardState>();
+    hazard->Id = World.NextId();
+    hazard->Kind = kind;
+    hazard->Position = at;
+    hazard->SegmentEnd = at;
+    hazard->Radius = radius;
+    hazard->LiveTick = live;
+    hazard->EndTick = end;
+    hazard->NextDamageTick = live;
+    hazard->Damage = damage;
+    World.Hazards.push_back(hazard);
+    return *hazard;
+  }
+
+  // One tick as the driver runs it: the hazard step, then the enemy-hit
+  // resolution's drop of spent strikes.
+  void StepAt(int tick) {
+    World.Tick = tick;
+    World.Events.clear();
+    Hits.clear();
+    HazardSystem::Step(World, Hits);
+    HazardSystem::DropSpent(World);
+  }
+
+  int Count(SimEventType type) const {
+    int n = 0;
+    for (const SimEvent& e : World.Events) n += e.Type == type ? 1 : 0;
+    return n;
+  }
+};
+
+enum class Life { Ticking, Lasting, OneStrike, Inert };
+
+TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
+  struct Case {
+    HazardKind Kind;
+    Element Elem;
+    Life Class;
+  };
+  const Case cases[] = {
+      {HazardKind::Lava, Element::Fire, Life::Ticking},
+      {HazardKind::Strike, Element::Storm, Life::OneStrike},
+      {HazardKind::DeathBlast, Element::None, Life::OneStrike},
+      {HazardKind::Embers, Element::Fire, Life::Ticking},
+      {HazardKind::Rime, Element::Frost, Life::Ticking},
+      {HazardKind::Static, Element::Storm, Life::Ticking},
+      {HazardKind::RiftEruption, Element::None, Life::OneStrike},
+      {HazardKind::IceTrail, Element::Frost, Life::Lasting},
+      {HazardKind::StormPatch, Element::Storm, Life::Ticking},
+      {HazardKind::MoltenCrack, Element::Fire, Life::Ticking},
+      {HazardKind::FrostCreep, Element::Frost, Life::Ticking},
+      {HazardKind::ChargeTrail, Element::Fire, Life::OneStrike},
+      {HazardKind::StompArea, Element::None, Life::Inert},
+      {HazardKind::AnvilCrush, Element::None, Life::Inert},
+      {HazardKind::DormantCrack, Element::None, Life::Inert},
+      {HazardKind::HammerCircle, Element::None, Life::Inert},
+      {HazardKind::EliteFirePatch, Element::Fire, Life::Ticking},
+      {HazardKind::EliteFrostPatch, Element::Frost, Life::Lasting},
+      {HazardKind::EliteStormCircle, Element::Storm, Life::OneStrike},
+      {HazardKind::EliteFireTrail, Element::Fire, Life::Ticking},
+      {HazardKind::EliteFrostTrail, Element::Frost, Life::Lasting},
+      {HazardKind::EliteStormTrail, Element::Storm, Life::OneStrike},
+      {HazardKind::OrbitalDrop, Element::None, Life::OneStrike},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(sim::NameOf(c.Kind)));
+    World.Hazards.clear();
+    World.Players.clear();
+    World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
+    const HazardState& h = Hazard(c.Kind, At(0, 0), SimScalar(1), 5, 25);
+    const int id = h.Id;
+    EXPECT_EQ(HazardSystem::ElementOf(c.Kind), c.Elem);
+    EXPECT_EQ(HazardSystem::Ticks(c.Kind), c.Class == Life::Ticking || c.Class == Life::Lasting);
+    EXPECT_EQ(HazardSystem::Inert(c.Kind), c.Class == Life::Inert);
+
+    std::vector<int> struck, hit, ended;
+    int goneAt = -1;
+    for (int tick = 0; tick <= 30; ++tick) {
+      StepAt(tick);
+      if (Count(SimEventType::HazardStruck) > 0) struck.push_back(tick);
+      if (Count(SimEventType::HazardEnded) > 0) ended.push_back(tick);
+      for (const PendingHit& p : Hits) {
+        hit.push_back(tick);
+        EXPECT_EQ(p.Amount, SimScalar(3));
+        EXPECT_EQ(p.SourceKey, id);
+        EXPECT_EQ(p.Element, c.Elem);
+        EXPECT_EQ(p.Side, sim::PartnerSide::Level);
+        EXPECT_EQ(p.Ticking, c.Class == Life::Ticking);
+        EXPECT_EQ(p.Shape, c.Class == Life::Ticking ? sim::AttackShape::Area : sim::AttackShape::Burst);
+        EXPECT_EQ(p.Whole, SimScalar::Zero);
+      }
+      if (goneAt < 0 && World.FindHazard(id) == nullptr) goneAt = tick;
+    }
+    switch (c.Class) {
+      case Life::Ticking:
+        EXPECT_EQ(struck, (std::vector<int>{5}));
+        EXPECT_EQ(hit, (std::vector<int>{5, 15}));
+        EXPECT_EQ(ended, (std::vector<int>{25}));
+        EXPECT_EQ(goneAt, 25);
+        break;
+      case Life::Lasting:
+      case Life::Inert:
+        EXPECT_TRUE(struck.empty());
+        EXPECT_TRUE(hit.empty());
+        EXPECT_EQ(ended, (std::vector<int>{25}));
+        EXPECT_EQ(goneAt, 25);
+        break;
+      case Life::OneStrike:
+        EXPECT_EQ(struck, (std::vector<int>{5}));
+        EXPECT_EQ(hit, (std::vector<int>{5}));
+        EXPECT_TRUE(ended.empty());
+        EXPECT_EQ(goneAt, 5);
+        break;
+    }
+  }
+}
+
+TEST_F(HazardWorld, StepLabelsBeforeTheHazardsAct) {
+  const HazardState& fire = Hazard(HazardKind::Embers, At(0, 0), SimScalar(2), 0, 100);
+  const HazardState& strike = Hazard(HazardKind::Strike, At(1, 0), SimScalar(1), 10, 10);
+  StepAt(10);
+  ASSERT_EQ(World.Events.size(), 2u);
+  EXPECT_EQ(World.Events[0].Type, SimEventType::Reaction);
+  EXPECT_EQ(World.Events[0].Subject, strike.Id);
+  EXPECT_EQ(World.Events[0].Other, fire.Id);
+  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::HazardStruck, strike.Id, At(1, 0), 1, SimScalar(3)));
+}
+
+TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
+  const HazardState& rime = Hazard(HazardKind::Rime, At(2, 3), SimScalar(1), 0, 4);
+  const int id = rime.Id;
+  StepAt(4);
+  ASSERT_EQ(World.Events.size(), 1u);
+  EXPECT_EQ(World.Events[0], SimEvent(SimEventType::HazardEnded, id, At(2, 3), 4));
+}
+
+TEST_F(HazardWorld, UnnamedKindIsFire) {
+  EXPECT_EQ(HazardSystem::ElementOf(static_cast<HazardKind>(23)), Element::Fire);
+  EXPECT_EQ(HazardSystem::ElementOf(static_cast<HazardKind>(-1)), Element::Fire);
+}
+
+TEST_F(HazardWorld, StrikeEventCarriesTrailEndAndDropRadius) {
+  HazardState& trail = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar(1), 3, 3, 12);
+  trail.SegmentEnd = At(4, 0);
+  Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20);
+  StepAt(3);
+  ASSERT_EQ(World.Events.size(), 2u);
+  SimEvent first(SimEventType::HazardStruck, trail.Id, At(0, 0), 21, SimScalar(12));
+  first.SegmentEnd = At(4, 0);
+  EXPECT_EQ(World.Events[0], first);
+  SimEvent second(SimEventType::HazardStruck, trail.Id + 1, At(10, 0), 22, SimScalar(20));
+  second.ReactionAmount = SimScalar::Decimal("2.5");
+  EXPECT_EQ(World.Events[1], second);
+}
+
+TEST_F(HazardWorld, OrbitalDropShovesByTheEnemyItBrings) {
+  struct Case {
+    sim::EnemyKind Kind;
+    SimScalar Push;
+  };
+  const Case cases[] = {{sim::EnemyKind::SmallRunner, SimScalar(1)},
+                        {sim::EnemyKind::Charger, SimScalar(2)},
+                        {sim::EnemyKind::Runner, SimScalar::Decimal("1.5")}};
+  const auto& player = World.AddPlayer(At(1, 0), sim::AbilityId::None, sim::AbilityId::None);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Kind));
+    World.Hazards.clear();
+    HazardState& drop = Hazard(HazardKind::OrbitalDrop, At(0, 0), SimScalar(2), 7, 7, 20);
+    drop.DropEnemy = c.Kind;
+    StepAt(7);
+    ASSERT_EQ(Hits.size(), 1u);
+    const PendingHit& hit = Hits[0];
+    EXPECT_EQ(hit.Target.get(), &player);
+    EXPECT_EQ(hit.SourceId, drop.Id);
+    EXPECT_EQ(hit.Element, Element::None);
+    EXPECT_EQ(hit.Then, sim::HitThen::Shove);
+    EXPECT_EQ(hit.ThenFrom, At(0, 0));
+    EXPECT_EQ(hit.ThenPush, c.Push);
+    EXPECT_EQ(hit.Cause, sim::AiAttack::None);
+  }
+}
+
+TEST_F(HazardWorld, HitsOnlyLivingTouchedPlayersAndEffigies) {
+  World.AddPlayer(At(1, 0), sim::AbilityId::None, sim::AbilityId::None);           // 1.5 reach: touched
+  World.AddPlayer(At(2, 0), sim::AbilityId::None, sim::AbilityId::None);           // just beyond
+  auto& dead = World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
+  dead.Health = 0;
+  auto effigy = std::make_shared<sim::EffigyState>();
+  effigy->Id = World.NextId();
+  effigy->Position = At(0, 1);
+  effigy->Health = 10;
+  World.Effigies.push_back(effigy);
+  Hazard(HazardKind::Embers, At(0, 0), SimScalar(1), 0, 30);
+  StepAt(0);
+  ASSERT_EQ(Hits.size(), 2u);
+  EXPECT_EQ(Hits[0].Target->Id, World.Players[0]->Id);
+  EXPECT_EQ(Hits[1].TargetEffigy, effigy);
+  EXPECT_EQ(Hits[1].Target, nullptr);
+  EXPECT_EQ(Hits[1].SourceId, 0);
+}
+
+TEST_F(HazardWorld, OverlappingEliteFiresHurtOnceAtTheStrongest) {
+  World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
+  const HazardState& a = Hazard(HazardKind::EliteFirePatch, At(0, 0), SimScalar(3), 0, 90, 5);
+  const HazardState& b = Hazard(HazardKind::EliteFireTrail, At(1, 0), SimScalar(3), 0, 90, 5);
+  StepAt(0);
+  ASSERT_EQ(Hits.size(), 1u);
+  EXPECT_EQ(Hits[0].SourceId, a.Id);  // equal damage: the lower id
+  World.Hazards[1]->Damage = 6;
+  World.Hazards[0]->NextDamageTick = 10;
+  World.Hazards[1]->NextDamageTick = 10;
+  StepAt(10);
+  ASSERT_EQ(Hits.size(), 1u);
+  EXPECT_EQ(Hits[0].SourceId, b.Id);
+}
+
+TEST_F(HazardWorld, NothingWithoutARunningRun) {
+  World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
+  Hazard(HazardKind::Strike, At(0, 0), SimScalar(1), 0, 0);
+  World.Run->Over = true;
+  StepAt(0);
+  EXPECT_TRUE(Hits.empty());
+  EXPECT_EQ(World.Hazards.size(), 1u);
+  World.Run.reset();
+  StepAt(0);
+  EXPECT_TRUE(Hits.empty());
+  EXPECT_EQ(World.Hazards.size(), 1u);
+}
+
+TEST_F(HazardWorld, FrostCreepGrowsOverThreeSeconds) {
+  const HazardState& creep = Hazard(HazardKind::FrostCreep, At(0, 0), SimScalar(1), 10, 200);
+  struct Case {
+    int Tick;
+    SimScalar Radius;
+  };
+  const Case cases[] = {{0, SimScalar::Decimal("1.5")},
+                        {10, SimScalar::Decimal("1.5")},
+                        {55, SimScalar::Decimal("2.75")},
+                        {100, SimScalar(4)},
+                        {150, SimScalar(4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Tick);
+    EXPECT_EQ(HazardSystem::CreepRadius(creep, c.Tick), c.Radius);
+  }
+  // The creep reaches with its grown radius, not its stored one.
+  EXPECT_TRUE(HazardSystem::TouchesPoint(creep, At(4, 0), SimScalar::Zero, 100));
+  EXPECT_FALSE(HazardSystem::TouchesPoint(creep, At(4, 0), SimScalar::Zero, 55));
+}
+
+TEST_F(HazardWorld, ShapesByKind) {
+  HazardState& crack = Hazard(HazardKind::MoltenCrack, At(0, 0), SimScalar(1), 0, 10);
+  crack.SegmentEnd = At(10, 0);
+  const HazardState& lava = Hazard(HazardKind::Lava, At(0, 0), SimScalar(2), 0, 10);
+  const HazardState& embers = Hazard(HazardKind::Embers, At(0, 0), SimScalar(2), 0, 10);
+  struct Case {
+    const HazardState* Hazard;
+    Vec2 Point;
+    bool Touches;
+  };
+  const Case cases[] = {
+      {&crack, At(5, 2), false},  {&crack, Vec2(SimScalar(5), SimScalar::Decimal("1.5")), true},
+      {&crack, At(11, 0), true},  {&crack, At(12, 0), false},
+      {&lava, At(2, 0), true},    {&lava, Vec2(SimScalar::Decimal("2.5"), SimScalar::Zero), true},
+      {&lava, At(3, 0), false},   {&embers, Vec2(SimScalar::Decimal("2.5"), SimScalar::Zero), true},
+      {&embers, At(2, 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(sim::NameOf(c.Hazard->Kind)) + " " + std::to_string(int(c.Point.X)));
+    EXPECT_EQ(HazardSystem::TouchesPoint(*c.Hazard, c.Point, SimScalar::Decimal("0.5"), 0),
+              c.Touches);
+  }
+}
+
+class EliteHazardWorld : public HazardWorld {
+ protected:
+  sim::EnemyState& Charger() {
+    sim::EnemyState& e = World.SpawnEnemy(sim::EnemyKind::Charger, At(0, 0), sim::EnemyModifier::None);
+    World.Events.clear();
+    return e;
+  }
+};
+
+TEST_F(EliteHazardWorld, ReplaceKeepsAnArmedStormStrike) {
+  HazardState& patch = Hazard(HazardKind::EliteFirePatch, At(0, 0), SimScalar(3), 0, 90);
+  patch.OwnerEnemyId = 50;
+  HazardState& storm = Hazard(HazardKind::EliteStormCircle, At(0, 0), SimScalar(3), 24, 24);
+  storm.OwnerEnemyId = 50;
+  HazardState& pending = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar(1), 0, 0);
+  pending.OwnerEnemyId = 50;
+  pending.ChargePending = true;
+  Hazard(HazardKind::Embers, At(0, 0), SimScalar(3), 0, 90);
+  const int stormId = storm.Id;
+  EliteHazards::Replace(World, 50);
+  ASSERT_EQ(World.Hazards.size(), 2u);
+  EXPECT_EQ(World.Hazards[0]->Id, stormId);
+  EXPECT_EQ(Count(SimEventType::HazardEnded), 2);
+}
+
+TEST_F(EliteHazardWorld, EndChargeArmsTheTrailOrDropsAnEmptyOne) {
+  sim::EnemyState& charger = Charger();
+  World.Tick = 40;
+  HazardState& moved = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar::Decimal("0.75"),
+                              2147483647, 2147483647, 12);
+  moved.SegmentEnd = At(3, 0);
+  moved.OwnerEnemyId = charger.Id;
+  moved.ChargePending = true;
+  HazardState& still = Hazard(HazardKind::EliteStormTrail, At(5, 5), SimScalar::Decimal("0.75"),
+                              2147483647, 2147483647, 12);
+  still.SegmentEnd = Vec2(SimScalar(5), SimScalar(5) + SimScalar::FromRaw(42949));
+  still.OwnerEnemyId = charger.Id;
+  still.ChargePending = true;
+  EliteHazards::EndCharge(World, charger);
+  ASSERT_EQ(World.Hazards.size(), 1u);
+  const HazardState& armed = *World.Hazards[0];
+  EXPECT_FALSE(armed.ChargePending);
+  EXPECT_EQ(armed.LiveTick, 64);
+  EXPECT_EQ(armed.EndTick, 64);
+  EXPECT_EQ(armed.NextDamageTick, 64);
+}
+
+TEST_F(EliteHazardWorld, AbandonedTrailOfADeadChargerIsFinishedNextStep) {
+  sim::EnemyState& charger = Charger();
+  HazardState& trail = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar::Decimal("0.75"),
+                              2147483647, 2147483647, 12);
+  trail.SegmentEnd = At(3, 0);
+  trail.OwnerEnemyId = charger.Id;
+  trail.ChargePending = true;
+  charger.Health = 0;
+  StepAt(10);
+  ASSERT_EQ(World.Hazards.size(), 1u);
+  EXPECT_FALSE(World.Hazards[0]->ChargePending);
+  EXPECT_EQ(World.Hazards[0]->LiveTick, 34);
+}
+
+}  // namespace
