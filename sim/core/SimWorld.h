@@ -12,6 +12,7 @@
 
 #include "sim/combat/CollisionBody.h"
 #include "sim/combat/EnemyAttackDecl.h"
+#include "sim/combat/PendingHit.h"
 #include "sim/core/QueryScratch.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
@@ -97,6 +98,8 @@ class SimWorld {
   EntityList<PendingSplit> PendingSplits;
   int NextBarrelRefillTick = 0;
   EntityList<EffigyState> Effigies;
+  // Enemy hits on players and effigies queued this tick, in order; emptied once they resolve.
+  std::vector<PendingHit> PendingHits;
   // Elemental footprints enemies declared this tick; emptied once enemy hits resolve.
   std::vector<EnemyAttackDecl> EnemyAttackDecls;
   // Emptied when enemy hits start resolving, so an early-returning tick keeps the last ones.

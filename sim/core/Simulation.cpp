@@ -3,9 +3,18 @@
 #include <utility>
 
 #include "sim/combat/CastingSystem.h"
+#include "sim/combat/CleanupSystem.h"
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/EffectSystem.h"
+#include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/HazardSystem.h"
+#include "sim/combat/HitSystem.h"
 #include "sim/combat/PlayerSystem.h"
+#include "sim/combat/StatusSystem.h"
+#include "sim/enemies/EnemySupportSystem.h"
+#include "sim/enemies/EnemySystem.h"
+#include "sim/enemies/HostileSystem.h"
+#include "sim/enemies/ShieldMotion.h"
 #include "sim/runs/RunState.h"
 
 namespace sim {
@@ -32,14 +41,28 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   world.StrikeLabels.clear();
   ++world.Tick;
 
-  // A finished run only counts its ticks.
-  if (world.Run != nullptr && world.Run->Over) return TakeEvents(world);
+  // A finished run only counts its ticks and retires what ended.
+  if (world.Run != nullptr && world.Run->Over) {
+    CleanupSystem::RetireEnded(world);
+    return TakeEvents(world);
+  }
 
   PlayerSystem::Move(world, commands);
   CastingSystem::RecoverFrostwindCooldowns(world);
   CastingSystem::Cast(world, commands);
   EffectSystem::Advance(world);
   ContactSystem::Resolve(world);
+  ShieldMotion::Step(world);
+  HitSystem::Apply(world);
+  StatusSystem::Tick(world);
+  // Shots fired by enemies this tick wait for the next one to move.
+  const int shotsBefore = static_cast<int>(world.Hostiles.size());
+  EnemySystem::Step(world, world.PendingHits);
+  EnemySupportSystem::Step(world, world.PendingHits);
+  HostileSystem::Advance(world, shotsBefore, world.PendingHits);
+  HazardSystem::Step(world, world.PendingHits);
+  EnemyReactionSystem::Resolve(world, world.PendingHits);
+  CleanupSystem::Run(world);
 
   return TakeEvents(world);
 }

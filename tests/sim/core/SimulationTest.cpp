@@ -78,6 +78,21 @@ TEST(Simulation, StepMovesAndCastsFromTheCommands) {
   EXPECT_FALSE(events.empty());
 }
 
+TEST(Simulation, AnEnemyClosesStrikesAndItsHitResolvesWithinTheTick) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Runner, At(0, 16)).Build();
+  SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  int struckAt = 0;
+  for (int tick = 1; tick <= 200 && struckAt == 0; ++tick) {
+    for (const SimEvent& event : simulation->Step({}))
+      if (event.Type == SimEventType::PlayerHit) struckAt = world.Tick;
+    ASSERT_TRUE(world.PendingHits.empty()) << "queued hits resolve in the tick that queued them";
+    ASSERT_TRUE(world.EnemyAttackDecls.empty());
+  }
+  ASSERT_GT(struckAt, 0);
+  EXPECT_LT(player.Health, Tuning::PlayerHealth);
+}
+
 TEST(Simulation, AFinishedRunOnlyCountsItsTicks) {
   auto simulation = WorldBuilder().Player(At(0, 0)).Build();
   SimWorld& world = simulation->World();
