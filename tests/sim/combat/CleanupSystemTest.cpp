@@ -93,6 +93,9 @@ TEST_F(CleanupSystemTest, RetireEndedDropsDeadShotsAndEffectsInOrder) {
   HostileState& kept = world.FireShot(5, At(0, 0), At(1, 0), SimScalar(1), 0);
   HostileState& spent = world.FireShot(5, At(0, 0), At(1, 0), SimScalar(1), 0);
   spent.Dead = true;
+  // Read now: a retired shot is released with its list entry.
+  const int spentId = spent.Id;
+  const Vec2 spentAt = spent.Position;
   const int keptEffect = effects[1]->Id;
   const int first = effects[0]->Id;
   const int last = effects[2]->Id;
@@ -109,7 +112,7 @@ TEST_F(CleanupSystemTest, RetireEndedDropsDeadShotsAndEffectsInOrder) {
   EXPECT_EQ(world.Ended[1]->Id, last);
   EXPECT_EQ(world.EndedEffects().size(), 2u);
   ASSERT_EQ(world.Events.size(), 3u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::HostileEnded, spent.Id, spent.Position));
+  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::HostileEnded, spentId, spentAt));
   EXPECT_EQ(world.Events[1], SimEvent(SimEventType::EffectEnded, first, At(0, 2), 3, SimScalar::Zero, Element::Storm,
                                       ReactedState::Steam, AbilityId::Fireball));
   EXPECT_EQ(world.Events[2], SimEvent(SimEventType::EffectEnded, last, At(2, 2), 2, SimScalar::Zero, Element::Storm,

@@ -151,14 +151,15 @@ TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
 }
 
 TEST_F(HazardWorld, StepLabelsBeforeTheHazardsAct) {
-  const HazardState& fire = Hazard(HazardKind::Embers, At(0, 0), SimScalar(2), 0, 100);
-  const HazardState& strike = Hazard(HazardKind::Strike, At(1, 0), SimScalar(1), 10, 10);
+  // Ids are read first: a one-strike hazard is gone once it has struck.
+  const int fire = Hazard(HazardKind::Embers, At(0, 0), SimScalar(2), 0, 100).Id;
+  const int strike = Hazard(HazardKind::Strike, At(1, 0), SimScalar(1), 10, 10).Id;
   StepAt(10);
   ASSERT_EQ(World.Events.size(), 2u);
   EXPECT_EQ(World.Events[0].Type, SimEventType::Reaction);
-  EXPECT_EQ(World.Events[0].Subject, strike.Id);
-  EXPECT_EQ(World.Events[0].Other, fire.Id);
-  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::HazardStruck, strike.Id, At(1, 0), 1, SimScalar(3)));
+  EXPECT_EQ(World.Events[0].Subject, strike);
+  EXPECT_EQ(World.Events[0].Other, fire);
+  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::HazardStruck, strike, At(1, 0), 1, SimScalar(3)));
 }
 
 TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
@@ -177,13 +178,14 @@ TEST_F(HazardWorld, UnnamedKindIsFire) {
 TEST_F(HazardWorld, StrikeEventCarriesTrailEndAndDropRadius) {
   HazardState& trail = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar(1), 3, 3, 12);
   trail.SegmentEnd = At(4, 0);
-  Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20);
+  const int trailId = trail.Id;
+  const int dropId = Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20).Id;
   StepAt(3);
   ASSERT_EQ(World.Events.size(), 2u);
-  SimEvent first(SimEventType::HazardStruck, trail.Id, At(0, 0), 21, SimScalar(12));
+  SimEvent first(SimEventType::HazardStruck, trailId, At(0, 0), 21, SimScalar(12));
   first.SegmentEnd = At(4, 0);
   EXPECT_EQ(World.Events[0], first);
-  SimEvent second(SimEventType::HazardStruck, trail.Id + 1, At(10, 0), 22, SimScalar(20));
+  SimEvent second(SimEventType::HazardStruck, dropId, At(10, 0), 22, SimScalar(20));
   second.ReactionAmount = SimScalar::Decimal("2.5");
   EXPECT_EQ(World.Events[1], second);
 }
@@ -202,11 +204,12 @@ TEST_F(HazardWorld, OrbitalDropShovesByTheEnemyItBrings) {
     World.Hazards.clear();
     HazardState& drop = Hazard(HazardKind::OrbitalDrop, At(0, 0), SimScalar(2), 7, 7, 20);
     drop.DropEnemy = c.Kind;
+    const int dropId = drop.Id;
     StepAt(7);
     ASSERT_EQ(Hits.size(), 1u);
     const PendingHit& hit = Hits[0];
     EXPECT_EQ(hit.Target.get(), &player);
-    EXPECT_EQ(hit.SourceId, drop.Id);
+    EXPECT_EQ(hit.SourceId, dropId);
     EXPECT_EQ(hit.Element, Element::None);
     EXPECT_EQ(hit.Then, sim::HitThen::Shove);
     EXPECT_EQ(hit.ThenFrom, At(0, 0));
