@@ -6,13 +6,14 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/EffectReactions.h"
+#include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
-#include "sim/combat/StatusSystem.h"
 #include "sim/combat/Knockback.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/ProjectileFlight.h"
-#include "sim/core/ReactionRules.h"
+#include "sim/combat/StatusSystem.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/ReactionRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
@@ -223,7 +224,7 @@ void OneShotTicks(SimWorld& world) {
   for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
     HazardState& hazard = *world.Hazards[h];
     const Element hazardElement = Partners::ElementOf(hazard);
-    if (hazard.LiveTick != world.Tick || Partners::Kinds::Ticks(hazard.Kind) || hazardElement == Element::None)
+    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind) || hazardElement == Element::None)
       continue;
     const Partner partner = Partner::Of(hazard);
     const Capsule hazardShape = Partners::ShapeOf(partner, world.Tick);

@@ -1,5 +1,6 @@
 #include "sim/combat/Partners.h"
 
+#include "sim/combat/HazardSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -36,7 +37,7 @@ Partner Partner::Of(const RecentBurst& burst) noexcept {
 sim::Element Partner::Element() const noexcept {
   switch (Kind) {
     case PartnerKind::Effect: return Effect->Element;
-    case PartnerKind::Hazard: return Partners::Kinds::ElementOf(Hazard->Kind);
+    case PartnerKind::Hazard: return HazardSystem::ElementOf(Hazard->Kind);
     case PartnerKind::Frost: return sim::Element::Frost;
     case PartnerKind::Orb: return sim::Element::Fire;
     case PartnerKind::EnemyAttack: return Attack.Element;
@@ -60,60 +61,6 @@ int Partner::Id() const noexcept {
 namespace Partners {
 
 namespace Kinds {
-
-bool Ticks(HazardKind kind) noexcept {
-  switch (kind) {
-    case HazardKind::Lava:
-    case HazardKind::Embers:
-    case HazardKind::Rime:
-    case HazardKind::Static:
-    case HazardKind::IceTrail:
-    case HazardKind::StormPatch:
-    case HazardKind::MoltenCrack:
-    case HazardKind::FrostCreep:
-    case HazardKind::EliteFirePatch:
-    case HazardKind::EliteFrostPatch:
-    case HazardKind::EliteFireTrail:
-    case HazardKind::EliteFrostTrail: return true;
-    default: return false;
-  }
-}
-
-sim::Element ElementOf(HazardKind kind) noexcept {
-  switch (kind) {
-    case HazardKind::Strike:
-    case HazardKind::Static:
-    case HazardKind::StormPatch:
-    case HazardKind::EliteStormCircle:
-    case HazardKind::EliteStormTrail: return sim::Element::Storm;
-    case HazardKind::Rime:
-    case HazardKind::IceTrail:
-    case HazardKind::FrostCreep:
-    case HazardKind::EliteFrostPatch:
-    case HazardKind::EliteFrostTrail: return sim::Element::Frost;
-    case HazardKind::DeathBlast:
-    case HazardKind::RiftEruption:
-    case HazardKind::StompArea:
-    case HazardKind::AnvilCrush:
-    case HazardKind::DormantCrack:
-    case HazardKind::HammerCircle:
-    case HazardKind::OrbitalDrop: return sim::Element::None;
-    default: return sim::Element::Fire;  // the fire kinds and any unnamed value
-  }
-}
-
-bool IsTrail(HazardKind kind) noexcept {
-  return kind == HazardKind::EliteFireTrail || kind == HazardKind::EliteFrostTrail ||
-         kind == HazardKind::EliteStormTrail;
-}
-
-SimScalar CreepRadius(const HazardState& hazard, int tick) {
-  const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
-  const SimScalar f = n < 1 ? SimScalar::One
-                            : SimMath::Clamp(SimScalar(tick - hazard.LiveTick) / SimScalar(n),
-                                             SimScalar::Zero, SimScalar::One);
-  return Tuning::LichCreepFrom + (Tuning::LichCreepTo - Tuning::LichCreepFrom) * f;
-}
 
 SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
   const SimScalar dx = SimMath::Abs(point.X - centre.X);
@@ -202,8 +149,8 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     if (hazard.Id == selfId || !Live(hazard, world.Tick)) continue;
-    if (!oneShots && !Kinds::Ticks(hazard.Kind)) continue;
-    const sim::Element hazardElement = Kinds::ElementOf(hazard.Kind);
+    if (!oneShots && !HazardSystem::Ticks(hazard.Kind)) continue;
+    const sim::Element hazardElement = HazardSystem::ElementOf(hazard.Kind);
     if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
       continue;
     const Partner partner = Partner::Of(hazard);
@@ -285,10 +232,10 @@ Capsule ShapeOf(const Partner& partner, int tick) {
     case PartnerKind::Hazard: {
       const HazardState& hazard = *partner.Hazard;
       if (hazard.Kind == HazardKind::IceTrail || hazard.Kind == HazardKind::MoltenCrack ||
-          Kinds::IsTrail(hazard.Kind))
+          EliteHazards::IsTrail(hazard.Kind))
         return Capsule(hazard.Position, hazard.SegmentEnd, hazard.Radius);
       if (hazard.Kind == HazardKind::FrostCreep)
-        return Capsule::Circle(hazard.Position, Kinds::CreepRadius(hazard, tick));
+        return Capsule::Circle(hazard.Position, HazardSystem::CreepRadius(hazard, tick));
       return Capsule::Circle(hazard.Position, hazard.Radius);
     }
     case PartnerKind::Orb: return partner.OrbShape;
@@ -305,12 +252,12 @@ Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerSta
 }
 
 bool Live(const HazardState& hazard, int tick) {
-  if (Kinds::Ticks(hazard.Kind)) return hazard.LiveTick <= tick && tick < hazard.EndTick;
+  if (HazardSystem::Ticks(hazard.Kind)) return hazard.LiveTick <= tick && tick < hazard.EndTick;
   return tick == hazard.LiveTick;
 }
 
 SimScalar Dps(const HazardState& hazard) {
-  if (!Kinds::Ticks(hazard.Kind)) return SimScalar::Zero;
+  if (!HazardSystem::Ticks(hazard.Kind)) return SimScalar::Zero;
   return hazard.Damage / Tuning::BurnTickInterval;
 }
 
@@ -319,7 +266,7 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner) {
     case PartnerKind::Effect:
       return partner.Effect == nullptr ? SimScalar::Zero : partner.Effect->HitValueAt(world.Tick);
     case PartnerKind::Hazard:
-      if (!Kinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
     case PartnerKind::Orb: return partner.Orbit->Damage;
     case PartnerKind::EnemyAttack:
@@ -338,7 +285,7 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
       return partner.Effect == nullptr ? SimScalar::Zero
                                        : self.ReactionBFrom(*partner.Effect, world.Tick);
     case PartnerKind::Hazard:
-      if (!Kinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       if (self.HitsOnce) return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
       return Dps(*partner.Hazard) * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
     case PartnerKind::Orb: return partner.Orbit->Damage;
@@ -351,7 +298,7 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
   return SimScalar::Zero;
 }
 
-sim::Element ElementOf(const HazardState& hazard) { return Kinds::ElementOf(hazard.Kind); }
+sim::Element ElementOf(const HazardState& hazard) { return HazardSystem::ElementOf(hazard.Kind); }
 
 }  // namespace Partners
 

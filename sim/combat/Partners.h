@@ -115,13 +115,9 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner);
 SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner);
 sim::Element ElementOf(const HazardState& hazard);
 
-// Reads of hazards and orbits that belong to the hazard and orbit systems;
-// kept here until those systems exist, and used only by the reaction code.
+// Reads of the lava grates and orbits that belong to the room-hazard and
+// orbit systems; kept here until those systems exist.
 namespace Kinds {
-bool Ticks(HazardKind kind) noexcept;
-sim::Element ElementOf(HazardKind kind) noexcept;
-bool IsTrail(HazardKind kind) noexcept;  // the elite trails
-SimScalar CreepRadius(const HazardState& hazard, int tick);
 SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point);
 // owner is set on every path; nullptr when the owner is absent.
 bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner);

@@ -10,6 +10,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemySystem.h"
 #include "sim/runs/rooms/RoomShape.h"
 
 namespace sim::EffectSystem {
@@ -18,20 +19,6 @@ namespace {
 
 // 1/65536: slack of the square pre-test.
 constexpr SimScalar kSquareSlack = SimScalar::FromRaw(0x10000);
-
-// The enemies' turn toward a direction, limited to maxDegrees: the signed
-// angle between the two, clamped, then the counter-clockwise rotation with
-// each product truncated, renormalised.
-Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
-  const SimScalar cross = from.X * to.Y - from.Y * to.X;
-  const SimScalar dot = Vec2::Dot(from, to);
-  const SimScalar degrees =
-      SimMath::Clamp(SimMath::Atan2(cross, dot) * 180 / SimMath::Pi, -maxDegrees, maxDegrees);
-  const SimScalar angle = degrees * SimMath::Pi / 180;
-  const SimScalar cos = SimMath::Cos(angle);
-  const SimScalar sin = SimMath::Sin(angle);
-  return Vec2(from.X * cos - from.Y * sin, from.X * sin + from.Y * cos).Normalized();
-}
 
 }  // namespace
 
@@ -77,7 +64,7 @@ void SteerBolt(const SimWorld& world, EffectState& bolt, SimScalar time) {
     bolt.HomingTargetId = 0;
     return;
   }
-  bolt.Direction = TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
+  bolt.Direction = EnemySystem::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
                               SimScalar(HomingDegreesPerSecond) * time);
 }
 

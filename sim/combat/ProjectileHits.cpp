@@ -15,15 +15,13 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/ShieldMotion.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/StatSheet.h"
 
 namespace sim::HitSystem {
 
 namespace {
-
-// The centre of the shield circle, ahead of the bearer along its facing.
-Vec2 ShieldCentre(const EnemyState& enemy) { return enemy.Position + enemy.Facing.Normalized() * enemy.ShieldOffset; }
 
 bool ShieldedAgainst(const EnemyState& enemy, Vec2 from) { return enemy.Shielded && ShieldBlocks(enemy, from); }
 
@@ -98,7 +96,7 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
   normal = Vec2::Zero;
   if (length <= SimScalar::FromRaw(0x10C6)) return false;  // about one millionth
   bool hit = false;
-  const Vec2 centre = ShieldCentre(enemy);
+  const Vec2 centre = ShieldMotion::Centre(enemy);
   const Vec2 rel = from - centre;
   const SimScalar r = Tuning::ShieldSurfaceRadius + radius;
   const SimScalar d = Vec2::Dot(rel, heading);
@@ -132,7 +130,7 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
 }
 
 bool ShieldBlocks(const EnemyState& enemy, Vec2 from) {
-  const Vec2 rel = from - ShieldCentre(enemy);
+  const Vec2 rel = from - ShieldMotion::Centre(enemy);
   if (!(rel.LengthSquared() > SimScalar::Zero)) return false;
   return Vec2::Dot(rel.Normalized(), enemy.Facing) >= ShieldArcCosine();
 }
@@ -158,7 +156,7 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     EnemyState& enemy = *contact.Enemy;
     if (projectile.HitEnemies.Contains(enemy.Id)) continue;
     if (contact.Shield) {
-      projectile.Position = ShieldCentre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
+      projectile.Position = ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
       projectile.End(EndReason::Blocked);
       world.Emit(SimEvent(SimEventType::AttackBlocked, enemy.Id, projectile.Position, projectile.Id));
       break;

@@ -5,6 +5,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemySupportSystem.h"
 #include "sim/runs/rooms/RoomShape.h"
 
 namespace sim::EnemyAttacks {
@@ -12,8 +13,6 @@ namespace sim::EnemyAttacks {
 namespace {
 
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
-// The bombardment circle of the support enemies.
-constexpr SimScalar kBlastRadius = 2;
 constexpr int kLandingPushes = 4;
 
 bool CircleOverlaps(Vec2 at, SimScalar radius, const Capsule& shape) {
@@ -37,7 +36,7 @@ Capsule Shape(const EnemyState& e, int /*tick*/) {
     case AttackKind::Charge:
       return Capsule(e.AttackOrigin, e.AttackPoint, e.Radius);
     case AttackKind::Bombard:
-      return Capsule::Circle(e.AttackPoint, kBlastRadius);
+      return Capsule::Circle(e.AttackPoint, EnemySupportSystem::BlastRadius);
     case AttackKind::Lunge:
     case AttackKind::Mend:
       break;

@@ -19,13 +19,6 @@ namespace sim::ShieldWaveSystem {
 namespace {
 
 // Counter-clockwise by degrees, not renormalised.
-Vec2 Rotate(Vec2 direction, SimScalar degrees) {
-  const SimScalar radians = degrees * SimMath::Pi / 180;
-  const SimScalar c = SimMath::Cos(radians);
-  const SimScalar s = SimMath::Sin(radians);
-  return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
-}
-
 void HitPlayer(SimWorld& world, std::vector<PendingHit>& hits, const EnemyDeliveryState& d,
                PlayerState& player, int sourceId) {
   EnemyReactionSystem::Hit(world, hits, player, d.Amount, sourceId, d.Element, AttackShape::Burst,
@@ -64,7 +57,7 @@ std::array<Vec2, ArcPoints> BuildArc() {
   for (int i = 0; i < ArcPoints; ++i) {
     const SimScalar degrees =
         -Tuning::ShieldHalfArc + SimScalar(2) * Tuning::ShieldHalfArc * SimScalar(i) / SimScalar(ArcSegments);
-    arc[static_cast<std::size_t>(i)] = Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
+    arc[static_cast<std::size_t>(i)] = EnemySystem::Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
   }
   return arc;
 }

@@ -3,6 +3,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemySystem.h"
 
 namespace sim {
 
@@ -17,16 +18,6 @@ bool IsBeamZoneOrAura(sim::Body body) {
   return body == sim::Body::Beam || body == sim::Body::Zone || body == sim::Body::Aura;
 }
 
-// The enemies' counter-clockwise turn in degrees: the same products, not
-// renormalised.
-Vec2 Rotate(Vec2 direction, SimScalar degrees) {
-  const SimScalar angle = degrees * SimMath::Pi / 180;
-  const SimScalar cos = SimMath::Cos(angle);
-  const SimScalar sin = SimMath::Sin(angle);
-  return Vec2(direction.X * cos - direction.Y * sin, direction.X * sin + direction.Y * cos);
-}
-
-SimScalar Cross(Vec2 a, Vec2 b) { return a.X * b.Y - a.Y * b.X; }
 
 int RampTicks(const EffectState& effect, int tick) {
   return SimMath::Clamp(tick - effect.StartTick, 0, effect.RampCapTicks);
@@ -108,7 +99,7 @@ void EffectState::ScatteringOutline(std::span<Vec2> outline) const {
   int at = 1;
   for (int i = 0; i <= 2 * ScatteringCapSegments; i += 2) {
     const SimScalar b = SimScalar::One - SimScalar(i) / ScatteringCapSegments;
-    outline[at++] = Position + perp * (Radius * b) + Rotate(Direction, BeamSpread * b / 2) * Length;
+    outline[at++] = Position + perp * (Radius * b) + EnemySystem::Rotate(Direction, BeamSpread * b / 2) * Length;
   }
   outline[at] = Position - perp * Radius;
 }
@@ -119,7 +110,7 @@ bool EffectState::InsideScatteringOutline(Vec2 point, std::span<const Vec2> outl
     // The closing edge (last to first) comes first.
     const Vec2 start = i == 0 ? outline[n - 1] : outline[i - 1];
     const Vec2 end = outline[i];
-    if (Cross(end - start, point - start) > SimScalar::Zero) return false;
+    if (Geometry::Cross(end - start, point - start) > SimScalar::Zero) return false;
   }
   return true;
 }
