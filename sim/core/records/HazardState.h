@@ -29,6 +29,9 @@ struct HazardState {
     return std::shared_ptr<HazardState>(new HazardState(*this));
   }
 
+  // Whether its kind deals damage on ticks rather than in one strike.
+  bool Ticks() const noexcept;
+
  private:
   HazardState(const HazardState&) = default;
 };

@@ -72,5 +72,17 @@ TEST(RecentBurst, HoldsItsFiveValues) {
   EXPECT_EQ(burst.FiredTick, 40);
 }
 
+TEST(HazardState, TicksByItsKind) {
+  HazardState hazard;
+  hazard.Kind = HazardKind::Embers;
+  EXPECT_TRUE(hazard.Ticks());
+  hazard.Kind = HazardKind::Strike;
+  EXPECT_FALSE(hazard.Ticks());
+  hazard.Kind = HazardKind::EliteStormTrail;
+  EXPECT_FALSE(hazard.Ticks());
+  hazard.Kind = HazardKind::EliteFrostTrail;
+  EXPECT_TRUE(hazard.Ticks());
+}
+
 }  // namespace
 }  // namespace sim
