@@ -7,33 +7,14 @@
 
 #include "sim/core/SimRandom.h"
 #include "sim/runs/rooms/StampFootprints.h"
+#include "tests/support/GridDrawing.h"
 
 namespace sim {
 namespace {
 
 using RoomStamps::FootprintCell;
 
-// Rows north first, as on a map. '#' is rock, every other character floor;
-// 'S' then becomes Stamp, 'R' Reserved, 'V' Service and 'g' StampGap. Drawn
-// cell (x, y), y counted from the bottom row, is grid cell (x + 1, y + 1).
-RoomGrid Draw(const std::vector<std::string>& rows) {
-  const int height = static_cast<int>(rows.size());
-  const int width = static_cast<int>(rows[0].size());
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(width * height), 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      mask[static_cast<std::size_t>(x + y * width)] = rows[static_cast<std::size_t>(height - 1 - y)][x] != '#';
-  RoomGrid grid(width, height, mask);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const char ch = rows[static_cast<std::size_t>(height - 1 - y)][x];
-      if (ch == 'S') grid.SetCell(x + 1, y + 1, RoomGrid::Stamp);
-      if (ch == 'R') grid.SetCell(x + 1, y + 1, RoomGrid::Reserved);
-      if (ch == 'V') grid.SetCell(x + 1, y + 1, RoomGrid::Service);
-      if (ch == 'g') grid.SetCell(x + 1, y + 1, RoomGrid::StampGap);
-    }
-  return grid;
-}
+using sim_testing::Draw;
 
 RoomGrid Open(int width, int height) {
   return Draw(
