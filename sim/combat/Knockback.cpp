@@ -4,6 +4,7 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemyAi.h"
 
 namespace sim::Knockback {
 
@@ -27,11 +28,12 @@ void FromPoint(SimWorld& world, EnemyState& enemy, Vec2 point, SimScalar metres)
   Along(world, enemy, dir, metres);
 }
 
-void Along([[maybe_unused]] SimWorld& world, EnemyState& enemy, Vec2 direction, SimScalar metres) {
+void Along(SimWorld& world, EnemyState& enemy, Vec2 direction, SimScalar metres) {
   if (!enemy.Targetable() || metres <= SimScalar::Zero || direction == Vec2::Zero || Immune(enemy))
     return;
   const SimScalar m = metres * Factor(enemy);
   enemy.Velocity = enemy.Velocity + direction * (m * Tuning::KnockbackDecay);
+  EnemyAi::Interrupt(world, enemy, AiTrigger::Knockback);
 }
 
 }  // namespace sim::Knockback
