@@ -189,7 +189,7 @@ TEST(DoorOffers, DistinctSwapsTheLastKindForTheNextFreeOne) {
        {Spec(RoomReward::None, {{M::VolatileDead, 1}})},
        Spec(RoomReward::None, {{M::OrbitalDrop, 1}}),
        "None [Brood 1]"},
-      {"skips kinds the spec holds, keeps the tier",
+      {"skips kinds the RoomSpec holds, keeps the tier",
        {},
        Spec(RoomReward::Xp, {{M::VolatileDead, 1}, {M::OrbitalDrop, 2}}),
        "Xp [VolatileDead 1, Brood 2]"},
@@ -207,7 +207,7 @@ TEST(DoorOffers, DistinctSwapsTheLastKindForTheNextFreeOne) {
 
 TEST(DoorOffers, DistinctFallsBackToEarlierSlotsThenToTheSpec) {
   using M = RoomModifier;
-  // Every variant of the single slot is offered already: the spec comes back.
+  // Every variant of the single slot is offered already: the RoomSpec comes back.
   std::vector<RoomSpec> all;
   for (int kind = 1; kind <= 12; ++kind) all.push_back(Spec(RoomReward::None, {{static_cast<M>(kind), 1}}));
   const RoomSpec horde = Spec(RoomReward::None, {{M::Horde, 1}});
