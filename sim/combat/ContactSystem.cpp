@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim/combat/BurstReactions.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
@@ -13,23 +14,6 @@
 namespace sim::ContactSystem {
 
 namespace {
-
-// The burst rules this pass needs; they belong with the bursts.
-bool BurstIsDue(const EffectState& burst, int tick) {
-  return burst.Body == sim::Body::Burst && !burst.Dead && !burst.Fired && burst.FireTick <= tick;
-}
-
-// Where the projectile's path this tick enters the burst.
-Vec2 BurstContactPoint(const EffectState& projectile, const Capsule& burst) {
-  const Vec2 delta = projectile.Position - projectile.PreviousPosition;
-  const SimScalar length = delta.Length();
-  const Vec2 direction = length > SimScalar::Zero ? delta * (SimScalar::One / length) : Vec2::Zero;
-  SimScalar t{};
-  if (Geometry::RayEntersCapsule(projectile.PreviousPosition, direction, length, burst,
-                                 projectile.Radius + burst.Radius, t))
-    return projectile.PreviousPosition + direction * t;
-  return projectile.Position;
-}
 
 bool AnyOtherPartner(const SimWorld& world) {
   // Boss ground and the Lich's frost join this test once the world holds a boss.
@@ -77,7 +61,7 @@ bool VelmoraPair(EffectState& a, EffectState& b, EffectState*& reacted, EffectSt
 }
 
 bool ProjectilePartner(const EffectState& other, int tick) {
-  return other.Body == sim::Body::Projectile || other.ReactsAsArea() || BurstIsDue(other, tick);
+  return other.Body == sim::Body::Projectile || other.ReactsAsArea() || BurstReactions::IsDue(other, tick);
 }
 
 bool BodiesCanReact(const EffectState& a, const EffectState& b, int tick) {
@@ -110,9 +94,9 @@ void Resolve(SimWorld& world) {
       Vec2 contact{};
       if (!Geometry::Overlaps(e.Shape(), f.Shape(), contact)) continue;
       if (e.Body == sim::Body::Burst)
-        contact = BurstContactPoint(f, e.Shape());
+        contact = BurstReactions::ContactPoint(f, e.Shape());
       else if (f.Body == sim::Body::Burst)
-        contact = BurstContactPoint(e, f.Shape());
+        contact = BurstReactions::ContactPoint(e, f.Shape());
       if (triple)
         EffectReactions::ResolveVelmora(world, *reacted, Partner::Of(*met), contact);
       else if (e.Body == sim::Body::Burst)
@@ -135,7 +119,7 @@ void MeetPartners(SimWorld& world, std::span<const ReactedState> before, std::si
       continue;
     if (effect.Reacted != before[k]) continue;  // reacted in the pair pass
     if (effect.HasReacted && !CompletesVelmora(effect)) continue;
-    // Recent bursts meet projectiles here once the burst reactions exist.
+    if (BurstReactions::MeetProjectile(world, effect)) continue;
     const std::optional<sim::Element> missing =
         effect.HasReacted ? ReactionRules::Missing(effect.Reacted) : std::nullopt;
     MeetFirst(world, effect, PartnerSide::Player, effect.Shape(), missing);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/combat/DamageTargets.h"
+#include "sim/combat/Partners.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -130,6 +132,22 @@ void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children, S
 void FiringLine(SimWorld& world, EffectState& bolt, Vec2 from, Vec2 to);
 void ImbueBolt(SimWorld& world, EffectState& bolt, Vec2 from, Vec2 to,
                const std::vector<EffectState*>& frostFields);
+
+// --- Bursts --------------------------------------------------------------
+
+// The strongest reaction a burst's hits used.
+enum class BurstHits : std::int32_t { None = 0, Pair = 1, Velmora = 2 };
+
+void FireBurst(SimWorld& world, EffectState& burst);
+// enemiesHit is set to the number of distinct enemies hit.
+BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, int& enemiesHit);
+DamageTargets::Query BurstTargets(const SimWorld& world, const EffectState& burst);
+void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& partner, BurstHits hits);
+// Whether a third element is present where burst and partner meet; third is
+// set to Partner::Frost first and to the third partner on success.
+bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner& partner, Partner& third);
+bool TouchesPartner(const SimWorld& world, const Partner& third, const Partner& partner);
+void FreezeIfDeep(SimWorld& world, const EffectState& burst, EnemyState& enemy);
 
 // --- The tick's hit pass ---------------------------------------------------
 

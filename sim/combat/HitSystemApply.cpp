@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/EffectReactions.h"
@@ -286,7 +287,16 @@ void Apply(SimWorld& world) {
         ApplyProjectile(world, effect, frostFieldsBuilt ? &frostFields : nullptr);
         if (effect.EndsThisTick) WallImpact(world, effect);
         break;
-      case sim::Body::Burst: break;
+      case sim::Body::Burst:
+        // A Whiteout wave advances with the ultimates instead of firing.
+        if (effect.Source == AbilityId::Whiteout) break;
+        if (world.Tick >= effect.FireTick && !effect.Fired) {
+          effect.Fired = true;
+          FireBurst(world, effect);
+          BurstReactions::Record(world, effect);
+          effect.End(sim::EndReason::Fired);
+        }
+        break;
     }
   }
   if (frostFieldsBuilt) frostFields.clear();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"
 #include "sim/combat/ContactSystem.h"
@@ -40,6 +41,7 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   world.RoomOutcomes.clear();
   world.StrikeLabels.clear();
   ++world.Tick;
+  BurstReactions::Prune(world);
 
   // A finished run only counts its ticks and retires what ended.
   if (world.Run != nullptr && world.Run->Over) {

@@ -173,6 +173,7 @@ TEST_F(HitSystemApply, DeadEffectsAndBurstsOrProjectilesDoNotTickAsAreas) {
   zone.End(EndReason::Expired);
   EffectState& burst = Zone(At(10, 0), SimScalar(3));
   burst.Body = sim::Body::Burst;
+  burst.FireTick = 1000;  // before its tick a burst does nothing, and never ticks as an area
   StepTo(20);
   EXPECT_TRUE(Hits().empty());
 }
