@@ -5,6 +5,7 @@
 
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/ReviveRules.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -476,9 +477,8 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
 }
 
 void Continue(SimWorld& world, PlayerState& player, const PendingHit& hit) {
-  (void)world;
-  // The revive immune window keeps the player in place once revives exist.
-  if (hit.Then == HitThen::None) return;
+  // The revive immune window keeps the player in place.
+  if (hit.Then == HitThen::None || ReviveRules::Immune(world, player)) return;
   const Vec2 away = hit.Then == HitThen::Shove ? player.Position - hit.ThenFrom
                                                : hit.ThenFrom - player.Position;
   Vec2 direction{};

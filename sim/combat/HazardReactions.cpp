@@ -15,6 +15,7 @@
 #include "sim/combat/PendingHit.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/PlayerStatuses.h"
+#include "sim/combat/ReviveRules.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -113,6 +114,7 @@ void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
 }
 
 void ApplyToPlayer(SimWorld& world, PlayerState& p, ReactedState reaction, SimScalar reacted) {
+  if (ReviveRules::Immune(world, p)) return;
   const int now = world.Tick;
   const int end = now + Tuning::Ticks(Tuning::StatusDuration);
   const bool velmora = reaction == ReactedState::Velmora;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/combat/CastingSystem.h"
+#include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -68,7 +69,8 @@ bool Lands(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
       world.Emit(e);
     }
     // The revive immune window also keeps Close Call away once revives exist.
-    if (tick < player.DashEndTick && !player.DashDodged && !permanent) CloseCall(world, player);
+    if (tick < player.DashEndTick && !player.DashDodged && !permanent && !ReviveRules::Immune(world, player))
+      CloseCall(world, player);
     return false;
   }
 

@@ -3,6 +3,7 @@
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/PlayerDamage.h"
+#include "sim/combat/ReviveRules.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -49,6 +50,7 @@ bool IsFrostHazard(HazardKind kind) {
 // The revive immune window turns these three away once revives exist.
 
 void Burn(SimWorld& world, PlayerState& player, SimScalar hit, int tick) {
+  if (ReviveRules::Immune(world, player)) return;
   const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
   const bool wasBurning = player.IsBurning();
   player.BurnStored += (hit * Tuning::BurnPerSecond) * Tuning::StatusDuration;
@@ -58,9 +60,13 @@ void Burn(SimWorld& world, PlayerState& player, SimScalar hit, int tick) {
   Announce(world, player, StatusKind::Burn, true);
 }
 
-void Chill(SimWorld& world, PlayerState& player, int tick) { ChillFor(world, player, tick); }
+void Chill(SimWorld& world, PlayerState& player, int tick) {
+  if (ReviveRules::Immune(world, player)) return;
+  ChillFor(world, player, tick);
+}
 
 void Shock(SimWorld& world, PlayerState& player, int tick) {
+  if (ReviveRules::Immune(world, player)) return;
   player.ShockedEndTick = SimMath::Max(player.ShockedEndTick, tick + StatusTicks);
   Announce(world, player, StatusKind::Shocked, true);
 }
@@ -74,7 +80,8 @@ void Statuses(SimWorld& world, int tick, bool opening) {
     // Frozen ground. The room's frozen floor, the Lich's frost, Warden nova
     // circles, revive immunity and frost-ground relics join this test once
     // they exist.
-    if (player.Alive() && !opening && InRime(world, player, tick)) ChillFor(world, player, tick);
+    if (player.Alive() && !opening && !ReviveRules::Immune(world, player) && InRime(world, player, tick))
+      ChillFor(world, player, tick);
 
     if (player.Alive() && player.RegainTicksLeft >= 1) {
       const SimScalar share = player.RegainPool / SimScalar(player.RegainTicksLeft);

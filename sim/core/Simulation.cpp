@@ -11,6 +11,8 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/PlayerSystem.h"
+#include "sim/combat/ReviveRules.h"
+#include "sim/combat/ReviveSystem.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
@@ -49,6 +51,9 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
     return TakeEvents(world);
   }
 
+  std::vector<PlayerCommand> risen;
+  commands = Rising(world, commands, risen);
+
   PlayerSystem::Move(world, commands);
   CastingSystem::RecoverFrostwindCooldowns(world);
   CastingSystem::Cast(world, commands);
@@ -65,6 +70,7 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   HazardSystem::Step(world, world.PendingHits);
   EnemyReactionSystem::Resolve(world, world.PendingHits);
   CleanupSystem::Run(world);
+  ReviveSystem::Step(world);
 
   return TakeEvents(world);
 }
@@ -79,6 +85,24 @@ std::vector<PlayerCommand> Simulation::Held(std::span<const PlayerCommand> comma
     held.push_back(std::move(masked));
   }
   return held;
+}
+
+std::span<const PlayerCommand> Simulation::Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+                                                  std::vector<PlayerCommand>& storage) {
+  bool copied = false;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const PlayerState* player = world.FindPlayer(commands[i].PlayerId);
+    if (player == nullptr || !ReviveRules::Rising(world, *player)) continue;
+    if (!copied) {
+      storage.assign(commands.begin(), commands.end());
+      copied = true;
+    }
+    PlayerCommand masked;
+    masked.PlayerId = player->Id;
+    masked.AimPoint = player->AimPoint;
+    storage[i] = std::move(masked);
+  }
+  return copied ? std::span<const PlayerCommand>(storage) : commands;
 }
 
 }  // namespace sim

@@ -35,6 +35,11 @@ class Simulation {
 
   // What a held player's command keeps: its seat and its aim.
   static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands);
+  // Rising players press nothing and keep their own aim. The commands are
+  // copied into storage on the first replacement only; otherwise the very
+  // same list comes back.
+  static std::span<const PlayerCommand> Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+                                               std::vector<PlayerCommand>& storage);
 
   SimWorld _world;
 };

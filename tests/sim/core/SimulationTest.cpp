@@ -17,6 +17,10 @@ struct SimulationTestAccess {
   static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands) {
     return Simulation::Held(commands);
   }
+  static std::span<const PlayerCommand> Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+                                               std::vector<PlayerCommand>& storage) {
+    return Simulation::Rising(world, commands, storage);
+  }
 };
 
 namespace {
@@ -91,6 +95,43 @@ TEST(Simulation, AnEnemyClosesStrikesAndItsHitResolvesWithinTheTick) {
   }
   ASSERT_GT(struckAt, 0);
   EXPECT_LT(player.Health, Tuning::PlayerHealth);
+}
+
+TEST(Simulation, RisingPlayersPressNothingAndKeepTheirOwnAim) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Player(At(4, 0)).Build();
+  SimWorld& world = simulation->World();
+  world.Run = std::make_unique<RunState>(nullptr, SkillTree::Full());
+  for (int id : {1, 2}) {
+    auto member = std::make_unique<RunPlayer>();
+    member->PlayerId = id;
+    world.Run->Players.push_back(std::move(member));
+  }
+  world.Players[0]->AimPoint = At(0, 9);
+  PlayerCommand first;
+  first.PlayerId = 1;
+  first.Move = At(1, 0);
+  first.AimPoint = At(5, 5);
+  first.Held = Buttons::Primary;
+  PlayerCommand second = first;
+  second.PlayerId = 2;
+  const std::vector<PlayerCommand> commands{first, second, PlayerCommand{}};
+
+  // Nobody rising: the very same list comes back.
+  std::vector<PlayerCommand> storage;
+  EXPECT_EQ(SimulationTestAccess::Rising(world, commands, storage).data(), commands.data());
+
+  // Player 1 is still rising after a revive.
+  world.Run->Players[0]->ImmuneEndTick = world.Tick + Tuning::Ticks(Tuning::ReviveShellSeconds) + 1;
+  const std::span<const PlayerCommand> masked = SimulationTestAccess::Rising(world, commands, storage);
+  ASSERT_EQ(masked.size(), 3u);
+  EXPECT_EQ(masked.data(), storage.data());
+  EXPECT_EQ(masked[0].PlayerId, 1);
+  EXPECT_EQ(masked[0].AimPoint, At(0, 9));
+  EXPECT_EQ(masked[0].Move, Vec2::Zero);
+  EXPECT_EQ(masked[0].Held, Buttons::None);
+  EXPECT_EQ(masked[1].Held, Buttons::Primary);
+  EXPECT_EQ(masked[1].AimPoint, At(5, 5));
+  EXPECT_EQ(masked[2].PlayerId, 0) << "a command of an absent player is left alone";
 }
 
 TEST(Simulation, AFinishedRunOnlyCountsItsTicks) {
