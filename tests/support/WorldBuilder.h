@@ -15,6 +15,14 @@
 
 namespace sim_testing {
 
+// The events of one type emitted so far, in emission order.
+inline std::vector<sim::SimEvent> EventsOf(const sim::SimWorld& world, sim::SimEventType type) {
+  std::vector<sim::SimEvent> found;
+  for (const sim::SimEvent& e : world.Events)
+    if (e.Type == type) found.push_back(e);
+  return found;
+}
+
 class WorldBuilder {
  public:
   WorldBuilder& Seed(int seed) {

@@ -58,12 +58,7 @@ class BurstReactionsTest : public ::testing::Test {
     return world.RecentBursts.back();
   }
 
-  std::vector<SimEvent> Of(SimEventType type) const {
-    std::vector<SimEvent> found;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == type) found.push_back(e);
-    return found;
-  }
+  std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }
 
   void ApplyAt(int tick) {
     world.Tick = tick;

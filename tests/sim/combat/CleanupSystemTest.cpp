@@ -58,12 +58,7 @@ class CleanupSystemTest : public ::testing::Test {
     e.VolatileElement = Element::Fire;
   }
 
-  std::vector<SimEvent> Of(SimEventType type) const {
-    std::vector<SimEvent> found;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == type) found.push_back(e);
-    return found;
-  }
+  std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }
 
   std::vector<int> Ids() const {
     std::vector<int> ids;

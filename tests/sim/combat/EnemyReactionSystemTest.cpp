@@ -65,12 +65,7 @@ class EnemyReactionSystemTest : public ::testing::Test {
   std::unique_ptr<Simulation> sim_;
 };
 
-std::vector<SimEvent> EventsOf(const SimWorld& world, SimEventType type) {
-  std::vector<SimEvent> out;
-  for (const SimEvent& e : world.Events)
-    if (e.Type == type) out.push_back(e);
-  return out;
-}
+using sim_testing::EventsOf;
 
 SimEvent Label(int key, Vec2 at, int other, Element element, ReactedState reaction,
                Element otherElement) {

@@ -64,12 +64,7 @@ class HitSystemApply : public ::testing::Test {
       if (e.Type == SimEventType::EnemyHit) subjects.push_back(e.Subject);
     return subjects;
   }
-  std::vector<SimEvent> Hits() const {
-    std::vector<SimEvent> hits;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == SimEventType::EnemyHit) hits.push_back(e);
-    return hits;
-  }
+  std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
 
   void StepTo(int tick) {
     world.Tick = tick;
@@ -293,12 +288,7 @@ TEST_F(HitSystemSheets, SharpEdgeNovaOnAChilledEnemyScalesBothParts) {
   Enemy(0).ChillEndTick = 21;
   HitSystem::Hit(world, nova, Enemy(0), SimScalar(10), ReactedState::Blizzard, SimScalar(10));
   // The hit's own statuses come first; then the facet moment and the hit.
-  const auto ofType = [&](SimEventType type) {
-    std::vector<SimEvent> found;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == type) found.push_back(e);
-    return found;
-  };
+  const auto ofType = [&](SimEventType type) { return sim_testing::EventsOf(world, type); };
   SimEvent moment(SimEventType::FacetMoment, Enemy(0).Id, Enemy(0).Position, 45);
   moment.Element = Element::Frost;
   moment.Ability = AbilityId::FrostNova;

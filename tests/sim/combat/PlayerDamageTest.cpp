@@ -39,12 +39,7 @@ void Member(SimWorld& world, int playerId, std::vector<RuleId> rules) {
   world.Run->Players.push_back(std::move(member));
 }
 
-std::vector<SimEvent> EventsOf(const SimWorld& world, SimEventType type) {
-  std::vector<SimEvent> out;
-  for (const SimEvent& e : world.Events)
-    if (e.Type == type) out.push_back(e);
-  return out;
-}
+using sim_testing::EventsOf;
 
 SimEvent Cancelled(const PlayerState& p, int source, SimScalar amount, int owner) {
   SimEvent e{};

@@ -30,12 +30,7 @@ SimEvent StatusEvent(const PlayerState& p, StatusKind kind, bool starts) {
   return e;
 }
 
-std::vector<SimEvent> EventsOf(const SimWorld& world, SimEventType type) {
-  std::vector<SimEvent> out;
-  for (const SimEvent& e : world.Events)
-    if (e.Type == type) out.push_back(e);
-  return out;
-}
+using sim_testing::EventsOf;
 
 class PlayerStatusesTest : public ::testing::Test {
  protected:

@@ -67,12 +67,7 @@ class ProjectileHits : public ::testing::Test {
     world.Run->Players.push_back(std::move(member));
   }
 
-  std::vector<SimEvent> Hits() const {
-    std::vector<SimEvent> hits;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == SimEventType::EnemyHit) hits.push_back(e);
-    return hits;
-  }
+  std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
 
  private:
   std::unique_ptr<Simulation> _simulation;

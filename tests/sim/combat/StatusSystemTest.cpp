@@ -53,12 +53,7 @@ class StatusSystemTest : public ::testing::Test {
     world.Run->Players.push_back(std::move(member));
   }
 
-  std::vector<SimEvent> Of(SimEventType type) const {
-    std::vector<SimEvent> found;
-    for (const SimEvent& e : world.Events)
-      if (e.Type == type) found.push_back(e);
-    return found;
-  }
+  std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }
 
   SimEvent Applied(const EnemyState& target, StatusKind kind, int owner) const {
     return SimEvent(SimEventType::StatusApplied, target.Id, target.Position, 0, SimScalar::Zero, Element::None,

@@ -12,6 +12,7 @@
 #include "sim/runs/RoomSpec.h"
 #include "sim/runs/RunState.h"
 #include "tests/support/SimMatchers.h"
+#include "tests/support/WorldBuilder.h"
 
 namespace {
 
@@ -311,10 +312,7 @@ TEST(WaveDirector, PreparationValueIsTheWaveAndWhatOfItLives) {
 }
 
 std::vector<SimEvent> WaveStarts(const SimWorld& world) {
-  std::vector<SimEvent> out;
-  for (const SimEvent& e : world.Events)
-    if (e.Type == SimEventType::WaveStarted) out.push_back(e);
-  return out;
+  return sim_testing::EventsOf(world, SimEventType::WaveStarted);
 }
 
 TEST(WaveDirector, StartAddsPlansHalfTheBossWavesPerPhaseChange) {
