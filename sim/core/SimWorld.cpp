@@ -12,6 +12,7 @@
 #include "sim/enemies/nav/FlowField.h"
 #include "sim/runs/RoomModifiers.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/hub/HubState.h"
 #include "sim/runs/rooms/RoomLayout.h"
 #include "sim/runs/rooms/RoomShape.h"
 #include "sim/runs/waves/WaveDirector.h"
@@ -70,7 +71,11 @@ bool SimWorld::DoorsSealed() const noexcept {
   return Run && Run->Layout && Run->Layout->SealedShape && Run->Layout->SealedShape.get() == _room.get();
 }
 
-int SimWorld::NextId() { return _nextId++; }
+int SimWorld::NextId() {
+  // Hub entities live above the session ids so the two never meet.
+  if (_hub != nullptr && Run == nullptr && _nextId <= HubEntityIdStart - 1) _nextId = HubEntityIdStart;
+  return _nextId++;
+}
 
 void SimWorld::ReservePlayerIds() noexcept {
   if (_nextId <= 4) _nextId = 5;
@@ -84,6 +89,8 @@ void SimWorld::RestoreNextId(int nextId) {
 }
 
 PlayerState& SimWorld::AddPlayer(Vec2 position, AbilityId primary, AbilityId secondary) {
+  if (_hub != nullptr && Run == nullptr && _nextId >= HubEntityIdStart)
+    throw InvalidOperationException("Late hub players must use their assigned session ID through AddHubPlayer.");
   const int id = _nextId++;
   return AddPlayer(id, position, primary, secondary);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,9 +39,11 @@ namespace sim {
 
 class EnemyNavigation;
 class FlowField;
+class HubState;
 class ISimPresentationObserver;
 class ISimTransientPresentationObserver;
 class RoomShape;
+class RoomSpec;
 class RunState;
 class WaveDirector;
 class WaveDirectorState;
@@ -128,6 +131,8 @@ class SimWorld {
   const FlowField& Flow() const noexcept { return *_flow; }
   // The wave director of the current room, or nullptr.
   WaveDirector* Director() const noexcept { return _director.get(); }
+  // Set once the world is a hub; never removed.
+  HubState* Hub() const noexcept { return _hub.get(); }
   EnemyNavigation& Navigation() noexcept { return *_navigation; }
   const EnemyNavigation& Navigation() const noexcept { return *_navigation; }
 
@@ -149,6 +154,8 @@ class SimWorld {
   PlayerState& AddPlayer(Vec2 position, AbilityId primary, AbilityId secondary);
   PlayerState& AddPlayer(int id, Vec2 position, AbilityId primary, AbilityId secondary);
   bool RemovePlayer(int playerId);
+  // A hub player keeps the session id the host assigned.
+  PlayerState& AddHubPlayer(int sessionId, Vec2 position);
 
   EnemyState& SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier modifier);
   HostileState& FireShot(int ownerId, Vec2 from, Vec2 direction, SimScalar damage, int targetId);
@@ -173,7 +180,12 @@ class SimWorld {
   FlowField& EffigyFlow(const EffigyState& effigy);
   void ForgetEffigyFlow(int effigyId);
 
+  // Starts the fight of a room and installs its director.
+  WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor, const RoomSpec& spec, bool boss);
   void StopRoom() noexcept;
+
+  HubState& StartHub(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing, SimScalar runGateRadius);
+  void RestoreHub(std::unique_ptr<HubState> hub);
 
   void RestoreRandomState(std::uint32_t state);
   // No state means no director.
@@ -197,6 +209,7 @@ class SimWorld {
   // Lookup by effigy id; ordered, so nothing depends on hashing.
   std::map<int, std::unique_ptr<FlowField>> _effigyFlows;
   std::unique_ptr<WaveDirector> _director;
+  std::unique_ptr<HubState> _hub;
   ISimPresentationObserver* _presentationObserver = nullptr;
   // The same observer when it also hears labels; found once, when attached.
   ISimTransientPresentationObserver* _transientObserver = nullptr;
