@@ -9,6 +9,7 @@
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/StatusSystem.h"
+#include "sim/combat/UltimateRules.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimMath.h"
@@ -38,6 +39,9 @@ void FireBurst(SimWorld& world, EffectState& burst) {
 }
 
 DamageTargets::Query BurstTargets(const SimWorld& world, const EffectState& burst) {
+  if (UltimateRules::IsStormline(burst))
+    return DamageTargets::In(world, Obb(burst.Position, burst.LineHalf.Normalized(), burst.LineHalf.Length(),
+                                        burst.Radius));
   if (burst.Source == AbilityId::Tempest && burst.SplashRadius > burst.Radius)
     return DamageTargets::In(world, Capsule::Circle(burst.Position, burst.SplashRadius));
   return DamageTargets::In(world, burst.Shape());
@@ -48,6 +52,7 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
   BurstHits result = BurstHits::None;
   const Capsule shape = burst.Shape();
   EffectState* history = FeedbackHistory(world, burst);
+  const bool stormline = UltimateRules::IsStormline(burst);
   const SimScalar eye = burst.Source == AbilityId::Thunderclap
                             ? CastingSystem::Facet(world, burst.OwnerId, FacetId::EyeOfTheStorm)
                             : SimScalar::Zero;
@@ -69,7 +74,7 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
           SimScalar::Zero, SimScalar::One - Vec2::Distance(burst.Position, enemy.Position) / burst.Radius);
       damage = burst.Damage * (SimScalar::One + eye * share);
     }
-    const Vec2 at = burst.Position;
+    const Vec2 at = stormline ? enemy.Position : burst.Position;
     const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
     // The partner must reach this enemy's body too.
     const Partner here =

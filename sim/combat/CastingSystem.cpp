@@ -5,7 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "sim/combat/EffectMovers.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/RecastRules.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/core/EnumFlags.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -14,6 +18,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/practice/PracticeRules.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/StatSheet.h"
@@ -35,16 +40,16 @@ const PlayerCommand& CommandOf(const PlayerState& player, std::span<const Player
 
 bool Has(Buttons mask, Buttons button) { return (mask & button) != Buttons::None; }
 
-// Cooldowns switched off in the practice room; the practice state is not
-// held by the run yet, so cooldowns always run.
-bool NoCooldowns(const SimWorld&) { return false; }
+bool NoCooldowns(const SimWorld& world) { return PracticeRules::NoCooldowns(world); }
 
 void Recast(SimWorld& world, PlayerState& player, int slot, AbilityId ability) {
   switch (ability) {
     case AbilityId::FlameWall: TryRecastFlameWall(world, player, slot); break;
     case AbilityId::GlacialField: TryRecastGlacialField(world, player, slot); break;
     case AbilityId::LightningOrb: TryRecastLightningOrb(world, player, slot); break;
-    default: break;  // effigy and orbit recasts belong to their own systems
+    case AbilityId::IceEffigy: EffigySystem::TryRecast(world, player, slot); break;
+    case AbilityId::CinderOrbit: OrbitSystem::TryRecast(world, player, slot); break;
+    default: break;
   }
 }
 
@@ -99,14 +104,18 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
 
 void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDef& ability) {
   if (ability.Body == sim::Body::Summon) {
-    // The orbit and effigy systems take summons over; they are not part of
-    // this build, so only the cast itself is recorded.
+    if (ability.Id == AbilityId::CinderOrbit)
+      OrbitSystem::Cast(world, player, slot, ability);
+    else
+      EffigySystem::Summon(world, player, slot, ability);
     EmitCast(world, player, slot, ability);
     StartCooldown(world, player, slot, ability);
+    RelicRules::AbilityCast(world, player, slot);
     return;
   }
   if (ability.Id == AbilityId::FrostNova) FrostStep(world, player);
   std::shared_ptr<EffectState> built = Build(world, player, ability, slot);
+  if (ability.Id == AbilityId::Meteor && built->Body == sim::Body::Burst) EffectSystem::MarkMeteorTargets(world, *built);
   EmpowerIfPyroblast(world, player, ability, *built);
   EffectState& effect = AddCast(world, player, ability, slot, std::move(built));
 
@@ -130,6 +139,7 @@ void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDe
   }
 
   EmitCast(world, player, slot, ability);
+  if (slot == 0) RelicRules::BasicCast(world, player);
   if (effect.Body == sim::Body::Beam) {
     player.ChannelEffectId = effect.Id;
     player.ChannelSlot = slot;
@@ -138,6 +148,7 @@ void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDe
     effect.HoldSlot = slot;
   }
   StartCooldown(world, player, slot, ability);
+  RelicRules::AbilityCast(world, player, slot);
 }
 
 void CastEcho(SimWorld& world, PlayerState& player) {

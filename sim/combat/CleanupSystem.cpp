@@ -15,7 +15,9 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
 #include "sim/runs/RoomModifiers.h"
+#include "sim/runs/RunRewards.h"
 #include "sim/runs/RunState.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/StatSheet.h"
@@ -29,12 +31,6 @@ struct DueSplit {
   std::shared_ptr<EnemyState> Parent;
   int Children = 0;
 };
-
-// The seat that landed the last hit, else the first seat; 0 without seats.
-int Killer(const RunState& run, const EnemyState& enemy) {
-  if (run.For(enemy.LastHitBy) != nullptr) return enemy.LastHitBy;
-  return run.Players.empty() ? 0 : run.Players.front()->PlayerId;
-}
 
 // How many children a dying enemy splits into; 0 for none. Draws from the
 // world's generator only in a Brood room, for a body that may split there.
@@ -61,6 +57,7 @@ void Run(SimWorld& world) {
       broodTier >= 1 ? RoomModifiers::BroodChance(broodTier, RoomModifiers::TierOf(spec, RoomModifier::Horde))
                      : SimScalar::Zero;
   const bool runGoing = world.Run && !world.Run->Over;
+  const int volatileDeadTier = runGoing ? RoomModifiers::TierOf(spec, RoomModifier::VolatileDead) : 0;
 
   std::vector<DueSplit> splits;
   auto& enemies = world.Enemies;
@@ -76,8 +73,10 @@ void Run(SimWorld& world) {
       world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, 0));
       continue;
     }
-    const int killer = runGoing ? Killer(*world.Run, dead) : 0;
+    const int killer = runGoing ? RunRewards::Killer(*world.Run, dead) : 0;
     world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, killer));
+    if (runGoing) RunRewards::EnemyDied(world, dead);
+    if (volatileDeadTier > 0) RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
     const int children = SplitChildren(world, dead, broodTier, broodChance);
     if (children > 0) splits.push_back(DueSplit{enemies[i], children});

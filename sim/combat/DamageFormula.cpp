@@ -5,12 +5,14 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/practice/PracticeSystem.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/StatSheet.h"
 
@@ -35,11 +37,8 @@ SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount
 
 // The equipped tier of the Overcharge Rod, or nullptr.
 const TierDef* OverchargeTier(const SimWorld& world, int ownerId) {
-  const RunPlayer* member = RunState::For(world.Run.get(), ownerId);
-  if (member == nullptr) return nullptr;
-  const int tier = member->TierOf(RelicId::OverchargeRod);
-  if (tier < 1 || tier > RelicDef::TierCount) return nullptr;
-  return &RelicCatalog::Get(RelicId::OverchargeRod).Tier(tier);
+  const RunPlayer* member = RelicRules::Member(world, ownerId);
+  return member == nullptr ? nullptr : RelicRules::Tier(*member, RelicId::OverchargeRod);
 }
 
 // How many enemies a shock passes a hit on to.
@@ -116,6 +115,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
 
   world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
                       reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
+  if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
 
   if (world.Run && !world.Run->Over && world.Run->For(ownerId) != nullptr)
     world.Run->Stats.DamageDealt += dealt;

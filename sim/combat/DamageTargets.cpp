@@ -1,5 +1,6 @@
 #include "sim/combat/DamageTargets.h"
 
+#include "sim/combat/Demolition.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -7,9 +8,17 @@
 
 namespace sim::DamageTargets {
 
-bool Target::DamageObject(SimWorld& /*world*/, SimScalar /*damage*/) const {
-  // Only enemies are yielded until the room keeps barrel spots.
-  return false;
+bool Target::DamageObject(SimWorld& world, SimScalar damage) const {
+  if (_objectIndex < 0) return false;
+  Demolition::Damage(world, _objectIndex, damage);
+  return true;
+}
+
+std::optional<Target> ObjectAtImpact(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radius) {
+  const int index = Demolition::BarrelAtImpact(world, from, to, radius);
+  if (index < 0) return std::nullopt;
+  const Vec2 position = world.BarrelSpots[static_cast<std::size_t>(index)].Position;
+  return Target{nullptr, index, Demolition::BarrelTarget(index), position, Demolition::BarrelRadius};
 }
 
 Query::Query(const SimWorld& world, const Capsule& capsule) noexcept
@@ -40,6 +49,15 @@ bool Query::Enumerator::MoveNext() {
     EnemyState& enemy = *world.Enemies[static_cast<std::size_t>(_index)];
     if (enemy.Targetable() && _query.Accepts(enemy.Position, enemy.Radius)) {
       _current = Target{&enemy, -1, enemy.Id, enemy.Position, enemy.Radius};
+      return true;
+    }
+    ++_index;
+  }
+  while (_index < static_cast<std::ptrdiff_t>(world.Enemies.size() + world.BarrelSpots.size())) {
+    const int index = static_cast<int>(_index - static_cast<std::ptrdiff_t>(world.Enemies.size()));
+    const BarrelSpot& spot = world.BarrelSpots[static_cast<std::size_t>(index)];
+    if (spot.Health > SimScalar::Zero && _query.Accepts(spot.Position, Demolition::BarrelRadius)) {
+      _current = Target{nullptr, index, Demolition::BarrelTarget(index), spot.Position, Demolition::BarrelRadius};
       return true;
     }
     ++_index;

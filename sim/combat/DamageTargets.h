@@ -1,10 +1,11 @@
 #pragma once
 // Which damageable things a shape touches, yielded in the one fixed order that
-// every area hit walks: targetable enemies in SimWorld::Enemies order. Barrels
-// join the same walk after the enemies once the room keeps barrel spots; their
-// target id is the bitwise complement of their index, so both kinds share one
-// id space in HitEnemies and CastGroupHits.
+// every area hit walks: targetable enemies in SimWorld::Enemies order, then
+// live barrels in SimWorld::BarrelSpots order. A barrel's target id is the
+// bitwise complement of its index, so both kinds share one id space in
+// HitEnemies and CastGroupHits.
 #include <cstddef>
+#include <optional>
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -88,6 +89,8 @@ inline Query::Iterator Query::begin() const { return Iterator(*this); }
 Query In(const SimWorld& world, const Capsule& shape) noexcept;
 Query In(const SimWorld& world, const Obb& shape) noexcept;
 Query Within(const SimWorld& world, Vec2 centre, SimScalar radius) noexcept;
+// The barrel a circle of radius moving from from to to hits first, if any.
+std::optional<Target> ObjectAtImpact(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radius);
 
 }  // namespace DamageTargets
 

@@ -3,8 +3,13 @@
 #include <memory>
 
 #include "sim/combat/CastingSystem.h"
+#include "sim/combat/EffectMovers.h"
+#include "sim/combat/HitSystem.h"
+#include "sim/combat/OrbFlight.h"
 #include "sim/combat/ProjectileFlight.h"
 #include "sim/combat/RecastRules.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
@@ -18,11 +23,6 @@ namespace sim::EffectSystem {
 
 namespace {
 
-// A Whiteout wave, the same test as the ultimates' rules.
-bool IsIcebreak(const EffectState& effect) {
-  return effect.Source == AbilityId::Whiteout && effect.Body == sim::Body::Burst;
-}
-
 const PlayerState* LiveOwner(const SimWorld& world, const EffectState& effect) {
   const PlayerState* owner = world.FindPlayer(effect.OwnerId);
   return owner != nullptr && owner->Alive() ? owner : nullptr;
@@ -34,6 +34,10 @@ void Expire(SimWorld& world, EffectState& effect) {
   // Each hook tests its own kind, so at most one acts.
   Backdraft(world, effect);
   CastingSystem::Thunderlance(world, effect);
+  if (effect.IsOrb()) Detonate(world, effect);
+  if (effect.Source == AbilityId::CinderOrbit && effect.Body == sim::Body::Projectile &&
+      effect.SplashRadius > SimScalar::Zero)
+    HitSystem::WallSplash(world, effect, 0);
 }
 
 void AdvanceProjectile(SimWorld& world, EffectState& effect) {
@@ -50,9 +54,15 @@ void AdvanceProjectile(SimWorld& world, EffectState& effect) {
 }
 
 void AdvanceBurst(SimWorld& world, EffectState& effect) {
-  if (effect.Source == AbilityId::Meteor && !effect.Forked) return;  // pulled targets: enemy movement
-  if (effect.Source == AbilityId::Inferno) return;                    // contained by the ultimate
-  if (IsIcebreak(effect)) {
+  if (effect.Source == AbilityId::Meteor && !effect.Forked) {
+    PullMeteorTargets(world, effect);
+    return;
+  }
+  if (effect.Source == AbilityId::Inferno) {
+    UltimateSystem::ContainInfernoMeteor(world, effect);
+    return;
+  }
+  if (UltimateRules::IsIcebreak(effect)) {
     if (world.Tick > effect.EndTick) {
       effect.End(EndReason::Expired);
     } else if (world.Tick > effect.StartTick) {
@@ -94,8 +104,20 @@ void Advance(SimWorld& world) {
         break;
       }
       case sim::Body::Zone:
-        // Flying zones, sweeping walls and trails move through the orb,
-        // trail and sweep rules, which are not part of this build.
+        if (effect.Speed > SimScalar::Zero) {
+          const Vec2 from = effect.Position;
+          if (effect.IsOrb()) SteerOrb(world, effect, Tuning::TickSeconds);
+          FlyOrb(world, effect, effect.Velocity * Tuning::TickSeconds);
+          if (effect.IsOrb())
+            LightningOrb(world, effect, from);
+          else if (effect.TrailId != 0)
+            GrowTrail(world, effect);
+          break;
+        }
+        if (effect.Velocity != Vec2::Zero)
+          Sweep(world, effect, Tuning::TickSeconds);
+        if (effect.Source == AbilityId::LightningOrb && effect.CastGroup != 0 && !effect.Forked)
+          TrimTrail(world, effect);
         break;
       case sim::Body::Burst:
         AdvanceBurst(world, effect);

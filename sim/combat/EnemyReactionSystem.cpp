@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "sim/combat/EffigySystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/ReviveRules.h"
@@ -211,7 +212,11 @@ void Resolve(SimWorld& world, std::vector<PendingHit>& queue) {
 }
 
 void ResolveOne(SimWorld& world, const PendingHit& hit) {
-  if (hit.TargetEffigy != nullptr) return;  // the effigy takes area hits once effigies do
+  if (hit.TargetEffigy != nullptr) {
+    EffigySystem::HitFromArea(world, *hit.TargetEffigy, hit.Amount, hit.Element, hit.Ticking, hit.SourceKey,
+                              hit.Whole, hit.Side, hit.Shape);
+    return;
+  }
   if (hit.Target == nullptr) return;
   PlayerState& target = *hit.Target;
   const bool landed =

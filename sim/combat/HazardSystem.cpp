@@ -4,15 +4,19 @@
 
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
+#include "sim/combat/PlayerDamage.h"
+#include "sim/combat/PlayerStatuses.h"
 #include "sim/combat/Partners.h"
+#include "sim/combat/ReactionLabels.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
 #include "sim/runs/RunState.h"
 
 namespace sim {
@@ -33,13 +37,6 @@ bool IsSegment(HazardKind kind) noexcept {
          EliteHazards::IsTrail(kind);
 }
 
-// How hard an orbital drop shoves, by the enemy it brings.
-SimScalar DropKnockback(EnemyKind kind) {
-  if (kind == EnemyKind::SmallRunner) return SimScalar::One;
-  if (EnemyCatalog::IsElite(kind)) return SimScalar(2);
-  return SimScalar::Decimal("1.5");
-}
-
 bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
 
 void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<PendingHit>& hits) {
@@ -54,13 +51,18 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
     if (h.Kind == HazardKind::OrbitalDrop) {
       EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, sim::Element::None,
                                AttackShape::Burst, h.Id, false, SimScalar::Zero, HitThen::Shove,
-                               h.Position, DropKnockback(h.DropEnemy), PartnerSide::Level,
+                               h.Position, RoomHazards::OrbitalDropKnockback(h.DropEnemy), PartnerSide::Level,
                                AiAttack::None);
     } else {
       EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Burst,
                                h.Id, false, SimScalar::Zero, HitThen::None, Vec2::Zero,
                                SimScalar::Zero, PartnerSide::Level, AiAttack::None);
     }
+  }
+  if (h.Kind == HazardKind::Strike) {
+    // The patch is appended to the list being walked; it waits for the next tick.
+    const int patchId = RoomHazards::AddStormPatch(world, h.Position, h.Radius).Id;
+    ContactSystem::InheritStrikeLabel(world, h.Id, patchId);
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
     if (!HazardSystem::TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
@@ -128,7 +130,7 @@ SimScalar CreepRadius(const HazardState& hazard, int tick) {
 
 bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int tick) {
   if (hazard.Kind == HazardKind::Lava)
-    return Partners::Kinds::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
+    return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
   if (IsSegment(hazard.Kind)) {
     const Vec2 closest = Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point);
     return Vec2::Distance(point, closest) <= hazard.Radius + radius;
@@ -161,6 +163,10 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
     if (!player->Alive() || !Touches(h, *player, tick)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, player->Position, Tuning::PlayerRadius, tick))
       continue;
+    if (RelicRules::GroundImmune(world, *player, element)) {
+      PlayerSystem::ImmuneTick(world, *player, h.Id, element);
+      continue;
+    }
     EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Area, h.Id,
                              true, SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero,
                              PartnerSide::Level, AiAttack::None);
@@ -187,6 +193,21 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   if (!RunGoing(world)) return;
   const int tick = world.Tick;
   EliteHazards::CompleteAbandoned(world);
+  // No boss opening holds the players until the boss fights exist.
+  Statuses(world, tick, false);
+
+  // The room's storm and lava cycles, only while the room is fought.
+  RunState& run = *world.Run;
+  if (run.Phase == RoomPhase::Fighting && world.NextStrikeTick != 0 && tick >= world.NextStrikeTick) {
+    const int storm = run.Current.TierOf(RoomModifier::Stormfront);
+    RoomHazards::MarkVolley(world, run, storm);
+    world.NextStrikeTick = tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
+  }
+  if (run.Phase == RoomPhase::Fighting && world.NextLavaTick != 0 && tick >= world.NextLavaTick) {
+    RoomHazards::Erupt(world, run.Current.TierOf(RoomModifier::LavaFloor));
+    world.NextLavaTick = tick + Tuning::Ticks(Tuning::LavaCycle);
+  }
+
   HazardReactions::Label(world, tick);
 
   // Compacted in place: kept hazards keep their order.

@@ -10,9 +10,13 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/ProjectileFlight.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/combat/StatusSystem.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/combat/UltimateSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimMath.h"
@@ -149,6 +153,7 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   } else {
     StatusSystem::ApplyElemental(world, enemy, effect, damage);
   }
+  if (UltimateRules::IsAbilityCast(effect.CastSlot, effect.Source)) RelicRules::Mark(world, enemy, effect);
   SimScalar amount = AgainstStatus(world, effect, enemy, total);
   SimScalar part = AgainstStatus(world, effect, enemy, reactionPart);
   if (sharp > SimScalar::Zero) {
@@ -288,8 +293,15 @@ void Apply(SimWorld& world) {
         if (effect.EndsThisTick) WallImpact(world, effect);
         break;
       case sim::Body::Burst:
-        // A Whiteout wave advances with the ultimates instead of firing.
-        if (effect.Source == AbilityId::Whiteout) break;
+        if (OrbitSystem::IsFireDance(effect)) {
+          OrbitSystem::AdvanceFireDance(world, effect);
+          break;
+        }
+        // A Whiteout wave hits along its travel instead of firing once.
+        if (effect.Source == AbilityId::Whiteout) {
+          UltimateSystem::AdvanceIcebreak(world, effect);
+          break;
+        }
         if (world.Tick >= effect.FireTick && !effect.Fired) {
           effect.Fired = true;
           FireBurst(world, effect);

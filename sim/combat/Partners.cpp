@@ -6,6 +6,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/rooms/RoomLayout.h"
 
 namespace sim {
 
@@ -61,15 +64,6 @@ int Partner::Id() const noexcept {
 namespace Partners {
 
 namespace Kinds {
-
-SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
-  const SimScalar dx = SimMath::Abs(point.X - centre.X);
-  const SimScalar dy = SimMath::Abs(point.Y - centre.Y);
-  const SimScalar square = SimMath::Max(dx - half, dy - half);
-  const SimScalar bevel = (dx + dy - (half * 2 - SimMath::Min(Tuning::GrateBevel, half))) *
-                          SimScalar::FromRaw(0xB504F300);
-  return SimMath::Max(square, bevel);
-}
 
 bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner) {
   owner = world.FindPlayer(orbit.OwnerId);
@@ -199,7 +193,6 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
 
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, int tick,
              Vec2& contact) {
-  (void)world;
   switch (partner.Kind) {
     case PartnerKind::Effect:
       if (partner.Effect == nullptr) break;
@@ -208,18 +201,21 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
       const HazardState& hazard = *partner.Hazard;
       if (hazard.Kind == HazardKind::Lava) {
         contact = Geometry::ClosestPointOnSegment(shape.A, shape.B, hazard.Position);
-        return Kinds::LavaDistance(hazard.Position, hazard.Radius, contact) <= shape.Radius;
+        return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, contact) <= shape.Radius;
       }
       return Geometry::Overlaps(shape, ShapeOf(partner, tick), contact);
     }
     case PartnerKind::Orb: return Geometry::Overlaps(shape, partner.OrbShape, contact);
     case PartnerKind::EnemyAttack: return partner.Attack.Covers(shape, contact);
     case PartnerKind::Burst: return Geometry::Overlaps(shape, partner.Burst.Shape, contact);
-    case PartnerKind::Frost:
-      // Neither the Lich's frost nor the room's frost cells can be tested
-      // yet (no boss in the world, no room frost test), so frost ground
-      // touches nothing for now.
+    case PartnerKind::Frost: {
+      // The Lich's frost floor comes first once boss fights are in the world.
+      const RunState* run = world.Run.get();
+      if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting && run->Layout != nullptr &&
+          run->Layout->Grid != nullptr)
+        return RoomHazards::FrostTouches(run->Layout->Grid.get(), run->Frost, shape, contact);
       break;
+    }
   }
   contact = Vec2::Zero;
   return false;

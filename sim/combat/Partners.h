@@ -115,10 +115,8 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner);
 SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner);
 sim::Element ElementOf(const HazardState& hazard);
 
-// Reads of the lava grates and orbits that belong to the room-hazard and
-// orbit systems; kept here until those systems exist.
+// Reads of the orbits that belong to the orbit system; kept here until it exists.
 namespace Kinds {
-SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point);
 // owner is set on every path; nullptr when the owner is absent.
 bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner);
 bool Thrown(const OrbitState& orbit, int orb) noexcept;

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "sim/combat/CastingSystem.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
@@ -88,8 +90,9 @@ bool Lands(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
       }
     }
   }
-  // The relics' chance to cancel a hit (on the brittle amount) comes here.
-  return true;
+  SimScalar a = amount;
+  if (player.IsBrittle(tick)) a = a * (SimScalar::One + Tuning::BrittleEffect);
+  return !RelicRules::Cancels(world, player, sourceId, a);
 }
 
 void Deal(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, DamageGroup group,
@@ -103,15 +106,19 @@ void Deal(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, 
     a = a * Tuning::BrittleWeakenFactor;
   a = a * BastionFactor(world, player);
 
-  // Relic reductions, the ward and an effigy taking over part of the hit
-  // come between here and the health change once they exist; so does the
-  // practice room's floor and the last-breath save.
-  SimScalar dealt = a;
+  // The practice room's floor comes before the save below once it exists.
+  const SimScalar kept = RelicRules::Absorb(world, player, RelicRules::Reduce(world, player, a));
+  SimScalar dealt = EffigySystem::RedirectDamage(world, player, AttackerOf(world, sourceId), kept);
   const SimScalar before = player.Health;
-  if (before - dealt > SimScalar::Zero)
+  if (before - dealt > SimScalar::Zero) {
     player.Health = before - dealt;
-  else
+  } else if (RelicRules::SavesFromDeath(world, player)) {
+    dealt = SimMath::Max(SimScalar::Zero, before - SimScalar::One);
+    player.Health = SimScalar::One;
+  } else {
     player.Health = SimMath::Max(SimScalar::Zero, before - dealt);
+  }
+  const SimScalar lost = SimMath::Max(SimScalar::Zero, before - player.Health);
 
   SimEvent hit = PlayerEvent(SimEventType::PlayerHit, player);
   hit.Other = sourceId;
@@ -121,6 +128,7 @@ void Deal(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, 
   hit.Group = group;
   hit.Cause = cause;
   world.Emit(hit);
+  RelicRules::AfterHit(world, player, a, lost);
 
   if (group != DamageGroup::Status && arrivedShocked) SpreadShock(world, player, a);
 

@@ -7,7 +7,9 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/MomentumRules.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/PlayerSystem.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimEvent.h"
@@ -188,6 +190,7 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
     if (player.UnyieldingEndTick != 0 && tick >= player.UnyieldingEndTick) player.UnyieldingEndTick = 0;
     if (tick >= player.InvulnerableEndTick) player.DodgedSourceKey = 0;
     const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+    RelicRules::PracticeWardRefill(world, player);
 
     // The count runs on across spending, toward the next charge.
     if (player.DashCharges < Builds::MaxDashCharges(sheet)) {
@@ -202,6 +205,7 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
     const PlayerCommand* command = FindCommand(player.Id, commands);
     const Vec2 commandMove = command != nullptr ? command->Move : Vec2::Zero;
     const Buttons held = command != nullptr ? command->Held : Buttons::None;
+    if (player.EmberPending && tick >= player.DashEndTick) RelicRules::DashEnded(world, player);
     if (command != nullptr) player.AimPoint = command->AimPoint;
 
     const Vec2 toAim = player.AimPoint - player.Position;
@@ -219,12 +223,18 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       if (player.ChannelEffectId != 0 && !sheet.Has(RuleId::RunningCurrent))
         CastingSystem::EndChannel(world, player, true);
       player.DashCharges -= 1;
+      // The last dash ends on this very tick: its end hooks run here instead.
+      if (tick == player.DashEndTick) {
+        RelicRules::RallyDashEnded(world, player);
+        OrbitSystem::DashEnded(world, player);
+      }
       player.DashDirection = hasMove ? move.Normalized() : player.Facing;
       player.DashEndTick = tick + dashTicks;
       player.DodgedSourceKey = 0;
       player.DashDodged = false;
       player.InvulnerableEndTick = std::max(player.InvulnerableEndTick, tick + dashInvulnerableTicks);
       world.Emit(SimEvent(SimEventType::PlayerDashed, player.Id, player.Position));
+      RelicRules::Dashed(world, player);
     }
 
     dashing[i] = tick < player.DashEndTick ? 1 : 0;
@@ -282,8 +292,11 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       bodies = obstacles;
       count = obstacleCount;
     }
-    if (player.DashEndTick == tick)
+    if (player.DashEndTick == tick) {
       player.Position = ClearOfEnemies(world, player, bodies, count, walls);
+      RelicRules::RallyDashEnded(world, player);
+      OrbitSystem::DashEnded(world, player);
+    }
     player.Position = Collision::MoveCircleAmong(room, player.Position, delta, Tuning::PlayerRadius,
                                                  bodies, count, walls);
   }

@@ -3,6 +3,7 @@
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/PlayerDamage.h"
+#include "sim/combat/RelicRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
@@ -11,6 +12,7 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
 
 namespace sim::HazardSystem {
 
@@ -77,10 +79,12 @@ void Statuses(SimWorld& world, int tick, bool opening) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
 
-    // Frozen ground. The room's frozen floor, the Lich's frost, Warden nova
-    // circles, revive immunity and frost-ground relics join this test once
-    // they exist.
-    if (player.Alive() && !opening && !ReviveRules::Immune(world, player) && InRime(world, player, tick))
+    // Frozen ground. The Lich's frost and Warden nova circles join this
+    // test once they exist.
+    if (player.Alive() && !opening && !ReviveRules::Immune(world, player) &&
+        !RelicRules::GroundImmune(world, player, sim::Element::Frost) &&
+        (RoomHazards::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius) ||
+         InRime(world, player, tick)))
       ChillFor(world, player, tick);
 
     if (player.Alive() && player.RegainTicksLeft >= 1) {

@@ -2,6 +2,7 @@
 // their pierce is spent, a shield stops them or a fork replaces them; bolts
 // carry their facets on the way, and anything that meets a wall bursts there.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "sim/combat/CastingSystem.h"
@@ -227,7 +228,16 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
 }
 
 void WallImpact(SimWorld& world, EffectState& projectile) {
-  const int excluded = 0;
+  int excluded = 0;
+  if (!projectile.Dead) {
+    const std::optional<DamageTargets::Target> barrel =
+        DamageTargets::ObjectAtImpact(world, projectile.PreviousPosition, projectile.Position,
+                                      projectile.Radius + SimScalar::FromRaw(0xA7C6));  // 0.00001
+    if (barrel) {
+      excluded = barrel->Id;
+      barrel->DamageObject(world, projectile.Damage);
+    }
+  }
   if (!projectile.Dead) {
     if (projectile.SplashRadius > SimScalar::Zero) WallSplash(world, projectile, excluded);
     if (EffectSystem::UsesBoltFacets(projectile) && !projectile.Dead)

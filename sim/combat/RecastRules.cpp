@@ -1,5 +1,7 @@
 #include "sim/combat/RecastRules.h"
 
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
@@ -32,6 +34,14 @@ int TargetId(const SimWorld* world, const PlayerState* player, int slot) {
   switch (ability) {
     case AbilityId::GlacialField: return IfLive(*world, OwnField(*world, player->Id));
     case AbilityId::LightningOrb: return IfLive(*world, OwnOrb(*world, player->Id));
+    case AbilityId::IceEffigy: {
+      const EffigyState* effigy = EffigySystem::OwnedBy(*world, player->Id);
+      return effigy->Alive() && world->Tick < effigy->EndTick ? effigy->Id : 0;
+    }
+    case AbilityId::CinderOrbit: {
+      const OrbitState* orbit = OrbitSystem::OwnedBy(*world, player->Id);
+      return world->Tick < orbit->EndTick ? orbit->Id : 0;
+    }
     default: return IfLive(*world, OwnWall(*world, player->Id));
   }
 }
@@ -51,9 +61,16 @@ bool Available(const SimWorld& world, const PlayerState& player, int slot) {
       return sheet.Has(RuleId::FlashFreeze) && OwnField(world, player.Id) != nullptr;
     case AbilityId::LightningOrb:
       return sheet.Has(RuleId::Detonation) && OwnOrb(world, player.Id) != nullptr;
+    case AbilityId::IceEffigy: {
+      const EffigyState* effigy = EffigySystem::OwnedBy(world, player.Id);
+      return effigy != nullptr && effigy->Recastable;
+    }
+    case AbilityId::CinderOrbit: {
+      // Not every orb thrown yet.
+      const OrbitState* orbit = OrbitSystem::OwnedBy(world, player.Id);
+      return orbit != nullptr && orbit->Slingshot && (orbit->ThrownMask ^ ~OrbitSystem::AllThrown(*orbit)) != -1;
+    }
     default:
-      // Effigies and orbits answer through their own systems, which are
-      // not part of this build yet.
       return false;
   }
 }

@@ -4,18 +4,14 @@
 // gets up.
 namespace sim {
 
-class RunPlayer;
 class SimWorld;
-struct PlayerState;
 
 namespace ReviveSystem {
 
 // Revive progress of every fallen run member, once per tick, while a
-// fought room of a running run lasts.
+// fought room of a running run lasts, outside the practice room. A completed
+// revive gets the player up through RunSystem::Revive.
 void Step(SimWorld& world);
-
-// Gets the fallen player up with its revive windows and announces it.
-void Revive(SimWorld& world, PlayerState& player, RunPlayer& member, int reviverId);
 
 }  // namespace ReviveSystem
 

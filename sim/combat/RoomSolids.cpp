@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sim/combat/Collision.h"
+#include "sim/combat/Demolition.h"
 #include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -84,8 +85,17 @@ std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& s
 }
 
 std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base) {
+  if (!world.BarrelSpots.empty()) base = Barrels(world);
   if (!world.Run) return base;
   return Live(base, world.Run->PostClearServiceBox());
+}
+
+std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> shelves) {
+  return world.BarrelSpots.empty() ? shelves : Barrels(world);
+}
+
+std::span<const Obb> Barrels(const SimWorld& world) {
+  return Barrels(std::span<const BarrelSpot>(world.BarrelSpots), Demolition::Body);
 }
 
 std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& standing, Vec2 seat,

@@ -8,8 +8,8 @@
 // next call of the same function on the same thread, and callers only read it.
 // Simulations stepped on different threads never share them.
 //
-// Where a list depends on barrel spots, the boss state or the rime walls,
-// which the world does not hold yet, the caller passes it in.
+// Where a list depends on the boss state or the rime walls, which the world
+// does not hold yet, the caller passes it in.
 #include <array>
 #include <optional>
 #include <span>
@@ -34,7 +34,11 @@ inline constexpr std::span<const Obb> Empty{};
 // when one is placed. Without a box the base list itself comes back.
 std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox);
 // The same with the run's post-clear service box, if the world has a run.
+// While the world has barrel spots the standing barrels replace base.
 std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base);
+// The barrels when the world has barrel spots, else shelves; never the
+// service box.
+std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> shelves);
 
 // The footprint of shelf stack i around the boss seat.
 using RackFootprint = Obb (*)(Vec2 seat, int index);
@@ -59,6 +63,9 @@ std::span<const Obb> Barrels(std::span<const Spot> spots, BodyOf bodyOf) {
     if (spot.Solid()) list.push_back(bodyOf(spot.Position));
   return list;
 }
+
+// The bodies of the world's barrel spots that hold a barrel, in spot order.
+std::span<const Obb> Barrels(const SimWorld& world);
 
 // Moves every player overlapping the run's post-clear service box to the
 // nearest free spot beside it, or to the room's player spawn when every side

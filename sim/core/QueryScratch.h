@@ -19,6 +19,7 @@ struct QueryScratch {
   // Only valid within the call that filled them; the lists own nothing.
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
   std::vector<EffectState*> FrostFields{};
+  std::vector<EnemyState*> UltimateEnemies{};
   std::vector<Collision::Body> MeteorBlockers{};
   std::vector<Collision::Body> MoveBodies = std::vector<Collision::Body>(8);
   std::vector<Collision::Body> MoveObstacles = std::vector<Collision::Body>(4);

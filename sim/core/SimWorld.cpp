@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "sim/combat/EffigySystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -11,6 +12,7 @@
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "sim/enemies/nav/FlowField.h"
 #include "sim/runs/RoomModifiers.h"
+#include "sim/runs/EliteElements.h"
 #include "sim/runs/RunState.h"
 #include "sim/runs/hub/HubState.h"
 #include "sim/runs/rooms/RoomLayout.h"
@@ -112,6 +114,7 @@ bool SimWorld::RemovePlayer(int playerId) {
   if (at == Players.end()) return false;
   std::shared_ptr<const PlayerState> avatar = std::move(*at);
   Players.erase(at);
+  EffigySystem::RemoveOwnedBy(*this, playerId);
 
   Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
 
@@ -182,6 +185,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
   enemy->Heavy = def.Heavy;
   enemy->Shielded = def.Shielded;
   enemy->Modifier = modifier;
+  EliteElements::Assign(*this, *enemy);
   if (modifier == EnemyModifier::Warded) {
     enemy->Ward = ward;
     enemy->MaxWard = ward;

@@ -22,6 +22,7 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -98,6 +99,8 @@ class SimWorld {
   EntityList<PickupState> Pickups;
   EntityList<HazardState> Hazards;
   std::vector<Vec2> Grates;
+  // In placement order; a spot's index is its identity.
+  std::vector<BarrelSpot> BarrelSpots;
   EntityList<PendingSplit> PendingSplits;
   int NextBarrelRefillTick = 0;
   EntityList<EffigyState> Effigies;

@@ -6,19 +6,28 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"
 #include "sim/combat/ContactSystem.h"
+#include "sim/combat/Demolition.h"
 #include "sim/combat/EffectSystem.h"
+#include "sim/combat/EffigySystem.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
-#include "sim/combat/ReviveSystem.h"
 #include "sim/combat/StatusSystem.h"
+#include "sim/combat/UltimateSystem.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
 #include "sim/enemies/ShieldMotion.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/runs/PingSystem.h"
+#include "sim/runs/RunActions.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/RunSystem.h"
+#include "sim/runs/hub/HubSystem.h"
+#include "sim/runs/practice/PracticeSystem.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
 
@@ -44,20 +53,28 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   world.StrikeLabels.clear();
   ++world.Tick;
   BurstReactions::Prune(world);
+  RunActions::Apply(world, commands);
+  PingSystem::Apply(world, commands);
 
   // A finished run only counts its ticks and retires what ended.
   if (world.Run != nullptr && world.Run->Over) {
     CleanupSystem::RetireEnded(world);
     return TakeEvents(world);
   }
+  // The floor intro holds everything but actions and pings.
+  if (FloorIntroRules::Active(&world, SimScalar(world.Tick))) return TakeEvents(world);
 
+  HubSystem::Apply(world, commands);
   std::vector<PlayerCommand> risen;
   commands = Rising(world, commands, risen);
 
   PlayerSystem::Move(world, commands);
+  HubSystem::Step(world);
   CastingSystem::RecoverFrostwindCooldowns(world);
   CastingSystem::Cast(world, commands);
+  UltimateSystem::Cast(world, commands);
   EffectSystem::Advance(world);
+  UltimateSystem::Step(world);
   ContactSystem::Resolve(world);
   ShieldMotion::Step(world);
   HitSystem::Apply(world);
@@ -69,8 +86,16 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   HostileSystem::Advance(world, shotsBefore, world.PendingHits);
   HazardSystem::Step(world, world.PendingHits);
   EnemyReactionSystem::Resolve(world, world.PendingHits);
+  EffigySystem::Step(world);
+  Demolition::Step(world);
   CleanupSystem::Run(world);
-  ReviveSystem::Step(world);
+  if (WaveDirector* director = world.Director()) {
+    director->Step(world);
+    // Deliveries in flight vanish once the room is cleared.
+    if (world.Director() != nullptr && world.Director()->Cleared()) world.EnemyDeliveries.clear();
+  }
+  PracticeSystem::Step(world);
+  RunSystem::AfterStep(world);
 
   return TakeEvents(world);
 }

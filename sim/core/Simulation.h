@@ -8,10 +8,18 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/RelicId.h"
 
 namespace sim {
 
+class KitSpec;
+class RoomPoints;
 class RoomShape;
+class RoomSpec;
+class RunState;
+class SkillTree;
+struct PlayerState;
 
 class Simulation {
  public:
@@ -30,6 +38,28 @@ class Simulation {
   // emitted since the previous step, and never changes afterwards.
   std::vector<SimEvent> Step(std::span<const PlayerCommand> commands);
 
+  // The one run of the world; ids 1 to 4 are its seats, in class order.
+  // Events emitted here come out of the next Step ahead of its own.
+  RunState& StartRun(std::shared_ptr<const RoomPoints> arena, std::span<const ClassId> classes);
+  RunState& StartRun(std::shared_ptr<const RoomPoints> arena, std::shared_ptr<const SkillTree> tree,
+                     std::span<const ClassId> classes);
+  // A generated run: room 1 is built from the seed before the seats.
+  RunState& StartRun(int runSeed, std::span<const ClassId> classes);
+  RunState& StartPractice(std::span<const ClassId> classes);
+
+  // A late joiner, or a member whose avatar was removed coming back with
+  // what it held.
+  PlayerState& Arrive(int playerId, ClassId cls);
+
+  // Staging puts a running run into a chosen situation without playing up
+  // to it; the normal flow continues from there.
+  void StageRoom(int floor, int room, const RoomSpec& spec, bool cleared);
+  // Tier 0 empties the relic's slot.
+  void StageItem(int playerId, RelicId item, int tier);
+  void StageKit(int playerId, const KitSpec* kit);
+  void StageTree(int playerId, const std::vector<int>* nodes);
+  void StopWaves() noexcept;
+
  private:
   friend struct SimulationTestAccess;
 
@@ -40,6 +70,11 @@ class Simulation {
   // same list comes back.
   static std::span<const PlayerCommand> Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
                                                std::vector<PlayerCommand>& storage);
+
+  RunState& Seat(std::unique_ptr<RunState> run, const SkillTree& tree, std::span<const ClassId> classes,
+                 bool alreadyBuilt);
+  void PlaceArrival(PlayerState& player);
+  bool TryArrivalSeat(PlayerState& player, Vec2 candidate);
 
   SimWorld _world;
 };

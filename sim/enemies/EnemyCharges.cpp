@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "sim/combat/Collision.h"
+#include "sim/combat/Demolition.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -26,6 +27,14 @@ int PlayerBit(int id) noexcept { return id >= 1 && id <= 30 ? 1 << (id - 1) : 0;
 
 SimScalar FrostboundFactor(const SimWorld& world, const EnemyState& e) {
   return e.IsChilled(world.Tick) && e.ChillFrostbound ? 1 - e.ChillSlowNow() : SimScalar::One;
+}
+
+// The first standing barrel on the swept segment takes the attack's damage.
+bool HitBarrel(SimWorld& world, const EnemyState& e, Vec2 from, Vec2 to, SimScalar radius) {
+  const int barrel = Demolition::BarrelAtImpact(world, from, to, radius);
+  if (barrel < 0) return false;
+  Demolition::Damage(world, barrel, e.AttackDamage * e.AttackMultiplier);
+  return true;
 }
 
 void FinishDash(SimWorld& world, EnemyState& e) {
@@ -90,6 +99,10 @@ void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
     QueueHit(hits, player, e);
   }
 
+  if (HitBarrel(world, e, start, start + e.AttackDirection * advance, e.Radius)) {
+    FinishDash(world, e);
+    return;
+  }
   if (!finishing && (e.Position - start).LengthSquared() >= kStuck) return;
   FinishDash(world, e);
 }
@@ -114,6 +127,10 @@ void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   const Vec2 from = e.Position;
   e.Position = Collision::MoveCircle(*world.Room(), from, step, e.Radius, detail::EnemySolids(world));
   Shove(world, e, hits);
+  if (HitBarrel(world, e, from, from + step, e.Radius + HostileSystem::BarrelMargin)) {
+    EndRush(world, e);
+    return;
+  }
   if (!last && (e.Position - from).LengthSquared() >= kStuck) return;
   EndRush(world, e);
 }
@@ -216,6 +233,7 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
           EnemyAttacks::Hits(e, world.Tick, player->Position, Tuning::PlayerRadius))
         QueueHit(hits, player, e);
     }
+    Demolition::EnemyAttack(world, e);
   }
   const Vec2 leap = e.AttackPoint - e.AttackOrigin;
   const Vec2 fallback =

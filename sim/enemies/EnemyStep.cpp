@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "sim/combat/Collision.h"
+#include "sim/combat/EffectMovers.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -63,7 +65,10 @@ int WindUpTicks(const SimWorld& world, const EnemyState& e) {
   return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
 }
 
-std::span<const Obb> EnemySolids(const SimWorld&) { return RoomSolids::Empty; }
+// No shelf stacks stand outside a boss fight, which this world does not hold.
+std::span<const Obb> EnemySolids(const SimWorld& world) {
+  return RoomSolids::EnemySolids(world, RoomSolids::Empty);
+}
 
 }  // namespace detail
 
@@ -82,8 +87,16 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   if (flow.BuiltTick == FlowField::NeverBuilt || tick - flow.BuiltTick >= kFlowRebuildTicks)
     flow.Rebuild(world.Players, tick);
 
-  // No spell effect carries or pulls enemies yet.
-  const bool sweeping = false;
+  const bool sweeping = EffectSystem::Sweeping(world);
+  bool glacialDraw = false;
+  for (const auto& effect : world.Effects) {
+    if (UltimateSystem::IsGlacialDraw(world, *effect)) {
+      glacialDraw = true;
+      break;
+    }
+  }
+  const bool magnetic = EffectSystem::AnyMagnetic(world);
+  const bool pulls = glacialDraw || magnetic;
   Crowd& crowd = Gather(world, count, tick, sweeping);
 
   int bodyCount = 0;
@@ -110,7 +123,18 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       const Can held = ControlEffects::Denied(e, tick, false);
       const bool interrupted =
           HasAny(held & row->Needs) && EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied);
-      if (!interrupted) {
+      // A pull stops the travel when the machine lets it; the pull itself is
+      // applied with the rest of the move below.
+      bool pulledOut = false;
+      if (!carried && !interrupted && pulls && e.Targetable() &&
+          Pull(world, e, glacialDraw, magnetic) != Vec2::Zero) {
+        if (!EnemyAi::Interrupt(world, e, AiTrigger::Moved)) {
+          StepMoving(world, e, hits);
+          continue;
+        }
+        pulledOut = true;
+      }
+      if (!interrupted && !pulledOut) {
         StepMoving(world, e, hits);
         continue;
       }
@@ -185,10 +209,12 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
                               SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
     const Vec2 walkVelocity = step / dt;
 
-    const bool moved = e.Velocity != Vec2::Zero;
+    const Vec2 pull = !carried && pulls ? Pull(world, e, glacialDraw, magnetic) : Vec2::Zero;
+    const bool moved = e.Velocity != Vec2::Zero || pull != Vec2::Zero;
     Vec2 delta = (walkVelocity + e.Velocity) * dt;
     if (deniedAll == Can::None && row->Id.Stage != AiStage::Recovery)
       delta = delta + crowd.Separation[ui];
+    delta = delta + pull;
     e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
     e.Position = Collision::MoveCircleAmong(*world.Room(), e.Position, delta, e.Radius, bodies,
                                             bodyCount, solids);
@@ -217,7 +243,6 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
 }
 
 Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
-  static_cast<void>(sweeping);
   Crowd& crowd = ThreadCrowd();
   crowd.Reset(count);
   for (int i = 0; i < count; ++i) {
@@ -251,7 +276,7 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     }
 
     crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) * (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
-    crowd.Carried[ui] = 0;
+    crowd.Carried[ui] = sweeping && EffectSystem::Carried(world, e) ? 1 : 0;
     if (e.Moving()) continue;
     crowd.Body[ui] = 1;
 

@@ -32,6 +32,9 @@ inline constexpr int EffigyRushBit = 1073741824;
 void Step(SimWorld& world, std::vector<PendingHit>& hits);
 Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping);
 std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
+// This tick's displacement by the Glacial Draw and magnetic orbs; each flag
+// off contributes nothing.
+Vec2 Pull(const SimWorld& world, const EnemyState& e, bool glacialDraw, bool magnetic);
 // One tick of a body in a travelling stage; a sunk body goes back to Idle.
 void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
 void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId);
@@ -92,8 +95,8 @@ namespace detail {
 // The room modifiers' cooldown and wind-up of the enemy at the world's tick.
 int AttackIntervalTicks(const SimWorld& world, const EnemyState& e);
 int WindUpTicks(const SimWorld& world, const EnemyState& e);
-// The solids that block enemies. The world holds no barrel spots or shelf
-// stacks yet, so there are none.
+// The solids that block enemies: the standing barrels. The world holds no
+// shelf stacks yet.
 std::span<const Obb> EnemySolids(const SimWorld& world);
 }  // namespace detail
 

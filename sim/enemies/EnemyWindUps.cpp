@@ -1,4 +1,5 @@
 #include "sim/combat/Collision.h"
+#include "sim/combat/Demolition.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -181,6 +182,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
             EnemyAttacks::Hits(e, world.Tick, player->Position, Tuning::PlayerRadius))
           QueueHit(hits, player, e);
       }
+      Demolition::EnemyAttack(world, e);
       break;
   }
   EnemyAi::Enter(world, e, StateId::Idle, -1);

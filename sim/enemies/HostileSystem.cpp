@@ -5,6 +5,7 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/ContactSystem.h"
+#include "sim/combat/Demolition.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Geometry.h"
@@ -188,10 +189,11 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
 
     const SimScalar step = SimMath::Min(shot.Speed * Tuning::TickSeconds, shot.Range - shot.Travelled);
     const Vec2 aim = shot.Position + shot.Direction * step;
-    // The world keeps no barrel spots yet, so shots meet walls only.
     Vec2 end = aim;
     const bool wall = Collision::SweepHitsWall(room, shot.Position, aim, shot.Radius, end, false,
-                                               RoomSolids::Empty);
+                                               RoomSolids::EnemySolids(world, RoomSolids::Empty));
+    const int barrel =
+        wall ? Demolition::BarrelAtImpact(world, shot.Position, end, shot.Radius + BarrelMargin) : -1;
 
     const SimScalar d = Vec2::Distance(shot.Position, end);
     const Capsule path(shot.Position, end, shot.Radius);
@@ -248,6 +250,7 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       EnemyReactionSystem::Declare(hits, hit);
       shot.Dead = true;
     } else if (wall || shot.Travelled >= shot.Range - RangeTolerance) {
+      if (barrel >= 0) Demolition::Damage(world, barrel, shot.Damage);
       shot.Dead = true;
     }
   }

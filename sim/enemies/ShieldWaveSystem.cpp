@@ -1,6 +1,7 @@
 #include "sim/enemies/ShieldWaveSystem.h"
 
 #include "sim/combat/Collision.h"
+#include "sim/combat/Demolition.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -128,6 +129,7 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
     d->HitMask |= 1 << i;
     HitPlayer(world, hits, *d, *player, enemy.Id);
   }
+  Demolition::EnemyAttack(world, enemy);
   if (effigy != nullptr && effigy->Alive() &&
       EnemyAttacks::Hits(enemy, world.Tick, effigy->Position, Tuning::EffigyRadius)) {
     d->HitMask |= EffigyBit;

@@ -6,6 +6,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/practice/PracticeState.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "sim/runs/progression/StatSheet.h"
@@ -44,6 +45,7 @@ RunState::~RunState() = default;
 RunState::RunState(const RunState& other)
     : Arena(other.Arena),
       Generated(other.Generated),
+      Practice(other.Practice != nullptr ? other.Practice->Clone() : nullptr),
       RunSeed(other.RunSeed),
       Layout(other.Layout),
       LayoutSeed(other.LayoutSeed),
@@ -108,10 +110,11 @@ bool RunState::IsBot(std::int32_t actorId) const noexcept {
 RoomType RunState::Type() const noexcept {
   if (Current.Reward == RoomReward::Shop) return RoomType::Shop;
   if (Current.Reward == RoomReward::Rest) return RoomType::Rest;
+  if (Practice != nullptr) return RoomType::Combat;
   return Tuning::ServiceAfter(Room);
 }
 
-std::int32_t RunState::ScalingFloor() const noexcept { return Floor; }
+std::int32_t RunState::ScalingFloor() const noexcept { return Practice != nullptr ? Practice->Floor : Floor; }
 
 Vec2 RunState::ServicePoint() const noexcept {
   if (Layout != nullptr && Layout->HasService) return Layout->ServicePoint;
@@ -119,7 +122,7 @@ Vec2 RunState::ServicePoint() const noexcept {
 }
 
 std::optional<Box> RunState::PostClearServiceBox() const {
-  if (!Generated || Phase != RoomPhase::Cleared) return std::nullopt;
+  if (!Generated || Practice != nullptr || Phase != RoomPhase::Cleared) return std::nullopt;
   if (Layout != nullptr && Layout->HasService) return std::nullopt;
   switch (Type()) {
     case RoomType::Shop: return Box::FromCentre(ServicePoint(), Vec2(Tuning::StallWidth, Tuning::StallDepth));

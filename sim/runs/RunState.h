@@ -24,6 +24,7 @@
 
 namespace sim {
 
+class PracticeState;
 class RoomLayout;
 class RoomPoints;
 class SkillTree;
@@ -130,8 +131,8 @@ class RunState {
   // The current room's points; replaced at each room build in a generated run.
   std::shared_ptr<const RoomPoints> Arena;
   bool Generated = false;
-  // The practice room's state is not held yet: Type, ScalingFloor and
-  // PostClearServiceBox answer as outside the practice room.
+  // Present only in the practice room.
+  std::unique_ptr<PracticeState> Practice;
   std::int32_t RunSeed = 0;
   std::shared_ptr<const RoomLayout> Layout;  // null in a fixed-arena run
   std::int32_t LayoutSeed = 0;

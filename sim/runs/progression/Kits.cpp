@@ -12,7 +12,9 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/runs/RunActions.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/practice/PracticeState.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
 
@@ -55,9 +57,16 @@ int SlotHolding(const RunPlayer& member, std::int32_t position, FacetId facet) n
 // kit has none for its extra entries.
 bool HasSlots(std::int32_t position) noexcept { return position >= 0 && position < RunPlayer::KitPositions; }
 
-// Practice runs are not held by the run record yet: every run counts as a
-// real one until they are.
-bool InPractice(const RunState&) noexcept { return false; }
+bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
+
+// A new ability goes into the first empty slot 1 to 3; with none free it stays unequipped.
+void PutInFreeSlot(SimWorld& world, PlayerState& player, AbilityId ability) {
+  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
+    if (player.Slots[static_cast<std::size_t>(slot)] != AbilityId::None) continue;
+    RunActions::Put(world, player, slot, ability);
+    return;
+  }
+}
 
 }  // namespace
 
@@ -232,6 +241,7 @@ void Apply(SimWorld& world, RunPlayer& member, PlayerState& player, const Card& 
   switch (card.Kind) {
     case CardKind::NewAbility:
       member.Spellbook.push_back(card.Ability);
+      PutInFreeSlot(world, player, card.Ability);
       break;
     case CardKind::NewFacet:
       if (HasSlots(p)) {
@@ -273,6 +283,7 @@ void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId abil
       member.Facets[slot] = FacetId::None;
       member.FacetTiers[slot] = 0;
     }
+    PutInFreeSlot(world, player, ability);
   } else if (facet != FacetId::None) {
     const std::int32_t p = Position(member, ability);
     if (!HasSlots(p)) throw ArgumentOutOfRangeException("ability", "the ability is not held");
@@ -299,6 +310,7 @@ void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId abil
       if (player.Slots[static_cast<std::size_t>(slot)] != ability) continue;
       for (const auto& effect : world.Effects)
         if (effect->OwnerId == player.Id && effect->HoldSlot == slot) effect->HoldSlot = -1;
+      RunActions::Put(world, player, slot, AbilityId::None);
     }
   }
   Builds::Refresh(world, member);

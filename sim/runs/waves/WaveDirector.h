@@ -108,13 +108,24 @@ class WaveDirector {
   void PreparationCounts(std::map<EnemyKind, int>& counts, int throughWave) const;
   static void CountPreparation(std::map<EnemyKind, int>& counts, EnemyKind kind) { ++counts[kind]; }
 
+  // One tick: starts waves, warns queued orders at their spawn points,
+  // spawns warned ones a second later and clears the room once nothing is
+  // left.
+  void Step(SimWorld& world);
+
   // A boss room's adds for phase change 1 (the first half of its waves) or 2
   // (the rest), drawn from the world's generator and queued at once; the
   // first of them begins. Anything else does nothing.
   void StartAdds(SimWorld& world, int phaseChange);
 
  private:
+  void StartWave(SimWorld& world, int wave);
   void BeginWave(SimWorld& world, int wave);
+  void StepSpawns(SimWorld& world, int tick);
+  Vec2 NextSpawnPoint(const SimWorld& world, int wave);
+  void Clear(SimWorld& world);
+  static bool AnyAlive(const SimWorld& world);
+  static bool AnyAddsAlive(const SimWorld& world);
   void EmitWaveStarted(SimWorld& world) const;
   void Force(EnemyKind kind, int wave);
   int EliteValue(int wave) const;

@@ -123,7 +123,8 @@ TEST(CastingSystem, EachClassCastsEachOfItsAbilities) {
     EXPECT_EQ(cast.Ability, c.Ability);
     EXPECT_EQ(a.Player.CooldownReadyTick[static_cast<std::size_t>(c.Slot)], 10 + c.CooldownTicks);
     if (c.Body == Body::Summon) {
-      EXPECT_TRUE(a.World.Effects.empty());
+      // An effigy announces itself with its summon pulse.
+      EXPECT_EQ(a.World.Effects.size(), c.Ability == AbilityId::IceEffigy ? 1u : 0u);
       continue;
     }
     ASSERT_EQ(a.World.Effects.size(), 1u);

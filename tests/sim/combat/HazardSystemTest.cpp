@@ -112,6 +112,8 @@ TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
     int goneAt = -1;
     for (int tick = 0; tick <= 30; ++tick) {
       StepAt(tick);
+      // A storm strike leaves a storm patch; only the hazard under test is followed.
+      std::erase_if(World.Hazards, [id](const std::shared_ptr<HazardState>& x) { return x->Id != id; });
       if (Count(SimEventType::HazardStruck) > 0) struck.push_back(tick);
       if (Count(SimEventType::HazardEnded) > 0) ended.push_back(tick);
       for (const PendingHit& p : Hits) {
@@ -155,7 +157,8 @@ TEST_F(HazardWorld, StepLabelsBeforeTheHazardsAct) {
   const int fire = Hazard(HazardKind::Embers, At(0, 0), SimScalar(2), 0, 100).Id;
   const int strike = Hazard(HazardKind::Strike, At(1, 0), SimScalar(1), 10, 10).Id;
   StepAt(10);
-  ASSERT_EQ(World.Events.size(), 2u);
+  ASSERT_EQ(World.Events.size(), 3u);
+  EXPECT_EQ(World.Events[2].Type, SimEventType::HazardWarned);  // the strike's storm patch
   EXPECT_EQ(World.Events[0].Type, SimEventType::Reaction);
   EXPECT_EQ(World.Events[0].Subject, strike);
   EXPECT_EQ(World.Events[0].Other, fire);

@@ -8,6 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/RunSystem.h"
 #include "sim/runs/progression/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -109,7 +110,7 @@ TEST_F(ReviveSystemTest, ReviveRestoresDashesAndClearsStatusesAndPush) {
   p.PushVelocity = At(3, 1);
   p.InvulnerableEndTick = 1000;  // a later invulnerability is kept
   world->Tick = 200;
-  ReviveSystem::Revive(*world, p, Member(), 2);
+  RunSystem::Revive(*world, p, 2);
   EXPECT_EQ(p.DashCharges, 2);
   EXPECT_EQ(p.DashRechargeTicks, 0);
   EXPECT_EQ(p.ChillEndTick + p.ShockedEndTick + p.BlindEndTick + p.BrittleEndTick + p.VolatileEndTick, 0);

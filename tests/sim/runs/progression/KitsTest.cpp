@@ -415,7 +415,14 @@ TEST(Kits, ApplyChangesTheKitAndRefreshes) {
     // Always refreshed: the facets' rules are on the new sheet.
     EXPECT_NE(member.Sheet, StatSheet::Neutral());
     EXPECT_TRUE(member.Sheet->Has(RuleId::Fork));
-    EXPECT_TRUE(run.World.Events.empty());
+    // Only a new ability is put into a free slot, which announces it.
+    if (c.card.Kind == CardKind::NewAbility) {
+      ASSERT_EQ(run.World.Events.size(), 1u);
+      EXPECT_EQ(run.World.Events[0].Type, SimEventType::AbilityEquipped);
+      EXPECT_EQ(run.Avatar->Slots[1], A::Meteor);
+    } else {
+      EXPECT_TRUE(run.World.Events.empty());
+    }
   }
 }
 

@@ -1,0 +1,342 @@
+#include "sim/runs/RoomHazards.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+#include "sim/combat/HazardSystem.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimRandom.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/runs/rooms/RoomLayout.h"
+
+namespace sim::RoomHazards {
+
+namespace {
+
+// cos 45 degrees.
+constexpr SimScalar Diagonal = SimScalar::FromRaw(0xB504F300);  // 0.70710677
+
+void EmitEnded(SimWorld& world, const HazardState& hazard) {
+  world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position, static_cast<int>(hazard.Kind)));
+}
+
+// Ends, in list order, every hazard for which ends holds; the rest keep their order.
+template <class Ends>
+void EndWhere(SimWorld& world, Ends ends) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    std::shared_ptr<HazardState> entry = world.Hazards[i];
+    if (ends(entry->Kind)) {
+      EmitEnded(world, *entry);
+      continue;
+    }
+    world.Hazards[kept++] = std::move(entry);
+  }
+  world.Hazards.resize(kept);
+}
+
+void EndStatus(SimWorld& world, const PlayerState& player, int& endTick, StatusKind status) {
+  if (endTick == 0) return;
+  endTick = 0;
+  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position, static_cast<int>(status)));
+}
+
+bool Frozen(std::span<const std::uint8_t> frost, int index) noexcept {
+  return index >= 0 && static_cast<std::size_t>(index) < frost.size() && frost[static_cast<std::size_t>(index)] != 0;
+}
+
+int CellIndex(const RoomGrid& grid, int c, int r) noexcept { return c + r * grid.Columns; }
+
+// Distances below the gap fail.
+bool Clear(std::span<const Vec2> marks, Vec2 point) {
+  for (const Vec2 mark : marks)
+    if (Vec2::Distance(mark, point) < Tuning::StrikeSecondGap) return false;
+  return true;
+}
+
+}  // namespace
+
+void EnterRoom(SimWorld& world, RunState& run) {
+  const int t = world.Tick;
+  const int d = FloorIntroRules::DelayTicks(&run);
+  EndAll(world);
+  ClearStatuses(world);
+
+  const int storm = run.Current.TierOf(RoomModifier::Stormfront);
+  world.NextStrikeTick =
+      storm >= 1 ? t + d + 1 + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm)) : 0;
+  const int lava = run.Current.TierOf(RoomModifier::LavaFloor);
+  world.NextLavaTick = lava >= 1 ? t + d + 1 + Tuning::Ticks(Tuning::LavaCycle) : 0;
+
+  RestoreFrost(run);
+
+  world.Grates.clear();
+  if (lava >= 1 && run.Layout != nullptr)
+    world.Grates = Grates(*run.Layout, GrateSeed(run.LayoutSeed),
+                          Tuning::Tier(Tuning::Table(Tuning::GrateSharePercent), lava), run.Frost);
+}
+
+void EndAll(SimWorld& world) {
+  EndWhere(world, [](HazardKind) { return true; });
+  world.NextLavaTick = 0;
+  world.NextStrikeTick = 0;
+}
+
+void EndWarden(SimWorld& world) {
+  EndWhere(world, [](HazardKind kind) {
+    const bool kept = kind == HazardKind::Lava || kind == HazardKind::Strike || kind == HazardKind::DeathBlast ||
+                      kind == HazardKind::StormPatch || EliteHazards::IsElite(kind);
+    return !kept;
+  });
+}
+
+void EndBoss(SimWorld& world) {
+  EndWhere(world, [](HazardKind kind) {
+    switch (kind) {
+      case HazardKind::Embers:
+      case HazardKind::Rime:
+      case HazardKind::Static:
+      case HazardKind::IceTrail:
+      case HazardKind::MoltenCrack:
+      case HazardKind::FrostCreep:
+      case HazardKind::ChargeTrail:
+      case HazardKind::StompArea:
+      case HazardKind::AnvilCrush:
+      case HazardKind::DormantCrack:
+      case HazardKind::HammerCircle: return true;
+      default: return false;
+    }
+  });
+}
+
+void ClearStatuses(SimWorld& world) {
+  for (std::size_t i = 0; i < world.Players.size(); ++i) ClearStatuses(world, *world.Players[i]);
+}
+
+void ClearStatuses(SimWorld& world, PlayerState& player) {
+  EndStatus(world, player, player.ChillEndTick, StatusKind::Chill);
+  EndStatus(world, player, player.ShockedEndTick, StatusKind::Shocked);
+  EndStatus(world, player, player.BlindEndTick, StatusKind::Blind);
+  EndStatus(world, player, player.BrittleEndTick, StatusKind::Brittle);
+  EndStatus(world, player, player.VolatileEndTick, StatusKind::Volatile);
+  player.VolatileDamage = SimScalar::Zero;
+  if (player.BurnTicksLeft > 0)
+    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
+                        static_cast<int>(StatusKind::Burn)));
+  player.BurnStored = SimScalar::Zero;
+  player.BurnTicksLeft = 0;
+  player.BurnNextTick = 0;
+}
+
+int GrateSeed(int layoutSeed) noexcept { return RunSeeds::Seed({RunSeeds::Word(GrateSalt), layoutSeed}); }
+
+std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent,
+                         std::span<const std::uint8_t> frost) {
+  std::vector<Vec2> centres;
+  if (layout.Grid == nullptr) return centres;
+  const RoomGrid& grid = *layout.Grid;
+  int floorCells = 0;
+  for (const std::uint8_t cell : grid.Cells())
+    if (cell != RoomGrid::Outside) ++floorCells;
+  // A grate covers four cells: the share of the floor, to the nearest whole grate.
+  const int count = SimMath::Max(Tuning::GrateMin, (sharePercent * floorCells + 200) / 400);
+
+  const std::vector<int> clearance = grid.ClearanceField(false);
+  std::vector<std::uint8_t> used(clearance.size(), 0);
+  SimRandom random(subSeed);
+  const auto blocked = [&](int c, int r) {
+    const int index = CellIndex(grid, c, r);
+    return used[static_cast<std::size_t>(index)] != 0 || Frozen(frost, index);
+  };
+  const auto weightOf = [&](int c, int r) {
+    int weight = Tuning::GrateBiasCap;
+    for (int dr = 0; dr < 2; ++dr)
+      for (int dc = 0; dc < 2; ++dc)
+        weight = SimMath::Min(weight, clearance[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))]);
+    return weight;
+  };
+  const auto fits = [&](int c, int r) {
+    return LavaBlockFits(grid, c, r) && !blocked(c, r) && !blocked(c + 1, r) && !blocked(c, r + 1) &&
+           !blocked(c + 1, r + 1);
+  };
+
+  for (int n = 0; n < count; ++n) {
+    std::uint32_t total = 0;
+    for (int r = 0; r + 1 < grid.Rows; ++r)
+      for (int c = 0; c + 1 < grid.Columns; ++c)
+        if (fits(c, r)) total += static_cast<std::uint32_t>(weightOf(c, r));
+    if (total == 0) break;
+    const std::uint32_t x = random.NextUInt() % total;
+    std::uint32_t sum = 0;
+    bool picked = false;
+    for (int r = 0; r + 1 < grid.Rows && !picked; ++r)
+      for (int c = 0; c + 1 < grid.Columns && !picked; ++c) {
+        if (!fits(c, r)) continue;
+        sum += static_cast<std::uint32_t>(weightOf(c, r));
+        if (sum <= x) continue;
+        for (int dr = 0; dr < 2; ++dr)
+          for (int dc = 0; dc < 2; ++dc) used[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))] = 1;
+        centres.push_back(Corner(grid, c, r));
+        picked = true;
+      }
+  }
+  return centres;
+}
+
+bool LavaBlockFits(const RoomGrid& grid, int column, int row) noexcept {
+  return grid.IsPlain(column, row) && grid.IsPlain(column + 1, row) && grid.IsPlain(column, row + 1) &&
+         grid.IsPlain(column + 1, row + 1);
+}
+
+Vec2 Corner(const RoomGrid& grid, int column, int row) { return Vec2(grid.X(column + 1), grid.Y(row + 1)); }
+
+SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
+  const SimScalar a = SimMath::Abs(point.X - centre.X);
+  const SimScalar b = SimMath::Abs(point.Y - centre.Y);
+  const SimScalar square = SimMath::Max(a - half, b - half);
+  const SimScalar bevel = (a + b - (SimScalar(2) * half - SimMath::Min(Tuning::GrateBevel, half))) * Diagonal;
+  return SimMath::Max(square, bevel);
+}
+
+void Erupt(SimWorld& world, int tier) {
+  const int n = static_cast<int>(world.Grates.size());
+  if (n == 0) return;
+  const int t = world.Tick;
+  const int warning = Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::LavaWarning), tier));
+  const int life = Tuning::Ticks(Tuning::LavaLiveSeconds);
+  const SimScalar damage = Tuning::LavaBaseDps * FloorScale(world) * Tuning::BurnTickInterval;
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+  const int lit = (n + 1) / 2;
+  for (int i = 0; i < lit; ++i) {
+    const int j = i + static_cast<int>(world.Random.NextUInt() % static_cast<std::uint32_t>(n - i));
+    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+    const Vec2 at = world.Grates[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    Add(world, HazardKind::Lava, at, Tuning::GrateHalf, t + warning, t + warning + life, damage);
+  }
+}
+
+void MarkVolley(SimWorld& world, const RunState& run, int tier) {
+  std::vector<const PlayerState*> alive;
+  for (std::size_t i = 0; i < world.Players.size(); ++i)
+    if (world.Players[i]->Alive()) alive.push_back(world.Players[i].get());
+  if (alive.empty()) return;
+  const auto count = static_cast<std::uint32_t>(alive.size());
+  const int t = world.Tick;
+  const int mark = Tuning::Ticks(Tuning::StrikeMarkSeconds);
+  const SimScalar damage = Tuning::StormBaseDamage * FloorScale(world);
+
+  // The Warden's nova safe circles would withhold a strike here (its mark
+  // still counting); they come with the Warden's fight.
+  std::vector<Vec2> marks;
+  const Vec2 first = alive[world.Random.NextUInt() % count]->Position;
+  marks.push_back(first);
+  Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
+
+  const int strikes = Tuning::Tier(Tuning::Table(Tuning::StormStrikes), tier);
+  std::vector<Vec2> open;
+  for (int i = 1; i < strikes; ++i) {
+    const Vec2 target = alive[world.Random.NextUInt() % count]->Position;
+    if (run.Layout == nullptr || run.Layout->Grid == nullptr) return;
+    const RoomGrid& grid = *run.Layout->Grid;
+    open.clear();
+    for (int r = 0; r < grid.Rows; ++r)
+      for (int c = 0; c < grid.Columns; ++c) {
+        if (!grid.IsOpen(c, r)) continue;
+        const Vec2 centre = grid.Centre(c, r);
+        const SimScalar distance = Vec2::Distance(centre, target);
+        if (distance < Tuning::StrikeSecondMin || distance > Tuning::StrikeSecondMax) continue;
+        if (!Clear(marks, centre)) continue;
+        open.push_back(centre);
+      }
+    if (open.empty()) continue;
+    const Vec2 at = open[world.Random.NextUInt() % static_cast<std::uint32_t>(open.size())];
+    Add(world, HazardKind::Strike, at, Tuning::StrikeRadius, t + mark, t + mark, damage);
+    marks.push_back(at);
+  }
+}
+
+void DeathBlast(SimWorld& world, Vec2 at, int tier, EnemyKind kind) {
+  const int fuse = Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::VolatileDeadFuse), tier));
+  const int t = world.Tick;
+  Add(world, HazardKind::DeathBlast, at, DeathBlastRadius(kind), t + fuse, t + fuse,
+      Tuning::VolatileDeadBaseDamage * FloorScale(world));
+}
+
+void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind) {
+  AddHazard(world, HazardKind::OrbitalDrop, at, DeathBlastRadius(kind), liveTick, liveTick,
+            SimScalar(20) * RunState::FloorMultiplier(floor), kind);
+}
+
+SimScalar DeathBlastRadius(EnemyKind kind) noexcept {
+  if (kind == EnemyKind::SmallRunner) return Tuning::VolatileDeadRadiusRunner;
+  if (EnemyCatalog::IsElite(kind)) return Tuning::VolatileDeadRadiusElite;
+  return Tuning::VolatileDeadRadiusNormal;
+}
+
+SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept {
+  if (kind == EnemyKind::SmallRunner) return SimScalar::One;
+  if (EnemyCatalog::IsElite(kind)) return SimScalar(2);
+  return SimScalar::Decimal("1.5");
+}
+
+SimScalar FloorScale(const SimWorld& world) {
+  return world.Run != nullptr ? RunState::FloorMultiplier(world.Run->ScalingFloor()) : SimScalar::One;
+}
+
+HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
+                 SimScalar damage) {
+  return AddHazard(world, kind, at, radius, liveTick, endTick, damage, EnemyKind{});
+}
+
+HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
+                       SimScalar damage, EnemyKind dropEnemy) {
+  auto hazard = std::make_shared<HazardState>();
+  hazard->Id = world.NextId();
+  hazard->Kind = kind;
+  hazard->Position = at;
+  hazard->Radius = radius;
+  hazard->LiveTick = liveTick;
+  hazard->EndTick = endTick;
+  hazard->NextDamageTick = liveTick;
+  hazard->Damage = damage;
+  hazard->DropEnemy = dropEnemy;
+  HazardState& added = *hazard;
+  world.Hazards.push_back(std::move(hazard));
+  world.Emit(SimEvent(SimEventType::HazardWarned, added.Id, at, static_cast<int>(kind), radius));
+  return added;
+}
+
+HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {
+  const int t = world.Tick;
+  HazardState& trail = Add(world, HazardKind::IceTrail, from, Tuning::IceTrailWidth * SimScalar::Decimal("0.5"), t,
+                           t + Tuning::Ticks(Tuning::IceTrailSeconds), SimScalar::Zero);
+  trail.SegmentEnd = to;
+  return trail;
+}
+
+HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius) {
+  const int t = world.Tick;
+  return Add(world, HazardKind::StormPatch, at, radius, t + 1, t + 1 + Tuning::Ticks(Tuning::StormPatchSeconds),
+             Tuning::StormPatchBaseDps * FloorScale(world) * Tuning::BurnTickInterval);
+}
+
+HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor) {
+  return AddPatchFor(world, kind, at, radius, floor, Tuning::Ticks(Tuning::WardenPatchSeconds));
+}
+
+HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor, int lifeTicks) {
+  const int t = world.Tick;
+  return Add(world, kind, at, radius, t, t + lifeTicks,
+             Tuning::WardenPatchDps * RunState::FloorMultiplier(floor) * Tuning::BurnTickInterval);
+}
+
+}  // namespace sim::RoomHazards

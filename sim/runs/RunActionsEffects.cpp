@@ -1,0 +1,137 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/combat/RelicRules.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/ItemShop.h"
+#include "sim/runs/RunActions.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/RunSystem.h"
+#include "sim/runs/progression/Builds.h"
+#include "sim/runs/progression/Kits.h"
+#include "sim/runs/progression/SkillTree.h"
+
+namespace sim {
+
+namespace {
+
+SimScalar Id(RelicId relic) { return SimScalar(static_cast<std::int32_t>(relic)); }
+
+}  // namespace
+
+namespace RunActions {
+
+void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState& player, std::int32_t node) {
+  const SkillNode& learned = *run.Tree->Get(node);
+  // Learning in the practice room is free: the one point stays.
+  member.Points = run.Practice != nullptr ? Tuning::PracticePoints : member.Points - 1;
+  member.Learned.push_back(node);
+  Builds::Refresh(world, member);
+  world.Emit(SimEvent(SimEventType::NodeLearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
+                      ReactedState::None, learned.Ability));
+}
+
+void Equip(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId ability) {
+  if (slot < 1 || slot > 3) throw ArgumentOutOfRangeException("slot", "equipped slots are 1-3");
+  if (ability != AbilityId::None) {
+    int other = -1;
+    for (int s = 1; s <= 3; ++s)
+      if (s != slot && player.Slots[static_cast<std::size_t>(s)] == ability) other = s;
+    if (other >= 0) Put(world, player, other, player.Slots[static_cast<std::size_t>(slot)]);
+  }
+  Put(world, player, slot, ability);
+}
+
+void Put(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId ability) {
+  if (slot < 0 || slot >= PlayerState::SlotCount)
+    throw ArgumentOutOfRangeException("slot", "ability slots are 0-3");
+  const auto s = static_cast<std::size_t>(slot);
+  player.Slots[s] = ability;
+  player.CooldownReadyTick[s] = 0;
+  world.Emit(SimEvent(SimEventType::AbilityEquipped, player.Id, player.Position, slot, SimScalar::Zero,
+                      Element::None, ReactedState::None, ability));
+}
+
+void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice choice) {
+  member.Rested = true;
+  member.RestedWith = choice;
+  RunSystem::Heal(player, Tuning::RestHealFraction);
+  RelicRules::FullHealed(world, player);
+  world.Emit(SimEvent(SimEventType::RestTaken, player.Id, player.Position, static_cast<std::int32_t>(choice)));
+}
+
+void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t offer) {
+  const auto o = static_cast<std::size_t>(offer);
+  const RelicId relic = member.RelicOffers[o];
+  const auto slot = static_cast<std::int32_t>(RelicCatalog::Get(relic).Slot);
+  // The relic already in that slot is sold into the purchase.
+  if (member.Equipped[static_cast<std::size_t>(slot)] != RelicId::None) SellItem(world, member, player, slot);
+  member.RelicOffers[o] = RelicId::None;
+  member.Gold -= ItemShop::BuyPrice;
+  RelicRules::Set(world, member, relic, 1, true);
+  world.Emit(SimEvent(SimEventType::RelicBought, player.Id, player.Position, ItemShop::BuyPrice, Id(relic)));
+}
+
+void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  const RelicId relic = member.Equipped[s];
+  const std::int32_t price = ItemShop::UpgradePrice(member.Tiers[s]);
+  member.Gold -= price;
+  const std::int32_t tier = member.Tiers[s] + 1;
+  // The top tier's ward does not refill on the upgrade.
+  RelicRules::Set(world, member, relic, tier, tier < 3);
+  world.Emit(SimEvent(SimEventType::ItemUpgraded, player.Id, player.Position, price, Id(relic)));
+}
+
+void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  const RelicId relic = member.Equipped[s];
+  const std::int32_t refund = ItemShop::SellBack(member.Tiers[s]);
+  member.Gold += refund;
+  RelicRules::Set(world, member, relic, 0, false);
+  world.Emit(SimEvent(SimEventType::ItemSold, player.Id, player.Position, refund, Id(relic)));
+}
+
+void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player) {
+  const std::int32_t price = ItemShop::RerollPrice(member.Rerolls);
+  member.Gold -= price;
+  ++member.Rerolls;
+  world.Emit(SimEvent(SimEventType::OffersRerolled, player.Id, player.Position, price));
+  RunSystem::OfferRelicsTo(world, member);
+}
+
+void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t index) {
+  const Card card = member.Hand[static_cast<std::size_t>(index)];
+  Kits::Apply(world, member, player, card);
+  member.HandLevel = 0;
+  --member.PendingCards;
+  Kits::DealHand(world, run, member);
+  world.Emit(SimEvent(SimEventType::CardPicked, player.Id, player.Position,
+                      static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
+                      SimScalar(card.Tier), Element::None, ReactedState::None, card.Ability));
+}
+
+void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ultimate) {
+  if (ultimate != member.Ultimate) {
+    player.TempestEndTick = 0;
+    player.TempestTargetId = 0;
+    player.TempestStreak = 0;
+    if (EffectState* aura = UltimateRules::LiveAura(world, player.Id)) aura->End(EndReason::OwnerGone);
+  }
+  member.Ultimate = ultimate;
+  member.UltimateFacet = 0;
+  player.UltimateCooldown = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
+  world.Emit(SimEvent(SimEventType::UltimateChosen, player.Id, player.Position, 0, SimScalar::Zero, Element::None,
+                      ReactedState::None, ultimate));
+}
+
+}  // namespace RunActions
+
+}  // namespace sim

@@ -1,0 +1,122 @@
+#include "sim/runs/RunRewards.h"
+
+#include <cstddef>
+
+#include "sim/combat/MomentumRules.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/EnumFlags.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/runs/DoorOffers.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/progression/Builds.h"
+#include "sim/runs/progression/Kits.h"
+#include "sim/runs/progression/StatId.h"
+#include "sim/runs/progression/StatSheet.h"
+#include "sim/runs/rooms/RoomPoints.h"
+
+namespace sim {
+
+namespace {
+
+bool OwesUndealtCards(const RunPlayer& member) noexcept { return member.PendingCards >= 1 && member.HandLevel == 0; }
+
+}  // namespace
+
+namespace RoomRewards {
+
+void Grant(SimWorld& world, RunState& run) {
+  if (run.Players.empty()) return;
+  const int runRoom = ClearPay::RunRoom(run.Floor, run.Room);
+  const std::int32_t gold = ClearPay::Gold(runRoom, run.Current);
+  const std::int32_t xp = ClearPay::Xp(runRoom, run.Current);
+  // A generated run installs the points at each room build; none is only
+  // possible in a hand-made run.
+  const Vec2 point = run.Arena ? run.Arena->RewardPoint : Vec2::Zero;
+
+  for (const auto& member : run.Players) {
+    member->Gold += gold;
+    world.Emit(SimEvent(SimEventType::GoldGained, member->PlayerId, point, 0, SimScalar(gold)));
+  }
+  run.Stats.GoldEarned += gold;
+  // By index: a level-up deals a hand, which never changes the member list,
+  // but nothing here relies on that.
+  for (std::size_t i = 0; i < run.Players.size(); ++i) RunRewards::GiveXp(world, *run.Players[i], xp);
+  world.Emit(SimEvent(SimEventType::RewardGranted, run.Room, point, ToUnderlying(run.Current.Reward),
+                      SimScalar(gold)));
+}
+
+}  // namespace RoomRewards
+
+namespace RunRewards {
+
+void GiveXp(SimWorld& world, RunPlayer& member, std::int32_t xp) {
+  world.Emit(SimEvent(SimEventType::XpGained, member.PlayerId, Vec2::Zero, 0, SimScalar(xp)));
+  member.Xp += xp;
+
+  RunState* run = world.Run.get();
+  const bool practice = run != nullptr && run->Practice != nullptr;
+  bool gained = false;
+  while (member.Xp >= RunState::XpToNext(member.Level)) {
+    member.Xp -= RunState::XpToNext(member.Level);
+    const std::int32_t from = member.Level;
+    member.Level += 1;
+    gained = true;
+    if (!practice && from % 2 == 1) {
+      if (member.PendingCards < Kits::KitCardsLeft(member)) {
+        member.PendingCards += 1;
+      } else {
+        member.Points += 1;
+        member.OverflowLevels.push_back(member.Level);
+      }
+    } else {
+      member.Points += 1;
+    }
+    if (run != nullptr && OwesUndealtCards(member)) Kits::DealHand(world, *run, member);
+    world.Emit(SimEvent(SimEventType::LevelUp, member.PlayerId, Vec2::Zero, 0, SimScalar(member.Level)));
+  }
+
+  if (!gained && run != nullptr && OwesUndealtCards(member)) Kits::DealHand(world, *run, member);
+  // The sheet is composed from the run, so there is nothing to refresh without one.
+  if (gained && run != nullptr && world.FindPlayer(member.PlayerId) != nullptr) Builds::Refresh(world, member);
+}
+
+void EnemyDied(SimWorld& world, const EnemyState& enemy) {
+  RunState* run = world.Run.get();
+  if (run == nullptr) return;
+  const auto kind = static_cast<std::size_t>(ToUnderlying(enemy.Kind));
+  if (kind < run->Stats.Kills.size()) run->Stats.Kills[kind] += 1;
+  if (EnemyCatalog::IsElite(enemy.Kind)) run->Stats.ElitesKilled += 1;
+
+  const std::int32_t charge = RunState::UltimateChargeFor(enemy.Kind);
+  for (std::size_t i = 0; i < run->Players.size(); ++i) {
+    const RunPlayer& member = *run->Players[i];
+    PlayerState* player = world.FindPlayer(member.PlayerId);
+    if (player == nullptr || !player->Alive()) continue;
+    Charge(world, *player, member, charge);
+  }
+
+  MomentumRules::Kill(world);
+}
+
+void Charge(SimWorld& world, PlayerState& player, const RunPlayer& member, std::int32_t charge) {
+  if (!UltimateRules::Held(member)) return;
+  if (player.UltimateCooldown <= SimScalar::Zero) return;
+  if (UltimateRules::Active(world, player)) return;
+  const SimScalar recovery =
+      Builds::SheetFor(world, member.PlayerId).Value(StatId::UltimateCooldownRecovery, SimScalar::One);
+  player.UltimateCooldown = SimMath::Max(SimScalar::Zero, player.UltimateCooldown - SimScalar(charge) * recovery);
+}
+
+std::int32_t Killer(const RunState& run, const EnemyState& enemy) noexcept {
+  if (run.For(enemy.LastHitBy) != nullptr) return enemy.LastHitBy;
+  return run.Players.empty() ? 0 : run.Players.front()->PlayerId;
+}
+
+}  // namespace RunRewards
+
+}  // namespace sim

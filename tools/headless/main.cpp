@@ -1,0 +1,161 @@
+// Plays a generated run without a screen: seeded pseudo-random input on
+// every seat, one line per room entered, and a digest of every event.
+//
+//   velmora-headless [--seed N] [--seats N] [--ticks N] [--time]
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/Simulation.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/runs/RunEnums.h"
+#include "sim/runs/RunState.h"
+#include "tools/headless/EventDigest.h"
+#include "tools/headless/SeatDriver.h"
+
+namespace {
+
+constexpr std::int64_t kMaxTicks = 100'000'000;
+
+constexpr const char* kUsage =
+    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--time]\n"
+    "  --seed N   run seed, any 32-bit integer (default 1)\n"
+    "  --seats N  seats played, 1 to 4 (default 1)\n"
+    "  --ticks N  tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
+    "  --time     also print the ticks run per second to standard error\n"
+    "  --help     this text\n"
+    "Prints one line per room entered, then\n"
+    "  ticks=N rooms=N outcome=ended|limit digest=0xHEX\n"
+    "where rooms counts the rooms cleared and the digest is FNV-1a over every event.\n";
+
+struct Options {
+  std::int64_t Seed = 1;
+  std::int64_t Seats = 1;
+  std::int64_t Ticks = 36000;
+  bool Time = false;
+  bool Help = false;
+};
+
+// Empty when the value was good.
+std::string Number(std::string_view name, std::string_view text, std::int64_t lowest, std::int64_t highest,
+                   std::int64_t& into) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error == std::errc::invalid_argument || at != end)
+    return std::string(name) + " needs a whole number, got '" + std::string(text) + "'";
+  if (error == std::errc::result_out_of_range || value < lowest || value > highest)
+    return std::string(name) + " must be " + std::to_string(lowest) + " to " + std::to_string(highest) + ", got " +
+           std::string(text);
+  into = value;
+  return {};
+}
+
+// Empty when the command line was good.
+std::string Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.Help = true;
+      return {};
+    }
+    if (arg == "--time") {
+      options.Time = true;
+      continue;
+    }
+    if (arg != "--seed" && arg != "--seats" && arg != "--ticks") return "unknown option '" + std::string(arg) + "'";
+    if (i + 1 >= argc) return std::string(arg) + " needs a value";
+    const std::string_view value = argv[++i];
+    std::string error;
+    if (arg == "--seed")
+      error = Number(arg, value, INT32_MIN, INT32_MAX, options.Seed);
+    else if (arg == "--seats")
+      error = Number(arg, value, 1, 4, options.Seats);
+    else
+      error = Number(arg, value, 1, kMaxTicks, options.Ticks);
+    if (!error.empty()) return error;
+  }
+  return {};
+}
+
+std::string_view TypeName(std::int32_t type) {
+  const std::string_view name = sim::NameOf(static_cast<sim::RoomType>(type));
+  return name.empty() ? std::string_view("?") : name;
+}
+
+int Run(const Options& options) {
+  const auto seed = static_cast<std::int32_t>(options.Seed);
+  const int seats = static_cast<int>(options.Seats);
+
+  // The seats take the three classes in turn.
+  std::vector<sim::ClassId> classes;
+  for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+
+  sim::Simulation simulation(nullptr, seed);
+  simulation.StartRun(seed, classes);
+  headless::SeatDriver driver(seed, seats);
+  headless::EventDigest digest;
+
+  std::int64_t ticks = 0;
+  int cleared = 0;
+  const auto started = std::chrono::steady_clock::now();
+  while (ticks < options.Ticks) {
+    const std::vector<sim::SimEvent> events = simulation.Step(driver.Commands(simulation.World()));
+    ++ticks;
+    digest.Add(events);
+    for (const sim::SimEvent& e : events) {
+      if (e.Type == sim::SimEventType::RoomStarted)
+        std::printf("tick=%" PRId64 " floor=%d room=%d type=%.*s\n", ticks, e.Other, e.Subject,
+                    static_cast<int>(TypeName(static_cast<int>(e.Amount)).size()),
+                    TypeName(static_cast<int>(e.Amount)).data());
+      else if (e.Type == sim::SimEventType::DoorsOpened)
+        ++cleared;
+    }
+    if (simulation.World().Run->Over) break;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+
+  const bool over = simulation.World().Run->Over;
+  std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 "\n", ticks, cleared,
+              over ? "ended" : "limit", digest.Value());
+  std::fflush(stdout);
+  if (options.Time) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    std::fprintf(stderr, "time: %" PRId64 " ticks in %.3f s, %.0f ticks/s\n", ticks, seconds,
+                 seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const std::string error = Parse(argc, argv, options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "velmora-headless: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  try {
+    return Run(options);
+  } catch (const sim::Exception& e) {
+    std::fprintf(stderr, "velmora-headless: the simulation failed: %s\n", e.Message().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora-headless: %s\n", e.what());
+  }
+  return 1;
+}
