@@ -7,6 +7,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateRules.h"
@@ -142,9 +143,9 @@ bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner
     for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
       OrbitState& orbit = *world.Orbits[i];
       const PlayerState* owner = nullptr;
-      if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+      if (!OrbitSystem::Live(world, orbit, owner)) continue;
       for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (Partners::Kinds::Thrown(orbit, orb)) continue;
+        if (OrbitSystem::Thrown(orbit, orb)) continue;
         const Partner p = Partners::OrbOf(world, orbit, orb, *owner);
         if (!isThird(p.Element())) continue;
         if (Geometry::Overlaps(p.OrbShape, shape, contact) && Partners::Touches(world, partner, p.OrbShape, contact)) {

@@ -5,6 +5,7 @@
 
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/EffectReactions.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimWorld.h"
@@ -142,9 +143,9 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
     for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
       OrbitState& orbit = *world.Orbits[i];
       const PlayerState* owner = nullptr;
-      if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+      if (!OrbitSystem::Live(world, orbit, owner)) continue;
       for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (Partners::Kinds::Thrown(orbit, orb)) continue;
+        if (OrbitSystem::Thrown(orbit, orb)) continue;
         if (Meets(world, reactor, Partners::OrbOf(world, orbit, orb, *owner), shape, missing))
           return true;
       }

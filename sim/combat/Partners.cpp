@@ -1,6 +1,7 @@
 #include "sim/combat/Partners.h"
 
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -63,30 +64,6 @@ int Partner::Id() const noexcept {
 
 namespace Partners {
 
-namespace Kinds {
-
-bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner) {
-  owner = world.FindPlayer(orbit.OwnerId);
-  if (owner == nullptr || !owner->Alive() || world.Tick >= orbit.EndTick) return false;
-  for (int orb = 0; orb < orbit.OrbCount; ++orb)
-    if (!Thrown(orbit, orb)) return true;
-  return false;
-}
-
-bool Thrown(const OrbitState& orbit, int orb) noexcept {
-  if (orb < 0 || orb > 31) return false;
-  return ((static_cast<std::uint32_t>(orbit.ThrownMask) >> orb) & 1u) != 0;
-}
-
-Vec2 OrbPosition(const OrbitState& orbit, int orb, SimScalar tick, Vec2 centre) {
-  const int rev = Tuning::Ticks(Tuning::CinderRevolutionSeconds);
-  const SimScalar angle = (SimMath::TwoPi * (tick - SimScalar(orbit.StartTick))) / SimScalar(rev) +
-                          (SimMath::TwoPi * SimScalar(orb)) / SimScalar(orbit.OrbCount);
-  return centre + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * Tuning::CinderOrbitRadius;
-}
-
-}  // namespace Kinds
-
 namespace {
 
 bool Qualifies(sim::Element candidate, int candidateId, sim::Element element,
@@ -129,9 +106,9 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
     for (std::size_t i = 0; i < world.Orbits.size(); ++i) {
       OrbitState& orbit = *world.Orbits[i];
       const PlayerState* owner = nullptr;
-      if (!Kinds::OrbitLive(world, orbit, owner)) continue;
+      if (!OrbitSystem::Live(world, orbit, owner)) continue;
       for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-        if (Kinds::Thrown(orbit, orb)) continue;
+        if (OrbitSystem::Thrown(orbit, orb)) continue;
         const Partner partner = OrbOf(world, orbit, orb, *owner);
         if (Geometry::Overlaps(partner.OrbShape, shape, contact) &&
             TouchesAlso(world, partner, alsoTouching))
@@ -243,7 +220,7 @@ Capsule ShapeOf(const Partner& partner, int tick) {
 }
 
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {
-  const Vec2 position = Kinds::OrbPosition(orbit, orb, SimScalar(world.Tick), owner.Position);
+  const Vec2 position = OrbitSystem::OrbPosition(orbit, orb, SimScalar(world.Tick), owner.Position);
   return Partner::Of(orbit, orb, Capsule::Circle(position, orbit.HitRadius));
 }
 

@@ -115,14 +115,6 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner);
 SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& partner);
 sim::Element ElementOf(const HazardState& hazard);
 
-// Reads of the orbits that belong to the orbit system; kept here until it exists.
-namespace Kinds {
-// owner is set on every path; nullptr when the owner is absent.
-bool OrbitLive(const SimWorld& world, const OrbitState& orbit, const PlayerState*& owner);
-bool Thrown(const OrbitState& orbit, int orb) noexcept;
-Vec2 OrbPosition(const OrbitState& orbit, int orb, SimScalar tick, Vec2 centre);
-}  // namespace Kinds
-
 }  // namespace Partners
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
@@ -110,10 +111,10 @@ void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact) {
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
-    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
     if (!Holds(a.LabelledPartners, orbit.Id) || !Holds(b.LabelledPartners, orbit.Id)) continue;
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      if (OrbitSystem::Thrown(orbit, orb)) continue;
       const Capsule circle = Partners::OrbOf(world, orbit, orb, *owner).OrbShape;
       Vec2 q1{};
       Vec2 q2{};
@@ -155,9 +156,9 @@ void LabelHazards(SimWorld& world, std::size_t i) {
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
-    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      if (OrbitSystem::Thrown(orbit, orb)) continue;
       LabelPartner(world, i, Partners::OrbOf(world, orbit, orb, *owner));
     }
   }
@@ -238,10 +239,10 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
-    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
     if (!Holds(a.LabelledPartners, orbit.Id) || !HoldsOrbit(p, orbit)) continue;
     for (int index = 0; index < orbit.OrbCount; ++index) {
-      if (Partners::Kinds::Thrown(orbit, index)) continue;
+      if (OrbitSystem::Thrown(orbit, index)) continue;
       const Partner third = Partners::OrbOf(world, orbit, index, *owner);
       Vec2 q{};
       Vec2 ignored{};
@@ -269,9 +270,9 @@ void LabelOrbs(SimWorld& world) {
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
     OrbitState& orbit = *world.Orbits[k];
     const PlayerState* owner = nullptr;
-    if (!Partners::Kinds::OrbitLive(world, orbit, owner)) continue;
+    if (!OrbitSystem::Live(world, orbit, owner)) continue;
     for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-      if (Partners::Kinds::Thrown(orbit, orb)) continue;
+      if (OrbitSystem::Thrown(orbit, orb)) continue;
       const Partner self = Partners::OrbOf(world, orbit, orb, *owner);
       for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
         HazardState& hazard = *world.Hazards[h];
@@ -326,11 +327,11 @@ bool TrailContinuesTouching(const SimWorld& world, const OrbitState& orbit,
                             const HazardState& hazard) {
   if (hazard.Kind != HazardKind::IceTrail) return false;
   const PlayerState* owner = nullptr;
-  if (!Partners::Kinds::OrbitLive(world, orbit, owner)) return false;
+  if (!OrbitSystem::Live(world, orbit, owner)) return false;
   for (int orb = 0; orb < orbit.OrbCount; ++orb) {
-    if (Partners::Kinds::Thrown(orbit, orb)) continue;
+    if (OrbitSystem::Thrown(orbit, orb)) continue;
     const Vec2 position =
-        Partners::Kinds::OrbPosition(orbit, orb, SimScalar(world.Tick), owner->Position);
+        OrbitSystem::OrbPosition(orbit, orb, SimScalar(world.Tick), owner->Position);
     if (TrailPredecessorTouches(world, hazard, Capsule::Circle(position, orbit.HitRadius)))
       return true;
   }

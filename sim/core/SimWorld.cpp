@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sim/combat/EffigySystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -115,6 +116,7 @@ bool SimWorld::RemovePlayer(int playerId) {
   std::shared_ptr<const PlayerState> avatar = std::move(*at);
   Players.erase(at);
   EffigySystem::RemoveOwnedBy(*this, playerId);
+  OrbitSystem::RemoveOwnedBy(*this, playerId);
 
   Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
 

@@ -12,6 +12,7 @@
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
@@ -88,6 +89,7 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   EnemyReactionSystem::Resolve(world, world.PendingHits);
   EffigySystem::Step(world);
   Demolition::Step(world);
+  OrbitSystem::Step(world);
   CleanupSystem::Run(world);
   if (WaveDirector* director = world.Director()) {
     director->Step(world);

@@ -8,6 +8,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EffigySystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RelicRules.h"
@@ -98,6 +99,7 @@ void ClearRoomLeftovers(SimWorld& world) {
   EndPendingBursts(world);
   EndLingeringAreas(world);
   EffigySystem::Clear(world);
+  OrbitSystem::Clear(world);
   for (const auto& pickup : world.Pickups)
     world.Emit(SimEvent(SimEventType::OrbExpired, pickup->Id, pickup->Position));
   world.Pickups.clear();

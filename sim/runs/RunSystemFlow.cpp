@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/combat/EffigySystem.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/ReviveSystem.h"
 #include "sim/combat/RoomSolids.h"
@@ -132,6 +133,7 @@ void End(SimWorld& world, RunState& run) {
   RoomHazards::ClearStatuses(world);
   EndPendingBursts(world);
   EffigySystem::Clear(world);
+  OrbitSystem::Clear(world);
   if (InPractice(run)) {
     world.Emit(SimEvent(SimEventType::PracticeLeft, 0, Vec2::Zero));
   } else {

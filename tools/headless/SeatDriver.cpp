@@ -1,11 +1,17 @@
 #include "tools/headless/SeatDriver.h"
 
 #include <array>
+#include <optional>
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/runs/RunActions.h"
+#include "sim/runs/RunEnums.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/progression/Kits.h"
+#include "sim/runs/progression/SkillTree.h"
 
 namespace headless {
 
@@ -32,6 +38,45 @@ const std::array<Vec2, 9>& Directions() {
 
 // Close enough to the door's centre to stop walking.
 constexpr SimScalar Arrived = SimScalar::Decimal("0.25");
+
+Vec2 Toward(Vec2 from, Vec2 to) {
+  const Vec2 d = to - from;
+  return d.LengthSquared() > Arrived * Arrived ? d.Normalized() : Vec2::Zero;
+}
+
+bool Allowed(const sim::SimWorld& world, const sim::RunState& run, const sim::RunPlayer& member,
+             const sim::PlayerState& player, const sim::PlayerAction& action) {
+  return !sim::RunActions::Check(world, run, member, player, action).has_value();
+}
+
+// The owed pick a player would make: the first card, the class's ultimate
+// and first facet, or the first node the tree lets it learn. None when
+// nothing is owed or nothing can be taken.
+std::optional<sim::PlayerAction> Pick(const sim::SimWorld& world, const sim::RunState& run,
+                                      const sim::RunPlayer& member, const sim::PlayerState& player) {
+  std::optional<sim::PlayerAction> action;
+  switch (sim::Kits::NextPick(member, *run.Tree)) {
+    case sim::PickKind::Card:
+      action = sim::PlayerAction::PickCard(member.HandLevel, 0, member.HandRerolled);
+      break;
+    case sim::PickKind::Ultimate:
+      action = sim::PlayerAction::ChooseUltimate(sim::ClassCatalog::Get(member.Class).Ultimate);
+      break;
+    case sim::PickKind::UltimateFacet:
+      action = sim::PlayerAction::ChooseUltimateFacet(1);
+      break;
+    case sim::PickKind::Point:
+      for (const sim::SkillNode& node : run.Tree->Nodes()) {
+        const sim::PlayerAction learn = sim::PlayerAction::Learn(node.Id);
+        if (Allowed(world, run, member, player, learn)) return learn;
+      }
+      return std::nullopt;
+    case sim::PickKind::None:
+      return std::nullopt;
+  }
+  if (action && !Allowed(world, run, member, player, *action)) return std::nullopt;
+  return action;
+}
 
 }  // namespace
 
@@ -85,12 +130,31 @@ sim::PlayerCommand SeatDriver::CommandFor(const sim::SimWorld& world, Seat& seat
   --seat.HeldTicks;
 
   Vec2 move = seat.Wander;
+  std::optional<sim::PlayerAction> action;
   const sim::RunState* run = world.Run.get();
-  if (run != nullptr && run->Phase == sim::RoomPhase::Cleared && !run->Offer.empty()) {
-    const auto zones = run->DoorZones();
-    if (!zones.empty()) {
-      const Vec2 toDoor = Vec2((zones[0].Min.X + zones[0].Max.X) / 2, (zones[0].Min.Y + zones[0].Max.Y) / 2) - position;
-      move = toDoor.LengthSquared() > Arrived * Arrived ? toDoor.Normalized() : Vec2::Zero;
+  const sim::RunPlayer* member = sim::RunState::For(run, seat.PlayerId);
+  const sim::PlayerState* player = world.FindPlayer(seat.PlayerId);
+  if (member != nullptr && player != nullptr && !run->Over) {
+    action = Pick(world, *run, *member, *player);
+    if (run->Phase == sim::RoomPhase::Cleared) {
+      // A rest or shop room keeps its doors shut until everyone has used it.
+      const sim::RoomType type = run->Type();
+      const bool owesService = (type == sim::RoomType::Rest && !member->Rested) ||
+                               (type == sim::RoomType::Shop && !member->ShopVisited);
+      const auto zones = run->DoorZones();
+      if (owesService) {
+        move = Toward(position, run->ServicePoint());
+        const sim::PlayerAction use = type == sim::RoomType::Rest ? sim::PlayerAction::Rest(sim::RestChoice::Heal)
+                                                                   : sim::PlayerAction::VisitShop();
+        if (!action && Allowed(world, *run, *member, *player, use)) action = use;
+      } else if (!run->Offer.empty() && !zones.empty()) {
+        // One quarter of the zone for each seat, so the party fits inside it together.
+        const sim::Box& zone = zones[0];
+        const int quarter = (seat.PlayerId - 1) % 4;
+        const Vec2 spot(zone.Min.X + (zone.Max.X - zone.Min.X) * (1 + 2 * (quarter % 2)) / 4,
+                        zone.Min.Y + (zone.Max.Y - zone.Min.Y) * (1 + 2 * (quarter / 2)) / 4);
+        move = Toward(position, spot);
+      }
     }
   }
 
@@ -112,6 +176,7 @@ sim::PlayerCommand SeatDriver::CommandFor(const sim::SimWorld& world, Seat& seat
   command.Move = move;
   command.AimPoint = aim;
   command.Held = seat.Held;
+  if (action) command.Actions = std::vector<sim::PlayerAction>{*action};
   return command;
 }
 

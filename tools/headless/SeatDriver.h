@@ -3,6 +3,8 @@
 // seat wanders in one of eight directions for a while, aims at the nearest
 // living enemy, holds a changing set of ability buttons and, once the doors
 // of a cleared room are offered, walks into the first door's stand zone.
+// Owed picks are taken as soon as they may be (the first card, the class's
+// ultimate, the first learnable node), and a rest or shop room is used.
 // Its chance comes from its own generator; the world's is never drawn.
 #include <cstdint>
 #include <vector>
