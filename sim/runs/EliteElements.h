@@ -18,19 +18,14 @@ namespace EliteElements {
 
 inline constexpr std::uint32_t ChanceSalt = RunSeeds::EliteChanceSalt;
 inline constexpr std::uint32_t ElementSalt = RunSeeds::EliteElementSalt;
-inline constexpr std::uint32_t Multiplier = 16777619u;
+inline constexpr std::uint32_t Multiplier = RunSeeds::Prime;
 
 constexpr std::uint32_t Mix(std::int32_t seed, std::int32_t floor, std::int32_t room, std::int32_t id,
                             std::uint32_t salt) noexcept {
   std::uint32_t h = (static_cast<std::uint32_t>(seed) ^ static_cast<std::uint32_t>(floor) ^ salt) * Multiplier;
   h = (h ^ static_cast<std::uint32_t>(room)) * Multiplier;
   h = (h ^ static_cast<std::uint32_t>(id)) * Multiplier;
-  h ^= h >> 16;
-  h *= 0x7FEB352Du;
-  h ^= h >> 15;
-  h *= 0x846CA68Bu;
-  h ^= h >> 16;
-  return h;
+  return RunSeeds::Finalize(h);
 }
 
 // None for a kind that is not elite, on floors without the chance and for

@@ -451,12 +451,7 @@ std::int64_t ISqrt(std::int64_t v) noexcept {
 
 std::uint32_t Hash(std::uint32_t salt, int x, int y) noexcept {
   std::uint32_t h = salt ^ (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(y) * 0x85EBCA77u);
-  h ^= h >> 16;
-  h *= 0x7FEB352Du;
-  h ^= h >> 15;
-  h *= 0x846CA68Bu;
-  h ^= h >> 16;
-  return h;
+  return RunSeeds::Finalize(h);
 }
 
 std::uint32_t Lattice(std::uint32_t salt, int x, int y) noexcept { return Hash(salt, x, y) & 255u; }

@@ -31,6 +31,17 @@ constexpr std::int32_t Seed(std::initializer_list<std::int32_t> words) noexcept 
   return static_cast<std::int32_t>(hash);
 }
 
+// Spreads every input bit over the whole word; the last step of the
+// position and per-enemy hashes.
+constexpr std::uint32_t Finalize(std::uint32_t h) noexcept {
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  return h;
+}
+
 // Salts, one per stream. Their values are arbitrary but fixed: every peer,
 // replay and snapshot must derive the same rooms, offers, hands and rosters.
 inline constexpr std::uint32_t OfferSalt = 0x4F464652u;         // door offers

@@ -2,7 +2,6 @@
 // every seat, one line per room entered, and a digest of every event.
 //
 //   velmora-headless [--seed N] [--seats N] [--ticks N] [--time]
-#include <charconv>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "sim/core/Errors.h"
@@ -22,6 +20,7 @@
 #include "sim/runs/RunState.h"
 #include "tools/headless/EventDigest.h"
 #include "tools/headless/SeatDriver.h"
+#include "tools/common/NumberOption.h"
 
 namespace {
 
@@ -46,21 +45,6 @@ struct Options {
   bool Help = false;
 };
 
-// Empty when the value was good.
-std::string Number(std::string_view name, std::string_view text, std::int64_t lowest, std::int64_t highest,
-                   std::int64_t& into) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error == std::errc::invalid_argument || at != end)
-    return std::string(name) + " needs a whole number, got '" + std::string(text) + "'";
-  if (error == std::errc::result_out_of_range || value < lowest || value > highest)
-    return std::string(name) + " must be " + std::to_string(lowest) + " to " + std::to_string(highest) + ", got " +
-           std::string(text);
-  into = value;
-  return {};
-}
-
 // Empty when the command line was good.
 std::string Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -78,11 +62,11 @@ std::string Parse(int argc, char** argv, Options& options) {
     const std::string_view value = argv[++i];
     std::string error;
     if (arg == "--seed")
-      error = Number(arg, value, INT32_MIN, INT32_MAX, options.Seed);
+      error = tools::Number(arg, value, INT32_MIN, INT32_MAX, options.Seed);
     else if (arg == "--seats")
-      error = Number(arg, value, 1, 4, options.Seats);
+      error = tools::Number(arg, value, 1, 4, options.Seats);
     else
-      error = Number(arg, value, 1, kMaxTicks, options.Ticks);
+      error = tools::Number(arg, value, 1, kMaxTicks, options.Ticks);
     if (!error.empty()) return error;
   }
   return {};

@@ -2,13 +2,11 @@
 // and spawn points, then the doors, offers and stamps as lists.
 //
 //   velmora-room --seed N --floor N --room N [--reward NAME]
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "sim/core/Vec2Text.h"
@@ -18,6 +16,7 @@
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"
 #include "sim/runs/rooms/StampKind.h"
+#include "tools/common/NumberOption.h"
 
 namespace {
 
@@ -69,18 +68,13 @@ std::string_view SideName(sim::WallSide side) {
   return "?";
 }
 
+// The common check, into an option that stays unset until a good value.
 std::string Number(std::string_view name, std::string_view text, std::int64_t lowest, std::int64_t highest,
                    std::optional<std::int64_t>& into) {
   std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error == std::errc::invalid_argument || at != end)
-    return std::string(name) + " needs a whole number, got '" + std::string(text) + "'";
-  if (error == std::errc::result_out_of_range || value < lowest || value > highest)
-    return std::string(name) + " must be " + std::to_string(lowest) + " to " + std::to_string(highest) + ", got " +
-           std::string(text);
-  into = value;
-  return {};
+  std::string error = tools::Number(name, text, lowest, highest, value);
+  if (error.empty()) into = value;
+  return error;
 }
 
 Parsed Parse(int argc, char** argv) {
