@@ -3,10 +3,12 @@
 #include <array>
 #include <optional>
 
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
 #include "sim/runs/RunEnums.h"
 #include "sim/runs/RunState.h"
@@ -38,11 +40,6 @@ const std::array<Vec2, 9>& Directions() {
 
 // Close enough to the door's centre to stop walking.
 constexpr SimScalar Arrived = SimScalar::Decimal("0.25");
-
-Vec2 Toward(Vec2 from, Vec2 to) {
-  const Vec2 d = to - from;
-  return d.LengthSquared() > Arrived * Arrived ? d.Normalized() : Vec2::Zero;
-}
 
 bool Allowed(const sim::SimWorld& world, const sim::RunState& run, const sim::RunPlayer& member,
              const sim::PlayerState& player, const sim::PlayerAction& action) {
@@ -100,8 +97,17 @@ SeatDriver::SeatDriver(std::int32_t seed, int seats) {
   _commands.reserve(_seats.size());
 }
 
+Vec2 SeatDriver::Toward(Vec2 from, Vec2 to) {
+  if ((to - from).LengthSquared() <= Arrived * Arrived) return Vec2::Zero;
+  const Vec2 step = _paths.Toward(from, to, sim::Tuning::PlayerRadius, false);
+  // A start the grid cannot place (against a prop) falls back to the straight line.
+  return step != Vec2::Zero ? step : (to - from).Normalized();
+}
+
 const std::vector<sim::PlayerCommand>& SeatDriver::Commands(const sim::SimWorld& world) {
   _commands.clear();
+  // The solids players collide with: barrels and the cleared room's service prop.
+  _paths.Refresh(world.Room(), {}, sim::RoomSolids::Live(world, sim::RoomSolids::Empty));
   for (Seat& seat : _seats) {
     const sim::PlayerState* player = world.FindPlayer(seat.PlayerId);
     if (player == nullptr) continue;

@@ -5,12 +5,14 @@
 // of a cleared room are offered, walks into the first door's stand zone.
 // Owed picks are taken as soon as they may be (the first card, the class's
 // ultimate, the first learnable node), and a rest or shop room is used.
+// Goals are walked to around the room's walls.
 // Its chance comes from its own generator; the world's is never drawn.
 #include <cstdint>
 #include <vector>
 
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
+#include "sim/enemies/nav/EnemyNavigation.h"
 
 namespace sim {
 class SimWorld;
@@ -49,9 +51,13 @@ class SeatDriver {
   };
 
   sim::PlayerCommand CommandFor(const sim::SimWorld& world, Seat& seat, sim::Vec2 position);
+  // Around the room's walls toward a goal; zero once there.
+  sim::Vec2 Toward(sim::Vec2 from, sim::Vec2 to);
 
   std::vector<Seat> _seats;
   std::vector<sim::PlayerCommand> _commands;
+  // The driver's own paths, so the world's navigation caches are never touched.
+  sim::EnemyNavigation _paths{true, false};
 };
 
 }  // namespace headless
