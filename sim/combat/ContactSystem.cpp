@@ -9,6 +9,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/runs/RunState.h"
 
@@ -17,8 +18,9 @@ namespace sim::ContactSystem {
 namespace {
 
 bool AnyOtherPartner(const SimWorld& world) {
-  // Boss ground and the Lich's frost join this test once the world holds a boss.
+  // Boss ground joins this test once the world holds a boss.
   return !world.Hazards.empty() || (world.Run != nullptr && !world.Run->Frost.empty()) ||
+         (world.Boss != nullptr && !world.Boss->Lich.Frost.empty()) ||
          !world.Orbits.empty() || !world.RecentBursts.empty();
 }
 

@@ -3,6 +3,10 @@
 // the hit event and the run's damage count.
 #include <vector>
 
+#include "sim/bosses/BossRules.h"
+#include "sim/bosses/BossSystem.h"
+#include "sim/bosses/HoundTomes.h"
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/RelicRules.h"
@@ -60,6 +64,13 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
           int ownerId, int sourceEffectId, DamageGroup group, AbilityId source, SimScalar reactionPart,
           int castSlot) {
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
+  // A boss that cannot be hurt now, or not by this owner, still shows the hit.
+  if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
+    world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, SimScalar::Zero, element,
+                        reaction, source, StatusKind::None, Element::None, false, group, ownerId, SimScalar::Zero,
+                        false));
+    return;
+  }
   const int tick = world.Tick;
   const bool shockedBefore = enemy.IsShocked(tick);
   if (ownerId != 0) enemy.LastHitBy = ownerId;
@@ -82,6 +93,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
     part = part * factor;
   };
   if (enemy.IsBrittle(tick)) scale(SimScalar::One + enemy.BrittleEffect);
+  if (BossRules::Staggered(world, enemy)) scale(SimScalar::One + Tuning::StaggerDamageBonus);
   if (enemy.IsMarked(tick)) scale(SimScalar::One + enemy.MarkEffect);
   if (enemy.IsBranded(tick)) scale(SimScalar::One + enemy.BrandEffect);
   if (ownerId != 0) {
@@ -100,6 +112,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
   }
 
   const bool warded = enemy.Ward > SimScalar::Zero;
+  const SimScalar healthBefore = enemy.Health;
   if (warded) {
     const SimScalar absorbed = SimMath::Min(dealt, enemy.Ward);
     if (absorbed < dealt) part = part * absorbed / dealt;
@@ -109,13 +122,22 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
     const SimScalar guarded = GuardDamage(world, enemy, dealt, group);
     if (guarded != dealt) part = part / 2;
     dealt = guarded;
-    const SimScalar floor = enemy.Kind == EnemyKind::Dummy ? SimScalar::One : SimScalar::Zero;
+    const SimScalar floor =
+        enemy.Kind == EnemyKind::Dummy ? SimScalar::One : BossRules::DamageFloor(world, enemy, group);
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
   world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
                       reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
+  const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
+  if (enemy.Kind == EnemyKind::Tome) {
+    HoundTomes::TomeDamaged(world, enemy);
+  } else if (enemy.Kind == EnemyKind::Warden) {
+    WardenSystem::Fill(world, enemy, lost, group);
+  } else if (BossRules::Is(enemy.Kind)) {
+    BossSystem::DamageTaken(world, enemy, lost, group, ownerId);
+  }
 
   if (world.Run && !world.Run->Over && world.Run->For(ownerId) != nullptr)
     world.Run->Stats.DamageDealt += dealt;

@@ -1,6 +1,7 @@
 // Hits on an effigy, and Lifeline: the share of its owner's hits it takes.
 #include <cstddef>
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EffigySystem.h"
@@ -87,8 +88,7 @@ void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar a
 
 void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element, bool ticking,
                  int selfId, SimScalar whole, PartnerSide side, AttackShape shape) {
-  // Warden nova circles would shelter the effigy here; boss fights are not
-  // part of this build.
+  if (WardenRules::InAnyNovaCircle(world, effigy.Position)) return;
   const EnemyReaction r = EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfId,
                                                         Capsule::Circle(effigy.Position, Tuning::EffigyRadius));
   if (r.Reaction != ReactedState::None) {

@@ -17,6 +17,8 @@
 
 namespace sim {
 
+class SimWorld;
+
 // How a declaration covers a body.
 enum class CoverKind : std::int32_t {
   Capsule = 0,            // plain capsule overlap
@@ -85,6 +87,13 @@ struct StrikeLabel {
   bool HasThird = false;
   Capsule Third{};
   std::optional<FrostPatch> Frost{};  // the Lich's patch when frost ground was struck
+
+  // Labels the Lich's frost patches that `by` (and, with a third, the third)
+  // touches as struck frost ground; at most 8. The number added.
+  static int AddFrost(SimWorld& world, ReactedState reaction, const Capsule& by, bool hasThird,
+                      const Capsule& third);
+  // A Velmora struck on the frost ground with a third; true when one was added.
+  static bool AddFrostTrio(SimWorld& world, const Capsule& by, const Capsule& third);
 };
 
 // A reaction struck by an enemy attack.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
@@ -11,6 +12,8 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/bosses/LichFrost.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
@@ -233,8 +236,7 @@ void ResolveOne(SimWorld& world, const PendingHit& hit) {
 
 EnemyReaction Reaction(const SimWorld& world, PartnerSide side, sim::Element element,
                        AttackShape shape, bool ticking, int selfKey, const Capsule& body) {
-  // Points inside a Warden nova circle are safe once the Warden's rules exist.
-  if (element == sim::Element::None) return {};
+  if (element == sim::Element::None || WardenRules::InAnyNovaCircle(world, body.A)) return {};
   const bool oneShots = shape == AttackShape::Burst;
   Partner first = Partner::None;
   if (side == PartnerSide::Enemy && oneShots) {
@@ -375,7 +377,17 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
                           bool ignorePrior) {
   point = Vec2::Zero;
   bool result = false;
-  // The Lich's frost patches are looked at first once the world holds a boss.
+  // The Lich's frost patches come first.
+  if (world.Boss != nullptr) {
+    for (const FrostPatch& patch : world.Boss->Lich.Frost) {
+      Vec2 contact{};
+      if (!ignorePrior && LichFrost::Covered(patch, declaration, true, contact)) return false;
+      if (!result && LichFrost::Covered(patch, declaration, false, contact)) {
+        point = contact;
+        result = true;
+      }
+    }
+  }
   const RunState* run = world.Run.get();
   if (run == nullptr || run->Layout == nullptr || run->Layout->Grid == nullptr) return result;
   const RoomGrid& grid = *run->Layout->Grid;
@@ -410,12 +422,27 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
 
 bool FrostBurst(SimWorld& world, const EnemyAttackDecl& declaration, ReactedState reaction,
                 const Capsule* third) {
-  // Labels on the Lich's frost patches (at most 8); without a boss in the world there are none.
-  (void)world;
-  (void)declaration;
-  (void)reaction;
-  (void)third;
-  return false;
+  // Labels on the Lich's frost patches, at most 8.
+  if (world.Boss == nullptr) return false;
+  constexpr int MostLabels = 8;
+  int added = 0;
+  for (const FrostPatch& patch : world.Boss->Lich.Frost) {
+    if (added >= MostLabels) break;
+    Vec2 contact{};
+    if (!LichFrost::Covered(patch, declaration, false, contact)) continue;
+    if (third != nullptr && !LichFrost::Touches(patch, *third, contact)) continue;
+    BurstLabel label{};
+    label.Tick = world.Tick;
+    label.Attack = declaration;
+    label.Footprint = LichFrost::Footprint(patch);
+    label.Reaction = reaction;
+    label.HasThird = third != nullptr;
+    if (third != nullptr) label.Third = *third;
+    label.Frost = patch;
+    world.AddBurstLabel(label);
+    ++added;
+  }
+  return added > 0;
 }
 
 void LabelAttackOverlaps(SimWorld& world) {

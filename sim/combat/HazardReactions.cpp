@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
@@ -171,19 +172,17 @@ bool OneOff(const Partner& p) { return IsHazard(p) && !HazardSystem::Ticks(p.Haz
 
 Vec2 Midpoint(const Capsule& shape) { return (shape.A + shape.B) / 2; }
 
-// Points inside a Warden nova circle are never labelled; that test joins
-// here once the Warden's rules exist.
-bool Safe(const SimWorld& world, Vec2 point) {
-  (void)world;
-  (void)point;
-  return false;
-}
+// Points inside a Warden nova circle are never labelled.
+bool Safe(const SimWorld& world, Vec2 point) { return WardenRules::InAnyNovaCircle(world, point); }
 
-// Strike labels of the frost ground need the Lich's patches, which the world
-// does not hold yet, so a frost partner adds none.
+// Struck frost ground is labelled on the Lich's patches only.
 void AddStrike(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by,
                bool hasThird, const Capsule& third) {
-  if (struck.IsNone() || IsFrostPartner(struck)) return;
+  if (struck.IsNone()) return;
+  if (IsFrostPartner(struck)) {
+    StrikeLabel::AddFrost(world, reaction, by, hasThird, third);
+    return;
+  }
   StrikeLabel label;
   label.Tick = world.Tick;
   label.Reaction = reaction;
@@ -321,14 +320,20 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
     if (IsHazard(third) && Lasting(x) != Lasting(third)) {
       const Partner& lasting = Lasting(x) ? x : third;
       const Partner& oneOff = Lasting(x) ? third : x;
-      // The frost trio needs the Lich's patches; without them it adds nothing.
-      AddStrike(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
-                Capsule{});
+      if (!StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick),
+                                     Partners::ShapeOf(lasting, tick)))
+        AddStrike(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
+                  Capsule{});
     }
     return true;
   }
   if (Lasting(x) && Lasting(y) && !OneOff(third)) return true;
   const bool thirdIsFrost = IsFrostPartner(third);
+  if (thirdIsFrost) {
+    const Partner& oneOff = OneOff(x) ? x : y;
+    const Partner& lasting = OneOff(x) ? y : x;
+    StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick), Partners::ShapeOf(lasting, tick));
+  }
   AddStrike(world, ReactedState::Velmora, x, Partners::ShapeOf(y, tick), !thirdIsFrost,
             thirdIsFrost ? Capsule{} : Partners::ShapeOf(third, tick));
   return true;

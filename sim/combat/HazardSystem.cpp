@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "sim/bosses/BossRules.h"
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/PlayerDamage.h"
@@ -48,6 +50,7 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
   const sim::Element element = HazardSystem::ElementOf(h.Kind);
   for (const std::shared_ptr<PlayerState>& player : world.Players) {
     if (!player->Alive() || !HazardSystem::Touches(h, *player, tick)) continue;
+    if (WardenRules::InAnyNovaCircle(world, player->Position)) continue;
     if (h.Kind == HazardKind::OrbitalDrop) {
       EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, sim::Element::None,
                                AttackShape::Burst, h.Id, false, SimScalar::Zero, HitThen::Shove,
@@ -66,6 +69,7 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
     if (!HazardSystem::TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
+    if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
     EnemyReactionSystem::HitEffigy(world, hits, *effigy, h.Damage, element, AttackShape::Burst,
                                    h.Id, false, SimScalar::Zero, PartnerSide::Level);
   }
@@ -161,6 +165,7 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
   const bool eliteFire = EliteHazards::IsFire(h.Kind);
   for (const std::shared_ptr<PlayerState>& player : world.Players) {
     if (!player->Alive() || !Touches(h, *player, tick)) continue;
+    if (WardenRules::InAnyNovaCircle(world, player->Position)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, player->Position, Tuning::PlayerRadius, tick))
       continue;
     if (RelicRules::GroundImmune(world, *player, element)) {
@@ -172,6 +177,7 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
                              PartnerSide::Level, AiAttack::None);
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
+    if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, effigy->Position, Tuning::EffigyRadius, tick))
       continue;
     if (!TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
@@ -193,11 +199,18 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   if (!RunGoing(world)) return;
   const int tick = world.Tick;
   EliteHazards::CompleteAbandoned(world);
-  // No boss opening holds the players until the boss fights exist.
-  Statuses(world, tick, false);
+  RunState& run = *world.Run;
+  // A boss opening holds the room's storm and lava timers back.
+  const bool opening = BossRules::HoldsPlayers(world, tick);
+  if (opening) {
+    const int storm = run.Current.TierOf(RoomModifier::Stormfront);
+    if (storm >= 1 && world.NextStrikeTick != 0)
+      world.NextStrikeTick = tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
+    if (world.NextLavaTick != 0) world.NextLavaTick = tick + Tuning::Ticks(Tuning::LavaCycle);
+  }
+  Statuses(world, tick, opening);
 
   // The room's storm and lava cycles, only while the room is fought.
-  RunState& run = *world.Run;
   if (run.Phase == RoomPhase::Fighting && world.NextStrikeTick != 0 && tick >= world.NextStrikeTick) {
     const int storm = run.Current.TierOf(RoomModifier::Stormfront);
     RoomHazards::MarkVolley(world, run, storm);

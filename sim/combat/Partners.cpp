@@ -5,6 +5,8 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/bosses/LichFrost.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
@@ -186,7 +188,8 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
     case PartnerKind::EnemyAttack: return partner.Attack.Covers(shape, contact);
     case PartnerKind::Burst: return Geometry::Overlaps(shape, partner.Burst.Shape, contact);
     case PartnerKind::Frost: {
-      // The Lich's frost floor comes first once boss fights are in the world.
+      // The Lich's frost floor comes first.
+      if (world.Boss != nullptr && LichFrost::Touches(world.Boss->Lich, shape, contact)) return true;
       const RunState* run = world.Run.get();
       if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting && run->Layout != nullptr &&
           run->Layout->Grid != nullptr)

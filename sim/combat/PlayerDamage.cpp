@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/RelicRules.h"
@@ -55,8 +56,7 @@ bool Damage(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId
 bool Lands(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, DamageGroup group,
            bool ticking) {
   const int tick = world.Tick;
-  // A boss's nova shield turns hits away here once the Warden's rules exist.
-  if (!player.Alive()) return false;
+  if (!player.Alive() || WardenRules::NovaShields(world, player)) return false;
 
   if (tick < player.InvulnerableEndTick) {
     if (group == DamageGroup::Status || ticking) return false;

@@ -1,5 +1,6 @@
 #include "sim/combat/PlayerStatuses.h"
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/PlayerDamage.h"
@@ -9,6 +10,8 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/bosses/LichFrost.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -79,12 +82,14 @@ void Statuses(SimWorld& world, int tick, bool opening) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
 
-    // Frozen ground. The Lich's frost and Warden nova circles join this
-    // test once they exist.
+    // Frozen ground, the Lich's frost among it; nova circles shelter.
     if (player.Alive() && !opening && !ReviveRules::Immune(world, player) &&
+        !WardenRules::InAnyNovaCircle(world, player.Position) &&
         !RelicRules::GroundImmune(world, player, sim::Element::Frost) &&
         (RoomHazards::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius) ||
-         InRime(world, player, tick)))
+         InRime(world, player, tick) ||
+         (world.Boss != nullptr &&
+          LichFrost::Touches(world.Boss->Lich, player.Position, Tuning::PlayerRadius))))
       ChillFor(world, player, tick);
 
     if (player.Alive() && player.RegainTicksLeft >= 1) {

@@ -1,6 +1,7 @@
 // What relics do when their wearer dashes, casts or hits an enemy.
 #include <memory>
 
+#include "sim/bosses/BossRules.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
@@ -146,8 +147,9 @@ void RallyDashEnded(SimWorld& world, PlayerState& player) {
 }
 
 void Mark(SimWorld& world, EnemyState& enemy, const EffectState& effect) {
-  if (enemy.Ward > SimScalar::Zero || EnemyKinds::IsFixture(enemy.Kind)) return;
-  // Bosses that ignore marks are turned away here once the boss rules exist.
+  if (enemy.Ward > SimScalar::Zero || EnemyKinds::IsFixture(enemy.Kind) ||
+      BossRules::Ignores(world, enemy, StatusKind::Marked))
+    return;
   const RunPlayer* member = Member(world, effect.OwnerId);
   if (member == nullptr || !SheetOf(*member).Has(RuleId::ConductorsBaton)) return;
   const TierDef* baton = Tier(*member, RelicId::ConductorsBaton);

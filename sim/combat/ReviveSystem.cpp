@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "sim/bosses/BossRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -69,6 +70,7 @@ void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {
 void Step(SimWorld& world) {
   const RunState* run = world.Run.get();
   if (run == nullptr || run->Over || run->Phase != RoomPhase::Fighting || RunSystem::InPractice(*run)) return;
+  if (BossRules::HoldsPlayers(world, world.Tick)) return;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (player.Alive()) continue;

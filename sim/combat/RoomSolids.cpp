@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <memory>
 
+#include "sim/bosses/RimeWalls.h"
+#include "sim/bosses/BossRules.h"
+#include "sim/bosses/HoundRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
 #include "sim/core/Errors.h"
@@ -31,6 +34,7 @@ struct ShelfCache {
   bool Built = false;
   Vec2 Seat{};
   int Mask = 0;
+  RackFootprint Footprint = nullptr;
 };
 
 struct RouteCache {
@@ -85,13 +89,29 @@ std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& s
 }
 
 std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base) {
-  if (!world.BarrelSpots.empty()) base = Barrels(world);
+  if (!world.BarrelSpots.empty()) {
+    base = Barrels(world);
+  } else if (base.empty()) {
+    // At most one of the two stands: shelves in the Library, rime walls in the Catacomb.
+    base = Shelves(world);
+    if (base.empty()) base = RimeWalls::Live(world);
+  }
   if (!world.Run) return base;
   return Live(base, world.Run->PostClearServiceBox());
 }
 
 std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> shelves) {
-  return world.BarrelSpots.empty() ? shelves : Barrels(world);
+  if (!world.BarrelSpots.empty()) return Barrels(world);
+  return shelves.empty() ? Shelves(world) : shelves;
+}
+
+std::span<const Obb> Shelves(const SimWorld& world) {
+  const BossState* boss = world.Boss.get();
+  if (boss == nullptr || boss->Kind != EnemyKind::LibraryBoss) return Empty;
+  std::array<bool, HoundState::RackCount> standing{};
+  for (int i = 0; i < HoundState::RackCount; ++i)
+    standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(*boss, i, world.Tick);
+  return Shelves(standing, boss->Seat, HoundRules::RackFootprint);
 }
 
 std::span<const Obb> Barrels(const SimWorld& world) {
@@ -109,7 +129,7 @@ std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& stan
   }
   if (n == 0) return Empty;
   ShelfCache& cache = Shelf();
-  if (cache.Built && cache.Mask == mask && cache.Seat == seat) return cache.Shelves;
+  if (cache.Built && cache.Mask == mask && cache.Seat == seat && cache.Footprint == footprint) return cache.Shelves;
   // A new array, made before the old one is let go, so a caller can tell a
   // rebuilt list by its address.
   std::vector<Obb> fresh;
@@ -120,6 +140,7 @@ std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& stan
   cache.Built = true;
   cache.Seat = seat;
   cache.Mask = mask;
+  cache.Footprint = footprint;
   return cache.Shelves;
 }
 

@@ -34,11 +34,16 @@ inline constexpr std::span<const Obb> Empty{};
 // when one is placed. Without a box the base list itself comes back.
 std::span<const Obb> Live(std::span<const Obb> base, const std::optional<Box>& serviceBox);
 // The same with the run's post-clear service box, if the world has a run.
-// While the world has barrel spots the standing barrels replace base.
+// While the world has barrel spots the standing barrels replace base; an
+// empty base stands for the world's standing shelves.
 std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base);
-// The barrels when the world has barrel spots, else shelves; never the
-// service box.
+// The barrels when the world has barrel spots, else shelves (the world's
+// standing shelves when empty); never the service box.
 std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> shelves);
+
+// The standing shelves of the world's Library fight (the same array as the
+// overload below gives); Empty outside it.
+std::span<const Obb> Shelves(const SimWorld& world);
 
 // The footprint of shelf stack i around the boss seat.
 using RackFootprint = Obb (*)(Vec2 seat, int index);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sim/bosses/BossRules.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -15,12 +16,16 @@ namespace sim::StatusSystem {
 
 namespace {
 
-// A ward keeps every status off.
-bool Guarded(const EnemyState& enemy) { return enemy.Ward > SimScalar::Zero; }
+// A ward keeps every status off; bosses turn some away.
+bool Guarded(const SimWorld& world, const EnemyState& enemy, StatusKind kind) {
+  return enemy.Ward > SimScalar::Zero || BossRules::Ignores(world, enemy, kind);
+}
 
-// Hits of the players put nothing on boss props or warded bodies.
-bool RefusesHitStatuses(const EnemyState& enemy) {
-  return EnemyKinds::IsFixture(enemy.Kind) || Guarded(enemy);
+// Hits of the players put nothing on boss props, warded bodies, or bosses
+// that the hit could not hurt.
+bool RefusesHitStatuses(const SimWorld& world, const EnemyState& enemy, int owner) {
+  return EnemyKinds::IsFixture(enemy.Kind) || enemy.Ward > SimScalar::Zero ||
+         BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, owner);
 }
 
 SimScalar Effect(const SimWorld& world, int owner, StatusKind kind) {
@@ -49,7 +54,7 @@ void Plasma(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, Ele
 }  // namespace
 
 void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effect, SimScalar damage) {
-  if (RefusesHitStatuses(enemy)) return;
+  if (RefusesHitStatuses(world, enemy, effect.OwnerId)) return;
   switch (effect.Element) {
     case Element::Fire: Burn(world, enemy, damage, effect.OwnerId, effect.Source); break;
     case Element::Frost: ApplyChill(world, enemy, effect.OwnerId, !effect.IsLingeringFrost()); break;
@@ -60,7 +65,7 @@ void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effec
 
 void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, SimScalar damage, int owner,
                    Element element) {
-  if (RefusesHitStatuses(enemy)) return;
+  if (RefusesHitStatuses(world, enemy, owner)) return;
   switch (reaction) {
     case ReactedState::Plasma: Plasma(world, enemy, damage, owner, element); break;
     case ReactedState::Steam: Blind(world, enemy, owner, element); break;
@@ -75,7 +80,7 @@ void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, Si
 }
 
 void Burn(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, AbilityId source) {
-  if (owner < 1 || owner > EnemyState::SeatCount || Guarded(enemy)) return;
+  if (owner < 1 || owner > EnemyState::SeatCount || Guarded(world, enemy, StatusKind::Burn)) return;
   const SimScalar amount = ((damage * Tuning::BurnPerSecond) * Effect(world, owner, StatusKind::Burn)) *
                            StatusSeconds(world, owner, StatusKind::Burn, Tuning::StatusDuration);
   AddToPool(world, enemy, owner - 1, amount, source);
@@ -84,7 +89,7 @@ void Burn(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, Abili
 void AddToPool(SimWorld& world, EnemyState& enemy, int seat, SimScalar amount, AbilityId source) {
   // A seat outside the four pools has nowhere to store its burn.
   if (seat < 0 || seat >= EnemyState::SeatCount || world.FindPlayer(seat + 1) == nullptr) return;
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Burn)) return;
   const int interval = BurnInterval();
   const bool wasBurning = enemy.IsBurning(world.Tick);
   const auto i = static_cast<std::size_t>(seat);
@@ -101,7 +106,7 @@ void StartBurnPhase(SimWorld& world, EnemyState& enemy) { enemy.BurnNextTick = w
 void Chill(SimWorld& world, EnemyState& enemy, int owner) { ApplyChill(world, enemy, owner, true); }
 
 void ApplyChill(SimWorld& world, EnemyState& enemy, int owner, bool mayStack) {
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Chill)) return;
   const int now = world.Tick;
   const bool wasChilled = enemy.IsChilled(now);
   const SimScalar slow = Effect(world, owner, StatusKind::Chill) * Tuning::ChillSlow;
@@ -126,7 +131,7 @@ void ApplyChill(SimWorld& world, EnemyState& enemy, int owner, bool mayStack) {
 }
 
 void Shock(SimWorld& world, EnemyState& enemy, int owner) {
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Shocked)) return;
   const int now = world.Tick;
   const SimScalar strength = Tuning::ShockFraction * Effect(world, owner, StatusKind::Shocked);
   const bool conduction = Holds(world, owner, RuleId::Conduction);
@@ -156,7 +161,7 @@ SimScalar StatusSeconds(const SimWorld& world, int owner, StatusKind kind, SimSc
 
 void Volatile(SimWorld& world, EnemyState& enemy, SimScalar damage, SimScalar seconds, int owner, bool wasVolatile,
               Element element) {
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Volatile)) return;
   // Ties keep the holder.
   if (!wasVolatile || damage > enemy.VolatileDamage) {
     enemy.VolatileDamage = damage;
@@ -180,7 +185,7 @@ bool IcebreakFreeze(SimWorld& world, EnemyState& enemy, int owner) {
 }
 
 bool ApplyFreeze(SimWorld& world, EnemyState& enemy, int owner, bool icebreak, std::optional<SimScalar> seconds) {
-  if (Guarded(enemy) || enemy.IsFrozen(world.Tick)) return false;
+  if (Guarded(world, enemy, StatusKind::Freeze) || enemy.IsFrozen(world.Tick)) return false;
   const SimScalar duration = seconds ? *seconds : icebreak ? SimScalar(3) : Tuning::FreezeDuration;
   enemy.FreezeEndTick = Raised(enemy.FreezeEndTick, world.Tick, duration);
   Emit(world, enemy, StatusKind::Freeze, owner);
@@ -188,14 +193,14 @@ bool ApplyFreeze(SimWorld& world, EnemyState& enemy, int owner, bool icebreak, s
 }
 
 bool FreezeFor(SimWorld& world, EnemyState& enemy, int owner, SimScalar seconds) {
-  if (Guarded(enemy)) return false;
+  if (Guarded(world, enemy, StatusKind::Freeze)) return false;
   enemy.FreezeEndTick = Raised(enemy.FreezeEndTick, world.Tick, seconds);
   Emit(world, enemy, StatusKind::Freeze, owner);
   return true;
 }
 
 void Blind(SimWorld& world, EnemyState& enemy, int owner, Element element) {
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Blind)) return;
   const SimScalar effect = Effect(world, owner, StatusKind::Blind);
   // An owner whose blinding strength is worth nothing blinds at the base range
   // rather than dividing by zero.
@@ -216,7 +221,7 @@ void MergeBlind(int tick, EnemyState& enemy, SimScalar vision, int owner, Elemen
 }
 
 void Brittle(SimWorld& world, EnemyState& enemy, int owner, Element element) {
-  if (Guarded(enemy)) return;
+  if (Guarded(world, enemy, StatusKind::Brittle)) return;
   SimScalar value = Tuning::BrittleEffect * Effect(world, owner, StatusKind::Brittle);
   if (enemy.IsBoss()) value = value * Tuning::BossBrittleShare;
   if (!enemy.IsBrittle(world.Tick) || value > enemy.BrittleEffect) {

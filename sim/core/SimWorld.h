@@ -23,6 +23,7 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -114,6 +115,8 @@ class SimWorld {
   std::vector<StrikeLabel> StrikeLabels;
   EntityList<OrbitState> Orbits;
   std::unique_ptr<WardenState> Warden;
+  // The element-boss fight, or none.
+  std::unique_ptr<BossState> Boss;
   int NextLavaTick = 0;
   int NextStrikeTick = 0;
   // Everything emitted since the last step returned.
@@ -194,6 +197,7 @@ class SimWorld {
   // No state means no director.
   void RestoreDirector(const WaveDirectorState* state);
   void RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
+  void RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
 
   // Appended for presentation; a transient observer hears each one at once.
   void AddBurstLabel(const BurstLabel& label);

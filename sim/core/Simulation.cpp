@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "sim/bosses/BossRules.h"
+#include "sim/bosses/BossSystem.h"
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"
@@ -66,6 +69,12 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   if (FloorIntroRules::Active(&world, SimScalar(world.Tick))) return TakeEvents(world);
 
   HubSystem::Apply(world, commands);
+  // While a boss holds the players they keep only their seat and aim.
+  std::vector<PlayerCommand> held;
+  if (BossRules::HoldsPlayers(world, world.Tick)) {
+    held = Held(commands);
+    commands = held;
+  }
   std::vector<PlayerCommand> risen;
   commands = Rising(world, commands, risen);
 
@@ -84,6 +93,8 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   const int shotsBefore = static_cast<int>(world.Hostiles.size());
   EnemySystem::Step(world, world.PendingHits);
   EnemySupportSystem::Step(world, world.PendingHits);
+  WardenSystem::Step(world);
+  BossSystem::Step(world);
   HostileSystem::Advance(world, shotsBefore, world.PendingHits);
   HazardSystem::Step(world, world.PendingHits);
   EnemyReactionSystem::Resolve(world, world.PendingHits);

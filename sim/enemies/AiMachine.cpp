@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/bosses/BossLadder.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -124,11 +125,7 @@ int DefaultTicks(const StateRow& row, int tier, int floor) {
     case DurationKind::Tier:
       return Tuning::Ticks(Tuning::Tier(duration.Tier, tier));
     case DurationKind::Scaled:
-      // The boss ladder that scales these lengths by floor is not linked in
-      // yet; no regular enemy row uses this kind.
-      static_cast<void>(floor);
-      throw InvalidOperationException(ToString(row.Id) +
-                                      " has a floor-scaled length and the boss ladder is missing");
+      return BossLadder::Ticks(duration.Seconds, floor);
     case DurationKind::Open:
     case DurationKind::Caller:
       return 0;

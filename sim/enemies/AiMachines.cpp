@@ -7,6 +7,10 @@
 #include "sim/core/EnumFlags.h"
 #include "sim/core/Errors.h"
 #include "sim/enemies/EnemyMachines.h"
+#include "sim/bosses/WardenMachine.h"
+#include "sim/bosses/LibraryMachine.h"
+#include "sim/bosses/LichMachine.h"
+#include "sim/bosses/ForgeMachine.h"
 
 namespace sim::AiMachines {
 
@@ -21,6 +25,14 @@ Registry Build() {
   for (const EnemyKind kind : RegularKinds)
     byKind[static_cast<std::size_t>(ToUnderlying(kind))] =
         std::make_shared<const AiMachine>(EnemyMachines::Build(kind));
+  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::Warden))] =
+      std::make_shared<const AiMachine>(WardenMachine::Build());
+  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::LibraryBoss))] =
+      std::make_shared<const AiMachine>(LibraryMachine::Build());
+  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::CatacombBoss))] =
+      std::make_shared<const AiMachine>(LichMachine::Build());
+  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::ForgeBoss))] =
+      std::make_shared<const AiMachine>(ForgeMachine::Build());
   return byKind;
 }
 

@@ -65,7 +65,7 @@ int WindUpTicks(const SimWorld& world, const EnemyState& e) {
   return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
 }
 
-// No shelf stacks stand outside a boss fight, which this world does not hold.
+// The shelves of a Library fight come from the world itself.
 std::span<const Obb> EnemySolids(const SimWorld& world) {
   return RoomSolids::EnemySolids(world, RoomSolids::Empty);
 }

@@ -95,8 +95,8 @@ namespace detail {
 // The room modifiers' cooldown and wind-up of the enemy at the world's tick.
 int AttackIntervalTicks(const SimWorld& world, const EnemyState& e);
 int WindUpTicks(const SimWorld& world, const EnemyState& e);
-// The solids that block enemies: the standing barrels. The world holds no
-// shelf stacks yet.
+// The solids that block enemies: the standing barrels, else the Library
+// fight's standing shelves.
 std::span<const Obb> EnemySolids(const SimWorld& world);
 }  // namespace detail
 

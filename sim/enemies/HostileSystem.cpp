@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "sim/bosses/CatacombAttacks.h"
+#include "sim/bosses/LichSpinMoves.h"
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/Demolition.h"
@@ -176,6 +179,18 @@ void MeetInFlight(SimWorld& world, HostileState& shot, const Capsule& path) {
   if (missing) ContactSystem::MeetFirst(world, shot, PartnerSide::Enemy, path, missing);
 }
 
+void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
+  WardenSystem::ShardFlew(world, shot, before);
+  LichSpinMoves::LineFlew(world, shot, before);
+  CatacombAttacks::SpearFlew(world, shot, before);
+}
+
+void ShardEnded(SimWorld& world, HostileState& shot) {
+  WardenSystem::ShardEnded(world, shot);
+  LichSpinMoves::LineEnded(world, shot);
+  CatacombAttacks::SpearEnded(world, shot);
+}
+
 void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
   const std::size_t n = std::min(static_cast<std::size_t>(count < 0 ? 0 : count), world.Hostiles.size());
   const RoomShape& room = *world.Room();
@@ -197,6 +212,7 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
 
     const SimScalar d = Vec2::Distance(shot.Position, end);
     const Capsule path(shot.Position, end, shot.Radius);
+    const SimScalar before = shot.Travelled;
 
     SimScalar contact{};
     std::shared_ptr<PlayerState> player = FirstPlayerOnPath(world, shot, path, d, contact);
@@ -226,8 +242,10 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
         (!target || Vec2::Distance(shot.Position, entry) <= contact)) {
       shot.Travelled += Vec2::Distance(shot.Position, entry);
       shot.Position = entry;
+      ShardFlew(world, shot, before);
       shot.Dead = true;
       world.Emit(SimEvent(SimEventType::ShotBlocked, shot.Id, entry, dome->Id));
+      ShardEnded(world, shot);
       continue;
     }
 
@@ -238,6 +256,7 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
 
     shot.Travelled += d;
     shot.Position = end;
+    ShardFlew(world, shot, before);
 
     if (target) {
       PendingHit hit = ShotHit(shot);
@@ -249,9 +268,11 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       }
       EnemyReactionSystem::Declare(hits, hit);
       shot.Dead = true;
+      ShardEnded(world, shot);
     } else if (wall || shot.Travelled >= shot.Range - RangeTolerance) {
       if (barrel >= 0) Demolition::Damage(world, barrel, shot.Damage);
       shot.Dead = true;
+      ShardEnded(world, shot);
     }
   }
 }

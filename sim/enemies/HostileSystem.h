@@ -57,6 +57,11 @@ bool TryFindDomeEntry(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radiu
 // Lets a reactive shot take a reaction along its path.
 void MeetInFlight(SimWorld& world, HostileState& shot, const Capsule& path);
 
+// The boss hooks for a shot that moved (before: its Travelled before the
+// move) and for one that ended; each boss hook acts only on its own shots.
+void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before);
+void ShardEnded(SimWorld& world, HostileState& shot);
+
 bool Reactive(const HostileState& shot);
 AiAttack CauseOf(const HostileState& shot);
 

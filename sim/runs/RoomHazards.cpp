@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "sim/bosses/WardenRules.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -234,12 +235,12 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier) {
   const int mark = Tuning::Ticks(Tuning::StrikeMarkSeconds);
   const SimScalar damage = Tuning::StormBaseDamage * FloorScale(world);
 
-  // The Warden's nova safe circles would withhold a strike here (its mark
-  // still counting); they come with the Warden's fight.
+  // A strike that would touch a nova safe circle is withheld; its mark still counts.
   std::vector<Vec2> marks;
   const Vec2 first = alive[world.Random.NextUInt() % count]->Position;
   marks.push_back(first);
-  Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
+  if (!WardenRules::TouchesNovaCircle(world, first, Tuning::StrikeRadius))
+    Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
 
   const int strikes = Tuning::Tier(Tuning::Table(Tuning::StormStrikes), tier);
   std::vector<Vec2> open;
@@ -255,6 +256,7 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier) {
         const SimScalar distance = Vec2::Distance(centre, target);
         if (distance < Tuning::StrikeSecondMin || distance > Tuning::StrikeSecondMax) continue;
         if (!Clear(marks, centre)) continue;
+        if (WardenRules::TouchesNovaCircle(world, centre, Tuning::StrikeRadius)) continue;
         open.push_back(centre);
       }
     if (open.empty()) continue;

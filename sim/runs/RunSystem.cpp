@@ -3,8 +3,11 @@
 #include "sim/runs/RunSystem.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "sim/bosses/BossSystem.h"
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EffigySystem.h"
@@ -142,6 +145,8 @@ void BuildRoom(SimWorld& world, RunState& run) {
 
 void EnterRoom(SimWorld& world, bool alreadyBuilt) {
   RunState& run = *world.Run;
+  if (world.Warden != nullptr) WardenSystem::End(world);
+  if (world.Boss != nullptr) BossSystem::End(world);
   if (run.Generated && !alreadyBuilt) BuildRoom(world, run);
 
   run.Offer.clear();
@@ -173,6 +178,15 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
   static const std::vector<Vec2> kNoSpawns;
   const std::vector<Vec2>& spawns = arena != nullptr ? arena->EnemySpawns : kNoSpawns;
   world.StartRoom(run.Room, spawns, run.Floor, run.Current, run.BossRoom());
+  if (run.BossRoom()) {
+    const std::optional<EnemyKind> floorBoss =
+        run.Generated ? RoomGen::BossFor(run.RunSeed, run.Floor) : std::nullopt;
+    const Vec2 seat = arena != nullptr ? arena->RewardPoint : Vec2::Zero;
+    if (!floorBoss.has_value() || *floorBoss == EnemyKind::Warden)
+      WardenSystem::BeginEncounter(world, run.Floor, seat, run.Encounter());
+    else
+      BossSystem::Begin(world, *floorBoss, run.Floor, seat, run.Encounter(), *floorBoss == EnemyKind::CatacombBoss);
+  }
 }
 
 void EvictFromSeals(SimWorld& world, PlayerState& player) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/bosses/BossSystem.h"
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReviveRules.h"
@@ -129,6 +131,8 @@ void AfterStep(SimWorld& world) {
 void End(SimWorld& world, RunState& run) {
   run.Over = true;
   run.EndTick = world.Tick;
+  if (world.Warden != nullptr) WardenSystem::End(world);
+  if (world.Boss != nullptr) BossSystem::End(world);
   RoomHazards::EndAll(world);
   RoomHazards::ClearStatuses(world);
   EndPendingBursts(world);

@@ -84,6 +84,15 @@ struct WardenState {
   }
 
   bool InOpening() const { return Phase == WardenPhase::Rising || Phase == WardenPhase::Attuned; }
+  // Read from the Warden's machine (defined with it, sim/bosses/WardenStateQueries.cpp).
+  WardenAttack Attack() const noexcept;  // None outside attacks
+  bool WindingUp() const noexcept;
+  bool InHold() const noexcept;  // exactly (RiftHold, Stand)
+  bool InRift() const noexcept;
+  bool Rising(int tick) const noexcept;
+  bool Untouchable(int tick) const;
+  bool Staggered(int tick) const noexcept;
+  bool HoldsPlayers(int tick) const;
   // The element after the current one: Fire, Frost, Storm, then Fire again.
   sim::Element Next() const { return static_cast<sim::Element>((static_cast<int>(Current) + 1) % 3); }
 

@@ -1,7 +1,9 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
+#include "sim/bosses/BossLadder.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/tuning/TuningBosses.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/RunEnums.h"
@@ -33,6 +35,10 @@ int EliteWeightPercent(int floor) noexcept {
 int ElementalElitePercent(int floor) noexcept {
   const int percent = WrappingLine(ElementalElitePercentPerFloor, floor, -ElementalElitePercentPerFloor);
   return SimMath::Clamp(percent, 0, ElementalElitePercentMax);
+}
+
+SimScalar AbsoluteWinterWindUpSeconds(int floor) {
+  return WinterOutSeconds + WinterInSeconds + BossLadder::UltimateWindUp(floor);
 }
 
 SimScalar RevivePickupSeconds(int players) noexcept { return SimMath::Clamp(players, 2, 4) + 1; }

@@ -58,6 +58,9 @@ int EliteWeightPercent(int floor) noexcept;
 // 5 x floor - 5, clamped to 0 to 50.
 int ElementalElitePercent(int floor) noexcept;
 
+// The Lich's winter wind-up: out, in, then the floor's ultimate wind-up.
+SimScalar AbsoluteWinterWindUpSeconds(int floor);
+
 // Players clamped to 2 to 4, plus one: 3, 4 or 5 seconds.
 SimScalar RevivePickupSeconds(int players) noexcept;
 

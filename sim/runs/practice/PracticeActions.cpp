@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/UltimateRules.h"
@@ -159,9 +160,8 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
                       SimScalar(static_cast<std::int32_t>(cls))));
 }
 
-void SpawnWarden(SimWorld&, RunState&, std::int32_t) {
-  // Starting the Warden fight belongs to the boss systems, which this build
-  // does not have yet: the checked action starts nothing.
+void SpawnWarden(SimWorld& world, RunState& run, std::int32_t floor) {
+  WardenSystem::Begin(world, floor, PracticeArena::RingCentre(*LayoutOf(run)));
 }
 
 void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
@@ -229,7 +229,7 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
 
-  // Ending a running Warden fight belongs to the boss systems, not built yet.
+  if (world.Warden != nullptr) WardenSystem::End(world);
 
   run.Practice->Pending.clear();
   world.PendingSplits.clear();

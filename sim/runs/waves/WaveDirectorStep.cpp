@@ -41,9 +41,7 @@ void WaveDirector::Step(SimWorld& world) {
     return;
   }
 
-  // The boss state of the element bosses is not part of the world yet; the
-  // Warden's is.
-  if (world.Warden != nullptr || !world.PendingSplits.empty() || AnyAlive(world)) {
+  if (world.Warden != nullptr || world.Boss != nullptr || !world.PendingSplits.empty() || AnyAlive(world)) {
     // The next planned wave of adds follows once the last one is dead.
     if (QueuedCount() > 0 && PendingCount() == 0 && world.PendingSplits.empty() && !AnyAddsAlive(world))
       BeginWave(world, _wave + 1);

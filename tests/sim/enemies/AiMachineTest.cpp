@@ -181,13 +181,13 @@ TEST(AiCore, DefaultTicksByDurationKind) {
   EXPECT_THROW(AiCore::DefaultTicks(row, 3, 1), IndexOutOfRangeException);
 }
 
-TEST(AiCore, DefaultTicksOfAScaledRowFailsWithoutTheBossLadder) {
+TEST(AiCore, DefaultTicksOfAScaledRowFollowTheBossLadder) {
   StateRow row;
   row.Id = SlamWindUp;
   row.Duration = StateDuration::OfScaled(SimScalar(1));
-  EXPECT_THAT([&] { AiCore::DefaultTicks(row, 1, 1); },
-              ThrowsSim<InvalidOperationException>(
-                  "Slam.WindUp has a floor-scaled length and the boss ladder is missing"));
+  EXPECT_EQ(AiCore::DefaultTicks(row, 1, 1), 30);
+  EXPECT_EQ(AiCore::DefaultTicks(row, 1, 2), 28);
+  EXPECT_EQ(AiCore::DefaultTicks(row, 3, 20), 11);
 }
 
 }  // namespace

@@ -29,9 +29,6 @@ TEST(AiMachines, RegularKindsInBuildOrder) {
 TEST(AiMachines, KindsWithoutAMachineFailWithTheirName) {
   struct Case { EnemyKind Kind; const char* Message; };
   const Case cases[] = {
-      {EnemyKind::Warden, "Warden has no state machine yet"},
-      {EnemyKind::ForgeBoss, "ForgeBoss has no state machine yet"},
-      {EnemyKind::LibraryBoss, "LibraryBoss has no state machine yet"},
       {static_cast<EnemyKind>(4), "4 has no state machine yet"},
       {static_cast<EnemyKind>(-1), "-1 has no state machine yet"},
       {static_cast<EnemyKind>(17), "17 has no state machine yet"},

@@ -1,0 +1,18 @@
+#pragma once
+// The lengths of a boss's opening: the rift opens, the body emerges, the rift
+// closes, the intro pose.
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/enemies/AiTypes.h"
+
+namespace sim::BossSequence {
+
+// The Warden and the three element bosses.
+constexpr bool Applies(EnemyKind kind) noexcept {
+  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss ||
+         kind == EnemyKind::LibraryBoss;
+}
+
+// Fails with ArgumentOutOfRangeException ("stage") for any other stage.
+int OpeningTicks(AiStage stage);
+
+}  // namespace sim::BossSequence

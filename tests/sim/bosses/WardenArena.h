@@ -1,0 +1,96 @@
+#pragma once
+// A small Warden fight for the attack tests: players at the given points, the
+// Warden's body at the rift, and a fight state on floor 1, encounter 1, idle
+// in its first attuned phase. Nothing is stepped.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/combat/PendingHit.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/Simulation.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/runs/rooms/RoomLayout.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim_testing {
+
+class WardenArena {
+ public:
+  explicit WardenArena(std::vector<sim::Vec2> players, sim::Vec2 rift = sim::Vec2::Zero, int seed = 7) {
+    WorldBuilder builder;
+    builder.Seed(seed);
+    for (const sim::Vec2 p : players) builder.Player(p);
+    builder.Enemy(sim::EnemyKind::Warden, rift);
+    _simulation = builder.Build();
+    sim::SimWorld& world = World();
+    world.Tick = 100;
+    auto state = std::make_unique<sim::WardenState>();
+    state->EnemyId = world.Enemies.back()->Id;
+    state->Floor = 1;
+    state->Encounter = 1;
+    state->Rift = rift;
+    state->Phase = sim::WardenPhase::Attuned;
+    world.Warden = std::move(state);
+  }
+
+  sim::SimWorld& World() { return _simulation->World(); }
+  sim::WardenState& State() { return *World().Warden; }
+  sim::EnemyState& Body() { return *World().Enemies.back(); }
+  sim::PlayerState& Player(int index) { return *World().Players[static_cast<std::size_t>(index)]; }
+
+  // A run whose layout holds an all-open grid of width x height cells.
+  void UseOpenGrid(int width, int height) {
+    auto grid = std::make_shared<const sim::RoomGrid>(
+        width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1));
+    auto layout = std::make_shared<const sim::RoomLayout>(
+        1, false, sim::RoomArchetype{}, sim::RoomSize{}, sim::RoomTheme{}, sim::RoomReward{}, grid, nullptr,
+        sim::Vec2::Zero, std::vector<sim::Vec2>{},
+        sim::DoorSlot(At(0, -16), At(0, 1), sim::WallSide::South, false, false), std::vector<sim::DoorSlot>{},
+        false, sim::Box{}, sim::Vec2::Zero, sim::Vec2::Zero, std::vector<sim::DressingSlot>{},
+        std::vector<sim::PlacedStamp>{});
+    auto run = std::make_unique<sim::RunState>(nullptr, nullptr);
+    run->Layout = std::move(layout);
+    World().Run = std::move(run);
+  }
+  const sim::RoomGrid& Grid() { return *World().Run->Layout->Grid; }
+
+  sim::EffigyState& AddEffigy(sim::Vec2 at) {
+    auto effigy = std::make_shared<sim::EffigyState>();
+    effigy->Id = World().NextId();
+    effigy->Position = at;
+    effigy->Health = 50;
+    effigy->MaxHealth = 50;
+    World().Effigies.push_back(effigy);
+    return *effigy;
+  }
+
+  // Hits queued on the player with that id, in queue order.
+  std::vector<sim::PendingHit> HitsOn(int playerId) {
+    std::vector<sim::PendingHit> found;
+    for (const sim::PendingHit& h : World().PendingHits)
+      if (h.Target != nullptr && h.Target->Id == playerId) found.push_back(h);
+    return found;
+  }
+  int EffigyHits() {
+    int n = 0;
+    for (const sim::PendingHit& h : World().PendingHits)
+      if (h.TargetEffigy != nullptr) ++n;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<sim::Simulation> _simulation;
+};
+
+// Whole metres plus hundredths, exact enough for edge tests (truncated raw).
+inline sim::SimScalar Hundredths(int hundredths) { return sim::SimScalar(hundredths) / 100; }
+inline sim::Vec2 OnX(sim::SimScalar x) { return sim::Vec2(x, sim::SimScalar::Zero); }
+
+}  // namespace sim_testing
