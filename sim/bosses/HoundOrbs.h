@@ -18,7 +18,8 @@ void LockVolley(SimWorld& w, BossState& s, EnemyState& body);
 void Spawn(SimWorld& w, BossState& s, EnemyState& body);
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
 // The room's walls inside the arena circle, with no openings.
-RoomShape Arena(const SimWorld& w, const BossState& s);
+// Valid until the next call on this thread with another room or seat.
+const RoomShape& Arena(const SimWorld& w, const BossState& s);
 void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, Vec2 from,
               Vec2 to);
 
