@@ -517,21 +517,29 @@ int Gap(int floor) { return std::max(1, Tuning::Ticks(WardenRules::AttackGap(flo
 
 // ----- Shard trails -----
 
+// The world's own handle of a shot in flight, so a trail source keeps it.
+std::shared_ptr<HostileState> HeldShot(const SimWorld& world, const HostileState& shot) {
+  for (const std::shared_ptr<HostileState>& held : world.Hostiles)
+    if (held.get() == &shot) return held;
+  return nullptr;
+}
+
 void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
   if (world.Warden == nullptr || !shot.Shard) return;
   const Vec2 origin = ShardOrigin(shot);
   const int first = static_cast<int>(before / TrailPiece);
   const int end = static_cast<int>(shot.Travelled / TrailPiece);
   for (int i = first; i < end; ++i)
-    RoomHazards::AddIceTrail(world, origin + shot.Direction * (TrailPiece * SimScalar(i)),
-                             origin + shot.Direction * (TrailPiece * SimScalar(i + 1)));
+    RoomHazards::AddShotTrail(world, origin + shot.Direction * (TrailPiece * SimScalar(i)),
+                              origin + shot.Direction * (TrailPiece * SimScalar(i + 1)), HeldShot(world, shot));
 }
 
 void ShardEnded(SimWorld& world, HostileState& shot) {
   if (world.Warden == nullptr || !shot.Shard) return;
   const int whole = static_cast<int>(shot.Travelled / TrailPiece);
   const Vec2 from = ShardOrigin(shot) + shot.Direction * (TrailPiece * SimScalar(whole));
-  if (Vec2::Distance(from, shot.Position) >= ShortestTrail) RoomHazards::AddIceTrail(world, from, shot.Position);
+  if (Vec2::Distance(from, shot.Position) >= ShortestTrail)
+    RoomHazards::AddShotTrail(world, from, shot.Position, HeldShot(world, shot));
 }
 
 // ----- Predicates and pass-throughs -----

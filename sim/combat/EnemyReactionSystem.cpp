@@ -212,6 +212,7 @@ void Resolve(SimWorld& world, std::vector<PendingHit>& queue) {
   queue.clear();
   HazardSystem::DropSpent(world);
   world.EnemyAttackDecls.clear();
+  world.TrailSources.clear();
 }
 
 void ResolveOne(SimWorld& world, const PendingHit& hit) {

@@ -200,13 +200,16 @@ bool TouchesAt(const SimWorld& world, const Partner& p, const Capsule& shape, in
   return Partners::Touches(world, p, shape, tick, c);
 }
 
-bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b) {
+bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b, ReactedState reaction) {
   HazardState* trail = a.Kind == HazardKind::IceTrail   ? &a
                        : b.Kind == HazardKind::IceTrail ? &b
                                                         : nullptr;
   if (trail == nullptr) return false;
-  // A shot that already showed this reaction while laying the trail silences
-  // it here once the world keeps the tick's trail sources.
+  // A shot that already showed this reaction while laying the trail.
+  for (const TrailSource& source : world.TrailSources) {
+    if (source.Segment.get() != trail || source.Shot == nullptr) continue;
+    if (source.Shot->Reacted == reaction || source.Shot->Reacted == ReactedState::Velmora) return true;
+  }
   HazardState& other = trail == &a ? b : a;
   const Partner otherPartner = Partner::Of(other);
   for (const std::shared_ptr<HazardState>& prev : world.Hazards) {
@@ -384,7 +387,7 @@ void Label(SimWorld& world, int tick) {
       Vec2 c{};
       if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) continue;
       const ReactedState reaction = ReactionRules::For(e1, e2);
-      if (TrailPairSilenced(world, tick, h1, h2) || LabelledByItsLayer(world, tick, h1, h2) ||
+      if (TrailPairSilenced(world, tick, h1, h2, reaction) || LabelledByItsLayer(world, tick, h1, h2) ||
           LabelledByItsLayer(world, tick, h2, h1))
         continue;
       const bool h1Younger = h1.LiveTick > h2.LiveTick;

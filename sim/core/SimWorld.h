@@ -35,6 +35,7 @@
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
 
 namespace sim {
@@ -113,6 +114,8 @@ class SimWorld {
   std::vector<BurstLabel> BurstLabels;
   // Emptied at the start of every step.
   std::vector<StrikeLabel> StrikeLabels;
+  // Trail segments laid by shots this tick; emptied once enemy hits resolve.
+  std::vector<TrailSource> TrailSources;
   EntityList<OrbitState> Orbits;
   std::unique_ptr<WardenState> Warden;
   // The element-boss fight, or none.

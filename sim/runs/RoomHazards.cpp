@@ -325,6 +325,12 @@ HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {
   return trail;
 }
 
+HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to, const std::shared_ptr<HostileState>& shot) {
+  HazardState& trail = AddIceTrail(world, from, to);
+  world.TrailSources.push_back(TrailSource{world.Hazards.back(), shot});
+  return trail;
+}
+
 HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius) {
   const int t = world.Tick;
   return Add(world, HazardKind::StormPatch, at, radius, t + 1, t + 1 + Tuning::Ticks(Tuning::StormPatchSeconds),

@@ -5,6 +5,7 @@
 // and fight boundaries. The hazard tick plays the hazards out; this only
 // makes and ends them. The frozen floor lives in Permafrost.h.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
 #include "sim/runs/Permafrost.h"
 #include "sim/runs/RunSeeds.h"
 
@@ -79,6 +81,8 @@ HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radi
 
 // A capsule from from to to that lives from now.
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to);
+// An ice-trail segment laid by a frost shot, remembered for this tick's labels.
+HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to, const std::shared_ptr<HostileState>& shot);
 // Live from the next tick.
 HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius);
 HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor);

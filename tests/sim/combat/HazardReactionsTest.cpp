@@ -351,6 +351,22 @@ TEST_F(HazardLabelWorld, JoinedTrailSegmentsLabelAStrikeOnce) {
   EXPECT_EQ(events[0].Reaction, ReactedState::Steam);
 }
 
+TEST_F(HazardLabelWorld, ATrailWhoseShotShowedTheReactionStaysSilent) {
+  HazardState& trail = Add(HazardKind::IceTrail, At(0, 0), SimScalar::Decimal("0.5"), 0, 100);
+  trail.SegmentEnd = At(2, 0);
+  Add(HazardKind::ChargeTrail, At(1, 1), SimScalar(1), 10, 10);
+  auto shot = std::make_shared<sim::HostileState>();
+  World.TrailSources.push_back(sim::TrailSource{World.Hazards.front(), shot});
+
+  // The shot showed another reaction: the pair is still labelled.
+  shot->Reacted = ReactedState::Plasma;
+  ASSERT_EQ(LabelAt(10).size(), 1u);
+  for (const ReactedState shown : {ReactedState::Steam, ReactedState::Velmora}) {
+    shot->Reacted = shown;
+    EXPECT_TRUE(LabelAt(10).empty());
+  }
+}
+
 TEST_F(HazardLabelWorld, SameElementsAndTwoOneOffsNeverPair) {
   Add(HazardKind::Embers, At(0, 0), SimScalar(2), 10, 100);
   Add(HazardKind::MoltenCrack, At(0, 0), SimScalar(2), 10, 100);
