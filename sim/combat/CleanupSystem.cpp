@@ -132,7 +132,8 @@ void RetireEnded(SimWorld& world) {
 
 void Explode(SimWorld& world) {
   const int now = world.Tick;
-  std::vector<EnemyState*> due;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& due = *rented;
   for (;;) {
     due.clear();
     for (const auto& entry : world.Enemies) {
@@ -157,7 +158,8 @@ void Explode(SimWorld& world, EnemyState& enemy) {
                       DamageGroup::Direct, 0, radius));
   const bool chain = sheet.Has(RuleId::ChainReaction);
 
-  std::vector<EnemyState*> victims;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& victims = *rented;
   HitSystem::Within(world, enemy.Position, radius, victims);
   for (EnemyState* victim : victims) {
     bool chained = false;

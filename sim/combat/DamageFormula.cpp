@@ -160,7 +160,8 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
 void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
   const SimScalar share = amountBeforeGroup * enemy.ShockEffect;
   if (share <= SimScalar::Zero) return;
-  std::vector<EnemyState*> targets;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& targets = *rented;
   RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
   for (EnemyState* target : targets) {
     world.Emit(SimEvent(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));

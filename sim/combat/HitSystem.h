@@ -8,6 +8,7 @@
 
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/Partners.h"
+#include "sim/combat/ProjectileContact.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -94,14 +95,6 @@ SimScalar AgainstStatus(const SimWorld& world, const EffectState& effect, const 
                         SimScalar damage);
 
 // --- Projectile hits -----------------------------------------------------
-
-// One body or shield surface a projectile's sweep enters this tick.
-struct ProjectileContact {
-  EnemyState* Enemy = nullptr;
-  SimScalar Distance{};  // along the path from PreviousPosition
-  bool Shield = false;
-  Vec2 Normal{};  // the shield's outward normal; zero for a body
-};
 
 bool ByDistanceThenId(const ProjectileContact& a, const ProjectileContact& b);
 // Cosine and sine of the shield's half arc.

@@ -146,7 +146,8 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
                             const std::vector<EffectState*>* frostFields, SimScalar budget) {
   const bool bolt = EffectSystem::UsesBoltFacets(projectile);
   const bool imbue = bolt && frostFields != nullptr && !frostFields->empty();
-  std::vector<ProjectileContact> contacts;
+  ListPool<ProjectileContact>::Lease rented(world.Query.Contacts);
+  std::vector<ProjectileContact>& contacts = *rented;
   ProjectileContacts(world, projectile, contacts);
   SimScalar length;
   const Vec2 dir = UnitMove(projectile, length);

@@ -100,8 +100,8 @@ void WardBroke(SimWorld& world, PlayerState& player) {
   RunPlayer* member = Member(world, player.Id);
   if (member == nullptr) return;
   if (member->TierOf(RelicId::WardStone) >= 1) {
-    // A ward breaks a few times a room at most, so this list is not kept.
-    std::vector<EnemyState*> enemies;
+    ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+    std::vector<EnemyState*>& enemies = *rented;
     HitSystem::Within(world, player.Position, Tuning::WardStunRadius, enemies);
     for (EnemyState* enemy : enemies) {
       if (enemy->Kind == EnemyKind::Dummy) continue;

@@ -262,7 +262,8 @@ void Tick(SimWorld& world) {
 void Wildfire(SimWorld& world, EnemyState& burning, SimScalar part, int seat) {
   const int owner = seat + 1;
   const SimScalar radius = Tuning::WildfireSplashRadius * AreaFactor(world, owner, Element::Fire);
-  std::vector<EnemyState*> near;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& near = *rented;
   HitSystem::Within(world, burning.Position, radius, near);
   const AbilityId source = burning.BurnSources[static_cast<std::size_t>(seat)];
   for (EnemyState* other : near) {
@@ -304,7 +305,8 @@ void SpreadOnDeath(SimWorld& world) {
 
 void Spread(SimWorld& world, EnemyState& dead, int owner, Element element, StatusKind kind) {
   const SimScalar radius = Tuning::VolatileExplosionRadius * AreaFactor(world, owner, element);
-  std::vector<EnemyState*> near;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& near = *rented;
   HitSystem::Within(world, dead.Position, radius, near);
   for (EnemyState* other : near) {
     if (other == &dead || other->IsBoss() || EnemyKinds::IsFixture(other->Kind)) continue;

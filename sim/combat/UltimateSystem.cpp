@@ -251,7 +251,8 @@ void InfernoPulse(SimWorld& world, const EffectState& aura, int facet, int pulse
   const SimScalar dist = SimMath::Sqrt(world.Random.NextFloat()) * SimMath::Max(SimScalar::Zero, aura.Radius - r);
   Vec2 point = aura.Position + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * dist;
 
-  std::vector<EnemyState*>& enemies = world.Query.UltimateEnemies;
+  ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
+  std::vector<EnemyState*>& enemies = *rented;
   if (facet == 2) {
     HitSystem::Within(world, point, r, enemies);
     for (EnemyState* enemy : enemies)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "sim/combat/CollisionBody.h"
+#include "sim/combat/ProjectileContact.h"
+#include "sim/core/ListPool.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 
@@ -18,8 +20,10 @@ struct EnemyState;
 struct QueryScratch {
   // Only valid within the call that filled them; the lists own nothing.
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
+  // Lists of enemies near a point and a projectile's contacts, lent out per query.
+  ListPool<EnemyState*> Enemies{};
+  ListPool<HitSystem::ProjectileContact> Contacts{};
   std::vector<EffectState*> FrostFields{};
-  std::vector<EnemyState*> UltimateEnemies{};
   std::vector<Collision::Body> MeteorBlockers{};
   std::vector<Collision::Body> MoveBodies = std::vector<Collision::Body>(8);
   std::vector<Collision::Body> MoveObstacles = std::vector<Collision::Body>(4);

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/core/ListPool.h"
+
+namespace sim {
+namespace {
+
+TEST(ListPool, ReturnedListsComeBackEmptyWithTheirStorage) {
+  ListPool<int> pool;
+  std::vector<int> list = pool.Rent();
+  list.assign(100, 7);
+  const int* storage = list.data();
+  pool.Return(std::move(list));
+
+  std::vector<int> again = pool.Rent();
+  EXPECT_TRUE(again.empty());
+  EXPECT_GE(again.capacity(), 100u);
+  again.push_back(1);
+  EXPECT_EQ(again.data(), storage);
+}
+
+TEST(ListPool, NestedLeasesHoldDifferentListsAndReturnBoth) {
+  ListPool<int> pool;
+  const int* outerStorage = nullptr;
+  const int* innerStorage = nullptr;
+  {
+    ListPool<int>::Lease outer(pool);
+    outer->push_back(1);
+    outerStorage = outer->data();
+    {
+      ListPool<int>::Lease inner(pool);
+      inner->push_back(2);
+      innerStorage = inner->data();
+      EXPECT_NE(innerStorage, outerStorage);
+      EXPECT_EQ(outer->size(), 1u);
+    }
+  }
+  // Both went back: two rents reuse both lists, in last-returned-first order.
+  std::vector<int> first = pool.Rent();
+  std::vector<int> second = pool.Rent();
+  first.push_back(0);
+  second.push_back(0);
+  EXPECT_EQ(first.data(), outerStorage);
+  EXPECT_EQ(second.data(), innerStorage);
+}
+
+}  // namespace
+}  // namespace sim
