@@ -15,6 +15,7 @@
 #include "sim/runs/RoomModifiers.h"
 #include "sim/runs/EliteElements.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/RunSystem.h"
 #include "sim/runs/hub/HubState.h"
 #include "sim/runs/rooms/RoomLayout.h"
 #include "sim/runs/rooms/RoomShape.h"
@@ -142,6 +143,12 @@ bool SimWorld::RemovePlayer(int playerId) {
     member->HeldCharge = avatar->UltimateCooldown;
     member->HeldHealth = avatar->Alive() ? avatar->Health : Tuning::ReviveHealth;
     member->HeldSlots = avatar->Slots;
+  }
+  // The last member's avatar gone: nobody is left to play the run.
+  if (!Run->Over) {
+    const bool anyoneHere = std::any_of(Run->Players.begin(), Run->Players.end(),
+                                        [this](const auto& m) { return FindPlayer(m->PlayerId) != nullptr; });
+    if (!anyoneHere) RunSystem::End(*this, *Run);
   }
   return true;
 }

@@ -786,3 +786,28 @@ TEST(CastGroupHitSet, KeysAreTheGroupOverTheUnsignedTarget) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(SimWorld, RemovingTheLastMembersAvatarEndsTheRun) {
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Player(sim_testing::At(3, 0)).Build();
+  SimWorld& world = simulation->World();
+  world.Run = std::make_unique<RunState>(nullptr, nullptr);
+  for (int id = 1; id <= 2; ++id) {
+    auto member = std::make_unique<RunPlayer>();
+    member->PlayerId = id;
+    world.Run->Players.push_back(std::move(member));
+  }
+  world.Tick = 40;
+
+  ASSERT_TRUE(world.RemovePlayer(1));
+  EXPECT_FALSE(world.Run->Over);
+  ASSERT_TRUE(world.RemovePlayer(2));
+  EXPECT_TRUE(world.Run->Over);
+  EXPECT_EQ(world.Run->EndTick, 40);
+  EXPECT_EQ(world.Events.back().Type, SimEventType::RunEnded);
+}
+
+}  // namespace
+}  // namespace sim
