@@ -88,6 +88,7 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
 SimScalar LensFactor(const SimWorld& world, const EffectState& effect, Vec2 at);
 
 // On-hit facet stuns. Paralyse leaves the alive check to its caller.
+void Brand(SimWorld& world, const EffectState& effect, EnemyState& enemy);
 void Paralyse(SimWorld& world, const EffectState& effect, EnemyState& enemy);
 void Thunderstruck(SimWorld& world, const EffectState& burst, EnemyState& enemy);
 void StunIfConcussed(SimWorld& world, const EffectState& effect, EnemyState& enemy);

@@ -72,6 +72,16 @@ void Paralyse(SimWorld& world, const EffectState& effect, EnemyState& enemy) {
   if (effect.Source == AbilityId::ArcBeam) StunByFacet(world, effect, enemy, FacetId::Paralysis);
 }
 
+void Brand(SimWorld& world, const EffectState& effect, EnemyState& enemy) {
+  if (!enemy.Alive() || effect.Source != AbilityId::CinderOrbit) return;
+  const SimScalar facet = CastingSystem::Facet(world, effect.OwnerId, FacetId::SearingBrand);
+  if (facet <= SimScalar::Zero) return;
+  const SimScalar v = facet * StatusSystem::GeneralEffectMultiplier(world, effect.OwnerId);
+  const int tick = world.Tick;
+  enemy.BrandEffect = SimMath::Max(enemy.IsBranded(tick) ? enemy.BrandEffect : SimScalar::Zero, v);
+  enemy.BrandEndTick = tick + Tuning::Ticks(Tuning::SearingBrandSeconds);
+}
+
 void Thunderstruck(SimWorld& world, const EffectState& burst, EnemyState& enemy) {
   if (enemy.Alive() && burst.Source == AbilityId::Thunderclap) StunByFacet(world, burst, enemy, FacetId::Thunderstruck);
 }
@@ -169,6 +179,7 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   Deal(world, enemy, amount, effect.Element, reacted, effect.OwnerId, effect.Id,
        reacted != ReactedState::None ? DamageGroup::Reaction : DamageGroup::Direct, effect.Source, part,
        effect.CastSlot);
+  Brand(world, effect, enemy);
   if (!enemy.Alive()) return;
   Paralyse(world, effect, enemy);
   // Bolts push along their flight instead.

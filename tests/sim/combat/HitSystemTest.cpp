@@ -341,6 +341,24 @@ TEST_F(HitSystemSheets, StunFacetsStunTheSurvivorsOfTheirAbilities) {
   EXPECT_EQ(Enemy(0).StunEndTick, 20 + 30) << "Concussion tier 1: 1 s from a boulder's area tick";
 }
 
+TEST_F(HitSystemSheets, SearingBrandMarksOnlyCinderOrbitHitsAndKeepsTheStrongerBrand) {
+  Seat({}, {RuleId::SearingBrand});
+  EffectState& orbit = Zone(At(10, 0), SimScalar(2), Element::Fire);
+  orbit.Source = AbilityId::CinderOrbit;
+  HitSystem::Hit(world, orbit, Enemy(0), SimScalar(1));
+  EXPECT_EQ(Enemy(0).BrandEffect.Raw, 0x1999999A) << "tier 1: 0.1";
+  EXPECT_EQ(Enemy(0).BrandEndTick, world.Tick + 90);
+
+  // A stronger brand that is still running is kept.
+  Enemy(0).BrandEffect = SimScalar::Decimal("0.5");
+  HitSystem::Hit(world, orbit, Enemy(0), SimScalar(1));
+  EXPECT_EQ(Enemy(0).BrandEffect, SimScalar::Decimal("0.5"));
+
+  EffectState& other = Zone(At(10, 0), SimScalar(2), Element::Fire);
+  HitSystem::Hit(world, other, Enemy(1), SimScalar(1));
+  EXPECT_EQ(Enemy(1).BrandEndTick, 0);
+}
+
 TEST_F(HitSystemSheets, LensesChangeOnlyBasicAttackHits) {
   Seat({}, {RuleId::FarLens}, RelicId::FarLens, 3);  // tier 3: A = 1
   EffectState& zone = Zone(At(10, 0), SimScalar(2));
