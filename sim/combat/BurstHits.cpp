@@ -111,7 +111,16 @@ void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& par
   Partners::Touches(world, partner, burst.Shape(), contact);
   world.Emit(SimEvent(SimEventType::Reaction, burst.Id, contact, partner.Id(), SimScalar::Zero,
                       burst.Element, reaction, AbilityId::None, StatusKind::None, partner.Element()));
-  // The strike labels of the reaction join here once the labels exist.
+
+  const Capsule shape = burst.Shape();
+  const bool partnerIsFrost = partner.Kind == PartnerKind::Frost;
+  if (triple && TouchesThird(world, burst, partner, third) && (partnerIsFrost || third.Kind == PartnerKind::Frost)) {
+    const Partner& ground = partnerIsFrost ? third : partner;
+    if (StrikeLabel::AddFrostTrio(world, shape, Partners::ShapeOf(ground, world.Tick))) return;
+  }
+  StrikeLabel::Add(world, reaction, partner, shape, false, Capsule{});
+  if (triple && partnerIsFrost && (third.Kind != PartnerKind::Frost || TouchesThird(world, burst, partner, third)))
+    StrikeLabel::Add(world, ReactedState::Velmora, third, shape, false, Capsule{});
 }
 
 bool TouchesPartner(const SimWorld& world, const Partner& third, const Partner& partner) {

@@ -18,6 +18,7 @@
 namespace sim {
 
 class SimWorld;
+struct Partner;
 
 // How a declaration covers a body.
 enum class CoverKind : std::int32_t {
@@ -88,6 +89,10 @@ struct StrikeLabel {
   Capsule Third{};
   std::optional<FrostPatch> Frost{};  // the Lich's patch when frost ground was struck
 
+  // One label for a struck partner (none for the empty partner); struck
+  // frost ground is labelled on the Lich's patches only, through AddFrost.
+  static void Add(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by, bool hasThird,
+                  const Capsule& third);
   // Labels the Lich's frost patches that `by` (and, with a third, the third)
   // touches as struck frost ground; at most 8. The number added.
   static int AddFrost(SimWorld& world, ReactedState reaction, const Capsule& by, bool hasThird,

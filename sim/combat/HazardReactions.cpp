@@ -175,27 +175,6 @@ Vec2 Midpoint(const Capsule& shape) { return (shape.A + shape.B) / 2; }
 // Points inside a Warden nova circle are never labelled.
 bool Safe(const SimWorld& world, Vec2 point) { return WardenRules::InAnyNovaCircle(world, point); }
 
-// Struck frost ground is labelled on the Lich's patches only.
-void AddStrike(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by,
-               bool hasThird, const Capsule& third) {
-  if (struck.IsNone()) return;
-  if (IsFrostPartner(struck)) {
-    StrikeLabel::AddFrost(world, reaction, by, hasThird, third);
-    return;
-  }
-  StrikeLabel label;
-  label.Tick = world.Tick;
-  label.Reaction = reaction;
-  label.A = Partners::ShapeOf(struck, world.Tick);
-  if (IsHazard(struck))
-    for (const std::shared_ptr<HazardState>& h : world.Hazards)
-      if (h.get() == struck.Hazard) label.Grate = h;
-  label.B = by;
-  label.HasThird = hasThird;
-  label.Third = third;
-  world.AddStrikeLabel(label);
-}
-
 bool TouchesAt(const SimWorld& world, const Partner& p, const Capsule& shape, int tick, Vec2& c) {
   return Partners::Touches(world, p, shape, tick, c);
 }
@@ -325,7 +304,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
       const Partner& oneOff = Lasting(x) ? third : x;
       if (!StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick),
                                      Partners::ShapeOf(lasting, tick)))
-        AddStrike(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
+        StrikeLabel::Add(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
                   Capsule{});
     }
     return true;
@@ -337,7 +316,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
     const Partner& lasting = OneOff(x) ? y : x;
     StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick), Partners::ShapeOf(lasting, tick));
   }
-  AddStrike(world, ReactedState::Velmora, x, Partners::ShapeOf(y, tick), !thirdIsFrost,
+  StrikeLabel::Add(world, ReactedState::Velmora, x, Partners::ShapeOf(y, tick), !thirdIsFrost,
             thirdIsFrost ? Capsule{} : Partners::ShapeOf(third, tick));
   return true;
 }
@@ -407,7 +386,7 @@ void Label(SimWorld& world, int tick) {
                HazardSystem::ElementOf(other.Kind));
       const Partner& lastingOne = lasting1 ? p1 : p2;
       const Partner& oneOff = lasting1 ? p2 : p1;
-      AddStrike(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false, Capsule{});
+      StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false, Capsule{});
     }
 
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||
@@ -423,7 +402,7 @@ void Label(SimWorld& world, int tick) {
       continue;
     EmitPair(world, h1.Id, c, 0, e1, pair, Element::Frost);
     if (!lasting1)
-      AddStrike(world, pair, Partner::Frost, shape1, false, Capsule{});
+      StrikeLabel::Add(world, pair, Partner::Frost, shape1, false, Capsule{});
     else
       LabelVelmora(world, p1, Partner::Frost, h1.Id, 0, c, pair, triples);
   }

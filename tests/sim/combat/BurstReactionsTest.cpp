@@ -171,6 +171,12 @@ TEST_F(BurstReactionsTest, RecentBurstPartnerGivesThePairAndIsAnnouncedOnce) {
   EXPECT_EQ(reactions[0].OtherElement, Element::Frost);
   EXPECT_EQ(reactions[0].Amount, SimScalar::Zero);
   EXPECT_FALSE(reactions[0].FromArea);
+  // One strike label: the partner struck by the burst.
+  ASSERT_EQ(world.StrikeLabels.size(), 1u);
+  EXPECT_EQ(world.StrikeLabels[0].Reaction, ReactedState::Steam);
+  EXPECT_EQ(world.StrikeLabels[0].B.A, At(12, 0));
+  EXPECT_EQ(world.StrikeLabels[0].B.Radius, SimScalar(3));
+  EXPECT_FALSE(world.StrikeLabels[0].HasThird);
 }
 
 TEST_F(BurstReactionsTest, TwoPartnersAtABodyGiveTheTriple) {
@@ -189,6 +195,9 @@ TEST_F(BurstReactionsTest, TwoPartnersAtABodyGiveTheTriple) {
   ASSERT_EQ(reactions.size(), 1u);
   EXPECT_EQ(reactions[0].Reaction, ReactedState::Velmora);
   EXPECT_EQ(reactions[0].Other, 900);
+  // Neither partner is frost ground: the triple is labelled once, on the partner.
+  ASSERT_EQ(world.StrikeLabels.size(), 1u);
+  EXPECT_EQ(world.StrikeLabels[0].Reaction, ReactedState::Velmora);
 }
 
 TEST_F(BurstReactionsTest, NoEnemiesHitAnnouncesTheTripleOnlyWithAThirdWhereTheyMeet) {
