@@ -21,6 +21,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiTypes.h"
+#include "sim/runs/RunState.h"
+#include "sim/runs/practice/PracticeState.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/StatId.h"
 #include "sim/runs/progression/StatSheet.h"
@@ -106,11 +108,15 @@ void Deal(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, 
     a = a * Tuning::BrittleWeakenFactor;
   a = a * BastionFactor(world, player);
 
-  // The practice room's floor comes before the save below once it exists.
   const SimScalar kept = RelicRules::Absorb(world, player, RelicRules::Reduce(world, player, a));
   SimScalar dealt = EffigySystem::RedirectDamage(world, player, AttackerOf(world, sourceId), kept);
   const SimScalar before = player.Health;
-  if (before - dealt > SimScalar::Zero) {
+  const bool practising =
+      world.Run != nullptr && world.Run->Practice != nullptr && world.Run->For(player.Id) != nullptr;
+  if (practising) {
+    // Practice never kills.
+    player.Health = SimMath::Max(SimMath::Min(before, SimScalar::One), before - dealt);
+  } else if (before - dealt > SimScalar::Zero) {
     player.Health = before - dealt;
   } else if (RelicRules::SavesFromDeath(world, player)) {
     dealt = SimMath::Max(SimScalar::Zero, before - SimScalar::One);

@@ -18,6 +18,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiTypes.h"
 #include "sim/runs/RunState.h"
+#include "sim/runs/practice/PracticeState.h"
 #include "sim/runs/progression/Builds.h"
 #include "sim/runs/progression/Modifier.h"
 #include "sim/runs/progression/StatSheet.h"
@@ -394,6 +395,39 @@ TEST_F(PlayerDamageTest, ImmuneTickReportsAZeroHitUnlessInvulnerable) {
   player().InvulnerableEndTick = 101;
   PlayerSystem::ImmuneTick(world(), player(), 33, Element::Frost);
   EXPECT_EQ(world().Events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(PlayerDamagePractice, PracticeNeverKillsAMember) {
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  world.Run = std::make_unique<RunState>(nullptr, nullptr);
+  world.Run->Practice = std::make_unique<PracticeState>();
+  auto member = std::make_unique<RunPlayer>();
+  member->PlayerId = 1;
+  world.Run->Players.push_back(std::move(member));
+  PlayerState& player = *world.Players[0];
+
+  struct Case {
+    SimScalar Before, Hit, After;
+  };
+  const Case cases[] = {
+      {SimScalar(50), SimScalar(20), SimScalar(30)},
+      {SimScalar(50), SimScalar(80), SimScalar(1)},
+      {SimScalar::Decimal("0.5"), SimScalar(10), SimScalar::Decimal("0.5")},  // below 1 stays where it was
+  };
+  for (const Case& c : cases) {
+    player.Health = c.Before;
+    PlayerSystem::Deal(world, player, c.Hit, 5, DamageGroup::Direct, Element::None, ReactedState::None, false,
+                       AiAttack::None);
+    EXPECT_EQ(player.Health, c.After);
+    EXPECT_TRUE(player.Alive());
+  }
 }
 
 }  // namespace
