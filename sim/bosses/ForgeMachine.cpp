@@ -30,14 +30,7 @@ std::vector<Interrupt> DeathList() { return {Interrupt{AiTrigger::Death, Dead}};
 
 StateRow Fixed(AiStage stage, StateDuration duration, Can can, bool targeted, bool holds,
                std::vector<Interrupt> interrupts) {
-  StateRow row;
-  row.Id = StateId(stage);
-  row.Duration = std::move(duration);
-  row.Can = can;
-  row.Targeted = targeted;
-  row.HoldsPlayers = holds;
-  row.Interrupts = std::move(interrupts);
-  return row;
+  return StateRow(StateId(stage), std::move(duration), can, targeted, holds, std::move(interrupts));
 }
 
 [[noreturn]] void NotColossus(AiAttack attack) {

@@ -23,14 +23,7 @@ std::vector<Interrupt> DeathList() { return {Interrupt{AiTrigger::Death, StateId
 
 StateRow Plain(AiStage stage, StateDuration duration, Can can, bool targeted, bool holds,
                std::vector<Interrupt> interrupts) {
-  StateRow row;
-  row.Id = StateId(stage);
-  row.Duration = std::move(duration);
-  row.Can = can;
-  row.Targeted = targeted;
-  row.HoldsPlayers = holds;
-  row.Interrupts = std::move(interrupts);
-  return row;
+  return StateRow(StateId(stage), std::move(duration), can, targeted, holds, std::move(interrupts));
 }
 
 StateDuration StageDuration(AiAttack attack, AiStage stage) {

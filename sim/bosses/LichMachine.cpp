@@ -29,14 +29,7 @@ std::vector<Interrupt> DeathList() { return {On(AiTrigger::Death, Dead)}; }
 
 StateRow Fixed(AiStage stage, StateDuration duration, sim::Can can, bool targeted, bool holds,
                std::vector<Interrupt> interrupts) {
-  StateRow row;
-  row.Id = Outside(stage);
-  row.Duration = std::move(duration);
-  row.Can = can;
-  row.Targeted = targeted;
-  row.HoldsPlayers = holds;
-  row.Interrupts = std::move(interrupts);
-  return row;
+  return StateRow(Outside(stage), std::move(duration), can, targeted, holds, std::move(interrupts));
 }
 
 }  // namespace

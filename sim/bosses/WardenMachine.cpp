@@ -16,14 +16,7 @@ constexpr Interrupt On(AiTrigger trigger, StateId to) noexcept { return Interrup
 
 StateRow Row(StateId id, StateDuration duration, sim::Can can, bool targeted, bool holds,
              std::vector<Interrupt> interrupts = {}) {
-  StateRow row;
-  row.Id = id;
-  row.Duration = std::move(duration);
-  row.Can = can;
-  row.Targeted = targeted;
-  row.HoldsPlayers = holds;
-  row.Interrupts = std::move(interrupts);
-  return row;
+  return StateRow(id, std::move(duration), can, targeted, holds, std::move(interrupts));
 }
 
 StateId Outside(AiStage stage) noexcept { return StateId(AiAttack::None, stage); }

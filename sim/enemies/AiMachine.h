@@ -24,6 +24,14 @@ struct StateRow {
   std::vector<Interrupt> Interrupts{};  // in priority order
 
   StateRow() = default;
+  StateRow(StateId id, StateDuration duration, sim::Can can, bool targeted, bool holdsPlayers,
+           std::vector<Interrupt> interrupts = {})
+      : Id(id),
+        Duration(std::move(duration)),
+        Can(can),
+        Targeted(targeted),
+        HoldsPlayers(holdsPlayers),
+        Interrupts(std::move(interrupts)) {}
 };
 
 struct AttackRow {
