@@ -3,7 +3,7 @@
 // may not repeat.
 #include <cstdint>
 
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 // and stuck detection that ends in a seat step.
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 

@@ -2,7 +2,7 @@
 // The lengths of a boss's opening: the rift opens, the body emerges, the rift
 // closes, the intro pose.
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim::BossSequence {
 

@@ -34,7 +34,7 @@
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 

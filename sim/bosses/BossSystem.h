@@ -8,7 +8,7 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 class SimWorld;

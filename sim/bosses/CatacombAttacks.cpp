@@ -15,7 +15,7 @@
 #include "sim/bosses/PillarWeb.h"
 #include "sim/bosses/RimeWalls.h"
 #include "sim/bosses/WardenRules.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/Geometry.h"
@@ -28,7 +28,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::CatacombAttacks {
 

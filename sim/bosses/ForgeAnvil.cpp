@@ -16,8 +16,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::ForgeAttacks {
 

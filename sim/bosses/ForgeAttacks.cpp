@@ -26,9 +26,9 @@
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::ForgeAttacks {
 

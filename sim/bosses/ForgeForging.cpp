@@ -11,7 +11,7 @@
 #include "sim/bosses/BossSystem.h"
 #include "sim/bosses/ForgeAttacks.h"
 #include "sim/bosses/UltimateWindow.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -24,7 +24,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::ForgeAttacks {
 

@@ -5,7 +5,7 @@
 #include "sim/bosses/BossLadder.h"
 #include "sim/bosses/ForgeAttacks.h"
 #include "sim/combat/Collision.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimMath.h"
@@ -15,8 +15,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::ForgeAttacks {
 

@@ -24,7 +24,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::LibraryAttacks {
 

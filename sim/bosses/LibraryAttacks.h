@@ -2,12 +2,12 @@
 // The Library Hound's attack module: the hooks the element-boss driver calls
 // for the Hound, its attacks' layouts, strikes and movements, the per-tick
 // arena (charge trail, racks, orbs), the page storm and the Storm Circuit.
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 class SimWorld;

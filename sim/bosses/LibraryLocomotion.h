@@ -1,6 +1,6 @@
 #pragma once
 // The Hound's zap locomotion states.
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim::LibraryLocomotion {
 

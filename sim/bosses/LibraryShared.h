@@ -5,7 +5,7 @@
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/records/BossState.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::LibraryShared {
 

@@ -16,7 +16,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::LibraryAttacks {
 

@@ -8,7 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::LichChain {
 

@@ -1,6 +1,6 @@
 #include "sim/bosses/LichFrost.h"
 
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/LichState.h"

@@ -1,6 +1,6 @@
 // Strike labels on the Lich's frost ground.
 #include "sim/bosses/LichFrost.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 

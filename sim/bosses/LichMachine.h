@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sim/enemies/AiMachine.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim::LichMachine {
 

@@ -14,8 +14,8 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::LichSpinMoves {
 

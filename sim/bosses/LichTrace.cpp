@@ -7,7 +7,7 @@
 #include "sim/bosses/LichFrost.h"
 #include "sim/bosses/LichMomentEvent.h"
 #include "sim/combat/Collision.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -18,7 +18,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::LichTrace {
 

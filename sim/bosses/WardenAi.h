@@ -2,7 +2,7 @@
 // Moves the Warden through its machine; the driver decides when.
 #include "sim/core/records/WardenState.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

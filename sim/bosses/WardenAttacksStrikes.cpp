@@ -4,7 +4,7 @@
 
 #include "sim/bosses/WardenAttacks.h"
 #include "sim/bosses/WardenRules.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
@@ -17,7 +17,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::WardenAttacks {
 

@@ -8,7 +8,7 @@
 #include "sim/bosses/WardenAttacks.h"
 #include "sim/bosses/WardenRules.h"
 #include "sim/combat/Collision.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
@@ -21,8 +21,8 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::WardenAttacks {
 

@@ -14,8 +14,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::WardenDomes {
 

@@ -27,7 +27,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::WardenSystem {

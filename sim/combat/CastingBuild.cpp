@@ -13,11 +13,11 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::CastingSystem {
 

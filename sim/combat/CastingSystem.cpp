@@ -19,9 +19,9 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/practice/PracticeRules.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::CastingSystem {
 

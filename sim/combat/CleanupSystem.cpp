@@ -18,10 +18,10 @@
 #include "sim/runs/RoomHazards.h"
 #include "sim/runs/RoomModifiers.h"
 #include "sim/runs/RunRewards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::CleanupSystem {
 

@@ -5,7 +5,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimMath.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::Collision {
 

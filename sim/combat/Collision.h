@@ -10,7 +10,7 @@
 // the next item is tested.
 #include <span>
 
-#include "sim/combat/CollisionBody.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"

@@ -15,10 +15,10 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeSystem.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::HitSystem {
 

@@ -20,12 +20,12 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyAi.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatContext.h"
-#include "sim/runs/progression/StatId.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatContext.h"
+#include "sim/core/stats/StatId.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::EffigySystem {
 

@@ -3,7 +3,7 @@
 // it, soaks their attacks with its own health and, with facets, shatters,
 // entombs, pulses frost, shoots bolts or takes a share of its owner's hits.
 // At most one per owner.
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 

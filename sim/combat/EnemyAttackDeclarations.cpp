@@ -1,6 +1,6 @@
 // The ways an enemy attack is declared for a tick, and how a declaration
 // covers a body.
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 
 #include "sim/bosses/GravePillars.h"
 #include "sim/bosses/WardenAttacks.h"

@@ -13,7 +13,7 @@
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/Partners.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/combat/ReviveRules.h"

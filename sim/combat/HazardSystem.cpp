@@ -19,7 +19,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 // hits of the tick, where they may join reactions.
 #include <vector>
 
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"

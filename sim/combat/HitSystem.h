@@ -8,7 +8,7 @@
 
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/Partners.h"
-#include "sim/combat/ProjectileContact.h"
+#include "sim/core/records/ProjectileContact.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"

@@ -5,7 +5,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::MomentumRules {
 

@@ -24,9 +24,9 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatContext.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatContext.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::OrbitSystem {
 

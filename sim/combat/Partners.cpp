@@ -10,8 +10,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim {
 

@@ -20,12 +20,12 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatId.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatId.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::PlayerSystem {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"

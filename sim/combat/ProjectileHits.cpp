@@ -17,8 +17,8 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/ShieldMotion.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::HitSystem {
 

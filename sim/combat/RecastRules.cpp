@@ -7,8 +7,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::RecastRules {
 

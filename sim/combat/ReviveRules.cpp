@@ -4,9 +4,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim {
 

@@ -14,9 +14,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomPoints.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::RoomSolids {
 

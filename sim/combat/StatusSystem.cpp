@@ -9,8 +9,8 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::StatusSystem {
 

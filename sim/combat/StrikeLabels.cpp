@@ -1,7 +1,7 @@
 // Strike labels: which reaction an area struck, and on what, for the views.
 #include <memory>
 
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
 #include "sim/core/SimWorld.h"
 

@@ -9,9 +9,9 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::UltimateRules {
 

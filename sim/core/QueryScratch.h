@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
-#include "sim/combat/ProjectileContact.h"
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/records/ProjectileContact.h"
 #include "sim/core/ListPool.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"

@@ -14,11 +14,11 @@
 #include "sim/enemies/nav/FlowField.h"
 #include "sim/runs/RoomModifiers.h"
 #include "sim/runs/EliteElements.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/runs/hub/HubState.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/HubState.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {

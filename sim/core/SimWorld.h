@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
-#include "sim/combat/EnemyAttackDecl.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/QueryScratch.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"

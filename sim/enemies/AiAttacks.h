@@ -6,7 +6,7 @@
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/WardenState.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim::AiAttacks {
 

@@ -9,7 +9,7 @@
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

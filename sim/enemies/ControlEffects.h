@@ -5,7 +5,7 @@
 #include <span>
 
 #include "sim/enemies/AiMachine.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemyAi {
 

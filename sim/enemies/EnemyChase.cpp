@@ -7,7 +7,7 @@
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {
 

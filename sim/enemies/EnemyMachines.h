@@ -6,7 +6,7 @@
 #include "sim/core/EnumFlags.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim::EnemyMachines {
 

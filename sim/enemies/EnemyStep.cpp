@@ -18,7 +18,7 @@
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "sim/enemies/nav/FlowField.h"
 #include "sim/runs/RoomModifiers.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::EnemySystem {
 

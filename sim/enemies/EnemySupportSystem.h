@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 

@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemyTarget.h"
 

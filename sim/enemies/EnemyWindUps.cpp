@@ -12,7 +12,7 @@
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
 #include "sim/enemies/ShieldWaveSystem.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {
 

@@ -21,9 +21,9 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/progression/Builds.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::HostileSystem {
 

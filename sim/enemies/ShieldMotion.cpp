@@ -5,7 +5,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomModifiers.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::ShieldMotion {
 

@@ -13,7 +13,7 @@
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim::ShieldWaveSystem {
 

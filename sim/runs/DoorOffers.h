@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sim/core/SimRandom.h"
-#include "sim/runs/RoomSpec.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim {
 

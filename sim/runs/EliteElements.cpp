@@ -3,8 +3,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::EliteElements {
 

@@ -7,7 +7,7 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim {
 

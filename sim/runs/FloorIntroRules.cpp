@@ -2,7 +2,7 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::FloorIntroRules {

@@ -6,9 +6,9 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::RoomHazards {
 

@@ -12,7 +12,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim {
 

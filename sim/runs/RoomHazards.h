@@ -16,7 +16,7 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/runs/Permafrost.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim {
 

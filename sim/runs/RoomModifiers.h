@@ -4,7 +4,7 @@
 // attack intervals.
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/runs/RoomSpec.h"
+#include "sim/core/records/RoomSpec.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/runs/RoomSpec.h"
+#include "sim/core/records/RoomSpec.h"
 
 #include <algorithm>
 #include <vector>

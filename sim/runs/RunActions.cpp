@@ -5,10 +5,10 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/practice/PracticeActions.h"
-#include "sim/runs/progression/CardOffers.h"
+#include "sim/core/records/CardOffers.h"
 #include "sim/runs/progression/Kits.h"
 
 namespace sim {

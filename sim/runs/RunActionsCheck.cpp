@@ -11,9 +11,9 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/ItemShop.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeActions.h"
-#include "sim/runs/progression/CardOffers.h"
+#include "sim/core/records/CardOffers.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
 

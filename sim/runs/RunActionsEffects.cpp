@@ -12,9 +12,9 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/ItemShop.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
 

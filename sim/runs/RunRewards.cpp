@@ -12,12 +12,12 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/runs/DoorOffers.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/StatId.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/stats/StatId.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomPoints.h"
 
 namespace sim {
 

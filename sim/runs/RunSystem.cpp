@@ -22,13 +22,13 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/runs/practice/PracticeArena.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/rooms/RoomGen.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::RunSystem {

@@ -10,8 +10,8 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/hub/HubZone.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/HubZone.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/core/space/RoomGrid.h"
 
 namespace sim_testing {
 

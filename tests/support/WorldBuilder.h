@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim_testing {
 

@@ -10,8 +10,8 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunEnums.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
 

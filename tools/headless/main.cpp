@@ -14,10 +14,10 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
-#include "sim/runs/RunEnums.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
 #include "tools/headless/EventDigest.h"
 #include "tools/headless/SeatDriver.h"
 #include "tools/common/NumberOption.h"

@@ -11,7 +11,7 @@
 
 #include "sim/core/Vec2Text.h"
 #include "sim/core/catalogs/BossEnums.h"
-#include "sim/runs/RoomSpec.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/StampFootprints.h"

@@ -9,7 +9,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/catalogs/RuleId.h"
-#include "sim/runs/progression/Modifier.h"
+#include "sim/core/stats/Modifier.h"
 
 namespace sim {
 

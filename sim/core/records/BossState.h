@@ -12,7 +12,7 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/LichState.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

@@ -9,7 +9,7 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

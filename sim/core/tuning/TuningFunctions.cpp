@@ -6,8 +6,8 @@
 #include "sim/core/tuning/TuningBosses.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
-#include "sim/runs/RunEnums.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::Tuning {
 

@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/CollisionBody.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim {
 

@@ -10,7 +10,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
 #include "sim/runs/StandVote.h"
-#include "sim/runs/hub/HubState.h"
+#include "sim/core/records/HubState.h"
 
 namespace sim::HubSystem {
 

@@ -13,15 +13,15 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "sim/runs/practice/PracticeRules.h"
-#include "sim/runs/practice/PracticeState.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/KitText.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::PracticeActions {
 

@@ -8,9 +8,9 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/rooms/RoomAssembly.h"
 #include "sim/runs/rooms/RoomGen.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim {
 

@@ -12,7 +12,7 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/runs/rooms/DoorSlots.h"
+#include "sim/core/space/DoorSlots.h"
 
 namespace sim {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/SkillTree.h"
 
 namespace sim::PracticeRules {

@@ -6,13 +6,13 @@
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/StandVote.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "sim/runs/practice/PracticeRules.h"
-#include "sim/runs/practice/PracticeState.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::PracticeSystem {
 

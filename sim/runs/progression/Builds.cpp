@@ -1,4 +1,4 @@
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 
 #include <cstddef>
 #include <vector>
@@ -12,9 +12,9 @@
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim::Builds {
 

@@ -1,4 +1,4 @@
-#include "sim/runs/progression/CardOffers.h"
+#include "sim/core/records/CardOffers.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"
 
 namespace sim::CardOffers {

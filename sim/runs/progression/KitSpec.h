@@ -8,7 +8,7 @@
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
-#include "sim/runs/progression/Card.h"
+#include "sim/core/records/Card.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim::KitString {
 

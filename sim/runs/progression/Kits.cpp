@@ -13,9 +13,9 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
 
 namespace sim::Kits {

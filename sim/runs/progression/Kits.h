@@ -9,8 +9,8 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
-#include "sim/runs/progression/Card.h"
-#include "sim/runs/progression/CardOffers.h"
+#include "sim/core/records/Card.h"
+#include "sim/core/records/CardOffers.h"
 
 namespace sim {
 

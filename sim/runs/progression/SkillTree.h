@@ -17,7 +17,7 @@
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RuleId.h"
-#include "sim/runs/progression/Modifier.h"
+#include "sim/core/stats/Modifier.h"
 #include "sim/runs/progression/TreeAreas.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sim/core/SimScalar.h"
-#include "sim/runs/progression/Modifier.h"
+#include "sim/core/stats/Modifier.h"
 #include "sim/runs/progression/SkillTree.h"
 
 namespace sim::SkillTreeData {

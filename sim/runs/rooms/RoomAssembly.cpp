@@ -9,7 +9,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/RoomPlans.h"

@@ -11,11 +11,11 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/BossEnums.h"
-#include "sim/runs/RoomSpec.h"
-#include "sim/runs/rooms/DoorSlots.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/WallRun.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/space/DoorSlots.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/WallRun.h"
 
 namespace sim::RoomGen {
 

@@ -12,12 +12,12 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/DoorSlots.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/DoorSlots.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/RoomPlans.h"
 #include "sim/runs/rooms/StampSections.h"
-#include "sim/runs/rooms/WallRun.h"
+#include "sim/core/space/WallRun.h"
 
 namespace sim::RoomGen {
 

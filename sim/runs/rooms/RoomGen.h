@@ -15,12 +15,12 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/runs/RoomSpec.h"
-#include "sim/runs/RunSeeds.h"
-#include "sim/runs/rooms/DoorSlots.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunSeeds.h"
+#include "sim/core/space/DoorSlots.h"
 #include "sim/runs/rooms/RoomAssembly.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim {
 

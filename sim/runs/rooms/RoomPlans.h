@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sim/core/SimRandom.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim::RoomGen {
 

@@ -9,8 +9,8 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/StampKind.h"
 #include "sim/runs/rooms/StampSections.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim {
 

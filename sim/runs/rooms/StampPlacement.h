@@ -8,9 +8,9 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
-#include "sim/runs/RoomSpec.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/StampFootprints.h"
 #include "sim/runs/rooms/StampSections.h"
 

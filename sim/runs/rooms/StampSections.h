@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim {
 

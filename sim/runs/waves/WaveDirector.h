@@ -13,7 +13,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/runs/RoomSpec.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/runs/waves/WaveBudgets.h"
 #include "sim/runs/waves/WaveDirectorState.h"
 #include "sim/runs/waves/WaveRoster.h"

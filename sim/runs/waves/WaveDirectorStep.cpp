@@ -5,8 +5,8 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "sim/runs/RoomModifiers.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {

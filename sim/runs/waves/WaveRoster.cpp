@@ -5,7 +5,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/DoorOffers.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim::WaveRoster {
 

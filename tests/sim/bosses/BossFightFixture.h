@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/records/BossState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim_testing {

@@ -5,11 +5,11 @@
 #include "sim/bosses/BossAi.h"
 #include "sim/bosses/BossGeometry.h"
 #include "sim/bosses/LichFrost.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "tests/sim/bosses/ElementFight.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -5,7 +5,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/sim/bosses/ForgeArena.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/BossFightFixture.h"
 

@@ -13,10 +13,10 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

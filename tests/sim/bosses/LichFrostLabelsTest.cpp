@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/LichFrost.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
 #include "tests/sim/bosses/ElementFight.h"
 

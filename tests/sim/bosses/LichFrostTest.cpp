@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/BossGeometry.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/LichState.h"
 
 namespace {

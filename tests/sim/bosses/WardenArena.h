@@ -6,17 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/WardenState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim_testing {

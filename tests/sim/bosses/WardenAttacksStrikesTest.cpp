@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/WardenAttacks.h"
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/WardenArena.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "sim/bosses/WardenDomes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/WardenArena.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
-#include "sim/runs/rooms/RoomGrid.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/space/RoomGrid.h"
 #include "tests/sim/bosses/WardenArena.h"
 
 namespace {

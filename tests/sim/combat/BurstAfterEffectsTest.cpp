@@ -9,8 +9,8 @@
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -9,7 +9,7 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/core/Geometry.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {

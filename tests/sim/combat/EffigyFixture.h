@@ -9,15 +9,15 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim::effigy_testing {

@@ -11,7 +11,7 @@
 #include "sim/combat/PlayerDamage.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "tests/sim/combat/EffigyFixture.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {

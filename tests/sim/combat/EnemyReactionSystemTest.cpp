@@ -6,21 +6,21 @@
 #include <optional>
 #include <vector>
 
-#include "sim/combat/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiTypes.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

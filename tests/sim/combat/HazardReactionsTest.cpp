@@ -7,7 +7,7 @@
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimWorld.h"
 
 namespace {

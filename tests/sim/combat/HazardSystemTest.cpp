@@ -7,7 +7,7 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "sim/combat/Knockback.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"

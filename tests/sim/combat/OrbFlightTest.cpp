@@ -16,9 +16,9 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

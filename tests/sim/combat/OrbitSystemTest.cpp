@@ -19,8 +19,8 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -6,8 +6,8 @@
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

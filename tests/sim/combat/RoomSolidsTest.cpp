@@ -12,9 +12,9 @@
 
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomPoints.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {

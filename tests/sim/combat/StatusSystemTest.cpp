@@ -11,9 +11,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Modifier.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Modifier.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

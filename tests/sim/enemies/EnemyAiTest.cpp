@@ -6,7 +6,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemyMachines.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"

@@ -9,7 +9,7 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "sim/combat/PendingHit.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemySystem.h"
 

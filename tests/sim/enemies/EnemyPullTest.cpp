@@ -12,8 +12,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -7,7 +7,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/WorldBuilder.h"
 

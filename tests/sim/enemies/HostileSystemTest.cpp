@@ -11,9 +11,9 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemySupportSystem.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
-#include "sim/runs/rooms/RoomGrid.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/RoomShape.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/runs/practice/PracticeState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {

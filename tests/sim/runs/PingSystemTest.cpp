@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/enemies/AiTypes.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/practice/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/Modifier.h"
+#include "sim/core/stats/Modifier.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/progression/StatSheet.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/space/RoomPoints.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -8,14 +8,14 @@
 
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomLayout.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -7,8 +7,8 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/hub/HubZone.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/HubZone.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -9,8 +9,8 @@
 
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunEnums.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/space/RoomLayout.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim::Tuning {

@@ -9,8 +9,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/hub/HubState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/HubState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

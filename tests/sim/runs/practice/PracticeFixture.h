@@ -5,16 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/Simulation.h"
+#include "sim/Simulation.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
-#include "sim/runs/practice/PracticeState.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/runs/practice/PracticeSystem.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/rooms/RoomLayout.h"
+#include "sim/core/space/RoomLayout.h"
 
 namespace sim_testing {
 

@@ -1,4 +1,4 @@
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/stats/Builds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "sim/runs/progression/CardOffers.h"
+#include "sim/core/records/CardOffers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
-#include "sim/runs/RunSeeds.h"
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunSeeds.h"
+#include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/runs/RunState.h"
+#include "sim/core/records/RunState.h"
 
 namespace sim {
 namespace {

@@ -12,10 +12,10 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/progression/Builds.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/StatSheet.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/runs/progression/StatSheet.h"
+#include "sim/core/stats/StatSheet.h"
 
 namespace sim {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
-#include "sim/runs/RoomSpec.h"
-#include "sim/runs/RunState.h"
-#include "sim/runs/rooms/RoomPoints.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/core/catalogs/EnemyCatalog.h"
-#include "sim/runs/RunSeeds.h"
+#include "sim/core/records/RunSeeds.h"
 #include "tests/support/SimMatchers.h"
 
 namespace {

@@ -1,0 +1,31 @@
+// Starting a room's fight: the world builds the room's wave director.
+#include <memory>
+
+#include "sim/core/SimWorld.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/waves/WaveDirector.h"
+
+namespace sim {
+
+WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor, const RoomSpec& spec,
+                                  bool boss) {
+  // A generated run's roster depends on its seed alone; elsewhere the
+  // world's generator state seeds it without being advanced.
+  const std::int32_t seed =
+      Run != nullptr && Run->Generated ? Run->RunSeed : static_cast<std::int32_t>(Random.State());
+  SimRandom roster = WaveDirector::RosterRandom(seed, floor, room);
+
+  // Only the run's own current room waits for the floor intro.
+  int startTick = Tick;
+  if (!boss && Run != nullptr && Run->Room == room && Run->Floor == floor)
+    startTick += FloorIntroRules::DelayTicks(Run.get());
+
+  // Planned before anything changes, so a plan that fails leaves the world as it was.
+  auto director = std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
+  for (const auto& enemy : Enemies) enemy->Wave = -1;
+  _director = std::move(director);
+  return *_director;
+}
+
+}  // namespace sim

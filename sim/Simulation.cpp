@@ -1,0 +1,146 @@
+#include "sim/Simulation.h"
+
+#include <utility>
+
+#include "sim/bosses/BossRules.h"
+#include "sim/bosses/BossSystem.h"
+#include "sim/bosses/WardenSystem.h"
+#include "sim/combat/BurstReactions.h"
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/CleanupSystem.h"
+#include "sim/combat/ContactSystem.h"
+#include "sim/combat/Demolition.h"
+#include "sim/combat/EffectSystem.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/HazardSystem.h"
+#include "sim/combat/HitSystem.h"
+#include "sim/combat/OrbitSystem.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/combat/ReviveRules.h"
+#include "sim/combat/StatusSystem.h"
+#include "sim/combat/UltimateSystem.h"
+#include "sim/enemies/EnemySupportSystem.h"
+#include "sim/enemies/EnemySystem.h"
+#include "sim/enemies/HostileSystem.h"
+#include "sim/enemies/ShieldMotion.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/runs/PingSystem.h"
+#include "sim/runs/RunActions.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/RunSystem.h"
+#include "sim/runs/hub/HubSystem.h"
+#include "sim/runs/practice/PracticeSystem.h"
+#include "sim/runs/waves/WaveDirector.h"
+
+namespace sim {
+
+namespace {
+
+// The tick's events in emission order; the world's list is emptied, keeping
+// its storage, and a tick without events allocates nothing.
+std::vector<SimEvent> TakeEvents(SimWorld& world) {
+  std::vector<SimEvent> events(world.Events.begin(), world.Events.end());
+  world.Events.clear();
+  return events;
+}
+
+}  // namespace
+
+Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
+    : _world(std::move(room), seed) {}
+
+std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {
+  SimWorld& world = _world;
+  world.Ended.clear();
+  world.RoomOutcomes.clear();
+  world.StrikeLabels.clear();
+  ++world.Tick;
+  BurstReactions::Prune(world);
+  RunActions::Apply(world, commands);
+  PingSystem::Apply(world, commands);
+
+  // A finished run only counts its ticks and retires what ended.
+  if (world.Run != nullptr && world.Run->Over) {
+    CleanupSystem::RetireEnded(world);
+    return TakeEvents(world);
+  }
+  // The floor intro holds everything but actions and pings.
+  if (FloorIntroRules::Active(&world, SimScalar(world.Tick))) return TakeEvents(world);
+
+  HubSystem::Apply(world, commands);
+  // While a boss holds the players they keep only their seat and aim.
+  std::vector<PlayerCommand> held;
+  if (BossRules::HoldsPlayers(world, world.Tick)) {
+    held = Held(commands);
+    commands = held;
+  }
+  std::vector<PlayerCommand> risen;
+  commands = Rising(world, commands, risen);
+
+  PlayerSystem::Move(world, commands);
+  HubSystem::Step(world);
+  CastingSystem::RecoverFrostwindCooldowns(world);
+  CastingSystem::Cast(world, commands);
+  UltimateSystem::Cast(world, commands);
+  EffectSystem::Advance(world);
+  UltimateSystem::Step(world);
+  ContactSystem::Resolve(world);
+  ShieldMotion::Step(world);
+  HitSystem::Apply(world);
+  StatusSystem::Tick(world);
+  // Shots fired by enemies this tick wait for the next one to move.
+  const int shotsBefore = static_cast<int>(world.Hostiles.size());
+  EnemySystem::Step(world, world.PendingHits);
+  EnemySupportSystem::Step(world, world.PendingHits);
+  WardenSystem::Step(world);
+  BossSystem::Step(world);
+  HostileSystem::Advance(world, shotsBefore, world.PendingHits);
+  HazardSystem::Step(world, world.PendingHits);
+  EnemyReactionSystem::Resolve(world, world.PendingHits);
+  EffigySystem::Step(world);
+  Demolition::Step(world);
+  OrbitSystem::Step(world);
+  CleanupSystem::Run(world);
+  if (WaveDirector* director = world.Director()) {
+    director->Step(world);
+    // Deliveries in flight vanish once the room is cleared.
+    if (world.Director() != nullptr && world.Director()->Cleared()) world.EnemyDeliveries.clear();
+  }
+  PracticeSystem::Step(world);
+  RunSystem::AfterStep(world);
+
+  return TakeEvents(world);
+}
+
+std::vector<PlayerCommand> Simulation::Held(std::span<const PlayerCommand> commands) {
+  std::vector<PlayerCommand> held;
+  held.reserve(commands.size());
+  for (const PlayerCommand& command : commands) {
+    PlayerCommand masked;
+    masked.PlayerId = command.PlayerId;
+    masked.AimPoint = command.AimPoint;
+    held.push_back(std::move(masked));
+  }
+  return held;
+}
+
+std::span<const PlayerCommand> Simulation::Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+                                                  std::vector<PlayerCommand>& storage) {
+  bool copied = false;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const PlayerState* player = world.FindPlayer(commands[i].PlayerId);
+    if (player == nullptr || !ReviveRules::Rising(world, *player)) continue;
+    if (!copied) {
+      storage.assign(commands.begin(), commands.end());
+      copied = true;
+    }
+    PlayerCommand masked;
+    masked.PlayerId = player->Id;
+    masked.AimPoint = player->AimPoint;
+    storage[i] = std::move(masked);
+  }
+  return copied ? std::span<const PlayerCommand>(storage) : commands;
+}
+
+}  // namespace sim

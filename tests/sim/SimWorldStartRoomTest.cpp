@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/waves/WaveDirector.h"
+
+namespace {
+
+using namespace sim;
+
+const std::vector<Vec2> kPoints{{3, 4}, {-5, 0}};
+
+WaveDirectorState Planned(int room, int floor, std::int32_t seed, int startTick) {
+  SimRandom random = WaveDirector::RosterRandom(seed, floor, room);
+  return WaveDirector(room, kPoints, random, floor, RoomSpec(), false, startTick).Capture();
+}
+
+TEST(SimWorldStartRoom, PlansFromTheRunSeedInAGeneratedRun) {
+  SimWorld world(nullptr, 8);
+  world.Tick = 50;
+  world.Run = std::make_unique<RunState>(nullptr, nullptr);
+  world.Run->Generated = true;
+  world.Run->RunSeed = 31337;
+  world.Run->Floor = 2;
+  world.Run->Room = 3;
+  const std::uint32_t before = world.Random.State();
+
+  // Another room of the run: no intro delay.
+  const WaveDirector& director = world.StartRoom(4, kPoints, 2, RoomSpec(), false);
+  EXPECT_EQ(world.Director(), &director);
+  EXPECT_EQ(director.Capture(), Planned(4, 2, 31337, 50));
+  EXPECT_EQ(world.Random.State(), before);
+}
+
+TEST(SimWorldStartRoom, PlansFromTheWorldGeneratorOutsideAGeneratedRun) {
+  SimWorld world(nullptr, 8);
+  world.Random.NextUInt();
+  const std::uint32_t state = world.Random.State();
+  const WaveDirector& director = world.StartRoom(2, kPoints, 1, RoomSpec(), false);
+  EXPECT_EQ(director.Capture(), Planned(2, 1, static_cast<std::int32_t>(state), 0));
+  EXPECT_EQ(world.Random.State(), state);  // read, not advanced
+
+  // A fixed-arena run is not generated either.
+  world.Run = std::make_unique<RunState>(nullptr, nullptr);
+  world.Run->RunSeed = 99;
+  EXPECT_EQ(world.StartRoom(2, kPoints, 1, RoomSpec(), false).Capture(),
+            Planned(2, 1, static_cast<std::int32_t>(state), 0));
+}
+
+TEST(SimWorldStartRoom, TheRunsCurrentRoomWaitsForTheFloorIntro) {
+  // The intro holds room 1 of a generated floor for 105 ticks.
+  struct Case {
+    const char* Name;
+    int Room;
+    int Floor;
+    bool Boss;
+    int StartTick;
+  };
+  const Case cases[] = {
+      {"the current room", 1, 2, false, 1000 + 105},
+      {"another room", 2, 2, false, 1000},
+      {"another floor", 1, 3, false, 1000},
+      {"a boss room starts its own way", 1, 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SimWorld world(nullptr, 8);
+    world.Tick = 1000;
+    world.Run = std::make_unique<RunState>(nullptr, nullptr);
+    world.Run->Generated = true;
+    world.Run->Floor = 2;
+    world.Run->Room = 1;
+    EXPECT_EQ(world.StartRoom(c.Room, kPoints, c.Floor, RoomSpec(), c.Boss).WaveStartTick(), c.StartTick);
+  }
+}
+
+TEST(SimWorldStartRoom, EnemiesPresentBelongToNoWave) {
+  SimWorld world(nullptr, 8);
+  world.SpawnEnemy(EnemyKind::Runner, Vec2::Zero, EnemyModifier::None).Wave = 0;
+  world.SpawnEnemy(EnemyKind::Anvil, Vec2::Zero, EnemyModifier::None).Wave = 2;
+  WaveDirector& first = world.StartRoom(1, kPoints, 1, RoomSpec(), false);
+  for (const auto& enemy : world.Enemies) EXPECT_EQ(enemy->Wave, -1);
+
+  // The next room replaces the director.
+  const WaveDirector& second = world.StartRoom(6, {}, 1, RoomSpec(), true);
+  EXPECT_NE(&first, &second);
+  EXPECT_EQ(world.Director(), &second);
+  EXPECT_TRUE(second.IsBoss());
+}
+
+}  // namespace

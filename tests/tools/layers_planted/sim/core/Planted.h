@@ -1,0 +1,2 @@
+#pragma once
+#include "sim/combat/Planted.h"

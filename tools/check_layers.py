@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Fails when an #include runs up the layers.
+
+Inside sim/ the layers are, from low to high: core, combat, enemies, runs,
+bosses, bots, then the tick driver (files directly in sim/). A file may
+include the standard library and its own or a lower layer. The top folders
+follow their own table (net, game, presentation, ui, services over platform).
+
+Includes that still run upward are listed in the exceptions file, one
+"from -> included" pair a line. The list may only shrink: an entry that no
+longer occurs fails the check too, so a mended include is taken off the list.
+
+  check_layers.py ROOT [EXCEPTIONS]
+"""
+import pathlib
+import re
+import sys
+
+SIM_LAYERS = ["core", "combat", "enemies", "runs", "bosses", "bots"]
+DRIVER = len(SIM_LAYERS)
+
+# What each top area may include, besides itself and the standard library.
+TOP_ALLOWED = {
+    "net/wire": {"sim", "platform/sys"},
+    "net/recording": {"sim", "net/wire", "platform/sys"},
+    "net": {"net", "sim", "platform"},
+    "game": {"game", "sim", "net", "platform"},
+    "presentation": {"presentation", "game", "sim", "platform"},
+    "ui": {"ui", "game", "presentation/core", "sim", "platform"},
+    "services": {"services", "sim", "net/wire", "net/recording", "platform/sys"},
+    "platform": {"platform"},
+}
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+SOURCES = ("*.h", "*.hpp", "*.cpp")
+
+
+def sim_rank(path: str):
+    parts = path.split("/")
+    if parts[0] != "sim":
+        return None
+    if len(parts) == 2:
+        return DRIVER
+    return SIM_LAYERS.index(parts[1]) if parts[1] in SIM_LAYERS else None
+
+
+def area(path: str) -> str:
+    for key in sorted(TOP_ALLOWED, key=len, reverse=True):
+        if path == key or path.startswith(key + "/"):
+            return key
+    return path.split("/")[0]
+
+
+def under(path: str, prefix: str) -> bool:
+    return path == prefix or path.startswith(prefix + "/")
+
+
+def allowed(source: str, target: str) -> bool:
+    if source.startswith("sim/"):
+        if not target.startswith("sim/"):
+            return False
+        a, b = sim_rank(source), sim_rank(target)
+        return a is not None and b is not None and b <= a
+    rules = TOP_ALLOWED.get(area(source))
+    if rules is None:
+        return True  # tools, tests, bench: free to use any layer
+    if area(source) != "platform" and under(target, "platform") and target.startswith("platform/backend/"):
+        return False  # game code never reaches a backend
+    return any(under(target, prefix) for prefix in rules)
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    exceptions_path = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else None
+    listed = set()
+    if exceptions_path is not None:
+        for line in exceptions_path.read_text().splitlines():
+            line = line.split("#", 1)[0].strip()
+            if line:
+                source, _, target = line.partition("->")
+                listed.add((source.strip(), target.strip()))
+
+    found = set()
+    failures = []
+    for top in ["sim", "net", "game", "presentation", "ui", "services", "platform"]:
+        folder = root / top
+        if not folder.is_dir():
+            continue
+        for pattern in SOURCES:
+            for file in sorted(folder.rglob(pattern)):
+                source = file.relative_to(root).as_posix()
+                for target in INCLUDE_RE.findall(file.read_text(encoding="utf-8")):
+                    if "/" not in target or allowed(source, target):
+                        continue
+                    if (source, target) in listed:
+                        found.add((source, target))
+                    else:
+                        failures.append(f"{source}: includes {target}, which is not below it")
+
+    stale = sorted(listed - found)
+    for source, target in stale:
+        failures.append(f"{source} -> {target}: listed as an exception but no longer there; "
+                        "take it off the list")
+    for failure in failures:
+        print(failure)
+    if failures:
+        print(f"check_layers: {len(failures)} problem(s)")
+        return 1
+    print(f"check_layers: every include goes down ({len(found)} listed exceptions left)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
