@@ -5,8 +5,9 @@
 //
 // Shutdown(bound) refuses later posts, lets the jobs already queued run, and
 // waits at most bound for the thread to end; it can be asked again. The
-// destructor does the same without a bound, so no job outlives the worker. A
-// job must not Post to its own worker while the queue may be full.
+// destructor does the same without a bound, so no job outlives the worker.
+// Post may come from any thread; Shutdown and destruction from the owner's.
+// A job must not Post to its own worker while the queue may be full.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

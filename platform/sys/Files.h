@@ -6,7 +6,9 @@
 // the device, renames it over the target and flushes the folder, so after a
 // crash at any moment the target holds either its old bytes or the new ones.
 // Temporary names start with '.' and end with ".tmp"; List never returns
-// them, so no caller mistakes a cut-off temporary for a real file.
+// them, so no caller mistakes a cut-off temporary for a real file. When only
+// the last step (flushing the folder) fails, it still throws: the target then
+// holds the new bytes, but the rename may not survive a power cut.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

@@ -54,8 +54,8 @@ void StopHere(Files::ReplaceStage stage, std::uint64_t written) {
   const bool halfWritten = stage == Files::ReplaceStage::Wrote && written >= NewBytes().size() / 2;
   if (stage != StopAt || (stage == Files::ReplaceStage::Wrote && !halfWritten))
     return;
-  const char signal = 's';
-  (void)!::write(ToParent, &signal, 1);
+  const char stopped = 's';
+  (void)!::write(ToParent, &stopped, 1);
   for (;;)
     ::pause();
 }

@@ -23,12 +23,12 @@ TEST(EnemyState, TimedStatusesHoldWhileTheTickIsBelowTheirEnd) {
   enemy.StunEndTick = enemy.ChillEndTick = enemy.ShockedEndTick = enemy.VolatileEndTick = 20;
   enemy.BlindEndTick = enemy.BrittleEndTick = enemy.FreezeEndTick = enemy.MarkEndTick = 20;
   enemy.BrandEndTick = 20;
-  using Test = bool (EnemyState::*)(int) const;
-  const Test tests[] = {&EnemyState::Stunned,  &EnemyState::IsChilled, &EnemyState::IsShocked,
-                        &EnemyState::IsVolatile, &EnemyState::IsBlind, &EnemyState::IsBrittle,
-                        &EnemyState::IsFrozen, &EnemyState::IsMarked, &EnemyState::IsBranded};
+  using StatusTest = bool (EnemyState::*)(int) const;
+  const StatusTest tests[] = {&EnemyState::Stunned,  &EnemyState::IsChilled, &EnemyState::IsShocked,
+                              &EnemyState::IsVolatile, &EnemyState::IsBlind, &EnemyState::IsBrittle,
+                              &EnemyState::IsFrozen, &EnemyState::IsMarked, &EnemyState::IsBranded};
   int index = 0;
-  for (const Test test : tests) {
+  for (const StatusTest test : tests) {
     SCOPED_TRACE(index++);
     EXPECT_TRUE((enemy.*test)(19));
     EXPECT_FALSE((enemy.*test)(20));
