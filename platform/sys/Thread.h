@@ -1,0 +1,34 @@
+#pragma once
+// Named threads and the lock they share data under. A Thread is joined when
+// it is destroyed, so no thread outlives the object that started it.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+using Lock = std::mutex;
+using LockGuard = std::lock_guard<std::mutex>;
+
+class Thread {
+ public:
+  Thread() noexcept = default;
+  // Runs body on a new thread named name (the system keeps its first 15 bytes,
+  // which is what debuggers and `top -H` show).
+  Thread(std::string name, std::function<void()> body);
+  Thread(Thread&&) noexcept = default;
+  Thread& operator=(Thread&& other);
+  ~Thread();
+
+  const std::string& Name() const noexcept { return _name; }
+  bool Joinable() const noexcept { return _thread.joinable(); }
+  // Waits for the body to return; nothing when there is no thread.
+  void Join();
+
+ private:
+  std::string _name;
+  std::thread _thread;
+};
+
+}  // namespace platform
