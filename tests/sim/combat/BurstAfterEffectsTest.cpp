@@ -10,7 +10,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -38,11 +38,7 @@ class BurstAfterEffectsTest : public ::testing::Test {
 
   // Every rule at tier 1.
   void Seat(std::vector<RuleId> rules) {
-    world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-    world.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(world, 1, std::move(rules));
   }
 
   EffectState& Burst(AbilityId source, Element element, Vec2 at, SimScalar radius) {

@@ -13,7 +13,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -35,11 +35,7 @@ struct Arena {
   }
 
   void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(World, Player.Id, std::move(rules));
   }
 
   EffectState& Cast(AbilityId ability, int slot = 1) {

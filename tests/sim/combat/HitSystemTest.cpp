@@ -9,7 +9,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -252,13 +252,9 @@ class HitSystemSheets : public HitSystemApply {
  protected:
   void Seat(std::vector<Modifier> modifiers, std::vector<RuleId> rules, RelicId relic = RelicId::None,
             int tier = 0) {
-    world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(modifiers, rules);
-    member->Equipped[0] = relic;
-    member->Tiers[0] = tier;
-    world.Run->Players.push_back(std::move(member));
+    RunPlayer& member = sim_testing::SeatMember(world, 1, std::move(rules), std::move(modifiers));
+    member.Equipped[0] = relic;
+    member.Tiers[0] = tier;
   }
 };
 

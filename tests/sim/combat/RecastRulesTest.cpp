@@ -11,7 +11,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -31,11 +31,7 @@ struct Arena {
   }
 
   void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(World, Player.Id, std::move(rules));
   }
 
   // Casts the ability from the slot through the casting pass.
