@@ -17,6 +17,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/CasterArena.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -28,18 +29,7 @@ using sim_testing::At;
 constexpr std::int64_t kOne = SimScalar::Scale;
 constexpr std::int64_t kHalf = kOne / 2;
 
-struct Arena {
-  std::unique_ptr<Simulation> Sim;
-  SimWorld& World;
-  PlayerState& Player;
-
-  explicit Arena(std::unique_ptr<Simulation> sim)
-      : Sim(std::move(sim)), World(Sim->World()), Player(*World.Players[0]) {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-};
+using Arena = sim_testing::CasterArena;
 
 Arena Make(std::shared_ptr<const RoomShape> room = nullptr) {
   return Arena(sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build());

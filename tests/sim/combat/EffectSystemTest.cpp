@@ -13,7 +13,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "tests/support/RunMembers.h"
+#include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -23,21 +23,7 @@ using sim_testing::At;
 
 constexpr std::int64_t kOne = SimScalar::Scale;
 
-struct Arena {
-  std::unique_ptr<Simulation> Sim = sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt).Build();
-  SimWorld& World = Sim->World();
-  PlayerState& Player = *World.Players[0];
-
-  Arena() {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-
-  void Rules(std::vector<RuleId> rules) {
-    sim_testing::SeatMember(World, Player.Id, std::move(rules));
-  }
-
+struct Arena : sim_testing::CasterArena {
   EffectState& Cast(AbilityId ability, int slot = 1) {
     return World.AddEffect(CastingSystem::Build(World, Player, AbilityCatalog::Get(ability), slot));
   }
