@@ -9,6 +9,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
+#include "tests/support/HitFixture.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -19,23 +20,8 @@ using sim_testing::At;
 using sim_testing::WorldBuilder;
 
 
-class HitSystemApply : public ::testing::Test {
+class HitSystemApply : public sim_testing::HitFixture {
  protected:
-  HitSystemApply()
-      : _simulation(WorldBuilder()
-                        .Player(At(0, 0))
-                        .Enemy(EnemyKind::Runner, At(10, 0))
-                        .Enemy(EnemyKind::Runner, At(11, 0))
-                        .Build()),
-        world(_simulation->World()) {
-    world.Tick = 20;
-    for (const auto& e : world.Enemies) {
-      e->Health = 100;
-      e->MaxHealth = 100;
-      e->Radius = SimScalar::Decimal("0.5");
-    }
-  }
-
   EnemyState& Enemy(int index) { return *world.Enemies[static_cast<std::size_t>(index)]; }
 
   EffectState& Zone(Vec2 at, SimScalar radius, Element element = Element::Fire, SimScalar damage = 10,
@@ -71,12 +57,6 @@ class HitSystemApply : public ::testing::Test {
     world.Events.clear();
     HitSystem::Apply(world);
   }
-
- private:
-  std::unique_ptr<Simulation> _simulation;
-
- protected:
-  SimWorld& world;
 };
 
 TEST_F(HitSystemApply, AreaTicksAtItsIntervalFromTheTickItLastHit) {
