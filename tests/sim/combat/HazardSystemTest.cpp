@@ -8,6 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/support/EffigyHelpers.h"
 
 namespace {
 
@@ -226,11 +227,7 @@ TEST_F(HazardWorld, HitsOnlyLivingTouchedPlayersAndEffigies) {
   World.AddPlayer(At(2, 0), sim::AbilityId::None, sim::AbilityId::None);           // just beyond
   auto& dead = World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
   dead.Health = 0;
-  auto effigy = std::make_shared<sim::EffigyState>();
-  effigy->Id = World.NextId();
-  effigy->Position = At(0, 1);
-  effigy->Health = 10;
-  World.Effigies.push_back(effigy);
+  const auto effigy = sim_testing::PlaceEffigy(World, At(0, 1), 10);
   Hazard(HazardKind::Embers, At(0, 0), SimScalar(1), 0, 30);
   StepAt(0);
   ASSERT_EQ(Hits.size(), 2u);

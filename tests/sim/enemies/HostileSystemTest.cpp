@@ -13,6 +13,7 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/EffigyHelpers.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -44,14 +45,7 @@ class HostileSystemTest : public ::testing::Test {
     ++World().Tick;
     Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()), Hits);
   }
-  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) {
-    auto effigy = std::make_shared<sim::EffigyState>();
-    effigy->Id = World().NextId();
-    effigy->Position = at;
-    effigy->Health = SimScalar(10);
-    World().Effigies.push_back(effigy);
-    return effigy;
-  }
+  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) { return sim_testing::PlaceEffigy(World(), at, SimScalar(10)); }
 
   // A Glacial Field zone of player 1, who holds the given rules.
   sim::EffectState& AddDome(Vec2 centre, SimScalar radius, std::vector<sim::RuleId> rules) {
