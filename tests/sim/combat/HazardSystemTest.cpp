@@ -9,6 +9,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/EffigyHelpers.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -20,10 +22,9 @@ using sim::SimEvent;
 using sim::SimEventType;
 using sim::SimScalar;
 using sim::Vec2;
+using sim_testing::At;
 namespace HazardSystem = sim::HazardSystem;
 namespace EliteHazards = sim::EliteHazards;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 class HazardWorld : public testing::Test {
  protected:
@@ -34,18 +35,9 @@ class HazardWorld : public testing::Test {
 
   HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius, int live, int end,
                       SimScalar damage = 3) {
-    auto hazard = std::make_shared<HazardState>();
-    hazard->Id = World.NextId();
-    hazard->Kind = kind;
-    hazard->Position = at;
-    hazard->SegmentEnd = at;
-    hazard->Radius = radius;
-    hazard->LiveTick = live;
-    hazard->EndTick = end;
-    hazard->NextDamageTick = live;
-    hazard->Damage = damage;
-    World.Hazards.push_back(hazard);
-    return *hazard;
+    HazardState& hazard = sim_testing::AddHazard(World, kind, at, radius, live, end, damage);
+    hazard.NextDamageTick = live;
+    return hazard;
   }
 
   // One tick as the driver runs it: the hazard step, then the enemy-hit
