@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for the hit passes: a player at the origin and two Runners on the
 // +x axis, at 10 and at secondX, each of 100 health and radius 0.5, at tick 20;
-// and the bursts player 1 fires among them.
+// and the effects player 1 casts among them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,20 +35,19 @@ class HitFixture : public ::testing::Test {
     }
   }
 
-  // Player 1's slot-1 burst at the point, due this tick; the caller adds it.
-  std::shared_ptr<sim::EffectState> NewBurst(sim::AbilityId source, sim::Element element, sim::Vec2 at,
-                                             sim::SimScalar radius, sim::SimScalar damage) const {
+  // An effect of player 1's slot-1 cast at the point; the caller sets its
+  // timing and adds it.
+  static std::shared_ptr<sim::EffectState> NewEffect(sim::AbilityId source, sim::Element element, sim::Body body,
+                                                     sim::Vec2 at, sim::SimScalar radius, sim::SimScalar damage) {
     auto effect = std::make_shared<sim::EffectState>();
     effect->Source = source;
     effect->Element = element;
-    effect->Body = sim::Body::Burst;
+    effect->Body = body;
     effect->OwnerId = 1;
     effect->CastSlot = 1;
     effect->Position = at;
-    effect->PreviousPosition = at;
     effect->Radius = radius;
     effect->Damage = damage;
-    effect->FireTick = world.Tick;
     return effect;
   }
 

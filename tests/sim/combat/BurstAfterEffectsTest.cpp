@@ -29,7 +29,10 @@ class BurstAfterEffectsTest : public sim_testing::HitFixture {
   }
 
   EffectState& Burst(AbilityId source, Element element, Vec2 at, SimScalar radius) {
-    return world.AddEffect(NewBurst(source, element, at, radius, 10));
+    auto effect = NewEffect(source, element, sim::Body::Burst, at, radius, 10);
+    effect->PreviousPosition = at;
+    effect->FireTick = world.Tick;
+    return world.AddEffect(effect);
   }
 
   std::vector<EffectState*> Zones(AbilityId source) const {

@@ -21,8 +21,10 @@ class BurstReactionsTest : public sim_testing::HitFixture {
   BurstReactionsTest() : HitFixture(14) {}
 
   EffectState& Burst(Element element, Vec2 at, SimScalar radius, SimScalar damage = 10) {
-    auto effect = NewBurst(AbilityId::Meteor, element, at, radius, damage);
+    auto effect = NewEffect(AbilityId::Meteor, element, sim::Body::Burst, at, radius, damage);
+    effect->PreviousPosition = at;
     effect->StartTick = world.Tick;
+    effect->FireTick = world.Tick;
     effect->EndTick = world.Tick;
     EffectState& added = world.AddEffect(effect);
     world.Events.clear();

@@ -26,15 +26,7 @@ class HitSystemApply : public sim_testing::HitFixture {
 
   EffectState& Zone(Vec2 at, SimScalar radius, Element element = Element::Fire, SimScalar damage = 10,
                     int interval = 30) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::FlameWall;
-    effect->Element = element;
-    effect->Body = sim::Body::Zone;
-    effect->OwnerId = 1;
-    effect->CastSlot = 1;
-    effect->Position = at;
-    effect->Radius = radius;
-    effect->Damage = damage;
+    auto effect = NewEffect(AbilityId::FlameWall, element, sim::Body::Zone, at, radius, damage);
     effect->TickIntervalTicks = interval;
     effect->NextHitTick = world.Tick;
     effect->EndTick = world.Tick + 1000;
