@@ -14,6 +14,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/support/EffigyHelpers.h"
+#include "tests/support/PendingHits.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim_testing {
@@ -45,28 +47,10 @@ class ForgeArena {
   sim::EnemyState& Body() { return *World().FindEnemy(_bodyId); }
   sim::PlayerState& Player(int index) { return *World().Players[static_cast<std::size_t>(index)]; }
 
-  sim::EffigyState& AddEffigy(sim::Vec2 at) {
-    auto effigy = std::make_shared<sim::EffigyState>();
-    effigy->Id = World().NextId();
-    effigy->Position = at;
-    effigy->Health = 50;
-    effigy->MaxHealth = 50;
-    World().Effigies.push_back(effigy);
-    return *effigy;
-  }
+  sim::EffigyState& AddEffigy(sim::Vec2 at) { return *sim_testing::PlaceEffigy(World(), at, 50, 50); }
 
-  std::vector<sim::PendingHit> HitsOn(int playerId) {
-    std::vector<sim::PendingHit> found;
-    for (const sim::PendingHit& h : World().PendingHits)
-      if (h.Target != nullptr && h.Target->Id == playerId) found.push_back(h);
-    return found;
-  }
-  int EffigyHits() {
-    int n = 0;
-    for (const sim::PendingHit& h : World().PendingHits)
-      if (h.TargetEffigy != nullptr) ++n;
-    return n;
-  }
+  std::vector<sim::PendingHit> HitsOn(int playerId) { return sim_testing::HitsOn(World(), playerId); }
+  int EffigyHits() { return sim_testing::EffigyHits(World()); }
   std::vector<const sim::HazardState*> HazardsOf(sim::HazardKind kind) {
     std::vector<const sim::HazardState*> found;
     for (const auto& h : World().Hazards)

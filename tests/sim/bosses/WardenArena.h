@@ -17,6 +17,8 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "tests/support/EffigyHelpers.h"
+#include "tests/support/PendingHits.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim_testing {
@@ -61,29 +63,11 @@ class WardenArena {
   }
   const sim::RoomGrid& Grid() { return *World().Run->Layout->Grid; }
 
-  sim::EffigyState& AddEffigy(sim::Vec2 at) {
-    auto effigy = std::make_shared<sim::EffigyState>();
-    effigy->Id = World().NextId();
-    effigy->Position = at;
-    effigy->Health = 50;
-    effigy->MaxHealth = 50;
-    World().Effigies.push_back(effigy);
-    return *effigy;
-  }
+  sim::EffigyState& AddEffigy(sim::Vec2 at) { return *sim_testing::PlaceEffigy(World(), at, 50, 50); }
 
   // Hits queued on the player with that id, in queue order.
-  std::vector<sim::PendingHit> HitsOn(int playerId) {
-    std::vector<sim::PendingHit> found;
-    for (const sim::PendingHit& h : World().PendingHits)
-      if (h.Target != nullptr && h.Target->Id == playerId) found.push_back(h);
-    return found;
-  }
-  int EffigyHits() {
-    int n = 0;
-    for (const sim::PendingHit& h : World().PendingHits)
-      if (h.TargetEffigy != nullptr) ++n;
-    return n;
-  }
+  std::vector<sim::PendingHit> HitsOn(int playerId) { return sim_testing::HitsOn(World(), playerId); }
+  int EffigyHits() { return sim_testing::EffigyHits(World()); }
 
  private:
   std::unique_ptr<sim::Simulation> _simulation;

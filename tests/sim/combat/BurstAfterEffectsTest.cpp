@@ -10,7 +10,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/HitFixture.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -19,43 +20,17 @@ namespace {
 using sim_testing::At;
 using sim_testing::WorldBuilder;
 
-class BurstAfterEffectsTest : public ::testing::Test {
+class BurstAfterEffectsTest : public sim_testing::HitFixture {
  protected:
-  BurstAfterEffectsTest()
-      : _simulation(WorldBuilder()
-                        .Player(At(0, 0))
-                        .Enemy(EnemyKind::Runner, At(10, 0))
-                        .Enemy(EnemyKind::Runner, At(11, 0))
-                        .Build()),
-        world(_simulation->World()) {
-    world.Tick = 20;
-    for (const auto& e : world.Enemies) {
-      e->Health = 100;
-      e->MaxHealth = 100;
-      e->Radius = SimScalar::Decimal("0.5");
-    }
-  }
 
   // Every rule at tier 1.
   void Seat(std::vector<RuleId> rules) {
-    world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-    world.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(world, 1, std::move(rules));
   }
 
   EffectState& Burst(AbilityId source, Element element, Vec2 at, SimScalar radius) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = source;
-    effect->Element = element;
-    effect->Body = sim::Body::Burst;
-    effect->OwnerId = 1;
-    effect->CastSlot = 1;
-    effect->Position = at;
+    auto effect = NewEffect(source, element, sim::Body::Burst, at, radius, 10);
     effect->PreviousPosition = at;
-    effect->Radius = radius;
-    effect->Damage = 10;
     effect->FireTick = world.Tick;
     return world.AddEffect(effect);
   }
@@ -66,12 +41,6 @@ class BurstAfterEffectsTest : public ::testing::Test {
       if (e->Body == sim::Body::Zone && e->Source == source) zones.push_back(e.get());
     return zones;
   }
-
- private:
-  std::unique_ptr<Simulation> _simulation;
-
- protected:
-  SimWorld& world;
 };
 
 TEST_F(BurstAfterEffectsTest, StaticGroundJoinsTheFirstLiveGroundOfItsOwner) {

@@ -7,6 +7,7 @@
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
+#include "tests/support/HitFixture.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -15,34 +16,13 @@ namespace {
 using sim_testing::At;
 using sim_testing::WorldBuilder;
 
-class BurstReactionsTest : public ::testing::Test {
+class BurstReactionsTest : public sim_testing::HitFixture {
  protected:
-  BurstReactionsTest()
-      : _simulation(WorldBuilder()
-                        .Player(At(0, 0))
-                        .Enemy(EnemyKind::Runner, At(10, 0))
-                        .Enemy(EnemyKind::Runner, At(14, 0))
-                        .Build()),
-        world(_simulation->World()) {
-    world.Tick = 20;
-    for (const auto& e : world.Enemies) {
-      e->Health = 100;
-      e->MaxHealth = 100;
-      e->Radius = SimScalar::Decimal("0.5");
-    }
-  }
+  BurstReactionsTest() : HitFixture(14) {}
 
   EffectState& Burst(Element element, Vec2 at, SimScalar radius, SimScalar damage = 10) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::Meteor;
-    effect->Element = element;
-    effect->Body = sim::Body::Burst;
-    effect->OwnerId = 1;
-    effect->CastSlot = 1;
-    effect->Position = at;
+    auto effect = NewEffect(AbilityId::Meteor, element, sim::Body::Burst, at, radius, damage);
     effect->PreviousPosition = at;
-    effect->Radius = radius;
-    effect->Damage = damage;
     effect->StartTick = world.Tick;
     effect->FireTick = world.Tick;
     effect->EndTick = world.Tick;
@@ -65,12 +45,6 @@ class BurstReactionsTest : public ::testing::Test {
     world.Events.clear();
     HitSystem::Apply(world);
   }
-
- private:
-  std::unique_ptr<Simulation> _simulation;
-
- protected:
-  SimWorld& world;
 };
 
 TEST_F(BurstReactionsTest, RecordKeepsTheFiringAndNoneIsNotRecorded) {

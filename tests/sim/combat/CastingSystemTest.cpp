@@ -16,8 +16,9 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/CasterArena.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -28,33 +29,17 @@ using sim_testing::At;
 constexpr std::int64_t kOne = SimScalar::Scale;
 constexpr std::int64_t kHalf = kOne / 2;
 
-struct Arena {
-  std::unique_ptr<Simulation> Sim;
-  SimWorld& World;
-  PlayerState& Player;
-
-  explicit Arena(std::unique_ptr<Simulation> sim)
-      : Sim(std::move(sim)), World(Sim->World()), Player(*World.Players[0]) {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-};
+using Arena = sim_testing::CasterArena;
 
 Arena Make(std::shared_ptr<const RoomShape> room = nullptr) {
   return Arena(sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build());
 }
 
-// The player becomes a run member whose sheet holds only these rules; each
-// facet's rule counts as its first tier.
+// The player becomes a run member of the class whose sheet holds only these rules.
 RunPlayer& Member(SimWorld& world, int playerId, std::vector<RuleId> rules, ClassId cls = ClassId::Pyromancer) {
-  if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = playerId;
-  member->Class = cls;
-  member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-  world.Run->Players.push_back(std::move(member));
-  return *world.Run->Players.back();
+  RunPlayer& member = sim_testing::SeatMember(world, playerId, std::move(rules));
+  member.Class = cls;
+  return member;
 }
 
 PlayerCommand Press(const PlayerState& player, Buttons held, RecastIntents recasts = {}) {

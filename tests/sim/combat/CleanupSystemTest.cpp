@@ -16,6 +16,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -43,11 +44,7 @@ class CleanupSystemTest : public ::testing::Test {
   EnemyState& E(std::size_t i) { return *world.Enemies[i]; }
 
   void Seat(int playerId, std::vector<RuleId> rules = {}) {
-    if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = playerId;
-    member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-    world.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(world, playerId, std::move(rules));
   }
 
   void MakeVolatileCorpse(EnemyState& e, SimScalar damage, int owner) {

@@ -6,6 +6,8 @@
 #include "sim/combat/ContactSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HostileState.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -19,9 +21,8 @@ using sim::SimEvent;
 using sim::SimEventType;
 using sim::SimScalar;
 using sim::Vec2;
+using sim_testing::At;
 namespace ContactSystem = sim::ContactSystem;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 class ContactWorld : public testing::Test {
  protected:
@@ -49,16 +50,7 @@ class ContactWorld : public testing::Test {
     return Add(element, sim::Body::Zone, at, at, 2, damage);
   }
   HazardState& Hazard(HazardKind kind, Vec2 at, int damage = 2) {
-    auto hazard = std::make_shared<HazardState>();
-    hazard->Id = World.NextId();
-    hazard->Kind = kind;
-    hazard->Position = at;
-    hazard->SegmentEnd = at;
-    hazard->Radius = 1;
-    hazard->EndTick = 1000;
-    hazard->Damage = damage;
-    World.Hazards.push_back(hazard);
-    return *hazard;
+    return sim_testing::AddHazard(World, kind, at, 1, 0, 1000, damage);
   }
 
   std::vector<SimEvent> Reactions(bool fromArea) const {

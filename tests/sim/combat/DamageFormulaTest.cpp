@@ -11,6 +11,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -35,14 +36,10 @@ class HitSystemDeal : public ::testing::Test {
   // Seats player 1 with the given sheet and relics.
   RunPlayer& Seat(std::vector<Modifier> modifiers, std::vector<RuleId> rules,
                   RelicId relic = RelicId::None, int tier = 0) {
-    if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(modifiers, rules);
-    member->Equipped[0] = relic;
-    member->Tiers[0] = tier;
-    world.Run->Players.push_back(std::move(member));
-    return *world.Run->Players.back();
+    RunPlayer& member = sim_testing::SeatMember(world, 1, std::move(rules), std::move(modifiers));
+    member.Equipped[0] = relic;
+    member.Tiers[0] = tier;
+    return member;
   }
 
   void Direct(SimScalar amount, int castSlot = 1, AbilityId source = AbilityId::Fireball) {

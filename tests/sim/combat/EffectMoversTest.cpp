@@ -18,8 +18,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -50,11 +50,7 @@ struct Arena {
   }
 
   void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(World, Player.Id, std::move(rules));
   }
 
   EnemyState& Enemy(Vec2 at) { return World.SpawnEnemy(EnemyKind::Runner, at, EnemyModifier::None); }

@@ -13,7 +13,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -23,25 +23,7 @@ using sim_testing::At;
 
 constexpr std::int64_t kOne = SimScalar::Scale;
 
-struct Arena {
-  std::unique_ptr<Simulation> Sim = sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt).Build();
-  SimWorld& World = Sim->World();
-  PlayerState& Player = *World.Players[0];
-
-  Arena() {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-
-  void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
-  }
-
+struct Arena : sim_testing::CasterArena {
   EffectState& Cast(AbilityId ability, int slot = 1) {
     return World.AddEffect(CastingSystem::Build(World, Player, AbilityCatalog::Get(ability), slot));
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "sim/combat/EffigySystem.h"
@@ -17,7 +16,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim::effigy_testing {
@@ -37,14 +36,7 @@ class EffigyTest : public ::testing::Test {
   PlayerState& Caster() { return *World().Players[0]; }
   PlayerState& Other() { return *World().Players[1]; }
 
-  // Each facet's rule counts as its first tier.
-  void Rules(int playerId, std::vector<RuleId> rules) {
-    if (!World().Run) World().Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = playerId;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World().Run->Players.push_back(std::move(member));
-  }
+  void Rules(int playerId, std::vector<RuleId> rules) { sim_testing::SeatMember(World(), playerId, std::move(rules)); }
 
   EffigyState& Summon(PlayerState& caster) {
     EffigySystem::Summon(World(), caster, 1, AbilityCatalog::Get(AbilityId::IceEffigy));

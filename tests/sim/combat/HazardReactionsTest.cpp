@@ -9,6 +9,8 @@
 #include "sim/combat/HazardReactions.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/SimWorld.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -20,9 +22,8 @@ using sim::SimEventType;
 using sim::SimScalar;
 using sim::StatusKind;
 using sim::Vec2;
+using sim_testing::At;
 namespace HazardReactions = sim::HazardReactions;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 std::shared_ptr<HazardState> Hazard(HazardKind kind, int live, int end) {
   auto h = std::make_shared<HazardState>();
@@ -239,17 +240,7 @@ class HazardLabelWorld : public testing::Test {
   sim::SimWorld World{nullptr, 1};
 
   HazardState& Add(HazardKind kind, Vec2 at, SimScalar radius, int live, int end) {
-    auto h = std::make_shared<HazardState>();
-    h->Id = World.NextId();
-    h->Kind = kind;
-    h->Position = at;
-    h->SegmentEnd = at;
-    h->Radius = radius;
-    h->LiveTick = live;
-    h->EndTick = end;
-    h->Damage = 2;
-    World.Hazards.push_back(h);
-    return *h;
+    return sim_testing::AddHazard(World, kind, at, radius, live, end, 2);
   }
 
   std::vector<SimEvent> LabelAt(int tick) {

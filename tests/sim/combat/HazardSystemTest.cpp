@@ -8,6 +8,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/support/EffigyHelpers.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -19,10 +22,9 @@ using sim::SimEvent;
 using sim::SimEventType;
 using sim::SimScalar;
 using sim::Vec2;
+using sim_testing::At;
 namespace HazardSystem = sim::HazardSystem;
 namespace EliteHazards = sim::EliteHazards;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 class HazardWorld : public testing::Test {
  protected:
@@ -33,18 +35,9 @@ class HazardWorld : public testing::Test {
 
   HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius, int live, int end,
                       SimScalar damage = 3) {
-    auto hazard = std::make_shared<HazardState>();
-    hazard->Id = World.NextId();
-    hazard->Kind = kind;
-    hazard->Position = at;
-    hazard->SegmentEnd = at;
-    hazard->Radius = radius;
-    hazard->LiveTick = live;
-    hazard->EndTick = end;
-    hazard->NextDamageTick = live;
-    hazard->Damage = damage;
-    World.Hazards.push_back(hazard);
-    return *hazard;
+    HazardState& hazard = sim_testing::AddHazard(World, kind, at, radius, live, end, damage);
+    hazard.NextDamageTick = live;
+    return hazard;
   }
 
   // One tick as the driver runs it: the hazard step, then the enemy-hit
@@ -226,11 +219,7 @@ TEST_F(HazardWorld, HitsOnlyLivingTouchedPlayersAndEffigies) {
   World.AddPlayer(At(2, 0), sim::AbilityId::None, sim::AbilityId::None);           // just beyond
   auto& dead = World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
   dead.Health = 0;
-  auto effigy = std::make_shared<sim::EffigyState>();
-  effigy->Id = World.NextId();
-  effigy->Position = At(0, 1);
-  effigy->Health = 10;
-  World.Effigies.push_back(effigy);
+  const auto effigy = sim_testing::PlaceEffigy(World, At(0, 1), 10);
   Hazard(HazardKind::Embers, At(0, 0), SimScalar(1), 0, 30);
   StepAt(0);
   ASSERT_EQ(Hits.size(), 2u);

@@ -9,7 +9,8 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/HitFixture.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -19,36 +20,13 @@ using sim_testing::At;
 using sim_testing::WorldBuilder;
 
 
-class HitSystemApply : public ::testing::Test {
+class HitSystemApply : public sim_testing::HitFixture {
  protected:
-  HitSystemApply()
-      : _simulation(WorldBuilder()
-                        .Player(At(0, 0))
-                        .Enemy(EnemyKind::Runner, At(10, 0))
-                        .Enemy(EnemyKind::Runner, At(11, 0))
-                        .Build()),
-        world(_simulation->World()) {
-    world.Tick = 20;
-    for (const auto& e : world.Enemies) {
-      e->Health = 100;
-      e->MaxHealth = 100;
-      e->Radius = SimScalar::Decimal("0.5");
-    }
-  }
-
   EnemyState& Enemy(int index) { return *world.Enemies[static_cast<std::size_t>(index)]; }
 
   EffectState& Zone(Vec2 at, SimScalar radius, Element element = Element::Fire, SimScalar damage = 10,
                     int interval = 30) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Source = AbilityId::FlameWall;
-    effect->Element = element;
-    effect->Body = sim::Body::Zone;
-    effect->OwnerId = 1;
-    effect->CastSlot = 1;
-    effect->Position = at;
-    effect->Radius = radius;
-    effect->Damage = damage;
+    auto effect = NewEffect(AbilityId::FlameWall, element, sim::Body::Zone, at, radius, damage);
     effect->TickIntervalTicks = interval;
     effect->NextHitTick = world.Tick;
     effect->EndTick = world.Tick + 1000;
@@ -71,12 +49,6 @@ class HitSystemApply : public ::testing::Test {
     world.Events.clear();
     HitSystem::Apply(world);
   }
-
- private:
-  std::unique_ptr<Simulation> _simulation;
-
- protected:
-  SimWorld& world;
 };
 
 TEST_F(HitSystemApply, AreaTicksAtItsIntervalFromTheTickItLastHit) {
@@ -252,13 +224,9 @@ class HitSystemSheets : public HitSystemApply {
  protected:
   void Seat(std::vector<Modifier> modifiers, std::vector<RuleId> rules, RelicId relic = RelicId::None,
             int tier = 0) {
-    world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(modifiers, rules);
-    member->Equipped[0] = relic;
-    member->Tiers[0] = tier;
-    world.Run->Players.push_back(std::move(member));
+    RunPlayer& member = sim_testing::SeatMember(world, 1, std::move(rules), std::move(modifiers));
+    member.Equipped[0] = relic;
+    member.Tiers[0] = tier;
   }
 };
 

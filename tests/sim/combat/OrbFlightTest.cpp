@@ -17,8 +17,8 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -47,11 +47,7 @@ struct Flight {
   }
 
   void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(World, Player.Id, std::move(rules));
   }
 
   EffectState& Orb() {

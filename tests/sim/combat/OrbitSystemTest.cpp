@@ -20,7 +20,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -30,25 +30,8 @@ using sim_testing::At;
 using sim_testing::EventsOf;
 
 // A caster at the origin with the orbit in slot 1, aiming along +x.
-struct Ring {
-  std::unique_ptr<Simulation> Sim =
-      sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt, AbilityId::CinderOrbit).Build();
-  SimWorld& World = Sim->World();
-  PlayerState& Player = *World.Players[0];
-
-  Ring() {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-
-  void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
-  }
+struct Ring : sim_testing::CasterArena {
+  Ring() : CasterArena(sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt, AbilityId::CinderOrbit).Build()) {}
 
   OrbitState& Cast() {
     OrbitSystem::Cast(World, Player, 1, AbilityCatalog::Get(AbilityId::CinderOrbit));

@@ -4,6 +4,8 @@
 
 #include "sim/combat/Partners.h"
 #include "sim/core/SimWorld.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -17,54 +19,23 @@ using sim::PartnerKind;
 using sim::PartnerSide;
 using sim::SimScalar;
 using sim::Vec2;
+using sim_testing::At;
 namespace Partners = sim::Partners;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 class PartnersWorld : public testing::Test {
  protected:
   sim::SimWorld World{nullptr, 1};
 
   EffectState& Zone(Element element, Vec2 at, int radius, int damage = 3) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Element = element;
-    effect->Body = sim::Body::Zone;
-    effect->Position = at;
-    effect->PreviousPosition = at;
-    effect->Radius = radius;
-    effect->Damage = damage;
-    effect->TickIntervalTicks = 10;
-    return World.AddEffect(effect);
+    return sim_testing::AddZone(World, element, at, radius, damage);
   }
 
   HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius, int live, int end,
                       int damage = 2) {
-    auto hazard = std::make_shared<HazardState>();
-    hazard->Id = World.NextId();
-    hazard->Kind = kind;
-    hazard->Position = at;
-    hazard->SegmentEnd = at;
-    hazard->Radius = radius;
-    hazard->LiveTick = live;
-    hazard->EndTick = end;
-    hazard->Damage = damage;
-    World.Hazards.push_back(hazard);
-    return *hazard;
+    return sim_testing::AddHazard(World, kind, at, radius, live, end, damage);
   }
 
-  sim::OrbitState& Orbit(Vec2 ownerAt) {
-    const sim::PlayerState& owner =
-        World.AddPlayer(ownerAt, sim::AbilityId::None, sim::AbilityId::None);
-    auto orbit = std::make_shared<sim::OrbitState>();
-    orbit->Id = World.NextId();
-    orbit->OwnerId = owner.Id;
-    orbit->EndTick = 100;
-    orbit->OrbCount = 1;
-    orbit->Damage = 7;
-    orbit->HitRadius = 1;
-    World.Orbits.push_back(orbit);
-    return *orbit;
-  }
+  sim::OrbitState& Orbit(Vec2 ownerAt) { return sim_testing::AddOrbit(World, ownerAt); }
 
   Partner Find(PartnerSide side, Element element, const Capsule& shape,
                std::optional<Element> exclude = std::nullopt, bool oneShots = false,

@@ -21,24 +21,17 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
 namespace {
 
 using sim_testing::At;
+using sim_testing::SeatMember;
 using sim_testing::WorldBuilder;
 
 constexpr std::int64_t kOne = SimScalar::Scale;
-
-void Member(SimWorld& world, int playerId, std::vector<RuleId> rules) {
-  if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = playerId;
-  member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-  world.Run->Players.push_back(std::move(member));
-}
 
 using sim_testing::EventsOf;
 
@@ -141,14 +134,14 @@ TEST_F(PlayerDamageTest, DodgeKeyWrapsToTheLowByteAndNeverZero) {
 TEST_F(PlayerDamageTest, PermanentInvulnerabilityCancelsSilently) {
   player().InvulnerableEndTick = Tuning::PermanentInvulnerableTick;
   player().DashEndTick = 105;
-  Member(world(), 1, {RuleId::CloseCall});
+  SeatMember(world(), 1, {RuleId::CloseCall});
   EXPECT_FALSE(PlayerSystem::Lands(world(), player(), SimScalar(20), 7, DamageGroup::Direct, false));
   EXPECT_TRUE(world().Events.empty());
   EXPECT_FALSE(player().DashDodged);
 }
 
 TEST_F(PlayerDamageTest, CloseCallRefundsHalfTheRechargeOncePerDash) {
-  Member(world(), 1, {RuleId::CloseCall});
+  SeatMember(world(), 1, {RuleId::CloseCall});
   PlayerState& p = player();
   p.InvulnerableEndTick = 110;
   p.DashEndTick = 105;
@@ -174,7 +167,7 @@ TEST_F(PlayerDamageTest, CloseCallRefundsHalfTheRechargeOncePerDash) {
 }
 
 TEST_F(PlayerDamageTest, CloseCallRefundsNoMoreThanIsMissing) {
-  Member(world(), 1, {RuleId::CloseCall});
+  SeatMember(world(), 1, {RuleId::CloseCall});
   PlayerState& p = player();
   p.DashCharges = 1;
   p.DashRechargeTicks = 120;
@@ -238,7 +231,7 @@ TEST_F(PlayerDamageTest, ExactlyLethalHitKills) {
 }
 
 TEST_F(PlayerDamageTest, GlacialBastionShieldsTheCoveredPlayer) {
-  Member(world(), 2, {RuleId::GlacialBastion});
+  SeatMember(world(), 2, {RuleId::GlacialBastion});
   auto field = std::make_shared<EffectState>();
   field->Id = 60;
   field->OwnerId = 2;
@@ -287,7 +280,7 @@ TEST_F(PlayerDamageTest, BrittleHazardOwnerWithTheRuleDealsThreeQuarters) {
   PlayerSystem::Damage(world(), player(), SimScalar(8), 900, DamageGroup::Direct, Element::None,
                        ReactedState::None, false);
   EXPECT_EQ(player().Health, SimScalar(92));  // no rule: the whole hit
-  Member(world(), 2, {RuleId::BrittleWeaken});
+  SeatMember(world(), 2, {RuleId::BrittleWeaken});
   PlayerSystem::Damage(world(), player(), SimScalar(8), 900, DamageGroup::Direct, Element::None,
                        ReactedState::None, false);
   EXPECT_EQ(player().Health, SimScalar(86));
@@ -309,7 +302,7 @@ TEST_F(PlayerDamageTest, BlindMissRollsOnlyForABlindAttackerWithTheRule) {
   EXPECT_TRUE(PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Direct, false));
   EXPECT_EQ(world().RandomState(), state);
 
-  Member(world(), 2, {RuleId::BlindMiss});
+  SeatMember(world(), 2, {RuleId::BlindMiss});
   // Status damage skips the roll.
   EXPECT_TRUE(PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Status, false));
   EXPECT_EQ(world().RandomState(), state);

@@ -21,6 +21,7 @@
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 using Collision::Body;
 using sim_testing::At;
+using sim_testing::SeatMember;
 using sim_testing::WorldBuilder;
 
 constexpr std::int64_t kOne = SimScalar::Scale;
@@ -61,17 +63,6 @@ int CountEvents(const SimWorld& world, SimEventType type) {
 
 std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls) {
   return std::make_shared<const RoomShape>(std::move(walls), std::nullopt, std::vector<Box>{}, -1);
-}
-
-// Seats a run member with the given sheet for player id.
-RunPlayer& Member(SimWorld& world, int playerId, std::vector<Modifier> modifiers,
-                  std::vector<RuleId> rules) {
-  if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = playerId;
-  member->Sheet = std::make_shared<const StatSheet>(modifiers, rules);
-  world.Run->Players.push_back(std::move(member));
-  return *world.Run->Players.back();
 }
 
 // ---- commands and turning ----
@@ -262,7 +253,7 @@ TEST(PlayerSystem, DashInvulnerabilityDodgeResetAndMoveDirection) {
 TEST(PlayerSystem, DashEndsAChannelUnlessRunningCurrentKeepsItAtTheFacetSpeed) {
   auto sim = WorldBuilder().Player(At(0, 0)).Player(At(0, 5)).Build();
   SimWorld& world = sim->World();
-  Member(world, 2, {}, {RuleId::RunningCurrent});
+  SeatMember(world, 2, {RuleId::RunningCurrent});
   PlayerState& plain = *world.Players[0];
   PlayerState& current = *world.Players[1];
   plain.ChannelEffectId = 99;
@@ -314,9 +305,7 @@ TEST(PlayerSystem, DashRechargeAndMaximumComeFromTheSheet) {
   auto sim = WorldBuilder().Player(At(0, 0)).Build();
   SimWorld& world = sim->World();
   // Recharge 5 / (1 + 1) = 2.5 s = 75 ticks; 0.5 extra charges round to even: 2.
-  Member(world, 1,
-         {Modifier::Increased(StatId::DashRecharge, 1), Modifier::Flat(StatId::DashCharges, Half)},
-         {});
+  SeatMember(world, 1, {}, {Modifier::Increased(StatId::DashRecharge, 1), Modifier::Flat(StatId::DashCharges, Half)});
   PlayerState& p = *world.Players[0];
   p.DashCharges = 0;
   for (int i = 0; i < 74; ++i) Tick(world, {});
@@ -429,8 +418,8 @@ TEST(PlayerSystem, FreePathingWalksThroughAllButObstacles) {
                  .Enemy(EnemyKind::Anvil, At(2, 5))
                  .Build();
   SimWorld& world = sim->World();
-  Member(world, 1, {}, {RuleId::SwiftWraps});
-  Member(world, 2, {}, {RuleId::SwiftWraps});
+  SeatMember(world, 1, {RuleId::SwiftWraps});
+  SeatMember(world, 2, {RuleId::SwiftWraps});
   for (const auto& e : world.Enemies) e->Radius = 1;
   EXPECT_TRUE(PlayerSystem::HasFreePathing(world, 1));
   EXPECT_FALSE(PlayerSystem::HasFreePathing(world, 3));

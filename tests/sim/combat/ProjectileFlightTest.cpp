@@ -17,24 +17,17 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
 namespace {
 
 using sim_testing::At;
+using sim_testing::SeatMember;
 
 constexpr std::int64_t kOne = SimScalar::Scale;
-
-void GiveRules(SimWorld& world, int playerId, std::vector<RuleId> rules) {
-  if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = playerId;
-  member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-  world.Run->Players.push_back(std::move(member));
-}
 
 // A Bolt of player 1 cast at tick 10 from the origin toward +x.
 EffectState& CastBolt(SimWorld& world) {
@@ -145,7 +138,7 @@ TEST(ProjectileFlight, BoltInsideAWallItLeavesIsNotStopped) {
 TEST(ProjectileFlight, HomingBoltLocksOnItsStartTickAndTurnsFromTheThird) {
   auto sim = OnePlayer();
   SimWorld& world = sim->World();
-  GiveRules(world, 1, {RuleId::Homing});
+  SeatMember(world, 1, {RuleId::Homing});
   EnemyState& decoy = world.SpawnEnemy(EnemyKind::Runner, At(8, -8), EnemyModifier::None);  // outside 30 degrees
   EnemyState& target = world.SpawnEnemy(EnemyKind::Runner, At(8, 2), EnemyModifier::None);
   EffectState& bolt = CastBolt(world);
@@ -179,7 +172,7 @@ TEST(ProjectileFlight, HomingBoltLocksOnItsStartTickAndTurnsFromTheThird) {
 TEST(ProjectileFlight, LockPrefersAlignmentThenDistanceThenLowerId) {
   auto sim = OnePlayer();
   SimWorld& world = sim->World();
-  GiveRules(world, 1, {RuleId::Homing});
+  SeatMember(world, 1, {RuleId::Homing});
   EnemyState& first = world.SpawnEnemy(EnemyKind::Runner, At(6, 0), EnemyModifier::None);
   EnemyState& twin = world.SpawnEnemy(EnemyKind::Runner, At(6, 0), EnemyModifier::None);
   EnemyState& offAxis = world.SpawnEnemy(EnemyKind::Runner, At(6, 1), EnemyModifier::None);

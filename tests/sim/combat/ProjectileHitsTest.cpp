@@ -9,7 +9,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -60,11 +60,7 @@ class ProjectileHits : public ::testing::Test {
   }
 
   void Seat(std::vector<RuleId> rules) {
-    world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-    world.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(world, 1, std::move(rules));
   }
 
   std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }

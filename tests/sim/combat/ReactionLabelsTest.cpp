@@ -5,6 +5,8 @@
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/core/SimWorld.h"
+#include "tests/support/WorldBuilder.h"
+#include "tests/support/WorldPieces.h"
 
 namespace {
 
@@ -17,9 +19,8 @@ using sim::SimEvent;
 using sim::SimEventType;
 using sim::SimScalar;
 using sim::Vec2;
+using sim_testing::At;
 namespace ContactSystem = sim::ContactSystem;
-
-Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 SimEvent Label(int subject, Element element, int other, Element otherElement, ReactedState reaction,
                Vec2 at) {
@@ -36,43 +37,14 @@ class LabelWorld : public testing::Test {
   sim::SimWorld World{nullptr, 1};
 
   EffectState& Zone(Element element, Vec2 at, int radius = 2) {
-    auto effect = std::make_shared<EffectState>();
-    effect->Element = element;
-    effect->Body = sim::Body::Zone;
-    effect->Position = at;
-    effect->PreviousPosition = at;
-    effect->Radius = radius;
-    effect->Damage = 1;
-    effect->TickIntervalTicks = 10;
-    EffectState& added = World.AddEffect(effect);
+    EffectState& added = sim_testing::AddZone(World, element, at, radius, 1);
     World.Events.clear();
     return added;
   }
   HazardState& Hazard(HazardKind kind, Vec2 at, SimScalar radius = SimScalar(1)) {
-    auto hazard = std::make_shared<HazardState>();
-    hazard->Id = World.NextId();
-    hazard->Kind = kind;
-    hazard->Position = at;
-    hazard->SegmentEnd = at;
-    hazard->Radius = radius;
-    hazard->EndTick = 1000;
-    hazard->Damage = 1;
-    World.Hazards.push_back(hazard);
-    return *hazard;
+    return sim_testing::AddHazard(World, kind, at, radius, 0, 1000, 1);
   }
-  sim::OrbitState& Orbit(Vec2 ownerAt) {  // one orb, 3 to the right of the owner at tick 0
-    const sim::PlayerState& owner =
-        World.AddPlayer(ownerAt, sim::AbilityId::None, sim::AbilityId::None);
-    auto orbit = std::make_shared<sim::OrbitState>();
-    orbit->Id = World.NextId();
-    orbit->OwnerId = owner.Id;
-    orbit->EndTick = 100;
-    orbit->OrbCount = 1;
-    orbit->Damage = 7;
-    orbit->HitRadius = 1;
-    World.Orbits.push_back(orbit);
-    return *orbit;
-  }
+  sim::OrbitState& Orbit(Vec2 ownerAt) { return sim_testing::AddOrbit(World, ownerAt); }
 };
 
 TEST_F(LabelWorld, TwoOverlappingAreasAreLabelledOnceAndNothingChanges) {

@@ -11,7 +11,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -19,25 +19,7 @@ namespace {
 
 using sim_testing::At;
 
-struct Arena {
-  std::unique_ptr<Simulation> Sim = sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt).Build();
-  SimWorld& World = Sim->World();
-  PlayerState& Player = *World.Players[0];
-
-  Arena() {
-    Player.Facing = Vec2(1, 0);
-    Player.AimPoint = At(5, 0);
-    World.Tick = 10;
-  }
-
-  void Rules(std::vector<RuleId> rules) {
-    World.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = Player.Id;
-    member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, rules);
-    World.Run->Players.push_back(std::move(member));
-  }
-
+struct Arena : sim_testing::CasterArena {
   // Casts the ability from the slot through the casting pass.
   EffectState& Cast(AbilityId ability, int slot) {
     Player.Slots[static_cast<std::size_t>(slot)] = ability;

@@ -7,23 +7,15 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
 namespace {
 
 using sim_testing::At;
+using sim_testing::SeatMember;
 using sim_testing::WorldBuilder;
-
-RunPlayer& Seat(SimWorld& world, int playerId, std::vector<RuleId> rules = {}) {
-  if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = playerId;
-  member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, rules);
-  world.Run->Players.push_back(std::move(member));
-  return *world.Run->Players.back();
-}
 
 TEST(ReviveRules, ReviveTicksForFollowsPlayerCountAndUnyielding) {
   struct Case {
@@ -38,8 +30,8 @@ TEST(ReviveRules, ReviveTicksForFollowsPlayerCountAndUnyielding) {
     for (int i = 0; i < c.Players; ++i) builder.Player(At(i, 0));
     auto simulation = builder.Build();
     SimWorld& world = simulation->World();
-    const RunPlayer& plain = Seat(world, 1);
-    const RunPlayer& unyielding = Seat(world, 2, {RuleId::Unyielding});
+    const RunPlayer& plain = SeatMember(world, 1);
+    const RunPlayer& unyielding = SeatMember(world, 2, {RuleId::Unyielding});
     EXPECT_EQ(Tuning::ReviveTicksFor(world, &plain), c.Plain);
     EXPECT_EQ(Tuning::ReviveTicksFor(world, &unyielding), c.Unyielding);
     EXPECT_EQ(Tuning::ReviveTicksFor(world, nullptr), c.Plain);
@@ -59,7 +51,7 @@ TEST(ReviveRules, WindowsFollowTheImmuneEnd) {
   EXPECT_TRUE(ReviveRules::Immune(world, player));
   player.UnyieldingEndTick = 0;
 
-  RunPlayer& member = Seat(world, 1);
+  RunPlayer& member = SeatMember(world, 1);
   member.ImmuneEndTick = 161;  // revived at the end of tick 100
   EXPECT_EQ(ReviveRules::RiseEndTick(member), 131);
   EXPECT_EQ(ReviveRules::ShieldFromTick(member), 101);

@@ -9,7 +9,7 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -28,13 +28,8 @@ class ReviveSystemTest : public ::testing::Test {
     _simulation = builder.Build();
     world = &_simulation->World();
     world->Run = std::make_unique<RunState>(nullptr, nullptr);
-    for (int id = 1; id <= players; ++id) {
-      auto member = std::make_unique<RunPlayer>();
-      member->PlayerId = id;
-      member->Sheet = std::make_shared<const StatSheet>(
-          std::vector<Modifier>{}, id == 1 ? fallenRules : std::vector<RuleId>{});
-      world->Run->Players.push_back(std::move(member));
-    }
+    for (int id = 1; id <= players; ++id)
+      sim_testing::SeatMember(*world, id, id == 1 ? fallenRules : std::vector<RuleId>{});
     world->Tick = 100;
     Fallen().Health = SimScalar::Zero;
   }

@@ -13,7 +13,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -46,11 +46,7 @@ class StatusSystemTest : public ::testing::Test {
 
   // Seats a player with the given sheet.
   void Seat(int playerId, std::vector<Modifier> modifiers, std::vector<RuleId> rules) {
-    if (!world.Run) world.Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = playerId;
-    member->Sheet = std::make_shared<const StatSheet>(modifiers, rules);
-    world.Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(world, playerId, std::move(rules), std::move(modifiers));
   }
 
   std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }

@@ -10,7 +10,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -85,13 +85,10 @@ class UltimateTest : public ::testing::Test {
     _simulation = builder.Build();
     world = &_simulation->World();
     world->Run = std::make_unique<RunState>(nullptr, nullptr);
-    auto member = std::make_unique<RunPlayer>();
-    member->PlayerId = 1;
-    member->Ultimate = ultimate;
-    member->UltimateFacet = facet;
-    member->UltimateRewards = 2;
-    member->Sheet = std::make_shared<const StatSheet>(std::vector<Modifier>{}, std::vector<RuleId>{});
-    world->Run->Players.push_back(std::move(member));
+    RunPlayer& member = sim_testing::SeatMember(*world, 1);
+    member.Ultimate = ultimate;
+    member.UltimateFacet = facet;
+    member.UltimateRewards = 2;
     world->Tick = 100;
   }
 

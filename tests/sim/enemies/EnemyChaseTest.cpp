@@ -10,6 +10,7 @@
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "tests/sim/enemies/EnemyFight.h"
+#include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -24,13 +25,7 @@ using sim_testing::EnemyFight;
 using sim_testing::WorldBuilder;
 namespace EnemySystem = sim::EnemySystem;
 
-void AddEffigy(sim::SimWorld& world, int id, Vec2 at) {
-  auto effigy = std::make_shared<sim::EffigyState>();
-  effigy->Id = id;
-  effigy->Position = at;
-  effigy->Health = SimScalar(10);
-  world.Effigies.push_back(effigy);
-}
+void AddEffigy(sim::SimWorld& world, int id, Vec2 at) { sim_testing::PlaceEffigy(world, id, at, SimScalar(10)); }
 
 TEST(EnemySystemChase, NearestPrefersEarlierPlayersAndStrictlyNearerEffigies) {
   EnemyFight f(WorldBuilder().Player(At(3, 0)).Player(At(0, 3)).Build());

@@ -13,8 +13,8 @@
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "tests/sim/enemies/EnemyFight.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -28,11 +28,7 @@ constexpr std::int64_t kTick = 143165584;  // raw of one tick in seconds
 
 // Gives player 1 the Magnetic facet (tier 1: reach 2, 2 per second).
 void Magnetic(SimWorld& world) {
-  world.Run = std::make_unique<RunState>(nullptr, nullptr);
-  auto member = std::make_unique<RunPlayer>();
-  member->PlayerId = 1;
-  member->Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>{}, std::vector<RuleId>{RuleId::Magnetic});
-  world.Run->Players.push_back(std::move(member));
+  sim_testing::SeatMember(world, 1, {RuleId::Magnetic});
 }
 
 void AddOrb(SimWorld& world, Vec2 at) {

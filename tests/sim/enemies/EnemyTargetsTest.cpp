@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/core/SimWorld.h"
+#include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -27,13 +28,7 @@ class EnemyTargetsTest : public ::testing::Test {
     AddEffigy(0, At(6, 6), 10);
   }
 
-  void AddEffigy(int id, Vec2 position, int health) {
-    auto effigy = std::make_shared<EffigyState>();
-    effigy->Id = id;
-    effigy->Position = position;
-    effigy->Health = health;
-    sim->World().Effigies.push_back(effigy);
-  }
+  void AddEffigy(int id, Vec2 position, int health) { sim_testing::PlaceEffigy(sim->World(), id, position, health); }
 
   std::unique_ptr<Simulation> sim;
 };

@@ -12,8 +12,9 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/EffigyHelpers.h"
+#include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -44,22 +45,11 @@ class HostileSystemTest : public ::testing::Test {
     ++World().Tick;
     Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()), Hits);
   }
-  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) {
-    auto effigy = std::make_shared<sim::EffigyState>();
-    effigy->Id = World().NextId();
-    effigy->Position = at;
-    effigy->Health = SimScalar(10);
-    World().Effigies.push_back(effigy);
-    return effigy;
-  }
+  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) { return sim_testing::PlaceEffigy(World(), at, SimScalar(10)); }
 
   // A Glacial Field zone of player 1, who holds the given rules.
   sim::EffectState& AddDome(Vec2 centre, SimScalar radius, std::vector<sim::RuleId> rules) {
-    World().Run = std::make_unique<sim::RunState>(nullptr, nullptr);
-    auto member = std::make_unique<sim::RunPlayer>();
-    member->PlayerId = 1;
-    member->Sheet = std::make_shared<const sim::StatSheet>(std::vector<sim::Modifier>{}, rules);
-    World().Run->Players.push_back(std::move(member));
+    sim_testing::SeatMember(World(), 1, std::move(rules));
     auto dome = std::make_shared<sim::EffectState>();
     dome->Source = sim::AbilityId::GlacialField;
     dome->Body = sim::Body::Zone;

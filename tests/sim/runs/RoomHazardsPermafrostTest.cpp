@@ -16,22 +16,14 @@
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "tests/support/GridDrawing.h"
+#include "tests/support/RoomLayouts.h"
 
 namespace {
 
 using namespace sim;
 namespace RH = sim::RoomHazards;
-
-std::shared_ptr<const RoomLayout> LayoutOf(RoomGrid grid) {
-  return std::make_shared<const RoomLayout>(
-      5, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{}, std::make_shared<const RoomGrid>(grid),
-      nullptr, Vec2::Zero, std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, false, Box{}, Vec2::Zero,
-      Vec2::Zero, std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
-}
-
-std::shared_ptr<const RoomLayout> OpenLayout(int width, int height) {
-  return LayoutOf(RoomGrid(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1)));
-}
+using sim_testing::LayoutOf;
+using sim_testing::OpenLayout;
 
 int Frozen(const std::vector<std::uint8_t>& mask) {
   int n = 0;

@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "sim/core/records/RunState.h"
+#include "tests/support/KitEntries.h"
 
 namespace sim {
 namespace {
 
 using A = AbilityId;
 using F = FacetId;
-
-KitSpec::Entry MakeEntry(A ability, std::initializer_list<std::pair<F, int>> facets = {}) {
-  KitSpec::Entry entry(ability);
-  for (const auto& [facet, tier] : facets) {
-    entry.Facets.push_back(facet);
-    entry.Tiers.push_back(tier);
-  }
-  return entry;
-}
+using sim_testing::MakeEntry;
 
 KitSpec Kit(std::vector<KitSpec::Entry> entries, A ultimate = A::None, int facet = 0) {
   KitSpec kit;
