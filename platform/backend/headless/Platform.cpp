@@ -34,7 +34,7 @@ Platform::~Platform() {
 
 void Platform::Start(std::string_view firstScene) { Runtime::Start(firstScene); }
 
-void Platform::Step(float dt, int frames) {
+void Platform::Step(double dt, int frames) {
   if (!Runtime::Started()) Runtime::Start({});
   for (int i = 0; i < frames && Application::Playing(); ++i) {
     Runtime::BeginFrame(dt);

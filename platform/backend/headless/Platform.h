@@ -28,7 +28,7 @@ class Platform {
   void Start(std::string_view firstScene = {});
   // `frames` frames that each took dt seconds; starts the application first
   // when it has not started, and does nothing once it has quit.
-  void Step(float dt, int frames = 1);
+  void Step(double dt, int frames = 1);
   void Quit();
   bool Playing() const noexcept;
 
