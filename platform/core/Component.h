@@ -33,7 +33,8 @@ class Component : public Object {
   // Enabled, on an object active in the hierarchy, and not being destroyed.
   bool Live() const noexcept { return _live; }
 
-  int ExecutionOrder() const noexcept { return _order; }
+  // Its type's execution order, as taken when it was attached.
+  int Order() const noexcept { return _order; }
 
   template <class T>
   T* GetComponent() const;

@@ -86,6 +86,8 @@ class Lifecycle {
 namespace SceneWork {
 bool HasPending() noexcept;
 void ApplyPending();
+// Forgets a load that was asked for (quitting).
+void DropPending() noexcept;
 }  // namespace SceneWork
 
 }  // namespace platform

@@ -85,8 +85,11 @@ void Quit() {
   if (!Lifecycle::Playing()) return;
   Lifecycle::NotifyQuit();
   Lifecycle::MarkScene(true);
-  Lifecycle::Settle();
+  Lifecycle::Flush();
+  // Nothing more is built on the way out, whatever a hook asked for.
+  SceneWork::DropPending();
   Lifecycle::SetPlaying(false);
+  Lifecycle::Compact();
   ApplicationState::Get().QuitRequested = false;
 }
 

@@ -59,6 +59,8 @@ void ApplyPending() {
   LoadNow(name);
 }
 
+void DropPending() noexcept { S().Pending.reset(); }
+
 }  // namespace SceneWork
 
 namespace Scenes {

@@ -32,6 +32,7 @@ float UnscaledDeltaTime() noexcept { return C().UnscaledDelta; }
 // Kept in double so long sessions do not lose the small steps.
 float ScaledTime() noexcept { return static_cast<float>(C().Scaled); }
 float UnscaledTime() noexcept { return static_cast<float>(C().Unscaled); }
+double UnscaledTimeAsDouble() noexcept { return C().Unscaled; }
 double RealTime() noexcept { return C().Real; }
 int FrameCount() noexcept { return C().Frames; }
 

@@ -11,6 +11,7 @@ float DeltaTime() noexcept;
 float UnscaledDeltaTime() noexcept;
 float ScaledTime() noexcept;
 float UnscaledTime() noexcept;
+double UnscaledTimeAsDouble() noexcept;
 // Seconds since start, in double precision.
 double RealTime() noexcept;
 // Frames begun; 1 during the first frame.

@@ -6,6 +6,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Application.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
 #include "tests/platform/core/Probe.h"
 
 namespace platform {
@@ -33,8 +34,11 @@ TEST(Application, QuittingFromAHookFinishesTheFrameThenEndsEverything) {
   Platform platform;
   platform.Start();
   Probe& quitter = Spawn("Quitter");
-  Spawn("Other").GameObject().OutliveLoads();
+  Probe& other = Spawn("Other");
+  other.GameObject().OutliveLoads();
   quitter.Scripts["frame"] = [] { Application::Quit(); };
+  Scenes::Register("Hub", [] { Spawn("Rebuilt"); });
+  other.Scripts["quit"] = [] { Scenes::Load("Hub"); };  // nothing is built on the way out
   Probe::TakeJournal();
 
   platform.Step(0.016f);

@@ -23,6 +23,7 @@ TEST(Time, ScaledAndUnscaledClocksFollowTheFrames) {
   EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.02f);
   EXPECT_FLOAT_EQ(Time::ScaledTime(), 0.03f);
   EXPECT_FLOAT_EQ(Time::UnscaledTime(), 0.04f);
+  EXPECT_DOUBLE_EQ(Time::UnscaledTimeAsDouble(), 0.02 + 0.02);
 
   Time::SetTimeScale(0.0f);  // paused game time, real time goes on
   platform.Step(0.5);
@@ -36,13 +37,15 @@ TEST(Time, ScaledAndUnscaledClocksFollowTheFrames) {
   EXPECT_THROW(Time::SetTimeScale(std::numeric_limits<float>::infinity()), ArgumentError);
 }
 
-TEST(Time, RealTimeKeepsSmallStepsOverLongSessions) {
+TEST(Time, TheDoubleClocksKeepSmallStepsOverLongSessions) {
   Platform platform;
   // Ten hours in: a float clock would have lost a millisecond step.
   platform.Step(36000.0);
   const double before = Time::RealTime();
+  const double unscaledBefore = Time::UnscaledTimeAsDouble();
   platform.Step(0.001);
   EXPECT_NEAR(Time::RealTime() - before, 0.001, 1e-9);
+  EXPECT_NEAR(Time::UnscaledTimeAsDouble() - unscaledBefore, 0.001, 1e-9);
 }
 
 TEST(Time, ACaptureRateFixesTheFrameStepWhateverTheRealTime) {

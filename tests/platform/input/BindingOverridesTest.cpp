@@ -77,8 +77,7 @@ TEST_F(BindingOverridesTest, TextThatIsNotOverrideJsonThrowsAndChangesNothing) {
       R"({"other":[]})",
       R"({"bindings":[7]})",
       // The first record is fine, the second is not: neither lands.
-      R"({"bindings":[{"action":"Player/Ultimate","id":"Player/Ultimate/0","path":"<Keyboard>/u"},)"
-      R"({"action":"Player/Dash","id":"Player/Dash/0","path":3}]})",
+      R"({"bindings":[{"action":"Player/Ultimate","id":"Player/Ultimate/0","path":"<Keyboard>/u"},{"action":"Player/Dash","id":"Player/Dash/0","path":3}]})",
   };
   for (const char* text : broken) {
     SCOPED_TRACE(text);
