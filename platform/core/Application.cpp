@@ -10,11 +10,16 @@ namespace platform {
 
 std::string_view NameOf(PlatformKind kind) noexcept {
   switch (kind) {
-    case PlatformKind::Linux: return "Linux";
-    case PlatformKind::Windows: return "Windows";
-    case PlatformKind::MacOS: return "MacOS";
-    case PlatformKind::Android: return "Android";
-    case PlatformKind::IPhone: return "IPhone";
+    case PlatformKind::Linux:
+      return "Linux";
+    case PlatformKind::Windows:
+      return "Windows";
+    case PlatformKind::MacOS:
+      return "MacOS";
+    case PlatformKind::Android:
+      return "Android";
+    case PlatformKind::IPhone:
+      return "IPhone";
   }
   return "";
 }

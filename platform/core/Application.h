@@ -8,7 +8,13 @@
 
 namespace platform {
 
-enum class PlatformKind : std::int32_t { Linux = 0, Windows = 1, MacOS = 2, Android = 3, IPhone = 4 };
+enum class PlatformKind : std::int32_t {
+  Linux = 0,
+  Windows = 1,
+  MacOS = 2,
+  Android = 3,
+  IPhone = 4
+};
 
 enum class LoadHookTime : std::int32_t { BeforeFirstScene = 0, AfterFirstScene = 1 };
 

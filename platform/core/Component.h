@@ -70,7 +70,9 @@ class Component : public Object {
 // The execution order of a component type: its static ExecutionOrder, else 0.
 template <class T>
 constexpr int ExecutionOrderOf() noexcept {
-  if constexpr (requires { { T::ExecutionOrder } -> std::convertible_to<int>; })
+  if constexpr (requires {
+                  { T::ExecutionOrder } -> std::convertible_to<int>;
+                })
     return T::ExecutionOrder;
   else
     return 0;

@@ -14,7 +14,8 @@ GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name, platform::Transform* parent) {
   Lifecycle::Scope scope;
-  GameObject& created = Lifecycle::Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+  GameObject& created =
+      Lifecycle::Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
   if (parent != nullptr) created._transform.SetParent(parent, false);
   return created;
 }

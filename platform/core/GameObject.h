@@ -72,7 +72,8 @@ class GameObject final : public Object {
     if (includeInactive || ActiveInHierarchy())
       if (T* own = GetComponent<T>()) return own;
     for (int i = 0; i < _transform.ChildCount(); ++i)
-      if (T* found = _transform.Child(i).GameObject().GetComponentInChildren<T>(includeInactive)) return found;
+      if (T* found = _transform.Child(i).GameObject().GetComponentInChildren<T>(includeInactive))
+        return found;
     return nullptr;
   }
 

@@ -27,9 +27,9 @@ bool Before(const Slot& a, const Slot& b) noexcept {
 
 struct State {
   std::vector<std::unique_ptr<GameObject>> Objects;  // creation order; null once gone
-  std::vector<Slot> Ordered;                          // pass order; null once gone
-  std::vector<Component*> Incoming;                   // attached since the last merge
-  std::vector<Ref<Object>> Doomed;                    // in the order asked
+  std::vector<Slot> Ordered;                         // pass order; null once gone
+  std::vector<Component*> Incoming;                  // attached since the last merge
+  std::vector<Ref<Object>> Doomed;                   // in the order asked
   std::uint64_t NextSequence = 1;
   int Scopes = 0;
   int Passes = 0;
@@ -44,14 +44,15 @@ State& S() {
   return state;
 }
 
-constexpr const char* HookNames[] = {"OnCreate", "OnEnable", "OnFirstFrame", "OnFrame",
-                                     "OnAfterFrame", "OnGui", "OnDisable", "OnDestroy",
-                                     "OnFocus", "OnPause", "OnQuit"};
+constexpr const char* HookNames[] = {"OnCreate",     "OnEnable", "OnFirstFrame", "OnFrame",
+                                     "OnAfterFrame", "OnGui",    "OnDisable",    "OnDestroy",
+                                     "OnFocus",      "OnPause",  "OnQuit"};
 
 void CollectTree(GameObject& root, std::vector<GameObject*>& into) {
   into.push_back(&root);
   const Transform& transform = root.Transform();
-  for (int i = 0; i < transform.ChildCount(); ++i) CollectTree(transform.Child(i).GameObject(), into);
+  for (int i = 0; i < transform.ChildCount(); ++i)
+    CollectTree(transform.Child(i).GameObject(), into);
 }
 
 }  // namespace
@@ -89,25 +90,47 @@ void Lifecycle::Settle() {
 void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
   try {
     switch (hook) {
-      case Hook::Create: component.OnCreate(); break;
-      case Hook::Enable: component.OnEnable(); break;
-      case Hook::FirstFrame: component.OnFirstFrame(); break;
-      case Hook::Frame: component.OnFrame(); break;
-      case Hook::AfterFrame: component.OnAfterFrame(); break;
-      case Hook::Gui: component.OnGui(); break;
-      case Hook::Disable: component.OnDisable(); break;
-      case Hook::Destroy: component.OnDestroy(); break;
-      case Hook::Focus: component.OnFocus(flag); break;
-      case Hook::Pause: component.OnPause(flag); break;
-      case Hook::Quit: component.OnQuit(); break;
+      case Hook::Create:
+        component.OnCreate();
+        break;
+      case Hook::Enable:
+        component.OnEnable();
+        break;
+      case Hook::FirstFrame:
+        component.OnFirstFrame();
+        break;
+      case Hook::Frame:
+        component.OnFrame();
+        break;
+      case Hook::AfterFrame:
+        component.OnAfterFrame();
+        break;
+      case Hook::Gui:
+        component.OnGui();
+        break;
+      case Hook::Disable:
+        component.OnDisable();
+        break;
+      case Hook::Destroy:
+        component.OnDestroy();
+        break;
+      case Hook::Focus:
+        component.OnFocus(flag);
+        break;
+      case Hook::Pause:
+        component.OnPause(flag);
+        break;
+      case Hook::Quit:
+        component.OnQuit();
+        break;
     }
   } catch (const std::exception& error) {
-    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" + component.Name() +
-                   "' threw: " + error.what(),
+    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" +
+                   component.Name() + "' threw: " + error.what(),
                &component);
   } catch (...) {
-    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" + component.Name() +
-                   "' threw something that is not an exception",
+    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" +
+                   component.Name() + "' threw something that is not an exception",
                &component);
   }
 }
@@ -218,7 +241,8 @@ void Lifecycle::DestroyNow(GameObject& object) {
 
   if (Transform* parent = object._transform._parent) {
     auto& siblings = parent->_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform), siblings.end());
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform),
+                   siblings.end());
     object._transform._parent = nullptr;
   }
   State& s = S();
@@ -237,8 +261,9 @@ void Lifecycle::DestroyNow(Component& component) {
   if (component._created) Invoke(component, Hook::Destroy);
   Forget(component);
   auto& siblings = component._owner->_components;
-  auto found = std::find_if(siblings.begin(), siblings.end(),
-                            [&](const std::unique_ptr<Component>& held) { return held.get() == &component; });
+  auto found = std::find_if(
+      siblings.begin(), siblings.end(),
+      [&](const std::unique_ptr<Component>& held) { return held.get() == &component; });
   if (found != siblings.end()) siblings.erase(found);
 }
 
@@ -258,7 +283,8 @@ void Lifecycle::MarkScene(bool includeOutliving) {
   const std::size_t count = s.Objects.size();
   for (std::size_t i = 0; i < count; ++i) {
     GameObject* object = s.Objects[i].get();
-    if (object == nullptr || object->Destroying() || object->_transform._parent != nullptr) continue;
+    if (object == nullptr || object->Destroying() || object->_transform._parent != nullptr)
+      continue;
     if (includeOutliving || object->_scene != 0) MarkDestroy(*object);
   }
 }
@@ -282,7 +308,8 @@ void Lifecycle::MergeIncoming() {
   if (s.Passes > 0 || s.Incoming.empty()) return;
   for (Component* component : s.Incoming) {
     if (component == nullptr) continue;
-    const Slot slot{.Order = component->_order, .Sequence = component->_sequence, .Live = component};
+    const Slot slot{
+        .Order = component->_order, .Sequence = component->_sequence, .Live = component};
     s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
   }
   s.Incoming.clear();
@@ -370,8 +397,9 @@ std::vector<Component*> Lifecycle::AllComponents(bool includeInactive) {
 }
 
 std::size_t Lifecycle::ObjectCount() noexcept {
-  return static_cast<std::size_t>(std::count_if(
-      S().Objects.begin(), S().Objects.end(), [](const std::unique_ptr<GameObject>& object) { return object != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(S().Objects.begin(), S().Objects.end(),
+                    [](const std::unique_ptr<GameObject>& object) { return object != nullptr; }));
 }
 
 void Lifecycle::Compact() {
@@ -379,7 +407,8 @@ void Lifecycle::Compact() {
   if (s.Passes > 0) return;
   MergeIncoming();
   std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
-  std::erase_if(s.Objects, [](const std::unique_ptr<GameObject>& object) { return object == nullptr; });
+  std::erase_if(s.Objects,
+                [](const std::unique_ptr<GameObject>& object) { return object == nullptr; });
   for (std::size_t i = 0; i < s.Objects.size(); ++i) s.Objects[i]->_index = i;
 }
 

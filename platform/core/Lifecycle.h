@@ -73,7 +73,19 @@ class Lifecycle {
   static void Reset();
 
  private:
-  enum class Hook : int { Create, Enable, FirstFrame, Frame, AfterFrame, Gui, Disable, Destroy, Focus, Pause, Quit };
+  enum class Hook : int {
+    Create,
+    Enable,
+    FirstFrame,
+    Frame,
+    AfterFrame,
+    Gui,
+    Disable,
+    Destroy,
+    Focus,
+    Pause,
+    Quit
+  };
   static void Invoke(Component& component, Hook hook, bool flag = false);
   static void RunPass(Hook hook);
   static void DestroyNow(GameObject& object);

@@ -50,11 +50,15 @@ void Write(LogLevel level, std::string message, const Object* context) {
 
 namespace Log {
 
-void Info(std::string message, const Object* context) { Write(LogLevel::Info, std::move(message), context); }
+void Info(std::string message, const Object* context) {
+  Write(LogLevel::Info, std::move(message), context);
+}
 void Warning(std::string message, const Object* context) {
   Write(LogLevel::Warning, std::move(message), context);
 }
-void Error(std::string message, const Object* context) { Write(LogLevel::Error, std::move(message), context); }
+void Error(std::string message, const Object* context) {
+  Write(LogLevel::Error, std::move(message), context);
+}
 
 Sink SetSink(Sink sink) {
   std::lock_guard guard(SinkLock());

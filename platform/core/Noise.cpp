@@ -15,9 +15,12 @@ namespace {
 const std::array<std::uint8_t, 512>& Permutation() {
   static const std::array<std::uint8_t, 512> table = [] {
     std::array<std::uint8_t, 256> shuffled{};
-    for (int i = 0; i < 256; ++i) shuffled[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+      shuffled[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     Random random(0x5045524C494Eull);
-    for (int i = 255; i > 0; --i) std::swap(shuffled[static_cast<std::size_t>(i)], shuffled[static_cast<std::size_t>(random.Range(0, i + 1))]);
+    for (int i = 255; i > 0; --i)
+      std::swap(shuffled[static_cast<std::size_t>(i)],
+                shuffled[static_cast<std::size_t>(random.Range(0, i + 1))]);
     std::array<std::uint8_t, 512> doubled{};
     for (std::size_t i = 0; i < 512; ++i) doubled[i] = shuffled[i & 255];
     return doubled;
@@ -30,14 +33,22 @@ const std::array<std::uint8_t, 512>& Permutation() {
 float Dot(std::uint8_t hash, float x, float y) noexcept {
   constexpr float d = 0.70710678f;
   switch (hash & 7) {
-    case 0: return x;
-    case 1: return -x;
-    case 2: return y;
-    case 3: return -y;
-    case 4: return d * (x + y);
-    case 5: return d * (x - y);
-    case 6: return d * (-x + y);
-    default: return d * (-x - y);
+    case 0:
+      return x;
+    case 1:
+      return -x;
+    case 2:
+      return y;
+    case 3:
+      return -y;
+    case 4:
+      return d * (x + y);
+    case 5:
+      return d * (x - y);
+    case 6:
+      return d * (-x + y);
+    default:
+      return d * (-x - y);
   }
 }
 
@@ -54,8 +65,10 @@ float Perlin(float x, float y) noexcept {
   const float fx = x - cellX;
   const float fy = y - cellY;
   // Wrapping the cell index keeps huge coordinates in the table.
-  const auto ix = static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(cellX, 256.0f) + 256.0f) & 255);
-  const auto iy = static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(cellY, 256.0f) + 256.0f) & 255);
+  const auto ix =
+      static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(cellX, 256.0f) + 256.0f) & 255);
+  const auto iy =
+      static_cast<std::size_t>(static_cast<std::int64_t>(std::fmod(cellY, 256.0f) + 256.0f) & 255);
   const auto& p = Permutation();
   const std::uint8_t a = p[p[ix] + iy];
   const std::uint8_t b = p[p[ix + 1] + iy];

@@ -4,6 +4,8 @@
 
 namespace platform::Objects {
 
-std::vector<Component*> AllComponents(bool includeInactive) { return Lifecycle::AllComponents(includeInactive); }
+std::vector<Component*> AllComponents(bool includeInactive) {
+  return Lifecycle::AllComponents(includeInactive);
+}
 
 }  // namespace platform::Objects

@@ -19,7 +19,9 @@ std::uint32_t Random::NextUInt() noexcept {
   return static_cast<std::uint32_t>((_state * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-float Random::Value() noexcept { return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() noexcept {
+  return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f);
+}
 
 float Random::Range(float min, float max) noexcept { return min + (max - min) * Value(); }
 

@@ -26,8 +26,8 @@ class Ref {
   }
   Ref(T& object) noexcept : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) noexcept : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+  noexcept : Ref(other.Get()) {}
 
   // The object, or nullptr once it has been destroyed.
   T* Get() const noexcept {
@@ -50,7 +50,8 @@ class Ref {
  private:
   T& Require() const {
     T* object = Get();
-    if (object == nullptr) throw DestroyedObjectError("The object behind this handle has been destroyed.");
+    if (object == nullptr)
+      throw DestroyedObjectError("The object behind this handle has been destroyed.");
     return *object;
   }
 

@@ -25,7 +25,8 @@ void RunHooks(const std::vector<std::function<void()>>& hooks, const char* when)
     } catch (const std::exception& error) {
       Log::Error(std::string("[Core] a load hook ") + when + " threw: " + error.what());
     } catch (...) {
-      Log::Error(std::string("[Core] a load hook ") + when + " threw something that is not an exception");
+      Log::Error(std::string("[Core] a load hook ") + when +
+                 " threw something that is not an exception");
     }
   }
 }

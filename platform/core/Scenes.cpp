@@ -65,7 +65,9 @@ void DropPending() noexcept { S().Pending.reset(); }
 
 namespace Scenes {
 
-void Register(std::string name, Builder build) { S().Builders.insert_or_assign(std::move(name), std::move(build)); }
+void Register(std::string name, Builder build) {
+  S().Builders.insert_or_assign(std::move(name), std::move(build));
+}
 
 bool Has(std::string_view name) { return S().Builders.find(name) != S().Builders.end(); }
 

@@ -39,7 +39,8 @@ Queues& Q() {
 std::atomic<int> frames{0};
 
 double Now(DelayClock clock) noexcept {
-  return clock == DelayClock::Scaled ? static_cast<double>(Time::ScaledTime()) : static_cast<double>(Time::UnscaledTime());
+  return clock == DelayClock::Scaled ? static_cast<double>(Time::ScaledTime())
+                                     : static_cast<double>(Time::UnscaledTime());
 }
 
 Item Make(Work work, Ref<Object> owner) {
@@ -97,11 +98,13 @@ void RunFrameWork() {
   {
     std::lock_guard guard(Q().Lock);
     std::vector<Item> waiting;
-    for (Item& item : Q().Next) (item.QueuedInFrame < frame ? due : waiting).push_back(std::move(item));
+    for (Item& item : Q().Next)
+      (item.QueuedInFrame < frame ? due : waiting).push_back(std::move(item));
     Q().Next = std::move(waiting);
     waiting.clear();
     for (Item& item : Q().Delayed)
-      (item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt ? due : waiting).push_back(std::move(item));
+      (item.QueuedInFrame < frame && Now(item.Clock) >= item.DueAt ? due : waiting)
+          .push_back(std::move(item));
     Q().Delayed = std::move(waiting);
   }
   for (Item& item : due) RunOne(item);
@@ -125,4 +128,3 @@ void Reset() {
 }
 
 }  // namespace platform::Scheduler
-

@@ -28,7 +28,10 @@ int Height() noexcept { return D().Height; }
 
 Rect SafeArea() noexcept {
   if (D().Safe) return *D().Safe;
-  return Rect{.X = 0.0f, .Y = 0.0f, .Width = static_cast<float>(D().Width), .Height = static_cast<float>(D().Height)};
+  return Rect{.X = 0.0f,
+              .Y = 0.0f,
+              .Width = static_cast<float>(D().Width),
+              .Height = static_cast<float>(D().Height)};
 }
 
 std::span<const Rect> Cutouts() noexcept { return D().Cutouts; }

@@ -35,8 +35,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return next;
 }
 
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
-                   float maxSpeed) noexcept {
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                   float deltaTime, float maxSpeed) noexcept {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;

@@ -13,7 +13,7 @@ inline constexpr float NoSpeedLimit = std::numeric_limits<float>::infinity();
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = NoSpeedLimit) noexcept;
 
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
-                   float maxSpeed = NoSpeedLimit) noexcept;
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                   float deltaTime, float maxSpeed = NoSpeedLimit) noexcept;
 
 }  // namespace platform

@@ -40,7 +40,8 @@ float TimeScale() noexcept { return C().Scale; }
 
 void SetTimeScale(float scale) {
   if (!(scale >= 0.0f) || !std::isfinite(scale))
-    throw ArgumentError("The time scale must be a finite number of at least 0, not " + std::to_string(scale) + ".");
+    throw ArgumentError("The time scale must be a finite number of at least 0, not " +
+                        std::to_string(scale) + ".");
   C().Scale = scale;
 }
 
@@ -55,7 +56,8 @@ void SetCaptureRate(int framesPerSecond) {
 
 void BeginFrame(double realDeltaSeconds) noexcept {
   Clocks& c = C();
-  const double real = std::isfinite(realDeltaSeconds) && realDeltaSeconds > 0.0 ? realDeltaSeconds : 0.0;
+  const double real =
+      std::isfinite(realDeltaSeconds) && realDeltaSeconds > 0.0 ? realDeltaSeconds : 0.0;
   const double unscaled = c.CaptureRate > 0 ? 1.0 / c.CaptureRate : real;
   c.Real += real;
   c.UnscaledDelta = static_cast<float>(unscaled);

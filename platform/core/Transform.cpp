@@ -23,7 +23,9 @@ Matrix4 Transform::LocalToWorld() const {
 
 Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
-Vector3 Transform::TransformPoint(Vector3 point) const { return Vector3(LocalToWorld() * Vector4(point, 1.0f)); }
+Vector3 Transform::TransformPoint(Vector3 point) const {
+  return Vector3(LocalToWorld() * Vector4(point, 1.0f));
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 point) const {
   return Vector3(WorldToLocal() * Vector4(point, 1.0f));
@@ -81,7 +83,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     SetPosition(position);
     SetRotation(rotation);
     const Vector3 above = parent != nullptr ? parent->LossyScale() : Vector3(1.0f);
-    _localScale = Vector3(above.x != 0.0f ? scale.x / above.x : scale.x, above.y != 0.0f ? scale.y / above.y : scale.y,
+    _localScale = Vector3(above.x != 0.0f ? scale.x / above.x : scale.x,
+                          above.y != 0.0f ? scale.y / above.y : scale.y,
                           above.z != 0.0f ? scale.z / above.z : scale.z);
   }
   Lifecycle::RefreshTree(*_owner);
@@ -105,7 +108,8 @@ Transform* Transform::Find(std::string_view path) const {
   while (!path.empty()) {
     const std::size_t cut = path.find('/');
     const std::string_view name = path.substr(0, cut);
-    auto match = std::find_if(level->begin(), level->end(), [&](const Transform* child) { return child->Name() == name; });
+    auto match = std::find_if(level->begin(), level->end(),
+                              [&](const Transform* child) { return child->Name() == name; });
     if (match == level->end()) return nullptr;
     found = *match;
     level = &found->_children;

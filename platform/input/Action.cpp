@@ -14,9 +14,11 @@
 
 namespace platform {
 
-Action::CompositeBuilder& Action::CompositeBuilder::With(std::string part, std::string path, std::string id) {
+Action::CompositeBuilder& Action::CompositeBuilder::With(std::string part, std::string path,
+                                                         std::string id) {
   Action& action = *_action;
-  if (id.empty()) id = action._map->Name() + "/" + action._name + "/" + std::to_string(action._bindings.size());
+  if (id.empty())
+    id = action._map->Name() + "/" + action._name + "/" + std::to_string(action._bindings.size());
   Binding& added = action._bindings.emplace_back();
   added.Id = std::move(id);
   added.Name = std::move(part);
@@ -26,7 +28,8 @@ Action::CompositeBuilder& Action::CompositeBuilder::With(std::string part, std::
   return *this;
 }
 
-Action::Action(ActionMap& map, std::string name, ActionType type) : _map(&map), _name(std::move(name)), _type(type) {}
+Action::Action(ActionMap& map, std::string name, ActionType type)
+    : _map(&map), _name(std::move(name)), _type(type) {}
 
 Action::Action(const Action& other, ActionMap& map)
     : _map(&map), _name(other._name), _type(other._type), _bindings(other._bindings) {}
@@ -81,7 +84,8 @@ void Action::RemoveAllBindingOverrides() {
   for (int i = 0; i < static_cast<int>(_bindings.size()); ++i) RemoveBindingOverride(i);
 }
 
-void Action::SetOverrides(int index, std::optional<std::string> path, std::optional<std::string> interactions,
+void Action::SetOverrides(int index, std::optional<std::string> path,
+                          std::optional<std::string> interactions,
                           std::optional<std::string> processors) {
   CheckIndex(index);
   Binding& binding = _bindings[static_cast<std::size_t>(index)];
@@ -95,7 +99,8 @@ std::string Action::BindingDisplayString(int index) const {
   const Binding& binding = BindingAt(index);
   if (!binding.IsComposite) return ControlPath::DisplayName(binding.EffectivePath());
   std::string joined;
-  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < _bindings.size() && _bindings[i].IsPartOfComposite; ++i) {
+  for (std::size_t i = static_cast<std::size_t>(index) + 1;
+       i < _bindings.size() && _bindings[i].IsPartOfComposite; ++i) {
     const std::string part = ControlPath::DisplayName(_bindings[i].EffectivePath());
     if (part.empty()) continue;
     if (!joined.empty()) joined += "/";
@@ -108,7 +113,8 @@ const std::vector<const Control*>& Action::Resolved(std::size_t index) const {
   if (_resolvedRevision != InputState::Revision() || _resolved.size() != _bindings.size()) {
     _resolved.assign(_bindings.size(), {});
     for (std::size_t i = 0; i < _bindings.size(); ++i)
-      if (!_bindings[i].IsComposite) ControlPath::Resolve(_bindings[i].EffectivePath(), _resolved[i]);
+      if (!_bindings[i].IsComposite)
+        ControlPath::Resolve(_bindings[i].EffectivePath(), _resolved[i]);
     _resolvedRevision = InputState::Revision();
   }
   return _resolved[index];
@@ -121,10 +127,14 @@ Vector2 Action::Composite(std::size_t index, bool previous) const {
     for (const Control* control : Resolved(i))
       strongest = std::max(strongest, previous ? control->PreviousValue() : control->Value());
     const std::string& part = _bindings[i].Name;
-    if (ControlPath::EqualsIgnoringCase(part, "up")) up = std::max(up, strongest);
-    else if (ControlPath::EqualsIgnoringCase(part, "down")) down = std::max(down, strongest);
-    else if (ControlPath::EqualsIgnoringCase(part, "left")) left = std::max(left, strongest);
-    else if (ControlPath::EqualsIgnoringCase(part, "right")) right = std::max(right, strongest);
+    if (ControlPath::EqualsIgnoringCase(part, "up"))
+      up = std::max(up, strongest);
+    else if (ControlPath::EqualsIgnoringCase(part, "down"))
+      down = std::max(down, strongest);
+    else if (ControlPath::EqualsIgnoringCase(part, "left"))
+      left = std::max(left, strongest);
+    else if (ControlPath::EqualsIgnoringCase(part, "right"))
+      right = std::max(right, strongest);
   }
   const Vector2 value(right - left, up - down);
   const float length = glm::length(value);
@@ -188,7 +198,8 @@ Vector2 Action::ReadVector2() const {
   const Control* latest = nullptr;
   for (std::size_t i = 0; i < _bindings.size(); ++i)
     for (const Control* control : Resolved(i))
-      if (control->Kind() == ControlKind::Vector && (latest == nullptr || control->ChangedAt() > latest->ChangedAt()))
+      if (control->Kind() == ControlKind::Vector &&
+          (latest == nullptr || control->ChangedAt() > latest->ChangedAt()))
         latest = control;
   return latest != nullptr ? latest->Vector() : Vector2(0.0f);
 }

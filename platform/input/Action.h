@@ -58,8 +58,8 @@ class Action {
   void RemoveBindingOverride(int index);
   void RemoveAllBindingOverrides();
   // Replaces every override of the binding at once (for loading).
-  void SetOverrides(int index, std::optional<std::string> path, std::optional<std::string> interactions,
-                    std::optional<std::string> processors);
+  void SetOverrides(int index, std::optional<std::string> path,
+                    std::optional<std::string> interactions, std::optional<std::string> processors);
 
   // The control's display name ("Space"); for a composite its parts joined
   // by "/"; empty for an empty path.

@@ -23,7 +23,8 @@ std::string TextField(const Json& record, const char* key, std::size_t index) {
   const auto found = record.find(key);
   if (found == record.end()) return {};
   if (!found->is_string())
-    throw FormatError("binding override " + std::to_string(index) + ": \"" + key + "\" is not a text");
+    throw FormatError("binding override " + std::to_string(index) + ": \"" + key +
+                      "\" is not a text");
   return found->get<std::string>();
 }
 
@@ -67,7 +68,8 @@ void ActionAsset::LoadBindingOverridesFromJson(std::string_view json) {
   const Json& records = document["bindings"];
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Json& record = records[i];
-    if (!record.is_object()) throw FormatError("binding override " + std::to_string(i) + " is not an object");
+    if (!record.is_object())
+      throw FormatError("binding override " + std::to_string(i) + " is not an object");
     const std::string actionPath = TextField(record, "action", i);
     const std::string id = TextField(record, "id", i);
     Pending change{.Target = nullptr,
@@ -92,8 +94,8 @@ void ActionAsset::LoadBindingOverridesFromJson(std::string_view json) {
     if (change.Target != nullptr) pending.push_back(std::move(change));
   }
   for (Pending& change : pending)
-    change.Target->SetOverrides(change.Index, std::move(change.Path), std::move(change.Interactions),
-                                std::move(change.Processors));
+    change.Target->SetOverrides(change.Index, std::move(change.Path),
+                                std::move(change.Interactions), std::move(change.Processors));
 }
 
 }  // namespace platform

@@ -8,12 +8,14 @@ namespace platform {
 
 ActionMap::ActionMap(const ActionMap& other) : _name(other._name) {
   _actions.reserve(other._actions.size());
-  for (const auto& action : other._actions) _actions.push_back(std::make_unique<Action>(*action, *this));
+  for (const auto& action : other._actions)
+    _actions.push_back(std::make_unique<Action>(*action, *this));
 }
 
 Action& ActionMap::AddAction(std::string name, ActionType type) {
   for (const auto& action : _actions)
-    if (action->Name() == name) throw ArgumentError("The map '" + _name + "' already has an action '" + name + "'.");
+    if (action->Name() == name)
+      throw ArgumentError("The map '" + _name + "' already has an action '" + name + "'.");
   return *_actions.emplace_back(std::make_unique<Action>(*this, std::move(name), type));
 }
 

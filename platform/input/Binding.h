@@ -25,7 +25,8 @@ struct Binding {
 
   const std::string& EffectivePath() const noexcept { return OverridePath ? *OverridePath : Path; }
   bool HasOverride() const noexcept {
-    return OverridePath.has_value() || OverrideInteractions.has_value() || OverrideProcessors.has_value();
+    return OverridePath.has_value() || OverrideInteractions.has_value() ||
+           OverrideProcessors.has_value();
   }
 };
 

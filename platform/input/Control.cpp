@@ -6,7 +6,8 @@
 
 namespace platform {
 
-Control::Control(platform::Device& device, std::string name, std::string displayName, ControlKind kind)
+Control::Control(platform::Device& device, std::string name, std::string displayName,
+                 ControlKind kind)
     : _device(&device),
       _name(std::move(name)),
       _displayName(std::move(displayName)),

@@ -30,14 +30,16 @@ Parts Split(std::string_view path) noexcept {
 }
 
 bool LayoutMatches(std::string_view layout, const Device& device) noexcept {
-  return EqualsIgnoringCase(layout, device.Layout()) || (EqualsIgnoringCase(layout, "Pointer") && device.IsPointer());
+  return EqualsIgnoringCase(layout, device.Layout()) ||
+         (EqualsIgnoringCase(layout, "Pointer") && device.IsPointer());
 }
 
 }  // namespace
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) noexcept {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -53,7 +55,8 @@ void Resolve(std::string_view path, std::vector<const Control*>& into) {
   for (const Device* device : InputSystem::Devices()) {
     if (!LayoutMatches(parts.Layout, *device)) continue;
     for (const Control& control : device->Controls())
-      if (parts.Control.empty() || EqualsIgnoringCase(parts.Control, control.Name())) into.push_back(&control);
+      if (parts.Control.empty() || EqualsIgnoringCase(parts.Control, control.Name()))
+        into.push_back(&control);
   }
 }
 

@@ -24,7 +24,9 @@ class Device {
 
   DeviceKind Kind() const noexcept { return _kind; }
   const std::string& Layout() const noexcept { return _layout; }
-  bool IsPointer() const noexcept { return _kind == DeviceKind::Mouse || _kind == DeviceKind::Touchscreen; }
+  bool IsPointer() const noexcept {
+    return _kind == DeviceKind::Mouse || _kind == DeviceKind::Touchscreen;
+  }
 
   const std::deque<Control>& Controls() const noexcept { return _controls; }
   // The control with that name (any letter case), or nullptr.

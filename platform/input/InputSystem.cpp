@@ -30,9 +30,11 @@ void Apply(InputState& s, const InputEvent& event) {
     case InputEvent::Type::MouseButton:
       s.Mice.SetButton(event.Button, event.Down, update);
       s.LastPointer = &s.Mice;
-      if (s.SimulateTouch && event.Button == MouseButton::Left && event.Down != s.SimulatedTouchDown) {
+      if (s.SimulateTouch && event.Button == MouseButton::Left &&
+          event.Down != s.SimulatedTouchDown) {
         s.SimulatedTouchDown = event.Down;
-        s.Touches.Apply(TouchSimulation::TouchId, event.Down ? TouchPhase::Began : TouchPhase::Ended,
+        s.Touches.Apply(TouchSimulation::TouchId,
+                        event.Down ? TouchPhase::Began : TouchPhase::Ended,
                         s.Mice.Position().Vector(), Time::RealTime(), update);
         s.LastPointer = &s.Touches;
       }
@@ -41,7 +43,8 @@ void Apply(InputState& s, const InputEvent& event) {
       s.Mice.MoveTo(event.Position, update);
       s.LastPointer = &s.Mice;
       if (s.SimulatedTouchDown) {
-        s.Touches.Apply(TouchSimulation::TouchId, TouchPhase::Moved, event.Position, Time::RealTime(), update);
+        s.Touches.Apply(TouchSimulation::TouchId, TouchPhase::Moved, event.Position,
+                        Time::RealTime(), update);
         s.LastPointer = &s.Touches;
       }
       break;
@@ -121,7 +124,8 @@ void Update() {
   // A rebind's callbacks may end other rebinds, or its own.
   const std::vector<RebindOperation*> running = s.Rebinds;
   for (RebindOperation* operation : running)
-    if (std::find(s.Rebinds.begin(), s.Rebinds.end(), operation) != s.Rebinds.end()) operation->Poll();
+    if (std::find(s.Rebinds.begin(), s.Rebinds.end(), operation) != s.Rebinds.end())
+      operation->Poll();
 }
 
 std::uint64_t UpdateCount() noexcept { return InputState::Get().Updates; }

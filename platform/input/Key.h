@@ -102,6 +102,13 @@ std::string_view DisplayNameOf(Key key) noexcept;
 
 enum class MouseButton : std::int32_t { Left = 0, Right = 1, Middle = 2, Forward = 3, Back = 4 };
 
-enum class TouchPhase : std::int32_t { None = 0, Began = 1, Moved = 2, Stationary = 3, Ended = 4, Canceled = 5 };
+enum class TouchPhase : std::int32_t {
+  None = 0,
+  Began = 1,
+  Moved = 2,
+  Stationary = 3,
+  Ended = 4,
+  Canceled = 5
+};
 
 }  // namespace platform

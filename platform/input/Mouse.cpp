@@ -20,7 +20,8 @@ Mouse::Mouse() : Pointer(DeviceKind::Mouse, "Mouse") {
 
 const Control& Mouse::Button(MouseButton button) const {
   const auto index = static_cast<int>(button);
-  if (index < 0 || index > 4) throw ArgumentError("There is no mouse button " + std::to_string(index) + ".");
+  if (index < 0 || index > 4)
+    throw ArgumentError("There is no mouse button " + std::to_string(index) + ".");
   return *_buttons[index];
 }
 

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-RebindOperation::RebindOperation(Action& action, int bindingIndex) : _action(&action), _index(bindingIndex) {
+RebindOperation::RebindOperation(Action& action, int bindingIndex)
+    : _action(&action), _index(bindingIndex) {
   action.BindingAt(bindingIndex);  // checks the index
 }
 
@@ -69,9 +70,9 @@ void RebindOperation::Cancel() {
 
 bool RebindOperation::Candidate(const Control& control) const {
   if (!control.IsButton()) return false;
-  if (!_include.empty() && std::none_of(_include.begin(), _include.end(), [&](const std::string& path) {
-        return ControlPath::Matches(path, control);
-      }))
+  if (!_include.empty() &&
+      std::none_of(_include.begin(), _include.end(),
+                   [&](const std::string& path) { return ControlPath::Matches(path, control); }))
     return false;
   return std::none_of(_exclude.begin(), _exclude.end(),
                       [&](const std::string& path) { return ControlPath::Matches(path, control); });

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Touchscreen::Touchscreen() : Pointer(DeviceKind::Touchscreen, "Touchscreen") { AddPointerControls(); }
+Touchscreen::Touchscreen() : Pointer(DeviceKind::Touchscreen, "Touchscreen") {
+  AddPointerControls();
+}
 
 const Touch* Touchscreen::FindTouch(int id) const noexcept {
   for (const Touch& touch : _touches)
@@ -25,7 +27,8 @@ void Touchscreen::BeginUpdate() noexcept {
   }
 }
 
-void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now, std::uint64_t update) {
+void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now,
+                        std::uint64_t update) {
   const auto down = [](const Touch& t) { return t.Down(); };
   const auto before = std::find_if(_touches.begin(), _touches.end(), down);
   const bool wasPrimary = before != _touches.end() && before->Id == id;
@@ -39,7 +42,8 @@ void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now, 
                              .Delta = Vector2(0.0f),
                              .StartTime = now});
   } else {
-    auto touch = std::find_if(_touches.begin(), _touches.end(), [&](const Touch& t) { return t.Id == id && t.Down(); });
+    auto touch = std::find_if(_touches.begin(), _touches.end(),
+                              [&](const Touch& t) { return t.Id == id && t.Down(); });
     if (touch == _touches.end() || phase == TouchPhase::None) return;
     moved = position - touch->Position;
     touch->Delta += moved;

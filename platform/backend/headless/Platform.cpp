@@ -53,10 +53,18 @@ void Platform::MouseMove(Vector2 position) { InputSystem::QueueMouseMove(positio
 void Platform::MouseDown(MouseButton button) { InputSystem::QueueMouseButton(button, true); }
 void Platform::MouseUp(MouseButton button) { InputSystem::QueueMouseButton(button, false); }
 void Platform::Wheel(Vector2 delta) { InputSystem::QueueWheel(delta); }
-void Platform::TouchBegin(int id, Vector2 position) { InputSystem::QueueTouch(id, TouchPhase::Began, position); }
-void Platform::TouchMove(int id, Vector2 position) { InputSystem::QueueTouch(id, TouchPhase::Moved, position); }
-void Platform::TouchEnd(int id, Vector2 position) { InputSystem::QueueTouch(id, TouchPhase::Ended, position); }
-void Platform::TouchCancel(int id, Vector2 position) { InputSystem::QueueTouch(id, TouchPhase::Canceled, position); }
+void Platform::TouchBegin(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Began, position);
+}
+void Platform::TouchMove(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Moved, position);
+}
+void Platform::TouchEnd(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Ended, position);
+}
+void Platform::TouchCancel(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Canceled, position);
+}
 
 void Platform::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
 void Platform::SetPlatformKind(PlatformKind kind) noexcept { Application::SetKind(kind); }

@@ -33,7 +33,8 @@ TEST(HeadlessPlatform, TheScreenIsWhateverTheTestSetsAndAFreshPlatformForgetsIt)
     EXPECT_TRUE(Screen::Cutouts().empty());
 
     platform.SetScreenSize(2400, 1080);
-    EXPECT_EQ(Screen::SafeArea(), (Rect{0.0f, 0.0f, 2400.0f, 1080.0f})) << "an unset safe area follows the screen";
+    EXPECT_EQ(Screen::SafeArea(), (Rect{0.0f, 0.0f, 2400.0f, 1080.0f}))
+        << "an unset safe area follows the screen";
     platform.SetSafeArea(Rect{96.0f, 0.0f, 2208.0f, 1048.0f});
     platform.SetCutouts({Rect{0.0f, 480.0f, 80.0f, 120.0f}});
     platform.SetPlatformKind(PlatformKind::Android);
@@ -108,7 +109,8 @@ TEST(HeadlessPlatform, EndingThePlatformQuitsTheApplication) {
     platform.Step(0.016);
     Probe::TakeJournal();
   }
-  EXPECT_EQ(Probe::TakeJournal(), (std::vector<std::string>{"Last.quit", "Last.disable", "Last.destroy"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (std::vector<std::string>{"Last.quit", "Last.disable", "Last.destroy"}));
 }
 
 }  // namespace

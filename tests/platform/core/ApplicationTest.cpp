@@ -25,7 +25,8 @@ TEST(Application, FocusAndPauseNoticesReachLiveComponentsOnly) {
   platform.SetPaused(true);
   platform.SetPaused(false);
   platform.SetFocus(true);
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Awake.unfocus", "Awake.pause", "Awake.resume", "Awake.focus"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Awake.unfocus", "Awake.pause", "Awake.resume", "Awake.focus"}));
   EXPECT_TRUE(Application::Focused());
   EXPECT_FALSE(Application::Paused());
 }
@@ -43,9 +44,9 @@ TEST(Application, QuittingFromAHookFinishesTheFrameThenEndsEverything) {
 
   platform.Step(0.016f);
   EXPECT_EQ(Probe::TakeJournal(),
-            (Hooks{"Quitter.first", "Other.first", "Quitter.frame", "Other.frame", "Quitter.after", "Other.after",
-                   "Quitter.gui", "Other.gui", "Quitter.quit", "Other.quit", "Quitter.disable", "Quitter.destroy",
-                   "Other.disable", "Other.destroy"}));
+            (Hooks{"Quitter.first", "Other.first", "Quitter.frame", "Other.frame", "Quitter.after",
+                   "Other.after", "Quitter.gui", "Other.gui", "Quitter.quit", "Other.quit",
+                   "Quitter.disable", "Quitter.destroy", "Other.disable", "Other.destroy"}));
   EXPECT_FALSE(Application::Playing());
   EXPECT_TRUE(Objects::FindAll<Probe>(true).empty());
 

@@ -36,7 +36,8 @@ TEST(ExecutionOrder, ATypeOrderedBeforeAnotherRunsItsHooksFirstWhateverTheCreati
   std::vector<std::string> frames;
   for (const std::string& line : Probe::TakeJournal())
     if (line.ends_with(".frame")) frames.push_back(line);
-  EXPECT_EQ(frames, (std::vector<std::string>{"E1.frame", "E2.frame", "P1.frame", "L1.frame", "L2.frame"}));
+  EXPECT_EQ(frames,
+            (std::vector<std::string>{"E1.frame", "E2.frame", "P1.frame", "L1.frame", "L2.frame"}));
 }
 
 TEST(ExecutionOrder, CreationHooksOfASceneFollowTheOrderToo) {
@@ -47,7 +48,8 @@ TEST(ExecutionOrder, CreationHooksOfASceneFollowTheOrderToo) {
   });
   Probe::TakeJournal();
   platform.Start("Hub");
-  EXPECT_EQ(Probe::TakeJournal(), (std::vector<std::string>{"Early.create", "Early.enable", "Late.create", "Late.enable"}));
+  EXPECT_EQ(Probe::TakeJournal(), (std::vector<std::string>{"Early.create", "Early.enable",
+                                                            "Late.create", "Late.enable"}));
 }
 
 }  // namespace

@@ -52,20 +52,21 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesThatCreateDisableAndDestroyFrom
   };
   const Row rows[] = {
       {"made before the first frame",
-       {"A.create", "A.enable", "B.create", "B.enable", "C.create", "C.enable", "F.create", "F.enable", "G.create",
-        "G.enable"}},
+       {"A.create", "A.enable", "B.create", "B.enable", "C.create", "C.enable", "F.create",
+        "F.enable", "G.create", "G.enable"}},
       // B (and its child F) is marked in A's frame hook: it runs no hook for
       // the rest of the frame and goes at its end, its whole tree disabled
       // before any of it is destroyed; G, destroyed from B's destroy hook,
       // goes right after. D runs nothing but its creation until frame 2.
       {"frame 1",
-       {"A.first", "B.first", "C.first", "F.first", "G.first", "A.frame", "D.create", "D.enable", "C.disable",
-        "G.frame", "A.after", "G.after", "A.gui", "G.gui", "B.disable", "F.disable", "B.destroy", "F.destroy",
-        "G.disable", "G.destroy"}},
+       {"A.first",   "B.first",   "C.first",   "F.first",   "G.first",   "A.frame",  "D.create",
+        "D.enable",  "C.disable", "G.frame",   "A.after",   "G.after",   "A.gui",    "G.gui",
+        "B.disable", "F.disable", "B.destroy", "F.destroy", "G.disable", "G.destroy"}},
       // C comes back inside D's frame hook, after its own place in the frame
       // pass, so its next hook is the after-frame one.
       {"frame 2",
-       {"D.first", "A.frame", "D.frame", "C.enable", "A.after", "C.after", "D.after", "A.gui", "C.gui", "D.gui"}},
+       {"D.first", "A.frame", "D.frame", "C.enable", "A.after", "C.after", "D.after", "A.gui",
+        "C.gui", "D.gui"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Step);
@@ -93,7 +94,8 @@ TEST_F(LifecycleTest, ADestroyedObjectKeepsItsHandleUntilTheFrameEndsButHearsNoH
     EXPECT_TRUE(handle->Destroying());
   };
   _platform.Step(0.016f);
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"First.frame", "First.after", "First.gui", "Second.disable", "Second.destroy"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"First.frame", "First.after", "First.gui", "Second.disable", "Second.destroy"}));
   EXPECT_FALSE(handle);
   // The object stays; only the component went.
   EXPECT_EQ(first.GameObject().Components().size(), 1u);
@@ -117,9 +119,9 @@ TEST_F(LifecycleTest, ActivationDrivesCreateEnableAndDisableDownTheTree) {
   parent.SetActive(true);
   _platform.Step(0.016f);
   // Activation walks the tree parent first; passes go by creation.
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Sleeper.enable", "Child.enable", "Child.first", "Sleeper.first",
-                                         "Child.frame", "Sleeper.frame", "Child.after", "Sleeper.after", "Child.gui",
-                                         "Sleeper.gui"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Sleeper.enable", "Child.enable", "Child.first", "Sleeper.first", "Child.frame",
+                   "Sleeper.frame", "Child.after", "Sleeper.after", "Child.gui", "Sleeper.gui"}));
 }
 
 TEST_F(LifecycleTest, AComponentThatDisablesItselfOnCreationIsNeverEnabledButIsStillDestroyed) {
@@ -152,7 +154,8 @@ TEST_F(LifecycleTest, OutsidePlayDestructionIsImmediateExceptInsideAHook) {
   Probe::TakeJournal();
   holder.SetActive(true);
   EXPECT_FALSE(holderHandle);
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Self.create", "Self.enable", "Self.disable", "Self.destroy"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Self.create", "Self.enable", "Self.disable", "Self.destroy"}));
 }
 
 TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSameFrame) {
@@ -161,8 +164,9 @@ TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSame
   maker.Scripts["first"] = [&] { maker.GameObject().AddComponent<Probe>("Made"); };
   Probe::TakeJournal();
   _platform.Step(0.016f);
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Maker.first", "Made.create", "Made.enable", "Made.first", "Maker.frame",
-                                         "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Maker.first", "Made.create", "Made.enable", "Made.first", "Maker.frame",
+                   "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
 }
 
 TEST_F(LifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
@@ -173,7 +177,8 @@ TEST_F(LifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
   faulty.Scripts["frame"] = [] { throw std::runtime_error("boom"); };
   Probe::TakeJournal();
   _platform.Step(0.016f);
-  EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"[Core] OnFrame of 'Faulty' threw: boom"}));
+  EXPECT_EQ(log.Messages(LogLevel::Error),
+            (std::vector<std::string>{"[Core] OnFrame of 'Faulty' threw: boom"}));
   ASSERT_EQ(log.Entries.size(), 1u);
   EXPECT_EQ(log.Entries[0].Context, "Faulty");
   EXPECT_EQ(log.Entries[0].Area(), "Core");

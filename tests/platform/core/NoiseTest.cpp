@@ -13,7 +13,8 @@ TEST(Noise, PerlinStaysWithinZeroToOneEverywhere) {
   float highest = 0.0f;
   for (int i = -600; i <= 600; ++i)
     for (int j = -600; j <= 600; j += 7) {
-      const float value = Noise::Perlin(static_cast<float>(i) * 0.37f, static_cast<float>(j) * 0.53f + 0.25f);
+      const float value =
+          Noise::Perlin(static_cast<float>(i) * 0.37f, static_cast<float>(j) * 0.53f + 0.25f);
       lowest = std::min(lowest, value);
       highest = std::max(highest, value);
     }
@@ -35,8 +36,10 @@ TEST(Noise, PerlinIsContinuousAndHalfAtWholeNumbers) {
   for (int i = 0; i < 20000; ++i) {
     const float x = -10.0f + static_cast<float>(i) * step;
     const float y = 3.3f + static_cast<float>(i) * step * 0.5f;
-    largestJump = std::max(largestJump, std::fabs(Noise::Perlin(x + step, y) - Noise::Perlin(x, y)));
-    largestJump = std::max(largestJump, std::fabs(Noise::Perlin(x, y + step) - Noise::Perlin(x, y)));
+    largestJump =
+        std::max(largestJump, std::fabs(Noise::Perlin(x + step, y) - Noise::Perlin(x, y)));
+    largestJump =
+        std::max(largestJump, std::fabs(Noise::Perlin(x, y + step) - Noise::Perlin(x, y)));
   }
   // The gradient of the noise is bounded, so a tiny step makes a tiny change,
   // across cell edges too.

@@ -44,7 +44,8 @@ class Probe : public Component {
  private:
   void Note(const std::string& hook) {
     Journal().push_back(Tag + "." + hook);
-    if (auto script = Scripts.find(hook); script != Scripts.end() && script->second) script->second();
+    if (auto script = Scripts.find(hook); script != Scripts.end() && script->second)
+      script->second();
   }
 };
 

@@ -39,8 +39,9 @@ class ScenesTest : public testing::Test {
 
 TEST_F(ScenesTest, ObjectsMarkedToOutliveALoadSurviveItAndTheRestDoNot) {
   _platform.Start("Hub");
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Keeper.create", "Keeper.enable", "KeeperChild.create",
-                                         "KeeperChild.enable", "HubRunner.create", "HubRunner.enable"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Keeper.create", "Keeper.enable", "KeeperChild.create", "KeeperChild.enable",
+                   "HubRunner.create", "HubRunner.enable"}));
   EXPECT_EQ(Scenes::ActiveName(), "Hub");
   const Ref<Probe> hubRunner = Objects::FindAll<Probe>()[2];
   ASSERT_EQ(hubRunner->Tag, "HubRunner");
@@ -53,7 +54,8 @@ TEST_F(ScenesTest, ObjectsMarkedToOutliveALoadSurviveItAndTheRestDoNot) {
   _platform.Step(0.016f);
   const Hooks journal = Probe::TakeJournal();
   const Hooks tail(journal.end() - 4, journal.end());
-  EXPECT_EQ(tail, (Hooks{"HubRunner.disable", "HubRunner.destroy", "RoomRunner.create", "RoomRunner.enable"}));
+  EXPECT_EQ(tail, (Hooks{"HubRunner.disable", "HubRunner.destroy", "RoomRunner.create",
+                         "RoomRunner.enable"}));
   EXPECT_EQ(Scenes::ActiveName(), "DungeonRoom");
   EXPECT_TRUE(Keeper);
   EXPECT_TRUE(Keeper->GameObject().OutlivesLoads());
@@ -80,8 +82,8 @@ TEST_F(ScenesTest, ALoadAskedInsideAHookWaitsForTheEndOfTheFrame) {
   const Hooks journal = Probe::TakeJournal();
   // Its own frame's later passes still run before it goes.
   EXPECT_EQ(Hooks(journal.begin(), journal.begin() + 6),
-            (Hooks{"RoomRunner.first", "RoomRunner.frame", "RoomRunner.after", "RoomRunner.gui", "RoomRunner.disable",
-                   "RoomRunner.destroy"}));
+            (Hooks{"RoomRunner.first", "RoomRunner.frame", "RoomRunner.after", "RoomRunner.gui",
+                   "RoomRunner.disable", "RoomRunner.destroy"}));
   EXPECT_EQ(Scenes::ActiveName(), "Hub");
 }
 
@@ -97,11 +99,14 @@ TEST_F(ScenesTest, CreationHooksWaitForTheBuilderSoItsSettingsAreInPlace) {
 }
 
 TEST_F(ScenesTest, LoadHooksRunOnceAroundTheFirstScene) {
-  Application::AddLoadHook(LoadHookTime::AfterFirstScene, [] { Probe::Journal().push_back("after"); });
-  Application::AddLoadHook(LoadHookTime::BeforeFirstScene, [] { Probe::Journal().push_back("before"); });
+  Application::AddLoadHook(LoadHookTime::AfterFirstScene,
+                           [] { Probe::Journal().push_back("after"); });
+  Application::AddLoadHook(LoadHookTime::BeforeFirstScene,
+                           [] { Probe::Journal().push_back("before"); });
   _platform.Start("DungeonRoom");
   _platform.Start("Hub");  // a second start does nothing
-  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"before", "RoomRunner.create", "RoomRunner.enable", "after"}));
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"before", "RoomRunner.create", "RoomRunner.enable", "after"}));
 }
 
 TEST_F(ScenesTest, AnUnknownSceneIsLoggedAndChangesNothingOrThrowsWhenStrict) {
@@ -110,8 +115,9 @@ TEST_F(ScenesTest, AnUnknownSceneIsLoggedAndChangesNothingOrThrowsWhenStrict) {
     LogCapture log;
     Scenes::Load("Dungeon");
     _platform.Step(0.016f);
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"[Core] there is no scene named 'Dungeon'; nothing was loaded"}));
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{"[Core] there is no scene named 'Dungeon'; nothing was loaded"}));
   }
   EXPECT_EQ(Scenes::ActiveName(), "DungeonRoom");
   EXPECT_TRUE(RoomRunner);

@@ -59,11 +59,13 @@ TEST_F(SchedulerTest, ContinuationsRunAtTheirPlaceInTheFrame) {
 
 TEST_F(SchedulerTest, DelaysRunInTheFirstFrameWhoseClockHasPassedThem) {
   Scheduler::After(0.05f, [] { Note("scaled"); });
-  Scheduler::After(0.05f, [] { Note("unscaled"); }, {}, DelayClock::Unscaled);
+  Scheduler::After(
+      0.05f, [] { Note("unscaled"); }, {}, DelayClock::Unscaled);
   Time::SetTimeScale(0.5f);
   _platform.Step(0.03f);
   _platform.Step(0.03f);
-  EXPECT_EQ(Take(), (Hooks{"Clock.frame", "Clock.after", "Clock.frame", "unscaled", "Clock.after"}));
+  EXPECT_EQ(Take(),
+            (Hooks{"Clock.frame", "Clock.after", "Clock.frame", "unscaled", "Clock.after"}));
   _platform.Step(0.03f);
   _platform.Step(0.03f);
   EXPECT_EQ(Take(), (Hooks{"Clock.frame", "Clock.after", "Clock.frame", "scaled", "Clock.after"}));
@@ -73,7 +75,8 @@ TEST_F(SchedulerTest, WorkWhoseOwnerIsDestroyedIsDropped) {
   Probe& owner = Spawn("Owner");
   Scheduler::NextFrame([] { Note("kept"); });
   Scheduler::NextFrame([] { Note("dropped"); }, owner);
-  Scheduler::After(0.0f, [] { Note("dropped too"); }, owner.GameObject());
+  Scheduler::After(
+      0.0f, [] { Note("dropped too"); }, owner.GameObject());
   Destroy(owner.GameObject());
   _platform.Step(0.016f);
   const Hooks journal = Take();

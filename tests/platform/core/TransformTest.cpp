@@ -38,7 +38,8 @@ TEST_F(TransformTest, WorldValuesComposeScaleThenRotationThenPositionUpTheChain)
   ExpectNear(_parent.Transform().InverseTransformPoint({12.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f});
   ExpectNear(_parent.Transform().TransformDirection(Axes::Forward), Axes::Right);
   ExpectNear(_parent.Transform().InverseTransformDirection(Axes::Right), Axes::Forward);
-  ExpectNear(Vector3(_parent.Transform().WorldToLocal() * Vector4(12.0f, 0.0f, 0.0f, 1.0f)), {0.0f, 0.0f, 1.0f});
+  ExpectNear(Vector3(_parent.Transform().WorldToLocal() * Vector4(12.0f, 0.0f, 0.0f, 1.0f)),
+             {0.0f, 0.0f, 1.0f});
 }
 
 TEST_F(TransformTest, SettingWorldValuesWritesTheMatchingLocalOnes) {

@@ -70,12 +70,9 @@ TEST_F(ActionMapTest, PressedThisFrameIsSeenForExactlyOneFrame) {
     bool Pressed, Held, Released;
   };
   const Row rows[] = {
-      {"key goes down", true, true, false},
-      {"still held", false, true, false},
-      {"still held again", false, true, false},
-      {"key goes up", false, false, true},
-      {"nothing", false, false, false},
-      {"down and up within one frame", true, false, true},
+      {"key goes down", true, true, false},     {"still held", false, true, false},
+      {"still held again", false, true, false}, {"key goes up", false, false, true},
+      {"nothing", false, false, false},         {"down and up within one frame", true, false, true},
       {"after the tap", false, false, false},
   };
   for (const Row& row : rows) {
@@ -147,9 +144,15 @@ TEST_F(ActionMapTest, ControlPathsAndDisplayNames) {
     const char* Display;
   };
   const Case cases[] = {
-      {"Move", 0, "W/S/A/D"}, {"Move", 1, "W"},         {"Move", 4, "D"},
-      {"Dash", 0, "Space"},   {"Primary", 0, "Left Button"}, {"Secondary", 0, "Right Button"},
-      {"Inspect", 0, "Left Alt"}, {"Cancel", 0, "Escape"}, {"Point", 0, "Position"},
+      {"Move", 0, "W/S/A/D"},
+      {"Move", 1, "W"},
+      {"Move", 4, "D"},
+      {"Dash", 0, "Space"},
+      {"Primary", 0, "Left Button"},
+      {"Secondary", 0, "Right Button"},
+      {"Inspect", 0, "Left Alt"},
+      {"Cancel", 0, "Escape"},
+      {"Point", 0, "Position"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Action) + " " + std::to_string(c.Index));

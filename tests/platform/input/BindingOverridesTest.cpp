@@ -14,7 +14,8 @@ std::vector<std::string> EffectivePaths(const ActionAsset& asset) {
   std::vector<std::string> paths;
   for (const auto& map : asset.Maps())
     for (const auto& action : map->Actions())
-      for (const Binding& binding : action->Bindings()) paths.push_back(action->Name() + " " + binding.EffectivePath());
+      for (const Binding& binding : action->Bindings())
+        paths.push_back(action->Name() + " " + binding.EffectivePath());
   return paths;
 }
 
@@ -29,10 +30,11 @@ TEST_F(BindingOverridesTest, ARebindingSavedAsJsonLoadsIntoAFreshMapWithTheSameB
   player.GetAction("Dash").ApplyBindingOverride(0, "<Keyboard>/k");
   player.GetAction("Move").ApplyBindingOverride(1, "<Keyboard>/upArrow");
   const std::string json = _controls.SaveBindingOverridesAsJson();
-  EXPECT_EQ(json,
-            R"({"bindings":[{"action":"Player/Move","id":"Player/Move/1","path":"<Keyboard>/upArrow",)"
-            R"("interactions":"","processors":""},{"action":"Player/Dash","id":"Player/Dash/0",)"
-            R"("path":"<Keyboard>/k","interactions":"","processors":""}]})");
+  EXPECT_EQ(
+      json,
+      R"({"bindings":[{"action":"Player/Move","id":"Player/Move/1","path":"<Keyboard>/upArrow",)"
+      R"("interactions":"","processors":""},{"action":"Player/Dash","id":"Player/Dash/0",)"
+      R"("path":"<Keyboard>/k","interactions":"","processors":""}]})");
 
   ActionAsset fresh = PlayerControls();
   fresh.LoadBindingOverridesFromJson(json);
@@ -53,7 +55,8 @@ TEST_F(BindingOverridesTest, NoOverridesSaveAsAnEmptyListAndRemovingPutsTheDefau
   _controls.LoadBindingOverridesFromJson(
       R"({"bindings":[{"action":"Player/Ultimate","id":"Player/Ultimate/0","path":"<Mouse>/middleButton",)"
       R"("interactions":"","processors":""}]})");
-  EXPECT_EQ(_controls.GetMap("Player").GetAction("Ultimate").BindingAt(0).EffectivePath(), "<Mouse>/middleButton");
+  EXPECT_EQ(_controls.GetMap("Player").GetAction("Ultimate").BindingAt(0).EffectivePath(),
+            "<Mouse>/middleButton");
   _controls.RemoveAllBindingOverrides();
   EXPECT_EQ(EffectivePaths(_controls), EffectivePaths(PlayerControls()));
   EXPECT_EQ(_controls.SaveBindingOverridesAsJson(), R"({"bindings":[]})");
@@ -64,7 +67,8 @@ TEST_F(BindingOverridesTest, RecordsForBindingsTheAssetLacksAreSkipped) {
       R"({"bindings":[{"action":"Player/Teleport","id":"Player/Teleport/0","path":"<Keyboard>/t"},)"
       R"({"action":"Player/Dash","id":"no-such-id","path":"<Keyboard>/t"},)"
       R"({"action":"Player/Dash","id":"Player/Dash/0","path":"<Keyboard>/j"}]})");
-  EXPECT_EQ(_controls.GetMap("Player").GetAction("Dash").BindingAt(0).EffectivePath(), "<Keyboard>/j");
+  EXPECT_EQ(_controls.GetMap("Player").GetAction("Dash").BindingAt(0).EffectivePath(),
+            "<Keyboard>/j");
 }
 
 TEST_F(BindingOverridesTest, TextThatIsNotOverrideJsonThrowsAndChangesNothing) {
