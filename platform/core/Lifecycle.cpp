@@ -216,28 +216,37 @@ void Lifecycle::Flush() {
 }
 
 void Lifecycle::DestroyNow(GameObject& object) {
+  // The whole tree is disabled before any of it is destroyed. Hooks may hang
+  // more objects on the tree; those get their hooks in a further round.
+  std::vector<GameObject*> handled;
   std::vector<GameObject*> tree;
-  CollectTree(object, tree);
-  for (GameObject* member : tree) {
-    member->_destroying = true;
-    member->_transform._destroying = true;
-    for (const auto& component : member->_components) component->_destroying = true;
+  for (;;) {
+    tree.clear();
+    CollectTree(object, tree);
+    std::vector<GameObject*> fresh;
+    for (GameObject* member : tree)
+      if (std::find(handled.begin(), handled.end(), member) == handled.end())
+        fresh.push_back(member);
+    if (fresh.empty()) break;
+    for (GameObject* member : fresh) {
+      member->_destroying = true;
+      member->_transform._destroying = true;
+      for (const auto& component : member->_components) component->_destroying = true;
+    }
+    for (GameObject* member : fresh)
+      for (std::size_t i = 0; i < member->_components.size(); ++i) {
+        Component& component = *member->_components[i];
+        if (!component._live) continue;
+        component._live = false;
+        Invoke(component, Hook::Disable);
+      }
+    for (GameObject* member : fresh)
+      for (std::size_t i = 0; i < member->_components.size(); ++i) {
+        Component& component = *member->_components[i];
+        if (component._created) Invoke(component, Hook::Destroy);
+      }
+    handled.insert(handled.end(), fresh.begin(), fresh.end());
   }
-  for (GameObject* member : tree)
-    for (std::size_t i = 0; i < member->_components.size(); ++i) {
-      Component& component = *member->_components[i];
-      if (!component._live) continue;
-      component._live = false;
-      Invoke(component, Hook::Disable);
-    }
-  for (GameObject* member : tree)
-    for (std::size_t i = 0; i < member->_components.size(); ++i) {
-      Component& component = *member->_components[i];
-      if (component._created) Invoke(component, Hook::Destroy);
-    }
-  // Hooks may have hung new children on the tree; they go with it.
-  tree.clear();
-  CollectTree(object, tree);
 
   if (Transform* parent = object._transform._parent) {
     auto& siblings = parent->_children;

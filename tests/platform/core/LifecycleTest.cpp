@@ -101,6 +101,21 @@ TEST_F(LifecycleTest, ADestroyedObjectKeepsItsHandleUntilTheFrameEndsButHearsNoH
   EXPECT_EQ(first.GameObject().Components().size(), 1u);
 }
 
+TEST_F(LifecycleTest, AnObjectHungOnADyingTreeByItsHooksGoesWithItAndHearsItsHooks) {
+  _platform.Start();
+  Probe& dying = Spawn("Dying");
+  Probe& late = Spawn("Late");
+  dying.Scripts["destroy"] = [&] { late.Transform().SetParent(&dying.Transform()); };
+  const Ref<Probe> lateHandle = late;
+  Probe::TakeJournal();
+  Destroy(dying.GameObject());
+  _platform.Step(0.016);
+  const Hooks journal = Probe::TakeJournal();
+  EXPECT_EQ(Hooks(journal.end() - 4, journal.end()),
+            (Hooks{"Dying.disable", "Dying.destroy", "Late.disable", "Late.destroy"}));
+  EXPECT_FALSE(lateHandle);
+}
+
 TEST_F(LifecycleTest, ActivationDrivesCreateEnableAndDisableDownTheTree) {
   _platform.Start();
   GameObject& parent = GameObject::Create("Parent");
