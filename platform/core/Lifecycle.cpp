@@ -125,12 +125,14 @@ void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
         break;
     }
   } catch (const std::exception& error) {
-    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" +
-                   component.Name() + "' threw: " + error.what(),
+    Log::Error("Core",
+               std::string(HookNames[static_cast<int>(hook)]) + " of '" + component.Name() +
+                   "' threw: " + error.what(),
                &component);
   } catch (...) {
-    Log::Error(std::string("[Core] ") + HookNames[static_cast<int>(hook)] + " of '" +
-                   component.Name() + "' threw something that is not an exception",
+    Log::Error("Core",
+               std::string(HookNames[static_cast<int>(hook)]) + " of '" + component.Name() +
+                   "' threw something that is not an exception",
                &component);
   }
 }

@@ -8,13 +8,6 @@
 
 namespace platform {
 
-std::string_view LogEntry::Area() const noexcept {
-  if (Message.size() < 2 || Message[0] != '[') return {};
-  const std::size_t close = Message.find(']');
-  if (close == std::string::npos) return {};
-  return std::string_view(Message).substr(1, close - 1);
-}
-
 namespace {
 
 std::recursive_mutex& SinkLock() {
@@ -29,35 +22,42 @@ Log::Sink& CurrentSink() {
 
 void WriteDefault(const LogEntry& entry) {
   static constexpr const char* Levels[] = {"info", "warning", "error"};
+  const std::string line = entry.Line();
   const char* level = Levels[static_cast<int>(entry.Level)];
   if (entry.Context.empty())
-    std::fprintf(stderr, "%s: %s\n", level, entry.Message.c_str());
+    std::fprintf(stderr, "%s: %s\n", level, line.c_str());
   else
-    std::fprintf(stderr, "%s: %s (%s)\n", level, entry.Message.c_str(), entry.Context.c_str());
+    std::fprintf(stderr, "%s: %s (%s)\n", level, line.c_str(), entry.Context.c_str());
 }
 
-void Write(LogLevel level, std::string message, const Object* context) {
-  LogEntry entry{.Level = level, .Message = std::move(message), .Context = {}};
+}  // namespace
+
+std::string LogEntry::Line() const { return Log::Line(Area, Message); }
+
+namespace Log {
+
+std::string Line(std::string_view area, std::string_view message) {
+  if (area.empty()) return std::string(message);
+  std::string line;
+  line.reserve(area.size() + message.size() + 3);
+  line += '[';
+  line += area;
+  line += "] ";
+  line += message;
+  return line;
+}
+
+void Write(LogLevel level, std::string_view area, std::string_view message, const Object* context) {
+  LogEntry entry;
+  entry.Level = level;
+  entry.Area = area;
+  entry.Message = message;
   if (context != nullptr) entry.Context = context->Name();
   std::lock_guard guard(SinkLock());
   if (CurrentSink())
     CurrentSink()(entry);
   else
     WriteDefault(entry);
-}
-
-}  // namespace
-
-namespace Log {
-
-void Info(std::string message, const Object* context) {
-  Write(LogLevel::Info, std::move(message), context);
-}
-void Warning(std::string message, const Object* context) {
-  Write(LogLevel::Warning, std::move(message), context);
-}
-void Error(std::string message, const Object* context) {
-  Write(LogLevel::Error, std::move(message), context);
 }
 
 Sink SetSink(Sink sink) {

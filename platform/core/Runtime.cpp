@@ -23,10 +23,10 @@ void RunHooks(const std::vector<std::function<void()>>& hooks, const char* when)
     try {
       if (hook) hook();
     } catch (const std::exception& error) {
-      Log::Error(std::string("[Core] a load hook ") + when + " threw: " + error.what());
+      Log::Error("Core", std::string("a load hook ") + when + " threw: " + error.what());
     } catch (...) {
-      Log::Error(std::string("[Core] a load hook ") + when +
-                 " threw something that is not an exception");
+      Log::Error("Core",
+                 std::string("a load hook ") + when + " threw something that is not an exception");
     }
   }
 }

@@ -39,9 +39,9 @@ void LoadNow(const std::string& name) {
   try {
     if (build) build();
   } catch (const std::exception& error) {
-    Log::Error("[Core] building scene '" + name + "' threw: " + error.what());
+    Log::Error("Core", "building scene '" + name + "' threw: " + error.what());
   } catch (...) {
-    Log::Error("[Core] building scene '" + name + "' threw something that is not an exception");
+    Log::Error("Core", "building scene '" + name + "' threw something that is not an exception");
   }
   Lifecycle::EndBuild();
 }
@@ -74,7 +74,7 @@ bool Has(std::string_view name) { return S().Builders.find(name) != S().Builders
 void Load(std::string_view name) {
   if (!Has(name)) {
     StrictNames::Check("scene", name);
-    Log::Error("[Core] there is no scene named '" + std::string(name) + "'; nothing was loaded");
+    Log::Error("Core", "there is no scene named '" + std::string(name) + "'; nothing was loaded");
     return;
   }
   S().Pending = std::string(name);

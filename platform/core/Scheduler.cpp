@@ -60,9 +60,9 @@ void RunOne(Item& item) {
   try {
     item.Run();
   } catch (const std::exception& error) {
-    Log::Error(std::string("[Core] a scheduled continuation threw: ") + error.what());
+    Log::Error("Core", std::string("a scheduled continuation threw: ") + error.what());
   } catch (...) {
-    Log::Error("[Core] a scheduled continuation threw something that is not an exception");
+    Log::Error("Core", "a scheduled continuation threw something that is not an exception");
   }
 }
 

@@ -192,11 +192,12 @@ TEST_F(LifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
   faulty.Scripts["frame"] = [] { throw std::runtime_error("boom"); };
   Probe::TakeJournal();
   _platform.Step(0.016f);
-  EXPECT_EQ(log.Messages(LogLevel::Error),
+  EXPECT_EQ(log.Lines(LogLevel::Error),
             (std::vector<std::string>{"[Core] OnFrame of 'Faulty' threw: boom"}));
   ASSERT_EQ(log.Entries.size(), 1u);
   EXPECT_EQ(log.Entries[0].Context, "Faulty");
-  EXPECT_EQ(log.Entries[0].Area(), "Core");
+  EXPECT_EQ(log.Entries[0].Area, "Core");
+  EXPECT_EQ(log.Entries[0].Message, "OnFrame of 'Faulty' threw: boom");
   const Hooks journal = Probe::TakeJournal();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "Next.frame"), 1);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "Faulty.after"), 1);

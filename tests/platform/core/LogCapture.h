@@ -16,10 +16,11 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> Messages(LogLevel level) const {
+  // The lines logged at that level, "[Area] message".
+  std::vector<std::string> Lines(LogLevel level) const {
     std::vector<std::string> found;
     for (const LogEntry& entry : Entries)
-      if (entry.Level == level) found.push_back(entry.Message);
+      if (entry.Level == level) found.push_back(entry.Line());
     return found;
   }
 

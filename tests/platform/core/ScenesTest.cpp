@@ -116,7 +116,7 @@ TEST_F(ScenesTest, AnUnknownSceneIsLoggedAndChangesNothingOrThrowsWhenStrict) {
     Scenes::Load("Dungeon");
     _platform.Step(0.016f);
     EXPECT_EQ(
-        log.Messages(LogLevel::Error),
+        log.Lines(LogLevel::Error),
         (std::vector<std::string>{"[Core] there is no scene named 'Dungeon'; nothing was loaded"}));
   }
   EXPECT_EQ(Scenes::ActiveName(), "DungeonRoom");

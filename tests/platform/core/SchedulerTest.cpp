@@ -97,7 +97,7 @@ TEST_F(SchedulerTest, WorkThatThrowsIsLoggedAndTheRestRuns) {
   Scheduler::NextFrame([] { throw std::runtime_error("late failure"); });
   Scheduler::NextFrame([] { Note("still runs"); });
   _platform.Step(0.016f);
-  EXPECT_EQ(log.Messages(LogLevel::Error),
+  EXPECT_EQ(log.Lines(LogLevel::Error),
             (std::vector<std::string>{"[Core] a scheduled continuation threw: late failure"}));
   EXPECT_EQ(Take(), (Hooks{"Clock.frame", "still runs", "Clock.after"}));
 }
