@@ -1,0 +1,78 @@
+#include "platform/backend/headless/Platform.h"
+
+#include <utility>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
+#include "platform/core/StrictNames.h"
+#include "platform/input/InputSystem.h"
+
+namespace platform {
+
+namespace {
+bool alive = false;
+
+void FreshProcess() {
+  Runtime::Reset();
+  InputSystem::Reset();
+}
+}  // namespace
+
+Platform::Platform() {
+  if (alive) throw Error("Only one headless Platform may exist at a time.");
+  alive = true;
+  FreshProcess();
+}
+
+Platform::~Platform() {
+  Runtime::Quit();
+  FreshProcess();
+  alive = false;
+}
+
+void Platform::Start(std::string_view firstScene) { Runtime::Start(firstScene); }
+
+void Platform::Step(double dt, int frames) {
+  if (!Runtime::Started()) Runtime::Start({});
+  for (int i = 0; i < frames && Application::Playing(); ++i) {
+    Runtime::BeginFrame(dt);
+    InputSystem::Update();
+    Runtime::RunFrame();
+  }
+}
+
+void Platform::Quit() { Runtime::Quit(); }
+
+bool Platform::Playing() const noexcept { return Application::Playing(); }
+
+void Platform::KeyDown(Key key) { InputSystem::QueueKey(key, true); }
+void Platform::KeyUp(Key key) { InputSystem::QueueKey(key, false); }
+void Platform::MouseMove(Vector2 position) { InputSystem::QueueMouseMove(position); }
+void Platform::MouseDown(MouseButton button) { InputSystem::QueueMouseButton(button, true); }
+void Platform::MouseUp(MouseButton button) { InputSystem::QueueMouseButton(button, false); }
+void Platform::Wheel(Vector2 delta) { InputSystem::QueueWheel(delta); }
+void Platform::TouchBegin(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Began, position);
+}
+void Platform::TouchMove(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Moved, position);
+}
+void Platform::TouchEnd(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Ended, position);
+}
+void Platform::TouchCancel(int id, Vector2 position) {
+  InputSystem::QueueTouch(id, TouchPhase::Canceled, position);
+}
+
+void Platform::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
+void Platform::SetPlatformKind(PlatformKind kind) noexcept { Application::SetKind(kind); }
+void Platform::SetSafeArea(Rect area) noexcept { Screen::SetSafeArea(area); }
+void Platform::SetCutouts(std::vector<Rect> cutouts) { Screen::SetCutouts(std::move(cutouts)); }
+void Platform::SetFocus(bool focused) { Runtime::NotifyFocus(focused); }
+void Platform::SetPaused(bool paused) { Runtime::NotifyPause(paused); }
+void Platform::SetStrict(bool strict) noexcept { StrictNames::SetEnabled(strict); }
+void Platform::SeedRandom(std::uint64_t seed) noexcept { Random::Global().Reseed(seed); }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// The headless backend: no window, no device. The clock is manual (Step),
+// input is handed in by the caller, and the screen, platform kind, safe area
+// and cut-outs are whatever the caller sets, so phone paths run in tests.
+// One Platform at a time; making one starts a fresh process (every object,
+// clock, queue, scene, device and setting back to its start), and so does
+// its end.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Rect.h"
+#include "platform/input/Key.h"
+
+namespace platform {
+
+class Platform {
+ public:
+  // Throws Error while another Platform exists.
+  Platform();
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // The load hooks around the first scene (none when empty); once.
+  void Start(std::string_view firstScene = {});
+  // `frames` frames that each took dt seconds; starts the application first
+  // when it has not started, and does nothing once it has quit.
+  void Step(double dt, int frames = 1);
+  void Quit();
+  bool Playing() const noexcept;
+
+  // Input, taken in at the start of the next frame, in the order given.
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  void MouseMove(Vector2 position);
+  void MouseDown(MouseButton button = MouseButton::Left);
+  void MouseUp(MouseButton button = MouseButton::Left);
+  void Wheel(Vector2 delta);
+  void TouchBegin(int id, Vector2 position);
+  void TouchMove(int id, Vector2 position);
+  void TouchEnd(int id, Vector2 position);
+  void TouchCancel(int id, Vector2 position);
+
+  void SetScreenSize(int width, int height);
+  void SetPlatformKind(PlatformKind kind) noexcept;
+  void SetSafeArea(Rect area) noexcept;
+  void SetCutouts(std::vector<Rect> cutouts);
+  // Application notices, delivered at once.
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+  // Unknown scene, layer, action map and action names throw when strict.
+  void SetStrict(bool strict) noexcept;
+  void SeedRandom(std::uint64_t seed) noexcept;
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#pragma once
+// A behaviour attached to a game object. The platform calls its hooks:
+//   OnCreate      once, when its object is first active in the hierarchy
+//                 (after the scene builder returns, for scene objects);
+//   OnEnable / OnDisable  whenever it becomes live or stops being live
+//                 (enabled, object active in the hierarchy, not destroyed);
+//   OnFirstFrame  once, in the first frame it is live, before its first OnFrame;
+//   OnFrame, OnAfterFrame, OnGui  every frame while live, in that order of passes;
+//   OnDestroy     once, when it goes, if OnCreate ran;
+//   OnFocus, OnPause, OnQuit  application notices, while live.
+// Within a pass, components run by their type's execution order (a static
+// `ExecutionOrder` member, lower first, 0 without one), then by creation.
+// A hook that throws is logged and the lifecycle carries on.
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  const std::string& Name() const override;
+  platform::GameObject& GameObject() const noexcept { return *_owner; }
+  platform::Transform& Transform() const noexcept;
+
+  bool Enabled() const noexcept { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and not being destroyed.
+  bool Live() const noexcept { return _live; }
+
+  // Its type's execution order, as taken when it was attached.
+  int Order() const noexcept { return _order; }
+
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  Component() = default;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnGui() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnFocus(bool /*focused*/) {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnQuit() {}
+
+ private:
+  friend class Lifecycle;
+  friend class GameObject;
+
+  platform::GameObject* _owner = nullptr;
+  std::uint64_t _sequence = 0;
+  int _order = 0;
+  bool _enabled = true;
+  bool _created = false;
+  bool _live = false;
+  bool _started = false;
+};
+
+// The execution order of a component type: its static ExecutionOrder, else 0.
+template <class T>
+constexpr int ExecutionOrderOf() noexcept {
+  if constexpr (requires {
+                  { T::ExecutionOrder } -> std::convertible_to<int>;
+                })
+    return T::ExecutionOrder;
+  else
+    return 0;
+}
+
+}  // namespace platform
+
+// Component::GetComponent needs the whole GameObject.
+#include "platform/core/GameObject.h"

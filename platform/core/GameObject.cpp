@@ -1,0 +1,64 @@
+#include "platform/core/GameObject.h"
+
+#include <string>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Lifecycle.h"
+
+namespace platform {
+
+GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name, platform::Transform* parent) {
+  Lifecycle::Scope scope;
+  GameObject& created =
+      Lifecycle::Adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name))));
+  if (parent != nullptr) created._transform.SetParent(parent, false);
+  return created;
+}
+
+bool GameObject::ActiveInHierarchy() const noexcept {
+  for (const platform::Transform* at = &_transform; at != nullptr; at = at->Parent())
+    if (!at->GameObject()._activeSelf) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == _activeSelf) return;
+  Lifecycle::Scope scope;
+  _activeSelf = active;
+  Lifecycle::RefreshTree(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= Layers::Count)
+    throw ArgumentError("A layer is 0 to 31, not " + std::to_string(layer) + ".");
+  _layer = layer;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, int order) {
+  Lifecycle::Attach(*this, std::move(component), order);
+}
+
+void GameObject::OutliveLoads() noexcept { _transform.Root().GameObject()._scene = 0; }
+
+bool GameObject::OutlivesLoads() const noexcept {
+  const platform::Transform* root = &_transform;
+  while (root->Parent() != nullptr) root = root->Parent();
+  return root->GameObject()._scene == 0;
+}
+
+void Destroy(GameObject& object) {
+  Lifecycle::Scope scope;
+  Lifecycle::MarkDestroy(object);
+}
+
+void Destroy(Component& component) {
+  Lifecycle::Scope scope;
+  Lifecycle::MarkDestroy(component);
+}
+
+}  // namespace platform

@@ -1,0 +1,436 @@
+#include "platform/core/Lifecycle.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+// A component's place in the pass order; the key stays when the component
+// goes, so the order can be searched with tombstones in it.
+struct Slot {
+  int Order = 0;
+  std::uint64_t Sequence = 0;
+  Component* Live = nullptr;
+};
+
+bool Before(const Slot& a, const Slot& b) noexcept {
+  return a.Order != b.Order ? a.Order < b.Order : a.Sequence < b.Sequence;
+}
+
+struct State {
+  std::vector<std::unique_ptr<GameObject>> Objects;  // creation order; null once gone
+  std::vector<Slot> Ordered;                         // pass order; null once gone
+  std::vector<Component*> Incoming;                  // attached since the last merge
+  std::vector<Ref<Object>> Doomed;                   // in the order asked
+  std::uint64_t NextSequence = 1;
+  int Scopes = 0;
+  int Passes = 0;
+  int Building = 0;
+  int ActiveScene = 1;
+  bool Playing = false;
+  bool Settling = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+constexpr const char* HookNames[] = {"OnCreate",     "OnEnable", "OnFirstFrame", "OnFrame",
+                                     "OnAfterFrame", "OnGui",    "OnDisable",    "OnDestroy",
+                                     "OnFocus",      "OnPause",  "OnQuit"};
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& into) {
+  into.push_back(&root);
+  const Transform& transform = root.Transform();
+  for (int i = 0; i < transform.ChildCount(); ++i)
+    CollectTree(transform.Child(i).GameObject(), into);
+}
+
+}  // namespace
+
+Lifecycle::Scope::Scope() noexcept { ++S().Scopes; }
+
+Lifecycle::Scope::~Scope() {
+  if (--S().Scopes == 0 && !S().Playing) Settle();
+}
+
+void Lifecycle::SettleIfIdle() {
+  if (S().Scopes == 0 && !S().Playing) Settle();
+}
+
+void Lifecycle::Settle() {
+  State& s = S();
+  if (s.Settling) return;
+  s.Settling = true;
+  ++s.Scopes;
+  try {
+    do {
+      Flush();
+      if (SceneWork::HasPending()) SceneWork::ApplyPending();
+    } while (HasDoomed() || SceneWork::HasPending());
+  } catch (...) {
+    --s.Scopes;
+    s.Settling = false;
+    throw;
+  }
+  --s.Scopes;
+  s.Settling = false;
+  Compact();
+}
+
+void Lifecycle::Invoke(Component& component, Hook hook, bool flag) {
+  try {
+    switch (hook) {
+      case Hook::Create:
+        component.OnCreate();
+        break;
+      case Hook::Enable:
+        component.OnEnable();
+        break;
+      case Hook::FirstFrame:
+        component.OnFirstFrame();
+        break;
+      case Hook::Frame:
+        component.OnFrame();
+        break;
+      case Hook::AfterFrame:
+        component.OnAfterFrame();
+        break;
+      case Hook::Gui:
+        component.OnGui();
+        break;
+      case Hook::Disable:
+        component.OnDisable();
+        break;
+      case Hook::Destroy:
+        component.OnDestroy();
+        break;
+      case Hook::Focus:
+        component.OnFocus(flag);
+        break;
+      case Hook::Pause:
+        component.OnPause(flag);
+        break;
+      case Hook::Quit:
+        component.OnQuit();
+        break;
+    }
+  } catch (const std::exception& error) {
+    Log::Error("Core",
+               std::string(HookNames[static_cast<int>(hook)]) + " of '" + component.Name() +
+                   "' threw: " + error.what(),
+               &component);
+  } catch (...) {
+    Log::Error("Core",
+               std::string(HookNames[static_cast<int>(hook)]) + " of '" + component.Name() +
+                   "' threw something that is not an exception",
+               &component);
+  }
+}
+
+GameObject& Lifecycle::Adopt(std::unique_ptr<GameObject> object) {
+  GameObject& adopted = *object;
+  adopted._scene = S().ActiveScene;
+  adopted._index = S().Objects.size();
+  S().Objects.push_back(std::move(object));
+  return adopted;
+}
+
+void Lifecycle::Attach(GameObject& owner, std::unique_ptr<Component> component, int order) {
+  Scope scope;
+  State& s = S();
+  component->_owner = &owner;
+  component->_order = order;
+  component->_sequence = s.NextSequence++;
+  Component& attached = *component;
+  owner._components.push_back(std::move(component));
+  s.Incoming.push_back(&attached);
+  if (owner.Destroying()) attached._destroying = true;
+  Refresh(attached);
+}
+
+void Lifecycle::Refresh(Component& component) {
+  if (component.Destroying()) return;
+  GameObject& owner = *component._owner;
+  if (!component._created) {
+    if (S().Building > 0 || !owner.ActiveInHierarchy()) return;
+    component._created = true;
+    Invoke(component, Hook::Create);
+    if (component.Destroying()) return;
+  }
+  const bool live = component._enabled && owner.ActiveInHierarchy();
+  if (live == component._live) return;
+  // Set before the hook, so a hook that flips the state again nests cleanly.
+  component._live = live;
+  Invoke(component, live ? Hook::Enable : Hook::Disable);
+}
+
+void Lifecycle::RefreshTree(GameObject& root) {
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  for (GameObject* object : tree) {
+    if (object->Destroying()) continue;
+    for (std::size_t i = 0; i < object->_components.size(); ++i) Refresh(*object->_components[i]);
+  }
+}
+
+void Lifecycle::MarkDestroy(GameObject& object) {
+  if (object.Destroying()) return;
+  std::vector<GameObject*> tree;
+  CollectTree(object, tree);
+  for (GameObject* member : tree) {
+    member->_destroying = true;
+    member->_transform._destroying = true;
+    for (const auto& component : member->_components) component->_destroying = true;
+  }
+  S().Doomed.emplace_back(&object);
+}
+
+void Lifecycle::MarkDestroy(Component& component) {
+  if (component.Destroying()) return;
+  component._destroying = true;
+  S().Doomed.emplace_back(&component);
+}
+
+bool Lifecycle::HasDoomed() noexcept { return !S().Doomed.empty(); }
+
+void Lifecycle::Flush() {
+  State& s = S();
+  // Hooks run here may mark more; they join the walk.
+  for (std::size_t i = 0; i < s.Doomed.size(); ++i) {
+    Object* doomed = s.Doomed[i].Get();
+    if (doomed == nullptr) continue;
+    if (auto* object = dynamic_cast<GameObject*>(doomed))
+      DestroyNow(*object);
+    else
+      DestroyNow(*static_cast<Component*>(doomed));
+  }
+  s.Doomed.clear();
+}
+
+void Lifecycle::DestroyNow(GameObject& object) {
+  // The whole tree is disabled before any of it is destroyed. Hooks may hang
+  // more objects on the tree; those get their hooks in a further round.
+  std::vector<GameObject*> handled;
+  std::vector<GameObject*> tree;
+  for (;;) {
+    tree.clear();
+    CollectTree(object, tree);
+    std::vector<GameObject*> fresh;
+    for (GameObject* member : tree)
+      if (std::find(handled.begin(), handled.end(), member) == handled.end())
+        fresh.push_back(member);
+    if (fresh.empty()) break;
+    for (GameObject* member : fresh) {
+      member->_destroying = true;
+      member->_transform._destroying = true;
+      for (const auto& component : member->_components) component->_destroying = true;
+    }
+    for (GameObject* member : fresh)
+      for (std::size_t i = 0; i < member->_components.size(); ++i) {
+        Component& component = *member->_components[i];
+        if (!component._live) continue;
+        component._live = false;
+        Invoke(component, Hook::Disable);
+      }
+    for (GameObject* member : fresh)
+      for (std::size_t i = 0; i < member->_components.size(); ++i) {
+        Component& component = *member->_components[i];
+        if (component._created) Invoke(component, Hook::Destroy);
+      }
+    handled.insert(handled.end(), fresh.begin(), fresh.end());
+  }
+
+  if (Transform* parent = object._transform._parent) {
+    auto& siblings = parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform),
+                   siblings.end());
+    object._transform._parent = nullptr;
+  }
+  State& s = S();
+  for (GameObject* member : tree) {
+    for (const auto& component : member->_components) Forget(*component);
+    member->_components.clear();
+  }
+  for (GameObject* member : tree) s.Objects[member->_index].reset();
+}
+
+void Lifecycle::DestroyNow(Component& component) {
+  if (component._live) {
+    component._live = false;
+    Invoke(component, Hook::Disable);
+  }
+  if (component._created) Invoke(component, Hook::Destroy);
+  Forget(component);
+  auto& siblings = component._owner->_components;
+  auto found = std::find_if(
+      siblings.begin(), siblings.end(),
+      [&](const std::unique_ptr<Component>& held) { return held.get() == &component; });
+  if (found != siblings.end()) siblings.erase(found);
+}
+
+void Lifecycle::Forget(Component& component) {
+  State& s = S();
+  const Slot key{.Order = component._order, .Sequence = component._sequence, .Live = nullptr};
+  auto slot = std::lower_bound(s.Ordered.begin(), s.Ordered.end(), key, Before);
+  if (slot != s.Ordered.end() && slot->Sequence == component._sequence) {
+    slot->Live = nullptr;
+    return;
+  }
+  std::replace(s.Incoming.begin(), s.Incoming.end(), &component, static_cast<Component*>(nullptr));
+}
+
+void Lifecycle::MarkScene(bool includeOutliving) {
+  State& s = S();
+  const std::size_t count = s.Objects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    GameObject* object = s.Objects[i].get();
+    if (object == nullptr || object->Destroying() || object->_transform._parent != nullptr)
+      continue;
+    if (includeOutliving || object->_scene != 0) MarkDestroy(*object);
+  }
+}
+
+void Lifecycle::BeginBuild() noexcept { ++S().Building; }
+
+void Lifecycle::EndBuild() {
+  State& s = S();
+  if (--s.Building > 0) return;
+  MergeIncoming();
+  ++s.Passes;
+  const std::size_t count = s.Ordered.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Component* component = s.Ordered[i].Live; component != nullptr && !component->_created)
+      Refresh(*component);
+  --s.Passes;
+}
+
+void Lifecycle::MergeIncoming() {
+  State& s = S();
+  if (s.Passes > 0 || s.Incoming.empty()) return;
+  for (Component* component : s.Incoming) {
+    if (component == nullptr) continue;
+    const Slot slot{
+        .Order = component->_order, .Sequence = component->_sequence, .Live = component};
+    s.Ordered.insert(std::upper_bound(s.Ordered.begin(), s.Ordered.end(), slot, Before), slot);
+  }
+  s.Incoming.clear();
+}
+
+void Lifecycle::RunPass(Hook hook) {
+  State& s = S();
+  MergeIncoming();
+  ++s.Passes;
+  // Components attached during the pass wait in Incoming, so the walk never
+  // sees the order shift under it.
+  const std::size_t count = s.Ordered.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = s.Ordered[i].Live;
+    if (component == nullptr || component->Destroying() || !component->_live) continue;
+    if (hook == Hook::FirstFrame) {
+      if (component->_started) continue;
+      component->_started = true;
+    } else if (!component->_started) {
+      continue;
+    }
+    Invoke(*component, hook);
+  }
+  --s.Passes;
+}
+
+void Lifecycle::RunFirstFrames() {
+  // A component made in another's first frame gets its own in this frame too.
+  do {
+    RunPass(Hook::FirstFrame);
+  } while (!S().Incoming.empty() &&
+           std::any_of(S().Incoming.begin(), S().Incoming.end(), [](const Component* component) {
+             return component != nullptr && component->_live && !component->_started;
+           }));
+}
+
+void Lifecycle::RunFrames() { RunPass(Hook::Frame); }
+void Lifecycle::RunAfterFrames() { RunPass(Hook::AfterFrame); }
+void Lifecycle::RunGuis() { RunPass(Hook::Gui); }
+
+void Lifecycle::NotifyFocus(bool focused) {
+  Scope scope;
+  MergeIncoming();
+  ++S().Passes;
+  for (std::size_t i = 0, n = S().Ordered.size(); i < n; ++i)
+    if (Component* c = S().Ordered[i].Live; c != nullptr && c->_live && !c->Destroying())
+      Invoke(*c, Hook::Focus, focused);
+  --S().Passes;
+}
+
+void Lifecycle::NotifyPause(bool paused) {
+  Scope scope;
+  MergeIncoming();
+  ++S().Passes;
+  for (std::size_t i = 0, n = S().Ordered.size(); i < n; ++i)
+    if (Component* c = S().Ordered[i].Live; c != nullptr && c->_live && !c->Destroying())
+      Invoke(*c, Hook::Pause, paused);
+  --S().Passes;
+}
+
+void Lifecycle::NotifyQuit() {
+  Scope scope;
+  MergeIncoming();
+  ++S().Passes;
+  for (std::size_t i = 0, n = S().Ordered.size(); i < n; ++i)
+    if (Component* c = S().Ordered[i].Live; c != nullptr && c->_live && !c->Destroying())
+      Invoke(*c, Hook::Quit);
+  --S().Passes;
+}
+
+bool Lifecycle::Playing() noexcept { return S().Playing; }
+void Lifecycle::SetPlaying(bool playing) noexcept { S().Playing = playing; }
+int Lifecycle::ActiveScene() noexcept { return S().ActiveScene; }
+void Lifecycle::SetActiveScene(int serial) noexcept { S().ActiveScene = serial; }
+
+std::vector<Component*> Lifecycle::AllComponents(bool includeInactive) {
+  std::vector<Component*> found;
+  for (const auto& object : S().Objects) {
+    if (object == nullptr || object->Destroying()) continue;
+    if (!includeInactive && !object->ActiveInHierarchy()) continue;
+    for (const auto& component : object->_components)
+      if (!component->Destroying()) found.push_back(component.get());
+  }
+  return found;
+}
+
+std::size_t Lifecycle::ObjectCount() noexcept {
+  return static_cast<std::size_t>(
+      std::count_if(S().Objects.begin(), S().Objects.end(),
+                    [](const std::unique_ptr<GameObject>& object) { return object != nullptr; }));
+}
+
+void Lifecycle::Compact() {
+  State& s = S();
+  if (s.Passes > 0) return;
+  MergeIncoming();
+  std::erase_if(s.Ordered, [](const Slot& slot) { return slot.Live == nullptr; });
+  std::erase_if(s.Objects,
+                [](const std::unique_ptr<GameObject>& object) { return object == nullptr; });
+  for (std::size_t i = 0; i < s.Objects.size(); ++i) s.Objects[i]->_index = i;
+}
+
+void Lifecycle::Reset() {
+  State& s = S();
+  s.Playing = false;
+  ++s.Scopes;
+  MarkScene(true);
+  Flush();
+  --s.Scopes;
+  s = State{};
+}
+
+}  // namespace platform

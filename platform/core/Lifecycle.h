@@ -1,0 +1,105 @@
+#pragma once
+// Internal to platform/core: the registry of objects and components, their
+// hook calls, the frame's passes and deferred destruction. Game code uses
+// GameObject, Component, Scenes and Destroy instead.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+
+class Lifecycle {
+ public:
+  // Every public call that changes objects holds one. Outside play,
+  // destruction asked for inside waits until the outermost scope closes, so
+  // no caller ever holds a freed object.
+  class Scope {
+   public:
+    Scope() noexcept;
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
+  static GameObject& Adopt(std::unique_ptr<GameObject> object);
+  static void Attach(GameObject& owner, std::unique_ptr<Component> component, int order);
+  static void Refresh(Component& component);
+  static void RefreshTree(GameObject& root);
+
+  static void MarkDestroy(GameObject& object);
+  static void MarkDestroy(Component& component);
+  // Destroys everything marked, with its hooks; marks made meanwhile too.
+  static void Flush();
+  static bool HasDoomed() noexcept;
+  // Outside play and outside any platform call, applies deferred work now;
+  // otherwise it waits for the end of the frame or the outermost call.
+  static void SettleIfIdle();
+  // Applies deferred destruction and loads now (the end of a frame).
+  static void Settle();
+  // Marks every root object that does not outlive loads (or every root).
+  static void MarkScene(bool includeOutliving);
+
+  // While a scene is built, creation hooks wait; EndBuild runs them in
+  // execution order.
+  static void BeginBuild() noexcept;
+  static void EndBuild();
+
+  static void RunFirstFrames();
+  static void RunFrames();
+  static void RunAfterFrames();
+  static void RunGuis();
+  static void NotifyFocus(bool focused);
+  static void NotifyPause(bool paused);
+  static void NotifyQuit();
+
+  static bool Playing() noexcept;
+  static void SetPlaying(bool playing) noexcept;
+  static int ActiveScene() noexcept;
+  static void SetActiveScene(int serial) noexcept;
+
+  // Live objects' components in creation order.
+  static std::vector<Component*> AllComponents(bool includeInactive);
+  static std::size_t ObjectCount() noexcept;
+
+  // Drops the tombstones left by destruction (never during a pass).
+  static void Compact();
+  // Destroys every object with its hooks and forgets all state.
+  static void Reset();
+
+ private:
+  enum class Hook : int {
+    Create,
+    Enable,
+    FirstFrame,
+    Frame,
+    AfterFrame,
+    Gui,
+    Disable,
+    Destroy,
+    Focus,
+    Pause,
+    Quit
+  };
+  static void Invoke(Component& component, Hook hook, bool flag = false);
+  static void RunPass(Hook hook);
+  static void DestroyNow(GameObject& object);
+  static void DestroyNow(Component& component);
+  static void Forget(Component& component);
+  static void MergeIncoming();
+};
+
+// Deferred work of other parts of core, applied where destruction settles.
+namespace SceneWork {
+bool HasPending() noexcept;
+void ApplyPending();
+// Forgets a load that was asked for (quitting).
+void DropPending() noexcept;
+}  // namespace SceneWork
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/core/Objects.h"
+
+#include "platform/core/Lifecycle.h"
+
+namespace platform::Objects {
+
+std::vector<Component*> AllComponents(bool includeInactive) {
+  return Lifecycle::AllComponents(includeInactive);
+}
+
+}  // namespace platform::Objects

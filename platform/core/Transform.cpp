@@ -1,0 +1,127 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
+
+namespace platform {
+
+const std::string& Transform::Name() const { return _owner->Name(); }
+
+Matrix4 Transform::LocalToWorld() const {
+  Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                  glm::scale(Matrix4(1.0f), _localScale);
+  return _parent != nullptr ? _parent->LocalToWorld() * local : local;
+}
+
+Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vector3 Transform::TransformPoint(Vector3 point) const {
+  return Vector3(LocalToWorld() * Vector4(point, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 point) const {
+  return Vector3(WorldToLocal() * Vector4(point, 1.0f));
+}
+
+Vector3 Transform::TransformDirection(Vector3 direction) const { return Rotation() * direction; }
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
+  return glm::inverse(Rotation()) * direction;
+}
+
+Vector3 Transform::Position() const {
+  return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(Vector3 position) {
+  _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::Rotation() const {
+  return _parent != nullptr ? _parent->Rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+  _localRotation = _parent != nullptr ? glm::inverse(_parent->Rotation()) * rotation : rotation;
+}
+
+Vector3 Transform::LossyScale() const {
+  return _parent != nullptr ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == _parent) return;
+  if (parent != nullptr && (parent == this || parent->IsChildOf(*this)))
+    throw ArgumentError("'" + Name() + "' cannot be put under its own subtree.");
+  // A tree on its way out keeps its shape until it goes.
+  if (Destroying()) return;
+  Lifecycle::Scope scope;
+  const Vector3 position = Position();
+  const Quaternion rotation = Rotation();
+  const Vector3 scale = LossyScale();
+  const int scene = Root()._owner->_scene;
+
+  if (_parent != nullptr) {
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  _parent = parent;
+  if (parent != nullptr)
+    parent->_children.push_back(this);
+  else
+    _owner->_scene = scene;
+
+  if (keepWorld) {
+    SetPosition(position);
+    SetRotation(rotation);
+    const Vector3 above = parent != nullptr ? parent->LossyScale() : Vector3(1.0f);
+    _localScale = Vector3(above.x != 0.0f ? scale.x / above.x : scale.x,
+                          above.y != 0.0f ? scale.y / above.y : scale.y,
+                          above.z != 0.0f ? scale.z / above.z : scale.z);
+  }
+  Lifecycle::RefreshTree(*_owner);
+}
+
+Transform& Transform::Root() noexcept {
+  Transform* root = this;
+  while (root->_parent != nullptr) root = root->_parent;
+  return *root;
+}
+
+Transform& Transform::Child(int index) const {
+  if (index < 0 || index >= ChildCount())
+    throw ArgumentError("'" + Name() + "' has no child " + std::to_string(index) + ".");
+  return *_children[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const std::vector<Transform*>* level = &_children;
+  Transform* found = nullptr;
+  while (!path.empty()) {
+    const std::size_t cut = path.find('/');
+    const std::string_view name = path.substr(0, cut);
+    auto match = std::find_if(level->begin(), level->end(),
+                              [&](const Transform* child) { return child->Name() == name; });
+    if (match == level->end()) return nullptr;
+    found = *match;
+    level = &found->_children;
+    path = cut == std::string_view::npos ? std::string_view{} : path.substr(cut + 1);
+  }
+  return found;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const noexcept {
+  for (const Transform* at = _parent; at != nullptr; at = at->_parent)
+    if (at == &ancestor) return true;
+  return false;
+}
+
+}  // namespace platform

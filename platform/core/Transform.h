@@ -1,0 +1,73 @@
+#pragma once
+// Where a game object is: local position, rotation and scale under its
+// parent, the world values derived from them, and the children in order.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/MathTypes.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class GameObject;
+
+class Transform final : public Object {
+ public:
+  explicit Transform(platform::GameObject& owner) noexcept : _owner(&owner) {}
+
+  const std::string& Name() const override;
+  platform::GameObject& GameObject() const noexcept { return *_owner; }
+
+  Vector3 LocalPosition() const noexcept { return _localPosition; }
+  void SetLocalPosition(Vector3 position) noexcept { _localPosition = position; }
+  Quaternion LocalRotation() const noexcept { return _localRotation; }
+  void SetLocalRotation(Quaternion rotation) noexcept { _localRotation = rotation; }
+  Vector3 LocalScale() const noexcept { return _localScale; }
+  void SetLocalScale(Vector3 scale) noexcept { _localScale = scale; }
+
+  // World values.
+  Vector3 Position() const;
+  void SetPosition(Vector3 position);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion rotation);
+  // The product of the scales up the chain; exact only without rotated
+  // non-uniform parents.
+  Vector3 LossyScale() const;
+
+  Matrix4 LocalToWorld() const;
+  Matrix4 WorldToLocal() const;
+  Vector3 TransformPoint(Vector3 point) const;
+  Vector3 InverseTransformPoint(Vector3 point) const;
+  Vector3 TransformDirection(Vector3 direction) const;
+  Vector3 InverseTransformDirection(Vector3 direction) const;
+
+  Vector3 Forward() const { return Rotation() * Axes::Forward; }
+  Vector3 Right() const { return Rotation() * Axes::Right; }
+  Vector3 Up() const { return Rotation() * Axes::Up; }
+
+  Transform* Parent() const noexcept { return _parent; }
+  // With keepWorld the world position, rotation and scale stay as they were.
+  // Refuses (ArgumentError) a parent inside this object's own subtree.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  Transform& Root() noexcept;
+  int ChildCount() const noexcept { return static_cast<int>(_children.size()); }
+  // Throws ArgumentError outside 0..ChildCount()-1.
+  Transform& Child(int index) const;
+  // A descendant by a path of child names separated by '/', inactive ones
+  // included; nullptr when there is none.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const noexcept;
+
+ private:
+  friend class Lifecycle;
+
+  platform::GameObject* _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  Vector3 _localPosition{0.0f, 0.0f, 0.0f};
+  Quaternion _localRotation = IdentityRotation;
+  Vector3 _localScale{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The input devices' feed. Backends queue raw events as they arrive; once a
+// frame, after the clocks and before any hook, Update applies them in order,
+// so every hook of a frame sees the same input.
+#include <cstdint>
+#include <span>
+
+#include "platform/core/MathTypes.h"
+#include "platform/input/Device.h"
+#include "platform/input/Key.h"
+
+namespace platform::InputSystem {
+
+void QueueKey(Key key, bool down);
+void QueueMouseButton(MouseButton button, bool down);
+// Screen pixels, origin at the bottom left, y up.
+void QueueMouseMove(Vector2 position);
+void QueueWheel(Vector2 delta);
+void QueueTouch(int touchId, TouchPhase phase, Vector2 position);
+
+void Update();
+// Updates so far; the first frame's is 1.
+std::uint64_t UpdateCount() noexcept;
+
+// Keyboard, mouse and touchscreen, in that order.
+std::span<Device* const> Devices() noexcept;
+
+// Fresh devices, an empty queue, no rebind running, no touch simulation.
+void Reset();
+
+}  // namespace platform::InputSystem

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
+#include "tests/platform/core/LogCapture.h"
+#include "tests/platform/core/Probe.h"
+
+namespace platform {
+namespace {
+
+using Hooks = std::vector<std::string>;
+
+class LifecycleTest : public testing::Test {
+ protected:
+  LifecycleTest() { Probe::TakeJournal(); }
+  ~LifecycleTest() override { Probe::TakeJournal(); }
+  Platform _platform;
+};
+
+TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesThatCreateDisableAndDestroyFromInsideHooks) {
+  _platform.Start();
+  Probe& a = Spawn("A");
+  Probe& b = Spawn("B");
+  Probe& c = Spawn("C");
+  Spawn("F", &b.Transform());  // goes with B
+  Probe& g = Spawn("G");
+  const Ref<Probe> bHandle = b;
+  const Ref<GameObject> bObject = b.GameObject();
+  const Ref<Probe> gHandle = g;
+  Probe* d = nullptr;
+
+  a.Scripts["frame"] = [&] {
+    if (Time::FrameCount() != 1) return;
+    d = &Spawn("D");
+    c.SetEnabled(false);
+    Destroy(b.GameObject());
+    d->Scripts["frame"] = [&] { c.SetEnabled(true); };
+  };
+  b.Scripts["destroy"] = [&] { Destroy(g.GameObject()); };
+
+  struct Row {
+    const char* Step;
+    Hooks Expected;
+  };
+  const Row rows[] = {
+      {"made before the first frame",
+       {"A.create", "A.enable", "B.create", "B.enable", "C.create", "C.enable", "F.create",
+        "F.enable", "G.create", "G.enable"}},
+      // B (and its child F) is marked in A's frame hook: it runs no hook for
+      // the rest of the frame and goes at its end, its whole tree disabled
+      // before any of it is destroyed; G, destroyed from B's destroy hook,
+      // goes right after. D runs nothing but its creation until frame 2.
+      {"frame 1",
+       {"A.first",   "B.first",   "C.first",   "F.first",   "G.first",   "A.frame",  "D.create",
+        "D.enable",  "C.disable", "G.frame",   "A.after",   "G.after",   "A.gui",    "G.gui",
+        "B.disable", "F.disable", "B.destroy", "F.destroy", "G.disable", "G.destroy"}},
+      // C comes back inside D's frame hook, after its own place in the frame
+      // pass, so its next hook is the after-frame one.
+      {"frame 2",
+       {"D.first", "A.frame", "D.frame", "C.enable", "A.after", "C.after", "D.after", "A.gui",
+        "C.gui", "D.gui"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Step);
+    if (std::string(row.Step) != "made before the first frame") _platform.Step(0.016f);
+    EXPECT_EQ(Probe::TakeJournal(), row.Expected);
+  }
+  EXPECT_FALSE(bHandle);
+  EXPECT_FALSE(bObject);
+  EXPECT_FALSE(gHandle);
+  EXPECT_EQ(bHandle.Get(), nullptr);
+  EXPECT_THROW(bHandle->SetEnabled(true), DestroyedObjectError);
+}
+
+TEST_F(LifecycleTest, ADestroyedObjectKeepsItsHandleUntilTheFrameEndsButHearsNoHook) {
+  _platform.Start();
+  Probe& first = Spawn("First");
+  Probe& second = Spawn("Second");
+  const Ref<Probe> handle = second;
+  _platform.Step(0.016f);
+  Probe::TakeJournal();
+
+  first.Scripts["frame"] = [&] {
+    Destroy(second);
+    EXPECT_TRUE(handle);
+    EXPECT_TRUE(handle->Destroying());
+  };
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"First.frame", "First.after", "First.gui", "Second.disable", "Second.destroy"}));
+  EXPECT_FALSE(handle);
+  // The object stays; only the component went.
+  EXPECT_EQ(first.GameObject().Components().size(), 1u);
+}
+
+TEST_F(LifecycleTest, AnObjectHungOnADyingTreeByItsHooksGoesWithItAndHearsItsHooks) {
+  _platform.Start();
+  Probe& dying = Spawn("Dying");
+  Probe& late = Spawn("Late");
+  dying.Scripts["destroy"] = [&] { late.Transform().SetParent(&dying.Transform()); };
+  const Ref<Probe> lateHandle = late;
+  Probe::TakeJournal();
+  Destroy(dying.GameObject());
+  _platform.Step(0.016);
+  const Hooks journal = Probe::TakeJournal();
+  EXPECT_EQ(Hooks(journal.end() - 4, journal.end()),
+            (Hooks{"Dying.disable", "Dying.destroy", "Late.disable", "Late.destroy"}));
+  EXPECT_FALSE(lateHandle);
+}
+
+TEST_F(LifecycleTest, ActivationDrivesCreateEnableAndDisableDownTheTree) {
+  _platform.Start();
+  GameObject& parent = GameObject::Create("Parent");
+  parent.SetActive(false);
+  Spawn("Child", &parent.Transform());
+  Probe& sleeper = parent.AddComponent<Probe>("Sleeper");
+  sleeper.SetEnabled(false);
+  EXPECT_EQ(Probe::TakeJournal(), Hooks{}) << "nothing is created on an inactive object";
+
+  parent.SetActive(true);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Sleeper.create", "Child.create", "Child.enable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Child.disable"}));
+  sleeper.SetEnabled(true);
+  EXPECT_EQ(Probe::TakeJournal(), Hooks{}) << "enabled, but its object is inactive";
+  parent.SetActive(true);
+  _platform.Step(0.016f);
+  // Activation walks the tree parent first; passes go by creation.
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Sleeper.enable", "Child.enable", "Child.first", "Sleeper.first", "Child.frame",
+                   "Sleeper.frame", "Child.after", "Sleeper.after", "Child.gui", "Sleeper.gui"}));
+}
+
+TEST_F(LifecycleTest, AComponentThatDisablesItselfOnCreationIsNeverEnabledButIsStillDestroyed) {
+  GameObject& holder = GameObject::Create("Holder");
+  holder.SetActive(false);  // so the script is in place before the hooks run
+  auto& probe = holder.AddComponent<Probe>("Quiet");
+  probe.Scripts["create"] = [&] { probe.SetEnabled(false); };
+  holder.SetActive(true);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Quiet.create"}));
+  Destroy(holder);
+  EXPECT_EQ(Probe::TakeJournal(), (Hooks{"Quiet.destroy"}));
+}
+
+TEST_F(LifecycleTest, OutsidePlayDestructionIsImmediateExceptInsideAHook) {
+  Probe& plain = Spawn("Plain");
+  const Ref<Probe> plainHandle = plain;
+  Destroy(plain.GameObject());
+  EXPECT_FALSE(plainHandle);
+
+  GameObject& holder = GameObject::Create("Self");
+  holder.SetActive(false);
+  const Ref<GameObject> holderHandle = holder;
+  auto& probe = holder.AddComponent<Probe>("Self");
+  // Destroyed from its own enable hook: it goes once SetActive returns, after
+  // that hook has finished.
+  probe.Scripts["enable"] = [&] {
+    Destroy(holder);
+    EXPECT_TRUE(holderHandle);
+  };
+  Probe::TakeJournal();
+  holder.SetActive(true);
+  EXPECT_FALSE(holderHandle);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Self.create", "Self.enable", "Self.disable", "Self.destroy"}));
+}
+
+TEST_F(LifecycleTest, AComponentAddedInAFirstFrameHookGetsItsFirstFrameInTheSameFrame) {
+  _platform.Start();
+  Probe& maker = Spawn("Maker");
+  maker.Scripts["first"] = [&] { maker.GameObject().AddComponent<Probe>("Made"); };
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(Probe::TakeJournal(),
+            (Hooks{"Maker.first", "Made.create", "Made.enable", "Made.first", "Maker.frame",
+                   "Made.frame", "Maker.after", "Made.after", "Maker.gui", "Made.gui"}));
+}
+
+TEST_F(LifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
+  LogCapture log;
+  _platform.Start();
+  Probe& faulty = Spawn("Faulty");
+  Spawn("Next");
+  faulty.Scripts["frame"] = [] { throw std::runtime_error("boom"); };
+  Probe::TakeJournal();
+  _platform.Step(0.016f);
+  EXPECT_EQ(log.Lines(LogLevel::Error),
+            (std::vector<std::string>{"[Core] OnFrame of 'Faulty' threw: boom"}));
+  ASSERT_EQ(log.Entries.size(), 1u);
+  EXPECT_EQ(log.Entries[0].Context, "Faulty");
+  EXPECT_EQ(log.Entries[0].Area, "Core");
+  EXPECT_EQ(log.Entries[0].Message, "OnFrame of 'Faulty' threw: boom");
+  const Hooks journal = Probe::TakeJournal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Next.frame"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Faulty.after"), 1);
+}
+
+TEST_F(LifecycleTest, FindingComponentsSkipsInactiveAndDestroyedObjects) {
+  _platform.Start();
+  Probe& one = Spawn("One");
+  GameObject& hidden = GameObject::Create("Hidden");
+  hidden.SetActive(false);
+  Probe& two = hidden.AddComponent<Probe>("Two");
+  Probe& three = Spawn("Three", &one.Transform());
+  Probe& four = Spawn("Four");
+  Destroy(four.GameObject());
+
+  EXPECT_EQ(Objects::FindAll<Probe>(), (std::vector<Probe*>{&one, &three}));
+  EXPECT_EQ(Objects::FindAll<Probe>(true), (std::vector<Probe*>{&one, &two, &three}));
+  EXPECT_EQ(Objects::FindFirst<Probe>(), &one);
+
+  EXPECT_EQ(one.GameObject().GetComponentInChildren<Probe>(), &one);
+  one.SetEnabled(false);  // a disabled component is still found
+  EXPECT_EQ(one.GetComponent<Probe>(), &one);
+  three.GameObject().SetActive(false);
+  GameObject& bare = GameObject::Create("Bare");
+  three.Transform().SetParent(&bare.Transform());
+  EXPECT_EQ(bare.GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(bare.GetComponentInChildren<Probe>(true), &three);
+}
+
+}  // namespace
+}  // namespace platform
