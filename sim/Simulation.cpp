@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/common/BossRules.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"

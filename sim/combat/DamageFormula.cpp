@@ -3,10 +3,10 @@
 // the hit event and the run's damage count.
 #include <vector>
 
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/HoundTomes.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/common/BossRules.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/hound/HoundTomes.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/RelicRules.h"

@@ -2,8 +2,8 @@
 // covers a body.
 #include "sim/core/records/EnemyAttackDecl.h"
 
-#include "sim/bosses/GravePillars.h"
-#include "sim/bosses/WardenAttacks.h"
+#include "sim/bosses/lich/LichPillars.h"
+#include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"

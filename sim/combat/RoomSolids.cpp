@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "sim/bosses/RimeWalls.h"
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/HoundRules.h"
+#include "sim/bosses/lich/RimeWalls.h"
+#include "sim/bosses/common/BossRules.h"
+#include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
 #include "sim/core/Errors.h"

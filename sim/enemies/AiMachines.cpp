@@ -7,10 +7,10 @@
 #include "sim/core/EnumFlags.h"
 #include "sim/core/Errors.h"
 #include "sim/enemies/EnemyMachines.h"
-#include "sim/bosses/WardenMachine.h"
-#include "sim/bosses/LibraryMachine.h"
-#include "sim/bosses/LichMachine.h"
-#include "sim/bosses/ForgeMachine.h"
+#include "sim/bosses/warden/WardenMachine.h"
+#include "sim/bosses/hound/LibraryMachine.h"
+#include "sim/bosses/lich/LichMachine.h"
+#include "sim/bosses/forge/ForgeMachine.h"
 
 namespace sim::AiMachines {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "sim/bosses/CatacombAttacks.h"
-#include "sim/bosses/LichSpinMoves.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/lich/CatacombAttacks.h"
+#include "sim/bosses/lich/LichSpinMoves.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/Demolition.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EffigySystem.h"

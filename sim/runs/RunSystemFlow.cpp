@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReviveRules.h"

@@ -2,9 +2,9 @@
 // boss runner.
 #include "sim/core/records/BossState.h"
 
-#include "sim/bosses/BossAi.h"
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSequence.h"
+#include "sim/bosses/common/BossAi.h"
+#include "sim/bosses/common/BossRules.h"
+#include "sim/bosses/common/BossSequence.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"

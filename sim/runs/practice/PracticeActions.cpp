@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/UltimateRules.h"
