@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/bosses/common/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/warden/WardenSystem.h"
@@ -48,7 +49,9 @@ std::vector<SimEvent> TakeEvents(SimWorld& world) {
 }  // namespace
 
 Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
-    : _world(std::move(room), seed) {}
+    : _world(std::move(room), seed) {
+  RegisterBossFights();
+}
 
 std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {
   SimWorld& world = _world;

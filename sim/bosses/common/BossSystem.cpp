@@ -5,21 +5,14 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossChain.h"
+#include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossMovement.h"
 #include "sim/bosses/common/BossRules.h"
 #include "sim/bosses/common/BossSequence.h"
 #include "sim/bosses/common/BossTurn.h"
-#include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/HoundTomes.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
-#include "sim/bosses/lich/LichChain.h"
 #include "sim/bosses/lich/LichFrost.h"
-#include "sim/bosses/lich/LichGlide.h"
-#include "sim/bosses/lich/LichSpinMoves.h"
-#include "sim/bosses/lich/LichTrace.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Errors.h"
@@ -42,10 +35,7 @@ namespace sim::BossSystem {
 
 namespace {
 
-bool IsForge(const BossState& s) { return s.Kind == EnemyKind::ForgeBoss; }
-bool IsLich(const BossState& s) { return s.Kind == EnemyKind::CatacombBoss; }
-// Every kind but the Forge and the Lich goes to the Library's module.
-bool IsHound(const BossState& s) { return !IsForge(s) && !IsLich(s); }
+const BossModule& Module(const BossState& s) { return BossModule::For(s.Kind); }
 
 void Enter(SimWorld& w, BossState& s, StateId next, int ticks = -1) {
   BossAi::Enter(w, s, next, ticks);
@@ -68,10 +58,8 @@ bool AnyoneAlive(const SimWorld& w) {
   return false;
 }
 
-// The Lich's tornado, then its chain.
-void StepLichCarriers(SimWorld& w, BossState& s, EnemyState& body) {
-  if (s.Lich.TornadoAlive()) LichSpinMoves::StepTornado(w, s, body);
-  if (s.Lich.ChainAlive()) LichChain::Step(w, s, body);
+void StepCarriers(SimWorld& w, BossState& s, EnemyState& body) {
+  if (const auto carriers = Module(s).Carriers) carriers(w, s, body);
 }
 
 void Emit(SimWorld& w, SimEventType type, int subject, Vec2 at, int other = 0,
@@ -86,67 +74,34 @@ bool Allows(const StateRow& row, Can can) { return HasAny(row.Can & can); }
 // --- Dispatch hooks ---------------------------------------------------------
 
 bool Condition(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
-  if (IsForge(s)) return ForgeAttacks::Condition(w, s, body, attack);
-  if (IsLich(s)) return CatacombAttacks::Condition(w, s, body, attack);
-  return LibraryAttacks::Condition(w, s, body, attack);
+  return Module(s).Condition(w, s, body, attack);
 }
 
-bool TurnsFirst(EnemyKind kind, BossAttack attack) {
-  if (kind == EnemyKind::ForgeBoss) return ForgeAttacks::TurnsFirst(attack);
-  if (kind == EnemyKind::CatacombBoss) return CatacombAttacks::TurnsFirst(attack);
-  return LibraryAttacks::TurnsFirst(attack);
-}
+bool TurnsFirst(EnemyKind kind, BossAttack attack) { return BossModule::For(kind).TurnsFirst(attack); }
 
 void PickTarget(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude) {
-  if (IsForge(s)) {
-    ForgeAttacks::PickTarget(w, s, body, attack, exclude);
-  } else if (IsLich(s)) {
-    CatacombAttacks::PickTarget(w, s, body, attack, exclude);
-  } else {
-    LibraryAttacks::PickTarget(w, s);
-  }
+  Module(s).PickTarget(w, s, body, attack, exclude);
 }
 
 bool SingleTarget(EnemyKind kind, BossAttack attack) {
-  if (kind == EnemyKind::ForgeBoss) return ForgeAttacks::SingleTarget(attack);
-  if (kind == EnemyKind::CatacombBoss) return CatacombAttacks::SingleTarget(attack);
-  return false;
+  const auto single = BossModule::For(kind).SingleTarget;
+  return single != nullptr && single(attack);
 }
 
-void Start(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
-  if (IsForge(s)) {
-    ForgeAttacks::Start(w, s, body, attack);
-  } else if (IsLich(s)) {
-    CatacombAttacks::Start(w, s, body, attack);
-  } else {
-    LibraryAttacks::Start(w, s, body, attack);
-  }
-}
+void Start(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) { Module(s).Start(w, s, body, attack); }
 
 void StepTurn(SimWorld& w, BossState& s, EnemyState& body) {
-  if (IsForge(s)) {
-    ForgeAttacks::StepTurn(w, s, body);
-  } else if (IsLich(s)) {
-    CatacombAttacks::StepTurn(w, s, body);
+  if (const auto turn = Module(s).StepTurn) {
+    turn(w, s, body);
   } else if (const PlayerState* target = w.FindPlayer(s.TargetId); target != nullptr && target->Alive()) {
     s.Facing = BossTurn::Step(s.Facing, target->Position - body.Position);
   }
 }
 
-void Run(SimWorld& w, BossState& s, EnemyState& body) {
-  if (IsForge(s)) {
-    ForgeAttacks::Run(w, s, body);
-  } else if (IsLich(s)) {
-    CatacombAttacks::Run(w, s, body);
-  } else {
-    LibraryAttacks::Run(w, s, body);
-  }
-}
+void Run(SimWorld& w, BossState& s, EnemyState& body) { Module(s).Run(w, s, body); }
 
 int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
-  if (IsForge(s)) return ForgeAttacks::Resolve(w, s, body, attack);
-  if (IsLich(s)) return CatacombAttacks::Resolve(w, s, body, attack);
-  return LibraryAttacks::Resolve(w, s, body, attack);
+  return Module(s).Resolve(w, s, body, attack);
 }
 
 // --- Entry points -----------------------------------------------------------
@@ -172,9 +127,8 @@ BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounte
 
 void End(SimWorld& w) {
   RoomHazards::EndBoss(w);
-  if (w.Boss && IsLich(*w.Boss)) {
-    LichChain::End(w, *w.Boss);
-    if (w.Boss) LichSpinMoves::EndTornado(w, *w.Boss, w.FindEnemy(w.Boss->EnemyId));
+  if (w.Boss) {
+    if (const auto end = Module(*w.Boss).End) end(w);
   }
   w.Boss.reset();
 }
@@ -215,41 +169,35 @@ void StepMachine(SimWorld& w, BossState& s) {
     return;
   }
   EnemyState& body = *found;
+  const BossModule& module = Module(s);
 
-  if (IsLich(s)) {
-    LichTrace::Record(w, s);
-  } else if (IsHound(s)) {
-    LibraryAttacks::TickEnvironment(w, s, body);
-  }
+  if (module.Environment != nullptr) module.Environment(w, s, body);
   if (s.Untouchable(t)) StatusSystem::Cleanse(w, body);
 
   if (s.InRift()) {
-    if (IsLich(s)) StepLichCarriers(w, s, body);
+    StepCarriers(w, s, body);
     StepRift(w, s, body);
     return;
   }
 
   BossAi::Settle(w, s, body);
-  if (IsLich(s)) StepLichCarriers(w, s, body);
+  StepCarriers(w, s, body);
 
   if (s.Ai.State.Stage == AiStage::Staggered && AiCore::TimedOut(s.Ai, t)) {
     Enter(w, s, StateId::Idle);
     Emit(w, SimEventType::BossStaggered, body.Id, body.Position);
     s.NextAttackTick = std::max(s.NextAttackTick, t + Gap(s));
-    if (IsLich(s)) s.Lich.TeleportDue = true;
+    if (module.Recovered != nullptr) module.Recovered(s);
   }
 
-  // The Forge's meter drains back while it stands unstaggered and is not venting.
-  if (IsForge(s) && s.Stagger > SimScalar::Zero && !s.Staggered(t) && !s.Venting()) {
-    s.Stagger = std::max(SimScalar::Zero, s.Stagger - Tuning::TickSeconds / Tuning::ForgeStaggerRegenSeconds);
-  }
+  if (module.Meter != nullptr) module.Meter(w, s);
 
   if (s.Ai.State.Attack != AiAttack::None && s.Ai.State.Stage != AiStage::WindUp &&
       AiCore::TimedOut(s.Ai, t) && BossAi::Machine(s).Next(s.Ai.State) == StateId::Idle) {
     Enter(w, s, StateId::Idle);
   }
 
-  if (IsLich(s) && s.Lich.TeleportDue && s.Ai.State == StateId::Idle) LichTeleport::Begin(w, s, body);
+  if (module.Reposition != nullptr) module.Reposition(w, s, body);
 
   const SimScalar floor = BossRules::HealthFloor(w, body);
   if (floor > SimScalar::Zero && body.Health <= floor && !s.Invulnerable(t) &&
@@ -262,19 +210,12 @@ void StepMachine(SimWorld& w, BossState& s) {
   }
 
   const bool paused = s.Invulnerable(t) || s.Staggered(t);
-  bool used = false;
-  if (IsForge(s)) {
-    used = StepVent(w, s, body, paused);
-  } else if (IsLich(s)) {
-    used = CatacombAttacks::StepShatter(w, s, body, paused);
-  } else {
-    used = HoundTomes::Step(w, s, body);
-  }
+  const bool used = module.OwnStep != nullptr && module.OwnStep(w, s, body, paused);
 
   if (!paused && !used) {
-    if (IsHound(s) && LibraryAttacks::TryPageStorm(w, s, body)) return;
+    if (module.TakesOver != nullptr && module.TakesOver(w, s, body)) return;
     if (s.Ai.State.Stage == AiStage::Turn) {
-      if (IsForge(s)) ForgeAttacks::DetonateDue(w, s, body);
+      if (module.Turning != nullptr) module.Turning(w, s, body);
       if (AiCore::TimedOut(s.Ai, t)) {
         BeginWindUp(w, s, body);
       } else {
@@ -344,12 +285,7 @@ void PhaseChange(SimWorld& w, BossState& s, EnemyState& body) {
   if (wasVenting) EmitVentEnded(w, s, body);
   s.UltimateDone = false;
   s.Phase = static_cast<BossPhase>(static_cast<int>(s.Phase) + 1);
-  if (IsLich(s)) {
-    LichChain::End(w, s);
-    s.Lich.TeleportDue = false;
-    s.Lich.ClearAttack();
-    LichFrost::Clear(s.Lich);
-  }
+  if (const auto ended = Module(s).PhaseEnded) ended(w, s);
   BossChain::ResetPhase(s.Chain);
   s.PhaseChanges += 1;
   s.Stagger = SimScalar::Zero;
@@ -424,16 +360,10 @@ void Reappear(SimWorld& w, BossState& s, EnemyState& body) {
 }
 
 void Die(SimWorld& w, BossState& s, EnemyState* body) {
-  if (IsHound(s)) {
-    s.Hound.Orbs.clear();
-    s.Hound.ClearTrail();
-    HoundTomes::Clear(w, s);
-  }
+  const BossModule& module = Module(s);
+  if (module.Dying != nullptr) module.Dying(w, s);
   Enter(w, s, StateId(AiStage::Dead));
-  if (IsLich(s)) {
-    LichChain::End(w, s);
-    LichSpinMoves::EndTornado(w, s, body);
-  }
+  if (module.Died != nullptr) module.Died(w, s, body);
   RoomHazards::EndBoss(w);
   LichFrost::Clear(s.Lich);
   KillBossShots(w);
@@ -466,20 +396,10 @@ void DamageTaken(SimWorld& w, EnemyState& body, SimScalar amount, DamageGroup gr
   if (!w.Boss) return;
   BossState& s = *w.Boss;
   if (body.Id != s.EnemyId || amount <= SimScalar::Zero || group == DamageGroup::Reaction) return;
-  SimScalar threshold;
-  if (IsLich(s)) {
-    // While it stands in its dome, only a player inside it counts (the dome test is all
-    // that Nullified can answer for the standing Lich).
-    if (!s.Standing() || BossRules::Nullified(w, body, ownerId)) return;
-    threshold = Tuning::LichStandStaggerThreshold;
-  } else if (IsForge(s)) {
-    if (!s.Venting()) return;
-    const PlayerState* owner = w.FindPlayer(ownerId);
-    if (owner == nullptr || !ForgeAttacks::InBackArc(s, body, owner->Position)) return;
-    threshold = Tuning::ForgeStaggerThreshold;
-  } else {
-    return;  // the Hound's meter fills from its tomes only
-  }
+  const auto thresholdOf = Module(s).StaggerThreshold;
+  if (thresholdOf == nullptr) return;  // the meter fills some other way
+  const SimScalar threshold = thresholdOf(w, s, body, ownerId);
+  if (threshold == SimScalar::Zero) return;
   const SimScalar full = threshold * body.MaxHealth;
   if (full <= SimScalar::Zero) return;  // a body without health has no meter to fill
   AddStagger(w, s, body, amount / full);
@@ -488,7 +408,7 @@ void DamageTaken(SimWorld& w, EnemyState& body, SimScalar amount, DamageGroup gr
 void AddStagger(SimWorld& w, BossState& s, EnemyState& body, SimScalar fraction) {
   const int t = w.Tick;
   if (fraction <= SimScalar::Zero || s.Phase == BossPhase::Rising || s.Untouchable(t) || s.Staggered(t)) return;
-  if (IsLich(s) && CatacombAttacks::NoStaggerEdge(s)) return;
+  if (const auto steady = Module(s).Steady; steady != nullptr && steady(s)) return;
   s.Stagger += fraction;
   s.LastFillTick = t;
   if (s.Stagger >= SimScalar::One) Stagger(w, s, body);
@@ -515,17 +435,10 @@ bool BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
   if (wasVenting) EmitVentEnded(w, s, body);
   StatusSystem::Cleanse(w, body);
   BossChain::Cancel(s.Chain);
-  if (IsForge(s)) ForgeAttacks::EndHammerCircles(w);
   s.TargetId = 0;
   s.LastAttack = AiAttacks::ToBoss(BossRules::UltimateOf(s.Kind));
   ClearStrikes(s);
-  if (IsLich(s)) {
-    CatacombAttacks::BeginWinter(w, s, body);
-  } else if (IsForge(s)) {
-    ForgeAttacks::StepWalk(w, s, body);
-  } else {
-    LibraryAttacks::BeginFrenzy(w, s, body);
-  }
+  Module(s).BeginUltimate(w, s, body);
   return true;
 }
 
@@ -571,9 +484,7 @@ void BeginLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, i
   s.TargetId = 0;
   ClearStrikes(s);
   if (counts) {
-    if (IsHound(s) && attack != BossAttack::PageStorm) s.Hound.LinksSinceReposition += 1;
-    if (IsLich(s)) s.Lich.AttacksSinceShatter += 1;
-    if (IsForge(s)) s.ForgeAttacksStarted += 1;
+    if (const auto counted = Module(s).Counted) counted(s, attack);
     s.AttacksStarted += 1;
   }
   s.LastAttack = attack;
@@ -605,26 +516,22 @@ void BeginLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, i
 void BeginWindUp(SimWorld& w, BossState& s, EnemyState& body) {
   const int t = w.Tick;
   const BossAttack attack = s.LastAttack;
-  const StateId gathering(AiAttack::PageStorm, AiStage::Gathering);
-  const bool library = IsHound(s);
-  const bool stormGathering = library && attack == BossAttack::PageStorm && s.Ai.State == gathering;
-  if (library && attack == BossAttack::PageStorm && !stormGathering) {
-    Enter(w, s, gathering);
+  // An attack that gathers first enters its gathering state instead; one that
+  // goes on from there comes back here and winds up without starting again.
+  BossModule::Gathering gathering{};
+  const auto gathersOf = Module(s).Gathers;
+  const bool gathers = gathersOf != nullptr && gathersOf(attack, gathering);
+  const bool gathered = gathers && gathering.ThenWindUp && s.Ai.State == gathering.State;
+  if (gathers && !gathered) {
+    Enter(w, s, gathering.State);
     Start(w, s, body, attack);
-    Emit(w, SimEventType::HoundBookSummoned, body.Id, body.Position, 0, HoundRules::PageStormSummonSeconds,
-         Element::Storm);
-    return;
-  }
-  if (library && attack == BossAttack::DoubleBack) {
-    Enter(w, s, StateId(AiAttack::DoubleBack, AiStage::Gathering));
-    Start(w, s, body, attack);
-    Emit(w, SimEventType::BossPursuitZap, body.Id, body.Position, 0, SimScalar::Zero, Element::Storm);
+    Emit(w, gathering.Event, body.Id, body.Position, 0, gathering.Seconds, gathering.Element);
     return;
   }
   Enter(w, s, StateId(AiAttacks::Of(attack), AiStage::WindUp));
   const int windUp = s.Ai.StateEndTick != 0 ? s.Ai.StateEndTick - t : 0;
   s.WindUpStartTick = t;
-  if (!stormGathering) Start(w, s, body, attack);
+  if (!gathered) Start(w, s, body, attack);
   Emit(w, SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
        SimScalar(windUp) * Tuning::TickSeconds);
 }

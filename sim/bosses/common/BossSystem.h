@@ -2,7 +2,8 @@
 // The driver shared by the three element bosses (Forge Colossus, Catacomb
 // Lich, Library Hound): the fight's life, the stagger meter, drawing and
 // chaining attacks, and dispatch of every boss-specific step to the boss's
-// attack module. It keeps no state: everything lives in SimWorld::Boss.
+// attack module through the table its fight registered (BossModule). It
+// keeps no state: everything lives in SimWorld::Boss.
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"

@@ -1,0 +1,61 @@
+#include "sim/bosses/forge/ForgeFight.h"
+
+#include <algorithm>
+
+#include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/forge/ForgeAttacks.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim::ForgeFight {
+
+namespace {
+
+// The meter drains back while the Colossus stands unstaggered and is not venting.
+void Meter(SimWorld& w, BossState& s) {
+  if (s.Stagger > SimScalar::Zero && !s.Staggered(w.Tick) && !s.Venting()) {
+    s.Stagger = std::max(SimScalar::Zero, s.Stagger - Tuning::TickSeconds / Tuning::ForgeStaggerRegenSeconds);
+  }
+}
+
+void Counted(BossState& s, BossAttack) { s.ForgeAttacksStarted += 1; }
+
+void BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
+  ForgeAttacks::EndHammerCircles(w);
+  ForgeAttacks::StepWalk(w, s, body);
+}
+
+// Only hits from behind while it vents fill the meter.
+SimScalar StaggerThreshold(SimWorld& w, BossState& s, EnemyState& body, int ownerId) {
+  if (!s.Venting()) return SimScalar::Zero;
+  const PlayerState* owner = w.FindPlayer(ownerId);
+  if (owner == nullptr || !ForgeAttacks::InBackArc(s, body, owner->Position)) return SimScalar::Zero;
+  return Tuning::ForgeStaggerThreshold;
+}
+
+}  // namespace
+
+void Register() {
+  BossModule module;
+  module.Condition = ForgeAttacks::Condition;
+  module.TurnsFirst = ForgeAttacks::TurnsFirst;
+  module.PickTarget = ForgeAttacks::PickTarget;
+  module.SingleTarget = ForgeAttacks::SingleTarget;
+  module.Start = ForgeAttacks::Start;
+  module.StepTurn = ForgeAttacks::StepTurn;
+  module.Run = ForgeAttacks::Run;
+  module.Resolve = ForgeAttacks::Resolve;
+  module.Meter = Meter;
+  module.OwnStep = BossSystem::StepVent;
+  module.Turning = ForgeAttacks::DetonateDue;
+  module.Counted = Counted;
+  module.BeginUltimate = BeginUltimate;
+  module.StaggerThreshold = StaggerThreshold;
+  BossModule::Register(EnemyKind::ForgeBoss, module);
+}
+
+}  // namespace sim::ForgeFight
