@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/common/BossSequence.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"

@@ -3,6 +3,7 @@
 // lengths, clean-up when an attack is left, interrupts, the timed steps of
 // the opening, seat steps, dazes and teleports.
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/tuning/BossSequence.h"
 
 namespace sim {
 
@@ -32,10 +33,7 @@ bool Untouchable(const BossState& s, int t);
 // The tick the current attack's remaining stages end, 0 outside an attack.
 int AttackEnd(const BossState& s);
 
-constexpr bool IsOpeningStage(AiStage stage) noexcept {
-  return stage == AiStage::RiftOpening || stage == AiStage::Emerging || stage == AiStage::Intro ||
-         stage == AiStage::RiftClosing;
-}
+using BossSequence::IsOpeningStage;
 
 }  // namespace BossAi
 

@@ -1,6 +1,6 @@
 #include "sim/bosses/common/BossChain.h"
 
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::BossChain {

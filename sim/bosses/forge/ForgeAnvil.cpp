@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"

@@ -8,7 +8,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossMovement.h"
 #include "sim/bosses/common/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"

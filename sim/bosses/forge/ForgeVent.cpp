@@ -2,7 +2,7 @@
 // back arc through which the venting Colossus can be staggered.
 #include <cstddef>
 
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/records/EnemyAttackDecl.h"

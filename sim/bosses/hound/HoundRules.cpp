@@ -1,7 +1,7 @@
 #include "sim/bosses/hound/HoundRules.h"
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"

@@ -3,7 +3,7 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/lich/LichPillars.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 

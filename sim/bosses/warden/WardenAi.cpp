@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/common/BossSequence.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -16,11 +16,6 @@
 namespace sim::WardenAi {
 
 namespace {
-
-constexpr bool IsOpeningStage(AiStage stage) noexcept {
-  return stage == AiStage::RiftOpening || stage == AiStage::Emerging || stage == AiStage::Intro ||
-         stage == AiStage::RiftClosing;
-}
 
 constexpr bool ClearsRing(AiStage stage) noexcept {
   return stage == AiStage::RiftOpening || stage == AiStage::Sunk || stage == AiStage::Dead ||
@@ -42,7 +37,7 @@ void Enter(SimWorld& world, WardenState& s, StateId next, int durationTicks) {
     if (row.Duration.Kind == DurationKind::Caller)
       throw InvalidOperationException(ToString(next) + " has a caller-resolved length");
     durationTicks = AiCore::DefaultTicks(row, WardenRules::BossTier(s.Encounter), s.Floor);
-    if (s.InOpening() && IsOpeningStage(next.Stage))
+    if (s.InOpening() && BossSequence::IsOpeningStage(next.Stage))
       durationTicks = BossSequence::OpeningTicks(next.Stage);
   }
   const StateId leaving = s.Ai.State;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"

@@ -6,7 +6,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 
 namespace sim::WardenMachine {
 

@@ -1,6 +1,6 @@
 #include "sim/bosses/warden/WardenRules.h"
 
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"

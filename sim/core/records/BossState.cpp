@@ -4,7 +4,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossRules.h"
-#include "sim/bosses/common/BossSequence.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
@@ -38,7 +38,7 @@ int BossState::IntroEndTick() const noexcept {
 }
 
 int BossState::EmergeEndTick() const noexcept {
-  if (!BossAi::IsOpeningStage(Ai.State.Stage)) return 0;
+  if (!BossSequence::IsOpeningStage(Ai.State.Stage)) return 0;
   if (PhaseChanges == 0)
     return IntroEndTick() + BossSequence::OpeningTicks(AiStage::Emerging) +
            BossSequence::OpeningTicks(AiStage::RiftClosing) + BossSequence::OpeningTicks(AiStage::Intro);

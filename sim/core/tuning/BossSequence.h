@@ -12,6 +12,12 @@ constexpr bool Applies(EnemyKind kind) noexcept {
          kind == EnemyKind::LibraryBoss;
 }
 
+// The four stages of the opening.
+constexpr bool IsOpeningStage(AiStage stage) noexcept {
+  return stage == AiStage::RiftOpening || stage == AiStage::Emerging || stage == AiStage::Intro ||
+         stage == AiStage::RiftClosing;
+}
+
 // Fails with ArgumentOutOfRangeException ("stage") for any other stage.
 int OpeningTicks(AiStage stage);
 

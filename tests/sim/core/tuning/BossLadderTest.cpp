@@ -1,4 +1,4 @@
-#include "sim/bosses/common/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 
 #include <gtest/gtest.h>
 

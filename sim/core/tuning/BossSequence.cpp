@@ -1,4 +1,4 @@
-#include "sim/bosses/common/BossSequence.h"
+#include "sim/core/tuning/BossSequence.h"
 
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/tuning/Tuning.h"
