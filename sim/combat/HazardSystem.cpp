@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossRules.h"
-#include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/PlayerDamage.h"

@@ -12,7 +12,7 @@
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Errors.h"

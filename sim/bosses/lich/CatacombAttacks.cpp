@@ -8,7 +8,7 @@
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/lich/LichChain.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/bosses/lich/LichTrace.h"

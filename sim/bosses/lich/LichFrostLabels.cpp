@@ -1,5 +1,5 @@
 // Strike labels on the Lich's frost ground.
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"

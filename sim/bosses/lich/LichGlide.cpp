@@ -4,7 +4,7 @@
 #include "sim/bosses/common/BossRules.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichPillars.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"

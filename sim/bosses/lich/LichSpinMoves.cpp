@@ -4,7 +4,7 @@
 
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/common/BossSystem.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/bosses/lich/RimeWalls.h"
 #include "sim/bosses/warden/WardenRules.h"

@@ -4,7 +4,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossSystem.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/records/EnemyAttackDecl.h"

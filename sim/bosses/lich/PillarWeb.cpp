@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "sim/bosses/lich/LichPillars.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/bosses/warden/WardenRules.h"

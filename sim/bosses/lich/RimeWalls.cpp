@@ -6,7 +6,7 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/combat/Collision.h"

@@ -84,15 +84,6 @@ void Track(SimWorld& world, WardenState& state) {
                open ? WardenHoldMoment::ShellOpened : WardenHoldMoment::ShellClosed, SimScalar::Zero);
 }
 
-bool Covers(const WardenState* state, Vec2 at) {
-  if (state == nullptr || state->Ai.State.Attack != AiAttack::RiftHold) return false;
-  const AiStage stage = state->Ai.State.Stage;
-  if (stage == AiStage::WindUp || stage == AiStage::Bursting) return false;
-  for (const Vec2 dome : state->HoldDomes)
-    if (Vec2::Distance(at, dome) <= Tuning::WardenDomeRadius) return true;
-  return false;
-}
-
 void Burst(SimWorld& world, WardenState& state, EnemyState& body) {
   state.CollapseOrigins = state.HoldDomes;
   for (std::size_t i = 0; i < state.CollapseOrigins.size(); ++i)

@@ -3,6 +3,7 @@
 // attacks are done, tracked while players stand in them (all three held opens
 // the Warden's shell), and, when the hold runs out, the collapse rings that
 // burst from them.
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/WardenState.h"
@@ -18,8 +19,6 @@ void Place(SimWorld& world, WardenState& state);
 Vec2 OnCircle(const WardenState& state, SimScalar degrees);
 bool Open(const WardenState& state) noexcept;
 void Track(SimWorld& world, WardenState& state);
-// state may be null.
-bool Covers(const WardenState* state, Vec2 at);
 void Burst(SimWorld& world, WardenState& state, EnemyState& body);
 void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body);
 void Clear(SimWorld& world, WardenState& state);

@@ -1,7 +1,6 @@
 #include "sim/bosses/warden/WardenRules.h"
 
 #include "sim/core/tuning/BossLadder.h"
-#include "sim/bosses/warden/WardenDomes.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
@@ -18,12 +17,6 @@ const WardenState* FightOf(const SimWorld& world, const EnemyState& enemy) noexc
   const WardenState* s = world.Warden.get();
   if (s == nullptr || enemy.Kind != EnemyKind::Warden || enemy.Id != s->EnemyId) return nullptr;
   return s;
-}
-
-bool NearMark(const WardenState& s, Vec2 at, SimScalar reach) {
-  for (const Vec2 mark : s.Marks)
-    if (Vec2::Distance(at, mark) <= reach) return true;
-  return false;
 }
 
 constexpr Element Shifted(Element current, int by) noexcept {
@@ -178,32 +171,6 @@ bool Invulnerable(const SimWorld& world, const EnemyState& enemy) {
 bool Staggered(const SimWorld& world, const EnemyState& enemy) {
   const WardenState* s = FightOf(world, enemy);
   return s != nullptr && s->Staggered(world.Tick);
-}
-
-bool InNovaCircle(const SimWorld& world, const PlayerState& player) {
-  const WardenState* s = world.Warden.get();
-  return s != nullptr && NearMark(*s, player.Position, Tuning::NovaSafeRadius);
-}
-
-bool NovaCirclesUp(const WardenState* s) {
-  if (s == nullptr || s->Attack() != WardenAttack::VelmoraNova) return false;
-  const AiStage stage = s->Ai.State.Stage;
-  return (stage == AiStage::WindUp || stage == AiStage::Active) && !s->Marks.empty();
-}
-
-bool InAnyNovaCircle(const SimWorld& world, Vec2 at) {
-  const WardenState* s = world.Warden.get();
-  if (WardenDomes::Covers(s, at)) return true;
-  return NovaCirclesUp(s) && NearMark(*s, at, Tuning::NovaSafeRadius);
-}
-
-bool TouchesNovaCircle(const SimWorld& world, Vec2 at, SimScalar radius) {
-  const WardenState* s = world.Warden.get();
-  return NovaCirclesUp(s) && NearMark(*s, at, Tuning::NovaSafeRadius + radius);
-}
-
-bool NovaShields(const SimWorld& world, const PlayerState& player) {
-  return NovaCirclesUp(world.Warden.get()) && InNovaCircle(world, player);
 }
 
 }  // namespace sim::WardenRules

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -87,12 +88,6 @@ SimScalar DamageFloor(int encounter, int phaseIndex, DamageGroup group);
 bool Ignores(const SimWorld& world, const EnemyState& enemy, StatusKind status);
 bool Invulnerable(const SimWorld& world, const EnemyState& enemy);
 bool Staggered(const SimWorld& world, const EnemyState& enemy);
-
-bool InNovaCircle(const SimWorld& world, const PlayerState& player);
-bool NovaCirclesUp(const WardenState* s);
-bool InAnyNovaCircle(const SimWorld& world, Vec2 at);
-bool TouchesNovaCircle(const SimWorld& world, Vec2 at, SimScalar radius);
-bool NovaShields(const SimWorld& world, const PlayerState& player);
 
 }  // namespace WardenRules
 }  // namespace sim

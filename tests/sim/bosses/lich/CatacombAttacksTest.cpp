@@ -4,7 +4,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/records/HostileState.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
 #include "tests/sim/bosses/common/ElementFight.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The Lich's frost ground: strips and boxes laid by almost everything it
-// does, kept until a shatter, a phase change or its death clears them.
+// does, kept until a shatter, a phase change or its death clears them. Pure
+// reads and edits of LichState; it sits below the fight because hits,
+// reactions and statuses read the ground.
 #include <vector>
 
 #include "sim/core/Shapes.h"

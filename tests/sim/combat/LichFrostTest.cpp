@@ -1,4 +1,4 @@
-#include "sim/bosses/lich/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 
 #include <gtest/gtest.h>
 
