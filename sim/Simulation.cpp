@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "sim/bosses/BossFights.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/BurstReactions.h"

@@ -3,12 +3,14 @@
 #include "sim/bosses/forge/ForgeFight.h"
 #include "sim/bosses/hound/HoundFight.h"
 #include "sim/bosses/lich/LichFight.h"
+#include "sim/bosses/warden/WardenFight.h"
 
 namespace sim {
 
 namespace {
 
 bool RegisterAll() {
+  WardenFight::Register();
   ForgeFight::Register();
   LichFight::Register();
   HoundFight::Register();

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/lich/LichGlide.h"
 #include "sim/combat/Collision.h"

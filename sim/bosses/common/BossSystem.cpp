@@ -7,7 +7,7 @@
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/forge/ForgeAttacks.h"

@@ -10,7 +10,7 @@
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/warden/WardenRules.h"

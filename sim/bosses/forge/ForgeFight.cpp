@@ -4,7 +4,11 @@
 
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
+#include "sim/bosses/forge/ForgeMachine.h"
+#include "sim/combat/BossRules.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -37,9 +41,27 @@ SimScalar StaggerThreshold(SimWorld& w, BossState& s, EnemyState& body, int owne
   return Tuning::ForgeStaggerThreshold;
 }
 
+const AiMachine& Machine() {
+  static const AiMachine machine = ForgeMachine::Build();
+  return machine;
+}
+
+// While it shows only its back, a hit counts only from a living player behind it.
+bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
+  const BossState* state = BossRules::StateOf(world, enemy);
+  if (state == nullptr || !state->BackConeOnly()) return false;
+  const PlayerState* player = world.FindPlayer(ownerId);
+  return player == nullptr || !player->Alive() || !ForgeAttacks::InBackArc(*state, enemy, player->Position);
+}
+
 }  // namespace
 
 void Register() {
+  BossHooks hooks = ElementHooks::Shared();
+  hooks.Machine = Machine;
+  hooks.Nullified = Nullified;
+  BossHooks::Register(EnemyKind::ForgeBoss, hooks);
+
   BossModule module;
   module.Condition = ForgeAttacks::Condition;
   module.TurnsFirst = ForgeAttacks::TurnsFirst;

@@ -1,4 +1,4 @@
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundShared.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundOrbs.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/LibraryAttacks.h"

@@ -1,11 +1,21 @@
 #include "sim/bosses/hound/HoundFight.h"
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
+#include "sim/bosses/hound/LibraryMachine.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace sim::HoundFight {
 
@@ -49,6 +59,36 @@ void Dying(SimWorld& w, BossState& s) {
   HoundTomes::Clear(w, s);
 }
 
+const AiMachine& Machine() {
+  static const AiMachine machine = LibraryMachine::Build();
+  return machine;
+}
+
+// The body cannot be hurt while the tome window is open.
+bool BodyNullified(const SimWorld& world, const EnemyState& enemy, int) {
+  const BossState* state = BossRules::StateOf(world, enemy);
+  return state != nullptr && state->InTomeWindow();
+}
+
+// A tome takes a player's damage only while the window is open.
+bool TomeNullified(const SimWorld& world, const EnemyState&, int ownerId) {
+  const bool window = world.Boss != nullptr && world.Boss->InTomeWindow();
+  return !(window && world.FindPlayer(ownerId) != nullptr);
+}
+
+void TomeDamaged(SimWorld& world, EnemyState& tome, SimScalar, DamageGroup, int) {
+  HoundTomes::TomeDamaged(world, tome);
+}
+
+// The standing shelf stacks.
+std::span<const Obb> Shelves(const SimWorld& world) {
+  const BossState& boss = *world.Boss;
+  std::array<bool, HoundState::RackCount> standing{};
+  for (int i = 0; i < HoundState::RackCount; ++i)
+    standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(boss, i, world.Tick);
+  return RoomSolids::Shelves(standing, boss.Seat, HoundRules::RackFootprint);
+}
+
 }  // namespace
 
 // No single-target attacks, the plain turn, and a meter that only the tomes fill.
@@ -68,6 +108,17 @@ void Register() {
   module.BeginUltimate = LibraryAttacks::BeginFrenzy;
   module.Dying = Dying;
   BossModule::Register(EnemyKind::LibraryBoss, module);
+
+  BossHooks hooks = ElementHooks::Shared();
+  hooks.Machine = Machine;
+  hooks.Nullified = BodyNullified;
+  hooks.Shelves = Shelves;
+  BossHooks::Register(EnemyKind::LibraryBoss, hooks);
+
+  BossHooks tome;
+  tome.Damaged = TomeDamaged;
+  tome.Nullified = TomeNullified;
+  BossHooks::Register(EnemyKind::Tome, tome);
 }
 
 }  // namespace sim::HoundFight

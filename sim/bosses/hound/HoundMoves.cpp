@@ -2,7 +2,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossChain.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"

@@ -2,7 +2,7 @@
 
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/core/tuning/BossLadder.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"

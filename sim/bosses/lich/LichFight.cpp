@@ -1,17 +1,25 @@
 #include "sim/bosses/lich/LichFight.h"
 
 #include "sim/bosses/common/BossModule.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichChain.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichGlide.h"
+#include "sim/bosses/lich/LichMachine.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/bosses/lich/LichTrace.h"
+#include "sim/bosses/lich/RimeWalls.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/LichFrost.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::LichFight {
@@ -58,6 +66,41 @@ void End(SimWorld& w) {
   if (w.Boss) LichSpinMoves::EndTornado(w, *w.Boss, w.FindEnemy(w.Boss->EnemyId));
 }
 
+// The Lich's arena is the one with the grave pillars.
+void Begin(SimWorld& world, EnemyKind kind, int floor, Vec2 seat, int encounter) {
+  BossSystem::Begin(world, kind, floor, seat, encounter, true);
+}
+
+const AiMachine& Machine() {
+  static const AiMachine machine = LichMachine::Build();
+  return machine;
+}
+
+// While it stands in its dome, only a living player inside the dome hurts it.
+bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
+  const BossState* state = BossRules::StateOf(world, enemy);
+  if (state == nullptr || !state->Standing()) return false;
+  const PlayerState* player = world.FindPlayer(ownerId);
+  return player == nullptr || !player->Alive() ||
+         Vec2::Distance(player->Position, enemy.Position) > Tuning::LichStandDomeRadius;
+}
+
+// Spiral lines, then spears: each lays frost behind it.
+void ShotFlew(SimWorld& w, HostileState& shot, SimScalar before) {
+  LichSpinMoves::LineFlew(w, shot, before);
+  CatacombAttacks::SpearFlew(w, shot, before);
+}
+
+void ShotEnded(SimWorld& w, HostileState& shot) {
+  LichSpinMoves::LineEnded(w, shot);
+  CatacombAttacks::SpearEnded(w, shot);
+}
+
+// Absolute Winter strikes everywhere but the pillars' shadows.
+bool CoversOutsideShadows(const EnemyAttackDecl& decl, const Capsule& body, Vec2&) {
+  return !CatacombAttacks::SegmentInShadows(decl.Origin, decl.Light, decl.Flag, body.A, body.B);
+}
+
 }  // namespace
 
 void Register() {
@@ -83,6 +126,16 @@ void Register() {
   module.Died = Died;
   module.End = End;
   BossModule::Register(EnemyKind::CatacombBoss, module);
+
+  BossHooks hooks = ElementHooks::Shared();
+  hooks.Begin = Begin;
+  hooks.Machine = Machine;
+  hooks.Nullified = Nullified;
+  hooks.Walls = RimeWalls::Live;
+  hooks.ShotFlew = ShotFlew;
+  hooks.ShotEnded = ShotEnded;
+  BossHooks::Register(EnemyKind::CatacombBoss, hooks);
+  BossHooks::RegisterCover(CoverKind::ArenaMinusShadows, CoversOutsideShadows);
 }
 
 }  // namespace sim::LichFight

@@ -1,7 +1,7 @@
 #include "sim/bosses/lich/LichGlide.h"
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/combat/LichFrost.h"

@@ -5,7 +5,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/warden/WardenRules.h"

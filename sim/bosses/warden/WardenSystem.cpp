@@ -8,7 +8,7 @@
 
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/bosses/warden/WardenAttacks.h"

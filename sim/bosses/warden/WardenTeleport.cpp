@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/core/SimEvent.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/enemies/AiMachines.h"
 
 namespace sim {
@@ -70,6 +71,7 @@ TEST(BossChain, ContinuesCancelAndResetPhase) {
 }
 
 TEST(BossChain, AfterEffectStartsTheNextLinkOnlyWhileTheChainContinues) {
+  RegisterBossFights();
   const AiMachine& machine = AiMachines::For(EnemyKind::LibraryBoss);
   const StateId effect = machine.FirstStage(AiAttack::HoundBite);
   const StateId next = StateId(AiAttack::Cutoff, AiStage::Idle);

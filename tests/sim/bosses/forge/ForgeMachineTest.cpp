@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
@@ -37,6 +38,7 @@ TEST(ForgeMachine, BuildsTenFixedRowsAndEveryAttackStage) {
   EXPECT_EQ(m.Attack(AiAttack::GreatForging).Stages.size(), 6u);
   EXPECT_EQ(m.Next(StateId(AiStage::RiftOpening)), StateId(AiStage::Emerging));
   EXPECT_EQ(m.Next(StateId(AiAttack::Overheat, AiStage::Stand)), StateId(AiAttack::Overheat, AiStage::WindUp));
+  RegisterBossFights();
   EXPECT_EQ(&AiMachines::For(EnemyKind::ForgeBoss), &AiMachines::For(EnemyKind::ForgeBoss));
   EXPECT_EQ(AiMachines::For(EnemyKind::ForgeBoss).Rows.size(), 41u);
 }

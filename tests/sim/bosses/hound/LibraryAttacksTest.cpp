@@ -7,7 +7,7 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/combat/RoomSolids.h"
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimMath.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/bosses/hound/LibraryLocomotion.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
@@ -27,6 +28,7 @@ TEST(LibraryMachine, HoldsEveryRowInOrder) {
   EXPECT_EQ(m.Attacks[0].Attack, AiAttack::HoundBite);
   EXPECT_EQ(m.Attacks[9].Attack, AiAttack::StormCircuit);
   EXPECT_EQ(m.Attacks[10].Attack, AiAttack::PageHold);
+  sim::RegisterBossFights();
   EXPECT_EQ(&sim::AiMachines::For(sim::EnemyKind::LibraryBoss).Row(StateId::Idle).Id,
             &sim::AiMachines::For(sim::EnemyKind::LibraryBoss).Rows[0].Id);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/core/Errors.h"
 #include "sim/enemies/AiMachines.h"
 #include "tests/support/SimMatchers.h"
@@ -25,6 +26,7 @@ TEST(LichMachine, BuildHoldsTheFixedRowsEveryAttackStageAndNineAttackRows) {
   EXPECT_EQ(m.Rows[10].Id, LichMachine::Dead);
   EXPECT_EQ(m.Rows[11].Id, StateId(AiAttack::IceSpearVolley, AiStage::Turn));
   EXPECT_EQ(m.Next(StateId(AiStage::RiftOpening)), StateId(AiStage::Emerging));
+  sim::RegisterBossFights();
   EXPECT_EQ(sim::AiMachines::For(sim::EnemyKind::CatacombBoss).Rows.size(), 40u);
 }
 

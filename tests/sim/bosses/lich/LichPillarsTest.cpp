@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
@@ -77,6 +78,7 @@ TEST(CatacombAttacks, SegmentInShadowsCoversOnlyWholeSegments) {
 }
 
 TEST(CatacombAttacks, WinterDeclarationCoversAllButTheShadows) {
+  sim::RegisterBossFights();
   const auto decl = sim::EnemyAttackDecl::Winter(1, sim::Element::Frost, V(0, 0), V(0, 0), true,
                                                  SimScalar(150), SimScalar(75));
   Vec2 contact{};

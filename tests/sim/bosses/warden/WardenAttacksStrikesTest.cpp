@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimMath.h"
@@ -167,6 +168,7 @@ TEST(WardenAttacks, ArcLinesHitThoseOnALineOnce) {
 
 // The flame sweep's declared cover samples the body along its length.
 TEST(EnemyAttackDecl, FlameSweepCoversOnlyTheBandsInItsSector) {
+  RegisterBossFights();
   const EnemyAttackDecl sweep =
       EnemyAttackDecl::FlameSweep(3, Element::Fire, At(1, 0), Vec2(SimScalar::One, SimScalar::Zero), 2, 30);
   const SimScalar half = Tuning::PlayerRadius;

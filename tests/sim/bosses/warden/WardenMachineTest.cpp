@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include <vector>
 
 #include "sim/core/Errors.h"
@@ -16,7 +17,10 @@ using sim::AiStage;
 using sim::AiTrigger;
 using sim::StateId;
 
-const sim::AiMachine& Machine() { return sim::AiMachines::For(sim::EnemyKind::Warden); }
+const sim::AiMachine& Machine() {
+  sim::RegisterBossFights();
+  return sim::AiMachines::For(sim::EnemyKind::Warden);
+}
 
 TEST(WardenMachine, RegisteredUnderTheWardenKind) {
   const sim::AiMachine& m = Machine();

@@ -1,4 +1,4 @@
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 
 #include <algorithm>
 #include <cstdlib>

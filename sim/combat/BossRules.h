@@ -1,6 +1,7 @@
 #pragma once
-// What the rest of the simulation asks about bosses. The Warden's answers
-// come from WardenRules.
+// What the rest of the simulation asks about bosses. The questions that
+// differ by fight are answered by the fight's own hooks (BossHooks); an enemy
+// of a kind without a fight gets the plain answer.
 #include <vector>
 
 #include "sim/core/SimEnums.h"

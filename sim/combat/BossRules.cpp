@@ -1,14 +1,10 @@
-#include "sim/bosses/common/BossRules.h"
+#include "sim/combat/BossRules.h"
 
-#include <array>
 #include <cstddef>
 
-#include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/warden/WardenDomes.h"
-#include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -26,47 +22,7 @@ namespace {
 constexpr SimScalar PushCentreSlack = SimScalar::FromRaw(429497);  // 0.0001
 constexpr SimScalar PushMargin = SimScalar::FromRaw(0xCCCCCD0);    // 0.05
 
-const PlayerState* LivingPlayer(const SimWorld& world, int id) {
-  const PlayerState* player = world.FindPlayer(id);
-  return player != nullptr && player->Alive() ? player : nullptr;
-}
-
-bool OutsideTheDome(const SimWorld& world, const EnemyState& enemy, int ownerId) {
-  if (enemy.Kind != EnemyKind::CatacombBoss) return false;
-  const BossState* state = StateOf(world, enemy);
-  if (state == nullptr || !state->Standing()) return false;
-  const PlayerState* player = LivingPlayer(world, ownerId);
-  return player == nullptr || Vec2::Distance(player->Position, enemy.Position) > Tuning::LichStandDomeRadius;
-}
-
-bool OutsideTheBackCone(const SimWorld& world, const EnemyState& enemy, int ownerId) {
-  if (enemy.Kind != EnemyKind::ForgeBoss) return false;
-  const BossState* state = StateOf(world, enemy);
-  if (state == nullptr || !state->BackConeOnly()) return false;
-  const PlayerState* player = LivingPlayer(world, ownerId);
-  return player == nullptr || !ForgeAttacks::InBackArc(*state, enemy, player->Position);
-}
-
-bool OutsideTheHold(const SimWorld& world, const EnemyState& enemy, int ownerId) {
-  if (enemy.Kind != EnemyKind::Warden || world.Warden == nullptr || !world.Warden->InHold()) return false;
-  return world.FindPlayer(ownerId) == nullptr || !WardenDomes::Open(*world.Warden);
-}
-
-bool OutsideThePages(const SimWorld& world, const EnemyState& enemy, int ownerId) {
-  if (enemy.Kind == EnemyKind::Tome) {
-    const bool window = world.Boss != nullptr && world.Boss->InTomeWindow();
-    return !(window && world.FindPlayer(ownerId) != nullptr);
-  }
-  if (enemy.Kind == EnemyKind::LibraryBoss) {
-    const BossState* state = StateOf(world, enemy);
-    return state != nullptr && state->InTomeWindow();
-  }
-  return false;
-}
-
-bool IsWardenBody(const SimWorld& world, const EnemyState& enemy) {
-  return enemy.Kind == EnemyKind::Warden && world.Warden != nullptr && world.Warden->EnemyId == enemy.Id;
-}
+const BossHooks& HooksOf(const EnemyState& enemy) noexcept { return BossHooks::For(enemy.Kind); }
 
 }  // namespace
 
@@ -87,54 +43,38 @@ bool HoldsPlayers(const SimWorld& world, int t) {
 }
 
 bool Invulnerable(const SimWorld& world, const EnemyState& enemy) {
-  if (enemy.Kind == EnemyKind::Warden) return WardenRules::Invulnerable(world, enemy);
-  const BossState* state = StateOf(world, enemy);
-  return state != nullptr && state->Untouchable(world.Tick);
+  const auto invulnerable = HooksOf(enemy).Invulnerable;
+  return invulnerable != nullptr && invulnerable(world, enemy);
 }
 
 bool Ignores(const SimWorld& world, const EnemyState& enemy, StatusKind status) {
-  if (enemy.Kind == EnemyKind::Warden) return WardenRules::Ignores(world, enemy, status);
-  if (!Is(enemy.Kind)) return false;
-  return status == StatusKind::Blind || status == StatusKind::Freeze || Invulnerable(world, enemy);
+  const auto ignores = HooksOf(enemy).Ignores;
+  return ignores != nullptr && ignores(world, enemy, status);
 }
 
 bool IgnoresControl(const EnemyState& enemy) noexcept { return IgnoresControl(enemy.Kind); }
 
 bool Staggered(const SimWorld& world, const EnemyState& enemy) {
-  if (enemy.Kind == EnemyKind::Warden) return WardenRules::Staggered(world, enemy);
-  const BossState* state = StateOf(world, enemy);
-  return state != nullptr && state->Staggered(world.Tick);
+  const auto staggered = HooksOf(enemy).Staggered;
+  return staggered != nullptr && staggered(world, enemy);
 }
 
 bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
-  return OutsideTheDome(world, enemy, ownerId) || OutsideTheBackCone(world, enemy, ownerId) ||
-         OutsideTheHold(world, enemy, ownerId) || OutsideThePages(world, enemy, ownerId);
+  const auto nullified = HooksOf(enemy).Nullified;
+  return nullified != nullptr && nullified(world, enemy, ownerId);
 }
 
 SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
-  if (enemy.Kind == EnemyKind::Warden) return WardenRules::HealthFloor(world, enemy);
-  const BossState* state = StateOf(world, enemy);
-  if (state == nullptr) return SimScalar::Zero;
-  SimScalar line = SimScalar::Zero;
-  switch (state->Phase) {
-    case BossPhase::Rising: return SimScalar::Zero;
-    case BossPhase::One: line = enemy.MaxHealth * Tuning::PhaseLine2; break;
-    case BossPhase::Two: line = enemy.MaxHealth * Tuning::PhaseLine3; break;
-    case BossPhase::Three: break;
-  }
-  if (line > SimScalar::Zero) return line;
-  return WardenRules::DeathFloor(state->Encounter, PhaseIndex(state->Phase), state->UltimateDone);
+  const auto floor = HooksOf(enemy).HealthFloor;
+  return floor != nullptr ? floor(world, enemy) : SimScalar::Zero;
 }
 
 SimScalar DamageFloor(const SimWorld& world, const EnemyState& enemy, DamageGroup group) {
   const SimScalar floor = HealthFloor(world, enemy);
   if (floor > SimScalar::Zero) return floor;
   if (group != DamageGroup::Status) return SimScalar::Zero;
-  if (const BossState* state = StateOf(world, enemy); state != nullptr && state->Phase != BossPhase::Rising)
-    return WardenRules::DamageFloor(state->Encounter, PhaseIndex(state->Phase), group);
-  if (IsWardenBody(world, enemy) && world.Warden->Phase != WardenPhase::Rising)
-    return WardenRules::DamageFloor(world.Warden->Encounter, WardenRules::PhaseIndex(world.Warden->Phase), group);
-  return SimScalar::Zero;
+  const auto statusFloor = HooksOf(enemy).StatusFloor;
+  return statusFloor != nullptr ? statusFloor(world, enemy) : SimScalar::Zero;
 }
 
 int PhaseIndex(BossPhase phase) {
@@ -166,13 +106,7 @@ std::vector<BossAttack> Pool(const BossDef& def, int tier, BossPhase phase, bool
 
 void PushOut(SimWorld& world, const EnemyState& body) {
   const SimScalar r = body.Radius + Tuning::PlayerRadius;
-  std::span<const Obb> shelves = RoomSolids::Empty;
-  if (world.Boss != nullptr && world.Boss->Kind == EnemyKind::LibraryBoss) {
-    std::array<bool, HoundState::RackCount> standing{};
-    for (int i = 0; i < HoundState::RackCount; ++i)
-      standing[static_cast<std::size_t>(i)] = StackStanding(*world.Boss, i, world.Tick);
-    shelves = RoomSolids::Shelves(standing, world.Boss->Seat, HoundRules::RackFootprint);
-  }
+  const std::span<const Obb> shelves = RoomSolids::Shelves(world);
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive()) continue;
