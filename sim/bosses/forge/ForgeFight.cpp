@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
@@ -41,11 +42,6 @@ SimScalar StaggerThreshold(SimWorld& w, BossState& s, EnemyState& body, int owne
   return Tuning::ForgeStaggerThreshold;
 }
 
-const AiMachine& Machine() {
-  static const AiMachine machine = ForgeMachine::Build();
-  return machine;
-}
-
 // While it shows only its back, a hit counts only from a living player behind it.
 bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
   const BossState* state = BossRules::StateOf(world, enemy);
@@ -58,7 +54,7 @@ bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
 
 void Register() {
   BossHooks hooks = ElementHooks::Shared();
-  hooks.Machine = Machine;
+  hooks.Machine = FightMachine<ForgeMachine::Build>;
   hooks.Nullified = Nullified;
   BossHooks::Register(EnemyKind::ForgeBoss, hooks);
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"
@@ -59,11 +60,6 @@ void Dying(SimWorld& w, BossState& s) {
   HoundTomes::Clear(w, s);
 }
 
-const AiMachine& Machine() {
-  static const AiMachine machine = LibraryMachine::Build();
-  return machine;
-}
-
 // The body cannot be hurt while the tome window is open.
 bool BodyNullified(const SimWorld& world, const EnemyState& enemy, int) {
   const BossState* state = BossRules::StateOf(world, enemy);
@@ -110,7 +106,7 @@ void Register() {
   BossModule::Register(EnemyKind::LibraryBoss, module);
 
   BossHooks hooks = ElementHooks::Shared();
-  hooks.Machine = Machine;
+  hooks.Machine = FightMachine<LibraryMachine::Build>;
   hooks.Nullified = BodyNullified;
   hooks.Shelves = Shelves;
   BossHooks::Register(EnemyKind::LibraryBoss, hooks);

@@ -1,6 +1,7 @@
 #include "sim/bosses/lich/LichFight.h"
 
 #include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/ElementHooks.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
@@ -71,11 +72,6 @@ void Begin(SimWorld& world, EnemyKind kind, int floor, Vec2 seat, int encounter)
   BossSystem::Begin(world, kind, floor, seat, encounter, true);
 }
 
-const AiMachine& Machine() {
-  static const AiMachine machine = LichMachine::Build();
-  return machine;
-}
-
 // While it stands in its dome, only a living player inside the dome hurts it.
 bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
   const BossState* state = BossRules::StateOf(world, enemy);
@@ -129,7 +125,7 @@ void Register() {
 
   BossHooks hooks = ElementHooks::Shared();
   hooks.Begin = Begin;
-  hooks.Machine = Machine;
+  hooks.Machine = FightMachine<LichMachine::Build>;
   hooks.Nullified = Nullified;
   hooks.Walls = RimeWalls::Live;
   hooks.ShotFlew = ShotFlew;

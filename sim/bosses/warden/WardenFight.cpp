@@ -1,5 +1,6 @@
 #include "sim/bosses/warden/WardenFight.h"
 
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenMachine.h"
@@ -10,7 +11,6 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/AiMachine.h"
 
 namespace sim::WardenFight {
 
@@ -18,11 +18,6 @@ namespace {
 
 void Begin(SimWorld& world, EnemyKind, int floor, Vec2 seat, int encounter) {
   WardenSystem::BeginEncounter(world, floor, seat, encounter);
-}
-
-const AiMachine& Machine() {
-  static const AiMachine machine = WardenMachine::Build();
-  return machine;
 }
 
 void Damaged(SimWorld& world, EnemyState& body, SimScalar lost, DamageGroup group, int) {
@@ -62,7 +57,7 @@ void Register() {
   BossHooks hooks;
   hooks.Begin = Begin;
   hooks.End = WardenSystem::End;
-  hooks.Machine = Machine;
+  hooks.Machine = FightMachine<WardenMachine::Build>;
   hooks.Damaged = Damaged;
   hooks.Invulnerable = WardenRules::Invulnerable;
   hooks.Ignores = WardenRules::Ignores;
