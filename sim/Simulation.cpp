@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/bosses/BossFights.h"
+#include "sim/combat/BossRules.h"
+#include "sim/bosses/common/BossSystem.h"
+#include "sim/bosses/warden/WardenSystem.h"
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"
@@ -48,7 +49,9 @@ std::vector<SimEvent> TakeEvents(SimWorld& world) {
 }  // namespace
 
 Simulation::Simulation(std::shared_ptr<const RoomShape> room, int seed)
-    : _world(std::move(room), seed) {}
+    : _world(std::move(room), seed) {
+  RegisterBossFights();
+}
 
 std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) {
   SimWorld& world = _world;

@@ -3,13 +3,11 @@
 // the hit event and the run's damage count.
 #include <vector>
 
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/HoundTomes.h"
-#include "sim/bosses/WardenSystem.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/RelicRules.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
@@ -131,13 +129,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
                       reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
-  if (enemy.Kind == EnemyKind::Tome) {
-    HoundTomes::TomeDamaged(world, enemy);
-  } else if (enemy.Kind == EnemyKind::Warden) {
-    WardenSystem::Fill(world, enemy, lost, group);
-  } else if (BossRules::Is(enemy.Kind)) {
-    BossSystem::DamageTaken(world, enemy, lost, group, ownerId);
-  }
+  if (const auto damaged = BossHooks::For(enemy.Kind).Damaged) damaged(world, enemy, lost, group, ownerId);
 
   if (world.Run && !world.Run->Over && world.Run->For(ownerId) != nullptr)
     world.Run->Stats.DamageDealt += dealt;

@@ -1,7 +1,7 @@
 // Hits on an effigy, and Lifeline: the share of its owner's hits it takes.
 #include <cstddef>
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EffigySystem.h"

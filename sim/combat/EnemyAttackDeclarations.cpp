@@ -2,8 +2,7 @@
 // covers a body.
 #include "sim/core/records/EnemyAttackDecl.h"
 
-#include "sim/bosses/GravePillars.h"
-#include "sim/bosses/WardenAttacks.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
@@ -163,22 +162,12 @@ bool EnemyAttackDecl::Covers(const Capsule& body, Vec2& contact) const {
       return CoversAnnulus(*this, body, contact);
     case CoverKind::Lane:
       return CoversLane(*this, body);
-    case CoverKind::FlameSweep: {
-      // Samples along the body no farther apart than its radius.
-      const Vec2 d = body.B - body.A;
-      const SimScalar step = SimMath::Max(body.Radius, SimScalar::FromRaw(0x199999A0));  // 0.1
-      const int n = static_cast<int>(d.Length() / step);
-      for (int i = 0; i <= n + 1; ++i) {
-        const Vec2 point = body.A + d * (SimScalar(i) / SimScalar(n + 1));
-        if (WardenAttacks::InFlameSweep(Facing, point - Origin, body.Radius, Gap)) {
-          contact = point;
-          return true;
-        }
-      }
-      return false;
+    case CoverKind::FlameSweep:
+    case CoverKind::ArenaMinusShadows: {
+      // The bosses' own covers come from their fights.
+      const BossHooks::CoverTest covers = BossHooks::Cover(Cover);
+      return covers != nullptr && covers(*this, body, contact);
     }
-    case CoverKind::ArenaMinusShadows:
-      return !CatacombAttacks::SegmentInShadows(Origin, Light, Flag, body.A, body.B);
   }
   return false;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
@@ -12,7 +12,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/bosses/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HazardState.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/PlayerDamage.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/RelicRules.h"

@@ -1,6 +1,6 @@
 #include "sim/combat/PlayerStatuses.h"
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/PlayerDamage.h"
@@ -10,7 +10,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/bosses/LichFrost.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"

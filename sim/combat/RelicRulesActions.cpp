@@ -1,7 +1,7 @@
 // What relics do when their wearer dashes, casts or hits an enemy.
 #include <memory>
 
-#include "sim/bosses/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"

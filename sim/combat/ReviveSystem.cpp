@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "sim/bosses/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"

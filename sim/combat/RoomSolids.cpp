@@ -3,15 +3,14 @@
 #include <cstddef>
 #include <memory>
 
-#include "sim/bosses/RimeWalls.h"
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/HoundRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
@@ -92,9 +91,11 @@ std::span<const Obb> Live(const SimWorld& world, std::span<const Obb> base) {
   if (!world.BarrelSpots.empty()) {
     base = Barrels(world);
   } else if (base.empty()) {
-    // At most one of the two stands: shelves in the Library, rime walls in the Catacomb.
+    // At most one of the two stands: the Hound's shelves or the Lich's rime walls.
     base = Shelves(world);
-    if (base.empty()) base = RimeWalls::Live(world);
+    if (base.empty() && world.Boss != nullptr) {
+      if (const auto walls = BossHooks::For(world.Boss->Kind).Walls) base = walls(world);
+    }
   }
   if (!world.Run) return base;
   return Live(base, world.Run->PostClearServiceBox());
@@ -106,12 +107,9 @@ std::span<const Obb> EnemySolids(const SimWorld& world, std::span<const Obb> she
 }
 
 std::span<const Obb> Shelves(const SimWorld& world) {
-  const BossState* boss = world.Boss.get();
-  if (boss == nullptr || boss->Kind != EnemyKind::LibraryBoss) return Empty;
-  std::array<bool, HoundState::RackCount> standing{};
-  for (int i = 0; i < HoundState::RackCount; ++i)
-    standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(*boss, i, world.Tick);
-  return Shelves(standing, boss->Seat, HoundRules::RackFootprint);
+  if (world.Boss == nullptr) return Empty;
+  const auto shelves = BossHooks::For(world.Boss->Kind).Shelves;
+  return shelves != nullptr ? shelves(world) : Empty;
 }
 
 std::span<const Obb> Barrels(const SimWorld& world) {

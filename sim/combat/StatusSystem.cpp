@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sim/bosses/BossRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"

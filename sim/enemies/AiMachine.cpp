@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sim/bosses/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 

@@ -6,11 +6,8 @@
 
 #include "sim/core/EnumFlags.h"
 #include "sim/core/Errors.h"
+#include "sim/core/BossHooks.h"
 #include "sim/enemies/EnemyMachines.h"
-#include "sim/bosses/WardenMachine.h"
-#include "sim/bosses/LibraryMachine.h"
-#include "sim/bosses/LichMachine.h"
-#include "sim/bosses/ForgeMachine.h"
 
 namespace sim::AiMachines {
 
@@ -18,21 +15,12 @@ namespace {
 
 using Registry = std::array<std::shared_ptr<const AiMachine>, EnemyKinds::StorageCount>;
 
-// The boss machines join here, after the regular kinds, once the boss fights
-// provide them.
+// The regular kinds only: each boss fight keeps its own machine.
 Registry Build() {
   Registry byKind{};
   for (const EnemyKind kind : RegularKinds)
     byKind[static_cast<std::size_t>(ToUnderlying(kind))] =
         std::make_shared<const AiMachine>(EnemyMachines::Build(kind));
-  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::Warden))] =
-      std::make_shared<const AiMachine>(WardenMachine::Build());
-  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::LibraryBoss))] =
-      std::make_shared<const AiMachine>(LibraryMachine::Build());
-  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::CatacombBoss))] =
-      std::make_shared<const AiMachine>(LichMachine::Build());
-  byKind[static_cast<std::size_t>(ToUnderlying(EnemyKind::ForgeBoss))] =
-      std::make_shared<const AiMachine>(ForgeMachine::Build());
   return byKind;
 }
 
@@ -44,7 +32,9 @@ const Registry& ByKind() {
 const AiMachine* Find(EnemyKind kind) {
   const auto value = ToUnderlying(kind);
   if (value < 0 || value >= EnemyKinds::StorageCount) return nullptr;
-  return ByKind()[static_cast<std::size_t>(value)].get();
+  if (const AiMachine* regular = ByKind()[static_cast<std::size_t>(value)].get()) return regular;
+  const auto boss = BossHooks::For(kind).Machine;
+  return boss != nullptr ? &boss() : nullptr;
 }
 
 }  // namespace

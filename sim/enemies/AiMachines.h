@@ -1,6 +1,7 @@
 #pragma once
 // The machine of every enemy kind, built once per process on first use and
-// shared read-only by every simulation.
+// shared read-only by every simulation; a boss fight provides its own
+// (BossHooks).
 #include <array>
 
 #include "sim/core/catalogs/EnemyKind.h"

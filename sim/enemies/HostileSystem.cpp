@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "sim/bosses/CatacombAttacks.h"
-#include "sim/bosses/LichSpinMoves.h"
-#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimMath.h"
@@ -179,17 +177,12 @@ void MeetInFlight(SimWorld& world, HostileState& shot, const Capsule& path) {
   if (missing) ContactSystem::MeetFirst(world, shot, PartnerSide::Enemy, path, missing);
 }
 
+// The boss fights lay trails behind their shots.
 void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
-  WardenSystem::ShardFlew(world, shot, before);
-  LichSpinMoves::LineFlew(world, shot, before);
-  CatacombAttacks::SpearFlew(world, shot, before);
+  BossHooks::NotifyShotFlew(world, shot, before);
 }
 
-void ShardEnded(SimWorld& world, HostileState& shot) {
-  WardenSystem::ShardEnded(world, shot);
-  LichSpinMoves::LineEnded(world, shot);
-  CatacombAttacks::SpearEnded(world, shot);
-}
+void ShardEnded(SimWorld& world, HostileState& shot) { BossHooks::NotifyShotEnded(world, shot); }
 
 void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
   const std::size_t n = std::min(static_cast<std::size_t>(count < 0 ? 0 : count), world.Hostiles.size());

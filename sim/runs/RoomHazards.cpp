@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "sim/bosses/WardenRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"

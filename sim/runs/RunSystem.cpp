@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EffigySystem.h"
@@ -15,6 +13,7 @@
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RelicRules.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -145,8 +144,7 @@ void BuildRoom(SimWorld& world, RunState& run) {
 
 void EnterRoom(SimWorld& world, bool alreadyBuilt) {
   RunState& run = *world.Run;
-  if (world.Warden != nullptr) WardenSystem::End(world);
-  if (world.Boss != nullptr) BossSystem::End(world);
+  BossHooks::EndFights(world);
   if (run.Generated && !alreadyBuilt) BuildRoom(world, run);
 
   run.Offer.clear();
@@ -182,10 +180,7 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
     const std::optional<EnemyKind> floorBoss =
         run.Generated ? RoomGen::BossFor(run.RunSeed, run.Floor) : std::nullopt;
     const Vec2 seat = arena != nullptr ? arena->RewardPoint : Vec2::Zero;
-    if (!floorBoss.has_value() || *floorBoss == EnemyKind::Warden)
-      WardenSystem::BeginEncounter(world, run.Floor, seat, run.Encounter());
-    else
-      BossSystem::Begin(world, *floorBoss, run.Floor, seat, run.Encounter(), *floorBoss == EnemyKind::CatacombBoss);
+    BossHooks::BeginFight(world, floorBoss.value_or(EnemyKind::Warden), run.Floor, seat, run.Encounter());
   }
 }
 

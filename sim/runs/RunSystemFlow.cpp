@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/bosses/BossSystem.h"
-#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/ReviveSystem.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -131,8 +130,7 @@ void AfterStep(SimWorld& world) {
 void End(SimWorld& world, RunState& run) {
   run.Over = true;
   run.EndTick = world.Tick;
-  if (world.Warden != nullptr) WardenSystem::End(world);
-  if (world.Boss != nullptr) BossSystem::End(world);
+  BossHooks::EndFights(world);
   RoomHazards::EndAll(world);
   RoomHazards::ClearStatuses(world);
   EndPendingBursts(world);

@@ -1,10 +1,10 @@
-// BossState's derived views. They read the boss's machine, so they need the
-// boss runner.
+// BossState's derived views. Those that read the boss's machine ask the boss
+// runner through the fight's hooks.
 #include "sim/core/records/BossState.h"
 
-#include "sim/bosses/BossAi.h"
-#include "sim/bosses/BossRules.h"
-#include "sim/bosses/BossSequence.h"
+#include "sim/core/BossHooks.h"
+#include "sim/core/catalogs/BossCatalog.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
@@ -19,9 +19,18 @@ namespace {
       "the Colossus's and the Lich's clock is computed from Ai: enter a state with BossAi.Enter instead");
 }
 
+// The kind's runner, which reads its machine.
+const BossHooks& Runner(EnemyKind kind) {
+  const BossHooks& hooks = BossHooks::For(kind);
+  if (hooks.Row == nullptr || hooks.Untouchable == nullptr || hooks.AttackEnd == nullptr) [[unlikely]]
+    throw InvalidOperationException(ToString(kind) + " has no state machine yet");
+  return hooks;
+}
+
 }  // namespace
 
-bool BossState::OnAi() const noexcept { return BossRules::Is(Kind); }
+// The element bosses are the boss catalog's entries.
+bool BossState::OnAi() const noexcept { return BossCatalog::Index(Kind) >= 0; }
 
 BossAttack BossState::Attack() const noexcept { return AiAttacks::ToBoss(Ai.State.Attack); }
 
@@ -38,7 +47,7 @@ int BossState::IntroEndTick() const noexcept {
 }
 
 int BossState::EmergeEndTick() const noexcept {
-  if (!BossAi::IsOpeningStage(Ai.State.Stage)) return 0;
+  if (!BossSequence::IsOpeningStage(Ai.State.Stage)) return 0;
   if (PhaseChanges == 0)
     return IntroEndTick() + BossSequence::OpeningTicks(AiStage::Emerging) +
            BossSequence::OpeningTicks(AiStage::RiftClosing) + BossSequence::OpeningTicks(AiStage::Intro);
@@ -49,7 +58,7 @@ int BossState::WindUpEndTick() const noexcept {
   return Ai.State.Stage == AiStage::WindUp ? Ai.StateEndTick : 0;
 }
 
-int BossState::AttackEndTick() const { return BossAi::AttackEnd(*this); }
+int BossState::AttackEndTick() const { return Runner(Kind).AttackEnd(*this); }
 
 int BossState::StaggerEndTick() const noexcept {
   return Ai.State.Stage == AiStage::Staggered ? Ai.StateEndTick : 0;
@@ -78,11 +87,11 @@ void BossState::SetRiftStage(int) { RefuseClock(); }
 
 bool BossState::HoldsPlayers(int t) const {
   if (!OpeningIntro()) return false;
-  const StateRow& row = BossAi::Row(*this);
+  const StateRow& row = Runner(Kind).Row(*this);
   if (Ai.State.Stage == AiStage::Intro && Ai.StateEndTick != 0 && t >= Ai.StateEndTick) return false;
   return row.HoldsPlayers;
 }
 
-bool BossState::Untouchable(int t) const { return BossAi::Untouchable(*this, t); }
+bool BossState::Untouchable(int t) const { return Runner(Kind).Untouchable(*this, t); }
 
 }  // namespace sim

@@ -1,6 +1,6 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
-#include "sim/bosses/BossLadder.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/tuning/TuningBosses.h"

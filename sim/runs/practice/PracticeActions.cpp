@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sim/bosses/WardenSystem.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/UltimateRules.h"
+#include "sim/core/BossHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
@@ -161,7 +161,7 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
 }
 
 void SpawnWarden(SimWorld& world, RunState& run, std::int32_t floor) {
-  WardenSystem::Begin(world, floor, PracticeArena::RingCentre(*LayoutOf(run)));
+  BossHooks::BeginFight(world, EnemyKind::Warden, floor, PracticeArena::RingCentre(*LayoutOf(run)), floor);
 }
 
 void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
@@ -229,7 +229,7 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
 
-  if (world.Warden != nullptr) WardenSystem::End(world);
+  if (world.Warden != nullptr) BossHooks::EndFight(world, EnemyKind::Warden);
 
   run.Practice->Pending.clear();
   world.PendingSplits.clear();

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/bosses/BossFights.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
 namespace {
 
+// The record's machine views ask the boss fights, which the driver plugs in.
 std::unique_ptr<BossState> Fight(AiStage stage, int start, int end) {
+  RegisterBossFights();
   auto s = std::make_unique<BossState>();
   s->Kind = EnemyKind::LibraryBoss;
   s->Phase = BossPhase::One;

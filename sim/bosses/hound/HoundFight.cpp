@@ -1,0 +1,120 @@
+#include "sim/bosses/hound/HoundFight.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "sim/bosses/common/BossModule.h"
+#include "sim/bosses/common/FightMachine.h"
+#include "sim/bosses/common/ElementHooks.h"
+#include "sim/bosses/hound/HoundRules.h"
+#include "sim/bosses/hound/HoundTomes.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
+#include "sim/bosses/hound/LibraryMachine.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/BossHooks.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+
+namespace sim::HoundFight {
+
+namespace {
+
+int PickTarget(SimWorld& w, BossState& s, EnemyState&, BossAttack, int) { return LibraryAttacks::PickTarget(w, s); }
+
+// The tomes step even while the Hound is paused.
+bool OwnStep(SimWorld& w, BossState& s, EnemyState& body, bool) { return HoundTomes::Step(w, s, body); }
+
+// The page storm does not count toward the next reposition.
+void Counted(BossState& s, BossAttack attack) {
+  if (attack != BossAttack::PageStorm) s.Hound.LinksSinceReposition += 1;
+}
+
+// The page storm summons its books, then winds up; the double back gathers
+// and goes straight on.
+bool Gathers(BossAttack attack, BossModule::Gathering& gathering) {
+  if (attack == BossAttack::PageStorm) {
+    gathering = {.State = StateId(AiAttack::PageStorm, AiStage::Gathering),
+                 .Event = SimEventType::HoundBookSummoned,
+                 .Seconds = HoundRules::PageStormSummonSeconds,
+                 .Element = Element::Storm,
+                 .ThenWindUp = true};
+    return true;
+  }
+  if (attack == BossAttack::DoubleBack) {
+    gathering = {.State = StateId(AiAttack::DoubleBack, AiStage::Gathering),
+                 .Event = SimEventType::BossPursuitZap,
+                 .Seconds = SimScalar::Zero,
+                 .Element = Element::Storm,
+                 .ThenWindUp = false};
+    return true;
+  }
+  return false;
+}
+
+void Dying(SimWorld& w, BossState& s) {
+  s.Hound.Orbs.clear();
+  s.Hound.ClearTrail();
+  HoundTomes::Clear(w, s);
+}
+
+// The body cannot be hurt while the tome window is open.
+bool BodyNullified(const SimWorld& world, const EnemyState& enemy, int) {
+  const BossState* state = BossRules::StateOf(world, enemy);
+  return state != nullptr && state->InTomeWindow();
+}
+
+// A tome takes a player's damage only while the window is open.
+bool TomeNullified(const SimWorld& world, const EnemyState&, int ownerId) {
+  const bool window = world.Boss != nullptr && world.Boss->InTomeWindow();
+  return !(window && world.FindPlayer(ownerId) != nullptr);
+}
+
+void TomeDamaged(SimWorld& world, EnemyState& tome, SimScalar, DamageGroup, int) {
+  HoundTomes::TomeDamaged(world, tome);
+}
+
+// The standing shelf stacks.
+std::span<const Obb> Shelves(const SimWorld& world) {
+  const BossState& boss = *world.Boss;
+  std::array<bool, HoundState::RackCount> standing{};
+  for (int i = 0; i < HoundState::RackCount; ++i)
+    standing[static_cast<std::size_t>(i)] = BossRules::StackStanding(boss, i, world.Tick);
+  return RoomSolids::Shelves(standing, boss.Seat, HoundRules::RackFootprint);
+}
+
+}  // namespace
+
+// No single-target attacks, the plain turn, and a meter that only the tomes fill.
+void Register() {
+  BossModule module;
+  module.Condition = LibraryAttacks::Condition;
+  module.TurnsFirst = LibraryAttacks::TurnsFirst;
+  module.PickTarget = PickTarget;
+  module.Start = LibraryAttacks::Start;
+  module.Run = LibraryAttacks::Run;
+  module.Resolve = LibraryAttacks::Resolve;
+  module.Environment = LibraryAttacks::TickEnvironment;
+  module.OwnStep = OwnStep;
+  module.TakesOver = LibraryAttacks::TryPageStorm;
+  module.Counted = Counted;
+  module.Gathers = Gathers;
+  module.BeginUltimate = LibraryAttacks::BeginFrenzy;
+  module.Dying = Dying;
+  BossModule::Register(EnemyKind::LibraryBoss, module);
+
+  BossHooks hooks = ElementHooks::Shared();
+  hooks.Machine = FightMachine<LibraryMachine::Build>;
+  hooks.Nullified = BodyNullified;
+  hooks.Shelves = Shelves;
+  BossHooks::Register(EnemyKind::LibraryBoss, hooks);
+
+  BossHooks tome;
+  tome.Damaged = TomeDamaged;
+  tome.Nullified = TomeNullified;
+  BossHooks::Register(EnemyKind::Tome, tome);
+}
+
+}  // namespace sim::HoundFight
