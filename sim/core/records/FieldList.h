@@ -52,26 +52,27 @@ consteval int FieldCount() {
   return count;
 }
 
+// What a record owns: one part, or a list of parts, each held alone.
+template <class T>
+struct IsOwned : std::false_type {};
+template <class T>
+struct IsOwned<std::unique_ptr<T>> : std::true_type {};
+
+template <class T>
+struct IsOwnedList : std::false_type {};
+template <class T>
+struct IsOwnedList<std::vector<std::unique_ptr<T>>> : std::true_type {};
+
 namespace field_list_detail {
-
-template <class T>
-struct Owned : std::false_type {};
-template <class T>
-struct Owned<std::unique_ptr<T>> : std::true_type {};
-
-template <class T>
-struct OwnedList : std::false_type {};
-template <class T>
-struct OwnedList<std::vector<std::unique_ptr<T>>> : std::true_type {};
 
 struct CopyField {
   template <class T, class U>
   void operator()(const char* /*name*/, T& to, const U& from) const {
     if constexpr (std::is_const_v<T>) {
       // Set by the constructor; nothing to copy.
-    } else if constexpr (Owned<T>::value) {
+    } else if constexpr (IsOwned<T>::value) {
       to = from != nullptr ? from->Clone() : nullptr;
-    } else if constexpr (OwnedList<T>::value) {
+    } else if constexpr (IsOwnedList<T>::value) {
       to.clear();
       to.reserve(from.size());
       for (const auto& item : from) to.push_back(item != nullptr ? item->Clone() : nullptr);
