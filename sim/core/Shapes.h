@@ -64,7 +64,16 @@ struct Capsule {
   static constexpr Capsule Circle(Vec2 centre, SimScalar radius) noexcept {
     return Capsule(centre, centre, radius);
   }
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("A", self.A...);
+    v("B", self.B...);
+    v("Radius", self.Radius...);
+  }
 };
+static_assert(sizeof(Capsule) == 40,
+              "a field was added: list it in Capsule::Fields, then update this size");
 
 struct Circle {
   Vec2 Centre{};

@@ -20,6 +20,12 @@ struct Vec2 {
 
   friend constexpr bool operator==(Vec2, Vec2) = default;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("X", self.X...);
+    v("Y", self.Y...);
+  }
+
   constexpr SimScalar LengthSquared() const { return X * X + Y * Y; }
 
   // An axis-aligned vector skips the root, so its length is exact.
@@ -49,6 +55,7 @@ struct Vec2 {
   constexpr Vec2& operator*=(SimScalar s);
   constexpr Vec2& operator/=(SimScalar s);
 };
+static_assert(sizeof(Vec2) == 16, "a field was added: list it in Vec2::Fields, then update this size");
 
 inline constexpr Vec2 Vec2::Zero = Vec2();
 

@@ -181,8 +181,15 @@ struct StateId {
   friend constexpr bool operator==(StateId a, StateId b) noexcept {
     return a.Packed() == b.Packed();
   }
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Attack", self.Attack...);
+    v("Stage", self.Stage...);
+  }
 };
-static_assert(sizeof(StateId) == 2);
+static_assert(sizeof(StateId) == 2,
+              "a field was added: list it in StateId::Fields, then update this size");
 
 inline constexpr StateId StateId::Idle{};
 
@@ -198,8 +205,18 @@ struct AiState {
     const std::uint32_t end = static_cast<std::uint32_t>(StateEndTick) * 31u;
     return static_cast<int>(start ^ static_cast<std::uint32_t>(State.HashCode()) ^ end);
   }
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("State", self.State...);
+    v("StateStartTick", self.StateStartTick...);
+    v("StateEndTick", self.StateEndTick...);
+  }
+
   friend constexpr bool operator==(const AiState&, const AiState&) noexcept = default;
 };
+static_assert(sizeof(AiState) == 12,
+              "a field was added: list it in AiState::Fields, then update this size");
 
 // How long a state lasts by default. Made only through the factories.
 struct StateDuration {
@@ -248,8 +265,21 @@ struct ChainState {
 
   static constexpr ChainState New() noexcept { return ChainState(); }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Planned", self.Planned...);
+    v("Link", self.Link...);
+    v("PatternPos", self.PatternPos...);
+    v("DrawMask", self.DrawMask...);
+    v("PrevDrawMask", self.PrevDrawMask...);
+    v("LinkTargetId", self.LinkTargetId...);
+    v("LastElement", self.LastElement...);
+  }
+
   friend constexpr bool operator==(const ChainState&, const ChainState&) noexcept = default;
 };
+static_assert(sizeof(ChainState) == 32,
+              "a field was added: list it in ChainState::Fields, then update this size");
 
 // The value's name, or "" for a number without one.
 std::string_view NameOf(AiStage value) noexcept;

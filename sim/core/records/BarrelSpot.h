@@ -15,7 +15,19 @@ struct BarrelSpot {
 
   // A barrel stands there, intact or burning.
   constexpr bool Solid() const noexcept { return Health > SimScalar::Zero || FuseTick > 0; }
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Position", self.Position...);
+    v("Health", self.Health...);
+    v("FuseTick", self.FuseTick...);
+    v("RefillTick", self.RefillTick...);
+    v("CueTick", self.CueTick...);
+  }
+
   friend constexpr bool operator==(const BarrelSpot&, const BarrelSpot&) = default;
 };
+static_assert(sizeof(BarrelSpot) == 40,
+              "a field was added: list it in BarrelSpot::Fields, then update this size");
 
 }  // namespace sim

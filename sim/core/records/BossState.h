@@ -105,8 +105,62 @@ struct BossState {
   bool Dazed(int t) const noexcept { return t < DazeEndTick; }
   bool Untouchable(int t) const;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Hound", self.Hound...);
+    v("Kind", self.Kind...);
+    v("EnemyId", self.EnemyId...);
+    v("Ai", self.Ai...);
+    v("Floor", self.Floor...);
+    v("Encounter", self.Encounter...);
+    v("Seat", self.Seat...);
+    v("Phase", self.Phase...);
+    v("WindUpStartTick", self.WindUpStartTick...);
+    v("NextAttackTick", self.NextAttackTick...);
+    v("LastAttack", self.LastAttack...);
+    v("AttacksStarted", self.AttacksStarted...);
+    v("SignatureUsed", self.SignatureUsed...);
+    v("UltimateDone", self.UltimateDone...);
+    v("TargetId", self.TargetId...);
+    v("LastTargetId", self.LastTargetId...);
+    v("Aim", self.Aim...);
+    v("Facing", self.Facing...);
+    v("TurnResumeTick", self.TurnResumeTick...);
+    v("Marks", self.Marks...);
+    v("RingHit", self.RingHit...);
+    v("SecondRingHit", self.SecondRingHit...);
+    v("Stagger", self.Stagger...);
+    v("LastFillTick", self.LastFillTick...);
+    v("DazeEndTick", self.DazeEndTick...);
+    v("SinkEndTick", self.SinkEndTick...);
+    v("RiseTick", self.RiseTick...);
+    v("PhaseChanges", self.PhaseChanges...);
+    v("Goal", self.Goal...);
+    v("FocusId", self.FocusId...);
+    v("FocusEndTick", self.FocusEndTick...);
+    v("BlockedSinceTick", self.BlockedSinceTick...);
+    v("StuckSinceTick", self.StuckSinceTick...);
+    v("LastProgressPos", self.LastProgressPos...);
+    v("LoopSign", self.LoopSign...);
+    v("BlinkLandTick", self.BlinkLandTick...);
+    v("BlinkTo", self.BlinkTo...);
+    v("ChargeEndTick", self.ChargeEndTick...);
+    v("ChargeTo", self.ChargeTo...);
+    v("ChargeHit", self.ChargeHit...);
+    v("Pillars", self.Pillars...);
+    v("StackDownUntilTick", self.StackDownUntilTick...);
+    v("ChargeLeg", self.ChargeLeg...);
+    v("SidestepEndTick", self.SidestepEndTick...);
+    v("StuckStage", self.StuckStage...);
+    v("ForgeAttacksStarted", self.ForgeAttacksStarted...);
+    v("Chain", self.Chain...);
+    v("Lich", self.Lich...);
+  }
+
  private:
   BossState(const BossState&) = default;
 };
+static_assert(sizeof(BossState) == 952,
+              "a field was added: list it in BossState::Fields, then update this size");
 
 }  // namespace sim

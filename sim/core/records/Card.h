@@ -48,7 +48,17 @@ struct Card {
 
   // "kind ability facet tier", for logs.
   std::string ToString() const;
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Kind", self.Kind...);
+    v("Ability", self.Ability...);
+    v("Facet", self.Facet...);
+    v("Tier", self.Tier...);
+  }
 };
+static_assert(sizeof(Card) == 16,
+              "a field was added: list it in Card::Fields, then update this size");
 
 inline constexpr Card Card::None{};
 

@@ -131,8 +131,69 @@ struct EffectState final : IReactor {
   SimScalar GetReactionC() const override { return ReactionC; }
   void SetReactionC(SimScalar value) override { ReactionC = value; }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("Source", self.Source...);
+    v("Element", self.Element...);
+    v("Body", self.Body...);
+    v("OwnerId", self.OwnerId...);
+    v("CastSlot", self.CastSlot...);
+    v("EffigyPulse", self.EffigyPulse...);
+    v("Forked", self.Forked...);
+    v("FiringLine", self.FiringLine...);
+    v("HomingHeading", self.HomingHeading...);
+    v("HomingTargetId", self.HomingTargetId...);
+    v("FrostImbuerId", self.FrostImbuerId...);
+    v("ImbuedFreezeSeconds", self.ImbuedFreezeSeconds...);
+    v("BeamSpread", self.BeamSpread...);
+    v("CastGroup", self.CastGroup...);
+    v("TrailId", self.TrailId...);
+    v("ParentEffectId", self.ParentEffectId...);
+    v("Reacted", self.Reacted...);
+    v("HasReacted", self.HasReacted...);
+    v("ReactionB", self.ReactionB...);
+    v("ReactionC", self.ReactionC...);
+    v("Position", self.Position...);
+    v("PreviousPosition", self.PreviousPosition...);
+    v("Direction", self.Direction...);
+    v("LineHalf", self.LineHalf...);
+    v("Speed", self.Speed...);
+    v("Radius", self.Radius...);
+    v("Length", self.Length...);
+    v("Damage", self.Damage...);
+    v("DamageIncreased", self.DamageIncreased...);
+    v("SplashRadius", self.SplashRadius...);
+    v("Knockback", self.Knockback...);
+    v("Velocity", self.Velocity...);
+    v("IsOverlapRegion", self.IsOverlapRegion...);
+    v("OverlapA", self.OverlapA...);
+    v("OverlapB", self.OverlapB...);
+    v("StartTick", self.StartTick...);
+    v("Bounces", self.Bounces...);
+    v("HitsOnce", self.HitsOnce...);
+    v("Ramps", self.Ramps...);
+    v("RampRate", self.RampRate...);
+    v("RampCapTicks", self.RampCapTicks...);
+    v("TickIntervalTicks", self.TickIntervalTicks...);
+    v("NextHitTick", self.NextHitTick...);
+    v("EndTick", self.EndTick...);
+    v("FireTick", self.FireTick...);
+    v("HitsLeft", self.HitsLeft...);
+    v("Fired", self.Fired...);
+    v("Dead", self.Dead...);
+    v("EndsThisTick", self.EndsThisTick...);
+    v("EndReason", self.EndReason...);
+    v("HoldSlot", self.HoldSlot...);
+    v("HoldsUltimateCooldown", self.HoldsUltimateCooldown...);
+    v("HitEnemies", self.HitEnemies...);
+    v("LabelledPartners", self.LabelledPartners...);
+  }
+
  private:
   EffectState(const EffectState&) = default;
 };
+static_assert(sizeof(EffectState) == 448,
+              "a field was added: list it in EffectState::Fields, then update this size");
 
 }  // namespace sim

@@ -32,8 +32,30 @@ struct EffigyState {
 
   bool Alive() const { return Health > SimScalar::Zero; }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("OwnerId", self.OwnerId...);
+    v("CastSlot", self.CastSlot...);
+    v("StartTick", self.StartTick...);
+    v("EndTick", self.EndTick...);
+    v("SentinelBonusTime", self.SentinelBonusTime...);
+    v("Position", self.Position...);
+    v("Health", self.Health...);
+    v("MaxHealth", self.MaxHealth...);
+    v("ShatterDamage", self.ShatterDamage...);
+    v("DamageIncreased", self.DamageIncreased...);
+    v("ShatterRadius", self.ShatterRadius...);
+    v("PulseDamage", self.PulseDamage...);
+    v("PulseRadius", self.PulseRadius...);
+    v("Bursts", self.Bursts...);
+    v("Recastable", self.Recastable...);
+  }
+
  private:
   EffigyState(const EffigyState&) = default;
 };
+static_assert(sizeof(EffigyState) == 104,
+              "a field was added: list it in EffigyState::Fields, then update this size");
 
 }  // namespace sim

@@ -26,8 +26,25 @@ struct EnemyDeliveryState {
     return std::shared_ptr<EnemyDeliveryState>(new EnemyDeliveryState(*this));
   }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("OwnerId", self.OwnerId...);
+    v("TargetId", self.TargetId...);
+    v("ReleaseTick", self.ReleaseTick...);
+    v("ArrivalTick", self.ArrivalTick...);
+    v("HitMask", self.HitMask...);
+    v("Kind", self.Kind...);
+    v("Origin", self.Origin...);
+    v("Point", self.Point...);
+    v("Element", self.Element...);
+    v("Amount", self.Amount...);
+  }
+
  private:
   EnemyDeliveryState(const EnemyDeliveryState&) = default;
 };
+static_assert(sizeof(EnemyDeliveryState) == 80,
+              "a field was added: list it in EnemyDeliveryState::Fields, then update this size");
 
 }  // namespace sim

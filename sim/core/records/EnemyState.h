@@ -139,8 +139,90 @@ struct EnemyState {
   SimScalar ChillStackTotal() const { return ChillStackSlow * ChillStacks; }
   SimScalar ChillSlowNow() const;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("EmpoweredEndTick", self.EmpoweredEndTick...);
+    v("GuardedEndTick", self.GuardedEndTick...);
+    v("HastenedEndTick", self.HastenedEndTick...);
+    v("AttackMultiplier", self.AttackMultiplier...);
+    v("HealTargets", self.HealTargets...);
+    v("Ai", self.Ai...);
+    v("Kind", self.Kind...);
+    v("ElementalAffinity", self.ElementalAffinity...);
+    v("Position", self.Position...);
+    v("Velocity", self.Velocity...);
+    v("Radius", self.Radius...);
+    v("Speed", self.Speed...);
+    v("Health", self.Health...);
+    v("MaxHealth", self.MaxHealth...);
+    v("AttackDamage", self.AttackDamage...);
+    v("AttackIntervalTicks", self.AttackIntervalTicks...);
+    v("NextAttackTick", self.NextAttackTick...);
+    v("Attack", self.Attack...);
+    v("TriggerGap", self.TriggerGap...);
+    v("WindUpTicks", self.WindUpTicks...);
+    v("Price", self.Price...);
+    v("Shielded", self.Shielded...);
+    v("ShieldOffset", self.ShieldOffset...);
+    v("Modifier", self.Modifier...);
+    v("Ward", self.Ward...);
+    v("MaxWard", self.MaxWard...);
+    v("Wave", self.Wave...);
+    v("LastHitBy", self.LastHitBy...);
+    v("Facing", self.Facing...);
+    v("AttackOrigin", self.AttackOrigin...);
+    v("AttackDirection", self.AttackDirection...);
+    v("AttackTargetId", self.AttackTargetId...);
+    v("ChaseTargetId", self.ChaseTargetId...);
+    v("AttackPoint", self.AttackPoint...);
+    v("StunEndTick", self.StunEndTick...);
+    v("RushHits", self.RushHits...);
+    v("Heavy", self.Heavy...);
+    v("Exploded", self.Exploded...);
+    v("WanderDirection", self.WanderDirection...);
+    v("NextWanderTick", self.NextWanderTick...);
+    v("BurnNextTick", self.BurnNextTick...);
+    v("BurnStored", self.BurnStored...);
+    v("BurnTicksLeft", self.BurnTicksLeft...);
+    v("BurnSources", self.BurnSources...);
+    v("ChillEndTick", self.ChillEndTick...);
+    v("ChillSlow", self.ChillSlow...);
+    v("ChillStacks", self.ChillStacks...);
+    v("ChillStackSlow", self.ChillStackSlow...);
+    v("ChillFrostbound", self.ChillFrostbound...);
+    v("ShockedEndTick", self.ShockedEndTick...);
+    v("ShockEffect", self.ShockEffect...);
+    v("ShockOwnerId", self.ShockOwnerId...);
+    v("ShockConduction", self.ShockConduction...);
+    v("ShockRange", self.ShockRange...);
+    v("VolatileEndTick", self.VolatileEndTick...);
+    v("VolatileDamage", self.VolatileDamage...);
+    v("VolatileOwnerId", self.VolatileOwnerId...);
+    v("VolatileElement", self.VolatileElement...);
+    v("BlindEndTick", self.BlindEndTick...);
+    v("BlindVision", self.BlindVision...);
+    v("BlindOwnerId", self.BlindOwnerId...);
+    v("BlindElement", self.BlindElement...);
+    v("BrittleEndTick", self.BrittleEndTick...);
+    v("BrittleEffect", self.BrittleEffect...);
+    v("BrittleOwnerId", self.BrittleOwnerId...);
+    v("BrittleElement", self.BrittleElement...);
+    v("FreezeEndTick", self.FreezeEndTick...);
+    v("MarkEndTick", self.MarkEndTick...);
+    v("MarkEffect", self.MarkEffect...);
+    v("BrandEndTick", self.BrandEndTick...);
+    v("BrandEffect", self.BrandEffect...);
+    v("TauntTargetId", self.TauntTargetId...);
+    v("FreezeImmuneEndTick", self.FreezeImmuneEndTick...);
+    v("WhiteoutTicks", self.WhiteoutTicks...);
+    v("IcebreakMarks", self.IcebreakMarks...);
+  }
+
  private:
   EnemyState(const EnemyState&) = default;
 };
+static_assert(sizeof(EnemyState) == 568,
+              "a field was added: list it in EnemyState::Fields, then update this size");
 
 }  // namespace sim

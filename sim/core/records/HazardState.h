@@ -32,8 +32,27 @@ struct HazardState {
   // Whether its kind deals damage on ticks rather than in one strike.
   bool Ticks() const noexcept;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("Kind", self.Kind...);
+    v("DropEnemy", self.DropEnemy...);
+    v("OwnerEnemyId", self.OwnerEnemyId...);
+    v("ChargePending", self.ChargePending...);
+    v("Position", self.Position...);
+    v("Radius", self.Radius...);
+    v("LiveTick", self.LiveTick...);
+    v("EndTick", self.EndTick...);
+    v("NextDamageTick", self.NextDamageTick...);
+    v("SegmentEnd", self.SegmentEnd...);
+    v("AppearTick", self.AppearTick...);
+    v("Damage", self.Damage...);
+  }
+
  private:
   HazardState(const HazardState&) = default;
 };
+static_assert(sizeof(HazardState) == 96,
+              "a field was added: list it in HazardState::Fields, then update this size");
 
 }  // namespace sim

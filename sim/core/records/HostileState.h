@@ -46,8 +46,32 @@ struct HostileState final : IReactor {
   SimScalar GetReactionC() const override { return ReactionC; }
   void SetReactionC(SimScalar value) override { ReactionC = value; }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("OwnerId", self.OwnerId...);
+    v("Position", self.Position...);
+    v("Direction", self.Direction...);
+    v("Speed", self.Speed...);
+    v("Radius", self.Radius...);
+    v("Damage", self.Damage...);
+    v("Travelled", self.Travelled...);
+    v("TargetId", self.TargetId...);
+    v("Dead", self.Dead...);
+    v("Range", self.Range...);
+    v("Shard", self.Shard...);
+    v("BossShot", self.BossShot...);
+    v("Reacted", self.Reacted...);
+    v("ReflectedElement", self.ReflectedElement...);
+    v("EndTick", self.EndTick...);
+    v("ReactionB", self.ReactionB...);
+    v("ReactionC", self.ReactionC...);
+  }
+
  private:
   HostileState(const HostileState&) = default;
 };
+static_assert(sizeof(HostileState) == 128,
+              "a field was added: list it in HostileState::Fields, then update this size");
 
 }  // namespace sim

@@ -20,8 +20,21 @@ struct HoundOrb {
   std::vector<int> HitPlayers{};
   std::vector<int> NextHitTicks{};
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Position", self.Position...);
+    v("PreviousPosition", self.PreviousPosition...);
+    v("Velocity", self.Velocity...);
+    v("SpawnTick", self.SpawnTick...);
+    v("EndTick", self.EndTick...);
+    v("HitPlayers", self.HitPlayers...);
+    v("NextHitTicks", self.NextHitTicks...);
+  }
+
   friend bool operator==(const HoundOrb&, const HoundOrb&) = default;
 };
+static_assert(sizeof(HoundOrb) == 104,
+              "a field was added: list it in HoundOrb::Fields, then update this size");
 
 struct HoundState {
   static constexpr int RackCount = 4;
@@ -50,9 +63,32 @@ struct HoundState {
   void ClearTrail();
   void Clear();
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Origin", self.Origin...);
+    v("MoveFrom", self.MoveFrom...);
+    v("MoveTo", self.MoveTo...);
+    v("LinksSinceReposition", self.LinksSinceReposition...);
+    v("EffectIndex", self.EffectIndex...);
+    v("TrailLiveTick", self.TrailLiveTick...);
+    v("TrailEndTick", self.TrailEndTick...);
+    v("TrailGraceTick", self.TrailGraceTick...);
+    v("TrailStarts", self.TrailStarts...);
+    v("TrailEnds", self.TrailEnds...);
+    v("TrailHit", self.TrailHit...);
+    v("ImpactHit", self.ImpactHit...);
+    v("RackReturnTick", self.RackReturnTick...);
+    v("Orbs", self.Orbs...);
+    v("Books", self.Books...);
+    v("SquallWaves", self.SquallWaves...);
+    v("Tomes", self.Tomes...);
+  }
+
  private:
   friend struct BossState;  // holds one directly and copies it with itself
   HoundState(const HoundState&) = default;
 };
+static_assert(sizeof(HoundState) == 240,
+              "a field was added: list it in HoundState::Fields, then update this size");
 
 }  // namespace sim

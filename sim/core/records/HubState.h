@@ -42,6 +42,17 @@ class HubState {
   bool Counting() const noexcept { return CountdownEndTick != 0; }
   bool CountdownDone(int tick) const noexcept { return CountdownEndTick != 0 && tick >= CountdownEndTick; }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("VotedZone", self.VotedZone...);
+    v("CountdownEndTick", self.CountdownEndTick...);
+    v("Portal", self._portal...);
+    v("PracticePortal", self._practicePortal...);
+    v("PracticeFacing", self._practiceFacing...);
+    v("RunGateRadius", self._runGateRadius...);
+    v("Zones", self._zones...);
+  }
+
  private:
   Vec2 _portal;
   std::optional<Vec2> _practicePortal;
@@ -49,5 +60,7 @@ class HubState {
   SimScalar _runGateRadius;
   std::vector<HubZone> _zones;
 };
+static_assert(sizeof(HubState) == 96,
+              "a field was added: list it in HubState::Fields, then update this size");
 
 }  // namespace sim

@@ -36,8 +36,19 @@ struct HubZone {
   static constexpr SimScalar Min(SimScalar a, SimScalar b) noexcept { return a < b ? a : b; }
   static constexpr SimScalar Max(SimScalar a, SimScalar b) noexcept { return a > b ? a : b; }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Portal", self.Portal...);
+    v("Facing", self.Facing...);
+    v("Deeper", self.Deeper...);
+    v("Radius", self.Radius...);
+    v("Centered", self.Centered...);
+  }
+
   friend constexpr bool operator==(const HubZone&, const HubZone&) = default;
 };
+static_assert(sizeof(HubZone) == 56,
+              "a field was added: list it in HubZone::Fields, then update this size");
 
 inline constexpr Vec2 HubZone::South = Vec2(SimScalar(0), SimScalar(-1));
 

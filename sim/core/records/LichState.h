@@ -19,15 +19,34 @@ struct FrostPatch {
   SimScalar HalfWidth{};
   int SourceId = 0;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Shape", self.Shape...);
+    v("A", self.A...);
+    v("B", self.B...);
+    v("HalfWidth", self.HalfWidth...);
+    v("SourceId", self.SourceId...);
+  }
+
   friend constexpr bool operator==(const FrostPatch&, const FrostPatch&) = default;
 };
+static_assert(sizeof(FrostPatch) == 56,
+              "a field was added: list it in FrostPatch::Fields, then update this size");
 
 struct RimeWall {
   Vec2 Centre{};
   Vec2 Axis{};
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Centre", self.Centre...);
+    v("Axis", self.Axis...);
+  }
+
   friend constexpr bool operator==(const RimeWall&, const RimeWall&) = default;
 };
+static_assert(sizeof(RimeWall) == 32,
+              "a field was added: list it in RimeWall::Fields, then update this size");
 
 // A player's recent positions, newest last; once full the oldest is at Head.
 struct TraceHistory {
@@ -44,8 +63,18 @@ struct TraceHistory {
     if (Count < Capacity) ++Count;
   }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("PlayerId", self.PlayerId...);
+    v("Points", self.Points...);
+    v("Head", self.Head...);
+    v("Count", self.Count...);
+  }
+
   friend bool operator==(const TraceHistory&, const TraceHistory&) = default;
 };
+static_assert(sizeof(TraceHistory) == 336,
+              "a field was added: list it in TraceHistory::Fields, then update this size");
 
 struct TracePath {
   int PlayerId = 0;
@@ -53,8 +82,18 @@ struct TracePath {
   std::vector<Vec2> Points{};
   SimScalar Front{};  // how far along the path the trace has come
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("PlayerId", self.PlayerId...);
+    v("SourceId", self.SourceId...);
+    v("Points", self.Points...);
+    v("Front", self.Front...);
+  }
+
   friend bool operator==(const TracePath&, const TracePath&) = default;
 };
+static_assert(sizeof(TracePath) == 40,
+              "a field was added: list it in TracePath::Fields, then update this size");
 
 struct LichState {
   static constexpr int WebPickCount = 6;
@@ -97,9 +136,41 @@ struct LichState {
   // Between attacks; the frost, the histories, the tornado and the chain stay.
   void ClearAttack();
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Frost", self.Frost...);
+    v("AttacksSinceShatter", self.AttacksSinceShatter...);
+    v("Gliding", self.Gliding...);
+    v("GlidePoint", self.GlidePoint...);
+    v("GlideTrailId", self.GlideTrailId...);
+    v("TeleportDue", self.TeleportDue...);
+    v("TeleportTo", self.TeleportTo...);
+    v("SpinStart", self.SpinStart...);
+    v("SpinSign", self.SpinSign...);
+    v("LinesFired", self.LinesFired...);
+    v("TornadoAt", self.TornadoAt...);
+    v("TornadoId", self.TornadoId...);
+    v("TornadoNextHitTick", self.TornadoNextHitTick...);
+    v("TornadoEndTick", self.TornadoEndTick...);
+    v("TornadoLastHit", self.TornadoLastHit...);
+    v("TornadoSide", self.TornadoSide...);
+    v("ChainId", self.ChainId...);
+    v("ChainAt", self.ChainAt...);
+    v("ChainTargetId", self.ChainTargetId...);
+    v("ChainLastId", self.ChainLastId...);
+    v("ChainPauseEndTick", self.ChainPauseEndTick...);
+    v("History", self.History...);
+    v("Paths", self.Paths...);
+    v("WebPick", self.WebPick...);
+    v("Walls", self.Walls...);
+    v("WinterSeat", self.WinterSeat...);
+  }
+
  private:
   friend struct BossState;  // holds one directly and copies it with itself
   LichState(const LichState&) = default;
 };
+static_assert(sizeof(LichState) == 296,
+              "a field was added: list it in LichState::Fields, then update this size");
 
 }  // namespace sim

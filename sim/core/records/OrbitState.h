@@ -12,8 +12,17 @@ struct OrbitMark {
   int EnemyId = 0;
   int Tick = 0;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Orb", self.Orb...);
+    v("EnemyId", self.EnemyId...);
+    v("Tick", self.Tick...);
+  }
+
   friend constexpr bool operator==(const OrbitMark&, const OrbitMark&) = default;
 };
+static_assert(sizeof(OrbitMark) == 12,
+              "a field was added: list it in OrbitMark::Fields, then update this size");
 
 struct OrbitState {
   int Id = 0;
@@ -35,8 +44,27 @@ struct OrbitState {
     return std::shared_ptr<OrbitState>(new OrbitState(*this));
   }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("OwnerId", self.OwnerId...);
+    v("CastSlot", self.CastSlot...);
+    v("StartTick", self.StartTick...);
+    v("EndTick", self.EndTick...);
+    v("OrbCount", self.OrbCount...);
+    v("ThrownMask", self.ThrownMask...);
+    v("Damage", self.Damage...);
+    v("DamageIncreased", self.DamageIncreased...);
+    v("HitRadius", self.HitRadius...);
+    v("Slingshot", self.Slingshot...);
+    v("Marks", self.Marks...);
+    v("LabelledPartners", self.LabelledPartners...);
+  }
+
  private:
   OrbitState(const OrbitState&) = default;
 };
+static_assert(sizeof(OrbitState) == 112,
+              "a field was added: list it in OrbitState::Fields, then update this size");
 
 }  // namespace sim

@@ -19,8 +19,20 @@ struct PendingSplit {
     return std::shared_ptr<PendingSplit>(new PendingSplit(*this));
   }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("ParentId", self.ParentId...);
+    v("Position", self.Position...);
+    v("Facing", self.Facing...);
+    v("Wave", self.Wave...);
+    v("Children", self.Children...);
+    v("BurstTick", self.BurstTick...);
+  }
+
  private:
   PendingSplit(const PendingSplit&) = default;
 };
+static_assert(sizeof(PendingSplit) == 56,
+              "a field was added: list it in PendingSplit::Fields, then update this size");
 
 }  // namespace sim

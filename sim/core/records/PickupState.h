@@ -18,8 +18,18 @@ struct PickupState {
     return std::shared_ptr<PickupState>(new PickupState(*this));
   }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("Position", self.Position...);
+    v("EndTick", self.EndTick...);
+    v("HealFraction", self.HealFraction...);
+  }
+
  private:
   PickupState(const PickupState&) = default;
 };
+static_assert(sizeof(PickupState) == 40,
+              "a field was added: list it in PickupState::Fields, then update this size");
 
 }  // namespace sim

@@ -82,8 +82,66 @@ struct PlayerState {
   // Slot 0 Primary, 1 Secondary, 2 SlotQ, 3 SlotE.
   static constexpr Buttons ButtonFor(int slot) noexcept { return static_cast<Buttons>(1 << slot); }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("Position", self.Position...);
+    v("AimPoint", self.AimPoint...);
+    v("Facing", self.Facing...);
+    v("Health", self.Health...);
+    v("MaxHealth", self.MaxHealth...);
+    v("Slots", self.Slots...);
+    v("CooldownReadyTick", self.CooldownReadyTick...);
+    v("DashCharges", self.DashCharges...);
+    v("DashRechargeTicks", self.DashRechargeTicks...);
+    v("DashEndTick", self.DashEndTick...);
+    v("InvulnerableEndTick", self.InvulnerableEndTick...);
+    v("DodgedSourceKey", self.DodgedSourceKey...);
+    v("DashDodged", self.DashDodged...);
+    v("DashDirection", self.DashDirection...);
+    v("ChannelEffectId", self.ChannelEffectId...);
+    v("ChannelSlot", self.ChannelSlot...);
+    v("UltimateCooldown", self.UltimateCooldown...);
+    v("TempestEndTick", self.TempestEndTick...);
+    v("TempestNextTick", self.TempestNextTick...);
+    v("TempestTargetId", self.TempestTargetId...);
+    v("TempestStreak", self.TempestStreak...);
+    v("EchoTick", self.EchoTick...);
+    v("EchoLeft", self.EchoLeft...);
+    v("Ward", self.Ward...);
+    v("RegainPool", self.RegainPool...);
+    v("RegainTicksLeft", self.RegainTicksLeft...);
+    v("RallyEndTick", self.RallyEndTick...);
+    v("RallySpeed", self.RallySpeed...);
+    v("RallyDamage", self.RallyDamage...);
+    v("FrostwindCooldownRemainders", self.FrostwindCooldownRemainders...);
+    v("UnyieldingEndTick", self.UnyieldingEndTick...);
+    v("FrostShellReadyTick", self.FrostShellReadyTick...);
+    v("VeilRefundReadyTick", self.VeilRefundReadyTick...);
+    v("RootedUntilTick", self.RootedUntilTick...);
+    v("HubClass", self.HubClass...);
+    v("Ready", self.Ready...);
+    v("DashStart", self.DashStart...);
+    v("EmberPending", self.EmberPending...);
+    v("ChillEndTick", self.ChillEndTick...);
+    v("ShockedEndTick", self.ShockedEndTick...);
+    v("BurnStored", self.BurnStored...);
+    v("BurnTicksLeft", self.BurnTicksLeft...);
+    v("BurnNextTick", self.BurnNextTick...);
+    v("BlindEndTick", self.BlindEndTick...);
+    v("BrittleEndTick", self.BrittleEndTick...);
+    v("VolatileEndTick", self.VolatileEndTick...);
+    v("VolatileDamage", self.VolatileDamage...);
+    v("PushVelocity", self.PushVelocity...);
+    v("MoveVelocity", self.MoveVelocity...);
+    v("PreviousHeld", self.PreviousHeld...);
+    v("ResetWaitsForPress", self.ResetWaitsForPress...);
+  }
+
  private:
   PlayerState(const PlayerState&) = default;
 };
+static_assert(sizeof(PlayerState) == 368,
+              "a field was added: list it in PlayerState::Fields, then update this size");
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/core/records/PracticeState.h"
 
 #include "sim/core/SimMath.h"
+#include "sim/core/records/FieldList.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {
@@ -55,14 +56,6 @@ std::unique_ptr<PracticeState> PracticeState::Clone() const {
   return std::unique_ptr<PracticeState>(new PracticeState(*this));
 }
 
-PracticeState::PracticeState(const PracticeState& other)
-    : Pending(other.Pending),
-      NextPoint(other.NextPoint),
-      PortalCountdownEndTick(other.PortalCountdownEndTick),
-      NoCooldowns(other.NoCooldowns),
-      Floor(other.Floor) {
-  Dummies.reserve(other.Dummies.size());
-  for (const auto& meter : other.Dummies) Dummies.push_back(meter->Clone());
-}
+PracticeState::PracticeState(const PracticeState& other) { CopyFields(*this, other); }
 
 }  // namespace sim

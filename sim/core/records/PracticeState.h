@@ -20,7 +20,17 @@ struct PracticeSpawn {
   EnemyModifier Modifier = EnemyModifier::None;
   Vec2 Point{};
   std::int32_t AppearTick = 0;
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Kind", self.Kind...);
+    v("Modifier", self.Modifier...);
+    v("Point", self.Point...);
+    v("AppearTick", self.AppearTick...);
+  }
 };
+static_assert(sizeof(PracticeSpawn) == 32,
+              "a field was added: list it in PracticeSpawn::Fields, then update this size");
 
 // The damage one dummy took, over a sliding window of 30 buckets of 3 ticks.
 class DummyMeter {
@@ -45,9 +55,21 @@ class DummyMeter {
   SimScalar Dps(std::int32_t tick) const;
   void Add(SimScalar amount, std::int32_t tick);
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("EnemyId", self.EnemyId...);
+    v("LastHitTick", self.LastHitTick...);
+    v("SessionStartTick", self.SessionStartTick...);
+    v("SessionTotal", self.SessionTotal...);
+    v("Buckets", self.Buckets...);
+    v("Stamps", self.Stamps...);
+  }
+
  private:
   DummyMeter(const DummyMeter&) = default;
 };
+static_assert(sizeof(DummyMeter) == 384,
+              "a field was added: list it in DummyMeter::Fields, then update this size");
 
 class PracticeState {
  public:
@@ -63,8 +85,20 @@ class PracticeState {
   // One per dummy, in spawn order.
   std::vector<std::unique_ptr<DummyMeter>> Dummies;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Pending", self.Pending...);
+    v("NextPoint", self.NextPoint...);
+    v("PortalCountdownEndTick", self.PortalCountdownEndTick...);
+    v("NoCooldowns", self.NoCooldowns...);
+    v("Floor", self.Floor...);
+    v("Dummies", self.Dummies...);
+  }
+
  private:
   PracticeState(const PracticeState& other);
 };
+static_assert(sizeof(PracticeState) == 64,
+              "a field was added: list it in PracticeState::Fields, then update this size");
 
 }  // namespace sim

@@ -18,6 +18,16 @@ struct RecentBurst {
                         int firedTick) noexcept
       : Id(id), Element(element), Shape(shape), HitValue(hitValue), FiredTick(firedTick) {}
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Id", self.Id...);
+    v("Element", self.Element...);
+    v("Shape", self.Shape...);
+    v("HitValue", self.HitValue...);
+    v("FiredTick", self.FiredTick...);
+  }
 };
+static_assert(sizeof(RecentBurst) == 64,
+              "a field was added: list it in RecentBurst::Fields, then update this size");
 
 }  // namespace sim

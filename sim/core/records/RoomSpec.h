@@ -62,7 +62,15 @@ struct RoomMod {
 
   // "-" for None, else the kind and the tier: "Horde 3".
   std::string ToString() const;
+
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Kind", self.Kind...);
+    v("Tier", self.Tier...);
+  }
 };
+static_assert(sizeof(RoomMod) == 8,
+              "a field was added: list it in RoomMod::Fields, then update this size");
 
 class RoomSpec {
  public:
@@ -92,9 +100,17 @@ class RoomSpec {
   // "None [Brood 1, Horde 2]"; the reward alone without modifiers.
   std::string ToString() const;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Reward", self.Reward...);
+    v("Mods", self._mods...);
+  }
+
  private:
   // Modifiers from slot 0 in ascending kind, then (None, 0).
   std::array<RoomMod, Slots> _mods{};
 };
+static_assert(sizeof(RoomSpec) == 44,
+              "a field was added: list it in RoomSpec::Fields, then update this size");
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/core/records/FieldList.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/SkillTree.h"
@@ -42,40 +43,10 @@ RunState::RunState(std::shared_ptr<const RoomPoints> arena, std::shared_ptr<cons
 
 RunState::~RunState() = default;
 
+// The door-zone cache goes along, so the copy answers DoorZones without a rebuild.
 RunState::RunState(const RunState& other)
-    : Arena(other.Arena),
-      Generated(other.Generated),
-      Practice(other.Practice != nullptr ? other.Practice->Clone() : nullptr),
-      RunSeed(other.RunSeed),
-      Layout(other.Layout),
-      LayoutSeed(other.LayoutSeed),
-      Current(other.Current),
-      Offer(other.Offer),
-      BotActors(other.BotActors),
-      VotedDoor(other.VotedDoor),
-      DoorCountdownEndTick(other.DoorCountdownEndTick),
-      DoorsLocked(other.DoorsLocked),
-      BossHealTick(other.BossHealTick),
-      RoomXp(other.RoomXp),
-      RoomGold(other.RoomGold),
-      Frost(other.Frost),
-      FrostCells(other.FrostCells),
-      Tree(other.Tree),
-      Floor(other.Floor),
-      Room(other.Room),
-      Phase(other.Phase),
-      Over(other.Over),
-      StartTick(other.StartTick),
-      EndTick(other.EndTick),
-      PartyGoldCarry(other.PartyGoldCarry),
-      MomentumKills(other.MomentumKills),
-      MomentumLastKillTick(other.MomentumLastKillTick),
-      MomentumRecovery(other.MomentumRecovery),
-      Stats(other.Stats),
-      _doorZones(other._doorZones),
-      _doorZonesArena(other._doorZonesArena) {
-  Players.reserve(other.Players.size());
-  for (const auto& player : other.Players) Players.push_back(player->Clone());
+    : Tree(other.Tree), _doorZones(other._doorZones), _doorZonesArena(other._doorZonesArena) {
+  CopyFields(*this, other);
 }
 
 RunPlayer* RunState::For(std::int32_t playerId) noexcept {

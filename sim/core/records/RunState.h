@@ -44,10 +44,21 @@ class RunStats {
   std::array<std::int32_t, 5> Reactions{};
   std::int32_t GoldEarned = 0;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Kills", self.Kills...);
+    v("ElitesKilled", self.ElitesKilled...);
+    v("DamageDealt", self.DamageDealt...);
+    v("Reactions", self.Reactions...);
+    v("GoldEarned", self.GoldEarned...);
+  }
+
  private:
   friend class RunState;
   RunStats(const RunStats&) = default;
 };
+static_assert(sizeof(RunStats) == 104,
+              "a field was added: list it in RunStats::Fields, then update this size");
 
 // One member's record for the whole run. A member who leaves is marked Away,
 // never removed.
@@ -117,9 +128,59 @@ class RunPlayer {
   // The tier of the first slot holding relic; 0 when not equipped or for None.
   std::int32_t TierOf(RelicId relic) const noexcept;
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("PlayerId", self.PlayerId...);
+    v("Class", self.Class...);
+    v("Level", self.Level...);
+    v("UltimateFacet", self.UltimateFacet...);
+    v("PracticeUltimateFacetTier", self.PracticeUltimateFacetTier...);
+    v("Xp", self.Xp...);
+    v("Points", self.Points...);
+    v("Gold", self.Gold...);
+    v("HeartsBought", self.HeartsBought...);
+    v("Vote", self.Vote...);
+    v("FortifyPercent", self.FortifyPercent...);
+    v("Away", self.Away...);
+    v("HeldCharge", self.HeldCharge...);
+    v("HeldHealth", self.HeldHealth...);
+    v("HeldSlots", self.HeldSlots...);
+    v("Rested", self.Rested...);
+    v("RestedWith", self.RestedWith...);
+    v("ShopVisited", self.ShopVisited...);
+    v("Spellbook", self.Spellbook...);
+    v("Learned", self.Learned...);
+    v("Equipped", self.Equipped...);
+    v("Tiers", self.Tiers...);
+    v("Rerolls", self.Rerolls...);
+    v("LastBreathLeft", self.LastBreathLeft...);
+    v("WardRefillTick", self.WardRefillTick...);
+    v("ReviverId", self.ReviverId...);
+    v("ReviveTicks", self.ReviveTicks...);
+    v("RingEnteredTick", self.RingEnteredTick...);
+    v("ImmuneEndTick", self.ImmuneEndTick...);
+    v("Facets", self.Facets...);
+    v("FacetTiers", self.FacetTiers...);
+    v("PendingCards", self.PendingCards...);
+    v("OverflowLevels", self.OverflowLevels...);
+    v("HandLevel", self.HandLevel...);
+    v("HandRerolled", self.HandRerolled...);
+    v("Hand", self.Hand...);
+    v("Ultimate", self.Ultimate...);
+    v("MightStacks", self.MightStacks...);
+    v("UltimateRewards", self.UltimateRewards...);
+    v("RelicOffers", self.RelicOffers...);
+    v("OfferedRelics", self.OfferedRelics...);
+    v("BasicCasts", self.BasicCasts...);
+    v("FireballsCast", self.FireballsCast...);
+    v("Sheet", self.Sheet...);
+  }
+
  private:
   RunPlayer(const RunPlayer&) = default;
 };
+static_assert(sizeof(RunPlayer) == 456,
+              "a field was added: list it in RunPlayer::Fields, then update this size");
 
 class RunState {
  public:
@@ -210,11 +271,47 @@ class RunState {
   static std::int32_t XpToNext(std::int32_t level) noexcept;
   static std::int32_t UltimateChargeFor(EnemyKind kind);
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("Arena", self.Arena...);
+    v("Generated", self.Generated...);
+    v("Practice", self.Practice...);
+    v("RunSeed", self.RunSeed...);
+    v("Layout", self.Layout...);
+    v("LayoutSeed", self.LayoutSeed...);
+    v("Current", self.Current...);
+    v("Offer", self.Offer...);
+    v("BotActors", self.BotActors...);
+    v("VotedDoor", self.VotedDoor...);
+    v("DoorCountdownEndTick", self.DoorCountdownEndTick...);
+    v("DoorsLocked", self.DoorsLocked...);
+    v("BossHealTick", self.BossHealTick...);
+    v("RoomXp", self.RoomXp...);
+    v("RoomGold", self.RoomGold...);
+    v("Frost", self.Frost...);
+    v("FrostCells", self.FrostCells...);
+    v("Tree", self.Tree...);
+    v("Floor", self.Floor...);
+    v("Room", self.Room...);
+    v("Phase", self.Phase...);
+    v("Over", self.Over...);
+    v("StartTick", self.StartTick...);
+    v("EndTick", self.EndTick...);
+    v("PartyGoldCarry", self.PartyGoldCarry...);
+    v("MomentumKills", self.MomentumKills...);
+    v("MomentumLastKillTick", self.MomentumLastKillTick...);
+    v("MomentumRecovery", self.MomentumRecovery...);
+    v("Players", self.Players...);
+    v("Stats", self.Stats...);
+  }
+
  private:
   RunState(const RunState& other);
 
   mutable std::vector<Box> _doorZones;
   mutable std::shared_ptr<const RoomPoints> _doorZonesArena;
 };
+static_assert(sizeof(RunState) == 416,
+              "a field was added: list it in RunState::Fields, then update this size");
 
 }  // namespace sim

@@ -96,8 +96,47 @@ struct WardenState {
   // The element after the current one: Fire, Frost, Storm, then Fire again.
   sim::Element Next() const { return static_cast<sim::Element>((static_cast<int>(Current) + 1) % 3); }
 
+  template <class V, class... Self>
+  static constexpr void Fields(V&& v, Self&... self) {
+    v("EnemyId", self.EnemyId...);
+    v("Ai", self.Ai...);
+    v("Floor", self.Floor...);
+    v("Rift", self.Rift...);
+    v("Phase", self.Phase...);
+    v("Current", self.Current...);
+    v("AttacksStarted", self.AttacksStarted...);
+    v("UltimateDone", self.UltimateDone...);
+    v("Chain", self.Chain...);
+    v("WindUpStartTick", self.WindUpStartTick...);
+    v("NextAttackTick", self.NextAttackTick...);
+    v("LastAttack", self.LastAttack...);
+    v("TargetId", self.TargetId...);
+    v("FocusId", self.FocusId...);
+    v("Aim", self.Aim...);
+    v("Facing", self.Facing...);
+    v("Marks", self.Marks...);
+    v("NovaWindAngle", self.NovaWindAngle...);
+    v("RingHit", self.RingHit...);
+    v("RingStartTick", self.RingStartTick...);
+    v("RingCentre", self.RingCentre...);
+    v("TeleportDue", self.TeleportDue...);
+    v("TeleportTo", self.TeleportTo...);
+    v("Stagger", self.Stagger...);
+    v("HoldDomes", self.HoldDomes...);
+    v("CollapseHit", self.CollapseHit...);
+    v("CollapseOrigins", self.CollapseOrigins...);
+    v("DomesHeld", self.DomesHeld...);
+    v("HoldDone", self.HoldDone...);
+    v("TurnResumeTick", self.TurnResumeTick...);
+    v("Encounter", self.Encounter...);
+    v("SinkEndTick", self.SinkEndTick...);
+    v("RiseTick", self.RiseTick...);
+  }
+
  private:
   WardenState(const WardenState&) = default;
 };
+static_assert(sizeof(WardenState) == 352,
+              "a field was added: list it in WardenState::Fields, then update this size");
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "tests/support/RecordFields.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -355,6 +356,22 @@ TEST(RunState, CloneCopiesMembersAndStatsDeeply) {
   EXPECT_EQ(run.Players[0]->Learned.size(), 2u);
   EXPECT_EQ(run.Stats.Kills[2], 9);
   EXPECT_EQ(copy->For(1), copy->Players[0].get());
+}
+
+// The copy is made from the field list: whatever is listed, owned parts
+// included, arrives; shared objects arrive as the same objects.
+TEST(RunState, CloneCarriesEveryListedField) {
+  RunState run(Arena(3), SkillTree::Full());
+  run.Players.push_back(Member(1));
+  run.Practice = std::make_unique<PracticeState>();
+  run.Practice->Dummies.push_back(std::make_unique<DummyMeter>(9));
+  sim_testing::FillFields(run);
+
+  const std::unique_ptr<RunState> copy = run.Clone();
+  EXPECT_TRUE(sim_testing::SameFields(*copy, run));
+  EXPECT_NE(copy->Practice.get(), run.Practice.get());
+  EXPECT_NE(copy->Practice->Dummies[0].get(), run.Practice->Dummies[0].get());
+  EXPECT_EQ(copy->Players[0]->Sheet, run.Players[0]->Sheet);
 }
 
 TEST(RunEnums, NamesAndNumbers) {
