@@ -8,6 +8,8 @@
 #include "platform/core/Screen.h"
 #include "platform/core/StrictNames.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Graphics.h"
 
 namespace platform {
 
@@ -17,6 +19,7 @@ bool alive = false;
 void FreshProcess() {
   Runtime::Reset();
   InputSystem::Reset();
+  ResetRendering();
 }
 }  // namespace
 
@@ -40,7 +43,18 @@ void Platform::Step(double dt, int frames) {
     Runtime::BeginFrame(dt);
     InputSystem::Update();
     Runtime::RunFrame();
+    Render();
   }
+}
+
+void Platform::Render() {
+  _draws.clear();
+  // One-off draws go whatever happens, as they would after a real frame.
+  struct EndFrame {
+    ~EndFrame() { Graphics::EndFrame(); }
+  } end;
+  for (Camera* camera : Cameras::All())
+    for (const DrawItem& item : BuildDrawList(*camera)) _draws.push_back(RecordOf(*camera, item));
 }
 
 void Platform::Quit() { Runtime::Quit(); }

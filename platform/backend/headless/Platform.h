@@ -4,11 +4,12 @@
 // and cut-outs are whatever the caller sets, so phone paths run in tests.
 // One Platform at a time; making one starts a fresh process (every object,
 // clock, queue, scene, device and setting back to its start), and so does
-// its end.
+// its end. After each frame it records what every camera would draw.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/headless/DrawRecord.h"
 #include "platform/core/Application.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
@@ -54,6 +55,16 @@ class Platform {
   // Unknown scene, layer, action map and action names throw when strict.
   void SetStrict(bool strict) noexcept;
   void SeedRandom(std::uint64_t seed) noexcept;
+
+  // The draws of the last frame: every live camera in depth order, each
+  // camera's draws in its sorted order. Rendering errors (strict names)
+  // pass out of Step.
+  const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
+
+ private:
+  void Render();
+
+  std::vector<DrawRecord> _draws;
 };
 
 }  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Screen.h"
+
+namespace platform {
+
+void Camera::SetFieldOfView(float degrees) {
+  if (!(degrees > 0.0f && degrees < 180.0f))
+    throw ArgumentError("A field of view lies between 0 and 180 degrees.");
+  _fov = degrees;
+}
+
+void Camera::SetClipPlanes(float nearClip, float farClip) {
+  if (!(nearClip > 0.0f && farClip > nearClip))
+    throw ArgumentError("Clip planes need 0 < near < far.");
+  _near = nearClip;
+  _far = farClip;
+}
+
+Rect Camera::PixelRect() const {
+  const float w = _target ? static_cast<float>(_target->Width()) : static_cast<float>(Screen::Width());
+  const float h =
+      _target ? static_cast<float>(_target->Height()) : static_cast<float>(Screen::Height());
+  return {_viewport.X * w, _viewport.Y * h, _viewport.Width * w, _viewport.Height * h};
+}
+
+float Camera::Aspect() const {
+  const Rect r = PixelRect();
+  return r.Height > 0.0f ? r.Width / r.Height : 1.0f;
+}
+
+Matrix4 Camera::ViewMatrix() const {
+  const Matrix4 world = glm::translate(Matrix4(1.0f), Transform().Position()) *
+                        glm::mat4_cast(Transform().Rotation());
+  return glm::inverse(world);
+}
+
+Matrix4 Camera::ProjectionMatrix() const {
+  return glm::perspectiveLH_NO(glm::radians(_fov), Aspect(), _near, _far);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const Vector4 view = ViewMatrix() * Vector4(world, 1.0f);
+  const Vector4 clip = ProjectionMatrix() * view;
+  const Rect r = PixelRect();
+  if (clip.w == 0.0f) return {r.X, r.Y, view.z};
+  const Vector3 ndc = Vector3(clip) / clip.w;
+  return {r.X + (ndc.x * 0.5f + 0.5f) * r.Width, r.Y + (ndc.y * 0.5f + 0.5f) * r.Height, view.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 pixel) const {
+  const Rect r = PixelRect();
+  const float x = (pixel.x - r.X) / std::max(r.Width, 1.0f) * 2.0f - 1.0f;
+  const float y = (pixel.y - r.Y) / std::max(r.Height, 1.0f) * 2.0f - 1.0f;
+  const Matrix4 inverse = glm::inverse(ProjectionMatrix() * ViewMatrix());
+  Vector4 nearPoint = inverse * Vector4(x, y, -1.0f, 1.0f);
+  Vector4 farPoint = inverse * Vector4(x, y, 1.0f, 1.0f);
+  const Vector3 a = Vector3(nearPoint) / nearPoint.w, b = Vector3(farPoint) / farPoint.w;
+  return {a, glm::normalize(b - a)};
+}
+
+namespace Cameras {
+
+std::vector<Camera*> All() {
+  std::vector<Camera*> cameras;
+  for (Camera* camera : Objects::FindAll<Camera>())
+    if (camera->Live()) cameras.push_back(camera);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  return cameras;
+}
+
+Camera* Main() {
+  for (Camera* camera : Objects::FindAll<Camera>())
+    if (camera->Live() && camera->GameObject().Name() == "Main Camera") return camera;
+  return nullptr;
+}
+
+}  // namespace Cameras
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// One camera's sorted draws, shared by both backends: culled by layer mask
+// and view frustum, properties resolved, state read from the properties,
+// opaque draws first (by queue, then front to back), then transparent ones
+// (by queue, then back to front); remaining ties keep renderer creation
+// order, with this frame's one-off draws after the renderers.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+class Renderer;
+
+struct RenderState {
+  BlendFactor SrcBlend = BlendFactor::One;
+  BlendFactor DstBlend = BlendFactor::Zero;
+  bool ZWrite = true;
+  CullMode Cull = CullMode::Back;
+  bool Blended() const noexcept {
+    return !(SrcBlend == BlendFactor::One && DstBlend == BlendFactor::Zero);
+  }
+  friend bool operator==(const RenderState&, const RenderState&) = default;
+};
+
+struct DrawItem {
+  // "Root/Child/Object"; "Graphics.DrawMesh" for one-off draws.
+  std::string Path;
+  int Layer = 0;
+  const Renderer* Source = nullptr;
+  const platform::Mesh* Mesh = nullptr;
+  int Submesh = 0;
+  MaterialPtr Material;
+  PropertyMap Properties;
+  std::set<std::string, std::less<>> Keywords;
+  Matrix4 Matrix{1.0f};
+  Bounds WorldBounds;
+  int Queue = 0;
+  RenderState State;
+  // From the camera to the centre of the world bounds.
+  float Distance = 0.0f;
+  bool CastShadows = true;
+  bool ReceiveShadows = true;
+  std::vector<const Light*> PointLights;
+};
+
+// Every schema property of the material's shader: the block's value if it
+// sets one, else the material's, else the global of that name, else the
+// schema's default. Strict mode throws UnknownNameError for a block value
+// that the schema lacks; otherwise such values are dropped.
+PropertyMap ResolveProperties(const Material& material, const PropertyBlock* block);
+RenderState StateOf(const PropertyMap& properties);
+
+std::vector<DrawItem> BuildDrawList(Camera& camera);
+// What casts into the key light's shadow map: opaque casters in view of any
+// layer the camera sees, in renderer order, frustum culling left out.
+std::vector<DrawItem> BuildShadowCasters(Camera& camera);
+
+// Shader registry, globals, pipeline, display and one-off draws back to
+// their start.
+void ResetRendering();
+
+}  // namespace platform

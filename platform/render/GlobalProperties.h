@@ -1,0 +1,22 @@
+#pragma once
+// Values every draw can read: a shader property that neither the material
+// nor the renderer's block sets takes the global of that name when there is
+// one (the ambient fill that room shaders read is one).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/render/Properties.h"
+
+namespace platform::GlobalProperties {
+
+void SetFloat(std::string name, float value);
+void SetVector(std::string name, Vector4 value);
+void SetColor(std::string name, Color value);
+void SetTexture(std::string name, TexturePtr texture);
+std::optional<PropertyValue> Get(std::string_view name);
+float GetFloat(std::string_view name);
+Vector4 GetVector(std::string_view name);
+void Reset();
+
+}  // namespace platform::GlobalProperties

@@ -1,0 +1,61 @@
+#include "platform/render/Gradient.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+template <class Key, class Value, class Get>
+Value Sample(const std::vector<Key>& keys, float time, Get get) {
+  if (keys.empty()) return Value(1.0f);
+  if (time <= keys.front().Time) return get(keys.front());
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (time <= keys[i].Time) {
+      const float span = keys[i].Time - keys[i - 1].Time;
+      const float t = span > 0.0f ? (time - keys[i - 1].Time) / span : 1.0f;
+      return get(keys[i - 1]) + (get(keys[i]) - get(keys[i - 1])) * t;
+    }
+  return get(keys.back());
+}
+}  // namespace
+
+Gradient::Gradient(Color color)
+    : _colors{{Vector3(color), 0.0f}}, _alphas{{color.a, 0.0f}} {}
+
+Gradient::Gradient(Color from, Color to)
+    : _colors{{Vector3(from), 0.0f}, {Vector3(to), 1.0f}},
+      _alphas{{from.a, 0.0f}, {to.a, 1.0f}} {}
+
+void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
+  auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
+  std::stable_sort(colors.begin(), colors.end(), byTime);
+  std::stable_sort(alphas.begin(), alphas.end(), byTime);
+  _colors = std::move(colors);
+  _alphas = std::move(alphas);
+}
+
+Color Gradient::Evaluate(float time) const noexcept {
+  const Vector3 rgb =
+      Sample<GradientColorKey, Vector3>(_colors, time, [](const auto& k) { return k.Rgb; });
+  const float a = Sample<GradientAlphaKey, float>(_alphas, time, [](const auto& k) { return k.Alpha; });
+  return {rgb, a};
+}
+
+WidthCurve::WidthCurve(std::vector<Vector2> keys) : _keys(std::move(keys)) {
+  std::stable_sort(_keys.begin(), _keys.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
+}
+
+float WidthCurve::Evaluate(float time) const noexcept {
+  if (_keys.empty()) return 1.0f;
+  if (time <= _keys.front().x) return _keys.front().y;
+  for (std::size_t i = 1; i < _keys.size(); ++i)
+    if (time <= _keys[i].x) {
+      const float span = _keys[i].x - _keys[i - 1].x;
+      const float t = span > 0.0f ? (time - _keys[i - 1].x) / span : 1.0f;
+      return _keys[i - 1].y + (_keys[i].y - _keys[i - 1].y) * t;
+    }
+  return _keys.back().y;
+}
+
+}  // namespace platform

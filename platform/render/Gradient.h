@@ -1,0 +1,46 @@
+#pragma once
+// A colour over 0..1 from colour keys and alpha keys, each linear between
+// keys and held flat beyond the first and last.
+#include <vector>
+
+#include "platform/render/RenderTypes.h"
+
+namespace platform {
+
+struct GradientColorKey {
+  Vector3 Rgb{1.0f, 1.0f, 1.0f};
+  float Time = 0.0f;
+};
+struct GradientAlphaKey {
+  float Alpha = 1.0f;
+  float Time = 0.0f;
+};
+
+class Gradient {
+ public:
+  Gradient() = default;
+  // A flat colour.
+  explicit Gradient(Color color);
+  // From `from` at 0 to `to` at 1.
+  Gradient(Color from, Color to);
+  void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
+  Color Evaluate(float time) const noexcept;
+
+ private:
+  std::vector<GradientColorKey> _colors{{Vector3(1.0f), 0.0f}};
+  std::vector<GradientAlphaKey> _alphas{{1.0f, 0.0f}};
+};
+
+// A width over 0..1, linear between keys (time, value).
+class WidthCurve {
+ public:
+  WidthCurve() = default;
+  WidthCurve(float start, float end) : _keys{{0.0f, start}, {1.0f, end}} {}
+  explicit WidthCurve(std::vector<Vector2> keys);
+  float Evaluate(float time) const noexcept;
+
+ private:
+  std::vector<Vector2> _keys{{0.0f, 1.0f}};
+};
+
+}  // namespace platform

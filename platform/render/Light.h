@@ -1,0 +1,58 @@
+#pragma once
+// Lights. The key light is the first live directional light (in creation
+// order); it alone casts the shadow map. Point lights reach `Range` metres;
+// each draw takes up to MaxPointLights of them, nearest its bounds first.
+#include "platform/core/Component.h"
+#include "platform/render/RenderTypes.h"
+
+namespace platform {
+
+enum class LightType : std::int32_t { Directional = 0, Point = 1 };
+enum class LightShadows : std::int32_t { None = 0, Hard = 1, Soft = 2 };
+
+class Light final : public Component {
+ public:
+  static constexpr int MaxPointLights = 8;
+
+  explicit Light(LightType type = LightType::Point) : _type(type) {}
+
+  LightType Type() const noexcept { return _type; }
+  void SetType(LightType type) noexcept { _type = type; }
+  Color LightColor() const noexcept { return _color; }
+  void SetColor(Color color) noexcept { _color = color; }
+  float Intensity() const noexcept { return _intensity; }
+  void SetIntensity(float intensity) noexcept { _intensity = intensity; }
+  float Range() const noexcept { return _range; }
+  void SetRange(float range) noexcept { _range = range; }
+  LightShadows Shadows() const noexcept { return _shadows; }
+  void SetShadows(LightShadows shadows) noexcept { _shadows = shadows; }
+  float ShadowStrength() const noexcept { return _shadowStrength; }
+  void SetShadowStrength(float strength) noexcept { _shadowStrength = strength; }
+  float ShadowBias() const noexcept { return _shadowBias; }
+  void SetShadowBias(float bias) noexcept { _shadowBias = bias; }
+  float ShadowNormalBias() const noexcept { return _shadowNormalBias; }
+  void SetShadowNormalBias(float bias) noexcept { _shadowNormalBias = bias; }
+
+  // The way the light shines (its object's forward).
+  Vector3 Direction() const;
+
+ private:
+  LightType _type;
+  Color _color = Colors::White;
+  float _intensity = 1.0f;
+  float _range = 10.0f;
+  LightShadows _shadows = LightShadows::None;
+  float _shadowStrength = 1.0f;
+  float _shadowBias = 0.05f;
+  float _shadowNormalBias = 0.4f;
+};
+
+namespace Lights {
+// nullptr when no directional light is live.
+Light* KeyLight();
+// Live point lights that reach `bounds`, nearest first (ties by creation),
+// at most Light::MaxPointLights.
+std::vector<Light*> PointLightsFor(const Bounds& bounds);
+}  // namespace Lights
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/render/LineRenderer.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Errors.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+void BuildStrip(Mesh& mesh, const std::vector<Vector3>& input, const WidthCurve& width,
+                float widthMultiplier, const Gradient& gradient, bool loop, Vector3 eye,
+                const Vector3* facing) {
+  std::vector<Vector3> points = input;
+  if (loop && points.size() > 2) points.push_back(points.front());
+  if (points.size() < 2) {
+    mesh.UploadDynamic({}, {}, {}, {}, {});
+    return;
+  }
+  std::vector<float> along(points.size(), 0.0f);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
+  const float total = along.back() > 0.0f ? along.back() : 1.0f;
+
+  std::vector<Vector3> positions;
+  std::vector<Color> colors;
+  std::vector<Vector2> uv;
+  std::vector<std::uint32_t> indices;
+  positions.reserve(points.size() * 2);
+  Vector3 low(1e30f), high(-1e30f);
+  Vector3 lastSide = Axes::Right;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vector3 next = points[std::min(i + 1, points.size() - 1)];
+    const Vector3 previous = points[i == 0 ? 0 : i - 1];
+    Vector3 tangent = next - previous;
+    const Vector3 normal = facing != nullptr ? *facing : points[i] - eye;
+    Vector3 side = glm::cross(normal, tangent);
+    const float length = glm::length(side);
+    side = length > 1e-8f ? side / length : lastSide;
+    lastSide = side;
+    const float t = along[i] / total;
+    const float half = 0.5f * width.Evaluate(t) * widthMultiplier;
+    const Color color = gradient.Evaluate(t);
+    for (float s : {-1.0f, 1.0f}) {
+      const Vector3 p = points[i] + side * (s * half);
+      positions.push_back(p);
+      colors.push_back(color);
+      uv.emplace_back(along[i], s < 0.0f ? 0.0f : 1.0f);
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    if (i > 0) {
+      const auto a = static_cast<std::uint32_t>(2 * (i - 1));
+      indices.insert(indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+    }
+  }
+  mesh.UploadDynamic(std::move(positions), std::move(colors), std::move(uv), std::move(indices),
+                     Bounds::FromMinMax(low, high));
+}
+
+LineRenderer::LineRenderer() { SetCastShadows(false); }
+
+void LineRenderer::SetPosition(int index, Vector3 position) {
+  if (index < 0 || index >= PositionCount())
+    throw ArgumentError("Line position " + std::to_string(index) + " is out of range.");
+  _positions[static_cast<std::size_t>(index)] = position;
+}
+
+void LineRenderer::SetPositionCount(int count) {
+  if (count < 0) throw ArgumentError("A position count is never negative.");
+  const Vector3 fill = _positions.empty() ? Vector3(0.0f) : _positions.back();
+  _positions.resize(static_cast<std::size_t>(count), fill);
+}
+
+const Mesh* LineRenderer::FrameMesh(Vector3 eye) {
+  std::vector<Vector3> world = _positions;
+  const platform::Transform& transform = Transform();
+  if (!_worldSpace)
+    for (Vector3& p : world) p = transform.TransformPoint(p);
+  const Vector3 facing = -transform.Forward();
+  BuildStrip(_mesh, world, _width, _widthMultiplier, _gradient, _loop, eye,
+             _alignment == LineAlignment::TransformZ ? &facing : nullptr);
+  return _mesh.VertexCount() > 0 ? &_mesh : nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/render/Mesh.h"
+
+#include <glm/geometric.hpp>
+#include <string>
+#include <utility>
+
+#include "platform/core/Errors.h"
+
+namespace platform {
+
+Mesh::Mesh(std::string name) : _name(std::move(name)) {}
+
+void Mesh::CheckLength(std::size_t length, const char* channel) const {
+  if (length != 0 && length != _positions.size())
+    throw ArgumentError(std::string("Mesh '") + _name + "': " + channel + " count " +
+                        std::to_string(length) + " differs from vertex count " +
+                        std::to_string(_positions.size()) + ".");
+}
+
+void Mesh::SetPositions(std::vector<Vector3> positions) {
+  _positions = std::move(positions);
+  const std::size_t n = _positions.size();
+  if (_normals.size() != n) _normals.clear();
+  if (_tangents.size() != n) _tangents.clear();
+  if (_colors.size() != n) _colors.clear();
+  if (_uv0.size() != n) _uv0.clear();
+  if (_uv1.size() != n) _uv1.clear();
+  if (!_dynamic) RecalculateBounds();
+  Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> normals) {
+  CheckLength(normals.size(), "normal");
+  _normals = std::move(normals);
+  Touch();
+}
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+  CheckLength(tangents.size(), "tangent");
+  _tangents = std::move(tangents);
+  Touch();
+}
+void Mesh::SetColors(std::vector<Color> colors) {
+  CheckLength(colors.size(), "colour");
+  _colors = std::move(colors);
+  Touch();
+}
+void Mesh::SetUv0(std::vector<Vector2> uv) {
+  CheckLength(uv.size(), "uv0");
+  _uv0 = std::move(uv);
+  Touch();
+}
+void Mesh::SetUv1(std::vector<Vector2> uv) {
+  CheckLength(uv.size(), "uv1");
+  _uv1 = std::move(uv);
+  Touch();
+}
+
+std::span<const std::uint32_t> Mesh::Indices(int submesh) const {
+  if (submesh < 0 || submesh >= SubmeshCount())
+    throw ArgumentError("Mesh '" + _name + "' has no submesh " + std::to_string(submesh) + ".");
+  return _submeshes[static_cast<std::size_t>(submesh)];
+}
+
+void Mesh::SetIndices(int submesh, std::vector<std::uint32_t> indices) {
+  if (submesh < 0) throw ArgumentError("A submesh index is never negative.");
+  if (indices.size() % 3 != 0)
+    throw ArgumentError("Mesh '" + _name + "': an index count must be a multiple of three.");
+  for (std::uint32_t index : indices)
+    if (index >= _positions.size())
+      throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
+                          " is past the vertices.");
+  if (submesh >= SubmeshCount()) _submeshes.resize(static_cast<std::size_t>(submesh) + 1);
+  _submeshes[static_cast<std::size_t>(submesh)] = std::move(indices);
+  Touch();
+}
+
+void Mesh::SetSubmeshCount(int count) {
+  if (count < 0) throw ArgumentError("A submesh count is never negative.");
+  _submeshes.resize(static_cast<std::size_t>(count));
+  Touch();
+}
+
+int Mesh::IndexCount() const noexcept {
+  std::size_t total = 0;
+  for (const auto& submesh : _submeshes) total += submesh.size();
+  return static_cast<int>(total);
+}
+
+void Mesh::RecalculateBounds() {
+  if (_positions.empty()) {
+    _bounds = {};
+    return;
+  }
+  Vector3 low = _positions.front(), high = _positions.front();
+  for (const Vector3& p : _positions) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  _bounds = platform::Bounds::FromMinMax(low, high);
+}
+
+void Mesh::UploadDynamic(std::vector<Vector3> positions, std::vector<Color> colors,
+                         std::vector<Vector2> uv0, std::vector<std::uint32_t> indices,
+                         const platform::Bounds& bounds) {
+  MarkDynamic();
+  _normals.clear();
+  _tangents.clear();
+  _uv1.clear();
+  _colors.clear();
+  _uv0.clear();
+  SetPositions(std::move(positions));
+  SetColors(std::move(colors));
+  SetUv0(std::move(uv0));
+  _submeshes.clear();
+  SetIndices(0, std::move(indices));
+  _bounds = bounds;
+}
+
+void Mesh::RecalculateNormals() {
+  std::vector<Vector3> normals(_positions.size(), Vector3(0.0f));
+  for (const auto& submesh : _submeshes)
+    for (std::size_t i = 0; i + 2 < submesh.size(); i += 3) {
+      const Vector3 a = _positions[submesh[i]], b = _positions[submesh[i + 1]],
+                    c = _positions[submesh[i + 2]];
+      // Left-handed with clockwise front faces: (b-a) x (c-a) points outward.
+      const Vector3 n = glm::cross(b - a, c - a);
+      for (std::size_t k = 0; k < 3; ++k) normals[submesh[i + k]] += n;
+    }
+  for (Vector3& n : normals) {
+    const float length = glm::length(n);
+    n = length > 0.0f ? n / length : Axes::Up;
+  }
+  _normals = std::move(normals);
+  Touch();
+}
+
+void Mesh::RecalculateTangents() {
+  if (_uv0.size() != _positions.size() || _normals.size() != _positions.size()) return;
+  std::vector<Vector3> sums(_positions.size(), Vector3(0.0f));
+  for (const auto& submesh : _submeshes)
+    for (std::size_t i = 0; i + 2 < submesh.size(); i += 3) {
+      const std::uint32_t ia = submesh[i], ib = submesh[i + 1], ic = submesh[i + 2];
+      const Vector3 e1 = _positions[ib] - _positions[ia], e2 = _positions[ic] - _positions[ia];
+      const Vector2 d1 = _uv0[ib] - _uv0[ia], d2 = _uv0[ic] - _uv0[ia];
+      const float det = d1.x * d2.y - d2.x * d1.y;
+      if (det == 0.0f) continue;
+      const Vector3 t = (e1 * d2.y - e2 * d1.y) / det;
+      sums[ia] += t;
+      sums[ib] += t;
+      sums[ic] += t;
+    }
+  _tangents.assign(_positions.size(), Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    const Vector3 n = _normals[i];
+    Vector3 t = sums[i] - n * glm::dot(n, sums[i]);
+    const float length = glm::length(t);
+    if (length > 0.0f) _tangents[i] = Vector4(t / length, 1.0f);
+  }
+  Touch();
+}
+
+void Mesh::Clear() {
+  _positions.clear();
+  _normals.clear();
+  _tangents.clear();
+  _colors.clear();
+  _uv0.clear();
+  _uv1.clear();
+  _submeshes.clear();
+  _bounds = {};
+  Touch();
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// Vertex and index data: positions, normals, tangents, colours, two uv sets
+// and triangle submeshes. A mesh counts its changes (Version) so a backend
+// uploads it again only when it changed. Dynamic meshes are rewritten often
+// and carry bounds set by the writer, which skips the scan over positions.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderTypes.h"
+
+namespace platform {
+
+class Mesh {
+ public:
+  explicit Mesh(std::string name = {});
+
+  const std::string& Name() const noexcept { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+
+  int VertexCount() const noexcept { return static_cast<int>(_positions.size()); }
+  std::span<const Vector3> Positions() const noexcept { return _positions; }
+  std::span<const Vector3> Normals() const noexcept { return _normals; }
+  std::span<const Vector4> Tangents() const noexcept { return _tangents; }
+  std::span<const Color> Colors() const noexcept { return _colors; }
+  std::span<const Vector2> Uv0() const noexcept { return _uv0; }
+  std::span<const Vector2> Uv1() const noexcept { return _uv1; }
+
+  // Replaces the positions; every other channel whose length no longer
+  // matches is cleared. Bounds are recomputed unless the mesh is dynamic.
+  void SetPositions(std::vector<Vector3> positions);
+  // The channels below throw ArgumentError unless empty or one per vertex.
+  void SetNormals(std::vector<Vector3> normals);
+  void SetTangents(std::vector<Vector4> tangents);
+  void SetColors(std::vector<Color> colors);
+  void SetUv0(std::vector<Vector2> uv);
+  void SetUv1(std::vector<Vector2> uv);
+
+  int SubmeshCount() const noexcept { return static_cast<int>(_submeshes.size()); }
+  // Throws ArgumentError outside 0..SubmeshCount()-1.
+  std::span<const std::uint32_t> Indices(int submesh) const;
+  // Triangles; throws ArgumentError for a count not a multiple of three, an
+  // index past the vertices or a negative submesh. Grows the submesh list.
+  void SetIndices(int submesh, std::vector<std::uint32_t> indices);
+  void SetSubmeshCount(int count);
+  int IndexCount() const noexcept;
+
+  const platform::Bounds& Bounds() const noexcept { return _bounds; }
+  void RecalculateBounds();
+
+  bool Dynamic() const noexcept { return _dynamic; }
+  void MarkDynamic() noexcept { _dynamic = true; }
+  // One rewrite of a dynamic mesh: every channel at once (empty ones
+  // cleared), one submesh, and the bounds the writer knows.
+  void UploadDynamic(std::vector<Vector3> positions, std::vector<Color> colors,
+                     std::vector<Vector2> uv0, std::vector<std::uint32_t> indices,
+                     const platform::Bounds& bounds);
+
+  // Normals from the triangles, area-weighted; tangents from uv0.
+  void RecalculateNormals();
+  void RecalculateTangents();
+
+  void Clear();
+  std::uint64_t Version() const noexcept { return _version; }
+
+ private:
+  void CheckLength(std::size_t length, const char* channel) const;
+  void Touch() noexcept { ++_version; }
+
+  std::string _name;
+  std::vector<Vector3> _positions;
+  std::vector<Vector3> _normals;
+  std::vector<Vector4> _tangents;
+  std::vector<Color> _colors;
+  std::vector<Vector2> _uv0;
+  std::vector<Vector2> _uv1;
+  std::vector<std::vector<std::uint32_t>> _submeshes;
+  platform::Bounds _bounds;
+  std::uint64_t _version = 1;
+  bool _dynamic = false;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace platform

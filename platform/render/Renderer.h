@@ -1,0 +1,63 @@
+#pragma once
+// Components that draw. A renderer has one material per submesh (the last
+// one repeats for further submeshes), one property block whose values win
+// over its materials', and a mesh in object space (MeshRenderer) or built
+// each frame (lines, trails, text). Disabled renderers, and those on objects
+// inactive in the hierarchy, draw nothing.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+class Renderer : public Component {
+ public:
+  const std::vector<MaterialPtr>& Materials() const noexcept { return _materials; }
+  void SetMaterials(std::vector<MaterialPtr> materials) { _materials = std::move(materials); }
+  // The first material, or nullptr.
+  MaterialPtr SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
+  void SetMaterial(MaterialPtr material) { _materials = {std::move(material)}; }
+  // Makes the first material this renderer's own copy (once) and returns it.
+  Material& OwnMaterial();
+
+  const PropertyBlock& GetPropertyBlock() const noexcept { return _block; }
+  void SetPropertyBlock(PropertyBlock block) { _block = std::move(block); }
+  void ClearPropertyBlock() noexcept { _block.Clear(); }
+
+  bool CastShadows() const noexcept { return _castShadows; }
+  void SetCastShadows(bool cast) noexcept { _castShadows = cast; }
+  bool ReceiveShadows() const noexcept { return _receiveShadows; }
+  void SetReceiveShadows(bool receive) noexcept { _receiveShadows = receive; }
+  // Added to each material's queue sort distance ties; lower draws first.
+  int SortingOrder() const noexcept { return _sortingOrder; }
+  void SetSortingOrder(int order) noexcept { _sortingOrder = order; }
+
+  // The mesh to draw this frame seen from `eye`, and where it sits; nullptr
+  // draws nothing.
+  virtual const Mesh* FrameMesh(Vector3 eye) = 0;
+  virtual Matrix4 FrameMatrix() const;
+
+ private:
+  std::vector<MaterialPtr> _materials;
+  PropertyBlock _block;
+  bool _ownMaterial = false;
+  bool _castShadows = true;
+  bool _receiveShadows = true;
+  int _sortingOrder = 0;
+};
+
+class MeshRenderer final : public Renderer {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr mesh, MaterialPtr material);
+  const MeshPtr& SharedMesh() const noexcept { return _mesh; }
+  void SetMesh(MeshPtr mesh) { _mesh = std::move(mesh); }
+  const Mesh* FrameMesh(Vector3 eye) override;
+
+ private:
+  MeshPtr _mesh;
+};
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/render/Shader.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/core/StrictNames.h"
+
+namespace platform {
+
+Shader::Shader(std::string name, std::vector<ShaderProperty> properties,
+               std::vector<std::string> keywords, int queue)
+    : _name(std::move(name)),
+      _properties(std::move(properties)),
+      _keywords(std::move(keywords)),
+      _queue(queue) {}
+
+const ShaderProperty* Shader::Find(std::string_view property) const noexcept {
+  for (const ShaderProperty& p : _properties)
+    if (p.Name == property) return &p;
+  return nullptr;
+}
+
+bool Shader::HasKeyword(std::string_view keyword) const noexcept {
+  return std::find(_keywords.begin(), _keywords.end(), keyword) != _keywords.end();
+}
+
+namespace Shaders {
+
+namespace {
+
+std::vector<ShaderProperty> WithState(std::vector<ShaderProperty> properties) {
+  properties.push_back({"_SrcBlend", PropertyType::Float, 1.0f});
+  properties.push_back({"_DstBlend", PropertyType::Float, 0.0f});
+  properties.push_back({"_ZWrite", PropertyType::Float, 1.0f});
+  properties.push_back({"_Cull", PropertyType::Float, 2.0f});
+  return properties;
+}
+
+std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
+  const ShaderProperty color{"_Color", PropertyType::Rgba, Colors::White};
+  const ShaderProperty mainTex{"_MainTex", PropertyType::Texture, TexturePtr{}};
+  std::map<std::string, ShaderPtr, std::less<>> shaders;
+  auto add = [&](std::string name, std::vector<ShaderProperty> properties,
+                 std::vector<std::string> keywords, int queue) {
+    shaders[name] = std::make_shared<const Shader>(name, WithState(std::move(properties)),
+                                                   std::move(keywords), queue);
+  };
+  add("Velmora/Lit",
+      {color,
+       mainTex,
+       {"_EmissionColor", PropertyType::Rgba, Colors::Black},
+       {"_Glossiness", PropertyType::Float, 0.3f},
+       {"_Cutoff", PropertyType::Float, 0.5f},
+       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)}},
+      {"_EMISSION", "_ALPHATEST_ON"}, Queues::Geometry);
+  add("Velmora/Unlit", {color, mainTex}, {}, Queues::Geometry);
+  add("Velmora/Line", {color, mainTex}, {}, Queues::Transparent);
+  add("Velmora/Text", {color, mainTex}, {}, Queues::Transparent);
+  return shaders;
+}
+
+std::map<std::string, ShaderPtr, std::less<>>& Registry() {
+  static std::map<std::string, ShaderPtr, std::less<>> shaders = BuiltIns();
+  return shaders;
+}
+
+}  // namespace
+
+ShaderPtr Find(std::string_view name) {
+  auto& shaders = Registry();
+  auto found = shaders.find(name);
+  if (found != shaders.end()) return found->second;
+  StrictNames::Check("shader", name);
+  return nullptr;
+}
+
+void Register(ShaderPtr shader) {
+  if (shader) Registry()[shader->Name()] = std::move(shader);
+}
+
+void Reset() { Registry() = BuiltIns(); }
+
+}  // namespace Shaders
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// Shaders by name. Each carries the schema of its properties (name, type,
+// default), the keywords it knows and its default queue; the GLSL sources
+// of the real backend share its name. Render state is read from the
+// properties _SrcBlend, _DstBlend (blend factor codes), _ZWrite (0 or 1) and
+// _Cull (cull mode code); a shader that lacks one draws opaque, writing
+// depth and culling back faces.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Properties.h"
+
+namespace platform {
+
+struct ShaderProperty {
+  std::string Name;
+  PropertyType Type = PropertyType::Float;
+  PropertyValue Default = 0.0f;
+};
+
+class Shader {
+ public:
+  Shader(std::string name, std::vector<ShaderProperty> properties,
+         std::vector<std::string> keywords, int queue);
+
+  const std::string& Name() const noexcept { return _name; }
+  const std::vector<ShaderProperty>& Properties() const noexcept { return _properties; }
+  const std::vector<std::string>& Keywords() const noexcept { return _keywords; }
+  int Queue() const noexcept { return _queue; }
+  // nullptr when the schema has no such property.
+  const ShaderProperty* Find(std::string_view property) const noexcept;
+  bool HasKeyword(std::string_view keyword) const noexcept;
+
+ private:
+  std::string _name;
+  std::vector<ShaderProperty> _properties;
+  std::vector<std::string> _keywords;
+  int _queue;
+};
+
+using ShaderPtr = std::shared_ptr<const Shader>;
+
+namespace Shaders {
+
+// The built-in shaders are always there:
+//   "Velmora/Lit"    _Color, _MainTex, _EmissionColor, _Glossiness,
+//                    _RoomAmbientFill; keywords "_EMISSION", "_ALPHATEST_ON"
+//   "Velmora/Unlit"  _Color, _MainTex
+//   "Velmora/Line"   _Color, _MainTex (vertex colours times _Color)
+//   "Velmora/Text"   _Color, _MainTex (alpha from the glyph atlas)
+// each with _SrcBlend, _DstBlend, _ZWrite and _Cull.
+// nullptr for an unknown name; strict mode throws UnknownNameError instead.
+ShaderPtr Find(std::string_view name);
+// Adds or replaces a shader.
+void Register(ShaderPtr shader);
+// Only the built-ins.
+void Reset();
+
+}  // namespace Shaders
+
+}  // namespace platform

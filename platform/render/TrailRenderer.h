@@ -1,0 +1,52 @@
+#pragma once
+// A ribbon behind a moving object: after each frame's updates it records
+// the object's position when it has moved at least the minimum distance,
+// and drops points older than `time` seconds. Width and colour run from the
+// head (0) to the oldest point (1).
+#include <vector>
+
+#include "platform/render/Gradient.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+class TrailRenderer : public Renderer {
+ public:
+  TrailRenderer();
+
+  float Time() const noexcept { return _time; }
+  void SetTime(float seconds) noexcept { _time = seconds; }
+  float MinVertexDistance() const noexcept { return _minDistance; }
+  void SetMinVertexDistance(float distance) noexcept { _minDistance = distance; }
+  bool Emitting() const noexcept { return _emitting; }
+  void SetEmitting(bool emitting) noexcept { _emitting = emitting; }
+  void SetWidth(float start, float end) { _width = WidthCurve(start, end); }
+  void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
+  void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
+  void SetGradient(Gradient gradient) { _gradient = std::move(gradient); }
+  void Clear() noexcept { _points.clear(); }
+  // Recorded points, oldest first.
+  int PointCount() const noexcept { return static_cast<int>(_points.size()); }
+
+  const Mesh* FrameMesh(Vector3 eye) override;
+  Matrix4 FrameMatrix() const override { return Matrix4(1.0f); }
+
+ protected:
+  void OnAfterFrame() override;
+
+ private:
+  struct Point {
+    Vector3 Position;
+    double Born;
+  };
+  std::vector<Point> _points;
+  WidthCurve _width;
+  Gradient _gradient;
+  Mesh _mesh{"Trail"};
+  float _time = 5.0f;
+  float _minDistance = 0.1f;
+  float _widthMultiplier = 1.0f;
+  bool _emitting = true;
+};
+
+}  // namespace platform
