@@ -1,0 +1,209 @@
+// The headless draw records of the test scene: order, state, resolution
+// of properties and strict names.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/GlobalProperties.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "tests/platform/render/scene/TestScene.h"
+
+namespace {
+
+using namespace platform;
+using ::testing::ElementsAre;
+
+class SceneDraws : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = velmora::testing::BuildTestScene();
+    host.Step(1.0 / 60.0, 3);
+  }
+  std::vector<DrawRecord> Of(const std::string& camera) const {
+    std::vector<DrawRecord> picked;
+    for (const DrawRecord& r : host.DrawRecords())
+      if (r.Camera == camera) picked.push_back(r);
+    return picked;
+  }
+  static std::vector<std::string> Paths(const std::vector<DrawRecord>& records) {
+    std::vector<std::string> paths;
+    for (const DrawRecord& r : records) paths.push_back(r.Path);
+    return paths;
+  }
+  static Vector4 VectorOf(const DrawRecord& r, const char* name) {
+    return std::get<Vector4>(r.Properties.at(name));
+  }
+
+  Platform host;
+  velmora::testing::TestScene scene;
+};
+
+TEST_F(SceneDraws, MainCameraDrawsOpaqueFrontToBackThenTransparentBackToFront) {
+  const auto main = Of("Main Camera");
+  // From the camera at (0, 4, -9) to each bounds centre: marker 7.8, orb
+  // 9.6, floor 9.95, screen 11.0, pillar 11.5; trail 10.2, bolt 9.9,
+  // bubble 8.7.
+  ASSERT_EQ(main.size(), 8u);
+  EXPECT_THAT(Paths(main), ElementsAre("Marker", "Orb", "Floor", "Minimap Screen", "Pillar",
+                                       "Spark", "Bolt", "Bubble"));
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(main[i].Queue, 2000) << main[i].Path;
+    EXPECT_EQ(main[i].State, RenderState{}) << main[i].Path;
+  }
+  for (std::size_t i = 5; i < main.size(); ++i) {
+    EXPECT_EQ(main[i].Queue, 3000) << main[i].Path;
+    EXPECT_EQ(main[i].State.SrcBlend, BlendFactor::SrcAlpha) << main[i].Path;
+    EXPECT_FALSE(main[i].State.ZWrite) << main[i].Path;
+  }
+  EXPECT_EQ(main[7].State.DstBlend, BlendFactor::OneMinusSrcAlpha);
+  EXPECT_EQ(main[6].State.DstBlend, BlendFactor::One);
+  EXPECT_EQ(main[6].Shader, "Velmora/Line");
+  EXPECT_EQ(main[6].VertexCount, 8);
+}
+
+TEST_F(SceneDraws, RenderTextureCameraDrawsFirstIntoItsTargetAndSkipsOtherLayers) {
+  ASSERT_FALSE(host.DrawRecords().empty());
+  EXPECT_EQ(host.DrawRecords().front().Camera, "Minimap Camera");
+  const auto top = Of("Minimap Camera");
+  for (const DrawRecord& r : top) {
+    EXPECT_EQ(r.Target, "Minimap");
+    EXPECT_EQ(r.Layer, 0) << r.Path;
+  }
+  EXPECT_EQ(std::count_if(top.begin(), top.end(),
+                          [](const DrawRecord& r) { return r.Path == "Minimap Screen"; }),
+            0);
+  const auto main = Of("Main Camera");
+  auto screen = std::find_if(main.begin(), main.end(),
+                             [](const DrawRecord& r) { return r.Path == "Minimap Screen"; });
+  ASSERT_NE(screen, main.end());
+  EXPECT_EQ(std::get<TexturePtr>(screen->Properties.at("_MainTex")), scene.Minimap);
+  EXPECT_TRUE(screen->Target.empty());
+}
+
+TEST_F(SceneDraws, PropertiesResolveBlockThenMaterialThenGlobalThenDefault) {
+  const auto main = Of("Main Camera");
+  auto find = [&](const char* path) {
+    return *std::find_if(main.begin(), main.end(),
+                         [&](const DrawRecord& r) { return r.Path == path; });
+  };
+  const DrawRecord orb = find("Orb"), pillar = find("Pillar");
+  EXPECT_EQ(VectorOf(orb, "_Color"), Vector4(0.8f, 0.75f, 0.7f, 1.0f));  // material
+  EXPECT_EQ(VectorOf(pillar, "_Color"), Vector4(0.9f, 0.3f, 0.3f, 1.0f));  // block
+  EXPECT_EQ(VectorOf(orb, "_RoomAmbientFill"), Vector4(0.3f, 0.3f, 0.35f, 1.0f));  // global
+  EXPECT_EQ(std::get<float>(orb.Properties.at("_Glossiness")), 0.3f);  // default
+  EXPECT_EQ(VectorOf(orb, "_EmissionColor"), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+  // The point lights reach the orb but none is beyond the limit.
+  EXPECT_EQ(orb.PointLights, 2);
+
+  // A value the material sets wins over the global; the block over both.
+  GlobalProperties::SetColor("_Color", {0.0f, 0.0f, 1.0f, 1.0f});
+  GlobalProperties::SetFloat("_Glossiness", 0.9f);
+  host.Step(1.0 / 60.0);
+  const auto again = Of("Main Camera");
+  for (const DrawRecord& r : again) {
+    if (r.Path == "Orb") {
+      EXPECT_EQ(VectorOf(r, "_Color"), Vector4(0.8f, 0.75f, 0.7f, 1.0f));
+      EXPECT_EQ(std::get<float>(r.Properties.at("_Glossiness")), 0.9f);
+    }
+    if (r.Path == "Pillar") {
+      EXPECT_EQ(VectorOf(r, "_Color"), Vector4(0.9f, 0.3f, 0.3f, 1.0f));
+    }
+  }
+}
+
+TEST_F(SceneDraws, TrailFollowsTheMovingObject) {
+  const auto before = Of("Main Camera");
+  host.Step(1.0 / 60.0, 20);
+  const auto after = Of("Main Camera");
+  auto trailVertices = [](const std::vector<DrawRecord>& records) {
+    for (const DrawRecord& r : records)
+      if (r.Path == "Spark") return r.VertexCount;
+    return 0;
+  };
+  EXPECT_GT(trailVertices(after), trailVertices(before));
+}
+
+TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {
+  Platform host;
+  Material material("Velmora/Lit", "Stone");
+  material.SetFloat("_Glosiness", 1.0f);  // lenient: ignored
+  EXPECT_FALSE(material.Values().contains("_Glosiness"));
+  host.SetStrict(true);
+  try {
+    material.SetFloat("_Glosiness", 1.0f);
+    FAIL() << "no error";
+  } catch (const UnknownNameError& e) {
+    EXPECT_STREQ(e.what(), "Unknown property of shader 'Velmora/Lit' '_Glosiness'.");
+  }
+  EXPECT_THROW(material.EnableKeyword("_EMISION"), UnknownNameError);
+  EXPECT_THROW(Material("Velmora/Lite"), UnknownNameError);
+  EXPECT_THROW(material.SetFloat("_Color", 1.0f), ArgumentError);
+
+  auto& renderer = GameObject::Create("Orb").AddComponent<MeshRenderer>(
+      MeshBuilders::Sphere(), std::make_shared<Material>(material));
+  GameObject& camera = GameObject::Create("Main Camera");
+  camera.Transform().SetPosition({0.0f, 0.0f, -5.0f});
+  camera.AddComponent<Camera>();
+  PropertyBlock block;
+  block.SetFloat("_Tint", 1.0f);
+  renderer.SetPropertyBlock(block);
+  EXPECT_THROW(host.Step(1.0 / 60.0), UnknownNameError);
+  host.SetStrict(false);
+  host.Step(1.0 / 60.0);
+  ASSERT_EQ(host.DrawRecords().size(), 1u);
+  EXPECT_FALSE(host.DrawRecords()[0].Properties.contains("_Tint"));
+}
+
+TEST(Culling, CameraSkipsMaskedLayersObjectsBehindItAndInactiveRenderers) {
+  Platform host;
+  auto material = std::make_shared<Material>("Velmora/Unlit", "Plain");
+  auto place = [&](const char* name, Vector3 at) -> GameObject& {
+    GameObject& o = GameObject::Create(name);
+    o.Transform().SetPosition(at);
+    o.AddComponent<MeshRenderer>(MeshBuilders::Box(), material);
+    return o;
+  };
+  place("Ahead", {0.0f, 0.0f, 5.0f});
+  place("Behind", {0.0f, 0.0f, -5.0f});
+  place("Masked", {0.0f, 0.0f, 6.0f}).SetLayer(3);
+  place("Off", {0.0f, 0.0f, 7.0f}).SetActive(false);
+  place("Disabled", {0.0f, 0.0f, 8.0f}).GetComponent<MeshRenderer>()->SetEnabled(false);
+  place("Wide", {40.0f, 0.0f, 5.0f});
+  GameObject::Create("Main Camera").AddComponent<Camera>().SetCullingMask(~(1u << 3));
+  host.Step(1.0 / 60.0);
+  ASSERT_EQ(host.DrawRecords().size(), 1u);
+  EXPECT_EQ(host.DrawRecords()[0].Path, "Ahead");
+  EXPECT_EQ(host.DrawRecords()[0].Mesh, "Box");
+  EXPECT_EQ(host.DrawRecords()[0].VertexCount, 24);
+}
+
+TEST(FrameDraws, OneOffDrawsLastOneFrameAndSubmeshesTakeTheirMaterials) {
+  Platform host;
+  auto red = std::make_shared<Material>("Velmora/Unlit", "Red");
+  auto blue = std::make_shared<Material>("Velmora/Unlit", "Blue");
+  auto mesh = MeshBuilders::Box();
+  std::vector<std::uint32_t> first(mesh->Indices(0).begin(), mesh->Indices(0).begin() + 6);
+  mesh->SetIndices(1, first);
+  GameObject& two = GameObject::Create("Two");
+  two.Transform().SetPosition({0.0f, 0.0f, 5.0f});
+  two.AddComponent<MeshRenderer>(mesh, red).SetMaterials({red, blue});
+  GameObject::Create("Main Camera").AddComponent<Camera>();
+  Graphics::DrawMesh(MeshBuilders::Sphere(), glm::translate(Matrix4(1.0f), Vector3(0, 0, 9)), blue);
+  host.Step(1.0 / 60.0);
+  ASSERT_EQ(host.DrawRecords().size(), 3u);
+  EXPECT_EQ(host.DrawRecords()[0].Material, "Red");
+  EXPECT_EQ(host.DrawRecords()[1].Material, "Blue");
+  EXPECT_EQ(host.DrawRecords()[1].Submesh, 1);
+  EXPECT_EQ(host.DrawRecords()[2].Path, "Graphics.DrawMesh");
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(host.DrawRecords().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Procedural meshes, line strips and the camera's conventions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/geometric.hpp>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Pipeline.h"
+
+namespace {
+
+using namespace platform;
+
+struct BuilderCase {
+  const char* name;
+  std::function<MeshPtr()> build;
+  Vector3 extents;
+  Vector3 centre;
+};
+
+TEST(MeshBuilders, EveryShapeIsClosedOutwardFacingAndFitsItsBounds) {
+  const BuilderCase cases[] = {
+      {"Box", [] { return MeshBuilders::Box({2.0f, 1.0f, 4.0f}); }, {1.0f, 0.5f, 2.0f}, {}},
+      {"Sphere", [] { return MeshBuilders::Sphere(0.5f); }, {0.5f, 0.5f, 0.5f}, {}},
+      {"Cylinder", [] { return MeshBuilders::Cylinder(0.5f, 2.0f); }, {0.5f, 1.0f, 0.5f}, {}},
+      {"Capsule", [] { return MeshBuilders::Capsule(0.5f, 3.0f); }, {0.5f, 1.5f, 0.5f}, {}},
+      {"Cone", [] { return MeshBuilders::Cone(0.5f, 1.0f); }, {0.5f, 0.5f, 0.5f}, {}},
+      {"Disc", [] { return MeshBuilders::Disc(1.0f); }, {1.0f, 0.0f, 1.0f}, {}},
+      {"Ring", [] { return MeshBuilders::Ring(0.5f, 1.0f); }, {1.0f, 0.0f, 1.0f}, {}},
+      {"DomePatch", [] { return MeshBuilders::DomePatch(2.0f, 90.0f); }, {2.0f, 1.0f, 2.0f},
+       {0.0f, 1.0f, 0.0f}},
+      {"Quad", [] { return MeshBuilders::Quad({2.0f, 1.0f}); }, {1.0f, 0.5f, 0.0f}, {}},
+  };
+  for (const BuilderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshPtr mesh = c.build();
+    EXPECT_EQ(mesh->Name(), c.name);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(mesh->Bounds().Extents[axis], c.extents[axis], 1e-4f);
+      EXPECT_NEAR(mesh->Bounds().Center[axis], c.centre[axis], 1e-4f);
+    }
+    ASSERT_EQ(mesh->Normals().size(), mesh->Positions().size());
+    ASSERT_EQ(mesh->Tangents().size(), mesh->Positions().size());
+    ASSERT_EQ(mesh->Uv0().size(), mesh->Positions().size());
+    const auto indices = mesh->Indices(0);
+    ASSERT_GT(indices.size(), 0u);
+    int facing = 0, total = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+      const Vector3 a = mesh->Positions()[indices[i]], b = mesh->Positions()[indices[i + 1]],
+                    d = mesh->Positions()[indices[i + 2]];
+      const Vector3 face = glm::cross(b - a, d - a);
+      if (glm::length(face) < 1e-9f) continue;  // the pole and centre slivers
+      ++total;
+      // Clockwise seen from outside: the face normal agrees with the
+      // vertex normals.
+      if (glm::dot(face, mesh->Normals()[indices[i]]) > 0.0f) ++facing;
+    }
+    EXPECT_EQ(facing, total);
+    for (Vector3 n : mesh->Normals()) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+  }
+  // The quad faces a camera that looks along +z.
+  EXPECT_EQ(MeshBuilders::Quad()->Normals()[0], Vector3(0.0f, 0.0f, -1.0f));
+  EXPECT_EQ(MeshBuilders::Disc()->Normals()[0], Vector3(0.0f, 1.0f, 0.0f));
+}
+
+TEST(Mesh, ChannelsAndIndicesAreChecked) {
+  Mesh mesh("Tri");
+  mesh.SetPositions({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+  EXPECT_THROW(mesh.SetColors({Colors::White}), ArgumentError);
+  EXPECT_THROW(mesh.SetIndices(0, {0, 1}), ArgumentError);
+  EXPECT_THROW(mesh.SetIndices(0, {0, 1, 3}), ArgumentError);
+  const auto version = mesh.Version();
+  mesh.SetIndices(0, {0, 1, 2});
+  EXPECT_GT(mesh.Version(), version);
+  mesh.RecalculateNormals();
+  EXPECT_EQ(mesh.Normals()[0], Vector3(0.0f, 0.0f, -1.0f));
+  // A dynamic upload keeps the bounds it is given.
+  mesh.UploadDynamic({{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, {}, {}, {0, 1, 2},
+                     Bounds{{1, 1, 1}, {9, 9, 9}});
+  EXPECT_EQ(mesh.Bounds(), (Bounds{{1, 1, 1}, {9, 9, 9}}));
+  EXPECT_TRUE(mesh.Dynamic());
+}
+
+TEST(LineStrip, TwoVerticesAPointWidthsAndColoursAlongTheLength) {
+  Mesh mesh;
+  BuildStrip(mesh, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, WidthCurve(1.0f, 0.0f), 2.0f,
+             Gradient(Colors::White, Colors::Black), false, {2.0f, 0.0f, -10.0f}, nullptr);
+  ASSERT_EQ(mesh.VertexCount(), 6);
+  EXPECT_EQ(mesh.IndexCount(), 12);
+  // Facing the camera on -z, the ribbon spreads along y: full width 2 at
+  // the start, 1 midway, 0 at the end.
+  EXPECT_NEAR(std::abs(mesh.Positions()[0].y - mesh.Positions()[1].y), 2.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(mesh.Positions()[2].y - mesh.Positions()[3].y), 1.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(mesh.Positions()[4].y - mesh.Positions()[5].y), 0.0f, 1e-5f);
+  EXPECT_EQ(mesh.Colors()[2], Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+  BuildStrip(mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, 1.0f, {}, true, {0, 0, -5}, nullptr);
+  EXPECT_EQ(mesh.VertexCount(), 8);  // the loop closes on its first point
+}
+
+TEST(CameraConventions, ScreenPointsAndRaysAgreeWithLeftHandedYUpAxes) {
+  Platform host;
+  host.SetScreenSize(1280, 720);
+  GameObject& object = GameObject::Create("Main Camera");
+  auto& camera = object.AddComponent<Camera>();
+  EXPECT_EQ(Cameras::Main(), &camera);
+  const Vector3 centre = camera.WorldToScreenPoint({0.0f, 0.0f, 10.0f});
+  EXPECT_NEAR(centre.x, 640.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
+  EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+  EXPECT_GT(camera.WorldToScreenPoint({1.0f, 0.0f, 10.0f}).x, 640.0f);  // +x right
+  EXPECT_GT(camera.WorldToScreenPoint({0.0f, 1.0f, 10.0f}).y, 360.0f);  // +y up
+  // A 60 degree vertical view: tan(30) * 10 up is the top edge.
+  EXPECT_NEAR(camera.WorldToScreenPoint({0.0f, std::tan(glm::radians(30.0f)) * 10.0f, 10.0f}).y,
+              720.0f, 1e-2f);
+
+  object.Transform().SetPosition({3.0f, 2.0f, -4.0f});
+  object.Transform().SetRotation(Euler(20.0f, 35.0f, 0.0f));
+  const Vector3 target{-1.0f, 0.5f, 6.0f};
+  const Vector3 screen = camera.WorldToScreenPoint(target);
+  const Ray ray = camera.ScreenPointToRay({screen.x, screen.y});
+  const Vector3 toTarget = glm::normalize(target - ray.Origin);
+  EXPECT_NEAR(glm::dot(ray.Direction, toTarget), 1.0f, 1e-5f);
+  EXPECT_THROW(camera.SetFieldOfView(180.0f), ArgumentError);
+  EXPECT_THROW(camera.SetClipPlanes(1.0f, 1.0f), ArgumentError);
+}
+
+TEST(PipelineSettings, CopiedChangedAndAppliedWithRangesChecked) {
+  Platform host;
+  PipelineSettings settings = Pipeline::Current();
+  settings.RenderScale = 0.5f;
+  settings.MsaaSamples = 2;
+  Pipeline::Apply(settings);
+  EXPECT_EQ(Pipeline::Current().RenderScale, 0.5f);
+  PipelineSettings bad = settings;
+  for (auto change : std::initializer_list<std::function<void(PipelineSettings&)>>{
+           [](PipelineSettings& s) { s.MsaaSamples = 3; },
+           [](PipelineSettings& s) { s.RenderScale = 0.1f; },
+           [](PipelineSettings& s) { s.ShadowMapSize = 1000; },
+           [](PipelineSettings& s) { s.ShadowCascades = 0; }}) {
+    bad = settings;
+    change(bad);
+    EXPECT_THROW(Pipeline::Apply(bad), ArgumentError);
+  }
+  EXPECT_EQ(Pipeline::Current(), settings);
+}
+
+}  // namespace

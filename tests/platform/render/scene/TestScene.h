@@ -1,0 +1,25 @@
+#pragma once
+// The render test scene: lit and unlit opaque meshes, a transparent sphere,
+// a line, a trail that circles, a render texture shown on a quad, a key
+// light with shadows and two point lights. Both the headless tests and the
+// real-window smoke program build it.
+#include <memory>
+
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+
+namespace velmora::testing {
+
+struct TestScene {
+  platform::MaterialPtr Lit;
+  platform::MaterialPtr Unlit;
+  platform::MaterialPtr Glass;
+  platform::MaterialPtr LineMaterial;
+  platform::MaterialPtr Screen;
+  std::shared_ptr<platform::RenderTexture> Minimap;
+};
+
+// Builds into the active scene; the screen is taken as it is.
+TestScene BuildTestScene();
+
+}  // namespace velmora::testing
