@@ -27,7 +27,8 @@ void Camera::SetClipPlanes(float nearClip, float farClip) {
 }
 
 Rect Camera::PixelRect() const {
-  const float w = _target ? static_cast<float>(_target->Width()) : static_cast<float>(Screen::Width());
+  const float w =
+      _target ? static_cast<float>(_target->Width()) : static_cast<float>(Screen::Width());
   const float h =
       _target ? static_cast<float>(_target->Height()) : static_cast<float>(Screen::Height());
   return {_viewport.X * w, _viewport.Y * h, _viewport.Width * w, _viewport.Height * h};

@@ -20,12 +20,10 @@ Value Sample(const std::vector<Key>& keys, float time, Get get) {
 }
 }  // namespace
 
-Gradient::Gradient(Color color)
-    : _colors{{Vector3(color), 0.0f}}, _alphas{{color.a, 0.0f}} {}
+Gradient::Gradient(Color color) : _colors{{Vector3(color), 0.0f}}, _alphas{{color.a, 0.0f}} {}
 
 Gradient::Gradient(Color from, Color to)
-    : _colors{{Vector3(from), 0.0f}, {Vector3(to), 1.0f}},
-      _alphas{{from.a, 0.0f}, {to.a, 1.0f}} {}
+    : _colors{{Vector3(from), 0.0f}, {Vector3(to), 1.0f}}, _alphas{{from.a, 0.0f}, {to.a, 1.0f}} {}
 
 void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas) {
   auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
@@ -38,7 +36,8 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colors, std::vector<Gradien
 Color Gradient::Evaluate(float time) const noexcept {
   const Vector3 rgb =
       Sample<GradientColorKey, Vector3>(_colors, time, [](const auto& k) { return k.Rgb; });
-  const float a = Sample<GradientAlphaKey, float>(_alphas, time, [](const auto& k) { return k.Alpha; });
+  const float a =
+      Sample<GradientAlphaKey, float>(_alphas, time, [](const auto& k) { return k.Alpha; });
   return {rgb, a};
 }
 

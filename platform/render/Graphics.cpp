@@ -14,7 +14,8 @@ std::vector<FrameDraw>& Draws() {
 void DrawMesh(MeshPtr mesh, const Matrix4& matrix, MaterialPtr material, int layer,
               PropertyBlock block, int submesh) {
   if (!mesh || !material) return;
-  Draws().push_back({std::move(mesh), matrix, std::move(material), layer, submesh, std::move(block)});
+  Draws().push_back(
+      {std::move(mesh), matrix, std::move(material), layer, submesh, std::move(block)});
 }
 
 const std::vector<FrameDraw>& FrameDraws() noexcept { return Draws(); }

@@ -25,8 +25,7 @@ std::vector<Light*> PointLightsFor(const Bounds& bounds) {
   };
   std::vector<Candidate> reaching;
   for (Light* light : Objects::FindAll<Light>()) {
-    if (!light->Live() || light->Type() != LightType::Point || light->Intensity() <= 0.0f)
-      continue;
+    if (!light->Live() || light->Type() != LightType::Point || light->Intensity() <= 0.0f) continue;
     const Vector3 p = light->Transform().Position();
     const Vector3 nearest = glm::clamp(p, bounds.Min(), bounds.Max());
     const float distance = glm::length(p - nearest);

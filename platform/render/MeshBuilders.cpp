@@ -36,8 +36,8 @@ struct Builder {
     const auto stride = static_cast<std::uint32_t>(columns + 1);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c) {
-        const std::uint32_t i = base + static_cast<std::uint32_t>(r) * stride +
-                                static_cast<std::uint32_t>(c);
+        const std::uint32_t i =
+            base + static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
         Triangle(i, i + stride, i + 1);
         Triangle(i + 1, i + stride, i + stride + 1);
       }
@@ -73,7 +73,8 @@ struct Builder {
 };
 
 Vector3 OnSphere(float azimuth, float polar) {
-  return {std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)};
+  return {std::sin(polar) * std::sin(azimuth), std::cos(polar),
+          std::sin(polar) * std::cos(azimuth)};
 }
 
 }  // namespace
@@ -137,9 +138,10 @@ MeshPtr Capsule(float radius, float height, int segments, int stacks) {
   b.Surface(segments, rows, [=](float u, float v) {
     const int row = static_cast<int>(std::lround(v * static_cast<float>(rows)));
     const float polar =
-        row <= stacks ? Pi * 0.5f * static_cast<float>(row) / static_cast<float>(stacks)
-                      : Pi * 0.5f * (1.0f + static_cast<float>(row - stacks - 1) /
-                                                static_cast<float>(stacks));
+        row <= stacks
+            ? Pi * 0.5f * static_cast<float>(row) / static_cast<float>(stacks)
+            : Pi * 0.5f *
+                  (1.0f + static_cast<float>(row - stacks - 1) / static_cast<float>(stacks));
     const float lift = row <= stacks ? body : -body;
     const Vector3 n = OnSphere(u * 2.0f * Pi, polar);
     return std::pair{n * radius + Vector3(0.0f, lift, 0.0f), n};

@@ -18,7 +18,8 @@ void Apply(const PipelineSettings& s) {
     throw ArgumentError("Render scale lies in 0.25..2.");
   if (s.MsaaSamples != 1 && s.MsaaSamples != 2 && s.MsaaSamples != 4)
     throw ArgumentError("MSAA takes 1, 2 or 4 samples.");
-  if (s.ShadowMapSize < 256 || s.ShadowMapSize > 4096 || (s.ShadowMapSize & (s.ShadowMapSize - 1)) != 0)
+  if (s.ShadowMapSize < 256 || s.ShadowMapSize > 4096 ||
+      (s.ShadowMapSize & (s.ShadowMapSize - 1)) != 0)
     throw ArgumentError("A shadow map size is a power of two in 256..4096.");
   if (s.ShadowCascades < 1 || s.ShadowCascades > 4)
     throw ArgumentError("Shadow cascades lie in 1..4.");

@@ -29,7 +29,9 @@ class PropertyBlock {
   void SetFloat(std::string name, float value) { _values[std::move(name)] = value; }
   void SetVector(std::string name, Vector4 value) { _values[std::move(name)] = value; }
   void SetColor(std::string name, Color value) { _values[std::move(name)] = value; }
-  void SetTexture(std::string name, TexturePtr value) { _values[std::move(name)] = std::move(value); }
+  void SetTexture(std::string name, TexturePtr value) {
+    _values[std::move(name)] = std::move(value);
+  }
   std::optional<PropertyValue> Get(std::string_view name) const;
   bool Empty() const noexcept { return _values.empty(); }
   void Clear() noexcept { _values.clear(); }

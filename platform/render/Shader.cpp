@@ -29,11 +29,11 @@ namespace Shaders {
 
 namespace {
 
-std::vector<ShaderProperty> WithState(std::vector<ShaderProperty> properties) {
+std::vector<ShaderProperty> WithState(std::vector<ShaderProperty> properties, float cull) {
   properties.push_back({"_SrcBlend", PropertyType::Float, 1.0f});
   properties.push_back({"_DstBlend", PropertyType::Float, 0.0f});
   properties.push_back({"_ZWrite", PropertyType::Float, 1.0f});
-  properties.push_back({"_Cull", PropertyType::Float, 2.0f});
+  properties.push_back({"_Cull", PropertyType::Float, cull});
   return properties;
 }
 
@@ -43,7 +43,9 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
   std::map<std::string, ShaderPtr, std::less<>> shaders;
   auto add = [&](std::string name, std::vector<ShaderProperty> properties,
                  std::vector<std::string> keywords, int queue) {
-    shaders[name] = std::make_shared<const Shader>(name, WithState(std::move(properties)),
+    // Ribbons and glyph quads are seen from both sides.
+    const float cull = queue == Queues::Transparent ? 0.0f : 2.0f;
+    shaders[name] = std::make_shared<const Shader>(name, WithState(std::move(properties), cull),
                                                    std::move(keywords), queue);
   };
   add("Velmora/Lit",

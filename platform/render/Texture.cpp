@@ -61,11 +61,11 @@ void Texture2D::SetPixels(int x, int y, int width, int height, const std::uint8_
   for (int row = 0; row < height; ++row)
     std::copy_n(bytes + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bpp,
                 static_cast<std::size_t>(width) * bpp,
-                _pixels.begin() + static_cast<std::ptrdiff_t>(
-                                      (static_cast<std::size_t>(y + row) *
-                                           static_cast<std::size_t>(Width()) +
-                                       static_cast<std::size_t>(x)) *
-                                      bpp));
+                _pixels.begin() +
+                    static_cast<std::ptrdiff_t>(
+                        (static_cast<std::size_t>(y + row) * static_cast<std::size_t>(Width()) +
+                         static_cast<std::size_t>(x)) *
+                        bpp));
   Touch();
 }
 
@@ -79,16 +79,15 @@ void Texture2D::Grow(int width, int height) {
   if (width < oldWidth || height < oldHeight)
     throw ArgumentError("Texture '" + Name() + "' only grows.");
   const auto bpp = static_cast<std::size_t>(BytesPerPixel());
-  std::vector<std::uint8_t> grown(static_cast<std::size_t>(width) *
-                                      static_cast<std::size_t>(height) * bpp,
-                                  0);
+  std::vector<std::uint8_t> grown(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp, 0);
   for (int row = 0; row < oldHeight; ++row)
-    std::copy_n(_pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
-                                                              static_cast<std::size_t>(oldWidth) *
-                                                              bpp),
-                static_cast<std::size_t>(oldWidth) * bpp,
-                grown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
-                                                            static_cast<std::size_t>(width) * bpp));
+    std::copy_n(
+        _pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
+                                                      static_cast<std::size_t>(oldWidth) * bpp),
+        static_cast<std::size_t>(oldWidth) * bpp,
+        grown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) *
+                                                    static_cast<std::size_t>(width) * bpp));
   _pixels = std::move(grown);
   Resize(width, height);
 }

@@ -94,10 +94,10 @@ TEST_F(SceneDraws, PropertiesResolveBlockThenMaterialThenGlobalThenDefault) {
                          [&](const DrawRecord& r) { return r.Path == path; });
   };
   const DrawRecord orb = find("Orb"), pillar = find("Pillar");
-  EXPECT_EQ(VectorOf(orb, "_Color"), Vector4(0.8f, 0.75f, 0.7f, 1.0f));  // material
-  EXPECT_EQ(VectorOf(pillar, "_Color"), Vector4(0.9f, 0.3f, 0.3f, 1.0f));  // block
+  EXPECT_EQ(VectorOf(orb, "_Color"), Vector4(0.8f, 0.75f, 0.7f, 1.0f));            // material
+  EXPECT_EQ(VectorOf(pillar, "_Color"), Vector4(0.9f, 0.3f, 0.3f, 1.0f));          // block
   EXPECT_EQ(VectorOf(orb, "_RoomAmbientFill"), Vector4(0.3f, 0.3f, 0.35f, 1.0f));  // global
-  EXPECT_EQ(std::get<float>(orb.Properties.at("_Glossiness")), 0.3f);  // default
+  EXPECT_EQ(std::get<float>(orb.Properties.at("_Glossiness")), 0.3f);              // default
   EXPECT_EQ(VectorOf(orb, "_EmissionColor"), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
   // The point lights reach the orb but none is beyond the limit.
   EXPECT_EQ(orb.PointLights, 2);

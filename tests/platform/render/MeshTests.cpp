@@ -25,16 +25,28 @@ struct BuilderCase {
 
 TEST(MeshBuilders, EveryShapeIsClosedOutwardFacingAndFitsItsBounds) {
   const BuilderCase cases[] = {
-      {"Box", [] { return MeshBuilders::Box({2.0f, 1.0f, 4.0f}); }, {1.0f, 0.5f, 2.0f}, {}},
+      {"Box",
+       [] {
+         return MeshBuilders::Box({2.0f, 1.0f, 4.0f});
+       },
+       {1.0f, 0.5f, 2.0f},
+       {}},
       {"Sphere", [] { return MeshBuilders::Sphere(0.5f); }, {0.5f, 0.5f, 0.5f}, {}},
       {"Cylinder", [] { return MeshBuilders::Cylinder(0.5f, 2.0f); }, {0.5f, 1.0f, 0.5f}, {}},
       {"Capsule", [] { return MeshBuilders::Capsule(0.5f, 3.0f); }, {0.5f, 1.5f, 0.5f}, {}},
       {"Cone", [] { return MeshBuilders::Cone(0.5f, 1.0f); }, {0.5f, 0.5f, 0.5f}, {}},
       {"Disc", [] { return MeshBuilders::Disc(1.0f); }, {1.0f, 0.0f, 1.0f}, {}},
       {"Ring", [] { return MeshBuilders::Ring(0.5f, 1.0f); }, {1.0f, 0.0f, 1.0f}, {}},
-      {"DomePatch", [] { return MeshBuilders::DomePatch(2.0f, 90.0f); }, {2.0f, 1.0f, 2.0f},
+      {"DomePatch",
+       [] { return MeshBuilders::DomePatch(2.0f, 90.0f); },
+       {2.0f, 1.0f, 2.0f},
        {0.0f, 1.0f, 0.0f}},
-      {"Quad", [] { return MeshBuilders::Quad({2.0f, 1.0f}); }, {1.0f, 0.5f, 0.0f}, {}},
+      {"Quad",
+       [] {
+         return MeshBuilders::Quad({2.0f, 1.0f});
+       },
+       {1.0f, 0.5f, 0.0f},
+       {}},
   };
   for (const BuilderCase& c : cases) {
     SCOPED_TRACE(c.name);

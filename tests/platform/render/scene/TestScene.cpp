@@ -100,7 +100,8 @@ TestScene BuildTestScene() {
       .AddComponent<MeshRenderer>(MeshBuilders::Sphere(0.7f), scene.Glass);
 
   auto& line = Place("Bolt", {0.0f, 0.0f, 0.0f}).AddComponent<LineRenderer>();
-  line.SetPositions({{-3.0f, 2.5f, 1.0f}, {-1.0f, 3.0f, 0.5f}, {0.5f, 2.4f, 1.2f}, {3.0f, 2.8f, 0.8f}});
+  line.SetPositions(
+      {{-3.0f, 2.5f, 1.0f}, {-1.0f, 3.0f, 0.5f}, {0.5f, 2.4f, 1.2f}, {3.0f, 2.8f, 0.8f}});
   line.SetWidth(0.15f, 0.05f);
   line.SetColors({0.6f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.2f});
   line.SetMaterial(scene.LineMaterial);

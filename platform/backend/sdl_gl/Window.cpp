@@ -1,0 +1,149 @@
+#include "platform/backend/sdl_gl/Window.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/core/Application.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Display.h"
+#include "platform/render/DrawList.h"
+
+namespace platform {
+
+namespace {
+bool open = false;
+
+SDL_Window* AsWindow(void* w) { return static_cast<SDL_Window*>(w); }
+}  // namespace
+
+Window::Window(const WindowOptions& options) : _width(options.Width), _height(options.Height) {
+  if (open) throw Error("Only one window may exist at a time.");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw Error(std::string("SDL cannot start: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.Width, options.Height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (_window == nullptr) {
+    SDL_Quit();
+    throw Error(std::string("SDL cannot open a window: ") + SDL_GetError());
+  }
+  _context = SDL_GL_CreateContext(AsWindow(_window));
+  if (_context == nullptr) {
+    SDL_DestroyWindow(AsWindow(_window));
+    SDL_Quit();
+    throw Error(std::string("No OpenGL 3.3 core context: ") + SDL_GetError());
+  }
+  glewExperimental = GL_TRUE;
+  const GLenum glew = glewInit();
+  // GLEW asks for extensions the old way, which a core context refuses.
+  glGetError();
+  int profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  glGetIntegerv(GL_MAJOR_VERSION, &_major);
+  glGetIntegerv(GL_MINOR_VERSION, &_minor);
+  _core = profile == SDL_GL_CONTEXT_PROFILE_CORE;
+  if (glew != GLEW_OK || _major * 10 + _minor < 33 || !_core) {
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(AsWindow(_window));
+    SDL_Quit();
+    throw Error("An OpenGL 3.3 core context is needed.");
+  }
+  open = true;
+  SDL_GL_SetSwapInterval(Display::VSyncCount() > 0 ? 1 : 0);
+  Runtime::Reset();
+  InputSystem::Reset();
+  ResetRendering();
+  Screen::SetSize(_width, _height);
+  Application::SetKind(PlatformKind::Linux);
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0)
+    Display::SetResolutions({{mode.w, mode.h, mode.refresh_rate}});
+  _renderer = std::make_unique<GlRenderer>(options.ShaderDirectory);
+  _lastTicks = SDL_GetPerformanceCounter();
+}
+
+Window::~Window() {
+  Runtime::Quit();
+  Runtime::Reset();
+  _renderer.reset();
+  SDL_GL_DeleteContext(_context);
+  SDL_DestroyWindow(AsWindow(_window));
+  SDL_Quit();
+  open = false;
+}
+
+void Window::Start(const std::string& firstScene) { Runtime::Start(firstScene); }
+
+bool Window::Frame() {
+  if (!Runtime::Started()) Runtime::Start({});
+  if (!Application::Playing()) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    if (event.type == SDL_QUIT) Application::Quit();
+  if (auto request = Display::TakeRequest()) {
+    SDL_SetWindowSize(AsWindow(_window), request->Width, request->Height);
+    Uint32 flags = 0;
+    if (request->Mode == WindowMode::ExclusiveFullscreen) flags = SDL_WINDOW_FULLSCREEN;
+    if (request->Mode == WindowMode::FullscreenWindow) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(AsWindow(_window), flags);
+    Display::SetMode(request->Mode);
+  }
+  SDL_GL_GetDrawableSize(AsWindow(_window), &_width, &_height);
+  Screen::SetSize(std::max(_width, 1), std::max(_height, 1));
+  SDL_GL_SetSwapInterval(Display::VSyncCount() > 0 ? 1 : 0);
+
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const double dt =
+      static_cast<double>(now - _lastTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  _lastTicks = now;
+  Runtime::BeginFrame(dt);
+  InputSystem::Update();
+  Runtime::RunFrame();
+  _renderer->Render(_width, _height);
+  if (_capture) ReadBack();
+  _capture = false;
+  SDL_GL_SwapWindow(AsWindow(_window));
+  return Application::Playing();
+}
+
+std::string Window::Renderer() const {
+  const auto* text = glGetString(GL_RENDERER);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::vector<std::uint32_t> Window::TakeGlErrors() {
+  std::vector<std::uint32_t> errors;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 64; e = glGetError())
+    errors.push_back(e);
+  return errors;
+}
+
+void Window::ReadBack() {
+  std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(_width) *
+                                     static_cast<std::size_t>(_height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<std::uint8_t> topDown(bottomUp.size());
+  const std::size_t row = static_cast<std::size_t>(_width) * 4;
+  for (int y = 0; y < _height; ++y)
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                row,
+                topDown.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(_height - 1 - y) * row));
+  _pixels = std::move(topDown);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The real backend's window: SDL2 with an OpenGL 3.3 core context through
+// GLEW, the forward renderer, and the frame loop that drives the platform
+// (events to input, clocks, frame hooks, drawing, swap). One at a time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class GlRenderer;
+
+struct WindowOptions {
+  std::string Title = "Velmora";
+  int Width = 1280;
+  int Height = 720;
+  // Where the GLSL sources lie.
+  std::string ShaderDirectory;
+};
+
+class Window {
+ public:
+  // Throws Error when SDL, the context or GLEW cannot start, or the context
+  // is older than 3.3 core.
+  explicit Window(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // One frame: events, clocks, hooks, drawing, swap. False once quitting.
+  bool Frame();
+  void Start(const std::string& firstScene = {});
+
+  int ContextMajor() const noexcept { return _major; }
+  int ContextMinor() const noexcept { return _minor; }
+  bool CoreProfile() const noexcept { return _core; }
+  std::string Renderer() const;
+  // Every pending GL error code, oldest first; the queue is emptied.
+  std::vector<std::uint32_t> TakeGlErrors();
+  // The next frame's pixels are read back before the swap (RGBA rows from
+  // the top) and kept until the next capture.
+  void CaptureNextFrame() noexcept { _capture = true; }
+  const std::vector<std::uint8_t>& CapturedPixels() const noexcept { return _pixels; }
+  int Width() const noexcept { return _width; }
+  int Height() const noexcept { return _height; }
+
+ private:
+  void* _window = nullptr;
+  void* _context = nullptr;
+  std::unique_ptr<GlRenderer> _renderer;
+  int _width;
+  int _height;
+  int _major = 0;
+  int _minor = 0;
+  bool _core = false;
+  std::uint64_t _lastTicks = 0;
+  std::vector<std::uint8_t> _pixels;
+  bool _capture = false;
+
+  void ReadBack();
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#version 330 core
+// One shadowed directional key light (3x3 PCF), up to eight point lights,
+// an ambient fill and emission; output is linear HDR.
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadow;
+
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform float _Cutoff;
+uniform vec4 _RoomAmbientFill;
+uniform int uAlphaTest;
+uniform int uEmission;
+
+uniform vec3 uEye;
+uniform vec3 uKeyDirection;
+uniform vec3 uKeyColor;
+uniform float uShadowStrength;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, range
+uniform vec3 uPointColor[8];
+
+out vec4 fragColor;
+
+float Shadow(vec3 normal) {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = max(0.004 * (1.0 - dot(normal, -uKeyDirection)), 0.0015);
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+  return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+void main() {
+  vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
+  if (uAlphaTest != 0 && albedo.a < _Cutoff) discard;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = normalize(uEye - vWorld);
+  float shininess = mix(4.0, 128.0, _Glossiness);
+
+  vec3 l = -uKeyDirection;
+  float diffuse = max(dot(n, l), 0.0);
+  float specular = pow(max(dot(n, normalize(l + toEye)), 0.0), shininess) * _Glossiness;
+  vec3 light = uKeyColor * (diffuse + specular) * Shadow(n);
+
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPosition[i].xyz - vWorld;
+    float distance = length(d);
+    float range = uPointPosition[i].w;
+    float fade = clamp(1.0 - distance / range, 0.0, 1.0);
+    fade *= fade;
+    vec3 pl = d / max(distance, 1e-4);
+    float pd = max(dot(n, pl), 0.0);
+    float ps = pow(max(dot(n, normalize(pl + toEye)), 0.0), shininess) * _Glossiness;
+    light += uPointColor[i] * (pd + ps) * fade;
+  }
+
+  vec3 color = albedo.rgb * (light + _RoomAmbientFill.rgb);
+  if (uEmission != 0) color += _EmissionColor.rgb;
+  fragColor = vec4(color, albedo.a);
+}

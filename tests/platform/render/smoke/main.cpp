@@ -1,0 +1,133 @@
+// Renders the render test scene in a real window for a fixed number of
+// frames, then checks: a 3.3 core context, no GL error, and a screenshot
+// PNG (read back from the file) that is neither uniform nor only what an
+// empty scene draws. Prints the mean frame time.
+//   velmora_render_smoke [--frames N] [--out PATH]
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "tests/platform/render/scene/TestScene.h"
+
+namespace {
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(image));
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "render smoke: FAIL: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 60;
+  std::string out = "render-smoke.png";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  }
+  try {
+    platform::Window window({.Title = "Velmora render smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    std::printf("context %d.%d %s, renderer %s\n", window.ContextMajor(), window.ContextMinor(),
+                window.CoreProfile() ? "core" : "compatibility", window.Renderer().c_str());
+    if (window.ContextMajor() * 10 + window.ContextMinor() < 33 || !window.CoreProfile())
+      return Fail("no 3.3 core context");
+
+    // What an empty scene shows: the clear colour after post-processing.
+    auto& empty = platform::GameObject::Create("Main Camera");
+    empty.AddComponent<platform::Camera>().SetBackground({0.05f, 0.06f, 0.09f, 1.0f});
+    window.CaptureNextFrame();
+    window.Frame();
+    const std::vector<std::uint8_t> clear = window.CapturedPixels();
+    platform::Destroy(empty);
+
+    velmora::testing::BuildTestScene();
+    double total = 0.0;
+    int timed = 0;
+    for (int f = 0; f < frames; ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      if (f == frames - 1) window.CaptureNextFrame();
+      window.Frame();
+      const auto errors = window.TakeGlErrors();
+      if (!errors.empty())
+        return Fail("GL error 0x" + std::to_string(errors.front()) + " in frame " +
+                    std::to_string(f));
+      const auto end = std::chrono::steady_clock::now();
+      if (f >= 2) {  // the first frames compile and upload
+        total += std::chrono::duration<double, std::milli>(end - start).count();
+        ++timed;
+      }
+    }
+    const std::vector<std::uint8_t>& pixels = window.CapturedPixels();
+    if (!WritePng(out, window.Width(), window.Height(), pixels)) return Fail("cannot write " + out);
+
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> png;
+    if (!ReadPng(out, w, h, png)) return Fail("cannot read " + out + " back");
+    if (w != window.Width() || h != window.Height() || png.size() != clear.size())
+      return Fail("screenshot size differs from the window");
+    std::set<std::uint32_t> colours;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < png.size(); i += 4) {
+      colours.insert(static_cast<std::uint32_t>(png[i]) << 16 |
+                     static_cast<std::uint32_t>(png[i + 1]) << 8 | png[i + 2]);
+      int delta = 0;
+      for (std::size_t c = 0; c < 3; ++c) delta += std::abs(png[i + c] - clear[i + c]);
+      if (delta > 12) ++differing;
+    }
+    const double share = static_cast<double>(differing) / static_cast<double>(png.size() / 4);
+    std::printf("%zu colours, %.1f%% of pixels differ from the empty scene\n", colours.size(),
+                share * 100.0);
+    if (colours.size() < 2) return Fail("the screenshot is uniform");
+    if (share < 0.05) return Fail("the screenshot shows little but the clear colour");
+    std::printf("frame time %.2f ms mean over %d frames at %dx%d\nscreenshot %s\nOK\n",
+                total / timed, timed, window.Width(), window.Height(), out.c_str());
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return 0;
+}
