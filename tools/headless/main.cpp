@@ -18,9 +18,9 @@
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
-#include "tools/headless/EventDigest.h"
-#include "tools/headless/SeatDriver.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/SeatDriver.h"
+#include "tools/headless/EventDigest.h"
 
 namespace {
 
