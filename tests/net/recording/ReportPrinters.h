@@ -22,8 +22,10 @@ template <class T>
 void Print(std::ostream& out, const std::vector<T>& values);
 
 template <class R>
-auto Print(std::ostream& out, const R& record)
-    -> decltype(R::Visit(record, [](const char*, const auto&) {})) {
+requires requires(const R& record) {
+  R::Visit(record, [](const char*, const auto&) {});
+}
+void Print(std::ostream& out, const R& record) {
   out << '{';
   const char* separator = "";
   R::Visit(record, [&](const char* key, const auto& field) {
