@@ -66,7 +66,7 @@ def allowed(source: str, target: str) -> bool:
         return True  # tools, tests, bench: free to use any layer
     if area(source) != "platform" and under(target, "platform") and target.startswith("platform/backend/"):
         return False  # game code never reaches a backend
-    return any(under(target, prefix) for prefix in rules)
+    return under(target, area(source)) or any(under(target, prefix) for prefix in rules)
 
 
 def main() -> int:

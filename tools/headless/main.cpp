@@ -1,7 +1,8 @@
 // Plays a generated run without a screen: seeded pseudo-random input on
-// every seat, one line per room entered, and a digest of every event.
+// every seat, one line per room entered, and a digest of every event;
+// optionally the run's end-of-run report as raw report JSON.
 //
-//   velmora-headless [--seed N] [--seats N] [--ticks N] [--time]
+//   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -18,21 +19,30 @@
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
-#include "tools/headless/EventDigest.h"
-#include "tools/headless/SeatDriver.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/SeatDriver.h"
+#include "tools/headless/EventDigest.h"
+#if VELMORA_RUN_REPORTS
+#include "net/recording/RunReportJson.h"
+#include "net/recording/RunReportRecorder.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/RandomId.h"
+#include "tools/common/FindEffect.h"
+#endif
 
 namespace {
 
 constexpr std::int64_t kMaxTicks = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--time]\n"
-    "  --seed N   run seed, any 32-bit integer (default 1)\n"
-    "  --seats N  seats played, 1 to 4 (default 1)\n"
-    "  --ticks N  tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
-    "  --time     also print the ticks run per second to standard error\n"
-    "  --help     this text\n"
+    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]\n"
+    "  --seed N       run seed, any 32-bit integer (default 1)\n"
+    "  --seats N      seats played, 1 to 4 (default 1)\n"
+    "  --ticks N      tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
+    "  --time         also print the ticks run per second to standard error\n"
+    "  --report FILE  write the run's report to FILE as raw report JSON: the final\n"
+    "                 report when the run ended, else the report at the tick limit\n"
+    "  --help         this text\n"
     "Prints one line per room entered, then\n"
     "  ticks=N rooms=N outcome=ended|limit digest=0xHEX\n"
     "where rooms counts the rooms cleared and the digest is FNV-1a over every event.\n";
@@ -43,6 +53,7 @@ struct Options {
   std::int64_t Ticks = 36000;
   bool Time = false;
   bool Help = false;
+  std::string Report;  // empty: no report
 };
 
 // Empty when the command line was good.
@@ -57,9 +68,19 @@ std::string Parse(int argc, char** argv, Options& options) {
       options.Time = true;
       continue;
     }
-    if (arg != "--seed" && arg != "--seats" && arg != "--ticks") return "unknown option '" + std::string(arg) + "'";
+    if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--report")
+      return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
+    if (arg == "--report") {
+#if VELMORA_RUN_REPORTS
+      if (value.empty()) return "--report needs a file name";
+      options.Report = value;
+      continue;
+#else
+      return "--report is not in this build (it has no platform layer)";
+#endif
+    }
     std::string error;
     if (arg == "--seed")
       error = tools::Number(arg, value, INT32_MIN, INT32_MAX, options.Seed);
@@ -89,6 +110,15 @@ int Run(const Options& options) {
   simulation.StartRun(seed, classes);
   headless::SeatDriver driver(seed, seats);
   headless::EventDigest digest;
+#if VELMORA_RUN_REPORTS
+  std::optional<net::RunReportRecorder> recorder;
+  if (!options.Report.empty()) {
+    const sim::SimWorld& world = simulation.World();
+    // There is no application version yet, so the report carries none.
+    recorder.emplace(&world, std::string(), platform::NewRandomId(), nullptr,
+                     [&world](int id) { return headless::FindEffect(world, id); });
+  }
+#endif
 
   std::int64_t ticks = 0;
   int cleared = 0;
@@ -97,6 +127,9 @@ int Run(const Options& options) {
     const std::vector<sim::SimEvent> events = simulation.Step(driver.Commands(simulation.World()));
     ++ticks;
     digest.Add(events);
+#if VELMORA_RUN_REPORTS
+    if (recorder) recorder->Read(events);
+#endif
     for (const sim::SimEvent& e : events) {
       if (e.Type == sim::SimEventType::RoomStarted)
         std::printf("tick=%" PRId64 " floor=%d room=%d type=%.*s\n", ticks, e.Other, e.Subject,
@@ -108,6 +141,9 @@ int Run(const Options& options) {
     if (simulation.World().Run->Over) break;
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
+#if VELMORA_RUN_REPORTS
+  if (recorder) platform::Files::ReplaceAtomically(options.Report, net::RunReportJson::Write(recorder->Report()));
+#endif
 
   const bool over = simulation.World().Run->Over;
   std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 "\n", ticks, cleared,

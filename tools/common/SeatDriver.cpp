@@ -1,4 +1,4 @@
-#include "tools/headless/SeatDriver.h"
+#include "tools/common/SeatDriver.h"
 
 #include <array>
 #include <optional>

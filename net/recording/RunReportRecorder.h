@@ -1,0 +1,90 @@
+#pragma once
+// Watches one run on the peer that steps the simulation and turns what
+// happens into its end-of-run report. Read takes each tick's events right
+// after the step; the recorder keeps a damage tally, a record per player,
+// who applied each status an enemy has now and a checkpoint per room,
+// recaptures the builds whenever something may have changed them, and
+// freezes the report on the tick the run is over. From then on Read does
+// nothing and Report answers copies of the frozen report.
+//
+// A hub world or a practice run is never recorded (CanRecord).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/recording/RunReport.h"
+#include "net/recording/RunTally.h"
+#include "sim/core/SimEvent.h"
+
+namespace sim {
+class RunState;
+class SimWorld;
+}  // namespace sim
+
+namespace net {
+
+class RunReportRecorder {
+ public:
+  // A player's display name; none falls back to "Player {id}".
+  using NameLookup = std::function<std::optional<std::string>(int playerId)>;
+
+  // The world must outlive the recorder. Throws ArgumentNullException
+  // ("world") without a world, ArgumentException ("world") without a run or
+  // in practice, and ArgumentException ("runId") for a blank run id. The
+  // name and effect lookups may be empty; the effect lookup should also find
+  // the effects that ended in the tick being read.
+  RunReportRecorder(const sim::SimWorld* world, std::string version, std::string runId,
+                    NameLookup playerName, RunTally::EffectLookup findEffect);
+
+  RunReportRecorder(const RunReportRecorder&) = delete;
+  RunReportRecorder& operator=(const RunReportRecorder&) = delete;
+
+  static bool CanRecord(const sim::RunState* run) noexcept;
+
+  // One tick's events, in emission order. A tick already read is ignored.
+  void Read(std::span<const sim::SimEvent> events);
+
+  // The final report has been frozen.
+  bool Closed() const noexcept { return _frozen.has_value(); }
+
+  // A copy of the frozen report, or before the run is over one built now.
+  RunReport Report();
+
+ private:
+  RunReportPlayer& Player(std::int32_t id);
+  void CaptureBuilds();
+  void CaptureStatuses();
+  void Own(int enemyId, sim::StatusKind status, int owner);
+  std::vector<RunReportPlayer> Players();
+  void SaveCheckpoint(std::int32_t floor, std::int32_t room, std::int32_t tick, bool cleared);
+  RunReport BuildReport();
+
+  // Never null; a world keeps its run once it has one.
+  const sim::SimWorld* _world = nullptr;
+  NameLookup _name;
+  RunTally::EffectLookup _findEffect;
+  RunTally::OrbitOwnerLookup _orbitOwner;
+  RunTally _tally;
+  std::map<std::int32_t, RunReportPlayer> _players;
+  // Who applied each status an enemy has now: (enemy id, status) to player id.
+  std::map<std::pair<int, sim::StatusKind>, int> _statusOwners;
+  std::vector<RunReportCheckpoint> _checkpoints;
+  std::string _version;
+  std::string _id;
+  std::int32_t _coverage = 0;
+  std::int32_t _lastTick = -1;
+  std::int32_t _floor = 0;
+  std::int32_t _room = 0;
+  std::int32_t _clearedFloor = 0;
+  std::int32_t _clearedRoom = 0;
+  bool _roomCleared = false;
+  std::optional<RunReport> _frozen;
+  std::string _endedUtc;
+};
+
+}  // namespace net

@@ -1,0 +1,106 @@
+// velmora-headless --report: the report of the run it played, as raw report
+// JSON, and nothing else about the run changes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "net/recording/RunReportJson.h"
+#include "platform/sys/Files.h"
+#include "tests/net/recording/BotRun.h"
+#include "tests/net/recording/ReportPrinters.h"
+
+namespace {
+
+struct Result {
+  int Code = -1;
+  std::string Out;  // standard output
+  std::string Err;
+};
+
+Result RunTool(const std::string& arguments, const std::filesystem::path& errors) {
+  const std::string command = std::string(VELMORA_TOOLS_DIR) + "/velmora-headless " + arguments +
+                              " 2>'" + errors.string() + "'";
+  Result result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  std::array<char, 4096> buffer{};
+  std::size_t read = 0;
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.Out.append(buffer.data(), read);
+  const int status = pclose(pipe);
+  result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Err = platform::Files::ReadAll(errors);
+  return result;
+}
+
+class HeadlessReportTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-report-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(_folder, ignored);
+  }
+  const std::filesystem::path& Folder() const { return _folder; }
+  Result Run(const std::string& arguments) { return RunTool(arguments, _folder / "stderr.txt"); }
+
+ private:
+  std::filesystem::path _folder;
+};
+
+TEST_F(HeadlessReportTool, WritesTheFinalReportOfTheRunItPlayed) {
+  const std::filesystem::path file = Folder() / "report.json";
+  const Result plain = Run("--seed 20240 --seats 4 --ticks 20000");
+  const Result reported =
+      Run("--seed 20240 --seats 4 --ticks 20000 --report '" + file.string() + "'");
+  ASSERT_EQ(reported.Code, 0) << reported.Err;
+  EXPECT_EQ(reported.Out, plain.Out);
+
+  net::RunReport written = net::RunReportJson::Read(platform::Files::ReadAll(file));
+  EXPECT_THAT(written.RunId, testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_THAT(
+      written.EndedUtc,
+      testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{7}Z"));
+  net::RunReport expected = net_testing::PlayBotRun(20240, 4, 20000).Report;
+  expected.RunId = written.RunId;
+  expected.EndedUtc = written.EndedUtc;
+  EXPECT_EQ(written, expected);
+}
+
+TEST_F(HeadlessReportTool, AtTheTickLimitWritesTheReportAsItStands) {
+  const std::filesystem::path file = Folder() / "report.json";
+  const Result result = Run("--seed 7 --seats 2 --ticks 300 --report '" + file.string() + "'");
+  ASSERT_EQ(result.Code, 0) << result.Err;
+  const net::RunReport written = net::RunReportJson::Read(platform::Files::ReadAll(file));
+  EXPECT_EQ(written.Outcome, "In progress");
+  EXPECT_EQ(written.EndedUtc, "");
+  EXPECT_EQ(written.EndTick, 300);
+}
+
+TEST_F(HeadlessReportTool, AReportThatCannotBeWrittenFailsTheRun) {
+  const std::filesystem::path file = Folder() / "missing" / "report.json";
+  const Result result = Run("--seed 7 --ticks 30 --report '" + file.string() + "'");
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_EQ(result.Err,
+            "velmora-headless: could not write " + file.string() + ": No such file or directory\n");
+  EXPECT_THAT(result.Out, testing::Not(testing::HasSubstr("digest=")));
+
+  const Result empty = Run("--report ''");
+  EXPECT_EQ(empty.Code, 2);
+  EXPECT_THAT(empty.Err, testing::StartsWith("velmora-headless: --report needs a file name\n"));
+  const Result bare = Run("--report");
+  EXPECT_EQ(bare.Code, 2);
+  EXPECT_THAT(bare.Err, testing::StartsWith("velmora-headless: --report needs a value\n"));
+}
+
+}  // namespace
