@@ -1,5 +1,7 @@
 #include "sim/core/SimWorld.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -8,6 +10,23 @@
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/TrailSource.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
@@ -59,13 +78,30 @@ T* FindOrdered(const EntityList<T>& list, int id) {
 
 }  // namespace
 
+// Ordered, so nothing depends on hashing.
+struct SimWorld::EffigyFlows {
+  std::map<int, std::unique_ptr<FlowField>> ById;
+};
+
+bool CastGroupHitSet::Add(std::uint64_t key) {
+  const auto at = std::lower_bound(_keys.begin(), _keys.end(), key);
+  if (at != _keys.end() && *at == key) return false;
+  _keys.insert(at, key);
+  return true;
+}
+
+bool CastGroupHitSet::Contains(std::uint64_t key) const {
+  return std::binary_search(_keys.begin(), _keys.end(), key);
+}
+
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)
     : BodyScratch(4),
       StepBodyScratch(4),
       Random(seed),
       _room(OrEmpty(std::move(room))),
       _flow(std::make_unique<FlowField>(*_room)),
-      _navigation(std::make_unique<EnemyNavigation>()) {}
+      _navigation(std::make_unique<EnemyNavigation>()),
+      _effigyFlows(std::make_unique<EffigyFlows>()) {}
 
 SimWorld::~SimWorld() = default;
 
@@ -253,7 +289,7 @@ void SimWorld::SwapRoom(std::shared_ptr<const RoomShape> room) {
   auto flow = std::make_unique<FlowField>(*room);
   _room = std::move(room);
   _flow = std::move(flow);
-  _effigyFlows.clear();
+  _effigyFlows->ById.clear();
 }
 
 void SimWorld::OpenSeals(std::shared_ptr<const RoomShape> room) { _room = OrEmpty(std::move(room)); }
@@ -262,22 +298,27 @@ void SimWorld::RestoreRoom(std::shared_ptr<const RoomShape> room, std::unique_pt
   if (!flow) throw ArgumentNullException("flow");
   _room = OrEmpty(std::move(room));
   _flow = std::move(flow);
-  _effigyFlows.clear();
+  _effigyFlows->ById.clear();
 }
 
 FlowField& SimWorld::EffigyFlow(const EffigyState& effigy) {
-  auto at = _effigyFlows.find(effigy.Id);
-  if (at == _effigyFlows.end()) at = _effigyFlows.emplace(effigy.Id, _flow->ToPoint(effigy.Position)).first;
+  std::map<int, std::unique_ptr<FlowField>>& flows = _effigyFlows->ById;
+  auto at = flows.find(effigy.Id);
+  if (at == flows.end()) at = flows.emplace(effigy.Id, _flow->ToPoint(effigy.Position)).first;
   return *at->second;
 }
 
-void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows.erase(effigyId); }
+void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows->ById.erase(effigyId); }
 
 void SimWorld::StopRoom() noexcept { _director.reset(); }
 
 void SimWorld::RestoreDirector(const WaveDirectorState* state) {
   _director = state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
 }
+
+void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
+
+void SimWorld::RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
 
 void SimWorld::RestoreRandomState(std::uint32_t state) { Random.Restore(state); }
 

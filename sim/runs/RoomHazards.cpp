@@ -12,6 +12,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"

@@ -8,6 +8,7 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
 
 namespace sim {

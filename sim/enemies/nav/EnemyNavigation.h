@@ -14,7 +14,7 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim {

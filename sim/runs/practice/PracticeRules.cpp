@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/SkillTree.h"

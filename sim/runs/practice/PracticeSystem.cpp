@@ -5,6 +5,8 @@
 
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "sim/runs/RoomModifiers.h"

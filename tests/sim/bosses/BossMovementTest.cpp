@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/bosses/BossGeometry.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/ElementFight.h"

@@ -4,6 +4,10 @@
 
 #include "sim/bosses/BossAi.h"
 #include "sim/bosses/ForgeAttacks.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "tests/sim/bosses/ForgeArena.h"

@@ -3,6 +3,9 @@
 #include "sim/bosses/BossAi.h"
 #include "sim/bosses/BossGeometry.h"
 #include "sim/bosses/ForgeAttacks.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/ForgeArena.h"
 

@@ -13,9 +13,14 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

@@ -5,6 +5,10 @@
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PlayerState.h"
 
 namespace {
 

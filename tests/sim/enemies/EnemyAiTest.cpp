@@ -1,3 +1,4 @@
+#include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyAi.h"
 
 #include <gtest/gtest.h>

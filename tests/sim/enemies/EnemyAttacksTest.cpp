@@ -1,3 +1,4 @@
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/enemies/EnemyAttacks.h"
 
 #include <gtest/gtest.h>

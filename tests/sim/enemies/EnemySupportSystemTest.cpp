@@ -1,3 +1,4 @@
+#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/EnemySupportSystem.h"
 
 #include <gtest/gtest.h>

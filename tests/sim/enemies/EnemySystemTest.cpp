@@ -1,3 +1,7 @@
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/EnemySystem.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningShop.h"
 #include "sim/enemies/EnemyTargets.h"
 
 #include <gtest/gtest.h>

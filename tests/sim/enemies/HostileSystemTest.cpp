@@ -1,3 +1,6 @@
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/HostileSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/runs/EliteElements.h"
 
 #include <gtest/gtest.h>

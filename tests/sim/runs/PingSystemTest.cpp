@@ -1,3 +1,6 @@
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/runs/PingSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/runs/RoomHazards.h"
 
 #include <gtest/gtest.h>

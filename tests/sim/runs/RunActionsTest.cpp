@@ -1,3 +1,7 @@
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicId.h"
 #include "sim/runs/RunActions.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/runs/RunRewards.h"
 
 #include <gtest/gtest.h>

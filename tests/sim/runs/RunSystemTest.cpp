@@ -1,3 +1,11 @@
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
 #include "sim/runs/RunSystem.h"
 
 #include <gtest/gtest.h>

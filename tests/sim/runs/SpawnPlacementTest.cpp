@@ -1,3 +1,4 @@
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/SpawnPlacement.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "sim/enemies/nav/FlowField.h"
 #include "tests/sim/enemies/nav/TextRoom.h"
 #include "tests/support/SimMatchers.h"

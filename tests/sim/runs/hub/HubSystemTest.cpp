@@ -1,3 +1,6 @@
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/hub/HubSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,10 @@
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/runs/practice/PracticeActions.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "sim/core/records/PracticeState.h"

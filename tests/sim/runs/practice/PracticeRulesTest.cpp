@@ -1,3 +1,5 @@
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/runs/practice/PracticeRules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/practice/PracticeSystem.h"
 
 #include <gtest/gtest.h>

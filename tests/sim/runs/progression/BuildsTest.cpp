@@ -1,3 +1,7 @@
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/Builds.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/CardOffers.h"
 
 #include <gmock/gmock.h>

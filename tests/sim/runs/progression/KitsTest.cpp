@@ -1,3 +1,7 @@
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/progression/Kits.h"
 
 #include <gmock/gmock.h>

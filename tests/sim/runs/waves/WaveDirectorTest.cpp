@@ -1,3 +1,4 @@
+#include "sim/core/records/EnemyState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 #include <gtest/gtest.h>
