@@ -20,7 +20,7 @@
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/runs/RunRewards.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"

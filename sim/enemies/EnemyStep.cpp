@@ -20,7 +20,7 @@
 #include "sim/enemies/EnemyTargets.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "sim/enemies/nav/FlowField.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 
 namespace sim::EnemySystem {

@@ -11,6 +11,7 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemyTarget.h"
@@ -42,10 +43,6 @@ void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar second
 void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock);
 
 // ---- Wind-ups and strikes ----
-// Counter-clockwise by degrees.
-Vec2 Rotate(Vec2 direction, SimScalar degrees);
-// from turned toward to by at most maxDegrees, normalised.
-Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees);
 void Face(EnemyState& e, Vec2 toward, SimScalar dt);
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e);
 bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);

@@ -5,7 +5,7 @@
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 
 namespace sim::ShieldMotion {

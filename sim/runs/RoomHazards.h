@@ -15,7 +15,7 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/runs/Permafrost.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunSeeds.h"
 
 namespace sim {

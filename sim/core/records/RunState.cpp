@@ -11,7 +11,7 @@
 #include "sim/runs/progression/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomLayout.h"
-#include "sim/runs/rooms/RoomGen.h"
+#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/space/RoomPoints.h"
 
 namespace sim {

@@ -1,10 +1,10 @@
-#include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyAi.h"
 
 #include <gtest/gtest.h>
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemyMachines.h"
 #include "sim/core/space/RoomShape.h"

@@ -1,4 +1,3 @@
-#include "sim/core/tuning/TuningCore.h"
 #include "sim/enemies/EnemyAttacks.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 namespace {

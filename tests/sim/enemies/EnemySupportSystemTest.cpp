@@ -1,4 +1,3 @@
-#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/EnemySupportSystem.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "sim/runs/waves/WaveDirectorState.h"
 #include "tests/support/WorldBuilder.h"

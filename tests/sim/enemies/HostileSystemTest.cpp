@@ -1,6 +1,3 @@
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EnemyAttackDecl.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/HostileSystem.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +8,12 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"

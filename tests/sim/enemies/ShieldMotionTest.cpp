@@ -1,10 +1,10 @@
-#include "sim/core/records/AiTypes.h"
 #include "sim/enemies/ShieldMotion.h"
 
 #include <gtest/gtest.h>
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
 

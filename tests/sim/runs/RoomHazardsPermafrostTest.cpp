@@ -13,7 +13,7 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/Permafrost.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"

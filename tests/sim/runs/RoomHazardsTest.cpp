@@ -1,6 +1,3 @@
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/HazardState.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/runs/RoomHazards.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +10,10 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"

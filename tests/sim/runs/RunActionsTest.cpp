@@ -1,7 +1,3 @@
-#include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicId.h"
 #include "sim/runs/RunActions.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +10,11 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"

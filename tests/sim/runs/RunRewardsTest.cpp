@@ -1,4 +1,3 @@
-#include "sim/core/catalogs/ClassId.h"
 #include "sim/runs/RunRewards.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -1,4 +1,3 @@
-#include "sim/core/records/PlayerState.h"
 #include "sim/runs/SpawnPlacement.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

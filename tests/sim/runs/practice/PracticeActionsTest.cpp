@@ -1,10 +1,3 @@
-#include "sim/core/PlayerCommand.h"
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicId.h"
-#include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PlayerState.h"
-#include "sim/core/records/WardenState.h"
 #include "sim/runs/practice/PracticeActions.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +6,17 @@
 #include <optional>
 #include <vector>
 
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
 #include "sim/runs/practice/PracticeRules.h"

@@ -1,5 +1,3 @@
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/EffectState.h"
 #include "sim/runs/practice/PracticeRules.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +6,8 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"

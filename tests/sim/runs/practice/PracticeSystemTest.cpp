@@ -1,10 +1,10 @@
-#include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PlayerState.h"
 #include "sim/runs/practice/PracticeSystem.h"
 
 #include <gtest/gtest.h>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/practice/PracticeRules.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"

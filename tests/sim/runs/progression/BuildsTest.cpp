@@ -1,7 +1,3 @@
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/catalogs/RelicId.h"
-#include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/Builds.h"
 
 #include <gmock/gmock.h>
@@ -15,7 +11,11 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"

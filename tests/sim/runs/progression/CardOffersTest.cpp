@@ -1,4 +1,3 @@
-#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/CardOffers.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +13,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"

@@ -1,7 +1,3 @@
-#include "sim/core/catalogs/ClassId.h"
-#include "sim/core/catalogs/FacetId.h"
-#include "sim/core/records/EffectState.h"
-#include "sim/core/records/PlayerState.h"
 #include "sim/runs/progression/Kits.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +12,10 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/SkillTree.h"

@@ -1,4 +1,3 @@
-#include "sim/core/records/EnemyState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"

@@ -1,4 +1,4 @@
-#include "sim/runs/EliteElements.h"
+#include "sim/core/records/EliteElements.h"
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"

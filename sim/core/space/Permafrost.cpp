@@ -1,4 +1,4 @@
-#include "sim/runs/Permafrost.h"
+#include "sim/core/space/Permafrost.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,6 +1,4 @@
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/EnemyState.h"
-#include "sim/runs/EliteElements.h"
+#include "sim/core/records/EliteElements.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/space/RoomGrid.h"
