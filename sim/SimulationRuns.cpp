@@ -27,7 +27,7 @@
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
 

@@ -16,7 +16,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/Kits.h"
+#include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
 

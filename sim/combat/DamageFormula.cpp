@@ -20,7 +20,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/practice/PracticeSystem.h"
+#include "sim/combat/PracticeSystemMeters.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/HitSystem.h"

@@ -18,7 +18,7 @@
 #include "sim/runs/practice/PracticeActions.h"
 #include "sim/core/records/CardOffers.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 

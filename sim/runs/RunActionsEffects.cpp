@@ -18,7 +18,7 @@
 #include "sim/runs/RunSystem.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 

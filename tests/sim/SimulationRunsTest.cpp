@@ -18,7 +18,7 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/KitSpec.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"

@@ -8,7 +8,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/records/RoomGenThemes.h"

@@ -19,12 +19,12 @@
 #include "sim/runs/RunActions.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/KitText.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 
 namespace sim::PracticeActions {

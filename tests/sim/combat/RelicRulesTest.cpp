@@ -20,7 +20,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"

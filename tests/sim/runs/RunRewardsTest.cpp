@@ -17,7 +17,7 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomPoints.h"
 #include "tests/support/WorldBuilder.h"

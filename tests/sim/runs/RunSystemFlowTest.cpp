@@ -17,7 +17,7 @@
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"

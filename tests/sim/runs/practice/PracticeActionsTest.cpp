@@ -19,7 +19,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"
 

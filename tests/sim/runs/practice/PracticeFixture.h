@@ -14,7 +14,7 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/practice/PracticeSystem.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 
 namespace sim_testing {

@@ -17,7 +17,7 @@
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 namespace {

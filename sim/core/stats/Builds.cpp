@@ -3,12 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "sim/combat/CastingSystem.h"
 #include "sim/core/Errors.h"
-#include "sim/core/ScalarErrors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
@@ -16,7 +13,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 
 namespace sim::Builds {
@@ -93,13 +90,6 @@ std::int32_t DashCharges(const SimWorld& world, std::int32_t playerId) {
 
 SimScalar DashRechargeSeconds(const SimWorld& world, std::int32_t playerId) {
   return SheetFor(world, playerId).Time(StatId::DashRecharge, Tuning::DashRecharge, StatContext::None);
-}
-
-SimScalar CooldownSeconds(const SimWorld& world, const PlayerState& player, std::int32_t slot) {
-  if (slot < 0 || slot >= PlayerState::SlotCount) detail::ThrowIndexOutOfRange();
-  const AbilityId ability = player.Slots[static_cast<std::size_t>(slot)];
-  if (ability == AbilityId::None) return SimScalar::Zero;
-  return CastingSystem::CooldownOf(world, player, AbilityCatalog::Get(ability), slot);
 }
 
 }  // namespace sim::Builds

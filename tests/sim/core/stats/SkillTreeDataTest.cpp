@@ -1,4 +1,4 @@
-#include "sim/runs/progression/SkillTreeData.h"
+#include "sim/core/stats/SkillTreeData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

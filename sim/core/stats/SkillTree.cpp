@@ -1,10 +1,10 @@
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "sim/core/Errors.h"
-#include "sim/runs/progression/SkillTreeData.h"
+#include "sim/core/stats/SkillTreeData.h"
 
 namespace sim {
 

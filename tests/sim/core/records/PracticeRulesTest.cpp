@@ -1,4 +1,4 @@
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EffectState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim::PracticeRules {
 

@@ -1,11 +1,11 @@
-#include "sim/runs/progression/TreeAreas.h"
+#include "sim/core/stats/TreeAreas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 namespace {

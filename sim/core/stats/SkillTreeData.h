@@ -5,7 +5,7 @@
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim::SkillTreeData {
 

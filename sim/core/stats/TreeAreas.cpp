@@ -1,4 +1,4 @@
-#include "sim/runs/progression/TreeAreas.h"
+#include "sim/core/stats/TreeAreas.h"
 
 #include <array>
 #include <optional>

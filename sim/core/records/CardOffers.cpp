@@ -8,7 +8,7 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/Kits.h"
+#include "sim/core/stats/KitsQueries.h"
 
 namespace sim::CardOffers {
 

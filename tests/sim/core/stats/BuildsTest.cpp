@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/combat/BuildsCooldowns.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -17,7 +18,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "tests/support/SimMatchers.h"
 

@@ -5,8 +5,8 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/runs/progression/SkillTree.h"
-#include "sim/runs/progression/SkillTreeData.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/stats/SkillTreeData.h"
 
 namespace sim::SkillTreeData {
 

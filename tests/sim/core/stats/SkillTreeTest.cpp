@@ -1,4 +1,4 @@
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/runs/progression/TreeAreas.h"
+#include "sim/core/stats/TreeAreas.h"
 
 namespace sim {
 
