@@ -19,7 +19,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/nav/FlowField.h"
+#include "sim/core/space/FlowField.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/core/records/PracticeState.h"

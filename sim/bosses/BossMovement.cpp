@@ -21,7 +21,7 @@
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim::BossMovement {
 

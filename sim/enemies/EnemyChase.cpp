@@ -8,7 +8,7 @@
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {

@@ -18,8 +18,8 @@
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
-#include "sim/enemies/nav/FlowField.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/FlowField.h"
 #include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 

@@ -26,7 +26,7 @@
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/waves/WaveDirector.h"
-#include "sim/enemies/nav/FlowField.h"
+#include "sim/core/space/FlowField.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 namespace {

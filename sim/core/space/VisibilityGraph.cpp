@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "sim/core/SimMath.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 namespace {

@@ -2,11 +2,11 @@
 // the room state they are answered against.
 #include <cstddef>
 
-#include "sim/combat/Collision.h"
+#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 

@@ -7,8 +7,8 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
-#include "tests/sim/enemies/nav/TextRoom.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "tests/sim/core/space/TextRoom.h"
 
 namespace sim {
 namespace {

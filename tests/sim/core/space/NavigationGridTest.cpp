@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
-#include "tests/sim/enemies/nav/TextRoom.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "tests/sim/core/space/TextRoom.h"
 
 namespace sim {
 namespace {

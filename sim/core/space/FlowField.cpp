@@ -1,4 +1,4 @@
-#include "sim/enemies/nav/FlowField.h"
+#include "sim/core/space/FlowField.h"
 
 #include <algorithm>
 #include <cstddef>

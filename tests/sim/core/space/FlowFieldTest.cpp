@@ -7,8 +7,8 @@
 #include "sim/core/Errors.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/TuningCore.h"
-#include "sim/enemies/nav/FlowField.h"
-#include "tests/sim/enemies/nav/TextRoom.h"
+#include "sim/core/space/FlowField.h"
+#include "tests/sim/core/space/TextRoom.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
