@@ -18,7 +18,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/ShieldMotion.h"
+#include "sim/combat/ShieldMotionCentre.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
 

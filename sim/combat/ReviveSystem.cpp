@@ -10,7 +10,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
+#include "sim/combat/RunSystemRevive.h"
 
 namespace sim::ReviveSystem {
 

@@ -2,7 +2,6 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
-#include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -11,6 +10,7 @@
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
@@ -47,29 +47,6 @@ void FinishDash(SimWorld& world, EnemyState& e) {
 }
 
 }  // namespace
-
-std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
-                                            bool skipShoved, bool stepScratch) {
-  static_cast<void>(scratch);
-  int size = static_cast<int>(world.Players.size());
-  for (const auto& enemy : world.Enemies)
-    if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind)) ++size;
-  std::vector<Collision::Body>& array = stepScratch ? world.StepBodyScratch : world.BodyScratch;
-  if (static_cast<int>(array.size()) < size)
-    array = std::vector<Collision::Body>(static_cast<std::size_t>(std::max(4, size)));
-  count = 0;
-  for (const auto& p : world.Players) {
-    if (!p->Alive() || world.Tick < p->DashEndTick || PlayerSystem::HasFreePathing(world, p->Id))
-      continue;
-    if (skipShoved && p->PushVelocity != Vec2::Zero) continue;
-    array[static_cast<std::size_t>(count++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
-  }
-  for (const auto& enemy : world.Enemies) {
-    if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind))
-      array[static_cast<std::size_t>(count++)] = Collision::Body(enemy->Position, enemy->Radius);
-  }
-  return array;
-}
 
 void StartDash(SimWorld& world, EnemyState& e) {
   EnemyAi::Enter(world, e, StateId(AiAttack::Lunge, AiStage::Dash),

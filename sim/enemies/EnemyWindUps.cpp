@@ -10,6 +10,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySupportSystem.h"
@@ -23,13 +24,6 @@ namespace sim::EnemySystem {
 namespace {
 
 constexpr SimScalar kBombardRange = 14;
-
-Vec2 SweepStop(const SimWorld& world, const EnemyState& e, Vec2 from, Vec2 to) {
-  Vec2 stop;
-  Collision::SweepHitsWall(*world.Room(), from, to, e.Radius, stop, false,
-                           detail::EnemySolids(world));
-  return stop;
-}
 
 }  // namespace
 
@@ -86,16 +80,10 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
     const Vec2 toPoint = (e.AttackPoint - e.Position).Normalized();
     if (toPoint != Vec2::Zero) e.AttackDirection = toPoint;
   } else if (e.Attack == AttackKind::Charge) {
-    e.AttackPoint = SweepStop(world, e, e.Position, e.Position + e.AttackDirection * Tuning::ChargeLength);
+    UpdateChargeEndpoint(world, e);
   }
   world.Emit(SimEvent(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
                       SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
-}
-
-void MoveWindUp(SimWorld& world, EnemyState& e) {
-  if (!e.WindingUp() || e.AttackOrigin == e.Position) return;
-  e.AttackOrigin = e.Position;
-  if (e.Attack == AttackKind::Charge) UpdateChargeEndpoint(world, e);
 }
 
 void AimCharge(SimWorld& world, EnemyState& e) {
@@ -107,11 +95,6 @@ void AimCharge(SimWorld& world, EnemyState& e) {
   e.AttackDirection =
       TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
   UpdateChargeEndpoint(world, e);
-}
-
-void UpdateChargeEndpoint(SimWorld& world, EnemyState& e) {
-  e.AttackPoint =
-      SweepStop(world, e, e.AttackOrigin, e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
 }
 
 void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,

@@ -34,10 +34,6 @@ void Tick(SimWorld& world, EnemyState& enemy) {
     enemy.ShieldOffset = SimMath::Min(SimScalar::Zero, enemy.ShieldOffset + b);
 }
 
-Vec2 Centre(const EnemyState& enemy) {
-  return enemy.Position + enemy.Facing.Normalized() * enemy.ShieldOffset;
-}
-
 SimScalar Smooth(SimScalar x) {
   const SimScalar t = SimMath::Clamp(x, SimScalar::Zero, SimScalar::One);
   return t * t * (SimScalar(3) - SimScalar(2) * t);

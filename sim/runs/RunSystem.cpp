@@ -126,8 +126,6 @@ bool EndsWithRoom(const EffectState& effect) {
 
 }  // namespace
 
-bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
-
 GeneratedRoom Generate(const RunState& run) {
   if (InPractice(run)) {
     std::shared_ptr<const RoomLayout> arena = PracticeArena::Build();

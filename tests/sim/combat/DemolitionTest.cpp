@@ -18,6 +18,7 @@
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
