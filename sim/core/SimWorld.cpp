@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "sim/combat/EffigySystem.h"
-#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -28,13 +26,11 @@
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAttacks.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/EliteElements.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
@@ -144,49 +140,6 @@ PlayerState& SimWorld::AddPlayer(int id, Vec2 position, AbilityId primary, Abili
   player->Slots[1] = secondary;
   Players.push_back(std::move(player));
   return *Players.back();
-}
-
-bool SimWorld::RemovePlayer(int playerId) {
-  const auto at = std::find_if(Players.begin(), Players.end(),
-                               [playerId](const auto& player) { return player->Id == playerId; });
-  if (at == Players.end()) return false;
-  std::shared_ptr<const PlayerState> avatar = std::move(*at);
-  Players.erase(at);
-  EffigySystem::RemoveOwnedBy(*this, playerId);
-  OrbitSystem::RemoveOwnedBy(*this, playerId);
-
-  Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
-
-  if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
-    const auto seat = static_cast<std::size_t>(playerId - 1);
-    for (const auto& enemy : Enemies) {
-      enemy->BurnStored[seat] = SimScalar::Zero;
-      enemy->BurnTicksLeft[seat] = 0;
-      enemy->BurnSources[seat] = AbilityId::None;
-    }
-  }
-
-  _flow->Rebuild(Players, Tick);
-
-  if (!Run) return true;
-  if (RunPlayer* member = Run->For(playerId)) {
-    member->Away = true;
-    member->Vote = -1;
-    member->ReviverId = 0;
-    member->ReviveTicks = 0;
-    member->RingEnteredTick.fill(0);
-    member->ImmuneEndTick = 0;
-    member->HeldCharge = avatar->UltimateCooldown;
-    member->HeldHealth = avatar->Alive() ? avatar->Health : Tuning::ReviveHealth;
-    member->HeldSlots = avatar->Slots;
-  }
-  // The last member's avatar gone: nobody is left to play the run.
-  if (!Run->Over) {
-    const bool anyoneHere = std::any_of(Run->Players.begin(), Run->Players.end(),
-                                        [this](const auto& m) { return FindPlayer(m->PlayerId) != nullptr; });
-    if (!anyoneHere) RunSystem::End(*this, *Run);
-  }
-  return true;
 }
 
 EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier modifier) {
@@ -324,6 +277,16 @@ void SimWorld::RestoreRandomState(std::uint32_t state) { Random.Restore(state); 
 
 void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
                     const std::shared_ptr<const EffigyState>& retiredEffigy) {
+  Emit(event, retiredPlayer, retiredEffigy, std::nullopt);
+}
+
+void SimWorld::Emit(const SimEvent& event, const std::optional<EnemyStrike>& strike) {
+  Emit(event, nullptr, nullptr, strike);
+}
+
+void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
+                    const std::shared_ptr<const EffigyState>& retiredEffigy,
+                    const std::optional<EnemyStrike>& strike) {
   Events.push_back(event);
 
   if (RoomOutcome::Includes(event.Type)) {
@@ -332,13 +295,9 @@ void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerSta
       if (const HazardState* hazard = FindHazard(event.Subject)) radius = hazard->Radius;
     }
     const bool doorsLocked = event.Type == SimEventType::DoorsOpened && Run && Run->DoorsLocked;
-    // The guest needs the shape of a regular enemy's strike; bosses draw their own.
-    std::optional<EnemyStrike> strike;
-    if (event.Type == SimEventType::EnemyAttacked) {
-      if (const EnemyState* enemy = FindEnemy(event.Subject); enemy != nullptr && !enemy->IsBoss())
-        strike.emplace(*enemy, EnemyAttacks::Shape(*enemy, Tick));
-    }
-    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy, strike, doorsLocked);
+    // The guest needs the shape of a regular enemy's strike, which its caller made.
+    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy,
+                              event.Type == SimEventType::EnemyAttacked ? strike : std::nullopt, doorsLocked);
   }
 
   ISimPresentationObserver* observer = _presentationObserver;

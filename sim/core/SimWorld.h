@@ -205,8 +205,14 @@ class SimWorld {
 
   void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
             const std::shared_ptr<const EffigyState>& retiredEffigy = nullptr);
+  // An enemy's EnemyAttacked: its outcome carries the strike the caller made,
+  // since the attack shapes belong to the enemies' code. None for a boss,
+  // which draws its own.
+  void Emit(const SimEvent& event, const std::optional<EnemyStrike>& strike);
 
  private:
+  void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
+            const std::shared_ptr<const EffigyState>& retiredEffigy, const std::optional<EnemyStrike>& strike);
   void Fault(ISimPresentationObserver* observer) noexcept;
 
   int _nextId = 1;

@@ -53,7 +53,8 @@ void StartDash(SimWorld& world, EnemyState& e) {
                  SimMath::Max(1, Tuning::Ticks(Tuning::LungeSeconds)));
   e.RushHits = 0;
   e.AttackPoint = e.AttackOrigin + e.AttackDirection * Tuning::LungeLength;
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
 void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -96,7 +97,8 @@ void StartRush(SimWorld& world, EnemyState& e) {
   const SimScalar seconds = Vec2::Distance(e.AttackOrigin, e.AttackPoint) / RushSpeed(e);
   EnemyAi::Enter(world, e, StateId(AiAttack::Charge, AiStage::Rush),
                  SimMath::Max(1, Tuning::Ticks(seconds)));
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
 void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -205,7 +207,8 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
   e.Velocity = Vec2::Zero;
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
   world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackPoint, e.AttackTargetId,
-                      stomp ? SimScalar::Zero : SimScalar::One));
+                      stomp ? SimScalar::Zero : SimScalar::One),
+             EnemyAttacks::StrikeOf(e, world.Tick));
   if (stomp) {
     for (std::size_t p = 0; p < world.Players.size(); ++p) {
       const std::shared_ptr<PlayerState>& player = world.Players[p];

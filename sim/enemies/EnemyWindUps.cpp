@@ -131,7 +131,8 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
   switch (e.Attack) {
     case AttackKind::Spit:
       world.FireShot(e.Id, e.AttackOrigin + e.AttackDirection * e.Radius, e.AttackDirection,
