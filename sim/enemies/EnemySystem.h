@@ -2,18 +2,19 @@
 // The enemy tick: every regular enemy picks a target, walks toward, around or
 // away from it among its neighbours, winds up, telegraphs and strikes. Melee
 // strikes on players are queued as pending hits for the enemy reaction pass
-// later in the same tick.
+// later in the same tick. Turning, stuns and the bodies enemies move among
+// are declared with the lower layers that call them; this header includes them.
 #include <span>
 #include <vector>
 
 #include "sim/combat/EnemySystemBodies.h"
 #include "sim/combat/EnemySystemStuns.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemyTarget.h"

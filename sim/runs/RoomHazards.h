@@ -3,19 +3,21 @@
 // patches, lava on the grates, death blasts, orbital drops), the boss ground
 // patches and trails, and the tidying of hazards and player statuses at room
 // and fight boundaries. The hazard tick plays the hazards out; this only
-// makes and ends them. The frozen floor lives in Permafrost.h.
+// makes and ends them. The frozen floor lives in sim/core/space/Permafrost.h,
+// and making one hazard, the death blast and ending the players' statuses,
+// which the fight rules call, in sim/combat/RoomHazardsMaking.h.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunSeeds.h"
 
