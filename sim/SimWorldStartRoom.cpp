@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"

@@ -21,6 +21,7 @@
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateSystem.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"

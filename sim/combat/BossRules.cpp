@@ -11,7 +11,9 @@
 #include "sim/core/catalogs/BossCatalog.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::BossRules {

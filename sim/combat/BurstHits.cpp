@@ -16,7 +16,14 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
 
 namespace sim::HitSystem {
 

@@ -18,9 +18,9 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/Kits.h"
+#include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/StatSheet.h"
 
 namespace sim::CastingSystem {

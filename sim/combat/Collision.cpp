@@ -19,7 +19,6 @@ constexpr SimScalar kWallWindow = SimScalar::FromRaw(65536);
 constexpr SimScalar kTinyLength = SimScalar::FromRaw(4294);
 // How far PushOutOfWalls may move a position that still fits.
 constexpr SimScalar kFitTolerance = SimScalar::FromRaw(4294967);
-constexpr SimScalar kClearanceMargin = SimScalar::FromRaw(42949672);  // 0.01
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 
 void CheckCount(std::span<const Body> bodies, int count) {
@@ -313,35 +312,6 @@ bool FirstBoundEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
   const SimScalar length = rel.Length();
   if (length > kTinyLength) inward = rel * (SimScalar(-1) / length);
   return true;
-}
-
-SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
-  SimScalar best = cap * cap;
-  const SimScalar reach = cap + kClearanceMargin;
-  Vec2 onFirst, onSecond;
-  for (const Box& box : room.Walls) {
-    const SimScalar dx = SimMath::Max(
-        SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
-                                      SimMath::Min(from.X, to.X) - box.Max.X));
-    const SimScalar dy = SimMath::Max(
-        SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
-                                      SimMath::Min(from.Y, to.Y) - box.Max.Y));
-    if (dx > reach || dy > reach) continue;
-    const Vec2 a = box.Min;
-    const Vec2 b(box.Max.X, box.Min.Y);
-    const Vec2 c = box.Max;
-    const Vec2 e(box.Min.X, box.Max.Y);
-    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, a, b, onFirst, onSecond));
-    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, b, c, onFirst, onSecond));
-    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, c, e, onFirst, onSecond));
-    best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, e, a, onFirst, onSecond));
-  }
-  if (!room.Bound) return SimMath::Sqrt(best);
-  const Vec2 centre = room.Bound->Centre;
-  const SimScalar far =
-      SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));
-  const SimScalar gap = SimMath::Max(SimScalar::Zero, room.Bound->Radius - far);
-  return SimMath::Sqrt(SimMath::Min(best, gap * gap));
 }
 
 bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to) {

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "sim/core/records/CollisionBody.h"
+#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -81,10 +82,6 @@ bool Entry(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimSc
 // the inward normal there; false through an opening.
 bool FirstBoundEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius, SimScalar& t,
                      Vec2& inward);
-
-// The smallest distance from the segment to any wall and to the bound, at
-// most cap.
-SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap);
 
 // No wall crossed and both ends inside the bound.
 bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to);

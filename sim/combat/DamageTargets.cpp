@@ -5,6 +5,8 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace sim::DamageTargets {
 

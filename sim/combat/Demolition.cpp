@@ -17,7 +17,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAttacks.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
@@ -235,15 +234,6 @@ void Explode(SimWorld& world, int index, Vec2 point) {
   // Enemies were hit above; DamageObject passes them by.
   for (const DamageTargets::Target& target : DamageTargets::Within(world, point, BlastRadius))
     target.DamageObject(world, amount);
-}
-
-void EnemyAttack(SimWorld& world, const EnemyState& enemy) {
-  const SimScalar amount = enemy.AttackDamage * enemy.AttackMultiplier;
-  for (std::size_t i = 0; i < world.BarrelSpots.size(); ++i) {
-    const BarrelSpot& spot = world.BarrelSpots[i];
-    if (spot.Health > SimScalar::Zero && EnemyAttacks::Hits(enemy, world.Tick, spot.Position, BarrelRadius))
-      Damage(world, static_cast<int>(i), amount);
-  }
 }
 
 int BarrelAtImpact(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radius) {

@@ -12,7 +12,6 @@
 namespace sim {
 class RunState;
 class SimWorld;
-struct EnemyState;
 }  // namespace sim
 
 namespace sim::Demolition {
@@ -32,8 +31,6 @@ void Step(SimWorld& world);
 // A burning or empty spot takes nothing; an index that names no spot is ignored.
 void Damage(SimWorld& world, int index, SimScalar amount);
 void Explode(SimWorld& world, int index, Vec2 point);
-// An enemy's strike also hits the barrels its attack shape reaches.
-void EnemyAttack(SimWorld& world, const EnemyState& enemy);
 // The solid spot a circle swept from from to to hits first; -1 when none.
 int BarrelAtImpact(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radius);
 // For a barrel's target id: that spot, and whether a barrel stands on it.

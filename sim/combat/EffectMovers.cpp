@@ -13,11 +13,13 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAi.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/core/SimHooks.h"
+#include "sim/combat/EnemySystemBodies.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim::EffectSystem {
@@ -76,7 +78,7 @@ void Sweep(SimWorld& world, EffectState& wall, SimScalar dt) {
     const SimScalar push =
         ((wall.Radius + enemy.Radius) - Tuning::FiresweepPushSlack) - Vec2::Dot(enemy.Position - wall.Position, dir);
     if (push <= SimScalar::Zero) continue;
-    EnemyAi::Interrupt(world, enemy, AiTrigger::Moved);
+    Hooks.Interrupt(world, enemy, AiTrigger::Moved);
     const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, dir * push, enemy.Radius, bodies, n, solids);
     if (to == enemy.Position) continue;
     enemy.Position = to;
@@ -235,7 +237,7 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
     const Vec2 delta =
         (meteor.Position - enemy.Position) * ((2 * Knockback::Factor(enemy)) / SimScalar(7 - age));
     if (delta == Vec2::Zero) continue;
-    EnemyAi::Interrupt(world, enemy, AiTrigger::Moved);
+    Hooks.Interrupt(world, enemy, AiTrigger::Moved);
     const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, delta, enemy.Radius, blockers, count, solids);
     // A pull that cannot bring the enemy closer is dropped.
     if ((to - meteor.Position).LengthSquared() >= (enemy.Position - meteor.Position).LengthSquared()) continue;

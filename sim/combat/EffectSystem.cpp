@@ -12,6 +12,7 @@
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"

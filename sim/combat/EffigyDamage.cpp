@@ -14,6 +14,8 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"

@@ -21,7 +21,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/AiTypes.h"
-#include "sim/enemies/EnemyAi.h"
+#include "sim/core/SimHooks.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
@@ -72,7 +72,7 @@ void Taunt(SimWorld& world, const EffigyState& effigy, SimScalar taunt) {
     EnemyState& enemy = *world.Enemies[i];
     if (!Tauntable(enemy) || Vec2::Distance(enemy.Position, effigy.Position) > taunt + enemy.Radius) continue;
     enemy.TauntTargetId = effigy.Id;
-    EnemyAi::Interrupt(world, enemy, AiTrigger::Taunt);
+    Hooks.Interrupt(world, enemy, AiTrigger::Taunt);
   }
 }
 

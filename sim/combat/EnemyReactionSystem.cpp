@@ -17,6 +17,7 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"

@@ -13,6 +13,10 @@
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/Partners.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/PlayerStatuses.h"
@@ -22,6 +26,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::HazardReactions {

@@ -79,51 +79,6 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
 
 namespace HazardSystem {
 
-bool Ticks(HazardKind kind) noexcept {
-  switch (kind) {
-    case HazardKind::Lava:
-    case HazardKind::Embers:
-    case HazardKind::Rime:
-    case HazardKind::Static:
-    case HazardKind::IceTrail:
-    case HazardKind::StormPatch:
-    case HazardKind::MoltenCrack:
-    case HazardKind::FrostCreep:
-    case HazardKind::EliteFirePatch:
-    case HazardKind::EliteFrostPatch:
-    case HazardKind::EliteFireTrail:
-    case HazardKind::EliteFrostTrail: return true;
-    default: return false;
-  }
-}
-
-sim::Element ElementOf(HazardKind kind) noexcept {
-  switch (kind) {
-    case HazardKind::Strike:
-    case HazardKind::Static:
-    case HazardKind::StormPatch:
-    case HazardKind::EliteStormCircle:
-    case HazardKind::EliteStormTrail: return sim::Element::Storm;
-    case HazardKind::Rime:
-    case HazardKind::IceTrail:
-    case HazardKind::FrostCreep:
-    case HazardKind::EliteFrostPatch:
-    case HazardKind::EliteFrostTrail: return sim::Element::Frost;
-    case HazardKind::DeathBlast:
-    case HazardKind::RiftEruption:
-    case HazardKind::StompArea:
-    case HazardKind::AnvilCrush:
-    case HazardKind::DormantCrack:
-    case HazardKind::HammerCircle:
-    case HazardKind::OrbitalDrop: return sim::Element::None;
-    default: return sim::Element::Fire;
-  }
-}
-
-bool Inert(HazardKind kind) noexcept {
-  return kind >= HazardKind::StompArea && kind <= HazardKind::HammerCircle;
-}
-
 SimScalar CreepRadius(const HazardState& hazard, int tick) {
   const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
   const SimScalar f = n < 1 ? SimScalar::One

@@ -10,6 +10,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/HazardSystemKinds.h"
 
 namespace sim {
 
@@ -18,14 +19,6 @@ struct EnemyState;
 struct PlayerState;
 
 namespace HazardSystem {
-
-// Kind tables. Ticks: the hazard lives between its live and end ticks (the
-// ice trail and the elite frost kinds without damage); otherwise it strikes
-// once. Any unnamed kind value is fire.
-bool Ticks(HazardKind kind) noexcept;
-sim::Element ElementOf(HazardKind kind) noexcept;
-// Boss attack markers that only wait for their end.
-bool Inert(HazardKind kind) noexcept;
 
 // The frost creep's radius: grows from 1.5 to 4 over 3 s after going live.
 SimScalar CreepRadius(const HazardState& hazard, int tick);

@@ -2,6 +2,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace sim::HitSystem {
 

@@ -2,9 +2,10 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAi.h"
+#include "sim/core/SimHooks.h"
 
 namespace sim::Knockback {
 
@@ -33,7 +34,7 @@ void Along(SimWorld& world, EnemyState& enemy, Vec2 direction, SimScalar metres)
     return;
   const SimScalar m = metres * Factor(enemy);
   enemy.Velocity = enemy.Velocity + direction * (m * Tuning::KnockbackDecay);
-  EnemyAi::Interrupt(world, enemy, AiTrigger::Knockback);
+  Hooks.Interrupt(world, enemy, AiTrigger::Knockback);
 }
 
 }  // namespace sim::Knockback

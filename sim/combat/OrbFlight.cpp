@@ -14,7 +14,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/core/EnemySystemTurning.h"
 
 namespace sim::EffectSystem {
 

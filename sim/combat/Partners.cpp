@@ -8,8 +8,9 @@
 #include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
+#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 

@@ -11,6 +11,7 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"

@@ -15,7 +15,7 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
+#include "sim/core/space/Permafrost.h"
 
 namespace sim::HazardSystem {
 

@@ -7,10 +7,11 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim::EffectSystem {

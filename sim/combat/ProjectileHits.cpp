@@ -15,8 +15,10 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/ShieldMotion.h"
+#include "sim/combat/ShieldMotionCentre.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
 

@@ -7,6 +7,10 @@
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
 
 namespace sim::ContactSystem {

@@ -14,7 +14,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/combat/EnemySystemStuns.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"

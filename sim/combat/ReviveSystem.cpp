@@ -7,9 +7,10 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
+#include "sim/combat/RunSystemRevive.h"
 
 namespace sim::ReviveSystem {
 

@@ -8,6 +8,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"

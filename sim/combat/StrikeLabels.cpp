@@ -4,6 +4,8 @@
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/Partner.h"
 
 namespace sim {
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/HitSystem.h"
@@ -13,8 +14,11 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/combat/EnemySystemStuns.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"

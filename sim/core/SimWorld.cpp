@@ -1,21 +1,36 @@
 #include "sim/core/SimWorld.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
-#include "sim/combat/EffigySystem.h"
-#include "sim/combat/OrbitSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PendingSplit.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/TrailSource.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAttacks.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
-#include "sim/enemies/nav/FlowField.h"
-#include "sim/runs/RoomModifiers.h"
-#include "sim/runs/EliteElements.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/FlowField.h"
+#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/EliteElements.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
@@ -59,13 +74,30 @@ T* FindOrdered(const EntityList<T>& list, int id) {
 
 }  // namespace
 
+// Ordered, so nothing depends on hashing.
+struct SimWorld::EffigyFlows {
+  std::map<int, std::unique_ptr<FlowField>> ById;
+};
+
+bool CastGroupHitSet::Add(std::uint64_t key) {
+  const auto at = std::lower_bound(_keys.begin(), _keys.end(), key);
+  if (at != _keys.end() && *at == key) return false;
+  _keys.insert(at, key);
+  return true;
+}
+
+bool CastGroupHitSet::Contains(std::uint64_t key) const {
+  return std::binary_search(_keys.begin(), _keys.end(), key);
+}
+
 SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)
     : BodyScratch(4),
       StepBodyScratch(4),
       Random(seed),
       _room(OrEmpty(std::move(room))),
       _flow(std::make_unique<FlowField>(*_room)),
-      _navigation(std::make_unique<EnemyNavigation>()) {}
+      _navigation(std::make_unique<EnemyNavigation>()),
+      _effigyFlows(std::make_unique<EffigyFlows>()) {}
 
 SimWorld::~SimWorld() = default;
 
@@ -108,49 +140,6 @@ PlayerState& SimWorld::AddPlayer(int id, Vec2 position, AbilityId primary, Abili
   player->Slots[1] = secondary;
   Players.push_back(std::move(player));
   return *Players.back();
-}
-
-bool SimWorld::RemovePlayer(int playerId) {
-  const auto at = std::find_if(Players.begin(), Players.end(),
-                               [playerId](const auto& player) { return player->Id == playerId; });
-  if (at == Players.end()) return false;
-  std::shared_ptr<const PlayerState> avatar = std::move(*at);
-  Players.erase(at);
-  EffigySystem::RemoveOwnedBy(*this, playerId);
-  OrbitSystem::RemoveOwnedBy(*this, playerId);
-
-  Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
-
-  if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
-    const auto seat = static_cast<std::size_t>(playerId - 1);
-    for (const auto& enemy : Enemies) {
-      enemy->BurnStored[seat] = SimScalar::Zero;
-      enemy->BurnTicksLeft[seat] = 0;
-      enemy->BurnSources[seat] = AbilityId::None;
-    }
-  }
-
-  _flow->Rebuild(Players, Tick);
-
-  if (!Run) return true;
-  if (RunPlayer* member = Run->For(playerId)) {
-    member->Away = true;
-    member->Vote = -1;
-    member->ReviverId = 0;
-    member->ReviveTicks = 0;
-    member->RingEnteredTick.fill(0);
-    member->ImmuneEndTick = 0;
-    member->HeldCharge = avatar->UltimateCooldown;
-    member->HeldHealth = avatar->Alive() ? avatar->Health : Tuning::ReviveHealth;
-    member->HeldSlots = avatar->Slots;
-  }
-  // The last member's avatar gone: nobody is left to play the run.
-  if (!Run->Over) {
-    const bool anyoneHere = std::any_of(Run->Players.begin(), Run->Players.end(),
-                                        [this](const auto& m) { return FindPlayer(m->PlayerId) != nullptr; });
-    if (!anyoneHere) RunSystem::End(*this, *Run);
-  }
-  return true;
 }
 
 EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier modifier) {
@@ -253,7 +242,7 @@ void SimWorld::SwapRoom(std::shared_ptr<const RoomShape> room) {
   auto flow = std::make_unique<FlowField>(*room);
   _room = std::move(room);
   _flow = std::move(flow);
-  _effigyFlows.clear();
+  _effigyFlows->ById.clear();
 }
 
 void SimWorld::OpenSeals(std::shared_ptr<const RoomShape> room) { _room = OrEmpty(std::move(room)); }
@@ -262,16 +251,17 @@ void SimWorld::RestoreRoom(std::shared_ptr<const RoomShape> room, std::unique_pt
   if (!flow) throw ArgumentNullException("flow");
   _room = OrEmpty(std::move(room));
   _flow = std::move(flow);
-  _effigyFlows.clear();
+  _effigyFlows->ById.clear();
 }
 
 FlowField& SimWorld::EffigyFlow(const EffigyState& effigy) {
-  auto at = _effigyFlows.find(effigy.Id);
-  if (at == _effigyFlows.end()) at = _effigyFlows.emplace(effigy.Id, _flow->ToPoint(effigy.Position)).first;
+  std::map<int, std::unique_ptr<FlowField>>& flows = _effigyFlows->ById;
+  auto at = flows.find(effigy.Id);
+  if (at == flows.end()) at = flows.emplace(effigy.Id, _flow->ToPoint(effigy.Position)).first;
   return *at->second;
 }
 
-void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows.erase(effigyId); }
+void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows->ById.erase(effigyId); }
 
 void SimWorld::StopRoom() noexcept { _director.reset(); }
 
@@ -279,10 +269,24 @@ void SimWorld::RestoreDirector(const WaveDirectorState* state) {
   _director = state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
 }
 
+void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
+
+void SimWorld::RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
+
 void SimWorld::RestoreRandomState(std::uint32_t state) { Random.Restore(state); }
 
 void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
                     const std::shared_ptr<const EffigyState>& retiredEffigy) {
+  Emit(event, retiredPlayer, retiredEffigy, std::nullopt);
+}
+
+void SimWorld::Emit(const SimEvent& event, const std::optional<EnemyStrike>& strike) {
+  Emit(event, nullptr, nullptr, strike);
+}
+
+void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
+                    const std::shared_ptr<const EffigyState>& retiredEffigy,
+                    const std::optional<EnemyStrike>& strike) {
   Events.push_back(event);
 
   if (RoomOutcome::Includes(event.Type)) {
@@ -291,13 +295,9 @@ void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerSta
       if (const HazardState* hazard = FindHazard(event.Subject)) radius = hazard->Radius;
     }
     const bool doorsLocked = event.Type == SimEventType::DoorsOpened && Run && Run->DoorsLocked;
-    // The guest needs the shape of a regular enemy's strike; bosses draw their own.
-    std::optional<EnemyStrike> strike;
-    if (event.Type == SimEventType::EnemyAttacked) {
-      if (const EnemyState* enemy = FindEnemy(event.Subject); enemy != nullptr && !enemy->IsBoss())
-        strike.emplace(*enemy, EnemyAttacks::Shape(*enemy, Tick));
-    }
-    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy, strike, doorsLocked);
+    // The guest needs the shape of a regular enemy's strike, which its caller made.
+    RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy,
+                              event.Type == SimEventType::EnemyAttacked ? strike : std::nullopt, doorsLocked);
   }
 
   ISimPresentationObserver* observer = _presentationObserver;

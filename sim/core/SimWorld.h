@@ -3,17 +3,12 @@
 // practice room. Systems are free functions that take the world and change
 // it; the world itself only hands out ids, creates the records whose creation
 // always looks the same, finds records by id and emits events.
-#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "sim/core/records/CollisionBody.h"
-#include "sim/core/records/EnemyAttackDecl.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/QueryScratch.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimEvent.h"
@@ -22,24 +17,12 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/BarrelSpot.h"
-#include "sim/core/records/BossState.h"
-#include "sim/core/records/EffectState.h"
-#include "sim/core/records/EffigyState.h"
-#include "sim/core/records/EnemyDeliveryState.h"
-#include "sim/core/records/EnemyState.h"
-#include "sim/core/records/HazardState.h"
-#include "sim/core/records/HostileState.h"
-#include "sim/core/records/OrbitState.h"
-#include "sim/core/records/PendingSplit.h"
-#include "sim/core/records/PickupState.h"
-#include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/TrailSource.h"
-#include "sim/core/records/WardenState.h"
+#include "sim/core/records/CollisionBody.h"
 
 namespace sim {
 
+// The records are held through pointers and the tick's lists are only named
+// here; a file that reads one includes its header.
 class EnemyNavigation;
 class FlowField;
 class HubState;
@@ -50,6 +33,25 @@ class RoomSpec;
 class RunState;
 class WaveDirector;
 class WaveDirectorState;
+struct BarrelSpot;
+struct BossState;
+struct BurstLabel;
+struct EffectState;
+struct EffigyState;
+struct EnemyAttackDecl;
+struct EnemyDeliveryState;
+struct EnemyState;
+struct HazardState;
+struct HostileState;
+struct OrbitState;
+struct PendingHit;
+struct PendingSplit;
+struct PickupState;
+struct PlayerState;
+struct RecentBurst;
+struct StrikeLabel;
+struct TrailSource;
+struct WardenState;
 
 template <class T>
 using EntityList = std::vector<std::shared_ptr<T>>;
@@ -64,13 +66,8 @@ class CastGroupHitSet {
   }
 
   // False when the key was already present.
-  bool Add(std::uint64_t key) {
-    const auto at = std::lower_bound(_keys.begin(), _keys.end(), key);
-    if (at != _keys.end() && *at == key) return false;
-    _keys.insert(at, key);
-    return true;
-  }
-  bool Contains(std::uint64_t key) const { return std::binary_search(_keys.begin(), _keys.end(), key); }
+  bool Add(std::uint64_t key);
+  bool Contains(std::uint64_t key) const;
   void Clear() noexcept { _keys.clear(); }
   std::size_t Count() const noexcept { return _keys.size(); }
 
@@ -199,8 +196,8 @@ class SimWorld {
   void RestoreRandomState(std::uint32_t state);
   // No state means no director.
   void RestoreDirector(const WaveDirectorState* state);
-  void RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
-  void RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
+  void RestoreWarden(std::unique_ptr<WardenState> state) noexcept;
+  void RestoreBoss(std::unique_ptr<BossState> state) noexcept;
 
   // Appended for presentation; a transient observer hears each one at once.
   void AddBurstLabel(const BurstLabel& label);
@@ -208,16 +205,23 @@ class SimWorld {
 
   void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
             const std::shared_ptr<const EffigyState>& retiredEffigy = nullptr);
+  // An enemy's EnemyAttacked: its outcome carries the strike the caller made,
+  // since the attack shapes belong to the enemies' code. None for a boss,
+  // which draws its own.
+  void Emit(const SimEvent& event, const std::optional<EnemyStrike>& strike);
 
  private:
+  void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
+            const std::shared_ptr<const EffigyState>& retiredEffigy, const std::optional<EnemyStrike>& strike);
   void Fault(ISimPresentationObserver* observer) noexcept;
 
   int _nextId = 1;
   std::shared_ptr<const RoomShape> _room;
   std::unique_ptr<FlowField> _flow;
   std::unique_ptr<EnemyNavigation> _navigation;
-  // Lookup by effigy id; ordered, so nothing depends on hashing.
-  std::map<int, std::unique_ptr<FlowField>> _effigyFlows;
+  // Lookup by effigy id; kept in the .cpp, so the map stays out of this header.
+  struct EffigyFlows;
+  std::unique_ptr<EffigyFlows> _effigyFlows;
   std::unique_ptr<WaveDirector> _director;
   std::unique_ptr<HubState> _hub;
   ISimPresentationObserver* _presentationObserver = nullptr;

@@ -100,4 +100,9 @@ bool DashHits(const EnemyState& e, SimScalar front, Vec2 at, SimScalar radius) {
   return CircleOverlaps(at, radius, strip);
 }
 
+std::optional<EnemyStrike> StrikeOf(const EnemyState& e, int tick) {
+  if (e.IsBoss()) return std::nullopt;
+  return EnemyStrike(e, Shape(e, tick));
+}
+
 }  // namespace sim::EnemyAttacks

@@ -4,7 +4,10 @@
 // player and effigy circles when it lands. The views, the bots, the shield
 // waves, the barrels and EnemyStrike read the same shapes. Everything here is
 // pure: it reads the enemy (and the room) and changes nothing.
+#include <optional>
+
 #include "sim/core/Shapes.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -41,6 +44,10 @@ SimScalar EdgeDistance(Vec2 p, Vec2 u, SimScalar length);
 
 // Whether the circle (at, radius) is hit by the enemy's attack.
 bool Hits(const EnemyState& e, int tick, Vec2 at, SimScalar radius);
+
+// The record of the enemy's strike at tick that its EnemyAttacked outcome
+// carries; none for a boss, which draws its own.
+std::optional<EnemyStrike> StrikeOf(const EnemyState& e, int tick);
 
 // Whether the circle is hit by a dash whose front has travelled front from
 // the origin; until the front clears its own margin the strip is a circle at

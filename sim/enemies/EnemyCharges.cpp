@@ -2,12 +2,15 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
-#include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
@@ -45,35 +48,13 @@ void FinishDash(SimWorld& world, EnemyState& e) {
 
 }  // namespace
 
-std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
-                                            bool skipShoved, bool stepScratch) {
-  static_cast<void>(scratch);
-  int size = static_cast<int>(world.Players.size());
-  for (const auto& enemy : world.Enemies)
-    if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind)) ++size;
-  std::vector<Collision::Body>& array = stepScratch ? world.StepBodyScratch : world.BodyScratch;
-  if (static_cast<int>(array.size()) < size)
-    array = std::vector<Collision::Body>(static_cast<std::size_t>(std::max(4, size)));
-  count = 0;
-  for (const auto& p : world.Players) {
-    if (!p->Alive() || world.Tick < p->DashEndTick || PlayerSystem::HasFreePathing(world, p->Id))
-      continue;
-    if (skipShoved && p->PushVelocity != Vec2::Zero) continue;
-    array[static_cast<std::size_t>(count++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
-  }
-  for (const auto& enemy : world.Enemies) {
-    if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind))
-      array[static_cast<std::size_t>(count++)] = Collision::Body(enemy->Position, enemy->Radius);
-  }
-  return array;
-}
-
 void StartDash(SimWorld& world, EnemyState& e) {
   EnemyAi::Enter(world, e, StateId(AiAttack::Lunge, AiStage::Dash),
                  SimMath::Max(1, Tuning::Ticks(Tuning::LungeSeconds)));
   e.RushHits = 0;
   e.AttackPoint = e.AttackOrigin + e.AttackDirection * Tuning::LungeLength;
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
 void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -116,7 +97,8 @@ void StartRush(SimWorld& world, EnemyState& e) {
   const SimScalar seconds = Vec2::Distance(e.AttackOrigin, e.AttackPoint) / RushSpeed(e);
   EnemyAi::Enter(world, e, StateId(AiAttack::Charge, AiStage::Rush),
                  SimMath::Max(1, Tuning::Ticks(seconds)));
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
 void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -225,7 +207,8 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
   e.Velocity = Vec2::Zero;
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
   world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackPoint, e.AttackTargetId,
-                      stomp ? SimScalar::Zero : SimScalar::One));
+                      stomp ? SimScalar::Zero : SimScalar::One),
+             EnemyAttacks::StrikeOf(e, world.Tick));
   if (stomp) {
     for (std::size_t p = 0; p < world.Players.size(); ++p) {
       const std::shared_ptr<PlayerState>& player = world.Players[p];

@@ -1,12 +1,14 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {

@@ -4,6 +4,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::EnemySystem {

@@ -2,12 +2,14 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectMovers.h"
-#include "sim/combat/RoomSolids.h"
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/ControlEffects.h"
@@ -15,9 +17,9 @@
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
-#include "sim/enemies/nav/FlowField.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/FlowField.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 
 namespace sim::EnemySystem {
@@ -63,11 +65,6 @@ int AttackIntervalTicks(const SimWorld& world, const EnemyState& e) {
 
 int WindUpTicks(const SimWorld& world, const EnemyState& e) {
   return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
-}
-
-// The shelves of a Library fight come from the world itself.
-std::span<const Obb> EnemySolids(const SimWorld& world) {
-  return RoomSolids::EnemySolids(world, RoomSolids::Empty);
 }
 
 }  // namespace detail
@@ -341,26 +338,6 @@ void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
       EnemyAi::Enter(world, e, StateId::Idle, -1);
       return;
   }
-}
-
-void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId) {
-  ApplyStun(world, e, seconds, ownerId, false);
-}
-
-void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds) {
-  ApplyStun(world, e, seconds, ownerId, true);
-}
-
-void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock) {
-  // The Warden and the element bosses ignore control.
-  if (e.IsBoss() || EnemyKinds::IsFixture(e.Kind) || e.Ward > SimScalar::Zero) return;
-  EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied);
-  e.StunEndTick = std::max(e.StunEndTick, world.Tick + Tuning::Ticks(seconds));
-  e.NextAttackTick = std::max(e.NextAttackTick, e.StunEndTick);
-  SimEvent event(SimEventType::EnemyStunned, e.Id, e.Position, 0, seconds);
-  event.Ability = heatShock ? AbilityId::Inferno : AbilityId::None;
-  event.Owner = std::max(0, ownerId);
-  world.Emit(event);
 }
 
 }  // namespace sim::EnemySystem

@@ -2,10 +2,14 @@
 // The enemy tick: every regular enemy picks a target, walks toward, around or
 // away from it among its neighbours, winds up, telegraphs and strikes. Melee
 // strikes on players are queued as pending hits for the enemy reaction pass
-// later in the same tick.
+// later in the same tick. Turning, stuns and the bodies enemies move among
+// are declared with the lower layers that call them; this header includes them.
 #include <span>
 #include <vector>
 
+#include "sim/combat/EnemySystemBodies.h"
+#include "sim/combat/EnemySystemStuns.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/records/CollisionBody.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
@@ -37,22 +41,13 @@ std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
 Vec2 Pull(const SimWorld& world, const EnemyState& e, bool glacialDraw, bool magnetic);
 // One tick of a body in a travelling stage; a sunk body goes back to Idle.
 void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
-void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId);
-void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds);
-void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock);
 
 // ---- Wind-ups and strikes ----
-// Counter-clockwise by degrees.
-Vec2 Rotate(Vec2 direction, SimScalar degrees);
-// from turned toward to by at most maxDegrees, normalised.
-Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees);
 void Face(EnemyState& e, Vec2 toward, SimScalar dt);
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e);
 bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
 void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target);
-void MoveWindUp(SimWorld& world, EnemyState& e);
 void AimCharge(SimWorld& world, EnemyState& e);
-void UpdateChargeEndpoint(SimWorld& world, EnemyState& e);
 void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
 void CancelWindUp(SimWorld& world, EnemyState& e);
 // Queues the attack's damage on a player.
@@ -85,19 +80,11 @@ SimScalar RushSpeed(const EnemyState& e);
 void Shove(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
 // The sideways push a rush gives the player at list index index.
 Vec2 ShoveVelocity(const EnemyState& e, Vec2 playerPosition, int index);
-// The bodies that block moving enemies: blocking players, then living
-// obstacle enemies. stepScratch fills the world's step scratch, otherwise the
-// body scratch is used (replaced when too short).
-std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
-                                            bool skipShoved, bool stepScratch);
 
 namespace detail {
 // The room modifiers' cooldown and wind-up of the enemy at the world's tick.
 int AttackIntervalTicks(const SimWorld& world, const EnemyState& e);
 int WindUpTicks(const SimWorld& world, const EnemyState& e);
-// The solids that block enemies: the standing barrels, else the Library
-// fight's standing shelves.
-std::span<const Obb> EnemySolids(const SimWorld& world);
 }  // namespace detail
 
 }  // namespace sim::EnemySystem

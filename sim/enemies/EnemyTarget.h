@@ -5,7 +5,8 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningShop.h"
 
 namespace sim {
 

@@ -2,10 +2,15 @@
 #include "sim/combat/Demolition.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySupportSystem.h"
@@ -19,30 +24,8 @@ namespace sim::EnemySystem {
 namespace {
 
 constexpr SimScalar kBombardRange = 14;
-constexpr SimScalar kHalfTurn = 180;
-
-Vec2 SweepStop(const SimWorld& world, const EnemyState& e, Vec2 from, Vec2 to) {
-  Vec2 stop;
-  Collision::SweepHitsWall(*world.Room(), from, to, e.Radius, stop, false,
-                           detail::EnemySolids(world));
-  return stop;
-}
 
 }  // namespace
-
-Vec2 Rotate(Vec2 direction, SimScalar degrees) {
-  const SimScalar radians = degrees * SimMath::Pi / kHalfTurn;
-  const SimScalar c = SimMath::Cos(radians);
-  const SimScalar s = SimMath::Sin(radians);
-  return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
-}
-
-Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
-  const SimScalar cross = from.X * to.Y - from.Y * to.X;
-  const SimScalar radians = SimMath::Atan2(cross, Vec2::Dot(from, to));
-  const SimScalar degrees = SimMath::Clamp(radians * kHalfTurn / SimMath::Pi, -maxDegrees, maxDegrees);
-  return Rotate(from, degrees).Normalized();
-}
 
 void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
   if (toward == Vec2::Zero) return;
@@ -97,16 +80,10 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
     const Vec2 toPoint = (e.AttackPoint - e.Position).Normalized();
     if (toPoint != Vec2::Zero) e.AttackDirection = toPoint;
   } else if (e.Attack == AttackKind::Charge) {
-    e.AttackPoint = SweepStop(world, e, e.Position, e.Position + e.AttackDirection * Tuning::ChargeLength);
+    UpdateChargeEndpoint(world, e);
   }
   world.Emit(SimEvent(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
                       SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
-}
-
-void MoveWindUp(SimWorld& world, EnemyState& e) {
-  if (!e.WindingUp() || e.AttackOrigin == e.Position) return;
-  e.AttackOrigin = e.Position;
-  if (e.Attack == AttackKind::Charge) UpdateChargeEndpoint(world, e);
 }
 
 void AimCharge(SimWorld& world, EnemyState& e) {
@@ -118,11 +95,6 @@ void AimCharge(SimWorld& world, EnemyState& e) {
   e.AttackDirection =
       TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
   UpdateChargeEndpoint(world, e);
-}
-
-void UpdateChargeEndpoint(SimWorld& world, EnemyState& e) {
-  e.AttackPoint =
-      SweepStop(world, e, e.AttackOrigin, e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
 }
 
 void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,
@@ -159,7 +131,8 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+             EnemyAttacks::StrikeOf(e, world.Tick));
   switch (e.Attack) {
     case AttackKind::Spit:
       world.FireShot(e.Id, e.AttackOrigin + e.AttackDirection * e.Radius, e.AttackDirection,

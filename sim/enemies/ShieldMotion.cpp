@@ -2,9 +2,10 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 
 namespace sim::ShieldMotion {
@@ -31,10 +32,6 @@ void Tick(SimWorld& world, EnemyState& enemy) {
     enemy.ShieldOffset = SimMath::Max(SimScalar::Zero, enemy.ShieldOffset - b);
   else
     enemy.ShieldOffset = SimMath::Min(SimScalar::Zero, enemy.ShieldOffset + b);
-}
-
-Vec2 Centre(const EnemyState& enemy) {
-  return enemy.Position + enemy.Facing.Normalized() * enemy.ShieldOffset;
 }
 
 SimScalar Smooth(SimScalar x) {

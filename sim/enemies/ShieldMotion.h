@@ -1,7 +1,9 @@
 #pragma once
 // The shield a shield-bearing enemy carries in front of it: pulled back and
 // thrust forward during a swing's wind-up, drifting back to rest otherwise.
-// The hit rules and the bots read where it is through Centre.
+// The hit rules and the bots read where it is through Centre, which is in
+// sim/combat/ShieldMotionCentre.h.
+#include "sim/combat/ShieldMotionCentre.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -23,7 +25,6 @@ inline constexpr SimScalar DriftRate = SimScalar::FromRaw(3435973837);  // 0.8
 void Step(SimWorld& world);
 // Nothing for an enemy without a shield or frozen now.
 void Tick(SimWorld& world, EnemyState& enemy);
-Vec2 Centre(const EnemyState& enemy);
 SimScalar WindUpOffset(SimScalar phase);
 // x clamped to 0 .. 1, then x^2 (3 - 2x).
 SimScalar Smooth(SimScalar x);

@@ -10,6 +10,7 @@
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"

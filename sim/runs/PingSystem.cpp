@@ -6,6 +6,9 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
 

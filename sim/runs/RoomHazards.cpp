@@ -12,6 +12,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
@@ -21,9 +22,6 @@
 namespace sim::RoomHazards {
 
 namespace {
-
-// cos 45 degrees.
-constexpr SimScalar Diagonal = SimScalar::FromRaw(0xB504F300);  // 0.70710677
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
   world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position, static_cast<int>(hazard.Kind)));
@@ -42,12 +40,6 @@ void EndWhere(SimWorld& world, Ends ends) {
     world.Hazards[kept++] = std::move(entry);
   }
   world.Hazards.resize(kept);
-}
-
-void EndStatus(SimWorld& world, const PlayerState& player, int& endTick, StatusKind status) {
-  if (endTick == 0) return;
-  endTick = 0;
-  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position, static_cast<int>(status)));
 }
 
 bool Frozen(std::span<const std::uint8_t> frost, int index) noexcept {
@@ -118,25 +110,6 @@ void EndBoss(SimWorld& world) {
   });
 }
 
-void ClearStatuses(SimWorld& world) {
-  for (std::size_t i = 0; i < world.Players.size(); ++i) ClearStatuses(world, *world.Players[i]);
-}
-
-void ClearStatuses(SimWorld& world, PlayerState& player) {
-  EndStatus(world, player, player.ChillEndTick, StatusKind::Chill);
-  EndStatus(world, player, player.ShockedEndTick, StatusKind::Shocked);
-  EndStatus(world, player, player.BlindEndTick, StatusKind::Blind);
-  EndStatus(world, player, player.BrittleEndTick, StatusKind::Brittle);
-  EndStatus(world, player, player.VolatileEndTick, StatusKind::Volatile);
-  player.VolatileDamage = SimScalar::Zero;
-  if (player.BurnTicksLeft > 0)
-    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
-                        static_cast<int>(StatusKind::Burn)));
-  player.BurnStored = SimScalar::Zero;
-  player.BurnTicksLeft = 0;
-  player.BurnNextTick = 0;
-}
-
 int GrateSeed(int layoutSeed) noexcept { return RunSeeds::Seed({RunSeeds::Word(GrateSalt), layoutSeed}); }
 
 std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent,
@@ -199,14 +172,6 @@ bool LavaBlockFits(const RoomGrid& grid, int column, int row) noexcept {
 
 Vec2 Corner(const RoomGrid& grid, int column, int row) { return Vec2(grid.X(column + 1), grid.Y(row + 1)); }
 
-SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
-  const SimScalar a = SimMath::Abs(point.X - centre.X);
-  const SimScalar b = SimMath::Abs(point.Y - centre.Y);
-  const SimScalar square = SimMath::Max(a - half, b - half);
-  const SimScalar bevel = (a + b - (SimScalar(2) * half - SimMath::Min(Tuning::GrateBevel, half))) * Diagonal;
-  return SimMath::Max(square, bevel);
-}
-
 void Erupt(SimWorld& world, int tier) {
   const int n = static_cast<int>(world.Grates.size());
   if (n == 0) return;
@@ -266,55 +231,15 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier) {
   }
 }
 
-void DeathBlast(SimWorld& world, Vec2 at, int tier, EnemyKind kind) {
-  const int fuse = Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::VolatileDeadFuse), tier));
-  const int t = world.Tick;
-  Add(world, HazardKind::DeathBlast, at, DeathBlastRadius(kind), t + fuse, t + fuse,
-      Tuning::VolatileDeadBaseDamage * FloorScale(world));
-}
-
 void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind) {
   AddHazard(world, HazardKind::OrbitalDrop, at, DeathBlastRadius(kind), liveTick, liveTick,
             SimScalar(20) * RunState::FloorMultiplier(floor), kind);
-}
-
-SimScalar DeathBlastRadius(EnemyKind kind) noexcept {
-  if (kind == EnemyKind::SmallRunner) return Tuning::VolatileDeadRadiusRunner;
-  if (EnemyCatalog::IsElite(kind)) return Tuning::VolatileDeadRadiusElite;
-  return Tuning::VolatileDeadRadiusNormal;
 }
 
 SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept {
   if (kind == EnemyKind::SmallRunner) return SimScalar::One;
   if (EnemyCatalog::IsElite(kind)) return SimScalar(2);
   return SimScalar::Decimal("1.5");
-}
-
-SimScalar FloorScale(const SimWorld& world) {
-  return world.Run != nullptr ? RunState::FloorMultiplier(world.Run->ScalingFloor()) : SimScalar::One;
-}
-
-HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                 SimScalar damage) {
-  return AddHazard(world, kind, at, radius, liveTick, endTick, damage, EnemyKind{});
-}
-
-HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                       SimScalar damage, EnemyKind dropEnemy) {
-  auto hazard = std::make_shared<HazardState>();
-  hazard->Id = world.NextId();
-  hazard->Kind = kind;
-  hazard->Position = at;
-  hazard->Radius = radius;
-  hazard->LiveTick = liveTick;
-  hazard->EndTick = endTick;
-  hazard->NextDamageTick = liveTick;
-  hazard->Damage = damage;
-  hazard->DropEnemy = dropEnemy;
-  HazardState& added = *hazard;
-  world.Hazards.push_back(std::move(hazard));
-  world.Emit(SimEvent(SimEventType::HazardWarned, added.Id, at, static_cast<int>(kind), radius));
-  return added;
 }
 
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {

@@ -3,19 +3,22 @@
 // patches, lava on the grates, death blasts, orbital drops), the boss ground
 // patches and trails, and the tidying of hazards and player statuses at room
 // and fight boundaries. The hazard tick plays the hazards out; this only
-// makes and ends them. The frozen floor lives in Permafrost.h.
+// makes and ends them. The frozen floor lives in sim/core/space/Permafrost.h,
+// and making one hazard, the death blast and ending the players' statuses,
+// which the fight rules call, in sim/combat/RoomHazardsMaking.h.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/runs/Permafrost.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunSeeds.h"
 
 namespace sim {
@@ -44,10 +47,6 @@ void EndWarden(SimWorld& world);
 // Ends the element bosses' ground effects only.
 void EndBoss(SimWorld& world);
 
-// Every active status ends with a PlayerStatusChanged of amount 0.
-void ClearStatuses(SimWorld& world);
-void ClearStatuses(SimWorld& world, PlayerState& player);
-
 int GrateSeed(int layoutSeed) noexcept;
 // Grate centres in pick order; none without a grid. Frozen cells (frost may
 // be empty) never take a grate.
@@ -57,27 +56,14 @@ std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent
 bool LavaBlockFits(const RoomGrid& grid, int column, int row) noexcept;
 // Where the four cells of the block from (column, row) meet.
 Vec2 Corner(const RoomGrid& grid, int column, int row);
-// Signed distance to a square of half size half with cut corners; negative inside.
-SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point);
 
 // Lights half of the room's grates, rounded up.
 void Erupt(SimWorld& world, int tier);
 // A volley of storm strikes: one on a living player, more by the tier.
 void MarkVolley(SimWorld& world, const RunState& run, int tier);
-void DeathBlast(SimWorld& world, Vec2 at, int tier, EnemyKind kind);
 void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind);
 
-SimScalar DeathBlastRadius(EnemyKind kind) noexcept;
 SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept;
-
-// The floor multiplier of the run's scaling floor; 1 without a run.
-SimScalar FloorScale(const SimWorld& world);
-
-// The returned record lives in the world's hazard list.
-HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                 SimScalar damage);
-HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                       SimScalar damage, EnemyKind dropEnemy);
 
 // A capsule from from to to that lives from now.
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to);

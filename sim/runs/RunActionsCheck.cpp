@@ -4,8 +4,11 @@
 
 #include "sim/combat/RecastRules.h"
 #include "sim/combat/UltimateRules.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -15,7 +18,7 @@
 #include "sim/runs/practice/PracticeActions.h"
 #include "sim/core/records/CardOffers.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 

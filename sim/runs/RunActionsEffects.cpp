@@ -4,9 +4,11 @@
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/Errors.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -16,7 +18,7 @@
 #include "sim/runs/RunSystem.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 

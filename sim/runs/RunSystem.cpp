@@ -19,6 +19,10 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "sim/core/records/RunState.h"
@@ -120,8 +124,6 @@ bool EndsWithRoom(const EffectState& effect) {
 }
 
 }  // namespace
-
-bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
 
 GeneratedRoom Generate(const RunState& run) {
   if (InPractice(run)) {

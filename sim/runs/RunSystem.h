@@ -4,6 +4,7 @@
 // the party through the chosen door, until the run ends.
 #include <memory>
 
+#include "sim/combat/RunSystemRevive.h"
 #include "sim/core/SimScalar.h"
 
 namespace sim {
@@ -42,8 +43,6 @@ void AfterStep(SimWorld& world);
 void End(SimWorld& world, RunState& run);
 // Returns the health actually gained.
 SimScalar Heal(PlayerState& player, SimScalar fraction);
-// reviverId 0 when no player revived it.
-void Revive(SimWorld& world, PlayerState& player, int reviverId);
 void ReviveFallen(SimWorld& world);
 bool AnyoneAlive(const SimWorld& world, const RunState& run);
 // Orb pick-up and expiry.
@@ -58,8 +57,6 @@ void CountReactions(const SimWorld& world, RunState& run);
 void OfferRelics(SimWorld& world, RunState& run);
 void OfferRelicsTo(SimWorld& world, RunPlayer& member);
 
-// The run is the practice room.
-bool InPractice(const RunState& run) noexcept;
 
 }  // namespace RunSystem
 

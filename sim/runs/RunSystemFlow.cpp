@@ -8,7 +8,6 @@
 
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/OrbitSystem.h"
-#include "sim/combat/ReviveRules.h"
 #include "sim/combat/ReviveSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/BossHooks.h"
@@ -16,7 +15,10 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RelicCatalog.h"
-#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/DoorOffers.h"
 #include "sim/runs/RoomHazards.h"
@@ -24,9 +26,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/StandVote.h"
-#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
@@ -148,28 +148,6 @@ SimScalar Heal(PlayerState& player, SimScalar fraction) {
   const SimScalar before = player.Health;
   player.Health = SimMath::Min(player.MaxHealth, player.Health + player.MaxHealth * fraction);
   return player.Health - before;
-}
-
-void Revive(SimWorld& world, PlayerState& player, int reviverId) {
-  const int tick = world.Tick;
-  player.Health = Tuning::ReviveHealth;
-  player.UnyieldingEndTick = Builds::SheetFor(world, player.Id).Has(RuleId::Unyielding)
-                                 ? tick + Tuning::Ticks(Tuning::UnyieldingInvulnerableSeconds)
-                                 : 0;
-  player.DashCharges = Builds::DashCharges(world, player.Id);
-  player.DashRechargeTicks = 0;
-  RoomHazards::ClearStatuses(world, player);
-  player.PushVelocity = Vec2::Zero;
-  RunPlayer* member = RunState::For(world.Run.get(), player.Id);
-  if (member != nullptr) {
-    member->ReviverId = 0;
-    member->ReviveTicks = 0;
-    member->RingEnteredTick.fill(0);
-    member->ImmuneEndTick = tick + Tuning::Ticks(Tuning::ReviveImmuneSeconds) + 1;
-    player.InvulnerableEndTick =
-        SimMath::Max(player.InvulnerableEndTick, ReviveRules::ImmunityEndTick(member, player));
-  }
-  world.Emit(SimEvent(SimEventType::PlayerRevived, player.Id, player.Position, reviverId));
 }
 
 void ReviveFallen(SimWorld& world) {

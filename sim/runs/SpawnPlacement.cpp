@@ -1,6 +1,7 @@
 #include "sim/runs/SpawnPlacement.h"
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::SpawnPlacement {

@@ -5,6 +5,7 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/HubState.h"
 #include "tests/support/SimMatchers.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"

@@ -13,7 +13,7 @@
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace headless {
 

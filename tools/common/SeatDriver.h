@@ -12,7 +12,7 @@
 
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 class SimWorld;

@@ -13,6 +13,7 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/AiAttacks.h"

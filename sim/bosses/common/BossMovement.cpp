@@ -13,12 +13,15 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossCatalog.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim::BossMovement {
 

@@ -4,6 +4,7 @@
 #include "sim/bosses/hound/HoundShared.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -11,6 +11,13 @@
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HoundState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 

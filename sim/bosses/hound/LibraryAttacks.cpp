@@ -20,6 +20,8 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"

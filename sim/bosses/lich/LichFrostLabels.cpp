@@ -3,6 +3,7 @@
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/LichState.h"
 
 namespace sim {
 

@@ -2,6 +2,7 @@
 // The Lich's frost hits on players and effigies, as its attack files queue them.
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace sim::LichHits {
 

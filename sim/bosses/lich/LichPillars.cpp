@@ -13,6 +13,13 @@
 #include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 

@@ -12,6 +12,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/AiTypes.h"

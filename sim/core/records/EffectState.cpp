@@ -3,7 +3,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
+#include "sim/core/EnemySystemTurning.h"
 
 namespace sim {
 

@@ -1,6 +1,7 @@
 #include "sim/core/records/EnemyState.h"
 
 #include "sim/core/SimMath.h"
+#include "sim/core/tuning/TuningBossStaging.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/core/records/HazardState.h"
 
-#include "sim/combat/HazardSystem.h"
+#include "sim/core/records/HazardSystemKinds.h"
 
 namespace sim {
 

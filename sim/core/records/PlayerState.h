@@ -8,7 +8,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 

@@ -9,10 +9,10 @@
 #include "sim/core/records/FieldList.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomLayout.h"
-#include "sim/runs/rooms/RoomGen.h"
+#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/space/RoomPoints.h"
 
 namespace sim {

@@ -2,7 +2,9 @@
 // Turns what a run member has gathered (learned nodes, facets, Might stacks,
 // relics) into the member's stat sheet, keeps the avatar in line with a new
 // sheet, and answers the questions many rules share. The only composer of
-// sheets: every rule reads a player's stats through SheetFor.
+// sheets: every rule reads a player's stats through SheetFor. A slot's
+// cooldown depends on the casting rules, so it is in
+// sim/combat/BuildsCooldowns.h.
 #include <cstdint>
 #include <memory>
 
@@ -35,8 +37,6 @@ void Refresh(SimWorld& world, RunPlayer& member);
 std::int32_t MaxDashCharges(const StatSheet& sheet);
 std::int32_t DashCharges(const SimWorld& world, std::int32_t playerId);
 SimScalar DashRechargeSeconds(const SimWorld& world, std::int32_t playerId);
-// 0 for an empty slot; throws IndexOutOfRangeException outside 0 to 3.
-SimScalar CooldownSeconds(const SimWorld& world, const PlayerState& player, std::int32_t slot);
 
 }  // namespace Builds
 

@@ -5,12 +5,13 @@
 
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/StandVote.h"
 #include "sim/runs/practice/PracticeArena.h"
-#include "sim/runs/practice/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/space/RoomLayout.h"
 
@@ -93,10 +94,6 @@ void Portal(SimWorld& world, RunState& run, PracticeState& practice) {
       StandVote::Countdown(practice.PortalCountdownEndTick, agreed != StandVote::NoZone, world.Tick,
                            Tuning::Ticks(Tuning::VoteCountdownSeconds));
   if (practice.PortalCountdownEndTick != 0 && world.Tick >= practice.PortalCountdownEndTick) RunSystem::End(world, run);
-}
-
-void Record(SimWorld& world, const EnemyState& dummy, SimScalar amount) {
-  if (DummyMeter* meter = PracticeRules::Meter(world, dummy.Id)) meter->Add(amount, world.Tick);
 }
 
 }  // namespace sim::PracticeSystem

@@ -1,14 +1,13 @@
 #pragma once
 // The practice room's tick: announced enemies appear, dummies refill,
 // ultimates stay ready and the portal vote ends the run.
-#include "sim/core/SimScalar.h"
+#include "sim/combat/PracticeSystemMeters.h"
 
 namespace sim {
 
 class PracticeState;
 class RunState;
 class SimWorld;
-struct EnemyState;
 
 namespace PracticeSystem {
 
@@ -20,8 +19,6 @@ void AppearDue(SimWorld& world, PracticeState& practice);
 void RefillDummies(SimWorld& world, PracticeState& practice);
 void RefillUltimates(SimWorld& world, RunState& run);
 void Portal(SimWorld& world, RunState& run, PracticeState& practice);
-// Damage a dummy took; nothing for an enemy without a meter.
-void Record(SimWorld& world, const EnemyState& dummy, SimScalar amount);
 
 }  // namespace PracticeSystem
 

@@ -11,7 +11,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "sim/core/space/DoorSlots.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"

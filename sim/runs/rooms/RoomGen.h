@@ -16,6 +16,7 @@
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/space/DoorSlots.h"
 #include "sim/runs/rooms/RoomAssembly.h"
@@ -26,28 +27,12 @@ namespace sim {
 
 namespace RoomGen {
 
-// Keeps the theme order apart from every other stream of the run seed.
-inline constexpr std::uint32_t ThemeSalt = RunSeeds::ThemeSalt;
-
-inline constexpr std::array<RoomTheme, 4> ThemeStart{RoomTheme::Sanctum, RoomTheme::Library, RoomTheme::Forge,
-                                                     RoomTheme::Catacomb};
-
 inline void Mix(std::uint32_t& hash, std::int32_t value) noexcept { RunSeeds::Mix(hash, value); }
 
 // The seed of one build attempt. The offer's modifiers stay out, so offers
 // that differ only in them lead into the same room.
 std::int32_t SubSeed(std::int32_t runSeed, std::int32_t floor, std::int32_t room, const RoomSpec& current,
                      std::int32_t attempt) noexcept;
-
-// The run's order of the four themes.
-std::array<RoomTheme, 4> Permutation(std::int32_t runSeed) noexcept;
-// Floors below 1 count as floor 1; the order repeats every four floors.
-RoomTheme ThemeFor(std::int32_t runSeed, std::int32_t floor) noexcept;
-bool IsWardenFloor(std::int32_t runSeed, std::int32_t floor) noexcept;
-// None when the theme's boss is not released.
-std::optional<EnemyKind> BossFor(std::int32_t runSeed, std::int32_t floor);
-// Which meeting (1, 2, ...) with the theme's boss the floor is.
-std::int32_t Encounter(std::int32_t runSeed, std::int32_t floor) noexcept;
 
 // The six pillar centres of a catacomb boss room around centre.
 std::array<Vec2, 6> GravePillars(Vec2 centre);

@@ -6,6 +6,7 @@
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 
 namespace sim {

@@ -2,9 +2,10 @@
 #include <cstddef>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/runs/RoomModifiers.h"
+#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"

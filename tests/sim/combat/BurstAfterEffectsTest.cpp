@@ -8,6 +8,8 @@
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/HitFixture.h"

@@ -7,6 +7,9 @@
 
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RecentBurst.h"
 #include "tests/support/HitFixture.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -8,9 +8,11 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"

@@ -5,7 +5,13 @@
 
 #include "sim/combat/ContactSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 

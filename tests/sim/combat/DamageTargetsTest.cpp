@@ -6,6 +6,9 @@
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {

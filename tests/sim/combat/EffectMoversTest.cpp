@@ -10,6 +10,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectMovers.h"
 #include "sim/combat/EffectSystem.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"

@@ -4,7 +4,10 @@
 
 #include "sim/combat/EffectReactions.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/Partner.h"
 
 namespace {
 

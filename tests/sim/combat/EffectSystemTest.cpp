@@ -6,6 +6,7 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffectSystem.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"

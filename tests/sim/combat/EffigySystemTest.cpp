@@ -11,6 +11,10 @@
 #include "sim/combat/RecastRules.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/combat/EffigyFixture.h"
 

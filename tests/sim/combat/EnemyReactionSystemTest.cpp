@@ -6,8 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"

@@ -6,7 +6,12 @@
 
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"

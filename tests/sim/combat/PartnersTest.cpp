@@ -4,6 +4,13 @@
 
 #include "sim/combat/Partners.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RecentBurst.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "sim/combat/PlayerSystem.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"

@@ -7,6 +7,8 @@
 #include "sim/combat/ProjectileFlight.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/RunMembers.h"

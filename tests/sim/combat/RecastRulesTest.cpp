@@ -5,6 +5,7 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/RecastRules.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"

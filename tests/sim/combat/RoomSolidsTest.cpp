@@ -12,6 +12,7 @@
 
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"

@@ -9,7 +9,16 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/ISimPresentationObserver.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/core/records/RunState.h"
@@ -17,7 +26,7 @@
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/waves/WaveDirector.h"
-#include "sim/enemies/nav/FlowField.h"
+#include "sim/core/space/FlowField.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -516,22 +525,29 @@ TEST(SimWorld, HazardStruckOutcomeCarriesTheHazardRadiusWhileItExists) {
 TEST(SimWorld, EnemyAttackedOutcomeOfABossHasNoStrike) {
   SimWorld world(nullptr, 1);
   EnemyState& boss = world.SpawnEnemy(EnemyKind::Warden, At(0, 0), EnemyModifier::None);
-  world.Emit(EventOf(SimEventType::EnemyAttacked, boss.Id));
+  world.Emit(EventOf(SimEventType::EnemyAttacked, boss.Id), EnemyAttacks::StrikeOf(boss, world.Tick));
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   EXPECT_FALSE(world.RoomOutcomes[0].Strike.has_value());
 }
 
-TEST(SimWorld, EnemyAttackedOutcomeOfARegularEnemyCarriesItsStrike) {
+TEST(SimWorld, EnemyAttackedOutcomeOfARegularEnemyCarriesTheStrikeItsCallerMade) {
   SimWorld world(nullptr, 1);
   EnemyState& runner = world.SpawnEnemy(EnemyKind::Runner, At(2, 3), EnemyModifier::None);
   runner.AttackDirection = At(1, 0);
-  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id));
+  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id), EnemyAttacks::StrikeOf(runner, world.Tick));
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   ASSERT_TRUE(world.RoomOutcomes[0].Strike.has_value());
   const EnemyStrike expected(runner, EnemyAttacks::Shape(runner, world.Tick));
   EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.A, expected.Shape.A);
   EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.B, expected.Shape.B);
   EXPECT_EQ(world.RoomOutcomes[0].Strike->Shape.Radius, expected.Shape.Radius);
+
+  // The world makes no strike of its own, and only EnemyAttacked keeps one.
+  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id));
+  world.Emit(EventOf(SimEventType::HazardStruck, runner.Id), expected);
+  ASSERT_EQ(world.RoomOutcomes.size(), 3u);
+  EXPECT_FALSE(world.RoomOutcomes[1].Strike.has_value());
+  EXPECT_FALSE(world.RoomOutcomes[2].Strike.has_value());
 }
 
 struct LabelObserver final : ISimTransientPresentationObserver {

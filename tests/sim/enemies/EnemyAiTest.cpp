@@ -4,6 +4,7 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemyMachines.h"
 #include "sim/core/space/RoomShape.h"

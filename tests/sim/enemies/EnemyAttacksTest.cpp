@@ -10,6 +10,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 namespace {

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/EnemyAi.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/sim/enemies/EnemyFight.h"
@@ -34,6 +37,23 @@ void Aim(EnemyFight& f, EnemyState& e, Vec2 point) {
   e.AttackDirection = At(0, 1);
   e.AttackPoint = point;
   e.AttackTargetId = 1;
+}
+
+TEST(EnemySystemCharges, TheDashsAttackedOutcomeCarriesItsStrike) {
+  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  EnemyState& e = f.Enemy();
+  Aim(f, e, Vec2::Zero);
+  EnemySystem::StartDash(f.World(), e);
+  ASSERT_EQ(f.World().RoomOutcomes.size(), 1u);
+  ASSERT_TRUE(f.World().RoomOutcomes[0].Strike.has_value());
+  const sim::EnemyStrike& strike = *f.World().RoomOutcomes[0].Strike;
+  const sim::Capsule shape = sim::EnemyAttacks::Shape(e, f.World().Tick);
+  EXPECT_EQ(strike.Kind, EnemyKind::Runner);
+  EXPECT_EQ(strike.Shape.A, shape.A);
+  EXPECT_EQ(strike.Shape.B, shape.B);
+  EXPECT_EQ(strike.Shape.Radius, shape.Radius);
+  EXPECT_EQ(strike.Origin, At(0, 0));
+  EXPECT_EQ(strike.Direction, At(0, 1));
 }
 
 TEST(EnemySystemCharges, DashCoversItsLengthInThreeTicks) {

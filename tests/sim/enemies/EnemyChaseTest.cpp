@@ -8,7 +8,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/core/space/EnemyNavigation.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"

@@ -8,6 +8,7 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "sim/runs/waves/WaveDirectorState.h"
 #include "tests/support/WorldBuilder.h"

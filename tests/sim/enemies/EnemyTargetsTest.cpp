@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningShop.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"
 

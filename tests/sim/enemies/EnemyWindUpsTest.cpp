@@ -3,6 +3,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"

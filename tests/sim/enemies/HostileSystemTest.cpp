@@ -8,9 +8,12 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/EffigyHelpers.h"

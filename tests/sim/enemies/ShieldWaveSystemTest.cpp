@@ -7,6 +7,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"

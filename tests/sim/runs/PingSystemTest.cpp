@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/runs/RunActions.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"

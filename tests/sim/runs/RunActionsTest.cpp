@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -8,6 +8,7 @@
 
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -16,7 +17,7 @@
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/Modifier.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomPoints.h"
 #include "tests/support/WorldBuilder.h"

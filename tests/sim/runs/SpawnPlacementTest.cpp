@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

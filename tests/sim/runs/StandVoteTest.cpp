@@ -7,6 +7,7 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/HubZone.h"
 #include "tests/support/WorldBuilder.h"

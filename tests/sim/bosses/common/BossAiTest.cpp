@@ -6,8 +6,11 @@
 
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
 #include "tests/support/SimMatchers.h"

@@ -9,6 +9,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 

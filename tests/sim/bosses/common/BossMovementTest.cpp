@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sim/bosses/common/BossGeometry.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/ElementFight.h"

@@ -6,6 +6,10 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
+#include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "tests/sim/bosses/forge/ForgeArena.h"

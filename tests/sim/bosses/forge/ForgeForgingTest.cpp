@@ -4,6 +4,10 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
 #include "tests/sim/bosses/forge/ForgeArena.h"

@@ -3,6 +3,9 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/forge/ForgeArena.h"
 

@@ -4,6 +4,10 @@
 
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HoundState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "sim/combat/LichFrost.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/Partner.h"
 #include "tests/sim/bosses/common/ElementFight.h"
 
 namespace {

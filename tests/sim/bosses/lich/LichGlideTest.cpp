@@ -5,6 +5,9 @@
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichPillars.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
 #include "tests/sim/bosses/common/ElementFight.h"
 #include "tests/support/WorldBuilder.h"
 

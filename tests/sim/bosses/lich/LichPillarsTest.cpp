@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/BossFights.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

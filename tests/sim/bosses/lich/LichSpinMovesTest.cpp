@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/common/BossGeometry.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/LichState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/LichState.h"
+#include "sim/core/records/PendingHit.h"
 #include "tests/sim/bosses/common/ElementFight.h"
 #include "tests/support/WorldBuilder.h"
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "sim/bosses/lich/LichPillars.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

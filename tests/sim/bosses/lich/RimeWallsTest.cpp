@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/LichState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/BossFightFixture.h"
 

@@ -5,6 +5,8 @@
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/warden/WardenArena.h"

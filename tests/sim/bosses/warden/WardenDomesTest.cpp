@@ -6,6 +6,8 @@
 
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/warden/WardenArena.h"

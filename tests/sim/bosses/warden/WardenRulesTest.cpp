@@ -8,8 +8,10 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"

@@ -9,9 +9,11 @@
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"
 

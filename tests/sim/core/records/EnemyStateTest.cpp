@@ -1,4 +1,7 @@
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/TuningBossStaging.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningSpells.h"
 
 #include <gtest/gtest.h>
 

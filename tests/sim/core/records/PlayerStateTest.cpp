@@ -1,4 +1,5 @@
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/TuningCore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomLayout.h"

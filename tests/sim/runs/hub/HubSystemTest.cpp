@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "sim/combat/PlayerSystem.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/runs/RunActions.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/HubState.h"

@@ -6,13 +6,20 @@
 #include <optional>
 #include <vector>
 
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
+#include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
-#include "sim/runs/practice/PracticeRules.h"
+#include "sim/core/records/PracticeRules.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"
 

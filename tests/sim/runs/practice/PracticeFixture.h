@@ -8,12 +8,13 @@
 #include "sim/Simulation.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeArena.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/runs/practice/PracticeSystem.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/SkillTree.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 
 namespace sim_testing {

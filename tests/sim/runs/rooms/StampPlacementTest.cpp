@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/core/SimRandom.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/rooms/StampPlacement.h"
 #include "tests/support/GridDrawing.h"
 

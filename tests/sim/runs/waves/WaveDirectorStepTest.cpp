@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"

@@ -9,6 +9,7 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"

@@ -1,0 +1,36 @@
+#include "sim/combat/EnemySystemStuns.h"
+
+#include <algorithm>
+
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimHooks.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/TuningFunctions.h"
+
+namespace sim::EnemySystem {
+
+void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId) {
+  ApplyStun(world, e, seconds, ownerId, false);
+}
+
+void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds) {
+  ApplyStun(world, e, seconds, ownerId, true);
+}
+
+void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock) {
+  // The Warden and the element bosses ignore control.
+  if (e.IsBoss() || EnemyKinds::IsFixture(e.Kind) || e.Ward > SimScalar::Zero) return;
+  Hooks.Interrupt(world, e, AiTrigger::ControlDenied);
+  e.StunEndTick = std::max(e.StunEndTick, world.Tick + Tuning::Ticks(seconds));
+  e.NextAttackTick = std::max(e.NextAttackTick, e.StunEndTick);
+  SimEvent event(SimEventType::EnemyStunned, e.Id, e.Position, 0, seconds);
+  event.Ability = heatShock ? AbilityId::Inferno : AbilityId::None;
+  event.Owner = std::max(0, ownerId);
+  world.Emit(event);
+}
+
+}  // namespace sim::EnemySystem

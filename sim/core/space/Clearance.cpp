@@ -1,0 +1,270 @@
+// Whether a disc can travel a segment past the walls, solid boxes and
+// obstacle bodies of the last refresh. Strict and non-strict comparisons are
+// deliberate: they decide whether touching counts as blocked.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/space/EnemyNavigation.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t kLaneLengthCapacity = 1024;
+// Twice the capacity, so linear probes stay short.
+constexpr std::size_t kLaneLengthSlots = 2048;
+
+struct Swept {
+  Vec2 Min;
+  Vec2 Max;
+  Vec2 D;
+  SimScalar Beside;
+};
+
+Swept SweptOf(Vec2 from, Vec2 to, SimScalar r) {
+  Swept s;
+  s.D = to - from;
+  s.Min = Vec2(SimMath::Min(from.X, to.X) - r, SimMath::Min(from.Y, to.Y) - r);
+  s.Max = Vec2(SimMath::Max(from.X, to.X) + r, SimMath::Max(from.Y, to.Y) + r);
+  s.Beside = (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
+  return s;
+}
+
+// Touching the swept box does not count as outside it.
+bool OutsideSwept(const Swept& s, const Box& wall) {
+  return wall.Min.X > s.Max.X || wall.Min.Y > s.Max.Y || wall.Max.X < s.Min.X ||
+         wall.Max.Y < s.Min.Y;
+}
+
+Vec2 InFrame(Vec2 p, const Obb& box) {
+  const Vec2 rel = p - box.Centre;
+  return Vec2(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
+}
+
+Box LocalBox(const Obb& box) {
+  return Box(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
+}
+
+bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
+  return room != nullptr && room->BodyBeyondBound(point, r);
+}
+
+}  // namespace
+
+// Open addressing over a fixed table: no allocation after the first use.
+struct EnemyNavigation::LaneLengthCache {
+  std::array<std::int64_t, kLaneLengthSlots> Keys{};
+  std::array<SimScalar, kLaneLengthSlots> Lengths{};
+  std::array<std::uint8_t, kLaneLengthSlots> Used{};
+  std::size_t Count = 0;
+
+  static std::size_t SlotOf(std::int64_t key) {
+    const auto mixed = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 53);  // 11 bits
+  }
+
+  // The slot holding the key, or the empty slot where it would go.
+  std::size_t Find(std::int64_t key) const {
+    std::size_t slot = SlotOf(key);
+    while (Used[slot] != 0 && Keys[slot] != key) slot = (slot + 1) & (kLaneLengthSlots - 1);
+    return slot;
+  }
+};
+
+EnemyNavigation::EnemyNavigation(bool playerSolids, bool countQueries)
+    : _playerSolids(playerSolids), _countQueries(countQueries) {}
+
+EnemyNavigation::~EnemyNavigation() = default;
+
+std::size_t EnemyNavigation::LaneLengthsCached() const {
+  return _laneLengths ? _laneLengths->Count : 0;
+}
+
+bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
+  const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
+  if (BeyondBound(_room.get(), to, r)) return false;
+  const Swept s = SweptOf(from, to, r);
+  const bool moving = s.D != Vec2::Zero;
+  const bool exemptStart = moving && !clearStart;
+  Vec2 push;
+  for (const Box& wall : _wallArray) {
+    if (OutsideSwept(s, wall)) continue;
+    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+    // A body leaving a wall it touches may go.
+    if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
+        Vec2::Dot(push, s.D) > SimScalar::Zero)
+      continue;
+    if (!ClearBox(from, to, r, wall, clearStart)) return false;
+  }
+  for (const Obb& box : _boxes) {
+    if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
+        Vec2::Dot(push, s.D) > SimScalar::Zero)
+      continue;
+    if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), clearStart)) return false;
+  }
+  for (const Collision::Body& body : _circles) {
+    const SimScalar e = r + body.Radius;
+    const SimScalar e2 = e * e;
+    if (exemptStart) {
+      const Vec2 rel = from - body.Position;
+      if (rel.LengthSquared() < e2 && Vec2::Dot(rel, s.D) > SimScalar::Zero) continue;
+    }
+    const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);
+    if ((nearest - body.Position).LengthSquared() < e2) return false;
+  }
+  return true;
+}
+
+bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
+  if (SimMath::Max(a.X, b.X) + r < box.Min.X || SimMath::Min(a.X, b.X) - r > box.Max.X ||
+      SimMath::Max(a.Y, b.Y) + r < box.Min.Y || SimMath::Min(a.Y, b.Y) - r > box.Max.Y)
+    return true;
+  if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
+  const SimScalar r2 = r * r;
+  if (!clearStart && PointBox(a, box) < r2) return false;
+  if (PointBox(b, box) < r2) return false;
+  const Vec2 segment = b - a;
+  const SimScalar lengthSquared = segment.LengthSquared();
+  return CornerClear(a, segment, lengthSquared, box.Min, r2) &&
+         CornerClear(a, segment, lengthSquared, box.Max, r2) &&
+         CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
+         CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+}
+
+bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
+                                  SimScalar r2) {
+  Vec2 nearest = a;
+  if (lengthSquared > SimScalar::Zero) {
+    const SimScalar t = Vec2::Dot(corner - a, segment);
+    if (t <= SimScalar::Zero)
+      nearest = a;
+    else if (t >= lengthSquared)
+      nearest = a + segment;
+    else
+      nearest = a + segment * (t / lengthSquared);
+  }
+  return (nearest - corner).LengthSquared() >= r2;
+}
+
+SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) {
+  const SimScalar ex =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
+  const SimScalar ey =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - p.Y, p.Y - box.Max.Y));
+  return ex * ex + ey * ey;
+}
+
+void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,
+                                      SimScalar maxX, SimScalar minY, SimScalar maxY,
+                                      SimScalar& low, SimScalar& high) {
+  const SimScalar zero = SimScalar::Zero;
+  low = dx * ((dx < zero ? maxY : minY) - from.Y) - dy * ((dy > zero ? maxX : minX) - from.X);
+  high = dx * ((dx < zero ? minY : maxY) - from.Y) - dy * ((dy > zero ? minX : maxX) - from.X);
+}
+
+bool EnemyNavigation::BoxBesideLine(Vec2 from, SimScalar dx, SimScalar dy, SimScalar beside,
+                                    const Box& box) {
+  SimScalar low;
+  SimScalar high;
+  BoxCrossExtrema(from, dx, dy, box.Min.X, box.Max.X, box.Min.Y, box.Max.Y, low, high);
+  return low > beside || high < -beside;
+}
+
+bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
+                                        const Box& box) {
+  const SimScalar minX = box.Min.X + CrossMargin;
+  const SimScalar maxX = box.Max.X - CrossMargin;
+  const SimScalar minY = box.Min.Y + CrossMargin;
+  const SimScalar maxY = box.Max.Y - CrossMargin;
+  if (minX >= maxX || minY >= maxY) return false;
+  if (SimMath::Max(from.X, to.X) <= minX || SimMath::Min(from.X, to.X) >= maxX ||
+      SimMath::Max(from.Y, to.Y) <= minY || SimMath::Min(from.Y, to.Y) >= maxY)
+    return false;
+  SimScalar low;
+  SimScalar high;
+  BoxCrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
+  return low < SimScalar::Zero && high > SimScalar::Zero;
+}
+
+SimScalar EnemyNavigation::LaneLength(Vec2 to, SimScalar squared) {
+  if (to.X == SimScalar::Zero) return SimMath::Abs(to.Y);
+  if (to.Y == SimScalar::Zero) return SimMath::Abs(to.X);
+  if (!_laneLengths) _laneLengths = std::make_unique<LaneLengthCache>();
+  LaneLengthCache& cache = *_laneLengths;
+  const std::size_t slot = cache.Find(squared.Raw);
+  if (cache.Used[slot] != 0) return cache.Lengths[slot];
+  const SimScalar length = SimMath::Sqrt(squared);
+  // Keeps the first 1024 distinct lengths it ever sees.
+  if (cache.Count < kLaneLengthCapacity) {
+    cache.Used[slot] = 1;
+    cache.Keys[slot] = squared.Raw;
+    cache.Lengths[slot] = length;
+    ++cache.Count;
+  }
+  return length;
+}
+
+bool EnemyNavigation::ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart) {
+  const Vec2 a = target - from;
+  const SimScalar length = clearStart && a.X != SimScalar::Zero && a.Y != SimScalar::Zero
+                               ? LaneLength(a, a.LengthSquared())
+                               : a.Length();
+  const SimScalar reach = radius + Tuning::PlayerRadius;
+  if (length <= reach) return true;
+  return ClearWithStart(from, target - a * (reach / length), radius, clearStart);
+}
+
+bool EnemyNavigation::ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
+                                    std::int32_t& hint) {
+  const Vec2 a = target - from;
+  const SimScalar length = LaneLength(a, squared);
+  const SimScalar reach = radius + Tuning::PlayerRadius;
+  if (length <= reach) {
+    hint = -1;
+    return true;
+  }
+  return ClearSeedSegment(from, target - a * (reach / length), radius, hint);
+}
+
+bool EnemyNavigation::ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius,
+                                       std::int32_t& hint) const {
+  const std::int32_t h = hint;
+  hint = -1;
+  const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
+  if (BeyondBound(_room.get(), to, r)) return false;
+  const Swept s = SweptOf(from, to, r);
+  const auto wallCount = static_cast<std::int32_t>(_wallArray.size());
+  // The wall that blocked this lane last time is the likeliest to block it again.
+  if (h >= 0 && h < wallCount) {
+    const Box& wall = _wallArray[static_cast<std::size_t>(h)];
+    if (!OutsideSwept(s, wall) &&
+        (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true))) {
+      hint = h;
+      return false;
+    }
+  }
+  for (std::int32_t i = 0; i < wallCount; ++i) {
+    const Box& wall = _wallArray[static_cast<std::size_t>(i)];
+    if (OutsideSwept(s, wall)) continue;
+    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+    if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true)) {
+      hint = i;
+      return false;
+    }
+  }
+  for (const Obb& box : _boxes)
+    if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), true)) return false;
+  for (const Collision::Body& body : _circles) {
+    const SimScalar e = r + body.Radius;
+    const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);
+    if ((nearest - body.Position).LengthSquared() < e * e) return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,211 @@
+#pragma once
+// How walkers of one kind find their way around the room's walls, solid boxes
+// and obstacle bodies: per-radius grids with cached distance fields, a
+// visibility graph for what the grids cannot answer, and the clearance tests
+// every answer rests on. All scan orders and tie-breaks are fixed so that
+// peers compute identical directions.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/space/RoomShape.h"
+
+namespace sim {
+
+struct EnemyState;
+
+class EnemyNavigation {
+ public:
+  static constexpr SimScalar Cell = Tuning::FlowCellSize;
+  static constexpr SimScalar Margin = SimScalar::FromRaw(42949673);        // 0.01
+  static constexpr SimScalar Slack = SimScalar::FromRaw(429496);           // 0.0001
+  static constexpr SimScalar BesideMargin = SimScalar::FromRaw(67108864);  // 1/64
+  static constexpr SimScalar CrossMargin = SimScalar::FromRaw(16777216);   // 1/256
+  static constexpr std::array<int, 8> Dx{1, -1, 0, 0, 1, -1, 1, -1};
+  static constexpr std::array<int, 8> Dy{0, 0, 1, -1, 1, 1, -1, -1};
+
+  class Grid;
+  class Visibility;
+
+  // A breadth-first step count toward one goal cell, or toward the cells far
+  // enough from it.
+  struct Field {
+    std::vector<std::int32_t> Distance;
+    std::int32_t Seed = 0;
+    SimScalar Range{};
+    bool Valid = false;
+    std::int64_t Used = 0;
+    bool Sight = false;
+    Vec2 Goal{};
+  };
+
+  class Visibility {
+   public:
+    explicit Visibility(EnemyNavigation* owner) : _owner(owner) {}
+
+    void Invalidate() {
+      _valid = false;
+      _costsValid = false;
+    }
+    void Add(Vec2 point, SimScalar radius);
+    void Corners(const Obb& box, SimScalar radius);
+    void Build(SimScalar radius);
+    void Costs(Vec2 goal, SimScalar radius, SimScalar range, bool sight);
+    Vec2 Direction(Vec2 from, Vec2 goal, SimScalar radius, SimScalar range, bool sight);
+
+    std::span<const Vec2> Nodes() const { return _nodes; }
+    // The path length from a node to the goal of the last costs; MaxValue
+    // when unreached.
+    SimScalar CostOf(int node) const { return _cost[static_cast<std::size_t>(node)]; }
+    bool Valid() const { return _valid; }
+
+   private:
+    EnemyNavigation* _owner;
+    std::vector<Vec2> _nodes;
+    std::vector<std::uint8_t> _edges;  // 0 untested, 1 blocked, 2 clear
+    std::vector<SimScalar> _cost;
+    std::vector<std::uint8_t> _visited;
+    bool _valid = false;
+    bool _costsValid = false;
+    Vec2 _costGoal{};
+    SimScalar _costRange{};
+    bool _costSight = false;
+  };
+
+  class Grid {
+   public:
+    explicit Grid(EnemyNavigation* owner) : _owner(owner) {}
+
+    SimScalar Radius{};
+    std::int32_t Revision = -1;
+    std::int64_t Used = 0;
+    bool UsedVisibility = false;
+
+    void Build(SimScalar radius, std::int32_t revision);
+    std::int32_t CellOf(Vec2 p) const;
+    std::int32_t Neighbour(std::int32_t i, int k) const;
+    bool Link(std::int32_t i, int k, std::int32_t next);
+    const Field& Get(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
+    Vec2 Direction(Vec2 from, Vec2 goal, SimScalar range, bool sight);
+    std::int32_t Project(Vec2 goal) const;
+    Vec2 Detour(Vec2 from, Vec2 goal, SimScalar range, bool sight);
+    Vec2 AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight, std::int32_t here);
+    Vec2 SmoothGradient(Vec2 from, const Field& field);
+    void BlockWalls(SimScalar radius);
+    bool ClearPointObstacles(Vec2 point, SimScalar radius) const;
+    bool SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction);
+
+    std::int32_t Columns() const { return _columns; }
+    std::int32_t Rows() const { return _rows; }
+    std::int32_t Count() const { return _count; }
+    Vec2 Origin() const { return _origin; }
+    Vec2 PointOf(std::int32_t cell) const { return _points[static_cast<std::size_t>(cell)]; }
+    bool Blocked(std::int32_t cell) const { return _blocked[static_cast<std::size_t>(cell)] != 0; }
+    // The graph made on the first detour; none before.
+    const Visibility* Graph() const { return _visibility.get(); }
+
+   private:
+    EnemyNavigation* _owner;
+    std::int32_t _columns = 0;
+    std::int32_t _rows = 0;
+    std::int32_t _count = 0;
+    Vec2 _origin{};
+    std::vector<Vec2> _points;
+    std::vector<std::uint8_t> _blocked;
+    std::vector<std::uint8_t> _checked;
+    std::vector<std::uint8_t> _links;
+    std::vector<std::int32_t> _queue;
+    std::vector<std::int32_t> _wallHints;
+    std::vector<SimScalar> _columnDistancesSquared;
+    std::array<std::unique_ptr<Field>, 16> _fields;
+    std::unique_ptr<Visibility> _visibility;
+
+    std::int32_t CellIndex(Vec2 p) const;
+  };
+
+  EnemyNavigation() : EnemyNavigation(false, false) {}
+  EnemyNavigation(bool playerSolids, bool countQueries);
+  EnemyNavigation(const EnemyNavigation&) = delete;
+  EnemyNavigation& operator=(const EnemyNavigation&) = delete;
+  ~EnemyNavigation();
+
+  // The caller passes every live solid when true (the bots' instance), the
+  // solids that block enemies when false.
+  bool PlayerSolids() const { return _playerSolids; }
+
+  // Takes the room, the obstacle bodies (living obstacle enemies, in list
+  // order) and the solids; the revision moves only on a real change.
+  void Refresh(const std::shared_ptr<const RoomShape>& room,
+               std::span<const std::shared_ptr<EnemyState>> enemies, std::span<const Obb> solids);
+
+  Grid& For(SimScalar radius);
+  Vec2 Toward(Vec2 from, Vec2 goal, SimScalar radius, bool laneBlocked);
+  bool Clear(Vec2 from, Vec2 to, SimScalar radius) {
+    return ClearWithStart(from, to, radius, false);
+  }
+  Vec2 Retreat(Vec2 from, Vec2 threat, SimScalar radius, SimScalar safeDistance);
+  Vec2 Reposition(Vec2 from, Vec2 threat, SimScalar radius, SimScalar safeDistance);
+  Vec2 Spacing(Vec2 from, Vec2 threat, SimScalar radius, SimScalar safeDistance, bool sight);
+  Vec2 Wander(Vec2 from, Vec2 heading, SimScalar radius);
+  bool ClearStep(Vec2 from, Vec2 step, SimScalar radius);
+  Vec2 SafeStep(Vec2 from, Vec2 requested, Vec2 fallback, SimScalar radius);
+
+  static Vec2 Min(Vec2 a, Vec2 b);
+  static Vec2 Max(Vec2 a, Vec2 b);
+
+  // Clearance tests against the state of the last refresh.
+  bool ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const;
+  bool ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart);
+  SimScalar LaneLength(Vec2 to, SimScalar squared);
+  bool ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
+                     std::int32_t& hint);
+  bool ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint) const;
+
+  static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+  static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
+  static SimScalar PointBox(Vec2 p, const Box& box);
+  static void BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX, SimScalar maxX,
+                              SimScalar minY, SimScalar maxY, SimScalar& low, SimScalar& high);
+  static bool BoxBesideLine(Vec2 from, SimScalar dx, SimScalar dy, SimScalar beside,
+                            const Box& box);
+  static bool SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy, const Box& box);
+
+  std::int64_t QueryCount = 0;
+
+  std::int32_t RevisionNumber() const { return _revision; }
+  Vec2 Origin() const { return _origin; }
+  std::int32_t Columns() const { return _columns; }
+  std::int32_t Rows() const { return _rows; }
+  std::size_t LaneLengthsCached() const;
+
+ private:
+  bool _playerSolids = false;
+  bool _countQueries = false;
+  std::vector<Collision::Body> _circles;
+  std::vector<Obb> _boxes;
+  std::array<std::unique_ptr<Grid>, 8> _grids;
+  struct LaneLengthCache;
+  std::unique_ptr<LaneLengthCache> _laneLengths;
+  std::vector<Box> _wallArray;
+  bool _wallsCopied = false;
+  std::shared_ptr<const RoomShape> _room;
+  std::int32_t _revision = 0;
+  std::int64_t _clock = 0;
+  Vec2 _origin{};
+  std::int32_t _columns = 0;
+  std::int32_t _rows = 0;
+
+  void CountQuery() {
+    if (_countQueries) ++QueryCount;
+  }
+  void ComputeRectangle();
+};
+
+}  // namespace sim

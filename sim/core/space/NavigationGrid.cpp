@@ -1,0 +1,369 @@
+// One navigation grid: blocked cells for a body radius, lazily tested links
+// and a small cache of breadth-first distance fields.
+#include <cstddef>
+
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/space/EnemyNavigation.h"
+
+namespace sim {
+
+namespace {
+
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+constexpr SimScalar kSeedShortTrim = SimScalar::Decimal("0.0009765625");  // 1/1024
+
+std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+int FloorInt(SimScalar x) { return static_cast<int>(SimMath::Floor(x)); }
+int CeilInt(SimScalar x) { return static_cast<int>(SimMath::Ceiling(x)); }
+
+template <class T>
+void GrowTo(std::vector<T>& list, std::int32_t count) {
+  if (list.size() < At(count)) list.resize(At(count));
+}
+
+}  // namespace
+
+void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
+  Radius = radius;
+  Revision = revision;
+  _origin = _owner->_origin;
+  _columns = _owner->_columns;
+  _rows = _owner->_rows;
+  _count = _columns * _rows;
+  GrowTo(_points, _count);
+  GrowTo(_blocked, _count);
+  GrowTo(_checked, _count);
+  GrowTo(_links, _count);
+  GrowTo(_queue, _count);
+  GrowTo(_wallHints, _count);
+  GrowTo(_columnDistancesSquared, _columns);
+  for (std::int32_t i = 0; i < _count; ++i) {
+    _checked[At(i)] = 0;
+    _links[At(i)] = 0;
+    _wallHints[At(i)] = -1;
+  }
+  const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
+  const RoomShape* room = _owner->_room.get();
+  for (std::int32_t i = 0; i < _count; ++i) {
+    const std::int32_t column = i % _columns;
+    const std::int32_t row = i / _columns;
+    const Vec2 centre =
+        _origin + Vec2((SimScalar(column) + kHalf) * Cell, (SimScalar(row) + kHalf) * Cell);
+    _points[At(i)] = centre;
+    _blocked[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+  }
+  BlockWalls(c);
+  for (std::int32_t i = 0; i < _count; ++i)
+    if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
+  if (_visibility) _visibility->Invalidate();
+}
+
+void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
+  const SimScalar c = radius;
+  for (const Box& box : _owner->_wallArray) {
+    const int c0 = SimMath::Max(0, FloorInt((box.Min.X - c - _origin.X) / Cell - kHalf) - 1);
+    const int c1 =
+        SimMath::Min(_columns - 1, CeilInt((box.Max.X + c - _origin.X) / Cell - kHalf) + 1);
+    const int r0 = SimMath::Max(0, FloorInt((box.Min.Y - c - _origin.Y) / Cell - kHalf) - 1);
+    const int r1 = SimMath::Min(_rows - 1, CeilInt((box.Max.Y + c - _origin.Y) / Cell - kHalf) + 1);
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        if (_blocked[At(i)] != 0) continue;
+        const Vec2 centre = _points[At(i)];
+        if (!ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
+      }
+  }
+}
+
+bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
+  for (const Obb& box : _owner->_boxes) {
+    const Vec2 rel = point - box.Centre;
+    const Vec2 local(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
+    const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
+    if (!ClearBox(local, local, radius, frame, false)) return false;
+  }
+  for (const Collision::Body& body : _owner->_circles) {
+    const SimScalar reach = radius + body.Radius;
+    if ((point - body.Position).LengthSquared() < reach * reach) return false;
+  }
+  return true;
+}
+
+std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
+  const SimScalar ox = p.X - _origin.X;
+  const SimScalar oy = p.Y - _origin.Y;
+  // Compared before dividing so that far points cannot overflow.
+  if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
+  if (ox >= SimScalar(_columns) * Cell || oy >= SimScalar(_rows) * Cell) return -1;
+  const int column = FloorInt(ox / Cell);
+  const int row = FloorInt(oy / Cell);
+  if (column >= _columns || row >= _rows) return -1;
+  return column + row * _columns;
+}
+
+std::int32_t EnemyNavigation::Grid::CellOf(Vec2 p) const { return CellIndex(p); }
+
+std::int32_t EnemyNavigation::Grid::Neighbour(std::int32_t i, int k) const {
+  const std::int32_t column = i % _columns + Dx[At(k)];
+  const std::int32_t row = i / _columns + Dy[At(k)];
+  if (column < 0 || column >= _columns || row < 0 || row >= _rows) return -1;
+  return column + row * _columns;
+}
+
+bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
+  const auto bit = static_cast<std::uint8_t>(1u << k);
+  if ((_checked[At(i)] & bit) == 0) {
+    _checked[At(i)] |= bit;
+    if (_owner->ClearWithStart(_points[At(i)], _points[At(next)], Radius + Margin, false))
+      _links[At(i)] |= bit;
+  }
+  return (_links[At(i)] & bit) != 0;
+}
+
+const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimScalar range,
+                                                         bool sight, Vec2 goal) {
+  int stop = -1;
+  int oldest = -1;
+  for (int s = 0; s < static_cast<int>(_fields.size()); ++s) {
+    Field* field = _fields[At(s)].get();
+    if (field == nullptr || !field->Valid) {
+      stop = s;
+      break;
+    }
+    if (field->Seed == seed && field->Range == range && field->Sight == sight &&
+        field->Goal == goal) {
+      field->Used = ++_owner->_clock;
+      return *field;
+    }
+    if (oldest < 0 || field->Used < _fields[At(oldest)]->Used) oldest = s;
+  }
+  const int slot = stop >= 0 ? stop : oldest;
+  if (!_fields[At(slot)]) _fields[At(slot)] = std::make_unique<Field>();
+  Field& field = *_fields[At(slot)];
+  GrowTo(field.Distance, _count);
+  for (std::int32_t i = 0; i < _count; ++i) field.Distance[At(i)] = -1;
+  field.Seed = seed;
+  field.Range = range;
+  field.Sight = sight;
+  field.Goal = goal;
+  field.Valid = true;
+  field.Used = ++_owner->_clock;
+
+  std::int32_t tail = 0;
+  if (range == SimScalar::Zero) {
+    field.Distance[At(seed)] = 0;
+    _queue[At(tail++)] = seed;
+  } else {
+    const SimScalar reach = range + Cell;
+    const SimScalar reach2 = reach * reach;
+    SimScalar shortFraction = SimScalar::Zero;
+    const SimScalar bodies = Radius + Tuning::PlayerRadius;
+    if (sight && bodies < reach)
+      shortFraction =
+          SimMath::Max(SimScalar::Zero, SimScalar::One - bodies / reach - kSeedShortTrim);
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      const SimScalar dx = _points[At(column)].X - goal.X;
+      _columnDistancesSquared[At(column)] = dx * dx;
+    }
+    for (std::int32_t row = 0; row < _rows; ++row) {
+      const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
+      const SimScalar rowPart = dy * dy;
+      for (std::int32_t column = 0; column < _columns; ++column) {
+        const std::int32_t cell = column + row * _columns;
+        if (_blocked[At(cell)] != 0) continue;
+        const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
+        if (squared < reach2) continue;
+        if (sight && !SeedLane(cell, goal, squared, shortFraction)) continue;
+        field.Distance[At(cell)] = 0;
+        _queue[At(tail++)] = cell;
+      }
+    }
+  }
+
+  for (std::int32_t head = 0; head < tail; ++head) {
+    const std::int32_t cell = _queue[At(head)];
+    const std::int32_t next = field.Distance[At(cell)] + 1;
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t neighbour = Neighbour(cell, k);
+      if (neighbour < 0 || _blocked[At(neighbour)] != 0 || field.Distance[At(neighbour)] != -1)
+        continue;
+      if (!Link(cell, k, neighbour)) continue;
+      field.Distance[At(neighbour)] = next;
+      _queue[At(tail++)] = neighbour;
+    }
+  }
+  return field;
+}
+
+bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
+                                     SimScalar shortFraction) {
+  const Vec2 p = _points[At(cell)];
+  std::int32_t& hint = _wallHints[At(cell)];
+  const auto wallCount = static_cast<std::int32_t>(_owner->_wallArray.size());
+  if (shortFraction > SimScalar::Zero && hint >= 0 && hint < wallCount) {
+    // A short stretch toward the goal that still crosses the remembered wall
+    // settles it without the full lane test.
+    const Vec2 end = p + (goal - p) * shortFraction;
+    const Vec2 d = end - p;
+    if (SegmentCrossesBox(p, end, d.X, d.Y, _owner->_wallArray[At(hint)])) return false;
+  }
+  return _owner->ClearSeedLane(p, goal, Radius, squared, hint);
+}
+
+std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
+  const SimScalar q = Radius + Cell;
+  const SimScalar q2 = q * q;
+  const int c0 = SimMath::Max(0, FloorInt((goal.X - q - _origin.X) / Cell) - 1);
+  const int c1 = SimMath::Min(_columns - 1, FloorInt((goal.X + q - _origin.X) / Cell) + 1);
+  const int r0 = SimMath::Max(0, FloorInt((goal.Y - q - _origin.Y) / Cell) - 1);
+  const int r1 = SimMath::Min(_rows - 1, FloorInt((goal.Y + q - _origin.Y) / Cell) + 1);
+  std::int32_t best = -1;
+  SimScalar bestSquared{};
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column) {
+      const std::int32_t i = column + row * _columns;
+      if (_blocked[At(i)] != 0) continue;
+      const Vec2 centre = _points[At(i)];
+      const SimScalar squared = (centre - goal).LengthSquared();
+      if (squared > q2) continue;
+      if (best >= 0 && squared >= bestSquared) continue;
+      if (!_owner->ClearWithStart(centre, goal, SimScalar::Zero, false)) continue;
+      best = i;
+      bestSquared = squared;
+    }
+  return best;
+}
+
+Vec2 EnemyNavigation::Grid::Detour(Vec2 from, Vec2 goal, SimScalar range, bool sight) {
+  UsedVisibility = true;
+  if (!_visibility) _visibility = std::make_unique<Visibility>(_owner);
+  return _visibility->Direction(from, goal, Radius, range, sight);
+}
+
+Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, bool sight) {
+  UsedVisibility = false;
+  std::int32_t seed = CellOf(goal);
+  if (seed < 0) return Detour(from, goal, range, sight);
+  if (range == SimScalar::Zero && _blocked[At(seed)] != 0) {
+    seed = Project(goal);
+    if (seed < 0) return Detour(from, goal, range, sight);
+  }
+  Vec2 target = _points[At(seed)];
+  if (sight && !_owner->ClearWithStart(target, target, SimScalar::Zero, false)) target = goal;
+  const Field& field = Get(seed, range, sight, target);
+  const std::int32_t here = CellOf(from);
+  if (here < 0) return Detour(from, goal, range, sight);
+  const std::int32_t d0 = field.Distance[At(here)];
+  if (d0 == 0) {
+    if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
+    return Vec2::Zero;
+  }
+
+  const SimScalar slack2 = Slack * Slack;
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  const Vec2 hereCentre = _points[At(here)];
+  std::int32_t best = -1;
+  SimScalar bestCost{};
+  for (int w = d0 > 0 ? 1 : 3;; w = 3) {
+    const int r0 = SimMath::Max(0, hereRow - w);
+    const int r1 = SimMath::Min(_rows - 1, hereRow + w);
+    const int c0 = SimMath::Max(0, hereColumn - w);
+    const int c1 = SimMath::Min(_columns - 1, hereColumn + w);
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const std::int32_t d = field.Distance[At(i)];
+        if (d < 0 || _blocked[At(i)] != 0) continue;
+        if (d0 > 0 && d >= d0) continue;
+        const Vec2 centre = _points[At(i)];
+        if ((centre - from).LengthSquared() <= slack2) continue;
+        const SimScalar cost = SimScalar(d) * Cell + (d0 < 0 ? Vec2::Distance(centre, from)
+                                                             : Vec2::Distance(hereCentre, centre));
+        if (best >= 0 && cost >= bestCost) continue;
+        if (!_owner->ClearWithStart(from, centre, Radius, false)) continue;
+        best = i;
+        bestCost = cost;
+      }
+    if (best >= 0 || w == 3) break;
+  }
+  if (best < 0) return Detour(from, goal, range, sight);
+  if (d0 > 0) {
+    const Vec2 g = SmoothGradient(from, field);
+    if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
+      return g;
+  }
+  return (_points[At(best)] - from).Normalized();
+}
+
+Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
+  const Vec2 u = (from - _origin) / Cell - Vec2(kHalf, kHalf);
+  const SimScalar fa = SimMath::Floor(u.X);
+  const SimScalar fb = SimMath::Floor(u.Y);
+  const int a = static_cast<int>(fa);
+  const int b = static_cast<int>(fb);
+  const SimScalar tx = u.X - fa;
+  const SimScalar ty = u.Y - fb;
+  Vec2 sum = Vec2::Zero;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int column = a + i;
+      const int row = b + j;
+      if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
+      const std::int32_t cell = column + row * _columns;
+      if (_blocked[At(cell)] != 0 || field.Distance[At(cell)] <= 0) continue;
+      std::int32_t bestDistance = field.Distance[At(cell)];
+      int bestK = -1;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t neighbour = Neighbour(cell, k);
+        if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
+        const std::int32_t d = field.Distance[At(neighbour)];
+        if (d < 0 || d >= bestDistance) continue;
+        if (!Link(cell, k, neighbour)) continue;
+        bestDistance = d;
+        bestK = k;
+      }
+      if (bestK < 0) continue;
+      const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
+      sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+    }
+  if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
+  return Vec2::Zero;
+}
+
+Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight,
+                                      std::int32_t here) {
+  const SimScalar slack2 = Slack * Slack;
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  const int r0 = SimMath::Max(0, hereRow - 3);
+  const int r1 = SimMath::Min(_rows - 1, hereRow + 3);
+  const int c0 = SimMath::Max(0, hereColumn - 3);
+  const int c1 = SimMath::Min(_columns - 1, hereColumn + 3);
+  std::int32_t best = -1;
+  SimScalar bestSquared{};
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column) {
+      const std::int32_t i = column + row * _columns;
+      if (_blocked[At(i)] != 0) continue;
+      const Vec2 centre = _points[At(i)];
+      if (Vec2::Distance(centre, goal) < range) continue;
+      if (sight && !_owner->ClearLane(centre, goal, Radius, false)) continue;
+      const SimScalar squared = (centre - from).LengthSquared();
+      if (squared <= slack2) continue;
+      if (best >= 0 && squared >= bestSquared) continue;
+      if (!_owner->ClearWithStart(from, centre, Radius, false)) continue;
+      best = i;
+      bestSquared = squared;
+    }
+  if (best < 0) return Vec2::Zero;
+  return (_points[At(best)] - from).Normalized();
+}
+
+}  // namespace sim

@@ -1,0 +1,216 @@
+#include "sim/core/stats/SkillTree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sim/core/Errors.h"
+#include "sim/core/stats/SkillTreeData.h"
+
+namespace sim {
+
+SkillNode::SkillNode(std::int32_t id, NodeKind kind, std::string name, std::vector<std::int32_t> neighbours,
+                     AbilityId ability, std::vector<Modifier> modifiers, RuleId rule, ClassId startClass,
+                     sim::Vec2 layout, std::vector<std::int32_t> exclusiveWith,
+                     std::optional<ClassId> classOnly, AbilityId of, bool basicAttack, std::string text,
+                     std::string price, TreeArea area)
+    : Id(id),
+      Kind(kind),
+      Name(std::move(name)),
+      Ability(ability),
+      Modifiers(std::move(modifiers)),
+      Rule(rule),
+      StartClass(startClass),
+      Layout(layout),
+      Neighbours(std::move(neighbours)),
+      ExclusiveWith(std::move(exclusiveWith)),
+      ClassOnly(classOnly),
+      Of(of),
+      BasicAttack(basicAttack),
+      Text(std::move(text)),
+      Price(std::move(price)),
+      Area(area) {}
+
+SkillNode SkillNode::Start(std::int32_t id, ClassId cls, std::vector<std::int32_t> neighbours) {
+  return SkillNode(id, NodeKind::Start, ToString(cls), std::move(neighbours), AbilityId::None, {},
+                   RuleId::None, cls, sim::Vec2::Zero, {}, std::nullopt, AbilityId::None, false, {}, {},
+                   TreeArea::Hub);
+}
+
+SkillNode SkillNode::ForAbility(std::int32_t id, AbilityId ability, std::vector<std::int32_t> neighbours) {
+  return SkillNode(id, NodeKind::Ability, ToString(ability), std::move(neighbours), ability, {},
+                   RuleId::None, ClassId::Pyromancer, sim::Vec2::Zero, {}, std::nullopt, AbilityId::None,
+                   false, {}, {}, TreeArea::Hub);
+}
+
+SkillTree::SkillTree(std::vector<SkillNode> nodes) : _nodes(std::move(nodes)) {
+  _links.resize(_nodes.size());
+  for (std::size_t i = 0; i < _nodes.size(); ++i) {
+    const SkillNode& node = _nodes[i];
+    if (!_byId.emplace(node.Id, static_cast<int>(i)).second)
+      throw ArgumentException("An item with the same key has already been added. Key: " +
+                              std::to_string(node.Id));
+    // The first node keeps its entry; Find asks the shared set first.
+    if (!_byName.emplace(node.Name, static_cast<int>(i)).second) _sharedNames.insert(node.Name);
+  }
+  const auto link = [](std::vector<std::int32_t>& list, std::int32_t id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+  };
+  for (std::size_t i = 0; i < _nodes.size(); ++i) {
+    const SkillNode& node = _nodes[i];
+    for (std::int32_t other : node.Neighbours) {
+      const int j = IndexOf(other);
+      if (j < 0)
+        throw ArgumentException("Node '" + node.Name + "' links to unknown node " + std::to_string(other) + ".",
+                                "nodes");
+      link(_links[i], other);
+      link(_links[static_cast<std::size_t>(j)], node.Id);
+    }
+  }
+  for (auto& list : _links) std::sort(list.begin(), list.end());
+}
+
+const std::shared_ptr<const SkillTree>& SkillTree::Full() {
+  static const std::shared_ptr<const SkillTree> full = std::make_shared<const SkillTree>(SkillTreeData::Nodes());
+  return full;
+}
+
+int SkillTree::IndexOf(std::int32_t id) const {
+  const auto at = _byId.find(id);
+  return at == _byId.end() ? -1 : at->second;
+}
+
+const SkillNode* SkillTree::Get(std::int32_t id) const {
+  const int i = IndexOf(id);
+  return i < 0 ? nullptr : &_nodes[static_cast<std::size_t>(i)];
+}
+
+const SkillNode* SkillTree::Find(std::string_view name) const {
+  if (_sharedNames.find(name) != _sharedNames.end()) return nullptr;
+  const auto at = _byName.find(name);
+  return at == _byName.end() ? nullptr : &_nodes[static_cast<std::size_t>(at->second)];
+}
+
+const SkillNode* SkillTree::Find(const char* name) const {
+  return name == nullptr ? nullptr : Find(std::string_view(name));
+}
+
+std::span<const std::int32_t> SkillTree::Links(std::int32_t id) const {
+  const int i = IndexOf(id);
+  if (i < 0) return {};
+  return _links[static_cast<std::size_t>(i)];
+}
+
+bool SkillTree::Reachable(std::int32_t id, std::span<const std::int32_t> learned) const {
+  const int i = IndexOf(id);
+  if (i < 0) return false;
+  const auto isLearned = [&](std::int32_t other) {
+    return std::find(learned.begin(), learned.end(), other) != learned.end();
+  };
+  const auto& links = _links[static_cast<std::size_t>(i)];
+  if (_nodes[static_cast<std::size_t>(i)].Kind != NodeKind::Keystone)
+    return std::any_of(links.begin(), links.end(), isLearned);
+  return !links.empty() && std::all_of(links.begin(), links.end(), isLearned);
+}
+
+std::int32_t SkillTree::Start() const noexcept {
+  for (const SkillNode& node : _nodes)
+    if (node.Kind == NodeKind::Start) return node.Id;
+  return -1;
+}
+
+std::int32_t SkillTree::StartFor(ClassId cls) const {
+  for (const SkillNode& node : _nodes)
+    if (node.Kind == NodeKind::Start && node.StartClass == cls) return node.Id;
+  const std::int32_t start = Start();
+  if (start < 0) throw InvalidOperationException("The tree has no start.");
+  return start;
+}
+
+const SkillNode* SkillTree::KeystoneOf(TreeArea area) const {
+  if (area == TreeArea::Hub) return nullptr;
+  for (const SkillNode& node : _nodes)
+    if (node.Kind == NodeKind::Keystone && node.Area == area) return &node;
+  return nullptr;
+}
+
+// Breadth-first from the whole learned set; ties go to the first dequeued
+// predecessor, with learned ids dequeued in ascending order and each id's
+// links examined in ascending order.
+std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target, std::span<const std::int32_t> learned) const {
+  const int targetIndex = IndexOf(target);
+  if (targetIndex < 0) return {};
+  if (std::find(learned.begin(), learned.end(), target) != learned.end()) return {};
+
+  std::vector<std::int32_t> seeds(learned.begin(), learned.end());
+  std::sort(seeds.begin(), seeds.end());
+  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+  if (seeds.empty()) return {};
+
+  constexpr int kUnseen = -2;
+  constexpr int kSeed = -1;
+  std::vector<int> from(_nodes.size(), kUnseen);  // predecessor index, by node index
+  std::vector<int> queue;
+  queue.reserve(_nodes.size());
+  for (std::int32_t id : seeds) {
+    const int i = IndexOf(id);
+    if (i < 0) continue;  // an unknown id has no links to follow
+    from[static_cast<std::size_t>(i)] = kSeed;
+    queue.push_back(i);
+  }
+
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const int current = queue[head];
+    for (std::int32_t id : _links[static_cast<std::size_t>(current)]) {
+      const int next = IndexOf(id);
+      if (from[static_cast<std::size_t>(next)] != kUnseen) continue;
+      const NodeKind kind = _nodes[static_cast<std::size_t>(next)].Kind;
+      if (next != targetIndex && (kind == NodeKind::Keystone || kind == NodeKind::Fork)) continue;
+      from[static_cast<std::size_t>(next)] = current;
+      if (next == targetIndex) {
+        std::vector<std::int32_t> path;
+        for (int at = next; from[static_cast<std::size_t>(at)] != kSeed; at = from[static_cast<std::size_t>(at)])
+          path.push_back(_nodes[static_cast<std::size_t>(at)].Id);
+        std::reverse(path.begin(), path.end());
+        return path;
+      }
+      queue.push_back(next);
+    }
+  }
+  return {};
+}
+
+std::vector<std::int32_t> SkillTree::PathTo(std::int32_t target, std::span<const std::int32_t> learned) const {
+  const SkillNode* node = Get(target);
+  if (node == nullptr || node->Kind != NodeKind::Keystone ||
+      std::find(learned.begin(), learned.end(), target) != learned.end())
+    return ShortestPath(target, learned);
+
+  // A keystone needs its whole ring first: take the nearest missing ring node
+  // again and again, each time from everything learned so far.
+  std::vector<std::int32_t> known(learned.begin(), learned.end());
+  std::vector<std::int32_t> result;
+  const std::span<const std::int32_t> links = Links(target);
+  for (;;) {
+    std::vector<std::int32_t> kept;
+    bool anyLeft = false;
+    for (std::int32_t id : links) {
+      if (std::find(known.begin(), known.end(), id) != known.end()) continue;
+      anyLeft = true;
+      std::vector<std::int32_t> path = ShortestPath(id, known);
+      if (path.empty()) return {};
+      if (kept.empty() || path.size() < kept.size()) kept = std::move(path);
+    }
+    if (!anyLeft) break;
+    result.insert(result.end(), kept.begin(), kept.end());
+    known.insert(known.end(), kept.begin(), kept.end());
+  }
+  if (!links.empty()) result.push_back(target);
+  return result;
+}
+
+std::int32_t SkillTree::NextStepToward(std::int32_t target, std::span<const std::int32_t> learned) const {
+  const std::vector<std::int32_t> path = PathTo(target, learned);
+  return path.empty() ? -1 : path.front();
+}
+
+}  // namespace sim

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/core/SimMath.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/space/EnemyNavigation.h"
+
+namespace sim {
+namespace {
+
+SimScalar D(int whole) { return SimScalar(whole); }
+
+// One wall box from (0, 0) to (1, 1).
+std::shared_ptr<const RoomShape> UnitWallRoom() {
+  return std::make_shared<const RoomShape>(
+      std::vector<Box>{Box(Vec2(D(0), D(0)), Vec2(D(1), D(1)))}, std::nullopt, std::vector<Box>{},
+      -1);
+}
+
+class EnemyNavigationClearanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { nav.Refresh(UnitWallRoom(), {}, {}); }
+  EnemyNavigation nav;
+  const Box unit{Vec2(D(0), D(0)), Vec2(D(1), D(1))};
+};
+
+TEST_F(EnemyNavigationClearanceTest, ABodyTouchingAWallMayStepAwayUnlessItsStartCounts) {
+  // Overlapping the right face near the top corner by 0.1.
+  const Vec2 from(SimScalar::Decimal("1.25"), SimScalar::Decimal("0.875"));
+  const Vec2 away(SimScalar(2), SimScalar::Decimal("0.875"));
+  const SimScalar radius = SimScalar::Decimal("0.375");
+  EXPECT_TRUE(nav.ClearWithStart(from, away, radius, false));
+  // With the start counted, only its own point is exempt: the corner at
+  // (1, 1) lies within the radius of the lane.
+  EXPECT_FALSE(nav.ClearWithStart(from, away, radius, true));
+  // Stepping into the wall is never clear.
+  EXPECT_FALSE(
+      nav.ClearWithStart(from, Vec2(SimScalar(1), SimScalar::Decimal("0.875")), radius, false));
+}
+
+TEST_F(EnemyNavigationClearanceTest, StandingTestsOfPointsAndEdges) {
+  struct Case {
+    const char* name;
+    Vec2 point;
+    SimScalar radius;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"on the right edge", Vec2(D(1), SimScalar::Decimal("0.5")), D(0), false},
+      {"on a corner", Vec2(D(1), D(1)), D(0), false},
+      {"one raw beyond the edge",
+       Vec2(SimScalar::FromRaw(SimScalar::Scale + 1), SimScalar::Decimal("0.5")), D(0), true},
+      // The slack lets a body graze: 0.5 away with radius 0.5 + 0.0001.
+      {"grazing by the slack", Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.5")),
+       SimScalar::Decimal("0.5") + EnemyNavigation::Slack, true},
+      {"beyond the slack", Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.5")),
+       SimScalar::Decimal("0.5") + EnemyNavigation::Slack + SimScalar::FromRaw(1 << 12), false},
+      {"a negative radius is radius 0", Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.5")),
+       D(-3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nav.ClearWithStart(c.point, c.point, c.radius, false), c.clear);
+  }
+}
+
+TEST(EnemyNavigationClearBoxTest, CornerGrazeAtExactlyTheRadiusIsClear) {
+  const Box unit(Vec2(D(0), D(0)), Vec2(D(1), D(1)));
+  // The lane ends 0.375 right of and 0.5 above the corner (1, 1): 0.625 away.
+  const Vec2 a(SimScalar::Decimal("1.375"), D(3));
+  const Vec2 b(SimScalar::Decimal("1.375"), SimScalar::Decimal("1.5"));
+  EXPECT_TRUE(EnemyNavigation::ClearBox(a, b, SimScalar::Decimal("0.625"), unit, false));
+  EXPECT_FALSE(EnemyNavigation::ClearBox(
+      a, b, SimScalar::Decimal("0.625") + SimScalar::FromRaw(1 << 16), unit, false));
+  // A lane past the corner that comes within the radius of it fails too.
+  const Vec2 pastA(D(3), D(0));
+  const Vec2 pastB(D(0), D(3));
+  EXPECT_FALSE(EnemyNavigation::ClearBox(pastA, pastB, SimScalar::Decimal("0.75"), unit, false));
+  EXPECT_TRUE(EnemyNavigation::ClearBox(pastA, pastB, SimScalar::Decimal("0.625"), unit, false));
+}
+
+TEST(EnemyNavigationClearBoxTest, PointBoxIsZeroInsideAndSquaredOutside) {
+  const Box unit(Vec2(D(0), D(0)), Vec2(D(1), D(1)));
+  EXPECT_EQ(
+      EnemyNavigation::PointBox(Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.5")), unit),
+      SimScalar::Zero);
+  EXPECT_EQ(EnemyNavigation::PointBox(Vec2(D(3), D(-1)), unit), SimScalar(5));
+}
+
+TEST(EnemyNavigationSegmentCrossesBoxTest, CrossesOnlyTheShrunkInterior) {
+  struct Case {
+    const char* name;
+    Box box;
+    Vec2 from, to;
+    bool crosses;
+  };
+  const Box unit(Vec2(D(0), D(0)), Vec2(D(1), D(1)));
+  const SimScalar thin = SimScalar::FromRaw(2 * EnemyNavigation::CrossMargin.Raw);
+  const Case cases[] = {
+      {"through the middle", unit, Vec2(D(-1), SimScalar::Decimal("0.5")),
+       Vec2(D(2), SimScalar::Decimal("0.5")), true},
+      {"along the edge", unit, Vec2(D(-1), D(1)), Vec2(D(2), D(1)), false},
+      {"inside the margin", unit,
+       Vec2(D(-1), SimScalar::FromRaw(SimScalar::Scale - EnemyNavigation::CrossMargin.Raw)),
+       Vec2(D(2), SimScalar::FromRaw(SimScalar::Scale - EnemyNavigation::CrossMargin.Raw)), false},
+      {"diagonal through", unit, Vec2(D(-1), D(-1)), Vec2(D(2), D(2)), true},
+      {"ends before the box", unit, Vec2(D(-2), SimScalar::Decimal("0.5")),
+       Vec2(D(0), SimScalar::Decimal("0.5")), false},
+      {"a box 2/256 wide", Box(Vec2(D(0), D(0)), Vec2(thin, D(1))),
+       Vec2(D(-1), SimScalar::Decimal("0.5")), Vec2(D(2), SimScalar::Decimal("0.5")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec2 d = c.to - c.from;
+    EXPECT_EQ(EnemyNavigation::SegmentCrossesBox(c.from, c.to, d.X, d.Y, c.box), c.crosses);
+  }
+}
+
+TEST_F(EnemyNavigationClearanceTest, ALaneStopsAPlayerRadiusShortOfItsTarget) {
+  const SimScalar radius = SimScalar::Decimal("0.25");
+  // Across the wall but closer than radius + 0.5: passes whatever lies between.
+  const Vec2 from(SimScalar::Decimal("0.5"), SimScalar::Decimal("-0.375"));
+  const Vec2 near(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.25"));
+  EXPECT_TRUE(nav.ClearLane(from, near, radius, false));
+  // A target beyond the wall: the lane crosses it.
+  const Vec2 far(SimScalar::Decimal("0.5"), D(3));
+  EXPECT_FALSE(nav.ClearLane(Vec2(SimScalar::Decimal("0.5"), D(-2)), far, radius, false));
+  // A target whose player disc touches the wall: the lane stops short of it.
+  const Vec2 beside(D(3), SimScalar::Decimal("0.5"));
+  const Vec2 target(SimScalar::Decimal("1.125"), SimScalar::Decimal("0.5"));
+  EXPECT_FALSE(nav.ClearWithStart(beside, target, radius, false));
+  EXPECT_TRUE(nav.ClearLane(beside, target, radius, false));
+}
+
+TEST_F(EnemyNavigationClearanceTest, SeedLanesRememberTheWallThatBlockedThem) {
+  const Vec2 from(SimScalar::Decimal("0.5"), D(-3));
+  const Vec2 target(SimScalar::Decimal("0.5"), D(4));
+  std::int32_t hint = -1;
+  EXPECT_FALSE(nav.ClearSeedLane(from, target, SimScalar::Decimal("0.25"),
+                                 (target - from).LengthSquared(), hint));
+  EXPECT_EQ(hint, 0);
+  const Vec2 open(D(3), D(4));
+  EXPECT_TRUE(
+      nav.ClearSeedLane(Vec2(D(3), D(-3)), open, SimScalar::Decimal("0.25"), SimScalar(49), hint));
+  EXPECT_EQ(hint, -1);
+  // A lane shorter than radius + 0.5 passes and clears the hint.
+  hint = 0;
+  EXPECT_TRUE(nav.ClearSeedLane(Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("-0.25")),
+                                Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.25")),
+                                SimScalar::Decimal("0.25"), SimScalar::Decimal("0.25"), hint));
+  EXPECT_EQ(hint, -1);
+}
+
+TEST_F(EnemyNavigationClearanceTest, LaneLengthsKeepTheFirst1024DistinctSquares) {
+  // Axis-aligned lanes never reach the cache.
+  EXPECT_EQ(nav.LaneLength(Vec2(D(0), D(-3)), SimScalar(9)), SimScalar(3));
+  EXPECT_EQ(nav.LaneLengthsCached(), 0u);
+  std::vector<SimScalar> first;
+  for (int i = 1; i <= 1025; ++i) {
+    const SimScalar squared = SimScalar(i);
+    first.push_back(nav.LaneLength(Vec2(D(1), D(1)), squared));
+    ASSERT_EQ(first.back(), SimMath::Sqrt(squared));
+  }
+  EXPECT_EQ(nav.LaneLengthsCached(), 1024u);
+  for (int i = 1; i <= 1025; ++i)
+    ASSERT_EQ(nav.LaneLength(Vec2(D(1), D(1)), SimScalar(i)),
+              first[static_cast<std::size_t>(i - 1)]);
+  EXPECT_EQ(nav.LaneLengthsCached(), 1024u);
+}
+
+TEST(EnemyNavigationObstacleTest, SolidsAndBodiesBlockAndMayBeLeft) {
+  EnemyNavigation nav;
+  auto anvil = std::make_shared<EnemyState>();
+  anvil->Kind = EnemyKind::Anvil;
+  anvil->Position = Vec2(D(5), D(0));
+  anvil->Radius = 1;
+  anvil->Health = 1;
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {anvil};
+  // A box turned a quarter: 2 long along y, 1 wide along x, centred at (0, 5).
+  const std::vector<Obb> solids = {
+      Obb(Vec2(D(0), D(5)), Vec2(D(0), D(1)), D(1), SimScalar::Decimal("0.5"))};
+  nav.Refresh(RoomShape::Empty(), enemies, solids);
+  const SimScalar r = SimScalar::Decimal("0.25");
+  EXPECT_FALSE(nav.ClearWithStart(Vec2(D(-3), D(5)), Vec2(D(3), D(5)), r, false));
+  EXPECT_TRUE(nav.ClearWithStart(Vec2(D(-3), D(7)), Vec2(D(3), D(7)), r, false));
+  EXPECT_FALSE(nav.ClearWithStart(Vec2(D(5), D(-3)), Vec2(D(5), D(3)), r, false));
+  // Starting inside the body and moving away is allowed; moving in is not.
+  const Vec2 inside(SimScalar::Decimal("5.5"), D(0));
+  EXPECT_TRUE(nav.ClearWithStart(inside, Vec2(D(8), D(0)), r, false));
+  EXPECT_FALSE(nav.ClearWithStart(inside, Vec2(D(8), D(0)), r, true));
+  EXPECT_FALSE(nav.ClearWithStart(inside, Vec2(D(5), D(0)), r, false));
+  // The same for the solid: touching its +x side and leaving along +x.
+  const Vec2 touching(SimScalar::Decimal("0.625"), D(5));
+  EXPECT_TRUE(nav.ClearWithStart(touching, Vec2(D(3), D(5)), r, false));
+  EXPECT_FALSE(nav.ClearWithStart(touching, Vec2(D(-3), D(5)), r, false));
+}
+
+TEST(EnemyNavigationBoundTest, EndsBeyondARoundBoundFailOutsideOpenings) {
+  EnemyNavigation nav;
+  const Box door(Vec2(D(9), D(-1)), Vec2(D(11), D(1)));
+  nav.Refresh(std::make_shared<const RoomShape>(std::vector<Box>{}, Circle(Vec2::Zero, D(10)),
+                                                std::vector<Box>{door}, -1),
+              {}, {});
+  const SimScalar r = SimScalar::Decimal("0.5");
+  EXPECT_TRUE(nav.ClearWithStart(Vec2::Zero, Vec2(D(0), SimScalar::Decimal("9.25")), r, false));
+  EXPECT_FALSE(nav.ClearWithStart(Vec2::Zero, Vec2(D(0), SimScalar::Decimal("9.75")), r, false));
+  EXPECT_TRUE(nav.ClearWithStart(Vec2::Zero, Vec2(SimScalar::Decimal("9.75"), D(0)), r, false));
+}
+
+}  // namespace
+}  // namespace sim

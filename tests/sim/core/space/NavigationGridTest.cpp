@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "tests/sim/core/space/TextRoom.h"
+
+namespace sim {
+namespace {
+
+using nav_testing::TextRoom;
+
+SimScalar D(int whole) { return SimScalar(whole); }
+constexpr SimScalar kRadius = SimScalar::Decimal("0.375");
+constexpr SimScalar kStep = SimScalar::Decimal("0.125");
+
+const std::vector<std::string> kLRoom = {
+    "################", "#..............#", "#..............#", "#.....#........#",
+    "#.....#........#", "#.....#........#", "#.....######...#", "#..............#",
+    "#..............#", "################",
+};
+
+const std::vector<std::string> kOpenRoom = {
+    "################", "#..............#", "#..............#", "#..............#",
+    "#..............#", "#..............#", "#..............#", "#..............#",
+    "#..............#", "################",
+};
+
+const std::vector<std::string> kPillarRoom = {
+    "################", "#..............#", "#..............#", "#..............#",
+    "#......##......#", "#......##......#", "#..............#", "#..............#",
+    "#..............#", "################",
+};
+
+struct WalkResult {
+  bool Reached = false;
+  bool StayedClear = true;
+  bool UsedGrid = false;
+  int Steps = 0;
+};
+
+// Walks by the navigation's answers in steps of 1/8 until within a step of
+// the goal, checking that every position is one the body can stand on.
+WalkResult Walk(EnemyNavigation& nav, Vec2 from, Vec2 goal, int limit = 600) {
+  WalkResult result;
+  Vec2 position = from;
+  for (; result.Steps < limit; ++result.Steps) {
+    if (Vec2::Distance(position, goal) <= kStep) {
+      result.Reached = true;
+      break;
+    }
+    if (!nav.Clear(position, goal, kRadius)) result.UsedGrid = true;
+    const Vec2 direction = nav.Toward(position, goal, kRadius, false);
+    if (direction == Vec2::Zero) break;
+    position = position + nav.SafeStep(position, direction * kStep, Vec2::Zero, kRadius);
+    if (!nav.Clear(position, position, kRadius)) result.StayedClear = false;
+  }
+  return result;
+}
+
+TEST(EnemyNavigationGridTest, AWalkerIsLedAroundAnLShapedWall) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kLRoom), {}, {});
+  struct Case {
+    const char* name;
+    Vec2 from, goal;
+  };
+  const Case cases[] = {
+      {"out of the crook", Vec2(SimScalar::Decimal("9.5"), SimScalar::Decimal("5.5")),
+       Vec2(D(4), SimScalar::Decimal("2.5"))},
+      {"into the crook", Vec2(D(4), SimScalar::Decimal("2.5")),
+       Vec2(SimScalar::Decimal("9.5"), SimScalar::Decimal("5.5"))},
+      {"under the foot", Vec2(SimScalar::Decimal("3.5"), D(6)),
+       Vec2(D(10), SimScalar::Decimal("1.5"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WalkResult walk = Walk(nav, c.from, c.goal);
+    EXPECT_TRUE(walk.Reached) << walk.Steps;
+    EXPECT_TRUE(walk.StayedClear);
+    EXPECT_TRUE(walk.UsedGrid);
+  }
+}
+
+TEST(EnemyNavigationGridTest, AWalkerIsLedAroundAPillarOfEveryKind) {
+  auto anvil = std::make_shared<EnemyState>();
+  anvil->Kind = EnemyKind::Anvil;
+  anvil->Position = Vec2(D(8), D(5));
+  anvil->Radius = 1;
+  anvil->Health = 1;
+  const std::vector<std::shared_ptr<EnemyState>> anvils = {anvil};
+  const std::vector<Obb> solids = {Obb(Vec2(D(8), D(5)), Vec2(D(1), D(0)), D(1), D(1))};
+  struct Case {
+    const char* name;
+    const std::vector<std::string>& room;
+    std::span<const std::shared_ptr<EnemyState>> enemies;
+    std::span<const Obb> solids;
+  };
+  const Case cases[] = {
+      {"wall pillar", kPillarRoom, {}, {}},
+      {"solid box", kOpenRoom, {}, solids},
+      {"obstacle body", kOpenRoom, anvils, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyNavigation nav;
+    nav.Refresh(TextRoom(c.room), c.enemies, c.solids);
+    const WalkResult walk = Walk(nav, Vec2(D(4), D(5)), Vec2(D(12), D(5)));
+    EXPECT_TRUE(walk.Reached) << walk.Steps;
+    EXPECT_TRUE(walk.StayedClear);
+    EXPECT_TRUE(walk.UsedGrid);
+  }
+}
+
+TEST(EnemyNavigationGridTest, AWalkerInItsGoalCellGetsZero) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 goal(SimScalar::Decimal("5.125"), SimScalar::Decimal("5.125"));
+  const Vec2 from(SimScalar::Decimal("5.375"), SimScalar::Decimal("5.375"));
+  ASSERT_EQ(grid.CellOf(goal), grid.CellOf(from));
+  EXPECT_EQ(grid.Direction(from, goal, SimScalar::Zero, false), Vec2::Zero);
+  EXPECT_FALSE(grid.UsedVisibility);
+}
+
+TEST(EnemyNavigationGridTest, BlockedCellsFollowTheBodyRadius) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  // Without a round bound the rectangle is at least 16 x 16 around its centre.
+  EXPECT_EQ(nav.Origin(), Vec2(D(0), D(-3)));
+  EXPECT_EQ(nav.Columns(), 32);
+  EXPECT_EQ(nav.Rows(), 32);
+  struct Case {
+    SimScalar radius;
+    int column;
+    bool blocked;
+  };
+  // Cells of the row at y 5.25 near the west wall (x = 1): centres at 1.25,
+  // 1.75, 2.25.
+  const Case cases[] = {
+      {SimScalar::Decimal("0.125"), 2, false},
+      {SimScalar::Decimal("0.25"), 2, true},  // 0.25 + 0.01 reaches past the gap
+      {SimScalar::Decimal("0.75"), 3, true},
+      {SimScalar::Decimal("0.75"), 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column));
+    EnemyNavigation::Grid& grid = nav.For(c.radius);
+    EXPECT_EQ(grid.Blocked(c.column + 16 * grid.Columns()), c.blocked);
+  }
+}
+
+TEST(EnemyNavigationGridTest, AGoalInABlockedCellLeadsToTheNearestCellThatSeesIt) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  // 0.125 from the west wall: its cell is blocked for this radius.
+  const Vec2 goal(SimScalar::Decimal("1.125"), SimScalar::Decimal("5.125"));
+  ASSERT_TRUE(grid.Blocked(grid.CellOf(goal)));
+  const std::int32_t projected = grid.Project(goal);
+  // Column 2 is blocked for 0.375 + 0.01; column 3 (centre x 1.75) is the
+  // nearest open one, in the goal's row.
+  EXPECT_EQ(projected, grid.CellOf(Vec2(SimScalar::Decimal("1.75"), SimScalar::Decimal("5.25"))));
+  const Vec2 from(D(6), SimScalar::Decimal("5.25"));
+  const Vec2 direction = grid.Direction(from, goal, SimScalar::Zero, false);
+  EXPECT_FALSE(grid.UsedVisibility);
+  EXPECT_LT(direction.X, SimScalar::Zero);
+  // Standing in the projected cell ends the walk.
+  EXPECT_EQ(grid.Direction(grid.PointOf(projected), goal, SimScalar::Zero, false), Vec2::Zero);
+}
+
+TEST(EnemyNavigationGridTest, AGoalDeepInAWallFallsToTheVisibilityGraph) {
+  EnemyNavigation nav;
+  const std::vector<std::string> room = {
+      "################", "#..............#", "#..............#", "#.....####.....#",
+      "#.....####.....#", "#.....####.....#", "#.....####.....#", "#..............#",
+      "#..............#", "################",
+  };
+  nav.Refresh(TextRoom(room), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 goal(D(8), D(5));
+  EXPECT_EQ(grid.Project(goal), -1);
+  EXPECT_EQ(grid.Direction(Vec2(D(3), D(5)), goal, SimScalar::Zero, false), Vec2::Zero);
+  EXPECT_TRUE(grid.UsedVisibility);
+  ASSERT_NE(grid.Graph(), nullptr);
+}
+
+TEST(EnemyNavigationGridTest, ARangeFieldWithNoCellFarEnoughEndsInTheGraph) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 threat(D(8), D(5));
+  const EnemyNavigation::Field& field = grid.Get(grid.CellOf(threat), D(40), false, threat);
+  for (int cell = 0; cell < grid.Count(); ++cell)
+    ASSERT_EQ(field.Distance[static_cast<std::size_t>(cell)], -1);
+  EXPECT_EQ(grid.Direction(Vec2(D(6), D(5)), threat, D(40), false), Vec2::Zero);
+  EXPECT_TRUE(grid.UsedVisibility);
+}
+
+TEST(EnemyNavigationGridTest, RangeFieldsSeedCellsFarEnoughFromTheGoal) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 threat(SimScalar::Decimal("8.25"), SimScalar::Decimal("5.25"));
+  const EnemyNavigation::Field& field = grid.Get(grid.CellOf(threat), D(3), false, threat);
+  // Seeds lie at least 3 + 0.5 from the goal: along row 10, column 9 (x 4.75)
+  // is the first, column 10 (x 5.25) is one step short.
+  const auto distance = [&](SimScalar x) {
+    const std::int32_t cell = grid.CellOf(Vec2(x, threat.Y));
+    return field.Distance[static_cast<std::size_t>(cell)];
+  };
+  EXPECT_EQ(distance(SimScalar::Decimal("4.75")), 0);
+  EXPECT_EQ(distance(SimScalar::Decimal("5.25")), 1);
+  // From the goal's own cell the nearest seeds lie five diagonal steps away.
+  EXPECT_EQ(distance(SimScalar::Decimal("8.25")), 5);
+}
+
+TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  auto centre = [&](int column) { return grid.PointOf(column + 16 * grid.Columns()); };
+  const auto get = [&](int column) -> const EnemyNavigation::Field& {
+    return grid.Get(column + 16 * 32, SimScalar::Zero, false, centre(column));
+  };
+  // Seventeen goals in turn: the seventeenth takes the first one's slot.
+  const EnemyNavigation::Field* first = &get(4);
+  for (int column = 5; column < 20; ++column) get(column);
+  EXPECT_EQ(&get(20), first);
+  EXPECT_EQ(first->Seed, 20 + 16 * 32);
+
+  // A hit refreshes a field: after using 21 again, 5 is the oldest.
+  const EnemyNavigation::Field* oldest = &get(5);
+  for (int column = 6; column < 20; ++column) get(column);
+  EXPECT_EQ(&get(20), first);
+  EXPECT_EQ(&get(21), oldest);
+  EXPECT_EQ(oldest->Seed, 21 + 16 * 32);
+  // A key that differs only in its exact goal point floods anew.
+  const Vec2 shifted = centre(6) + Vec2(SimScalar::FromRaw(1), SimScalar::Zero);
+  const EnemyNavigation::Field& moved = grid.Get(6 + 16 * 32, SimScalar::Zero, false, shifted);
+  EXPECT_EQ(moved.Goal, shifted);
+}
+
+TEST(EnemyNavigationGridTest, SmoothGradientBlendsTheStepsOfTheFourNearestCells) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kOpenRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const auto cell = [&](int column, int row) { return column + row * grid.Columns(); };
+  // The goal lies three cells up and to the right of cell (10, 14): that
+  // cell steps diagonally, its east neighbour north and its north
+  // neighbour east (both still three steps away along one axis).
+  const std::int32_t goal = cell(13, 17);
+  const EnemyNavigation::Field& field = grid.Get(goal, SimScalar::Zero, false, grid.PointOf(goal));
+  // A quarter of the way from (10, 14) to (11, 14), on their row.
+  const Vec2 from = grid.PointOf(cell(10, 14)) + Vec2(SimScalar::Decimal("0.125"), SimScalar::Zero);
+  const SimScalar three = SimScalar::Decimal("0.75");
+  const SimScalar one = SimScalar::Decimal("0.25");
+  const Vec2 diagonal = Vec2(SimScalar(1), SimScalar(1)).Normalized();
+  const Vec2 north(SimScalar(0), SimScalar(1));
+  const Vec2 expected =
+      (diagonal * three * SimScalar::One + north * one * SimScalar::One).Normalized();
+  EXPECT_EQ(grid.SmoothGradient(from, field), expected);
+  // Led by the same gradient, since its step is clear.
+  EXPECT_EQ(grid.Direction(from, grid.PointOf(goal), SimScalar::Zero, false), expected);
+}
+
+TEST(EnemyNavigationGridTest, AGoalOutsideTheGridIsReachedThroughTheVisibilityGraph) {
+  // One wall from (0, -3) to (1, 3); without a bound the grid spans 16 x 16
+  // around it, and the goal lies beyond its eastern edge.
+  EnemyNavigation nav;
+  nav.Refresh(
+      std::make_shared<const RoomShape>(std::vector<Box>{Box(Vec2(D(0), D(-3)), Vec2(D(1), D(3)))},
+                                        std::nullopt, std::vector<Box>{}, -1),
+      {}, {});
+  EXPECT_EQ(nav.Origin(), Vec2(SimScalar::Decimal("-7.5"), D(-8)));
+  EXPECT_EQ(nav.Columns(), 32);
+  EXPECT_EQ(nav.Rows(), 32);
+  const SimScalar radius = SimScalar::Decimal("0.5");
+  const Vec2 from(D(-2), D(0));
+  const Vec2 goal(D(12), D(0));
+  EnemyNavigation::Grid& grid = nav.For(radius);
+  EXPECT_EQ(grid.CellOf(goal), -1);
+  const Vec2 direction = grid.Direction(from, goal, SimScalar::Zero, false);
+  EXPECT_TRUE(grid.UsedVisibility);
+
+  // The corners of the wall, pushed out by radius + 0.01.
+  const SimScalar e = SimScalar::Decimal("0.5") + radius + EnemyNavigation::Margin;
+  const SimScalar f = SimScalar(3) + radius + EnemyNavigation::Margin;
+  const Vec2 centre(SimScalar::Decimal("0.5"), D(0));
+  const std::vector<Vec2> expected = {centre + Vec2(e, f), centre + Vec2(e, -f),
+                                      centre + Vec2(-e, f), centre + Vec2(-e, -f)};
+  ASSERT_NE(grid.Graph(), nullptr);
+  const std::span<const Vec2> nodes = grid.Graph()->Nodes();
+  EXPECT_EQ(std::vector<Vec2>(nodes.begin(), nodes.end()), expected);
+  // The two western corners tie exactly; the one added first wins.
+  EXPECT_EQ(grid.Graph()->CostOf(2), grid.Graph()->CostOf(3));
+  EXPECT_EQ(direction, (expected[2] - from).Normalized());
+
+  const WalkResult walk = [&] {
+    WalkResult result;
+    Vec2 position = from;
+    for (; result.Steps < 400 && Vec2::Distance(position, goal) > kStep; ++result.Steps) {
+      const Vec2 step = nav.Toward(position, goal, radius, false) * kStep;
+      position = position + nav.SafeStep(position, step, Vec2::Zero, radius);
+      if (!nav.Clear(position, position, radius)) result.StayedClear = false;
+    }
+    result.Reached = Vec2::Distance(position, goal) <= kStep;
+    return result;
+  }();
+  EXPECT_TRUE(walk.Reached) << walk.Steps;
+  EXPECT_TRUE(walk.StayedClear);
+}
+
+}  // namespace
+}  // namespace sim

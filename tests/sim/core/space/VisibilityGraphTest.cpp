@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/space/EnemyNavigation.h"
+
+namespace sim {
+namespace {
+
+SimScalar D(int whole) { return SimScalar(whole); }
+constexpr SimScalar kRadius = SimScalar::Decimal("0.5");
+
+std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls) {
+  return std::make_shared<const RoomShape>(std::move(walls), std::nullopt, std::vector<Box>{}, -1);
+}
+
+class EnemyNavigationVisibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { nav.Refresh(Walls({Box(Vec2(D(0), D(0)), Vec2(D(1), D(1)))}), {}, {}); }
+  EnemyNavigation nav;
+  EnemyNavigation::Visibility graph{&nav};
+  // The wall's corners pushed out by the radius plus the margin.
+  const SimScalar low =
+      SimScalar::Decimal("0.5") - (SimScalar::Decimal("0.5") + kRadius + EnemyNavigation::Margin);
+  const SimScalar high =
+      SimScalar::Decimal("0.5") + (SimScalar::Decimal("0.5") + kRadius + EnemyNavigation::Margin);
+};
+
+TEST_F(EnemyNavigationVisibilityTest, ARangeGoalNeedsRangePlusAMarginOfOneHundredth) {
+  // The goal is range + 0.005 west of the north-east node.
+  const SimScalar range = 2;
+  const Vec2 goal(high - range - SimScalar::FromRaw(EnemyNavigation::Margin.Raw / 2), high);
+  graph.Direction(Vec2(D(4), D(4)), goal, kRadius, range, false);
+  ASSERT_EQ(graph.Nodes().size(), 4u);
+  ASSERT_EQ(graph.Nodes()[0], Vec2(high, high));
+  // Too near by the margin: it is reached through the south-east node.
+  EXPECT_EQ(graph.CostOf(1), SimScalar::Zero);
+  EXPECT_EQ(graph.CostOf(0), Vec2::Distance(graph.Nodes()[0], graph.Nodes()[1]));
+  EXPECT_EQ(graph.CostOf(3), SimScalar::Zero);
+}
+
+TEST_F(EnemyNavigationVisibilityTest,
+       AGoalNoBodyCanStandOnIsReachedThroughTheNearestNodeThatSeesIt) {
+  // 0.2 east of the wall: too close for the body, visible to the eastern nodes.
+  const Vec2 goal(SimScalar::Decimal("1.25"), SimScalar::Decimal("0.5"));
+  const Vec2 direction = graph.Direction(Vec2(D(4), D(4)), goal, kRadius, SimScalar::Zero, false);
+  // The two eastern nodes are equally near; the first added is the proxy.
+  EXPECT_EQ(graph.CostOf(0), SimScalar::Zero);
+  EXPECT_EQ(graph.CostOf(1), high - low);
+  EXPECT_EQ(graph.CostOf(2), high - low);
+  EXPECT_EQ(direction, (Vec2(high, high) - Vec2(D(4), D(4))).Normalized());
+}
+
+TEST_F(EnemyNavigationVisibilityTest, AGoalNoNodeReachesGivesZero) {
+  // Inside the wall: no node has a clear line to it.
+  const Vec2 goal(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.5"));
+  EXPECT_EQ(graph.Direction(Vec2(D(4), D(4)), goal, kRadius, SimScalar::Zero, false), Vec2::Zero);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(graph.CostOf(n), SimScalar::MaxValue);
+}
+
+TEST(EnemyNavigationVisibilityNodesTest, NodesInsideOtherBoxesAreNeverAdded) {
+  EnemyNavigation nav;
+  auto anvil = std::make_shared<EnemyState>();
+  anvil->Kind = EnemyKind::Anvil;
+  anvil->Position = Vec2(D(10), D(0));
+  anvil->Radius = 1;
+  anvil->Health = 1;
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {anvil};
+  const std::vector<Obb> solids = {Obb(Vec2(SimScalar::Decimal("11.75"), D(0)), Vec2(D(1), D(0)),
+                                       SimScalar::Decimal("0.25"), SimScalar::Decimal("0.25"))};
+  nav.Refresh(
+      Walls({Box(Vec2(D(0), D(0)), Vec2(D(1), D(1))), Box(Vec2(D(1), D(1)), Vec2(D(3), D(3)))}),
+      enemies, solids);
+  EnemyNavigation::Visibility graph(&nav);
+  graph.Direction(Vec2(D(-4), D(-4)), Vec2(D(-5), D(-5)), kRadius, SimScalar::Zero, false);
+  // Each wall loses the corner node that falls inside the other, the solid
+  // loses the two corners within the anvil's reach, and the anvil's ring
+  // loses the point inside the solid.
+  for (const Vec2& node : graph.Nodes())
+    EXPECT_TRUE(nav.ClearWithStart(node, node, kRadius, false));
+  EXPECT_EQ(graph.Nodes().size(), 3u + 3u + 2u + 11u);
+}
+
+}  // namespace
+}  // namespace sim
