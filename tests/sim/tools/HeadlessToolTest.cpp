@@ -69,7 +69,7 @@ TEST(HeadlessTool, SameArgumentsGiveTheSameDigest) {
   ASSERT_EQ(first.Code, 0) << first.Out;
   EXPECT_EQ(first.Out, second.Out);
   EXPECT_THAT(LastLine(first.Out),
-              testing::MatchesRegex("ticks=[0-9]+ rooms=[0-9]+ outcome=(ended|limit) digest=0x[0-9A-F]{16}"));
+              testing::MatchesRegex("ticks=[0-9]+ rooms=[0-9]+ outcome=(ended|limit) digest=0x[0-9A-F]{16} hash=0x[0-9A-F]{16}"));
   EXPECT_THAT(first.Out, testing::StartsWith("tick=1 floor=1 room=1 type="));
 
   const Result other = RunTool("--seed 18 --seats 3 --ticks 600");
