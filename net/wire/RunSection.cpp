@@ -63,6 +63,31 @@ bool KnownFacet(FacetId facet, const FacetDef*& def) {
 
 }  // namespace
 
+// The level of the oldest pending card, as the kit rules count it (even
+// levels from the member's down, overflow levels skipped), found without
+// walking level by level: the counters come off the wire, and a walk would
+// take as many steps as a peer cares to claim.
+std::int64_t OwedCardLevel(const RunPlayer& m) {
+  if (m.PendingCards < 1) return 0;
+  std::vector<std::int64_t> overflow;
+  for (const std::int32_t level : m.OverflowLevels)
+    if (level % 2 == 0) overflow.push_back(level);
+  std::sort(overflow.begin(), overflow.end());
+  overflow.erase(std::unique(overflow.begin(), overflow.end()), overflow.end());
+  const std::int64_t top = m.Level % 2 == 0 ? m.Level : std::int64_t{m.Level} - 1;
+  auto skipped = [&](std::int64_t from) {  // overflow levels in [from, top]
+    return std::upper_bound(overflow.begin(), overflow.end(), top) -
+           std::lower_bound(overflow.begin(), overflow.end(), from);
+  };
+  // Descends to the highest level with exactly PendingCards card levels from it up to top.
+  std::int64_t at = top - 2 * (std::int64_t{m.PendingCards} - 1);
+  for (;;) {
+    const std::int64_t next = top - 2 * (std::int64_t{m.PendingCards} - 1 + skipped(at));
+    if (next == at) return at;
+    at = next;
+  }
+}
+
 void WriteSpec(std::span<std::uint8_t> buffer, int& offset, const RoomSpec& spec) {
   WriteInt32(buffer, offset, Raw(spec.Reward));
   for (int slot = 0; slot < 5; ++slot) {
@@ -356,7 +381,7 @@ void RequireKit(const RunPlayer& m) {
   if (m.HandLevel == 0 && m.HandRerolled) Fail("A reroll without a hand");
   if ((m.HandLevel == 0) != (m.PendingCards == 0))
     Fail("A hand without a pending card, or a pending card without a hand");
-  if (m.HandLevel != 0 && m.HandLevel != Kits::NextCardLevel(m)) Fail("A hand for another level");
+  if (m.HandLevel != 0 && m.HandLevel != OwedCardLevel(m)) Fail("A hand for another level");
   for (const Card& c : m.Hand) {
     if (!IsGameEnum(c.Kind)) Fail("Unknown card kind");
     if (m.HandLevel == 0 && c.Kind != CardKind::None) Fail("A card without a hand");

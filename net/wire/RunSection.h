@@ -47,6 +47,8 @@ void WriteKit(std::span<std::uint8_t> buffer, int& offset, const sim::RunPlayer&
 bool ReadKit(Cursor& cursor, sim::RunPlayer& member);
 void RequireKit(const sim::RunPlayer& member);
 bool Draftable(sim::AbilityId ability);
+// Kits::NextCardLevel in as many steps as the member has overflow levels.
+std::int64_t OwedCardLevel(const sim::RunPlayer& member);
 
 int StatsBytes(const sim::RunStats& stats);
 void WriteStats(std::span<std::uint8_t> buffer, int& offset, const sim::RunStats& stats);

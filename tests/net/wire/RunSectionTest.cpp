@@ -9,6 +9,7 @@
 #include "net/wire/WorldHash.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/RunState.h"
+#include "sim/runs/progression/Kits.h"
 #include "sim/runs/progression/SkillTree.h"
 #include "tests/support/SimMatchers.h"
 
@@ -176,6 +177,23 @@ TEST(RunSection, HandKeyCarriesTheRerollInItsLowBit) {
   }
   EXPECT_EQ(into.HandLevel, 6);
   EXPECT_TRUE(into.HandRerolled);
+}
+
+TEST(RunSection, TheOwedCardLevelMatchesTheKitRulesWithoutWalking) {
+  for (int level = -3; level <= 14; ++level)
+    for (int pending = 0; pending <= 9; ++pending)
+      for (const std::vector<std::int32_t>& overflow :
+           {std::vector<std::int32_t>{}, {2}, {4, 6}, {2, 4, 8, 10}, {6, 12, 14}}) {
+        RunPlayer m;
+        m.Level = level;
+        m.PendingCards = pending;
+        m.OverflowLevels = overflow;
+        ASSERT_EQ(WS::OwedCardLevel(m), Kits::NextCardLevel(m)) << level << " " << pending;
+      }
+  RunPlayer huge;
+  huge.Level = 0x7FFFFFFF;
+  huge.PendingCards = 0x7FFFFFFF;
+  EXPECT_EQ(WS::OwedCardLevel(huge), 0x7FFFFFFELL - 2 * (0x7FFFFFFFLL - 1));
 }
 
 TEST(RoomSpecWire, SlotsAreCheckedAndReorderedByModifier) {
