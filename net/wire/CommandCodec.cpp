@@ -13,12 +13,14 @@ namespace net::CommandCodec {
 namespace {
 
 std::uint8_t Get(std::span<const std::uint8_t> buffer, int at) {
-  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size()) throw sim::IndexOutOfRangeException();
+  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size())
+    throw sim::IndexOutOfRangeException();
   return buffer[static_cast<std::size_t>(at)];
 }
 
 void Put(std::span<std::uint8_t> buffer, int at, std::uint8_t value) {
-  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size()) throw sim::IndexOutOfRangeException();
+  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size())
+    throw sim::IndexOutOfRangeException();
   buffer[static_cast<std::size_t>(at)] = value;
 }
 
@@ -33,7 +35,9 @@ sim::SimScalar ReadScalar(std::span<const std::uint8_t> buffer, int& offset) {
   return value;
 }
 
-bool Within(sim::SimScalar v, int limit) noexcept { return v >= sim::SimScalar(-limit) && v <= sim::SimScalar(limit); }
+bool Within(sim::SimScalar v, int limit) noexcept {
+  return v >= sim::SimScalar(-limit) && v <= sim::SimScalar(limit);
+}
 
 }  // namespace
 
@@ -54,7 +58,8 @@ int Write(const sim::PlayerCommand& command, std::span<std::uint8_t> buffer, int
   const std::size_t n = command.Actions ? command.Actions->size() : 0;
   // The count is one byte; a longer list would be cut without a trace.
   if (n > 255)
-    throw sim::ArgumentOutOfRangeException("command", std::to_string(n), "a command carries at most 255 actions");
+    throw sim::ArgumentOutOfRangeException("command", std::to_string(n),
+                                           "a command carries at most 255 actions");
   const int start = offset;
   WriteInt32(buffer, offset, SimulationFormat::Magic);
   WriteInt32(buffer, offset, SimulationFormat::Revision);
@@ -104,12 +109,12 @@ sim::PlayerCommand Read(std::span<const std::uint8_t> buffer, int offset, int& c
     }
   }
   consumed = offset - start;
-  return sim::PlayerCommand(playerId, sim::Vec2(moveX, moveY), sim::Vec2(aimX, aimY), held, std::move(actions),
-                            recasts);
+  return sim::PlayerCommand(playerId, sim::Vec2(moveX, moveY), sim::Vec2(aimX, aimY), held,
+                            std::move(actions), recasts);
 }
 
-bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available, sim::PlayerCommand& command,
-             int& consumed) {
+bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available,
+             sim::PlayerCommand& command, int& consumed) {
   command = sim::PlayerCommand();
   consumed = 0;
   if (offset < 0 || available < HeaderSize || buffer.data() == nullptr ||
@@ -136,33 +141,60 @@ sim::PlayerAction Reconstruct(sim::ActionKind kind, int value, sim::AbilityId ab
   using sim::ActionKind;
   using sim::PlayerAction;
   switch (kind) {
-    case ActionKind::LearnNode: return PlayerAction::Learn(value);
-    case ActionKind::Equip: return PlayerAction::Equip(value, ability);
-    case ActionKind::Buy: return PlayerAction::Buy(static_cast<sim::ShopItem>(value));
-    case ActionKind::Rest: return PlayerAction::Rest(static_cast<sim::RestChoice>(value));
-    case ActionKind::BuyRelic: return PlayerAction::BuyRelic(value);
-    case ActionKind::ClaimClass: return PlayerAction::ClaimClass(static_cast<sim::ClassId>(value));
-    case ActionKind::Ready: return PlayerAction::Ready();
-    case ActionKind::Unready: return PlayerAction::Unready();
-    case ActionKind::Abandon: return PlayerAction::Abandon();
-    case ActionKind::Unlearn: return PlayerAction::Unlearn(value);
-    case ActionKind::SwapClass: return PlayerAction::SwapClass(static_cast<sim::ClassId>(value));
-    case ActionKind::ToggleCooldowns: return PlayerAction::ToggleCooldowns();
-    case ActionKind::SpawnEnemies: return PlayerAction::SpawnEnemies(value);
-    case ActionKind::ClearEnemies: return PlayerAction::ClearEnemies();
-    case ActionKind::UpgradeItem: return PlayerAction::UpgradeItem(value);
-    case ActionKind::RerollOffers: return PlayerAction::RerollOffers();
-    case ActionKind::SetItem: return PlayerAction::SetItem(static_cast<sim::RelicId>(value >> 2), value & 3);
-    case ActionKind::SellItem: return PlayerAction::SellItem(value);
-    case ActionKind::VisitShop: return PlayerAction::VisitShop();
-    case ActionKind::SpawnWarden: return PlayerAction::SpawnWarden(value);
-    case ActionKind::SetPracticeFloor: return PlayerAction::SetPracticeFloor(value);
-    case ActionKind::Ping: return PlayerAction::Ping(value);
-    case ActionKind::ChooseUltimateFacet: return PlayerAction::ChooseUltimateFacet(value);
-    case ActionKind::PickCard: return PlayerAction::PickCard(value);
-    case ActionKind::SetKit: return PlayerAction::SetKit(ability, value);
-    case ActionKind::ChooseUltimate: return PlayerAction::ChooseUltimate(ability);
-    case ActionKind::RerollCard: return PlayerAction::RerollCard(value);
+    case ActionKind::LearnNode:
+      return PlayerAction::Learn(value);
+    case ActionKind::Equip:
+      return PlayerAction::Equip(value, ability);
+    case ActionKind::Buy:
+      return PlayerAction::Buy(static_cast<sim::ShopItem>(value));
+    case ActionKind::Rest:
+      return PlayerAction::Rest(static_cast<sim::RestChoice>(value));
+    case ActionKind::BuyRelic:
+      return PlayerAction::BuyRelic(value);
+    case ActionKind::ClaimClass:
+      return PlayerAction::ClaimClass(static_cast<sim::ClassId>(value));
+    case ActionKind::Ready:
+      return PlayerAction::Ready();
+    case ActionKind::Unready:
+      return PlayerAction::Unready();
+    case ActionKind::Abandon:
+      return PlayerAction::Abandon();
+    case ActionKind::Unlearn:
+      return PlayerAction::Unlearn(value);
+    case ActionKind::SwapClass:
+      return PlayerAction::SwapClass(static_cast<sim::ClassId>(value));
+    case ActionKind::ToggleCooldowns:
+      return PlayerAction::ToggleCooldowns();
+    case ActionKind::SpawnEnemies:
+      return PlayerAction::SpawnEnemies(value);
+    case ActionKind::ClearEnemies:
+      return PlayerAction::ClearEnemies();
+    case ActionKind::UpgradeItem:
+      return PlayerAction::UpgradeItem(value);
+    case ActionKind::RerollOffers:
+      return PlayerAction::RerollOffers();
+    case ActionKind::SetItem:
+      return PlayerAction::SetItem(static_cast<sim::RelicId>(value >> 2), value & 3);
+    case ActionKind::SellItem:
+      return PlayerAction::SellItem(value);
+    case ActionKind::VisitShop:
+      return PlayerAction::VisitShop();
+    case ActionKind::SpawnWarden:
+      return PlayerAction::SpawnWarden(value);
+    case ActionKind::SetPracticeFloor:
+      return PlayerAction::SetPracticeFloor(value);
+    case ActionKind::Ping:
+      return PlayerAction::Ping(value);
+    case ActionKind::ChooseUltimateFacet:
+      return PlayerAction::ChooseUltimateFacet(value);
+    case ActionKind::PickCard:
+      return PlayerAction::PickCard(value);
+    case ActionKind::SetKit:
+      return PlayerAction::SetKit(ability, value);
+    case ActionKind::ChooseUltimate:
+      return PlayerAction::ChooseUltimate(ability);
+    case ActionKind::RerollCard:
+      return PlayerAction::RerollCard(value);
   }
   throw sim::ArgumentOutOfRangeException("kind", std::to_string(static_cast<std::int32_t>(kind)),
                                          "unknown ActionKind on the wire");

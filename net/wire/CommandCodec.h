@@ -25,8 +25,8 @@ int Write(const sim::PlayerCommand& command, std::span<std::uint8_t> buffer, int
 sim::PlayerCommand Read(std::span<const std::uint8_t> buffer, int offset, int& consumed);
 // For bytes from peers and files: every problem is false, with command
 // cleared and consumed 0.
-bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available, sim::PlayerCommand& command,
-             int& consumed);
+bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available,
+             sim::PlayerCommand& command, int& consumed);
 sim::PlayerAction Reconstruct(sim::ActionKind kind, int value, sim::AbilityId ability);
 
 void WriteInt32(std::span<std::uint8_t> buffer, int& offset, int value);

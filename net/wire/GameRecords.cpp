@@ -15,29 +15,52 @@ namespace net {
 
 std::string_view NameOf(GameRecordKind kind) noexcept {
   switch (kind) {
-    case GameRecordKind::World: return "World";
-    case GameRecordKind::Player: return "Player";
-    case GameRecordKind::Enemy: return "Enemy";
-    case GameRecordKind::Effect: return "Effect";
-    case GameRecordKind::Hostile: return "Hostile";
-    case GameRecordKind::EnemyDelivery: return "EnemyDelivery";
-    case GameRecordKind::Pickup: return "Pickup";
-    case GameRecordKind::Hazard: return "Hazard";
-    case GameRecordKind::PendingSplit: return "PendingSplit";
-    case GameRecordKind::Effigy: return "Effigy";
-    case GameRecordKind::Orbit: return "Orbit";
-    case GameRecordKind::RecentBurst: return "RecentBurst";
-    case GameRecordKind::Warden: return "Warden";
-    case GameRecordKind::Boss: return "Boss";
-    case GameRecordKind::RoomContext: return "RoomContext";
-    case GameRecordKind::Run: return "Run";
-    case GameRecordKind::RunPlayer: return "RunPlayer";
-    case GameRecordKind::RunStats: return "RunStats";
-    case GameRecordKind::Practice: return "Practice";
-    case GameRecordKind::Director: return "Director";
-    case GameRecordKind::Hub: return "Hub";
-    case GameRecordKind::ConfirmedEffectEnd: return "ConfirmedEffectEnd";
-    case GameRecordKind::ConfirmedRoomOutcome: return "ConfirmedRoomOutcome";
+    case GameRecordKind::World:
+      return "World";
+    case GameRecordKind::Player:
+      return "Player";
+    case GameRecordKind::Enemy:
+      return "Enemy";
+    case GameRecordKind::Effect:
+      return "Effect";
+    case GameRecordKind::Hostile:
+      return "Hostile";
+    case GameRecordKind::EnemyDelivery:
+      return "EnemyDelivery";
+    case GameRecordKind::Pickup:
+      return "Pickup";
+    case GameRecordKind::Hazard:
+      return "Hazard";
+    case GameRecordKind::PendingSplit:
+      return "PendingSplit";
+    case GameRecordKind::Effigy:
+      return "Effigy";
+    case GameRecordKind::Orbit:
+      return "Orbit";
+    case GameRecordKind::RecentBurst:
+      return "RecentBurst";
+    case GameRecordKind::Warden:
+      return "Warden";
+    case GameRecordKind::Boss:
+      return "Boss";
+    case GameRecordKind::RoomContext:
+      return "RoomContext";
+    case GameRecordKind::Run:
+      return "Run";
+    case GameRecordKind::RunPlayer:
+      return "RunPlayer";
+    case GameRecordKind::RunStats:
+      return "RunStats";
+    case GameRecordKind::Practice:
+      return "Practice";
+    case GameRecordKind::Director:
+      return "Director";
+    case GameRecordKind::Hub:
+      return "Hub";
+    case GameRecordKind::ConfirmedEffectEnd:
+      return "ConfirmedEffectEnd";
+    case GameRecordKind::ConfirmedRoomOutcome:
+      return "ConfirmedRoomOutcome";
   }
   return {};
 }
@@ -72,7 +95,8 @@ int FinishGameRecord(const Cursor& cursor, int count) {
 }
 
 void RequirePositiveId(int id) {
-  if (id < 1) throw ArgumentOutOfRangeException("id", std::to_string(id), "Game entity id must be positive");
+  if (id < 1)
+    throw ArgumentOutOfRangeException("id", std::to_string(id), "Game entity id must be positive");
 }
 
 void RequireGameRunScalars(const RunState* run) {
@@ -80,8 +104,9 @@ void RequireGameRunScalars(const RunState* run) {
   RequireGameEnum(run->Phase);
   const RunState& r = *run;
   if (r.StartTick < 0 || r.EndTick < 0 || r.PartyGoldCarry < 0 || r.MomentumKills < 0 ||
-      r.MomentumLastKillTick < 0 || r.MomentumRecovery < 0 || r.MomentumRecovery > 999 || r.VotedDoor < -1 ||
-      r.VotedDoor > 2 || r.DoorCountdownEndTick < 0 || r.BossHealTick < 0 || r.RoomXp < 0 || r.RoomGold < 0)
+      r.MomentumLastKillTick < 0 || r.MomentumRecovery < 0 || r.MomentumRecovery > 999 ||
+      r.VotedDoor < -1 || r.VotedDoor > 2 || r.DoorCountdownEndTick < 0 || r.BossHealTick < 0 ||
+      r.RoomXp < 0 || r.RoomGold < 0)
     Fail("Invalid game run scalars");
 }
 
@@ -107,7 +132,8 @@ int WriteGameRecord(const RunState& run, std::span<std::uint8_t> buffer, int off
   return RunRecordBytes;
 }
 
-int ReadGameRecordInto(RunState* into, std::span<const std::uint8_t> buffer, int offset, int count) {
+int ReadGameRecordInto(RunState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count) {
   if (into == nullptr) throw ArgumentNullException("run");
   Cursor c = GameCursor(buffer, offset, count);
   RunState& r = *into;
@@ -134,8 +160,8 @@ void RequireGameMember(const RunPlayer& m) {
   RequirePositiveId(m.PlayerId);
   RequireGameEnum(m.Class);
   RequireGameEnum(m.RestedWith);
-  if (m.Level < 1 || m.Xp < 0 || m.Points < 0 || m.Gold < 0 || m.HeartsBought < 0 || m.FortifyPercent < 0 ||
-      m.ReviverId < 0 || m.ReviveTicks < 0)
+  if (m.Level < 1 || m.Xp < 0 || m.Points < 0 || m.Gold < 0 || m.HeartsBought < 0 ||
+      m.FortifyPercent < 0 || m.ReviverId < 0 || m.ReviveTicks < 0)
     Fail("Invalid game member counters");
   for (const AbilityId a : m.HeldSlots) RequireKnownAbility(a, "held slot", true);
   for (const AbilityId a : m.Spellbook) RequireKnownAbility(a, "spellbook", true);
@@ -165,8 +191,8 @@ int WriteGameRecord(const RunPlayer& member, std::span<std::uint8_t> buffer, int
   return size;
 }
 
-int ReadGameRecordInto(RunPlayer* member, std::span<const std::uint8_t> buffer, int offset, int count,
-                       const SkillTree* tree, bool rebuildSheet) {
+int ReadGameRecordInto(RunPlayer* member, std::span<const std::uint8_t> buffer, int offset,
+                       int count, const SkillTree* tree, bool rebuildSheet) {
   if (member == nullptr) throw ArgumentNullException("member");
   if (tree == nullptr) throw ArgumentNullException("tree");
   Cursor c = GameCursor(buffer, offset, count);
@@ -236,7 +262,8 @@ int ReadGameRecordInto(RunPlayer* member, std::span<const std::uint8_t> buffer, 
   recompose |= ReadKit(c, m);
   RequireGameMember(m);
   FinishGameRecord(c, count);
-  m.Sheet = rebuildSheet || sheet == nullptr || recompose ? Builds::Compose(*tree, m) : std::move(sheet);
+  m.Sheet =
+      rebuildSheet || sheet == nullptr || recompose ? Builds::Compose(*tree, m) : std::move(sheet);
   return count;
 }
 
@@ -252,7 +279,8 @@ int WriteGameRecord(const RunStats& stats, std::span<std::uint8_t> buffer, int o
   return size;
 }
 
-int ReadGameRecordInto(RunStats* stats, std::span<const std::uint8_t> buffer, int offset, int count) {
+int ReadGameRecordInto(RunStats* stats, std::span<const std::uint8_t> buffer, int offset,
+                       int count) {
   if (stats == nullptr) throw ArgumentNullException("stats");
   Cursor c = GameCursor(buffer, offset, count);
   ReadStats(c, *stats);
@@ -275,7 +303,8 @@ int WriteGameRecord(const PracticeState& practice, std::span<std::uint8_t> buffe
   return size;
 }
 
-int ReadGameRecordInto(PracticeState* into, std::span<const std::uint8_t> buffer, int offset, int count) {
+int ReadGameRecordInto(PracticeState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count) {
   if (into == nullptr) throw ArgumentNullException("practice");
   Cursor c = GameCursor(buffer, offset, count);
   PracticeState& p = *into;

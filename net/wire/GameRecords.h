@@ -59,24 +59,27 @@ void RequirePositiveId(int id);
 void RequireGameRunScalars(const sim::RunState* run);
 int GameRecordBytes(const sim::RunState& run);
 int WriteGameRecord(const sim::RunState& run, std::span<std::uint8_t> buffer, int offset);
-int ReadGameRecordInto(sim::RunState* into, std::span<const std::uint8_t> buffer, int offset, int count);
+int ReadGameRecordInto(sim::RunState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
 
 // Kind 17: a run member; its stat sheet is rebuilt only when what it depends on changed.
 void RequireGameMember(const sim::RunPlayer& member);
 int GameRecordBytes(const sim::RunPlayer* member);
 int WriteGameRecord(const sim::RunPlayer& member, std::span<std::uint8_t> buffer, int offset);
-int ReadGameRecordInto(sim::RunPlayer* member, std::span<const std::uint8_t> buffer, int offset, int count,
-                       const sim::SkillTree* tree, bool rebuildSheet);
+int ReadGameRecordInto(sim::RunPlayer* member, std::span<const std::uint8_t> buffer, int offset,
+                       int count, const sim::SkillTree* tree, bool rebuildSheet);
 
 // Kind 18: the run's statistics.
 int GameRecordBytes(const sim::RunStats* stats);
 int WriteGameRecord(const sim::RunStats& stats, std::span<std::uint8_t> buffer, int offset);
-int ReadGameRecordInto(sim::RunStats* stats, std::span<const std::uint8_t> buffer, int offset, int count);
+int ReadGameRecordInto(sim::RunStats* stats, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
 
 // Kind 19: the practice room.
 int GameRecordBytes(const sim::PracticeState& practice);
 int WriteGameRecord(const sim::PracticeState& practice, std::span<std::uint8_t> buffer, int offset);
-int ReadGameRecordInto(sim::PracticeState* into, std::span<const std::uint8_t> buffer, int offset, int count);
+int ReadGameRecordInto(sim::PracticeState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
 
 }  // namespace net::WorldSnapshot
 

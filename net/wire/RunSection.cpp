@@ -23,7 +23,8 @@ std::string Text(long long v) { return std::to_string(v); }
 
 [[noreturn]] void Fail(const std::string& message) { throw ArgumentException(message); }
 
-[[noreturn]] void OutOfRange(const std::string& param, long long value, const std::string& message) {
+[[noreturn]] void OutOfRange(const std::string& param, long long value,
+                             const std::string& message) {
   throw ArgumentOutOfRangeException(param, Text(value), message);
 }
 
@@ -103,7 +104,8 @@ RoomSpec ReadSpec(Cursor& cursor) {
   for (int slot = 0; slot < 5; ++slot) {
     const std::int32_t kind = cursor.Int32();
     const std::int32_t tier = cursor.Int32();
-    if (!IsGameEnum(static_cast<RoomModifier>(kind))) OutOfRange("at", kind, "a spec slot names no RoomModifier");
+    if (!IsGameEnum(static_cast<RoomModifier>(kind)))
+      OutOfRange("at", kind, "a spec slot names no RoomModifier");
     if (tier < 0 || tier > 5) OutOfRange("at", tier, "a spec slot's tier is 0 to 5");
     if ((kind == 0) != (tier == 0))
       OutOfRange("at", tier, "an empty spec slot has tier 0, and a filled one a tier of 1 or more");
@@ -127,8 +129,9 @@ int PracticeBytes(const PracticeState& practice) {
 }
 
 int RunPlayerBytesFor(const RunPlayer& m) {
-  return RunPlayerBytes + 4 * static_cast<int>(m.Spellbook.size() + m.Learned.size() + m.RelicOffers.size() +
-                                                m.OfferedRelics.size() + m.OverflowLevels.size());
+  return RunPlayerBytes +
+         4 * static_cast<int>(m.Spellbook.size() + m.Learned.size() + m.RelicOffers.size() +
+                              m.OfferedRelics.size() + m.OverflowLevels.size());
 }
 
 int BytesForRun(const RunState& run) {
@@ -185,7 +188,8 @@ std::unique_ptr<RunState> ReadRun(Cursor& cursor, std::shared_ptr<const RoomPoin
   if (!run->Generated) {
     if (arena == nullptr)
       throw InvalidOperationException(
-          "this snapshot carries a fixed-arena run, and RunState.Arena is not on the wire: pass the arena this "
+          "this snapshot carries a fixed-arena run, and RunState.Arena is not on the wire: pass "
+          "the arena this "
           "room was built from");
     run->Arena = std::move(arena);
   }
@@ -335,7 +339,8 @@ bool ReadKit(Cursor& cursor, RunPlayer& m) {
   m.OverflowLevels.clear();
   for (int i = 0; i < n; ++i) {
     const std::int32_t level = cursor.Int32();
-    if (level < 2 || level % 2 != 0 || level > m.Level || (i > 0 && level <= m.OverflowLevels.back()))
+    if (level < 2 || level % 2 != 0 || level > m.Level ||
+        (i > 0 && level <= m.OverflowLevels.back()))
       Fail("Invalid overflow level");
     m.OverflowLevels.push_back(level);
   }
@@ -352,8 +357,8 @@ void RequireKit(const RunPlayer& m) {
   if (m.Spellbook.size() > 3) Fail("More than three drafted actives");
   for (std::size_t i = 0; i < m.Spellbook.size(); ++i) {
     if (!Draftable(m.Spellbook[i])) Fail("A drafted active that is not draftable");
-    if (std::find(m.Spellbook.begin(), m.Spellbook.begin() + static_cast<std::ptrdiff_t>(i), m.Spellbook[i]) !=
-        m.Spellbook.begin() + static_cast<std::ptrdiff_t>(i))
+    if (std::find(m.Spellbook.begin(), m.Spellbook.begin() + static_cast<std::ptrdiff_t>(i),
+                  m.Spellbook[i]) != m.Spellbook.begin() + static_cast<std::ptrdiff_t>(i))
       Fail("A repeated drafted active");
   }
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
@@ -376,7 +381,8 @@ void RequireKit(const RunPlayer& m) {
       (m.PracticeUltimateFacetTier != 0 && m.UltimateFacet == 0))
     Fail("Invalid Practice ultimate facet tier");
   if (m.UltimateRewards < 0 || m.UltimateRewards > 2) Fail("An ultimate rank outside 0-2");
-  if (m.UltimateFacet != 0 && m.Ultimate == AbilityId::None) Fail("An ultimate facet without an ultimate");
+  if (m.UltimateFacet != 0 && m.Ultimate == AbilityId::None)
+    Fail("An ultimate facet without an ultimate");
   if (m.PendingCards < 0 || m.HandLevel < 0 || m.MightStacks < 0) Fail("Invalid kit counters");
   if (m.HandLevel == 0 && m.HandRerolled) Fail("A reroll without a hand");
   if ((m.HandLevel == 0) != (m.PendingCards == 0))
@@ -422,15 +428,15 @@ void WriteStats(std::span<std::uint8_t> buffer, int& offset, const RunStats& s) 
 void ReadStats(Cursor& cursor, RunStats& s) {
   const int kills = cursor.Count(Int32Size);
   if (kills != static_cast<int>(s.Kills.size()))
-    Fail("this build counts kills for " + Text(static_cast<long long>(s.Kills.size())) + " enemy kinds, not " +
-         Text(kills));
+    Fail("this build counts kills for " + Text(static_cast<long long>(s.Kills.size())) +
+         " enemy kinds, not " + Text(kills));
   for (auto& k : s.Kills) k = cursor.Int32();
   s.ElitesKilled = cursor.Int32();
   s.DamageDealt = cursor.Scalar();
   const int reactions = cursor.Count(Int32Size);
   if (reactions != static_cast<int>(s.Reactions.size()))
-    Fail("this build counts " + Text(static_cast<long long>(s.Reactions.size())) + " reactions, not " +
-         Text(reactions));
+    Fail("this build counts " + Text(static_cast<long long>(s.Reactions.size())) +
+         " reactions, not " + Text(reactions));
   for (auto& r : s.Reactions) r = cursor.Int32();
   s.GoldEarned = cursor.Int32();
 }
@@ -504,7 +510,8 @@ void RequireKnownReward(const RoomSpec& spec, const std::string& what) {
 void RequireKnownRelic(RelicId relic, const std::string& what) {
   if (relic == RelicId::None) return;
   const RelicDef* def = nullptr;
-  if (!RelicCatalog::TryGet(relic, def)) OutOfRange("relic", Raw(relic), what + " names no relic in the catalog");
+  if (!RelicCatalog::TryGet(relic, def))
+    OutOfRange("relic", Raw(relic), what + " names no relic in the catalog");
 }
 
 void RequireKnownAbility(AbilityId ability, const std::string& what, bool noneIsHonest) {
@@ -527,7 +534,8 @@ void RequireRestorableRun(const RunState& run) {
   for (const auto& member : run.Players) {
     const RunPlayer& m = *member;
     const auto classes = ClassCatalog::All();
-    if (std::none_of(classes.begin(), classes.end(), [&](const ClassDef& c) { return c.Id == m.Class; }))
+    if (std::none_of(classes.begin(), classes.end(),
+                     [&](const ClassDef& c) { return c.Id == m.Class; }))
       bad(Raw(m.Class), "a run player's class names no class in the catalog");
     for (const AbilityId a : m.Spellbook) RequireKnownAbility(a, "a spellbook entry", true);
     for (const AbilityId a : m.HeldSlots) RequireKnownAbility(a, "a held slot", true);
@@ -547,7 +555,8 @@ void RequireRestorableRun(const RunState& run) {
     for (const RelicId r : m.RelicOffers) RequireKnownRelic(r, "a relic offer");
     for (const RelicId r : m.OfferedRelics) RequireKnownRelic(r, "an offered relic");
     if (m.FortifyPercent < 0) bad(m.FortifyPercent, "a Fortify percent is never negative");
-    if (m.ReviverId < 0 || m.ReviverId > 4) bad(m.ReviverId, "a reviver is none or a player id up to 4");
+    if (m.ReviverId < 0 || m.ReviverId > 4)
+      bad(m.ReviverId, "a reviver is none or a player id up to 4");
     if (m.ReviveTicks < 0) bad(m.ReviveTicks, "a revive counter is never negative");
     if (m.ImmuneEndTick < 0) bad(m.ImmuneEndTick, "a revive shield tick is never negative");
     for (const std::int32_t t : m.RingEnteredTick)
@@ -556,17 +565,21 @@ void RequireRestorableRun(const RunState& run) {
   if (run.Practice) {
     const PracticeState& p = *run.Practice;
     for (const PracticeSpawn& s : p.Pending) {
-      if (!PracticeRules::Spawnable(s.Kind)) bad(Raw(s.Kind), "a practice spawn names a kind the shrine never spawns");
-      if (!IsGameEnum(s.Modifier)) bad(Raw(s.Modifier), "a practice spawn's modifier names no EnemyModifier");
+      if (!PracticeRules::Spawnable(s.Kind))
+        bad(Raw(s.Kind), "a practice spawn names a kind the shrine never spawns");
+      if (!IsGameEnum(s.Modifier))
+        bad(Raw(s.Modifier), "a practice spawn's modifier names no EnemyModifier");
     }
     if (p.Floor < 1 || p.Floor > 30) bad(p.Floor, "a practice floor is 1..30");
     if (p.NextPoint < 0) bad(p.NextPoint, "the spawn round-robin index is never negative");
-    if (p.Dummies.size() > 3) bad(static_cast<long long>(p.Dummies.size()), "a practice room has 3 dummies");
+    if (p.Dummies.size() > 3)
+      bad(static_cast<long long>(p.Dummies.size()), "a practice room has 3 dummies");
   }
 }
 
 void RequireGamePractice(const PracticeState& p) {
-  if (p.NextPoint < 0 || p.PortalCountdownEndTick < 0 || p.Floor < 1 || p.Floor > 30 || p.Dummies.size() > 3)
+  if (p.NextPoint < 0 || p.PortalCountdownEndTick < 0 || p.Floor < 1 || p.Floor > 30 ||
+      p.Dummies.size() > 3)
     Fail("Invalid practice roots");
   for (const PracticeSpawn& s : p.Pending) {
     if (s.AppearTick < 0 || !PracticeRules::Spawnable(s.Kind)) Fail("Invalid practice spawn");
@@ -577,7 +590,8 @@ void RequireGamePractice(const PracticeState& p) {
     if (d.EnemyId < 1) OutOfRange("id", d.EnemyId, "Game entity id must be positive");
     for (std::size_t j = 0; j < i; ++j)
       if (p.Dummies[j]->EnemyId == d.EnemyId) Fail("Repeated practice dummy");
-    if (d.LastHitTick < 0 || d.SessionStartTick < 0 || d.SessionTotal < SimScalar::Zero) Fail("Invalid dummy clock");
+    if (d.LastHitTick < 0 || d.SessionStartTick < 0 || d.SessionTotal < SimScalar::Zero)
+      Fail("Invalid dummy clock");
     for (const SimScalar b : d.Buckets)
       if (b < SimScalar::Zero) Fail("Invalid dummy meter");
     for (const std::int32_t s : d.Stamps)

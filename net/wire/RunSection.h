@@ -32,7 +32,8 @@ sim::RoomSpec ReadSpec(Cursor& cursor);
 int BytesForRun(const sim::RunState& run);
 void WriteRun(std::span<std::uint8_t> buffer, int& offset, const sim::RunState& run);
 // A fixed-arena run takes arena, which the wire does not carry.
-std::unique_ptr<sim::RunState> ReadRun(Cursor& cursor, std::shared_ptr<const sim::RoomPoints> arena);
+std::unique_ptr<sim::RunState> ReadRun(Cursor& cursor,
+                                       std::shared_ptr<const sim::RoomPoints> arena);
 void RequireRestorableRun(const sim::RunState& run);
 
 void RequireKnownReward(const sim::RoomSpec& spec, const std::string& what);

@@ -18,9 +18,11 @@ bool Room(std::span<const std::uint8_t> buffer, int offset, int count) noexcept 
 }  // namespace
 
 int Write(std::span<std::uint8_t> buffer, int offset, sim::SimScalar value) {
-  if (!Room(buffer, offset, Bytes)) throw sim::ArgumentException("Scalar destination is truncated.");
+  if (!Room(buffer, offset, Bytes))
+    throw sim::ArgumentException("Scalar destination is truncated.");
   const auto raw = static_cast<std::uint64_t>(value.Raw);
-  for (int i = 0; i < Bytes; ++i) buffer[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(raw >> (8 * i));
+  for (int i = 0; i < Bytes; ++i)
+    buffer[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(raw >> (8 * i));
   return Bytes;
 }
 
@@ -34,7 +36,8 @@ bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available, si
   consumed = 0;
   if (available < Bytes || !Room(buffer, offset, available)) return false;
   std::uint64_t raw = 0;
-  for (int i = 0; i < Bytes; ++i) raw |= std::uint64_t{buffer[static_cast<std::size_t>(offset + i)]} << (8 * i);
+  for (int i = 0; i < Bytes; ++i)
+    raw |= std::uint64_t{buffer[static_cast<std::size_t>(offset + i)]} << (8 * i);
   value = sim::SimScalar::FromRaw(static_cast<std::int64_t>(raw));
   consumed = Bytes;
   return true;
@@ -42,7 +45,8 @@ bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available, si
 
 sim::SimScalar Read(std::span<const std::uint8_t> buffer, int offset, int& consumed) {
   sim::SimScalar value;
-  if (!TryRead(buffer, offset, Bytes, value, consumed)) throw sim::ArgumentException("Scalar source is truncated.");
+  if (!TryRead(buffer, offset, Bytes, value, consumed))
+    throw sim::ArgumentException("Scalar source is truncated.");
   return value;
 }
 

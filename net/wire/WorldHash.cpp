@@ -51,10 +51,8 @@ class Fold {
   }
   void Int(std::int32_t v) noexcept { U32(static_cast<std::uint32_t>(v)); }
   template <class E>
-    requires std::is_enum_v<E>
-  void Int(E v) noexcept {
-    Int(static_cast<std::int32_t>(v));
-  }
+  requires std::is_enum_v<E>
+  void Int(E v) noexcept { Int(static_cast<std::int32_t>(v)); }
   void Count(std::size_t n) noexcept { Int(static_cast<std::int32_t>(n)); }
   void Flag(bool v) noexcept { Byte(v ? 1 : 0); }
   // A one-byte field widened to four bytes.

@@ -9,7 +9,8 @@ namespace net::WorldSnapshot {
 namespace {
 
 void Put(std::span<std::uint8_t> buffer, int at, std::uint8_t value) {
-  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size()) throw sim::IndexOutOfRangeException();
+  if (at < 0 || static_cast<std::size_t>(at) >= buffer.size())
+    throw sim::IndexOutOfRangeException();
   buffer[static_cast<std::size_t>(at)] = value;
 }
 
@@ -70,14 +71,15 @@ void WriteStatusTick(std::span<std::uint8_t> buffer, int& offset, int endTick, i
 }
 
 std::uint8_t Cursor::At(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= _buffer.size()) throw sim::IndexOutOfRangeException();
+  if (index < 0 || static_cast<std::size_t>(index) >= _buffer.size())
+    throw sim::IndexOutOfRangeException();
   return _buffer[static_cast<std::size_t>(index)];
 }
 
 void Cursor::Need(int bytes) const {
   if (std::int64_t{_at} + bytes > _end)
-    throw sim::ArgumentException("snapshot ran out of bytes " + Text(Consumed()) + " in: wanted " + Text(bytes) +
-                                 " more");
+    throw sim::ArgumentException("snapshot ran out of bytes " + Text(Consumed()) + " in: wanted " +
+                                 Text(bytes) + " more");
 }
 
 std::uint8_t Cursor::Byte() {
@@ -119,7 +121,8 @@ sim::Vec2 Cursor::Vec() {
 
 int Cursor::StatusTick(int tick) {
   Need(2);
-  const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(At(_at) | (At(_at + 1) << 8)));
+  const auto v =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(At(_at) | (At(_at + 1) << 8)));
   _at += 2;
   if (v == -32768) return 0;
   return tick + v;
@@ -129,7 +132,8 @@ int Cursor::Count(int elementBytes) {
   const std::int32_t n = Int32();
   const int r = _end - _at;
   if (n < 0 || n > r / elementBytes)
-    throw sim::ArgumentException("a count of " + Text(n) + " needs more bytes than the " + Text(r) + " left");
+    throw sim::ArgumentException("a count of " + Text(n) + " needs more bytes than the " + Text(r) +
+                                 " left");
   return n;
 }
 
@@ -154,7 +158,8 @@ void ReadIdSet(Cursor& cursor, sim::IdSet& into, bool rejectDuplicateIds) {
   const int n = cursor.Count(Int32Size);
   into.Clear();
   for (int i = 0; i < n; ++i)
-    if (!into.Add(cursor.Int32()) && rejectDuplicateIds) throw sim::ArgumentException("Duplicate game record id");
+    if (!into.Add(cursor.Int32()) && rejectDuplicateIds)
+      throw sim::ArgumentException("Duplicate game record id");
 }
 
 sim::WaveOrder ReadOrder(Cursor& cursor) {

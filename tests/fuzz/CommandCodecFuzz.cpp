@@ -13,11 +13,13 @@ std::vector<Bytes> Seeds() {
   for (int kinds = 0; kinds <= 27; kinds += 9) {
     std::vector<sim::PlayerAction> actions;
     for (int k = 0; k < kinds && k <= 26; ++k)
-      actions.push_back(net::CommandCodec::Reconstruct(static_cast<sim::ActionKind>(k), k * 3 - 5, sim::AbilityId::Meteor));
-    const sim::PlayerCommand command(1 + kinds % 4, sim::Vec2(sim::SimScalar(1), 0), sim::Vec2(5, -9),
-                                     sim::Buttons::Dash, actions.empty() ? std::nullopt : std::optional(actions),
-                                     sim::RecastIntents(0, 3, 0, 9));
-    Bytes b(static_cast<std::size_t>(net::CommandCodec::BytesFor(static_cast<int>(actions.size()))));
+      actions.push_back(net::CommandCodec::Reconstruct(static_cast<sim::ActionKind>(k), k * 3 - 5,
+                                                       sim::AbilityId::Meteor));
+    const sim::PlayerCommand command(
+        1 + kinds % 4, sim::Vec2(sim::SimScalar(1), 0), sim::Vec2(5, -9), sim::Buttons::Dash,
+        actions.empty() ? std::nullopt : std::optional(actions), sim::RecastIntents(0, 3, 0, 9));
+    Bytes b(
+        static_cast<std::size_t>(net::CommandCodec::BytesFor(static_cast<int>(actions.size()))));
     net::CommandCodec::Write(command, b, 0);
     seeds.push_back(b);
   }
@@ -33,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (static_cast<std::size_t>(offset) > size) break;
     sim::PlayerCommand command;
     int consumed = 0;
-    const bool ok =
-        net::CommandCodec::TryRead(bytes, offset, static_cast<int>(size) - offset, command, consumed);
+    const bool ok = net::CommandCodec::TryRead(bytes, offset, static_cast<int>(size) - offset,
+                                               command, consumed);
     if (!ok) {
       if (consumed != 0 || !(command == sim::PlayerCommand())) __builtin_trap();
       continue;

@@ -19,18 +19,22 @@ std::vector<Bytes> Seeds() {
     seeds.push_back(b);
   };
   sim::RunState run(nullptr, nullptr);
-  seed(0, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(run, s, 0); }, 50);
+  seed(
+      0, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(run, s, 0); }, 50);
   sim::RunPlayer member;
   member.PlayerId = 1;
   member.Learned = {sim::SkillTree::Full()->Nodes()[0].Id};
-  seed(1, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(member, s, 0); },
-       net::WorldSnapshot::GameRecordBytes(&member));
+  seed(
+      1, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(member, s, 0); },
+      net::WorldSnapshot::GameRecordBytes(&member));
   sim::RunStats stats;
-  seed(2, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(stats, s, 0); }, 112);
+  seed(
+      2, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(stats, s, 0); }, 112);
   sim::PracticeState practice;
   practice.Dummies.push_back(std::make_unique<sim::DummyMeter>(4));
-  seed(3, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(practice, s, 0); },
-       net::WorldSnapshot::GameRecordBytes(practice));
+  seed(
+      3, [&](std::span<std::uint8_t> s) { net::WorldSnapshot::WriteGameRecord(practice, s, 0); },
+      net::WorldSnapshot::GameRecordBytes(practice));
   return seeds;
 }
 
@@ -49,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 1: {
         sim::RunPlayer member;
-        net::WorldSnapshot::ReadGameRecordInto(&member, body, 0, count, sim::SkillTree::Full().get(), false);
+        net::WorldSnapshot::ReadGameRecordInto(&member, body, 0, count,
+                                               sim::SkillTree::Full().get(), false);
         break;
       }
       case 2: {

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "net/wire/WorldHash.h"
+#include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "tools/common/NumberOption.h"
 #include "tools/headless/EventDigest.h"
 #include "tools/headless/SeatDriver.h"
-#include "tools/common/NumberOption.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       options.Time = true;
       continue;
     }
-    if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every") return "unknown option '" + std::string(arg) + "'";
+    if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every")
+      return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
     std::string error;
@@ -112,14 +113,17 @@ int Run(const Options& options) {
         ++cleared;
     }
     if (options.HashEvery > 0 && ticks % options.HashEvery == 0)
-      std::printf("tick=%" PRId64 " hash=0x%016" PRIX64 "\n", ticks, net::WorldHash::Of(simulation.World()));
+      std::printf("tick=%" PRId64 " hash=0x%016" PRIX64 "\n", ticks,
+                  net::WorldHash::Of(simulation.World()));
     if (simulation.World().Run->Over) break;
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
 
   const bool over = simulation.World().Run->Over;
-  std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 " hash=0x%016" PRIX64 "\n", ticks,
-              cleared, over ? "ended" : "limit", digest.Value(), net::WorldHash::Of(simulation.World()));
+  std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 " hash=0x%016" PRIX64
+              "\n",
+              ticks, cleared, over ? "ended" : "limit", digest.Value(),
+              net::WorldHash::Of(simulation.World()));
   std::fflush(stdout);
   if (options.Time) {
     const double seconds = std::chrono::duration<double>(elapsed).count();

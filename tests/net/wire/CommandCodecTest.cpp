@@ -22,7 +22,8 @@ namespace CommandCodec = net::CommandCodec;
 
 PlayerCommand Command(int seat, std::vector<PlayerAction> actions) {
   return PlayerCommand(seat, Vec2(SimScalar::Decimal("0.5"), SimScalar(-1)),
-                       Vec2(SimScalar::FromRaw(-0x1234567890LL), SimScalar(8192)), Buttons::Primary | Buttons::Dash,
+                       Vec2(SimScalar::FromRaw(-0x1234567890LL), SimScalar(8192)),
+                       Buttons::Primary | Buttons::Dash,
                        actions.empty() ? std::nullopt : std::optional(std::move(actions)),
                        sim::RecastIntents(seat, 0, 0x7FFFFFFF, 12));
 }
@@ -81,16 +82,19 @@ TEST(CommandCodec, NoActionsIs62BytesAnd255Is1592) {
   int consumed = 0;
   EXPECT_FALSE(CommandCodec::Read(empty, 0, consumed).Actions.has_value());
   EXPECT_EQ(consumed, 62);
-  EXPECT_EQ(Encode(Command(1, std::vector<PlayerAction>(255, PlayerAction::Ready()))).size(), 1592u);
+  EXPECT_EQ(Encode(Command(1, std::vector<PlayerAction>(255, PlayerAction::Ready()))).size(),
+            1592u);
   Bytes big(2000);
   EXPECT_THAT([&] { CommandCodec::Write(Command(1, std::vector<PlayerAction>(256)), big, 0); },
-              ThrowsSim<sim::ArgumentOutOfRangeException>("a command carries at most 255 actions", "command"));
+              ThrowsSim<sim::ArgumentOutOfRangeException>("a command carries at most 255 actions",
+                                                          "command"));
 }
 
 TEST(CommandCodec, ReconstructKeepsOnlyWhatEachFactoryTakes) {
   EXPECT_EQ(CommandCodec::Reconstruct(ActionKind::ChooseUltimate, 7, static_cast<AbilityId>(3)),
             PlayerAction(ActionKind::ChooseUltimate, 0, static_cast<AbilityId>(3)));
-  EXPECT_EQ(CommandCodec::Reconstruct(ActionKind::Ready, 9, static_cast<AbilityId>(5)), PlayerAction::Ready());
+  EXPECT_EQ(CommandCodec::Reconstruct(ActionKind::Ready, 9, static_cast<AbilityId>(5)),
+            PlayerAction::Ready());
   EXPECT_EQ(CommandCodec::Reconstruct(ActionKind::Buy, 9, static_cast<AbilityId>(5)),
             PlayerAction(ActionKind::Buy, 9, AbilityId::None));
   for (const int value : {-7, -1, 0, 5, 0x7FFFFFFF, -0x7FFFFFFF - 1})
@@ -124,7 +128,8 @@ TEST(CommandCodec, MalformedBytesGetTheirExactFailures) {
     EXPECT_THAT([&] { CommandCodec::Read(bytes, 0, consumed); },
                 ThrowsSim<sim::ArgumentOutOfRangeException>(c.Message, c.Param));
     PlayerCommand command = Command(4, {PlayerAction::Abandon()});
-    EXPECT_FALSE(CommandCodec::TryRead(bytes, 0, static_cast<int>(bytes.size()), command, consumed));
+    EXPECT_FALSE(
+        CommandCodec::TryRead(bytes, 0, static_cast<int>(bytes.size()), command, consumed));
     EXPECT_EQ(command, PlayerCommand());
     EXPECT_EQ(consumed, 0);
   }
@@ -146,7 +151,8 @@ TEST(CommandCodec, TryReadRefusesBadWindowsAndOutOfRangeVectors) {
   int consumed = 7;
   EXPECT_FALSE(CommandCodec::TryRead(good, 0, 61, command, consumed));
   EXPECT_EQ(consumed, 0);
-  EXPECT_FALSE(CommandCodec::TryRead(good, 0, size - 1, command, consumed));  // count says 2 actions
+  EXPECT_FALSE(
+      CommandCodec::TryRead(good, 0, size - 1, command, consumed));  // count says 2 actions
   EXPECT_FALSE(CommandCodec::TryRead(good, -1, size, command, consumed));
   EXPECT_FALSE(CommandCodec::TryRead(good, 1, size, command, consumed));
   EXPECT_FALSE(CommandCodec::TryRead({}, 0, size, command, consumed));
@@ -159,10 +165,12 @@ TEST(CommandCodec, TryReadRefusesBadWindowsAndOutOfRangeVectors) {
   };
   const SimScalar one = SimScalar(1);
   const SimScalar aim = SimScalar(8192);
-  EXPECT_TRUE(CommandCodec::TryRead(with(Vec2(one, -one), Vec2(aim, -aim)), 0, 62, command, consumed));
+  EXPECT_TRUE(
+      CommandCodec::TryRead(with(Vec2(one, -one), Vec2(aim, -aim)), 0, 62, command, consumed));
   const SimScalar above = SimScalar::FromRaw(one.Raw + 1);
-  for (const Bytes& bad : {with(Vec2(above, 0), Vec2()), with(Vec2(0, -above), Vec2()),
-                           with(Vec2(), Vec2(SimScalar::FromRaw(aim.Raw + 1), 0)), with(Vec2(), Vec2(0, -8193))}) {
+  for (const Bytes& bad :
+       {with(Vec2(above, 0), Vec2()), with(Vec2(0, -above), Vec2()),
+        with(Vec2(), Vec2(SimScalar::FromRaw(aim.Raw + 1), 0)), with(Vec2(), Vec2(0, -8193))}) {
     EXPECT_FALSE(CommandCodec::TryRead(bad, 0, 62, command, consumed));
     EXPECT_EQ(command, PlayerCommand());
     EXPECT_EQ(consumed, 0);
@@ -179,7 +187,8 @@ TEST(CommandCodec, TryReadLeavesTrailingBytesToTheCaller) {
   bytes.resize(bytes.size() + 10, 0xBB);
   PlayerCommand command;
   int consumed = 0;
-  EXPECT_TRUE(CommandCodec::TryRead(bytes, 5, static_cast<int>(bytes.size()) - 5, command, consumed));
+  EXPECT_TRUE(
+      CommandCodec::TryRead(bytes, 5, static_cast<int>(bytes.size()) - 5, command, consumed));
   EXPECT_EQ(consumed, 68);
   EXPECT_EQ(command.PlayerId, 2);
 }

@@ -41,15 +41,17 @@ TEST(GameRecords, TheRunCheckRefusesOutOfRangeScalars) {
     RunState run(nullptr, nullptr);
     run.VotedDoor = door;
     Bytes b(50);
-    EXPECT_THAT([&] { WS::WriteGameRecord(run, b, 0); }, ThrowsSim<ArgumentException>("Invalid game run scalars"));
+    EXPECT_THAT([&] { WS::WriteGameRecord(run, b, 0); },
+                ThrowsSim<ArgumentException>("Invalid game run scalars"));
   }
   RunState run(nullptr, nullptr);
   run.MomentumRecovery = 1000;
   Bytes b(50);
-  EXPECT_THAT([&] { WS::WriteGameRecord(run, b, 0); }, ThrowsSim<ArgumentException>("Invalid game run scalars"));
+  EXPECT_THAT([&] { WS::WriteGameRecord(run, b, 0); },
+              ThrowsSim<ArgumentException>("Invalid game run scalars"));
   run.MomentumRecovery = 0;
   b = RunBytes(run);
-  b[0] = 2;  // phase
+  b[0] = 2;           // phase
   run.VotedDoor = 7;  // not read: the selector fails first
   EXPECT_THAT([&] { WS::ReadGameRecordInto(&run, b, 0, 50); },
               ThrowsSim<ArgumentOutOfRangeException>("Unknown game record selector", "value"));
@@ -58,13 +60,16 @@ TEST(GameRecords, TheRunCheckRefusesOutOfRangeScalars) {
 TEST(GameRecords, TheBufferCheckBoundsEveryRegion) {
   Bytes big(262145);
   EXPECT_NO_THROW(WS::RequireGameBuffer(big, 0, 262144));
-  EXPECT_THAT([&] { WS::RequireGameBuffer(big, 0, 262145); },
-              ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
+  EXPECT_THAT(
+      [&] { WS::RequireGameBuffer(big, 0, 262145); },
+      ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
   Bytes small(10);
-  EXPECT_THAT([&] { WS::RequireGameBuffer(small, 1, 10); },
-              ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
-  EXPECT_THAT([&] { WS::RequireGameBuffer(small, -1, 2); },
-              ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
+  EXPECT_THAT(
+      [&] { WS::RequireGameBuffer(small, 1, 10); },
+      ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
+  EXPECT_THAT(
+      [&] { WS::RequireGameBuffer(small, -1, 2); },
+      ThrowsSim<ArgumentOutOfRangeException>("Game record exceeds its bounded payload", "count"));
   EXPECT_THROW(WS::RequireGameBuffer({}, 0, 0), ArgumentNullException);
   EXPECT_THAT([] { WS::RequirePositiveId(0); },
               ThrowsSim<ArgumentOutOfRangeException>("Game entity id must be positive", "id"));
@@ -83,7 +88,8 @@ class MemberRecord : public testing::Test {
     return b;
   }
   int Read(const Bytes& b, RunPlayer& into, bool rebuild = false) {
-    return WS::ReadGameRecordInto(&into, b, 0, static_cast<int>(b.size()), SkillTree::Full().get(), rebuild);
+    return WS::ReadGameRecordInto(&into, b, 0, static_cast<int>(b.size()), SkillTree::Full().get(),
+                                  rebuild);
   }
   RunPlayer member;
 };
@@ -118,7 +124,8 @@ TEST_F(MemberRecord, MalformedMembersGetTheirTexts) {
   member.Tiers[0] = 0;
   member.UltimateFacet = 3;
   member.PlayerId = 0;
-  EXPECT_THAT([&] { WS::RequireGameMember(member); }, ThrowsSim<ArgumentException>("Invalid ultimate facet"));
+  EXPECT_THAT([&] { WS::RequireGameMember(member); },
+              ThrowsSim<ArgumentException>("Invalid ultimate facet"));
 }
 
 TEST(GameRecords, StatisticsAndPracticeRecordsCheckTheirTotals) {
@@ -127,7 +134,8 @@ TEST(GameRecords, StatisticsAndPracticeRecordsCheckTheirTotals) {
   Bytes b(112);
   EXPECT_EQ(WS::WriteGameRecord(stats, b, 0), 112);
   RunStats into;
-  EXPECT_THAT([&] { WS::ReadGameRecordInto(&into, b, 0, 112); }, ThrowsSim<ArgumentException>("Invalid game totals"));
+  EXPECT_THAT([&] { WS::ReadGameRecordInto(&into, b, 0, 112); },
+              ThrowsSim<ArgumentException>("Invalid game totals"));
 
   PracticeState practice;
   for (int i = 0; i < 3; ++i) practice.Dummies.push_back(std::make_unique<DummyMeter>(10 + i));

@@ -26,7 +26,8 @@ std::unique_ptr<RunState> SampleRun() {
   run->Room = 3;
   run->RunSeed = -99;
   run->BotActors = 15;
-  run->Current = RoomSpec(RoomReward::Gold, std::vector<RoomMod>{{RoomModifier::Horde, 2}, {RoomModifier::Swift, 1}});
+  run->Current = RoomSpec(RoomReward::Gold,
+                          std::vector<RoomMod>{{RoomModifier::Horde, 2}, {RoomModifier::Swift, 1}});
   run->Offer = {RoomSpec(RoomReward::Xp), RoomSpec(RoomReward::Shop)};
   run->VotedDoor = 1;
   auto m = std::make_unique<RunPlayer>();
@@ -44,7 +45,8 @@ std::unique_ptr<RunState> SampleRun() {
   run->Stats.Kills[3] = 11;
   run->Stats.DamageDealt = SimScalar(1234);
   run->Practice = std::make_unique<PracticeState>();
-  run->Practice->Pending.push_back(PracticeSpawn{EnemyKind::Bruiser, EnemyModifier::Warded, Vec2(1, 2), 40});
+  run->Practice->Pending.push_back(
+      PracticeSpawn{EnemyKind::Bruiser, EnemyModifier::Warded, Vec2(1, 2), 40});
   run->Practice->Dummies.push_back(std::make_unique<DummyMeter>(17));
   return run;
 }
@@ -57,7 +59,8 @@ Bytes Write(const RunState& run) {
   return bytes;
 }
 
-std::unique_ptr<RunState> Read(const Bytes& bytes, std::shared_ptr<const RoomPoints> arena = nullptr) {
+std::unique_ptr<RunState> Read(const Bytes& bytes,
+                               std::shared_ptr<const RoomPoints> arena = nullptr) {
   WS::Cursor cursor(bytes, 0, static_cast<int>(bytes.size()));
   auto run = WS::ReadRun(cursor, std::move(arena));
   EXPECT_EQ(cursor.Consumed(), static_cast<int>(bytes.size()));
@@ -81,10 +84,11 @@ TEST(RunSection, AFixedArenaRunNeedsItsArena) {
   run->Generated = false;
   const Bytes bytes = Write(*run);
   WS::Cursor cursor(bytes, 0, static_cast<int>(bytes.size()));
-  EXPECT_THAT([&] { WS::ReadRun(cursor, nullptr); },
-              ThrowsSim<InvalidOperationException>(
-                  "this snapshot carries a fixed-arena run, and RunState.Arena is not on the wire: pass the arena "
-                  "this room was built from"));
+  EXPECT_THAT(
+      [&] { WS::ReadRun(cursor, nullptr); },
+      ThrowsSim<InvalidOperationException>("this snapshot carries a fixed-arena run, and "
+                                           "RunState.Arena is not on the wire: pass the arena "
+                                           "this room was built from"));
 }
 
 struct Case {
@@ -97,9 +101,17 @@ TEST(RunSection, ReadingRefusesWhatNoRunHolds) {
   const Case cases[] = {
       {"bot mask 16", [](RunState& r) { r.BotActors = 16; }, "Invalid bot actor mask"},
       {"bot mask -1", [](RunState& r) { r.BotActors = -1; }, "Invalid bot actor mask"},
-      {"ultimate facet 3", [](RunState& r) { r.Players[0]->UltimateFacet = 3; }, "Invalid ultimate facet"},
-      {"overflow out of order", [](RunState& r) { r.Players[0]->OverflowLevels = {4, 2}; }, "Invalid overflow level"},
-      {"three overflow levels", [](RunState& r) { r.Players[0]->OverflowLevels = {2, 4, 6}; },
+      {"ultimate facet 3", [](RunState& r) { r.Players[0]->UltimateFacet = 3; },
+       "Invalid ultimate facet"},
+      {"overflow out of order",
+       [](RunState& r) {
+         r.Players[0]->OverflowLevels = {4, 2};
+       },
+       "Invalid overflow level"},
+      {"three overflow levels",
+       [](RunState& r) {
+         r.Players[0]->OverflowLevels = {2, 4, 6};
+       },
        "More overflow levels than even levels"},
       {"repeated facet",
        [](RunState& r) {
@@ -107,11 +119,15 @@ TEST(RunSection, ReadingRefusesWhatNoRunHolds) {
          r.Players[0]->FacetTiers[3] = 1;
        },
        "A repeated facet"},
-      {"tier on empty facet", [](RunState& r) { r.Players[0]->FacetTiers[5] = 1; }, "A tier on an empty facet"},
-      {"undraftable active", [](RunState& r) { r.Players[0]->Spellbook.push_back(AbilityId::Bolt); },
+      {"tier on empty facet", [](RunState& r) { r.Players[0]->FacetTiers[5] = 1; },
+       "A tier on an empty facet"},
+      {"undraftable active",
+       [](RunState& r) { r.Players[0]->Spellbook.push_back(AbilityId::Bolt); },
        "A drafted active that is not draftable"},
-      {"reroll without hand", [](RunState& r) { r.Players[0]->HandRerolled = true; }, "A reroll without a hand"},
-      {"invalid ultimate", [](RunState& r) { r.Players[0]->Ultimate = AbilityId::Meteor; }, "Invalid ultimate"},
+      {"reroll without hand", [](RunState& r) { r.Players[0]->HandRerolled = true; },
+       "A reroll without a hand"},
+      {"invalid ultimate", [](RunState& r) { r.Players[0]->Ultimate = AbilityId::Meteor; },
+       "Invalid ultimate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -127,13 +143,17 @@ TEST(RunSection, TheRestorableRunCheckNamesTheRunAndTheValue) {
   const Case cases[] = {
       {"floor 0", [](RunState& r) { r.Floor = 0; }, "a run starts on floor 1"},
       {"room 7", [](RunState& r) { r.Room = 7; }, "a floor has rooms 1 to 6"},
-      {"voted door", [](RunState& r) { r.VotedDoor = 2; }, "the voted door is none or one of the 2 on offer"},
-      {"reviver", [](RunState& r) { r.Players[0]->ReviverId = 5; }, "a reviver is none or a player id up to 4"},
-      {"empty slot tier", [](RunState& r) { r.Players[0]->Tiers[1] = 1; }, "an empty equipment slot has tier 0"},
+      {"voted door", [](RunState& r) { r.VotedDoor = 2; },
+       "the voted door is none or one of the 2 on offer"},
+      {"reviver", [](RunState& r) { r.Players[0]->ReviverId = 5; },
+       "a reviver is none or a player id up to 4"},
+      {"empty slot tier", [](RunState& r) { r.Players[0]->Tiers[1] = 1; },
+       "an empty equipment slot has tier 0"},
       {"practice floor", [](RunState& r) { r.Practice->Floor = 31; }, "a practice floor is 1..30"},
       {"four dummies",
        [](RunState& r) {
-         for (int i = 0; i < 3; ++i) r.Practice->Dummies.push_back(std::make_unique<DummyMeter>(20 + i));
+         for (int i = 0; i < 3; ++i)
+           r.Practice->Dummies.push_back(std::make_unique<DummyMeter>(20 + i));
        },
        "a practice room has 3 dummies"},
   };
@@ -141,7 +161,8 @@ TEST(RunSection, TheRestorableRunCheckNamesTheRunAndTheValue) {
     SCOPED_TRACE(c.Name);
     auto run = SampleRun();
     c.Break(*run);
-    EXPECT_THAT([&] { WS::RequireRestorableRun(*run); }, ThrowsSim<ArgumentOutOfRangeException>(c.Message, "run"));
+    EXPECT_THAT([&] { WS::RequireRestorableRun(*run); },
+                ThrowsSim<ArgumentOutOfRangeException>(c.Message, "run"));
   }
   auto run = SampleRun();
   run->VotedDoor = -1;
@@ -211,16 +232,30 @@ TEST(RoomSpecWire, SlotsAreCheckedAndReorderedByModifier) {
     WS::Cursor c(b, 0, 44);
     return WS::ReadSpec(c);
   };
-  const int horde = static_cast<int>(RoomModifier::Horde), enrage = static_cast<int>(RoomModifier::Enrage);
-  EXPECT_THAT([&] { read(spec({{horde, 2}, {0, 0}, {enrage, 1}})); },
-              ThrowsSim<ArgumentOutOfRangeException>("a spec's filled slots come before its empty ones", "at"));
-  EXPECT_THAT([&] { read(spec({{0, 1}})); },
-              ThrowsSim<ArgumentOutOfRangeException>(
-                  "an empty spec slot has tier 0, and a filled one a tier of 1 or more", "at"));
-  EXPECT_THAT([&] { read(spec({{horde, 6}})); },
-              ThrowsSim<ArgumentOutOfRangeException>("a spec slot's tier is 0 to 5", "at"));
-  EXPECT_THAT([&] { read(spec({{horde, 2}, {horde, 1}})); },
-              ThrowsSim<ArgumentException>("a room holds at most one of each modifier", "mods"));
+  const int horde = static_cast<int>(RoomModifier::Horde),
+            enrage = static_cast<int>(RoomModifier::Enrage);
+  EXPECT_THAT(
+      [&] {
+        read(spec({{horde, 2}, {0, 0}, {enrage, 1}}));
+      },
+      ThrowsSim<ArgumentOutOfRangeException>("a spec's filled slots come before its empty ones",
+                                             "at"));
+  EXPECT_THAT(
+      [&] {
+        read(spec({{0, 1}}));
+      },
+      ThrowsSim<ArgumentOutOfRangeException>(
+          "an empty spec slot has tier 0, and a filled one a tier of 1 or more", "at"));
+  EXPECT_THAT(
+      [&] {
+        read(spec({{horde, 6}}));
+      },
+      ThrowsSim<ArgumentOutOfRangeException>("a spec slot's tier is 0 to 5", "at"));
+  EXPECT_THAT(
+      [&] {
+        read(spec({{horde, 2}, {horde, 1}}));
+      },
+      ThrowsSim<ArgumentException>("a room holds at most one of each modifier", "mods"));
   const RoomSpec ordered = read(spec({{horde, 2}, {enrage, 1}}));
   EXPECT_EQ(ordered[0], RoomMod(RoomModifier::Enrage, 1));
   EXPECT_EQ(ordered[1], RoomMod(RoomModifier::Horde, 2));
@@ -236,9 +271,11 @@ TEST(PracticeWire, TheRecordCheckKeepsNoStampAndRefusesOtherNegatives) {
   p.Dummies[0]->Stamps[3] = DummyMeter::NoStamp;
   EXPECT_NO_THROW(WS::RequireGamePractice(p));
   p.Dummies[0]->Stamps[3] = -1;
-  EXPECT_THAT([&] { WS::RequireGamePractice(p); }, ThrowsSim<ArgumentException>("Invalid dummy meter"));
+  EXPECT_THAT([&] { WS::RequireGamePractice(p); },
+              ThrowsSim<ArgumentException>("Invalid dummy meter"));
   for (int i = 0; i < 3; ++i) p.Dummies.push_back(std::make_unique<DummyMeter>(10 + i));
-  EXPECT_THAT([&] { WS::RequireGamePractice(p); }, ThrowsSim<ArgumentException>("Invalid practice roots"));
+  EXPECT_THAT([&] { WS::RequireGamePractice(p); },
+              ThrowsSim<ArgumentException>("Invalid practice roots"));
 }
 
 }  // namespace

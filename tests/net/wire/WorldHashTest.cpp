@@ -96,7 +96,8 @@ class LeafProbe {
       LeafProbe inner(_world, _out, _skip, path + ".");
       std::remove_cvref_t<T>::Fields(inner, field);
     } else if constexpr (IsArray<std::remove_cv_t<T>>::value) {
-      for (std::size_t i = 0; i < field.size(); ++i) Walk(path + "[" + std::to_string(i) + "]", field[i]);
+      for (std::size_t i = 0; i < field.size(); ++i)
+        Walk(path + "[" + std::to_string(i) + "]", field[i]);
     } else {
       const std::uint64_t before = net::WorldHash::Of(_world);
       LeafResult result{.Path = path};
@@ -153,7 +154,8 @@ class WorldHashFixture : public testing::Test {
     world.SpawnEnemy(EnemyKind::Runner, Vec2(5, 5), EnemyModifier::None);
     world.SpawnEnemy(EnemyKind::Bruiser, Vec2(6, 5), EnemyModifier::Swift);
     world.AddEffect(std::make_shared<EffectState>()).HitEnemies.Add(world.Enemies[0]->Id);
-    world.RecentBursts.push_back(RecentBurst(40, Element::Storm, Capsule(Vec2(1, 1), Vec2(2, 2), 1), 3, 9));
+    world.RecentBursts.push_back(
+        RecentBurst(40, Element::Storm, Capsule(Vec2(1, 1), Vec2(2, 2), 1), 3, 9));
     world.FireShot(world.Enemies[0]->Id, Vec2(1, 1), Vec2(1, 0), 4, 1);
     world.EnemyDeliveries.push_back(std::make_shared<EnemyDeliveryState>());
     world.Pickups.push_back(std::make_shared<PickupState>());
@@ -238,7 +240,8 @@ TEST_F(WorldHashFixture, EveryCoveredFieldOfEveryRecordMovesTheHash) {
   }
   {
     SCOPED_TRACE("BossState");
-    // One step up from LibraryBoss names a kind without a fight; move Kind to another fight instead.
+    // One step up from LibraryBoss names a kind without a fight; move Kind to another fight
+    // instead.
     ExpectCovered(world, *world.Boss, {}, {"Kind"});
     const std::uint64_t hound = net::WorldHash::Of(world);
     world.Boss->Kind = EnemyKind::CatacombBoss;
@@ -280,10 +283,12 @@ TEST_F(WorldHashFixture, TheWorldsRootsMoveTheHash) {
   EXPECT_TRUE(changes([&] { world.EnemyScale = 2; }, [&] { world.EnemyScale = 1; }));
   EXPECT_TRUE(changes([&] { ++world.NextLavaTick; }, [&] { --world.NextLavaTick; }));
   EXPECT_TRUE(changes([&] { ++world.NextStrikeTick; }, [&] { --world.NextStrikeTick; }));
-  EXPECT_TRUE(changes([&] { ++world.NextBarrelRefillTick; }, [&] { --world.NextBarrelRefillTick; }));
+  EXPECT_TRUE(
+      changes([&] { ++world.NextBarrelRefillTick; }, [&] { --world.NextBarrelRefillTick; }));
   EXPECT_TRUE(changes([&] { ++world.Flow().BuiltTick; }, [&] { --world.Flow().BuiltTick; }));
   const std::uint32_t random = world.RandomState();
-  EXPECT_TRUE(changes([&] { world.RestoreRandomState(random + 1); }, [&] { world.RestoreRandomState(random); }));
+  EXPECT_TRUE(changes([&] { world.RestoreRandomState(random + 1); },
+                      [&] { world.RestoreRandomState(random); }));
   const int next = world.NextIdPeek();
   EXPECT_TRUE(changes([&] { world.RestoreNextId(next + 1); }, [&] { world.RestoreNextId(next); }));
   EXPECT_TRUE(changes([&] { std::swap(world.Enemies[0], world.Enemies[1]); },
@@ -338,7 +343,9 @@ TEST(WorldHash, ABareWorldFoldsItsRootsInOrder) {
   };
   i32(static_cast<std::uint32_t>(world.Tick));
   i32(static_cast<std::uint32_t>(world.NextIdPeek()));
-  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(world.EnemyScale.Raw) >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    bytes.push_back(
+        static_cast<std::uint8_t>(static_cast<std::uint64_t>(world.EnemyScale.Raw) >> (8 * i)));
   i32(world.RandomState());
   i32(static_cast<std::uint32_t>(world.Flow().BuiltTick));
   for (int list = 0; list < 4; ++list) i32(0);  // players, enemies, effects, bursts
@@ -351,7 +358,8 @@ TEST(WorldHash, ABareWorldFoldsItsRootsInOrder) {
   i32(0);                                       // splits; no barrels
   i32(0);                                       // effigies
   i32(0);                                       // orbits
-  for (int absent = 0; absent < 5; ++absent) bytes.push_back(0);  // warden, boss, director, run, hub
+  for (int absent = 0; absent < 5; ++absent)
+    bytes.push_back(0);  // warden, boss, director, run, hub
   std::uint64_t h = net::WorldHash::Offset;
   for (const std::uint8_t b : bytes) h = (h ^ b) * net::WorldHash::Prime;
   EXPECT_EQ(net::WorldHash::Of(world), h);

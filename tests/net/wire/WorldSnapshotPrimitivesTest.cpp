@@ -96,7 +96,8 @@ TEST(Cursor, CountsAreBoundedByTheBytesLeft) {
     b.resize(11);
     Cursor c(b, 0, 11);
     EXPECT_THAT([&] { c.Count(4); },
-                ThrowsSim<ArgumentException>("a count of " + std::to_string(n) + " needs more bytes than the 7 left"));
+                ThrowsSim<ArgumentException>("a count of " + std::to_string(n) +
+                                             " needs more bytes than the 7 left"));
   }
 }
 
@@ -119,13 +120,17 @@ TEST(Cursor, ReportsShortReadsAndBadBools) {
   Bytes bytes(13, 0);
   bytes[0] = 2;
   Cursor c(bytes, 0, 13);
-  EXPECT_THAT([&] { c.Bool(); }, ThrowsSim<ArgumentException>("a bool on the wire is 0 or 1, not 2"));
+  EXPECT_THAT([&] { c.Bool(); },
+              ThrowsSim<ArgumentException>("a bool on the wire is 0 or 1, not 2"));
   Cursor d(bytes, 0, 13);
   for (int i = 0; i < 10; ++i) d.Byte();
   EXPECT_EQ(d.Consumed(), 10);
-  EXPECT_THAT([&] { d.Need(4); }, ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 4 more"));
-  EXPECT_THAT([&] { d.Int32(); }, ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 4 more"));
-  EXPECT_THAT([&] { d.Scalar(); }, ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 8 more"));
+  EXPECT_THAT([&] { d.Need(4); },
+              ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 4 more"));
+  EXPECT_THAT([&] { d.Int32(); },
+              ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 4 more"));
+  EXPECT_THAT([&] { d.Scalar(); },
+              ThrowsSim<ArgumentException>("snapshot ran out of bytes 10 in: wanted 8 more"));
 }
 
 TEST(Cursor, AWindowReachingPastTheBufferNeverReadsOutsideIt) {
@@ -155,11 +160,13 @@ TEST(IdSetWire, WritesAscendingAndReadsWithOrWithoutDuplicates) {
 TEST(OrderWire, WritesKindWaveThenTheDropFlag) {
   Bytes bytes(9);
   int at = 0;
-  net::WorldSnapshot::WriteOrder(bytes, at, sim::WaveOrder{.Kind = sim::EnemyKind::Bruiser, .OrbitalDrop = true, .Wave = 3});
+  net::WorldSnapshot::WriteOrder(
+      bytes, at, sim::WaveOrder{.Kind = sim::EnemyKind::Bruiser, .OrbitalDrop = true, .Wave = 3});
   EXPECT_EQ(bytes, (Bytes{2, 0, 0, 0, 3, 0, 0, 0, 1}));
   Cursor c(bytes, 0, 9);
   const sim::WaveOrder back = net::WorldSnapshot::ReadOrder(c);
-  EXPECT_EQ(back, (sim::WaveOrder{.Kind = sim::EnemyKind::Bruiser, .OrbitalDrop = true, .Wave = 3}));
+  EXPECT_EQ(back,
+            (sim::WaveOrder{.Kind = sim::EnemyKind::Bruiser, .OrbitalDrop = true, .Wave = 3}));
 }
 
 TEST(GameEnum, RefusesUndefinedMembers) {
