@@ -64,6 +64,8 @@ def allowed(source: str, target: str) -> bool:
     rules = TOP_ALLOWED.get(area(source))
     if rules is None:
         return True  # tools, tests, bench: free to use any layer
+    if under(target, area(source)):
+        return True  # an area includes its own files
     if area(source) != "platform" and under(target, "platform") and target.startswith("platform/backend/"):
         return False  # game code never reaches a backend
     return under(target, area(source)) or any(under(target, prefix) for prefix in rules)

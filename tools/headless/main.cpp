@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "net/wire/WorldHash.h"
+#include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
@@ -35,22 +36,26 @@ namespace {
 constexpr std::int64_t kMaxTicks = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]\n"
-    "  --seed N       run seed, any 32-bit integer (default 1)\n"
-    "  --seats N      seats played, 1 to 4 (default 1)\n"
-    "  --ticks N      tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
-    "  --time         also print the ticks run per second to standard error\n"
-    "  --report FILE  write the run's report to FILE as raw report JSON: the final\n"
-    "                 report when the run ended, else the report at the tick limit\n"
-    "  --help         this text\n"
+    "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--hash-every N] [--time]\n"
+    "                        [--report FILE]\n"
+    "  --seed N         run seed, any 32-bit integer (default 1)\n"
+    "  --seats N        seats played, 1 to 4 (default 1)\n"
+    "  --ticks N        tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
+    "  --hash-every N   also print hash=0xHEX of the world every N ticks\n"
+    "  --time           also print the ticks run per second to standard error\n"
+    "  --report FILE    write the run's report to FILE as raw report JSON: the final\n"
+    "                   report when the run ended, else the report at the tick limit\n"
+    "  --help           this text\n"
     "Prints one line per room entered, then\n"
-    "  ticks=N rooms=N outcome=ended|limit digest=0xHEX\n"
-    "where rooms counts the rooms cleared and the digest is FNV-1a over every event.\n";
+    "  ticks=N rooms=N outcome=ended|limit digest=0xHEX hash=0xHEX\n"
+    "where rooms counts the rooms cleared, the digest is FNV-1a over every event\n"
+    "and the hash is the world hash of the final world.\n";
 
 struct Options {
   std::int64_t Seed = 1;
   std::int64_t Seats = 1;
   std::int64_t Ticks = 36000;
+  std::int64_t HashEvery = 0;  // 0: only the final line carries the hash
   bool Time = false;
   bool Help = false;
   std::string Report;  // empty: no report
@@ -68,7 +73,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       options.Time = true;
       continue;
     }
-    if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--report")
+    if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every" &&
+        arg != "--report")
       return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
@@ -86,6 +92,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       error = tools::Number(arg, value, INT32_MIN, INT32_MAX, options.Seed);
     else if (arg == "--seats")
       error = tools::Number(arg, value, 1, 4, options.Seats);
+    else if (arg == "--hash-every")
+      error = tools::Number(arg, value, 1, kMaxTicks, options.HashEvery);
     else
       error = tools::Number(arg, value, 1, kMaxTicks, options.Ticks);
     if (!error.empty()) return error;
@@ -138,6 +146,9 @@ int Run(const Options& options) {
       else if (e.Type == sim::SimEventType::DoorsOpened)
         ++cleared;
     }
+    if (options.HashEvery > 0 && ticks % options.HashEvery == 0)
+      std::printf("tick=%" PRId64 " hash=0x%016" PRIX64 "\n", ticks,
+                  net::WorldHash::Of(simulation.World()));
     if (simulation.World().Run->Over) break;
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
@@ -146,8 +157,10 @@ int Run(const Options& options) {
 #endif
 
   const bool over = simulation.World().Run->Over;
-  std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 "\n", ticks, cleared,
-              over ? "ended" : "limit", digest.Value());
+  std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 " hash=0x%016" PRIX64
+              "\n",
+              ticks, cleared, over ? "ended" : "limit", digest.Value(),
+              net::WorldHash::Of(simulation.World()));
   std::fflush(stdout);
   if (options.Time) {
     const double seconds = std::chrono::duration<double>(elapsed).count();

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -14,13 +14,15 @@ struct Result {
 };
 
 Result RunTool(const std::string& arguments) {
-  const std::string command = std::string(VELMORA_TOOLS_DIR) + "/velmora-headless " + arguments + " 2>&1";
+  const std::string command =
+      std::string(VELMORA_TOOLS_DIR) + "/velmora-headless " + arguments + " 2>&1";
   Result result;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer{};
   std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.Out.append(buffer.data(), read);
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.Out.append(buffer.data(), read);
   const int status = pclose(pipe);
   result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -51,7 +53,8 @@ TEST(HeadlessTool, BadOptionsExitWithTwoAndSayWhy) {
     SCOPED_TRACE(c.Arguments);
     const Result result = RunTool(c.Arguments);
     EXPECT_EQ(result.Code, 2);
-    EXPECT_THAT(result.Out, testing::StartsWith(std::string("velmora-headless: ") + c.Message + "\n"));
+    EXPECT_THAT(result.Out,
+                testing::StartsWith(std::string("velmora-headless: ") + c.Message + "\n"));
     EXPECT_THAT(result.Out, testing::HasSubstr("usage: velmora-headless"));
   }
 }
@@ -69,7 +72,8 @@ TEST(HeadlessTool, SameArgumentsGiveTheSameDigest) {
   ASSERT_EQ(first.Code, 0) << first.Out;
   EXPECT_EQ(first.Out, second.Out);
   EXPECT_THAT(LastLine(first.Out),
-              testing::MatchesRegex("ticks=[0-9]+ rooms=[0-9]+ outcome=(ended|limit) digest=0x[0-9A-F]{16}"));
+              testing::MatchesRegex("ticks=[0-9]+ rooms=[0-9]+ outcome=(ended|limit) "
+                                    "digest=0x[0-9A-F]{16} hash=0x[0-9A-F]{16}"));
   EXPECT_THAT(first.Out, testing::StartsWith("tick=1 floor=1 room=1 type="));
 
   const Result other = RunTool("--seed 18 --seats 3 --ticks 600");

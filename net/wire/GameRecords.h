@@ -1,0 +1,88 @@
+#pragma once
+// Game records: the byte body of one piece of the world, sized, checked,
+// written into a bounded buffer and read back from exactly its bytes. A
+// record body carries neither its kind nor its length; the frame does.
+// Readers fill the caller's object in place and may leave it half written
+// on failure, so callers read into staging objects.
+#include <cstdint>
+#include <span>
+
+#include "net/wire/WorldSnapshot.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
+
+namespace sim {
+class SkillTree;
+}
+
+namespace net {
+
+enum class GameRecordKind : std::int32_t {
+  World = 1,
+  Player = 2,
+  Enemy = 3,
+  Effect = 4,
+  Hostile = 5,
+  EnemyDelivery = 6,
+  Pickup = 7,
+  Hazard = 8,
+  PendingSplit = 9,
+  Effigy = 10,
+  Orbit = 11,
+  RecentBurst = 12,
+  Warden = 13,
+  Boss = 14,
+  RoomContext = 15,
+  Run = 16,
+  RunPlayer = 17,
+  RunStats = 18,
+  Practice = 19,
+  Director = 20,
+  Hub = 21,
+  ConfirmedEffectEnd = 22,
+  ConfirmedRoomOutcome = 23,
+};
+
+}  // namespace net
+
+namespace net::WorldSnapshot {
+
+inline constexpr int MaxGameRecordBytes = 262144;
+inline constexpr int RunRecordBytes = 50;
+
+void RequireGameBuffer(std::span<const std::uint8_t> buffer, int offset, int count);
+Cursor GameCursor(std::span<const std::uint8_t> buffer, int offset, int count);
+int FinishGameRecord(const Cursor& cursor, int count);
+void RequirePositiveId(int id);
+
+// Kind 16: the run's scalars.
+void RequireGameRunScalars(const sim::RunState* run);
+int GameRecordBytes(const sim::RunState& run);
+int WriteGameRecord(const sim::RunState& run, std::span<std::uint8_t> buffer, int offset);
+int ReadGameRecordInto(sim::RunState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
+
+// Kind 17: a run member; its stat sheet is rebuilt only when what it depends on changed.
+void RequireGameMember(const sim::RunPlayer& member);
+int GameRecordBytes(const sim::RunPlayer* member);
+int WriteGameRecord(const sim::RunPlayer& member, std::span<std::uint8_t> buffer, int offset);
+int ReadGameRecordInto(sim::RunPlayer* member, std::span<const std::uint8_t> buffer, int offset,
+                       int count, const sim::SkillTree* tree, bool rebuildSheet);
+
+// Kind 18: the run's statistics.
+int GameRecordBytes(const sim::RunStats* stats);
+int WriteGameRecord(const sim::RunStats& stats, std::span<std::uint8_t> buffer, int offset);
+int ReadGameRecordInto(sim::RunStats* stats, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
+
+// Kind 19: the practice room.
+int GameRecordBytes(const sim::PracticeState& practice);
+int WriteGameRecord(const sim::PracticeState& practice, std::span<std::uint8_t> buffer, int offset);
+int ReadGameRecordInto(sim::PracticeState* into, std::span<const std::uint8_t> buffer, int offset,
+                       int count);
+
+}  // namespace net::WorldSnapshot
+
+namespace net {
+std::string_view NameOf(GameRecordKind kind) noexcept;
+}
