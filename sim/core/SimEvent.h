@@ -3,6 +3,7 @@
 // plain values the simulation never reads back; their numbers travel in
 // captures and recordings.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -255,9 +256,38 @@ struct SimEvent {
 
   friend constexpr bool operator==(const SimEvent&, const SimEvent&) = default;
 
+  // Every field once, in declaration order, as (name, value). The headless
+  // digest hashes this walk byte for byte, so its order is the digest's: a
+  // field added to the record goes here too, or the size check below fails.
+  template <class Visitor>
+  constexpr void Visit(Visitor&& visit) const {
+    visit("Type", Type);
+    visit("Subject", Subject);
+    visit("Other", Other);
+    visit("Position", Position);
+    visit("SegmentEnd", SegmentEnd);
+    visit("Amount", Amount);
+    visit("Element", Element);
+    visit("Reaction", Reaction);
+    visit("Ability", Ability);
+    visit("Status", Status);
+    visit("OtherElement", OtherElement);
+    visit("FromArea", FromArea);
+    visit("Group", Group);
+    visit("Owner", Owner);
+    visit("ReactionAmount", ReactionAmount);
+    visit("Crit", Crit);
+    visit("Cause", Cause);
+  }
+
   // A readable line for logs.
   std::string ToString() const;
 };
+static_assert(sizeof(SimEvent) == 104, "a field added to SimEvent belongs in SimEvent::Visit");
+
+// Every field by name, with scalars as decimal and raw; GoogleTest finds this
+// when an assertion on events fails.
+void PrintTo(const SimEvent& event, std::ostream* out);
 
 // A snapshot of an enemy's attack at one tick.
 struct EnemyStrike {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 
@@ -57,6 +61,27 @@ TEST(SimEvent, ConstructorTakesTheSeventeenValuesInItsOwnOrder) {
   EXPECT_EQ(e.SegmentEnd, Vec2(SimScalar(5), SimScalar(6)));
   EXPECT_EQ(static_cast<int>(e.Cause), 29);
   static_assert(sizeof(AiAttack) == 1);
+}
+
+TEST(SimEvent, VisitNamesTheSeventeenFieldsInDeclarationOrder) {
+  std::vector<std::string_view> names;
+  SimEvent{}.Visit([&names](std::string_view name, const auto&) { names.push_back(name); });
+  const std::vector<std::string_view> expected = {
+      "Type",   "Subject",      "Other",    "Position", "SegmentEnd", "Amount",         "Element", "Reaction", "Ability",
+      "Status", "OtherElement", "FromArea", "Group",    "Owner",      "ReactionAmount", "Crit",    "Cause"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST(SimEvent, PrinterShowsEveryFieldByNameWithRawScalars) {
+  const SimEvent e(SimEventType::EnemyHit, 7, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 8,
+                   SimScalar::FromRaw(-1), Element::Storm, ReactedState::Steam, AbilityId::IceLance,
+                   StatusKind::Brittle, Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), false,
+                   Vec2::Zero, static_cast<AiAttack>(1));
+  EXPECT_EQ(testing::PrintToString(e),
+            "{Type=EnemyHit, Subject=7, Other=8, Position=(1.5 (raw 0x180000000), -2 (raw -0x200000000)), "
+            "SegmentEnd=(0 (raw 0x0), 0 (raw 0x0)), Amount=-2.3283064365386963E-10 (raw -0x1), Element=Storm, "
+            "Reaction=Steam, Ability=IceLance, Status=Brittle, OtherElement=Frost, FromArea=true, Group=Status, "
+            "Owner=-2, ReactionAmount=4 (raw 0x400000000), Crit=false, Cause=Lunge}");
 }
 
 TEST(SimEvent, OwnerCodes) {
