@@ -140,7 +140,7 @@ bool StepShatter(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
     if (state.Stage == AiStage::Stand) {
       s.Stagger = SimScalar::Zero;
       BossAi::Enter(w, s, StateId(AiAttack::RimeStand, AiStage::WindUp));
-      w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
+      w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
                       BossLadder::Scaled(Tuning::LichStandTell, s.Floor)));
       LichMoments::Emit(w, body.Id, body.Position, LichMoment::StandFailed);
     } else if (state.Stage == AiStage::WindUp) {

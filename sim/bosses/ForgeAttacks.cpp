@@ -271,7 +271,7 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       break;
     }
     const int other = static_cast<int>(ToUnderlying(kind));
-    world.Emit(SimEvent(SimEventType::HazardStruck, hazard->Id, hazard->Position, other, hazard->Damage,
+    world.Emit(SimEvent::Positional(SimEventType::HazardStruck, hazard->Id, hazard->Position, other, hazard->Damage,
                         sim::Element::None));
     const SimScalar playerReach = hazard->Radius + Tuning::PlayerRadius;
     for (std::size_t i = 0; i < world.Players.size(); ++i) {
@@ -291,7 +291,7 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst, SimScalar::Zero);
     }
     if (kind == HazardKind::AnvilCrush) SpawnAnvil(world, state, body, hazard->Position);
-    world.Emit(SimEvent(SimEventType::HazardEnded, hazard->Id, hazard->Position, other));
+    world.Emit(SimEvent::Positional(SimEventType::HazardEnded, hazard->Id, hazard->Position, other));
   }
 }
 
@@ -300,7 +300,7 @@ void EndHammerCircles(SimWorld& world) {
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     std::shared_ptr<HazardState> h = world.Hazards[i];
     if (h->Kind == HazardKind::HammerCircle) {
-      world.Emit(SimEvent(SimEventType::HazardEnded, h->Id, h->Position,
+      world.Emit(SimEvent::Positional(SimEventType::HazardEnded, h->Id, h->Position,
                           static_cast<int>(ToUnderlying(HazardKind::HammerCircle))));
       continue;
     }

@@ -280,12 +280,12 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
   const SimScalar halfWidth = Tuning::GreatForgingWidth / 2;
   const SimScalar reach = halfWidth + Tuning::PlayerRadius;
   const Vec2 at = state.Marks.empty() ? body.Position : state.Marks[0];
-  world.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, at, k, share, sim::Element::Fire));
+  world.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, at, k, share, sim::Element::Fire));
 
   const SimScalar rate = whole / Tuning::UltimateWindowSeconds;
   const int crackKind = static_cast<int>(ToUnderlying(HazardKind::DormantCrack));
   for (const auto& crack : cracks) {
-    world.Emit(SimEvent(SimEventType::HazardStruck, crack->Id, crack->Position, crackKind, share, sim::Element::None));
+    world.Emit(SimEvent::Positional(SimEventType::HazardStruck, crack->Id, crack->Position, crackKind, share, sim::Element::None));
     EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, sim::Element::Fire, crack->Position, crack->SegmentEnd,
                                                     halfWidth, whole, false, rate);
     if (k > 0) decl = decl.WithPrior(SimScalar::Zero);

@@ -148,8 +148,8 @@ void BeginWinter(SimWorld& w, BossState& s, EnemyState& body) {
   if (s.Pillars) point = ClearOfPillars(s.Seat, point);
   s.Lich.WinterSeat = point;
   const SimScalar windUp = Tuning::AbsoluteWinterWindUpSeconds(s.Floor);
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0, windUp));
-  w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, s.Lich.WinterSeat, 1));
+  w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, 0, windUp));
+  w.Emit(SimEvent::Positional(SimEventType::BossBlinked, body.Id, s.Lich.WinterSeat, 1));
 }
 
 void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
@@ -165,7 +165,7 @@ void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
       s.Goal = body.Position;
       s.LastProgressPos = body.Position;
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Appear));
-      w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, body.Position, 2));
+      w.Emit(SimEvent::Positional(SimEventType::BossBlinked, body.Id, body.Position, 2));
       break;
     case AiStage::Appear:
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Gathering));
@@ -192,7 +192,7 @@ void StepWinterWindow(SimWorld& w, BossState& s, EnemyState& body) {
   const SimScalar whole =
       Tuning::ForgeNovaUltimateTotalDamage * RunState::BossFloorMultiplier(s.Floor);
   const SimScalar pulse = UltimateWindow::Share(whole, WinterCount());
-  w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, body.Position, k, pulse, Element::Frost));
+  w.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, body.Position, k, pulse, Element::Frost));
   EnemyAttackDecl decl = EnemyAttackDecl::Winter(body.Id, Element::Frost, s.Seat, s.Lich.WinterSeat,
                                                  s.Pillars, whole, whole / Tuning::UltimateWindowSeconds);
   if (k > 0) decl = decl.WithPrior(SimScalar::Zero);

@@ -23,7 +23,7 @@ constexpr SimScalar kMeterCap = SimScalar::FromRaw(SimScalar::Scale - 1);
 
 void Moment(SimWorld& w, const EnemyState& body, Vec2 at, HoundZoneMoment moment,
             SimScalar amount = SimScalar::Zero, Element element = Element::None) {
-  w.Emit(SimEvent(SimEventType::HoundZoneMoment, body.Id, at, static_cast<int>(moment), amount,
+  w.Emit(SimEvent::Positional(SimEventType::HoundZoneMoment, body.Id, at, static_cast<int>(moment), amount,
                   element));
 }
 
@@ -161,7 +161,7 @@ void Gather(SimWorld& w, BossState& s, EnemyState& body) {
 
 void Telegraph(SimWorld& w, BossState& s, EnemyState& body) {
   BossAi::Enter(w, s, StateId(AiAttack::PageHold, AiStage::WindUp));
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
+  w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
                   BossLadder::Scaled(Tuning::HoundSquallTell, s.Floor)));
   MarkWave(w, s, body);
 }

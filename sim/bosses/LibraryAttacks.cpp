@@ -187,7 +187,7 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
       s.Hound.TrailGraceTick = s.Ai.StateEndTick + Tuning::Ticks(SimScalar::Decimal("0.5"));
     }
     s.ChargeEndTick = s.Ai.StateEndTick;
-    w.Emit(SimEvent(SimEventType::BossCharged, body.Id, s.ChargeTo, 0,
+    w.Emit(SimEvent::Positional(SimEventType::BossCharged, body.Id, s.ChargeTo, 0,
                     Vec2::Distance(body.Position, s.ChargeTo), Element::None));
     if (a == BossAttack::BoltLines) StrikeLanes(w, s, body, a, Tuning::HoundBoltDamage);
     MoveAttack(w, s, body, a);
@@ -243,7 +243,7 @@ void End(SimWorld& w, BossState& s, EnemyState& body) {
     return;
   }
   if (IsMovement(a))
-    w.Emit(SimEvent(SimEventType::BossCharged, body.Id, body.Position, 1, SimScalar::Zero,
+    w.Emit(SimEvent::Positional(SimEventType::BossCharged, body.Id, body.Position, 1, SimScalar::Zero,
                     Element::None));
   if (a == BossAttack::ThunderCharge && !s.Hound.TrailStarts.empty()) {
     s.Hound.TrailEndTick = t + Tuning::Ticks(2);
@@ -267,7 +267,7 @@ bool IsMovement(BossAttack a) {
 void StrikeEvent(SimWorld& w, const EnemyState& body, BossAttack a) {
   const Element element =
       a == BossAttack::HoundBite || a == BossAttack::ChargedSwipe ? Element::None : Element::Storm;
-  w.Emit(SimEvent(SimEventType::EnemyAttacked, body.Id, body.Position, static_cast<int>(a),
+  w.Emit(SimEvent::Positional(SimEventType::EnemyAttacked, body.Id, body.Position, static_cast<int>(a),
                   SimScalar::Zero, element));
 }
 

@@ -53,7 +53,7 @@ void BeginFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
   s.Hound.EffectIndex = -1;
   s.ChargeLeg = 0;
   FaceAlong(s, s.Marks[1] - s.Marks[0]);
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
+  w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
                   SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds, Element::None));
 }
 
@@ -91,7 +91,7 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
     s.ChargeTo = legTo;
     s.Hound.MoveTo = legTo;
     FaceAlong(s, s.ChargeTo - body.Position);
-    w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, body.Position, leg, SimScalar(21),
+    w.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, body.Position, leg, SimScalar(21),
                     Element::Storm));
   }
   if (part >= d) return;
@@ -123,7 +123,7 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
       Tuning::HoundFrenzyDamage * LibraryShared::FloorMultiplier(s), true);
   EnemyReactionSystem::Declare(w, MovingStrike(decl, part != 0, from, HoundRules::RushHalfWidth));
   if (part == d - 1)
-    w.Emit(SimEvent(SimEventType::BossStormWallImpact, body.Id, end, leg, body.Radius, Element::Storm));
+    w.Emit(SimEvent::Positional(SimEventType::BossStormWallImpact, body.Id, end, leg, body.Radius, Element::Storm));
 }
 
 }  // namespace sim::LibraryAttacks

@@ -103,7 +103,7 @@ void Book(SimWorld& w, BossState& s, const EnemyState& body) {
   EnemyReactionSystem::Declare(
       w, EnemyAttackDecl::Circle(body.Id, Element::Storm, p, HoundRules::BookRadius,
                                  Tuning::HoundBookDamage * LibraryShared::FloorMultiplier(s), true));
-  w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, p, index, SimScalar(18), Element::Storm));
+  w.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, p, index, SimScalar(18), Element::Storm));
 }
 
 }  // namespace LibraryAttacks

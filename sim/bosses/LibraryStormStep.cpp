@@ -100,7 +100,7 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   const int t = w.Tick;
   if (s.Ai.State.Stage == AiStage::Gathering && AiCore::TimedOut(s.Ai, t)) {
     BossAi::Enter(w, s, StateId(AiAttack::DoubleBack, AiStage::Dash));
-    w.Emit(SimEvent(SimEventType::BossPursuitZap, body.Id, body.Position, 1, SimScalar::Zero,
+    w.Emit(SimEvent::Positional(SimEventType::BossPursuitZap, body.Id, body.Position, 1, SimScalar::Zero,
                     Element::Storm));
   }
   if (s.Ai.State.Stage != AiStage::Dash) return;
@@ -135,9 +135,9 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   s.Marks.push_back(HoundRules::ArenaEdge(s.Seat, body.Position, s.Aim, SimScalar::Zero));
   BossAi::Enter(w, s, StateId(AiAttack::DoubleBack, AiStage::WindUp));
   s.WindUpStartTick = t;
-  w.Emit(SimEvent(SimEventType::BossPursuitZap, body.Id, body.Position, 2, SimScalar::Zero,
+  w.Emit(SimEvent::Positional(SimEventType::BossPursuitZap, body.Id, body.Position, 2, SimScalar::Zero,
                   Element::Storm));
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
+  w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
                   SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds, Element::None));
 }
 

@@ -86,7 +86,7 @@ void Step(SimWorld& w, BossState& s, EnemyState& body) {
     if (HostileSystem::TryFindDomeBlock(w, lich.ChainAt, dir, step, Tuning::LichChainRadius, entry,
                                         dome)) {
       lich.ChainAt = entry;
-      w.Emit(SimEvent(SimEventType::ShotBlocked, lich.ChainId, entry, dome != nullptr ? dome->Id : 0));
+      w.Emit(SimEvent::Positional(SimEventType::ShotBlocked, lich.ChainId, entry, dome != nullptr ? dome->Id : 0));
       End(w, s);
       return;
     }

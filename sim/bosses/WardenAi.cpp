@@ -28,7 +28,7 @@ constexpr bool ClearsRing(AiStage stage) noexcept {
 }
 
 void Cancelled(SimWorld& world, const EnemyState* body) {
-  world.Emit(SimEvent(SimEventType::TelegraphCancelled, body != nullptr ? body->Id : 0,
+  world.Emit(SimEvent::Positional(SimEventType::TelegraphCancelled, body != nullptr ? body->Id : 0,
                       body != nullptr ? body->Position : Vec2::Zero));
 }
 
@@ -75,7 +75,7 @@ void Settle(SimWorld& world, WardenState& s, EnemyState& body) {
     case AiStage::Emerging:
       if (s.InOpening()) {
         Enter(world, s, StateId(AiStage::RiftClosing));
-        world.Emit(SimEvent(SimEventType::BossRiftClosing, body.Id, s.Rift));
+        world.Emit(SimEvent::Positional(SimEventType::BossRiftClosing, body.Id, s.Rift));
       } else {
         Enter(world, s, StateId::Idle);
       }

@@ -24,7 +24,7 @@ namespace {
 constexpr int kDomeCount = 3;
 
 void EmitMoment(SimWorld& world, int subject, Vec2 at, WardenHoldMoment moment, SimScalar amount) {
-  world.Emit(SimEvent(SimEventType::WardenHoldMoment, subject, at, static_cast<int>(moment), amount));
+  world.Emit(SimEvent::Positional(SimEventType::WardenHoldMoment, subject, at, static_cast<int>(moment), amount));
 }
 
 bool Contains(const std::vector<int>& keys, int key) {

@@ -46,7 +46,7 @@ AiStage StageOf(const WardenState& s) noexcept { return s.Ai.State.Stage; }
 int PhaseIndexOf(const WardenState& s) { return WardenRules::PhaseIndex(s.Phase); }
 
 void EmitAttuned(SimWorld& world, const WardenState& s, const EnemyState& body) {
-  world.Emit(SimEvent(SimEventType::WardenAttuned, body.Id, body.Position, 0,
+  world.Emit(SimEvent::Positional(SimEventType::WardenAttuned, body.Id, body.Position, 0,
                       SimScalar(WardenRules::AttacksPerElement(s.Encounter)), s.Current,
                       ReactedState::None, AbilityId::None, StatusKind::None, s.Next()));
 }
@@ -72,7 +72,7 @@ void RemoveAdds(SimWorld& world, int bodyId) {
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     std::shared_ptr<EnemyState>& enemy = world.Enemies[i];
     if (enemy->Id != bodyId && enemy->Alive() && enemy->Kind != EnemyKind::Dummy) {
-      world.Emit(SimEvent(SimEventType::EnemyDied, enemy->Id, enemy->Position));
+      world.Emit(SimEvent::Positional(SimEventType::EnemyDied, enemy->Id, enemy->Position));
       continue;
     }
     if (kept != i) world.Enemies[kept] = std::move(enemy);
@@ -101,7 +101,7 @@ WardenState& BeginEncounter(SimWorld& world, int floor, Vec2 rift, int encounter
   world.Warden = std::move(state);
   WardenState& s = *world.Warden;
   WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, 0, rift, 0, Tuning::BossRiftOpeningSeconds));
+  world.Emit(SimEvent::Positional(SimEventType::WardenPhaseChanged, 0, rift, 0, Tuning::BossRiftOpeningSeconds));
   return s;
 }
 
@@ -139,7 +139,7 @@ void Step(SimWorld& world) {
 
   if (StageOf(s) == AiStage::Staggered && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
-    world.Emit(SimEvent(SimEventType::WardenStaggered, body.Id, body.Position));
+    world.Emit(SimEvent::Positional(SimEventType::WardenStaggered, body.Id, body.Position));
     s.NextAttackTick = std::max(s.NextAttackTick, t + Gap(s.Floor));
   } else if (StageOf(s) == AiStage::Recovery && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
@@ -176,7 +176,7 @@ void Step(SimWorld& world) {
     body.Position = s.Rift;
     FaceSouth(s, t + Tuning::Ticks(Tuning::WardenRecoverySeconds));
     PushOut(world, body);
-    world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, s.Rift, 1, Tuning::BossRiftStepSeconds));
+    world.Emit(SimEvent::Positional(SimEventType::WardenStepped, body.Id, s.Rift, 1, Tuning::BossRiftStepSeconds));
     if (!s.InHold()) return;
     s.Stagger = SimScalar::Zero;
     tracking = true;
@@ -187,9 +187,9 @@ void Step(SimWorld& world) {
     if (Reached(s, t)) {
       s.Stagger = SimScalar::Zero;
       WardenAi::Enter(world, s, StateId(AiAttack::RiftHold, AiStage::WindUp));
-      world.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
+      world.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
                           SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds));
-      world.Emit(SimEvent(SimEventType::WardenHoldMoment, body.Id, s.Rift,
+      world.Emit(SimEvent::Positional(SimEventType::WardenHoldMoment, body.Id, s.Rift,
                           static_cast<int>(WardenHoldMoment::CollapseTell)));
       return;
     }
@@ -331,7 +331,7 @@ void Die(SimWorld& world, WardenState& s, EnemyState* body) {
   RemoveAdds(world, s.EnemyId);
   // Adds removed above never include the body, so the pointer still holds.
   const Vec2 at = body != nullptr ? body->Position : s.Rift;
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, s.EnemyId, at, -1));
+  world.Emit(SimEvent::Positional(SimEventType::WardenPhaseChanged, s.EnemyId, at, -1));
   world.Warden.reset();
 }
 
@@ -353,7 +353,7 @@ void StepRift(SimWorld& world, WardenState& s, EnemyState& body) {
   if (stage != AiStage::Sunk) return;
   if (s.Ai.StateStartTick < s.SinkEndTick) {
     WardenAi::Enter(world, s, StateId(AiStage::RiftClosing));
-    world.Emit(SimEvent(SimEventType::BossRiftClosing, body.Id, s.Rift));
+    world.Emit(SimEvent::Positional(SimEventType::BossRiftClosing, body.Id, s.Rift));
     return;
   }
   if (AddsLive(world, body)) {
@@ -363,7 +363,7 @@ void StepRift(SimWorld& world, WardenState& s, EnemyState& body) {
   if (s.RiseTick == 0) s.RiseTick = t + Tuning::Ticks(Tuning::WardenRiseBeatSeconds);
   if (t >= s.RiseTick) {
     WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));
-    world.Emit(SimEvent(SimEventType::WardenRising, 0, s.Rift, static_cast<int>(s.Phase),
+    world.Emit(SimEvent::Positional(SimEventType::WardenRising, 0, s.Rift, static_cast<int>(s.Phase),
                         Tuning::WardenIntroSeconds));
   }
 }
@@ -395,8 +395,8 @@ void PhaseChange(SimWorld& world, WardenState& s, EnemyState& body) {
   body.SetSunk(true);
   RoomHazards::EndWarden(world);
 
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossSinkSeconds));
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, body.Id, body.Position, static_cast<int>(s.Phase),
+  world.Emit(SimEvent::Positional(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossSinkSeconds));
+  world.Emit(SimEvent::Positional(SimEventType::WardenPhaseChanged, body.Id, body.Position, static_cast<int>(s.Phase),
                       Tuning::BossSinkSeconds));
 }
 
@@ -421,7 +421,7 @@ void CompleteChange(SimWorld& world, WardenState& s, EnemyState& body) {
 
 void StepTo(SimWorld& world, WardenState& s, EnemyState& body) {
   WardenAi::Enter(world, s, StateId(AiStage::RiftStep));
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossRiftStepSeconds));
+  world.Emit(SimEvent::Positional(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossRiftStepSeconds));
 }
 
 void FinishAttack(SimWorld& world, WardenState& s, EnemyState& body) {
@@ -505,7 +505,7 @@ void Stagger(SimWorld& world, EnemyState& body) {
   s.TeleportDue = false;
   WardenAi::Interrupt(world, s, &body, AiTrigger::Stagger);
   BossChain::Cancel(s.Chain);
-  world.Emit(SimEvent(SimEventType::WardenStaggered, body.Id, body.Position, 0, Tuning::StaggerSeconds));
+  world.Emit(SimEvent::Positional(SimEventType::WardenStaggered, body.Id, body.Position, 0, Tuning::StaggerSeconds));
 }
 
 void FaceSouth(WardenState& s, int holdUntilTick) {

@@ -40,7 +40,7 @@ void Begin(SimWorld& world, WardenState& s, EnemyState& body) {
   const SimScalar seconds = WardenRules::TeleportSeconds(s.Floor);
   WardenAi::Enter(world, s, StateId(AiStage::Teleport), Tuning::Ticks(seconds));
   body.SetSunk(true);
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, s.TeleportTo, 0, seconds));
+  world.Emit(SimEvent::Positional(SimEventType::WardenStepped, body.Id, s.TeleportTo, 0, seconds));
 }
 
 void Land(SimWorld& world, WardenState& s, EnemyState& body) {
@@ -53,7 +53,7 @@ void Land(SimWorld& world, WardenState& s, EnemyState& body) {
     const Vec2 toward = focus->Position - body.Position;
     if (toward.LengthSquared() > kTinySquared) s.Facing = toward.Normalized();
   }
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 1,
+  world.Emit(SimEvent::Positional(SimEventType::WardenStepped, body.Id, body.Position, 1,
                       WardenRules::TeleportSeconds(s.Floor)));
 }
 

@@ -155,7 +155,7 @@ void Feedback(SimWorld& world, const EffectState& clap, int enemiesHit) {
   const int ready = owner->CooldownReadyTick[slot];
   const int newReady = std::max(world.Tick, ready - enemiesHit * Tuning::Ticks(f));
   owner->CooldownReadyTick[slot] = newReady;
-  SimEvent moment(SimEventType::FacetMoment, clap.OwnerId, clap.Position, static_cast<int>(FacetId::Feedback),
+  SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, clap.OwnerId, clap.Position, static_cast<int>(FacetId::Feedback),
                   clap.Radius, clap.Element);
   moment.Ability = AbilityId::Thunderclap;
   moment.ReactionAmount = SimScalar(ready - newReady) * Tuning::TickSeconds;

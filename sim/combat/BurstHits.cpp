@@ -58,7 +58,7 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
                             ? CastingSystem::Facet(world, burst.OwnerId, FacetId::EyeOfTheStorm)
                             : SimScalar::Zero;
   if (eye > SimScalar::Zero) {
-    SimEvent moment(SimEventType::FacetMoment, burst.OwnerId, burst.Position,
+    SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, burst.OwnerId, burst.Position,
                     static_cast<int>(FacetId::EyeOfTheStorm), burst.Radius, burst.Element);
     moment.Ability = burst.Source;
     world.Emit(moment);
@@ -109,7 +109,7 @@ void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& par
       triple ? ReactedState::Velmora : ReactionRules::For(burst.Element, partner.Element());
   Vec2 contact{};
   Partners::Touches(world, partner, burst.Shape(), contact);
-  world.Emit(SimEvent(SimEventType::Reaction, burst.Id, contact, partner.Id(), SimScalar::Zero,
+  world.Emit(SimEvent::Positional(SimEventType::Reaction, burst.Id, contact, partner.Id(), SimScalar::Zero,
                       burst.Element, reaction, AbilityId::None, StatusKind::None, partner.Element()));
 
   const Capsule shape = burst.Shape();

@@ -80,7 +80,7 @@ void CastSlots(SimWorld& world, PlayerState& player, const PlayerCommand& comman
 }
 
 void EmitCast(SimWorld& world, const PlayerState& player, int slot, const AbilityDef& ability) {
-  world.Emit(SimEvent(SimEventType::AbilityCast, player.Id, player.Position, slot, SimScalar::Zero,
+  world.Emit(SimEvent::Positional(SimEventType::AbilityCast, player.Id, player.Position, slot, SimScalar::Zero,
                       Kits::ElementOf(world, player, ability), ReactedState::None, ability.Id));
 }
 

@@ -70,11 +70,11 @@ void Run(SimWorld& world) {
     }
     const EnemyState& dead = *enemies[i];
     if (EnemyKinds::IsFixture(dead.Kind)) {
-      world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, 0));
+      world.Emit(SimEvent::Positional(SimEventType::EnemyDied, dead.Id, dead.Position, 0));
       continue;
     }
     const int killer = runGoing ? RunRewards::Killer(*world.Run, dead) : 0;
-    world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, killer));
+    world.Emit(SimEvent::Positional(SimEventType::EnemyDied, dead.Id, dead.Position, killer));
     if (runGoing) RunRewards::EnemyDied(world, dead);
     if (volatileDeadTier > 0) RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
@@ -94,7 +94,7 @@ void Run(SimWorld& world) {
     split->Children = due.Children;
     split->BurstTick = burstTick;
     world.PendingSplits.push_back(std::move(split));
-    world.Emit(SimEvent(SimEventType::SplitPending, parent.Id, parent.Position, due.Children, Tuning::SplitDelay));
+    world.Emit(SimEvent::Positional(SimEventType::SplitPending, parent.Id, parent.Position, due.Children, Tuning::SplitDelay));
   }
 
   Burst(world);
@@ -106,7 +106,7 @@ void RetireEnded(SimWorld& world) {
   for (std::size_t i = 0; i < hostiles.size(); ++i) {
     const HostileState& shot = *hostiles[i];
     if (shot.Dead) {
-      world.Emit(SimEvent(SimEventType::HostileEnded, shot.Id, shot.Position));
+      world.Emit(SimEvent::Positional(SimEventType::HostileEnded, shot.Id, shot.Position));
       continue;
     }
     if (kept != i) hostiles[kept] = std::move(hostiles[i]);
@@ -119,7 +119,7 @@ void RetireEnded(SimWorld& world) {
   for (std::size_t i = 0; i < effects.size(); ++i) {
     const EffectState& effect = *effects[i];
     if (effect.Dead) {
-      world.Emit(SimEvent(SimEventType::EffectEnded, effect.Id, effect.Position, static_cast<int>(effect.EndReason),
+      world.Emit(SimEvent::Positional(SimEventType::EffectEnded, effect.Id, effect.Position, static_cast<int>(effect.EndReason),
                           SimScalar::Zero, effect.Element, effect.Reacted, effect.Source));
       world.Ended.push_back(std::move(effects[i]));
       continue;
@@ -153,7 +153,7 @@ void Explode(SimWorld& world, EnemyState& enemy) {
       Tuning::VolatileExplosionRadius *
       sheet.Value(StatId::Area, SimScalar::One,
                   StatContext(enemy.VolatileElement, AbilityId::None, -1, ReactedState::None, StatusKind::None));
-  world.Emit(SimEvent(SimEventType::EnemyExploded, enemy.Id, enemy.Position, 0, enemy.VolatileDamage, Element::None,
+  world.Emit(SimEvent::Positional(SimEventType::EnemyExploded, enemy.Id, enemy.Position, 0, enemy.VolatileDamage, Element::None,
                       ReactedState::Plasma, AbilityId::None, StatusKind::None, Element::None, false,
                       DamageGroup::Direct, 0, radius));
   const bool chain = sheet.Has(RuleId::ChainReaction);
@@ -188,7 +188,7 @@ void Burst(SimWorld& world) {
     }
     // Held here, so the spawns below never see a moved-from slot.
     const std::shared_ptr<PendingSplit> split = std::move(pending[i]);
-    world.Emit(SimEvent(SimEventType::SplitBurst, split->ParentId, split->Position, split->Children));
+    world.Emit(SimEvent::Positional(SimEventType::SplitBurst, split->ParentId, split->Position, split->Children));
     Split(world, *split);
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());

@@ -66,7 +66,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
   // A boss that cannot be hurt now, or not by this owner, still shows the hit.
   if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
-    world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, SimScalar::Zero, element,
+    world.Emit(SimEvent::Positional(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, SimScalar::Zero, element,
                         reaction, source, StatusKind::None, Element::None, false, group, ownerId, SimScalar::Zero,
                         false));
     return;
@@ -127,7 +127,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
-  world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
+  world.Emit(SimEvent::Positional(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
                       reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
@@ -144,7 +144,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
 
   if (warded && enemy.Ward <= SimScalar::Zero) {
     enemy.Ward = SimScalar::Zero;
-    world.Emit(SimEvent(SimEventType::WardBroken, enemy.Id, enemy.Position));
+    world.Emit(SimEvent::Positional(SimEventType::WardBroken, enemy.Id, enemy.Position));
   }
 
   if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() && enemy.Kind != EnemyKind::Dummy &&
@@ -164,7 +164,7 @@ void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
   std::vector<EnemyState*>& targets = *rented;
   RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
   for (EnemyState* target : targets) {
-    world.Emit(SimEvent(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));
+    world.Emit(SimEvent::Positional(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));
     DealDamage(world, *target, share, Element::Storm, ReactedState::None, enemy.ShockOwnerId, 0,
                DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
   }
@@ -206,7 +206,7 @@ void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
     const int ticks = Tuning::Ticks(a);
     wall.EndTick += ticks;
     if (wall.Ramps) wall.RampCapTicks += ticks;
-    world.Emit(SimEvent(SimEventType::FacetMoment, wall.OwnerId, enemy.Position,
+    world.Emit(SimEvent::Positional(SimEventType::FacetMoment, wall.OwnerId, enemy.Position,
                         static_cast<int>(FacetId::UndyingFlame), a, Element::Fire, ReactedState::None,
                         AbilityId::FlameWall));
   }

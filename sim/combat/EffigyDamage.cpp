@@ -72,7 +72,7 @@ SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimSc
   }
   if (taken <= SimScalar::Zero) return amount;
   effigy.Health -= taken;
-  SimEvent hit(SimEventType::EffigyHit, effigy.Id, effigy.Position, attacker != nullptr ? attacker->Id : 0, taken);
+  SimEvent hit = SimEvent::Positional(SimEventType::EffigyHit, effigy.Id, effigy.Position, attacker != nullptr ? attacker->Id : 0, taken);
   hit.Owner = redirectedFrom;
   world.Emit(hit);
   if (attacker != nullptr && attacker->Alive() && attacker->Ward <= SimScalar::Zero)

@@ -86,8 +86,8 @@ void Detonations(SimWorld& world, int tick) {
     const SimScalar damage = p.VolatileDamage;
     p.VolatileEndTick = 0;
     p.VolatileDamage = SimScalar::Zero;
-    world.Emit(SimEvent(SimEventType::PlayerExploded, p.Id, p.Position, 0, damage));
-    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, p.Id, p.Position,
+    world.Emit(SimEvent::Positional(SimEventType::PlayerExploded, p.Id, p.Position, 0, damage));
+    world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, p.Id, p.Position,
                         static_cast<int>(StatusKind::Volatile), SimScalar::Zero));
     for (std::size_t j = 0; j < world.Players.size(); ++j) {
       PlayerState& target = *world.Players[j];
@@ -110,7 +110,7 @@ bool Reacting(const HazardState& hazard, int tick) noexcept {
 }
 
 void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
-  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
+  world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, player.Id, player.Position,
                       static_cast<int>(kind), Tuning::StatusDuration));
 }
 
@@ -290,7 +290,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   if (std::find(triples.begin(), triples.end(), key) != triples.end()) return true;
   triples.push_back(key);
 
-  SimEvent e(SimEventType::Reaction, subject, mid, other);
+  SimEvent e = SimEvent::Positional(SimEventType::Reaction, subject, mid, other);
   e.Element = HazardSystem::ElementOf(x.Hazard->Kind);
   e.Reaction = ReactedState::Velmora;
   e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardSystem::ElementOf(y.Hazard->Kind);
@@ -323,7 +323,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
 
 void EmitPair(SimWorld& world, int subject, Vec2 c, int other, Element element,
               ReactedState reaction, Element otherElement) {
-  SimEvent e(SimEventType::Reaction, subject, c, other);
+  SimEvent e = SimEvent::Positional(SimEventType::Reaction, subject, c, other);
   e.Element = element;
   e.Reaction = reaction;
   e.OtherElement = otherElement;

@@ -26,7 +26,7 @@ namespace sim {
 namespace {
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position,
+  world.Emit(SimEvent::Positional(SimEventType::HazardEnded, hazard.Id, hazard.Position,
                       static_cast<int>(hazard.Kind)));
 }
 
@@ -42,7 +42,7 @@ bool IsSegment(HazardKind kind) noexcept {
 bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
 
 void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<PendingHit>& hits) {
-  SimEvent struck(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind), h.Damage);
+  SimEvent struck = SimEvent::Positional(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind), h.Damage);
   if (h.Kind == HazardKind::EliteStormTrail) struck.SegmentEnd = h.SegmentEnd;
   if (h.Kind == HazardKind::OrbitalDrop) struck.ReactionAmount = h.Radius;
   world.Emit(struck);
@@ -244,7 +244,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       keep = false;
     } else {
       if (tick == h.LiveTick)
-        world.Emit(SimEvent(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind),
+        world.Emit(SimEvent::Positional(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind),
                             h.Damage));
       if (tick >= h.NextDamageTick) BurnTick(world, h, tick, hits);
     }

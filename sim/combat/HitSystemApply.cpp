@@ -169,7 +169,7 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   if (sharp > SimScalar::Zero) {
     amount = amount * (SimScalar::One + sharp);
     part = part * (SimScalar::One + sharp);
-    SimEvent moment(SimEventType::FacetMoment, enemy.Id, enemy.Position,
+    SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, enemy.Id, enemy.Position,
                     static_cast<int>(FacetId::SharpEdge));
     moment.Element = effect.Element;
     moment.Ability = effect.Source;

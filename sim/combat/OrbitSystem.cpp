@@ -131,7 +131,7 @@ void Launch(SimWorld& world, OrbitState& orbit, const PlayerState& owner) {
     const Vec2 heading = Heading(orbit, orb, lead, aim);
     const Vec2 spawn = CastingSystem::ProjectileSpawn(world, owner.Position, heading, Tuning::CinderOrbitRadius,
                                                       Tuning::SlingshotOrbRadius);
-    world.Emit(SimEvent(SimEventType::OrbThrown, orbit.Id, spawn, owner.Id));
+    world.Emit(SimEvent::Positional(SimEventType::OrbThrown, orbit.Id, spawn, owner.Id));
     auto shot = std::make_shared<EffectState>();
     shot->Source = AbilityId::CinderOrbit;
     shot->Element = sim::Element::Fire;
@@ -285,7 +285,7 @@ void DashEnded(SimWorld& world, const PlayerState& owner) {
     any = true;
   }
   if (any)
-    world.Emit(SimEvent(SimEventType::FacetMoment, owner.Id, owner.Position, static_cast<int>(FacetId::FireDance),
+    world.Emit(SimEvent::Positional(SimEventType::FacetMoment, owner.Id, owner.Position, static_cast<int>(FacetId::FireDance),
                         SimScalar::Zero, sim::Element::Fire, ReactedState::None, AbilityId::CinderOrbit));
 }
 

@@ -33,7 +33,7 @@ Vec2 UnitMove(const EffectState& projectile, SimScalar& length) {
 }
 
 void Moment(SimWorld& world, int subject, Vec2 at, FacetId facet, SimScalar amount, Element element, int owner) {
-  SimEvent moment(SimEventType::FacetMoment, subject, at, static_cast<int>(facet), amount, element,
+  SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, subject, at, static_cast<int>(facet), amount, element,
                   ReactedState::None, AbilityId::Bolt);
   moment.Owner = owner;
   world.Emit(moment);
@@ -160,7 +160,7 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     if (contact.Shield) {
       projectile.Position = ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
       projectile.End(EndReason::Blocked);
-      world.Emit(SimEvent(SimEventType::AttackBlocked, enemy.Id, projectile.Position, projectile.Id));
+      world.Emit(SimEvent::Positional(SimEventType::AttackBlocked, enemy.Id, projectile.Position, projectile.Id));
       break;
     }
     projectile.HitEnemies.Add(enemy.Id);
@@ -273,7 +273,7 @@ void BoltBurst(SimWorld& world, const EffectState& bolt, Vec2 at, SimScalar dama
               .Value(StatId::Area, SimScalar::One,
                      StatContext(bolt.Element, bolt.Source, bolt.CastSlot, ReactedState::None, StatusKind::None));
   const SimScalar blast = damage * Tuning::BoltExplosiveFraction;
-  SimEvent moment(SimEventType::FacetMoment, bolt.OwnerId, at, static_cast<int>(FacetId::Explosive), radius,
+  SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, bolt.OwnerId, at, static_cast<int>(FacetId::Explosive), radius,
                   bolt.Element, ReactedState::None, AbilityId::Bolt);
   world.Emit(moment);
   // The blast neither consults nor fills HitEnemies.
@@ -317,7 +317,7 @@ void Chain(SimWorld& world, EffectState& projectile, const EnemyState& from) {
     burst->FireTick = world.Tick;
     burst->EndTick = world.Tick;
     world.AddEffect(std::move(burst));
-    world.Emit(SimEvent(SimEventType::ArcStruck, source->Id, next->Position, next->Id, arc, projectile.Element));
+    world.Emit(SimEvent::Positional(SimEventType::ArcStruck, source->Id, next->Position, next->Id, arc, projectile.Element));
     projectile.HitEnemies.Add(next->Id);
     arc = arc * Tuning::ArcChainFraction;
     source = next;

@@ -25,7 +25,7 @@ bool InRing(const PlayerState& ally, const PlayerState& fallen) {
 
 void Announce(SimWorld& world, SimEventType type, const PlayerState& fallen, int other,
               SimScalar amount = SimScalar::Zero) {
-  world.Emit(SimEvent(type, fallen.Id, fallen.Position, other, amount));
+  world.Emit(SimEvent::Positional(type, fallen.Id, fallen.Position, other, amount));
 }
 
 void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {

@@ -326,7 +326,7 @@ EnemyState* Nearest(const SimWorld& world, const EnemyState& from, SimScalar ran
 }
 
 void Emit(SimWorld& world, const EnemyState& enemy, StatusKind kind, int owner) {
-  world.Emit(SimEvent(SimEventType::StatusApplied, enemy.Id, enemy.Position, 0, SimScalar::Zero, Element::None,
+  world.Emit(SimEvent::Positional(SimEventType::StatusApplied, enemy.Id, enemy.Position, 0, SimScalar::Zero, Element::None,
                       ReactedState::None, AbilityId::None, kind, Element::None, false, DamageGroup::Direct, owner));
 }
 

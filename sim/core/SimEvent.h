@@ -2,6 +2,7 @@
 // What happened in a tick, as the rest of the program hears of it. Events are
 // plain values the simulation never reads back; their numbers travel in
 // captures and recordings.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "sim/core/FieldCount.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -227,38 +229,42 @@ struct SimEvent {
   bool Crit = false;
   AiAttack Cause{};  // AiAttack::None
 
-  constexpr SimEvent() noexcept = default;
-  constexpr SimEvent(SimEventType type, int subject, Vec2 position, int other = 0,
-                     SimScalar amount = SimScalar::Zero, sim::Element element = sim::Element::None,
-                     ReactedState reaction = ReactedState::None, AbilityId ability = AbilityId::None,
-                     StatusKind status = StatusKind::None,
-                     sim::Element otherElement = sim::Element::None, bool fromArea = false,
-                     DamageGroup group = DamageGroup::Direct, int owner = 0,
-                     SimScalar reactionAmount = SimScalar::Zero, bool crit = false,
-                     Vec2 segmentEnd = Vec2::Zero, AiAttack cause = AiAttack{}) noexcept
-      : Type(type),
-        Subject(subject),
-        Other(other),
-        Position(position),
-        SegmentEnd(segmentEnd),
-        Amount(amount),
-        Element(element),
-        Reaction(reaction),
-        Ability(ability),
-        Status(status),
-        OtherElement(otherElement),
-        FromArea(fromArea),
-        Group(group),
-        Owner(owner),
-        ReactionAmount(reactionAmount),
-        Crit(crit),
-        Cause(cause) {}
+  // Transitional: the positional order of the constructor this record had,
+  // until every construction names its fields.
+  static constexpr SimEvent Positional(SimEventType type, int subject, Vec2 position, int other = 0,
+                                       SimScalar amount = SimScalar::Zero, sim::Element element = sim::Element::None,
+                                       ReactedState reaction = ReactedState::None,
+                                       AbilityId ability = AbilityId::None, StatusKind status = StatusKind::None,
+                                       sim::Element otherElement = sim::Element::None, bool fromArea = false,
+                                       DamageGroup group = DamageGroup::Direct, int owner = 0,
+                                       SimScalar reactionAmount = SimScalar::Zero, bool crit = false,
+                                       Vec2 segmentEnd = Vec2::Zero, AiAttack cause = AiAttack{}) noexcept {
+    SimEvent e;
+    e.Type = type;
+    e.Subject = subject;
+    e.Other = other;
+    e.Position = position;
+    e.SegmentEnd = segmentEnd;
+    e.Amount = amount;
+    e.Element = element;
+    e.Reaction = reaction;
+    e.Ability = ability;
+    e.Status = status;
+    e.OtherElement = otherElement;
+    e.FromArea = fromArea;
+    e.Group = group;
+    e.Owner = owner;
+    e.ReactionAmount = reactionAmount;
+    e.Crit = crit;
+    e.Cause = cause;
+    return e;
+  }
 
   friend constexpr bool operator==(const SimEvent&, const SimEvent&) = default;
 
   // Every field once, in declaration order, as (name, value). The headless
   // digest hashes this walk byte for byte, so its order is the digest's: a
-  // field added to the record goes here too, or the size check below fails.
+  // field added to the record goes here too, or the checks below fail.
   template <class Visitor>
   constexpr void Visit(Visitor&& visit) const {
     visit("Type", Type);
@@ -284,6 +290,13 @@ struct SimEvent {
   std::string ToString() const;
 };
 static_assert(sizeof(SimEvent) == 104, "a field added to SimEvent belongs in SimEvent::Visit");
+static_assert(FieldCount<SimEvent>() ==
+                  [] {
+                    std::size_t visited = 0;
+                    SimEvent{}.Visit([&visited](std::string_view, const auto&) { ++visited; });
+                    return visited;
+                  }(),
+              "every SimEvent field belongs in SimEvent::Visit");
 
 // Every field by name, with scalars as decimal and raw; GoogleTest finds this
 // when an assertion on events fails.

@@ -119,7 +119,7 @@ bool SimWorld::RemovePlayer(int playerId) {
   EffigySystem::RemoveOwnedBy(*this, playerId);
   OrbitSystem::RemoveOwnedBy(*this, playerId);
 
-  Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
+  Emit(SimEvent::Positional(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
 
   if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
     const auto seat = static_cast<std::size_t>(playerId - 1);
@@ -200,7 +200,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
     enemy->MaxWard = ward;
   }
   Enemies.push_back(enemy);
-  Emit(SimEvent(SimEventType::EnemySpawned, enemy->Id, position));
+  Emit(SimEvent::Positional(SimEventType::EnemySpawned, enemy->Id, position));
   return *enemy;
 }
 
@@ -218,7 +218,7 @@ HostileState& SimWorld::FireShot(int ownerId, Vec2 from, Vec2 direction, SimScal
   shot->Damage = damage;
   shot->Range = Tuning::ShotRange;
   Hostiles.push_back(shot);
-  Emit(SimEvent(SimEventType::HostileSpawned, shot->Id, from, ownerId));
+  Emit(SimEvent::Positional(SimEventType::HostileSpawned, shot->Id, from, ownerId));
   return *shot;
 }
 
@@ -233,7 +233,7 @@ EffectState& SimWorld::AddEffect(std::shared_ptr<EffectState> effect) {
   if (!effect) throw ArgumentNullException("effect");
   effect->Id = NextId();
   Effects.push_back(effect);
-  SimEvent spawned(SimEventType::EffectSpawned, effect->Id, effect->Position, effect->OwnerId);
+  SimEvent spawned = SimEvent::Positional(SimEventType::EffectSpawned, effect->Id, effect->Position, effect->OwnerId);
   spawned.Element = effect->Element;
   spawned.Reaction = effect->Reacted;
   spawned.Ability = effect->Source;

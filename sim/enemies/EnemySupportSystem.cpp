@@ -156,7 +156,7 @@ void Add(SimWorld& world, std::shared_ptr<EnemyDeliveryState> delivery, int dela
   delivery->Id = world.NextId();
   delivery->ReleaseTick = world.Tick;
   delivery->ArrivalTick = world.Tick + delay;
-  const SimEvent released(SimEventType::EnemyDeliveryReleased, delivery->Id, delivery->Origin,
+  const SimEvent released = SimEvent::Positional(SimEventType::EnemyDeliveryReleased, delivery->Id, delivery->Origin,
                           delivery->TargetId);
   world.EnemyDeliveries.push_back(std::move(delivery));
   world.Emit(released);
@@ -209,7 +209,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     Vec2 at{};
     SimScalar amount{};
     Land(world, d, hits, at, amount);
-    world.Emit(SimEvent(SimEventType::EnemyDeliveryArrived, d.Id, at, d.TargetId, amount, d.Element));
+    world.Emit(SimEvent::Positional(SimEventType::EnemyDeliveryArrived, d.Id, at, d.TargetId, amount, d.Element));
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -99,7 +99,7 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
   } else if (e.Attack == AttackKind::Charge) {
     e.AttackPoint = SweepStop(world, e, e.Position, e.Position + e.AttackDirection * Tuning::ChargeLength);
   }
-  world.Emit(SimEvent(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
+  world.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
                       SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
 }
 
@@ -159,7 +159,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent::Positional(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
   switch (e.Attack) {
     case AttackKind::Spit:
       world.FireShot(e.Id, e.AttackOrigin + e.AttackDirection * e.Radius, e.AttackDirection,
@@ -190,7 +190,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
 
 void CancelWindUp(SimWorld& world, EnemyState& e) {
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::TelegraphCancelled, e.Id, e.Position));
+  world.Emit(SimEvent::Positional(SimEventType::TelegraphCancelled, e.Id, e.Position));
 }
 
 }  // namespace sim::EnemySystem

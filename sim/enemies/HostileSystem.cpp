@@ -244,7 +244,7 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       shot.Position = entry;
       ShardFlew(world, shot, before);
       shot.Dead = true;
-      world.Emit(SimEvent(SimEventType::ShotBlocked, shot.Id, entry, dome->Id));
+      world.Emit(SimEvent::Positional(SimEventType::ShotBlocked, shot.Id, entry, dome->Id));
       ShardEnded(world, shot);
       continue;
     }

@@ -76,7 +76,7 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
       Callout callout{};
       Vec2 point{};
       if (!TryRead(action, callout, point)) {
-        world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position,
+        world.Emit(SimEvent::Positional(SimEventType::ActionRefused, player.Id, player.Position,
                             static_cast<int>(RefuseReason::BadAction), SimScalar(static_cast<int>(ActionKind::Ping))));
         continue;
       }
@@ -85,7 +85,7 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
         point = player.Position;
       else if (callout == Callout::Attack)
         target = AttackTarget(world, point);
-      SimEvent pinged(SimEventType::Pinged, player.Id, point, static_cast<int>(callout));
+      SimEvent pinged = SimEvent::Positional(SimEventType::Pinged, player.Id, point, static_cast<int>(callout));
       pinged.Owner = target;
       world.Emit(pinged);
     }

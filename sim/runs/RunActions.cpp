@@ -86,7 +86,7 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
 
 void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, const PlayerAction& action) {
   if (const std::optional<RefuseReason> refused = Check(world, run, member, player, action)) {
-    world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position, static_cast<std::int32_t>(*refused),
+    world.Emit(SimEvent::Positional(SimEventType::ActionRefused, player.Id, player.Position, static_cast<std::int32_t>(*refused),
                         SimScalar(static_cast<std::int32_t>(action.Kind))));
     return;
   }
@@ -104,7 +104,7 @@ void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& playe
     case ActionKind::ChooseUltimateFacet:
       member.UltimateFacet = value & 3;
       member.PracticeUltimateFacetTier = value >> 2;
-      world.Emit(SimEvent(SimEventType::UltimateFacetChosen, player.Id, player.Position, value & 3, SimScalar::Zero,
+      world.Emit(SimEvent::Positional(SimEventType::UltimateFacetChosen, player.Id, player.Position, value & 3, SimScalar::Zero,
                           Element::None, ReactedState::None, member.Ultimate));
       break;
     case ActionKind::PickCard: PickCard(world, run, member, player, value & 3); break;

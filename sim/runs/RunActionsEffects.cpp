@@ -34,7 +34,7 @@ void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState&
   member.Points = run.Practice != nullptr ? Tuning::PracticePoints : member.Points - 1;
   member.Learned.push_back(node);
   Builds::Refresh(world, member);
-  world.Emit(SimEvent(SimEventType::NodeLearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
+  world.Emit(SimEvent::Positional(SimEventType::NodeLearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
                       ReactedState::None, learned.Ability));
 }
 
@@ -55,7 +55,7 @@ void Put(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId abil
   const auto s = static_cast<std::size_t>(slot);
   player.Slots[s] = ability;
   player.CooldownReadyTick[s] = 0;
-  world.Emit(SimEvent(SimEventType::AbilityEquipped, player.Id, player.Position, slot, SimScalar::Zero,
+  world.Emit(SimEvent::Positional(SimEventType::AbilityEquipped, player.Id, player.Position, slot, SimScalar::Zero,
                       Element::None, ReactedState::None, ability));
 }
 
@@ -64,7 +64,7 @@ void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice ch
   member.RestedWith = choice;
   RunSystem::Heal(player, Tuning::RestHealFraction);
   RelicRules::FullHealed(world, player);
-  world.Emit(SimEvent(SimEventType::RestTaken, player.Id, player.Position, static_cast<std::int32_t>(choice)));
+  world.Emit(SimEvent::Positional(SimEventType::RestTaken, player.Id, player.Position, static_cast<std::int32_t>(choice)));
 }
 
 void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t offer) {
@@ -76,7 +76,7 @@ void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   member.RelicOffers[o] = RelicId::None;
   member.Gold -= ItemShop::BuyPrice;
   RelicRules::Set(world, member, relic, 1, true);
-  world.Emit(SimEvent(SimEventType::RelicBought, player.Id, player.Position, ItemShop::BuyPrice, Id(relic)));
+  world.Emit(SimEvent::Positional(SimEventType::RelicBought, player.Id, player.Position, ItemShop::BuyPrice, Id(relic)));
 }
 
 void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -87,7 +87,7 @@ void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, 
   const std::int32_t tier = member.Tiers[s] + 1;
   // The top tier's ward does not refill on the upgrade.
   RelicRules::Set(world, member, relic, tier, tier < 3);
-  world.Emit(SimEvent(SimEventType::ItemUpgraded, player.Id, player.Position, price, Id(relic)));
+  world.Emit(SimEvent::Positional(SimEventType::ItemUpgraded, player.Id, player.Position, price, Id(relic)));
 }
 
 void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -96,14 +96,14 @@ void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   const std::int32_t refund = ItemShop::SellBack(member.Tiers[s]);
   member.Gold += refund;
   RelicRules::Set(world, member, relic, 0, false);
-  world.Emit(SimEvent(SimEventType::ItemSold, player.Id, player.Position, refund, Id(relic)));
+  world.Emit(SimEvent::Positional(SimEventType::ItemSold, player.Id, player.Position, refund, Id(relic)));
 }
 
 void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player) {
   const std::int32_t price = ItemShop::RerollPrice(member.Rerolls);
   member.Gold -= price;
   ++member.Rerolls;
-  world.Emit(SimEvent(SimEventType::OffersRerolled, player.Id, player.Position, price));
+  world.Emit(SimEvent::Positional(SimEventType::OffersRerolled, player.Id, player.Position, price));
   RunSystem::OfferRelicsTo(world, member);
 }
 
@@ -113,7 +113,7 @@ void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pl
   member.HandLevel = 0;
   --member.PendingCards;
   Kits::DealHand(world, run, member);
-  world.Emit(SimEvent(SimEventType::CardPicked, player.Id, player.Position,
+  world.Emit(SimEvent::Positional(SimEventType::CardPicked, player.Id, player.Position,
                       static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
                       SimScalar(card.Tier), Element::None, ReactedState::None, card.Ability));
 }
@@ -128,7 +128,7 @@ void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, Abi
   member.Ultimate = ultimate;
   member.UltimateFacet = 0;
   player.UltimateCooldown = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
-  world.Emit(SimEvent(SimEventType::UltimateChosen, player.Id, player.Position, 0, SimScalar::Zero, Element::None,
+  world.Emit(SimEvent::Positional(SimEventType::UltimateChosen, player.Id, player.Position, 0, SimScalar::Zero, Element::None,
                       ReactedState::None, ultimate));
 }
 

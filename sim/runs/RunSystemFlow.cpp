@@ -59,7 +59,7 @@ bool StillLocked(SimWorld& world, RunState& run) {
   if (PicksPending(world, run)) return true;
   run.DoorsLocked = false;
   OpenSealedDoorways(world, run);
-  world.Emit(SimEvent(SimEventType::DoorsUnlocked, run.Room, RewardPoint(run)));
+  world.Emit(SimEvent::Positional(SimEventType::DoorsUnlocked, run.Room, RewardPoint(run)));
   return false;
 }
 
@@ -72,7 +72,7 @@ void CastVotes(SimWorld& world, RunState& run, std::span<const Box> zones) {
         !player.Alive() || run.IsBot(player.Id) ? StandVote::NoZone : StandVote::ZoneOf(player.Position, zones);
     if (vote == member->Vote) continue;
     member->Vote = vote;
-    world.Emit(SimEvent(SimEventType::VoteChanged, player.Id, player.Position, vote));
+    world.Emit(SimEvent::Positional(SimEventType::VoteChanged, player.Id, player.Position, vote));
   }
 }
 
@@ -81,7 +81,7 @@ void TakeDoor(SimWorld& world, RunState& run, std::int32_t index) {
   const std::int32_t slot = run.DoorSlotOf(index);
   const bool hasSlot = run.Arena != nullptr && slot >= 0 && static_cast<std::size_t>(slot) < run.Arena->Doors.size();
   const Vec2 at = hasSlot ? run.Arena->Doors[static_cast<std::size_t>(slot)].Position : Vec2::Zero;
-  world.Emit(SimEvent(SimEventType::RoomChosen, index, at, static_cast<int>(spec.Reward)));
+  world.Emit(SimEvent::Positional(SimEventType::RoomChosen, index, at, static_cast<int>(spec.Reward)));
   if (run.Room >= 6) {
     run.Floor += 1;
     run.Room = 1;
@@ -139,9 +139,9 @@ void End(SimWorld& world, RunState& run) {
   EffigySystem::Clear(world);
   OrbitSystem::Clear(world);
   if (InPractice(run)) {
-    world.Emit(SimEvent(SimEventType::PracticeLeft, 0, Vec2::Zero));
+    world.Emit(SimEvent::Positional(SimEventType::PracticeLeft, 0, Vec2::Zero));
   } else {
-    world.Emit(SimEvent(SimEventType::RunEnded, run.Floor, Vec2::Zero, run.Room,
+    world.Emit(SimEvent::Positional(SimEventType::RunEnded, run.Floor, Vec2::Zero, run.Room,
                         SimScalar(run.SurvivedTicks(world.Tick))));
   }
 }
@@ -171,7 +171,7 @@ void Revive(SimWorld& world, PlayerState& player, int reviverId) {
     player.InvulnerableEndTick =
         SimMath::Max(player.InvulnerableEndTick, ReviveRules::ImmunityEndTick(member, player));
   }
-  world.Emit(SimEvent(SimEventType::PlayerRevived, player.Id, player.Position, reviverId));
+  world.Emit(SimEvent::Positional(SimEventType::PlayerRevived, player.Id, player.Position, reviverId));
 }
 
 void ReviveFallen(SimWorld& world) {
@@ -196,7 +196,7 @@ void Pickups(SimWorld& world) {
   for (std::size_t i = 0; i < world.Pickups.size(); ++i) {
     std::shared_ptr<PickupState> pickup = world.Pickups[i];
     if (tick >= pickup->EndTick) {
-      world.Emit(SimEvent(SimEventType::OrbExpired, pickup->Id, pickup->Position));
+      world.Emit(SimEvent::Positional(SimEventType::OrbExpired, pickup->Id, pickup->Position));
       continue;
     }
     PlayerState* taker = nullptr;
@@ -208,7 +208,7 @@ void Pickups(SimWorld& world) {
     }
     if (taker != nullptr) {
       const SimScalar gained = Heal(*taker, pickup->HealFraction);
-      world.Emit(SimEvent(SimEventType::OrbPicked, pickup->Id, pickup->Position, taker->Id, gained));
+      world.Emit(SimEvent::Positional(SimEventType::OrbPicked, pickup->Id, pickup->Position, taker->Id, gained));
       continue;
     }
     world.Pickups[kept++] = std::move(pickup);
@@ -242,7 +242,7 @@ void OpenDoors(SimWorld& world) {
   const std::size_t doors = run.Arena != nullptr ? run.Arena->Doors.size() : 0;
   if (offers.size() > doors) offers.resize(doors);
   run.Offer = std::move(offers);
-  world.Emit(SimEvent(SimEventType::DoorsOpened, run.Room, RewardPoint(run), static_cast<int>(run.Offer.size())));
+  world.Emit(SimEvent::Positional(SimEventType::DoorsOpened, run.Room, RewardPoint(run), static_cast<int>(run.Offer.size())));
 
   if (run.Type() == RoomType::Shop) OfferRelics(world, run);
   RoomRewards::Grant(world, run);
@@ -301,7 +301,7 @@ void OfferRelicsTo(SimWorld& world, RunPlayer& member) {
     member.OfferedRelics.push_back(chosen.Id);
     const EquipSlot slot = chosen.Slot;
     std::erase_if(candidates, [slot](const RelicDef* def) { return def->Slot == slot; });
-    world.Emit(SimEvent(SimEventType::RelicOffered, member.PlayerId, Vec2::Zero, offer,
+    world.Emit(SimEvent::Positional(SimEventType::RelicOffered, member.PlayerId, Vec2::Zero, offer,
                         SimScalar(static_cast<int>(chosen.Id))));
   }
 }

@@ -63,7 +63,7 @@ void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action) {
         return;
       }
       if (action.Value != player.HubClass)
-        world.Emit(SimEvent(SimEventType::ClassClaimed, player.Id, player.Position, player.HubClass,
+        world.Emit(SimEvent::Positional(SimEventType::ClassClaimed, player.Id, player.Position, player.HubClass,
                             SimScalar(action.Value)));
       player.HubClass = action.Value;
       // Re-claiming also puts the basic attack back in its slot.
@@ -76,7 +76,7 @@ void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action) {
 }
 
 void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action, RefuseReason reason) {
-  world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position, static_cast<int>(reason),
+  world.Emit(SimEvent::Positional(SimEventType::ActionRefused, player.Id, player.Position, static_cast<int>(reason),
                       SimScalar(static_cast<int>(action.Kind))));
 }
 
@@ -92,7 +92,7 @@ void Step(SimWorld& world) {
     const bool inZone = zone != StandVote::NoZone;
     if (player.Ready != inZone) {
       player.Ready = inZone;
-      world.Emit(SimEvent(SimEventType::VoteChanged, player.Id, player.Position, zone));
+      world.Emit(SimEvent::Positional(SimEventType::VoteChanged, player.Id, player.Position, zone));
     }
   }
 

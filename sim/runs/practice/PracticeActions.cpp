@@ -126,7 +126,7 @@ void SetItem(SimWorld& world, RunPlayer& member, PlayerState& player, std::int32
   const RelicId relic = static_cast<RelicId>(value / 4);
   const std::int32_t tier = value % 4;
   RelicRules::Set(world, member, relic, tier, true);
-  world.Emit(SimEvent(SimEventType::ItemSet, player.Id, player.Position, tier,
+  world.Emit(SimEvent::Positional(SimEventType::ItemSet, player.Id, player.Position, tier,
                       SimScalar(static_cast<std::int32_t>(relic))));
 }
 
@@ -135,7 +135,7 @@ void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pla
   member.Learned.erase(std::remove(member.Learned.begin(), member.Learned.end(), node), member.Learned.end());
   member.Points = Tuning::PracticePoints;
   Builds::Refresh(world, member);
-  world.Emit(SimEvent(SimEventType::NodeUnlearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
+  world.Emit(SimEvent::Positional(SimEventType::NodeUnlearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
                       ReactedState::None, removed.Ability));
 }
 
@@ -156,7 +156,7 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
   Builds::Refresh(world, member);
   RunActions::Put(world, player, 0, def.Basic);
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) RunActions::Put(world, player, slot, AbilityId::None);
-  world.Emit(SimEvent(SimEventType::ClassSwapped, player.Id, player.Position, static_cast<std::int32_t>(previous),
+  world.Emit(SimEvent::Positional(SimEventType::ClassSwapped, player.Id, player.Position, static_cast<std::int32_t>(previous),
                       SimScalar(static_cast<std::int32_t>(cls))));
 }
 
@@ -173,7 +173,7 @@ void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
   const std::int32_t appear = world.Tick + Tuning::Ticks(Tuning::SpawnWarningSeconds);
   for (int i = 0; i < count; ++i) {
     const Vec2 point = NextPoint(world, run, practice);
-    world.Emit(SimEvent(SimEventType::SpawnWarning, 0, point, static_cast<std::int32_t>(kind),
+    world.Emit(SimEvent::Positional(SimEventType::SpawnWarning, 0, point, static_cast<std::int32_t>(kind),
                         SimScalar(static_cast<std::int32_t>(modifier))));
     practice.Pending.push_back(PracticeSpawn{kind, modifier, point, appear});
   }
@@ -221,11 +221,11 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
       ++kept;
       continue;
     }
-    world.Emit(SimEvent(SimEventType::EnemyDied, enemy->Id, enemy->Position));
+    world.Emit(SimEvent::Positional(SimEventType::EnemyDied, enemy->Id, enemy->Position));
   }
   world.Enemies.resize(kept);
 
-  for (const auto& shot : world.Hostiles) world.Emit(SimEvent(SimEventType::HostileEnded, shot->Id, shot->Position));
+  for (const auto& shot : world.Hostiles) world.Emit(SimEvent::Positional(SimEventType::HostileEnded, shot->Id, shot->Position));
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
 
@@ -233,7 +233,7 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
 
   run.Practice->Pending.clear();
   world.PendingSplits.clear();
-  world.Emit(SimEvent(SimEventType::EnemiesCleared, player.Id, player.Position));
+  world.Emit(SimEvent::Positional(SimEventType::EnemiesCleared, player.Id, player.Position));
 }
 
 void ToggleCooldowns(SimWorld& world, RunPlayer&, PlayerState& player) {
@@ -248,7 +248,7 @@ void ToggleCooldowns(SimWorld& world, RunPlayer&, PlayerState& player) {
       for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
         each.CooldownReadyTick[static_cast<std::size_t>(slot)] = world.Tick;
     }
-  world.Emit(SimEvent(SimEventType::CooldownsToggled, player.Id, player.Position, practice->NoCooldowns ? 1 : 0));
+  world.Emit(SimEvent::Positional(SimEventType::CooldownsToggled, player.Id, player.Position, practice->NoCooldowns ? 1 : 0));
 }
 
 }  // namespace sim::PracticeActions

@@ -260,7 +260,7 @@ void Apply(SimWorld& world, RunPlayer& member, PlayerState& player, const Card& 
       break;
     case CardKind::Gold:
       member.Gold += card.Tier;
-      world.Emit(SimEvent(SimEventType::GoldGained, member.PlayerId, player.Position, 0, SimScalar(card.Tier)));
+      world.Emit(SimEvent::Positional(SimEventType::GoldGained, member.PlayerId, player.Position, 0, SimScalar(card.Tier)));
       break;
     case CardKind::Might:
       ++member.MightStacks;

@@ -186,7 +186,7 @@ void WaveDirector::BeginWave(SimWorld& world, int wave) {
 }
 
 void WaveDirector::EmitWaveStarted(SimWorld& world) const {
-  world.Emit(SimEvent(SimEventType::WaveStarted, _wave + 1, Vec2::Zero, WaveCount()));
+  world.Emit(SimEvent::Positional(SimEventType::WaveStarted, _wave + 1, Vec2::Zero, WaveCount()));
 }
 
 }  // namespace sim

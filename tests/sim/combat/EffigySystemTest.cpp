@@ -42,7 +42,7 @@ TEST_F(EffigySystemTest, SummonPlacesTheEffigyAnnouncesItAndPulses) {
   EXPECT_FALSE(e.Recastable);
   EXPECT_FALSE(e.Bursts);
 
-  SimEvent summoned(SimEventType::EffigySummoned, e.Id, At(5, 0), 1, SimScalar::FromRaw(kPlainHealth));
+  SimEvent summoned = SimEvent::Positional(SimEventType::EffigySummoned, e.Id, At(5, 0), 1, SimScalar::FromRaw(kPlainHealth));
   summoned.ReactionAmount = SimScalar(4);
   EXPECT_EQ(Events(SimEventType::EffigySummoned), std::vector<SimEvent>{summoned});
 
@@ -135,7 +135,7 @@ TEST_F(EffigySystemTest, ANewSummonEndsTheOldOneWithoutBurstOrEntomb) {
 
   ASSERT_EQ(World().Effigies.size(), 1u);
   EXPECT_EQ(World().Effigies[0]->Id, second);
-  const SimEvent ended(SimEventType::EffigyEnded, first, At(5, 0), static_cast<int>(EndReason::OwnerGone));
+  const SimEvent ended = SimEvent::Positional(SimEventType::EffigyEnded, first, At(5, 0), static_cast<int>(EndReason::OwnerGone));
   EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
   for (const EffectState* effect : EffigyEffects()) EXPECT_TRUE(effect->EffigyPulse);  // no shatter burst
   EXPECT_FALSE(runner.IsFrozen(World().Tick));
@@ -170,7 +170,7 @@ TEST_F(EffigyRecastTest, CastingSummonsAndARecastShattersAndEntombs) {
   Press(PlayerState::ButtonFor(1), RecastIntents(0, id, 0, 0));
   EXPECT_TRUE(World().Effigies.empty());
   EXPECT_EQ(Events(SimEventType::AbilityCast).size(), 1u);  // a recast is not a cast
-  const SimEvent ended(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(EndReason::Released),
+  const SimEvent ended = SimEvent::Positional(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(EndReason::Released),
                        SimScalar::One);
   EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
   const auto effects = EffigyEffects();
@@ -203,7 +203,7 @@ TEST_F(EffigyRecastTest, EntombAloneFreezesButNeverBurstsWhenRecastOrExpired) {
       EffigySystem::Step(World());
     }
     const EndReason reason = recast ? EndReason::Released : EndReason::Expired;
-    const SimEvent ended(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(reason));
+    const SimEvent ended = SimEvent::Positional(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(reason));
     EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
     EXPECT_EQ(EffigyEffects().size(), 1u);  // the summon pulse only
     EXPECT_TRUE(near.IsFrozen(World().Tick));

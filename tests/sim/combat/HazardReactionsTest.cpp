@@ -210,8 +210,8 @@ TEST_F(HazardReactionsWorld, DeadVolatilePlayerExplodesEarlyAndHurtsOnlyLivingNe
   EXPECT_EQ(Player.VolatileEndTick, 0);
   EXPECT_EQ(Player.VolatileDamage, SimScalar::Zero);
   ASSERT_GE(World.Events.size(), 3u);
-  EXPECT_EQ(World.Events[0], SimEvent(SimEventType::PlayerExploded, Player.Id, At(1, 1), 0, SimScalar(6)));
-  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::PlayerStatusChanged, Player.Id, At(1, 1), 4));
+  EXPECT_EQ(World.Events[0], SimEvent::Positional(SimEventType::PlayerExploded, Player.Id, At(1, 1), 0, SimScalar(6)));
+  EXPECT_EQ(World.Events[1], SimEvent::Positional(SimEventType::PlayerStatusChanged, Player.Id, At(1, 1), 4));
   EXPECT_EQ(near.Health, nearBefore - 6);
   EXPECT_EQ(far.Health, farBefore);
   EXPECT_EQ(Player.Health, SimScalar::Zero);

@@ -320,7 +320,7 @@ TEST(OrbitSystem, FireDanceSendsAWaveFromEveryOrbInOrbit) {
 
   const std::vector<SimEvent> moments = EventsOf(r.World, SimEventType::FacetMoment);
   ASSERT_EQ(moments.size(), 1u);
-  EXPECT_EQ(moments[0], SimEvent(SimEventType::FacetMoment, r.Player.Id, r.Player.Position, 44, SimScalar::Zero,
+  EXPECT_EQ(moments[0], SimEvent::Positional(SimEventType::FacetMoment, r.Player.Id, r.Player.Position, 44, SimScalar::Zero,
                                  Element::Fire, ReactedState::None, AbilityId::CinderOrbit));
 }
 

@@ -147,7 +147,7 @@ TEST_F(ProjectileHits, ShieldMetBeforeTheBodyBlocks) {
   const Vec2 surface(SimScalar::Decimal("4.5") - Tuning::ShieldSurfaceRadius, SimScalar::Zero);
   EXPECT_EQ(shot.Position, surface);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::AttackBlocked, shielder.Id, surface, shot.Id));
+  EXPECT_EQ(world.Events[0], SimEvent::Positional(SimEventType::AttackBlocked, shielder.Id, surface, shot.Id));
 }
 
 TEST_F(ProjectileHits, ShieldFacingAwayLetsTheBodyBeHit) {
@@ -222,9 +222,9 @@ TEST_F(ProjectileHits, ArcLightningChainsToUnhitEnemiesWithHalvingArcs) {
   for (const SimEvent& e : world.Events)
     if (e.Type == SimEventType::ArcStruck) struckEvents.push_back(e);
   ASSERT_EQ(struckEvents.size(), 2u);
-  EXPECT_EQ(struckEvents[0], SimEvent(SimEventType::ArcStruck, struck.Id, second.Position, second.Id,
+  EXPECT_EQ(struckEvents[0], SimEvent::Positional(SimEventType::ArcStruck, struck.Id, second.Position, second.Id,
                                       SimScalar(5), Element::Storm));
-  EXPECT_EQ(struckEvents[1], SimEvent(SimEventType::ArcStruck, second.Id, third.Position, third.Id,
+  EXPECT_EQ(struckEvents[1], SimEvent::Positional(SimEventType::ArcStruck, second.Id, third.Position, third.Id,
                                       SimScalar::Decimal("2.5"), Element::Storm));
   ASSERT_EQ(world.Effects.size(), 3u);
   const EffectState& jump = *world.Effects[1];

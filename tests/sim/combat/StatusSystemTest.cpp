@@ -56,7 +56,7 @@ class StatusSystemTest : public ::testing::Test {
   std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }
 
   SimEvent Applied(const EnemyState& target, StatusKind kind, int owner) const {
-    return SimEvent(SimEventType::StatusApplied, target.Id, target.Position, 0, SimScalar::Zero, Element::None,
+    return SimEvent::Positional(SimEventType::StatusApplied, target.Id, target.Position, 0, SimScalar::Zero, Element::None,
                     ReactedState::None, AbilityId::None, kind, Element::None, false, DamageGroup::Direct, owner);
   }
 

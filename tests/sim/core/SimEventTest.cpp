@@ -16,7 +16,7 @@ namespace {
 
 TEST(SimEvent, DefaultsAreZeroFalseAndNoneWithElementsNone) {
   const SimEvent blank;
-  const SimEvent made(SimEventType::PlayerDied, 3, Vec2(SimScalar(1), SimScalar(2)));
+  const SimEvent made = SimEvent::Positional(SimEventType::PlayerDied, 3, Vec2(SimScalar(1), SimScalar(2)));
   for (const SimEvent* event : {&blank, &made}) {
     EXPECT_EQ(event->Other, 0);
     EXPECT_EQ(event->SegmentEnd, Vec2::Zero);
@@ -39,7 +39,7 @@ TEST(SimEvent, DefaultsAreZeroFalseAndNoneWithElementsNone) {
 }
 
 TEST(SimEvent, ConstructorTakesTheSeventeenValuesInItsOwnOrder) {
-  const SimEvent e(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(2)), 8, SimScalar(9),
+  const SimEvent e = SimEvent::Positional(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(2)), 8, SimScalar(9),
                    Element::Storm, ReactedState::Steam, AbilityId::IceLance, StatusKind::Brittle,
                    Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), true,
                    Vec2(SimScalar(5), SimScalar(6)), static_cast<AiAttack>(29));
@@ -73,7 +73,7 @@ TEST(SimEvent, VisitNamesTheSeventeenFieldsInDeclarationOrder) {
 }
 
 TEST(SimEvent, PrinterShowsEveryFieldByNameWithRawScalars) {
-  const SimEvent e(SimEventType::EnemyHit, 7, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 8,
+  const SimEvent e = SimEvent::Positional(SimEventType::EnemyHit, 7, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 8,
                    SimScalar::FromRaw(-1), Element::Storm, ReactedState::Steam, AbilityId::IceLance,
                    StatusKind::Brittle, Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), false,
                    Vec2::Zero, static_cast<AiAttack>(1));
@@ -149,7 +149,7 @@ TEST(RoomOutcome, IncludesExactlyTheThirtyThreeOutcomeKinds) {
 TEST(RoomOutcome, KeepsTheRetiredEffigyAliveAndCopiesTheEvent) {
   auto effigy = std::make_shared<EffigyState>();
   effigy->Id = 41;
-  SimEvent event(SimEventType::EffigyEnded, 41, Vec2::Zero, 2, SimScalar(1));
+  SimEvent event = SimEvent::Positional(SimEventType::EffigyEnded, 41, Vec2::Zero, 2, SimScalar(1));
   const RoomOutcome outcome(12, event, SimScalar::Zero, effigy, std::nullopt, false);
   effigy.reset();
   event.Subject = 99;
@@ -185,11 +185,11 @@ TEST(EnemyStrike, TakesTheEnemysFiguresAndFallsBackToFacing) {
 }
 
 TEST(SimEvent, ToStringEndsAtTheOwnerWithoutExtras) {
-  const SimEvent plain(SimEventType::PlayerHit, 2, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 9,
+  const SimEvent plain = SimEvent::Positional(SimEventType::PlayerHit, 2, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 9,
                        SimScalar::Decimal("12.5"));
   EXPECT_EQ(plain.ToString(), "PlayerHit #2 other=9 (1.5, -2) 12.5 None/None None None None Direct owner=0");
 
-  const SimEvent full(SimEventType::EnemyHit, 7, Vec2::Zero, 3, SimScalar(5), Element::Fire,
+  const SimEvent full = SimEvent::Positional(SimEventType::EnemyHit, 7, Vec2::Zero, 3, SimScalar(5), Element::Fire,
                       ReactedState::Plasma, AbilityId::Fireball, StatusKind::Burn, Element::Storm, true,
                       DamageGroup::Reaction, -2, SimScalar::Decimal("0.25"), true);
   EXPECT_EQ(full.ToString(),

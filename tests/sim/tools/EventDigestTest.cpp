@@ -11,7 +11,7 @@ using namespace sim;
 // The values were taken from the digest as it hashed each field by hand; the
 // headless digests of whole runs depend on these bytes not moving.
 TEST(EventDigest, HashesEveryFieldAtItsOwnWidthInDeclarationOrder) {
-  const SimEvent full(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(-2)), -8,
+  const SimEvent full = SimEvent::Positional(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(-2)), -8,
                       SimScalar::FromRaw(0x123456789), Element::Storm, ReactedState::Steam, AbilityId::IceLance,
                       StatusKind::Brittle, Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), true,
                       Vec2(SimScalar(5), SimScalar::FromRaw(-6)), static_cast<AiAttack>(29));
