@@ -119,7 +119,8 @@ bool SimWorld::RemovePlayer(int playerId) {
   EffigySystem::RemoveOwnedBy(*this, playerId);
   OrbitSystem::RemoveOwnedBy(*this, playerId);
 
-  Emit(SimEvent::Positional(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
+  Emit(SimEvent{.Type = SimEventType::PlayerLeft, .Subject = playerId, .Position = avatar->Position}, avatar,
+       nullptr);
 
   if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
     const auto seat = static_cast<std::size_t>(playerId - 1);
@@ -200,7 +201,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
     enemy->MaxWard = ward;
   }
   Enemies.push_back(enemy);
-  Emit(SimEvent::Positional(SimEventType::EnemySpawned, enemy->Id, position));
+  Emit(SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy->Id, .Position = position});
   return *enemy;
 }
 
@@ -218,7 +219,8 @@ HostileState& SimWorld::FireShot(int ownerId, Vec2 from, Vec2 direction, SimScal
   shot->Damage = damage;
   shot->Range = Tuning::ShotRange;
   Hostiles.push_back(shot);
-  Emit(SimEvent::Positional(SimEventType::HostileSpawned, shot->Id, from, ownerId));
+  Emit(SimEvent{
+      .Type = SimEventType::HostileSpawned, .Subject = shot->Id, .Other = ownerId, .Position = from});
   return *shot;
 }
 
@@ -233,7 +235,10 @@ EffectState& SimWorld::AddEffect(std::shared_ptr<EffectState> effect) {
   if (!effect) throw ArgumentNullException("effect");
   effect->Id = NextId();
   Effects.push_back(effect);
-  SimEvent spawned = SimEvent::Positional(SimEventType::EffectSpawned, effect->Id, effect->Position, effect->OwnerId);
+  SimEvent spawned{.Type = SimEventType::EffectSpawned,
+                   .Subject = effect->Id,
+                   .Other = effect->OwnerId,
+                   .Position = effect->Position};
   spawned.Element = effect->Element;
   spawned.Reaction = effect->Reacted;
   spawned.Ability = effect->Source;
