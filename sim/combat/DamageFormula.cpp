@@ -66,9 +66,15 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
   // A boss that cannot be hurt now, or not by this owner, still shows the hit.
   if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
-    world.Emit(SimEvent::Positional(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, SimScalar::Zero, element,
-                        reaction, source, StatusKind::None, Element::None, false, group, ownerId, SimScalar::Zero,
-                        false));
+    world.Emit(SimEvent{.Type = SimEventType::EnemyHit,
+                        .Subject = enemy.Id,
+                        .Other = sourceEffectId,
+                        .Position = enemy.Position,
+                        .Element = element,
+                        .Reaction = reaction,
+                        .Ability = source,
+                        .Group = group,
+                        .Owner = ownerId});
     return;
   }
   const int tick = world.Tick;
@@ -127,8 +133,18 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
-  world.Emit(SimEvent::Positional(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
-                      reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyHit,
+                      .Subject = enemy.Id,
+                      .Other = sourceEffectId,
+                      .Position = enemy.Position,
+                      .Amount = dealt,
+                      .Element = element,
+                      .Reaction = reaction,
+                      .Ability = source,
+                      .Group = group,
+                      .Owner = ownerId,
+                      .ReactionAmount = part,
+                      .Crit = crit});
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
   if (enemy.Kind == EnemyKind::Tome) {
@@ -144,7 +160,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
 
   if (warded && enemy.Ward <= SimScalar::Zero) {
     enemy.Ward = SimScalar::Zero;
-    world.Emit(SimEvent::Positional(SimEventType::WardBroken, enemy.Id, enemy.Position));
+    world.Emit(SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position});
   }
 
   if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() && enemy.Kind != EnemyKind::Dummy &&
@@ -164,7 +180,11 @@ void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
   std::vector<EnemyState*>& targets = *rented;
   RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
   for (EnemyState* target : targets) {
-    world.Emit(SimEvent::Positional(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));
+    world.Emit(SimEvent{.Type = SimEventType::ShockSpread,
+                        .Subject = target->Id,
+                        .Other = enemy.Id,
+                        .Position = target->Position,
+                        .Amount = share});
     DealDamage(world, *target, share, Element::Storm, ReactedState::None, enemy.ShockOwnerId, 0,
                DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
   }
@@ -206,9 +226,13 @@ void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
     const int ticks = Tuning::Ticks(a);
     wall.EndTick += ticks;
     if (wall.Ramps) wall.RampCapTicks += ticks;
-    world.Emit(SimEvent::Positional(SimEventType::FacetMoment, wall.OwnerId, enemy.Position,
-                        static_cast<int>(FacetId::UndyingFlame), a, Element::Fire, ReactedState::None,
-                        AbilityId::FlameWall));
+    world.Emit(SimEvent{.Type = SimEventType::FacetMoment,
+                        .Subject = wall.OwnerId,
+                        .Other = static_cast<int>(FacetId::UndyingFlame),
+                        .Position = enemy.Position,
+                        .Amount = a,
+                        .Element = Element::Fire,
+                        .Ability = AbilityId::FlameWall});
   }
 }
 

@@ -212,7 +212,11 @@ void Damage(SimWorld& world, int index, SimScalar amount) {
 
 void Explode(SimWorld& world, int index, Vec2 point) {
   const SimScalar amount = kBlastDamage * RunState::FloorMultiplier(FloorOf(world));
-  world.Emit(SimEvent::Positional(SimEventType::BarrelExploded, BarrelTarget(index), point, 0, BlastRadius));
+  world.Emit(SimEvent{.Type = SimEventType::BarrelExploded,
+                      .Subject = BarrelTarget(index),
+                      .Other = 0,
+                      .Position = point,
+                      .Amount = BlastRadius});
 
   const std::size_t players = world.Players.size();
   for (std::size_t p = 0; p < players && p < world.Players.size(); ++p) {

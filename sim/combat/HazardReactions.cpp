@@ -86,9 +86,15 @@ void Detonations(SimWorld& world, int tick) {
     const SimScalar damage = p.VolatileDamage;
     p.VolatileEndTick = 0;
     p.VolatileDamage = SimScalar::Zero;
-    world.Emit(SimEvent::Positional(SimEventType::PlayerExploded, p.Id, p.Position, 0, damage));
-    world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, p.Id, p.Position,
-                        static_cast<int>(StatusKind::Volatile), SimScalar::Zero));
+    world.Emit(SimEvent{.Type = SimEventType::PlayerExploded,
+                        .Subject = p.Id,
+                        .Other = 0,
+                        .Position = p.Position,
+                        .Amount = damage});
+    world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                        .Subject = p.Id,
+                        .Other = static_cast<int>(StatusKind::Volatile),
+                        .Position = p.Position});
     for (std::size_t j = 0; j < world.Players.size(); ++j) {
       PlayerState& target = *world.Players[j];
       if (!target.Alive()) continue;
@@ -110,8 +116,11 @@ bool Reacting(const HazardState& hazard, int tick) noexcept {
 }
 
 void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
-  world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, player.Id, player.Position,
-                      static_cast<int>(kind), Tuning::StatusDuration));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(kind),
+                      .Position = player.Position,
+                      .Amount = Tuning::StatusDuration});
 }
 
 void ApplyToPlayer(SimWorld& world, PlayerState& p, ReactedState reaction, SimScalar reacted) {
@@ -290,7 +299,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   if (std::find(triples.begin(), triples.end(), key) != triples.end()) return true;
   triples.push_back(key);
 
-  SimEvent e = SimEvent::Positional(SimEventType::Reaction, subject, mid, other);
+  SimEvent e{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = mid};
   e.Element = HazardSystem::ElementOf(x.Hazard->Kind);
   e.Reaction = ReactedState::Velmora;
   e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardSystem::ElementOf(y.Hazard->Kind);
@@ -323,7 +332,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
 
 void EmitPair(SimWorld& world, int subject, Vec2 c, int other, Element element,
               ReactedState reaction, Element otherElement) {
-  SimEvent e = SimEvent::Positional(SimEventType::Reaction, subject, c, other);
+  SimEvent e{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = c};
   e.Element = element;
   e.Reaction = reaction;
   e.OtherElement = otherElement;

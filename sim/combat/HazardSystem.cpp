@@ -26,8 +26,10 @@ namespace sim {
 namespace {
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent::Positional(SimEventType::HazardEnded, hazard.Id, hazard.Position,
-                      static_cast<int>(hazard.Kind)));
+  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                      .Subject = hazard.Id,
+                      .Other = static_cast<int>(hazard.Kind),
+                      .Position = hazard.Position});
 }
 
 bool LastingWithoutDamage(HazardKind kind) noexcept {
@@ -42,7 +44,11 @@ bool IsSegment(HazardKind kind) noexcept {
 bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
 
 void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<PendingHit>& hits) {
-  SimEvent struck = SimEvent::Positional(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind), h.Damage);
+  SimEvent struck{.Type = SimEventType::HazardStruck,
+                  .Subject = h.Id,
+                  .Other = static_cast<int>(h.Kind),
+                  .Position = h.Position,
+                  .Amount = h.Damage};
   if (h.Kind == HazardKind::EliteStormTrail) struck.SegmentEnd = h.SegmentEnd;
   if (h.Kind == HazardKind::OrbitalDrop) struck.ReactionAmount = h.Radius;
   world.Emit(struck);
@@ -244,8 +250,11 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       keep = false;
     } else {
       if (tick == h.LiveTick)
-        world.Emit(SimEvent::Positional(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind),
-                            h.Damage));
+        world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                            .Subject = h.Id,
+                            .Other = static_cast<int>(h.Kind),
+                            .Position = h.Position,
+                            .Amount = h.Damage});
       if (tick >= h.NextDamageTick) BurnTick(world, h, tick, hits);
     }
     if (keep) world.Hazards[kept++] = std::move(entry);

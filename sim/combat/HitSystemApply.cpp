@@ -169,8 +169,10 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   if (sharp > SimScalar::Zero) {
     amount = amount * (SimScalar::One + sharp);
     part = part * (SimScalar::One + sharp);
-    SimEvent moment = SimEvent::Positional(SimEventType::FacetMoment, enemy.Id, enemy.Position,
-                    static_cast<int>(FacetId::SharpEdge));
+    SimEvent moment{.Type = SimEventType::FacetMoment,
+                    .Subject = enemy.Id,
+                    .Other = static_cast<int>(FacetId::SharpEdge),
+                    .Position = enemy.Position};
     moment.Element = effect.Element;
     moment.Ability = effect.Source;
     moment.Owner = effect.OwnerId;

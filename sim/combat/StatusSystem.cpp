@@ -326,8 +326,12 @@ EnemyState* Nearest(const SimWorld& world, const EnemyState& from, SimScalar ran
 }
 
 void Emit(SimWorld& world, const EnemyState& enemy, StatusKind kind, int owner) {
-  world.Emit(SimEvent::Positional(SimEventType::StatusApplied, enemy.Id, enemy.Position, 0, SimScalar::Zero, Element::None,
-                      ReactedState::None, AbilityId::None, kind, Element::None, false, DamageGroup::Direct, owner));
+  world.Emit(SimEvent{.Type = SimEventType::StatusApplied,
+                      .Subject = enemy.Id,
+                      .Other = 0,
+                      .Position = enemy.Position,
+                      .Status = kind,
+                      .Owner = owner});
 }
 
 void Cleanse(SimWorld& /*world*/, EnemyState& enemy) {

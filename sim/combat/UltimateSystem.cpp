@@ -42,7 +42,7 @@ int FacetOf(const SimWorld& world, int playerId) {
 
 void Emit(SimWorld& world, SimEventType type, int subject, Vec2 position, int other, SimScalar amount, int owner,
           Vec2 segmentEnd = Vec2::Zero) {
-  SimEvent event = SimEvent::Positional(type, subject, position, other, amount);
+  SimEvent event{.Type = type, .Subject = subject, .Other = other, .Position = position, .Amount = amount};
   event.Owner = owner;
   event.SegmentEnd = segmentEnd;
   world.Emit(event);
@@ -80,7 +80,7 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
     if (run->Practice == nullptr && run->Phase == RoomPhase::Cleared) continue;
     if (UltimateRules::Active(world, *player)) continue;
 
-    SimEvent cast = SimEvent::Positional(SimEventType::UltimateCast, player->Id, player->Position);
+    SimEvent cast{.Type = SimEventType::UltimateCast, .Subject = player->Id, .Position = player->Position};
     cast.Ability = member.Ultimate;
     world.Emit(cast);
     player->UltimateCooldown = Tuning::UltimateChargeNeeded;
@@ -115,8 +115,11 @@ void Quicken(SimWorld& world, PlayerState& player) {
     changed = true;
   }
   if (changed)
-    world.Emit(SimEvent::Positional(SimEventType::PassiveProc, player.Id, player.Position, static_cast<int>(RuleId::Quickening),
-                        Tuning::QuickeningShare));
+    world.Emit(SimEvent{.Type = SimEventType::PassiveProc,
+                        .Subject = player.Id,
+                        .Other = static_cast<int>(RuleId::Quickening),
+                        .Position = player.Position,
+                        .Amount = Tuning::QuickeningShare});
 }
 
 void ClearWhiteoutMarks(SimWorld& world, int playerId) {

@@ -67,10 +67,14 @@ TEST_F(HitSystemDeal, PlainHitLowersHealthAndReportsTheHit) {
   EXPECT_EQ(enemy.LastHitBy, 1);
   EXPECT_EQ(world.RandomState(), state) << "no overcharge rule, no draw";
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent::Positional(SimEventType::EnemyHit, enemy.Id, enemy.Position, 77, SimScalar(10),
-                                      Element::Fire, ReactedState::None, AbilityId::Fireball,
-                                      StatusKind::None, Element::None, false, DamageGroup::Direct, 1,
-                                      SimScalar::Zero, false));
+  EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::EnemyHit,
+                                       .Subject = enemy.Id,
+                                       .Other = 77,
+                                       .Position = enemy.Position,
+                                       .Amount = SimScalar(10),
+                                       .Element = Element::Fire,
+                                       .Ability = AbilityId::Fireball,
+                                       .Owner = 1}));
 }
 
 TEST_F(HitSystemDeal, NonPositiveAmountOrDeadEnemyChangesNothing) {
@@ -207,7 +211,8 @@ TEST_F(HitSystemDeal, WardAbsorbsUpToItselfThenBreaks) {
   ASSERT_EQ(world.Events.size(), 2u);
   EXPECT_EQ(world.Events[0].Amount, SimScalar(4));
   EXPECT_EQ(world.Events[0].ReactionAmount, SimScalar(2));  // 5 x 4 / 10
-  EXPECT_EQ(world.Events[1], SimEvent::Positional(SimEventType::WardBroken, enemy.Id, enemy.Position));
+  EXPECT_EQ(world.Events[1],
+            (SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position}));
 
   enemy.Ward = 10;
   world.Events.clear();
@@ -276,8 +281,11 @@ TEST_F(HitSystemSpread, ShareOfTheIncomingHitGoesToEnemiesInRange) {
   // Enemies at 4 and 5 lie within range 3 + 0.5; the one at 20 does not.
   EXPECT_EQ(SpreadTo(), (std::vector<int>{world.Enemies[1]->Id, world.Enemies[2]->Id}));
   ASSERT_EQ(world.Events.size(), 5u);
-  EXPECT_EQ(world.Events[1], SimEvent::Positional(SimEventType::ShockSpread, world.Enemies[1]->Id,
-                                      world.Enemies[1]->Position, enemy.Id, SimScalar(5)));
+  EXPECT_EQ(world.Events[1], (SimEvent{.Type = SimEventType::ShockSpread,
+                                       .Subject = world.Enemies[1]->Id,
+                                       .Other = enemy.Id,
+                                       .Position = world.Enemies[1]->Position,
+                                       .Amount = SimScalar(5)}));
   EXPECT_EQ(world.Events[2].Type, SimEventType::EnemyHit);
   EXPECT_EQ(world.Events[2].Group, DamageGroup::Status);
   EXPECT_EQ(world.Events[2].Owner, 2);
@@ -300,7 +308,8 @@ TEST_F(HitSystemSpread, MoreCandidatesThanTheLimitAreSampledByTheEventsSoFar) {
   for (const Case& c : {Case{0, {3, 4, 5}}, Case{1, {3, 4, 6}}, Case{2, {3, 6, 5}}, Case{3, {6, 4, 5}}}) {
     SCOPED_TRACE(c.EarlierEvents);
     world.Events.clear();
-    for (int i = 0; i < c.EarlierEvents; ++i) world.Emit(SimEvent::Positional(SimEventType::Pinged, 1, At(0, 0)));
+    for (int i = 0; i < c.EarlierEvents; ++i)
+      world.Emit(SimEvent{.Type = SimEventType::Pinged, .Subject = 1, .Position = At(0, 0)});
     for (const auto& e : world.Enemies) e->Health = 100;
     Direct(SimScalar(10));
     EXPECT_EQ(SpreadTo(), c.Picked);
@@ -355,8 +364,13 @@ TEST_F(HitSystemDeal, KillExtendsTheUndyingFlameWallsThatHitTheEnemy) {
   EXPECT_EQ(plain.RampCapTicks, 30);
   EXPECT_EQ(missed.EndTick, 200);
   ASSERT_EQ(world.Events.size(), 4u);
-  EXPECT_EQ(world.Events[2], SimEvent::Positional(SimEventType::FacetMoment, 1, enemy.Position, 42, Raw(0x66666680),
-                                      Element::Fire, ReactedState::None, AbilityId::FlameWall));
+  EXPECT_EQ(world.Events[2], (SimEvent{.Type = SimEventType::FacetMoment,
+                                       .Subject = 1,
+                                       .Other = 42,
+                                       .Position = enemy.Position,
+                                       .Amount = Raw(0x66666680),
+                                       .Element = Element::Fire,
+                                       .Ability = AbilityId::FlameWall}));
 }
 
 TEST(HitSystemGroupMultiplier, ReadsTheGroupStat) {

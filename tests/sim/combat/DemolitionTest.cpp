@@ -235,7 +235,11 @@ TEST_F(DemolitionTest, TheFuseExplodesInStepHurtingPushingAndLightingNeighbours)
   D::Step(World);
   const std::vector<SimEvent> blasts = EventsOf(World, SimEventType::BarrelExploded);
   ASSERT_EQ(blasts.size(), 1u);
-  EXPECT_EQ(blasts[0], SimEvent::Positional(SimEventType::BarrelExploded, -1, At(0, 0), 0, SimScalar(3)));
+  EXPECT_EQ(blasts[0], (SimEvent{.Type = SimEventType::BarrelExploded,
+                                 .Subject = -1,
+                                 .Other = 0,
+                                 .Position = At(0, 0),
+                                 .Amount = SimScalar(3)}));
 
   EXPECT_EQ(World.BarrelSpots[0], Spot(At(0, 0), 0, 0, 220));
   EXPECT_EQ(World.BarrelSpots[1], Spot(At(2, 1), 0, 70));  // chains a second later

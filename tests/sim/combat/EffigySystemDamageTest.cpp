@@ -60,7 +60,11 @@ TEST_F(EffigySystemDamageTest, DealTakesHealthAnnouncesAndChillsAnUnwardedAttack
   World().Events.clear();
   EXPECT_EQ(EffigySystem::Deal(World(), e, &runner, SimScalar(10), 0), SimScalar(10));
   EXPECT_EQ(e.Health.Raw, kPlainHealth - 10 * SimScalar::Scale);
-  const SimEvent hit = SimEvent::Positional(SimEventType::EffigyHit, e.Id, At(5, 0), runner.Id, SimScalar(10));
+  const SimEvent hit{.Type = SimEventType::EffigyHit,
+                     .Subject = e.Id,
+                     .Other = runner.Id,
+                     .Position = At(5, 0),
+                     .Amount = SimScalar(10)};
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
   EXPECT_TRUE(runner.IsChilled(World().Tick));
 
@@ -118,7 +122,11 @@ TEST_F(EffigySystemDamageTest, BastionShieldsTheEffigyAndCapsARedirectedHitAtIts
   World().Events.clear();
   EXPECT_EQ(EffigySystem::Deal(World(), e, nullptr, SimScalar(25), 1), SimScalar(5) / kBastionFactor);
   EXPECT_EQ(e.Health, SimScalar::Zero);
-  SimEvent hit = SimEvent::Positional(SimEventType::EffigyHit, e.Id, At(5, 0), 0, SimScalar(5));
+  SimEvent hit{.Type = SimEventType::EffigyHit,
+               .Subject = e.Id,
+               .Other = 0,
+               .Position = At(5, 0),
+               .Amount = SimScalar(5)};
   hit.Owner = 1;
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
 }
@@ -181,7 +189,8 @@ TEST_F(EffigySystemDamageTest, LifelineTakesItsShareOfTheOwnersHitsNearby) {
   const SimScalar share = SimScalar(50) * kShare;
   EXPECT_EQ(e.Health.Raw, kPlainHealth - share.Raw);
   EXPECT_EQ(Caster().Health, SimScalar(100) - (SimScalar(50) - share));
-  SimEvent hit = SimEvent::Positional(SimEventType::EffigyHit, e.Id, At(5, 0), 0, share);
+  SimEvent hit{
+      .Type = SimEventType::EffigyHit, .Subject = e.Id, .Other = 0, .Position = At(5, 0), .Amount = share};
   hit.Owner = 1;
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
   EXPECT_EQ(Events(SimEventType::PlayerHit).at(0).Amount, SimScalar(50) - share);

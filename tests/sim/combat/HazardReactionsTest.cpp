@@ -210,8 +210,15 @@ TEST_F(HazardReactionsWorld, DeadVolatilePlayerExplodesEarlyAndHurtsOnlyLivingNe
   EXPECT_EQ(Player.VolatileEndTick, 0);
   EXPECT_EQ(Player.VolatileDamage, SimScalar::Zero);
   ASSERT_GE(World.Events.size(), 3u);
-  EXPECT_EQ(World.Events[0], SimEvent::Positional(SimEventType::PlayerExploded, Player.Id, At(1, 1), 0, SimScalar(6)));
-  EXPECT_EQ(World.Events[1], SimEvent::Positional(SimEventType::PlayerStatusChanged, Player.Id, At(1, 1), 4));
+  EXPECT_EQ(World.Events[0], (SimEvent{.Type = SimEventType::PlayerExploded,
+                                       .Subject = Player.Id,
+                                       .Other = 0,
+                                       .Position = At(1, 1),
+                                       .Amount = SimScalar(6)}));
+  EXPECT_EQ(World.Events[1], (SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                                       .Subject = Player.Id,
+                                       .Other = 4,
+                                       .Position = At(1, 1)}));
   EXPECT_EQ(near.Health, nearBefore - 6);
   EXPECT_EQ(far.Health, farBefore);
   EXPECT_EQ(Player.Health, SimScalar::Zero);

@@ -23,7 +23,7 @@ Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 SimEvent Label(int subject, Element element, int other, Element otherElement, ReactedState reaction,
                Vec2 at) {
-  SimEvent event = SimEvent::Positional(SimEventType::Reaction, subject, at, other);
+  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
   event.Element = element;
   event.OtherElement = otherElement;
   event.Reaction = reaction;
