@@ -156,8 +156,10 @@ void Add(SimWorld& world, std::shared_ptr<EnemyDeliveryState> delivery, int dela
   delivery->Id = world.NextId();
   delivery->ReleaseTick = world.Tick;
   delivery->ArrivalTick = world.Tick + delay;
-  const SimEvent released = SimEvent::Positional(SimEventType::EnemyDeliveryReleased, delivery->Id, delivery->Origin,
-                          delivery->TargetId);
+  const SimEvent released{.Type = SimEventType::EnemyDeliveryReleased,
+                          .Subject = delivery->Id,
+                          .Other = delivery->TargetId,
+                          .Position = delivery->Origin};
   world.EnemyDeliveries.push_back(std::move(delivery));
   world.Emit(released);
 }
@@ -209,7 +211,12 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     Vec2 at{};
     SimScalar amount{};
     Land(world, d, hits, at, amount);
-    world.Emit(SimEvent::Positional(SimEventType::EnemyDeliveryArrived, d.Id, at, d.TargetId, amount, d.Element));
+    world.Emit(SimEvent{.Type = SimEventType::EnemyDeliveryArrived,
+                        .Subject = d.Id,
+                        .Other = d.TargetId,
+                        .Position = at,
+                        .Amount = amount,
+                        .Element = d.Element});
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

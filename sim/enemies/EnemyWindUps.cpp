@@ -99,8 +99,11 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
   } else if (e.Attack == AttackKind::Charge) {
     e.AttackPoint = SweepStop(world, e, e.Position, e.Position + e.AttackDirection * Tuning::ChargeLength);
   }
-  world.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
-                      SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = e.Id,
+                      .Other = target.Id,
+                      .Position = e.AttackOrigin,
+                      .Amount = SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds});
 }
 
 void MoveWindUp(SimWorld& world, EnemyState& e) {
@@ -159,7 +162,10 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent::Positional(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.AttackOrigin});
   switch (e.Attack) {
     case AttackKind::Spit:
       world.FireShot(e.Id, e.AttackOrigin + e.AttackDirection * e.Radius, e.AttackDirection,
@@ -190,7 +196,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
 
 void CancelWindUp(SimWorld& world, EnemyState& e) {
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent::Positional(SimEventType::TelegraphCancelled, e.Id, e.Position));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = e.Position});
 }
 
 }  // namespace sim::EnemySystem

@@ -138,7 +138,11 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
 
   if (end == origin) return;
   world.EnemyDeliveries.push_back(d);
-  world.Emit(SimEvent::Positional(SimEventType::EnemyDeliveryReleased, d->Id, origin, 0, SimScalar::Zero, d->Element));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyDeliveryReleased,
+                      .Subject = d->Id,
+                      .Other = 0,
+                      .Position = origin,
+                      .Element = d->Element});
 }
 
 Vec2 Position(const EnemyDeliveryState& d, int tick) {
