@@ -76,8 +76,11 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
       Callout callout{};
       Vec2 point{};
       if (!TryRead(action, callout, point)) {
-        world.Emit(SimEvent::Positional(SimEventType::ActionRefused, player.Id, player.Position,
-                            static_cast<int>(RefuseReason::BadAction), SimScalar(static_cast<int>(ActionKind::Ping))));
+        world.Emit(SimEvent{.Type = SimEventType::ActionRefused,
+                            .Subject = player.Id,
+                            .Other = static_cast<int>(RefuseReason::BadAction),
+                            .Position = player.Position,
+                            .Amount = SimScalar(static_cast<int>(ActionKind::Ping))});
         continue;
       }
       int target = 0;
@@ -85,7 +88,10 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
         point = player.Position;
       else if (callout == Callout::Attack)
         target = AttackTarget(world, point);
-      SimEvent pinged = SimEvent::Positional(SimEventType::Pinged, player.Id, point, static_cast<int>(callout));
+      SimEvent pinged{.Type = SimEventType::Pinged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(callout),
+                      .Position = point};
       pinged.Owner = target;
       world.Emit(pinged);
     }

@@ -26,7 +26,10 @@ namespace {
 constexpr SimScalar Diagonal = SimScalar::FromRaw(0xB504F300);  // 0.70710677
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent::Positional(SimEventType::HazardEnded, hazard.Id, hazard.Position, static_cast<int>(hazard.Kind)));
+  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                      .Subject = hazard.Id,
+                      .Other = static_cast<int>(hazard.Kind),
+                      .Position = hazard.Position});
 }
 
 // Ends, in list order, every hazard for which ends holds; the rest keep their order.
@@ -47,7 +50,10 @@ void EndWhere(SimWorld& world, Ends ends) {
 void EndStatus(SimWorld& world, const PlayerState& player, int& endTick, StatusKind status) {
   if (endTick == 0) return;
   endTick = 0;
-  world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, player.Id, player.Position, static_cast<int>(status)));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(status),
+                      .Position = player.Position});
 }
 
 bool Frozen(std::span<const std::uint8_t> frost, int index) noexcept {
@@ -130,8 +136,10 @@ void ClearStatuses(SimWorld& world, PlayerState& player) {
   EndStatus(world, player, player.VolatileEndTick, StatusKind::Volatile);
   player.VolatileDamage = SimScalar::Zero;
   if (player.BurnTicksLeft > 0)
-    world.Emit(SimEvent::Positional(SimEventType::PlayerStatusChanged, player.Id, player.Position,
-                        static_cast<int>(StatusKind::Burn)));
+    world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                        .Subject = player.Id,
+                        .Other = static_cast<int>(StatusKind::Burn),
+                        .Position = player.Position});
   player.BurnStored = SimScalar::Zero;
   player.BurnTicksLeft = 0;
   player.BurnNextTick = 0;
@@ -313,7 +321,11 @@ HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radi
   hazard->DropEnemy = dropEnemy;
   HazardState& added = *hazard;
   world.Hazards.push_back(std::move(hazard));
-  world.Emit(SimEvent::Positional(SimEventType::HazardWarned, added.Id, at, static_cast<int>(kind), radius));
+  world.Emit(SimEvent{.Type = SimEventType::HazardWarned,
+                      .Subject = added.Id,
+                      .Other = static_cast<int>(kind),
+                      .Position = at,
+                      .Amount = radius});
   return added;
 }
 

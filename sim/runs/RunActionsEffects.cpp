@@ -34,8 +34,11 @@ void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState&
   member.Points = run.Practice != nullptr ? Tuning::PracticePoints : member.Points - 1;
   member.Learned.push_back(node);
   Builds::Refresh(world, member);
-  world.Emit(SimEvent::Positional(SimEventType::NodeLearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
-                      ReactedState::None, learned.Ability));
+  world.Emit(SimEvent{.Type = SimEventType::NodeLearned,
+                      .Subject = player.Id,
+                      .Other = node,
+                      .Position = player.Position,
+                      .Ability = learned.Ability});
 }
 
 void Equip(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId ability) {
@@ -55,8 +58,11 @@ void Put(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId abil
   const auto s = static_cast<std::size_t>(slot);
   player.Slots[s] = ability;
   player.CooldownReadyTick[s] = 0;
-  world.Emit(SimEvent::Positional(SimEventType::AbilityEquipped, player.Id, player.Position, slot, SimScalar::Zero,
-                      Element::None, ReactedState::None, ability));
+  world.Emit(SimEvent{.Type = SimEventType::AbilityEquipped,
+                      .Subject = player.Id,
+                      .Other = slot,
+                      .Position = player.Position,
+                      .Ability = ability});
 }
 
 void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice choice) {
@@ -64,7 +70,10 @@ void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice ch
   member.RestedWith = choice;
   RunSystem::Heal(player, Tuning::RestHealFraction);
   RelicRules::FullHealed(world, player);
-  world.Emit(SimEvent::Positional(SimEventType::RestTaken, player.Id, player.Position, static_cast<std::int32_t>(choice)));
+  world.Emit(SimEvent{.Type = SimEventType::RestTaken,
+                      .Subject = player.Id,
+                      .Other = static_cast<std::int32_t>(choice),
+                      .Position = player.Position});
 }
 
 void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t offer) {
@@ -76,7 +85,11 @@ void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   member.RelicOffers[o] = RelicId::None;
   member.Gold -= ItemShop::BuyPrice;
   RelicRules::Set(world, member, relic, 1, true);
-  world.Emit(SimEvent::Positional(SimEventType::RelicBought, player.Id, player.Position, ItemShop::BuyPrice, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::RelicBought,
+                      .Subject = player.Id,
+                      .Other = ItemShop::BuyPrice,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -87,7 +100,11 @@ void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, 
   const std::int32_t tier = member.Tiers[s] + 1;
   // The top tier's ward does not refill on the upgrade.
   RelicRules::Set(world, member, relic, tier, tier < 3);
-  world.Emit(SimEvent::Positional(SimEventType::ItemUpgraded, player.Id, player.Position, price, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::ItemUpgraded,
+                      .Subject = player.Id,
+                      .Other = price,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -96,14 +113,21 @@ void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   const std::int32_t refund = ItemShop::SellBack(member.Tiers[s]);
   member.Gold += refund;
   RelicRules::Set(world, member, relic, 0, false);
-  world.Emit(SimEvent::Positional(SimEventType::ItemSold, player.Id, player.Position, refund, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::ItemSold,
+                      .Subject = player.Id,
+                      .Other = refund,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player) {
   const std::int32_t price = ItemShop::RerollPrice(member.Rerolls);
   member.Gold -= price;
   ++member.Rerolls;
-  world.Emit(SimEvent::Positional(SimEventType::OffersRerolled, player.Id, player.Position, price));
+  world.Emit(SimEvent{.Type = SimEventType::OffersRerolled,
+                      .Subject = player.Id,
+                      .Other = price,
+                      .Position = player.Position});
   RunSystem::OfferRelicsTo(world, member);
 }
 
@@ -113,9 +137,13 @@ void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pl
   member.HandLevel = 0;
   --member.PendingCards;
   Kits::DealHand(world, run, member);
-  world.Emit(SimEvent::Positional(SimEventType::CardPicked, player.Id, player.Position,
-                      static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
-                      SimScalar(card.Tier), Element::None, ReactedState::None, card.Ability));
+  world.Emit(
+      SimEvent{.Type = SimEventType::CardPicked,
+               .Subject = player.Id,
+               .Other = static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
+               .Position = player.Position,
+               .Amount = SimScalar(card.Tier),
+               .Ability = card.Ability});
 }
 
 void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ultimate) {
@@ -128,8 +156,11 @@ void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, Abi
   member.Ultimate = ultimate;
   member.UltimateFacet = 0;
   player.UltimateCooldown = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
-  world.Emit(SimEvent::Positional(SimEventType::UltimateChosen, player.Id, player.Position, 0, SimScalar::Zero, Element::None,
-                      ReactedState::None, ultimate));
+  world.Emit(SimEvent{.Type = SimEventType::UltimateChosen,
+                      .Subject = player.Id,
+                      .Other = 0,
+                      .Position = player.Position,
+                      .Ability = ultimate});
 }
 
 }  // namespace RunActions
