@@ -140,8 +140,11 @@ bool StepShatter(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
     if (state.Stage == AiStage::Stand) {
       s.Stagger = SimScalar::Zero;
       BossAi::Enter(w, s, StateId(AiAttack::RimeStand, AiStage::WindUp));
-      w.Emit(SimEvent::Positional(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
-                      BossLadder::Scaled(Tuning::LichStandTell, s.Floor)));
+      w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = BossLadder::Scaled(Tuning::LichStandTell, s.Floor)});
       LichMoments::Emit(w, body.Id, body.Position, LichMoment::StandFailed);
     } else if (state.Stage == AiStage::WindUp) {
       LichChain::Release(w, s, body);

@@ -271,8 +271,11 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       break;
     }
     const int other = static_cast<int>(ToUnderlying(kind));
-    world.Emit(SimEvent::Positional(SimEventType::HazardStruck, hazard->Id, hazard->Position, other, hazard->Damage,
-                        sim::Element::None));
+    world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                        .Subject = hazard->Id,
+                        .Other = other,
+                        .Position = hazard->Position,
+                        .Amount = hazard->Damage});
     const SimScalar playerReach = hazard->Radius + Tuning::PlayerRadius;
     for (std::size_t i = 0; i < world.Players.size(); ++i) {
       PlayerState& p = *world.Players[i];
@@ -291,7 +294,10 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst, SimScalar::Zero);
     }
     if (kind == HazardKind::AnvilCrush) SpawnAnvil(world, state, body, hazard->Position);
-    world.Emit(SimEvent::Positional(SimEventType::HazardEnded, hazard->Id, hazard->Position, other));
+    world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                        .Subject = hazard->Id,
+                        .Other = other,
+                        .Position = hazard->Position});
   }
 }
 
@@ -300,8 +306,10 @@ void EndHammerCircles(SimWorld& world) {
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     std::shared_ptr<HazardState> h = world.Hazards[i];
     if (h->Kind == HazardKind::HammerCircle) {
-      world.Emit(SimEvent::Positional(SimEventType::HazardEnded, h->Id, h->Position,
-                          static_cast<int>(ToUnderlying(HazardKind::HammerCircle))));
+      world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                          .Subject = h->Id,
+                          .Other = static_cast<int>(ToUnderlying(HazardKind::HammerCircle)),
+                          .Position = h->Position});
       continue;
     }
     world.Hazards[kept++] = std::move(h);

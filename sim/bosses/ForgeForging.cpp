@@ -280,12 +280,21 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
   const SimScalar halfWidth = Tuning::GreatForgingWidth / 2;
   const SimScalar reach = halfWidth + Tuning::PlayerRadius;
   const Vec2 at = state.Marks.empty() ? body.Position : state.Marks[0];
-  world.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, at, k, share, sim::Element::Fire));
+  world.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                      .Subject = body.Id,
+                      .Other = k,
+                      .Position = at,
+                      .Amount = share,
+                      .Element = sim::Element::Fire});
 
   const SimScalar rate = whole / Tuning::UltimateWindowSeconds;
   const int crackKind = static_cast<int>(ToUnderlying(HazardKind::DormantCrack));
   for (const auto& crack : cracks) {
-    world.Emit(SimEvent::Positional(SimEventType::HazardStruck, crack->Id, crack->Position, crackKind, share, sim::Element::None));
+    world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                        .Subject = crack->Id,
+                        .Other = crackKind,
+                        .Position = crack->Position,
+                        .Amount = share});
     EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, sim::Element::Fire, crack->Position, crack->SegmentEnd,
                                                     halfWidth, whole, false, rate);
     if (k > 0) decl = decl.WithPrior(SimScalar::Zero);

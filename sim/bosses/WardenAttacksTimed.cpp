@@ -245,7 +245,11 @@ void StepNova(SimWorld& world, WardenState& s, EnemyState& body) {
   if (pulse < 0) return;
   const SimScalar share =
       UltimateWindow::Share(Scaled(s, Tuning::ForgeNovaUltimateTotalDamage), count);
-  world.Emit(SimEvent::Positional(SimEventType::BossWindowTick, body.Id, body.Position, pulse, share));
+  world.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                      .Subject = body.Id,
+                      .Other = pulse,
+                      .Position = body.Position,
+                      .Amount = share});
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive() || WardenRules::InNovaCircle(world, player)) continue;
@@ -275,8 +279,10 @@ void StepNovaWind(SimWorld& world, WardenState& s) {
 }
 
 void EmitNovaWindEnded(SimWorld& world, const WardenState& s, const EnemyState* body) {
-  world.Emit(SimEvent::Positional(SimEventType::WardenWind, s.EnemyId, body != nullptr ? body->Position : s.Rift, 0,
-                      SimScalar::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::WardenWind,
+                      .Subject = s.EnemyId,
+                      .Other = 0,
+                      .Position = body != nullptr ? body->Position : s.Rift});
 }
 
 }  // namespace sim::WardenAttacks

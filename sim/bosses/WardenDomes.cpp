@@ -24,7 +24,11 @@ namespace {
 constexpr int kDomeCount = 3;
 
 void EmitMoment(SimWorld& world, int subject, Vec2 at, WardenHoldMoment moment, SimScalar amount) {
-  world.Emit(SimEvent::Positional(SimEventType::WardenHoldMoment, subject, at, static_cast<int>(moment), amount));
+  world.Emit(SimEvent{.Type = SimEventType::WardenHoldMoment,
+                      .Subject = subject,
+                      .Other = static_cast<int>(moment),
+                      .Position = at,
+                      .Amount = amount});
 }
 
 bool Contains(const std::vector<int>& keys, int key) {
