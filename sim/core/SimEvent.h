@@ -229,37 +229,6 @@ struct SimEvent {
   bool Crit = false;
   AiAttack Cause{};  // AiAttack::None
 
-  // Transitional: the positional order of the constructor this record had,
-  // until every construction names its fields.
-  static constexpr SimEvent Positional(SimEventType type, int subject, Vec2 position, int other = 0,
-                                       SimScalar amount = SimScalar::Zero, sim::Element element = sim::Element::None,
-                                       ReactedState reaction = ReactedState::None,
-                                       AbilityId ability = AbilityId::None, StatusKind status = StatusKind::None,
-                                       sim::Element otherElement = sim::Element::None, bool fromArea = false,
-                                       DamageGroup group = DamageGroup::Direct, int owner = 0,
-                                       SimScalar reactionAmount = SimScalar::Zero, bool crit = false,
-                                       Vec2 segmentEnd = Vec2::Zero, AiAttack cause = AiAttack{}) noexcept {
-    SimEvent e;
-    e.Type = type;
-    e.Subject = subject;
-    e.Other = other;
-    e.Position = position;
-    e.SegmentEnd = segmentEnd;
-    e.Amount = amount;
-    e.Element = element;
-    e.Reaction = reaction;
-    e.Ability = ability;
-    e.Status = status;
-    e.OtherElement = otherElement;
-    e.FromArea = fromArea;
-    e.Group = group;
-    e.Owner = owner;
-    e.ReactionAmount = reactionAmount;
-    e.Crit = crit;
-    e.Cause = cause;
-    return e;
-  }
-
   friend constexpr bool operator==(const SimEvent&, const SimEvent&) = default;
 
   // Every field once, in declaration order, as (name, value). The headless

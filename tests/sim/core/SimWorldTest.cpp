@@ -51,7 +51,9 @@ struct RecordingObserver final : ISimPresentationObserver {
   }
 };
 
-SimEvent EventOf(SimEventType type, int subject = 0) { return SimEvent::Positional(type, subject, Vec2::Zero); }
+SimEvent EventOf(SimEventType type, int subject = 0) {
+  return SimEvent{.Type = type, .Subject = subject, .Position = Vec2::Zero};
+}
 
 std::shared_ptr<HazardState> Hazard(int id, SimScalar radius) {
   auto hazard = std::make_shared<HazardState>();
@@ -285,7 +287,8 @@ TEST(SimWorld, RemovePlayerAnnouncesTheAvatarAndEmptiesItsBurnPools) {
   EXPECT_EQ(world.Players[0]->Id, 1);
   EXPECT_EQ(world.Players[1]->Id, 3);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent::Positional(SimEventType::PlayerLeft, 2, At(3, 4)));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::PlayerLeft, .Subject = 2, .Position = At(3, 4)}));
   ASSERT_EQ(observer.RetiredPlayers.size(), 1u);
   ASSERT_NE(observer.RetiredPlayers[0], nullptr);
   EXPECT_EQ(observer.RetiredPlayers[0]->Id, 2);
@@ -331,7 +334,8 @@ TEST(SimWorld, SpawnEnemyScalesTheCatalogEntry) {
   EXPECT_EQ(enemy.ElementalAffinity, Element::None);
 
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent::Positional(SimEventType::EnemySpawned, enemy.Id, At(4, 2)));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(4, 2)}));
   EXPECT_EQ(world.Events[0].Element, Element::None);
   EXPECT_EQ(world.Events[0].OtherElement, Element::None);
 }
@@ -377,7 +381,9 @@ TEST(SimWorld, FireShotAimsAUnitShotAndAnnouncesIt) {
   EXPECT_EQ(shot.TargetId, 4);
   EXPECT_FALSE(shot.Shard);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent::Positional(SimEventType::HostileSpawned, shot.Id, At(1, 2), 7));
+  EXPECT_EQ(
+      world.Events[0],
+      (SimEvent{.Type = SimEventType::HostileSpawned, .Subject = shot.Id, .Other = 7, .Position = At(1, 2)}));
 
   HostileState& shard = world.FireShard(8, At(0, 0), At(2, 0), SimScalar(1));
   EXPECT_TRUE(shard.Shard);
@@ -401,7 +407,7 @@ TEST(SimWorld, AddEffectNumbersItAndAnnouncesItsKind) {
   EXPECT_EQ(added.Id, 40);
   ASSERT_EQ(world.Effects.size(), 1u);
 
-  SimEvent expected = SimEvent::Positional(SimEventType::EffectSpawned, 40, At(3, 1), 2);
+  SimEvent expected{.Type = SimEventType::EffectSpawned, .Subject = 40, .Other = 2, .Position = At(3, 1)};
   expected.Element = Element::Storm;
   expected.Reaction = ReactedState::Plasma;
   expected.Ability = AbilityId::ArcLightning;

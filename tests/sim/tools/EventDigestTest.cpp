@@ -11,10 +11,23 @@ using namespace sim;
 // The values were taken from the digest as it hashed each field by hand; the
 // headless digests of whole runs depend on these bytes not moving.
 TEST(EventDigest, HashesEveryFieldAtItsOwnWidthInDeclarationOrder) {
-  const SimEvent full = SimEvent::Positional(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(-2)), -8,
-                      SimScalar::FromRaw(0x123456789), Element::Storm, ReactedState::Steam, AbilityId::IceLance,
-                      StatusKind::Brittle, Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), true,
-                      Vec2(SimScalar(5), SimScalar::FromRaw(-6)), static_cast<AiAttack>(29));
+  const SimEvent full{.Type = SimEventType::EnemyHit,
+                      .Subject = 7,
+                      .Other = -8,
+                      .Position = Vec2(SimScalar(1), SimScalar(-2)),
+                      .SegmentEnd = Vec2(SimScalar(5), SimScalar::FromRaw(-6)),
+                      .Amount = SimScalar::FromRaw(0x123456789),
+                      .Element = Element::Storm,
+                      .Reaction = ReactedState::Steam,
+                      .Ability = AbilityId::IceLance,
+                      .Status = StatusKind::Brittle,
+                      .OtherElement = Element::Frost,
+                      .FromArea = true,
+                      .Group = DamageGroup::Status,
+                      .Owner = -2,
+                      .ReactionAmount = SimScalar(4),
+                      .Crit = true,
+                      .Cause = static_cast<AiAttack>(29)};
   headless::EventDigest digest;
   EXPECT_EQ(digest.Value(), headless::EventDigest::Basis);
   digest.Add(full);
