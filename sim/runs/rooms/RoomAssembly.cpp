@@ -265,10 +265,24 @@ std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomS
                                                     round ? openings : std::vector<Box>{}, outerCount);
 
   const Vec2 rewardPoint = round ? Vec2::Zero : RewardPoint(*grid);
-  auto layout = std::make_shared<RoomLayout>(subSeed, archetype == RoomArchetype::Plain, archetype, size, theme, reward,
-                                             std::move(grid), shape, playerSpawn, std::move(enemySpawns), entry,
-                                             std::move(exits), service, serviceBox, servicePoint, rewardPoint,
-                                             std::move(dressing), std::move(placed));
+  auto layout = std::make_shared<RoomLayout>(RoomLayout::Parts{.Seed = subSeed,
+                                                               .Fallback = archetype == RoomArchetype::Plain,
+                                                               .Archetype = archetype,
+                                                               .Size = size,
+                                                               .Theme = theme,
+                                                               .Reward = reward,
+                                                               .Grid = std::move(grid),
+                                                               .Shape = shape,
+                                                               .PlayerSpawn = playerSpawn,
+                                                               .EnemySpawns = std::move(enemySpawns),
+                                                               .Entry = entry,
+                                                               .Doors = std::move(exits),
+                                                               .HasService = service,
+                                                               .ServiceBox = serviceBox,
+                                                               .ServicePoint = servicePoint,
+                                                               .RewardPoint = rewardPoint,
+                                                               .Dressing = std::move(dressing),
+                                                               .Stamps = std::move(placed)});
   layout->Seals = std::move(seals);
   layout->SealedShape = std::move(sealedShape);
   layout->IdentityIndex = round ? -1 : RoomIdentity::ForSeed(subSeed);

@@ -46,12 +46,13 @@ BarrelSpot Spot(Vec2 at, int health, int fuse = 0, int refill = 0, int cue = 0) 
 // the south with one exit in the north.
 std::shared_ptr<const RoomLayout> OpenLayout(int seed) {
   const int size = 16;
-  return std::make_shared<const RoomLayout>(
-      seed, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{},
-      std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)), nullptr, At(0, -10),
-      std::vector<Vec2>{At(8, 8), At(-8, 8)}, DoorSlot(At(0, -16), At(0, 1), WallSide::South, false, false),
-      std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}, false, Box{},
-      Vec2::Zero, Vec2::Zero, std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+  return std::make_shared<const RoomLayout>(RoomLayout::Parts{
+      .Seed = seed,
+      .Grid = std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)),
+      .PlayerSpawn = At(0, -10),
+      .EnemySpawns = std::vector<Vec2>{At(8, 8), At(-8, 8)},
+      .Entry = DoorSlot(At(0, -16), At(0, 1), WallSide::South, false, false),
+      .Doors = std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}});
 }
 
 std::unique_ptr<RunState> DemolitionRun(int tier, std::shared_ptr<const RoomLayout> layout) {

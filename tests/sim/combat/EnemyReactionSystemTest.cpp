@@ -336,10 +336,7 @@ TEST_F(EnemyReactionSystemTest, BurstMeetingTwoElementsLabelsVelmoraInPlaceOfThe
 std::unique_ptr<RunState> FrostRun(int frostColumn, int frostRow, int& columns) {
   std::vector<std::uint8_t> mask(8 * 8, 1);
   auto grid = std::make_shared<const RoomGrid>(8, 8, mask);
-  auto layout = std::make_shared<const RoomLayout>(
-      0, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{}, grid, nullptr, Vec2::Zero,
-      std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, false, Box{}, Vec2::Zero, Vec2::Zero,
-      std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+  auto layout = std::make_shared<const RoomLayout>(RoomLayout::Parts{.Grid = grid});
   auto run = std::make_unique<RunState>(nullptr, nullptr);
   run->Layout = layout;
   columns = grid->Columns;

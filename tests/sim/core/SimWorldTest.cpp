@@ -759,10 +759,16 @@ TEST(SimWorld, DoorsSealedOnlyWhileTheSealedShapeItselfIsTheRoom) {
 
   const DoorSlot entry;
   auto layout = std::make_shared<RoomLayout>(
-      1, false, RoomArchetype::Cross, RoomSize::Normal, RoomTheme::Forge, RoomReward::Shop,
-      std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)), RoomShape::Empty(), At(0, 0),
-      std::vector<Vec2>{}, entry, std::vector<DoorSlot>{}, false, Box(), At(0, 0), At(0, 0),
-      std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+      RoomLayout::Parts{.Seed = 1,
+                        .Archetype = RoomArchetype::Cross,
+                        .Theme = RoomTheme::Forge,
+                        .Reward = RoomReward::Shop,
+                        .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
+                        .Shape = RoomShape::Empty(),
+                        .PlayerSpawn = At(0, 0),
+                        .Entry = entry,
+                        .ServicePoint = At(0, 0),
+                        .RewardPoint = At(0, 0)});
   world.Run->Layout = layout;
   EXPECT_FALSE(world.DoorsSealed());  // no sealed shape
 

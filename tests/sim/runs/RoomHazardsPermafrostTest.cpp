@@ -24,9 +24,7 @@ namespace RH = sim::RoomHazards;
 
 std::shared_ptr<const RoomLayout> LayoutOf(RoomGrid grid) {
   return std::make_shared<const RoomLayout>(
-      5, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{}, std::make_shared<const RoomGrid>(grid),
-      nullptr, Vec2::Zero, std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, false, Box{}, Vec2::Zero,
-      Vec2::Zero, std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+      RoomLayout::Parts{.Seed = 5, .Grid = std::make_shared<const RoomGrid>(grid)});
 }
 
 std::shared_ptr<const RoomLayout> OpenLayout(int width, int height) {

@@ -29,9 +29,7 @@ using sim_testing::EventsOf;
 
 std::shared_ptr<const RoomLayout> LayoutOf(RoomGrid grid) {
   return std::make_shared<const RoomLayout>(
-      5, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{}, std::make_shared<const RoomGrid>(grid),
-      nullptr, Vec2::Zero, std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, false, Box{}, Vec2::Zero,
-      Vec2::Zero, std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+      RoomLayout::Parts{.Seed = 5, .Grid = std::make_shared<const RoomGrid>(grid)});
 }
 
 // A width x height room of plain floor.
