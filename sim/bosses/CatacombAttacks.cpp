@@ -177,15 +177,21 @@ int Strike(SimWorld& w, BossState& s, EnemyState& body, AiAttack attack) {
 
 void Hit(SimWorld& w, const EnemyState& body, PlayerState& player, SimScalar amount,
          AttackShape shape, AiAttack cause, SimScalar whole) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, player, amount, body.Id, Element::Frost, shape, body.Id,
-                           false, whole, HitThen::None, Vec2::Zero, SimScalar::Zero,
-                           PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(w, w.PendingHits, player,
+                           {.Amount = amount,
+                            .SourceId = body.Id,
+                            .Element = Element::Frost,
+                            .Whole = whole,
+                            .SourceKey = body.Id,
+                            .Shape = shape,
+                            .Cause = cause});
 }
 
 void HitEffigy(SimWorld& w, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, effigy, amount, Element::Frost, shape, body.Id,
-                                 false, whole, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      w, w.PendingHits, effigy,
+      {.Amount = amount, .Element = Element::Frost, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
 }
 
 int Living(const SimWorld& w) {

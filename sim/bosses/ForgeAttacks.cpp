@@ -233,16 +233,24 @@ void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, SimScalar
          sim::Element element, AttackShape shape, AiAttack cause, SimScalar whole, Vec2 from,
          SimScalar push) {
   const bool pushes = push > SimScalar::Zero;
-  EnemyReactionSystem::Hit(world, world.PendingHits, player, amount, body.Id, element, shape, body.Id,
-                           false, whole, pushes ? HitThen::Shove : HitThen::None,
-                           pushes ? from : Vec2::Zero, pushes ? push : SimScalar::Zero,
-                           PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                           {.Amount = amount,
+                            .SourceId = body.Id,
+                            .Element = element,
+                            .Whole = whole,
+                            .SourceKey = body.Id,
+                            .Shape = shape,
+                            .Then = pushes ? HitThen::Shove : HitThen::None,
+                            .ThenFrom = pushes ? from : Vec2::Zero,
+                            .ThenPush = pushes ? push : SimScalar::Zero,
+                            .Cause = cause});
 }
 
 void HitEffigy(SimWorld& world, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                sim::Element element, AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, amount, element, shape, body.Id,
-                                 false, whole, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      world, world.PendingHits, effigy,
+      {.Amount = amount, .Element = element, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
 }
 
 // --- Ground strikes ----------------------------------------------------------

@@ -279,16 +279,18 @@ void StrikeEvent(SimWorld& w, const EnemyState& body, BossAttack a) {
 
 void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p,
          SimScalar damage, Element element, AiAttack cause) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, p, damage * FloorMultiplier(s), body.Id, element,
-                           AttackShape::Burst, body.Id, false, SimScalar::Zero, HitThen::None,
-                           Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(w, w.PendingHits, p,
+                           {.Amount = damage * FloorMultiplier(s),
+                            .SourceId = body.Id,
+                            .Element = element,
+                            .SourceKey = body.Id,
+                            .Cause = cause});
 }
 
 void HitEffigy(SimWorld& w, const BossState& s, const EnemyState& body, EffigyState& e,
                SimScalar damage, Element element) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, e, damage * FloorMultiplier(s), element,
-                                 AttackShape::Burst, body.Id, false, SimScalar::Zero,
-                                 PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      w, w.PendingHits, e, {.Amount = damage * FloorMultiplier(s), .Element = element, .SourceKey = body.Id});
 }
 
 EnemyAttackDecl MovingStrike(const EnemyAttackDecl& decl, bool moving, Vec2 priorAt,

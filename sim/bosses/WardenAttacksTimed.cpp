@@ -76,10 +76,13 @@ void StepRing(SimWorld& world, WardenState& s) {
       if (!player.Alive() || Contains(s.RingHit, key)) continue;
       if (SimMath::Abs(Vec2::Distance(player.Position, s.RingCentre) - r) > halfWidth) continue;
       s.RingHit.push_back(key);
-      EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, s.EnemyId, sim::Element::Frost,
-                               AttackShape::Area, s.EnemyId, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-                               AiAttacks::Of(WardenAttack::GlacialRing));
+      EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                               {.Amount = damage,
+                                .SourceId = s.EnemyId,
+                                .Element = sim::Element::Frost,
+                                .SourceKey = s.EnemyId,
+                                .Shape = AttackShape::Area,
+                                .Cause = AiAttacks::Of(WardenAttack::GlacialRing)});
     }
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
       EffigyState& effigy = *world.Effigies[i];
@@ -87,9 +90,11 @@ void StepRing(SimWorld& world, WardenState& s) {
       if (!effigy.Alive() || Contains(s.RingHit, key)) continue;
       if (SimMath::Abs(Vec2::Distance(effigy.Position, s.RingCentre) - r) > effigyHalf) continue;
       s.RingHit.push_back(key);
-      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, sim::Element::Frost,
-                                     AttackShape::Area, s.EnemyId, false, SimScalar::Zero,
-                                     PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                     {.Amount = damage,
+                                      .Element = sim::Element::Frost,
+                                      .SourceKey = s.EnemyId,
+                                      .Shape = AttackShape::Area});
     }
   }
   if (t >= s.RingStartTick + RingTotalTicks(s)) ClearRing(s);
@@ -188,18 +193,19 @@ void Strike(SimWorld& world, WardenState& s, EnemyState& body, int k) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive() || Vec2::Distance(player.Position, mark) > playerReach) continue;
-    EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, body.Id, sim::Element::Storm,
-                             AttackShape::Burst, body.Id, false, SimScalar::Zero, HitThen::None,
-                             Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-                             AiAttacks::Of(WardenAttack::ThunderCall));
+    EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                             {.Amount = damage,
+                              .SourceId = body.Id,
+                              .Element = sim::Element::Storm,
+                              .SourceKey = body.Id,
+                              .Cause = AiAttacks::Of(WardenAttack::ThunderCall)});
   }
   const SimScalar effigyReach = Tuning::ThunderCallRadius + Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& effigy = *world.Effigies[i];
     if (Vec2::Distance(effigy.Position, mark) > effigyReach) continue;
-    EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, sim::Element::Storm,
-                                   AttackShape::Burst, body.Id, false, SimScalar::Zero,
-                                   PartnerSide::Enemy);
+    EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                   {.Amount = damage, .Element = sim::Element::Storm, .SourceKey = body.Id});
   }
   RoomHazards::AddPatch(world, HazardKind::Static, mark, Tuning::ThunderCallRadius, s.Floor);
 }

@@ -119,9 +119,13 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
       if (!player.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, player.Position)) continue;
       if (SimMath::Abs(Vec2::Distance(player.Position, origin) - r) > playerBand) continue;
       state.CollapseHit.push_back(key);
-      EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, body.Id, state.Current,
-                               AttackShape::Area, body.Id, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, AiAttack::RiftHold);
+      EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                               {.Amount = damage,
+                                .SourceId = body.Id,
+                                .Element = state.Current,
+                                .SourceKey = body.Id,
+                                .Shape = AttackShape::Area,
+                                .Cause = AiAttack::RiftHold});
     }
     for (std::size_t e = 0; e < world.Effigies.size(); ++e) {
       EffigyState& effigy = *world.Effigies[e];
@@ -129,9 +133,9 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
       if (!effigy.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, effigy.Position)) continue;
       if (SimMath::Abs(Vec2::Distance(effigy.Position, origin) - r) > effigyBand) continue;
       state.CollapseHit.push_back(key);
-      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, state.Current,
-                                     AttackShape::Area, body.Id, false, SimScalar::Zero,
-                                     PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(
+          world, world.PendingHits, effigy,
+          {.Amount = damage, .Element = state.Current, .SourceKey = body.Id, .Shape = AttackShape::Area});
     }
   }
 }

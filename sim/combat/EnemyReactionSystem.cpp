@@ -137,26 +137,10 @@ void Declare(SimWorld& world, const EnemyAttackDecl& declaration) {
   world.EnemyAttackDecls.push_back(declaration);
 }
 
-void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, SimScalar amount,
-         int sourceId, sim::Element element, AttackShape shape, int sourceKey, bool ticking,
-         SimScalar whole, HitThen then, Vec2 thenFrom, SimScalar push, PartnerSide side,
-         AiAttack cause) {
+void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, PendingHit hit) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     if (world.Players[i].get() != &player) continue;
-    PendingHit hit{};
     hit.Target = world.Players[i];
-    hit.Amount = amount;
-    hit.SourceId = sourceId;
-    hit.Element = element;
-    hit.Ticking = ticking;
-    hit.Whole = whole;
-    hit.SourceKey = sourceKey;
-    hit.Shape = shape;
-    hit.Side = side;
-    hit.Then = then;
-    hit.ThenFrom = thenFrom;
-    hit.ThenPush = push;
-    hit.Cause = cause;
     Declare(queue, hit);
     return;
   }
@@ -182,20 +166,10 @@ void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& pla
   }
 }
 
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
-               SimScalar amount, sim::Element element, AttackShape shape, int sourceKey,
-               bool ticking, SimScalar whole, PartnerSide side) {
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit) {
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     if (world.Effigies[i].get() != &effigy) continue;
-    PendingHit hit{};
     hit.TargetEffigy = world.Effigies[i];
-    hit.Amount = amount;
-    hit.Element = element;
-    hit.Ticking = ticking;
-    hit.Whole = whole;
-    hit.SourceKey = sourceKey;
-    hit.Shape = shape;
-    hit.Side = side;
     Declare(queue, hit);
     return;
   }

@@ -45,16 +45,12 @@ constexpr LabelledSet Bit(ReactedState state) noexcept {
 void Declare(std::vector<PendingHit>& queue, const PendingHit& hit);
 void Declare(SimWorld& world, const EnemyAttackDecl& declaration);
 
-// A player or effigy that is not in the world's lists is not hit.
-void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, SimScalar amount,
-         int sourceId, sim::Element element, AttackShape shape, int sourceKey, bool ticking,
-         SimScalar whole, HitThen then, Vec2 thenFrom, SimScalar push, PartnerSide side,
-         AiAttack cause);
+// Queues the hit with the player's or effigy's own entry in the world's lists
+// as its target; one that is not in the lists is not hit.
+void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, PendingHit hit);
 void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player,
                SimScalar amount, int sourceId, ReactedState tag, int sourceKey, AiAttack cause);
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
-               SimScalar amount, sim::Element element, AttackShape shape, int sourceKey,
-               bool ticking, SimScalar whole, PartnerSide side);
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit);
 
 // The once-per-tick pass over the given queue.
 void Resolve(SimWorld& world, std::vector<PendingHit>& queue);

@@ -31,15 +31,13 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
     for (const std::shared_ptr<PlayerState>& player : world.Players) {
       if (!player->Alive() || Vec2::Distance(player->Position, d.Point) > BlastRadius + Tuning::PlayerRadius)
         continue;
-      EnemyReactionSystem::Hit(world, hits, *player, d.Amount, d.OwnerId, Element::None,
-                               AttackShape::Burst, d.Id, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, AiAttack::None);
+      EnemyReactionSystem::Hit(world, hits, *player,
+                               {.Amount = d.Amount, .SourceId = d.OwnerId, .SourceKey = d.Id});
     }
     for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
       if (!effigy->Alive() || Vec2::Distance(effigy->Position, d.Point) > BlastRadius + Tuning::EffigyRadius)
         continue;
-      EnemyReactionSystem::HitEffigy(world, hits, *effigy, d.Amount, Element::None, AttackShape::Burst,
-                                     d.Id, false, SimScalar::Zero, PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(world, hits, *effigy, {.Amount = d.Amount, .SourceKey = d.Id});
     }
     at = d.Point;
     amount = d.Amount;

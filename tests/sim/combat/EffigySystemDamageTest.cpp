@@ -170,8 +170,13 @@ TEST_F(EffigySystemDamageTest, QueuedEnemyHitsResolveOnTheEffigyWithTheirReactio
     EffigyState& e = Summon();
     AddStatic(At(6, 0));
     const SimScalar before = e.Health;
-    EnemyReactionSystem::HitEffigy(World(), World().PendingHits, e, SimScalar(10), c.Element, AttackShape::Area,
-                                   7, true, SimScalar(c.Whole), PartnerSide::Enemy);
+    EnemyReactionSystem::HitEffigy(World(), World().PendingHits, e,
+                                   {.Amount = SimScalar(10),
+                                    .Element = c.Element,
+                                    .Ticking = true,
+                                    .Whole = SimScalar(c.Whole),
+                                    .SourceKey = 7,
+                                    .Shape = AttackShape::Area});
     EnemyReactionSystem::Resolve(World(), World().PendingHits);
     EXPECT_EQ(before - e.Health, c.Expected);
     ASSERT_EQ(Events(SimEventType::EffigyHit).size(), 1u);
