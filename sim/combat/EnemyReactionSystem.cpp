@@ -199,13 +199,18 @@ void ResolveOne(SimWorld& world, const PendingHit& hit) {
   PlayerState& target = *hit.Target;
   const bool landed =
       hit.Tagged
-          ? HazardReactions::HitResolved(world, target, hit.Amount, hit.SourceId, DamageGroup::Direct,
-                                         hit.Element, hit.Tag, SimScalar::Zero, SimScalar::Zero,
-                                         false, SimScalar::Zero, hit.Cause)
-          : HazardReactions::HitPlayerWindow(world, target, hit.Amount, hit.SourceId,
-                                             DamageGroup::Direct, hit.Element, hit.Ticking,
-                                             hit.Whole, hit.SourceKey, hit.Side, hit.Shape,
-                                             hit.Cause);
+          ? HazardReactions::HitResolved(
+                world, target,
+                {.Amount = hit.Amount, .SourceId = hit.SourceId, .Element = hit.Element, .Cause = hit.Cause},
+                hit.Tag, SimScalar::Zero, SimScalar::Zero)
+          : HazardReactions::HitPlayerWindow(world, target,
+                                             {.Amount = hit.Amount,
+                                              .SourceId = hit.SourceId,
+                                              .Element = hit.Element,
+                                              .Ticking = hit.Ticking,
+                                              .Whole = hit.Whole,
+                                              .Cause = hit.Cause},
+                                             hit.SourceKey, hit.Side, hit.Shape);
   if (landed) Continue(world, target, hit);
 }
 

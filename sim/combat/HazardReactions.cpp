@@ -33,19 +33,20 @@ constexpr SimScalar LayTolerance = SimScalar::FromRaw(0x418937);  // 0.001
 
 }  // namespace
 
-bool HitPlayerWindow(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
-                     DamageGroup group, sim::Element element, bool ticking, SimScalar whole,
-                     int selfKey, PartnerSide side, AttackShape shape, AiAttack cause) {
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey, PartnerSide side,
+                     AttackShape shape) {
   const Capsule body = Capsule::Circle(player.Position, Tuning::PlayerRadius);
   const EnemyReaction r =
-      EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfKey, body);
-  return HitResolved(world, player, amount, sourceId, group, element, r.Reaction, r.B, r.C, ticking,
-                     whole, cause);
+      EnemyReactionSystem::Reaction(world, side, hit.Element, shape, hit.Ticking, selfKey, body);
+  return HitResolved(world, player, hit, r.Reaction, r.B, r.C);
 }
 
-bool HitResolved(SimWorld& world, PlayerState& p, SimScalar amount, int sourceId,
-                 DamageGroup group, sim::Element element, ReactedState reaction, SimScalar b,
-                 SimScalar c, bool ticking, SimScalar whole, AiAttack cause) {
+bool HitResolved(SimWorld& world, PlayerState& p, const PlayerHit& hit, ReactedState reaction, SimScalar b,
+                 SimScalar c) {
+  const SimScalar whole = hit.Whole;
+  const DamageGroup group = hit.Group;
+  const sim::Element element = hit.Element;
+  SimScalar amount = hit.Amount;
   SimScalar reacted{};
   if (reaction != ReactedState::None) {
     const SimScalar base = whole > SimScalar::Zero ? whole : amount;
@@ -54,14 +55,14 @@ bool HitResolved(SimWorld& world, PlayerState& p, SimScalar amount, int sourceId
     amount = whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base)
                                                                  : reacted;
   }
-  if (!PlayerSystem::Lands(world, p, amount, sourceId, group, ticking)) return false;
+  if (!PlayerSystem::Lands(world, p, amount, hit.SourceId, group, hit.Ticking)) return false;
   if (group != DamageGroup::Status) {
     ApplyElement(world, p, element, amount, group);
     if (reaction != ReactedState::None) ApplyToPlayer(world, p, reaction, reacted);
   }
   // Read after the statuses: a storm hit that shocks already meets a shocked player.
   const bool shocked = world.Tick < p.ShockedEndTick;
-  PlayerSystem::Deal(world, p, amount, sourceId, group, element, reaction, shocked, cause);
+  PlayerSystem::Deal(world, p, amount, hit.SourceId, group, element, reaction, shocked, hit.Cause);
   return true;
 }
 

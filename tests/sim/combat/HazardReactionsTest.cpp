@@ -160,10 +160,13 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
   ASSERT_EQ(r.Reaction, ReactedState::Plasma);
   const SimScalar reacted = sim::EffectReactions::Reacted(SimScalar(4), r.B);
 
-  EXPECT_TRUE(HazardReactions::HitPlayerWindow(World, Player, SimScalar(1), 99,
-                                               sim::DamageGroup::Direct, sim::Element::Storm, true,
-                                               SimScalar(4), 99, sim::PartnerSide::Enemy,
-                                               sim::AttackShape::Area, sim::AiAttack::None));
+  EXPECT_TRUE(HazardReactions::HitPlayerWindow(World, Player,
+                                               {.Amount = SimScalar(1),
+                                                .SourceId = 99,
+                                                .Element = sim::Element::Storm,
+                                                .Ticking = true,
+                                                .Whole = SimScalar(4)},
+                                               99, sim::PartnerSide::Enemy, sim::AttackShape::Area));
   const SimEvent* hit = Find(World, SimEventType::PlayerHit);
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->Amount, reacted * SimScalar::Decimal("0.25"));
@@ -176,19 +179,20 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
 
 TEST_F(HazardReactionsWorld, UnlandedAndStatusHitsLeaveNoStatus) {
   Player.InvulnerableEndTick = 200;
-  EXPECT_FALSE(HazardReactions::HitResolved(World, Player, SimScalar(5), 0, sim::DamageGroup::Direct,
-                                            sim::Element::Fire, ReactedState::Steam, SimScalar(3),
-                                            SimScalar::Zero, true, SimScalar::Zero,
-                                            sim::AiAttack::None));
+  EXPECT_FALSE(HazardReactions::HitResolved(
+      World, Player, {.Amount = SimScalar(5), .SourceId = 0, .Element = sim::Element::Fire, .Ticking = true},
+      ReactedState::Steam, SimScalar(3), SimScalar::Zero));
   EXPECT_EQ(Player.BlindEndTick, 0);
   EXPECT_EQ(Player.BurnTicksLeft, 0);
   EXPECT_EQ(Find(World, SimEventType::PlayerHit), nullptr);
 
   Player.InvulnerableEndTick = 0;
-  EXPECT_TRUE(HazardReactions::HitResolved(World, Player, SimScalar(5), 0, sim::DamageGroup::Status,
-                                           sim::Element::Fire, ReactedState::Steam, SimScalar(3),
-                                           SimScalar::Zero, false, SimScalar::Zero,
-                                           sim::AiAttack::None));
+  EXPECT_TRUE(HazardReactions::HitResolved(World, Player,
+                                           {.Amount = SimScalar(5),
+                                            .SourceId = 0,
+                                            .Group = sim::DamageGroup::Status,
+                                            .Element = sim::Element::Fire},
+                                           ReactedState::Steam, SimScalar(3), SimScalar::Zero));
   EXPECT_EQ(Player.BlindEndTick, 0);
   EXPECT_EQ(Player.BurnTicksLeft, 0);
   const SimEvent* hit = Find(World, SimEventType::PlayerHit);
