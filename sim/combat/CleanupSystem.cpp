@@ -185,8 +185,11 @@ void Explode(SimWorld& world, EnemyState& enemy) {
                              owner, wasVolatile, enemy.VolatileElement);
       chained = true;
     }
-    HitSystem::DealDamage(world, *victim, enemy.VolatileDamage, Element::None, ReactedState::Plasma, owner, 0,
-                          DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, *victim,
+                          {.Amount = enemy.VolatileDamage,
+                           .Reaction = ReactedState::Plasma,
+                           .OwnerId = owner,
+                           .Group = DamageGroup::Status});
     // Only a chained victim left volatile goes off, and only in the next pass.
     if (!victim->Alive()) victim->Exploded = chained ? !victim->IsVolatile(world.Tick) : true;
   }

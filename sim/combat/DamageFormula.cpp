@@ -60,9 +60,16 @@ SimScalar GroupMultiplier(const StatSheet& sheet, DamageGroup group, ReactedStat
   return sheet.Value(StatId::DirectDamage, SimScalar::One);
 }
 
-void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element, ReactedState reaction,
-          int ownerId, int sourceEffectId, DamageGroup group, AbilityId source, SimScalar reactionPart,
-          int castSlot) {
+void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
+  const SimScalar amount = damage.Amount;
+  const Element element = damage.Element;
+  const ReactedState reaction = damage.Reaction;
+  const int ownerId = damage.OwnerId;
+  const int sourceEffectId = damage.SourceEffectId;
+  const DamageGroup group = damage.Group;
+  const AbilityId source = damage.Source;
+  const SimScalar reactionPart = damage.ReactionPart;
+  const int castSlot = damage.CastSlot;
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
   // A boss that cannot be hurt now, or not by this owner, still shows the hit.
   if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
@@ -185,8 +192,11 @@ void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
                         .Other = enemy.Id,
                         .Position = target->Position,
                         .Amount = share});
-    DealDamage(world, *target, share, Element::Storm, ReactedState::None, enemy.ShockOwnerId, 0,
-               DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+    DealDamage(world, *target,
+               {.Amount = share,
+                .Element = Element::Storm,
+                .OwnerId = enemy.ShockOwnerId,
+                .Group = DamageGroup::Status});
   }
 }
 
@@ -236,11 +246,6 @@ void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
   }
 }
 
-void DealDamage(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
-                ReactedState reaction, int ownerId, int sourceEffectId, DamageGroup group,
-                AbilityId source, SimScalar reactionPart, int castSlot) {
-  Deal(world, enemy, amount, element, reaction, ownerId, sourceEffectId, group, source, reactionPart,
-       castSlot);
-}
+void DealDamage(SimWorld& world, EnemyState& enemy, const Damage& damage) { Deal(world, enemy, damage); }
 
 }  // namespace sim::HitSystem

@@ -231,8 +231,7 @@ void Explode(SimWorld& world, int index, Vec2 point) {
   for (std::size_t e = 0; e < enemies && e < world.Enemies.size(); ++e) {
     EnemyState& enemy = *world.Enemies[e];
     if (!enemy.Alive() || !Near(enemy.Position, point, BlastRadius)) continue;
-    HitSystem::DealDamage(world, enemy, amount, Element::None, ReactedState::None, 0, 0, DamageGroup::Status,
-                          AbilityId::None, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, enemy, {.Amount = amount, .Group = DamageGroup::Status});
     Knockback::FromPoint(world, enemy, point, BlastKnockback);
   }
 

@@ -178,9 +178,16 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
     moment.Owner = effect.OwnerId;
     world.Emit(moment);
   }
-  Deal(world, enemy, amount, effect.Element, reacted, effect.OwnerId, effect.Id,
-       reacted != ReactedState::None ? DamageGroup::Reaction : DamageGroup::Direct, effect.Source, part,
-       effect.CastSlot);
+  Deal(world, enemy,
+       {.Amount = amount,
+        .Element = effect.Element,
+        .Reaction = reacted,
+        .OwnerId = effect.OwnerId,
+        .SourceEffectId = effect.Id,
+        .Group = reacted != ReactedState::None ? DamageGroup::Reaction : DamageGroup::Direct,
+        .Source = effect.Source,
+        .ReactionPart = part,
+        .CastSlot = effect.CastSlot});
   Brand(world, effect, enemy);
   if (!enemy.Alive()) return;
   Paralyse(world, effect, enemy);

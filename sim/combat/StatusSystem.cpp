@@ -249,8 +249,12 @@ void Tick(SimWorld& world) {
       enemy.BurnTicksLeft[i] = n - 1;
       // The truncation's remainder is dropped with the last payment.
       if (n == 1) enemy.BurnStored[i] = SimScalar::Zero;
-      HitSystem::DealDamage(world, enemy, part, Element::Fire, ReactedState::None, seat + 1, 0, DamageGroup::Status,
-                            enemy.BurnSources[i], SimScalar::Zero, -1);
+      HitSystem::DealDamage(world, enemy,
+                            {.Amount = part,
+                             .Element = Element::Fire,
+                             .OwnerId = seat + 1,
+                             .Group = DamageGroup::Status,
+                             .Source = enemy.BurnSources[i]});
       if (Holds(world, seat + 1, RuleId::Wildfire)) Wildfire(world, enemy, part, seat);
       if (!enemy.Alive()) break;
     }
@@ -268,8 +272,12 @@ void Wildfire(SimWorld& world, EnemyState& burning, SimScalar part, int seat) {
   const AbilityId source = burning.BurnSources[static_cast<std::size_t>(seat)];
   for (EnemyState* other : near) {
     if (other == &burning || !other->Alive()) continue;
-    HitSystem::DealDamage(world, *other, part * Tuning::WildfireShare, Element::Fire, ReactedState::None, owner, 0,
-                          DamageGroup::Status, source, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, *other,
+                          {.Amount = part * Tuning::WildfireShare,
+                           .Element = Element::Fire,
+                           .OwnerId = owner,
+                           .Group = DamageGroup::Status,
+                           .Source = source});
   }
 }
 

@@ -46,8 +46,13 @@ class HitSystemDeal : public ::testing::Test {
   }
 
   void Direct(SimScalar amount, int castSlot = 1, AbilityId source = AbilityId::Fireball) {
-    HitSystem::Deal(world, enemy, amount, Element::Fire, ReactedState::None, 1, 77, DamageGroup::Direct,
-                    source, SimScalar::Zero, castSlot);
+    HitSystem::Deal(world, enemy,
+                    {.Amount = amount,
+                     .Element = Element::Fire,
+                     .OwnerId = 1,
+                     .SourceEffectId = 77,
+                     .Source = source,
+                     .CastSlot = castSlot});
   }
 
   std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
@@ -117,8 +122,15 @@ TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
   Seat({Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.25")),
         Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5")).ForReaction(ReactedState::Steam)},
        {});
-  HitSystem::Deal(world, enemy, SimScalar(15), Element::Fire, ReactedState::Steam, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, SimScalar(5), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(15),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Steam,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = SimScalar(5),
+                   .CastSlot = 1});
   // (15 - 5) x 1.25 + 5 x 1.5
   ASSERT_EQ(Hits().size(), 1u);
   EXPECT_EQ(Hits()[0].Amount, SimScalar(20));
@@ -132,8 +144,15 @@ TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
       std::vector<Modifier>{Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.5")),
                             Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5"))},
       std::vector<RuleId>{});
-  HitSystem::Deal(world, enemy, Raw(0x100000002), Element::Fire, ReactedState::Plasma, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, Raw(0x80000001), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = Raw(0x100000002),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Plasma,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = Raw(0x80000001),
+                   .CastSlot = 1});
   EXPECT_EQ(Hits()[0].Amount.Raw, 0x180000003);
   EXPECT_EQ(Hits()[0].ReactionAmount.Raw, 0xC0000001);
 }
@@ -164,8 +183,9 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
   Seat({}, {RuleId::OverchargeCrit}, RelicId::OverchargeRod, 3);
   world.RestoreRandomState(1);
   Direct(SimScalar(10), 0, AbilityId::Bolt);  // basic-attack slot
-  HitSystem::DealDamage(world, enemy, SimScalar(10), Element::Storm, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(10), .Element = Element::Storm, .OwnerId = 1, .Group = DamageGroup::Status});
   Direct(SimScalar(10), -1, AbilityId::Inferno);  // an ultimate counts as an ability cast
   EXPECT_EQ(world.RandomState(), 0x42021u);
   world.Run->Players[0]->Tiers[0] = 0;
@@ -175,11 +195,19 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
 
 TEST_F(HitSystemDeal, GuardHalvesOneNonStatusHitAndItsReactionPart) {
   enemy.GuardedEndTick = 110;
-  HitSystem::DealDamage(world, enemy, SimScalar(5), Element::Fire, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(5), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
   EXPECT_EQ(enemy.GuardedEndTick, 110) << "status damage passes the guard";
-  HitSystem::Deal(world, enemy, SimScalar(12), Element::Fire, ReactedState::Steam, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, SimScalar(4), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(12),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Steam,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = SimScalar(4),
+                   .CastSlot = 1});
   EXPECT_EQ(enemy.GuardedEndTick, 0);
   ASSERT_EQ(Hits().size(), 2u);
   EXPECT_EQ(Hits()[1].Amount, SimScalar(6));
@@ -203,8 +231,15 @@ TEST_F(HitSystemDeal, DummyNeverDropsBelowOne) {
 TEST_F(HitSystemDeal, WardAbsorbsUpToItselfThenBreaks) {
   enemy.Ward = 4;
   enemy.GuardedEndTick = 200;
-  HitSystem::Deal(world, enemy, SimScalar(10), Element::Frost, ReactedState::Blizzard, 1, 0,
-                  DamageGroup::Reaction, AbilityId::FrostNova, SimScalar(5), 2);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(10),
+                   .Element = Element::Frost,
+                   .Reaction = ReactedState::Blizzard,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::FrostNova,
+                   .ReactionPart = SimScalar(5),
+                   .CastSlot = 2});
   EXPECT_EQ(enemy.Health, SimScalar(100));
   EXPECT_EQ(enemy.Ward, SimScalar::Zero);
   EXPECT_EQ(enemy.GuardedEndTick, 200) << "a warded hit leaves the guard alone";
@@ -226,8 +261,12 @@ TEST_F(HitSystemDeal, RunCountsMemberDamageUntilOver) {
   enemy.Ward = 2;
   Direct(SimScalar(5));   // ward absorption counts
   Direct(SimScalar(10));
-  HitSystem::Deal(world, enemy, SimScalar(10), Element::Fire, ReactedState::None, 3, 0,
-                  DamageGroup::Direct, AbilityId::Fireball, SimScalar::Zero, 1);  // no member
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(10),
+                   .Element = Element::Fire,
+                   .OwnerId = 3,
+                   .Source = AbilityId::Fireball,
+                   .CastSlot = 1});  // no member
   EXPECT_EQ(world.Run->Stats.DamageDealt, SimScalar(12));
   world.Run->Over = true;
   Direct(SimScalar(10));
@@ -324,8 +363,9 @@ TEST_F(HitSystemSpread, AKilledShockedEnemyStillSpreads) {
 }
 
 TEST_F(HitSystemSpread, StatusDamageNeverSpreads) {
-  HitSystem::DealDamage(world, enemy, SimScalar(10), Element::Fire, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(10), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
   EXPECT_TRUE(SpreadTo().empty());
   enemy.ShockedEndTick = 100;
   Direct(SimScalar(10));
