@@ -92,10 +92,19 @@ void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots, s
   emit(a, s1);
 }
 
-std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
-                                     bool stamps, RoomTheme theme, int exitCount, std::optional<WallSide> exitWall,
-                                     std::optional<SimScalar> spawnFromSouth, bool service, bool practiceArea,
-                                     bool requireKitingCircle) {
+std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
+  const int subSeed = attempt.SubSeed;
+  const RoomArchetype archetype = attempt.Archetype;
+  const RoomSize size = attempt.Size;
+  const RoomReward reward = attempt.Reward;
+  bool stamps = attempt.Stamps;  // a round room takes none
+  const RoomTheme theme = attempt.Theme;
+  const int exitCount = attempt.ExitCount;
+  const std::optional<WallSide> exitWall = attempt.ExitWall;
+  const std::optional<SimScalar> spawnFromSouth = attempt.SpawnFromSouth;
+  const bool service = attempt.Service;
+  const bool practiceArea = attempt.PracticeArea;
+  const bool requireKitingCircle = attempt.RequireKitingCircle;
   if (exitCount < 1 || exitCount > Tuning::MaxDoors)
     throw ArgumentOutOfRangeException("exitCount", "a room has 1 to " + std::to_string(Tuning::MaxDoors) + " exits");
 
