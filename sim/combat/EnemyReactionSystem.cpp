@@ -310,13 +310,15 @@ bool Overlap(const SimWorld& world, const Partner& x, const Partner& y) {
   return Partners::Touches(world, x, Partners::ShapeOf(y, world.Tick), contact);
 }
 
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
-                       sim::Element element, bool oneShots, bool attacks, int selfKey, Vec2& point,
-                       int& thirdId, Partner& third) {
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
+                       Vec2& point, int& thirdId, Partner& third) {
+  const sim::Element element = wanted.Element;
+  const bool oneShots = wanted.OneShots;
+  const int selfKey = wanted.SelfKey;
   third = Partner::Frost;
   thirdId = 0;
   point = Vec2::Zero;
-  if (attacks) {
+  if (wanted.Attacks) {
     for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
       const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
       if (d.Element != element || d.SourceKey == selfKey || (d.Burst && !oneShots)) continue;
@@ -449,8 +451,10 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
   Vec2 thirdPoint{};
   int thirdId = 0;
   Partner third = Partner::Frost;
-  if (!ThirdTouchingBoth(world, Partner::Of(attack), first, *missing, attack.Burst, true,
-                         attack.SourceKey, thirdPoint, thirdId, third))
+  if (!ThirdTouchingBoth(
+          world, Partner::Of(attack), first,
+          {.Element = *missing, .OneShots = attack.Burst, .Attacks = true, .SelfKey = attack.SourceKey},
+          thirdPoint, thirdId, third))
     return false;
   // The midpoint must also lie outside Warden nova circles once the Warden's rules exist.
   const Vec2 mid = (point + thirdPoint) / SimScalar(2);

@@ -65,10 +65,18 @@ Partner BurstPartner(const SimWorld& world, int sourceKey, sim::Element element,
 Partner PartnerOfBurstDecl(const SimWorld& world, const EnemyAttackDecl& burst,
                            sim::Element element, const Capsule& body);
 bool Overlap(const SimWorld& world, const Partner& x, const Partner& y);
+// What a third partner must be: of the element, a one-off strike or hazard
+// only when OneShots, one of the tick's enemy attacks only when Attacks, and
+// never the attack keyed SelfKey.
+struct ThirdWanted {
+  sim::Element Element = sim::Element::None;
+  bool OneShots = false;
+  bool Attacks = false;
+  int SelfKey = 0;
+};
 // third starts as the frost partner with id 0 at (0, 0).
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
-                       sim::Element element, bool oneShots, bool attacks, int selfKey, Vec2& point,
-                       int& thirdId, Partner& third);
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
+                       Vec2& point, int& thirdId, Partner& third);
 bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declaration, Vec2& point,
                           bool ignorePrior);
 // True when any label was added; third is an optional third shape.

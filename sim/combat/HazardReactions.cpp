@@ -275,8 +275,9 @@ bool LastingAttackHoldsTrio(const SimWorld& world, Partner x, Partner y, Reacted
     Vec2 q{};
     int thirdId = 0;
     Partner third{};
-    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y, *f, false, true,
-                                               d.SourceKey, q, thirdId, third) &&
+    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y,
+                                               {.Element = *f, .Attacks = true, .SelfKey = d.SourceKey}, q,
+                                               thirdId, third) &&
         !Safe(world, (q + yMid) / 2))
       return true;
   }
@@ -290,7 +291,8 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   Vec2 q{};
   int t = 0;
   Partner third{};
-  if (!EnemyReactionSystem::ThirdTouchingBoth(world, x, y, *missing, true, false, -1, q, t, third))
+  if (!EnemyReactionSystem::ThirdTouchingBoth(
+          world, x, y, {.Element = *missing, .OneShots = true, .SelfKey = -1}, q, t, third))
     return false;
   const Vec2 mid = (c + q) / 2;
   if (Safe(world, mid)) return false;
