@@ -229,21 +229,19 @@ int Tier(const BossState& state) { return WardenRules::BossTier(state.Encounter)
 
 // --- Hits --------------------------------------------------------------------
 
-void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, SimScalar amount,
-         sim::Element element, AttackShape shape, AiAttack cause, SimScalar whole, Vec2 from,
-         SimScalar push) {
-  const bool pushes = push > SimScalar::Zero;
+void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, const ForgeHit& hit) {
+  const bool pushes = hit.Push > SimScalar::Zero;
   EnemyReactionSystem::Hit(world, world.PendingHits, player,
-                           {.Amount = amount,
+                           {.Amount = hit.Amount,
                             .SourceId = body.Id,
-                            .Element = element,
-                            .Whole = whole,
+                            .Element = hit.Element,
+                            .Whole = hit.Whole,
                             .SourceKey = body.Id,
-                            .Shape = shape,
+                            .Shape = hit.Shape,
                             .Then = pushes ? HitThen::Shove : HitThen::None,
-                            .ThenFrom = pushes ? from : Vec2::Zero,
-                            .ThenPush = pushes ? push : SimScalar::Zero,
-                            .Cause = cause});
+                            .ThenFrom = pushes ? hit.From : Vec2::Zero,
+                            .ThenPush = pushes ? hit.Push : SimScalar::Zero,
+                            .Cause = hit.Cause});
 }
 
 void HitEffigy(SimWorld& world, const EnemyState& body, EffigyState& effigy, SimScalar amount,
@@ -290,8 +288,7 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       if (!p.Alive() || Contains(playersHit, p.Id)) continue;
       if (Vec2::Distance(p.Position, hazard->Position) > playerReach) continue;
       playersHit.push_back(p.Id);
-      Hit(world, body, p, hazard->Damage, sim::Element::None, AttackShape::Burst, cause, SimScalar::Zero,
-          hazard->Position, push);
+      Hit(world, body, p, {.Amount = hazard->Damage, .Cause = cause, .From = hazard->Position, .Push = push});
     }
     const SimScalar effigyReach = hazard->Radius + Tuning::EffigyRadius;
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -357,8 +354,11 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
     if (!p.Alive()) continue;
     if (!BossGeometry::InSector(body.Position, state.Facing, p.Position, Tuning::PlayerRadius, reach, degrees))
       continue;
-    Hit(world, body, p, damage, sim::Element::None, AttackShape::Burst, AiAttack::ForgeSweep, SimScalar::Zero,
-        body.Position, Tuning::ForgeSweepPush);
+    Hit(world, body, p,
+        {.Amount = damage,
+         .Cause = AiAttack::ForgeSweep,
+         .From = body.Position,
+         .Push = Tuning::ForgeSweepPush});
   }
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& e = *world.Effigies[i];

@@ -307,8 +307,13 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
     for (const auto& crack : cracks) {
       const Vec2 near = Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, p.Position);
       if (Vec2::Distance(near, p.Position) > reach) continue;
-      Hit(world, body, p, share, sim::Element::Fire, AttackShape::Area, AiAttack::GreatForging, whole, p.Position,
-          SimScalar::Zero);
+      Hit(world, body, p,
+          {.Amount = share,
+           .Element = sim::Element::Fire,
+           .Shape = AttackShape::Area,
+           .Cause = AiAttack::GreatForging,
+           .Whole = whole,
+           .From = p.Position});
       break;
     }
   }
