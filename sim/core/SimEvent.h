@@ -2,6 +2,7 @@
 // What happened in a tick, as the rest of the program hears of it. Events are
 // plain values the simulation never reads back; their numbers travel in
 // captures and recordings.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -295,6 +296,63 @@ struct EnemyStrike {
 
 };
 
+// The kinds that change what a guest must see of the room.
+inline constexpr SimEventType RoomOutcomeKinds[] = {
+    SimEventType::EnemyDied,
+    SimEventType::TelegraphCancelled,
+    SimEventType::EnemyAttacked,
+    SimEventType::HostileEnded,
+    SimEventType::DoorsOpened,
+    SimEventType::HazardStruck,
+    SimEventType::HazardEnded,
+    SimEventType::SplitPending,
+    SimEventType::SplitBurst,
+    SimEventType::DoorsUnlocked,
+    SimEventType::EffigySummoned,
+    SimEventType::EffigyHit,
+    SimEventType::EffigyEnded,
+    SimEventType::WardenPhaseChanged,
+    SimEventType::WardenStaggered,
+    SimEventType::WardenRising,
+    SimEventType::BossPhaseChanged,
+    SimEventType::BossRising,
+    SimEventType::BossSank,
+    SimEventType::BossBlinked,
+    SimEventType::BossCharged,
+    SimEventType::BossStackToppled,
+    SimEventType::BossWindowTick,
+    SimEventType::BossRiftClosing,
+    SimEventType::BossExhaustBurst,
+    SimEventType::LichMoment,
+    SimEventType::BossPursuitZap,
+    SimEventType::BossStormWallImpact,
+    SimEventType::EnemyDeliveryArrived,
+    SimEventType::HeatShockPulse,
+    SimEventType::LightningRodStrike,
+    SimEventType::StormlineStrike,
+    SimEventType::HoundZoneMoment,
+};
+static_assert(std::size(RoomOutcomeKinds) == 33, "the room outcome kinds are 33");
+
+namespace room_outcome_detail {
+
+// One flag per named kind, made from the list above, so that a lookup stays
+// one index.
+inline constexpr std::size_t KindCount = static_cast<std::size_t>(SimEventType::PassiveProc) + 1;
+inline constexpr std::array<bool, KindCount> Flags = [] {
+  std::array<bool, KindCount> flags{};
+  for (const SimEventType kind : RoomOutcomeKinds) flags[static_cast<std::size_t>(kind)] = true;
+  return flags;
+}();
+inline constexpr std::size_t Flagged = [] {
+  std::size_t count = 0;
+  for (const bool flag : Flags) count += flag ? 1 : 0;
+  return count;
+}();
+static_assert(Flagged == std::size(RoomOutcomeKinds), "each room outcome kind is listed once");
+
+}  // namespace room_outcome_detail
+
 // What a guest must see of the room for one outcome event.
 struct RoomOutcome {
   int Tick = 0;
@@ -315,14 +373,10 @@ struct RoomOutcome {
         Strike(strike),
         DoorsLocked(doorsLocked) {}
 
-  // The 33 kinds that change what a guest must see of the room.
+  // Whether the kind is one of RoomOutcomeKinds.
   static constexpr bool Includes(SimEventType type) noexcept {
-    const auto t = static_cast<std::int32_t>(type);
-    if (t < 0) return false;
-    if (t < 19) return ((0x58020u >> t) & 1u) != 0;
-    if (t == 48 || t == 54 || t == 55 || t == 58 || t == 59) return true;
-    if (t >= 76 && t <= 119) return ((std::uint64_t{0x99138CAF65F} >> (t - 76)) & 1u) != 0;
-    return false;
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+    return index < room_outcome_detail::KindCount && room_outcome_detail::Flags[index];
   }
 };
 
