@@ -71,17 +71,23 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
   const SimScalar reactionPart = damage.ReactionPart;
   const int castSlot = damage.CastSlot;
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
+  const auto hitEvent = [&](SimScalar landed, SimScalar share, bool critical) {
+    return SimEvent{.Type = SimEventType::EnemyHit,
+                    .Subject = enemy.Id,
+                    .Other = sourceEffectId,
+                    .Position = enemy.Position,
+                    .Amount = landed,
+                    .Element = element,
+                    .Reaction = reaction,
+                    .Ability = source,
+                    .Group = group,
+                    .Owner = ownerId,
+                    .ReactionAmount = share,
+                    .Crit = critical};
+  };
   // A boss that cannot be hurt now, or not by this owner, still shows the hit.
   if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
-    world.Emit(SimEvent{.Type = SimEventType::EnemyHit,
-                        .Subject = enemy.Id,
-                        .Other = sourceEffectId,
-                        .Position = enemy.Position,
-                        .Element = element,
-                        .Reaction = reaction,
-                        .Ability = source,
-                        .Group = group,
-                        .Owner = ownerId});
+    world.Emit(hitEvent(SimScalar::Zero, SimScalar::Zero, false));
     return;
   }
   const int tick = world.Tick;
@@ -140,18 +146,7 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
-  world.Emit(SimEvent{.Type = SimEventType::EnemyHit,
-                      .Subject = enemy.Id,
-                      .Other = sourceEffectId,
-                      .Position = enemy.Position,
-                      .Amount = dealt,
-                      .Element = element,
-                      .Reaction = reaction,
-                      .Ability = source,
-                      .Group = group,
-                      .Owner = ownerId,
-                      .ReactionAmount = part,
-                      .Crit = crit});
+  world.Emit(hitEvent(dealt, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
   if (enemy.Kind == EnemyKind::Tome) {
