@@ -196,7 +196,10 @@ PlayerState& Simulation::Arrive(int playerId, ClassId cls) {
 
   _world.Flow().Rebuild(_world.Players, _world.Tick);
 
-  _world.Emit(SimEvent(SimEventType::PlayerArrived, playerId, player.Position, returning ? 1 : 0));
+  _world.Emit(SimEvent{.Type = SimEventType::PlayerArrived,
+                       .Subject = playerId,
+                       .Other = returning ? 1 : 0,
+                       .Position = player.Position});
 
   if (!returning && run->Type() == RoomType::Shop && run->Phase == RoomPhase::Cleared)
     RunSystem::OfferRelicsTo(_world, *member);
@@ -255,7 +258,8 @@ void Simulation::StageRoom(int floor, int room, const RoomSpec& spec, bool clear
   run->Room = room;
   run->Current = spec;
 
-  for (const auto& enemy : _world.Enemies) _world.Emit(SimEvent(SimEventType::EnemyDied, enemy->Id, enemy->Position));
+  for (const auto& enemy : _world.Enemies)
+    _world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
   _world.Enemies.clear();
 
   RunSystem::EnterRoom(_world, false);

@@ -155,8 +155,12 @@ void Feedback(SimWorld& world, const EffectState& clap, int enemiesHit) {
   const int ready = owner->CooldownReadyTick[slot];
   const int newReady = std::max(world.Tick, ready - enemiesHit * Tuning::Ticks(f));
   owner->CooldownReadyTick[slot] = newReady;
-  SimEvent moment(SimEventType::FacetMoment, clap.OwnerId, clap.Position, static_cast<int>(FacetId::Feedback),
-                  clap.Radius, clap.Element);
+  SimEvent moment{.Type = SimEventType::FacetMoment,
+                  .Subject = clap.OwnerId,
+                  .Other = static_cast<int>(FacetId::Feedback),
+                  .Position = clap.Position,
+                  .Amount = clap.Radius,
+                  .Element = clap.Element};
   moment.Ability = AbilityId::Thunderclap;
   moment.ReactionAmount = SimScalar(ready - newReady) * Tuning::TickSeconds;
   world.Emit(moment);

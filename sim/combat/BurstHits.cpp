@@ -65,8 +65,12 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
                             ? CastingSystem::Facet(world, burst.OwnerId, FacetId::EyeOfTheStorm)
                             : SimScalar::Zero;
   if (eye > SimScalar::Zero) {
-    SimEvent moment(SimEventType::FacetMoment, burst.OwnerId, burst.Position,
-                    static_cast<int>(FacetId::EyeOfTheStorm), burst.Radius, burst.Element);
+    SimEvent moment{.Type = SimEventType::FacetMoment,
+                    .Subject = burst.OwnerId,
+                    .Other = static_cast<int>(FacetId::EyeOfTheStorm),
+                    .Position = burst.Position,
+                    .Amount = burst.Radius,
+                    .Element = burst.Element};
     moment.Ability = burst.Source;
     world.Emit(moment);
   }
@@ -116,8 +120,13 @@ void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& par
       triple ? ReactedState::Velmora : ReactionRules::For(burst.Element, partner.Element());
   Vec2 contact{};
   Partners::Touches(world, partner, burst.Shape(), contact);
-  world.Emit(SimEvent(SimEventType::Reaction, burst.Id, contact, partner.Id(), SimScalar::Zero,
-                      burst.Element, reaction, AbilityId::None, StatusKind::None, partner.Element()));
+  world.Emit(SimEvent{.Type = SimEventType::Reaction,
+                      .Subject = burst.Id,
+                      .Other = partner.Id(),
+                      .Position = contact,
+                      .Element = burst.Element,
+                      .Reaction = reaction,
+                      .OtherElement = partner.Element()});
 
   const Capsule shape = burst.Shape();
   const bool partnerIsFrost = partner.Kind == PartnerKind::Frost;

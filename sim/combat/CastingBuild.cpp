@@ -228,7 +228,10 @@ void FrostStep(SimWorld& world, PlayerState& player) {
   const Vec2 target = ProjectileSpawn(world, old, toAim.Normalized(), d, Tuning::PlayerRadius);
   player.Position = Collision::PushOutOfWalls(*world.Room(), target, Tuning::PlayerRadius,
                                               RoomSolids::Live(world, RoomSolids::Empty));
-  SimEvent event(SimEventType::FacetMoment, player.Id, player.Position, static_cast<int>(FacetId::FrostStep));
+  SimEvent event{.Type = SimEventType::FacetMoment,
+                 .Subject = player.Id,
+                 .Other = static_cast<int>(FacetId::FrostStep),
+                 .Position = player.Position};
   event.Element = Element::Frost;
   event.Ability = AbilityId::FrostNova;
   event.SegmentEnd = old;

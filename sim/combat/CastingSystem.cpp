@@ -80,8 +80,12 @@ void CastSlots(SimWorld& world, PlayerState& player, const PlayerCommand& comman
 }
 
 void EmitCast(SimWorld& world, const PlayerState& player, int slot, const AbilityDef& ability) {
-  world.Emit(SimEvent(SimEventType::AbilityCast, player.Id, player.Position, slot, SimScalar::Zero,
-                      Kits::ElementOf(world, player, ability), ReactedState::None, ability.Id));
+  world.Emit(SimEvent{.Type = SimEventType::AbilityCast,
+                      .Subject = player.Id,
+                      .Other = slot,
+                      .Position = player.Position,
+                      .Element = Kits::ElementOf(world, player, ability),
+                      .Ability = ability.Id});
 }
 
 }  // namespace

@@ -74,11 +74,13 @@ void Run(SimWorld& world) {
     }
     const EnemyState& dead = *enemies[i];
     if (EnemyKinds::IsFixture(dead.Kind)) {
-      world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, 0));
+      world.Emit(SimEvent{
+          .Type = SimEventType::EnemyDied, .Subject = dead.Id, .Other = 0, .Position = dead.Position});
       continue;
     }
     const int killer = runGoing ? RunRewards::Killer(*world.Run, dead) : 0;
-    world.Emit(SimEvent(SimEventType::EnemyDied, dead.Id, dead.Position, killer));
+    world.Emit(SimEvent{
+        .Type = SimEventType::EnemyDied, .Subject = dead.Id, .Other = killer, .Position = dead.Position});
     if (runGoing) RunRewards::EnemyDied(world, dead);
     if (volatileDeadTier > 0) RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
@@ -98,7 +100,11 @@ void Run(SimWorld& world) {
     split->Children = due.Children;
     split->BurstTick = burstTick;
     world.PendingSplits.push_back(std::move(split));
-    world.Emit(SimEvent(SimEventType::SplitPending, parent.Id, parent.Position, due.Children, Tuning::SplitDelay));
+    world.Emit(SimEvent{.Type = SimEventType::SplitPending,
+                        .Subject = parent.Id,
+                        .Other = due.Children,
+                        .Position = parent.Position,
+                        .Amount = Tuning::SplitDelay});
   }
 
   Burst(world);
@@ -110,7 +116,7 @@ void RetireEnded(SimWorld& world) {
   for (std::size_t i = 0; i < hostiles.size(); ++i) {
     const HostileState& shot = *hostiles[i];
     if (shot.Dead) {
-      world.Emit(SimEvent(SimEventType::HostileEnded, shot.Id, shot.Position));
+      world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot.Id, .Position = shot.Position});
       continue;
     }
     if (kept != i) hostiles[kept] = std::move(hostiles[i]);
@@ -123,8 +129,13 @@ void RetireEnded(SimWorld& world) {
   for (std::size_t i = 0; i < effects.size(); ++i) {
     const EffectState& effect = *effects[i];
     if (effect.Dead) {
-      world.Emit(SimEvent(SimEventType::EffectEnded, effect.Id, effect.Position, static_cast<int>(effect.EndReason),
-                          SimScalar::Zero, effect.Element, effect.Reacted, effect.Source));
+      world.Emit(SimEvent{.Type = SimEventType::EffectEnded,
+                          .Subject = effect.Id,
+                          .Other = static_cast<int>(effect.EndReason),
+                          .Position = effect.Position,
+                          .Element = effect.Element,
+                          .Reaction = effect.Reacted,
+                          .Ability = effect.Source});
       world.Ended.push_back(std::move(effects[i]));
       continue;
     }
@@ -157,9 +168,13 @@ void Explode(SimWorld& world, EnemyState& enemy) {
       Tuning::VolatileExplosionRadius *
       sheet.Value(StatId::Area, SimScalar::One,
                   StatContext(enemy.VolatileElement, AbilityId::None, -1, ReactedState::None, StatusKind::None));
-  world.Emit(SimEvent(SimEventType::EnemyExploded, enemy.Id, enemy.Position, 0, enemy.VolatileDamage, Element::None,
-                      ReactedState::Plasma, AbilityId::None, StatusKind::None, Element::None, false,
-                      DamageGroup::Direct, 0, radius));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyExploded,
+                      .Subject = enemy.Id,
+                      .Other = 0,
+                      .Position = enemy.Position,
+                      .Amount = enemy.VolatileDamage,
+                      .Reaction = ReactedState::Plasma,
+                      .ReactionAmount = radius});
   const bool chain = sheet.Has(RuleId::ChainReaction);
 
   ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
@@ -174,8 +189,11 @@ void Explode(SimWorld& world, EnemyState& enemy) {
                              owner, wasVolatile, enemy.VolatileElement);
       chained = true;
     }
-    HitSystem::DealDamage(world, *victim, enemy.VolatileDamage, Element::None, ReactedState::Plasma, owner, 0,
-                          DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, *victim,
+                          {.Amount = enemy.VolatileDamage,
+                           .Reaction = ReactedState::Plasma,
+                           .OwnerId = owner,
+                           .Group = DamageGroup::Status});
     // Only a chained victim left volatile goes off, and only in the next pass.
     if (!victim->Alive()) victim->Exploded = chained ? !victim->IsVolatile(world.Tick) : true;
   }
@@ -192,7 +210,10 @@ void Burst(SimWorld& world) {
     }
     // Held here, so the spawns below never see a moved-from slot.
     const std::shared_ptr<PendingSplit> split = std::move(pending[i]);
-    world.Emit(SimEvent(SimEventType::SplitBurst, split->ParentId, split->Position, split->Children));
+    world.Emit(SimEvent{.Type = SimEventType::SplitBurst,
+                        .Subject = split->ParentId,
+                        .Other = split->Children,
+                        .Position = split->Position});
     Split(world, *split);
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());

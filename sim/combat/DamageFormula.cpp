@@ -62,15 +62,34 @@ SimScalar GroupMultiplier(const StatSheet& sheet, DamageGroup group, ReactedStat
   return sheet.Value(StatId::DirectDamage, SimScalar::One);
 }
 
-void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element, ReactedState reaction,
-          int ownerId, int sourceEffectId, DamageGroup group, AbilityId source, SimScalar reactionPart,
-          int castSlot) {
+void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
+  const SimScalar amount = damage.Amount;
+  const Element element = damage.Element;
+  const ReactedState reaction = damage.Reaction;
+  const int ownerId = damage.OwnerId;
+  const int sourceEffectId = damage.SourceEffectId;
+  const DamageGroup group = damage.Group;
+  const AbilityId source = damage.Source;
+  const SimScalar reactionPart = damage.ReactionPart;
+  const int castSlot = damage.CastSlot;
   if (amount <= SimScalar::Zero || !enemy.Alive()) return;
+  const auto hitEvent = [&](SimScalar landed, SimScalar share, bool critical) {
+    return SimEvent{.Type = SimEventType::EnemyHit,
+                    .Subject = enemy.Id,
+                    .Other = sourceEffectId,
+                    .Position = enemy.Position,
+                    .Amount = landed,
+                    .Element = element,
+                    .Reaction = reaction,
+                    .Ability = source,
+                    .Group = group,
+                    .Owner = ownerId,
+                    .ReactionAmount = share,
+                    .Crit = critical};
+  };
   // A boss that cannot be hurt now, or not by this owner, still shows the hit.
   if (BossRules::Invulnerable(world, enemy) || BossRules::Nullified(world, enemy, ownerId)) {
-    world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, SimScalar::Zero, element,
-                        reaction, source, StatusKind::None, Element::None, false, group, ownerId, SimScalar::Zero,
-                        false));
+    world.Emit(hitEvent(SimScalar::Zero, SimScalar::Zero, false));
     return;
   }
   const int tick = world.Tick;
@@ -129,8 +148,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
-  world.Emit(SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, sourceEffectId, dealt, element,
-                      reaction, source, StatusKind::None, Element::None, false, group, ownerId, part, crit));
+  world.Emit(hitEvent(dealt, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
   if (const auto damaged = BossHooks::For(enemy.Kind).Damaged) damaged(world, enemy, lost, group, ownerId);
@@ -140,7 +158,7 @@ void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
 
   if (warded && enemy.Ward <= SimScalar::Zero) {
     enemy.Ward = SimScalar::Zero;
-    world.Emit(SimEvent(SimEventType::WardBroken, enemy.Id, enemy.Position));
+    world.Emit(SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position});
   }
 
   if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() && enemy.Kind != EnemyKind::Dummy &&
@@ -160,9 +178,16 @@ void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
   std::vector<EnemyState*>& targets = *rented;
   RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
   for (EnemyState* target : targets) {
-    world.Emit(SimEvent(SimEventType::ShockSpread, target->Id, target->Position, enemy.Id, share));
-    DealDamage(world, *target, share, Element::Storm, ReactedState::None, enemy.ShockOwnerId, 0,
-               DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+    world.Emit(SimEvent{.Type = SimEventType::ShockSpread,
+                        .Subject = target->Id,
+                        .Other = enemy.Id,
+                        .Position = target->Position,
+                        .Amount = share});
+    DealDamage(world, *target,
+               {.Amount = share,
+                .Element = Element::Storm,
+                .OwnerId = enemy.ShockOwnerId,
+                .Group = DamageGroup::Status});
   }
 }
 
@@ -202,17 +227,16 @@ void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
     const int ticks = Tuning::Ticks(a);
     wall.EndTick += ticks;
     if (wall.Ramps) wall.RampCapTicks += ticks;
-    world.Emit(SimEvent(SimEventType::FacetMoment, wall.OwnerId, enemy.Position,
-                        static_cast<int>(FacetId::UndyingFlame), a, Element::Fire, ReactedState::None,
-                        AbilityId::FlameWall));
+    world.Emit(SimEvent{.Type = SimEventType::FacetMoment,
+                        .Subject = wall.OwnerId,
+                        .Other = static_cast<int>(FacetId::UndyingFlame),
+                        .Position = enemy.Position,
+                        .Amount = a,
+                        .Element = Element::Fire,
+                        .Ability = AbilityId::FlameWall});
   }
 }
 
-void DealDamage(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
-                ReactedState reaction, int ownerId, int sourceEffectId, DamageGroup group,
-                AbilityId source, SimScalar reactionPart, int castSlot) {
-  Deal(world, enemy, amount, element, reaction, ownerId, sourceEffectId, group, source, reactionPart,
-       castSlot);
-}
+void DealDamage(SimWorld& world, EnemyState& enemy, const Damage& damage) { Deal(world, enemy, damage); }
 
 }  // namespace sim::HitSystem

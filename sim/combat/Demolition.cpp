@@ -211,7 +211,11 @@ void Damage(SimWorld& world, int index, SimScalar amount) {
 
 void Explode(SimWorld& world, int index, Vec2 point) {
   const SimScalar amount = kBlastDamage * RunState::FloorMultiplier(FloorOf(world));
-  world.Emit(SimEvent(SimEventType::BarrelExploded, BarrelTarget(index), point, 0, BlastRadius));
+  world.Emit(SimEvent{.Type = SimEventType::BarrelExploded,
+                      .Subject = BarrelTarget(index),
+                      .Other = 0,
+                      .Position = point,
+                      .Amount = BlastRadius});
 
   const std::size_t players = world.Players.size();
   for (std::size_t p = 0; p < players && p < world.Players.size(); ++p) {
@@ -226,8 +230,7 @@ void Explode(SimWorld& world, int index, Vec2 point) {
   for (std::size_t e = 0; e < enemies && e < world.Enemies.size(); ++e) {
     EnemyState& enemy = *world.Enemies[e];
     if (!enemy.Alive() || !Near(enemy.Position, point, BlastRadius)) continue;
-    HitSystem::DealDamage(world, enemy, amount, Element::None, ReactedState::None, 0, 0, DamageGroup::Status,
-                          AbilityId::None, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, enemy, {.Amount = amount, .Group = DamageGroup::Status});
     Knockback::FromPoint(world, enemy, point, BlastKnockback);
   }
 

@@ -74,7 +74,11 @@ SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimSc
   }
   if (taken <= SimScalar::Zero) return amount;
   effigy.Health -= taken;
-  SimEvent hit(SimEventType::EffigyHit, effigy.Id, effigy.Position, attacker != nullptr ? attacker->Id : 0, taken);
+  SimEvent hit{.Type = SimEventType::EffigyHit,
+               .Subject = effigy.Id,
+               .Other = attacker != nullptr ? attacker->Id : 0,
+               .Position = effigy.Position,
+               .Amount = taken};
   hit.Owner = redirectedFrom;
   world.Emit(hit);
   if (attacker != nullptr && attacker->Alive() && attacker->Ward <= SimScalar::Zero)

@@ -118,7 +118,11 @@ void Summon(SimWorld& world, PlayerState& caster, int slot, const AbilityDef& de
   world.Effigies.push_back(std::move(made));
 
   const SimScalar taunt = Tuning::EffigyTauntRadius * area;
-  SimEvent summoned(SimEventType::EffigySummoned, effigy.Id, effigy.Position, id, effigy.MaxHealth);
+  SimEvent summoned{.Type = SimEventType::EffigySummoned,
+                    .Subject = effigy.Id,
+                    .Other = id,
+                    .Position = effigy.Position,
+                    .Amount = effigy.MaxHealth};
   summoned.ReactionAmount = taunt;
   world.Emit(summoned);
 
@@ -145,8 +149,11 @@ void End(SimWorld& world, EffigyState& effigy, EndReason reason, bool burst) {
   world.ForgetEffigyFlow(retired->Id);
 
   const bool shatters = burst && retired->Bursts;
-  const SimEvent ended(SimEventType::EffigyEnded, retired->Id, retired->Position, static_cast<int>(reason),
-                       shatters ? SimScalar::One : SimScalar::Zero);
+  const SimEvent ended{.Type = SimEventType::EffigyEnded,
+                       .Subject = retired->Id,
+                       .Other = static_cast<int>(reason),
+                       .Position = retired->Position,
+                       .Amount = shatters ? SimScalar::One : SimScalar::Zero};
   world.Emit(ended, nullptr, retired);
   if (shatters) QueueBurst(world, *retired);
   if (burst) Entomb(world, *retired);

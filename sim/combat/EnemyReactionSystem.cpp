@@ -138,26 +138,10 @@ void Declare(SimWorld& world, const EnemyAttackDecl& declaration) {
   world.EnemyAttackDecls.push_back(declaration);
 }
 
-void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, SimScalar amount,
-         int sourceId, sim::Element element, AttackShape shape, int sourceKey, bool ticking,
-         SimScalar whole, HitThen then, Vec2 thenFrom, SimScalar push, PartnerSide side,
-         AiAttack cause) {
+void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, PendingHit hit) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     if (world.Players[i].get() != &player) continue;
-    PendingHit hit{};
     hit.Target = world.Players[i];
-    hit.Amount = amount;
-    hit.SourceId = sourceId;
-    hit.Element = element;
-    hit.Ticking = ticking;
-    hit.Whole = whole;
-    hit.SourceKey = sourceKey;
-    hit.Shape = shape;
-    hit.Side = side;
-    hit.Then = then;
-    hit.ThenFrom = thenFrom;
-    hit.ThenPush = push;
-    hit.Cause = cause;
     Declare(queue, hit);
     return;
   }
@@ -183,20 +167,10 @@ void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& pla
   }
 }
 
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
-               SimScalar amount, sim::Element element, AttackShape shape, int sourceKey,
-               bool ticking, SimScalar whole, PartnerSide side) {
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit) {
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     if (world.Effigies[i].get() != &effigy) continue;
-    PendingHit hit{};
     hit.TargetEffigy = world.Effigies[i];
-    hit.Amount = amount;
-    hit.Element = element;
-    hit.Ticking = ticking;
-    hit.Whole = whole;
-    hit.SourceKey = sourceKey;
-    hit.Shape = shape;
-    hit.Side = side;
     Declare(queue, hit);
     return;
   }
@@ -226,13 +200,18 @@ void ResolveOne(SimWorld& world, const PendingHit& hit) {
   PlayerState& target = *hit.Target;
   const bool landed =
       hit.Tagged
-          ? HazardReactions::HitResolved(world, target, hit.Amount, hit.SourceId, DamageGroup::Direct,
-                                         hit.Element, hit.Tag, SimScalar::Zero, SimScalar::Zero,
-                                         false, SimScalar::Zero, hit.Cause)
-          : HazardReactions::HitPlayerWindow(world, target, hit.Amount, hit.SourceId,
-                                             DamageGroup::Direct, hit.Element, hit.Ticking,
-                                             hit.Whole, hit.SourceKey, hit.Side, hit.Shape,
-                                             hit.Cause);
+          ? HazardReactions::HitResolved(
+                world, target,
+                {.Amount = hit.Amount, .SourceId = hit.SourceId, .Element = hit.Element, .Cause = hit.Cause},
+                hit.Tag, SimScalar::Zero, SimScalar::Zero)
+          : HazardReactions::HitPlayerWindow(world, target,
+                                             {.Amount = hit.Amount,
+                                              .SourceId = hit.SourceId,
+                                              .Element = hit.Element,
+                                              .Ticking = hit.Ticking,
+                                              .Whole = hit.Whole,
+                                              .Cause = hit.Cause},
+                                             hit.SourceKey, hit.Side, hit.Shape);
   if (landed) Continue(world, target, hit);
 }
 
@@ -332,13 +311,15 @@ bool Overlap(const SimWorld& world, const Partner& x, const Partner& y) {
   return Partners::Touches(world, x, Partners::ShapeOf(y, world.Tick), contact);
 }
 
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
-                       sim::Element element, bool oneShots, bool attacks, int selfKey, Vec2& point,
-                       int& thirdId, Partner& third) {
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
+                       Vec2& point, int& thirdId, Partner& third) {
+  const sim::Element element = wanted.Element;
+  const bool oneShots = wanted.OneShots;
+  const int selfKey = wanted.SelfKey;
   third = Partner::Frost;
   thirdId = 0;
   point = Vec2::Zero;
-  if (attacks) {
+  if (wanted.Attacks) {
     for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
       const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
       if (d.Element != element || d.SourceKey == selfKey || (d.Burst && !oneShots)) continue;
@@ -471,8 +452,10 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
   Vec2 thirdPoint{};
   int thirdId = 0;
   Partner third = Partner::Frost;
-  if (!ThirdTouchingBoth(world, Partner::Of(attack), first, *missing, attack.Burst, true,
-                         attack.SourceKey, thirdPoint, thirdId, third))
+  if (!ThirdTouchingBoth(
+          world, Partner::Of(attack), first,
+          {.Element = *missing, .OneShots = attack.Burst, .Attacks = true, .SelfKey = attack.SourceKey},
+          thirdPoint, thirdId, third))
     return false;
   // The midpoint must also lie outside Warden nova circles once the Warden's rules exist.
   const Vec2 mid = (point + thirdPoint) / SimScalar(2);

@@ -45,16 +45,12 @@ constexpr LabelledSet Bit(ReactedState state) noexcept {
 void Declare(std::vector<PendingHit>& queue, const PendingHit& hit);
 void Declare(SimWorld& world, const EnemyAttackDecl& declaration);
 
-// A player or effigy that is not in the world's lists is not hit.
-void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, SimScalar amount,
-         int sourceId, sim::Element element, AttackShape shape, int sourceKey, bool ticking,
-         SimScalar whole, HitThen then, Vec2 thenFrom, SimScalar push, PartnerSide side,
-         AiAttack cause);
+// Queues the hit with the player's or effigy's own entry in the world's lists
+// as its target; one that is not in the lists is not hit.
+void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, PendingHit hit);
 void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player,
                SimScalar amount, int sourceId, ReactedState tag, int sourceKey, AiAttack cause);
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
-               SimScalar amount, sim::Element element, AttackShape shape, int sourceKey,
-               bool ticking, SimScalar whole, PartnerSide side);
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit);
 
 // The once-per-tick pass over the given queue.
 void Resolve(SimWorld& world, std::vector<PendingHit>& queue);
@@ -69,10 +65,18 @@ Partner BurstPartner(const SimWorld& world, int sourceKey, sim::Element element,
 Partner PartnerOfBurstDecl(const SimWorld& world, const EnemyAttackDecl& burst,
                            sim::Element element, const Capsule& body);
 bool Overlap(const SimWorld& world, const Partner& x, const Partner& y);
+// What a third partner must be: of the element, a one-off strike or hazard
+// only when OneShots, one of the tick's enemy attacks only when Attacks, and
+// never the attack keyed SelfKey.
+struct ThirdWanted {
+  sim::Element Element = sim::Element::None;
+  bool OneShots = false;
+  bool Attacks = false;
+  int SelfKey = 0;
+};
 // third starts as the frost partner with id 0 at (0, 0).
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
-                       sim::Element element, bool oneShots, bool attacks, int selfKey, Vec2& point,
-                       int& thirdId, Partner& third);
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
+                       Vec2& point, int& thirdId, Partner& third);
 bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declaration, Vec2& point,
                           bool ignorePrior);
 // True when any label was added; third is an optional third shape.

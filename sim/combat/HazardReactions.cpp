@@ -38,19 +38,20 @@ constexpr SimScalar LayTolerance = SimScalar::FromRaw(0x418937);  // 0.001
 
 }  // namespace
 
-bool HitPlayerWindow(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
-                     DamageGroup group, sim::Element element, bool ticking, SimScalar whole,
-                     int selfKey, PartnerSide side, AttackShape shape, AiAttack cause) {
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey, PartnerSide side,
+                     AttackShape shape) {
   const Capsule body = Capsule::Circle(player.Position, Tuning::PlayerRadius);
   const EnemyReaction r =
-      EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfKey, body);
-  return HitResolved(world, player, amount, sourceId, group, element, r.Reaction, r.B, r.C, ticking,
-                     whole, cause);
+      EnemyReactionSystem::Reaction(world, side, hit.Element, shape, hit.Ticking, selfKey, body);
+  return HitResolved(world, player, hit, r.Reaction, r.B, r.C);
 }
 
-bool HitResolved(SimWorld& world, PlayerState& p, SimScalar amount, int sourceId,
-                 DamageGroup group, sim::Element element, ReactedState reaction, SimScalar b,
-                 SimScalar c, bool ticking, SimScalar whole, AiAttack cause) {
+bool HitResolved(SimWorld& world, PlayerState& p, const PlayerHit& hit, ReactedState reaction, SimScalar b,
+                 SimScalar c) {
+  const SimScalar whole = hit.Whole;
+  const DamageGroup group = hit.Group;
+  const sim::Element element = hit.Element;
+  SimScalar amount = hit.Amount;
   SimScalar reacted{};
   if (reaction != ReactedState::None) {
     const SimScalar base = whole > SimScalar::Zero ? whole : amount;
@@ -59,14 +60,14 @@ bool HitResolved(SimWorld& world, PlayerState& p, SimScalar amount, int sourceId
     amount = whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base)
                                                                  : reacted;
   }
-  if (!PlayerSystem::Lands(world, p, amount, sourceId, group, ticking)) return false;
+  if (!PlayerSystem::Lands(world, p, amount, hit.SourceId, group, hit.Ticking)) return false;
   if (group != DamageGroup::Status) {
     ApplyElement(world, p, element, amount, group);
     if (reaction != ReactedState::None) ApplyToPlayer(world, p, reaction, reacted);
   }
   // Read after the statuses: a storm hit that shocks already meets a shocked player.
   const bool shocked = world.Tick < p.ShockedEndTick;
-  PlayerSystem::Deal(world, p, amount, sourceId, group, element, reaction, shocked, cause);
+  PlayerSystem::Deal(world, p, amount, hit.SourceId, group, element, reaction, shocked, hit.Cause);
   return true;
 }
 
@@ -91,9 +92,15 @@ void Detonations(SimWorld& world, int tick) {
     const SimScalar damage = p.VolatileDamage;
     p.VolatileEndTick = 0;
     p.VolatileDamage = SimScalar::Zero;
-    world.Emit(SimEvent(SimEventType::PlayerExploded, p.Id, p.Position, 0, damage));
-    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, p.Id, p.Position,
-                        static_cast<int>(StatusKind::Volatile), SimScalar::Zero));
+    world.Emit(SimEvent{.Type = SimEventType::PlayerExploded,
+                        .Subject = p.Id,
+                        .Other = 0,
+                        .Position = p.Position,
+                        .Amount = damage});
+    world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                        .Subject = p.Id,
+                        .Other = static_cast<int>(StatusKind::Volatile),
+                        .Position = p.Position});
     for (std::size_t j = 0; j < world.Players.size(); ++j) {
       PlayerState& target = *world.Players[j];
       if (!target.Alive()) continue;
@@ -115,8 +122,11 @@ bool Reacting(const HazardState& hazard, int tick) noexcept {
 }
 
 void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
-  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
-                      static_cast<int>(kind), Tuning::StatusDuration));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(kind),
+                      .Position = player.Position,
+                      .Amount = Tuning::StatusDuration});
 }
 
 void ApplyToPlayer(SimWorld& world, PlayerState& p, ReactedState reaction, SimScalar reacted) {
@@ -270,8 +280,9 @@ bool LastingAttackHoldsTrio(const SimWorld& world, Partner x, Partner y, Reacted
     Vec2 q{};
     int thirdId = 0;
     Partner third{};
-    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y, *f, false, true,
-                                               d.SourceKey, q, thirdId, third) &&
+    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y,
+                                               {.Element = *f, .Attacks = true, .SelfKey = d.SourceKey}, q,
+                                               thirdId, third) &&
         !Safe(world, (q + yMid) / 2))
       return true;
   }
@@ -285,7 +296,8 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   Vec2 q{};
   int t = 0;
   Partner third{};
-  if (!EnemyReactionSystem::ThirdTouchingBoth(world, x, y, *missing, true, false, -1, q, t, third))
+  if (!EnemyReactionSystem::ThirdTouchingBoth(
+          world, x, y, {.Element = *missing, .OneShots = true, .SelfKey = -1}, q, t, third))
     return false;
   const Vec2 mid = (c + q) / 2;
   if (Safe(world, mid)) return false;
@@ -295,7 +307,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   if (std::find(triples.begin(), triples.end(), key) != triples.end()) return true;
   triples.push_back(key);
 
-  SimEvent e(SimEventType::Reaction, subject, mid, other);
+  SimEvent e{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = mid};
   e.Element = HazardSystem::ElementOf(x.Hazard->Kind);
   e.Reaction = ReactedState::Velmora;
   e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardSystem::ElementOf(y.Hazard->Kind);
@@ -328,7 +340,7 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
 
 void EmitPair(SimWorld& world, int subject, Vec2 c, int other, Element element,
               ReactedState reaction, Element otherElement) {
-  SimEvent e(SimEventType::Reaction, subject, c, other);
+  SimEvent e{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = c};
   e.Element = element;
   e.Reaction = reaction;
   e.OtherElement = otherElement;

@@ -17,16 +17,25 @@ enum class PartnerSide : std::int32_t;
 
 namespace HazardReactions {
 
-// Decides the reaction of an enemy-side hit on a player's body and resolves
-// it; whether it landed.
-bool HitPlayerWindow(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
-                     DamageGroup group, sim::Element element, bool ticking, SimScalar whole,
-                     int selfKey, PartnerSide side, AttackShape shape, AiAttack cause);
+// An enemy-side hit on a player's body. Whole is the whole attack a share
+// belongs to, 0 when the hit is whole.
+struct PlayerHit {
+  SimScalar Amount{};
+  int SourceId = 0;
+  DamageGroup Group = DamageGroup::Direct;
+  sim::Element Element = sim::Element::None;
+  bool Ticking = false;
+  SimScalar Whole{};
+  AiAttack Cause{};  // AiAttack::None
+};
+
+// Decides the reaction of the hit and resolves it; whether it landed.
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey, PartnerSide side,
+                     AttackShape shape);
 // A hit with a known reaction and partner strengths b and c. A share of a
-// whole attack (whole > 0) takes the whole's reaction factor.
-bool HitResolved(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
-                 DamageGroup group, sim::Element element, ReactedState reaction, SimScalar b,
-                 SimScalar c, bool ticking, SimScalar whole, AiAttack cause);
+// whole attack takes the whole's reaction factor.
+bool HitResolved(SimWorld& world, PlayerState& player, const PlayerHit& hit, ReactedState reaction, SimScalar b,
+                 SimScalar c);
 // The element's status on the player; none for status-group hits.
 void ApplyElement(SimWorld& world, PlayerState& player, sim::Element element, SimScalar hit,
                   DamageGroup group);

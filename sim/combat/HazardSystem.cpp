@@ -26,8 +26,10 @@ namespace sim {
 namespace {
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position,
-                      static_cast<int>(hazard.Kind)));
+  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                      .Subject = hazard.Id,
+                      .Other = static_cast<int>(hazard.Kind),
+                      .Position = hazard.Position});
 }
 
 bool LastingWithoutDamage(HazardKind kind) noexcept {
@@ -42,7 +44,11 @@ bool IsSegment(HazardKind kind) noexcept {
 bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
 
 void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<PendingHit>& hits) {
-  SimEvent struck(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind), h.Damage);
+  SimEvent struck{.Type = SimEventType::HazardStruck,
+                  .Subject = h.Id,
+                  .Other = static_cast<int>(h.Kind),
+                  .Position = h.Position,
+                  .Amount = h.Damage};
   if (h.Kind == HazardKind::EliteStormTrail) struck.SegmentEnd = h.SegmentEnd;
   if (h.Kind == HazardKind::OrbitalDrop) struck.ReactionAmount = h.Radius;
   world.Emit(struck);
@@ -52,14 +58,21 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
     if (!player->Alive() || !HazardSystem::Touches(h, *player, tick)) continue;
     if (WardenRules::InAnyNovaCircle(world, player->Position)) continue;
     if (h.Kind == HazardKind::OrbitalDrop) {
-      EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, sim::Element::None,
-                               AttackShape::Burst, h.Id, false, SimScalar::Zero, HitThen::Shove,
-                               h.Position, RoomHazards::OrbitalDropKnockback(h.DropEnemy), PartnerSide::Level,
-                               AiAttack::None);
+      EnemyReactionSystem::Hit(world, hits, *player,
+                               {.Amount = h.Damage,
+                                .SourceId = h.Id,
+                                .SourceKey = h.Id,
+                                .Side = PartnerSide::Level,
+                                .Then = HitThen::Shove,
+                                .ThenFrom = h.Position,
+                                .ThenPush = RoomHazards::OrbitalDropKnockback(h.DropEnemy)});
     } else {
-      EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Burst,
-                               h.Id, false, SimScalar::Zero, HitThen::None, Vec2::Zero,
-                               SimScalar::Zero, PartnerSide::Level, AiAttack::None);
+      EnemyReactionSystem::Hit(world, hits, *player,
+                               {.Amount = h.Damage,
+                                .SourceId = h.Id,
+                                .Element = element,
+                                .SourceKey = h.Id,
+                                .Side = PartnerSide::Level});
     }
   }
   if (h.Kind == HazardKind::Strike) {
@@ -70,8 +83,9 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
     if (!HazardSystem::TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
     if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
-    EnemyReactionSystem::HitEffigy(world, hits, *effigy, h.Damage, element, AttackShape::Burst,
-                                   h.Id, false, SimScalar::Zero, PartnerSide::Level);
+    EnemyReactionSystem::HitEffigy(
+        world, hits, *effigy,
+        {.Amount = h.Damage, .Element = element, .SourceKey = h.Id, .Side = PartnerSide::Level});
   }
 }
 
@@ -127,17 +141,27 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
       PlayerSystem::ImmuneTick(world, *player, h.Id, element);
       continue;
     }
-    EnemyReactionSystem::Hit(world, hits, *player, h.Damage, h.Id, element, AttackShape::Area, h.Id,
-                             true, SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero,
-                             PartnerSide::Level, AiAttack::None);
+    EnemyReactionSystem::Hit(world, hits, *player,
+                             {.Amount = h.Damage,
+                              .SourceId = h.Id,
+                              .Element = element,
+                              .Ticking = true,
+                              .SourceKey = h.Id,
+                              .Shape = AttackShape::Area,
+                              .Side = PartnerSide::Level});
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
     if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, effigy->Position, Tuning::EffigyRadius, tick))
       continue;
     if (!TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
-    EnemyReactionSystem::HitEffigy(world, hits, *effigy, h.Damage, element, AttackShape::Area, h.Id,
-                                   true, SimScalar::Zero, PartnerSide::Level);
+    EnemyReactionSystem::HitEffigy(world, hits, *effigy,
+                                   {.Amount = h.Damage,
+                                    .Element = element,
+                                    .Ticking = true,
+                                    .SourceKey = h.Id,
+                                    .Shape = AttackShape::Area,
+                                    .Side = PartnerSide::Level});
   }
   h.NextDamageTick += Tuning::Ticks(Tuning::BurnTickInterval);
 }
@@ -199,8 +223,11 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       keep = false;
     } else {
       if (tick == h.LiveTick)
-        world.Emit(SimEvent(SimEventType::HazardStruck, h.Id, h.Position, static_cast<int>(h.Kind),
-                            h.Damage));
+        world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                            .Subject = h.Id,
+                            .Other = static_cast<int>(h.Kind),
+                            .Position = h.Position,
+                            .Amount = h.Damage});
       if (tick >= h.NextDamageTick) BurnTick(world, h, tick, hits);
     }
     if (keep) world.Hazards[kept++] = std::move(entry);

@@ -57,13 +57,21 @@ bool InPaddedRadius(Vec2 offset, SimScalar reach, SimScalar& squared);
 // --- Damage formula ------------------------------------------------------
 
 SimScalar GroupMultiplier(const StatSheet& sheet, DamageGroup group, ReactedState reaction);
-// ownerId 0 for none, sourceEffectId 0 for none, castSlot -1 for none.
-void Deal(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element, ReactedState reaction,
-          int ownerId, int sourceEffectId, DamageGroup group, AbilityId source, SimScalar reactionPart,
-          int castSlot);
-void DealDamage(SimWorld& world, EnemyState& enemy, SimScalar amount, Element element,
-                ReactedState reaction, int ownerId, int sourceEffectId, DamageGroup group,
-                AbilityId source, SimScalar reactionPart, int castSlot);
+// One hit's damage on an enemy, before the enemy's own multipliers.
+struct Damage {
+  SimScalar Amount{};
+  sim::Element Element = sim::Element::None;
+  ReactedState Reaction = ReactedState::None;
+  int OwnerId = 0;         // 0 for none
+  int SourceEffectId = 0;  // 0 for none
+  DamageGroup Group = DamageGroup::Direct;
+  AbilityId Source = AbilityId::None;
+  SimScalar ReactionPart{};
+  int CastSlot = -1;  // -1 for none
+};
+
+void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage);
+void DealDamage(SimWorld& world, EnemyState& enemy, const Damage& damage);
 
 // Passes a share of a hit on a shocked enemy to random enemies near it.
 void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup);

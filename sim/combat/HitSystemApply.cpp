@@ -175,16 +175,25 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   if (sharp > SimScalar::Zero) {
     amount = amount * (SimScalar::One + sharp);
     part = part * (SimScalar::One + sharp);
-    SimEvent moment(SimEventType::FacetMoment, enemy.Id, enemy.Position,
-                    static_cast<int>(FacetId::SharpEdge));
+    SimEvent moment{.Type = SimEventType::FacetMoment,
+                    .Subject = enemy.Id,
+                    .Other = static_cast<int>(FacetId::SharpEdge),
+                    .Position = enemy.Position};
     moment.Element = effect.Element;
     moment.Ability = effect.Source;
     moment.Owner = effect.OwnerId;
     world.Emit(moment);
   }
-  Deal(world, enemy, amount, effect.Element, reacted, effect.OwnerId, effect.Id,
-       reacted != ReactedState::None ? DamageGroup::Reaction : DamageGroup::Direct, effect.Source, part,
-       effect.CastSlot);
+  Deal(world, enemy,
+       {.Amount = amount,
+        .Element = effect.Element,
+        .Reaction = reacted,
+        .OwnerId = effect.OwnerId,
+        .SourceEffectId = effect.Id,
+        .Group = reacted != ReactedState::None ? DamageGroup::Reaction : DamageGroup::Direct,
+        .Source = effect.Source,
+        .ReactionPart = part,
+        .CastSlot = effect.CastSlot});
   Brand(world, effect, enemy);
   if (!enemy.Alive()) return;
   Paralyse(world, effect, enemy);

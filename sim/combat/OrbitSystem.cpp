@@ -132,7 +132,8 @@ void Launch(SimWorld& world, OrbitState& orbit, const PlayerState& owner) {
     const Vec2 heading = Heading(orbit, orb, lead, aim);
     const Vec2 spawn = CastingSystem::ProjectileSpawn(world, owner.Position, heading, Tuning::CinderOrbitRadius,
                                                       Tuning::SlingshotOrbRadius);
-    world.Emit(SimEvent(SimEventType::OrbThrown, orbit.Id, spawn, owner.Id));
+    world.Emit(
+        SimEvent{.Type = SimEventType::OrbThrown, .Subject = orbit.Id, .Other = owner.Id, .Position = spawn});
     auto shot = std::make_shared<EffectState>();
     shot->Source = AbilityId::CinderOrbit;
     shot->Element = sim::Element::Fire;
@@ -286,8 +287,12 @@ void DashEnded(SimWorld& world, const PlayerState& owner) {
     any = true;
   }
   if (any)
-    world.Emit(SimEvent(SimEventType::FacetMoment, owner.Id, owner.Position, static_cast<int>(FacetId::FireDance),
-                        SimScalar::Zero, sim::Element::Fire, ReactedState::None, AbilityId::CinderOrbit));
+    world.Emit(SimEvent{.Type = SimEventType::FacetMoment,
+                        .Subject = owner.Id,
+                        .Other = static_cast<int>(FacetId::FireDance),
+                        .Position = owner.Position,
+                        .Element = sim::Element::Fire,
+                        .Ability = AbilityId::CinderOrbit});
 }
 
 void AdvanceFireDance(SimWorld& world, EffectState& wave) {

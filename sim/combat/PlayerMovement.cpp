@@ -234,7 +234,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       player.DodgedSourceKey = 0;
       player.DashDodged = false;
       player.InvulnerableEndTick = std::max(player.InvulnerableEndTick, tick + dashInvulnerableTicks);
-      world.Emit(SimEvent(SimEventType::PlayerDashed, player.Id, player.Position));
+      world.Emit(
+          SimEvent{.Type = SimEventType::PlayerDashed, .Subject = player.Id, .Position = player.Position});
       RelicRules::Dashed(world, player);
     }
 

@@ -35,8 +35,13 @@ Vec2 UnitMove(const EffectState& projectile, SimScalar& length) {
 }
 
 void Moment(SimWorld& world, int subject, Vec2 at, FacetId facet, SimScalar amount, Element element, int owner) {
-  SimEvent moment(SimEventType::FacetMoment, subject, at, static_cast<int>(facet), amount, element,
-                  ReactedState::None, AbilityId::Bolt);
+  SimEvent moment{.Type = SimEventType::FacetMoment,
+                  .Subject = subject,
+                  .Other = static_cast<int>(facet),
+                  .Position = at,
+                  .Amount = amount,
+                  .Element = element,
+                  .Ability = AbilityId::Bolt};
   moment.Owner = owner;
   world.Emit(moment);
 }
@@ -162,7 +167,10 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     if (contact.Shield) {
       projectile.Position = ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
       projectile.End(EndReason::Blocked);
-      world.Emit(SimEvent(SimEventType::AttackBlocked, enemy.Id, projectile.Position, projectile.Id));
+      world.Emit(SimEvent{.Type = SimEventType::AttackBlocked,
+                          .Subject = enemy.Id,
+                          .Other = projectile.Id,
+                          .Position = projectile.Position});
       break;
     }
     projectile.HitEnemies.Add(enemy.Id);
@@ -275,8 +283,13 @@ void BoltBurst(SimWorld& world, const EffectState& bolt, Vec2 at, SimScalar dama
               .Value(StatId::Area, SimScalar::One,
                      StatContext(bolt.Element, bolt.Source, bolt.CastSlot, ReactedState::None, StatusKind::None));
   const SimScalar blast = damage * Tuning::BoltExplosiveFraction;
-  SimEvent moment(SimEventType::FacetMoment, bolt.OwnerId, at, static_cast<int>(FacetId::Explosive), radius,
-                  bolt.Element, ReactedState::None, AbilityId::Bolt);
+  SimEvent moment{.Type = SimEventType::FacetMoment,
+                  .Subject = bolt.OwnerId,
+                  .Other = static_cast<int>(FacetId::Explosive),
+                  .Position = at,
+                  .Amount = radius,
+                  .Element = bolt.Element,
+                  .Ability = AbilityId::Bolt};
   world.Emit(moment);
   // The blast neither consults nor fills HitEnemies.
   for (const DamageTargets::Target& target : DamageTargets::Within(world, at, radius)) {
@@ -319,7 +332,12 @@ void Chain(SimWorld& world, EffectState& projectile, const EnemyState& from) {
     burst->FireTick = world.Tick;
     burst->EndTick = world.Tick;
     world.AddEffect(std::move(burst));
-    world.Emit(SimEvent(SimEventType::ArcStruck, source->Id, next->Position, next->Id, arc, projectile.Element));
+    world.Emit(SimEvent{.Type = SimEventType::ArcStruck,
+                        .Subject = source->Id,
+                        .Other = next->Id,
+                        .Position = next->Position,
+                        .Amount = arc,
+                        .Element = projectile.Element});
     projectile.HitEnemies.Add(next->Id);
     arc = arc * Tuning::ArcChainFraction;
     source = next;

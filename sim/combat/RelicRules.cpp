@@ -27,7 +27,7 @@ namespace sim::RelicRules {
 namespace {
 
 SimEvent WearerEvent(SimEventType type, const PlayerState& player) {
-  return SimEvent(type, player.Id, player.Position);
+  return SimEvent{.Type = type, .Subject = player.Id, .Position = player.Position};
 }
 
 bool InPractice(const SimWorld& world) { return world.Run && world.Run->Practice; }

@@ -144,7 +144,8 @@ void RallyDashEnded(SimWorld& world, PlayerState& player) {
     p.RallyDamage = SimMath::Max(running ? p.RallyDamage : SimScalar::One, boots->B);
     count += 1;
   }
-  world.Emit(SimEvent(SimEventType::RallyGiven, player.Id, player.Position, count));
+  world.Emit(SimEvent{
+      .Type = SimEventType::RallyGiven, .Subject = player.Id, .Other = count, .Position = player.Position});
 }
 
 void Mark(SimWorld& world, EnemyState& enemy, const EffectState& effect) {
@@ -183,7 +184,8 @@ void AbilityCast(SimWorld& world, PlayerState& player, int slot) {
   if (world.Random.NextFloat() >= wand->A) return;
   player.CooldownReadyTick[static_cast<std::size_t>(slot)] = world.Tick;
   player.ResetWaitsForPress |= PlayerState::ButtonFor(slot);
-  world.Emit(SimEvent(SimEventType::CooldownReset, player.Id, player.Position, slot));
+  world.Emit(SimEvent{
+      .Type = SimEventType::CooldownReset, .Subject = player.Id, .Other = slot, .Position = player.Position});
 }
 
 }  // namespace sim::RelicRules

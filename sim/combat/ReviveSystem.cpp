@@ -26,7 +26,8 @@ bool InRing(const PlayerState& ally, const PlayerState& fallen) {
 
 void Announce(SimWorld& world, SimEventType type, const PlayerState& fallen, int other,
               SimScalar amount = SimScalar::Zero) {
-  world.Emit(SimEvent(type, fallen.Id, fallen.Position, other, amount));
+  world.Emit(SimEvent{
+      .Type = type, .Subject = fallen.Id, .Other = other, .Position = fallen.Position, .Amount = amount});
 }
 
 void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {

@@ -251,8 +251,12 @@ void Tick(SimWorld& world) {
       enemy.BurnTicksLeft[i] = n - 1;
       // The truncation's remainder is dropped with the last payment.
       if (n == 1) enemy.BurnStored[i] = SimScalar::Zero;
-      HitSystem::DealDamage(world, enemy, part, Element::Fire, ReactedState::None, seat + 1, 0, DamageGroup::Status,
-                            enemy.BurnSources[i], SimScalar::Zero, -1);
+      HitSystem::DealDamage(world, enemy,
+                            {.Amount = part,
+                             .Element = Element::Fire,
+                             .OwnerId = seat + 1,
+                             .Group = DamageGroup::Status,
+                             .Source = enemy.BurnSources[i]});
       if (Holds(world, seat + 1, RuleId::Wildfire)) Wildfire(world, enemy, part, seat);
       if (!enemy.Alive()) break;
     }
@@ -270,8 +274,12 @@ void Wildfire(SimWorld& world, EnemyState& burning, SimScalar part, int seat) {
   const AbilityId source = burning.BurnSources[static_cast<std::size_t>(seat)];
   for (EnemyState* other : near) {
     if (other == &burning || !other->Alive()) continue;
-    HitSystem::DealDamage(world, *other, part * Tuning::WildfireShare, Element::Fire, ReactedState::None, owner, 0,
-                          DamageGroup::Status, source, SimScalar::Zero, -1);
+    HitSystem::DealDamage(world, *other,
+                          {.Amount = part * Tuning::WildfireShare,
+                           .Element = Element::Fire,
+                           .OwnerId = owner,
+                           .Group = DamageGroup::Status,
+                           .Source = source});
   }
 }
 
@@ -328,8 +336,12 @@ EnemyState* Nearest(const SimWorld& world, const EnemyState& from, SimScalar ran
 }
 
 void Emit(SimWorld& world, const EnemyState& enemy, StatusKind kind, int owner) {
-  world.Emit(SimEvent(SimEventType::StatusApplied, enemy.Id, enemy.Position, 0, SimScalar::Zero, Element::None,
-                      ReactedState::None, AbilityId::None, kind, Element::None, false, DamageGroup::Direct, owner));
+  world.Emit(SimEvent{.Type = SimEventType::StatusApplied,
+                      .Subject = enemy.Id,
+                      .Other = 0,
+                      .Position = enemy.Position,
+                      .Status = kind,
+                      .Owner = owner});
 }
 
 void Cleanse(SimWorld& /*world*/, EnemyState& enemy) {

@@ -46,7 +46,7 @@ int FacetOf(const SimWorld& world, int playerId) {
 
 void Emit(SimWorld& world, SimEventType type, int subject, Vec2 position, int other, SimScalar amount, int owner,
           Vec2 segmentEnd = Vec2::Zero) {
-  SimEvent event(type, subject, position, other, amount);
+  SimEvent event{.Type = type, .Subject = subject, .Other = other, .Position = position, .Amount = amount};
   event.Owner = owner;
   event.SegmentEnd = segmentEnd;
   world.Emit(event);
@@ -84,7 +84,7 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
     if (run->Practice == nullptr && run->Phase == RoomPhase::Cleared) continue;
     if (UltimateRules::Active(world, *player)) continue;
 
-    SimEvent cast(SimEventType::UltimateCast, player->Id, player->Position);
+    SimEvent cast{.Type = SimEventType::UltimateCast, .Subject = player->Id, .Position = player->Position};
     cast.Ability = member.Ultimate;
     world.Emit(cast);
     player->UltimateCooldown = Tuning::UltimateChargeNeeded;
@@ -119,8 +119,11 @@ void Quicken(SimWorld& world, PlayerState& player) {
     changed = true;
   }
   if (changed)
-    world.Emit(SimEvent(SimEventType::PassiveProc, player.Id, player.Position, static_cast<int>(RuleId::Quickening),
-                        Tuning::QuickeningShare));
+    world.Emit(SimEvent{.Type = SimEventType::PassiveProc,
+                        .Subject = player.Id,
+                        .Other = static_cast<int>(RuleId::Quickening),
+                        .Position = player.Position,
+                        .Amount = Tuning::QuickeningShare});
 }
 
 void ClearWhiteoutMarks(SimWorld& world, int playerId) {

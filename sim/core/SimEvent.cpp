@@ -1,8 +1,13 @@
 #include "sim/core/SimEvent.h"
 
+#include <cstdint>
+#include <ostream>
+#include <type_traits>
+
 #include "sim/core/EnumFlags.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/Vec2Text.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 
 namespace sim {
@@ -207,6 +212,45 @@ std::string SimEvent::ToString() const {
   if (Crit) text += " crit";
   if (FromArea) text += " from area";
   return text;
+}
+
+namespace {
+
+// A field's text for the test printer: scalars show their raw bits too, since
+// two values that print alike may still differ in the last bit.
+std::string FieldText(int value) { return std::to_string(value); }
+std::string FieldText(bool value) { return value ? "true" : "false"; }
+std::string FieldText(SimScalar value) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  const bool negative = value.Raw < 0;
+  // Through unsigned, so the most negative raw has a magnitude too.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value.Raw);
+  if (negative) magnitude = ~magnitude + 1;
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), digits[magnitude & 0xF]);
+    magnitude >>= 4;
+  } while (magnitude != 0);
+  return sim::ToString(value) + " (raw " + (negative ? "-0x" : "0x") + hex + ")";
+}
+std::string FieldText(Vec2 value) { return "(" + FieldText(value.X) + ", " + FieldText(value.Y) + ")"; }
+template <class E>
+  requires std::is_enum_v<E>
+std::string FieldText(E value) {
+  return NameOrNumber(value);
+}
+
+}  // namespace
+
+void PrintTo(const SimEvent& event, std::ostream* out) {
+  std::string text = "{";
+  event.Visit([&text](std::string_view name, const auto& value) {
+    if (text.size() > 1) text += ", ";
+    text += name;
+    text += '=';
+    text += FieldText(value);
+  });
+  *out << text << '}';
 }
 
 EnemyStrike::EnemyStrike(const EnemyState& enemy, const Capsule& shape)

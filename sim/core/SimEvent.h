@@ -2,13 +2,17 @@
 // What happened in a tick, as the rest of the program hears of it. Events are
 // plain values the simulation never reads back; their numbers travel in
 // captures and recordings.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "sim/core/FieldCount.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -226,38 +230,47 @@ struct SimEvent {
   bool Crit = false;
   AiAttack Cause{};  // AiAttack::None
 
-  constexpr SimEvent() noexcept = default;
-  constexpr SimEvent(SimEventType type, int subject, Vec2 position, int other = 0,
-                     SimScalar amount = SimScalar::Zero, sim::Element element = sim::Element::None,
-                     ReactedState reaction = ReactedState::None, AbilityId ability = AbilityId::None,
-                     StatusKind status = StatusKind::None,
-                     sim::Element otherElement = sim::Element::None, bool fromArea = false,
-                     DamageGroup group = DamageGroup::Direct, int owner = 0,
-                     SimScalar reactionAmount = SimScalar::Zero, bool crit = false,
-                     Vec2 segmentEnd = Vec2::Zero, AiAttack cause = AiAttack{}) noexcept
-      : Type(type),
-        Subject(subject),
-        Other(other),
-        Position(position),
-        SegmentEnd(segmentEnd),
-        Amount(amount),
-        Element(element),
-        Reaction(reaction),
-        Ability(ability),
-        Status(status),
-        OtherElement(otherElement),
-        FromArea(fromArea),
-        Group(group),
-        Owner(owner),
-        ReactionAmount(reactionAmount),
-        Crit(crit),
-        Cause(cause) {}
-
   friend constexpr bool operator==(const SimEvent&, const SimEvent&) = default;
+
+  // Every field once, in declaration order, as (name, value). The headless
+  // digest hashes this walk byte for byte, so its order is the digest's: a
+  // field added to the record goes here too, or the checks below fail.
+  template <class Visitor>
+  constexpr void Visit(Visitor&& visit) const {
+    visit("Type", Type);
+    visit("Subject", Subject);
+    visit("Other", Other);
+    visit("Position", Position);
+    visit("SegmentEnd", SegmentEnd);
+    visit("Amount", Amount);
+    visit("Element", Element);
+    visit("Reaction", Reaction);
+    visit("Ability", Ability);
+    visit("Status", Status);
+    visit("OtherElement", OtherElement);
+    visit("FromArea", FromArea);
+    visit("Group", Group);
+    visit("Owner", Owner);
+    visit("ReactionAmount", ReactionAmount);
+    visit("Crit", Crit);
+    visit("Cause", Cause);
+  }
 
   // A readable line for logs.
   std::string ToString() const;
 };
+static_assert(sizeof(SimEvent) == 104, "a field added to SimEvent belongs in SimEvent::Visit");
+static_assert(FieldCount<SimEvent>() ==
+                  [] {
+                    std::size_t visited = 0;
+                    SimEvent{}.Visit([&visited](std::string_view, const auto&) { ++visited; });
+                    return visited;
+                  }(),
+              "every SimEvent field belongs in SimEvent::Visit");
+
+// Every field by name, with scalars as decimal and raw; GoogleTest finds this
+// when an assertion on events fails.
+void PrintTo(const SimEvent& event, std::ostream* out);
 
 // A snapshot of an enemy's attack at one tick.
 struct EnemyStrike {
@@ -283,6 +296,63 @@ struct EnemyStrike {
 
 };
 
+// The kinds that change what a guest must see of the room.
+inline constexpr SimEventType RoomOutcomeKinds[] = {
+    SimEventType::EnemyDied,
+    SimEventType::TelegraphCancelled,
+    SimEventType::EnemyAttacked,
+    SimEventType::HostileEnded,
+    SimEventType::DoorsOpened,
+    SimEventType::HazardStruck,
+    SimEventType::HazardEnded,
+    SimEventType::SplitPending,
+    SimEventType::SplitBurst,
+    SimEventType::DoorsUnlocked,
+    SimEventType::EffigySummoned,
+    SimEventType::EffigyHit,
+    SimEventType::EffigyEnded,
+    SimEventType::WardenPhaseChanged,
+    SimEventType::WardenStaggered,
+    SimEventType::WardenRising,
+    SimEventType::BossPhaseChanged,
+    SimEventType::BossRising,
+    SimEventType::BossSank,
+    SimEventType::BossBlinked,
+    SimEventType::BossCharged,
+    SimEventType::BossStackToppled,
+    SimEventType::BossWindowTick,
+    SimEventType::BossRiftClosing,
+    SimEventType::BossExhaustBurst,
+    SimEventType::LichMoment,
+    SimEventType::BossPursuitZap,
+    SimEventType::BossStormWallImpact,
+    SimEventType::EnemyDeliveryArrived,
+    SimEventType::HeatShockPulse,
+    SimEventType::LightningRodStrike,
+    SimEventType::StormlineStrike,
+    SimEventType::HoundZoneMoment,
+};
+static_assert(std::size(RoomOutcomeKinds) == 33, "the room outcome kinds are 33");
+
+namespace room_outcome_detail {
+
+// One flag per named kind, made from the list above, so that a lookup stays
+// one index.
+inline constexpr std::size_t KindCount = static_cast<std::size_t>(SimEventType::PassiveProc) + 1;
+inline constexpr std::array<bool, KindCount> Flags = [] {
+  std::array<bool, KindCount> flags{};
+  for (const SimEventType kind : RoomOutcomeKinds) flags[static_cast<std::size_t>(kind)] = true;
+  return flags;
+}();
+inline constexpr std::size_t Flagged = [] {
+  std::size_t count = 0;
+  for (const bool flag : Flags) count += flag ? 1 : 0;
+  return count;
+}();
+static_assert(Flagged == std::size(RoomOutcomeKinds), "each room outcome kind is listed once");
+
+}  // namespace room_outcome_detail
+
 // What a guest must see of the room for one outcome event.
 struct RoomOutcome {
   int Tick = 0;
@@ -303,14 +373,10 @@ struct RoomOutcome {
         Strike(strike),
         DoorsLocked(doorsLocked) {}
 
-  // The 33 kinds that change what a guest must see of the room.
+  // Whether the kind is one of RoomOutcomeKinds.
   static constexpr bool Includes(SimEventType type) noexcept {
-    const auto t = static_cast<std::int32_t>(type);
-    if (t < 0) return false;
-    if (t < 19) return ((0x58020u >> t) & 1u) != 0;
-    if (t == 48 || t == 54 || t == 55 || t == 58 || t == 59) return true;
-    if (t >= 76 && t <= 119) return ((std::uint64_t{0x99138CAF65F} >> (t - 76)) & 1u) != 0;
-    return false;
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(type));
+    return index < room_outcome_detail::KindCount && room_outcome_detail::Flags[index];
   }
 };
 

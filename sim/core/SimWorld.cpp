@@ -189,7 +189,7 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
     enemy->MaxWard = ward;
   }
   Enemies.push_back(enemy);
-  Emit(SimEvent(SimEventType::EnemySpawned, enemy->Id, position));
+  Emit(SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy->Id, .Position = position});
   return *enemy;
 }
 
@@ -207,7 +207,8 @@ HostileState& SimWorld::FireShot(int ownerId, Vec2 from, Vec2 direction, SimScal
   shot->Damage = damage;
   shot->Range = Tuning::ShotRange;
   Hostiles.push_back(shot);
-  Emit(SimEvent(SimEventType::HostileSpawned, shot->Id, from, ownerId));
+  Emit(SimEvent{
+      .Type = SimEventType::HostileSpawned, .Subject = shot->Id, .Other = ownerId, .Position = from});
   return *shot;
 }
 
@@ -222,7 +223,10 @@ EffectState& SimWorld::AddEffect(std::shared_ptr<EffectState> effect) {
   if (!effect) throw ArgumentNullException("effect");
   effect->Id = NextId();
   Effects.push_back(effect);
-  SimEvent spawned(SimEventType::EffectSpawned, effect->Id, effect->Position, effect->OwnerId);
+  SimEvent spawned{.Type = SimEventType::EffectSpawned,
+                   .Subject = effect->Id,
+                   .Other = effect->OwnerId,
+                   .Position = effect->Position};
   spawned.Element = effect->Element;
   spawned.Reaction = effect->Reacted;
   spawned.Ability = effect->Source;

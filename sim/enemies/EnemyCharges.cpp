@@ -53,7 +53,10 @@ void StartDash(SimWorld& world, EnemyState& e) {
                  SimMath::Max(1, Tuning::Ticks(Tuning::LungeSeconds)));
   e.RushHits = 0;
   e.AttackPoint = e.AttackOrigin + e.AttackDirection * Tuning::LungeLength;
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+  world.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.AttackOrigin},
              EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
@@ -97,7 +100,10 @@ void StartRush(SimWorld& world, EnemyState& e) {
   const SimScalar seconds = Vec2::Distance(e.AttackOrigin, e.AttackPoint) / RushSpeed(e);
   EnemyAi::Enter(world, e, StateId(AiAttack::Charge, AiStage::Rush),
                  SimMath::Max(1, Tuning::Ticks(seconds)));
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+  world.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.AttackOrigin},
              EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
@@ -152,7 +158,11 @@ void EndRush(SimWorld& world, EnemyState& e) {
   if (crashed) {
     e.StunEndTick = world.Tick + Tuning::Ticks(Tuning::ChargeStun);
     e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-    world.Emit(SimEvent(SimEventType::EnemyStunned, e.Id, e.Position, 0, Tuning::ChargeStun));
+    world.Emit(SimEvent{.Type = SimEventType::EnemyStunned,
+                        .Subject = e.Id,
+                        .Other = 0,
+                        .Position = e.Position,
+                        .Amount = Tuning::ChargeStun});
   } else {
     e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
   }
@@ -173,8 +183,11 @@ void TakeOff(SimWorld& world, EnemyState& e) {
   }
   EnemyAi::Enter(world, e, StateId(AiAttack::Leap, AiStage::Airborne), flight);
   e.RushHits = flight;
-  world.Emit(SimEvent(SimEventType::EnemyLeapt, e.Id, e.Position, e.AttackTargetId,
-                      SimScalar(flight) * Tuning::TickSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyLeapt,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.Position,
+                      .Amount = SimScalar(flight) * Tuning::TickSeconds});
 }
 
 void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -196,7 +209,8 @@ void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   // A protective dome stops the leap where it meets it, harming no one.
   e.AttackPoint = entry;
-  world.Emit(SimEvent(SimEventType::ShotBlocked, e.Id, entry, fieldId));
+  world.Emit(
+      SimEvent{.Type = SimEventType::ShotBlocked, .Subject = e.Id, .Other = fieldId, .Position = entry});
   Land(world, e, false, hits);
 }
 
@@ -206,8 +220,11 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
   e.RushHits = 0;
   e.Velocity = Vec2::Zero;
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackPoint, e.AttackTargetId,
-                      stomp ? SimScalar::Zero : SimScalar::One),
+  world.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.AttackPoint,
+                      .Amount = stomp ? SimScalar::Zero : SimScalar::One},
              EnemyAttacks::StrikeOf(e, world.Tick));
   if (stomp) {
     for (std::size_t p = 0; p < world.Players.size(); ++p) {

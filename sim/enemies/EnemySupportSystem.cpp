@@ -31,15 +31,13 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
     for (const std::shared_ptr<PlayerState>& player : world.Players) {
       if (!player->Alive() || Vec2::Distance(player->Position, d.Point) > BlastRadius + Tuning::PlayerRadius)
         continue;
-      EnemyReactionSystem::Hit(world, hits, *player, d.Amount, d.OwnerId, Element::None,
-                               AttackShape::Burst, d.Id, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, AiAttack::None);
+      EnemyReactionSystem::Hit(world, hits, *player,
+                               {.Amount = d.Amount, .SourceId = d.OwnerId, .SourceKey = d.Id});
     }
     for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
       if (!effigy->Alive() || Vec2::Distance(effigy->Position, d.Point) > BlastRadius + Tuning::EffigyRadius)
         continue;
-      EnemyReactionSystem::HitEffigy(world, hits, *effigy, d.Amount, Element::None, AttackShape::Burst,
-                                     d.Id, false, SimScalar::Zero, PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(world, hits, *effigy, {.Amount = d.Amount, .SourceKey = d.Id});
     }
     at = d.Point;
     amount = d.Amount;
@@ -156,8 +154,10 @@ void Add(SimWorld& world, std::shared_ptr<EnemyDeliveryState> delivery, int dela
   delivery->Id = world.NextId();
   delivery->ReleaseTick = world.Tick;
   delivery->ArrivalTick = world.Tick + delay;
-  const SimEvent released(SimEventType::EnemyDeliveryReleased, delivery->Id, delivery->Origin,
-                          delivery->TargetId);
+  const SimEvent released{.Type = SimEventType::EnemyDeliveryReleased,
+                          .Subject = delivery->Id,
+                          .Other = delivery->TargetId,
+                          .Position = delivery->Origin};
   world.EnemyDeliveries.push_back(std::move(delivery));
   world.Emit(released);
 }
@@ -209,7 +209,12 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     Vec2 at{};
     SimScalar amount{};
     Land(world, d, hits, at, amount);
-    world.Emit(SimEvent(SimEventType::EnemyDeliveryArrived, d.Id, at, d.TargetId, amount, d.Element));
+    world.Emit(SimEvent{.Type = SimEventType::EnemyDeliveryArrived,
+                        .Subject = d.Id,
+                        .Other = d.TargetId,
+                        .Position = at,
+                        .Amount = amount,
+                        .Element = d.Element});
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

@@ -82,8 +82,11 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
   } else if (e.Attack == AttackKind::Charge) {
     UpdateChargeEndpoint(world, e);
   }
-  world.Emit(SimEvent(SimEventType::TelegraphStarted, e.Id, e.AttackOrigin, target.Id,
-                      SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = e.Id,
+                      .Other = target.Id,
+                      .Position = e.AttackOrigin,
+                      .Amount = SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds});
 }
 
 void AimCharge(SimWorld& world, EnemyState& e) {
@@ -131,7 +134,10 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   EnemyAi::Enter(world, e, StateId(attack, AiStage::Active), -1);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::EnemyAttacked, e.Id, e.AttackOrigin, e.AttackTargetId),
+  world.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                      .Subject = e.Id,
+                      .Other = e.AttackTargetId,
+                      .Position = e.AttackOrigin},
              EnemyAttacks::StrikeOf(e, world.Tick));
   switch (e.Attack) {
     case AttackKind::Spit:
@@ -163,7 +169,7 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
 
 void CancelWindUp(SimWorld& world, EnemyState& e) {
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent(SimEventType::TelegraphCancelled, e.Id, e.Position));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = e.Position});
 }
 
 }  // namespace sim::EnemySystem

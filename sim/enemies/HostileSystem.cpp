@@ -237,7 +237,8 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       shot.Position = entry;
       ShardFlew(world, shot, before);
       shot.Dead = true;
-      world.Emit(SimEvent(SimEventType::ShotBlocked, shot.Id, entry, dome->Id));
+      world.Emit(SimEvent{
+          .Type = SimEventType::ShotBlocked, .Subject = shot.Id, .Other = dome->Id, .Position = entry});
       ShardEnded(world, shot);
       continue;
     }

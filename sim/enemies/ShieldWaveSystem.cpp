@@ -23,15 +23,15 @@ namespace {
 // Counter-clockwise by degrees, not renormalised.
 void HitPlayer(SimWorld& world, std::vector<PendingHit>& hits, const EnemyDeliveryState& d,
                PlayerState& player, int sourceId) {
-  EnemyReactionSystem::Hit(world, hits, player, d.Amount, sourceId, d.Element, AttackShape::Burst,
-                           d.Id, false, SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero,
-                           PartnerSide::Enemy, AiAttack::None);
+  EnemyReactionSystem::Hit(
+      world, hits, player,
+      {.Amount = d.Amount, .SourceId = sourceId, .Element = d.Element, .SourceKey = d.Id});
 }
 
 void HitEffigy(SimWorld& world, std::vector<PendingHit>& hits, const EnemyDeliveryState& d,
                EffigyState& effigy) {
-  EnemyReactionSystem::HitEffigy(world, hits, effigy, d.Amount, d.Element, AttackShape::Burst, d.Id,
-                                 false, SimScalar::Zero, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(world, hits, effigy,
+                                 {.Amount = d.Amount, .Element = d.Element, .SourceKey = d.Id});
 }
 
 std::shared_ptr<EffigyState> FindEffigy(const SimWorld& world, int id) {
@@ -139,7 +139,11 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
 
   if (end == origin) return;
   world.EnemyDeliveries.push_back(d);
-  world.Emit(SimEvent(SimEventType::EnemyDeliveryReleased, d->Id, origin, 0, SimScalar::Zero, d->Element));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyDeliveryReleased,
+                      .Subject = d->Id,
+                      .Other = 0,
+                      .Position = origin,
+                      .Element = d->Element});
 }
 
 Vec2 Position(const EnemyDeliveryState& d, int tick) {

@@ -79,8 +79,11 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
       Callout callout{};
       Vec2 point{};
       if (!TryRead(action, callout, point)) {
-        world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position,
-                            static_cast<int>(RefuseReason::BadAction), SimScalar(static_cast<int>(ActionKind::Ping))));
+        world.Emit(SimEvent{.Type = SimEventType::ActionRefused,
+                            .Subject = player.Id,
+                            .Other = static_cast<int>(RefuseReason::BadAction),
+                            .Position = player.Position,
+                            .Amount = SimScalar(static_cast<int>(ActionKind::Ping))});
         continue;
       }
       int target = 0;
@@ -88,7 +91,10 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
         point = player.Position;
       else if (callout == Callout::Attack)
         target = AttackTarget(world, point);
-      SimEvent pinged(SimEventType::Pinged, player.Id, point, static_cast<int>(callout));
+      SimEvent pinged{.Type = SimEventType::Pinged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(callout),
+                      .Position = point};
       pinged.Owner = target;
       world.Emit(pinged);
     }

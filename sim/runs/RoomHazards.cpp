@@ -24,7 +24,10 @@ namespace sim::RoomHazards {
 namespace {
 
 void EmitEnded(SimWorld& world, const HazardState& hazard) {
-  world.Emit(SimEvent(SimEventType::HazardEnded, hazard.Id, hazard.Position, static_cast<int>(hazard.Kind)));
+  world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                      .Subject = hazard.Id,
+                      .Other = static_cast<int>(hazard.Kind),
+                      .Position = hazard.Position});
 }
 
 // Ends, in list order, every hazard for which ends holds; the rest keep their order.

@@ -86,8 +86,11 @@ void Apply(SimWorld& world, std::span<const PlayerCommand> commands) {
 
 void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, const PlayerAction& action) {
   if (const std::optional<RefuseReason> refused = Check(world, run, member, player, action)) {
-    world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position, static_cast<std::int32_t>(*refused),
-                        SimScalar(static_cast<std::int32_t>(action.Kind))));
+    world.Emit(SimEvent{.Type = SimEventType::ActionRefused,
+                        .Subject = player.Id,
+                        .Other = static_cast<std::int32_t>(*refused),
+                        .Position = player.Position,
+                        .Amount = SimScalar(static_cast<std::int32_t>(action.Kind))});
     return;
   }
   const std::int32_t value = action.Value;
@@ -104,8 +107,11 @@ void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& playe
     case ActionKind::ChooseUltimateFacet:
       member.UltimateFacet = value & 3;
       member.PracticeUltimateFacetTier = value >> 2;
-      world.Emit(SimEvent(SimEventType::UltimateFacetChosen, player.Id, player.Position, value & 3, SimScalar::Zero,
-                          Element::None, ReactedState::None, member.Ultimate));
+      world.Emit(SimEvent{.Type = SimEventType::UltimateFacetChosen,
+                          .Subject = player.Id,
+                          .Other = value & 3,
+                          .Position = player.Position,
+                          .Ability = member.Ultimate});
       break;
     case ActionKind::PickCard: PickCard(world, run, member, player, value & 3); break;
     case ActionKind::SetKit:

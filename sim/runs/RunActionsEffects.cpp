@@ -36,8 +36,11 @@ void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState&
   member.Points = run.Practice != nullptr ? Tuning::PracticePoints : member.Points - 1;
   member.Learned.push_back(node);
   Builds::Refresh(world, member);
-  world.Emit(SimEvent(SimEventType::NodeLearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
-                      ReactedState::None, learned.Ability));
+  world.Emit(SimEvent{.Type = SimEventType::NodeLearned,
+                      .Subject = player.Id,
+                      .Other = node,
+                      .Position = player.Position,
+                      .Ability = learned.Ability});
 }
 
 void Equip(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId ability) {
@@ -57,8 +60,11 @@ void Put(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId abil
   const auto s = static_cast<std::size_t>(slot);
   player.Slots[s] = ability;
   player.CooldownReadyTick[s] = 0;
-  world.Emit(SimEvent(SimEventType::AbilityEquipped, player.Id, player.Position, slot, SimScalar::Zero,
-                      Element::None, ReactedState::None, ability));
+  world.Emit(SimEvent{.Type = SimEventType::AbilityEquipped,
+                      .Subject = player.Id,
+                      .Other = slot,
+                      .Position = player.Position,
+                      .Ability = ability});
 }
 
 void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice choice) {
@@ -66,7 +72,10 @@ void Rest(SimWorld& world, RunPlayer& member, PlayerState& player, RestChoice ch
   member.RestedWith = choice;
   RunSystem::Heal(player, Tuning::RestHealFraction);
   RelicRules::FullHealed(world, player);
-  world.Emit(SimEvent(SimEventType::RestTaken, player.Id, player.Position, static_cast<std::int32_t>(choice)));
+  world.Emit(SimEvent{.Type = SimEventType::RestTaken,
+                      .Subject = player.Id,
+                      .Other = static_cast<std::int32_t>(choice),
+                      .Position = player.Position});
 }
 
 void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t offer) {
@@ -78,7 +87,11 @@ void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   member.RelicOffers[o] = RelicId::None;
   member.Gold -= ItemShop::BuyPrice;
   RelicRules::Set(world, member, relic, 1, true);
-  world.Emit(SimEvent(SimEventType::RelicBought, player.Id, player.Position, ItemShop::BuyPrice, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::RelicBought,
+                      .Subject = player.Id,
+                      .Other = ItemShop::BuyPrice,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -89,7 +102,11 @@ void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, 
   const std::int32_t tier = member.Tiers[s] + 1;
   // The top tier's ward does not refill on the upgrade.
   RelicRules::Set(world, member, relic, tier, tier < 3);
-  world.Emit(SimEvent(SimEventType::ItemUpgraded, player.Id, player.Position, price, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::ItemUpgraded,
+                      .Subject = player.Id,
+                      .Other = price,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot) {
@@ -98,14 +115,21 @@ void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   const std::int32_t refund = ItemShop::SellBack(member.Tiers[s]);
   member.Gold += refund;
   RelicRules::Set(world, member, relic, 0, false);
-  world.Emit(SimEvent(SimEventType::ItemSold, player.Id, player.Position, refund, Id(relic)));
+  world.Emit(SimEvent{.Type = SimEventType::ItemSold,
+                      .Subject = player.Id,
+                      .Other = refund,
+                      .Position = player.Position,
+                      .Amount = Id(relic)});
 }
 
 void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player) {
   const std::int32_t price = ItemShop::RerollPrice(member.Rerolls);
   member.Gold -= price;
   ++member.Rerolls;
-  world.Emit(SimEvent(SimEventType::OffersRerolled, player.Id, player.Position, price));
+  world.Emit(SimEvent{.Type = SimEventType::OffersRerolled,
+                      .Subject = player.Id,
+                      .Other = price,
+                      .Position = player.Position});
   RunSystem::OfferRelicsTo(world, member);
 }
 
@@ -115,9 +139,13 @@ void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pl
   member.HandLevel = 0;
   --member.PendingCards;
   Kits::DealHand(world, run, member);
-  world.Emit(SimEvent(SimEventType::CardPicked, player.Id, player.Position,
-                      static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
-                      SimScalar(card.Tier), Element::None, ReactedState::None, card.Ability));
+  world.Emit(
+      SimEvent{.Type = SimEventType::CardPicked,
+               .Subject = player.Id,
+               .Other = static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
+               .Position = player.Position,
+               .Amount = SimScalar(card.Tier),
+               .Ability = card.Ability});
 }
 
 void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ultimate) {
@@ -130,8 +158,11 @@ void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, Abi
   member.Ultimate = ultimate;
   member.UltimateFacet = 0;
   player.UltimateCooldown = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
-  world.Emit(SimEvent(SimEventType::UltimateChosen, player.Id, player.Position, 0, SimScalar::Zero, Element::None,
-                      ReactedState::None, ultimate));
+  world.Emit(SimEvent{.Type = SimEventType::UltimateChosen,
+                      .Subject = player.Id,
+                      .Other = 0,
+                      .Position = player.Position,
+                      .Ability = ultimate});
 }
 
 }  // namespace RunActions

@@ -32,14 +32,21 @@ void Grant(SimWorld& world, RunState& run) {
 
   for (const auto& member : run.Players) {
     member->Gold += gold;
-    world.Emit(SimEvent(SimEventType::GoldGained, member->PlayerId, point, 0, SimScalar(gold)));
+    world.Emit(SimEvent{.Type = SimEventType::GoldGained,
+                        .Subject = member->PlayerId,
+                        .Other = 0,
+                        .Position = point,
+                        .Amount = SimScalar(gold)});
   }
   run.Stats.GoldEarned += gold;
   // By index: a level-up deals a hand, which never changes the member list,
   // but nothing here relies on that.
   for (std::size_t i = 0; i < run.Players.size(); ++i) RunRewards::GiveXp(world, *run.Players[i], xp);
-  world.Emit(SimEvent(SimEventType::RewardGranted, run.Room, point, ToUnderlying(run.Current.Reward),
-                      SimScalar(gold)));
+  world.Emit(SimEvent{.Type = SimEventType::RewardGranted,
+                      .Subject = run.Room,
+                      .Other = ToUnderlying(run.Current.Reward),
+                      .Position = point,
+                      .Amount = SimScalar(gold)});
 }
 
 }  // namespace RoomRewards
@@ -47,7 +54,11 @@ void Grant(SimWorld& world, RunState& run) {
 namespace RunRewards {
 
 void GiveXp(SimWorld& world, RunPlayer& member, std::int32_t xp) {
-  world.Emit(SimEvent(SimEventType::XpGained, member.PlayerId, Vec2::Zero, 0, SimScalar(xp)));
+  world.Emit(SimEvent{.Type = SimEventType::XpGained,
+                      .Subject = member.PlayerId,
+                      .Other = 0,
+                      .Position = Vec2::Zero,
+                      .Amount = SimScalar(xp)});
   member.Xp += xp;
 
   RunState* run = world.Run.get();
@@ -69,7 +80,11 @@ void GiveXp(SimWorld& world, RunPlayer& member, std::int32_t xp) {
       member.Points += 1;
     }
     if (run != nullptr && OwesUndealtCards(member)) Kits::DealHand(world, *run, member);
-    world.Emit(SimEvent(SimEventType::LevelUp, member.PlayerId, Vec2::Zero, 0, SimScalar(member.Level)));
+    world.Emit(SimEvent{.Type = SimEventType::LevelUp,
+                        .Subject = member.PlayerId,
+                        .Other = 0,
+                        .Position = Vec2::Zero,
+                        .Amount = SimScalar(member.Level)});
   }
 
   if (!gained && run != nullptr && OwesUndealtCards(member)) Kits::DealHand(world, *run, member);

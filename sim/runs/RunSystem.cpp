@@ -99,7 +99,7 @@ void PlaceAvatars(SimWorld& world, RunState& run) {
 // What flies or lies about belongs to the room being left.
 void ClearRoomLeftovers(SimWorld& world) {
   for (const auto& shot : world.Hostiles)
-    world.Emit(SimEvent(SimEventType::HostileEnded, shot->Id, shot->Position));
+    world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
   EndPendingBursts(world);
@@ -107,7 +107,8 @@ void ClearRoomLeftovers(SimWorld& world) {
   EffigySystem::Clear(world);
   OrbitSystem::Clear(world);
   for (const auto& pickup : world.Pickups)
-    world.Emit(SimEvent(SimEventType::OrbExpired, pickup->Id, pickup->Position));
+    world.Emit(
+        SimEvent{.Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
   world.Pickups.clear();
   world.PendingSplits.clear();
 }
@@ -165,8 +166,11 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
 
   const RoomPoints* arena = run.Arena.get();
   const Vec2 spawn = arena != nullptr ? arena->PlayerSpawn : Vec2::Zero;
-  world.Emit(SimEvent(SimEventType::RoomStarted, run.Room, spawn, run.Floor,
-                      SimScalar(static_cast<int>(run.Type()))));
+  world.Emit(SimEvent{.Type = SimEventType::RoomStarted,
+                      .Subject = run.Room,
+                      .Other = run.Floor,
+                      .Position = spawn,
+                      .Amount = SimScalar(static_cast<int>(run.Type()))});
   run.Phase = RoomPhase::Fighting;
   RoomHazards::EnterRoom(world, run);
   Demolition::Enter(world, run);

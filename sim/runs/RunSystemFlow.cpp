@@ -58,7 +58,8 @@ bool StillLocked(SimWorld& world, RunState& run) {
   if (PicksPending(world, run)) return true;
   run.DoorsLocked = false;
   OpenSealedDoorways(world, run);
-  world.Emit(SimEvent(SimEventType::DoorsUnlocked, run.Room, RewardPoint(run)));
+  world.Emit(
+      SimEvent{.Type = SimEventType::DoorsUnlocked, .Subject = run.Room, .Position = RewardPoint(run)});
   return false;
 }
 
@@ -71,7 +72,8 @@ void CastVotes(SimWorld& world, RunState& run, std::span<const Box> zones) {
         !player.Alive() || run.IsBot(player.Id) ? StandVote::NoZone : StandVote::ZoneOf(player.Position, zones);
     if (vote == member->Vote) continue;
     member->Vote = vote;
-    world.Emit(SimEvent(SimEventType::VoteChanged, player.Id, player.Position, vote));
+    world.Emit(SimEvent{
+        .Type = SimEventType::VoteChanged, .Subject = player.Id, .Other = vote, .Position = player.Position});
   }
 }
 
@@ -80,7 +82,10 @@ void TakeDoor(SimWorld& world, RunState& run, std::int32_t index) {
   const std::int32_t slot = run.DoorSlotOf(index);
   const bool hasSlot = run.Arena != nullptr && slot >= 0 && static_cast<std::size_t>(slot) < run.Arena->Doors.size();
   const Vec2 at = hasSlot ? run.Arena->Doors[static_cast<std::size_t>(slot)].Position : Vec2::Zero;
-  world.Emit(SimEvent(SimEventType::RoomChosen, index, at, static_cast<int>(spec.Reward)));
+  world.Emit(SimEvent{.Type = SimEventType::RoomChosen,
+                      .Subject = index,
+                      .Other = static_cast<int>(spec.Reward),
+                      .Position = at});
   if (run.Room >= 6) {
     run.Floor += 1;
     run.Room = 1;
@@ -137,10 +142,13 @@ void End(SimWorld& world, RunState& run) {
   EffigySystem::Clear(world);
   OrbitSystem::Clear(world);
   if (InPractice(run)) {
-    world.Emit(SimEvent(SimEventType::PracticeLeft, 0, Vec2::Zero));
+    world.Emit(SimEvent{.Type = SimEventType::PracticeLeft, .Subject = 0, .Position = Vec2::Zero});
   } else {
-    world.Emit(SimEvent(SimEventType::RunEnded, run.Floor, Vec2::Zero, run.Room,
-                        SimScalar(run.SurvivedTicks(world.Tick))));
+    world.Emit(SimEvent{.Type = SimEventType::RunEnded,
+                        .Subject = run.Floor,
+                        .Other = run.Room,
+                        .Position = Vec2::Zero,
+                        .Amount = SimScalar(run.SurvivedTicks(world.Tick))});
   }
 }
 
@@ -172,7 +180,8 @@ void Pickups(SimWorld& world) {
   for (std::size_t i = 0; i < world.Pickups.size(); ++i) {
     std::shared_ptr<PickupState> pickup = world.Pickups[i];
     if (tick >= pickup->EndTick) {
-      world.Emit(SimEvent(SimEventType::OrbExpired, pickup->Id, pickup->Position));
+      world.Emit(
+          SimEvent{.Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
       continue;
     }
     PlayerState* taker = nullptr;
@@ -184,7 +193,11 @@ void Pickups(SimWorld& world) {
     }
     if (taker != nullptr) {
       const SimScalar gained = Heal(*taker, pickup->HealFraction);
-      world.Emit(SimEvent(SimEventType::OrbPicked, pickup->Id, pickup->Position, taker->Id, gained));
+      world.Emit(SimEvent{.Type = SimEventType::OrbPicked,
+                          .Subject = pickup->Id,
+                          .Other = taker->Id,
+                          .Position = pickup->Position,
+                          .Amount = gained});
       continue;
     }
     world.Pickups[kept++] = std::move(pickup);
@@ -218,7 +231,10 @@ void OpenDoors(SimWorld& world) {
   const std::size_t doors = run.Arena != nullptr ? run.Arena->Doors.size() : 0;
   if (offers.size() > doors) offers.resize(doors);
   run.Offer = std::move(offers);
-  world.Emit(SimEvent(SimEventType::DoorsOpened, run.Room, RewardPoint(run), static_cast<int>(run.Offer.size())));
+  world.Emit(SimEvent{.Type = SimEventType::DoorsOpened,
+                      .Subject = run.Room,
+                      .Other = static_cast<int>(run.Offer.size()),
+                      .Position = RewardPoint(run)});
 
   if (run.Type() == RoomType::Shop) OfferRelics(world, run);
   RoomRewards::Grant(world, run);
@@ -277,8 +293,11 @@ void OfferRelicsTo(SimWorld& world, RunPlayer& member) {
     member.OfferedRelics.push_back(chosen.Id);
     const EquipSlot slot = chosen.Slot;
     std::erase_if(candidates, [slot](const RelicDef* def) { return def->Slot == slot; });
-    world.Emit(SimEvent(SimEventType::RelicOffered, member.PlayerId, Vec2::Zero, offer,
-                        SimScalar(static_cast<int>(chosen.Id))));
+    world.Emit(SimEvent{.Type = SimEventType::RelicOffered,
+                        .Subject = member.PlayerId,
+                        .Other = offer,
+                        .Position = Vec2::Zero,
+                        .Amount = SimScalar(static_cast<int>(chosen.Id))});
   }
 }
 

@@ -56,11 +56,12 @@ TEST(Simulation, EventsEmittedBetweenStepsComeOutOfTheNextStep) {
   auto simulation = WorldBuilder().Build();
   SimWorld& world = simulation->World();
   const EnemyState& enemy = world.SpawnEnemy(EnemyKind::Runner, At(1, 1), EnemyModifier::None);
-  world.Emit(SimEvent(SimEventType::PlayerArrived, 3, Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerArrived, .Subject = 3, .Position = Vec2::Zero});
 
   const std::vector<SimEvent> first = simulation->Step({});
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0], SimEvent(SimEventType::EnemySpawned, enemy.Id, At(1, 1)));
+  EXPECT_EQ(first[0],
+            (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(1, 1)}));
   EXPECT_EQ(first[1].Type, SimEventType::PlayerArrived);
   EXPECT_TRUE(world.Events.empty());
 
@@ -157,10 +158,10 @@ TEST(Simulation, AFinishedRunOnlyCountsItsTicks) {
 TEST(Simulation, ResultNeverChangesAfterItIsReturned) {
   Simulation simulation(nullptr, 1);
   SimWorld& world = simulation.World();
-  world.Emit(SimEvent(SimEventType::Pinged, 1, Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::Pinged, .Subject = 1, .Position = Vec2::Zero});
   const std::vector<SimEvent> first = simulation.Step({});
-  world.Emit(SimEvent(SimEventType::Pinged, 2, Vec2::Zero));
-  world.Emit(SimEvent(SimEventType::Pinged, 3, Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::Pinged, .Subject = 2, .Position = Vec2::Zero});
+  world.Emit(SimEvent{.Type = SimEventType::Pinged, .Subject = 3, .Position = Vec2::Zero});
   simulation.Step({});
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].Subject, 1);
@@ -172,7 +173,7 @@ TEST(Simulation, StepEmptiesThePerTickListsAndKeepsTheirStorage) {
   auto ended = std::make_shared<EffectState>();
   world.Ended.push_back(ended);
   // The outcome of a between-step event is dropped; the event itself is not.
-  world.Emit(SimEvent(SimEventType::EnemyDied, 4, Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = 4, .Position = Vec2::Zero});
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   const std::size_t eventCapacity = world.Events.capacity();
   const std::size_t outcomeCapacity = world.RoomOutcomes.capacity();

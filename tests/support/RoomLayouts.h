@@ -14,11 +14,13 @@
 namespace sim_testing {
 
 inline std::shared_ptr<const sim::RoomLayout> LayoutOf(sim::RoomGrid grid) {
-  return std::make_shared<const sim::RoomLayout>(
-      5, false, sim::RoomArchetype{}, sim::RoomSize{}, sim::RoomTheme{}, sim::RoomReward{},
-      std::make_shared<const sim::RoomGrid>(grid), nullptr, sim::Vec2::Zero, std::vector<sim::Vec2>{},
-      sim::DoorSlot{}, std::vector<sim::DoorSlot>{}, false, sim::Box{}, sim::Vec2::Zero, sim::Vec2::Zero,
-      std::vector<sim::DressingSlot>{}, std::vector<sim::PlacedStamp>{});
+  return std::make_shared<const sim::RoomLayout>(sim::RoomLayout::Parts{
+      .Seed = 5,
+      .Archetype = sim::RoomArchetype{},
+      .Size = sim::RoomSize{},
+      .Theme = sim::RoomTheme{},
+      .Reward = sim::RoomReward{},
+      .Grid = std::make_shared<const sim::RoomGrid>(grid)});
 }
 
 // A width x height room of plain floor.

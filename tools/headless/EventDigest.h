@@ -1,9 +1,12 @@
 #pragma once
-// A 64-bit FNV-1a digest over every field of every event, in emission order.
-// Each field goes in as its fixed-width little-endian bytes, so the digest
-// means the same on every compiler and processor.
+// A 64-bit FNV-1a digest over every field of every event, in emission order,
+// walking the fields as SimEvent::Visit lists them. Each field goes in as its
+// fixed-width little-endian bytes, so the digest means the same on every
+// compiler and processor.
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <type_traits>
 
 #include "sim/core/SimEvent.h"
 
@@ -19,25 +22,7 @@ class EventDigest {
   }
 
   void Add(const sim::SimEvent& e) noexcept {
-    Int(static_cast<std::int32_t>(e.Type));
-    Int(e.Subject);
-    Int(e.Other);
-    Scalar(e.Position.X);
-    Scalar(e.Position.Y);
-    Scalar(e.SegmentEnd.X);
-    Scalar(e.SegmentEnd.Y);
-    Scalar(e.Amount);
-    Int(static_cast<std::int32_t>(e.Element));
-    Int(static_cast<std::int32_t>(e.Reaction));
-    Int(static_cast<std::int32_t>(e.Ability));
-    Int(static_cast<std::int32_t>(e.Status));
-    Int(static_cast<std::int32_t>(e.OtherElement));
-    Byte(e.FromArea ? 1 : 0);
-    Int(static_cast<std::int32_t>(e.Group));
-    Int(e.Owner);
-    Scalar(e.ReactionAmount);
-    Byte(e.Crit ? 1 : 0);
-    Byte(static_cast<std::uint8_t>(e.Cause));
+    e.Visit([this](std::string_view, const auto& value) noexcept { Field(value); });
   }
 
   std::uint64_t Value() const noexcept { return _hash; }
@@ -47,8 +32,26 @@ class EventDigest {
   void Bytes(std::uint64_t v, int count) noexcept {
     for (int i = 0; i < count; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  void Int(std::int32_t v) noexcept { Bytes(static_cast<std::uint32_t>(v), 4); }
-  void Scalar(sim::SimScalar v) noexcept { Bytes(static_cast<std::uint64_t>(v.Raw), 8); }
+
+  // An enumeration at the width of its underlying type, a bool as one byte,
+  // a vector as its X then its Y.
+  template <class T>
+  void Field(const T& v) noexcept {
+    if constexpr (std::is_same_v<T, bool>) {
+      Byte(v ? 1 : 0);
+    } else if constexpr (std::is_enum_v<T>) {
+      using Bits = std::make_unsigned_t<std::underlying_type_t<T>>;
+      Bytes(static_cast<Bits>(v), static_cast<int>(sizeof(T)));
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+      Bytes(static_cast<std::uint32_t>(v), 4);
+    } else if constexpr (std::is_same_v<T, sim::SimScalar>) {
+      Bytes(static_cast<std::uint64_t>(v.Raw), 8);
+    } else {
+      static_assert(std::is_same_v<T, sim::Vec2>, "an event field needs a byte encoding here");
+      Field(v.X);
+      Field(v.Y);
+    }
+  }
 
   std::uint64_t _hash = Basis;
 };

@@ -84,10 +84,13 @@ bool Interrupt(SimWorld& world, BossState& s, EnemyState& body, AiTrigger trigge
     s.Hound.ClearTrail();
   const StateId current = s.Ai.State;
   if (Cancels(trigger) && current.Stage == AiStage::WindUp)
-    world.Emit(SimEvent(SimEventType::TelegraphCancelled, body.Id, body.Position));
+    world.Emit(
+        SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = body.Id, .Position = body.Position});
   if (current.Attack == AiAttack::PageHold && current.Stage != AiStage::Recovery) {
-    world.Emit(SimEvent(SimEventType::HoundZoneMoment, body.Id, body.Position,
-                        static_cast<int>(HoundZoneMoment::Ended)));
+    world.Emit(SimEvent{.Type = SimEventType::HoundZoneMoment,
+                        .Subject = body.Id,
+                        .Other = static_cast<int>(HoundZoneMoment::Ended),
+                        .Position = body.Position});
     HoundTomes::Clear(world, s);
   } else if (current.Attack == AiAttack::PageHold || current.Attack == AiAttack::PageStorm) {
     HoundTomes::Clear(world, s);
@@ -105,7 +108,7 @@ void Settle(SimWorld& world, BossState& s, EnemyState& body) {
     case AiStage::Emerging:
       if (s.OpeningIntro()) {
         Enter(world, s, StateId(AiStage::RiftClosing));
-        world.Emit(SimEvent(SimEventType::BossRiftClosing, body.Id, s.Seat));
+        world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Seat});
       } else {
         Enter(world, s, StateId::Idle);
       }
@@ -124,7 +127,7 @@ void Settle(SimWorld& world, BossState& s, EnemyState& body) {
       break;
     case AiStage::Dazed:
       Enter(world, s, StateId::Idle);
-      world.Emit(SimEvent(SimEventType::BossDazed, body.Id, body.Position));
+      world.Emit(SimEvent{.Type = SimEventType::BossDazed, .Subject = body.Id, .Position = body.Position});
       break;
     case AiStage::Teleport:
       LichTeleport::Land(world, s, body);

@@ -64,7 +64,12 @@ void StepCarriers(SimWorld& w, BossState& s, EnemyState& body) {
 
 void Emit(SimWorld& w, SimEventType type, int subject, Vec2 at, int other = 0,
           SimScalar amount = SimScalar::Zero, Element element = Element::None) {
-  w.Emit(SimEvent(type, subject, at, other, amount, element));
+  w.Emit(SimEvent{.Type = type,
+                  .Subject = subject,
+                  .Other = other,
+                  .Position = at,
+                  .Amount = amount,
+                  .Element = element});
 }
 
 bool Allows(const StateRow& row, Can can) { return HasAny(row.Can & can); }

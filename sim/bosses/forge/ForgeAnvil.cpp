@@ -64,8 +64,11 @@ int ResolveAnvil(SimWorld& world, BossState& state, EnemyState& body) {
   BossAi::Enter(world, state, StateId(AiAttack::AnvilToss, AiStage::WindUp), -1);
   state.WindUpStartTick = t;
   const int windUp = state.Ai.StateEndTick != 0 ? state.Ai.StateEndTick - t : 0;
-  world.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, id,
-                      SimScalar(windUp) * Tuning::TickSeconds, sim::Element::None));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = body.Id,
+                      .Other = id,
+                      .Position = body.Position,
+                      .Amount = SimScalar(windUp) * Tuning::TickSeconds});
   return t + flight + AnvilRecoveryTicks() + (count - marks) * windUp;
 }
 

@@ -229,20 +229,26 @@ int Tier(const BossState& state) { return WardenRules::BossTier(state.Encounter)
 
 // --- Hits --------------------------------------------------------------------
 
-void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, SimScalar amount,
-         sim::Element element, AttackShape shape, AiAttack cause, SimScalar whole, Vec2 from,
-         SimScalar push) {
-  const bool pushes = push > SimScalar::Zero;
-  EnemyReactionSystem::Hit(world, world.PendingHits, player, amount, body.Id, element, shape, body.Id,
-                           false, whole, pushes ? HitThen::Shove : HitThen::None,
-                           pushes ? from : Vec2::Zero, pushes ? push : SimScalar::Zero,
-                           PartnerSide::Enemy, cause);
+void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, const ForgeHit& hit) {
+  const bool pushes = hit.Push > SimScalar::Zero;
+  EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                           {.Amount = hit.Amount,
+                            .SourceId = body.Id,
+                            .Element = hit.Element,
+                            .Whole = hit.Whole,
+                            .SourceKey = body.Id,
+                            .Shape = hit.Shape,
+                            .Then = pushes ? HitThen::Shove : HitThen::None,
+                            .ThenFrom = pushes ? hit.From : Vec2::Zero,
+                            .ThenPush = pushes ? hit.Push : SimScalar::Zero,
+                            .Cause = hit.Cause});
 }
 
 void HitEffigy(SimWorld& world, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                sim::Element element, AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, amount, element, shape, body.Id,
-                                 false, whole, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      world, world.PendingHits, effigy,
+      {.Amount = amount, .Element = element, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
 }
 
 // --- Ground strikes ----------------------------------------------------------
@@ -271,16 +277,18 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       break;
     }
     const int other = static_cast<int>(ToUnderlying(kind));
-    world.Emit(SimEvent(SimEventType::HazardStruck, hazard->Id, hazard->Position, other, hazard->Damage,
-                        sim::Element::None));
+    world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                        .Subject = hazard->Id,
+                        .Other = other,
+                        .Position = hazard->Position,
+                        .Amount = hazard->Damage});
     const SimScalar playerReach = hazard->Radius + Tuning::PlayerRadius;
     for (std::size_t i = 0; i < world.Players.size(); ++i) {
       PlayerState& p = *world.Players[i];
       if (!p.Alive() || Contains(playersHit, p.Id)) continue;
       if (Vec2::Distance(p.Position, hazard->Position) > playerReach) continue;
       playersHit.push_back(p.Id);
-      Hit(world, body, p, hazard->Damage, sim::Element::None, AttackShape::Burst, cause, SimScalar::Zero,
-          hazard->Position, push);
+      Hit(world, body, p, {.Amount = hazard->Damage, .Cause = cause, .From = hazard->Position, .Push = push});
     }
     const SimScalar effigyReach = hazard->Radius + Tuning::EffigyRadius;
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -291,7 +299,10 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst, SimScalar::Zero);
     }
     if (kind == HazardKind::AnvilCrush) SpawnAnvil(world, state, body, hazard->Position);
-    world.Emit(SimEvent(SimEventType::HazardEnded, hazard->Id, hazard->Position, other));
+    world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                        .Subject = hazard->Id,
+                        .Other = other,
+                        .Position = hazard->Position});
   }
 }
 
@@ -300,8 +311,10 @@ void EndHammerCircles(SimWorld& world) {
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     std::shared_ptr<HazardState> h = world.Hazards[i];
     if (h->Kind == HazardKind::HammerCircle) {
-      world.Emit(SimEvent(SimEventType::HazardEnded, h->Id, h->Position,
-                          static_cast<int>(ToUnderlying(HazardKind::HammerCircle))));
+      world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
+                          .Subject = h->Id,
+                          .Other = static_cast<int>(ToUnderlying(HazardKind::HammerCircle)),
+                          .Position = h->Position});
       continue;
     }
     world.Hazards[kept++] = std::move(h);
@@ -341,8 +354,11 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
     if (!p.Alive()) continue;
     if (!BossGeometry::InSector(body.Position, state.Facing, p.Position, Tuning::PlayerRadius, reach, degrees))
       continue;
-    Hit(world, body, p, damage, sim::Element::None, AttackShape::Burst, AiAttack::ForgeSweep, SimScalar::Zero,
-        body.Position, Tuning::ForgeSweepPush);
+    Hit(world, body, p,
+        {.Amount = damage,
+         .Cause = AiAttack::ForgeSweep,
+         .From = body.Position,
+         .Push = Tuning::ForgeSweepPush});
   }
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& e = *world.Effigies[i];

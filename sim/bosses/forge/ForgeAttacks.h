@@ -77,10 +77,17 @@ Vec2 UltimateStand(const BossState& state);
 int WalkTicks(const EnemyState& body, const BossState& state);
 void StepWalk(SimWorld& world, BossState& state, EnemyState& body);
 
-// A push of `push` metres away from `from` when push > 0.
-void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, SimScalar amount,
-         sim::Element element, AttackShape shape, AiAttack cause, SimScalar whole, Vec2 from,
-         SimScalar push);
+// One hit on a player, pushing Push metres away from From when Push > 0.
+struct ForgeHit {
+  SimScalar Amount{};
+  sim::Element Element = sim::Element::None;
+  AttackShape Shape = AttackShape::Burst;
+  AiAttack Cause = AiAttack::None;
+  SimScalar Whole{};
+  Vec2 From{};
+  SimScalar Push{};
+};
+void Hit(SimWorld& world, const EnemyState& body, PlayerState& player, const ForgeHit& hit);
 void HitEffigy(SimWorld& world, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                sim::Element element, AttackShape shape, SimScalar whole);
 

@@ -282,12 +282,21 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
   const SimScalar halfWidth = Tuning::GreatForgingWidth / 2;
   const SimScalar reach = halfWidth + Tuning::PlayerRadius;
   const Vec2 at = state.Marks.empty() ? body.Position : state.Marks[0];
-  world.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, at, k, share, sim::Element::Fire));
+  world.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                      .Subject = body.Id,
+                      .Other = k,
+                      .Position = at,
+                      .Amount = share,
+                      .Element = sim::Element::Fire});
 
   const SimScalar rate = whole / Tuning::UltimateWindowSeconds;
   const int crackKind = static_cast<int>(ToUnderlying(HazardKind::DormantCrack));
   for (const auto& crack : cracks) {
-    world.Emit(SimEvent(SimEventType::HazardStruck, crack->Id, crack->Position, crackKind, share, sim::Element::None));
+    world.Emit(SimEvent{.Type = SimEventType::HazardStruck,
+                        .Subject = crack->Id,
+                        .Other = crackKind,
+                        .Position = crack->Position,
+                        .Amount = share});
     EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, sim::Element::Fire, crack->Position, crack->SegmentEnd,
                                                     halfWidth, whole, false, rate);
     if (k > 0) decl = decl.WithPrior(SimScalar::Zero);
@@ -300,8 +309,13 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
     for (const auto& crack : cracks) {
       const Vec2 near = Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, p.Position);
       if (Vec2::Distance(near, p.Position) > reach) continue;
-      Hit(world, body, p, share, sim::Element::Fire, AttackShape::Area, AiAttack::GreatForging, whole, p.Position,
-          SimScalar::Zero);
+      Hit(world, body, p,
+          {.Amount = share,
+           .Element = sim::Element::Fire,
+           .Shape = AttackShape::Area,
+           .Cause = AiAttack::GreatForging,
+           .Whole = whole,
+           .From = p.Position});
       break;
     }
   }

@@ -64,8 +64,8 @@ void ExhaustPulseStep(SimWorld& world, BossState& state, EnemyState& body) {
     if (!p.Alive() || Contains(state.RingHit, p.Id)) continue;
     if (SimMath::Abs(Vec2::Distance(p.Position, body.Position) - r) > reach) continue;
     state.RingHit.push_back(p.Id);
-    Hit(world, body, p, damage, sim::Element::None, AttackShape::Area, AiAttack::Overheat, SimScalar::Zero,
-        body.Position, SimScalar::Zero);
+    Hit(world, body, p,
+        {.Amount = damage, .Shape = AttackShape::Area, .Cause = AiAttack::Overheat, .From = body.Position});
   }
   const SimScalar effigyReach = half + Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -103,8 +103,12 @@ void ResolveVent(SimWorld& world, BossState& state, EnemyState& body) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& p = *world.Players[i];
     if (!p.Alive() || Vec2::Distance(p.Position, body.Position) > playerReach) continue;
-    Hit(world, body, p, damage, sim::Element::Fire, AttackShape::Burst, AiAttack::FurnaceVent, SimScalar::Zero,
-        body.Position, Tuning::VentPush);
+    Hit(world, body, p,
+        {.Amount = damage,
+         .Element = sim::Element::Fire,
+         .Cause = AiAttack::FurnaceVent,
+         .From = body.Position,
+         .Push = Tuning::VentPush});
   }
   const SimScalar effigyReach = radius + Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {

@@ -55,8 +55,11 @@ void BeginFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
   s.Hound.EffectIndex = -1;
   s.ChargeLeg = 0;
   FaceAlong(s, s.Marks[1] - s.Marks[0]);
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
-                  SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds, Element::None));
+  w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                  .Subject = body.Id,
+                  .Other = 0,
+                  .Position = body.Position,
+                  .Amount = SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds});
 }
 
 void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
@@ -93,8 +96,12 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
     s.ChargeTo = legTo;
     s.Hound.MoveTo = legTo;
     FaceAlong(s, s.ChargeTo - body.Position);
-    w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, body.Position, leg, SimScalar(21),
-                    Element::Storm));
+    w.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                    .Subject = body.Id,
+                    .Other = leg,
+                    .Position = body.Position,
+                    .Amount = SimScalar(21),
+                    .Element = Element::Storm});
   }
   if (part >= d) return;
 
@@ -125,7 +132,12 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
       Tuning::HoundFrenzyDamage * HoundShared::FloorMultiplier(s), true);
   EnemyReactionSystem::Declare(w, MovingStrike(decl, part != 0, from, HoundRules::RushHalfWidth));
   if (part == d - 1)
-    w.Emit(SimEvent(SimEventType::BossStormWallImpact, body.Id, end, leg, body.Radius, Element::Storm));
+    w.Emit(SimEvent{.Type = SimEventType::BossStormWallImpact,
+                    .Subject = body.Id,
+                    .Other = leg,
+                    .Position = end,
+                    .Amount = body.Radius,
+                    .Element = Element::Storm});
 }
 
 }  // namespace sim::LibraryAttacks

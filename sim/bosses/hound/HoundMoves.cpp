@@ -128,7 +128,12 @@ void MoveAttack(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
       EnemyReactionSystem::Declare(
           w, EnemyAttackDecl::Segment(body.Id, Element::Storm, from, wp, HoundRules::RushHalfWidth,
                                       Tuning::HoundRushDamage * FloorMultiplier(s), true));
-      w.Emit(SimEvent(SimEventType::BossStormWallImpact, body.Id, wp, 0, body.Radius, Element::Storm));
+      w.Emit(SimEvent{.Type = SimEventType::BossStormWallImpact,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = wp,
+                      .Amount = body.Radius,
+                      .Element = Element::Storm});
     } else if (a == BossAttack::Cutoff) {
       const std::size_t players = w.Players.size();
       for (std::size_t i = 0; i < players; ++i) {
@@ -155,7 +160,11 @@ void MoveAttack(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
   if (wall && a != BossAttack::BoltLines) {
     BossChain::Cancel(s.Chain);
     BossAi::Enter(w, s, StateId(AiStage::Dazed));
-    w.Emit(SimEvent(SimEventType::BossDazed, body.Id, body.Position, 0, SimScalar::One, Element::None));
+    w.Emit(SimEvent{.Type = SimEventType::BossDazed,
+                    .Subject = body.Id,
+                    .Other = 0,
+                    .Position = body.Position,
+                    .Amount = SimScalar::One});
     ScheduleGap(s);
   }
 }
@@ -224,8 +233,11 @@ void BreakRack(SimWorld& w, BossState& s, const EnemyState& body, int i) {
   const auto index = static_cast<std::size_t>(i);
   s.StackDownUntilTick[index] = w.Tick + Tuning::Ticks(Tuning::HoundStackDownSeconds);
   s.Hound.RackReturnTick[index] = 0;
-  w.Emit(SimEvent(SimEventType::BossStackToppled, body.Id, BossRules::StackCentre(s.Seat, i), i,
-                  Tuning::HoundStackDownSeconds, Element::None));
+  w.Emit(SimEvent{.Type = SimEventType::BossStackToppled,
+                  .Subject = body.Id,
+                  .Other = i,
+                  .Position = BossRules::StackCentre(s.Seat, i),
+                  .Amount = Tuning::HoundStackDownSeconds});
 }
 
 Vec2 RushWallPoint(const BossState& s, const EnemyState& body) {

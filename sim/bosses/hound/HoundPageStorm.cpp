@@ -106,7 +106,12 @@ void Book(SimWorld& w, BossState& s, const EnemyState& body) {
   EnemyReactionSystem::Declare(
       w, EnemyAttackDecl::Circle(body.Id, Element::Storm, p, HoundRules::BookRadius,
                                  Tuning::HoundBookDamage * HoundShared::FloorMultiplier(s), true));
-  w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, p, index, SimScalar(18), Element::Storm));
+  w.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                  .Subject = body.Id,
+                  .Other = index,
+                  .Position = p,
+                  .Amount = SimScalar(18),
+                  .Element = Element::Storm});
 }
 
 }  // namespace LibraryAttacks

@@ -102,8 +102,11 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   const int t = w.Tick;
   if (s.Ai.State.Stage == AiStage::Gathering && AiCore::TimedOut(s.Ai, t)) {
     BossAi::Enter(w, s, StateId(AiAttack::DoubleBack, AiStage::Dash));
-    w.Emit(SimEvent(SimEventType::BossPursuitZap, body.Id, body.Position, 1, SimScalar::Zero,
-                    Element::Storm));
+    w.Emit(SimEvent{.Type = SimEventType::BossPursuitZap,
+                    .Subject = body.Id,
+                    .Other = 1,
+                    .Position = body.Position,
+                    .Element = Element::Storm});
   }
   if (s.Ai.State.Stage != AiStage::Dash) return;
   if (!AiCore::TimedOut(s.Ai, t)) {
@@ -137,10 +140,16 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   s.Marks.push_back(HoundRules::ArenaEdge(s.Seat, body.Position, s.Aim, SimScalar::Zero));
   BossAi::Enter(w, s, StateId(AiAttack::DoubleBack, AiStage::WindUp));
   s.WindUpStartTick = t;
-  w.Emit(SimEvent(SimEventType::BossPursuitZap, body.Id, body.Position, 2, SimScalar::Zero,
-                  Element::Storm));
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
-                  SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds, Element::None));
+  w.Emit(SimEvent{.Type = SimEventType::BossPursuitZap,
+                  .Subject = body.Id,
+                  .Other = 2,
+                  .Position = body.Position,
+                  .Element = Element::Storm});
+  w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                  .Subject = body.Id,
+                  .Other = s.TargetId,
+                  .Position = body.Position,
+                  .Amount = SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds});
 }
 
 void StepStormStep(SimWorld& w, BossState& s, EnemyState& body) {

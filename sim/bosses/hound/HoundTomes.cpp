@@ -30,8 +30,12 @@ constexpr SimScalar kMeterCap = SimScalar::FromRaw(SimScalar::Scale - 1);
 
 void Moment(SimWorld& w, const EnemyState& body, Vec2 at, HoundZoneMoment moment,
             SimScalar amount = SimScalar::Zero, Element element = Element::None) {
-  w.Emit(SimEvent(SimEventType::HoundZoneMoment, body.Id, at, static_cast<int>(moment), amount,
-                  element));
+  w.Emit(SimEvent{.Type = SimEventType::HoundZoneMoment,
+                  .Subject = body.Id,
+                  .Other = static_cast<int>(moment),
+                  .Position = at,
+                  .Amount = amount,
+                  .Element = element});
 }
 
 bool Ended(const SimWorld& w, const BossState& s) {
@@ -168,8 +172,11 @@ void Gather(SimWorld& w, BossState& s, EnemyState& body) {
 
 void Telegraph(SimWorld& w, BossState& s, EnemyState& body) {
   BossAi::Enter(w, s, StateId(AiAttack::PageHold, AiStage::WindUp));
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
-                  BossLadder::Scaled(Tuning::HoundSquallTell, s.Floor)));
+  w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                  .Subject = body.Id,
+                  .Other = 0,
+                  .Position = body.Position,
+                  .Amount = BossLadder::Scaled(Tuning::HoundSquallTell, s.Floor)});
   MarkWave(w, s, body);
 }
 

@@ -189,8 +189,11 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
       s.Hound.TrailGraceTick = s.Ai.StateEndTick + Tuning::Ticks(SimScalar::Decimal("0.5"));
     }
     s.ChargeEndTick = s.Ai.StateEndTick;
-    w.Emit(SimEvent(SimEventType::BossCharged, body.Id, s.ChargeTo, 0,
-                    Vec2::Distance(body.Position, s.ChargeTo), Element::None));
+    w.Emit(SimEvent{.Type = SimEventType::BossCharged,
+                    .Subject = body.Id,
+                    .Other = 0,
+                    .Position = s.ChargeTo,
+                    .Amount = Vec2::Distance(body.Position, s.ChargeTo)});
     if (a == BossAttack::BoltLines) StrikeLanes(w, s, body, a, Tuning::HoundBoltDamage);
     MoveAttack(w, s, body, a);
   } else if (a == BossAttack::ThunderHowl) {
@@ -245,8 +248,8 @@ void End(SimWorld& w, BossState& s, EnemyState& body) {
     return;
   }
   if (IsMovement(a))
-    w.Emit(SimEvent(SimEventType::BossCharged, body.Id, body.Position, 1, SimScalar::Zero,
-                    Element::None));
+    w.Emit(SimEvent{
+        .Type = SimEventType::BossCharged, .Subject = body.Id, .Other = 1, .Position = body.Position});
   if (a == BossAttack::ThunderCharge && !s.Hound.TrailStarts.empty()) {
     s.Hound.TrailEndTick = t + Tuning::Ticks(2);
     s.Hound.TrailGraceTick = t + Tuning::Ticks(SimScalar::Decimal("0.5"));
@@ -269,22 +272,27 @@ bool IsMovement(BossAttack a) {
 void StrikeEvent(SimWorld& w, const EnemyState& body, BossAttack a) {
   const Element element =
       a == BossAttack::HoundBite || a == BossAttack::ChargedSwipe ? Element::None : Element::Storm;
-  w.Emit(SimEvent(SimEventType::EnemyAttacked, body.Id, body.Position, static_cast<int>(a),
-                  SimScalar::Zero, element));
+  w.Emit(SimEvent{.Type = SimEventType::EnemyAttacked,
+                  .Subject = body.Id,
+                  .Other = static_cast<int>(a),
+                  .Position = body.Position,
+                  .Element = element});
 }
 
 void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p,
          SimScalar damage, Element element, AiAttack cause) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, p, damage * FloorMultiplier(s), body.Id, element,
-                           AttackShape::Burst, body.Id, false, SimScalar::Zero, HitThen::None,
-                           Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(w, w.PendingHits, p,
+                           {.Amount = damage * FloorMultiplier(s),
+                            .SourceId = body.Id,
+                            .Element = element,
+                            .SourceKey = body.Id,
+                            .Cause = cause});
 }
 
 void HitEffigy(SimWorld& w, const BossState& s, const EnemyState& body, EffigyState& e,
                SimScalar damage, Element element) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, e, damage * FloorMultiplier(s), element,
-                                 AttackShape::Burst, body.Id, false, SimScalar::Zero,
-                                 PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      w, w.PendingHits, e, {.Amount = damage * FloorMultiplier(s), .Element = element, .SourceKey = body.Id});
 }
 
 EnemyAttackDecl MovingStrike(const EnemyAttackDecl& decl, bool moving, Vec2 priorAt,

@@ -144,8 +144,11 @@ bool StepShatter(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
     if (state.Stage == AiStage::Stand) {
       s.Stagger = SimScalar::Zero;
       BossAi::Enter(w, s, StateId(AiAttack::RimeStand, AiStage::WindUp));
-      w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0,
-                      BossLadder::Scaled(Tuning::LichStandTell, s.Floor)));
+      w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = BossLadder::Scaled(Tuning::LichStandTell, s.Floor)});
       LichMoments::Emit(w, body.Id, body.Position, LichMoment::StandFailed);
     } else if (state.Stage == AiStage::WindUp) {
       LichChain::Release(w, s, body);
@@ -178,15 +181,21 @@ int Strike(SimWorld& w, BossState& s, EnemyState& body, AiAttack attack) {
 
 void Hit(SimWorld& w, const EnemyState& body, PlayerState& player, SimScalar amount,
          AttackShape shape, AiAttack cause, SimScalar whole) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, player, amount, body.Id, Element::Frost, shape, body.Id,
-                           false, whole, HitThen::None, Vec2::Zero, SimScalar::Zero,
-                           PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(w, w.PendingHits, player,
+                           {.Amount = amount,
+                            .SourceId = body.Id,
+                            .Element = Element::Frost,
+                            .Whole = whole,
+                            .SourceKey = body.Id,
+                            .Shape = shape,
+                            .Cause = cause});
 }
 
 void HitEffigy(SimWorld& w, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, effigy, amount, Element::Frost, shape, body.Id,
-                                 false, whole, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      w, w.PendingHits, effigy,
+      {.Amount = amount, .Element = Element::Frost, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
 }
 
 int Living(const SimWorld& w) {

@@ -93,7 +93,10 @@ void Step(SimWorld& w, BossState& s, EnemyState& body) {
     if (HostileSystem::TryFindDomeBlock(w, lich.ChainAt, dir, step, Tuning::LichChainRadius, entry,
                                         dome)) {
       lich.ChainAt = entry;
-      w.Emit(SimEvent(SimEventType::ShotBlocked, lich.ChainId, entry, dome != nullptr ? dome->Id : 0));
+      w.Emit(SimEvent{.Type = SimEventType::ShotBlocked,
+                      .Subject = lich.ChainId,
+                      .Other = dome != nullptr ? dome->Id : 0,
+                      .Position = entry});
       End(w, s);
       return;
     }

@@ -127,14 +127,16 @@ void Begin(SimWorld& w, BossState& s, EnemyState& body) {
   lich.TeleportTo = LichGlide::EmptiestSpot(w, s, body.Position);
   BossAi::Enter(w, s, StateId(AiStage::Teleport), Tuning::Ticks(WardenRules::TeleportSeconds(s.Floor)));
   body.SetSunk(true);
-  w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, lich.TeleportTo, 1));
+  w.Emit(SimEvent{
+      .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 1, .Position = lich.TeleportTo});
 }
 
 void Land(SimWorld& w, BossState& s, EnemyState& body) {
   body.Position = s.Lich.TeleportTo;
   BossAi::Enter(w, s, StateId::Idle);
   BossRules::PushOut(w, body);
-  w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, body.Position, 2));
+  w.Emit(
+      SimEvent{.Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 2, .Position = body.Position});
 }
 
 }  // namespace sim::LichTeleport

@@ -8,15 +8,21 @@ namespace sim::LichHits {
 
 inline void Player(SimWorld& w, const EnemyState& body, PlayerState& p, SimScalar amount,
                    AttackShape shape, AiAttack cause, SimScalar whole = SimScalar::Zero) {
-  EnemyReactionSystem::Hit(w, w.PendingHits, p, amount, body.Id, Element::Frost, shape, body.Id,
-                           false, whole, HitThen::None, Vec2::Zero, SimScalar::Zero,
-                           PartnerSide::Enemy, cause);
+  EnemyReactionSystem::Hit(w, w.PendingHits, p,
+                           {.Amount = amount,
+                            .SourceId = body.Id,
+                            .Element = Element::Frost,
+                            .Whole = whole,
+                            .SourceKey = body.Id,
+                            .Shape = shape,
+                            .Cause = cause});
 }
 
 inline void Effigy(SimWorld& w, const EnemyState& body, EffigyState& e, SimScalar amount,
                    AttackShape shape, SimScalar whole = SimScalar::Zero) {
-  EnemyReactionSystem::HitEffigy(w, w.PendingHits, e, amount, Element::Frost, shape, body.Id,
-                                 false, whole, PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(
+      w, w.PendingHits, e,
+      {.Amount = amount, .Element = Element::Frost, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
 }
 
 }  // namespace sim::LichHits

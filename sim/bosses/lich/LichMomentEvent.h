@@ -7,7 +7,11 @@ namespace sim::LichMoments {
 
 inline void Emit(SimWorld& w, int subject, Vec2 position, LichMoment moment,
                  SimScalar amount = SimScalar::Zero) {
-  w.Emit(SimEvent(SimEventType::LichMoment, subject, position, static_cast<int>(moment), amount));
+  w.Emit(SimEvent{.Type = SimEventType::LichMoment,
+                  .Subject = subject,
+                  .Other = static_cast<int>(moment),
+                  .Position = position,
+                  .Amount = amount});
 }
 
 }  // namespace sim::LichMoments

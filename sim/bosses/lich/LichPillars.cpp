@@ -155,8 +155,13 @@ void BeginWinter(SimWorld& w, BossState& s, EnemyState& body) {
   if (s.Pillars) point = ClearOfPillars(s.Seat, point);
   s.Lich.WinterSeat = point;
   const SimScalar windUp = Tuning::AbsoluteWinterWindUpSeconds(s.Floor);
-  w.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, 0, windUp));
-  w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, s.Lich.WinterSeat, 1));
+  w.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                  .Subject = body.Id,
+                  .Other = 0,
+                  .Position = body.Position,
+                  .Amount = windUp});
+  w.Emit(SimEvent{
+      .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 1, .Position = s.Lich.WinterSeat});
 }
 
 void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
@@ -172,7 +177,8 @@ void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
       s.Goal = body.Position;
       s.LastProgressPos = body.Position;
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Appear));
-      w.Emit(SimEvent(SimEventType::BossBlinked, body.Id, body.Position, 2));
+      w.Emit(SimEvent{
+          .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 2, .Position = body.Position});
       break;
     case AiStage::Appear:
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Gathering));
@@ -199,7 +205,12 @@ void StepWinterWindow(SimWorld& w, BossState& s, EnemyState& body) {
   const SimScalar whole =
       Tuning::ForgeNovaUltimateTotalDamage * RunState::BossFloorMultiplier(s.Floor);
   const SimScalar pulse = UltimateWindow::Share(whole, WinterCount());
-  w.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, body.Position, k, pulse, Element::Frost));
+  w.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                  .Subject = body.Id,
+                  .Other = k,
+                  .Position = body.Position,
+                  .Amount = pulse,
+                  .Element = Element::Frost});
   EnemyAttackDecl decl = EnemyAttackDecl::Winter(body.Id, Element::Frost, s.Seat, s.Lich.WinterSeat,
                                                  s.Pillars, whole, whole / Tuning::UltimateWindowSeconds);
   if (k > 0) decl = decl.WithPrior(SimScalar::Zero);

@@ -145,10 +145,13 @@ void StepTornado(SimWorld& w, BossState& s, EnemyState& body) {
       d = Vec2::Distance(p.Position, lich.TornadoAt);
     }
     if (pulse && d <= core) {
-      EnemyReactionSystem::Hit(w, w.PendingHits, p, amount, body.Id, Element::Frost,
-                               AttackShape::Area, body.Id, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-                               AiAttack::FrostTornado);
+      EnemyReactionSystem::Hit(w, w.PendingHits, p,
+                               {.Amount = amount,
+                                .SourceId = body.Id,
+                                .Element = Element::Frost,
+                                .SourceKey = body.Id,
+                                .Shape = AttackShape::Area,
+                                .Cause = AiAttack::FrostTornado});
     }
   }
 
@@ -166,8 +169,9 @@ void StepTornado(SimWorld& w, BossState& s, EnemyState& body) {
     for (std::size_t i = 0; i < effigyCount; ++i) {
       EffigyState& e = *w.Effigies[i];
       if (Vec2::Distance(e.Position, lich.TornadoAt) > effigyReach) continue;
-      EnemyReactionSystem::HitEffigy(w, w.PendingHits, e, amount, Element::Frost, AttackShape::Area,
-                                     body.Id, false, SimScalar::Zero, PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(
+          w, w.PendingHits, e,
+          {.Amount = amount, .Element = Element::Frost, .SourceKey = body.Id, .Shape = AttackShape::Area});
     }
   }
 

@@ -191,9 +191,13 @@ void Cross(SimWorld& w, BossState& s, EnemyState& body, TracePath& path, Vec2 a,
         !Geometry::Overlaps(Capsule::Circle(p.Position, Tuning::PlayerRadius), wave, contact))
       continue;
     s.RingHit.push_back(p.Id);
-    EnemyReactionSystem::Hit(w, w.PendingHits, p, amount, body.Id, Element::Frost, AttackShape::Area,
-                             body.Id, false, SimScalar::Zero, HitThen::None, Vec2::Zero,
-                             SimScalar::Zero, PartnerSide::Enemy, AiAttack::RimeTrace);
+    EnemyReactionSystem::Hit(w, w.PendingHits, p,
+                             {.Amount = amount,
+                              .SourceId = body.Id,
+                              .Element = Element::Frost,
+                              .SourceKey = body.Id,
+                              .Shape = AttackShape::Area,
+                              .Cause = AiAttack::RimeTrace});
   }
   for (std::size_t i = 0; i < w.Effigies.size(); ++i) {
     EffigyState& e = *w.Effigies[i];
@@ -202,8 +206,9 @@ void Cross(SimWorld& w, BossState& s, EnemyState& body, TracePath& path, Vec2 a,
         !Geometry::Overlaps(Capsule::Circle(e.Position, Tuning::EffigyRadius), wave, contact))
       continue;
     s.RingHit.push_back(e.Id);
-    EnemyReactionSystem::HitEffigy(w, w.PendingHits, e, amount, Element::Frost, AttackShape::Area,
-                                   body.Id, false, SimScalar::Zero, PartnerSide::Enemy);
+    EnemyReactionSystem::HitEffigy(
+        w, w.PendingHits, e,
+        {.Amount = amount, .Element = Element::Frost, .SourceKey = body.Id, .Shape = AttackShape::Area});
   }
 }
 

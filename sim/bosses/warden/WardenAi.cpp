@@ -23,8 +23,9 @@ constexpr bool ClearsRing(AiStage stage) noexcept {
 }
 
 void Cancelled(SimWorld& world, const EnemyState* body) {
-  world.Emit(SimEvent(SimEventType::TelegraphCancelled, body != nullptr ? body->Id : 0,
-                      body != nullptr ? body->Position : Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphCancelled,
+                      .Subject = body != nullptr ? body->Id : 0,
+                      .Position = body != nullptr ? body->Position : Vec2::Zero});
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ void Settle(SimWorld& world, WardenState& s, EnemyState& body) {
     case AiStage::Emerging:
       if (s.InOpening()) {
         Enter(world, s, StateId(AiStage::RiftClosing));
-        world.Emit(SimEvent(SimEventType::BossRiftClosing, body.Id, s.Rift));
+        world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
       } else {
         Enter(world, s, StateId::Idle);
       }

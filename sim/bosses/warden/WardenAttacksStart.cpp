@@ -124,10 +124,17 @@ void EnterWindUp(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack
     s.Aim = Rotate(Vec2(SimScalar::One, SimScalar::Zero), world.Random.NextFloat() * 360);
   if (attack == WardenAttack::EmberRain) MarkEmberRain(world, s);
 
-  world.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
-                      SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                      .Subject = body.Id,
+                      .Other = s.TargetId,
+                      .Position = body.Position,
+                      .Amount = SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds});
   if (attack == WardenAttack::VelmoraNova)
-    world.Emit(SimEvent(SimEventType::WardenWind, body.Id, body.Position, 1, s.NovaWindAngle));
+    world.Emit(SimEvent{.Type = SimEventType::WardenWind,
+                        .Subject = body.Id,
+                        .Other = 1,
+                        .Position = body.Position,
+                        .Amount = s.NovaWindAngle});
 }
 
 void MarkEmberRain(SimWorld& world, WardenState& s) {

@@ -33,16 +33,21 @@ SimScalar Scaled(const WardenState& s, SimScalar base) {
 void HitPlayer(SimWorld& world, PlayerState& player, const EnemyState& body, SimScalar damage,
                sim::Element element, WardenAttack cause, HitThen then = HitThen::None,
                SimScalar push = SimScalar::Zero) {
-  EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, body.Id, element,
-                           AttackShape::Burst, body.Id, false, SimScalar::Zero, then, body.Position,
-                           push, PartnerSide::Enemy, AiAttacks::Of(cause));
+  EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                           {.Amount = damage,
+                            .SourceId = body.Id,
+                            .Element = element,
+                            .SourceKey = body.Id,
+                            .Then = then,
+                            .ThenFrom = body.Position,
+                            .ThenPush = push,
+                            .Cause = AiAttacks::Of(cause)});
 }
 
 void HitEffigy(SimWorld& world, EffigyState& effigy, const EnemyState& body, SimScalar damage,
                sim::Element element) {
-  EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, element,
-                                 AttackShape::Burst, body.Id, false, SimScalar::Zero,
-                                 PartnerSide::Enemy);
+  EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                 {.Amount = damage, .Element = element, .SourceKey = body.Id});
 }
 
 }  // namespace

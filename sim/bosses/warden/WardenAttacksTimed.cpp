@@ -80,10 +80,13 @@ void StepRing(SimWorld& world, WardenState& s) {
       if (!player.Alive() || Contains(s.RingHit, key)) continue;
       if (SimMath::Abs(Vec2::Distance(player.Position, s.RingCentre) - r) > halfWidth) continue;
       s.RingHit.push_back(key);
-      EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, s.EnemyId, sim::Element::Frost,
-                               AttackShape::Area, s.EnemyId, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-                               AiAttacks::Of(WardenAttack::GlacialRing));
+      EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                               {.Amount = damage,
+                                .SourceId = s.EnemyId,
+                                .Element = sim::Element::Frost,
+                                .SourceKey = s.EnemyId,
+                                .Shape = AttackShape::Area,
+                                .Cause = AiAttacks::Of(WardenAttack::GlacialRing)});
     }
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
       EffigyState& effigy = *world.Effigies[i];
@@ -91,9 +94,11 @@ void StepRing(SimWorld& world, WardenState& s) {
       if (!effigy.Alive() || Contains(s.RingHit, key)) continue;
       if (SimMath::Abs(Vec2::Distance(effigy.Position, s.RingCentre) - r) > effigyHalf) continue;
       s.RingHit.push_back(key);
-      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, sim::Element::Frost,
-                                     AttackShape::Area, s.EnemyId, false, SimScalar::Zero,
-                                     PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                     {.Amount = damage,
+                                      .Element = sim::Element::Frost,
+                                      .SourceKey = s.EnemyId,
+                                      .Shape = AttackShape::Area});
     }
   }
   if (t >= s.RingStartTick + RingTotalTicks(s)) ClearRing(s);
@@ -192,18 +197,19 @@ void Strike(SimWorld& world, WardenState& s, EnemyState& body, int k) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive() || Vec2::Distance(player.Position, mark) > playerReach) continue;
-    EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, body.Id, sim::Element::Storm,
-                             AttackShape::Burst, body.Id, false, SimScalar::Zero, HitThen::None,
-                             Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-                             AiAttacks::Of(WardenAttack::ThunderCall));
+    EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                             {.Amount = damage,
+                              .SourceId = body.Id,
+                              .Element = sim::Element::Storm,
+                              .SourceKey = body.Id,
+                              .Cause = AiAttacks::Of(WardenAttack::ThunderCall)});
   }
   const SimScalar effigyReach = Tuning::ThunderCallRadius + Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& effigy = *world.Effigies[i];
     if (Vec2::Distance(effigy.Position, mark) > effigyReach) continue;
-    EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, sim::Element::Storm,
-                                   AttackShape::Burst, body.Id, false, SimScalar::Zero,
-                                   PartnerSide::Enemy);
+    EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                   {.Amount = damage, .Element = sim::Element::Storm, .SourceKey = body.Id});
   }
   RoomHazards::AddPatch(world, HazardKind::Static, mark, Tuning::ThunderCallRadius, s.Floor);
 }
@@ -249,7 +255,11 @@ void StepNova(SimWorld& world, WardenState& s, EnemyState& body) {
   if (pulse < 0) return;
   const SimScalar share =
       UltimateWindow::Share(Scaled(s, Tuning::ForgeNovaUltimateTotalDamage), count);
-  world.Emit(SimEvent(SimEventType::BossWindowTick, body.Id, body.Position, pulse, share));
+  world.Emit(SimEvent{.Type = SimEventType::BossWindowTick,
+                      .Subject = body.Id,
+                      .Other = pulse,
+                      .Position = body.Position,
+                      .Amount = share});
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive() || WardenRules::InNovaCircle(world, player)) continue;
@@ -279,8 +289,10 @@ void StepNovaWind(SimWorld& world, WardenState& s) {
 }
 
 void EmitNovaWindEnded(SimWorld& world, const WardenState& s, const EnemyState* body) {
-  world.Emit(SimEvent(SimEventType::WardenWind, s.EnemyId, body != nullptr ? body->Position : s.Rift, 0,
-                      SimScalar::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::WardenWind,
+                      .Subject = s.EnemyId,
+                      .Other = 0,
+                      .Position = body != nullptr ? body->Position : s.Rift});
 }
 
 }  // namespace sim::WardenAttacks

@@ -26,7 +26,11 @@ namespace {
 constexpr int kDomeCount = 3;
 
 void EmitMoment(SimWorld& world, int subject, Vec2 at, WardenHoldMoment moment, SimScalar amount) {
-  world.Emit(SimEvent(SimEventType::WardenHoldMoment, subject, at, static_cast<int>(moment), amount));
+  world.Emit(SimEvent{.Type = SimEventType::WardenHoldMoment,
+                      .Subject = subject,
+                      .Other = static_cast<int>(moment),
+                      .Position = at,
+                      .Amount = amount});
 }
 
 bool Contains(const std::vector<int>& keys, int key) {
@@ -108,9 +112,13 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
       if (!player.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, player.Position)) continue;
       if (SimMath::Abs(Vec2::Distance(player.Position, origin) - r) > playerBand) continue;
       state.CollapseHit.push_back(key);
-      EnemyReactionSystem::Hit(world, world.PendingHits, player, damage, body.Id, state.Current,
-                               AttackShape::Area, body.Id, false, SimScalar::Zero, HitThen::None,
-                               Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy, AiAttack::RiftHold);
+      EnemyReactionSystem::Hit(world, world.PendingHits, player,
+                               {.Amount = damage,
+                                .SourceId = body.Id,
+                                .Element = state.Current,
+                                .SourceKey = body.Id,
+                                .Shape = AttackShape::Area,
+                                .Cause = AiAttack::RiftHold});
     }
     for (std::size_t e = 0; e < world.Effigies.size(); ++e) {
       EffigyState& effigy = *world.Effigies[e];
@@ -118,9 +126,9 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
       if (!effigy.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, effigy.Position)) continue;
       if (SimMath::Abs(Vec2::Distance(effigy.Position, origin) - r) > effigyBand) continue;
       state.CollapseHit.push_back(key);
-      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy, damage, state.Current,
-                                     AttackShape::Area, body.Id, false, SimScalar::Zero,
-                                     PartnerSide::Enemy);
+      EnemyReactionSystem::HitEffigy(
+          world, world.PendingHits, effigy,
+          {.Amount = damage, .Element = state.Current, .SourceKey = body.Id, .Shape = AttackShape::Area});
     }
   }
 }

@@ -46,9 +46,13 @@ AiStage StageOf(const WardenState& s) noexcept { return s.Ai.State.Stage; }
 int PhaseIndexOf(const WardenState& s) { return WardenRules::PhaseIndex(s.Phase); }
 
 void EmitAttuned(SimWorld& world, const WardenState& s, const EnemyState& body) {
-  world.Emit(SimEvent(SimEventType::WardenAttuned, body.Id, body.Position, 0,
-                      SimScalar(WardenRules::AttacksPerElement(s.Encounter)), s.Current,
-                      ReactedState::None, AbilityId::None, StatusKind::None, s.Next()));
+  world.Emit(SimEvent{.Type = SimEventType::WardenAttuned,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = SimScalar(WardenRules::AttacksPerElement(s.Encounter)),
+                      .Element = s.Current,
+                      .OtherElement = s.Next()});
 }
 
 // Holds for FlameSweep, ShardVolley, ThunderCall and RiftSlam winding up.
@@ -72,7 +76,8 @@ void RemoveAdds(SimWorld& world, int bodyId) {
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     std::shared_ptr<EnemyState>& enemy = world.Enemies[i];
     if (enemy->Id != bodyId && enemy->Alive() && enemy->Kind != EnemyKind::Dummy) {
-      world.Emit(SimEvent(SimEventType::EnemyDied, enemy->Id, enemy->Position));
+      world.Emit(
+          SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
       continue;
     }
     if (kept != i) world.Enemies[kept] = std::move(enemy);
@@ -101,7 +106,11 @@ WardenState& BeginEncounter(SimWorld& world, int floor, Vec2 rift, int encounter
   world.Warden = std::move(state);
   WardenState& s = *world.Warden;
   WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, 0, rift, 0, Tuning::BossRiftOpeningSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::WardenPhaseChanged,
+                      .Subject = 0,
+                      .Other = 0,
+                      .Position = rift,
+                      .Amount = Tuning::BossRiftOpeningSeconds});
   return s;
 }
 
@@ -139,7 +148,8 @@ void Step(SimWorld& world) {
 
   if (StageOf(s) == AiStage::Staggered && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
-    world.Emit(SimEvent(SimEventType::WardenStaggered, body.Id, body.Position));
+    world.Emit(
+        SimEvent{.Type = SimEventType::WardenStaggered, .Subject = body.Id, .Position = body.Position});
     s.NextAttackTick = std::max(s.NextAttackTick, t + Gap(s.Floor));
   } else if (StageOf(s) == AiStage::Recovery && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
@@ -176,7 +186,11 @@ void Step(SimWorld& world) {
     body.Position = s.Rift;
     FaceSouth(s, t + Tuning::Ticks(Tuning::WardenRecoverySeconds));
     PushOut(world, body);
-    world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, s.Rift, 1, Tuning::BossRiftStepSeconds));
+    world.Emit(SimEvent{.Type = SimEventType::WardenStepped,
+                        .Subject = body.Id,
+                        .Other = 1,
+                        .Position = s.Rift,
+                        .Amount = Tuning::BossRiftStepSeconds});
     if (!s.InHold()) return;
     s.Stagger = SimScalar::Zero;
     tracking = true;
@@ -187,10 +201,15 @@ void Step(SimWorld& world) {
     if (Reached(s, t)) {
       s.Stagger = SimScalar::Zero;
       WardenAi::Enter(world, s, StateId(AiAttack::RiftHold, AiStage::WindUp));
-      world.Emit(SimEvent(SimEventType::TelegraphStarted, body.Id, body.Position, s.TargetId,
-                          SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds));
-      world.Emit(SimEvent(SimEventType::WardenHoldMoment, body.Id, s.Rift,
-                          static_cast<int>(WardenHoldMoment::CollapseTell)));
+      world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
+                          .Subject = body.Id,
+                          .Other = s.TargetId,
+                          .Position = body.Position,
+                          .Amount = SimScalar(s.Ai.StateEndTick - t) * Tuning::TickSeconds});
+      world.Emit(SimEvent{.Type = SimEventType::WardenHoldMoment,
+                          .Subject = body.Id,
+                          .Other = static_cast<int>(WardenHoldMoment::CollapseTell),
+                          .Position = s.Rift});
       return;
     }
     tracking = true;
@@ -331,7 +350,8 @@ void Die(SimWorld& world, WardenState& s, EnemyState* body) {
   RemoveAdds(world, s.EnemyId);
   // Adds removed above never include the body, so the pointer still holds.
   const Vec2 at = body != nullptr ? body->Position : s.Rift;
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, s.EnemyId, at, -1));
+  world.Emit(
+      SimEvent{.Type = SimEventType::WardenPhaseChanged, .Subject = s.EnemyId, .Other = -1, .Position = at});
   world.Warden.reset();
 }
 
@@ -353,7 +373,7 @@ void StepRift(SimWorld& world, WardenState& s, EnemyState& body) {
   if (stage != AiStage::Sunk) return;
   if (s.Ai.StateStartTick < s.SinkEndTick) {
     WardenAi::Enter(world, s, StateId(AiStage::RiftClosing));
-    world.Emit(SimEvent(SimEventType::BossRiftClosing, body.Id, s.Rift));
+    world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
     return;
   }
   if (AddsLive(world, body)) {
@@ -363,8 +383,11 @@ void StepRift(SimWorld& world, WardenState& s, EnemyState& body) {
   if (s.RiseTick == 0) s.RiseTick = t + Tuning::Ticks(Tuning::WardenRiseBeatSeconds);
   if (t >= s.RiseTick) {
     WardenAi::Enter(world, s, StateId(AiStage::RiftOpening));
-    world.Emit(SimEvent(SimEventType::WardenRising, 0, s.Rift, static_cast<int>(s.Phase),
-                        Tuning::WardenIntroSeconds));
+    world.Emit(SimEvent{.Type = SimEventType::WardenRising,
+                        .Subject = 0,
+                        .Other = static_cast<int>(s.Phase),
+                        .Position = s.Rift,
+                        .Amount = Tuning::WardenIntroSeconds});
   }
 }
 
@@ -395,9 +418,16 @@ void PhaseChange(SimWorld& world, WardenState& s, EnemyState& body) {
   body.SetSunk(true);
   RoomHazards::EndWarden(world);
 
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossSinkSeconds));
-  world.Emit(SimEvent(SimEventType::WardenPhaseChanged, body.Id, body.Position, static_cast<int>(s.Phase),
-                      Tuning::BossSinkSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::WardenStepped,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = Tuning::BossSinkSeconds});
+  world.Emit(SimEvent{.Type = SimEventType::WardenPhaseChanged,
+                      .Subject = body.Id,
+                      .Other = static_cast<int>(s.Phase),
+                      .Position = body.Position,
+                      .Amount = Tuning::BossSinkSeconds});
 }
 
 bool BeginUltimate(SimWorld& world, WardenState& s, EnemyState& body) {
@@ -421,7 +451,11 @@ void CompleteChange(SimWorld& world, WardenState& s, EnemyState& body) {
 
 void StepTo(SimWorld& world, WardenState& s, EnemyState& body) {
   WardenAi::Enter(world, s, StateId(AiStage::RiftStep));
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 0, Tuning::BossRiftStepSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::WardenStepped,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = Tuning::BossRiftStepSeconds});
 }
 
 void FinishAttack(SimWorld& world, WardenState& s, EnemyState& body) {
@@ -505,7 +539,11 @@ void Stagger(SimWorld& world, EnemyState& body) {
   s.TeleportDue = false;
   WardenAi::Interrupt(world, s, &body, AiTrigger::Stagger);
   BossChain::Cancel(s.Chain);
-  world.Emit(SimEvent(SimEventType::WardenStaggered, body.Id, body.Position, 0, Tuning::StaggerSeconds));
+  world.Emit(SimEvent{.Type = SimEventType::WardenStaggered,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = body.Position,
+                      .Amount = Tuning::StaggerSeconds});
 }
 
 void FaceSouth(WardenState& s, int holdUntilTick) {

@@ -40,7 +40,11 @@ void Begin(SimWorld& world, WardenState& s, EnemyState& body) {
   const SimScalar seconds = WardenRules::TeleportSeconds(s.Floor);
   WardenAi::Enter(world, s, StateId(AiStage::Teleport), Tuning::Ticks(seconds));
   body.SetSunk(true);
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, s.TeleportTo, 0, seconds));
+  world.Emit(SimEvent{.Type = SimEventType::WardenStepped,
+                      .Subject = body.Id,
+                      .Other = 0,
+                      .Position = s.TeleportTo,
+                      .Amount = seconds});
 }
 
 void Land(SimWorld& world, WardenState& s, EnemyState& body) {
@@ -53,8 +57,11 @@ void Land(SimWorld& world, WardenState& s, EnemyState& body) {
     const Vec2 toward = focus->Position - body.Position;
     if (toward.LengthSquared() > kTinySquared) s.Facing = toward.Normalized();
   }
-  world.Emit(SimEvent(SimEventType::WardenStepped, body.Id, body.Position, 1,
-                      WardenRules::TeleportSeconds(s.Floor)));
+  world.Emit(SimEvent{.Type = SimEventType::WardenStepped,
+                      .Subject = body.Id,
+                      .Other = 1,
+                      .Position = body.Position,
+                      .Amount = WardenRules::TeleportSeconds(s.Floor)});
 }
 
 Vec2 PickLanding(SimWorld& world, const WardenState& s, const EnemyState& body) {

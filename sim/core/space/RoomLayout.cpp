@@ -4,31 +4,26 @@
 
 namespace sim {
 
-RoomLayout::RoomLayout(int seed, bool fallback, RoomArchetype archetype, RoomSize size, RoomTheme theme,
-                       RoomReward reward, std::shared_ptr<const RoomGrid> grid,
-                       std::shared_ptr<const RoomShape> shape, Vec2 playerSpawn, std::vector<Vec2> enemySpawns,
-                       DoorSlot entry, std::vector<DoorSlot> doors, bool hasService, Box serviceBox,
-                       Vec2 servicePoint, Vec2 rewardPoint, std::vector<DressingSlot> dressing,
-                       std::vector<PlacedStamp> stamps)
-    : Seed(seed),
-      Fallback(fallback),
-      Archetype(archetype),
-      Size(size),
-      Theme(theme),
-      Reward(reward),
-      Grid(std::move(grid)),
-      Shape(std::move(shape)),
-      PlayerSpawn(playerSpawn),
-      EnemySpawns(std::move(enemySpawns)),
-      Entry(entry),
-      Doors(std::move(doors)),
-      HasService(hasService),
+RoomLayout::RoomLayout(Parts parts)
+    : Seed(parts.Seed),
+      Fallback(parts.Fallback),
+      Archetype(parts.Archetype),
+      Size(parts.Size),
+      Theme(parts.Theme),
+      Reward(parts.Reward),
+      Grid(std::move(parts.Grid)),
+      Shape(std::move(parts.Shape)),
+      PlayerSpawn(parts.PlayerSpawn),
+      EnemySpawns(std::move(parts.EnemySpawns)),
+      Entry(parts.Entry),
+      Doors(std::move(parts.Doors)),
+      HasService(parts.HasService),
       // Without a service its box and point stay zero whatever is passed.
-      ServiceBox(hasService ? serviceBox : Box()),
-      ServicePoint(hasService ? servicePoint : Vec2::Zero),
-      RewardPoint(rewardPoint),
-      Dressing(std::move(dressing)),
-      Stamps(std::move(stamps)) {}
+      ServiceBox(parts.HasService ? parts.ServiceBox : Box()),
+      ServicePoint(parts.HasService ? parts.ServicePoint : Vec2::Zero),
+      RewardPoint(parts.RewardPoint),
+      Dressing(std::move(parts.Dressing)),
+      Stamps(std::move(parts.Stamps)) {}
 
 std::shared_ptr<const RoomPoints> RoomLayout::ToPoints() const {
   return std::make_shared<const RoomPoints>(PlayerSpawn, EnemySpawns, Doors, ServicePoint, RewardPoint);

@@ -94,11 +94,29 @@ struct DressingSlot {
 
 class RoomLayout {
  public:
-  RoomLayout(int seed, bool fallback, RoomArchetype archetype, RoomSize size, RoomTheme theme,
-             RoomReward reward, std::shared_ptr<const RoomGrid> grid, std::shared_ptr<const RoomShape> shape,
-             Vec2 playerSpawn, std::vector<Vec2> enemySpawns, DoorSlot entry, std::vector<DoorSlot> doors,
-             bool hasService, Box serviceBox, Vec2 servicePoint, Vec2 rewardPoint,
-             std::vector<DressingSlot> dressing, std::vector<PlacedStamp> stamps);
+  // What a layout is made from, named where it is made.
+  struct Parts {
+    int Seed = 0;
+    bool Fallback = false;
+    RoomArchetype Archetype = RoomArchetype::Arena;
+    RoomSize Size = RoomSize::Normal;
+    RoomTheme Theme = RoomTheme::Sanctum;
+    RoomReward Reward = RoomReward::None;
+    std::shared_ptr<const RoomGrid> Grid{};
+    std::shared_ptr<const RoomShape> Shape{};
+    Vec2 PlayerSpawn{};
+    std::vector<Vec2> EnemySpawns{};
+    DoorSlot Entry{};
+    std::vector<DoorSlot> Doors{};
+    bool HasService = false;
+    Box ServiceBox{};     // ignored without a service
+    Vec2 ServicePoint{};  // ignored without a service
+    Vec2 RewardPoint{};
+    std::vector<DressingSlot> Dressing{};
+    std::vector<PlacedStamp> Stamps{};
+  };
+
+  explicit RoomLayout(Parts parts);
 
   const int Seed;  // the sub-seed the layout was assembled from
   const bool Fallback;

@@ -8,38 +8,20 @@
 
 namespace sim {
 
-SkillNode::SkillNode(std::int32_t id, NodeKind kind, std::string name, std::vector<std::int32_t> neighbours,
-                     AbilityId ability, std::vector<Modifier> modifiers, RuleId rule, ClassId startClass,
-                     sim::Vec2 layout, std::vector<std::int32_t> exclusiveWith,
-                     std::optional<ClassId> classOnly, AbilityId of, bool basicAttack, std::string text,
-                     std::string price, TreeArea area)
-    : Id(id),
-      Kind(kind),
-      Name(std::move(name)),
-      Ability(ability),
-      Modifiers(std::move(modifiers)),
-      Rule(rule),
-      StartClass(startClass),
-      Layout(layout),
-      Neighbours(std::move(neighbours)),
-      ExclusiveWith(std::move(exclusiveWith)),
-      ClassOnly(classOnly),
-      Of(of),
-      BasicAttack(basicAttack),
-      Text(std::move(text)),
-      Price(std::move(price)),
-      Area(area) {}
-
 SkillNode SkillNode::Start(std::int32_t id, ClassId cls, std::vector<std::int32_t> neighbours) {
-  return SkillNode(id, NodeKind::Start, ToString(cls), std::move(neighbours), AbilityId::None, {},
-                   RuleId::None, cls, sim::Vec2::Zero, {}, std::nullopt, AbilityId::None, false, {}, {},
-                   TreeArea::Hub);
+  return SkillNode{.Id = id,
+                   .Kind = NodeKind::Start,
+                   .Name = ToString(cls),
+                   .StartClass = cls,
+                   .Neighbours = std::move(neighbours)};
 }
 
 SkillNode SkillNode::ForAbility(std::int32_t id, AbilityId ability, std::vector<std::int32_t> neighbours) {
-  return SkillNode(id, NodeKind::Ability, ToString(ability), std::move(neighbours), ability, {},
-                   RuleId::None, ClassId::Pyromancer, sim::Vec2::Zero, {}, std::nullopt, AbilityId::None,
-                   false, {}, {}, TreeArea::Hub);
+  return SkillNode{.Id = id,
+                   .Kind = NodeKind::Ability,
+                   .Name = ToString(ability),
+                   .Ability = ability,
+                   .Neighbours = std::move(neighbours)};
 }
 
 SkillTree::SkillTree(std::vector<SkillNode> nodes) : _nodes(std::move(nodes)) {

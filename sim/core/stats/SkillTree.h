@@ -36,26 +36,20 @@ enum class NodeKind : std::int32_t {
 struct SkillNode {
   std::int32_t Id = 0;
   NodeKind Kind = NodeKind::Small;
-  std::string Name;
+  std::string Name{};
   AbilityId Ability = AbilityId::None;  // what an Ability node grants
-  std::vector<Modifier> Modifiers;
+  std::vector<Modifier> Modifiers{};
   RuleId Rule = RuleId::None;
-  ClassId StartClass = ClassId::Pyromancer;  // read only on start nodes
-  sim::Vec2 Layout;                          // tree screen position
-  std::vector<std::int32_t> Neighbours;      // the links this node declares
-  std::vector<std::int32_t> ExclusiveWith;   // learned, any of these forbids this node
-  std::optional<ClassId> ClassOnly;
+  ClassId StartClass = ClassId::Pyromancer;   // read only on start nodes
+  sim::Vec2 Layout{};                         // tree screen position
+  std::vector<std::int32_t> Neighbours{};     // the links this node declares
+  std::vector<std::int32_t> ExclusiveWith{};  // learned, any of these forbids this node
+  std::optional<ClassId> ClassOnly{};
   AbilityId Of = AbilityId::None;  // carried, read by nothing
   bool BasicAttack = false;        // carried, read by nothing
-  std::string Text;
-  std::string Price;  // carried, read by nothing
+  std::string Text{};
+  std::string Price{};  // carried, read by nothing
   TreeArea Area = TreeArea::Hub;
-
-  SkillNode() = default;
-  SkillNode(std::int32_t id, NodeKind kind, std::string name, std::vector<std::int32_t> neighbours,
-            AbilityId ability, std::vector<Modifier> modifiers, RuleId rule, ClassId startClass,
-            sim::Vec2 layout, std::vector<std::int32_t> exclusiveWith, std::optional<ClassId> classOnly,
-            AbilityId of, bool basicAttack, std::string text, std::string price, TreeArea area);
 
   // Named after the class, at the origin, in the hub.
   static SkillNode Start(std::int32_t id, ClassId cls, std::vector<std::int32_t> neighbours);

@@ -92,20 +92,35 @@ using St = StatusKind;
 
 SkillNode Node(int id, const char* name, NodeKind kind, TreeArea area, std::vector<int> neighbours,
                Modifier modifier, Vec2 layout, const char* text) {
-  return SkillNode(id, kind, name, std::move(neighbours), AbilityId::None, {modifier}, RuleId::None,
-                   ClassId::Pyromancer, layout, {}, std::nullopt, AbilityId::None, false, text, {}, area);
+  return SkillNode{.Id = id,
+                   .Kind = kind,
+                   .Name = name,
+                   .Modifiers = {modifier},
+                   .Layout = layout,
+                   .Neighbours = std::move(neighbours),
+                   .Text = text,
+                   .Area = area};
 }
 
 SkillNode Rule(int id, const char* name, NodeKind kind, TreeArea area, std::vector<int> neighbours,
                RuleId rule, Vec2 layout, const char* text) {
-  return SkillNode(id, kind, name, std::move(neighbours), AbilityId::None, {}, rule, ClassId::Pyromancer,
-                   layout, {}, std::nullopt, AbilityId::None, false, text, {}, area);
+  return SkillNode{.Id = id,
+                   .Kind = kind,
+                   .Name = name,
+                   .Rule = rule,
+                   .Layout = layout,
+                   .Neighbours = std::move(neighbours),
+                   .Text = text,
+                   .Area = area};
 }
 
 SkillNode StartNode(std::vector<int> neighbours, Vec2 layout, const char* text) {
-  return SkillNode(0, NodeKind::Start, "Start", std::move(neighbours), AbilityId::None, {}, RuleId::None,
-                   ClassId::Pyromancer, layout, {}, std::nullopt, AbilityId::None, false, text, {},
-                   TreeArea::Hub);
+  return SkillNode{.Id = 0,
+                   .Kind = NodeKind::Start,
+                   .Name = "Start",
+                   .Layout = layout,
+                   .Neighbours = std::move(neighbours),
+                   .Text = text};
 }
 
 }  // namespace

@@ -63,8 +63,11 @@ void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action) {
         return;
       }
       if (action.Value != player.HubClass)
-        world.Emit(SimEvent(SimEventType::ClassClaimed, player.Id, player.Position, player.HubClass,
-                            SimScalar(action.Value)));
+        world.Emit(SimEvent{.Type = SimEventType::ClassClaimed,
+                            .Subject = player.Id,
+                            .Other = player.HubClass,
+                            .Position = player.Position,
+                            .Amount = SimScalar(action.Value)});
       player.HubClass = action.Value;
       // Re-claiming also puts the basic attack back in its slot.
       player.Slots[0] = def->Basic;
@@ -76,8 +79,11 @@ void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action) {
 }
 
 void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action, RefuseReason reason) {
-  world.Emit(SimEvent(SimEventType::ActionRefused, player.Id, player.Position, static_cast<int>(reason),
-                      SimScalar(static_cast<int>(action.Kind))));
+  world.Emit(SimEvent{.Type = SimEventType::ActionRefused,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(reason),
+                      .Position = player.Position,
+                      .Amount = SimScalar(static_cast<int>(action.Kind))});
 }
 
 void Step(SimWorld& world) {
@@ -92,7 +98,10 @@ void Step(SimWorld& world) {
     const bool inZone = zone != StandVote::NoZone;
     if (player.Ready != inZone) {
       player.Ready = inZone;
-      world.Emit(SimEvent(SimEventType::VoteChanged, player.Id, player.Position, zone));
+      world.Emit(SimEvent{.Type = SimEventType::VoteChanged,
+                          .Subject = player.Id,
+                          .Other = zone,
+                          .Position = player.Position});
     }
   }
 

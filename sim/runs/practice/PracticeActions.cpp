@@ -130,8 +130,11 @@ void SetItem(SimWorld& world, RunPlayer& member, PlayerState& player, std::int32
   const RelicId relic = static_cast<RelicId>(value / 4);
   const std::int32_t tier = value % 4;
   RelicRules::Set(world, member, relic, tier, true);
-  world.Emit(SimEvent(SimEventType::ItemSet, player.Id, player.Position, tier,
-                      SimScalar(static_cast<std::int32_t>(relic))));
+  world.Emit(SimEvent{.Type = SimEventType::ItemSet,
+                      .Subject = player.Id,
+                      .Other = tier,
+                      .Position = player.Position,
+                      .Amount = SimScalar(static_cast<std::int32_t>(relic))});
 }
 
 void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t node) {
@@ -139,8 +142,11 @@ void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pla
   member.Learned.erase(std::remove(member.Learned.begin(), member.Learned.end(), node), member.Learned.end());
   member.Points = Tuning::PracticePoints;
   Builds::Refresh(world, member);
-  world.Emit(SimEvent(SimEventType::NodeUnlearned, player.Id, player.Position, node, SimScalar::Zero, Element::None,
-                      ReactedState::None, removed.Ability));
+  world.Emit(SimEvent{.Type = SimEventType::NodeUnlearned,
+                      .Subject = player.Id,
+                      .Other = node,
+                      .Position = player.Position,
+                      .Ability = removed.Ability});
 }
 
 void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, ClassId cls) {
@@ -160,8 +166,11 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
   Builds::Refresh(world, member);
   RunActions::Put(world, player, 0, def.Basic);
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) RunActions::Put(world, player, slot, AbilityId::None);
-  world.Emit(SimEvent(SimEventType::ClassSwapped, player.Id, player.Position, static_cast<std::int32_t>(previous),
-                      SimScalar(static_cast<std::int32_t>(cls))));
+  world.Emit(SimEvent{.Type = SimEventType::ClassSwapped,
+                      .Subject = player.Id,
+                      .Other = static_cast<std::int32_t>(previous),
+                      .Position = player.Position,
+                      .Amount = SimScalar(static_cast<std::int32_t>(cls))});
 }
 
 void SpawnWarden(SimWorld& world, RunState& run, std::int32_t floor) {
@@ -177,8 +186,11 @@ void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
   const std::int32_t appear = world.Tick + Tuning::Ticks(Tuning::SpawnWarningSeconds);
   for (int i = 0; i < count; ++i) {
     const Vec2 point = NextPoint(world, run, practice);
-    world.Emit(SimEvent(SimEventType::SpawnWarning, 0, point, static_cast<std::int32_t>(kind),
-                        SimScalar(static_cast<std::int32_t>(modifier))));
+    world.Emit(SimEvent{.Type = SimEventType::SpawnWarning,
+                        .Subject = 0,
+                        .Other = static_cast<std::int32_t>(kind),
+                        .Position = point,
+                        .Amount = SimScalar(static_cast<std::int32_t>(modifier))});
     practice.Pending.push_back(PracticeSpawn{kind, modifier, point, appear});
   }
 }
@@ -225,11 +237,12 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
       ++kept;
       continue;
     }
-    world.Emit(SimEvent(SimEventType::EnemyDied, enemy->Id, enemy->Position));
+    world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
   }
   world.Enemies.resize(kept);
 
-  for (const auto& shot : world.Hostiles) world.Emit(SimEvent(SimEventType::HostileEnded, shot->Id, shot->Position));
+  for (const auto& shot : world.Hostiles)
+    world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
 
@@ -237,7 +250,8 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
 
   run.Practice->Pending.clear();
   world.PendingSplits.clear();
-  world.Emit(SimEvent(SimEventType::EnemiesCleared, player.Id, player.Position));
+  world.Emit(
+      SimEvent{.Type = SimEventType::EnemiesCleared, .Subject = player.Id, .Position = player.Position});
 }
 
 void ToggleCooldowns(SimWorld& world, RunPlayer&, PlayerState& player) {
@@ -252,7 +266,10 @@ void ToggleCooldowns(SimWorld& world, RunPlayer&, PlayerState& player) {
       for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
         each.CooldownReadyTick[static_cast<std::size_t>(slot)] = world.Tick;
     }
-  world.Emit(SimEvent(SimEventType::CooldownsToggled, player.Id, player.Position, practice->NoCooldowns ? 1 : 0));
+  world.Emit(SimEvent{.Type = SimEventType::CooldownsToggled,
+                      .Subject = player.Id,
+                      .Other = practice->NoCooldowns ? 1 : 0,
+                      .Position = player.Position});
 }
 
 }  // namespace sim::PracticeActions

@@ -46,9 +46,14 @@ std::shared_ptr<const RoomLayout> Search() {
 }  // namespace
 
 std::shared_ptr<RoomLayout> RoomGen::BuildPractice(std::int32_t subSeed) {
-  std::shared_ptr<RoomLayout> layout =
-      Assemble(subSeed, RoomArchetype::Arena, RoomSize::Normal, RoomReward::None, false,
-               static_cast<RoomTheme>(Tuning::PracticeTheme), 1, WallSide::West, kSpawnFromSouth, false, true, true);
+  std::shared_ptr<RoomLayout> layout = Assemble({.SubSeed = subSeed,
+                                                 .Archetype = RoomArchetype::Arena,
+                                                 .Theme = static_cast<RoomTheme>(Tuning::PracticeTheme),
+                                                 .ExitCount = 1,
+                                                 .ExitWall = WallSide::West,
+                                                 .SpawnFromSouth = kSpawnFromSouth,
+                                                 .PracticeArea = true,
+                                                 .RequireKitingCircle = true});
   if (layout == nullptr || Problem(*layout)) return nullptr;
   return layout;
 }

@@ -87,7 +87,8 @@ void Portal(SimWorld& world, RunState& run, PracticeState& practice) {
     const std::int32_t vote = player.Alive() ? StandVote::ZoneOf(player.Position, zoneSpan) : StandVote::NoZone;
     if (vote == member->Vote) continue;
     member->Vote = vote;
-    world.Emit(SimEvent(SimEventType::VoteChanged, player.Id, player.Position, vote));
+    world.Emit(SimEvent{
+        .Type = SimEventType::VoteChanged, .Subject = player.Id, .Other = vote, .Position = player.Position});
   }
   const std::int32_t agreed = StandVote::Agreed(world.Players, zoneSpan, VoterRule::Living, nullptr);
   practice.PortalCountdownEndTick =

@@ -216,7 +216,11 @@ void Apply(SimWorld& world, RunPlayer& member, PlayerState& player, const Card& 
       break;
     case CardKind::Gold:
       member.Gold += card.Tier;
-      world.Emit(SimEvent(SimEventType::GoldGained, member.PlayerId, player.Position, 0, SimScalar(card.Tier)));
+      world.Emit(SimEvent{.Type = SimEventType::GoldGained,
+                          .Subject = member.PlayerId,
+                          .Other = 0,
+                          .Position = player.Position,
+                          .Amount = SimScalar(card.Tier)});
       break;
     case CardKind::Might:
       ++member.MightStacks;

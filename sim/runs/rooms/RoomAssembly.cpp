@@ -92,10 +92,19 @@ void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots, s
   emit(a, s1);
 }
 
-std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
-                                     bool stamps, RoomTheme theme, int exitCount, std::optional<WallSide> exitWall,
-                                     std::optional<SimScalar> spawnFromSouth, bool service, bool practiceArea,
-                                     bool requireKitingCircle) {
+std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
+  const int subSeed = attempt.SubSeed;
+  const RoomArchetype archetype = attempt.Archetype;
+  const RoomSize size = attempt.Size;
+  const RoomReward reward = attempt.Reward;
+  bool stamps = attempt.Stamps;  // a round room takes none
+  const RoomTheme theme = attempt.Theme;
+  const int exitCount = attempt.ExitCount;
+  const std::optional<WallSide> exitWall = attempt.ExitWall;
+  const std::optional<SimScalar> spawnFromSouth = attempt.SpawnFromSouth;
+  const bool service = attempt.Service;
+  const bool practiceArea = attempt.PracticeArea;
+  const bool requireKitingCircle = attempt.RequireKitingCircle;
   if (exitCount < 1 || exitCount > Tuning::MaxDoors)
     throw ArgumentOutOfRangeException("exitCount", "a room has 1 to " + std::to_string(Tuning::MaxDoors) + " exits");
 
@@ -265,10 +274,24 @@ std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomS
                                                     round ? openings : std::vector<Box>{}, outerCount);
 
   const Vec2 rewardPoint = round ? Vec2::Zero : RewardPoint(*grid);
-  auto layout = std::make_shared<RoomLayout>(subSeed, archetype == RoomArchetype::Plain, archetype, size, theme, reward,
-                                             std::move(grid), shape, playerSpawn, std::move(enemySpawns), entry,
-                                             std::move(exits), service, serviceBox, servicePoint, rewardPoint,
-                                             std::move(dressing), std::move(placed));
+  auto layout = std::make_shared<RoomLayout>(RoomLayout::Parts{.Seed = subSeed,
+                                                               .Fallback = archetype == RoomArchetype::Plain,
+                                                               .Archetype = archetype,
+                                                               .Size = size,
+                                                               .Theme = theme,
+                                                               .Reward = reward,
+                                                               .Grid = std::move(grid),
+                                                               .Shape = shape,
+                                                               .PlayerSpawn = playerSpawn,
+                                                               .EnemySpawns = std::move(enemySpawns),
+                                                               .Entry = entry,
+                                                               .Doors = std::move(exits),
+                                                               .HasService = service,
+                                                               .ServiceBox = serviceBox,
+                                                               .ServicePoint = servicePoint,
+                                                               .RewardPoint = rewardPoint,
+                                                               .Dressing = std::move(dressing),
+                                                               .Stamps = std::move(placed)});
   layout->Seals = std::move(seals);
   layout->SealedShape = std::move(sealedShape);
   layout->IdentityIndex = round ? -1 : RoomIdentity::ForSeed(subSeed);

@@ -24,13 +24,26 @@ namespace sim::RoomGen {
 inline constexpr int PracticeAreaLowest = 180;
 inline constexpr int PracticeAreaHighest = 270;
 
+// What one attempt is asked to build.
+struct Attempt {
+  int SubSeed = 0;
+  RoomArchetype Archetype = RoomArchetype::Arena;
+  RoomSize Size = RoomSize::Normal;
+  RoomReward Reward = RoomReward::None;
+  bool Stamps = false;
+  RoomTheme Theme = RoomTheme::Sanctum;
+  int ExitCount = 1;
+  std::optional<WallSide> ExitWall{};
+  std::optional<SimScalar> SpawnFromSouth{};
+  bool Service = false;
+  bool PracticeArea = false;
+  bool RequireKitingCircle = false;
+};
+
 // Null when the attempt fails. Throws ArgumentOutOfRangeException
 // ("exitCount") for an exit count outside 1 to 3. The layout is the caller's
 // to finish (offers, identity) before it is shared.
-std::shared_ptr<RoomLayout> Assemble(int subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
-                                     bool stamps, RoomTheme theme, int exitCount, std::optional<WallSide> exitWall,
-                                     std::optional<SimScalar> spawnFromSouth, bool service, bool practiceArea,
-                                     bool requireKitingCircle);
+std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt);
 
 // The doorway of a round room at x on its south or north side: on the circle,
 // or farther out where floor near it reaches beyond the circle.

@@ -57,20 +57,22 @@ RoomArchetype RollArchetype(std::int32_t seed) noexcept {
   return RoomArchetype::Cross;
 }
 
-std::shared_ptr<RoomLayout> BuildWith(std::int32_t subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
-                                      bool stamps, RoomTheme theme, int exits, std::optional<WallSide> exitWall,
-                                      std::optional<SimScalar> spawnFromSouth, bool service,
-                                      bool requireKitingCircle) {
-  std::shared_ptr<RoomLayout> layout = Assemble(subSeed, archetype, size, reward, stamps, theme, exits, exitWall,
-                                                spawnFromSouth, service, false, requireKitingCircle);
+std::shared_ptr<RoomLayout> BuildWith(const Attempt& attempt) {
+  std::shared_ptr<RoomLayout> layout = Assemble(attempt);
   if (layout == nullptr || Problem(*layout)) return nullptr;
   return layout;
 }
 
 std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomReward reward, RoomTheme theme, int exits,
                                   bool service) {
-  std::shared_ptr<RoomLayout> layout = Assemble(subSeed, RoomArchetype::Plain, size, reward, false, theme, exits,
-                                                std::nullopt, std::nullopt, service, false, true);
+  std::shared_ptr<RoomLayout> layout = Assemble({.SubSeed = subSeed,
+                                                 .Archetype = RoomArchetype::Plain,
+                                                 .Size = size,
+                                                 .Reward = reward,
+                                                 .Theme = theme,
+                                                 .ExitCount = exits,
+                                                 .Service = service,
+                                                 .RequireKitingCircle = true});
   if (layout == nullptr)
     throw InvalidOperationException("the plain arena failed for sub-seed " + std::to_string(subSeed));
   return layout;
@@ -96,7 +98,14 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
   for (int attempt = 0; attempt < Tuning::RoomGenTries && layout == nullptr; ++attempt) {
     const std::int32_t s = SubSeed(runSeed, floor, room, current, attempt);
     const RoomArchetype kind = fixed ? *fixed : RollArchetype(s);
-    layout = BuildWith(s, kind, size, current.Reward, true, theme, exits, std::nullopt, std::nullopt, false, true);
+    layout = BuildWith({.SubSeed = s,
+                        .Archetype = kind,
+                        .Size = size,
+                        .Reward = current.Reward,
+                        .Stamps = true,
+                        .Theme = theme,
+                        .ExitCount = exits,
+                        .RequireKitingCircle = true});
   }
   if (layout == nullptr)
     layout = Plain(SubSeed(runSeed, floor, room, current, Tuning::RoomGenTries), size, current.Reward, theme, exits,

@@ -49,10 +49,7 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
 RoomArchetype RollArchetype(std::int32_t seed) noexcept;
 
 // An assembled layout that passes Problem, or null.
-std::shared_ptr<RoomLayout> BuildWith(std::int32_t subSeed, RoomArchetype archetype, RoomSize size, RoomReward reward,
-                                      bool stamps, RoomTheme theme, int exits, std::optional<WallSide> exitWall,
-                                      std::optional<SimScalar> spawnFromSouth, bool service,
-                                      bool requireKitingCircle);
+std::shared_ptr<RoomLayout> BuildWith(const Attempt& attempt);
 
 // The stampless rectangle every failed room falls back to; never null.
 // Throws InvalidOperationException when even it cannot be assembled.

@@ -80,8 +80,11 @@ int StampSections::Side(int c0, int r0, int c1, int r1) const noexcept {
   return SignOf((c0 + c1) + (r0 + r1) - 2 * (_mainConnector.C0 + _mainConnector.R1));
 }
 
-void StampSections::Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1, int& tc,
-                         int& tr, bool& tv) noexcept {
+StampSections::Image StampSections::Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1,
+                                         int r1) noexcept {
+  int tc = 0;
+  int tr = 0;
+  bool tv = false;
   switch (section.Axis) {
     case Axis::Vertical:
       tc = section.C0 + section.C1 - c1;
@@ -110,6 +113,7 @@ void StampSections::Twin(const Section& section, StampKind kind, bool vertical, 
   tr += d;
   // A square stamp mapped onto itself is the same stamp.
   if (c1 - c0 == r1 - r0 && tc == c0 + d && tr == r0 + d) tv = vertical;
+  return Image(tc, tr, tv);
 }
 
 void StampSections::Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1,
@@ -131,11 +135,7 @@ void StampSections::Orbit(const Section& section, StampKind kind, bool vertical,
       AddDistinct(images, Image(section.C0 + d + xs[k], section.R0 + d + ys[k], k < 3 ? vertical : flipped));
     return;
   }
-  int tc = 0;
-  int tr = 0;
-  bool tv = false;
-  Twin(section, kind, vertical, c0, r0, c1, r1, tc, tr, tv);
-  const Image twin(tc, tr, tv);
+  const Image twin = Twin(section, kind, vertical, c0, r0, c1, r1);
   if (twin != self) images.push_back(twin);
 }
 

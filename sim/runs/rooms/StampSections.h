@@ -78,8 +78,7 @@ class StampSections {
 
   // The mirror image of a stamp with the given footprint bounds, in a section
   // whose axis is not Square.
-  static void Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1, int& tc,
-                   int& tr, bool& tv) noexcept;
+  static Image Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1) noexcept;
   // The stamp itself, then its distinct mirror images.
   static void Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1,
                     std::vector<Image>& images);

@@ -187,7 +187,8 @@ void WaveDirector::BeginWave(SimWorld& world, int wave) {
 }
 
 void WaveDirector::EmitWaveStarted(SimWorld& world) const {
-  world.Emit(SimEvent(SimEventType::WaveStarted, _wave + 1, Vec2::Zero, WaveCount()));
+  world.Emit(SimEvent{
+      .Type = SimEventType::WaveStarted, .Subject = _wave + 1, .Other = WaveCount(), .Position = Vec2::Zero});
 }
 
 }  // namespace sim

@@ -93,7 +93,10 @@ void WaveDirector::StepSpawns(SimWorld& world, int tick) {
     if (order.OrbitalDrop)
       RoomHazards::AddOrbitalDrop(world, point, appearTick, _floor, order.Kind);
     else
-      world.Emit(SimEvent(SimEventType::SpawnWarning, 0, point, static_cast<int>(order.Kind)));
+      world.Emit(SimEvent{.Type = SimEventType::SpawnWarning,
+                          .Subject = 0,
+                          .Other = static_cast<int>(order.Kind),
+                          .Position = point});
     _pending.push_back(Pending{order, point, appearTick});
   }
 
@@ -153,7 +156,7 @@ Vec2 WaveDirector::NextSpawnPoint(const SimWorld& world, int wave) {
 
 void WaveDirector::Clear(SimWorld& world) {
   _cleared = true;
-  world.Emit(SimEvent(SimEventType::RoomCleared, _room, Vec2::Zero));
+  world.Emit(SimEvent{.Type = SimEventType::RoomCleared, .Subject = _room, .Position = Vec2::Zero});
 }
 
 bool WaveDirector::AnyAlive(const SimWorld& world) {

@@ -155,8 +155,7 @@ TEST(BossRules, AnUntouchableBodyTakesAnEmptyHitAndNoStatus) {
   Arena a(EnemyKind::LibraryBoss);
   const int player = a.Player().Id;
   a.Boss->Ai = AiState{StateId(AiStage::SeatStep), a.World->Tick, a.World->Tick + 10};
-  HitSystem::Deal(*a.World, *a.Body, SimScalar(40), Element::Fire, ReactedState::None, player, 0,
-                  DamageGroup::Direct, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::Deal(*a.World, *a.Body, {.Amount = SimScalar(40), .Element = Element::Fire, .OwnerId = player});
   EXPECT_EQ(a.Body->Health, SimScalar(300));
   EXPECT_EQ(a.Body->LastHitBy, 0);
   const auto hits = sim_testing::EventsOf(*a.World, SimEventType::EnemyHit);

@@ -109,11 +109,21 @@ TEST_F(CleanupSystemTest, RetireEndedDropsDeadShotsAndEffectsInOrder) {
   EXPECT_EQ(world.Ended[1]->Id, last);
   EXPECT_EQ(world.EndedEffects().size(), 2u);
   ASSERT_EQ(world.Events.size(), 3u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::HostileEnded, spentId, spentAt));
-  EXPECT_EQ(world.Events[1], SimEvent(SimEventType::EffectEnded, first, At(0, 2), 3, SimScalar::Zero, Element::Storm,
-                                      ReactedState::Steam, AbilityId::Fireball));
-  EXPECT_EQ(world.Events[2], SimEvent(SimEventType::EffectEnded, last, At(2, 2), 2, SimScalar::Zero, Element::Storm,
-                                      ReactedState::None, AbilityId::Fireball));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::HostileEnded, .Subject = spentId, .Position = spentAt}));
+  EXPECT_EQ(world.Events[1], (SimEvent{.Type = SimEventType::EffectEnded,
+                                       .Subject = first,
+                                       .Other = 3,
+                                       .Position = At(0, 2),
+                                       .Element = Element::Storm,
+                                       .Reaction = ReactedState::Steam,
+                                       .Ability = AbilityId::Fireball}));
+  EXPECT_EQ(world.Events[2], (SimEvent{.Type = SimEventType::EffectEnded,
+                                       .Subject = last,
+                                       .Other = 2,
+                                       .Position = At(2, 2),
+                                       .Element = Element::Storm,
+                                       .Ability = AbilityId::Fireball}));
 }
 
 TEST_F(CleanupSystemTest, RunRemovesTheDeadInOrderWithTheirKillers) {
@@ -134,9 +144,13 @@ TEST_F(CleanupSystemTest, RunRemovesTheDeadInOrderWithTheirKillers) {
   EXPECT_EQ(Ids(), (std::vector<int>{ids[0]}));
   const auto died = Of(SimEventType::EnemyDied);
   ASSERT_EQ(died.size(), 3u);
-  EXPECT_EQ(died[0], SimEvent(SimEventType::EnemyDied, ids[1], At(1, 0), 2));
-  EXPECT_EQ(died[1], SimEvent(SimEventType::EnemyDied, ids[2], At(3, 0), 1));
-  EXPECT_EQ(died[2], SimEvent(SimEventType::EnemyDied, ids[3], At(10, 0), 0));
+  EXPECT_EQ(died[0],
+            (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[1], .Other = 2, .Position = At(1, 0)}));
+  EXPECT_EQ(died[1],
+            (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[2], .Other = 1, .Position = At(3, 0)}));
+  EXPECT_EQ(
+      died[2],
+      (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[3], .Other = 0, .Position = At(10, 0)}));
 }
 
 TEST_F(CleanupSystemTest, KillerIsNoneWithoutAGoingRun) {
@@ -162,9 +176,13 @@ TEST_F(CleanupSystemTest, VolatileCorpseExplodesOnce) {
   CleanupSystem::Explode(world);
   const auto exploded = Of(SimEventType::EnemyExploded);
   ASSERT_EQ(exploded.size(), 1u);
-  EXPECT_EQ(exploded[0], SimEvent(SimEventType::EnemyExploded, E(0).Id, At(0, 0), 0, SimScalar(50), Element::None,
-                                  ReactedState::Plasma, AbilityId::None, StatusKind::None, Element::None, false,
-                                  DamageGroup::Direct, 0, Tuning::VolatileExplosionRadius));
+  EXPECT_EQ(exploded[0], (SimEvent{.Type = SimEventType::EnemyExploded,
+                                   .Subject = E(0).Id,
+                                   .Other = 0,
+                                   .Position = At(0, 0),
+                                   .Amount = SimScalar(50),
+                                   .Reaction = ReactedState::Plasma,
+                                   .ReactionAmount = Tuning::VolatileExplosionRadius}));
   EXPECT_TRUE(E(0).Exploded);
   const auto hits = Of(SimEventType::EnemyHit);
   ASSERT_EQ(hits.size(), 1u);
@@ -253,7 +271,11 @@ TEST_F(CleanupSystemTest, BroodModifierAlwaysSplitsWithTheLastTierAndBurstsOneSe
   EXPECT_EQ(split.BurstTick, 130);
   const auto pending = Of(SimEventType::SplitPending);
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0], SimEvent(SimEventType::SplitPending, parent, At(1, 0), 4, SimScalar(1)));
+  EXPECT_EQ(pending[0], (SimEvent{.Type = SimEventType::SplitPending,
+                                  .Subject = parent,
+                                  .Other = 4,
+                                  .Position = At(1, 0),
+                                  .Amount = SimScalar(1)}));
   EXPECT_EQ(world.Enemies.size(), 3u);
 
   world.Tick = 129;
@@ -264,7 +286,9 @@ TEST_F(CleanupSystemTest, BroodModifierAlwaysSplitsWithTheLastTierAndBurstsOneSe
   CleanupSystem::Run(world);
   EXPECT_TRUE(world.PendingSplits.empty());
   ASSERT_EQ(world.Events.size(), 5u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::SplitBurst, parent, At(1, 0), 4));
+  EXPECT_EQ(
+      world.Events[0],
+      (SimEvent{.Type = SimEventType::SplitBurst, .Subject = parent, .Other = 4, .Position = At(1, 0)}));
   ASSERT_EQ(world.Enemies.size(), 7u);
   for (std::size_t i = 3; i < 7; ++i) {
     EXPECT_EQ(E(i).Kind, EnemyKind::SmallRunner);

@@ -46,8 +46,13 @@ class HitSystemDeal : public ::testing::Test {
   }
 
   void Direct(SimScalar amount, int castSlot = 1, AbilityId source = AbilityId::Fireball) {
-    HitSystem::Deal(world, enemy, amount, Element::Fire, ReactedState::None, 1, 77, DamageGroup::Direct,
-                    source, SimScalar::Zero, castSlot);
+    HitSystem::Deal(world, enemy,
+                    {.Amount = amount,
+                     .Element = Element::Fire,
+                     .OwnerId = 1,
+                     .SourceEffectId = 77,
+                     .Source = source,
+                     .CastSlot = castSlot});
   }
 
   std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
@@ -67,10 +72,14 @@ TEST_F(HitSystemDeal, PlainHitLowersHealthAndReportsTheHit) {
   EXPECT_EQ(enemy.LastHitBy, 1);
   EXPECT_EQ(world.RandomState(), state) << "no overcharge rule, no draw";
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::EnemyHit, enemy.Id, enemy.Position, 77, SimScalar(10),
-                                      Element::Fire, ReactedState::None, AbilityId::Fireball,
-                                      StatusKind::None, Element::None, false, DamageGroup::Direct, 1,
-                                      SimScalar::Zero, false));
+  EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::EnemyHit,
+                                       .Subject = enemy.Id,
+                                       .Other = 77,
+                                       .Position = enemy.Position,
+                                       .Amount = SimScalar(10),
+                                       .Element = Element::Fire,
+                                       .Ability = AbilityId::Fireball,
+                                       .Owner = 1}));
 }
 
 TEST_F(HitSystemDeal, NonPositiveAmountOrDeadEnemyChangesNothing) {
@@ -113,8 +122,15 @@ TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
   Seat({Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.25")),
         Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5")).ForReaction(ReactedState::Steam)},
        {});
-  HitSystem::Deal(world, enemy, SimScalar(15), Element::Fire, ReactedState::Steam, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, SimScalar(5), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(15),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Steam,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = SimScalar(5),
+                   .CastSlot = 1});
   // (15 - 5) x 1.25 + 5 x 1.5
   ASSERT_EQ(Hits().size(), 1u);
   EXPECT_EQ(Hits()[0].Amount, SimScalar(20));
@@ -128,8 +144,15 @@ TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
       std::vector<Modifier>{Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.5")),
                             Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5"))},
       std::vector<RuleId>{});
-  HitSystem::Deal(world, enemy, Raw(0x100000002), Element::Fire, ReactedState::Plasma, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, Raw(0x80000001), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = Raw(0x100000002),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Plasma,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = Raw(0x80000001),
+                   .CastSlot = 1});
   EXPECT_EQ(Hits()[0].Amount.Raw, 0x180000003);
   EXPECT_EQ(Hits()[0].ReactionAmount.Raw, 0xC0000001);
 }
@@ -160,8 +183,9 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
   Seat({}, {RuleId::OverchargeCrit}, RelicId::OverchargeRod, 3);
   world.RestoreRandomState(1);
   Direct(SimScalar(10), 0, AbilityId::Bolt);  // basic-attack slot
-  HitSystem::DealDamage(world, enemy, SimScalar(10), Element::Storm, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(10), .Element = Element::Storm, .OwnerId = 1, .Group = DamageGroup::Status});
   Direct(SimScalar(10), -1, AbilityId::Inferno);  // an ultimate counts as an ability cast
   EXPECT_EQ(world.RandomState(), 0x42021u);
   world.Run->Players[0]->Tiers[0] = 0;
@@ -171,11 +195,19 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
 
 TEST_F(HitSystemDeal, GuardHalvesOneNonStatusHitAndItsReactionPart) {
   enemy.GuardedEndTick = 110;
-  HitSystem::DealDamage(world, enemy, SimScalar(5), Element::Fire, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(5), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
   EXPECT_EQ(enemy.GuardedEndTick, 110) << "status damage passes the guard";
-  HitSystem::Deal(world, enemy, SimScalar(12), Element::Fire, ReactedState::Steam, 1, 0,
-                  DamageGroup::Reaction, AbilityId::Fireball, SimScalar(4), 1);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(12),
+                   .Element = Element::Fire,
+                   .Reaction = ReactedState::Steam,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::Fireball,
+                   .ReactionPart = SimScalar(4),
+                   .CastSlot = 1});
   EXPECT_EQ(enemy.GuardedEndTick, 0);
   ASSERT_EQ(Hits().size(), 2u);
   EXPECT_EQ(Hits()[1].Amount, SimScalar(6));
@@ -199,15 +231,23 @@ TEST_F(HitSystemDeal, DummyNeverDropsBelowOne) {
 TEST_F(HitSystemDeal, WardAbsorbsUpToItselfThenBreaks) {
   enemy.Ward = 4;
   enemy.GuardedEndTick = 200;
-  HitSystem::Deal(world, enemy, SimScalar(10), Element::Frost, ReactedState::Blizzard, 1, 0,
-                  DamageGroup::Reaction, AbilityId::FrostNova, SimScalar(5), 2);
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(10),
+                   .Element = Element::Frost,
+                   .Reaction = ReactedState::Blizzard,
+                   .OwnerId = 1,
+                   .Group = DamageGroup::Reaction,
+                   .Source = AbilityId::FrostNova,
+                   .ReactionPart = SimScalar(5),
+                   .CastSlot = 2});
   EXPECT_EQ(enemy.Health, SimScalar(100));
   EXPECT_EQ(enemy.Ward, SimScalar::Zero);
   EXPECT_EQ(enemy.GuardedEndTick, 200) << "a warded hit leaves the guard alone";
   ASSERT_EQ(world.Events.size(), 2u);
   EXPECT_EQ(world.Events[0].Amount, SimScalar(4));
   EXPECT_EQ(world.Events[0].ReactionAmount, SimScalar(2));  // 5 x 4 / 10
-  EXPECT_EQ(world.Events[1], SimEvent(SimEventType::WardBroken, enemy.Id, enemy.Position));
+  EXPECT_EQ(world.Events[1],
+            (SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position}));
 
   enemy.Ward = 10;
   world.Events.clear();
@@ -221,8 +261,12 @@ TEST_F(HitSystemDeal, RunCountsMemberDamageUntilOver) {
   enemy.Ward = 2;
   Direct(SimScalar(5));   // ward absorption counts
   Direct(SimScalar(10));
-  HitSystem::Deal(world, enemy, SimScalar(10), Element::Fire, ReactedState::None, 3, 0,
-                  DamageGroup::Direct, AbilityId::Fireball, SimScalar::Zero, 1);  // no member
+  HitSystem::Deal(world, enemy,
+                  {.Amount = SimScalar(10),
+                   .Element = Element::Fire,
+                   .OwnerId = 3,
+                   .Source = AbilityId::Fireball,
+                   .CastSlot = 1});  // no member
   EXPECT_EQ(world.Run->Stats.DamageDealt, SimScalar(12));
   world.Run->Over = true;
   Direct(SimScalar(10));
@@ -276,8 +320,11 @@ TEST_F(HitSystemSpread, ShareOfTheIncomingHitGoesToEnemiesInRange) {
   // Enemies at 4 and 5 lie within range 3 + 0.5; the one at 20 does not.
   EXPECT_EQ(SpreadTo(), (std::vector<int>{world.Enemies[1]->Id, world.Enemies[2]->Id}));
   ASSERT_EQ(world.Events.size(), 5u);
-  EXPECT_EQ(world.Events[1], SimEvent(SimEventType::ShockSpread, world.Enemies[1]->Id,
-                                      world.Enemies[1]->Position, enemy.Id, SimScalar(5)));
+  EXPECT_EQ(world.Events[1], (SimEvent{.Type = SimEventType::ShockSpread,
+                                       .Subject = world.Enemies[1]->Id,
+                                       .Other = enemy.Id,
+                                       .Position = world.Enemies[1]->Position,
+                                       .Amount = SimScalar(5)}));
   EXPECT_EQ(world.Events[2].Type, SimEventType::EnemyHit);
   EXPECT_EQ(world.Events[2].Group, DamageGroup::Status);
   EXPECT_EQ(world.Events[2].Owner, 2);
@@ -300,7 +347,8 @@ TEST_F(HitSystemSpread, MoreCandidatesThanTheLimitAreSampledByTheEventsSoFar) {
   for (const Case& c : {Case{0, {3, 4, 5}}, Case{1, {3, 4, 6}}, Case{2, {3, 6, 5}}, Case{3, {6, 4, 5}}}) {
     SCOPED_TRACE(c.EarlierEvents);
     world.Events.clear();
-    for (int i = 0; i < c.EarlierEvents; ++i) world.Emit(SimEvent(SimEventType::Pinged, 1, At(0, 0)));
+    for (int i = 0; i < c.EarlierEvents; ++i)
+      world.Emit(SimEvent{.Type = SimEventType::Pinged, .Subject = 1, .Position = At(0, 0)});
     for (const auto& e : world.Enemies) e->Health = 100;
     Direct(SimScalar(10));
     EXPECT_EQ(SpreadTo(), c.Picked);
@@ -315,8 +363,9 @@ TEST_F(HitSystemSpread, AKilledShockedEnemyStillSpreads) {
 }
 
 TEST_F(HitSystemSpread, StatusDamageNeverSpreads) {
-  HitSystem::DealDamage(world, enemy, SimScalar(10), Element::Fire, ReactedState::None, 1, 0,
-                        DamageGroup::Status, AbilityId::None, SimScalar::Zero, -1);
+  HitSystem::DealDamage(
+      world, enemy,
+      {.Amount = SimScalar(10), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
   EXPECT_TRUE(SpreadTo().empty());
   enemy.ShockedEndTick = 100;
   Direct(SimScalar(10));
@@ -355,8 +404,13 @@ TEST_F(HitSystemDeal, KillExtendsTheUndyingFlameWallsThatHitTheEnemy) {
   EXPECT_EQ(plain.RampCapTicks, 30);
   EXPECT_EQ(missed.EndTick, 200);
   ASSERT_EQ(world.Events.size(), 4u);
-  EXPECT_EQ(world.Events[2], SimEvent(SimEventType::FacetMoment, 1, enemy.Position, 42, Raw(0x66666680),
-                                      Element::Fire, ReactedState::None, AbilityId::FlameWall));
+  EXPECT_EQ(world.Events[2], (SimEvent{.Type = SimEventType::FacetMoment,
+                                       .Subject = 1,
+                                       .Other = 42,
+                                       .Position = enemy.Position,
+                                       .Amount = Raw(0x66666680),
+                                       .Element = Element::Fire,
+                                       .Ability = AbilityId::FlameWall}));
 }
 
 TEST(HitSystemGroupMultiplier, ReadsTheGroupStat) {

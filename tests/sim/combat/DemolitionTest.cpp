@@ -51,12 +51,13 @@ BarrelSpot Spot(Vec2 at, int health, int fuse = 0, int refill = 0, int cue = 0) 
 // the south with one exit in the north.
 std::shared_ptr<const RoomLayout> OpenLayout(int seed) {
   const int size = 16;
-  return std::make_shared<const RoomLayout>(
-      seed, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{},
-      std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)), nullptr, At(0, -10),
-      std::vector<Vec2>{At(8, 8), At(-8, 8)}, DoorSlot(At(0, -16), At(0, 1), WallSide::South, false, false),
-      std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}, false, Box{},
-      Vec2::Zero, Vec2::Zero, std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+  return std::make_shared<const RoomLayout>(RoomLayout::Parts{
+      .Seed = seed,
+      .Grid = std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)),
+      .PlayerSpawn = At(0, -10),
+      .EnemySpawns = std::vector<Vec2>{At(8, 8), At(-8, 8)},
+      .Entry = DoorSlot(At(0, -16), At(0, 1), WallSide::South, false, false),
+      .Doors = std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}});
 }
 
 std::unique_ptr<RunState> DemolitionRun(int tier, std::shared_ptr<const RoomLayout> layout) {
@@ -240,7 +241,11 @@ TEST_F(DemolitionTest, TheFuseExplodesInStepHurtingPushingAndLightingNeighbours)
   D::Step(World);
   const std::vector<SimEvent> blasts = EventsOf(World, SimEventType::BarrelExploded);
   ASSERT_EQ(blasts.size(), 1u);
-  EXPECT_EQ(blasts[0], SimEvent(SimEventType::BarrelExploded, -1, At(0, 0), 0, SimScalar(3)));
+  EXPECT_EQ(blasts[0], (SimEvent{.Type = SimEventType::BarrelExploded,
+                                 .Subject = -1,
+                                 .Other = 0,
+                                 .Position = At(0, 0),
+                                 .Amount = SimScalar(3)}));
 
   EXPECT_EQ(World.BarrelSpots[0], Spot(At(0, 0), 0, 0, 220));
   EXPECT_EQ(World.BarrelSpots[1], Spot(At(2, 1), 0, 70));  // chains a second later

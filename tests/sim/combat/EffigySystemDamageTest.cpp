@@ -65,7 +65,11 @@ TEST_F(EffigySystemDamageTest, DealTakesHealthAnnouncesAndChillsAnUnwardedAttack
   World().Events.clear();
   EXPECT_EQ(EffigySystem::Deal(World(), e, &runner, SimScalar(10), 0), SimScalar(10));
   EXPECT_EQ(e.Health.Raw, kPlainHealth - 10 * SimScalar::Scale);
-  const SimEvent hit(SimEventType::EffigyHit, e.Id, At(5, 0), runner.Id, SimScalar(10));
+  const SimEvent hit{.Type = SimEventType::EffigyHit,
+                     .Subject = e.Id,
+                     .Other = runner.Id,
+                     .Position = At(5, 0),
+                     .Amount = SimScalar(10)};
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
   EXPECT_TRUE(runner.IsChilled(World().Tick));
 
@@ -123,7 +127,11 @@ TEST_F(EffigySystemDamageTest, BastionShieldsTheEffigyAndCapsARedirectedHitAtIts
   World().Events.clear();
   EXPECT_EQ(EffigySystem::Deal(World(), e, nullptr, SimScalar(25), 1), SimScalar(5) / kBastionFactor);
   EXPECT_EQ(e.Health, SimScalar::Zero);
-  SimEvent hit(SimEventType::EffigyHit, e.Id, At(5, 0), 0, SimScalar(5));
+  SimEvent hit{.Type = SimEventType::EffigyHit,
+               .Subject = e.Id,
+               .Other = 0,
+               .Position = At(5, 0),
+               .Amount = SimScalar(5)};
   hit.Owner = 1;
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
 }
@@ -167,8 +175,13 @@ TEST_F(EffigySystemDamageTest, QueuedEnemyHitsResolveOnTheEffigyWithTheirReactio
     EffigyState& e = Summon();
     AddStatic(At(6, 0));
     const SimScalar before = e.Health;
-    EnemyReactionSystem::HitEffigy(World(), World().PendingHits, e, SimScalar(10), c.Element, AttackShape::Area,
-                                   7, true, SimScalar(c.Whole), PartnerSide::Enemy);
+    EnemyReactionSystem::HitEffigy(World(), World().PendingHits, e,
+                                   {.Amount = SimScalar(10),
+                                    .Element = c.Element,
+                                    .Ticking = true,
+                                    .Whole = SimScalar(c.Whole),
+                                    .SourceKey = 7,
+                                    .Shape = AttackShape::Area});
     EnemyReactionSystem::Resolve(World(), World().PendingHits);
     EXPECT_EQ(before - e.Health, c.Expected);
     ASSERT_EQ(Events(SimEventType::EffigyHit).size(), 1u);
@@ -186,7 +199,8 @@ TEST_F(EffigySystemDamageTest, LifelineTakesItsShareOfTheOwnersHitsNearby) {
   const SimScalar share = SimScalar(50) * kShare;
   EXPECT_EQ(e.Health.Raw, kPlainHealth - share.Raw);
   EXPECT_EQ(Caster().Health, SimScalar(100) - (SimScalar(50) - share));
-  SimEvent hit(SimEventType::EffigyHit, e.Id, At(5, 0), 0, share);
+  SimEvent hit{
+      .Type = SimEventType::EffigyHit, .Subject = e.Id, .Other = 0, .Position = At(5, 0), .Amount = share};
   hit.Owner = 1;
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
   EXPECT_EQ(Events(SimEventType::PlayerHit).at(0).Amount, SimScalar(50) - share);

@@ -46,7 +46,11 @@ TEST_F(EffigySystemTest, SummonPlacesTheEffigyAnnouncesItAndPulses) {
   EXPECT_FALSE(e.Recastable);
   EXPECT_FALSE(e.Bursts);
 
-  SimEvent summoned(SimEventType::EffigySummoned, e.Id, At(5, 0), 1, SimScalar::FromRaw(kPlainHealth));
+  SimEvent summoned{.Type = SimEventType::EffigySummoned,
+                    .Subject = e.Id,
+                    .Other = 1,
+                    .Position = At(5, 0),
+                    .Amount = SimScalar::FromRaw(kPlainHealth)};
   summoned.ReactionAmount = SimScalar(4);
   EXPECT_EQ(Events(SimEventType::EffigySummoned), std::vector<SimEvent>{summoned});
 
@@ -139,7 +143,10 @@ TEST_F(EffigySystemTest, ANewSummonEndsTheOldOneWithoutBurstOrEntomb) {
 
   ASSERT_EQ(World().Effigies.size(), 1u);
   EXPECT_EQ(World().Effigies[0]->Id, second);
-  const SimEvent ended(SimEventType::EffigyEnded, first, At(5, 0), static_cast<int>(EndReason::OwnerGone));
+  const SimEvent ended{.Type = SimEventType::EffigyEnded,
+                       .Subject = first,
+                       .Other = static_cast<int>(EndReason::OwnerGone),
+                       .Position = At(5, 0)};
   EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
   for (const EffectState* effect : EffigyEffects()) EXPECT_TRUE(effect->EffigyPulse);  // no shatter burst
   EXPECT_FALSE(runner.IsFrozen(World().Tick));
@@ -174,8 +181,11 @@ TEST_F(EffigyRecastTest, CastingSummonsAndARecastShattersAndEntombs) {
   Press(PlayerState::ButtonFor(1), RecastIntents(0, id, 0, 0));
   EXPECT_TRUE(World().Effigies.empty());
   EXPECT_EQ(Events(SimEventType::AbilityCast).size(), 1u);  // a recast is not a cast
-  const SimEvent ended(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(EndReason::Released),
-                       SimScalar::One);
+  const SimEvent ended{.Type = SimEventType::EffigyEnded,
+                       .Subject = id,
+                       .Other = static_cast<int>(EndReason::Released),
+                       .Position = At(5, 0),
+                       .Amount = SimScalar::One};
   EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
   const auto effects = EffigyEffects();
   ASSERT_EQ(effects.size(), 2u);
@@ -207,7 +217,10 @@ TEST_F(EffigyRecastTest, EntombAloneFreezesButNeverBurstsWhenRecastOrExpired) {
       EffigySystem::Step(World());
     }
     const EndReason reason = recast ? EndReason::Released : EndReason::Expired;
-    const SimEvent ended(SimEventType::EffigyEnded, id, At(5, 0), static_cast<int>(reason));
+    const SimEvent ended{.Type = SimEventType::EffigyEnded,
+                         .Subject = id,
+                         .Other = static_cast<int>(reason),
+                         .Position = At(5, 0)};
     EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
     EXPECT_EQ(EffigyEffects().size(), 1u);  // the summon pulse only
     EXPECT_TRUE(near.IsFrozen(World().Tick));

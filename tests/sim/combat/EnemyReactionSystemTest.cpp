@@ -164,9 +164,13 @@ TEST_F(EnemyReactionSystemTest, ResolveDealsAQueuedHitWithItsReactionAndEmptiesT
   ERS::Declare(world(), EnemyAttackDecl::Circle(99, Element::Frost, At(20, 20), SimScalar(1),
                                                 SimScalar(1), false));
   std::vector<PendingHit> queue;
-  ERS::Hit(world(), queue, player(), SimScalar(10), 12, Element::Fire, AttackShape::Area, 7, false,
-           SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-           AiAttack::Lunge);
+  ERS::Hit(world(), queue, player(),
+           {.Amount = SimScalar(10),
+            .SourceId = 12,
+            .Element = Element::Fire,
+            .SourceKey = 7,
+            .Shape = AttackShape::Area,
+            .Cause = AiAttack::Lunge});
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0].Target, world().Players[0]);
   EXPECT_FALSE(queue[0].Tagged);
@@ -208,9 +212,7 @@ TEST_F(EnemyReactionSystemTest, TaggedHitTakesItsGivenReaction) {
 TEST_F(EnemyReactionSystemTest, HitsResolveInQueueOrder) {
   std::vector<PendingHit> queue;
   for (int source : {31, 32, 33})
-    ERS::Hit(world(), queue, player(), SimScalar(1), source, Element::None, AttackShape::Burst,
-             source, false, SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero,
-             PartnerSide::Enemy, AiAttack::None);
+    ERS::Hit(world(), queue, player(), {.Amount = SimScalar(1), .SourceId = source, .SourceKey = source});
   ERS::Resolve(world(), queue);
   const std::vector<SimEvent> hits = EventsOf(world(), SimEventType::PlayerHit);
   ASSERT_EQ(hits.size(), 3u);
@@ -223,9 +225,13 @@ TEST_F(EnemyReactionSystemTest, HitsResolveInQueueOrder) {
 TEST_F(EnemyReactionSystemTest, DodgedHitIsNotFollowedByAShove) {
   player().InvulnerableEndTick = 110;
   std::vector<PendingHit> queue;
-  ERS::Hit(world(), queue, player(), SimScalar(5), 12, Element::None, AttackShape::Burst, 7, false,
-           SimScalar::Zero, HitThen::Shove, At(-1, 0), SimScalar(2), PartnerSide::Enemy,
-           AiAttack::None);
+  ERS::Hit(world(), queue, player(),
+           {.Amount = SimScalar(5),
+            .SourceId = 12,
+            .SourceKey = 7,
+            .Then = HitThen::Shove,
+            .ThenFrom = At(-1, 0),
+            .ThenPush = SimScalar(2)});
   ERS::Resolve(world(), queue);
   EXPECT_EQ(player().PushVelocity, Vec2::Zero);
   EXPECT_EQ(player().Health, SimScalar(100));
@@ -266,12 +272,10 @@ TEST_F(EnemyReactionSystemTest, ContinueShovesOrPullsTheLandedPlayer) {
 TEST_F(EnemyReactionSystemTest, HitsOnPlayersOrEffigiesOutsideTheWorldAreNotQueued) {
   PlayerState stranger;
   std::vector<PendingHit> queue;
-  ERS::Hit(world(), queue, stranger, SimScalar(5), 12, Element::Fire, AttackShape::Burst, 7, false,
-           SimScalar::Zero, HitThen::None, Vec2::Zero, SimScalar::Zero, PartnerSide::Enemy,
-           AiAttack::None);
+  ERS::Hit(world(), queue, stranger,
+           {.Amount = SimScalar(5), .SourceId = 12, .Element = Element::Fire, .SourceKey = 7});
   EffigyState effigy;
-  ERS::HitEffigy(world(), queue, effigy, SimScalar(5), Element::Fire, AttackShape::Burst, 7, false,
-                 SimScalar::Zero, PartnerSide::Enemy);
+  ERS::HitEffigy(world(), queue, effigy, {.Amount = SimScalar(5), .Element = Element::Fire, .SourceKey = 7});
   EXPECT_TRUE(queue.empty());
 }
 
@@ -339,10 +343,7 @@ TEST_F(EnemyReactionSystemTest, BurstMeetingTwoElementsLabelsVelmoraInPlaceOfThe
 std::unique_ptr<RunState> FrostRun(int frostColumn, int frostRow, int& columns) {
   std::vector<std::uint8_t> mask(8 * 8, 1);
   auto grid = std::make_shared<const RoomGrid>(8, 8, mask);
-  auto layout = std::make_shared<const RoomLayout>(
-      0, false, RoomArchetype{}, RoomSize{}, RoomTheme{}, RoomReward{}, grid, nullptr, Vec2::Zero,
-      std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, false, Box{}, Vec2::Zero, Vec2::Zero,
-      std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+  auto layout = std::make_shared<const RoomLayout>(RoomLayout::Parts{.Grid = grid});
   auto run = std::make_unique<RunState>(nullptr, nullptr);
   run->Layout = layout;
   columns = grid->Columns;

@@ -168,10 +168,13 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
   ASSERT_EQ(r.Reaction, ReactedState::Plasma);
   const SimScalar reacted = sim::EffectReactions::Reacted(SimScalar(4), r.B);
 
-  EXPECT_TRUE(HazardReactions::HitPlayerWindow(World, Player, SimScalar(1), 99,
-                                               sim::DamageGroup::Direct, sim::Element::Storm, true,
-                                               SimScalar(4), 99, sim::PartnerSide::Enemy,
-                                               sim::AttackShape::Area, sim::AiAttack::None));
+  EXPECT_TRUE(HazardReactions::HitPlayerWindow(World, Player,
+                                               {.Amount = SimScalar(1),
+                                                .SourceId = 99,
+                                                .Element = sim::Element::Storm,
+                                                .Ticking = true,
+                                                .Whole = SimScalar(4)},
+                                               99, sim::PartnerSide::Enemy, sim::AttackShape::Area));
   const SimEvent* hit = Find(World, SimEventType::PlayerHit);
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->Amount, reacted * SimScalar::Decimal("0.25"));
@@ -184,19 +187,20 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
 
 TEST_F(HazardReactionsWorld, UnlandedAndStatusHitsLeaveNoStatus) {
   Player.InvulnerableEndTick = 200;
-  EXPECT_FALSE(HazardReactions::HitResolved(World, Player, SimScalar(5), 0, sim::DamageGroup::Direct,
-                                            sim::Element::Fire, ReactedState::Steam, SimScalar(3),
-                                            SimScalar::Zero, true, SimScalar::Zero,
-                                            sim::AiAttack::None));
+  EXPECT_FALSE(HazardReactions::HitResolved(
+      World, Player, {.Amount = SimScalar(5), .SourceId = 0, .Element = sim::Element::Fire, .Ticking = true},
+      ReactedState::Steam, SimScalar(3), SimScalar::Zero));
   EXPECT_EQ(Player.BlindEndTick, 0);
   EXPECT_EQ(Player.BurnTicksLeft, 0);
   EXPECT_EQ(Find(World, SimEventType::PlayerHit), nullptr);
 
   Player.InvulnerableEndTick = 0;
-  EXPECT_TRUE(HazardReactions::HitResolved(World, Player, SimScalar(5), 0, sim::DamageGroup::Status,
-                                           sim::Element::Fire, ReactedState::Steam, SimScalar(3),
-                                           SimScalar::Zero, false, SimScalar::Zero,
-                                           sim::AiAttack::None));
+  EXPECT_TRUE(HazardReactions::HitResolved(World, Player,
+                                           {.Amount = SimScalar(5),
+                                            .SourceId = 0,
+                                            .Group = sim::DamageGroup::Status,
+                                            .Element = sim::Element::Fire},
+                                           ReactedState::Steam, SimScalar(3), SimScalar::Zero));
   EXPECT_EQ(Player.BlindEndTick, 0);
   EXPECT_EQ(Player.BurnTicksLeft, 0);
   const SimEvent* hit = Find(World, SimEventType::PlayerHit);
@@ -218,8 +222,15 @@ TEST_F(HazardReactionsWorld, DeadVolatilePlayerExplodesEarlyAndHurtsOnlyLivingNe
   EXPECT_EQ(Player.VolatileEndTick, 0);
   EXPECT_EQ(Player.VolatileDamage, SimScalar::Zero);
   ASSERT_GE(World.Events.size(), 3u);
-  EXPECT_EQ(World.Events[0], SimEvent(SimEventType::PlayerExploded, Player.Id, At(1, 1), 0, SimScalar(6)));
-  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::PlayerStatusChanged, Player.Id, At(1, 1), 4));
+  EXPECT_EQ(World.Events[0], (SimEvent{.Type = SimEventType::PlayerExploded,
+                                       .Subject = Player.Id,
+                                       .Other = 0,
+                                       .Position = At(1, 1),
+                                       .Amount = SimScalar(6)}));
+  EXPECT_EQ(World.Events[1], (SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                                       .Subject = Player.Id,
+                                       .Other = 4,
+                                       .Position = At(1, 1)}));
   EXPECT_EQ(near.Health, nearBefore - 6);
   EXPECT_EQ(far.Health, farBefore);
   EXPECT_EQ(Player.Health, SimScalar::Zero);

@@ -160,7 +160,11 @@ TEST_F(HazardWorld, StepLabelsBeforeTheHazardsAct) {
   EXPECT_EQ(World.Events[0].Type, SimEventType::Reaction);
   EXPECT_EQ(World.Events[0].Subject, strike);
   EXPECT_EQ(World.Events[0].Other, fire);
-  EXPECT_EQ(World.Events[1], SimEvent(SimEventType::HazardStruck, strike, At(1, 0), 1, SimScalar(3)));
+  EXPECT_EQ(World.Events[1], (SimEvent{.Type = SimEventType::HazardStruck,
+                                       .Subject = strike,
+                                       .Other = 1,
+                                       .Position = At(1, 0),
+                                       .Amount = SimScalar(3)}));
 }
 
 TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
@@ -168,7 +172,8 @@ TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
   const int id = rime.Id;
   StepAt(4);
   ASSERT_EQ(World.Events.size(), 1u);
-  EXPECT_EQ(World.Events[0], SimEvent(SimEventType::HazardEnded, id, At(2, 3), 4));
+  EXPECT_EQ(World.Events[0],
+            (SimEvent{.Type = SimEventType::HazardEnded, .Subject = id, .Other = 4, .Position = At(2, 3)}));
 }
 
 TEST_F(HazardWorld, UnnamedKindIsFire) {
@@ -183,10 +188,18 @@ TEST_F(HazardWorld, StrikeEventCarriesTrailEndAndDropRadius) {
   const int dropId = Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20).Id;
   StepAt(3);
   ASSERT_EQ(World.Events.size(), 2u);
-  SimEvent first(SimEventType::HazardStruck, trailId, At(0, 0), 21, SimScalar(12));
+  SimEvent first{.Type = SimEventType::HazardStruck,
+                 .Subject = trailId,
+                 .Other = 21,
+                 .Position = At(0, 0),
+                 .Amount = SimScalar(12)};
   first.SegmentEnd = At(4, 0);
   EXPECT_EQ(World.Events[0], first);
-  SimEvent second(SimEventType::HazardStruck, dropId, At(10, 0), 22, SimScalar(20));
+  SimEvent second{.Type = SimEventType::HazardStruck,
+                  .Subject = dropId,
+                  .Other = 22,
+                  .Position = At(10, 0),
+                  .Amount = SimScalar(20)};
   second.ReactionAmount = SimScalar::Decimal("2.5");
   EXPECT_EQ(World.Events[1], second);
 }

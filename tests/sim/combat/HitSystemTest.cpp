@@ -260,7 +260,8 @@ TEST_F(HitSystemSheets, SharpEdgeNovaOnAChilledEnemyScalesBothParts) {
   HitSystem::Hit(world, nova, Enemy(0), SimScalar(10), ReactedState::Blizzard, SimScalar(10));
   // The hit's own statuses come first; then the facet moment and the hit.
   const auto ofType = [&](SimEventType type) { return sim_testing::EventsOf(world, type); };
-  SimEvent moment(SimEventType::FacetMoment, Enemy(0).Id, Enemy(0).Position, 45);
+  SimEvent moment{
+      .Type = SimEventType::FacetMoment, .Subject = Enemy(0).Id, .Other = 45, .Position = Enemy(0).Position};
   moment.Element = Element::Frost;
   moment.Ability = AbilityId::FrostNova;
   moment.Owner = 1;

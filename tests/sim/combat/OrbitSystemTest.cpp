@@ -303,8 +303,12 @@ TEST(OrbitSystem, FireDanceSendsAWaveFromEveryOrbInOrbit) {
 
   const std::vector<SimEvent> moments = EventsOf(r.World, SimEventType::FacetMoment);
   ASSERT_EQ(moments.size(), 1u);
-  EXPECT_EQ(moments[0], SimEvent(SimEventType::FacetMoment, r.Player.Id, r.Player.Position, 44, SimScalar::Zero,
-                                 Element::Fire, ReactedState::None, AbilityId::CinderOrbit));
+  EXPECT_EQ(moments[0], (SimEvent{.Type = SimEventType::FacetMoment,
+                                  .Subject = r.Player.Id,
+                                  .Other = 44,
+                                  .Position = r.Player.Position,
+                                  .Element = Element::Fire,
+                                  .Ability = AbilityId::CinderOrbit}));
 }
 
 TEST(OrbitSystem, FireDanceNeedsTheFacetAndAnOrbInOrbit) {

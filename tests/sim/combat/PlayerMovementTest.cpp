@@ -223,7 +223,8 @@ TEST(PlayerSystem, DashGoesAlongTheFacingAndStopsAtAWall) {
   // DashSpeed x TickSeconds.
   EXPECT_THAT(p.Position, HasRaw(0x99999A20, 0));
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::PlayerDashed, 1, Vec2::Zero));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::PlayerDashed, .Subject = 1, .Position = Vec2::Zero}));
 
   for (int i = 0; i < 5; ++i) Tick(world, {dash});
   // Six steps of 0.6 would reach 3.6; the wall holds it at 1.5 (less one raw).

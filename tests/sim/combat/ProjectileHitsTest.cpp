@@ -145,7 +145,10 @@ TEST_F(ProjectileHits, ShieldMetBeforeTheBodyBlocks) {
   const Vec2 surface(SimScalar::Decimal("4.5") - Tuning::ShieldSurfaceRadius, SimScalar::Zero);
   EXPECT_EQ(shot.Position, surface);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::AttackBlocked, shielder.Id, surface, shot.Id));
+  EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::AttackBlocked,
+                                       .Subject = shielder.Id,
+                                       .Other = shot.Id,
+                                       .Position = surface}));
 }
 
 TEST_F(ProjectileHits, ShieldFacingAwayLetsTheBodyBeHit) {
@@ -220,10 +223,18 @@ TEST_F(ProjectileHits, ArcLightningChainsToUnhitEnemiesWithHalvingArcs) {
   for (const SimEvent& e : world.Events)
     if (e.Type == SimEventType::ArcStruck) struckEvents.push_back(e);
   ASSERT_EQ(struckEvents.size(), 2u);
-  EXPECT_EQ(struckEvents[0], SimEvent(SimEventType::ArcStruck, struck.Id, second.Position, second.Id,
-                                      SimScalar(5), Element::Storm));
-  EXPECT_EQ(struckEvents[1], SimEvent(SimEventType::ArcStruck, second.Id, third.Position, third.Id,
-                                      SimScalar::Decimal("2.5"), Element::Storm));
+  EXPECT_EQ(struckEvents[0], (SimEvent{.Type = SimEventType::ArcStruck,
+                                       .Subject = struck.Id,
+                                       .Other = second.Id,
+                                       .Position = second.Position,
+                                       .Amount = SimScalar(5),
+                                       .Element = Element::Storm}));
+  EXPECT_EQ(struckEvents[1], (SimEvent{.Type = SimEventType::ArcStruck,
+                                       .Subject = second.Id,
+                                       .Other = third.Id,
+                                       .Position = third.Position,
+                                       .Amount = SimScalar::Decimal("2.5"),
+                                       .Element = Element::Storm}));
   ASSERT_EQ(world.Effects.size(), 3u);
   const EffectState& jump = *world.Effects[1];
   EXPECT_EQ(jump.Body, sim::Body::Burst);

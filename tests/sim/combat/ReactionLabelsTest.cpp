@@ -28,7 +28,7 @@ namespace ContactSystem = sim::ContactSystem;
 
 SimEvent Label(int subject, Element element, int other, Element otherElement, ReactedState reaction,
                Vec2 at) {
-  SimEvent event(SimEventType::Reaction, subject, at, other);
+  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
   event.Element = element;
   event.OtherElement = otherElement;
   event.Reaction = reaction;

@@ -140,7 +140,11 @@ TEST(RelicRules, AbsorbTakesWhatTheWardHolds) {
   EXPECT_EQ(p.Ward, SimScalar(6));
   const auto hits = EventsOf(f.World, SimEventType::PlayerWardHit);
   ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0], sim::SimEvent(SimEventType::PlayerWardHit, 1, p.Position, 0, 4));
+  EXPECT_EQ(hits[0], (sim::SimEvent{.Type = SimEventType::PlayerWardHit,
+                                    .Subject = 1,
+                                    .Other = 0,
+                                    .Position = p.Position,
+                                    .Amount = 4}));
   EXPECT_EQ(RelicRules::Absorb(f.World, p, 9), SimScalar(3));
   EXPECT_EQ(p.Ward, SimScalar::Zero);
   EXPECT_EQ(EventsOf(f.World, SimEventType::PlayerWardBroken).size(), 1u);
@@ -241,7 +245,11 @@ TEST(RelicRules, PhantomTalismanCancelsAndRefundsAtMostOneChargePerThreeSeconds)
   f.NextDrawWhere(lowDraw);
   EXPECT_TRUE(RelicRules::Cancels(f.World, p, 9, 12));
   EXPECT_EQ(EventsOf(f.World, SimEventType::HitCancelled),
-            std::vector<sim::SimEvent>{sim::SimEvent(SimEventType::HitCancelled, 1, p.Position, 9, 12)});
+            (std::vector<sim::SimEvent>{sim::SimEvent{.Type = SimEventType::HitCancelled,
+                                                      .Subject = 1,
+                                                      .Other = 9,
+                                                      .Position = p.Position,
+                                                      .Amount = 12}}));
   EXPECT_EQ(p.DashCharges, 1);
   EXPECT_EQ(p.VeilRefundReadyTick, 100);
 
@@ -450,7 +458,8 @@ TEST(RelicRules, RallyBootsReachLivingPlayersWithinSixAndAHalfAndNeverWeaken) {
   EXPECT_EQ(f.Player(2).RallyEndTick, 0);
   EXPECT_EQ(f.Player(3).RallyEndTick, 0);
   EXPECT_EQ(EventsOf(f.World, SimEventType::RallyGiven),
-            std::vector<sim::SimEvent>{sim::SimEvent(SimEventType::RallyGiven, 1, At(0, 0), 2)});
+            (std::vector<sim::SimEvent>{sim::SimEvent{
+                .Type = SimEventType::RallyGiven, .Subject = 1, .Other = 2, .Position = At(0, 0)}}));
 }
 
 TEST(RelicRules, MarkKeepsTheStrongerMarkAndRestartsItsTime) {
@@ -523,7 +532,8 @@ TEST(RelicRules, QuickeningWandMayResetASlotCooldown) {
   EXPECT_EQ(p.CooldownReadyTick[2], 30);
   EXPECT_EQ(p.ResetWaitsForPress, PlayerState::ButtonFor(2));
   EXPECT_EQ(EventsOf(f.World, SimEventType::CooldownReset),
-            std::vector<sim::SimEvent>{sim::SimEvent(SimEventType::CooldownReset, 1, p.Position, 2)});
+            (std::vector<sim::SimEvent>{sim::SimEvent{
+                .Type = SimEventType::CooldownReset, .Subject = 1, .Other = 2, .Position = p.Position}}));
 
   p.CooldownReadyTick[1] = 500;
   f.NextDrawWhere([](SimScalar r) { return r >= P2; });

@@ -55,8 +55,12 @@ class StatusSystemTest : public ::testing::Test {
   std::vector<SimEvent> Of(SimEventType type) const { return sim_testing::EventsOf(world, type); }
 
   SimEvent Applied(const EnemyState& target, StatusKind kind, int owner) const {
-    return SimEvent(SimEventType::StatusApplied, target.Id, target.Position, 0, SimScalar::Zero, Element::None,
-                    ReactedState::None, AbilityId::None, kind, Element::None, false, DamageGroup::Direct, owner);
+    return SimEvent{.Type = SimEventType::StatusApplied,
+                    .Subject = target.Id,
+                    .Other = 0,
+                    .Position = target.Position,
+                    .Status = kind,
+                    .Owner = owner};
   }
 
   std::shared_ptr<EffectState> Effect(Element element, int owner) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 
@@ -12,7 +16,8 @@ namespace {
 
 TEST(SimEvent, DefaultsAreZeroFalseAndNoneWithElementsNone) {
   const SimEvent blank;
-  const SimEvent made(SimEventType::PlayerDied, 3, Vec2(SimScalar(1), SimScalar(2)));
+  const SimEvent made{
+      .Type = SimEventType::PlayerDied, .Subject = 3, .Position = Vec2(SimScalar(1), SimScalar(2))};
   for (const SimEvent* event : {&blank, &made}) {
     EXPECT_EQ(event->Other, 0);
     EXPECT_EQ(event->SegmentEnd, Vec2::Zero);
@@ -34,11 +39,24 @@ TEST(SimEvent, DefaultsAreZeroFalseAndNoneWithElementsNone) {
   EXPECT_EQ(made.Position, Vec2(SimScalar(1), SimScalar(2)));
 }
 
-TEST(SimEvent, ConstructorTakesTheSeventeenValuesInItsOwnOrder) {
-  const SimEvent e(SimEventType::EnemyHit, 7, Vec2(SimScalar(1), SimScalar(2)), 8, SimScalar(9),
-                   Element::Storm, ReactedState::Steam, AbilityId::IceLance, StatusKind::Brittle,
-                   Element::Frost, true, DamageGroup::Status, -2, SimScalar(4), true,
-                   Vec2(SimScalar(5), SimScalar(6)), static_cast<AiAttack>(29));
+TEST(SimEvent, NamedInitializersSetEachOfTheSeventeenFields) {
+  const SimEvent e{.Type = SimEventType::EnemyHit,
+                   .Subject = 7,
+                   .Other = 8,
+                   .Position = Vec2(SimScalar(1), SimScalar(2)),
+                   .SegmentEnd = Vec2(SimScalar(5), SimScalar(6)),
+                   .Amount = SimScalar(9),
+                   .Element = Element::Storm,
+                   .Reaction = ReactedState::Steam,
+                   .Ability = AbilityId::IceLance,
+                   .Status = StatusKind::Brittle,
+                   .OtherElement = Element::Frost,
+                   .FromArea = true,
+                   .Group = DamageGroup::Status,
+                   .Owner = -2,
+                   .ReactionAmount = SimScalar(4),
+                   .Crit = true,
+                   .Cause = static_cast<AiAttack>(29)};
   EXPECT_EQ(e.Type, SimEventType::EnemyHit);
   EXPECT_EQ(e.Subject, 7);
   EXPECT_EQ(e.Position, Vec2(SimScalar(1), SimScalar(2)));
@@ -57,6 +75,38 @@ TEST(SimEvent, ConstructorTakesTheSeventeenValuesInItsOwnOrder) {
   EXPECT_EQ(e.SegmentEnd, Vec2(SimScalar(5), SimScalar(6)));
   EXPECT_EQ(static_cast<int>(e.Cause), 29);
   static_assert(sizeof(AiAttack) == 1);
+}
+
+TEST(SimEvent, VisitNamesTheSeventeenFieldsInDeclarationOrder) {
+  std::vector<std::string_view> names;
+  SimEvent{}.Visit([&names](std::string_view name, const auto&) { names.push_back(name); });
+  const std::vector<std::string_view> expected = {
+      "Type",   "Subject",      "Other",    "Position", "SegmentEnd", "Amount",         "Element", "Reaction", "Ability",
+      "Status", "OtherElement", "FromArea", "Group",    "Owner",      "ReactionAmount", "Crit",    "Cause"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST(SimEvent, PrinterShowsEveryFieldByNameWithRawScalars) {
+  const SimEvent e{.Type = SimEventType::EnemyHit,
+                   .Subject = 7,
+                   .Other = 8,
+                   .Position = Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)),
+                   .Amount = SimScalar::FromRaw(-1),
+                   .Element = Element::Storm,
+                   .Reaction = ReactedState::Steam,
+                   .Ability = AbilityId::IceLance,
+                   .Status = StatusKind::Brittle,
+                   .OtherElement = Element::Frost,
+                   .FromArea = true,
+                   .Group = DamageGroup::Status,
+                   .Owner = -2,
+                   .ReactionAmount = SimScalar(4),
+                   .Cause = static_cast<AiAttack>(1)};
+  EXPECT_EQ(testing::PrintToString(e),
+            "{Type=EnemyHit, Subject=7, Other=8, Position=(1.5 (raw 0x180000000), -2 (raw -0x200000000)), "
+            "SegmentEnd=(0 (raw 0x0), 0 (raw 0x0)), Amount=-2.3283064365386963E-10 (raw -0x1), Element=Storm, "
+            "Reaction=Steam, Ability=IceLance, Status=Brittle, OtherElement=Frost, FromArea=true, Group=Status, "
+            "Owner=-2, ReactionAmount=4 (raw 0x400000000), Crit=false, Cause=Lunge}");
 }
 
 TEST(SimEvent, OwnerCodes) {
@@ -124,7 +174,11 @@ TEST(RoomOutcome, IncludesExactlyTheThirtyThreeOutcomeKinds) {
 TEST(RoomOutcome, KeepsTheRetiredEffigyAliveAndCopiesTheEvent) {
   auto effigy = std::make_shared<EffigyState>();
   effigy->Id = 41;
-  SimEvent event(SimEventType::EffigyEnded, 41, Vec2::Zero, 2, SimScalar(1));
+  SimEvent event{.Type = SimEventType::EffigyEnded,
+                 .Subject = 41,
+                 .Other = 2,
+                 .Position = Vec2::Zero,
+                 .Amount = SimScalar(1)};
   const RoomOutcome outcome(12, event, SimScalar::Zero, effigy, std::nullopt, false);
   effigy.reset();
   event.Subject = 99;
@@ -160,13 +214,28 @@ TEST(EnemyStrike, TakesTheEnemysFiguresAndFallsBackToFacing) {
 }
 
 TEST(SimEvent, ToStringEndsAtTheOwnerWithoutExtras) {
-  const SimEvent plain(SimEventType::PlayerHit, 2, Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)), 9,
-                       SimScalar::Decimal("12.5"));
+  const SimEvent plain{.Type = SimEventType::PlayerHit,
+                       .Subject = 2,
+                       .Other = 9,
+                       .Position = Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)),
+                       .Amount = SimScalar::Decimal("12.5")};
   EXPECT_EQ(plain.ToString(), "PlayerHit #2 other=9 (1.5, -2) 12.5 None/None None None None Direct owner=0");
 
-  const SimEvent full(SimEventType::EnemyHit, 7, Vec2::Zero, 3, SimScalar(5), Element::Fire,
-                      ReactedState::Plasma, AbilityId::Fireball, StatusKind::Burn, Element::Storm, true,
-                      DamageGroup::Reaction, -2, SimScalar::Decimal("0.25"), true);
+  const SimEvent full{.Type = SimEventType::EnemyHit,
+                      .Subject = 7,
+                      .Other = 3,
+                      .Position = Vec2::Zero,
+                      .Amount = SimScalar(5),
+                      .Element = Element::Fire,
+                      .Reaction = ReactedState::Plasma,
+                      .Ability = AbilityId::Fireball,
+                      .Status = StatusKind::Burn,
+                      .OtherElement = Element::Storm,
+                      .FromArea = true,
+                      .Group = DamageGroup::Reaction,
+                      .Owner = -2,
+                      .ReactionAmount = SimScalar::Decimal("0.25"),
+                      .Crit = true};
   EXPECT_EQ(full.ToString(),
             "EnemyHit #7 other=3 (0, 0) 5 Fire/Storm Plasma Fireball Burn Reaction owner=-2 reaction=0.25 "
             "crit from area");

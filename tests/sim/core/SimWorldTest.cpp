@@ -60,7 +60,9 @@ struct RecordingObserver final : ISimPresentationObserver {
   }
 };
 
-SimEvent EventOf(SimEventType type, int subject = 0) { return SimEvent(type, subject, Vec2::Zero); }
+SimEvent EventOf(SimEventType type, int subject = 0) {
+  return SimEvent{.Type = type, .Subject = subject, .Position = Vec2::Zero};
+}
 
 std::shared_ptr<HazardState> Hazard(int id, SimScalar radius) {
   auto hazard = std::make_shared<HazardState>();
@@ -294,7 +296,8 @@ TEST(SimWorld, RemovePlayerAnnouncesTheAvatarAndEmptiesItsBurnPools) {
   EXPECT_EQ(world.Players[0]->Id, 1);
   EXPECT_EQ(world.Players[1]->Id, 3);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::PlayerLeft, 2, At(3, 4)));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::PlayerLeft, .Subject = 2, .Position = At(3, 4)}));
   ASSERT_EQ(observer.RetiredPlayers.size(), 1u);
   ASSERT_NE(observer.RetiredPlayers[0], nullptr);
   EXPECT_EQ(observer.RetiredPlayers[0]->Id, 2);
@@ -340,7 +343,8 @@ TEST(SimWorld, SpawnEnemyScalesTheCatalogEntry) {
   EXPECT_EQ(enemy.ElementalAffinity, Element::None);
 
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::EnemySpawned, enemy.Id, At(4, 2)));
+  EXPECT_EQ(world.Events[0],
+            (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(4, 2)}));
   EXPECT_EQ(world.Events[0].Element, Element::None);
   EXPECT_EQ(world.Events[0].OtherElement, Element::None);
 }
@@ -386,7 +390,9 @@ TEST(SimWorld, FireShotAimsAUnitShotAndAnnouncesIt) {
   EXPECT_EQ(shot.TargetId, 4);
   EXPECT_FALSE(shot.Shard);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::HostileSpawned, shot.Id, At(1, 2), 7));
+  EXPECT_EQ(
+      world.Events[0],
+      (SimEvent{.Type = SimEventType::HostileSpawned, .Subject = shot.Id, .Other = 7, .Position = At(1, 2)}));
 
   HostileState& shard = world.FireShard(8, At(0, 0), At(2, 0), SimScalar(1));
   EXPECT_TRUE(shard.Shard);
@@ -410,7 +416,7 @@ TEST(SimWorld, AddEffectNumbersItAndAnnouncesItsKind) {
   EXPECT_EQ(added.Id, 40);
   ASSERT_EQ(world.Effects.size(), 1u);
 
-  SimEvent expected(SimEventType::EffectSpawned, 40, At(3, 1), 2);
+  SimEvent expected{.Type = SimEventType::EffectSpawned, .Subject = 40, .Other = 2, .Position = At(3, 1)};
   expected.Element = Element::Storm;
   expected.Reaction = ReactedState::Plasma;
   expected.Ability = AbilityId::ArcLightning;
@@ -769,10 +775,16 @@ TEST(SimWorld, DoorsSealedOnlyWhileTheSealedShapeItselfIsTheRoom) {
 
   const DoorSlot entry;
   auto layout = std::make_shared<RoomLayout>(
-      1, false, RoomArchetype::Cross, RoomSize::Normal, RoomTheme::Forge, RoomReward::Shop,
-      std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)), RoomShape::Empty(), At(0, 0),
-      std::vector<Vec2>{}, entry, std::vector<DoorSlot>{}, false, Box(), At(0, 0), At(0, 0),
-      std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+      RoomLayout::Parts{.Seed = 1,
+                        .Archetype = RoomArchetype::Cross,
+                        .Theme = RoomTheme::Forge,
+                        .Reward = RoomReward::Shop,
+                        .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
+                        .Shape = RoomShape::Empty(),
+                        .PlayerSpawn = At(0, 0),
+                        .Entry = entry,
+                        .ServicePoint = At(0, 0),
+                        .RewardPoint = At(0, 0)});
   world.Run->Layout = layout;
   EXPECT_FALSE(world.DoorsSealed());  // no sealed shape
 

@@ -64,7 +64,9 @@ TEST(EnemySystemCharges, DashCoversItsLengthInThreeTicks) {
   EXPECT_EQ(e.AttackPoint, Vec2(SimScalar(0), sim::Tuning::LungeLength));
   EXPECT_EQ(e.Ai, (sim::AiState{StateId(AiAttack::Lunge, AiStage::Dash), 0, 3}));
   ASSERT_EQ(f.World().Events.size(), 1u);
-  EXPECT_EQ(f.World().Events[0], sim::SimEvent(SimEventType::EnemyAttacked, e.Id, At(0, 0), 1));
+  EXPECT_EQ(f.World().Events[0],
+            (sim::SimEvent{
+                .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 0)}));
   for (int t = 1; t <= 2; ++t) {
     f.World().Tick = t;
     EnemySystem::Dash(f.World(), e, f.Hits);
@@ -200,7 +202,9 @@ TEST(EnemySystemCharges, LeapFliesFifteenTicksAndStompsOnLanding) {
   EXPECT_EQ(f.Hits[0].Amount, SimScalar(12));
   // Pushed out of the player it landed on, back along the leap.
   EXPECT_EQ(e.Position, Vec2(SimScalar(0), SimScalar(6) - e.Radius - sim::Tuning::PlayerRadius));
-  EXPECT_EQ(f.World().Events.back(), sim::SimEvent(SimEventType::EnemyAttacked, e.Id, At(0, 6), 1));
+  EXPECT_EQ(f.World().Events.back(),
+            (sim::SimEvent{
+                .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 6)}));
 }
 
 TEST(EnemySystemCharges, BodiesLeaveOutDashingPlayersAndAddAnvils) {

@@ -155,7 +155,8 @@ TEST(EnemySystemWindUps, CancelCostsAFullCooldownAndOneEvent) {
   EnemySystem::CancelWindUp(f.World(), e);
   EXPECT_EQ(e.NextAttackTick, 12 + 60);
   ASSERT_EQ(f.World().Events.size(), 1u);
-  EXPECT_EQ(f.World().Events[0], sim::SimEvent(SimEventType::TelegraphCancelled, e.Id, At(0, 0)));
+  EXPECT_EQ(f.World().Events[0],
+            (sim::SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = At(0, 0)}));
 }
 
 TEST(EnemySystemWindUps, CoversNeedsWhatTheAttackRequires) {

@@ -234,7 +234,9 @@ TEST_F(HostileSystemTest, BastionDomeStopsTheShotAtItsRimAndWinsATie) {
     EXPECT_EQ(shot.Position, rim);
     EXPECT_EQ(shot.Travelled, SimScalar::Decimal("0.25"));
     ASSERT_EQ(World().Events.size(), 1u);
-    EXPECT_EQ(World().Events[0], sim::SimEvent(SimEventType::ShotBlocked, shot.Id, rim, dome.Id));
+    EXPECT_EQ(World().Events[0],
+              (sim::SimEvent{
+                  .Type = SimEventType::ShotBlocked, .Subject = shot.Id, .Other = dome.Id, .Position = rim}));
   }
 }
 

@@ -34,7 +34,8 @@ PlayerCommand Command(int id, std::vector<PlayerAction> actions) {
 }
 
 SimEvent Pinged(int subject, Vec2 at, Callout callout, int owner) {
-  SimEvent e(SimEventType::Pinged, subject, at, static_cast<int>(callout));
+  SimEvent e{
+      .Type = SimEventType::Pinged, .Subject = subject, .Other = static_cast<int>(callout), .Position = at};
   e.Owner = owner;
   return e;
 }
@@ -101,8 +102,11 @@ TEST_F(PingSystem, EachPingBecomesAnEventInOrder) {
 TEST_F(PingSystem, UndefinedCalloutIsRefused) {
   Apply({Command(1, {PlayerAction::Ping(6 | (5 << 3)), PlayerAction::Ping(Callout::Ping, At(1, 1))})});
   ASSERT_EQ(world.Events.size(), 2u);
-  EXPECT_EQ(world.Events[0], SimEvent(SimEventType::ActionRefused, 1, At(-3, 2),
-                                      static_cast<int>(sim::RefuseReason::BadAction), SimScalar(21)));
+  EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::ActionRefused,
+                                       .Subject = 1,
+                                       .Other = static_cast<int>(sim::RefuseReason::BadAction),
+                                       .Position = At(-3, 2),
+                                       .Amount = SimScalar(21)}));
   EXPECT_EQ(world.Events[1], Pinged(1, At(1, 1), Callout::Ping, 0));
 }
 

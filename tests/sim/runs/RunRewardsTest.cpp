@@ -79,10 +79,18 @@ TEST(RoomRewards, GrantPaysEveryMemberTheSameGoldAndExperience) {
   const auto gold = EventsOf(w.World, SimEventType::GoldGained);
   ASSERT_EQ(gold.size(), 3u);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(gold[static_cast<std::size_t>(i)], SimEvent(SimEventType::GoldGained, i + 1, RewardPoint, 0, 100));
+    EXPECT_EQ(gold[static_cast<std::size_t>(i)], (SimEvent{.Type = SimEventType::GoldGained,
+                                                           .Subject = i + 1,
+                                                           .Other = 0,
+                                                           .Position = RewardPoint,
+                                                           .Amount = 100}));
   const auto reward = EventsOf(w.World, SimEventType::RewardGranted);
   ASSERT_EQ(reward.size(), 1u);
-  EXPECT_EQ(reward[0], SimEvent(SimEventType::RewardGranted, 3, RewardPoint, ToUnderlying(RoomReward::Gold), 100));
+  EXPECT_EQ(reward[0], (SimEvent{.Type = SimEventType::RewardGranted,
+                                 .Subject = 3,
+                                 .Other = ToUnderlying(RoomReward::Gold),
+                                 .Position = RewardPoint,
+                                 .Amount = 100}));
 
   // All gold first, then each member's experience, then the reward.
   std::vector<SimEventType> order;
@@ -111,10 +119,14 @@ TEST(RunRewards, FirstRoomsPayACardThenAPoint) {
   EXPECT_EQ(member.HandLevel, 2);  // a hand is dealt for the owed card
   EXPECT_NE(member.Hand[0], Card::None);
   EXPECT_EQ(w.Avatar(1).MaxHealth, health + Tuning::LevelHealth);
-  EXPECT_EQ(EventsOf(w.World, SimEventType::LevelUp),
-            (std::vector<SimEvent>{SimEvent(SimEventType::LevelUp, 1, Vec2::Zero, 0, 2)}));
-  EXPECT_EQ(EventsOf(w.World, SimEventType::XpGained),
-            (std::vector<SimEvent>{SimEvent(SimEventType::XpGained, 1, Vec2::Zero, 0, 100)}));
+  EXPECT_EQ(
+      EventsOf(w.World, SimEventType::LevelUp),
+      (std::vector<SimEvent>{SimEvent{
+          .Type = SimEventType::LevelUp, .Subject = 1, .Other = 0, .Position = Vec2::Zero, .Amount = 2}}));
+  EXPECT_EQ(
+      EventsOf(w.World, SimEventType::XpGained),
+      (std::vector<SimEvent>{SimEvent{
+          .Type = SimEventType::XpGained, .Subject = 1, .Other = 0, .Position = Vec2::Zero, .Amount = 100}}));
 
   RoomRewards::Grant(w.World, *w.Run);
   EXPECT_EQ(member.Level, 3);

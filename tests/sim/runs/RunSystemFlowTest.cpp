@@ -393,7 +393,7 @@ TEST_F(RunSystemFlowTest, ReactionsOwnedByTheWorldAreNotCounted) {
   world->Events.clear();
   ++world->Tick;
   auto reaction = [&](ReactedState r, int owner) {
-    SimEvent e(SimEventType::Reaction, 0, Vec2::Zero);
+    SimEvent e{.Type = SimEventType::Reaction, .Subject = 0, .Position = Vec2::Zero};
     e.Reaction = r;
     e.Owner = owner;
     world->Emit(e);

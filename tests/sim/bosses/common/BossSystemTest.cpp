@@ -263,15 +263,13 @@ TEST(BossSystem, HitsOnTheBodyStopAtThePhaseLineAndGrowWhileStaggered) {
   sim::SimWorld& w = f.World();
   sim::BossState& s = f.Spawn(EnemyKind::LibraryBoss);
   sim::EnemyState& body = f.Body();
-  sim::HitSystem::DealDamage(w, body, SimScalar(4000), sim::Element::Fire, sim::ReactedState::None, 0, 0,
-                             sim::DamageGroup::Direct, sim::AbilityId::None, SimScalar::Zero, -1);
+  sim::HitSystem::DealDamage(w, body, {.Amount = SimScalar(4000), .Element = sim::Element::Fire});
   EXPECT_EQ(body.Health, body.MaxHealth * sim::Tuning::PhaseLine2);
 
   BS::AddStagger(w, s, body, SimScalar::One);
   body.Health = SimScalar(5000);
   w.Events.clear();
-  sim::HitSystem::DealDamage(w, body, SimScalar(100), sim::Element::Fire, sim::ReactedState::None, 0, 0,
-                             sim::DamageGroup::Direct, sim::AbilityId::None, SimScalar::Zero, -1);
+  sim::HitSystem::DealDamage(w, body, {.Amount = SimScalar(100), .Element = sim::Element::Fire});
   const auto hits = EventsOf(w, SimEventType::EnemyHit);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].Amount, SimScalar(125));

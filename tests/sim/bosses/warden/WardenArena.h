@@ -51,12 +51,10 @@ class WardenArena {
   void UseOpenGrid(int width, int height) {
     auto grid = std::make_shared<const sim::RoomGrid>(
         width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1));
-    auto layout = std::make_shared<const sim::RoomLayout>(
-        1, false, sim::RoomArchetype{}, sim::RoomSize{}, sim::RoomTheme{}, sim::RoomReward{}, grid, nullptr,
-        sim::Vec2::Zero, std::vector<sim::Vec2>{},
-        sim::DoorSlot(At(0, -16), At(0, 1), sim::WallSide::South, false, false), std::vector<sim::DoorSlot>{},
-        false, sim::Box{}, sim::Vec2::Zero, sim::Vec2::Zero, std::vector<sim::DressingSlot>{},
-        std::vector<sim::PlacedStamp>{});
+    auto layout = std::make_shared<const sim::RoomLayout>(sim::RoomLayout::Parts{
+        .Seed = 1,
+        .Grid = grid,
+        .Entry = sim::DoorSlot(At(0, -16), At(0, 1), sim::WallSide::South, false, false)});
     auto run = std::make_unique<sim::RunState>(nullptr, nullptr);
     run->Layout = std::move(layout);
     World().Run = std::move(run);

@@ -71,10 +71,12 @@ TEST(EliteElements, ChanceGrowsWithTheFloor) {
 
 std::shared_ptr<const RoomLayout> Layout(RoomTheme theme) {
   return std::make_shared<RoomLayout>(
-      1, false, RoomArchetype::Cross, RoomSize::Normal, theme, RoomReward::Gold,
-      std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)), RoomShape::Empty(), Vec2::Zero,
-      std::vector<Vec2>{}, DoorSlot(), std::vector<DoorSlot>{}, false, Box(), Vec2::Zero, Vec2::Zero,
-      std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+      RoomLayout::Parts{.Seed = 1,
+                        .Archetype = RoomArchetype::Cross,
+                        .Theme = theme,
+                        .Reward = RoomReward::Gold,
+                        .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
+                        .Shape = RoomShape::Empty()});
 }
 
 TEST(EliteElements, AssignNeedsAGeneratedRunOutsidePractice) {

@@ -34,10 +34,12 @@ std::shared_ptr<const RoomPoints> Arena(int doors, Vec2 rewardPoint = At(0, 0)) 
 }
 
 std::shared_ptr<const RoomLayout> Layout(bool hasService, Box serviceBox, Vec2 servicePoint) {
-  return std::make_shared<const RoomLayout>(
-      1, false, RoomArchetype::Arena, RoomSize::Normal, RoomTheme::Sanctum, RoomReward::None, nullptr, nullptr,
-      At(0, 0), std::vector<Vec2>{}, DoorSlot{}, std::vector<DoorSlot>{}, hasService, serviceBox, servicePoint,
-      At(0, 0), std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+  return std::make_shared<const RoomLayout>(RoomLayout::Parts{.Seed = 1,
+                                                              .PlayerSpawn = At(0, 0),
+                                                              .HasService = hasService,
+                                                              .ServiceBox = serviceBox,
+                                                              .ServicePoint = servicePoint,
+                                                              .RewardPoint = At(0, 0)});
 }
 
 std::unique_ptr<RunPlayer> Member(int playerId) {

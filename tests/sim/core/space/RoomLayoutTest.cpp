@@ -29,12 +29,24 @@ LayoutParts Parts() {
 }
 
 RoomLayout Make(const LayoutParts& parts, bool hasService, Box serviceBox, Vec2 servicePoint) {
-  return RoomLayout(77, false, RoomArchetype::Cross, RoomSize::Normal, RoomTheme::Forge, RoomReward::Shop, parts.Grid,
-                    parts.Shape, P(0, -1), {P(1, 1), P(-1, 1)}, parts.Entry, parts.Exits, hasService, serviceBox,
-                    servicePoint, P(1, 0),
-                    {DressingSlot(DressingKind::Corner, P(1, 2), P(0, 1), SimScalar(3), WallSide::East,
-                                  StampKind::Pillar, 2)},
-                    {PlacedStamp(StampKind::Dais, 2, 3, true)});
+  return RoomLayout(
+      RoomLayout::Parts{.Seed = 77,
+                        .Archetype = RoomArchetype::Cross,
+                        .Theme = RoomTheme::Forge,
+                        .Reward = RoomReward::Shop,
+                        .Grid = parts.Grid,
+                        .Shape = parts.Shape,
+                        .PlayerSpawn = P(0, -1),
+                        .EnemySpawns = {P(1, 1), P(-1, 1)},
+                        .Entry = parts.Entry,
+                        .Doors = parts.Exits,
+                        .HasService = hasService,
+                        .ServiceBox = serviceBox,
+                        .ServicePoint = servicePoint,
+                        .RewardPoint = P(1, 0),
+                        .Dressing = {DressingSlot(DressingKind::Corner, P(1, 2), P(0, 1), SimScalar(3),
+                                                  WallSide::East, StampKind::Pillar, 2)},
+                        .Stamps = {PlacedStamp(StampKind::Dais, 2, 3, true)}});
 }
 
 TEST(RoomLayout, ConstructorKeepsEveryFieldAndStartsUnset) {

@@ -19,9 +19,7 @@ using Ids = std::vector<std::int32_t>;
 const SkillTree& Full() { return *SkillTree::Full(); }
 
 SkillNode Plain(std::int32_t id, NodeKind kind, std::string name, Ids neighbours) {
-  return SkillNode(id, kind, std::move(name), std::move(neighbours), AbilityId::None, {}, RuleId::None,
-                   ClassId::Pyromancer, Vec2::Zero, {}, std::nullopt, AbilityId::None, false, {}, {},
-                   TreeArea::Hub);
+  return SkillNode{.Id = id, .Kind = kind, .Name = std::move(name), .Neighbours = std::move(neighbours)};
 }
 
 TEST(SkillNode, FactoriesNameTheNodeAfterItsClassOrAbility) {

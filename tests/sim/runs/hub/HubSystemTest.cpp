@@ -81,7 +81,11 @@ TEST_F(HubSystem, ClaimingAClassTakesItsBasicAttack) {
   EXPECT_EQ(player.Slots[0], sim::ClassCatalog::Get(ClassId::Cryomancer).Basic);
   const auto claimed = EventsOf(world, SimEventType::ClassClaimed);
   ASSERT_EQ(claimed.size(), 1u);
-  SimEvent expected(SimEventType::ClassClaimed, 11, At(3, 3), -1, SimScalar(1));
+  SimEvent expected{.Type = SimEventType::ClassClaimed,
+                    .Subject = 11,
+                    .Other = -1,
+                    .Position = At(3, 3),
+                    .Amount = SimScalar(1)};
   EXPECT_EQ(claimed[0], expected);
 
   // The class already held: no event, but slot 0 gets the basic attack back.
@@ -114,8 +118,11 @@ TEST_F(HubSystem, RefusalsChangeNothing) {
     world.Events.clear();
     Apply({Command(3, {c.Action})});
     ASSERT_EQ(world.Events.size(), 1u);
-    SimEvent expected(SimEventType::ActionRefused, 3, At(1, 0), static_cast<int>(c.Reason),
-                      SimScalar(static_cast<int>(c.Action.Kind)));
+    SimEvent expected{.Type = SimEventType::ActionRefused,
+                      .Subject = 3,
+                      .Other = static_cast<int>(c.Reason),
+                      .Position = At(1, 0),
+                      .Amount = SimScalar(static_cast<int>(c.Action.Kind))};
     EXPECT_EQ(world.Events[0], expected);
     EXPECT_EQ(player.HubClass, PlayerState::NoClass);
     EXPECT_FALSE(player.Ready);
@@ -156,7 +163,8 @@ TEST_F(HubSystem, OnePlayerOnTheGateRimStartsTheCountdown) {
   EXPECT_TRUE(player.Ready);
   const auto changed = EventsOf(world, SimEventType::VoteChanged);
   ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0], SimEvent(SimEventType::VoteChanged, 4, At(2, 0), 0));
+  EXPECT_EQ(changed[0],
+            (SimEvent{.Type = SimEventType::VoteChanged, .Subject = 4, .Other = 0, .Position = At(2, 0)}));
   EXPECT_EQ(Hub().VotedZone, HubState::RiftZone);
   EXPECT_EQ(Hub().CountdownEndTick, 100);
   EXPECT_FALSE(Hub().PracticeVoted());

@@ -35,10 +35,12 @@ struct RectRoom {
     if (Door) doors.emplace_back(Vec2(minX, (minY + maxY) / 2), Vec2(SimScalar::One, SimScalar::Zero), WallSide::West,
                                  true, false);
     auto shape = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, 0);
-    return std::make_shared<const RoomLayout>(7, false, RoomArchetype::Arena, RoomSize::Normal, RoomTheme::Library,
-                                              RoomReward::None, grid, shape, spawn, std::vector<Vec2>{}, DoorSlot{},
-                                              doors, false, Box{}, Vec2::Zero, Vec2::Zero,
-                                              std::vector<DressingSlot>{}, std::vector<PlacedStamp>{});
+    return std::make_shared<const RoomLayout>(RoomLayout::Parts{.Seed = 7,
+                                                                .Theme = RoomTheme::Library,
+                                                                .Grid = grid,
+                                                                .Shape = shape,
+                                                                .PlayerSpawn = spawn,
+                                                                .Doors = doors});
   }
 };
 

@@ -437,7 +437,11 @@ TEST(Kits, ApplyGoldAndMight) {
   Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Gold, A::None, F::None, 25));
   EXPECT_EQ(member.Gold, 65);
   ASSERT_EQ(run.World.Events.size(), 1u);
-  EXPECT_EQ(run.World.Events[0], SimEvent(SimEventType::GoldGained, 1, run.Avatar->Position, 0, SimScalar(25)));
+  EXPECT_EQ(run.World.Events[0], (SimEvent{.Type = SimEventType::GoldGained,
+                                           .Subject = 1,
+                                           .Other = 0,
+                                           .Position = run.Avatar->Position,
+                                           .Amount = SimScalar(25)}));
 
   Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));
   Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));

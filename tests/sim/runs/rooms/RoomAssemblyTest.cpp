@@ -28,8 +28,12 @@ Vec2 V(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 std::shared_ptr<RoomLayout> Attempt(int subSeed, RoomArchetype archetype, int exits, RoomTheme theme = RoomTheme::Forge,
                                     bool stamps = true) {
-  return RoomGen::Assemble(subSeed, archetype, RoomSize::Normal, RoomReward::None, stamps, theme, exits, std::nullopt,
-                           std::nullopt, false, false, true);
+  return RoomGen::Assemble({.SubSeed = subSeed,
+                            .Archetype = archetype,
+                            .Stamps = stamps,
+                            .Theme = theme,
+                            .ExitCount = exits,
+                            .RequireKitingCircle = true});
 }
 
 TEST(RoomAssembly, ExitCountOutsideOneToThreeThrows) {
@@ -204,8 +208,14 @@ TEST(RoomAssembly, SealsCoverEachRecessedDoorwayAndFlushOnesGetZero) {
 
   // The practice arena: a bare entry and one flush exit make no seal at all.
   const SimScalar fromSouth = 4;
-  const auto practice = RoomGen::Assemble(5, RoomArchetype::Plain, RoomSize::Normal, RoomReward::None, false,
-                                          RoomTheme::Sanctum, 1, WallSide::East, fromSouth, false, true, true);
+  const auto practice = RoomGen::Assemble({.SubSeed = 5,
+                                           .Archetype = RoomArchetype::Plain,
+                                           .Theme = RoomTheme::Sanctum,
+                                           .ExitCount = 1,
+                                           .ExitWall = WallSide::East,
+                                           .SpawnFromSouth = fromSouth,
+                                           .PracticeArea = true,
+                                           .RequireKitingCircle = true});
   ASSERT_NE(practice, nullptr);
   EXPECT_TRUE(practice->Entry.Bare);
   ASSERT_EQ(practice->Doors.size(), 1u);
@@ -222,16 +232,25 @@ TEST(RoomAssembly, SealsCoverEachRecessedDoorwayAndFlushOnesGetZero) {
   EXPECT_EQ(practice->Shape->Walls.size(), static_cast<std::size_t>(practice->Shape->OuterCount) + 2);
 
   // A single exit wall takes exactly one exit.
-  EXPECT_EQ(RoomGen::Assemble(5, RoomArchetype::Plain, RoomSize::Normal, RoomReward::None, false, RoomTheme::Sanctum,
-                              2, WallSide::East, std::nullopt, false, false, true),
+  EXPECT_EQ(RoomGen::Assemble({.SubSeed = 5,
+                               .Archetype = RoomArchetype::Plain,
+                               .Theme = RoomTheme::Sanctum,
+                               .ExitCount = 2,
+                               .ExitWall = WallSide::East,
+                               .RequireKitingCircle = true}),
             nullptr);
 }
 
 TEST(RoomAssembly, ServiceIsPlacedAndWalledWhenAsked) {
   for (const RoomReward reward : {RoomReward::Shop, RoomReward::Gold}) {
     SCOPED_TRACE(static_cast<int>(reward));
-    const auto room = RoomGen::Assemble(2, RoomArchetype::Plain, RoomSize::Normal, reward, false, RoomTheme::Forge, 3,
-                                        std::nullopt, std::nullopt, true, false, true);
+    const auto room = RoomGen::Assemble({.SubSeed = 2,
+                                         .Archetype = RoomArchetype::Plain,
+                                         .Reward = reward,
+                                         .Theme = RoomTheme::Forge,
+                                         .ExitCount = 3,
+                                         .Service = true,
+                                         .RequireKitingCircle = true});
     ASSERT_NE(room, nullptr);
     EXPECT_TRUE(room->HasService);
     EXPECT_NE(room->ServiceBox.Max, room->ServiceBox.Min);
@@ -254,8 +273,14 @@ TEST(RoomAssembly, PracticeAreaIsDrawnFrom180To270Cells) {
   for (int seed = 1; seed <= 400; ++seed) {
     SimRandom draw(seed);
     const int area = static_cast<int>(draw.NextUInt() % 91u) + 180;
-    const auto room = RoomGen::Assemble(seed, RoomArchetype::Plain, RoomSize::Normal, RoomReward::None, false,
-                                        RoomTheme::Sanctum, 1, WallSide::East, SimScalar(4), false, true, true);
+    const auto room = RoomGen::Assemble({.SubSeed = seed,
+                                         .Archetype = RoomArchetype::Plain,
+                                         .Theme = RoomTheme::Sanctum,
+                                         .ExitCount = 1,
+                                         .ExitWall = WallSide::East,
+                                         .SpawnFromSouth = SimScalar(4),
+                                         .PracticeArea = true,
+                                         .RequireKitingCircle = true});
     if (room == nullptr) continue;
     SCOPED_TRACE(seed);
     int cells = 0;

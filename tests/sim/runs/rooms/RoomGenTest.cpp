@@ -308,8 +308,11 @@ TEST(RoomGen, GravePillarsRingTheCentreAtNineMetres) {
 
 // A 15 x 15 plain room: entry at (0, -15), exits west, north and east.
 std::shared_ptr<RoomLayout> PlainRoom() {
-  return RoomGen::Assemble(1, RoomArchetype::Plain, RoomSize::Normal, RoomReward::None, false, F, 3, std::nullopt,
-                           std::nullopt, false, false, true);
+  return RoomGen::Assemble({.SubSeed = 1,
+                            .Archetype = RoomArchetype::Plain,
+                            .Theme = F,
+                            .ExitCount = 3,
+                            .RequireKitingCircle = true});
 }
 
 TEST(RoomGen, ProblemReportsTheFirstFailureInOrder) {

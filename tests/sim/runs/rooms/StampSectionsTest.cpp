@@ -126,12 +126,10 @@ TEST(StampSections, TwinMirrorsAcrossEachAxis) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.In.Axis)) + " at " + std::to_string(c.C0) + "," +
                  std::to_string(c.R0));
-    int tc = 0, tr = 0;
-    bool tv = !c.Tv;
-    StampSections::Twin(c.In, c.Kind, c.Vertical, c.C0, c.R0, c.C1, c.R1, tc, tr, tv);
-    EXPECT_EQ(tc, c.Tc);
-    EXPECT_EQ(tr, c.Tr);
-    EXPECT_EQ(tv, c.Tv);
+    const Image twin = StampSections::Twin(c.In, c.Kind, c.Vertical, c.C0, c.R0, c.C1, c.R1);
+    EXPECT_EQ(twin.Column, c.Tc);
+    EXPECT_EQ(twin.Row, c.Tr);
+    EXPECT_EQ(twin.Vertical, c.Tv);
   }
 }
 
