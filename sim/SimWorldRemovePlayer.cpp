@@ -28,7 +28,8 @@ bool SimWorld::RemovePlayer(int playerId) {
   EffigySystem::RemoveOwnedBy(*this, playerId);
   OrbitSystem::RemoveOwnedBy(*this, playerId);
 
-  Emit(SimEvent(SimEventType::PlayerLeft, playerId, avatar->Position), avatar, nullptr);
+  Emit(SimEvent{.Type = SimEventType::PlayerLeft, .Subject = playerId, .Position = avatar->Position},
+       avatar, nullptr);
 
   if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
     const auto seat = static_cast<std::size_t>(playerId - 1);

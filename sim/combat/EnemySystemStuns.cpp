@@ -27,7 +27,11 @@ void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, b
   Hooks.Interrupt(world, e, AiTrigger::ControlDenied);
   e.StunEndTick = std::max(e.StunEndTick, world.Tick + Tuning::Ticks(seconds));
   e.NextAttackTick = std::max(e.NextAttackTick, e.StunEndTick);
-  SimEvent event(SimEventType::EnemyStunned, e.Id, e.Position, 0, seconds);
+  SimEvent event{.Type = SimEventType::EnemyStunned,
+                 .Subject = e.Id,
+                 .Other = 0,
+                 .Position = e.Position,
+                 .Amount = seconds};
   event.Ability = heatShock ? AbilityId::Inferno : AbilityId::None;
   event.Owner = std::max(0, ownerId);
   world.Emit(event);

@@ -23,7 +23,10 @@ constexpr SimScalar Diagonal = SimScalar::FromRaw(0xB504F300);  // 0.70710677
 void EndStatus(SimWorld& world, const PlayerState& player, int& endTick, StatusKind status) {
   if (endTick == 0) return;
   endTick = 0;
-  world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position, static_cast<int>(status)));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                      .Subject = player.Id,
+                      .Other = static_cast<int>(status),
+                      .Position = player.Position});
 }
 
 }  // namespace
@@ -40,8 +43,10 @@ void ClearStatuses(SimWorld& world, PlayerState& player) {
   EndStatus(world, player, player.VolatileEndTick, StatusKind::Volatile);
   player.VolatileDamage = SimScalar::Zero;
   if (player.BurnTicksLeft > 0)
-    world.Emit(SimEvent(SimEventType::PlayerStatusChanged, player.Id, player.Position,
-                        static_cast<int>(StatusKind::Burn)));
+    world.Emit(SimEvent{.Type = SimEventType::PlayerStatusChanged,
+                        .Subject = player.Id,
+                        .Other = static_cast<int>(StatusKind::Burn),
+                        .Position = player.Position});
   player.BurnStored = SimScalar::Zero;
   player.BurnTicksLeft = 0;
   player.BurnNextTick = 0;
@@ -91,7 +96,11 @@ HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radi
   hazard->DropEnemy = dropEnemy;
   HazardState& added = *hazard;
   world.Hazards.push_back(std::move(hazard));
-  world.Emit(SimEvent(SimEventType::HazardWarned, added.Id, at, static_cast<int>(kind), radius));
+  world.Emit(SimEvent{.Type = SimEventType::HazardWarned,
+                      .Subject = added.Id,
+                      .Other = static_cast<int>(kind),
+                      .Position = at,
+                      .Amount = radius});
   return added;
 }
 

@@ -33,7 +33,10 @@ void Revive(SimWorld& world, PlayerState& player, int reviverId) {
     player.InvulnerableEndTick =
         SimMath::Max(player.InvulnerableEndTick, ReviveRules::ImmunityEndTick(member, player));
   }
-  world.Emit(SimEvent(SimEventType::PlayerRevived, player.Id, player.Position, reviverId));
+  world.Emit(SimEvent{.Type = SimEventType::PlayerRevived,
+                      .Subject = player.Id,
+                      .Other = reviverId,
+                      .Position = player.Position});
 }
 
 bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
