@@ -5,6 +5,7 @@
 // every answer rests on. All scan orders and tie-breaks are fixed so that
 // peers compute identical directions.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,7 +36,9 @@ class EnemyNavigation {
   class Visibility;
 
   // A breadth-first step count toward one goal cell, or toward the cells far
-  // enough from it.
+  // enough from it. The flood may stop part way and go on when a cell it has
+  // not reached is asked for: a distance it has given is final, and every
+  // cell nearer the seeds than one it has reached has one too.
   struct Field {
     std::vector<std::int32_t> Distance;
     std::int32_t Seed = 0;
@@ -44,6 +47,12 @@ class EnemyNavigation {
     std::int64_t Used = 0;
     bool Sight = false;
     Vec2 Goal{};
+    // The flood's queue; the cells from Head to Tail have yet to spread.
+    std::vector<std::int32_t> Queue;
+    std::int32_t Head = 0;
+    std::int32_t Tail = 0;
+
+    bool Flooded() const { return Head == Tail; }
   };
 
   class Visibility {
@@ -92,6 +101,7 @@ class EnemyNavigation {
     std::int32_t CellOf(Vec2 p) const;
     std::int32_t Neighbour(std::int32_t i, int k) const;
     bool Link(std::int32_t i, int k, std::int32_t next);
+    // The field flooded to the end.
     const Field& Get(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     Vec2 Direction(Vec2 from, Vec2 goal, SimScalar range, bool sight);
     std::int32_t Project(Vec2 goal) const;
@@ -121,13 +131,25 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _blocked;
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
-    std::vector<std::int32_t> _queue;
+    // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
+    std::vector<std::uint8_t> _open;
+    std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
     std::vector<std::int32_t> _wallHints;
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;
     std::unique_ptr<Visibility> _visibility;
 
     std::int32_t CellIndex(Vec2 p) const;
+    // The cached or new field, its flood perhaps not yet begun.
+    Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
+    // Floods on until the cell has a distance or nothing is left to reach;
+    // -1 floods to the end.
+    void Spread(Field& field, std::int32_t until);
+    bool Walkable(std::int32_t i, int k, std::int32_t next) {
+      const auto bit = static_cast<std::uint8_t>(1u << k);
+      if ((_checked[static_cast<std::size_t>(i)] & bit) == 0) return Link(i, k, next);
+      return (_links[static_cast<std::size_t>(i)] & bit) != 0;
+    }
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}

@@ -1,5 +1,7 @@
 // One navigation grid: blocked cells for a body radius, lazily tested links
 // and a small cache of breadth-first distance fields.
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "sim/core/Geometry.h"
@@ -23,6 +25,22 @@ void GrowTo(std::vector<T>& list, std::int32_t count) {
   if (list.size() < At(count)) list.resize(At(count));
 }
 
+// The lower-left one of the four cells whose centres surround a point, and
+// where the point lies between their centres.
+struct Surround {
+  int Column;
+  int Row;
+  SimScalar Tx;
+  SimScalar Ty;
+};
+
+Surround SurroundOf(Vec2 from, Vec2 origin) {
+  const Vec2 u = (from - origin) / EnemyNavigation::Cell - Vec2(kHalf, kHalf);
+  const SimScalar fa = SimMath::Floor(u.X);
+  const SimScalar fb = SimMath::Floor(u.Y);
+  return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
+}
+
 }  // namespace
 
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
@@ -36,7 +54,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_blocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
-  GrowTo(_queue, _count);
+  GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
   for (std::int32_t i = 0; i < _count; ++i) {
@@ -57,6 +75,17 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   BlockWalls(c);
   for (std::int32_t i = 0; i < _count; ++i)
     if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  // The flood's bounds and blocking tests, once per build instead of once
+  // per neighbour it looks at.
+  for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
+  for (std::int32_t i = 0; i < _count; ++i) {
+    std::uint8_t open = 0;
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t neighbour = Neighbour(i, k);
+      if (neighbour >= 0 && _blocked[At(neighbour)] == 0) open = static_cast<std::uint8_t>(open | (1u << k));
+    }
+    _open[At(i)] = open;
+  }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
@@ -127,6 +156,13 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
 
 const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimScalar range,
                                                          bool sight, Vec2 goal) {
+  Field& field = Lookup(seed, range, sight, goal);
+  Spread(field, -1);
+  return field;
+}
+
+EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScalar range,
+                                                      bool sight, Vec2 goal) {
   int stop = -1;
   int oldest = -1;
   for (int s = 0; s < static_cast<int>(_fields.size()); ++s) {
@@ -146,18 +182,20 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
   if (!_fields[At(slot)]) _fields[At(slot)] = std::make_unique<Field>();
   Field& field = *_fields[At(slot)];
   GrowTo(field.Distance, _count);
-  for (std::int32_t i = 0; i < _count; ++i) field.Distance[At(i)] = -1;
+  GrowTo(field.Queue, _count);
+  std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
   field.Seed = seed;
   field.Range = range;
   field.Sight = sight;
   field.Goal = goal;
   field.Valid = true;
   field.Used = ++_owner->_clock;
+  field.Head = 0;
 
   std::int32_t tail = 0;
   if (range == SimScalar::Zero) {
     field.Distance[At(seed)] = 0;
-    _queue[At(tail++)] = seed;
+    field.Queue[At(tail++)] = seed;
   } else {
     const SimScalar reach = range + Cell;
     const SimScalar reach2 = reach * reach;
@@ -180,24 +218,32 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
         if (squared < reach2) continue;
         if (sight && !SeedLane(cell, goal, squared, shortFraction)) continue;
         field.Distance[At(cell)] = 0;
-        _queue[At(tail++)] = cell;
+        field.Queue[At(tail++)] = cell;
       }
     }
   }
+  field.Tail = tail;
+  return field;
+}
 
-  for (std::int32_t head = 0; head < tail; ++head) {
-    const std::int32_t cell = _queue[At(head)];
-    const std::int32_t next = field.Distance[At(cell)] + 1;
-    for (int k = 0; k < 8; ++k) {
-      const std::int32_t neighbour = Neighbour(cell, k);
-      if (neighbour < 0 || _blocked[At(neighbour)] != 0 || field.Distance[At(neighbour)] != -1)
-        continue;
-      if (!Link(cell, k, neighbour)) continue;
-      field.Distance[At(neighbour)] = next;
-      _queue[At(tail++)] = neighbour;
+void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
+  std::int32_t* const distance = field.Distance.data();
+  std::int32_t* const queue = field.Queue.data();
+  std::int32_t head = field.Head;
+  std::int32_t tail = field.Tail;
+  while (head < tail && (until < 0 || distance[until] == -1)) {
+    const std::int32_t cell = queue[head++];
+    const std::int32_t next = distance[cell] + 1;
+    for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
+      const int k = std::countr_zero(open);
+      const std::int32_t neighbour = cell + _steps[At(k)];
+      if (distance[neighbour] != -1 || !Walkable(cell, k, neighbour)) continue;
+      distance[neighbour] = next;
+      queue[tail++] = neighbour;
     }
   }
-  return field;
+  field.Head = head;
+  field.Tail = tail;
 }
 
 bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
@@ -255,9 +301,12 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   }
   Vec2 target = _points[At(seed)];
   if (sight && !_owner->ClearWithStart(target, target, SimScalar::Zero, false)) target = goal;
-  const Field& field = Get(seed, range, sight, target);
+  Field& field = Lookup(seed, range, sight, target);
   const std::int32_t here = CellOf(from);
   if (here < 0) return Detour(from, goal, range, sight);
+  // Reaching this cell settles every cell nearer the seeds, which is all the
+  // ring search below can choose; an unreached cell needs the whole flood.
+  Spread(field, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
@@ -294,6 +343,16 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   }
   if (best < 0) return Detour(from, goal, range, sight);
   if (d0 > 0) {
+    // The gradient reads the four cells around the walker.
+    const Surround around = SurroundOf(from, _origin);
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const int column = around.Column + i;
+        const int row = around.Row + j;
+        if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
+        const std::int32_t cell = column + row * _columns;
+        if (_blocked[At(cell)] == 0) Spread(field, cell);
+      }
     const Vec2 g = SmoothGradient(from, field);
     if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
       return g;
@@ -302,13 +361,11 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
 }
 
 Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
-  const Vec2 u = (from - _origin) / Cell - Vec2(kHalf, kHalf);
-  const SimScalar fa = SimMath::Floor(u.X);
-  const SimScalar fb = SimMath::Floor(u.Y);
-  const int a = static_cast<int>(fa);
-  const int b = static_cast<int>(fb);
-  const SimScalar tx = u.X - fa;
-  const SimScalar ty = u.Y - fb;
+  const Surround around = SurroundOf(from, _origin);
+  const int a = around.Column;
+  const int b = around.Row;
+  const SimScalar tx = around.Tx;
+  const SimScalar ty = around.Ty;
   Vec2 sum = Vec2::Zero;
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i) {
