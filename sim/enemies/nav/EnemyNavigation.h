@@ -21,6 +21,7 @@
 namespace sim {
 
 struct EnemyState;
+class SightSweep;
 
 class EnemyNavigation {
  public:
@@ -90,7 +91,10 @@ class EnemyNavigation {
 
   class Grid {
    public:
-    explicit Grid(EnemyNavigation* owner) : _owner(owner) {}
+    explicit Grid(EnemyNavigation* owner);
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+    ~Grid();
 
     SimScalar Radius{};
     std::int32_t Revision = -1;
@@ -138,6 +142,10 @@ class EnemyNavigation {
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;
     std::unique_ptr<Visibility> _visibility;
+    // Sight seeding: which boxes each cell's lane may come near, and the walls
+    // of the cell at hand.
+    std::unique_ptr<SightSweep> _sight;
+    std::vector<std::int32_t> _nearWalls;
 
     std::int32_t CellIndex(Vec2 p) const;
     // The cached or new field, its flood perhaps not yet begun.
@@ -145,6 +153,14 @@ class EnemyNavigation {
     // Floods on until the cell has a distance or nothing is left to reach;
     // -1 floods to the end.
     void Spread(Field& field, std::int32_t until);
+    // The seed lane tested against the given walls only; the others must be
+    // known to lie beyond reach of it.
+    bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,
+                       std::span<const std::int32_t> walls);
+    // Sets the sweep up for a sight field; false when its bounds do not hold
+    // and every lane is tested against every wall. Quick tells whether a cell
+    // near nothing is a seed without a test.
+    bool BeginSight(Vec2 goal, SimScalar range, bool& quick);
     bool Walkable(std::int32_t i, int k, std::int32_t next) {
       const auto bit = static_cast<std::uint8_t>(1u << k);
       if ((_checked[static_cast<std::size_t>(i)] & bit) == 0) return Link(i, k, next);
@@ -190,6 +206,13 @@ class EnemyNavigation {
                      std::int32_t& hint);
   bool ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint) const;
 
+  // The same tests with the wall loop over the listed walls, in the order
+  // given; a wall left out must be known to lie beyond reach of the lane.
+  bool ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
+                          std::int32_t& hint, std::span<const std::int32_t> walls);
+  bool ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint,
+                             std::span<const std::int32_t> walls) const;
+
   static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
   static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
   static SimScalar PointBox(Vec2 p, const Box& box);
@@ -216,6 +239,7 @@ class EnemyNavigation {
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
   std::vector<Box> _wallArray;
+  std::vector<std::int32_t> _wallOrder;  // 0 to the wall count - 1
   bool _wallsCopied = false;
   std::shared_ptr<const RoomShape> _room;
   std::int32_t _revision = 0;

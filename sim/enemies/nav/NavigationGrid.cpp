@@ -5,8 +5,10 @@
 #include <cstddef>
 
 #include "sim/core/Geometry.h"
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
+#include "sim/enemies/nav/SightSweep.h"
 
 namespace sim {
 
@@ -14,6 +16,13 @@ namespace {
 
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSeedShortTrim = SimScalar::Decimal("0.0009765625");  // 1/1024
+// How much farther than the lane radius a box must lie from a lane for the
+// sweep to leave it out: far above any rounding of the lane tests.
+constexpr SimScalar kSightMargin = SimScalar::Decimal("0.015625");  // 1/64
+// The shortest lane the sweep handles; shorter ones make the rounding of the
+// lane tests grow and are tested against every wall.
+constexpr SimScalar kSightShortestLane = SimScalar::Decimal("0.25");
+constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
@@ -42,6 +51,10 @@ Surround SurroundOf(Vec2 from, Vec2 origin) {
 }
 
 }  // namespace
+
+EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
+
+EnemyNavigation::Grid::~Grid() = default;
 
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   Radius = radius;
@@ -208,15 +221,35 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
       const SimScalar dx = _points[At(column)].X - goal.X;
       _columnDistancesSquared[At(column)] = dx * dx;
     }
+    bool quick = false;
+    const bool swept = sight && BeginSight(goal, range, quick);
     for (std::int32_t row = 0; row < _rows; ++row) {
       const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
       const SimScalar rowPart = dy * dy;
+      if (swept) _sight->NextRow();
       for (std::int32_t column = 0; column < _columns; ++column) {
         const std::int32_t cell = column + row * _columns;
         if (_blocked[At(cell)] != 0) continue;
         const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
         if (squared < reach2) continue;
-        if (sight && !SeedLane(cell, goal, squared, shortFraction)) continue;
+        if (swept) {
+          // A wall hint only shortens a lane test of a quarter metre or more,
+          // never changes its answer (a short stretch crossing the hinted
+          // wall has the lane run into it; a hinted wall tested without the
+          // beside filter only fails where that filter would not have kept
+          // it out), so a cell settled here without a test may keep its own.
+          if (quick && !_sight->Near(column)) {
+            // What the lane test gives a lane near nothing: a seed, no hint.
+            _wallHints[At(cell)] = -1;
+          } else if (_sight->Deep(column)) {
+            continue;  // the lane runs through a wall
+          } else {
+            _sight->WallsNear(column, _nearWalls);
+            if (!SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls)) continue;
+          }
+        } else if (sight && !SeedLane(cell, goal, squared, shortFraction)) {
+          continue;
+        }
         field.Distance[At(cell)] = 0;
         field.Queue[At(tail++)] = cell;
       }
@@ -248,6 +281,12 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
 
 bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
                                      SimScalar shortFraction) {
+  return SeedLaneAmong(cell, goal, squared, shortFraction, _owner->_wallOrder);
+}
+
+bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared,
+                                          SimScalar shortFraction,
+                                          std::span<const std::int32_t> walls) {
   const Vec2 p = _points[At(cell)];
   std::int32_t& hint = _wallHints[At(cell)];
   const auto wallCount = static_cast<std::int32_t>(_owner->_wallArray.size());
@@ -258,7 +297,62 @@ bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squ
     const Vec2 d = end - p;
     if (SegmentCrossesBox(p, end, d.X, d.Y, _owner->_wallArray[At(hint)])) return false;
   }
-  return _owner->ClearSeedLane(p, goal, Radius, squared, hint);
+  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls);
+}
+
+bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) {
+  if (range < Radius + kSightShortestLane || !SightSweep::Fits(goal, _origin, _columns, _rows))
+    return false;
+  const EnemyNavigation& owner = *_owner;
+  // A solid's bounding box below is right for a unit axis and sizes of at
+  // most one room; anything else is tested lane by lane.
+  for (const Obb& box : owner._boxes)
+    if (box.HalfLength < SimScalar::Zero || box.HalfWidth < SimScalar::Zero ||
+        box.HalfLength > kSightLargestSolid || box.HalfWidth > kSightLargestSolid ||
+        SimMath::Abs(box.Axis.X) > SimScalar::One || SimMath::Abs(box.Axis.Y) > SimScalar::One ||
+        SimMath::Abs(box.Axis.LengthSquared() - SimScalar::One) > kSightMargin)
+      return false;
+  // Lanes end Radius + PlayerRadius short of the goal; within that the
+  // sweep needs nothing.
+  const SimScalar r = SimMath::Max(SimScalar::Zero, Radius - Slack);
+  const SimScalar stop = Radius + Tuning::PlayerRadius - kSightMargin;
+  if (!_sight) _sight = std::make_unique<SightSweep>();
+  _sight->Begin({.Goal = goal,
+                 .Clearance = r + kSightMargin,
+                 .Stop = stop,
+                 .Inset = kSightMargin,
+                 .DeepStop = Radius + Tuning::PlayerRadius + kSightMargin,
+                 .Origin = _origin,
+                 .Cell = Cell,
+                 .Columns = _columns,
+                 .Rows = _rows});
+  for (std::size_t i = 0; i < owner._wallArray.size(); ++i) {
+    _sight->AddNear(owner._wallArray[i], static_cast<std::int32_t>(i));
+    _sight->AddDeep(owner._wallArray[i]);
+  }
+  for (const Obb& box : owner._boxes) {
+    const Vec2 across = box.Across();
+    const Vec2 extent(
+        SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
+        SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
+    _sight->AddNear(Box(box.Centre - extent, box.Centre + extent), SightSweep::NotAWall);
+  }
+  for (const Collision::Body& body : owner._circles) {
+    const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
+    _sight->AddNear(Box(body.Position - Vec2(b, b), body.Position + Vec2(b, b)), SightSweep::NotAWall);
+  }
+  // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
+  // inside a round bound when the goal is that far (and a margin) inside.
+  quick = true;
+  if (owner._room && owner._room->Bound) {
+    const Circle& bound = *owner._room->Bound;
+    const SimScalar inside = bound.Radius - r - Radius - Tuning::PlayerRadius - kSightMargin;
+    const Vec2 offset = goal - bound.Centre;
+    const ScalarWide::I128 x = offset.X.Raw;
+    const ScalarWide::I128 y = offset.Y.Raw;
+    quick = inside > SimScalar::Zero && x * x + y * y <= ScalarWide::I128{inside.Raw} * inside.Raw;
+  }
+  return true;
 }
 
 std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
