@@ -194,15 +194,32 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   const int slot = stop >= 0 ? stop : oldest;
   if (!_fields[At(slot)]) _fields[At(slot)] = std::make_unique<Field>();
   Field& field = *_fields[At(slot)];
+  // The distances toward one goal cell do not depend on the rest of the key:
+  // another field of the same cell gives them as far as it got.
+  const Field* same = nullptr;
+  if (range == SimScalar::Zero)
+    for (int s = 0; s < (stop >= 0 ? stop : static_cast<int>(_fields.size())); ++s) {
+      const Field& other = *_fields[At(s)];
+      if (other.Range == SimScalar::Zero && other.Seed == seed) same = &other;
+    }
   GrowTo(field.Distance, _count);
   GrowTo(field.Queue, _count);
-  std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
   field.Seed = seed;
   field.Range = range;
   field.Sight = sight;
   field.Goal = goal;
   field.Valid = true;
   field.Used = ++_owner->_clock;
+  if (same != nullptr) {
+    if (same != &field) {
+      std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
+      std::copy(same->Queue.begin(), same->Queue.begin() + same->Tail, field.Queue.begin());
+      field.Head = same->Head;
+      field.Tail = same->Tail;
+    }
+    return field;
+  }
+  std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
   field.Head = 0;
 
   std::int32_t tail = 0;

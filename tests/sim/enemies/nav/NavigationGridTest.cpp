@@ -266,6 +266,28 @@ TEST(EnemyNavigationGridTest, AFieldFloodedPartWayAnswersLikeAWholeOne) {
   }
 }
 
+// The distances toward one goal cell are the same whatever the rest of the
+// key; a second key of the cell takes them from the first, even from one
+// flooded only part way, and floods on from there.
+TEST(EnemyNavigationGridTest, AnotherKeyOfTheSameGoalCellGetsTheSameDistances) {
+  EnemyNavigation nav;
+  EnemyNavigation fresh;
+  nav.Refresh(TextRoom(kLRoom), {}, {});
+  fresh.Refresh(TextRoom(kLRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 goal(SimScalar::Decimal("12.25"), SimScalar::Decimal("2.25"));
+  const std::int32_t seed = grid.CellOf(goal);
+  // A walker next to the goal floods the first field only a little way.
+  grid.Direction(goal + Vec2(SimScalar(1), SimScalar::Zero), goal, SimScalar::Zero, false);
+  const Vec2 elsewhere = goal + Vec2(SimScalar::Decimal("0.125"), SimScalar::Zero);
+  const EnemyNavigation::Field& second = grid.Get(seed, SimScalar::Zero, true, elsewhere);
+  const EnemyNavigation::Field& whole = fresh.For(kRadius).Get(seed, SimScalar::Zero, false, goal);
+  EXPECT_EQ(second.Goal, elsewhere);
+  EXPECT_TRUE(second.Sight);
+  EXPECT_EQ(std::vector<std::int32_t>(second.Distance.begin(), second.Distance.begin() + grid.Count()),
+            std::vector<std::int32_t>(whole.Distance.begin(), whole.Distance.begin() + grid.Count()));
+}
+
 TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {
   EnemyNavigation nav;
   nav.Refresh(TextRoom(kOpenRoom), {}, {});
