@@ -52,6 +52,10 @@ class EnemyNavigation {
     std::vector<std::int32_t> Queue;
     std::int32_t Head = 0;
     std::int32_t Tail = 0;
+    // One bit per cell, set once the cell has a distance, at bit cell plus
+    // a margin of a row and a word, so a cell's eight neighbours are three
+    // runs of three bits.
+    std::vector<std::uint8_t> Reached;
 
     bool Flooded() const { return Head == Tail; }
   };
@@ -161,11 +165,6 @@ class EnemyNavigation {
     // and every lane is tested against every wall. Quick tells whether a cell
     // near nothing is a seed without a test.
     bool BeginSight(Vec2 goal, SimScalar range, bool& quick);
-    bool Walkable(std::int32_t i, int k, std::int32_t next) {
-      const auto bit = static_cast<std::uint8_t>(1u << k);
-      if ((_checked[static_cast<std::size_t>(i)] & bit) == 0) return Link(i, k, next);
-      return (_links[static_cast<std::size_t>(i)] & bit) != 0;
-    }
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}

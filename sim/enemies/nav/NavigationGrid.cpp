@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarWide.h"
@@ -33,6 +34,44 @@ template <class T>
 void GrowTo(std::vector<T>& list, std::int32_t count) {
   if (list.size() < At(count)) list.resize(At(count));
 }
+
+// Where cell 0's bit lies in a field's Reached bits: a row and a word in,
+// so the row above the first and the one below the last read as unreached.
+std::int32_t ReachedBase(std::int32_t columns) { return columns + 64; }
+
+// The Reached bytes a grid needs: its cells and a margin each side, plus a
+// word for the loads that start at the last byte.
+std::int32_t ReachedBytes(std::int32_t count, std::int32_t columns) {
+  return (count + 2 * ReachedBase(columns)) / 8 + 16;
+}
+
+void MarkReached(std::uint8_t* reached, std::int32_t bit) {
+  reached[At(bit >> 3)] = static_cast<std::uint8_t>(reached[At(bit >> 3)] | (1u << (bit & 7)));
+}
+
+// Three bits from bit on.
+unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
+  std::uint64_t word;
+  std::memcpy(&word, reached + (bit >> 3), sizeof word);
+  return static_cast<unsigned>(word >> (bit & 7)) & 7u;
+}
+
+// A cell's 3 x 3 neighbourhood, bit 3 r + c for column offset c - 1 and row
+// offset r - 1, to the neighbour order Dx, Dy.
+constexpr std::array<std::uint8_t, 512> BuildNeighbourBits() {
+  std::array<std::uint8_t, 512> table{};
+  constexpr int dx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+  constexpr int dy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+  for (unsigned around = 0; around < 512; ++around) {
+    unsigned bits = 0;
+    for (int k = 0; k < 8; ++k)
+      if ((around >> (3 * (dy[k] + 1) + dx[k] + 1)) & 1u) bits |= 1u << k;
+    table[around] = static_cast<std::uint8_t>(bits);
+  }
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 512> kNeighbourBits = BuildNeighbourBits();
 
 // The lower-left one of the four cells whose centres surround a point, and
 // where the point lies between their centres.
@@ -204,6 +243,8 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     }
   GrowTo(field.Distance, _count);
   GrowTo(field.Queue, _count);
+  const std::int32_t reachedBytes = ReachedBytes(_count, _columns);
+  GrowTo(field.Reached, reachedBytes);
   field.Seed = seed;
   field.Range = range;
   field.Sight = sight;
@@ -214,17 +255,21 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     if (same != &field) {
       std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
       std::copy(same->Queue.begin(), same->Queue.begin() + same->Tail, field.Queue.begin());
+      std::copy(same->Reached.begin(), same->Reached.begin() + reachedBytes, field.Reached.begin());
       field.Head = same->Head;
       field.Tail = same->Tail;
     }
     return field;
   }
   std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
+  std::fill(field.Reached.begin(), field.Reached.begin() + reachedBytes, std::uint8_t{0});
+  const std::int32_t base = ReachedBase(_columns);
   field.Head = 0;
 
   std::int32_t tail = 0;
   if (range == SimScalar::Zero) {
     field.Distance[At(seed)] = 0;
+    MarkReached(field.Reached.data(), seed + base);
     field.Queue[At(tail++)] = seed;
   } else {
     const SimScalar reach = range + Cell;
@@ -268,6 +313,7 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
           continue;
         }
         field.Distance[At(cell)] = 0;
+        MarkReached(field.Reached.data(), cell + base);
         field.Queue[At(tail++)] = cell;
       }
     }
@@ -279,16 +325,31 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
 void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   std::int32_t* const distance = field.Distance.data();
   std::int32_t* const queue = field.Queue.data();
+  std::uint8_t* const reached = field.Reached.data();
+  // Link tests fill these bytes in but never move them.
+  const std::uint8_t* const open = _open.data();
+  const std::uint8_t* const checked = _checked.data();
+  const std::uint8_t* const links = _links.data();
+  const std::array<std::int32_t, 8> steps = _steps;
+  const std::int32_t base = ReachedBase(_columns);
+  const std::int32_t below = base - _columns - 1;
+  const std::int32_t beside = base - 1;
+  const std::int32_t above = base + _columns - 1;
   std::int32_t head = field.Head;
   std::int32_t tail = field.Tail;
   while (head < tail && (until < 0 || distance[until] == -1)) {
     const std::int32_t cell = queue[head++];
     const std::int32_t next = distance[cell] + 1;
-    for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
-      const int k = std::countr_zero(open);
-      const std::int32_t neighbour = cell + _steps[At(k)];
-      if (distance[neighbour] != -1 || !Walkable(cell, k, neighbour)) continue;
+    // Open neighbours without a distance yet, read off the reached bits.
+    const unsigned around = ThreeBits(reached, cell + below) | ThreeBits(reached, cell + beside) << 3 |
+                            ThreeBits(reached, cell + above) << 6;
+    for (unsigned ways = open[cell] & ~kNeighbourBits[around]; ways != 0; ways &= ways - 1) {
+      const int k = std::countr_zero(ways);
+      const std::int32_t neighbour = cell + steps[At(k)];
+      const unsigned bit = 1u << k;
+      if ((checked[cell] & bit) != 0 ? (links[cell] & bit) == 0 : !Link(cell, k, neighbour)) continue;
       distance[neighbour] = next;
+      MarkReached(reached, neighbour + base);
       queue[tail++] = neighbour;
     }
   }
