@@ -36,7 +36,7 @@ void GrowTo(std::vector<T>& list, std::int32_t count) {
 }
 
 // Where cell 0's bit lies in a field's Reached bits: a row and a word in,
-// so the row above the first and the one below the last read as unreached.
+// so the rows just outside the grid read as unreached.
 std::int32_t ReachedBase(std::int32_t columns) { return columns + 64; }
 
 // The Reached bytes a grid needs: its cells and a margin each side, plus a
@@ -60,12 +60,10 @@ unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
 // offset r - 1, to the neighbour order Dx, Dy.
 constexpr std::array<std::uint8_t, 512> BuildNeighbourBits() {
   std::array<std::uint8_t, 512> table{};
-  constexpr int dx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
-  constexpr int dy[8] = {0, 0, 1, -1, 1, 1, -1, -1};
   for (unsigned around = 0; around < 512; ++around) {
     unsigned bits = 0;
-    for (int k = 0; k < 8; ++k)
-      if ((around >> (3 * (dy[k] + 1) + dx[k] + 1)) & 1u) bits |= 1u << k;
+    for (std::size_t k = 0; k < 8; ++k)
+      if ((around >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1)) & 1u) bits |= 1u << k;
     table[around] = static_cast<std::uint8_t>(bits);
   }
   return table;
@@ -130,14 +128,17 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
-  for (std::int32_t i = 0; i < _count; ++i) {
-    std::uint8_t open = 0;
-    for (int k = 0; k < 8; ++k) {
-      const std::int32_t neighbour = Neighbour(i, k);
-      if (neighbour >= 0 && _blocked[At(neighbour)] == 0) open = static_cast<std::uint8_t>(open | (1u << k));
+  for (std::int32_t row = 0; row < _rows; ++row)
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      std::uint8_t open = 0;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t x = column + Dx[At(k)];
+        const std::int32_t y = row + Dy[At(k)];
+        if (x >= 0 && x < _columns && y >= 0 && y < _rows && _blocked[At(x + y * _columns)] == 0)
+          open = static_cast<std::uint8_t>(open | (1u << k));
+      }
+      _open[At(column + row * _columns)] = open;
     }
-    _open[At(i)] = open;
-  }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();

@@ -14,11 +14,13 @@
 #include "sim/core/space/RoomLayout.h"
 #include "sim/enemies/nav/EnemyNavigation.h"
 #include "sim/runs/rooms/RoomGen.h"
+#include "tests/sim/enemies/nav/Anvil.h"
 #include "tests/sim/enemies/nav/TextRoom.h"
 
 namespace sim {
 namespace {
 
+using nav_testing::Anvil;
 using nav_testing::TextRoom;
 
 constexpr SimScalar kSeedShortTrim = SimScalar::Decimal("0.0009765625");
@@ -54,15 +56,6 @@ std::vector<std::int32_t> FieldSeeds(const EnemyNavigation::Field& field, std::i
   for (std::int32_t i = 0; i < count; ++i)
     if (field.Distance[static_cast<std::size_t>(i)] == 0) seeds.push_back(i);
   return seeds;
-}
-
-std::shared_ptr<EnemyState> Anvil(Vec2 at) {
-  auto anvil = std::make_shared<EnemyState>();
-  anvil->Kind = EnemyKind::Anvil;
-  anvil->Position = at;
-  anvil->Radius = 1;
-  anvil->Health = 1;
-  return anvil;
 }
 
 struct Scene {
