@@ -294,6 +294,9 @@ void SightSweep::NextRow() {
           Enter(*plane, _row);
         else
           plane->AtBound += plane->PerRow;
+        // Once the row is empty the other planes only keep count; Follow
+        // finds their bounds again from wherever they were left.
+        if (piece.Low > piece.High) continue;
         Follow(*plane);
         int low, high;
         Span(*plane, low, high);
