@@ -1,6 +1,6 @@
 // Q31.32 arithmetic beside the native operations it stands in for. Operands
-// come from pre-filled arrays so nothing folds to a constant; every case does
-// kCount operations per iteration, so items/s compare directly.
+// come from pre-filled arrays and pass through an optimisation barrier; every
+// case does kCount operations per iteration, so items/s compare directly.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -55,12 +55,31 @@ const Operands& Fill() {
   return operands;
 }
 
-template <class Op>
-void Run(benchmark::State& state, Op op) {
-  const Operands& o = Fill();
+// Each operand is escaped before the operation and the result after it, so
+// the compiler can neither fold, hoist nor vectorise the native reference
+// loops any more than the scalar ones: every case does the same loads.
+template <class T, class Op>
+void RunPair(benchmark::State& state, const std::array<T, kCount>& a, const std::array<T, kCount>& b, Op op) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < kCount; ++i) {
-      auto r = op(o, i);
+      T x = a[i];
+      T y = b[i];
+      benchmark::DoNotOptimize(x);
+      benchmark::DoNotOptimize(y);
+      auto r = op(x, y);
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
+}
+
+template <class Op>
+void RunOne(benchmark::State& state, const std::array<std::int64_t, kCount>& a, Op op) {
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      std::int64_t x = a[i];
+      benchmark::DoNotOptimize(x);
+      auto r = op(x);
       benchmark::DoNotOptimize(r);
     }
   }
@@ -68,54 +87,43 @@ void Run(benchmark::State& state, Op op) {
 }
 
 void BM_ScalarAdd(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return SimScalar::FromRaw(o.A[i]) + SimScalar::FromRaw(o.B[i]);
-  });
+  RunPair(state, Fill().A, Fill().B,
+          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) + SimScalar::FromRaw(b); });
 }
 void BM_Int64Add(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) { return o.A[i] + o.B[i]; });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) { return a + b; });
 }
 void BM_ScalarMultiply(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return SimScalar::FromRaw(o.A[i]) * SimScalar::FromRaw(o.B[i]);
-  });
+  RunPair(state, Fill().A, Fill().B,
+          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) * SimScalar::FromRaw(b); });
 }
 void BM_Int64Multiply128(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return static_cast<std::int64_t>((static_cast<I128>(o.A[i]) * o.B[i]) >> 32);
-  });
+  RunPair(state, Fill().A, Fill().B,
+          [](std::int64_t a, std::int64_t b) { return static_cast<std::int64_t>((static_cast<I128>(a) * b) >> 32); });
 }
 void BM_DoubleMultiply(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) { return o.DA[i] * o.DB[i]; });
+  RunPair(state, Fill().DA, Fill().DB, [](double a, double b) { return a * b; });
 }
 void BM_ScalarDivide(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return SimScalar::FromRaw(o.A[i]) / SimScalar::FromRaw(o.B[i]);
-  });
+  RunPair(state, Fill().A, Fill().B,
+          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) / SimScalar::FromRaw(b); });
 }
 void BM_Int64Divide(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) { return o.A[i] / o.B[i]; });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) { return a / b; });
 }
 
 void BM_SimMathSqrt(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return sim::SimMath::Sqrt(SimScalar::FromRaw(o.A[i] < 0 ? -o.A[i] : o.A[i]));
-  });
+  RunOne(state, Fill().A, [](std::int64_t a) { return sim::SimMath::Sqrt(SimScalar::FromRaw(a < 0 ? -a : a)); });
 }
 void BM_SimMathSin(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return sim::SimMath::Sin(SimScalar::FromRaw(o.Angle[i]));
-  });
+  RunOne(state, Fill().Angle, [](std::int64_t a) { return sim::SimMath::Sin(SimScalar::FromRaw(a)); });
 }
 void BM_SimMathCos(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return sim::SimMath::Cos(SimScalar::FromRaw(o.Angle[i]));
-  });
+  RunOne(state, Fill().Angle, [](std::int64_t a) { return sim::SimMath::Cos(SimScalar::FromRaw(a)); });
 }
 void BM_SimMathAtan2(benchmark::State& state) {
-  Run(state, [](const Operands& o, std::size_t i) {
-    return sim::SimMath::Atan2(SimScalar::FromRaw(o.A[i]), SimScalar::FromRaw(o.B[i]));
-  });
+  RunPair(state, Fill().A, Fill().B,
+          [](std::int64_t a, std::int64_t b) { return sim::SimMath::Atan2(SimScalar::FromRaw(a), SimScalar::FromRaw(b)); });
 }
 
 BENCHMARK(BM_ScalarAdd);

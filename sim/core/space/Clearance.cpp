@@ -221,6 +221,12 @@ bool EnemyNavigation::ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool c
 
 bool EnemyNavigation::ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
                                     std::int32_t& hint) {
+  return ClearSeedLaneAmong(from, target, radius, squared, hint, _wallOrder);
+}
+
+bool EnemyNavigation::ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radius,
+                                         SimScalar squared, std::int32_t& hint,
+                                         std::span<const std::int32_t> walls) {
   const Vec2 a = target - from;
   const SimScalar length = LaneLength(a, squared);
   const SimScalar reach = radius + Tuning::PlayerRadius;
@@ -228,11 +234,17 @@ bool EnemyNavigation::ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, Si
     hint = -1;
     return true;
   }
-  return ClearSeedSegment(from, target - a * (reach / length), radius, hint);
+  return ClearSeedSegmentAmong(from, target - a * (reach / length), radius, hint, walls);
 }
 
 bool EnemyNavigation::ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius,
                                        std::int32_t& hint) const {
+  return ClearSeedSegmentAmong(from, to, radius, hint, _wallOrder);
+}
+
+bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius,
+                                            std::int32_t& hint,
+                                            std::span<const std::int32_t> walls) const {
   const std::int32_t h = hint;
   hint = -1;
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
@@ -248,7 +260,7 @@ bool EnemyNavigation::ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius,
       return false;
     }
   }
-  for (std::int32_t i = 0; i < wallCount; ++i) {
+  for (const std::int32_t i : walls) {
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
     if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;

@@ -5,6 +5,7 @@
 // every answer rests on. All scan orders and tie-breaks are fixed so that
 // peers compute identical directions.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@
 namespace sim {
 
 struct EnemyState;
+class SightSweep;
 
 class EnemyNavigation {
  public:
@@ -35,7 +37,9 @@ class EnemyNavigation {
   class Visibility;
 
   // A breadth-first step count toward one goal cell, or toward the cells far
-  // enough from it.
+  // enough from it. The flood may stop part way and go on when a cell it has
+  // not reached is asked for: a distance it has given is final, and every
+  // cell nearer the seeds than one it has reached has one too.
   struct Field {
     std::vector<std::int32_t> Distance;
     std::int32_t Seed = 0;
@@ -44,6 +48,16 @@ class EnemyNavigation {
     std::int64_t Used = 0;
     bool Sight = false;
     Vec2 Goal{};
+    // The flood's queue; the cells from Head to Tail have yet to spread.
+    std::vector<std::int32_t> Queue;
+    std::int32_t Head = 0;
+    std::int32_t Tail = 0;
+    // One bit per cell, set once the cell has a distance, at bit cell plus
+    // a margin of a row and a word, so a cell's eight neighbours are three
+    // runs of three bits.
+    std::vector<std::uint8_t> Reached;
+
+    bool Flooded() const { return Head == Tail; }
   };
 
   class Visibility {
@@ -81,7 +95,10 @@ class EnemyNavigation {
 
   class Grid {
    public:
-    explicit Grid(EnemyNavigation* owner) : _owner(owner) {}
+    explicit Grid(EnemyNavigation* owner);
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+    ~Grid();
 
     SimScalar Radius{};
     std::int32_t Revision = -1;
@@ -92,6 +109,7 @@ class EnemyNavigation {
     std::int32_t CellOf(Vec2 p) const;
     std::int32_t Neighbour(std::int32_t i, int k) const;
     bool Link(std::int32_t i, int k, std::int32_t next);
+    // The field flooded to the end.
     const Field& Get(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     Vec2 Direction(Vec2 from, Vec2 goal, SimScalar range, bool sight);
     std::int32_t Project(Vec2 goal) const;
@@ -121,13 +139,32 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _blocked;
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
-    std::vector<std::int32_t> _queue;
+    // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
+    std::vector<std::uint8_t> _open;
+    std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
     std::vector<std::int32_t> _wallHints;
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;
     std::unique_ptr<Visibility> _visibility;
+    // Sight seeding: which boxes each cell's lane may come near, and the walls
+    // of the cell at hand.
+    std::unique_ptr<SightSweep> _sight;
+    std::vector<std::int32_t> _nearWalls;
 
     std::int32_t CellIndex(Vec2 p) const;
+    // The cached or new field, its flood perhaps not yet begun.
+    Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
+    // Floods on until the cell has a distance or nothing is left to reach;
+    // -1 floods to the end.
+    void Spread(Field& field, std::int32_t until);
+    // The seed lane tested against the given walls only; the others must be
+    // known to lie beyond reach of it.
+    bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,
+                       std::span<const std::int32_t> walls);
+    // Sets the sweep up for a sight field; false when its bounds do not hold
+    // and every lane is tested against every wall. Quick tells whether a cell
+    // near nothing is a seed without a test.
+    bool BeginSight(Vec2 goal, SimScalar range, bool& quick);
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}
@@ -168,6 +205,13 @@ class EnemyNavigation {
                      std::int32_t& hint);
   bool ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint) const;
 
+  // The same tests with the wall loop over the listed walls, in the order
+  // given; a wall left out must be known to lie beyond reach of the lane.
+  bool ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
+                          std::int32_t& hint, std::span<const std::int32_t> walls);
+  bool ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint,
+                             std::span<const std::int32_t> walls) const;
+
   static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
   static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
   static SimScalar PointBox(Vec2 p, const Box& box);
@@ -194,6 +238,7 @@ class EnemyNavigation {
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
   std::vector<Box> _wallArray;
+  std::vector<std::int32_t> _wallOrder;  // 0 to the wall count - 1
   bool _wallsCopied = false;
   std::shared_ptr<const RoomShape> _room;
   std::int32_t _revision = 0;

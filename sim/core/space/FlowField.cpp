@@ -141,6 +141,12 @@ bool FlowField::CanStep(std::int32_t column, std::int32_t row, int k) const {
 
 void FlowField::Flood(std::int32_t tail) {
   _seedCount = tail;
+  _seeds.assign(_queue.begin(), _queue.begin() + tail);
+  FloodFrom(tail);
+}
+
+void FlowField::FloodFrom(std::int32_t tail) const {
+  _unflooded = false;
   ++_floods;
   const std::vector<std::uint8_t>& links = *_links;
   for (std::int32_t head = 0; head < tail; ++head) {
@@ -155,6 +161,26 @@ void FlowField::Flood(std::int32_t tail) {
       _queue[At(tail++)] = neighbour;
     }
   }
+}
+
+void FlowField::Flooded() const {
+  if (!_unflooded) return;
+  std::copy(_seeds.begin(), _seeds.end(), _queue.begin());
+  FloodFrom(static_cast<std::int32_t>(_seeds.size()));
+}
+
+void FlowField::ClearDistances() {
+  // Before a flood only the old seeds differ from -1.
+  if (_unflooded)
+    for (const std::int32_t cell : _seeds) _distance[At(cell)] = -1;
+  else
+    std::fill(_distance.begin(), _distance.end(), -1);
+}
+
+void FlowField::Reseed(std::int32_t count) {
+  _seeds.assign(_queue.begin(), _queue.begin() + count);
+  _seedCount = count;
+  _unflooded = true;
 }
 
 void FlowField::Rebuild(std::span<const std::shared_ptr<PlayerState>> players, std::int32_t tick) {
@@ -174,9 +200,9 @@ void FlowField::Rebuild(std::span<const std::shared_ptr<PlayerState>> players, s
     _queue[At(count++)] = cell;
   }
   if (!fresh && count == _seedCount) return;
-  std::fill(_distance.begin(), _distance.end(), -1);
+  ClearDistances();
   for (std::int32_t i = 0; i < count; ++i) _distance[At(_queue[At(i)])] = 0;
-  Flood(count);
+  Reseed(count);
 }
 
 void FlowField::RestoreSeeds(std::int32_t builtTick, const std::vector<std::int32_t>* seedCells) {
@@ -189,14 +215,14 @@ void FlowField::RestoreSeeds(std::int32_t builtTick, const std::vector<std::int3
           "this room's grid has " + std::to_string(cellCount) + " cells");
   BuiltTick = builtTick;
   if (_distance.empty()) return;
-  std::fill(_distance.begin(), _distance.end(), -1);
+  ClearDistances();
   std::int32_t count = 0;
   for (const std::int32_t index : *seedCells) {
     if (_distance[At(index)] == 0) continue;
     _distance[At(index)] = 0;
     _queue[At(count++)] = index;
   }
-  Flood(count);
+  Reseed(count);
 }
 
 void FlowField::SeedCells(std::vector<std::int32_t>* into) const {
@@ -207,12 +233,15 @@ void FlowField::SeedCells(std::vector<std::int32_t>* into) const {
 
 std::int32_t FlowField::DistanceAt(Vec2 point) const {
   std::int32_t cell;
-  return CellOf(point, cell) ? _distance[At(cell)] : -1;
+  if (!CellOf(point, cell)) return -1;
+  Flooded();
+  return _distance[At(cell)];
 }
 
 Vec2 FlowField::DirectionAt(Vec2 point) const {
   std::int32_t cell;
   if (!CellOf(point, cell)) return Vec2::Zero;
+  Flooded();
   std::int32_t best = _distance[At(cell)];
   if (best <= 0) return Vec2::Zero;
   const std::uint8_t bits = (*_links)[At(cell)];

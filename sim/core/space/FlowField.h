@@ -2,6 +2,9 @@
 // A room-wide breadth-first distance field seeded at the cells where living
 // players stand. Its built tick enters the world hash and its seed cells
 // travel in snapshots, so a restored world holds exactly the same field.
+// Re-seeding only marks the seeds; the flood runs on the first read of a
+// distance, since nothing in the tick reads them. That first read writes, so
+// two threads must not make it at once.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -57,29 +60,40 @@ class FlowField {
   std::int32_t BuiltTick = NeverBuilt;
 
   std::int32_t Distance(std::int32_t cell) const {
+    Flooded();
     return _distance[static_cast<std::size_t>(cell)];
   }
   bool Blocked(std::int32_t cell) const { return (*_blocked)[static_cast<std::size_t>(cell)] != 0; }
   std::int32_t SeedCount() const { return _seedCount; }
   // How many floods ran since construction; lets callers see that an
-  // unchanged seed set costs nothing.
+  // unchanged seed set, or distances nobody reads, cost nothing.
   std::int64_t Floods() const { return _floods; }
 
  private:
   std::shared_ptr<const std::vector<std::uint8_t>> _blocked;
   std::shared_ptr<const std::vector<std::uint8_t>> _links;
   std::array<std::int32_t, 8> _stepOffsets{};
-  std::vector<std::int32_t> _distance;
-  std::vector<std::int32_t> _queue;
+  // Seeds are at 0 at all times; the other cells hold their distances only
+  // once the flood that _unflooded asks for has run, and -1 until then.
+  mutable std::vector<std::int32_t> _distance;
+  mutable std::vector<std::int32_t> _queue;
+  std::vector<std::int32_t> _seeds;
   std::int32_t _seedCount = 0;
+  mutable bool _unflooded = false;
   std::unique_ptr<FlowField> _pointQuery;
   std::int32_t _pointSeed = -1;
   std::int32_t _columns = 0;
   std::int32_t _rows = 0;
   Vec2 _origin{};
-  std::int64_t _floods = 0;
+  mutable std::int64_t _floods = 0;
 
   void SeedOne(std::int32_t cell);
+  void ClearDistances();
+  // The first count cells of the queue, already at 0, become the seeds; the
+  // flood waits for the first read.
+  void Reseed(std::int32_t count);
+  void Flooded() const;
+  void FloodFrom(std::int32_t tail) const;
 };
 
 }  // namespace sim

@@ -1,11 +1,16 @@
 // One navigation grid: blocked cells for a body radius, lazily tested links
 // and a small cache of breadth-first distance fields.
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "sim/core/Geometry.h"
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/tuning/TuningCore.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/SightSweep.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 
@@ -13,6 +18,13 @@ namespace {
 
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSeedShortTrim = SimScalar::Decimal("0.0009765625");  // 1/1024
+// How much farther than the lane radius a box must lie from a lane for the
+// sweep to leave it out: far above any rounding of the lane tests.
+constexpr SimScalar kSightMargin = SimScalar::Decimal("0.015625");  // 1/64
+// The shortest lane the sweep handles; shorter ones make the rounding of the
+// lane tests grow and are tested against every wall.
+constexpr SimScalar kSightShortestLane = SimScalar::Decimal("0.25");
+constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
@@ -24,7 +36,63 @@ void GrowTo(std::vector<T>& list, std::int32_t count) {
   if (list.size() < At(count)) list.resize(At(count));
 }
 
+// Where cell 0's bit lies in a field's Reached bits: a row and a word in,
+// so the rows just outside the grid read as unreached.
+std::int32_t ReachedBase(std::int32_t columns) { return columns + 64; }
+
+// The Reached bytes a grid needs: its cells and a margin each side, plus a
+// word for the loads that start at the last byte.
+std::int32_t ReachedBytes(std::int32_t count, std::int32_t columns) {
+  return (count + 2 * ReachedBase(columns)) / 8 + 16;
+}
+
+void MarkReached(std::uint8_t* reached, std::int32_t bit) {
+  reached[At(bit >> 3)] = static_cast<std::uint8_t>(reached[At(bit >> 3)] | (1u << (bit & 7)));
+}
+
+// Three bits from bit on.
+unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
+  std::uint64_t word;
+  std::memcpy(&word, reached + (bit >> 3), sizeof word);
+  return static_cast<unsigned>(word >> (bit & 7)) & 7u;
+}
+
+// A cell's 3 x 3 neighbourhood, bit 3 r + c for column offset c - 1 and row
+// offset r - 1, to the neighbour order Dx, Dy.
+constexpr std::array<std::uint8_t, 512> BuildNeighbourBits() {
+  std::array<std::uint8_t, 512> table{};
+  for (unsigned around = 0; around < 512; ++around) {
+    unsigned bits = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      if ((around >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1)) & 1u) bits |= 1u << k;
+    table[around] = static_cast<std::uint8_t>(bits);
+  }
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 512> kNeighbourBits = BuildNeighbourBits();
+
+// The lower-left one of the four cells whose centres surround a point, and
+// where the point lies between their centres.
+struct Surround {
+  int Column;
+  int Row;
+  SimScalar Tx;
+  SimScalar Ty;
+};
+
+Surround SurroundOf(Vec2 from, Vec2 origin) {
+  const Vec2 u = (from - origin) / EnemyNavigation::Cell - Vec2(kHalf, kHalf);
+  const SimScalar fa = SimMath::Floor(u.X);
+  const SimScalar fb = SimMath::Floor(u.Y);
+  return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
+}
+
 }  // namespace
+
+EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
+
+EnemyNavigation::Grid::~Grid() = default;
 
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   Radius = radius;
@@ -37,7 +105,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_blocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
-  GrowTo(_queue, _count);
+  GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
   for (std::int32_t i = 0; i < _count; ++i) {
@@ -58,6 +126,20 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   BlockWalls(c);
   for (std::int32_t i = 0; i < _count; ++i)
     if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  // The flood's bounds and blocking tests, once per build instead of once
+  // per neighbour it looks at.
+  for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
+  for (std::int32_t row = 0; row < _rows; ++row)
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      std::uint8_t open = 0;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t x = column + Dx[At(k)];
+        const std::int32_t y = row + Dy[At(k)];
+        if (x >= 0 && x < _columns && y >= 0 && y < _rows && _blocked[At(x + y * _columns)] == 0)
+          open = static_cast<std::uint8_t>(open | (1u << k));
+      }
+      _open[At(column + row * _columns)] = open;
+    }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
@@ -128,6 +210,13 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
 
 const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimScalar range,
                                                          bool sight, Vec2 goal) {
+  Field& field = Lookup(seed, range, sight, goal);
+  Spread(field, -1);
+  return field;
+}
+
+EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScalar range,
+                                                      bool sight, Vec2 goal) {
   int stop = -1;
   int oldest = -1;
   for (int s = 0; s < static_cast<int>(_fields.size()); ++s) {
@@ -146,19 +235,44 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
   const int slot = stop >= 0 ? stop : oldest;
   if (!_fields[At(slot)]) _fields[At(slot)] = std::make_unique<Field>();
   Field& field = *_fields[At(slot)];
+  // The distances toward one goal cell do not depend on the rest of the key:
+  // another field of the same cell gives them as far as it got.
+  const Field* same = nullptr;
+  if (range == SimScalar::Zero)
+    for (int s = 0; s < (stop >= 0 ? stop : static_cast<int>(_fields.size())); ++s) {
+      const Field& other = *_fields[At(s)];
+      if (other.Range == SimScalar::Zero && other.Seed == seed) same = &other;
+    }
   GrowTo(field.Distance, _count);
-  for (std::int32_t i = 0; i < _count; ++i) field.Distance[At(i)] = -1;
+  GrowTo(field.Queue, _count);
+  const std::int32_t reachedBytes = ReachedBytes(_count, _columns);
+  GrowTo(field.Reached, reachedBytes);
   field.Seed = seed;
   field.Range = range;
   field.Sight = sight;
   field.Goal = goal;
   field.Valid = true;
   field.Used = ++_owner->_clock;
+  if (same != nullptr) {
+    if (same != &field) {
+      std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
+      std::copy(same->Queue.begin(), same->Queue.begin() + same->Tail, field.Queue.begin());
+      std::copy(same->Reached.begin(), same->Reached.begin() + reachedBytes, field.Reached.begin());
+      field.Head = same->Head;
+      field.Tail = same->Tail;
+    }
+    return field;
+  }
+  std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
+  std::fill(field.Reached.begin(), field.Reached.begin() + reachedBytes, std::uint8_t{0});
+  const std::int32_t base = ReachedBase(_columns);
+  field.Head = 0;
 
   std::int32_t tail = 0;
   if (range == SimScalar::Zero) {
     field.Distance[At(seed)] = 0;
-    _queue[At(tail++)] = seed;
+    MarkReached(field.Reached.data(), seed + base);
+    field.Queue[At(tail++)] = seed;
   } else {
     const SimScalar reach = range + Cell;
     const SimScalar reach2 = reach * reach;
@@ -171,38 +285,88 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
       const SimScalar dx = _points[At(column)].X - goal.X;
       _columnDistancesSquared[At(column)] = dx * dx;
     }
+    bool quick = false;
+    const bool swept = sight && BeginSight(goal, range, quick);
     for (std::int32_t row = 0; row < _rows; ++row) {
       const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
       const SimScalar rowPart = dy * dy;
+      if (swept) _sight->NextRow();
       for (std::int32_t column = 0; column < _columns; ++column) {
         const std::int32_t cell = column + row * _columns;
         if (_blocked[At(cell)] != 0) continue;
         const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
         if (squared < reach2) continue;
-        if (sight && !SeedLane(cell, goal, squared, shortFraction)) continue;
+        if (swept) {
+          // A wall hint only shortens a lane test of a quarter metre or more,
+          // never changes its answer (a short stretch crossing the hinted
+          // wall has the lane run into it; a hinted wall tested without the
+          // beside filter only fails where that filter would not have kept
+          // it out), so a cell settled here without a test may keep its own.
+          if (quick && !_sight->Near(column)) {
+            // What the lane test gives a lane near nothing: a seed, no hint.
+            _wallHints[At(cell)] = -1;
+          } else if (_sight->Deep(column)) {
+            continue;  // the lane runs through a wall
+          } else {
+            _sight->WallsNear(column, _nearWalls);
+            if (!SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls)) continue;
+          }
+        } else if (sight && !SeedLane(cell, goal, squared, shortFraction)) {
+          continue;
+        }
         field.Distance[At(cell)] = 0;
-        _queue[At(tail++)] = cell;
+        MarkReached(field.Reached.data(), cell + base);
+        field.Queue[At(tail++)] = cell;
       }
     }
   }
+  field.Tail = tail;
+  return field;
+}
 
-  for (std::int32_t head = 0; head < tail; ++head) {
-    const std::int32_t cell = _queue[At(head)];
-    const std::int32_t next = field.Distance[At(cell)] + 1;
-    for (int k = 0; k < 8; ++k) {
-      const std::int32_t neighbour = Neighbour(cell, k);
-      if (neighbour < 0 || _blocked[At(neighbour)] != 0 || field.Distance[At(neighbour)] != -1)
-        continue;
-      if (!Link(cell, k, neighbour)) continue;
-      field.Distance[At(neighbour)] = next;
-      _queue[At(tail++)] = neighbour;
+void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
+  std::int32_t* const distance = field.Distance.data();
+  std::int32_t* const queue = field.Queue.data();
+  std::uint8_t* const reached = field.Reached.data();
+  // Link tests fill these bytes in but never move them.
+  const std::uint8_t* const open = _open.data();
+  const std::uint8_t* const checked = _checked.data();
+  const std::uint8_t* const links = _links.data();
+  const std::array<std::int32_t, 8> steps = _steps;
+  const std::int32_t base = ReachedBase(_columns);
+  const std::int32_t below = base - _columns - 1;
+  const std::int32_t beside = base - 1;
+  const std::int32_t above = base + _columns - 1;
+  std::int32_t head = field.Head;
+  std::int32_t tail = field.Tail;
+  while (head < tail && (until < 0 || distance[until] == -1)) {
+    const std::int32_t cell = queue[head++];
+    const std::int32_t next = distance[cell] + 1;
+    // Open neighbours without a distance yet, read off the reached bits.
+    const unsigned around = ThreeBits(reached, cell + below) | ThreeBits(reached, cell + beside) << 3 |
+                            ThreeBits(reached, cell + above) << 6;
+    for (unsigned ways = open[cell] & ~kNeighbourBits[around]; ways != 0; ways &= ways - 1) {
+      const int k = std::countr_zero(ways);
+      const std::int32_t neighbour = cell + steps[At(k)];
+      const unsigned bit = 1u << k;
+      if ((checked[cell] & bit) != 0 ? (links[cell] & bit) == 0 : !Link(cell, k, neighbour)) continue;
+      distance[neighbour] = next;
+      MarkReached(reached, neighbour + base);
+      queue[tail++] = neighbour;
     }
   }
-  return field;
+  field.Head = head;
+  field.Tail = tail;
 }
 
 bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
                                      SimScalar shortFraction) {
+  return SeedLaneAmong(cell, goal, squared, shortFraction, _owner->_wallOrder);
+}
+
+bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared,
+                                          SimScalar shortFraction,
+                                          std::span<const std::int32_t> walls) {
   const Vec2 p = _points[At(cell)];
   std::int32_t& hint = _wallHints[At(cell)];
   const auto wallCount = static_cast<std::int32_t>(_owner->_wallArray.size());
@@ -213,7 +377,62 @@ bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squ
     const Vec2 d = end - p;
     if (SegmentCrossesBox(p, end, d.X, d.Y, _owner->_wallArray[At(hint)])) return false;
   }
-  return _owner->ClearSeedLane(p, goal, Radius, squared, hint);
+  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls);
+}
+
+bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) {
+  if (range < Radius + kSightShortestLane || !SightSweep::Fits(goal, _origin, _columns, _rows))
+    return false;
+  const EnemyNavigation& owner = *_owner;
+  // A solid's bounding box below is right for a unit axis and sizes of at
+  // most one room; anything else is tested lane by lane.
+  for (const Obb& box : owner._boxes)
+    if (box.HalfLength < SimScalar::Zero || box.HalfWidth < SimScalar::Zero ||
+        box.HalfLength > kSightLargestSolid || box.HalfWidth > kSightLargestSolid ||
+        SimMath::Abs(box.Axis.X) > SimScalar::One || SimMath::Abs(box.Axis.Y) > SimScalar::One ||
+        SimMath::Abs(box.Axis.LengthSquared() - SimScalar::One) > kSightMargin)
+      return false;
+  // Lanes end Radius + PlayerRadius short of the goal; within that the
+  // sweep needs nothing.
+  const SimScalar r = SimMath::Max(SimScalar::Zero, Radius - Slack);
+  const SimScalar stop = Radius + Tuning::PlayerRadius - kSightMargin;
+  if (!_sight) _sight = std::make_unique<SightSweep>();
+  _sight->Begin({.Goal = goal,
+                 .Clearance = r + kSightMargin,
+                 .Stop = stop,
+                 .Inset = kSightMargin,
+                 .DeepStop = Radius + Tuning::PlayerRadius + kSightMargin,
+                 .Origin = _origin,
+                 .Cell = Cell,
+                 .Columns = _columns,
+                 .Rows = _rows});
+  for (std::size_t i = 0; i < owner._wallArray.size(); ++i) {
+    _sight->AddNear(owner._wallArray[i], static_cast<std::int32_t>(i));
+    _sight->AddDeep(owner._wallArray[i]);
+  }
+  for (const Obb& box : owner._boxes) {
+    const Vec2 across = box.Across();
+    const Vec2 extent(
+        SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
+        SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
+    _sight->AddNear(Box(box.Centre - extent, box.Centre + extent), SightSweep::NotAWall);
+  }
+  for (const Collision::Body& body : owner._circles) {
+    const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
+    _sight->AddNear(Box(body.Position - Vec2(b, b), body.Position + Vec2(b, b)), SightSweep::NotAWall);
+  }
+  // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
+  // inside a round bound when the goal is that far (and a margin) inside.
+  quick = true;
+  if (owner._room && owner._room->Bound) {
+    const Circle& bound = *owner._room->Bound;
+    const SimScalar inside = bound.Radius - r - Radius - Tuning::PlayerRadius - kSightMargin;
+    const Vec2 offset = goal - bound.Centre;
+    const ScalarWide::I128 x = offset.X.Raw;
+    const ScalarWide::I128 y = offset.Y.Raw;
+    quick = inside > SimScalar::Zero && x * x + y * y <= ScalarWide::I128{inside.Raw} * inside.Raw;
+  }
+  return true;
 }
 
 std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
@@ -256,9 +475,12 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   }
   Vec2 target = _points[At(seed)];
   if (sight && !_owner->ClearWithStart(target, target, SimScalar::Zero, false)) target = goal;
-  const Field& field = Get(seed, range, sight, target);
+  Field& field = Lookup(seed, range, sight, target);
   const std::int32_t here = CellOf(from);
   if (here < 0) return Detour(from, goal, range, sight);
+  // Reaching this cell settles every cell nearer the seeds, which is all the
+  // ring search below can choose; an unreached cell needs the whole flood.
+  Spread(field, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
@@ -295,6 +517,16 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   }
   if (best < 0) return Detour(from, goal, range, sight);
   if (d0 > 0) {
+    // The gradient reads the four cells around the walker.
+    const Surround around = SurroundOf(from, _origin);
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const int column = around.Column + i;
+        const int row = around.Row + j;
+        if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
+        const std::int32_t cell = column + row * _columns;
+        if (_blocked[At(cell)] == 0) Spread(field, cell);
+      }
     const Vec2 g = SmoothGradient(from, field);
     if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
       return g;
@@ -303,13 +535,11 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
 }
 
 Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
-  const Vec2 u = (from - _origin) / Cell - Vec2(kHalf, kHalf);
-  const SimScalar fa = SimMath::Floor(u.X);
-  const SimScalar fb = SimMath::Floor(u.Y);
-  const int a = static_cast<int>(fa);
-  const int b = static_cast<int>(fb);
-  const SimScalar tx = u.X - fa;
-  const SimScalar ty = u.Y - fb;
+  const Surround around = SurroundOf(from, _origin);
+  const int a = around.Column;
+  const int b = around.Row;
+  const SimScalar tx = around.Tx;
+  const SimScalar ty = around.Ty;
   Vec2 sum = Vec2::Zero;
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i) {

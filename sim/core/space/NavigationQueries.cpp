@@ -38,6 +38,8 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   if (shape.get() != _room.get() || !_wallsCopied) {
     _room = shape;
     _wallArray.assign(shape->Walls.begin(), shape->Walls.end());
+    _wallOrder.resize(_wallArray.size());
+    for (std::size_t i = 0; i < _wallOrder.size(); ++i) _wallOrder[i] = static_cast<std::int32_t>(i);
     _wallsCopied = true;
     changed = true;
   }

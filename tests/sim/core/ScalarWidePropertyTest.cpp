@@ -3,6 +3,8 @@
 // towards the magnitudes where rounding, range checks and clamps change.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -109,6 +111,50 @@ Outcome RefSqrt(std::int64_t raw) {
   if (raw < 0) return std::string("Arithmetic:Negative fixed sqrt");
   return static_cast<std::int64_t>(FloorSqrt(static_cast<U128>(raw) << 32));
 }
+
+// The square root as it was before it lost its divisions: a seed table, two
+// Newton steps on the top bits and one 128-by-64 division. Kept verbatim as
+// the bit-exact reference for the one that replaced it.
+namespace three_divisions {
+
+std::array<std::uint16_t, 2048> Seeds() {
+  std::array<std::uint16_t, 2048> table{};
+  std::uint32_t a = 0;
+  for (std::uint32_t i = 512; i < 2048; ++i) {
+    const std::uint32_t target = (i + 1) * 1024;
+    while (a * a < target) ++a;
+    table[i] = static_cast<std::uint16_t>(a);
+  }
+  return table;
+}
+
+std::uint64_t Sqrt64(std::uint64_t n) {
+  static const std::array<std::uint16_t, 2048> seeds = Seeds();
+  const int length = std::bit_width(n);
+  const int shift = (length & 1) == 0 ? length - 10 : length - 11;
+  const std::uint64_t seed = std::uint64_t{seeds[n >> shift]} << (shift / 2 - 5);
+  const std::uint64_t y = (seed + n / seed) >> 1;
+  const std::uint64_t z = n / y + y;
+  const std::uint64_t c = (z >> 33) != 0 ? 0xFFFFFFFFu : z >> 1;
+  return c * c > n ? c - 1 : c;
+}
+
+std::int64_t Sqrt(std::int64_t raw) {
+  if (raw == 0) return 0;
+  const auto bits = static_cast<std::uint64_t>(raw);
+  const std::uint64_t high = bits >> 32;
+  const std::uint64_t low = bits << 32;
+  if (high == 0) return static_cast<std::int64_t>(Sqrt64(low));
+  const int k = (std::bit_width(high) + 1) & ~1;
+  const std::uint64_t top = (high << (64 - k)) | (low >> k);
+  const std::uint64_t y = (Sqrt64(top) + 1) << (k / 2);
+  const U128 n = (U128{high} << 64) | low;
+  const std::uint64_t d = y + static_cast<std::uint64_t>(n / y);
+  const std::uint64_t r = d >> 1;
+  return static_cast<std::int64_t>(U128{r} * r > n ? r - 1 : r);
+}
+
+}  // namespace three_divisions
 
 // ---- Operands ----
 
@@ -315,6 +361,39 @@ TEST(ScalarWideProperty, SqrtMatchesTheReference) {
   }
   EXPECT_EQ(mismatches.Count, 0);
   mismatches.ExpectSeen({"Sqrt raw", "Sqrt Arithmetic:Negative fixed sqrt"});
+}
+
+// Every raw from 0 to 2^20, the 2^20 raws below the maximum, each power of
+// two and its neighbours, raws next to perfect squares at every magnitude
+// and random raws of every bit length: the same root as the old one.
+TEST(ScalarWideProperty, SqrtMatchesTheOldThreeDivisionRoot) {
+  std::int64_t mismatches = 0;
+  std::int64_t checked = 0;
+  const auto check = [&](std::int64_t raw) {
+    ++checked;
+    const std::int64_t got = ScalarWide::Sqrt(raw);
+    const std::int64_t expected = three_divisions::Sqrt(raw);
+    if (got != expected && ++mismatches <= 12)
+      ADD_FAILURE() << "Sqrt(" << raw << "): got " << got << ", old root " << expected;
+  };
+  for (std::int64_t raw = 0; raw <= (std::int64_t{1} << 20); ++raw) check(raw);
+  for (std::int64_t raw = INT64_MAX; raw > INT64_MAX - (std::int64_t{1} << 20); --raw) check(raw);
+  for (int bit = 0; bit < 63; ++bit)
+    for (std::int64_t nudge = -64; nudge <= 64; ++nudge) {
+      const std::int64_t raw = (std::int64_t{1} << bit) + nudge;
+      if (raw >= 0) check(raw);
+    }
+  SplitMix64 g{0x5A17C0DE5A17C0DEull};
+  for (int i = 0; i < 1000000; ++i) {
+    // s * s = raw * 2^32 within a few raws, for roots of every length.
+    const U128 root = g.Next() >> (17 + g.Below(47));
+    const auto near = static_cast<std::int64_t>((root * root) >> 32);
+    for (std::int64_t nudge = -2; nudge <= 2; ++nudge)
+      if (near + nudge >= 0) check(near + nudge);
+    check(static_cast<std::int64_t>(g.Next() >> (1 + g.Below(63))));
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(checked, 7000000);
 }
 
 }  // namespace

@@ -104,37 +104,74 @@ TEST_F(FlowFieldTest, DirectionAtTakesTheFirstLowerStepInStepOrder) {
 }
 
 TEST_F(FlowFieldTest, FloodsOnlyWhenTheSeedSetChanges) {
+  // Each rebuild is read at once, as a caller of the distances would.
+  const auto rebuild = [&](std::int32_t tick) {
+    field.Rebuild(players, tick);
+    return field.DistanceAt(CentreOf(7, 5));
+  };
   players.push_back(PlayerAt(1, CentreOf(2, 2)));
   players.push_back(PlayerAt(2, CentreOf(7, 5)));
   players.push_back(PlayerAt(3, CentreOf(7, 5)));
-  field.Rebuild(players, 0);
+  rebuild(0);
   ASSERT_EQ(field.Floods(), 1);
   EXPECT_EQ(field.SeedCount(), 2);
 
   // Moving inside the same cells, and a tick later: no new flood.
   players[0]->Position = CentreOf(2, 2) + Vec2(kHalfCell - SimScalar::FromRaw(1), SimScalar(0));
   players[1]->Position = CentreOf(7, 5) - Vec2(kHalfCell, kHalfCell);
-  field.Rebuild(players, 5);
+  rebuild(5);
   EXPECT_EQ(field.Floods(), 1);
   EXPECT_EQ(field.BuiltTick, 5);
 
   // One of two players sharing a cell dies: the same seed set.
   players[2]->Health = 0;
-  field.Rebuild(players, 10);
+  rebuild(10);
   EXPECT_EQ(field.Floods(), 1);
 
   // The only player in a cell dies: fewer seeds.
   players[0]->Health = 0;
-  field.Rebuild(players, 15);
+  rebuild(15);
   EXPECT_EQ(field.Floods(), 2);
   EXPECT_EQ(field.SeedCount(), 1);
   EXPECT_EQ(field.DistanceAt(CentreOf(2, 2)), 7);
 
   // Crossing into the next cell floods again.
   players[1]->Position = CentreOf(6, 5);
-  field.Rebuild(players, 20);
+  EXPECT_EQ(rebuild(20), 1);
   EXPECT_EQ(field.Floods(), 3);
-  EXPECT_EQ(field.DistanceAt(CentreOf(7, 5)), 1);
+}
+
+TEST_F(FlowFieldTest, FloodsOnTheFirstReadOfItsDistances) {
+  players.push_back(PlayerAt(1, CentreOf(2, 2)));
+  field.Rebuild(players, 0);
+  players[0]->Position = CentreOf(3, 2);
+  field.Rebuild(players, 5);
+  // Two seed sets and no read: nothing flooded, yet the seeds, the count
+  // and the tick that snapshots and the hash take are those of the last.
+  EXPECT_EQ(field.Floods(), 0);
+  EXPECT_EQ(field.BuiltTick, 5);
+  EXPECT_EQ(field.SeedCount(), 1);
+  std::vector<std::int32_t> seeds;
+  field.SeedCells(&seeds);
+  EXPECT_EQ(seeds, (std::vector<std::int32_t>{3 + 2 * 11}));
+  EXPECT_EQ(field.Floods(), 0);
+
+  // The first read floods once; the first seed's cell is an ordinary cell.
+  EXPECT_EQ(field.DistanceAt(CentreOf(2, 2)), 1);
+  EXPECT_EQ(field.Floods(), 1);
+  EXPECT_EQ(field.DirectionAt(CentreOf(4, 2)), Vec2(SimScalar(-1), SimScalar(0)));
+  EXPECT_EQ(field.Floods(), 1);
+
+  // A restore over an unread rebuild keeps only the restored seeds.
+  players[0]->Position = CentreOf(2, 6);
+  field.Rebuild(players, 10);
+  const std::vector<std::int32_t> listed = {8 + 6 * 11};
+  field.RestoreSeeds(12, &listed);
+  seeds.clear();
+  field.SeedCells(&seeds);
+  EXPECT_EQ(seeds, listed);
+  EXPECT_EQ(field.DistanceAt(CentreOf(7, 6)), 1);
+  EXPECT_EQ(field.Floods(), 2);
 }
 
 TEST_F(FlowFieldTest, NoSeedInTheGridLeavesEveryCellUnreached) {

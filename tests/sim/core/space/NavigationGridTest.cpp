@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +217,75 @@ TEST(EnemyNavigationGridTest, RangeFieldsSeedCellsFarEnoughFromTheGoal) {
   EXPECT_EQ(distance(SimScalar::Decimal("5.25")), 1);
   // From the goal's own cell the nearest seeds lie five diagonal steps away.
   EXPECT_EQ(distance(SimScalar::Decimal("8.25")), 5);
+}
+
+// A field floods only as far as the walkers asking need, so its early answers
+// come from a part-way flood. Every answer, for walkers at every cell from
+// the goal outward, must match a grid whose field was flooded to the end
+// before the first question (a walker in the walled-off pocket, whose cell
+// no flood reaches, makes it flood everything).
+TEST(EnemyNavigationGridTest, AFieldFloodedPartWayAnswersLikeAWholeOne) {
+  const std::vector<std::string> room = {
+      "################", "#..............#", "#..#####.......#", "#..#...#.......#",
+      "#..#...#.......#", "#..#####.......#", "#.....######...#", "#..............#",
+      "#..............#", "################",
+  };
+  const Vec2 goal(SimScalar::Decimal("12.5"), SimScalar::Decimal("2.5"));
+  const Vec2 pocket(D(5), SimScalar::Decimal("6.5"));
+  struct Case {
+    const char* name;
+    SimScalar range;
+    bool sight;
+  };
+  const Case cases[] = {{"toward", SimScalar::Zero, false},
+                        {"spaced", D(3), false},
+                        {"firing spot", D(3), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyNavigation lazy;
+    EnemyNavigation whole;
+    lazy.Refresh(TextRoom(room), {}, {});
+    whole.Refresh(TextRoom(room), {}, {});
+    EnemyNavigation::Grid& part = lazy.For(kRadius);
+    EnemyNavigation::Grid& full = whole.For(kRadius);
+    full.Direction(pocket, goal, c.range, c.sight);
+    std::vector<Vec2> walkers;
+    for (int cell = 0; cell < part.Count(); ++cell)
+      walkers.push_back(part.PointOf(cell) + Vec2(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625")));
+    std::stable_sort(walkers.begin(), walkers.end(), [&](Vec2 a, Vec2 b) {
+      return (a - goal).LengthSquared() < (b - goal).LengthSquared();
+    });
+    int grid = 0;
+    for (const Vec2 from : walkers) {
+      const Vec2 expected = full.Direction(from, goal, c.range, c.sight);
+      ASSERT_EQ(part.Direction(from, goal, c.range, c.sight), expected) << from.X.Raw << ", " << from.Y.Raw;
+      ASSERT_EQ(part.UsedVisibility, full.UsedVisibility);
+      if (!full.UsedVisibility && expected != Vec2::Zero) ++grid;
+    }
+    EXPECT_GT(grid, 300);
+  }
+}
+
+// The distances toward one goal cell are the same whatever the rest of the
+// key; a second key of the cell takes them from the first, even from one
+// flooded only part way, and floods on from there.
+TEST(EnemyNavigationGridTest, AnotherKeyOfTheSameGoalCellGetsTheSameDistances) {
+  EnemyNavigation nav;
+  EnemyNavigation fresh;
+  nav.Refresh(TextRoom(kLRoom), {}, {});
+  fresh.Refresh(TextRoom(kLRoom), {}, {});
+  EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 goal(SimScalar::Decimal("12.25"), SimScalar::Decimal("2.25"));
+  const std::int32_t seed = grid.CellOf(goal);
+  // A walker next to the goal floods the first field only a little way.
+  grid.Direction(goal + Vec2(SimScalar(1), SimScalar::Zero), goal, SimScalar::Zero, false);
+  const Vec2 elsewhere = goal + Vec2(SimScalar::Decimal("0.125"), SimScalar::Zero);
+  const EnemyNavigation::Field& second = grid.Get(seed, SimScalar::Zero, true, elsewhere);
+  const EnemyNavigation::Field& whole = fresh.For(kRadius).Get(seed, SimScalar::Zero, false, goal);
+  EXPECT_EQ(second.Goal, elsewhere);
+  EXPECT_TRUE(second.Sight);
+  EXPECT_EQ(std::vector<std::int32_t>(second.Distance.begin(), second.Distance.begin() + grid.Count()),
+            std::vector<std::int32_t>(whole.Distance.begin(), whole.Distance.begin() + grid.Count()));
 }
 
 TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {

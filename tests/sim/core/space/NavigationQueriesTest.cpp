@@ -8,11 +8,13 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "tests/sim/core/space/Anvil.h"
 #include "tests/sim/core/space/TextRoom.h"
 
 namespace sim {
 namespace {
 
+using nav_testing::Anvil;
 using nav_testing::TextRoom;
 
 SimScalar D(int whole) { return SimScalar(whole); }
@@ -21,15 +23,6 @@ constexpr SimScalar kRadius = SimScalar::Decimal("0.375");
 const std::vector<std::string> kOpenRoom = {
     "##########", "#........#", "#........#", "#........#", "#........#", "##########",
 };
-
-std::shared_ptr<EnemyState> Anvil(Vec2 position) {
-  auto anvil = std::make_shared<EnemyState>();
-  anvil->Kind = EnemyKind::Anvil;
-  anvil->Position = position;
-  anvil->Radius = 1;
-  anvil->Health = 1;
-  return anvil;
-}
 
 TEST(EnemyNavigationRefreshTest, TheRevisionMovesOnlyOnARealChange) {
   EnemyNavigation nav;

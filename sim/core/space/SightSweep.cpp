@@ -1,0 +1,332 @@
+#include "sim/core/space/SightSweep.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "sim/core/ScalarWide.h"
+
+namespace sim {
+
+namespace {
+
+std::size_t At(int i) { return static_cast<std::size_t>(i); }
+
+std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
+
+// Raws to units of 2^-16 m, rounded down or up.
+std::int64_t Down(std::int64_t raw) { return raw >> 16; }
+std::int64_t Up(std::int64_t raw) { return -((-raw) >> 16); }
+
+// More than the units that rounding the goal, a cell centre and a box edge
+// can move a segment by.
+constexpr std::int64_t kPad = 4;
+
+// 2^10 metres in raws: origins, goals and extents up to this keep every
+// coordinate within 2^11 metres, that is 2^27 units.
+constexpr std::int64_t kFar = std::int64_t{1} << 42;
+
+using I128 = ScalarWide::I128;
+
+struct Point {
+  std::int64_t X;
+  std::int64_t Y;
+};
+
+// The part of a convex polygon where a x + b y >= c, with crossing points
+// rounded to whole units (a unit or so off, which the caller allows for).
+int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, Point* out) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Point p = in[i];
+    const Point q = in[(i + 1) % count];
+    const I128 fp = I128{a} * p.X + I128{b} * p.Y - c;
+    const I128 fq = I128{a} * q.X + I128{b} * q.Y - c;
+    if (fp >= 0) out[n++] = p;
+    if ((fp >= 0) != (fq >= 0)) {
+      const I128 span = fp - fq;
+      out[n++] = {p.X + static_cast<std::int64_t>(I128{q.X - p.X} * fp / span),
+                  p.Y + static_cast<std::int64_t>(I128{q.Y - p.Y} * fp / span)};
+    }
+  }
+  return n;
+}
+
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+bool SightSweep::Fits(Vec2 goal, Vec2 origin, int columns, int rows) {
+  return Abs(goal.X.Raw) <= kFar && Abs(goal.Y.Raw) <= kFar && Abs(origin.X.Raw) <= kFar &&
+         Abs(origin.Y.Raw) <= kFar && columns <= 2048 && rows <= 2048;
+}
+
+void SightSweep::Begin(const Setup& setup) {
+  _gx = Down(setup.Goal.X.Raw);
+  _gy = Down(setup.Goal.Y.Raw);
+  // The cell side is a whole number of units (0.5 m is 2^15), so every
+  // centre is the first one plus whole steps.
+  _cell = setup.Cell.Raw >> 16;
+  _x0 = Down(setup.Origin.X.Raw + setup.Cell.Raw / 2) - _gx;
+  _y0 = Down(setup.Origin.Y.Raw + setup.Cell.Raw / 2) - _gy;
+  _clearance = Up(setup.Clearance.Raw) + kPad;
+  _stop = std::max<std::int64_t>(0, Down(setup.Stop.Raw) - kPad);
+  _inset = Up(setup.Inset.Raw) + kPad;
+  _deepStop = Up(setup.DeepStop.Raw) + kPad;
+  _columns = setup.Columns;
+  _rows = setup.Rows;
+  _row = -1;
+  _pieces.clear();
+  _active.clear();
+  if (_near.size() < At(_columns + 1)) {
+    _near.resize(At(_columns + 1));
+    _deep.resize(At(_columns + 1));
+  }
+}
+
+void SightSweep::AddNear(const Box& box, std::int32_t owner) {
+  const std::int64_t x0 = Down(box.Min.X.Raw) - _clearance;
+  const std::int64_t x1 = Up(box.Max.X.Raw) + _clearance;
+  const std::int64_t y0 = Down(box.Min.Y.Raw) - _clearance;
+  const std::int64_t y1 = Up(box.Max.Y.Raw) + _clearance;
+  if (x0 > x1 || y0 > y1) return;  // an inverted box holds nothing
+  if (_gx < x0 || _gx > x1 || _gy < y0 || _gy > y1) {
+    AddPiece(x0, x1, y0, y1, owner, false);
+    return;
+  }
+  // The goal lies within reach of the box. A lane only comes near the part
+  // outside a square around the goal that lies wholly within the stop (a
+  // half side of 0.7 of it keeps the corners below 0.99 of it).
+  const std::int64_t s = _stop * 7 / 10 - 1;
+  if (s <= 0) {
+    Piece piece;
+    piece.Owner = owner;
+    piece.Everywhere = true;
+    piece.LastRow = _rows - 1;
+    _pieces.push_back(piece);
+    return;
+  }
+  const std::int64_t left = _gx - s;
+  const std::int64_t right = _gx + s;
+  const std::int64_t bottom = _gy - s;
+  const std::int64_t top = _gy + s;
+  AddPiece(x0, std::min(x1, left), y0, y1, owner, false);
+  AddPiece(std::max(x0, right), x1, y0, y1, owner, false);
+  AddPiece(std::max(x0, left), std::min(x1, right), y0, std::min(y1, bottom), owner, false);
+  AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, owner, false);
+}
+
+void SightSweep::AddDeep(const Box& box) {
+  const std::int64_t x0 = Up(box.Min.X.Raw) + _inset;
+  const std::int64_t x1 = Down(box.Max.X.Raw) - _inset;
+  const std::int64_t y0 = Up(box.Min.Y.Raw) + _inset;
+  const std::int64_t y1 = Down(box.Max.Y.Raw) - _inset;
+  if (x0 > x1 || y0 > y1) return;
+  // A lane surely reaches the box only when all of it lies beyond the stop.
+  const std::int64_t ex = std::max<std::int64_t>({0, x0 - _gx, _gx - x1});
+  const std::int64_t ey = std::max<std::int64_t>({0, y0 - _gy, _gy - y1});
+  if (ex * ex + ey * ey < _deepStop * _deepStop) return;
+  AddPiece(x0, x1, y0, y1, NotAWall, true);
+}
+
+void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                          std::int32_t owner, bool deep) {
+  if (x0 > x1 || y0 > y1) return;
+  // The corners that bound the wedge, clockwise one first, by where the goal
+  // lies: left of, across or right of the box, and below, across or above.
+  const int h = _gx < x0 ? 0 : _gx > x1 ? 2 : 1;
+  const int v = _gy < y0 ? 0 : _gy > y1 ? 2 : 1;
+  std::int64_t cwx, cwy, ccwx, ccwy;
+  switch (h * 3 + v) {
+    case 0: cwx = x1, cwy = y0, ccwx = x0, ccwy = y1; break;  // left, below
+    case 1: cwx = x0, cwy = y0, ccwx = x0, ccwy = y1; break;  // left
+    case 2: cwx = x0, cwy = y0, ccwx = x1, ccwy = y1; break;  // left, above
+    case 3: cwx = x1, cwy = y0, ccwx = x0, ccwy = y0; break;  // below
+    case 5: cwx = x0, cwy = y1, ccwx = x1, ccwy = y1; break;  // above
+    case 6: cwx = x1, cwy = y1, ccwx = x0, ccwy = y0; break;  // right, below
+    case 7: cwx = x1, cwy = y1, ccwx = x1, ccwy = y0; break;  // right
+    case 8: cwx = x0, cwy = y1, ccwx = x1, ccwy = y0; break;  // right, above
+    default: return;  // the goal inside: never asked for
+  }
+  const std::int64_t ux = cwx - _gx;
+  const std::int64_t uy = cwy - _gy;
+  const std::int64_t vx = ccwx - _gx;
+  const std::int64_t vy = ccwy - _gy;
+  Piece piece;
+  piece.Owner = owner;
+  piece.Deep = deep;
+  // With q the offset of a cell centre from the goal, inside the wedge means
+  // cross(u, q) >= 0 and cross(q, v) >= 0, q = (x0 + c * cell, y0 + r * cell).
+  Edge(piece.Cw, ux * _y0 - uy * _x0, ux * _cell, -uy * _cell);
+  Edge(piece.Ccw, vy * _x0 - vx * _y0, -vx * _cell, vy * _cell);
+  // n square to the chord, away from the goal. Every offset inside the
+  // wedge is a sum of u and v with weights of at least 0, so n . offset
+  // grows along every ray from the goal through the box: a cell with a
+  // larger n . q than some point of the box is beyond it. A flat wedge has
+  // no such line; then only the wedge counts, and nothing is deep.
+  std::int64_t nx = vy - uy;
+  std::int64_t ny = ux - vx;
+  if (nx * ux + ny * uy < 0) {
+    nx = -nx;
+    ny = -ny;
+  }
+  if (nx * ux + ny * uy == 0) {
+    if (deep) return;
+    nx = ny = 0;
+  }
+  const std::int64_t ax = nx * (x0 - _gx);
+  const std::int64_t bx = nx * (x1 - _gx);
+  const std::int64_t ay = ny * (y0 - _gy);
+  const std::int64_t by = ny * (y1 - _gy);
+  // Near: beyond the box's nearest point along n; deep: beyond its farthest,
+  // so the segment from the goal crosses all of it.
+  const std::int64_t threshold = deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
+  Edge(piece.Beyond, nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell);
+  Rows(piece);
+  if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
+}
+
+void SightSweep::Rows(Piece& piece) const {
+  // The cell centres' rectangle, offsets from the goal, cut down to the
+  // region; its height, a row wider on each side than the rounding needs.
+  const std::int64_t right = _x0 + (_columns - 1) * _cell;
+  const std::int64_t top = _y0 + (_rows - 1) * _cell;
+  Point a[8] = {{_x0, _y0}, {right, _y0}, {right, top}, {_x0, top}};
+  Point b[8];
+  int n = 4;
+  // Each plane is F = AtRowZero + r * PerRow + c * PerColumn, with
+  // qx = x0 + c * cell and qy = y0 + r * cell: F = a qx + b qy - k.
+  const HalfPlane* planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
+  for (const HalfPlane* plane : planes) {
+    const std::int64_t ax = plane->PerColumn / _cell;
+    const std::int64_t by = plane->PerRow / _cell;
+    const std::int64_t k = ax * _x0 + by * _y0 - plane->AtRowZero;
+    n = Clip(a, n, ax, by, k, b);
+    std::copy(b, b + n, a);
+    if (n == 0) break;
+  }
+  if (n == 0) {
+    piece.FirstRow = 0;
+    piece.LastRow = -1;
+    return;
+  }
+  std::int64_t low = a[0].Y;
+  std::int64_t high = a[0].Y;
+  for (int i = 1; i < n; ++i) {
+    low = std::min(low, a[i].Y);
+    high = std::max(high, a[i].Y);
+  }
+  piece.FirstRow = static_cast<int>(std::max<std::int64_t>(0, FloorDivide(low - _y0, _cell) - 1));
+  piece.LastRow = static_cast<int>(std::min<std::int64_t>(_rows - 1, FloorDivide(high - _y0, _cell) + 2));
+}
+
+void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
+                      std::int64_t perColumn) const {
+  plane.AtRowZero = atRowZero;
+  plane.PerRow = perRow;
+  plane.PerColumn = perColumn;
+}
+
+void SightSweep::Enter(HalfPlane& plane, int row) const {
+  // Just outside the columns, so the row steps in from the edge.
+  plane.Bound = plane.PerColumn < 0 ? -1 : plane.PerColumn > 0 ? _columns : 0;
+  plane.AtBound = plane.AtRowZero + row * plane.PerRow + plane.Bound * plane.PerColumn;
+}
+
+void SightSweep::Follow(HalfPlane& plane) const {
+  const std::int64_t step = plane.PerColumn;
+  int& b = plane.Bound;
+  std::int64_t& at = plane.AtBound;
+  if (step < 0) {
+    // F falls along the row: the set is every column up to Bound.
+    while (b + 1 < _columns && at + step >= 0) {
+      ++b;
+      at += step;
+    }
+    while (b >= 0 && at < 0) {
+      --b;
+      at -= step;
+    }
+  } else if (step > 0) {
+    while (b > 0 && at - step >= 0) {
+      --b;
+      at -= step;
+    }
+    while (b < _columns && at < 0) {
+      ++b;
+      at += step;
+    }
+  }
+}
+
+void SightSweep::Span(const HalfPlane& plane, int& low, int& high) const {
+  if (plane.PerColumn < 0) {
+    low = 0;
+    high = plane.Bound;
+  } else if (plane.PerColumn > 0) {
+    low = plane.Bound;
+    high = _columns - 1;
+  } else {
+    low = 0;
+    high = plane.AtBound >= 0 ? _columns - 1 : -1;
+  }
+}
+
+void SightSweep::NextRow() {
+  ++_row;
+  std::fill(_near.begin(), _near.begin() + _columns + 1, 0);
+  std::fill(_deep.begin(), _deep.begin() + _columns + 1, 0);
+  _active.clear();
+  for (std::size_t p = 0; p < _pieces.size(); ++p) {
+    Piece& piece = _pieces[p];
+    if (_row < piece.FirstRow || _row > piece.LastRow) continue;
+    if (piece.Everywhere) {
+      piece.Low = 0;
+      piece.High = _columns - 1;
+    } else {
+      HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
+      piece.Low = 0;
+      piece.High = _columns - 1;
+      for (HalfPlane* plane : planes) {
+        if (_row == piece.FirstRow)
+          Enter(*plane, _row);
+        else
+          plane->AtBound += plane->PerRow;
+        // Once the row is empty the other planes only keep count; Follow
+        // finds their bounds again from wherever they were left.
+        if (piece.Low > piece.High) continue;
+        Follow(*plane);
+        int low, high;
+        Span(*plane, low, high);
+        piece.Low = std::max(piece.Low, low);
+        piece.High = std::min(piece.High, high);
+      }
+    }
+    if (piece.Low > piece.High) continue;
+    std::vector<int>& cover = piece.Deep ? _deep : _near;
+    ++cover[At(piece.Low)];
+    --cover[At(piece.High + 1)];
+    if (!piece.Deep && piece.Owner != NotAWall) _active.push_back(static_cast<std::int32_t>(p));
+  }
+  int near = 0;
+  int deep = 0;
+  for (int c = 0; c < _columns; ++c) {
+    near += _near[At(c)];
+    _near[At(c)] = near;
+    deep += _deep[At(c)];
+    _deep[At(c)] = deep;
+  }
+}
+
+void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) const {
+  into.clear();
+  for (const std::int32_t p : _active) {
+    const Piece& piece = _pieces[At(p)];
+    if (column < piece.Low || column > piece.High) continue;
+    if (into.empty() || into.back() != piece.Owner) into.push_back(piece.Owner);
+  }
+}
+
+}  // namespace sim

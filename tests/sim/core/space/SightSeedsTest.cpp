@@ -1,0 +1,135 @@
+// Sight fields decide most cells without a lane test; their seeds must be
+// exactly the cells a lane test of every open cell, one after the other with
+// its remembered walls, would seed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/core/SimMath.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/runs/rooms/RoomGen.h"
+#include "tests/sim/core/space/Anvil.h"
+#include "tests/sim/core/space/TextRoom.h"
+
+namespace sim {
+namespace {
+
+using nav_testing::Anvil;
+using nav_testing::TextRoom;
+
+constexpr SimScalar kSeedShortTrim = SimScalar::Decimal("0.0009765625");
+
+SimScalar D(int whole) { return SimScalar(whole); }
+
+// The seeds of a sight field by the lane test of each cell in turn, as the
+// grid's own scan would make them.
+std::vector<std::int32_t> LaneTestSeeds(EnemyNavigation::Grid& grid, SimScalar range, Vec2 goal) {
+  const SimScalar cell = EnemyNavigation::Cell;
+  const SimScalar reach = range + cell;
+  const SimScalar reach2 = reach * reach;
+  const SimScalar bodies = grid.Radius + Tuning::PlayerRadius;
+  SimScalar shortFraction = SimScalar::Zero;
+  if (bodies < reach)
+    shortFraction = SimMath::Max(SimScalar::Zero, SimScalar::One - bodies / reach - kSeedShortTrim);
+  std::vector<std::int32_t> seeds;
+  for (std::int32_t row = 0; row < grid.Rows(); ++row)
+    for (std::int32_t column = 0; column < grid.Columns(); ++column) {
+      const std::int32_t i = column + row * grid.Columns();
+      if (grid.Blocked(i)) continue;
+      const SimScalar dx = grid.PointOf(column).X - goal.X;
+      const SimScalar dy = grid.PointOf(row * grid.Columns()).Y - goal.Y;
+      const SimScalar squared = dx * dx + dy * dy;
+      if (squared < reach2) continue;
+      if (grid.SeedLane(i, goal, squared, shortFraction)) seeds.push_back(i);
+    }
+  return seeds;
+}
+
+std::vector<std::int32_t> FieldSeeds(const EnemyNavigation::Field& field, std::int32_t count) {
+  std::vector<std::int32_t> seeds;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (field.Distance[static_cast<std::size_t>(i)] == 0) seeds.push_back(i);
+  return seeds;
+}
+
+struct Scene {
+  std::string Name;
+  std::shared_ptr<const RoomShape> Room;
+  Vec2 Start;
+  std::vector<std::shared_ptr<EnemyState>> Bodies;
+  std::vector<Obb> Solids;
+};
+
+// Goals walked across each room, so the remembered walls carry over from
+// field to field as they do in play, for bodies of three sizes and four
+// ranges: every field's seeds against the cell-by-cell lane tests.
+TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
+  std::vector<Scene> scenes;
+  for (const std::int32_t seed : {3, 11, 29}) {
+    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
+    scenes.push_back({"room " + std::to_string(seed), layout->Shape, layout->PlayerSpawn, {}, {}});
+  }
+  const auto boss = RoomGen::Build(7, 1, 6, RoomSpec(RoomReward::Boss));
+  scenes.push_back({"round boss room", boss->Shape, boss->PlayerSpawn, {}, {}});
+  const std::vector<std::string> pillars = {
+      "####################", "#..................#", "#...##.......##....#", "#...##.......##....#",
+      "#..................#", "#........##........#", "#........##........#", "#..................#",
+      "#...##.......##....#", "#...##.......##....#", "#..................#", "####################",
+  };
+  const Vec2 middle(D(10), D(6));
+  scenes.push_back({"pillars with a body and a solid",
+                    TextRoom(pillars),
+                    middle,
+                    {Anvil(Vec2(D(6), SimScalar::Decimal("5.5")))},
+                    {Obb(Vec2(D(15), D(4)), Vec2(SimScalar(1), SimScalar(0)), D(1), SimScalar::Decimal("0.5"))}});
+
+  const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75"), SimScalar(1)};
+  // A range of 1 is too short a lane for the sweep with the larger bodies:
+  // those fields test every cell, on the same grid as the swept ones.
+  const SimScalar ranges[] = {SimScalar(1), SimScalar(3), SimScalar(6), SimScalar::Decimal("9.5")};
+  // Steps of up to a metre in any direction, off the cell lattice.
+  const auto step = [](std::uint32_t bits) {
+    const auto part = [](std::uint32_t v) { return SimScalar::FromRaw((static_cast<std::int64_t>(v % 4096) - 2048) << 21); };
+    return Vec2(part(bits), part(bits >> 12));
+  };
+  int fields = 0;
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.Name);
+    EnemyNavigation swept;
+    EnemyNavigation tested;
+    swept.Refresh(scene.Room, scene.Bodies, scene.Solids);
+    tested.Refresh(scene.Room, scene.Bodies, scene.Solids);
+    for (const SimScalar radius : radii) {
+      EnemyNavigation::Grid& grid = swept.For(radius);
+      EnemyNavigation::Grid& reference = tested.For(radius);
+      Vec2 goal = scene.Start;
+      std::uint32_t turn = 7;
+      for (int walk = 0; walk < 60; ++walk) {
+        turn = turn * 1103515245u + 12345u;
+        const Vec2 next = goal + step(turn >> 8);
+        // A goal that stays put would be a cache hit for one and a new scan
+        // for the other.
+        if (grid.CellOf(next) < 0 || grid.Blocked(grid.CellOf(next))) continue;
+        goal = next;
+        const std::int32_t seed = grid.CellOf(goal);
+        for (const SimScalar range : ranges) {
+          SCOPED_TRACE("radius " + std::to_string(radius.Raw) + " range " + std::to_string(range.Raw) +
+                       " goal " + std::to_string(goal.X.Raw) + ", " + std::to_string(goal.Y.Raw));
+          const EnemyNavigation::Field& field = grid.Get(seed, range, true, goal);
+          ASSERT_EQ(FieldSeeds(field, grid.Count()), LaneTestSeeds(reference, range, goal));
+          ++fields;
+        }
+      }
+    }
+  }
+  EXPECT_GT(fields, 1000);
+}
+
+}  // namespace
+}  // namespace sim
