@@ -7,9 +7,9 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/records/HubState.h"
 
 namespace sim {
 
@@ -27,9 +27,11 @@ HubState& SimWorld::StartHub(Vec2 portal, std::optional<Vec2> practicePortal, Ve
 void SimWorld::RestoreHub(std::unique_ptr<HubState> hub) { _hub = std::move(hub); }
 
 PlayerState& SimWorld::AddHubPlayer(int sessionId, Vec2 position) {
-  if (_hub == nullptr || Run != nullptr) throw InvalidOperationException("Only a hub accepts a hub arrival.");
+  if (_hub == nullptr || Run != nullptr)
+    throw InvalidOperationException("Only a hub accepts a hub arrival.");
   if (sessionId < 1 || sessionId > MaxSessionId)
-    throw ArgumentOutOfRangeException("sessionId", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("sessionId",
+                                      "Specified argument was out of the range of valid values.");
   const bool present = FindPlayer(sessionId) != nullptr;
   if (!present && sessionId >= _nextId) {
     _nextId = sessionId + 1;

@@ -28,8 +28,9 @@ bool SimWorld::RemovePlayer(int playerId) {
   EffigySystem::RemoveOwnedBy(*this, playerId);
   OrbitSystem::RemoveOwnedBy(*this, playerId);
 
-  Emit(SimEvent{.Type = SimEventType::PlayerLeft, .Subject = playerId, .Position = avatar->Position},
-       avatar, nullptr);
+  Emit(
+      SimEvent{.Type = SimEventType::PlayerLeft, .Subject = playerId, .Position = avatar->Position},
+      avatar, nullptr);
 
   if (playerId >= 1 && playerId <= EnemyState::SeatCount) {
     const auto seat = static_cast<std::size_t>(playerId - 1);
@@ -56,8 +57,9 @@ bool SimWorld::RemovePlayer(int playerId) {
   }
   // The last member's avatar gone: nobody is left to play the run.
   if (!Run->Over) {
-    const bool anyoneHere = std::any_of(Run->Players.begin(), Run->Players.end(),
-                                        [this](const auto& m) { return FindPlayer(m->PlayerId) != nullptr; });
+    const bool anyoneHere =
+        std::any_of(Run->Players.begin(), Run->Players.end(),
+                    [this](const auto& m) { return FindPlayer(m->PlayerId) != nullptr; });
     if (!anyoneHere) RunSystem::End(*this, *Run);
   }
   return true;

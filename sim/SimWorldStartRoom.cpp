@@ -3,14 +3,14 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
+#include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
 
-WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor, const RoomSpec& spec,
-                                  bool boss) {
+WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,
+                                  const RoomSpec& spec, bool boss) {
   // A generated run's roster depends on its seed alone; elsewhere the
   // world's generator state seeds it without being advanced.
   const std::int32_t seed =
@@ -23,7 +23,8 @@ WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, i
     startTick += FloorIntroRules::DelayTicks(Run.get());
 
   // Planned before anything changes, so a plan that fails leaves the world as it was.
-  auto director = std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
+  auto director =
+      std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
   for (const auto& enemy : Enemies) enemy->Wave = -1;
   _director = std::move(director);
   return *_director;

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "sim/bosses/BossFights.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/warden/WardenSystem.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/CleanupSystem.h"
@@ -22,6 +22,7 @@
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateSystem.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
@@ -29,7 +30,6 @@
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/PingSystem.h"
 #include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/hub/HubSystem.h"
 #include "sim/runs/practice/PracticeSystem.h"
@@ -129,7 +129,8 @@ std::vector<PlayerCommand> Simulation::Held(std::span<const PlayerCommand> comma
   return held;
 }
 
-std::span<const PlayerCommand> Simulation::Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+std::span<const PlayerCommand> Simulation::Rising(const SimWorld& world,
+                                                  std::span<const PlayerCommand> commands,
                                                   std::vector<PlayerCommand>& storage) {
   bool copied = false;
   for (std::size_t i = 0; i < commands.size(); ++i) {

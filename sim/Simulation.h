@@ -68,11 +68,12 @@ class Simulation {
   // Rising players press nothing and keep their own aim. The commands are
   // copied into storage on the first replacement only; otherwise the very
   // same list comes back.
-  static std::span<const PlayerCommand> Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+  static std::span<const PlayerCommand> Rising(const SimWorld& world,
+                                               std::span<const PlayerCommand> commands,
                                                std::vector<PlayerCommand>& storage);
 
-  RunState& Seat(std::unique_ptr<RunState> run, const SkillTree& tree, std::span<const ClassId> classes,
-                 bool alreadyBuilt);
+  RunState& Seat(std::unique_ptr<RunState> run, const SkillTree& tree,
+                 std::span<const ClassId> classes, bool alreadyBuilt);
   void PlaceArrival(PlayerState& player);
   bool TryArrivalSeat(PlayerState& player, Vec2 candidate);
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "sim/Simulation.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/Errors.h"
-#include "sim/Simulation.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
@@ -18,18 +18,18 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/space/FlowField.h"
-#include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/practice/PracticeSystem.h"
-#include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/KitSpec.h"
-#include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/SkillTree.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunSystem.h"
+#include "sim/runs/practice/PracticeSystem.h"
+#include "sim/runs/progression/KitSpec.h"
+#include "sim/runs/progression/Kits.h"
 
 namespace sim {
 
@@ -60,11 +60,13 @@ std::vector<const ClassDef*> ClassesToSeat(std::span<const ClassId> classes) {
 
 }  // namespace
 
-RunState& Simulation::StartRun(std::shared_ptr<const RoomPoints> arena, std::span<const ClassId> classes) {
+RunState& Simulation::StartRun(std::shared_ptr<const RoomPoints> arena,
+                               std::span<const ClassId> classes) {
   return StartRun(std::move(arena), SkillTree::Full(), classes);
 }
 
-RunState& Simulation::StartRun(std::shared_ptr<const RoomPoints> arena, std::shared_ptr<const SkillTree> tree,
+RunState& Simulation::StartRun(std::shared_ptr<const RoomPoints> arena,
+                               std::shared_ptr<const SkillTree> tree,
                                std::span<const ClassId> classes) {
   CheckCanStart(_world);
   if (arena == nullptr) throw ArgumentNullException("arena");
@@ -106,15 +108,15 @@ RunState& Simulation::StartPractice(std::span<const ClassId> classes) {
   return seated;
 }
 
-RunState& Simulation::Seat(std::unique_ptr<RunState> run, const SkillTree& tree, std::span<const ClassId> classes,
-                           bool alreadyBuilt) {
+RunState& Simulation::Seat(std::unique_ptr<RunState> run, const SkillTree& tree,
+                           std::span<const ClassId> classes, bool alreadyBuilt) {
   const int count = static_cast<int>(classes.size());
   const bool practice = IsPractice(*run);
   for (int i = 0; i < count; ++i) {
     const ClassId cls = classes[static_cast<std::size_t>(i)];
     const ClassDef& def = ClassCatalog::Get(cls);
-    PlayerState& player =
-        _world.AddPlayer(PlayerSystem::SpreadAround(run->Arena->PlayerSpawn, i, count), def.Basic, AbilityId::None);
+    PlayerState& player = _world.AddPlayer(
+        PlayerSystem::SpreadAround(run->Arena->PlayerSpawn, i, count), def.Basic, AbilityId::None);
     player.UltimateCooldown = practice ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
 
     auto member = std::make_unique<RunPlayer>();
@@ -220,8 +222,8 @@ void Simulation::PlaceArrival(PlayerState& player) {
     for (int y = -ring; y <= ring; ++y) {
       for (int x = -ring; x <= ring; ++x) {
         if (std::max(x < 0 ? -x : x, y < 0 ? -y : y) != ring) continue;
-        const Vec2 candidate =
-            centre + Vec2(SimScalar(x) * Tuning::PlayerSpawnSpacing, SimScalar(y) * Tuning::PlayerSpawnSpacing);
+        const Vec2 candidate = centre + Vec2(SimScalar(x) * Tuning::PlayerSpawnSpacing,
+                                             SimScalar(y) * Tuning::PlayerSpawnSpacing);
         if (TryArrivalSeat(player, candidate)) return;
       }
     }
@@ -235,7 +237,8 @@ bool Simulation::TryArrivalSeat(PlayerState& player, Vec2 candidate) {
   const Vec2 p = player.Position;
 
   Vec2 stop;
-  if (Collision::SweepHitsWall(*_world.Room(), _world.Run->Arena->PlayerSpawn, p, Tuning::PlayerRadius, stop, false))
+  if (Collision::SweepHitsWall(*_world.Room(), _world.Run->Arena->PlayerSpawn, p,
+                               Tuning::PlayerRadius, stop, false))
     return false;
 
   const SimScalar crowded = Tuning::PlayerSpawnSpacing - ArrivalSlack;
@@ -250,16 +253,19 @@ void Simulation::StageRoom(int floor, int room, const RoomSpec& spec, bool clear
   RunState* run = _world.Run.get();
   if (run == nullptr) throw InvalidOperationException("No run to stage a room in.");
   if (floor < 1)
-    throw ArgumentOutOfRangeException("floor", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("floor",
+                                      "Specified argument was out of the range of valid values.");
   if (room < 1 || room > 6)
-    throw ArgumentOutOfRangeException("room", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("room",
+                                      "Specified argument was out of the range of valid values.");
 
   run->Floor = floor;
   run->Room = room;
   run->Current = spec;
 
   for (const auto& enemy : _world.Enemies)
-    _world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
+    _world.Emit(SimEvent{
+        .Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
   _world.Enemies.clear();
 
   RunSystem::EnterRoom(_world, false);
@@ -273,13 +279,16 @@ void Simulation::StageItem(int playerId, RelicId item, int tier) {
   RunState* run = _world.Run.get();
   if (run == nullptr) throw InvalidOperationException("No run to stage an item in.");
   if (tier < 0 || tier > 3)
-    throw ArgumentOutOfRangeException("tier", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("tier",
+                                      "Specified argument was out of the range of valid values.");
   const RelicDef* def = nullptr;
   if (!RelicCatalog::TryGet(item, def))
-    throw ArgumentOutOfRangeException("item", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("item",
+                                      "Specified argument was out of the range of valid values.");
   RunPlayer* member = run->For(playerId);
   if (member == nullptr)
-    throw ArgumentOutOfRangeException("playerId", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("playerId",
+                                      "Specified argument was out of the range of valid values.");
   RelicRules::Set(_world, *member, item, tier, true);
 }
 
@@ -290,7 +299,8 @@ void Simulation::StageKit(int playerId, const KitSpec* kit) {
   RunPlayer* member = run->For(playerId);
   PlayerState* player = _world.FindPlayer(playerId);
   if (member == nullptr || player == nullptr)
-    throw ArgumentOutOfRangeException("playerId", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("playerId",
+                                      "Specified argument was out of the range of valid values.");
 
   for (std::size_t i = member->Spellbook.size(); i-- > 0;)
     Kits::Set(_world, *member, *player, member->Spellbook[i], FacetId::None, 0);
@@ -302,7 +312,8 @@ void Simulation::StageKit(int playerId, const KitSpec* kit) {
 
   for (const PlayerAction& action : kit->Actions()) {
     if (action.Kind != ActionKind::SetKit) continue;
-    Kits::Set(_world, *member, *player, action.Ability, static_cast<FacetId>(action.Value / 4), action.Value % 4);
+    Kits::Set(_world, *member, *player, action.Ability, static_cast<FacetId>(action.Value / 4),
+              action.Value % 4);
   }
 
   // A kit with its own ultimate counts both rewards as given; otherwise the
@@ -322,7 +333,8 @@ void Simulation::StageTree(int playerId, const std::vector<int>* nodes) {
   if (nodes == nullptr) throw ArgumentNullException("nodes");
   RunPlayer* member = run->For(playerId);
   if (member == nullptr)
-    throw ArgumentOutOfRangeException("playerId", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("playerId",
+                                      "Specified argument was out of the range of valid values.");
 
   const SkillTree& tree = *run->Tree;
   std::vector<std::int32_t> learned{tree.StartFor(member->Class)};
@@ -333,7 +345,8 @@ void Simulation::StageTree(int playerId, const std::vector<int>* nodes) {
     if (std::find(learned.begin(), learned.end(), id) != learned.end())
       throw ArgumentException(node + " is listed twice or is the start.", "nodes");
     if (!tree.Reachable(id, learned))
-      throw ArgumentException(node + " is not reachable from the nodes learned before it.", "nodes");
+      throw ArgumentException(node + " is not reachable from the nodes learned before it.",
+                              "nodes");
     learned.push_back(id);
   }
   member->Learned = std::move(learned);

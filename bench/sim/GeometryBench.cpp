@@ -55,7 +55,8 @@ const Shapes& Fill() {
     for (std::size_t i = 0; i < kCount; ++i) {
       const auto capsule = [&] {
         const Vec2 a(Coordinate(state, 34), Coordinate(state, 34));
-        return Capsule(a, a + Vec2(Coordinate(state, 34), Coordinate(state, 34)), Extent(state, 33));
+        return Capsule(a, a + Vec2(Coordinate(state, 34), Coordinate(state, 34)),
+                       Extent(state, 33));
       };
       s.First[i] = capsule();
       s.Second[i] = capsule();
@@ -83,10 +84,10 @@ void BM_GeometryCapsuleOverlaps(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] = state.iterations() == 0
-                               ? 0
-                               : 100.0 * static_cast<double>(hits) /
-                                     static_cast<double>(state.iterations() * kCount);
+  state.counters["hit%"] =
+      state.iterations() == 0
+          ? 0
+          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
 }
 
 void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
@@ -102,10 +103,10 @@ void BM_GeometryCircleOverlapsBox(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
-  state.counters["hit%"] = state.iterations() == 0
-                               ? 0
-                               : 100.0 * static_cast<double>(hits) /
-                                     static_cast<double>(state.iterations() * kCount);
+  state.counters["hit%"] =
+      state.iterations() == 0
+          ? 0
+          : 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations() * kCount);
 }
 
 BENCHMARK(BM_GeometryCapsuleOverlaps);

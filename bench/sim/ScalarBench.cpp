@@ -59,7 +59,8 @@ const Operands& Fill() {
 // the compiler can neither fold, hoist nor vectorise the native reference
 // loops any more than the scalar ones: every case does the same loads.
 template <class T, class Op>
-void RunPair(benchmark::State& state, const std::array<T, kCount>& a, const std::array<T, kCount>& b, Op op) {
+void RunPair(benchmark::State& state, const std::array<T, kCount>& a,
+             const std::array<T, kCount>& b, Op op) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < kCount; ++i) {
       T x = a[i];
@@ -87,43 +88,51 @@ void RunOne(benchmark::State& state, const std::array<std::int64_t, kCount>& a, 
 }
 
 void BM_ScalarAdd(benchmark::State& state) {
-  RunPair(state, Fill().A, Fill().B,
-          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) + SimScalar::FromRaw(b); });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return SimScalar::FromRaw(a) + SimScalar::FromRaw(b);
+  });
 }
 void BM_Int64Add(benchmark::State& state) {
   RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) { return a + b; });
 }
 void BM_ScalarMultiply(benchmark::State& state) {
-  RunPair(state, Fill().A, Fill().B,
-          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) * SimScalar::FromRaw(b); });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return SimScalar::FromRaw(a) * SimScalar::FromRaw(b);
+  });
 }
 void BM_Int64Multiply128(benchmark::State& state) {
-  RunPair(state, Fill().A, Fill().B,
-          [](std::int64_t a, std::int64_t b) { return static_cast<std::int64_t>((static_cast<I128>(a) * b) >> 32); });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>((static_cast<I128>(a) * b) >> 32);
+  });
 }
 void BM_DoubleMultiply(benchmark::State& state) {
   RunPair(state, Fill().DA, Fill().DB, [](double a, double b) { return a * b; });
 }
 void BM_ScalarDivide(benchmark::State& state) {
-  RunPair(state, Fill().A, Fill().B,
-          [](std::int64_t a, std::int64_t b) { return SimScalar::FromRaw(a) / SimScalar::FromRaw(b); });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return SimScalar::FromRaw(a) / SimScalar::FromRaw(b);
+  });
 }
 void BM_Int64Divide(benchmark::State& state) {
   RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) { return a / b; });
 }
 
 void BM_SimMathSqrt(benchmark::State& state) {
-  RunOne(state, Fill().A, [](std::int64_t a) { return sim::SimMath::Sqrt(SimScalar::FromRaw(a < 0 ? -a : a)); });
+  RunOne(state, Fill().A,
+         [](std::int64_t a) { return sim::SimMath::Sqrt(SimScalar::FromRaw(a < 0 ? -a : a)); });
 }
 void BM_SimMathSin(benchmark::State& state) {
-  RunOne(state, Fill().Angle, [](std::int64_t a) { return sim::SimMath::Sin(SimScalar::FromRaw(a)); });
+  RunOne(state, Fill().Angle,
+         [](std::int64_t a) { return sim::SimMath::Sin(SimScalar::FromRaw(a)); });
 }
 void BM_SimMathCos(benchmark::State& state) {
-  RunOne(state, Fill().Angle, [](std::int64_t a) { return sim::SimMath::Cos(SimScalar::FromRaw(a)); });
+  RunOne(state, Fill().Angle,
+         [](std::int64_t a) { return sim::SimMath::Cos(SimScalar::FromRaw(a)); });
 }
 void BM_SimMathAtan2(benchmark::State& state) {
-  RunPair(state, Fill().A, Fill().B,
-          [](std::int64_t a, std::int64_t b) { return sim::SimMath::Atan2(SimScalar::FromRaw(a), SimScalar::FromRaw(b)); });
+  RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return sim::SimMath::Atan2(SimScalar::FromRaw(a), SimScalar::FromRaw(b));
+  });
 }
 
 BENCHMARK(BM_ScalarAdd);

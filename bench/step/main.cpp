@@ -25,8 +25,8 @@
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/NumberOption.h"
-#include "tools/headless/EventDigest.h"
 #include "tools/common/SeatDriver.h"
+#include "tools/headless/EventDigest.h"
 
 namespace {
 
@@ -67,15 +67,18 @@ struct RunResult {
   std::uint64_t Digest = 0;
 };
 
-RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks, std::array<Band, 7>& bands) {
+RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
+               std::array<Band, 7>& bands) {
   std::vector<sim::ClassId> classes;
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
   const std::array<sim::RoomMod, 1> mods{sim::RoomMod(sim::RoomModifier::Horde, kHordeTier)};
-  const sim::RoomSpec spec = horde ? sim::RoomSpec(sim::RoomReward::Gold, mods) : sim::RoomSpec(sim::RoomReward::Gold);
+  const sim::RoomSpec spec =
+      horde ? sim::RoomSpec(sim::RoomReward::Gold, mods) : sim::RoomSpec(sim::RoomReward::Gold);
   // The ordinary rooms of the floor in turn.
-  simulation.StageRoom(floor, 1 + static_cast<int>(static_cast<std::uint32_t>(seed) % 5u), spec, false);
+  simulation.StageRoom(floor, 1 + static_cast<int>(static_cast<std::uint32_t>(seed) % 5u), spec,
+                       false);
 
   headless::SeatDriver driver(seed, kSeats);
   headless::EventDigest digest;
@@ -117,8 +120,8 @@ void PrintRow(const char* name, const std::vector<double>& micros) {
   for (const double m : micros) sum += m;
   const double mean = sum / static_cast<double>(micros.size());
   const double p99 = Percentile99(micros);
-  std::printf("%-7s %8zu %9.2f %9.2f %9.0f %9.0f\n", name, micros.size(), mean, p99, kTickMicroseconds / mean,
-              kTickMicroseconds / p99);
+  std::printf("%-7s %8zu %9.2f %9.2f %9.0f %9.0f\n", name, micros.size(), mean, p99,
+              kTickMicroseconds / mean, kTickMicroseconds / p99);
 }
 
 int Run(std::int64_t seeds, std::int64_t ticks) {
@@ -126,26 +129,29 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
   // One unrecorded run first, so one-time set-up does not count.
   std::array<Band, 7> warmUp = NewBands();
   Play(kFloors[0], false, 1, ticks, warmUp);
-  std::printf("runs: %d seats, up to %" PRId64 " ticks each, %" PRId64 " seeds per floor and Horde setting\n", kSeats,
-              ticks, seeds);
+  std::printf("runs: %d seats, up to %" PRId64 " ticks each, %" PRId64
+              " seeds per floor and Horde setting\n",
+              kSeats, ticks, seeds);
   for (const int floor : kFloors)
     for (const bool horde : {false, true})
       for (std::int64_t s = 0; s < seeds; ++s) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
         const RunResult r = Play(floor, horde, seed, ticks, bands);
-        std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64
-                    "\n",
+        std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64
+                    " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
                     r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
       }
   std::printf("\nstep time by enemies alive (x rt = multiple of real time at 30 ticks/s)\n");
-  std::printf("%-7s %8s %9s %9s %9s %9s\n", "alive", "ticks", "mean us", "p99 us", "mean x rt", "p99 x rt");
+  std::printf("%-7s %8s %9s %9s %9s %9s\n", "alive", "ticks", "mean us", "p99 us", "mean x rt",
+              "p99 x rt");
   std::vector<double> all;
   std::vector<double> crowded;  // 16 to 30
   for (const Band& band : bands) {
     PrintRow(band.Name, band.Micros);
     all.insert(all.end(), band.Micros.begin(), band.Micros.end());
-    if (band.Low >= 16 && band.High <= 30) crowded.insert(crowded.end(), band.Micros.begin(), band.Micros.end());
+    if (band.Low >= 16 && band.High <= 30)
+      crowded.insert(crowded.end(), band.Micros.begin(), band.Micros.end());
   }
   PrintRow("16-30", crowded);
   PrintRow("all", all);

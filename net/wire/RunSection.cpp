@@ -10,8 +10,8 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/Card.h"
 #include "sim/core/records/PracticeRules.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/runs/progression/Kits.h"
 
 namespace net::WorldSnapshot {
 

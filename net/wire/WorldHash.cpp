@@ -22,11 +22,11 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
-#include "sim/core/records/RecentBurst.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/WardenState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RecentBurst.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/runs/waves/WaveDirector.h"
 

@@ -17,8 +17,7 @@ bool BackgroundWorker::Post(Job job) { return _queue.Push(std::move(job)); }
 bool BackgroundWorker::Shutdown(std::chrono::milliseconds bound) {
   _queue.Close();
   std::unique_lock lock(_finishMutex);
-  if (!_finishedChanged.wait_for(lock, bound, [&] { return _finished; }))
-    return false;
+  if (!_finishedChanged.wait_for(lock, bound, [&] { return _finished; })) return false;
   lock.unlock();
   _thread.Join();  // the body has returned or is returning
   return true;
@@ -32,8 +31,7 @@ bool BackgroundWorker::Finished() const {
 void BackgroundWorker::Run() {
   while (std::optional<Job> job = _queue.Pop()) {
     try {
-      if (*job)
-        (*job)();
+      if (*job) (*job)();
     } catch (...) {
       _failures.fetch_add(1);
     }

@@ -27,8 +27,7 @@ class BoundedQueue {
   bool Push(T item) {
     std::unique_lock lock(_mutex);
     _notFull.wait(lock, [&] { return _closed || _items.size() < _capacity; });
-    if (_closed)
-      return false;
+    if (_closed) return false;
     _items.push_back(std::move(item));
     lock.unlock();
     _notEmpty.notify_one();
@@ -39,8 +38,7 @@ class BoundedQueue {
   std::optional<T> Pop() {
     std::unique_lock lock(_mutex);
     _notEmpty.wait(lock, [&] { return _closed || !_items.empty(); });
-    if (_items.empty())
-      return std::nullopt;
+    if (_items.empty()) return std::nullopt;
     std::optional<T> item(std::move(_items.front()));
     _items.pop_front();
     lock.unlock();

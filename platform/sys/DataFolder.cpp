@@ -19,8 +19,7 @@ const char* Variable(const char* name) {
 }
 
 std::filesystem::path Home() {
-  if (const char* home = Variable("HOME"))
-    return home;
+  if (const char* home = Variable("HOME")) return home;
   if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
     return entry->pw_dir;
   throw SysError("no home folder: HOME is not set and the user has no entry",

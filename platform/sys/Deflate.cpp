@@ -36,8 +36,7 @@ class Deflater {
 class Inflater {
  public:
   Inflater() {
-    if (inflateInit2(&_stream, RawWindowBits) != Z_OK)
-      throw std::bad_alloc();
+    if (inflateInit2(&_stream, RawWindowBits) != Z_OK) throw std::bad_alloc();
   }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
@@ -72,12 +71,10 @@ void Deflate(ByteSpan input, int level, std::vector<std::uint8_t>& output) {
     const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
     consumed += inSlice - stream.avail_in;
     produced += outSlice - stream.avail_out;
-    if (result == Z_STREAM_END)
-      break;
+    if (result == Z_STREAM_END) break;
     if (result != Z_OK && result != Z_BUF_ERROR)
       throw std::runtime_error("zlib could not deflate: " + std::to_string(result));
-    if (produced == output.size())
-      output.resize(output.size() * 2);
+    if (produced == output.size()) output.resize(output.size() * 2);
   }
   output.resize(produced);
 }
@@ -102,15 +99,12 @@ bool Inflate(ByteSpan input, std::size_t maxBytes, std::vector<std::uint8_t>& ou
     consumed += inSlice - stream.avail_in;
     produced += room - stream.avail_out;
     output.resize(produced);
-    if (produced > maxBytes)
-      break;
+    if (produced > maxBytes) break;
     if (result == Z_STREAM_END) {
-      if (consumed == input.size())
-        return true;
+      if (consumed == input.size()) return true;
       break;  // bytes after the stream's end
     }
-    if (result == Z_MEM_ERROR)
-      throw std::bad_alloc();
+    if (result == Z_MEM_ERROR) throw std::bad_alloc();
     if (result != Z_OK && result != Z_BUF_ERROR)
       break;  // Z_DATA_ERROR, Z_NEED_DICT: not a raw deflate stream
     if (stream.avail_out != 0 && consumed == input.size())

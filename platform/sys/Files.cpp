@@ -19,8 +19,7 @@ namespace {
 std::atomic<ReplaceHook> Hook{nullptr};
 
 void Notify(ReplaceStage stage, std::uint64_t written) {
-  if (const ReplaceHook hook = Hook.load(std::memory_order_acquire))
-    hook(stage, written);
+  if (const ReplaceHook hook = Hook.load(std::memory_order_acquire)) hook(stage, written);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
@@ -35,8 +34,7 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
-    if (_fd >= 0)
-      ::close(_fd);
+    if (_fd >= 0) ::close(_fd);
   }
   int Get() const noexcept { return _fd; }
   // 0 or the errno of close.
@@ -57,8 +55,7 @@ int WriteAll(int fd, ByteSpan bytes) {
     const std::size_t piece = std::min<std::size_t>(WritePiece, bytes.size() - written);
     const ssize_t n = ::write(fd, bytes.data() + written, piece);
     if (n < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       return errno;
     }
     written += static_cast<std::uint64_t>(n);
@@ -71,8 +68,7 @@ int WriteAll(int fd, ByteSpan bytes) {
 // systems that cannot sync a folder answer EINVAL; nothing more can be done.
 void FlushFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    SysError::ThrowErrno("could not open the folder " + folder.string(), errno);
+  if (fd < 0) SysError::ThrowErrno("could not open the folder " + folder.string(), errno);
   FileDescriptor closer(fd);
   if (::fsync(fd) != 0 && errno != EINVAL)
     SysError::ThrowErrno("could not flush the folder " + folder.string(), errno);
@@ -84,8 +80,8 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& target) {
   std::array<std::uint8_t, 8> random{};
   RandomBytes(random);
   std::string name = target.filename().string().substr(0, 200);
-  return FolderOf(target) / ("." + name + "." + std::to_string(::getpid()) + "-" +
-                             ToHex(random) + ".tmp");
+  return FolderOf(target) /
+         ("." + name + "." + std::to_string(::getpid()) + "-" + ToHex(random) + ".tmp");
 }
 
 }  // namespace
@@ -103,14 +99,11 @@ void ReplaceAtomically(const std::filesystem::path& target, ByteSpan bytes, File
   }
   FileDescriptor file(fd);
   int error = WriteAll(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0)
-    error = errno;
-  if (const int closeError = file.Close(); error == 0)
-    error = closeError;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (const int closeError = file.Close(); error == 0) error = closeError;
   if (error == 0) {
     Notify(ReplaceStage::Flushed, bytes.size());
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-      error = errno;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   }
   if (error != 0) {
     ::unlink(temporary.c_str());
@@ -127,8 +120,7 @@ void ReplaceAtomically(const std::filesystem::path& target, std::string_view byt
 
 std::string ReadAll(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    SysError::ThrowErrno("could not read " + path.string(), errno);
+  if (fd < 0) SysError::ThrowErrno("could not read " + path.string(), errno);
   FileDescriptor file(fd);
   std::string bytes;
   struct stat info {};
@@ -137,11 +129,9 @@ std::string ReadAll(const std::filesystem::path& path) {
   std::array<char, 65536> buffer{};
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n == 0)
-      return bytes;
+    if (n == 0) return bytes;
     if (n < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       SysError::ThrowErrno("could not read " + path.string(), errno);
     }
     bytes.append(buffer.data(), static_cast<std::size_t>(n));
@@ -152,15 +142,12 @@ void Move(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0)
     SysError::ThrowErrno("could not move " + from.string() + " to " + to.string(), errno);
   FlushFolder(FolderOf(to));
-  if (FolderOf(from) != FolderOf(to))
-    FlushFolder(FolderOf(from));
+  if (FolderOf(from) != FolderOf(to)) FlushFolder(FolderOf(from));
 }
 
 bool Delete(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) == 0)
-    return true;
-  if (errno == ENOENT)
-    return false;
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
   SysError::ThrowErrno("could not delete " + path.string(), errno);
 }
 
@@ -173,7 +160,8 @@ void CreateFolders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
-    throw SysError("could not create the folder " + folder.string() + ": " + error.message(), error);
+    throw SysError("could not create the folder " + folder.string() + ": " + error.message(),
+                   error);
 }
 
 std::vector<std::filesystem::path> List(const std::filesystem::path& folder,
@@ -187,8 +175,7 @@ std::vector<std::filesystem::path> List(const std::filesystem::path& folder,
     if (!IsTemporaryName(name) && MatchesPattern(name, pattern) && it->is_regular_file(typeError))
       found.push_back(it->path());
   }
-  if (error)
-    throw SysError("could not list " + folder.string() + ": " + error.message(), error);
+  if (error) throw SysError("could not list " + folder.string() + ": " + error.message(), error);
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -222,8 +209,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) noexcept {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*')
-    ++p;
+  while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
 
@@ -231,6 +217,8 @@ bool IsTemporaryName(std::string_view name) noexcept {
   return name.size() > 5 && name.front() == '.' && name.ends_with(".tmp");
 }
 
-void SetReplaceHookForTests(ReplaceHook hook) noexcept { Hook.store(hook, std::memory_order_release); }
+void SetReplaceHookForTests(ReplaceHook hook) noexcept {
+  Hook.store(hook, std::memory_order_release);
+}
 
 }  // namespace platform::Files

@@ -16,8 +16,7 @@ PreferenceStore PreferenceStore::Open() { return PreferenceStore(DataFolder::Pat
 
 PreferenceStore::PreferenceStore(std::filesystem::path path)
     : _path(std::move(path)), _entries(std::make_unique<Entries>()) {
-  if (!Files::Exists(_path))
-    return;
+  if (!Files::Exists(_path)) return;
   if (std::optional<Json> parsed = ParseJson(Files::ReadAll(_path)); parsed && parsed->is_object())
     _entries->Object = std::move(*parsed);
 }
@@ -29,8 +28,7 @@ PreferenceStore::~PreferenceStore() = default;
 std::optional<std::string> PreferenceStore::Get(std::string_view key) const {
   const Json& object = _entries->Object;
   const auto it = object.find(key);
-  if (it == object.end() || !it->is_string())
-    return std::nullopt;
+  if (it == object.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
 
@@ -41,8 +39,7 @@ void PreferenceStore::Set(std::string_view key, std::string_view value) {
 bool PreferenceStore::Delete(std::string_view key) {
   Json& object = _entries->Object;
   const auto it = object.find(key);
-  if (it == object.end())
-    return false;
+  if (it == object.end()) return false;
   object.erase(it);
   return true;
 }

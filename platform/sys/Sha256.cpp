@@ -14,16 +14,14 @@ namespace {
 
 // Only allocation can fail for a built-in digest.
 void Check(int result) {
-  if (result != 1)
-    throw std::bad_alloc();
+  if (result != 1) throw std::bad_alloc();
 }
 
 }  // namespace
 
 Sha256::Sha256() : _context(std::make_unique<Context>()) {
   _context->Md = EVP_MD_CTX_new();
-  if (_context->Md == nullptr)
-    throw std::bad_alloc();
+  if (_context->Md == nullptr) throw std::bad_alloc();
   if (EVP_DigestInit_ex(_context->Md, EVP_sha256(), nullptr) != 1) {
     EVP_MD_CTX_free(_context->Md);
     throw std::bad_alloc();

@@ -25,8 +25,7 @@ Thread& Thread::operator=(Thread&& other) {
 Thread::~Thread() { Join(); }
 
 void Thread::Join() {
-  if (_thread.joinable())
-    _thread.join();
+  if (_thread.joinable()) _thread.join();
 }
 
 }  // namespace platform

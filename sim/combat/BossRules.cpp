@@ -87,11 +87,16 @@ int PhaseIndex(BossPhase phase) {
 
 AiAttack UltimateOf(EnemyKind kind) noexcept {
   switch (kind) {
-    case EnemyKind::Warden: return AiAttack::VelmoraNova;
-    case EnemyKind::ForgeBoss: return AiAttack::GreatForging;
-    case EnemyKind::CatacombBoss: return AiAttack::AbsoluteWinter;
-    case EnemyKind::LibraryBoss: return AiAttack::StormCircuit;
-    default: return AiAttack::None;
+    case EnemyKind::Warden:
+      return AiAttack::VelmoraNova;
+    case EnemyKind::ForgeBoss:
+      return AiAttack::GreatForging;
+    case EnemyKind::CatacombBoss:
+      return AiAttack::AbsoluteWinter;
+    case EnemyKind::LibraryBoss:
+      return AiAttack::StormCircuit;
+    default:
+      return AiAttack::None;
   }
 }
 
@@ -115,9 +120,11 @@ void PushOut(SimWorld& world, const EnemyState& body) {
     const Vec2 offset = player.Position - body.Position;
     const SimScalar distance = offset.Length();
     if (distance >= r) continue;
-    const Vec2 direction = distance < PushCentreSlack ? Vec2(SimScalar::One, SimScalar::Zero) : offset.Normalized();
+    const Vec2 direction =
+        distance < PushCentreSlack ? Vec2(SimScalar::One, SimScalar::Zero) : offset.Normalized();
     const Vec2 push = direction * (r + PushMargin - distance);
-    player.Position = Collision::MoveCircle(*world.Room(), player.Position, push, Tuning::PlayerRadius, shelves);
+    player.Position =
+        Collision::MoveCircle(*world.Room(), player.Position, push, Tuning::PlayerRadius, shelves);
   }
 }
 

@@ -22,7 +22,8 @@ namespace BossRules {
 
 // The three element bosses (10 to 12); the Warden is not one.
 constexpr bool Is(EnemyKind kind) noexcept {
-  return kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss || kind == EnemyKind::LibraryBoss;
+  return kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss ||
+         kind == EnemyKind::LibraryBoss;
 }
 
 // The fight whose body the enemy is, or nullptr.

@@ -10,16 +10,17 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HitSystem {
 
 namespace {
 
 // A ticking zone at the burst's place, owned like it.
-std::shared_ptr<EffectState> GroundZone(const SimWorld& world, const EffectState& from, AbilityId source) {
+std::shared_ptr<EffectState> GroundZone(const SimWorld& world, const EffectState& from,
+                                        AbilityId source) {
   auto zone = std::make_shared<EffectState>();
   zone->Source = source;
   zone->Element = from.Element;
@@ -34,10 +35,13 @@ std::shared_ptr<EffectState> GroundZone(const SimWorld& world, const EffectState
   return zone;
 }
 
-SimScalar GroundDamage(const SimWorld& world, const EffectState& from, AbilityId ability, FacetId facet) {
+SimScalar GroundDamage(const SimWorld& world, const EffectState& from, AbilityId ability,
+                       FacetId facet) {
   const SimScalar v = CastingSystem::Facet(world, from.OwnerId, facet);
-  const StatContext context(from.Element, ability, from.CastSlot, ReactedState::None, StatusKind::None);
-  return Builds::SheetFor(world, from.OwnerId).Value(StatId::Damage, v * Tuning::AreaTickInterval, context);
+  const StatContext context(from.Element, ability, from.CastSlot, ReactedState::None,
+                            StatusKind::None);
+  return Builds::SheetFor(world, from.OwnerId)
+      .Value(StatId::Damage, v * Tuning::AreaTickInterval, context);
 }
 
 }  // namespace
@@ -51,7 +55,8 @@ Vec2 BoulderDirection(const EffectState& meteor) {
 }
 
 void ImpactCrater(SimWorld& world, const EffectState& meteor) {
-  if (meteor.Source != AbilityId::Meteor || !Builds::SheetFor(world, meteor.OwnerId).Has(RuleId::ImpactCrater))
+  if (meteor.Source != AbilityId::Meteor ||
+      !Builds::SheetFor(world, meteor.OwnerId).Has(RuleId::ImpactCrater))
     return;
   const AbilityDef& def = AbilityCatalog::Get(AbilityId::Meteor);
   const int now = world.Tick;
@@ -107,8 +112,8 @@ void StaticGround(SimWorld& world, const EffectState& clap) {
   int first = world.Tick;
   for (std::size_t i = 0; i < world.Effects.size(); ++i) {
     const EffectState& e = *world.Effects[i];
-    if (!e.Dead && e.Source == AbilityId::Thunderclap && e.Body == sim::Body::Zone && e.OwnerId == clap.OwnerId &&
-        e.CastGroup != 0) {
+    if (!e.Dead && e.Source == AbilityId::Thunderclap && e.Body == sim::Body::Zone &&
+        e.OwnerId == clap.OwnerId && e.CastGroup != 0) {
       group = e.CastGroup;
       first = std::max(e.NextHitTick, world.Tick);
       break;
@@ -151,7 +156,8 @@ void Feedback(SimWorld& world, const EffectState& clap, int enemiesHit) {
   PlayerState* owner = world.FindPlayer(clap.OwnerId);
   if (owner == nullptr || clap.CastSlot < 0 || clap.CastSlot > 3) return;
   const auto slot = static_cast<std::size_t>(clap.CastSlot);
-  if (owner->Slots[slot] != AbilityId::Thunderclap || world.Tick >= owner->CooldownReadyTick[slot]) return;
+  if (owner->Slots[slot] != AbilityId::Thunderclap || world.Tick >= owner->CooldownReadyTick[slot])
+    return;
   const int ready = owner->CooldownReadyTick[slot];
   const int newReady = std::max(world.Tick, ready - enemiesHit * Tuning::Ticks(f));
   owner->CooldownReadyTick[slot] = newReady;
@@ -175,7 +181,8 @@ EffectState* FeedbackHistory(SimWorld& world, EffectState& clap) {
     return nullptr;
   for (std::size_t i = 0; i < world.Effects.size(); ++i) {
     EffectState& e = *world.Effects[i];
-    if (!e.Dead && e.Body == sim::Body::Burst && e.Source == AbilityId::Thunderclap && e.CastGroup == clap.Id)
+    if (!e.Dead && e.Body == sim::Body::Burst && e.Source == AbilityId::Thunderclap &&
+        e.CastGroup == clap.Id)
       return &e;
   }
   return nullptr;

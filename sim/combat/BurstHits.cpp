@@ -48,8 +48,8 @@ void FireBurst(SimWorld& world, EffectState& burst) {
 
 DamageTargets::Query BurstTargets(const SimWorld& world, const EffectState& burst) {
   if (UltimateRules::IsStormline(burst))
-    return DamageTargets::In(world, Obb(burst.Position, burst.LineHalf.Normalized(), burst.LineHalf.Length(),
-                                        burst.Radius));
+    return DamageTargets::In(world, Obb(burst.Position, burst.LineHalf.Normalized(),
+                                        burst.LineHalf.Length(), burst.Radius));
   if (burst.Source == AbilityId::Tempest && burst.SplashRadius > burst.Radius)
     return DamageTargets::In(world, Capsule::Circle(burst.Position, burst.SplashRadius));
   return DamageTargets::In(world, burst.Shape());
@@ -83,14 +83,16 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
     if (eye > SimScalar::Zero && burst.Radius > SimScalar::Zero) {
       // Full bonus at the centre, none at the rim.
       const SimScalar share = SimMath::Max(
-          SimScalar::Zero, SimScalar::One - Vec2::Distance(burst.Position, enemy.Position) / burst.Radius);
+          SimScalar::Zero,
+          SimScalar::One - Vec2::Distance(burst.Position, enemy.Position) / burst.Radius);
       damage = burst.Damage * (SimScalar::One + eye * share);
     }
     const Vec2 at = stormline ? enemy.Position : burst.Position;
     const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
     // The partner must reach this enemy's body too.
-    const Partner here =
-        partner.IsNone() ? Partner::None : BurstReactions::First(world, burst, shape, std::nullopt, &body);
+    const Partner here = partner.IsNone()
+                             ? Partner::None
+                             : BurstReactions::First(world, burst, shape, std::nullopt, &body);
     if (here.IsNone()) {
       Hit(world, burst, enemy, damage, at);
     } else {
@@ -101,7 +103,8 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
         Hit(world, burst, enemy, damage, reacted, b, SimScalar::Zero, at);
         if (result == BurstHits::None) result = BurstHits::Pair;
       } else {
-        Hit(world, burst, enemy, damage, ReactedState::Velmora, b, Partners::HitValue(world, third), at);
+        Hit(world, burst, enemy, damage, ReactedState::Velmora, b, Partners::HitValue(world, third),
+            at);
         result = BurstHits::Velmora;
       }
     }
@@ -112,7 +115,8 @@ BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, 
   return result;
 }
 
-void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& partner, BurstHits hits) {
+void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& partner,
+                   BurstHits hits) {
   Partner third = Partner::Frost;
   const bool triple = hits == BurstHits::Velmora ||
                       (hits == BurstHits::None && TouchesThird(world, burst, partner, third));
@@ -130,12 +134,14 @@ void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& par
 
   const Capsule shape = burst.Shape();
   const bool partnerIsFrost = partner.Kind == PartnerKind::Frost;
-  if (triple && TouchesThird(world, burst, partner, third) && (partnerIsFrost || third.Kind == PartnerKind::Frost)) {
+  if (triple && TouchesThird(world, burst, partner, third) &&
+      (partnerIsFrost || third.Kind == PartnerKind::Frost)) {
     const Partner& ground = partnerIsFrost ? third : partner;
     if (StrikeLabel::AddFrostTrio(world, shape, Partners::ShapeOf(ground, world.Tick))) return;
   }
   StrikeLabel::Add(world, reaction, partner, shape, false, Capsule{});
-  if (triple && partnerIsFrost && (third.Kind != PartnerKind::Frost || TouchesThird(world, burst, partner, third)))
+  if (triple && partnerIsFrost &&
+      (third.Kind != PartnerKind::Frost || TouchesThird(world, burst, partner, third)))
     StrikeLabel::Add(world, ReactedState::Velmora, third, shape, false, Capsule{});
 }
 
@@ -147,12 +153,15 @@ bool TouchesPartner(const SimWorld& world, const Partner& third, const Partner& 
   return Partners::Touches(world, third, Partners::ShapeOf(partner, world.Tick), contact);
 }
 
-bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner& partner, Partner& third) {
+bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner& partner,
+                  Partner& third) {
   const Capsule shape = burst.Shape();
   const sim::Element mine = burst.Element;
   const sim::Element theirs = partner.Element();
   // A third element is neither of the pair's, and None is no element.
-  const auto isThird = [&](sim::Element e) { return e != sim::Element::None && e != mine && e != theirs; };
+  const auto isThird = [&](sim::Element e) {
+    return e != sim::Element::None && e != mine && e != theirs;
+  };
   third = Partner::Frost;
   Vec2 contact{};
   for (std::size_t i = 0; i < world.Effects.size(); ++i) {
@@ -173,7 +182,8 @@ bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner
         if (OrbitSystem::Thrown(orbit, orb)) continue;
         const Partner p = Partners::OrbOf(world, orbit, orb, *owner);
         if (!isThird(p.Element())) continue;
-        if (Geometry::Overlaps(p.OrbShape, shape, contact) && Partners::Touches(world, partner, p.OrbShape, contact)) {
+        if (Geometry::Overlaps(p.OrbShape, shape, contact) &&
+            Partners::Touches(world, partner, p.OrbShape, contact)) {
           third = p;
           return true;
         }
@@ -191,13 +201,15 @@ bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner
   }
   // Boss ground partners come here once the world holds a boss.
   if (mine != sim::Element::Frost && theirs != sim::Element::Frost) {
-    if (Partners::Touches(world, Partner::Frost, shape, contact) && TouchesPartner(world, Partner::Frost, partner))
+    if (Partners::Touches(world, Partner::Frost, shape, contact) &&
+        TouchesPartner(world, Partner::Frost, partner))
       return true;
   }
   for (const RecentBurst& recent : world.RecentBursts) {
     if (recent.Id == burst.Id || recent.Element == mine || recent.Element == theirs) continue;
     const Partner p = Partner::Of(recent);
-    if (Partners::Touches(world, p, shape, contact) && Partners::Touches(world, partner, recent.Shape, contact)) {
+    if (Partners::Touches(world, p, shape, contact) &&
+        Partners::Touches(world, partner, recent.Shape, contact)) {
       third = p;
       return true;
     }

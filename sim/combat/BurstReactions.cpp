@@ -11,14 +11,15 @@ namespace sim::BurstReactions {
 
 void Record(SimWorld& world, const EffectState& burst) {
   if (burst.Element == sim::Element::None) return;
-  world.RecentBursts.emplace_back(burst.Id, burst.Element, burst.Shape(), burst.HitValueAt(world.Tick),
-                                  world.Tick);
+  world.RecentBursts.emplace_back(burst.Id, burst.Element, burst.Shape(),
+                                  burst.HitValueAt(world.Tick), world.Tick);
 }
 
 void Prune(SimWorld& world) {
   const int tick = world.Tick;
-  std::erase_if(world.RecentBursts,
-                [tick](const RecentBurst& recent) { return tick - recent.FiredTick > WindowTicks; });
+  std::erase_if(world.RecentBursts, [tick](const RecentBurst& recent) {
+    return tick - recent.FiredTick > WindowTicks;
+  });
 }
 
 Partner First(const SimWorld& world, const EffectState& burst, const Capsule& shape,
@@ -28,10 +29,12 @@ Partner First(const SimWorld& world, const EffectState& burst, const Capsule& sh
   if (!p.IsNone()) return p;
   if (burst.Element == sim::Element::None) return Partner::None;
   for (const RecentBurst& recent : world.RecentBursts) {
-    if (recent.Id == burst.Id || recent.Element == burst.Element || exclude == recent.Element) continue;
+    if (recent.Id == burst.Id || recent.Element == burst.Element || exclude == recent.Element)
+      continue;
     const Partner q = Partner::Of(recent);
     Vec2 contact{};
-    if (Partners::Touches(world, q, shape, contact) && Partners::TouchesAlso(world, q, alsoTouching))
+    if (Partners::Touches(world, q, shape, contact) &&
+        Partners::TouchesAlso(world, q, alsoTouching))
       return q;
   }
   return Partner::None;

@@ -13,12 +13,12 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::CastingSystem {
 
@@ -37,8 +37,8 @@ bool DurationScales(AbilityId id) {
 
 }  // namespace
 
-std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
-                                   int slot) {
+std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
+                                   const AbilityDef& ability, int slot) {
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const Element element = Kits::ElementOf(world, player, ability);
   const StatContext context = ContextOf(element, ability, slot);
@@ -62,8 +62,9 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player, c
   e.TickIntervalTicks = Tuning::Ticks(ability.TickInterval);
   e.StartTick = tick;
   e.NextHitTick = tick;
-  const SimScalar duration =
-      DurationScales(ability.Id) ? sheet.Value(StatId::Duration, ability.Duration, context) : ability.Duration;
+  const SimScalar duration = DurationScales(ability.Id)
+                                 ? sheet.Value(StatId::Duration, ability.Duration, context)
+                                 : ability.Duration;
   e.EndTick = tick + Tuning::Ticks(duration);
 
   const Vec2 facing = player.Facing;
@@ -82,7 +83,8 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player, c
     case sim::Body::Zone:
       if (e.Speed.Raw < 1) {
         e.Position = PlacedTarget(player, ability);
-        if (ability.Shape == ZoneShape::Line) e.LineHalf = facing.Perpendicular() * (e.Length * SimScalar::Decimal("0.5"));
+        if (ability.Shape == ZoneShape::Line)
+          e.LineHalf = facing.Perpendicular() * (e.Length * SimScalar::Decimal("0.5"));
       } else {
         e.Position = player.Position;
         e.Velocity = facing * e.Speed;
@@ -92,7 +94,8 @@ std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player, c
       e.Position = player.Position;
       break;
     case sim::Body::Burst:
-      e.Position = ability.Origin == BurstOrigin::Caster ? player.Position : PlacedTarget(player, ability);
+      e.Position =
+          ability.Origin == BurstOrigin::Caster ? player.Position : PlacedTarget(player, ability);
       e.FireTick = tick + Tuning::Ticks(ability.Delay);
       if (ability.Id == AbilityId::Meteor) e.Velocity = BoulderWay(player, e.Position);
       break;
@@ -115,7 +118,8 @@ void ApplyKeystones(SimWorld& world, const PlayerState& player, const AbilityDef
       }
       const SimScalar e = Facet(world, id, FacetId::EscalatingBurn);
       if (e > SimScalar::Zero)
-        Ramp(effect, e / ability.DamagePerSecond(), SimScalar(effect.EndTick - world.Tick) * Tuning::TickSeconds);
+        Ramp(effect, e / ability.DamagePerSecond(),
+             SimScalar(effect.EndTick - world.Tick) * Tuning::TickSeconds);
       break;
     }
     case AbilityId::IceLance:
@@ -154,11 +158,12 @@ void Ramp(EffectState& effect, SimScalar rate, SimScalar seconds) {
 void ApplyBoltFacets(const SimWorld& world, EffectState& bolt) {
   bolt.HitsLeft = BoltHits(world, bolt.OwnerId);
   bolt.Knockback = Facet(world, bolt.OwnerId, FacetId::Knockback);
-  if (Facet(world, bolt.OwnerId, FacetId::Homing) > SimScalar::Zero) bolt.HomingHeading = bolt.Direction;
+  if (Facet(world, bolt.OwnerId, FacetId::Homing) > SimScalar::Zero)
+    bolt.HomingHeading = bolt.Direction;
 }
 
-EffectState& AddCast(SimWorld& world, const PlayerState& player, const AbilityDef& ability, int slot,
-                     std::shared_ptr<EffectState> effect) {
+EffectState& AddCast(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
+                     int slot, std::shared_ptr<EffectState> effect) {
   if (ability.Id != AbilityId::Fireball || !Builds::SheetFor(world, player.Id).Has(RuleId::Scatter))
     return world.AddEffect(std::move(effect));
   const Vec2 d = effect->Direction;
@@ -200,7 +205,8 @@ void Thunderlance(SimWorld& world, const EffectState& beam) {
   if (a <= SimScalar::Zero) return;
   const AbilityDef& def = AbilityCatalog::Get(AbilityId::ArcBeam);
   const SimScalar scale = beam.Radius / def.Radius;
-  const Vec2 half = beam.Direction * ((Tuning::ThunderlanceLength * SimScalar::Decimal("0.5")) * scale);
+  const Vec2 half =
+      beam.Direction * ((Tuning::ThunderlanceLength * SimScalar::Decimal("0.5")) * scale);
   auto lance = std::make_shared<EffectState>();
   lance->Source = AbilityId::ArcBeam;
   lance->Element = beam.Element;
@@ -239,7 +245,8 @@ void FrostStep(SimWorld& world, PlayerState& player) {
 }
 
 void Afterfall(SimWorld& world, const EffectState& meteor) {
-  if (meteor.Source != AbilityId::Meteor || meteor.Body != sim::Body::Burst || meteor.Forked) return;
+  if (meteor.Source != AbilityId::Meteor || meteor.Body != sim::Body::Burst || meteor.Forked)
+    return;
   const PlayerState* owner = world.FindPlayer(meteor.OwnerId);
   if (owner == nullptr || !Builds::SheetFor(world, meteor.OwnerId).Has(RuleId::Afterfall)) return;
   const int count = static_cast<int>(
@@ -271,7 +278,8 @@ void Afterfall(SimWorld& world, const EffectState& meteor) {
 int FacetTier(const SimWorld& world, int playerId, FacetId facet) {
   const FacetDef& def = FacetCatalog::Get(facet);
   int t = Kits::Tier(world, playerId, def.Ability, facet);
-  if (t == 0 && def.Rule != RuleId::None) t = Builds::SheetFor(world, playerId).Has(def.Rule) ? 1 : 0;
+  if (t == 0 && def.Rule != RuleId::None)
+    t = Builds::SheetFor(world, playerId).Has(def.Rule) ? 1 : 0;
   return t;
 }
 
@@ -300,11 +308,13 @@ Vec2 BoulderWay(const PlayerState& caster, Vec2 impact) {
   return d.Normalized();
 }
 
-Vec2 ProjectileSpawn(const SimWorld& world, const PlayerState& caster, Vec2 direction, SimScalar radius) {
+Vec2 ProjectileSpawn(const SimWorld& world, const PlayerState& caster, Vec2 direction,
+                     SimScalar radius) {
   return ProjectileSpawn(world, caster.Position, direction, Tuning::PlayerRadius + radius, radius);
 }
 
-Vec2 ProjectileSpawn(const SimWorld& world, Vec2 from, Vec2 direction, SimScalar distance, SimScalar radius) {
+Vec2 ProjectileSpawn(const SimWorld& world, Vec2 from, Vec2 direction, SimScalar distance,
+                     SimScalar radius) {
   const Vec2 to = from + direction * distance;
   Vec2 stop;
   if (!Collision::SweepHitsWall(*world.Room(), from, to, radius, stop, true,

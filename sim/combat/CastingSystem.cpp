@@ -17,11 +17,11 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::CastingSystem {
 
@@ -44,12 +44,23 @@ bool NoCooldowns(const SimWorld& world) { return PracticeRules::NoCooldowns(worl
 
 void Recast(SimWorld& world, PlayerState& player, int slot, AbilityId ability) {
   switch (ability) {
-    case AbilityId::FlameWall: TryRecastFlameWall(world, player, slot); break;
-    case AbilityId::GlacialField: TryRecastGlacialField(world, player, slot); break;
-    case AbilityId::LightningOrb: TryRecastLightningOrb(world, player, slot); break;
-    case AbilityId::IceEffigy: EffigySystem::TryRecast(world, player, slot); break;
-    case AbilityId::CinderOrbit: OrbitSystem::TryRecast(world, player, slot); break;
-    default: break;
+    case AbilityId::FlameWall:
+      TryRecastFlameWall(world, player, slot);
+      break;
+    case AbilityId::GlacialField:
+      TryRecastGlacialField(world, player, slot);
+      break;
+    case AbilityId::LightningOrb:
+      TryRecastLightningOrb(world, player, slot);
+      break;
+    case AbilityId::IceEffigy:
+      EffigySystem::TryRecast(world, player, slot);
+      break;
+    case AbilityId::CinderOrbit:
+      OrbitSystem::TryRecast(world, player, slot);
+      break;
+    default:
+      break;
   }
 }
 
@@ -65,7 +76,8 @@ void CastSlots(SimWorld& world, PlayerState& player, const PlayerCommand& comman
     const bool wasHeld = Has(player.PreviousHeld, button);
     const int recast = command.Recasts.Item(slot);
     if (recast != 0) {
-      if (!wasHeld && recast == RecastRules::TargetId(&world, &player, slot)) Recast(world, player, slot, id);
+      if (!wasHeld && recast == RecastRules::TargetId(&world, &player, slot))
+        Recast(world, player, slot, id);
       continue;
     }
     if (ability.Body == sim::Body::Beam && player.ChannelEffectId != 0) continue;
@@ -98,7 +110,8 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
     if (player.Alive()) {
       if (player.EchoTick != 0 && world.Tick >= player.EchoTick) CastEcho(world, player);
       int ended = -1;
-      if (player.ChannelEffectId != 0 && KeepOrEndChannel(world, player, command)) ended = player.ChannelSlot;
+      if (player.ChannelEffectId != 0 && KeepOrEndChannel(world, player, command))
+        ended = player.ChannelSlot;
       player.ResetWaitsForPress = player.ResetWaitsForPress & held;
       CastSlots(world, player, command, ended);
     }
@@ -119,15 +132,16 @@ void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDe
   }
   if (ability.Id == AbilityId::FrostNova) FrostStep(world, player);
   std::shared_ptr<EffectState> built = Build(world, player, ability, slot);
-  if (ability.Id == AbilityId::Meteor && built->Body == sim::Body::Burst) EffectSystem::MarkMeteorTargets(world, *built);
+  if (ability.Id == AbilityId::Meteor && built->Body == sim::Body::Burst)
+    EffectSystem::MarkMeteorTargets(world, *built);
   EmpowerIfPyroblast(world, player, ability, *built);
   EffectState& effect = AddCast(world, player, ability, slot, std::move(built));
 
   const SimScalar aftershock = Facet(world, player.Id, FacetId::Aftershock);
   const SimScalar echoingNova = Facet(world, player.Id, FacetId::EchoingNova);
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot, ReactedState::None,
-                            StatusKind::None);
+  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot,
+                            ReactedState::None, StatusKind::None);
   if (ability.Id == AbilityId::Thunderclap && aftershock > SimScalar::Zero) {
     std::shared_ptr<EffectState> pulse = Build(world, player, ability, slot);
     pulse->Damage = sheet.Value(StatId::Damage, aftershock, context);
@@ -230,20 +244,26 @@ void StartCooldown(SimWorld& world, PlayerState& player, int slot, const Ability
     ready = world.Tick + Tuning::Ticks(CooldownOf(world, player, ability, slot));
 }
 
-SimScalar CooldownOf(const SimWorld& world, const PlayerState& player, const AbilityDef& ability, int slot) {
-  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot, ReactedState::None,
-                            StatusKind::None);
-  return Builds::SheetFor(world, player.Id).Time(StatId::CooldownRecovery, ability.Cooldown, context);
+SimScalar CooldownOf(const SimWorld& world, const PlayerState& player, const AbilityDef& ability,
+                     int slot) {
+  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot,
+                            ReactedState::None, StatusKind::None);
+  return Builds::SheetFor(world, player.Id)
+      .Time(StatId::CooldownRecovery, ability.Cooldown, context);
 }
 
 bool HoldsSlot(const SimWorld& world, const PlayerState& player, const EffectState& effect) {
   if (effect.Body != sim::Body::Zone) return false;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   switch (effect.Source) {
-    case AbilityId::FlameWall: return sheet.Has(RuleId::Firesweep) || sheet.Has(RuleId::Backdraft);
-    case AbilityId::LightningOrb: return sheet.Has(RuleId::Detonation);
-    case AbilityId::GlacialField: return sheet.Has(RuleId::FlashFreeze);
-    default: return false;
+    case AbilityId::FlameWall:
+      return sheet.Has(RuleId::Firesweep) || sheet.Has(RuleId::Backdraft);
+    case AbilityId::LightningOrb:
+      return sheet.Has(RuleId::Detonation);
+    case AbilityId::GlacialField:
+      return sheet.Has(RuleId::FlashFreeze);
+    default:
+      return false;
   }
 }
 
@@ -301,7 +321,8 @@ void RecoverFrostwindCooldowns(SimWorld& world) {
       const int shift = 4 * slot;
       const int g = best[i] + ((player.FrostwindCooldownRemainders >> shift) & 0xF);
       ready -= g / 10;
-      player.FrostwindCooldownRemainders = (player.FrostwindCooldownRemainders & ~(0xF << shift)) | ((g % 10) << shift);
+      player.FrostwindCooldownRemainders =
+          (player.FrostwindCooldownRemainders & ~(0xF << shift)) | ((g % 10) << shift);
     }
   }
 }

@@ -44,22 +44,23 @@ bool TryRecastLightningOrb(SimWorld& world, PlayerState& player, int slot);
 
 void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDef& ability);
 // A new record, not yet in the world.
-std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
-                                   int slot);
+std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
+                                   const AbilityDef& ability, int slot);
 void ApplyKeystones(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
                     const StatSheet& sheet, EffectState& effect);
 void Ramp(EffectState& effect, SimScalar rate, SimScalar seconds);
 void ApplyBoltFacets(const SimWorld& world, EffectState& bolt);
 // Adds the effect (with Scatter, the three fireballs); returns the one built.
-EffectState& AddCast(SimWorld& world, const PlayerState& player, const AbilityDef& ability, int slot,
-                     std::shared_ptr<EffectState> effect);
+EffectState& AddCast(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
+                     int slot, std::shared_ptr<EffectState> effect);
 // Counts a Pyroblast fireball; true for the empowered one.
 bool Pyroblast(SimWorld& world, const PlayerState& player, const AbilityDef& ability);
 void EmpowerIfPyroblast(SimWorld& world, const PlayerState& player, const AbilityDef& ability,
                         EffectState& effect);
 
 void StartCooldown(SimWorld& world, PlayerState& player, int slot, const AbilityDef& ability);
-SimScalar CooldownOf(const SimWorld& world, const PlayerState& player, const AbilityDef& ability, int slot);
+SimScalar CooldownOf(const SimWorld& world, const PlayerState& player, const AbilityDef& ability,
+                     int slot);
 bool HoldsSlot(const SimWorld& world, const PlayerState& player, const EffectState& effect);
 
 void FrostStep(SimWorld& world, PlayerState& player);
@@ -73,9 +74,11 @@ int BoltHits(const SimWorld& world, int playerId);
 
 Vec2 PlacedTarget(const PlayerState& player, const AbilityDef& ability);
 Vec2 BoulderWay(const PlayerState& caster, Vec2 impact);
-Vec2 ProjectileSpawn(const SimWorld& world, const PlayerState& caster, Vec2 direction, SimScalar radius);
+Vec2 ProjectileSpawn(const SimWorld& world, const PlayerState& caster, Vec2 direction,
+                     SimScalar radius);
 // The point distance along direction, stopped short of walls.
-Vec2 ProjectileSpawn(const SimWorld& world, Vec2 from, Vec2 direction, SimScalar distance, SimScalar radius);
+Vec2 ProjectileSpawn(const SimWorld& world, Vec2 from, Vec2 direction, SimScalar distance,
+                     SimScalar radius);
 
 // Tenths of a tick per tick.
 int FrostwindFieldBonus(const SimWorld& world, const EffectState& effect);

@@ -7,6 +7,8 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/combat/RoomHazardsMaking.h"
+#include "sim/combat/RunRewardsKills.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -18,14 +20,12 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/records/RoomModifiersEffects.h"
-#include "sim/combat/RunRewardsKills.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::CleanupSystem {
 
@@ -41,7 +41,8 @@ struct DueSplit {
 int SplitChildren(SimWorld& world, const EnemyState& enemy, int broodTier, SimScalar broodChance) {
   if (enemy.Kind == EnemyKind::SmallRunner) return 0;
   const auto table = Tuning::Table(Tuning::BroodChildren);
-  if (enemy.Modifier == EnemyModifier::Brood) return Tuning::Tier(table, static_cast<int>(table.size()));
+  if (enemy.Modifier == EnemyModifier::Brood)
+    return Tuning::Tier(table, static_cast<int>(table.size()));
   if (broodTier < 1) return 0;
   if (world.Random.NextFloat() < broodChance) return Tuning::Tier(table, broodTier);
   return 0;
@@ -58,10 +59,12 @@ void Run(SimWorld& world) {
   const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
   const int broodTier = RoomModifiers::TierOf(spec, RoomModifier::Brood);
   const SimScalar broodChance =
-      broodTier >= 1 ? RoomModifiers::BroodChance(broodTier, RoomModifiers::TierOf(spec, RoomModifier::Horde))
-                     : SimScalar::Zero;
+      broodTier >= 1
+          ? RoomModifiers::BroodChance(broodTier, RoomModifiers::TierOf(spec, RoomModifier::Horde))
+          : SimScalar::Zero;
   const bool runGoing = world.Run && !world.Run->Over;
-  const int volatileDeadTier = runGoing ? RoomModifiers::TierOf(spec, RoomModifier::VolatileDead) : 0;
+  const int volatileDeadTier =
+      runGoing ? RoomModifiers::TierOf(spec, RoomModifier::VolatileDead) : 0;
 
   std::vector<DueSplit> splits;
   auto& enemies = world.Enemies;
@@ -74,15 +77,20 @@ void Run(SimWorld& world) {
     }
     const EnemyState& dead = *enemies[i];
     if (EnemyKinds::IsFixture(dead.Kind)) {
-      world.Emit(SimEvent{
-          .Type = SimEventType::EnemyDied, .Subject = dead.Id, .Other = 0, .Position = dead.Position});
+      world.Emit(SimEvent{.Type = SimEventType::EnemyDied,
+                          .Subject = dead.Id,
+                          .Other = 0,
+                          .Position = dead.Position});
       continue;
     }
     const int killer = runGoing ? RunRewards::Killer(*world.Run, dead) : 0;
-    world.Emit(SimEvent{
-        .Type = SimEventType::EnemyDied, .Subject = dead.Id, .Other = killer, .Position = dead.Position});
+    world.Emit(SimEvent{.Type = SimEventType::EnemyDied,
+                        .Subject = dead.Id,
+                        .Other = killer,
+                        .Position = dead.Position});
     if (runGoing) RunRewards::EnemyDied(world, dead);
-    if (volatileDeadTier > 0) RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
+    if (volatileDeadTier > 0)
+      RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
     const int children = SplitChildren(world, dead, broodTier, broodChance);
     if (children > 0) splits.push_back(DueSplit{enemies[i], children});
@@ -116,7 +124,8 @@ void RetireEnded(SimWorld& world) {
   for (std::size_t i = 0; i < hostiles.size(); ++i) {
     const HostileState& shot = *hostiles[i];
     if (shot.Dead) {
-      world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot.Id, .Position = shot.Position});
+      world.Emit(SimEvent{
+          .Type = SimEventType::HostileEnded, .Subject = shot.Id, .Position = shot.Position});
       continue;
     }
     if (kept != i) hostiles[kept] = std::move(hostiles[i]);
@@ -164,10 +173,10 @@ void Explode(SimWorld& world, EnemyState& enemy) {
   const int owner = enemy.VolatileOwnerId;
   enemy.Exploded = true;
   const StatSheet& sheet = Builds::SheetFor(world, owner);
-  const SimScalar radius =
-      Tuning::VolatileExplosionRadius *
-      sheet.Value(StatId::Area, SimScalar::One,
-                  StatContext(enemy.VolatileElement, AbilityId::None, -1, ReactedState::None, StatusKind::None));
+  const SimScalar radius = Tuning::VolatileExplosionRadius *
+                           sheet.Value(StatId::Area, SimScalar::One,
+                                       StatContext(enemy.VolatileElement, AbilityId::None, -1,
+                                                   ReactedState::None, StatusKind::None));
   world.Emit(SimEvent{.Type = SimEventType::EnemyExploded,
                       .Subject = enemy.Id,
                       .Other = 0,
@@ -184,9 +193,10 @@ void Explode(SimWorld& world, EnemyState& enemy) {
     bool chained = false;
     if (chain && !victim->IsBoss() && !EnemyKinds::IsFixture(victim->Kind)) {
       const bool wasVolatile = victim->IsVolatile(world.Tick);
-      StatusSystem::Volatile(world, *victim, Tuning::ChainReactionStoreShare * enemy.VolatileDamage,
-                             StatusSystem::StatusSeconds(world, owner, StatusKind::Volatile, Tuning::StatusDuration),
-                             owner, wasVolatile, enemy.VolatileElement);
+      StatusSystem::Volatile(
+          world, *victim, Tuning::ChainReactionStoreShare * enemy.VolatileDamage,
+          StatusSystem::StatusSeconds(world, owner, StatusKind::Volatile, Tuning::StatusDuration),
+          owner, wasVolatile, enemy.VolatileElement);
       chained = true;
     }
     HitSystem::DealDamage(world, *victim,
@@ -230,7 +240,8 @@ void Split(SimWorld& world, const PendingSplit& split) {
     else
       turned = Rotate(offset, ((SimScalar(2) * SimMath::Pi) * i) / split.Children);
     Vec2 spot = Collision::PushOutOfWalls(room, split.Position + turned, radius);
-    if (!FitsSplit(room, spot, radius) && FitsSplit(room, split.Position, radius)) spot = split.Position;
+    if (!FitsSplit(room, spot, radius) && FitsSplit(room, split.Position, radius))
+      spot = split.Position;
     EnemyState& child = world.SpawnEnemy(EnemyKind::SmallRunner, spot, EnemyModifier::None);
     child.Wave = split.Wave;
   }

@@ -10,11 +10,11 @@
 // the next item is tested.
 #include <span>
 
-#include "sim/core/records/CollisionBody.h"
-#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/space/CollisionClearance.h"
 
 namespace sim {
 class RoomShape;

@@ -20,8 +20,8 @@ namespace {
 bool AnyOtherPartner(const SimWorld& world) {
   // Boss ground joins this test once the world holds a boss.
   return !world.Hazards.empty() || (world.Run != nullptr && !world.Run->Frost.empty()) ||
-         (world.Boss != nullptr && !world.Boss->Lich.Frost.empty()) ||
-         !world.Orbits.empty() || !world.RecentBursts.empty();
+         (world.Boss != nullptr && !world.Boss->Lich.Frost.empty()) || !world.Orbits.empty() ||
+         !world.RecentBursts.empty();
 }
 
 // The world's scratch for the states before the pass, grown to
@@ -64,7 +64,8 @@ bool VelmoraPair(EffectState& a, EffectState& b, EffectState*& reacted, EffectSt
 }
 
 bool ProjectilePartner(const EffectState& other, int tick) {
-  return other.Body == sim::Body::Projectile || other.ReactsAsArea() || BurstReactions::IsDue(other, tick);
+  return other.Body == sim::Body::Projectile || other.ReactsAsArea() ||
+         BurstReactions::IsDue(other, tick);
 }
 
 bool BodiesCanReact(const EffectState& a, const EffectState& b, int tick) {

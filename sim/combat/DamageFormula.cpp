@@ -6,6 +6,7 @@
 #include "sim/combat/BossRules.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/combat/PracticeSystemMeters.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/core/BossHooks.h"
 #include "sim/core/SimMath.h"
@@ -16,11 +17,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/combat/PracticeSystemMeters.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HitSystem {
 
@@ -33,7 +33,8 @@ bool IsAbilityCast(int castSlot, AbilityId source) {
 }
 
 // The guard of a guarded enemy halves one non-status hit and is then spent.
-SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount, DamageGroup group) {
+SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
+                      DamageGroup group) {
   if (group == DamageGroup::Status || amount <= SimScalar::Zero || enemy.Ward > SimScalar::Zero ||
       world.Tick >= enemy.GuardedEndTick)
     return amount;
@@ -48,16 +49,21 @@ const TierDef* OverchargeTier(const SimWorld& world, int ownerId) {
 }
 
 // How many enemies a shock passes a hit on to.
-int ShockTargets(bool conduction) { return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets; }
+int ShockTargets(bool conduction) {
+  return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets;
+}
 
 }  // namespace
 
 SimScalar GroupMultiplier(const StatSheet& sheet, DamageGroup group, ReactedState reaction) {
   switch (group) {
-    case DamageGroup::Status: return sheet.Value(StatId::StatusDamage, SimScalar::One);
+    case DamageGroup::Status:
+      return sheet.Value(StatId::StatusDamage, SimScalar::One);
     case DamageGroup::Reaction:
-      return sheet.Value(StatId::ReactionDamage, SimScalar::One, StatContext::ForReaction(reaction));
-    case DamageGroup::Direct: break;
+      return sheet.Value(StatId::ReactionDamage, SimScalar::One,
+                         StatContext::ForReaction(reaction));
+    case DamageGroup::Direct:
+      break;
   }
   return sheet.Value(StatId::DirectDamage, SimScalar::One);
 }
@@ -123,7 +129,8 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
   }
 
   bool crit = false;
-  if (group != DamageGroup::Status && IsAbilityCast(castSlot, source) && sheet.Has(RuleId::OverchargeCrit)) {
+  if (group != DamageGroup::Status && IsAbilityCast(castSlot, source) &&
+      sheet.Has(RuleId::OverchargeCrit)) {
     if (const TierDef* tier = OverchargeTier(world, ownerId)) {
       if (world.Random.NextFloat() < tier->A) {
         scale(Tuning::CritMultiplier);
@@ -143,25 +150,29 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
     const SimScalar guarded = GuardDamage(world, enemy, dealt, group);
     if (guarded != dealt) part = part / 2;
     dealt = guarded;
-    const SimScalar floor =
-        enemy.Kind == EnemyKind::Dummy ? SimScalar::One : BossRules::DamageFloor(world, enemy, group);
+    const SimScalar floor = enemy.Kind == EnemyKind::Dummy
+                                ? SimScalar::One
+                                : BossRules::DamageFloor(world, enemy, group);
     enemy.Health = SimMath::Max(floor, enemy.Health - dealt);
   }
 
   world.Emit(hitEvent(dealt, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
   if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
-  if (const auto damaged = BossHooks::For(enemy.Kind).Damaged) damaged(world, enemy, lost, group, ownerId);
+  if (const auto damaged = BossHooks::For(enemy.Kind).Damaged)
+    damaged(world, enemy, lost, group, ownerId);
 
   if (world.Run && !world.Run->Over && world.Run->For(ownerId) != nullptr)
     world.Run->Stats.DamageDealt += dealt;
 
   if (warded && enemy.Ward <= SimScalar::Zero) {
     enemy.Ward = SimScalar::Zero;
-    world.Emit(SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position});
   }
 
-  if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() && enemy.Kind != EnemyKind::Dummy &&
+  if (enemy.Alive() && enemy.IsVolatile(tick) && !enemy.IsBoss() &&
+      enemy.Kind != EnemyKind::Dummy &&
       enemy.Health <= Tuning::VolatileCullFraction * enemy.MaxHealth &&
       Builds::SheetFor(world, enemy.VolatileOwnerId).Has(RuleId::VolatileCull))
     enemy.Health = SimScalar::Zero;
@@ -205,7 +216,9 @@ void RandomShockTargets(const SimWorld& world, const EnemyState& source, int lim
     EnemyState& enemy = *entry;
     if (&enemy == &source || !enemy.Targetable()) continue;
     SimScalar squared;
-    if (!InPaddedRadius(enemy.Position - source.Position, source.ShockRange + enemy.Radius, squared)) continue;
+    if (!InPaddedRadius(enemy.Position - source.Position, source.ShockRange + enemy.Radius,
+                        squared))
+      continue;
     ++seen;
     if (static_cast<int>(targets.size()) < limit) {
       targets.push_back(&enemy);
@@ -237,6 +250,8 @@ void ExtendFlameWalls(SimWorld& world, const EnemyState& enemy) {
   }
 }
 
-void DealDamage(SimWorld& world, EnemyState& enemy, const Damage& damage) { Deal(world, enemy, damage); }
+void DealDamage(SimWorld& world, EnemyState& enemy, const Damage& damage) {
+  Deal(world, enemy, damage);
+}
 
 }  // namespace sim::HitSystem

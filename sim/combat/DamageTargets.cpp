@@ -20,25 +20,29 @@ std::optional<Target> ObjectAtImpact(const SimWorld& world, Vec2 from, Vec2 to, 
   const int index = Demolition::BarrelAtImpact(world, from, to, radius);
   if (index < 0) return std::nullopt;
   const Vec2 position = world.BarrelSpots[static_cast<std::size_t>(index)].Position;
-  return Target{nullptr, index, Demolition::BarrelTarget(index), position, Demolition::BarrelRadius};
+  return Target{nullptr, index, Demolition::BarrelTarget(index), position,
+                Demolition::BarrelRadius};
 }
 
 Query::Query(const SimWorld& world, const Capsule& capsule) noexcept
     : _world(&world), _capsule(capsule) {
   const SimScalar pad = capsule.Radius + HitSystem::BoundPad;
-  _low = Vec2(SimMath::Min(capsule.A.X, capsule.B.X) - pad, SimMath::Min(capsule.A.Y, capsule.B.Y) - pad);
-  _high = Vec2(SimMath::Max(capsule.A.X, capsule.B.X) + pad, SimMath::Max(capsule.A.Y, capsule.B.Y) + pad);
+  _low = Vec2(SimMath::Min(capsule.A.X, capsule.B.X) - pad,
+              SimMath::Min(capsule.A.Y, capsule.B.Y) - pad);
+  _high = Vec2(SimMath::Max(capsule.A.X, capsule.B.X) + pad,
+               SimMath::Max(capsule.A.Y, capsule.B.Y) + pad);
 }
 
-Query::Query(const SimWorld& world, const Obb& box) noexcept : _world(&world), _box(box), _boxed(true) {}
+Query::Query(const SimWorld& world, const Obb& box) noexcept
+    : _world(&world), _box(box), _boxed(true) {}
 
 bool Query::Accepts(Vec2 position, SimScalar radius) const {
   if (_boxed) {
     Vec2 push;
     return Geometry::CircleOverlapsObb(position, radius, _box, push);
   }
-  if (position.X < _low.X - radius || position.X > _high.X + radius || position.Y < _low.Y - radius ||
-      position.Y > _high.Y + radius)
+  if (position.X < _low.X - radius || position.X > _high.X + radius ||
+      position.Y < _low.Y - radius || position.Y > _high.Y + radius)
     return false;
   Vec2 contact;
   return Geometry::Overlaps(Capsule::Circle(position, radius), _capsule, contact);
@@ -59,7 +63,8 @@ bool Query::Enumerator::MoveNext() {
     const int index = static_cast<int>(_index - static_cast<std::ptrdiff_t>(world.Enemies.size()));
     const BarrelSpot& spot = world.BarrelSpots[static_cast<std::size_t>(index)];
     if (spot.Health > SimScalar::Zero && _query.Accepts(spot.Position, Demolition::BarrelRadius)) {
-      _current = Target{nullptr, index, Demolition::BarrelTarget(index), spot.Position, Demolition::BarrelRadius};
+      _current = Target{nullptr, index, Demolition::BarrelTarget(index), spot.Position,
+                        Demolition::BarrelRadius};
       return true;
     }
     ++_index;

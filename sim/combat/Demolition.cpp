@@ -16,11 +16,11 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::Demolition {
@@ -58,7 +58,8 @@ std::vector<Vec2> Candidates(const RoomLayout& layout) {
         for (int dc = -1; dc <= 1 && open; ++dc) open = grid.IsOpen(c + dc, r + dr);
       if (!open) continue;
       const Vec2 p = grid.Centre(c, r);
-      if (Near(p, layout.Entry.Position, kEntryDistance) || Near(p, layout.PlayerSpawn, kSpawnDistance))
+      if (Near(p, layout.Entry.Position, kEntryDistance) ||
+          Near(p, layout.PlayerSpawn, kSpawnDistance))
         continue;
       bool dropped = false;
       for (const DoorSlot& door : layout.Doors)
@@ -80,16 +81,20 @@ void Forget(SimWorld& world) {
 
 SimScalar MaxHealth(int floor) { return kBarrelHealth * RunState::FloorMultiplier(floor); }
 
-bool Near(Vec2 a, Vec2 b, SimScalar distance) { return (a - b).LengthSquared() < distance * distance; }
+bool Near(Vec2 a, Vec2 b, SimScalar distance) {
+  return (a - b).LengthSquared() < distance * distance;
+}
 
 bool Clear(const SimWorld& world, Vec2 position) {
   const Obb body = Body(position);
   Vec2 push;
   for (const auto& player : world.Players)
-    if (player->Alive() && Geometry::CircleOverlapsObb(player->Position, Tuning::PlayerRadius, body, push))
+    if (player->Alive() &&
+        Geometry::CircleOverlapsObb(player->Position, Tuning::PlayerRadius, body, push))
       return false;
   for (const auto& enemy : world.Enemies)
-    if (enemy->Alive() && Geometry::CircleOverlapsObb(enemy->Position, enemy->Radius, body, push)) return false;
+    if (enemy->Alive() && Geometry::CircleOverlapsObb(enemy->Position, enemy->Radius, body, push))
+      return false;
   return true;
 }
 
@@ -114,7 +119,8 @@ void Enter(SimWorld& world, const RunState& run) {
   std::vector<Vec2> candidates = Candidates(layout);
   const std::size_t most = static_cast<std::size_t>(2 * tier + 2);
   SimRandom g(static_cast<int>(static_cast<std::uint32_t>(layout.Seed) ^ kPlacementSalt));
-  for (std::size_t index = 0; index < candidates.size() && world.BarrelSpots.size() < most; ++index) {
+  for (std::size_t index = 0; index < candidates.size() && world.BarrelSpots.size() < most;
+       ++index) {
     const auto left = static_cast<std::uint32_t>(candidates.size() - index);
     const std::size_t j = index + g.NextUInt() % left;
     std::swap(candidates[index], candidates[j]);
@@ -160,7 +166,8 @@ void Step(SimWorld& world) {
       world.BarrelSpots[i] = spot;
       Explode(world, static_cast<int>(i), spot.Position);
     }
-    if (spot.RefillTick != 0 && tick + CueDuration >= spot.RefillTick && (due < 0 || spot.RefillTick < dueTick)) {
+    if (spot.RefillTick != 0 && tick + CueDuration >= spot.RefillTick &&
+        (due < 0 || spot.RefillTick < dueTick)) {
       due = static_cast<int>(i);
       dueTick = spot.RefillTick;
     }
@@ -176,7 +183,8 @@ void Step(SimWorld& world) {
     int chosen = -1;
     for (std::size_t i = 0; i < world.BarrelSpots.size() && chosen < 0; ++i) {
       const BarrelSpot& spot = world.BarrelSpots[i];
-      if (!spot.Solid() && spot.RefillTick == 0 && static_cast<int>(i) != due && Safe(world, spot.Position))
+      if (!spot.Solid() && spot.RefillTick == 0 && static_cast<int>(i) != due &&
+          Safe(world, spot.Position))
         chosen = static_cast<int>(i);
     }
     if (chosen < 0) {
@@ -221,8 +229,8 @@ void Explode(SimWorld& world, int index, Vec2 point) {
   for (std::size_t p = 0; p < players && p < world.Players.size(); ++p) {
     PlayerState& player = *world.Players[p];
     if (!player.Alive() || !Near(player.Position, point, BlastRadius)) continue;
-    const bool landed = PlayerSystem::Damage(world, player, amount, 0, DamageGroup::Direct, Element::None,
-                                             ReactedState::None, false);
+    const bool landed = PlayerSystem::Damage(world, player, amount, 0, DamageGroup::Direct,
+                                             Element::None, ReactedState::None, false);
     if (landed && player.Alive()) player.PushVelocity += Push(player.Position - point);
   }
 

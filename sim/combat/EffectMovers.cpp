@@ -8,8 +8,10 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectSystem.h"
+#include "sim/combat/EnemySystemBodies.h"
 #include "sim/combat/Knockback.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/SimHooks.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -17,10 +19,8 @@
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/SimHooks.h"
-#include "sim/combat/EnemySystemBodies.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EffectSystem {
 
@@ -57,7 +57,8 @@ bool StrictlyInside(Box box, Vec2 p) {
 }  // namespace
 
 void Sweep(SimWorld& world, EffectState& wall, SimScalar dt) {
-  const SimScalar duration = wall.Length > SimScalar::Zero ? wall.Length / 3 : Tuning::FiresweepSeconds;
+  const SimScalar duration =
+      wall.Length > SimScalar::Zero ? wall.Length / 3 : Tuning::FiresweepSeconds;
   const RoomShape& room = *world.Room();
   if (world.Tick - wall.StartTick >= Tuning::Ticks(duration) || SweepBlocked(room, wall, dt)) {
     wall.Velocity = Vec2::Zero;
@@ -69,17 +70,20 @@ void Sweep(SimWorld& world, EffectState& wall, SimScalar dt) {
   const Capsule shape = wall.Shape();
 
   int n = 0;
-  const std::span<const Collision::Body> bodies = EnemySystem::FillBodies(world, n, true, false, false);
+  const std::span<const Collision::Body> bodies =
+      EnemySystem::FillBodies(world, n, true, false, false);
   const std::span<const Obb> solids = EnemySystem::detail::EnemySolids(world);
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     EnemyState& enemy = *world.Enemies[i];
     if (!Movable(enemy)) continue;
-    if (Vec2::Dot(enemy.Position - from, dir) < SimScalar::Zero || !CircleOverlaps(shape, enemy)) continue;
-    const SimScalar push =
-        ((wall.Radius + enemy.Radius) - Tuning::FiresweepPushSlack) - Vec2::Dot(enemy.Position - wall.Position, dir);
+    if (Vec2::Dot(enemy.Position - from, dir) < SimScalar::Zero || !CircleOverlaps(shape, enemy))
+      continue;
+    const SimScalar push = ((wall.Radius + enemy.Radius) - Tuning::FiresweepPushSlack) -
+                           Vec2::Dot(enemy.Position - wall.Position, dir);
     if (push <= SimScalar::Zero) continue;
     Hooks.Interrupt(world, enemy, AiTrigger::Moved);
-    const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, dir * push, enemy.Radius, bodies, n, solids);
+    const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, dir * push, enemy.Radius,
+                                               bodies, n, solids);
     if (to == enemy.Position) continue;
     enemy.Position = to;
     EnemySystem::MoveWindUp(world, enemy);
@@ -90,7 +94,8 @@ bool SweepBlocked(const RoomShape& room, EffectState& wall, SimScalar dt) {
   const Vec2 move = wall.Velocity * dt;
   const SimScalar moveLength = move.Length();
   const Vec2 half = wall.LineHalf * SweepBlockedShare;
-  const SimScalar spans = SimMath::Ceiling((half.Length() * 2) / (wall.Radius * SimScalar::Decimal("0.5")));
+  const SimScalar spans =
+      SimMath::Ceiling((half.Length() * 2) / (wall.Radius * SimScalar::Decimal("0.5")));
   const int n = std::max(1, static_cast<int>(spans));
   Vec2 vel = wall.Velocity;
   const auto sample = [&](int i) { return (wall.Position - half) + half * (SimScalar(2 * i) / n); };
@@ -101,7 +106,9 @@ bool SweepBlocked(const RoomShape& room, EffectState& wall, SimScalar dt) {
     const Vec2 q = p + move;
     for (int w = 0; w < room.OuterCount; ++w) {
       Vec2 normal;
-      if (!Geometry::CircleOverlapsBox(q, wall.Radius, room.Walls[static_cast<std::size_t>(w)], normal)) continue;
+      if (!Geometry::CircleOverlapsBox(q, wall.Radius, room.Walls[static_cast<std::size_t>(w)],
+                                       normal))
+        continue;
       if (Seam(room, q, w)) continue;
       if (HeadOnOrSlide(normal.Normalized(), move, moveLength, vel)) return true;
     }
@@ -131,7 +138,8 @@ bool Inside(const RoomShape& room, Vec2 point) {
 
 bool Seam(const RoomShape& room, Vec2 centre, int index) {
   const Box& box = room.Walls[static_cast<std::size_t>(index)];
-  const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X), SimMath::Clamp(centre.Y, box.Min.Y, box.Max.Y));
+  const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
+                     SimMath::Clamp(centre.Y, box.Min.Y, box.Max.Y));
   for (int w = 0; w < room.OuterCount; ++w)
     if (w != index && room.Walls[static_cast<std::size_t>(w)].Holds(nearest)) return true;
   return false;
@@ -155,7 +163,9 @@ Vec2 CarryVelocity(const SimWorld& world, const EnemyState& enemy) {
   return Vec2::Zero;
 }
 
-bool Carried(const SimWorld& world, const EnemyState& enemy) { return CarryVelocity(world, enemy) != Vec2::Zero; }
+bool Carried(const SimWorld& world, const EnemyState& enemy) {
+  return CarryVelocity(world, enemy) != Vec2::Zero;
+}
 
 Vec2 MagneticStep(const SimWorld& world, const EnemyState& enemy) {
   if (!Movable(enemy)) return Vec2::Zero;
@@ -165,7 +175,8 @@ Vec2 MagneticStep(const SimWorld& world, const EnemyState& enemy) {
   for (const auto& pointer : world.Effects) {
     const EffectState& orb = *pointer;
     if (orb.Dead || !orb.IsOrb()) continue;
-    const SimScalar reach = CastingSystem::Facet(world, orb.OwnerId, FacetId::Magnetic) * (orb.Radius / catalogRadius);
+    const SimScalar reach =
+        CastingSystem::Facet(world, orb.OwnerId, FacetId::Magnetic) * (orb.Radius / catalogRadius);
     if (reach <= SimScalar::Zero) continue;
     const SimScalar d2 = (orb.Position - enemy.Position).LengthSquared();
     const SimScalar limit = reach + enemy.Radius;
@@ -177,13 +188,15 @@ Vec2 MagneticStep(const SimWorld& world, const EnemyState& enemy) {
   }
   if (best == nullptr) return Vec2::Zero;
   const Vec2 d = best->Position - enemy.Position;
-  const SimScalar strength = CastingSystem::FacetB(world, best->OwnerId, FacetId::Magnetic) * Knockback::Factor(enemy);
+  const SimScalar strength =
+      CastingSystem::FacetB(world, best->OwnerId, FacetId::Magnetic) * Knockback::Factor(enemy);
   return d.Normalized() * SimMath::Min(d.Length(), strength * Tuning::TickSeconds);
 }
 
 bool AnyMagnetic(const SimWorld& world) {
   for (const auto& orb : world.Effects)
-    if (!orb->Dead && orb->IsOrb() && CastingSystem::Facet(world, orb->OwnerId, FacetId::Magnetic) > SimScalar::Zero)
+    if (!orb->Dead && orb->IsOrb() &&
+        CastingSystem::Facet(world, orb->OwnerId, FacetId::Magnetic) > SimScalar::Zero)
       return true;
   return false;
 }
@@ -198,7 +211,8 @@ void MarkMeteorTargets(SimWorld& world, EffectState& meteor) {
   if (r <= SimScalar::Zero) return;
   const SimScalar r2 = r * r;
   for (const auto& enemy : world.Enemies)
-    if (Movable(*enemy) && (enemy->Position - meteor.Position).LengthSquared() <= r2) meteor.HitEnemies.Add(enemy->Id);
+    if (Movable(*enemy) && (enemy->Position - meteor.Position).LengthSquared() <= r2)
+      meteor.HitEnemies.Add(enemy->Id);
 }
 
 void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
@@ -206,13 +220,15 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
   if (age < 0 || age > kMeteorPullTicks || meteor.HitEnemies.Empty()) return;
 
   int n = 0;
-  const std::span<const Collision::Body> players = EnemySystem::FillBodies(world, n, true, false, false);
+  const std::span<const Collision::Body> players =
+      EnemySystem::FillBodies(world, n, true, false, false);
   int needed = n;
   for (const auto& enemy : world.Enemies)
     if (enemy->Targetable()) ++needed;
   std::vector<Collision::Body>& blockers = world.Query.MeteorBlockers;
   if (static_cast<int>(blockers.size()) < needed)
-    blockers.resize(static_cast<std::size_t>(std::max(needed, 2 * static_cast<int>(blockers.size()))));
+    blockers.resize(
+        static_cast<std::size_t>(std::max(needed, 2 * static_cast<int>(blockers.size()))));
   std::copy(players.begin(), players.begin() + n, blockers.begin());
 
   auto& targets = world.Query.MeteorTargets;
@@ -238,9 +254,12 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
         (meteor.Position - enemy.Position) * ((2 * Knockback::Factor(enemy)) / SimScalar(7 - age));
     if (delta == Vec2::Zero) continue;
     Hooks.Interrupt(world, enemy, AiTrigger::Moved);
-    const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, delta, enemy.Radius, blockers, count, solids);
+    const Vec2 to = Collision::MoveCircleAmong(room, enemy.Position, delta, enemy.Radius, blockers,
+                                               count, solids);
     // A pull that cannot bring the enemy closer is dropped.
-    if ((to - meteor.Position).LengthSquared() >= (enemy.Position - meteor.Position).LengthSquared()) continue;
+    if ((to - meteor.Position).LengthSquared() >=
+        (enemy.Position - meteor.Position).LengthSquared())
+      continue;
     enemy.Position = to;
     blockers[static_cast<std::size_t>(index)].Position = to;
     EnemySystem::MoveWindUp(world, enemy);

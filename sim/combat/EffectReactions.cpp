@@ -17,7 +17,8 @@ int OwnerOf(const IReactor& reactor) {
 
 void EmitReaction(SimWorld& world, int subject, sim::Element element, int owner, int other,
                   sim::Element otherElement, ReactedState reaction, Vec2 contact) {
-  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = contact};
+  SimEvent event{
+      .Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = contact};
   event.Element = element;
   event.Reaction = reaction;
   event.OtherElement = otherElement;

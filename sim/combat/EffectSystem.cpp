@@ -16,9 +16,9 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EffectSystem {
 
@@ -45,7 +45,8 @@ void AdvanceProjectile(SimWorld& world, EffectState& effect) {
   if (effect.Source == AbilityId::CinderOrbit && world.Tick == effect.StartTick) return;
   if (effect.HomingHeading != Vec2::Zero) {
     const int first = ProjectileFirstFlightTick(effect);
-    const int delay = effect.Source == AbilityId::Bolt && !effect.Forked ? PrimaryBoltStraightTicks : 1;
+    const int delay =
+        effect.Source == AbilityId::Bolt && !effect.Forked ? PrimaryBoltStraightTicks : 1;
     if (world.Tick >= first + delay)
       SteerBolt(world, effect, Tuning::TickSeconds);
     else if (world.Tick == first && first == effect.StartTick)
@@ -67,8 +68,10 @@ void AdvanceBurst(SimWorld& world, EffectState& effect) {
     if (world.Tick > effect.EndTick) {
       effect.End(EndReason::Expired);
     } else if (world.Tick > effect.StartTick) {
-      const SimScalar travelled = SimScalar(world.Tick - effect.StartTick) - SimScalar::Decimal("0.5");
-      effect.PreviousPosition = effect.Position + effect.Direction * ((effect.Length / 12) * travelled);
+      const SimScalar travelled =
+          SimScalar(world.Tick - effect.StartTick) - SimScalar::Decimal("0.5");
+      effect.PreviousPosition =
+          effect.Position + effect.Direction * ((effect.Length / 12) * travelled);
       effect.Fired = true;
     }
     return;
@@ -115,8 +118,7 @@ void Advance(SimWorld& world) {
             GrowTrail(world, effect);
           break;
         }
-        if (effect.Velocity != Vec2::Zero)
-          Sweep(world, effect, Tuning::TickSeconds);
+        if (effect.Velocity != Vec2::Zero) Sweep(world, effect, Tuning::TickSeconds);
         if (effect.Source == AbilityId::LightningOrb && effect.CastGroup != 0 && !effect.Forked)
           TrimTrail(world, effect);
         break;
@@ -143,7 +145,8 @@ void Backdraft(SimWorld& world, const EffectState& wall) {
   burst->PreviousPosition = wall.Position;
   burst->LineHalf = wall.LineHalf;
   burst->Radius = wall.Radius + Tuning::BackdraftRadius * (wall.Radius / def.Radius);
-  burst->Damage = CastingSystem::Facet(world, wall.OwnerId, FacetId::Backdraft) * (wall.Damage / def.Damage);
+  burst->Damage =
+      CastingSystem::Facet(world, wall.OwnerId, FacetId::Backdraft) * (wall.Damage / def.Damage);
   burst->DamageIncreased = wall.DamageIncreased;
   burst->CastSlot = wall.CastSlot;
   burst->StartTick = world.Tick;

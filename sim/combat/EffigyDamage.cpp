@@ -1,13 +1,13 @@
 // Hits on an effigy, and Lifeline: the share of its owner's hits it takes.
 #include <cstddef>
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/StatusSystem.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -17,11 +17,11 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EffigySystem {
 
@@ -40,12 +40,14 @@ SimScalar ReactedAmount(ReactedState reacted, SimScalar amount, SimScalar b, Sim
 
 }  // namespace
 
-SimScalar LifelineReach(const SimWorld& world, const PlayerState* player, const EffigyState* effigy) {
+SimScalar LifelineReach(const SimWorld& world, const PlayerState* player,
+                        const EffigyState* effigy) {
   if (player == nullptr || !player->Alive() || effigy == nullptr || !effigy->Alive() ||
-      world.Tick >= effigy->EndTick || CastingSystem::Facet(world, player->Id, FacetId::Lifeline) <= SimScalar::Zero)
+      world.Tick >= effigy->EndTick ||
+      CastingSystem::Facet(world, player->Id, FacetId::Lifeline) <= SimScalar::Zero)
     return SimScalar::Zero;
-  const StatContext context(Element::Frost, AbilityId::IceEffigy, effigy->CastSlot, ReactedState::None,
-                            StatusKind::None);
+  const StatContext context(Element::Frost, AbilityId::IceEffigy, effigy->CastSlot,
+                            ReactedState::None, StatusKind::None);
   return Builds::SheetFor(world, player->Id).Value(StatId::Area, 10, context);
 }
 
@@ -55,17 +57,21 @@ bool LifelineActive(const SimWorld& world, const PlayerState* player, const Effi
   return (player->Position - effigy->Position).LengthSquared() <= reach * reach;
 }
 
-SimScalar RedirectDamage(SimWorld& world, PlayerState& player, EnemyState* attacker, SimScalar amount) {
+SimScalar RedirectDamage(SimWorld& world, PlayerState& player, EnemyState* attacker,
+                         SimScalar amount) {
   const SimScalar f = CastingSystem::Facet(world, player.Id, FacetId::Lifeline);
   if (f <= SimScalar::Zero) return amount;
   EffigyState* effigy = OwnedBy(world, player.Id);
   if (!LifelineActive(world, &player, effigy)) return amount;
-  if (attacker != nullptr && attacker->Targetable()) StatusSystem::Chill(world, *attacker, effigy->OwnerId);
+  if (attacker != nullptr && attacker->Targetable())
+    StatusSystem::Chill(world, *attacker, effigy->OwnerId);
   return amount - Deal(world, *effigy, nullptr, amount * f, player.Id);
 }
 
-SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount, int redirectedFrom) {
-  if (amount <= SimScalar::Zero || !effigy.Alive() || !InWorld(world, effigy)) return SimScalar::Zero;
+SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount,
+               int redirectedFrom) {
+  if (amount <= SimScalar::Zero || !effigy.Alive() || !InWorld(world, effigy))
+    return SimScalar::Zero;
   const SimScalar factor = PlayerSystem::BastionFactor(world, effigy.Position);
   SimScalar taken = amount * factor;
   if (redirectedFrom != 0 && taken > effigy.Health) {
@@ -86,21 +92,23 @@ SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimSc
   return amount;
 }
 
-void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount, ReactedState reacted,
-         SimScalar b, SimScalar c) {
+void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount,
+         ReactedState reacted, SimScalar b, SimScalar c) {
   if (reacted != ReactedState::None) amount = ReactedAmount(reacted, amount, b, c);
   Deal(world, effigy, attacker, amount, 0);
 }
 
-void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element, bool ticking,
-                 int selfId, SimScalar whole, PartnerSide side, AttackShape shape) {
+void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element,
+                 bool ticking, int selfId, SimScalar whole, PartnerSide side, AttackShape shape) {
   if (WardenRules::InAnyNovaCircle(world, effigy.Position)) return;
-  const EnemyReaction r = EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfId,
-                                                        Capsule::Circle(effigy.Position, Tuning::EffigyRadius));
+  const EnemyReaction r =
+      EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfId,
+                                    Capsule::Circle(effigy.Position, Tuning::EffigyRadius));
   if (r.Reaction != ReactedState::None) {
     const SimScalar base = whole > SimScalar::Zero ? whole : amount;
     const SimScalar reacted = ReactedAmount(r.Reaction, base, r.B, r.C);
-    amount = whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base) : reacted;
+    amount =
+        whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base) : reacted;
   }
   Deal(world, effigy, nullptr, amount, 0);
 }

@@ -11,21 +11,21 @@
 #include "sim/combat/RecastRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/FacetId.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/SimHooks.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EffigySystem {
 
@@ -48,8 +48,8 @@ std::shared_ptr<EffectState> EffigyEffect(const EffigyState& effigy, sim::Body b
   return effect;
 }
 
-std::shared_ptr<EffectState> EffigyBurst(const SimWorld& world, const EffigyState& effigy, SimScalar radius,
-                                         SimScalar damage) {
+std::shared_ptr<EffectState> EffigyBurst(const SimWorld& world, const EffigyState& effigy,
+                                         SimScalar radius, SimScalar damage) {
   std::shared_ptr<EffectState> burst = EffigyEffect(effigy, sim::Body::Burst);
   burst->Position = effigy.Position;
   burst->PreviousPosition = effigy.Position;
@@ -70,7 +70,8 @@ void Taunt(SimWorld& world, const EffigyState& effigy, SimScalar taunt) {
   const std::size_t n = world.Enemies.size();
   for (std::size_t i = 0; i < n && i < world.Enemies.size(); ++i) {
     EnemyState& enemy = *world.Enemies[i];
-    if (!Tauntable(enemy) || Vec2::Distance(enemy.Position, effigy.Position) > taunt + enemy.Radius) continue;
+    if (!Tauntable(enemy) || Vec2::Distance(enemy.Position, effigy.Position) > taunt + enemy.Radius)
+      continue;
     enemy.TauntTargetId = effigy.Id;
     Hooks.Interrupt(world, enemy, AiTrigger::Taunt);
   }
@@ -86,7 +87,8 @@ void Summon(SimWorld& world, PlayerState& caster, int slot, const AbilityDef& de
 
   const SimScalar idol = CastingSystem::Facet(world, id, FacetId::FrozenIdol);
   const bool hasIdol = idol > SimScalar::Zero;
-  const SimScalar seconds = hasIdol ? CastingSystem::FacetB(world, id, FacetId::FrozenIdol) : def.Duration;
+  const SimScalar seconds =
+      hasIdol ? CastingSystem::FacetB(world, id, FacetId::FrozenIdol) : def.Duration;
   const SimScalar fraction = hasIdol ? idol : Tuning::EffigyHealthFraction;
   const SimScalar shatter = CastingSystem::Facet(world, id, FacetId::ShatteringEffigy);
   const bool bursts = shatter > SimScalar::Zero;
@@ -127,7 +129,8 @@ void Summon(SimWorld& world, PlayerState& caster, int slot, const AbilityDef& de
   world.Emit(summoned);
 
   Taunt(world, effigy, taunt);
-  QueuePulse(world, effigy, taunt, sheet.Value(StatId::Damage, Tuning::EffigySummonDamage, context));
+  QueuePulse(world, effigy, taunt,
+             sheet.Value(StatId::Damage, Tuning::EffigySummonDamage, context));
 }
 
 EffigyState* OwnedBy(const SimWorld& world, int ownerId) {
@@ -211,15 +214,16 @@ void Sentinel(SimWorld& world, EffigyState& effigy) {
   // The counter runs at ten per tick plus the Frostwind tenths; a bolt leaves
   // each time it passes a multiple of the period.
   if (period <= 0) return;
-  const bool due = (10 * elapsed + effigy.SentinelBonusTime) / period != (10 * elapsed + prev - 10) / period;
+  const bool due =
+      (10 * elapsed + effigy.SentinelBonusTime) / period != (10 * elapsed + prev - 10) / period;
   if (!due) return;
   const EnemyState* target = SentinelTarget(world, effigy);
   if (target == nullptr) return;
 
   const AbilityDef& bolt = AbilityCatalog::Bolt();
   const Vec2 dir = (target->Position - effigy.Position).Normalized();
-  const Vec2 spawn = CastingSystem::ProjectileSpawn(world, effigy.Position, dir, Tuning::EffigyRadius + bolt.Radius,
-                                                    bolt.Radius);
+  const Vec2 spawn = CastingSystem::ProjectileSpawn(
+      world, effigy.Position, dir, Tuning::EffigyRadius + bolt.Radius, bolt.Radius);
   const StatSheet& sheet = Builds::SheetFor(world, owner);
   std::shared_ptr<EffectState> shot = EffigyEffect(effigy, sim::Body::Projectile);
   shot->Position = spawn;
@@ -231,7 +235,8 @@ void Sentinel(SimWorld& world, EffigyState& effigy) {
   shot->Direction = dir;
   shot->Speed = bolt.Speed;
   CastingSystem::ApplyBoltFacets(world, *shot);
-  if (shot->HomingHeading != Vec2::Zero) EffectSystem::LockBoltTarget(world, *shot, SimScalar::Zero);
+  if (shot->HomingHeading != Vec2::Zero)
+    EffectSystem::LockBoltTarget(world, *shot, SimScalar::Zero);
   world.AddEffect(std::move(shot));
 }
 
@@ -256,7 +261,8 @@ void Entomb(SimWorld& world, const EffigyState& effigy) {
   const std::size_t n = world.Enemies.size();
   for (std::size_t i = 0; i < n && i < world.Enemies.size(); ++i) {
     EnemyState& enemy = *world.Enemies[i];
-    if (!enemy.Alive() || Vec2::Distance(enemy.Position, effigy.Position) > effigy.ShatterRadius + enemy.Radius)
+    if (!enemy.Alive() ||
+        Vec2::Distance(enemy.Position, effigy.Position) > effigy.ShatterRadius + enemy.Radius)
       continue;
     StatusSystem::FreezeFor(world, enemy, owner, e);
   }
@@ -267,7 +273,8 @@ void Clear(SimWorld& world) {
 }
 
 void RemoveOwnedBy(SimWorld& world, int ownerId) {
-  if (EffigyState* effigy = OwnedBy(world, ownerId)) End(world, *effigy, EndReason::OwnerGone, false);
+  if (EffigyState* effigy = OwnedBy(world, ownerId))
+    End(world, *effigy, EndReason::OwnerGone, false);
 }
 
 }  // namespace sim::EffigySystem

@@ -3,9 +3,9 @@
 // it, soaks their attacks with its own health and, with facets, shatters,
 // entombs, pulses frost, shoots bolts or takes a share of its owner's hits.
 // At most one per owner.
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 class SimWorld;
@@ -29,21 +29,23 @@ void QueueBurst(SimWorld& world, const EffigyState& effigy);
 bool TryRecast(SimWorld& world, PlayerState& caster, int slot);
 
 // How far from its effigy a Lifeline owner stays covered; 0 when not at all.
-SimScalar LifelineReach(const SimWorld& world, const PlayerState* player, const EffigyState* effigy);
+SimScalar LifelineReach(const SimWorld& world, const PlayerState* player,
+                        const EffigyState* effigy);
 bool LifelineActive(const SimWorld& world, const PlayerState* player, const EffigyState* effigy);
 // The part of a hit on the player that the player still takes.
-SimScalar RedirectDamage(SimWorld& world, PlayerState& player, EnemyState* attacker, SimScalar amount);
+SimScalar RedirectDamage(SimWorld& world, PlayerState& player, EnemyState* attacker,
+                         SimScalar amount);
 
 // Damages the effigy; returns the amount it absorbed, before the Bastion
 // factor. redirectedFrom is the player whose hit it takes over, 0 for none.
 SimScalar Deal(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount,
                int redirectedFrom);
 // An enemy shot, scaled by the reaction it took.
-void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount, ReactedState reacted,
-         SimScalar b, SimScalar c);
+void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar amount,
+         ReactedState reacted, SimScalar b, SimScalar c);
 // A queued enemy-side hit; its reaction is decided here.
-void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element, bool ticking,
-                 int selfId, SimScalar whole, PartnerSide side, AttackShape shape);
+void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element,
+                 bool ticking, int selfId, SimScalar whole, PartnerSide side, AttackShape shape);
 
 // Once per tick, after the enemy hits have resolved.
 void Step(SimWorld& world);

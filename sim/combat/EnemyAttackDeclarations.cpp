@@ -103,9 +103,8 @@ EnemyAttackDecl EnemyAttackDecl::Ring(int sourceKey, sim::Element element, Vec2 
 
 EnemyAttackDecl EnemyAttackDecl::FlameSweep(int sourceKey, sim::Element element, Vec2 origin,
                                             Vec2 facing, SimScalar gap, SimScalar value) {
-  EnemyAttackDecl decl =
-      Base(sourceKey, element, Capsule::Circle(origin, Tuning::FlameSweepReach),
-           CoverKind::FlameSweep, value);
+  EnemyAttackDecl decl = Base(sourceKey, element, Capsule::Circle(origin, Tuning::FlameSweepReach),
+                              CoverKind::FlameSweep, value);
   decl.Origin = origin;
   decl.Facing = facing;
   decl.Gap = gap;
@@ -115,9 +114,8 @@ EnemyAttackDecl EnemyAttackDecl::FlameSweep(int sourceKey, sim::Element element,
 
 EnemyAttackDecl EnemyAttackDecl::Lane(int sourceKey, sim::Element element, Vec2 origin, Vec2 aim,
                                       SimScalar front, SimScalar halfWidth, SimScalar value) {
-  EnemyAttackDecl decl =
-      Base(sourceKey, element, Capsule(origin, origin + aim * front, halfWidth), CoverKind::Lane,
-           value);
+  EnemyAttackDecl decl = Base(sourceKey, element, Capsule(origin, origin + aim * front, halfWidth),
+                              CoverKind::Lane, value);
   decl.Origin = origin;
   decl.Facing = aim;
   decl.Radius = front;
@@ -125,9 +123,8 @@ EnemyAttackDecl EnemyAttackDecl::Lane(int sourceKey, sim::Element element, Vec2 
   return decl;
 }
 
-EnemyAttackDecl EnemyAttackDecl::Winter(int sourceKey, sim::Element element, Vec2 seat,
-                                        Vec2 light, bool pillars, SimScalar wholeValue,
-                                        SimScalar rate) {
+EnemyAttackDecl EnemyAttackDecl::Winter(int sourceKey, sim::Element element, Vec2 seat, Vec2 light,
+                                        bool pillars, SimScalar wholeValue, SimScalar rate) {
   EnemyAttackDecl decl = Base(sourceKey, element, Capsule::Circle(seat, Tuning::BossArenaRadius),
                               CoverKind::ArenaMinusShadows, wholeValue);
   decl.Origin = seat;

@@ -3,25 +3,25 @@
 #include <memory>
 #include <optional>
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/TrailSource.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EnemyReactionSystem {
 
@@ -99,17 +99,19 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
     if (oneOffMetByLasting) {
       LabelledSet copy = static_cast<LabelledSet>(labelled & ~Bit(ReactedState::Velmora));
       triple = LabelVelmora(world, attack, partner, pair, point, copy, true, true);
-      labelled = static_cast<LabelledSet>(labelled | Bit(pair) |
-                                          (copy & ~Bit(ReactedState::Velmora)));
+      labelled =
+          static_cast<LabelledSet>(labelled | Bit(pair) | (copy & ~Bit(ReactedState::Velmora)));
     } else {
       labelled = static_cast<LabelledSet>(labelled | Bit(pair));
-      if (attack.Burst) triple = LabelVelmora(world, attack, partner, pair, point, labelled, true, false);
+      if (attack.Burst)
+        triple = LabelVelmora(world, attack, partner, pair, point, labelled, true, false);
     }
     if (triple) continue;
 
     EmitLabel(world, attack, point, hazard.Id, pair, he);
     if (!lasting || attack.Burst) AddLabel(world, attack, &hazard, shape, pair, false, Capsule{});
-    if (lasting && !attack.Burst) LabelVelmora(world, attack, partner, pair, point, labelled, false, false);
+    if (lasting && !attack.Burst)
+      LabelVelmora(world, attack, partner, pair, point, labelled, false, false);
   }
 
   // Boss ground partners are labelled here once the world holds a boss.
@@ -167,7 +169,8 @@ void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& pla
   }
 }
 
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit) {
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
+               PendingHit hit) {
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     if (world.Effigies[i].get() != &effigy) continue;
     hit.TargetEffigy = world.Effigies[i];
@@ -192,26 +195,27 @@ void Resolve(SimWorld& world, std::vector<PendingHit>& queue) {
 
 void ResolveOne(SimWorld& world, const PendingHit& hit) {
   if (hit.TargetEffigy != nullptr) {
-    EffigySystem::HitFromArea(world, *hit.TargetEffigy, hit.Amount, hit.Element, hit.Ticking, hit.SourceKey,
-                              hit.Whole, hit.Side, hit.Shape);
+    EffigySystem::HitFromArea(world, *hit.TargetEffigy, hit.Amount, hit.Element, hit.Ticking,
+                              hit.SourceKey, hit.Whole, hit.Side, hit.Shape);
     return;
   }
   if (hit.Target == nullptr) return;
   PlayerState& target = *hit.Target;
-  const bool landed =
-      hit.Tagged
-          ? HazardReactions::HitResolved(
-                world, target,
-                {.Amount = hit.Amount, .SourceId = hit.SourceId, .Element = hit.Element, .Cause = hit.Cause},
-                hit.Tag, SimScalar::Zero, SimScalar::Zero)
-          : HazardReactions::HitPlayerWindow(world, target,
-                                             {.Amount = hit.Amount,
-                                              .SourceId = hit.SourceId,
-                                              .Element = hit.Element,
-                                              .Ticking = hit.Ticking,
-                                              .Whole = hit.Whole,
-                                              .Cause = hit.Cause},
-                                             hit.SourceKey, hit.Side, hit.Shape);
+  const bool landed = hit.Tagged
+                          ? HazardReactions::HitResolved(world, target,
+                                                         {.Amount = hit.Amount,
+                                                          .SourceId = hit.SourceId,
+                                                          .Element = hit.Element,
+                                                          .Cause = hit.Cause},
+                                                         hit.Tag, SimScalar::Zero, SimScalar::Zero)
+                          : HazardReactions::HitPlayerWindow(world, target,
+                                                             {.Amount = hit.Amount,
+                                                              .SourceId = hit.SourceId,
+                                                              .Element = hit.Element,
+                                                              .Ticking = hit.Ticking,
+                                                              .Whole = hit.Whole,
+                                                              .Cause = hit.Cause},
+                                                             hit.SourceKey, hit.Side, hit.Shape);
   if (landed) Continue(world, target, hit);
 }
 
@@ -311,8 +315,8 @@ bool Overlap(const SimWorld& world, const Partner& x, const Partner& y) {
   return Partners::Touches(world, x, Partners::ShapeOf(y, world.Tick), contact);
 }
 
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
-                       Vec2& point, int& thirdId, Partner& third) {
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
+                       const ThirdWanted& wanted, Vec2& point, int& thirdId, Partner& third) {
   const sim::Element element = wanted.Element;
   const bool oneShots = wanted.OneShots;
   const int selfKey = wanted.SelfKey;
@@ -374,13 +378,15 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
   const RunState* run = world.Run.get();
   if (run == nullptr || run->Layout == nullptr || run->Layout->Grid == nullptr) return result;
   const RoomGrid& grid = *run->Layout->Grid;
-  const std::size_t cells = static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
+  const std::size_t cells =
+      static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
   if (grid.Columns <= 0 || grid.Rows <= 0 || run->Frost.size() < cells) return result;
 
   const Capsule& shape = declaration.Shape;
   const SimScalar reach = shape.Radius + RoomGrid::CellSize;
   const int rowLo = SimMath::Max(0, grid.RowOf(SimMath::Min(shape.A.Y, shape.B.Y) - reach));
-  const int rowHi = SimMath::Min(grid.Rows - 1, grid.RowOf(SimMath::Max(shape.A.Y, shape.B.Y) + reach));
+  const int rowHi =
+      SimMath::Min(grid.Rows - 1, grid.RowOf(SimMath::Max(shape.A.Y, shape.B.Y) + reach));
   const int colLo = SimMath::Max(0, grid.ColumnOf(SimMath::Min(shape.A.X, shape.B.X) - reach));
   const int colHi =
       SimMath::Min(grid.Columns - 1, grid.ColumnOf(SimMath::Max(shape.A.X, shape.B.X) + reach));
@@ -452,10 +458,12 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
   Vec2 thirdPoint{};
   int thirdId = 0;
   Partner third = Partner::Frost;
-  if (!ThirdTouchingBoth(
-          world, Partner::Of(attack), first,
-          {.Element = *missing, .OneShots = attack.Burst, .Attacks = true, .SelfKey = attack.SourceKey},
-          thirdPoint, thirdId, third))
+  if (!ThirdTouchingBoth(world, Partner::Of(attack), first,
+                         {.Element = *missing,
+                          .OneShots = attack.Burst,
+                          .Attacks = true,
+                          .SelfKey = attack.SourceKey},
+                         thirdPoint, thirdId, third))
     return false;
   // The midpoint must also lie outside Warden nova circles once the Warden's rules exist.
   const Vec2 mid = (point + thirdPoint) / SimScalar(2);
@@ -464,7 +472,8 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
   if (replacesPair) {
     labelled = static_cast<LabelledSet>(labelled | Bit(pair));
     if (!strikePairOnly)
-      labelled = static_cast<LabelledSet>(labelled | Bit(ReactionRules::For(attack.Element, *missing)));
+      labelled =
+          static_cast<LabelledSet>(labelled | Bit(ReactionRules::For(attack.Element, *missing)));
   }
   EmitLabel(world, attack, mid, first.Id(), ReactedState::Velmora, first.Element());
 
@@ -496,8 +505,8 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
 void Continue(SimWorld& world, PlayerState& player, const PendingHit& hit) {
   // The revive immune window keeps the player in place.
   if (hit.Then == HitThen::None || ReviveRules::Immune(world, player)) return;
-  const Vec2 away = hit.Then == HitThen::Shove ? player.Position - hit.ThenFrom
-                                               : hit.ThenFrom - player.Position;
+  const Vec2 away =
+      hit.Then == HitThen::Shove ? player.Position - hit.ThenFrom : hit.ThenFrom - player.Position;
   Vec2 direction{};
   if (away.LengthSquared().Raw > NoDirectionRaw)
     direction = away.Normalized();

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 
@@ -50,7 +50,8 @@ void Declare(SimWorld& world, const EnemyAttackDecl& declaration);
 void Hit(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player, PendingHit hit);
 void HitTagged(SimWorld& world, std::vector<PendingHit>& queue, PlayerState& player,
                SimScalar amount, int sourceId, ReactedState tag, int sourceKey, AiAttack cause);
-void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy, PendingHit hit);
+void HitEffigy(SimWorld& world, std::vector<PendingHit>& queue, EffigyState& effigy,
+               PendingHit hit);
 
 // The once-per-tick pass over the given queue.
 void Resolve(SimWorld& world, std::vector<PendingHit>& queue);
@@ -75,8 +76,8 @@ struct ThirdWanted {
   int SelfKey = 0;
 };
 // third starts as the frost partner with id 0 at (0, 0).
-bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y, const ThirdWanted& wanted,
-                       Vec2& point, int& thirdId, Partner& third);
+bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y,
+                       const ThirdWanted& wanted, Vec2& point, int& thirdId, Partner& third);
 bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declaration, Vec2& point,
                           bool ignorePrior);
 // True when any label was added; third is an optional third shape.

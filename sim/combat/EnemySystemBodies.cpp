@@ -34,8 +34,8 @@ void MoveWindUp(SimWorld& world, EnemyState& e) {
 }
 
 void UpdateChargeEndpoint(SimWorld& world, EnemyState& e) {
-  e.AttackPoint =
-      SweepStop(world, e, e.AttackOrigin, e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
+  e.AttackPoint = SweepStop(world, e, e.AttackOrigin,
+                            e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
 }
 
 std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,

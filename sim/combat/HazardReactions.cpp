@@ -8,23 +8,23 @@
 #include <utility>
 #include <vector>
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/Partners.h"
+#include "sim/combat/PlayerDamage.h"
+#include "sim/combat/PlayerStatuses.h"
+#include "sim/combat/ReviveRules.h"
+#include "sim/combat/WardenShelters.h"
+#include "sim/core/ReactionRules.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
-#include "sim/combat/PlayerDamage.h"
-#include "sim/combat/PlayerStatuses.h"
-#include "sim/combat/ReviveRules.h"
-#include "sim/core/ReactionRules.h"
-#include "sim/core/SimEvent.h"
-#include "sim/core/SimMath.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/tuning/Tuning.h"
@@ -38,16 +38,16 @@ constexpr SimScalar LayTolerance = SimScalar::FromRaw(0x418937);  // 0.001
 
 }  // namespace
 
-bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey, PartnerSide side,
-                     AttackShape shape) {
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey,
+                     PartnerSide side, AttackShape shape) {
   const Capsule body = Capsule::Circle(player.Position, Tuning::PlayerRadius);
   const EnemyReaction r =
       EnemyReactionSystem::Reaction(world, side, hit.Element, shape, hit.Ticking, selfKey, body);
   return HitResolved(world, player, hit, r.Reaction, r.B, r.C);
 }
 
-bool HitResolved(SimWorld& world, PlayerState& p, const PlayerHit& hit, ReactedState reaction, SimScalar b,
-                 SimScalar c) {
+bool HitResolved(SimWorld& world, PlayerState& p, const PlayerHit& hit, ReactedState reaction,
+                 SimScalar b, SimScalar c) {
   const SimScalar whole = hit.Whole;
   const DamageGroup group = hit.Group;
   const sim::Element element = hit.Element;
@@ -57,8 +57,8 @@ bool HitResolved(SimWorld& world, PlayerState& p, const PlayerHit& hit, ReactedS
     const SimScalar base = whole > SimScalar::Zero ? whole : amount;
     reacted = reaction == ReactedState::Velmora ? EffectReactions::Reacted(base, b, c)
                                                 : EffectReactions::Reacted(base, b);
-    amount = whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base)
-                                                                 : reacted;
+    amount =
+        whole > SimScalar::Zero && base > SimScalar::Zero ? reacted * (amount / base) : reacted;
   }
   if (!PlayerSystem::Lands(world, p, amount, hit.SourceId, group, hit.Ticking)) return false;
   if (group != DamageGroup::Status) {
@@ -76,10 +76,17 @@ void ApplyElement(SimWorld& world, PlayerState& p, sim::Element element, SimScal
   if (group == DamageGroup::Status) return;
   const int now = world.Tick;
   switch (element) {
-    case Element::Fire: HazardSystem::Burn(world, p, hit, now); break;
-    case Element::Frost: HazardSystem::Chill(world, p, now); break;
-    case Element::Storm: HazardSystem::Shock(world, p, now); break;
-    default: break;
+    case Element::Fire:
+      HazardSystem::Burn(world, p, hit, now);
+      break;
+    case Element::Frost:
+      HazardSystem::Chill(world, p, now);
+      break;
+    case Element::Storm:
+      HazardSystem::Shock(world, p, now);
+      break;
+    default:
+      break;
   }
 }
 
@@ -194,7 +201,8 @@ bool TouchesAt(const SimWorld& world, const Partner& p, const Capsule& shape, in
   return Partners::Touches(world, p, shape, tick, c);
 }
 
-bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b, ReactedState reaction) {
+bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b,
+                       ReactedState reaction) {
   HazardState* trail = a.Kind == HazardKind::IceTrail   ? &a
                        : b.Kind == HazardKind::IceTrail ? &b
                                                         : nullptr;
@@ -202,7 +210,8 @@ bool TrailPairSilenced(SimWorld& world, int tick, HazardState& a, HazardState& b
   // A shot that already showed this reaction while laying the trail.
   for (const TrailSource& source : world.TrailSources) {
     if (source.Segment.get() != trail || source.Shot == nullptr) continue;
-    if (source.Shot->Reacted == reaction || source.Shot->Reacted == ReactedState::Velmora) return true;
+    if (source.Shot->Reacted == reaction || source.Shot->Reacted == ReactedState::Velmora)
+      return true;
   }
   HazardState& other = trail == &a ? b : a;
   const Partner otherPartner = Partner::Of(other);
@@ -233,7 +242,8 @@ bool LabelledByItsLayer(SimWorld& world, int tick, HazardState& layer, HazardSta
   }
   if (other.LiveTick >= tick) return false;
   Vec2 c{};
-  return TouchesAt(world, Partner::Of(layer), Partners::ShapeOf(otherPartner, tick - 1), tick - 1, c);
+  return TouchesAt(world, Partner::Of(layer), Partners::ShapeOf(otherPartner, tick - 1), tick - 1,
+                   c);
 }
 
 bool LayingAttackLabelsFrost(SimWorld& world, const HazardState& h) {
@@ -280,9 +290,9 @@ bool LastingAttackHoldsTrio(const SimWorld& world, Partner x, Partner y, Reacted
     Vec2 q{};
     int thirdId = 0;
     Partner third{};
-    if (EnemyReactionSystem::ThirdTouchingBoth(world, Partner::Of(d), y,
-                                               {.Element = *f, .Attacks = true, .SelfKey = d.SourceKey}, q,
-                                               thirdId, third) &&
+    if (EnemyReactionSystem::ThirdTouchingBoth(
+            world, Partner::Of(d), y, {.Element = *f, .Attacks = true, .SelfKey = d.SourceKey}, q,
+            thirdId, third) &&
         !Safe(world, (q + yMid) / 2))
       return true;
   }
@@ -321,8 +331,8 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
       const Partner& oneOff = Lasting(x) ? third : x;
       if (!StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick),
                                      Partners::ShapeOf(lasting, tick)))
-        StrikeLabel::Add(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick), false,
-                  Capsule{});
+        StrikeLabel::Add(world, ReactedState::Velmora, lasting, Partners::ShapeOf(oneOff, tick),
+                         false, Capsule{});
     }
     return true;
   }
@@ -331,10 +341,11 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   if (thirdIsFrost) {
     const Partner& oneOff = OneOff(x) ? x : y;
     const Partner& lasting = OneOff(x) ? y : x;
-    StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick), Partners::ShapeOf(lasting, tick));
+    StrikeLabel::AddFrostTrio(world, Partners::ShapeOf(oneOff, tick),
+                              Partners::ShapeOf(lasting, tick));
   }
   StrikeLabel::Add(world, ReactedState::Velmora, x, Partners::ShapeOf(y, tick), !thirdIsFrost,
-            thirdIsFrost ? Capsule{} : Partners::ShapeOf(third, tick));
+                   thirdIsFrost ? Capsule{} : Partners::ShapeOf(third, tick));
   return true;
 }
 
@@ -353,9 +364,8 @@ bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partne
                 const HazardState& h1, const HazardState& h2, Vec2& c) {
   if (std::max(h1.LiveTick, h2.LiveTick) == tick)
     return TouchesAt(world, p2, Partners::ShapeOf(p1, tick), tick, c);
-  const bool grew =
-      Partners::ShapeOf(p1, tick).Radius != Partners::ShapeOf(p1, tick - 1).Radius ||
-      Partners::ShapeOf(p2, tick).Radius != Partners::ShapeOf(p2, tick - 1).Radius;
+  const bool grew = Partners::ShapeOf(p1, tick).Radius != Partners::ShapeOf(p1, tick - 1).Radius ||
+                    Partners::ShapeOf(p2, tick).Radius != Partners::ShapeOf(p2, tick - 1).Radius;
   if (!grew || !TouchesAt(world, p2, Partners::ShapeOf(p1, tick), tick, c)) return false;
   Vec2 before{};
   return !TouchesAt(world, p2, Partners::ShapeOf(p1, tick - 1), tick - 1, before);
@@ -383,8 +393,8 @@ void Label(SimWorld& world, int tick) {
       Vec2 c{};
       if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) continue;
       const ReactedState reaction = ReactionRules::For(e1, e2);
-      if (TrailPairSilenced(world, tick, h1, h2, reaction) || LabelledByItsLayer(world, tick, h1, h2) ||
-          LabelledByItsLayer(world, tick, h2, h1))
+      if (TrailPairSilenced(world, tick, h1, h2, reaction) ||
+          LabelledByItsLayer(world, tick, h1, h2) || LabelledByItsLayer(world, tick, h2, h1))
         continue;
       const bool h1Younger = h1.LiveTick > h2.LiveTick;
       const HazardState& subject = h1Younger ? h1 : h2;
@@ -403,7 +413,8 @@ void Label(SimWorld& world, int tick) {
                HazardSystem::ElementOf(other.Kind));
       const Partner& lastingOne = lasting1 ? p1 : p2;
       const Partner& oneOff = lasting1 ? p2 : p1;
-      StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false, Capsule{});
+      StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false,
+                       Capsule{});
     }
 
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||

@@ -30,12 +30,12 @@ struct PlayerHit {
 };
 
 // Decides the reaction of the hit and resolves it; whether it landed.
-bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey, PartnerSide side,
-                     AttackShape shape);
+bool HitPlayerWindow(SimWorld& world, PlayerState& player, const PlayerHit& hit, int selfKey,
+                     PartnerSide side, AttackShape shape);
 // A hit with a known reaction and partner strengths b and c. A share of a
 // whole attack takes the whole's reaction factor.
-bool HitResolved(SimWorld& world, PlayerState& player, const PlayerHit& hit, ReactedState reaction, SimScalar b,
-                 SimScalar c);
+bool HitResolved(SimWorld& world, PlayerState& player, const PlayerHit& hit, ReactedState reaction,
+                 SimScalar b, SimScalar c);
 // The element's status on the player; none for status-group hits.
 void ApplyElement(SimWorld& world, PlayerState& player, sim::Element element, SimScalar hit,
                   DamageGroup group);

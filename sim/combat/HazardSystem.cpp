@@ -3,23 +3,23 @@
 #include <cstddef>
 
 #include "sim/combat/BossRules.h"
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
+#include "sim/combat/Partners.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/PlayerStatuses.h"
-#include "sim/combat/Partners.h"
 #include "sim/combat/ReactionLabels.h"
 #include "sim/combat/RelicRules.h"
-#include "sim/core/Geometry.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/Errors.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim {
 
@@ -122,8 +122,8 @@ bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 p
   for (const std::shared_ptr<HazardState>& other : world.Hazards) {
     if (other->Id == hazard.Id || !EliteHazards::IsFire(other->Kind)) continue;
     if (tick < other->LiveTick || tick >= other->EndTick) continue;
-    const bool stronger = other->Damage > hazard.Damage ||
-                          (other->Damage == hazard.Damage && other->Id < hazard.Id);
+    const bool stronger =
+        other->Damage > hazard.Damage || (other->Damage == hazard.Damage && other->Id < hazard.Id);
     if (stronger && TouchesPoint(*other, point, radius, tick)) return false;
   }
   return true;
@@ -184,16 +184,19 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   if (opening) {
     const int storm = run.Current.TierOf(RoomModifier::Stormfront);
     if (storm >= 1 && world.NextStrikeTick != 0)
-      world.NextStrikeTick = tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
+      world.NextStrikeTick =
+          tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
     if (world.NextLavaTick != 0) world.NextLavaTick = tick + Tuning::Ticks(Tuning::LavaCycle);
   }
   Statuses(world, tick, opening);
 
   // The room's storm and lava cycles, only while the room is fought.
-  if (run.Phase == RoomPhase::Fighting && world.NextStrikeTick != 0 && tick >= world.NextStrikeTick) {
+  if (run.Phase == RoomPhase::Fighting && world.NextStrikeTick != 0 &&
+      tick >= world.NextStrikeTick) {
     const int storm = run.Current.TierOf(RoomModifier::Stormfront);
     RoomHazards::MarkVolley(world, run, storm);
-    world.NextStrikeTick = tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
+    world.NextStrikeTick =
+        tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
   }
   if (run.Phase == RoomPhase::Fighting && world.NextLavaTick != 0 && tick >= world.NextLavaTick) {
     RoomHazards::Erupt(world, run.Current.TierOf(RoomModifier::LavaFloor));

@@ -5,12 +5,12 @@
 // hits of the tick, where they may join reactions.
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HazardSystemKinds.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 

@@ -8,12 +8,12 @@
 
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/Partners.h"
-#include "sim/core/records/ProjectileContact.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/records/ProjectileContact.h"
 
 namespace sim {
 
@@ -41,7 +41,8 @@ struct GapFilter {
 
 // The targetable enemies touching a circle or overlapping a capsule, in list
 // order, into enemies (emptied first).
-void Within(const SimWorld& world, Vec2 centre, SimScalar radius, std::vector<EnemyState*>& enemies);
+void Within(const SimWorld& world, Vec2 centre, SimScalar radius,
+            std::vector<EnemyState*>& enemies);
 void Overlapping(const SimWorld& world, const Capsule& shape, std::vector<EnemyState*>& enemies);
 bool TouchesRadius(const EnemyState& enemy, Vec2 centre, SimScalar radius);
 bool CannotOverlap(const EnemyState& enemy, const Capsule& shape);
@@ -113,12 +114,13 @@ SimScalar ShieldArcSine();
 // The sorted contacts of this tick's sweep, into contacts (emptied first).
 void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
                         std::vector<ProjectileContact>& contacts);
-bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar length, SimScalar radius,
-                   SimScalar& distance, Vec2& normal);
+bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar length,
+                   SimScalar radius, SimScalar& distance, Vec2& normal);
 // Whether the shield faces from, so a splash or explosion from there is blocked.
 bool ShieldBlocks(const EnemyState& enemy, Vec2 from);
 // frostFields is nullptr when the pass built no list.
-void ApplyProjectile(SimWorld& world, EffectState& projectile, const std::vector<EffectState*>* frostFields);
+void ApplyProjectile(SimWorld& world, EffectState& projectile,
+                     const std::vector<EffectState*>* frostFields);
 void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
                             const std::vector<EffectState*>* frostFields, SimScalar budget);
 // A projectile that met a wall this tick splashes, explodes and ends there.
@@ -126,11 +128,13 @@ void WallImpact(SimWorld& world, EffectState& projectile);
 // excluded 0 for none.
 void WallSplash(SimWorld& world, EffectState& projectile, int excluded);
 void BoltBurst(SimWorld& world, const EffectState& bolt, Vec2 at, SimScalar damage, int sparedId);
-void BoltHit(SimWorld& world, const EffectState& bolt, EnemyState& struck, SimScalar damage, Vec2 impact);
+void BoltHit(SimWorld& world, const EffectState& bolt, EnemyState& struck, SimScalar damage,
+             Vec2 impact);
 void Chain(SimWorld& world, EffectState& projectile, const EnemyState& from);
 EnemyState* NearestUnhitByBolt(const SimWorld& world, const EffectState& projectile, Vec2 from,
                                SimScalar radius);
-void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children, SimScalar travelLeft);
+void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children,
+          SimScalar travelLeft);
 void FiringLine(SimWorld& world, EffectState& bolt, Vec2 from, Vec2 to);
 void ImbueBolt(SimWorld& world, EffectState& bolt, Vec2 from, Vec2 to,
                const std::vector<EffectState*>& frostFields);
@@ -144,10 +148,12 @@ void FireBurst(SimWorld& world, EffectState& burst);
 // enemiesHit is set to the number of distinct enemies hit.
 BurstHits HitBurst(SimWorld& world, EffectState& burst, const Partner& partner, int& enemiesHit);
 DamageTargets::Query BurstTargets(const SimWorld& world, const EffectState& burst);
-void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& partner, BurstHits hits);
+void AnnounceBurst(SimWorld& world, const EffectState& burst, const Partner& partner,
+                   BurstHits hits);
 // Whether a third element is present where burst and partner meet; third is
 // set to Partner::Frost first and to the third partner on success.
-bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner& partner, Partner& third);
+bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner& partner,
+                  Partner& third);
 bool TouchesPartner(const SimWorld& world, const Partner& third, const Partner& partner);
 void FreezeIfDeep(SimWorld& world, const EffectState& burst, EnemyState& enemy);
 

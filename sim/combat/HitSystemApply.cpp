@@ -7,6 +7,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/EffectReactions.h"
+#include "sim/combat/EnemySystemStuns.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
@@ -29,11 +30,10 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/EnemySystemStuns.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HitSystem {
 
@@ -41,7 +41,8 @@ namespace {
 
 // 1 + A × t, t the distance's share of the lens's ramp clamped to 0..1.
 SimScalar LensMultiplier(RelicId lens, int tier, SimScalar distance) {
-  if ((lens != RelicId::FarLens && lens != RelicId::NearLens) || tier < 1 || tier > RelicDef::TierCount)
+  if ((lens != RelicId::FarLens && lens != RelicId::NearLens) || tier < 1 ||
+      tier > RelicDef::TierCount)
     return SimScalar::One;
   const SimScalar a = RelicCatalog::Get(lens).Tier(tier).A;
   const SimScalar t = lens == RelicId::FarLens
@@ -50,19 +51,26 @@ SimScalar LensMultiplier(RelicId lens, int tier, SimScalar distance) {
   return SimScalar::One + a * SimMath::Clamp(t, SimScalar::Zero, SimScalar::One);
 }
 
-constexpr std::array<StatusKind, 6> kBonusStatuses{StatusKind::Burn,    StatusKind::Chill,
-                                                   StatusKind::Shocked, StatusKind::Blind,
+constexpr std::array<StatusKind, 6> kBonusStatuses{StatusKind::Burn,     StatusKind::Chill,
+                                                   StatusKind::Shocked,  StatusKind::Blind,
                                                    StatusKind::Volatile, StatusKind::Brittle};
 
 bool HasStatus(const EnemyState& enemy, StatusKind status, int tick) {
   switch (status) {
-    case StatusKind::Burn: return enemy.IsBurning(tick);
-    case StatusKind::Chill: return enemy.IsChilled(tick);
-    case StatusKind::Shocked: return enemy.IsShocked(tick);
-    case StatusKind::Blind: return enemy.IsBlind(tick);
-    case StatusKind::Volatile: return enemy.IsVolatile(tick);
-    case StatusKind::Brittle: return enemy.IsBrittle(tick);
-    default: return false;
+    case StatusKind::Burn:
+      return enemy.IsBurning(tick);
+    case StatusKind::Chill:
+      return enemy.IsChilled(tick);
+    case StatusKind::Shocked:
+      return enemy.IsShocked(tick);
+    case StatusKind::Blind:
+      return enemy.IsBlind(tick);
+    case StatusKind::Volatile:
+      return enemy.IsVolatile(tick);
+    case StatusKind::Brittle:
+      return enemy.IsBrittle(tick);
+    default:
+      return false;
   }
 }
 
@@ -89,7 +97,8 @@ void Brand(SimWorld& world, const EffectState& effect, EnemyState& enemy) {
 }
 
 void Thunderstruck(SimWorld& world, const EffectState& burst, EnemyState& enemy) {
-  if (enemy.Alive() && burst.Source == AbilityId::Thunderclap) StunByFacet(world, burst, enemy, FacetId::Thunderstruck);
+  if (enemy.Alive() && burst.Source == AbilityId::Thunderclap)
+    StunByFacet(world, burst, enemy, FacetId::Thunderstruck);
 }
 
 void StunIfConcussed(SimWorld& world, const EffectState& effect, EnemyState& enemy) {
@@ -109,7 +118,8 @@ SimScalar LensFactor(const SimWorld& world, const EffectState& effect, Vec2 at) 
   if (sheet.Has(RuleId::FarLens))
     factor = factor * LensMultiplier(RelicId::FarLens, member->TierOf(RelicId::FarLens), distance);
   if (sheet.Has(RuleId::NearLens))
-    factor = factor * LensMultiplier(RelicId::NearLens, member->TierOf(RelicId::NearLens), distance);
+    factor =
+        factor * LensMultiplier(RelicId::NearLens, member->TierOf(RelicId::NearLens), distance);
   return factor;
 }
 
@@ -131,7 +141,8 @@ SimScalar AgainstStatus(const SimWorld& world, const EffectState& effect, const 
 }
 
 void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScalar damage) {
-  Hit(world, effect, enemy, damage, effect.Reacted, effect.ReactionB, effect.ReactionC, enemy.Position);
+  Hit(world, effect, enemy, damage, effect.Reacted, effect.ReactionB, effect.ReactionC,
+      enemy.Position);
 }
 
 void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScalar damage, Vec2 at) {
@@ -153,8 +164,8 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   if (!enemy.Alive()) return;
   if (effect.CastSlot == 0) damage = damage * LensFactor(world, effect, at);
   // Tested before this hit's own statuses are applied.
-  const SimScalar sharp = effect.Source == AbilityId::FrostNova && effect.Body == sim::Body::Burst &&
-                                  enemy.IsChilled(world.Tick)
+  const SimScalar sharp = effect.Source == AbilityId::FrostNova &&
+                                  effect.Body == sim::Body::Burst && enemy.IsChilled(world.Tick)
                               ? CastingSystem::Facet(world, effect.OwnerId, FacetId::SharpEdge)
                               : SimScalar::Zero;
   SimScalar total = damage;
@@ -169,7 +180,8 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   } else {
     StatusSystem::ApplyElemental(world, enemy, effect, damage);
   }
-  if (UltimateRules::IsAbilityCast(effect.CastSlot, effect.Source)) RelicRules::Mark(world, enemy, effect);
+  if (UltimateRules::IsAbilityCast(effect.CastSlot, effect.Source))
+    RelicRules::Mark(world, enemy, effect);
   SimScalar amount = AgainstStatus(world, effect, enemy, total);
   SimScalar part = AgainstStatus(world, effect, enemy, reactionPart);
   if (sharp > SimScalar::Zero) {
@@ -198,15 +210,17 @@ void Hit(SimWorld& world, const EffectState& effect, EnemyState& enemy, SimScala
   if (!enemy.Alive()) return;
   Paralyse(world, effect, enemy);
   // Bolts push along their flight instead.
-  if (!EffectSystem::UsesBoltFacets(effect)) Knockback::FromPoint(world, enemy, effect.Position, effect.Knockback);
+  if (!EffectSystem::UsesBoltFacets(effect))
+    Knockback::FromPoint(world, enemy, effect.Position, effect.Knockback);
 }
 
 void TickArea(SimWorld& world, EffectState& area) {
   const SimScalar damage = area.DamageAt(world.Tick);
   // An Undying Flame wall keeps only the enemies of its latest tick, for the
   // wall extension on their death.
-  const bool undying = area.Source == AbilityId::FlameWall &&
-                       CastingSystem::Facet(world, area.OwnerId, FacetId::UndyingFlame) > SimScalar::Zero;
+  const bool undying =
+      area.Source == AbilityId::FlameWall &&
+      CastingSystem::Facet(world, area.OwnerId, FacetId::UndyingFlame) > SimScalar::Zero;
   if (undying) area.HitEnemies.Clear();
   const bool scattering = area.Body == sim::Body::Beam && area.BeamSpread > SimScalar::Zero &&
                           area.Length > SimScalar::Zero;
@@ -221,12 +235,13 @@ void TickArea(SimWorld& world, EffectState& area) {
   for (const DamageTargets::Target& target : query) {
     if (scattering) {
       Vec2 contact;
-      if (!EffectState::OverlapsScatteringOutline(Capsule::Circle(target.Position, target.Radius), outline,
-                                                  contact))
+      if (!EffectState::OverlapsScatteringOutline(Capsule::Circle(target.Position, target.Radius),
+                                                  outline, contact))
         continue;
     }
     if (area.HitsOnce && !area.HitEnemies.Add(target.Id)) continue;
-    if (area.CastGroup != 0 && !world.CastGroupHits.Add(CastGroupHitSet::Key(area.CastGroup, target.Id)))
+    if (area.CastGroup != 0 &&
+        !world.CastGroupHits.Add(CastGroupHitSet::Key(area.CastGroup, target.Id)))
       continue;
     if (target.DamageObject(world, damage)) continue;
     if (undying) area.HitEnemies.Add(target.Id);
@@ -238,8 +253,9 @@ void TickArea(SimWorld& world, EffectState& area) {
 void HitAreaEnemy(SimWorld& world, EffectState& area, EnemyState& enemy, SimScalar damage) {
   const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
   const Partner first = Partners::FirstArea(world, area, body, false);
-  const Partner second =
-      first.IsNone() ? Partner::None : Partners::FirstArea(world, area, body, first.Element(), false);
+  const Partner second = first.IsNone()
+                             ? Partner::None
+                             : Partners::FirstArea(world, area, body, first.Element(), false);
   if (second.IsNone()) {
     if (first.IsNone())
       Hit(world, area, enemy, damage, ReactedState::None, SimScalar::Zero);
@@ -256,7 +272,8 @@ void OneShotTicks(SimWorld& world) {
   for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
     HazardState& hazard = *world.Hazards[h];
     const Element hazardElement = Partners::ElementOf(hazard);
-    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind) || hazardElement == Element::None)
+    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind) ||
+        hazardElement == Element::None)
       continue;
     const Partner partner = Partner::Of(hazard);
     const Capsule hazardShape = Partners::ShapeOf(partner, world.Tick);
@@ -275,7 +292,8 @@ void OneShotTicks(SimWorld& world) {
         if (target.DamageObject(world, damage)) continue;
         const Partner third = Partners::FirstArea(world, effect, circle, hazardElement, false);
         if (third.IsNone())
-          Hit(world, effect, *target.Enemy, damage, ReactionRules::For(effect.Element, hazardElement),
+          Hit(world, effect, *target.Enemy, damage,
+              ReactionRules::For(effect.Element, hazardElement),
               Partners::TickB(world, effect, partner));
         else
           Hit(world, effect, *target.Enemy, damage, ReactedState::Velmora,
@@ -309,7 +327,8 @@ void Apply(SimWorld& world) {
           frostFields.clear();
           for (const auto& entry : world.Effects) {
             EffectState& field = *entry;
-            if (!field.Dead && field.Source == AbilityId::GlacialField && field.Body == sim::Body::Zone &&
+            if (!field.Dead && field.Source == AbilityId::GlacialField &&
+                field.Body == sim::Body::Zone &&
                 CastingSystem::Facet(world, field.OwnerId, FacetId::ImbueFrost) > SimScalar::Zero)
               frostFields.push_back(&field);
           }

@@ -14,10 +14,12 @@ bool GapFilter::Accepts(const EnemyState& enemy) const {
   return true;
 }
 
-void Within(const SimWorld& world, Vec2 centre, SimScalar radius, std::vector<EnemyState*>& enemies) {
+void Within(const SimWorld& world, Vec2 centre, SimScalar radius,
+            std::vector<EnemyState*>& enemies) {
   enemies.clear();
   for (const auto& entry : world.Enemies)
-    if (entry->Targetable() && TouchesRadius(*entry, centre, radius)) enemies.push_back(entry.get());
+    if (entry->Targetable() && TouchesRadius(*entry, centre, radius))
+      enemies.push_back(entry.get());
 }
 
 void Overlapping(const SimWorld& world, const Capsule& shape, std::vector<EnemyState*>& enemies) {
@@ -26,7 +28,8 @@ void Overlapping(const SimWorld& world, const Capsule& shape, std::vector<EnemyS
     EnemyState& enemy = *entry;
     if (!enemy.Targetable() || CannotOverlap(enemy, shape)) continue;
     Vec2 contact;
-    if (Geometry::Overlaps(Capsule::Circle(enemy.Position, enemy.Radius), shape, contact)) enemies.push_back(&enemy);
+    if (Geometry::Overlaps(Capsule::Circle(enemy.Position, enemy.Radius), shape, contact))
+      enemies.push_back(&enemy);
   }
 }
 
@@ -38,8 +41,10 @@ bool TouchesRadius(const EnemyState& enemy, Vec2 centre, SimScalar radius) {
 bool CannotOverlap(const EnemyState& enemy, const Capsule& shape) {
   const SimScalar pad = shape.Radius + enemy.Radius + BoundPad;
   const Vec2 p = enemy.Position;
-  return p.X < SimMath::Min(shape.A.X, shape.B.X) - pad || p.X > SimMath::Max(shape.A.X, shape.B.X) + pad ||
-         p.Y < SimMath::Min(shape.A.Y, shape.B.Y) - pad || p.Y > SimMath::Max(shape.A.Y, shape.B.Y) + pad;
+  return p.X < SimMath::Min(shape.A.X, shape.B.X) - pad ||
+         p.X > SimMath::Max(shape.A.X, shape.B.X) + pad ||
+         p.Y < SimMath::Min(shape.A.Y, shape.B.Y) - pad ||
+         p.Y > SimMath::Max(shape.A.Y, shape.B.Y) + pad;
 }
 
 SimScalar Gap(Vec2 from, SimScalar fromRadius, const EnemyState& enemy) {
@@ -61,9 +66,12 @@ bool TryGapInRadius(const EnemyState& enemy, Vec2 from, SimScalar fromRadius, Si
   SimScalar squared;
   if (!InPaddedRadius(offset, radius + enemy.Radius, squared)) return false;
   SimScalar distance;
-  if (offset.X == SimScalar::Zero) distance = SimMath::Abs(offset.Y);
-  else if (offset.Y == SimScalar::Zero) distance = SimMath::Abs(offset.X);
-  else distance = SimMath::Sqrt(squared);
+  if (offset.X == SimScalar::Zero)
+    distance = SimMath::Abs(offset.Y);
+  else if (offset.Y == SimScalar::Zero)
+    distance = SimMath::Abs(offset.X);
+  else
+    distance = SimMath::Sqrt(squared);
   gap = distance - fromRadius - enemy.Radius;
   return true;
 }

@@ -1,11 +1,11 @@
 #include "sim/combat/Knockback.h"
 
+#include "sim/core/SimHooks.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/SimHooks.h"
 
 namespace sim::Knockback {
 

@@ -1,8 +1,8 @@
 #include "sim/combat/LichFrost.h"
 
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/LichState.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -44,7 +44,8 @@ int AddBox(LichState& s, Vec2 centre, Vec2 axis, SimScalar length, SimScalar thi
 void MakeRoom(LichState& s) {
   const std::size_t keep = static_cast<std::size_t>(Tuning::LichFrostCap - 1);
   if (s.Frost.size() > keep)
-    s.Frost.erase(s.Frost.begin(), s.Frost.begin() + static_cast<std::ptrdiff_t>(s.Frost.size() - keep));
+    s.Frost.erase(s.Frost.begin(),
+                  s.Frost.begin() + static_cast<std::ptrdiff_t>(s.Frost.size() - keep));
 }
 
 int LastOf(const LichState& s, int sourceId) {
@@ -149,7 +150,8 @@ bool Covered(const FrostPatch& patch, const EnemyAttackDecl& attack, bool prior,
 
 Capsule Blast(const FrostPatch& patch) {
   if (patch.Shape == FrostShape::Box)
-    return Capsule(patch.A - patch.B, patch.A + patch.B, patch.HalfWidth + Tuning::LichShatterReach);
+    return Capsule(patch.A - patch.B, patch.A + patch.B,
+                   patch.HalfWidth + Tuning::LichShatterReach);
   return Capsule(patch.A, patch.B, Tuning::LichShatterReach);
 }
 

@@ -4,8 +4,8 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::MomentumRules {
 

@@ -7,6 +7,7 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -14,7 +15,6 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/EnemySystemTurning.h"
 
 namespace sim::EffectSystem {
 
@@ -26,7 +26,8 @@ constexpr int kMaxSamples = 20;
 constexpr int kWallCheckStride = 3;
 constexpr SimScalar kMaxSeekReach = 8;
 constexpr std::array<SimScalar, 5> kTurnFactors{SimScalar::Zero, SimScalar::Decimal("-0.5"),
-                                                SimScalar::Decimal("0.5"), SimScalar(-1), SimScalar::One};
+                                                SimScalar::Decimal("0.5"), SimScalar(-1),
+                                                SimScalar::One};
 
 // What the orb makes is scaled by its size and strength against the catalog orb.
 SimScalar SizeRatio(const EffectState& orb) {
@@ -48,7 +49,8 @@ bool PathBlocked(const SimWorld& world, Vec2 last, Vec2 p) {
   SimScalar t;
   bool flipX = false;
   bool flipY = false;
-  if (Collision::FirstWallEntry(room, last, p - last, t, flipX, flipY, Tuning::OrbCollisionRadius, true))
+  if (Collision::FirstWallEntry(room, last, p - last, t, flipX, flipY, Tuning::OrbCollisionRadius,
+                                true))
     return true;
   Vec2 inward;
   return Collision::FirstBoundEntry(room, last, p - last, Tuning::OrbCollisionRadius, t, inward);
@@ -67,7 +69,8 @@ void SteerOrb(SimWorld& world, EffectState& orb, SimScalar dt) {
   const SimScalar rate = CastingSystem::Facet(world, orb.OwnerId, FacetId::Seeking);
   if (rate <= SimScalar::Zero) return;
   const Vec2 heading = orb.Velocity.Normalized();
-  if ((world.Tick - orb.StartTick) % kReplanTicks == 0) orb.Direction = SeekPack(world, orb, heading, rate);
+  if ((world.Tick - orb.StartTick) % kReplanTicks == 0)
+    orb.Direction = SeekPack(world, orb, heading, rate);
   if (orb.Direction == Vec2::Zero) return;
   orb.Velocity = EnemySystem::TurnToward(heading, orb.Direction, rate * dt) * orb.Speed;
 }
@@ -121,7 +124,8 @@ Vec2 SeekPack(const SimWorld& world, const EffectState& orb, Vec2 heading, SimSc
       if (!IsSeekCandidate(enemy, orb.Position, reach)) continue;
       const SimScalar touch = orb.Radius + enemy.Radius;
       for (int s = 0; s < count; ++s) {
-        if ((enemy.Position - samples[static_cast<std::size_t>(s)]).LengthSquared() > touch * touch) continue;
+        if ((enemy.Position - samples[static_cast<std::size_t>(s)]).LengthSquared() > touch * touch)
+          continue;
         ++hits;
         sum = sum + (enemy.Position - orb.Position);
         first = std::min(first, s);
@@ -146,7 +150,8 @@ void FlyOrb(SimWorld& world, EffectState& orb, Vec2 move) {
   Vec2 inward;
   const bool wall = Collision::FirstWallEntry(room, orb.Position, move, tw, flipX, flipY,
                                               Tuning::OrbCollisionRadius, true);
-  const bool bound = Collision::FirstBoundEntry(room, orb.Position, move, Tuning::OrbCollisionRadius, tb, inward);
+  const bool bound =
+      Collision::FirstBoundEntry(room, orb.Position, move, Tuning::OrbCollisionRadius, tb, inward);
   if (!wall && !bound) {
     orb.Position = orb.Position + move;
     return;
@@ -201,8 +206,9 @@ void ChargedTrail(SimWorld& world, EffectState& orb, Vec2 from, bool terminal) {
   EffectState* segment = nullptr;
   if (trail != nullptr && !terminal) {
     const Vec2 alongTrail = from - (trail->Position - trail->LineHalf);
-    const bool bends = moved != Vec2::Zero && trail->StartTick < world.Tick && alongTrail != Vec2::Zero &&
-                       Vec2::Dot(moved.Normalized(), alongTrail.Normalized()) < Tuning::ChargedTrailBendCosine;
+    const bool bends =
+        moved != Vec2::Zero && trail->StartTick < world.Tick && alongTrail != Vec2::Zero &&
+        Vec2::Dot(moved.Normalized(), alongTrail.Normalized()) < Tuning::ChargedTrailBendCosine;
     if (!bends) segment = trail;
   }
   if (segment == nullptr) {

@@ -10,6 +10,7 @@
 #include "sim/combat/Knockback.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/RecastRules.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
@@ -23,11 +24,10 @@
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::OrbitSystem {
 
@@ -116,9 +116,10 @@ void Launch(SimWorld& world, OrbitState& orbit, const PlayerState& owner) {
   const AbilityDef& def = AbilityCatalog::Get(AbilityId::CinderOrbit);
   const StatSheet& sheet = Builds::SheetFor(world, owner.Id);
   const StatContext context = OrbitContext(def, orbit.CastSlot);
-  const SimScalar damage =
-      sheet.Value(StatId::Damage, CastingSystem::Facet(world, owner.Id, FacetId::Slingshot), context);
-  const SimScalar splash = Tuning::SlingshotRadius * sheet.Value(StatId::Area, SimScalar::One, context);
+  const SimScalar damage = sheet.Value(
+      StatId::Damage, CastingSystem::Facet(world, owner.Id, FacetId::Slingshot), context);
+  const SimScalar splash =
+      Tuning::SlingshotRadius * sheet.Value(StatId::Area, SimScalar::One, context);
   const SimScalar knock = CastingSystem::Facet(world, owner.Id, FacetId::HeatShove);
   const SimScalar increased = sheet.Increased(StatId::Damage, context);
 
@@ -130,10 +131,12 @@ void Launch(SimWorld& world, OrbitState& orbit, const PlayerState& owner) {
     if (Thrown(orbit, orb)) continue;
     orbit.ThrownMask = static_cast<int>(static_cast<std::uint32_t>(orbit.ThrownMask) | (1u << orb));
     const Vec2 heading = Heading(orbit, orb, lead, aim);
-    const Vec2 spawn = CastingSystem::ProjectileSpawn(world, owner.Position, heading, Tuning::CinderOrbitRadius,
-                                                      Tuning::SlingshotOrbRadius);
-    world.Emit(
-        SimEvent{.Type = SimEventType::OrbThrown, .Subject = orbit.Id, .Other = owner.Id, .Position = spawn});
+    const Vec2 spawn = CastingSystem::ProjectileSpawn(
+        world, owner.Position, heading, Tuning::CinderOrbitRadius, Tuning::SlingshotOrbRadius);
+    world.Emit(SimEvent{.Type = SimEventType::OrbThrown,
+                        .Subject = orbit.Id,
+                        .Other = owner.Id,
+                        .Position = spawn});
     auto shot = std::make_shared<EffectState>();
     shot->Source = AbilityId::CinderOrbit;
     shot->Element = sim::Element::Fire;
@@ -169,7 +172,8 @@ void Step(SimWorld& world) {
       RemoveAt(world, i);
       continue;
     }
-    std::erase_if(orbit.Marks, [tick, rev](const OrbitMark& mark) { return tick - mark.Tick >= rev; });
+    std::erase_if(orbit.Marks,
+                  [tick, rev](const OrbitMark& mark) { return tick - mark.Tick >= rev; });
 
     EffectState carrier;
     carrier.Source = AbilityId::CinderOrbit;
@@ -208,8 +212,9 @@ bool Live(const SimWorld& world, const OrbitState& orbit, const PlayerState*& ow
 }
 
 Vec2 OrbPosition(const OrbitState& orbit, int orb, SimScalar tick, Vec2 centre) {
-  const SimScalar angle = (SimMath::TwoPi * (tick - SimScalar(orbit.StartTick))) / SimScalar(RevolutionTicks()) +
-                          (SimMath::TwoPi * SimScalar(orb)) / SimScalar(orbit.OrbCount);
+  const SimScalar angle =
+      (SimMath::TwoPi * (tick - SimScalar(orbit.StartTick))) / SimScalar(RevolutionTicks()) +
+      (SimMath::TwoPi * SimScalar(orb)) / SimScalar(orbit.OrbCount);
   return centre + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * Tuning::CinderOrbitRadius;
 }
 
@@ -239,8 +244,8 @@ void HitOrb(SimWorld& world, const EffectState& carrier, EnemyState& enemy, SimS
   }
   const Partner p2 = Partners::FirstArea(world, carrier, shape, p1.Element(), true);
   if (!p2.IsNone()) {
-    HitSystem::Hit(world, carrier, enemy, damage, ReactedState::Velmora, Partners::HitValue(world, p1),
-                   Partners::HitValue(world, p2));
+    HitSystem::Hit(world, carrier, enemy, damage, ReactedState::Velmora,
+                   Partners::HitValue(world, p1), Partners::HitValue(world, p2));
     return;
   }
   HitSystem::Hit(world, carrier, enemy, damage, ReactionRules::For(carrier.Element, p1.Element()),
@@ -254,8 +259,8 @@ void DashEnded(SimWorld& world, const PlayerState& owner) {
   const SimScalar f = CastingSystem::Facet(world, owner.Id, FacetId::FireDance);
   if (f <= SimScalar::Zero) return;
   const StatSheet& sheet = Builds::SheetFor(world, owner.Id);
-  const StatContext context(sim::Element::Fire, AbilityId::CinderOrbit, orbit->CastSlot, ReactedState::None,
-                            StatusKind::None);
+  const StatContext context(sim::Element::Fire, AbilityId::CinderOrbit, orbit->CastSlot,
+                            ReactedState::None, StatusKind::None);
   const SimScalar area = sheet.Value(StatId::Area, SimScalar::One, context);
   const SimScalar start = area * Tuning::FireDanceStartRadius;
   const SimScalar damage = sheet.Value(StatId::Damage, f, context);
@@ -297,7 +302,8 @@ void DashEnded(SimWorld& world, const PlayerState& owner) {
 
 void AdvanceFireDance(SimWorld& world, EffectState& wave) {
   const int d = world.Tick - wave.StartTick;
-  const SimScalar outer = wave.Radius + (wave.Length * SimScalar(SimMath::Clamp(d, 0, kSweepTicks))) / kSweepTicks;
+  const SimScalar outer =
+      wave.Radius + (wave.Length * SimScalar(SimMath::Clamp(d, 0, kSweepTicks))) / kSweepTicks;
   const SimScalar inner =
       wave.Radius + (wave.Length * SimScalar(SimMath::Clamp(d - 1, 0, kSweepTicks))) / kSweepTicks;
   const SimScalar half(FireDanceArcDegrees / 2);

@@ -1,18 +1,18 @@
 #include "sim/combat/Partners.h"
 
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/space/Permafrost.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim {
 
@@ -43,24 +43,36 @@ Partner Partner::Of(const RecentBurst& burst) noexcept {
 
 sim::Element Partner::Element() const noexcept {
   switch (Kind) {
-    case PartnerKind::Effect: return Effect->Element;
-    case PartnerKind::Hazard: return HazardSystem::ElementOf(Hazard->Kind);
-    case PartnerKind::Frost: return sim::Element::Frost;
-    case PartnerKind::Orb: return sim::Element::Fire;
-    case PartnerKind::EnemyAttack: return Attack.Element;
-    case PartnerKind::Burst: return Burst.Element;
+    case PartnerKind::Effect:
+      return Effect->Element;
+    case PartnerKind::Hazard:
+      return HazardSystem::ElementOf(Hazard->Kind);
+    case PartnerKind::Frost:
+      return sim::Element::Frost;
+    case PartnerKind::Orb:
+      return sim::Element::Fire;
+    case PartnerKind::EnemyAttack:
+      return Attack.Element;
+    case PartnerKind::Burst:
+      return Burst.Element;
   }
   return sim::Element::None;
 }
 
 int Partner::Id() const noexcept {
   switch (Kind) {
-    case PartnerKind::Effect: return Effect == nullptr ? 0 : Effect->Id;
-    case PartnerKind::Hazard: return Hazard->Id;
-    case PartnerKind::Frost: return 0;
-    case PartnerKind::Orb: return Orbit->Id;
-    case PartnerKind::EnemyAttack: return Attack.SourceKey;
-    case PartnerKind::Burst: return Burst.Id;
+    case PartnerKind::Effect:
+      return Effect == nullptr ? 0 : Effect->Id;
+    case PartnerKind::Hazard:
+      return Hazard->Id;
+    case PartnerKind::Frost:
+      return 0;
+    case PartnerKind::Orb:
+      return Orbit->Id;
+    case PartnerKind::EnemyAttack:
+      return Attack.SourceKey;
+    case PartnerKind::Burst:
+      return Burst.Id;
   }
   return 0;
 }
@@ -185,15 +197,19 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
       }
       return Geometry::Overlaps(shape, ShapeOf(partner, tick), contact);
     }
-    case PartnerKind::Orb: return Geometry::Overlaps(shape, partner.OrbShape, contact);
-    case PartnerKind::EnemyAttack: return partner.Attack.Covers(shape, contact);
-    case PartnerKind::Burst: return Geometry::Overlaps(shape, partner.Burst.Shape, contact);
+    case PartnerKind::Orb:
+      return Geometry::Overlaps(shape, partner.OrbShape, contact);
+    case PartnerKind::EnemyAttack:
+      return partner.Attack.Covers(shape, contact);
+    case PartnerKind::Burst:
+      return Geometry::Overlaps(shape, partner.Burst.Shape, contact);
     case PartnerKind::Frost: {
       // The Lich's frost floor comes first.
-      if (world.Boss != nullptr && LichFrost::Touches(world.Boss->Lich, shape, contact)) return true;
+      if (world.Boss != nullptr && LichFrost::Touches(world.Boss->Lich, shape, contact))
+        return true;
       const RunState* run = world.Run.get();
-      if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting && run->Layout != nullptr &&
-          run->Layout->Grid != nullptr)
+      if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting &&
+          run->Layout != nullptr && run->Layout->Grid != nullptr)
         return RoomHazards::FrostTouches(run->Layout->Grid.get(), run->Frost, shape, contact);
       break;
     }
@@ -215,10 +231,14 @@ Capsule ShapeOf(const Partner& partner, int tick) {
         return Capsule::Circle(hazard.Position, HazardSystem::CreepRadius(hazard, tick));
       return Capsule::Circle(hazard.Position, hazard.Radius);
     }
-    case PartnerKind::Orb: return partner.OrbShape;
-    case PartnerKind::EnemyAttack: return partner.Attack.Shape;
-    case PartnerKind::Burst: return partner.Burst.Shape;
-    case PartnerKind::Frost: break;
+    case PartnerKind::Orb:
+      return partner.OrbShape;
+    case PartnerKind::EnemyAttack:
+      return partner.Attack.Shape;
+    case PartnerKind::Burst:
+      return partner.Burst.Shape;
+    case PartnerKind::Frost:
+      break;
   }
   return Capsule{};
 }
@@ -245,13 +265,16 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner) {
     case PartnerKind::Hazard:
       if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
-    case PartnerKind::Orb: return partner.Orbit->Damage;
+    case PartnerKind::Orb:
+      return partner.Orbit->Damage;
     case PartnerKind::EnemyAttack:
       if (partner.Attack.Rate > SimScalar::Zero)
         return partner.Attack.Rate * Tuning::HitValueSeconds;
       return partner.Attack.Value;
-    case PartnerKind::Burst: return partner.Burst.HitValue;
-    case PartnerKind::Frost: break;
+    case PartnerKind::Burst:
+      return partner.Burst.HitValue;
+    case PartnerKind::Frost:
+      break;
   }
   return SimScalar::Zero;
 }
@@ -265,12 +288,15 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
       if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       if (self.HitsOnce) return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
       return Dps(*partner.Hazard) * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
-    case PartnerKind::Orb: return partner.Orbit->Damage;
+    case PartnerKind::Orb:
+      return partner.Orbit->Damage;
     case PartnerKind::EnemyAttack:
       if (self.HitsOnce) return HitValue(world, partner);
       return partner.Attack.Rate * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
-    case PartnerKind::Burst: return partner.Burst.HitValue;
-    case PartnerKind::Frost: break;
+    case PartnerKind::Burst:
+      return partner.Burst.HitValue;
+    case PartnerKind::Frost:
+      break;
   }
   return SimScalar::Zero;
 }

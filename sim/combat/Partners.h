@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "sim/core/records/Partner.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
@@ -13,6 +12,7 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
+#include "sim/core/records/Partner.h"
 #include "sim/core/records/RecentBurst.h"
 
 namespace sim {

@@ -4,28 +4,28 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::PlayerSystem {
 
@@ -50,8 +50,8 @@ std::uint8_t DodgeKey(int sourceId) {
 bool Damage(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, DamageGroup group,
             sim::Element element, ReactedState reaction, bool ticking) {
   if (!Lands(world, player, amount, sourceId, group, ticking)) return false;
-  Deal(world, player, amount, sourceId, group, element, reaction, world.Tick < player.ShockedEndTick,
-       AiAttack::None);
+  Deal(world, player, amount, sourceId, group, element, reaction,
+       world.Tick < player.ShockedEndTick, AiAttack::None);
   return true;
 }
 
@@ -73,7 +73,8 @@ bool Lands(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId,
       world.Emit(e);
     }
     // The revive immune window also keeps Close Call away once revives exist.
-    if (tick < player.DashEndTick && !player.DashDodged && !permanent && !ReviveRules::Immune(world, player))
+    if (tick < player.DashEndTick && !player.DashDodged && !permanent &&
+        !ReviveRules::Immune(world, player))
       CloseCall(world, player);
     return false;
   }
@@ -111,8 +112,8 @@ void Deal(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, 
   const SimScalar kept = RelicRules::Absorb(world, player, RelicRules::Reduce(world, player, a));
   SimScalar dealt = EffigySystem::RedirectDamage(world, player, AttackerOf(world, sourceId), kept);
   const SimScalar before = player.Health;
-  const bool practising =
-      world.Run != nullptr && world.Run->Practice != nullptr && world.Run->For(player.Id) != nullptr;
+  const bool practising = world.Run != nullptr && world.Run->Practice != nullptr &&
+                          world.Run->For(player.Id) != nullptr;
   if (practising) {
     // Practice never kills.
     player.Health = SimMath::Max(SimMath::Min(before, SimScalar::One), before - dealt);
@@ -262,8 +263,8 @@ void SpreadShock(SimWorld& world, const PlayerState& from, SimScalar hit) {
     e.Other = fromId;
     e.Amount = s;
     world.Emit(e);
-    Damage(world, candidate, s, fromId, DamageGroup::Status, sim::Element::Storm, ReactedState::None,
-           false);
+    Damage(world, candidate, s, fromId, DamageGroup::Status, sim::Element::Storm,
+           ReactedState::None, false);
   }
 }
 

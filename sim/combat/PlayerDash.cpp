@@ -13,8 +13,8 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::PlayerSystem {
 
@@ -79,17 +79,20 @@ bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const Coll
 }
 
 Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 start,
-                       std::span<const Collision::Body> bodies, int count, std::span<const Obb> walls) {
+                       std::span<const Collision::Body> bodies, int count,
+                       std::span<const Obb> walls) {
   const RoomShape& room = *world.Room();
   const SimScalar r = Tuning::PlayerRadius;
   if (!Collision::Overlaps(start, r, bodies, count)) return start;
 
-  const Vec2 dir = player.DashDirection.LengthSquared() > kNegligible ? player.DashDirection.Normalized()
-                                                                      : player.Facing;
+  const Vec2 dir = player.DashDirection.LengthSquared() > kNegligible
+                       ? player.DashDirection.Normalized()
+                       : player.Facing;
   Vec2 clear;
   if (ScanClear(world, start, dir, bodies, count, walls, clear)) return clear;
 
-  const Vec2 pushed = Collision::PushOutOfBodiesAndWalls(room, start, r, bodies, count, -dir, walls);
+  const Vec2 pushed =
+      Collision::PushOutOfBodiesAndWalls(room, start, r, bodies, count, -dir, walls);
   bool blocked = true;
   if (!CrossesAWall(start, pushed, r, walls)) {
     Vec2 stop;
@@ -106,7 +109,8 @@ Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 st
 }
 
 Vec2 ClearOfEnemies(const SimWorld& world, const PlayerState& player,
-                    std::span<const Collision::Body> bodies, int count, std::span<const Obb> walls) {
+                    std::span<const Collision::Body> bodies, int count,
+                    std::span<const Obb> walls) {
   return DashRecoveryPoint(world, player, player.Position, bodies, count, walls);
 }
 

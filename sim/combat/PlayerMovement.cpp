@@ -19,10 +19,10 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::PlayerSystem {
 
@@ -54,7 +54,7 @@ class CallArray {
 
  private:
   static constexpr std::size_t kInline = 8;
-  std::array<T, kInline> _inline{};
+  std::array<T, kInline> _inline {};
   std::vector<T> _heap;
   std::size_t _count;
 };
@@ -88,7 +88,8 @@ SimScalar WalkSpeedAt(const SimWorld& world, const PlayerState& player, const St
          momentum;
 }
 
-SimScalar ChannelSpeedFactor(const SimWorld& world, const PlayerState& player, const StatSheet& sheet) {
+SimScalar ChannelSpeedFactor(const SimWorld& world, const PlayerState& player,
+                             const StatSheet& sheet) {
   if (player.ChannelEffectId == 0) return SimScalar::One;
   if (!sheet.Has(RuleId::RunningCurrent)) return SimScalar::Zero;
   return CastingSystem::Facet(world, player.Id, FacetId::RunningCurrent);
@@ -104,7 +105,8 @@ SimScalar BootsSpeedAt(const PlayerState& player, int tick) {
 
 SimScalar ShoveShare(bool moving, bool otherMoving) {
   if (moving == otherMoving) return kHalf;
-  return moving ? SimScalar::One - Tuning::PlayerShoveStandingShare : Tuning::PlayerShoveStandingShare;
+  return moving ? SimScalar::One - Tuning::PlayerShoveStandingShare
+                : Tuning::PlayerShoveStandingShare;
 }
 
 Vec2 RandomDirection(SimWorld& world) {
@@ -188,7 +190,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
     player.MoveVelocity = Vec2::Zero;
     if (!player.Alive()) continue;
 
-    if (player.UnyieldingEndTick != 0 && tick >= player.UnyieldingEndTick) player.UnyieldingEndTick = 0;
+    if (player.UnyieldingEndTick != 0 && tick >= player.UnyieldingEndTick)
+      player.UnyieldingEndTick = 0;
     if (tick >= player.InvulnerableEndTick) player.DodgedSourceKey = 0;
     const StatSheet& sheet = Builds::SheetFor(world, player.Id);
     RelicRules::PracticeWardRefill(world, player);
@@ -212,7 +215,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
     const Vec2 toAim = player.AimPoint - player.Position;
     if (toAim.LengthSquared() > kNegligible) {
       const bool turnLimited = player.ChannelEffectId != 0 || tick <= player.RootedUntilTick;
-      player.Facing = turnLimited ? TurnToward(player.Facing, toAim.Normalized()) : toAim.Normalized();
+      player.Facing =
+          turnLimited ? TurnToward(player.Facing, toAim.Normalized()) : toAim.Normalized();
     }
 
     if (tick < player.RootedUntilTick) continue;
@@ -233,9 +237,10 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       player.DashEndTick = tick + dashTicks;
       player.DodgedSourceKey = 0;
       player.DashDodged = false;
-      player.InvulnerableEndTick = std::max(player.InvulnerableEndTick, tick + dashInvulnerableTicks);
-      world.Emit(
-          SimEvent{.Type = SimEventType::PlayerDashed, .Subject = player.Id, .Position = player.Position});
+      player.InvulnerableEndTick =
+          std::max(player.InvulnerableEndTick, tick + dashInvulnerableTicks);
+      world.Emit(SimEvent{
+          .Type = SimEventType::PlayerDashed, .Subject = player.Id, .Position = player.Position});
       RelicRules::Dashed(world, player);
     }
 
@@ -252,7 +257,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
 
   std::vector<Collision::Body>& moveBodies = world.Query.MoveBodies;
   if (moveBodies.size() < world.Enemies.size()) {
-    const std::size_t grown = std::max(world.Enemies.size(), std::max<std::size_t>(8, 2 * moveBodies.size()));
+    const std::size_t grown =
+        std::max(world.Enemies.size(), std::max<std::size_t>(8, 2 * moveBodies.size()));
     moveBodies = std::vector<Collision::Body>(grown);
   }
   const int bodyCount = FillEnemyBodies(world, moveBodies, false);
@@ -277,7 +283,8 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
 
     // A dashing player passes through enemies and other players, not walls.
     if (tick < player.DashEndTick) {
-      player.Position = Collision::MoveCircle(room, player.Position, delta, Tuning::PlayerRadius, walls);
+      player.Position =
+          Collision::MoveCircle(room, player.Position, delta, Tuning::PlayerRadius, walls);
       continue;
     }
 

@@ -1,21 +1,21 @@
 #include "sim/combat/PlayerStatuses.h"
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/Permafrost.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HazardSystem {
 
@@ -46,8 +46,8 @@ void Expire(SimWorld& world, const PlayerState& player, int& endTick, StatusKind
 }
 
 bool IsFrostHazard(HazardKind kind) {
-  return kind == HazardKind::Rime || kind == HazardKind::IceTrail || kind == HazardKind::FrostCreep ||
-         EliteHazards::IsFrost(kind);
+  return kind == HazardKind::Rime || kind == HazardKind::IceTrail ||
+         kind == HazardKind::FrostCreep || EliteHazards::IsFrost(kind);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "sim/core/records/CollisionBody.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/CollisionBody.h"
 
 namespace sim {
 class SimWorld;
@@ -45,7 +45,8 @@ SimScalar WalkSpeedAt(const SimWorld& world, const PlayerState& player, const St
                       SimScalar momentum, int tick);
 // 1 unless channelling; a channelling player stands unless Running Current
 // lets it walk at the facet's speed.
-SimScalar ChannelSpeedFactor(const SimWorld& world, const PlayerState& player, const StatSheet& sheet);
+SimScalar ChannelSpeedFactor(const SimWorld& world, const PlayerState& player,
+                             const StatSheet& sheet);
 SimScalar ChillFactorAt(const PlayerState& player, int tick);
 SimScalar BootsSpeedAt(const PlayerState& player, int tick);
 
@@ -75,7 +76,8 @@ bool HasFreePathing(const SimWorld& world, int playerId);
 Vec2 ClearOfEnemies(const SimWorld& world, const PlayerState& player,
                     std::span<const Collision::Body> bodies, int count, std::span<const Obb> walls);
 Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 start,
-                       std::span<const Collision::Body> bodies, int count, std::span<const Obb> walls);
+                       std::span<const Collision::Body> bodies, int count,
+                       std::span<const Obb> walls);
 // Steps of 0.1 along dir, at most 80, to the first point clear of the
 // bodies; clear is start when none is found.
 bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const Collision::Body> bodies,

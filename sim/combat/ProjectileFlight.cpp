@@ -4,15 +4,15 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectSystem.h"
 #include "sim/combat/RoomSolids.h"
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EffectSystem {
 
@@ -30,19 +30,23 @@ bool UsesBoltFacets(const EffectState& effect) {
 
 int ProjectileFirstFlightTick(const EffectState& effect) {
   if (!UsesBoltFacets(effect)) return effect.StartTick;
-  return effect.Source == AbilityId::IceEffigy || effect.Forked ? effect.StartTick + 1 : effect.StartTick;
+  return effect.Source == AbilityId::IceEffigy || effect.Forked ? effect.StartTick + 1
+                                                                : effect.StartTick;
 }
 
-SimScalar ProjectileTravelLeft(const SimWorld& world, const EffectState& effect, const AbilityDef& ability) {
+SimScalar ProjectileTravelLeft(const SimWorld& world, const EffectState& effect,
+                               const AbilityDef& ability) {
   const SimScalar budget =
       UsesBoltFacets(effect) && effect.Forked ? effect.Length : ability.TravelBudget(effect.Radius);
   const int flown = SimMath::Max(0, world.Tick - ProjectileFirstFlightTick(effect));
-  return SimMath::Max(SimScalar::Zero, budget - SimScalar(flown) * (effect.Speed * Tuning::TickSeconds));
+  return SimMath::Max(SimScalar::Zero,
+                      budget - SimScalar(flown) * (effect.Speed * Tuning::TickSeconds));
 }
 
 SimScalar ProjectileStep(const SimWorld& world, const EffectState& effect) {
   const SimScalar step = effect.Speed * Tuning::TickSeconds;
-  if (UsesBoltFacets(effect)) return SimMath::Min(step, ProjectileTravelLeft(world, effect, AbilityCatalog::Bolt()));
+  if (UsesBoltFacets(effect))
+    return SimMath::Min(step, ProjectileTravelLeft(world, effect, AbilityCatalog::Bolt()));
   const AbilityDef* def = nullptr;
   if (AbilityCatalog::TryGet(effect.Source, def) && def->Reach > SimScalar::Zero)
     return SimMath::Min(step, ProjectileTravelLeft(world, effect, *def));
@@ -53,8 +57,9 @@ void MoveProjectile(const SimWorld& world, EffectState& effect, SimScalar step) 
   effect.PreviousPosition = effect.Position;
   const Vec2 to = effect.Position + effect.Direction * step;
   Vec2 stop;
-  effect.EndsThisTick = Collision::SweepHitsWall(*world.Room(), effect.Position, to, effect.Radius, stop, true,
-                                                 RoomSolids::Live(world, RoomSolids::Empty));
+  effect.EndsThisTick =
+      Collision::SweepHitsWall(*world.Room(), effect.Position, to, effect.Radius, stop, true,
+                               RoomSolids::Live(world, RoomSolids::Empty));
   effect.Position = stop;
 }
 
@@ -65,12 +70,13 @@ void SteerBolt(const SimWorld& world, EffectState& bolt, SimScalar time) {
     bolt.HomingTargetId = 0;
     return;
   }
-  bolt.Direction = EnemySystem::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
+  bolt.Direction =
+      EnemySystem::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
                               SimScalar(HomingDegreesPerSecond) * time);
 }
 
-bool HomingCandidate(const EffectState& bolt, const EnemyState& enemy, SimScalar reach, SimScalar cosine,
-                     SimScalar& alignment, SimScalar& distance) {
+bool HomingCandidate(const EffectState& bolt, const EnemyState& enemy, SimScalar reach,
+                     SimScalar cosine, SimScalar& alignment, SimScalar& distance) {
   alignment = SimScalar::Zero;
   distance = SimScalar::Zero;
   if (!enemy.Targetable() || bolt.HitEnemies.Contains(enemy.Id)) return false;
@@ -86,11 +92,12 @@ bool HomingCandidate(const EffectState& bolt, const EnemyState& enemy, SimScalar
 }
 
 void LockBoltTarget(const SimWorld& world, EffectState& bolt, SimScalar spentThisTick) {
-  const SimScalar left = ProjectileTravelLeft(world, bolt, AbilityCatalog::Get(AbilityId::Bolt)) - spentThisTick;
+  const SimScalar left =
+      ProjectileTravelLeft(world, bolt, AbilityCatalog::Get(AbilityId::Bolt)) - spentThisTick;
   bolt.HomingTargetId = 0;
   if (left <= SimScalar::Zero) return;
-  const SimScalar cosine =
-      SimMath::Cos((CastingSystem::Facet(world, bolt.OwnerId, FacetId::Homing) * SimMath::Pi) / 180);
+  const SimScalar cosine = SimMath::Cos(
+      (CastingSystem::Facet(world, bolt.OwnerId, FacetId::Homing) * SimMath::Pi) / 180);
   SimScalar bestAlignment = cosine;
   SimScalar bestDistance = SimScalar::MaxValue;
   int bestId = 0;
@@ -100,7 +107,8 @@ void LockBoltTarget(const SimWorld& world, EffectState& bolt, SimScalar spentThi
     if (!HomingCandidate(bolt, *enemy, left, cosine, alignment, distance)) continue;
     const bool better = alignment > bestAlignment ||
                         (alignment == bestAlignment &&
-                         (distance < bestDistance || (distance == bestDistance && (bestId == 0 || enemy->Id < bestId))));
+                         (distance < bestDistance ||
+                          (distance == bestDistance && (bestId == 0 || enemy->Id < bestId))));
     if (!better) continue;
     bestAlignment = alignment;
     bestDistance = distance;

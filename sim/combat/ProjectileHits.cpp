@@ -10,6 +10,7 @@
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
 #include "sim/combat/ProjectileFlight.h"
+#include "sim/combat/ShieldMotionCentre.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -17,16 +18,17 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/ShieldMotionCentre.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HitSystem {
 
 namespace {
 
-bool ShieldedAgainst(const EnemyState& enemy, Vec2 from) { return enemy.Shielded && ShieldBlocks(enemy, from); }
+bool ShieldedAgainst(const EnemyState& enemy, Vec2 from) {
+  return enemy.Shielded && ShieldBlocks(enemy, from);
+}
 
 Vec2 UnitMove(const EffectState& projectile, SimScalar& length) {
   const Vec2 delta = projectile.Position - projectile.PreviousPosition;
@@ -34,7 +36,8 @@ Vec2 UnitMove(const EffectState& projectile, SimScalar& length) {
   return length > SimScalar::Zero ? delta * (SimScalar::One / length) : Vec2::Zero;
 }
 
-void Moment(SimWorld& world, int subject, Vec2 at, FacetId facet, SimScalar amount, Element element, int owner) {
+void Moment(SimWorld& world, int subject, Vec2 at, FacetId facet, SimScalar amount, Element element,
+            int owner) {
   SimEvent moment{.Type = SimEventType::FacetMoment,
                   .Subject = subject,
                   .Other = static_cast<int>(facet),
@@ -75,18 +78,22 @@ void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
   for (const auto& entry : world.Enemies) {
     EnemyState& enemy = *entry;
     if (!enemy.Targetable() || projectile.HitEnemies.Contains(enemy.Id)) continue;
-    const SimScalar extent =
-        enemy.Shielded ? SimMath::Max(enemy.Radius, Tuning::ShieldSurfaceRadius + SimMath::Abs(enemy.ShieldOffset))
-                       : enemy.Radius;
+    const SimScalar extent = enemy.Shielded
+                                 ? SimMath::Max(enemy.Radius, Tuning::ShieldSurfaceRadius +
+                                                                  SimMath::Abs(enemy.ShieldOffset))
+                                 : enemy.Radius;
     const SimScalar pad = extent + projectile.Radius;
     const Vec2 p = enemy.Position;
-    if (p.X < low.X - pad || p.X > high.X + pad || p.Y < low.Y - pad || p.Y > high.Y + pad) continue;
+    if (p.X < low.X - pad || p.X > high.X + pad || p.Y < low.Y - pad || p.Y > high.Y + pad)
+      continue;
     SimScalar bodyDistance;
-    const bool body = Geometry::RayEntersCapsule(a, direction, length, Capsule::Circle(p, enemy.Radius),
-                                                 enemy.Radius + projectile.Radius, bodyDistance);
+    const bool body =
+        Geometry::RayEntersCapsule(a, direction, length, Capsule::Circle(p, enemy.Radius),
+                                   enemy.Radius + projectile.Radius, bodyDistance);
     SimScalar shieldDistance;
     Vec2 normal;
-    if (enemy.Shielded && ShieldContact(enemy, a, direction, length, projectile.Radius, shieldDistance, normal)) {
+    if (enemy.Shielded &&
+        ShieldContact(enemy, a, direction, length, projectile.Radius, shieldDistance, normal)) {
       if (body && shieldDistance > bodyDistance)
         contacts.push_back({&enemy, bodyDistance, false, Vec2::Zero});
       else
@@ -98,8 +105,8 @@ void ProjectileContacts(const SimWorld& world, const EffectState& projectile,
   if (contacts.size() > 1) std::sort(contacts.begin(), contacts.end(), ByDistanceThenId);
 }
 
-bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar length, SimScalar radius,
-                   SimScalar& distance, Vec2& normal) {
+bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar length,
+                   SimScalar radius, SimScalar& distance, Vec2& normal) {
   distance = SimScalar::Zero;
   normal = Vec2::Zero;
   if (length <= SimScalar::FromRaw(0x10C6)) return false;  // about one millionth
@@ -113,7 +120,8 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
     const SimScalar t = -d - SimMath::Sqrt(disc);
     if (t >= SimScalar::Zero && t <= length) {
       const Vec2 n = (rel + heading * t).Normalized();
-      if (Vec2::Dot(n, enemy.Facing) >= ShieldArcCosine() && Vec2::Dot(heading, n) < SimScalar::Zero) {
+      if (Vec2::Dot(n, enemy.Facing) >= ShieldArcCosine() &&
+          Vec2::Dot(heading, n) < SimScalar::Zero) {
         distance = t;
         normal = n;
         hit = true;
@@ -127,7 +135,8 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
     if (Vec2::Dot(heading, e) >= SimScalar::Zero) continue;
     const Vec2 edge = centre + e * Tuning::ShieldSurfaceRadius;
     SimScalar t;
-    if (Geometry::RayEntersCapsule(from, heading, length, Capsule::Circle(edge, radius), radius, t) &&
+    if (Geometry::RayEntersCapsule(from, heading, length, Capsule::Circle(edge, radius), radius,
+                                   t) &&
         (!hit || t < distance)) {
       distance = t;
       normal = e;
@@ -143,9 +152,11 @@ bool ShieldBlocks(const EnemyState& enemy, Vec2 from) {
   return Vec2::Dot(rel.Normalized(), enemy.Facing) >= ShieldArcCosine();
 }
 
-void ApplyProjectile(SimWorld& world, EffectState& projectile, const std::vector<EffectState*>* frostFields) {
-  const SimScalar budget =
-      projectile.HomingHeading == Vec2::Zero ? SimScalar::Zero : EffectSystem::ProjectileStep(world, projectile);
+void ApplyProjectile(SimWorld& world, EffectState& projectile,
+                     const std::vector<EffectState*>* frostFields) {
+  const SimScalar budget = projectile.HomingHeading == Vec2::Zero
+                               ? SimScalar::Zero
+                               : EffectSystem::ProjectileStep(world, projectile);
   ApplyProjectileSegment(world, projectile, frostFields, budget);
 }
 
@@ -165,7 +176,8 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     EnemyState& enemy = *contact.Enemy;
     if (projectile.HitEnemies.Contains(enemy.Id)) continue;
     if (contact.Shield) {
-      projectile.Position = ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
+      projectile.Position =
+          ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
       projectile.End(EndReason::Blocked);
       world.Emit(SimEvent{.Type = SimEventType::AttackBlocked,
                           .Subject = enemy.Id,
@@ -179,9 +191,10 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     if (bolt) {
       FiringLine(world, projectile, from, to);
       if (imbue) ImbueBolt(world, projectile, from, to, *frostFields);
-      if (projectile.HitsLeft == CastingSystem::BoltHits(world, projectile.OwnerId) && !projectile.Forked)
-        children = static_cast<int>(SimMath::Round(CastingSystem::Facet(world, projectile.OwnerId, FacetId::Fork),
-                                                   MidpointRule::ToEven));
+      if (projectile.HitsLeft == CastingSystem::BoltHits(world, projectile.OwnerId) &&
+          !projectile.Forked)
+        children = static_cast<int>(SimMath::Round(
+            CastingSystem::Facet(world, projectile.OwnerId, FacetId::Fork), MidpointRule::ToEven));
       from = to;
     }
     // The last pierce stops at its victim.
@@ -191,19 +204,22 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     if (projectile.Source == AbilityId::ArcLightning) Chain(world, projectile, enemy);
     if (bolt) BoltHit(world, projectile, enemy, damage, to);
     if (projectile.SplashRadius > SimScalar::Zero) {
-      for (const DamageTargets::Target& target : DamageTargets::Within(world, to, projectile.SplashRadius)) {
+      for (const DamageTargets::Target& target :
+           DamageTargets::Within(world, to, projectile.SplashRadius)) {
         if (target.Enemy == nullptr) {
           if (projectile.HitEnemies.Add(target.Id)) target.DamageObject(world, projectile.Damage);
           continue;
         }
-        if (target.Enemy == &enemy || ShieldedAgainst(*target.Enemy, to) || !projectile.HitEnemies.Add(target.Id))
+        if (target.Enemy == &enemy || ShieldedAgainst(*target.Enemy, to) ||
+            !projectile.HitEnemies.Add(target.Id))
           continue;
         Hit(world, projectile, *target.Enemy, projectile.Damage, to);
       }
     }
     if (children >= 1) {
-      const SimScalar travel =
-          EffectSystem::ProjectileTravelLeft(world, projectile, AbilityCatalog::Get(AbilityId::Bolt)) - contact.Distance;
+      const SimScalar travel = EffectSystem::ProjectileTravelLeft(
+                                   world, projectile, AbilityCatalog::Get(AbilityId::Bolt)) -
+                               contact.Distance;
       if (travel > SimScalar::Zero) Fork(world, projectile, to, children, travel);
       projectile.Position = to;
       projectile.End(EndReason::Spent);
@@ -220,8 +236,9 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     // A homing bolt re-aims from its victim and spends the rest of its step now.
     projectile.Position = to;
     projectile.HomingHeading = dir == Vec2::Zero ? projectile.Direction : dir;
-    EffectSystem::LockBoltTarget(world, projectile,
-                                 EffectSystem::ProjectileStep(world, projectile) - budget + contact.Distance);
+    EffectSystem::LockBoltTarget(
+        world, projectile,
+        EffectSystem::ProjectileStep(world, projectile) - budget + contact.Distance);
     const SimScalar remaining = SimMath::Max(SimScalar::Zero, budget - contact.Distance);
     if (remaining > SimScalar::Zero) {
       EffectSystem::SteerBolt(world, projectile, remaining / projectile.Speed);
@@ -265,12 +282,15 @@ void WallSplash(SimWorld& world, EffectState& projectile, int excluded) {
       if (projectile.HitEnemies.Add(target.Id)) target.DamageObject(world, projectile.Damage);
       continue;
     }
-    if (ShieldedAgainst(*target.Enemy, projectile.Position) || !projectile.HitEnemies.Add(target.Id)) continue;
+    if (ShieldedAgainst(*target.Enemy, projectile.Position) ||
+        !projectile.HitEnemies.Add(target.Id))
+      continue;
     Hit(world, projectile, *target.Enemy, projectile.Damage, projectile.Position);
   }
 }
 
-void BoltHit(SimWorld& world, const EffectState& bolt, EnemyState& struck, SimScalar damage, Vec2 impact) {
+void BoltHit(SimWorld& world, const EffectState& bolt, EnemyState& struck, SimScalar damage,
+             Vec2 impact) {
   Knockback::Along(world, struck, bolt.Direction, bolt.Knockback);
   BoltBurst(world, bolt, impact, damage, struck.Id);
 }
@@ -278,10 +298,10 @@ void BoltHit(SimWorld& world, const EffectState& bolt, EnemyState& struck, SimSc
 void BoltBurst(SimWorld& world, const EffectState& bolt, Vec2 at, SimScalar damage, int sparedId) {
   const SimScalar e = CastingSystem::Facet(world, bolt.OwnerId, FacetId::Explosive);
   if (e <= SimScalar::Zero) return;
-  const SimScalar radius =
-      e * Builds::SheetFor(world, bolt.OwnerId)
-              .Value(StatId::Area, SimScalar::One,
-                     StatContext(bolt.Element, bolt.Source, bolt.CastSlot, ReactedState::None, StatusKind::None));
+  const SimScalar radius = e * Builds::SheetFor(world, bolt.OwnerId)
+                                   .Value(StatId::Area, SimScalar::One,
+                                          StatContext(bolt.Element, bolt.Source, bolt.CastSlot,
+                                                      ReactedState::None, StatusKind::None));
   const SimScalar blast = damage * Tuning::BoltExplosiveFraction;
   SimEvent moment{.Type = SimEventType::FacetMoment,
                   .Subject = bolt.OwnerId,
@@ -351,13 +371,16 @@ EnemyState* NearestUnhitByBolt(const SimWorld& world, const EffectState& project
   return NearestOneByGap(world, from, SimScalar::Zero, radius, filter);
 }
 
-void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children, SimScalar travelLeft) {
+void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children,
+          SimScalar travelLeft) {
   const int hits = CastingSystem::BoltHits(world, bolt.OwnerId);
-  const int life = static_cast<int>(SimMath::Ceiling(travelLeft / (bolt.Speed * Tuning::TickSeconds)));
+  const int life =
+      static_cast<int>(SimMath::Ceiling(travelLeft / (bolt.Speed * Tuning::TickSeconds)));
   const SimScalar half = Tuning::BoltForkSpreadDegrees * (children - 1) / 2;
   const Vec2 d = bolt.Direction;
   for (int i = 0; i < children; ++i) {
-    const SimScalar angle = children == 1 ? SimScalar::Zero : -half + Tuning::BoltForkSpreadDegrees * i;
+    const SimScalar angle =
+        children == 1 ? SimScalar::Zero : -half + Tuning::BoltForkSpreadDegrees * i;
     const SimScalar rad = angle * SimMath::Pi / 180;
     const SimScalar c = SimMath::Cos(rad);
     const SimScalar s = SimMath::Sin(rad);
@@ -391,7 +414,8 @@ void Fork(SimWorld& world, const EffectState& bolt, Vec2 impact, int children, S
     child->NextHitTick = world.Tick;
     child->EndTick = world.Tick + life + 1;
     child->HitEnemies = bolt.HitEnemies;
-    if (child->HomingHeading != Vec2::Zero) EffectSystem::LockBoltTarget(world, *child, SimScalar::Zero);
+    if (child->HomingHeading != Vec2::Zero)
+      EffectSystem::LockBoltTarget(world, *child, SimScalar::Zero);
     world.AddEffect(std::move(child));
   }
 }
@@ -419,10 +443,12 @@ void ImbueBolt(SimWorld& world, EffectState& bolt, Vec2 from, Vec2 to,
     if (field->Dead) continue;
     const SimScalar a = CastingSystem::Facet(world, field->OwnerId, FacetId::ImbueFrost);
     Vec2 contact;
-    if (!(a > bolt.ImbuedFreezeSeconds) || !Geometry::Overlaps(field->Shape(), path, contact)) continue;
+    if (!(a > bolt.ImbuedFreezeSeconds) || !Geometry::Overlaps(field->Shape(), path, contact))
+      continue;
     bolt.ImbuedFreezeSeconds = a;
     bolt.FrostImbuerId = field->OwnerId;
-    Moment(world, bolt.Id, contact, FacetId::ImbueFrost, SimScalar::Zero, Element::Frost, field->OwnerId);
+    Moment(world, bolt.Id, contact, FacetId::ImbueFrost, SimScalar::Zero, Element::Frost,
+           field->OwnerId);
   }
 }
 

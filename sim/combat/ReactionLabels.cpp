@@ -38,7 +38,8 @@ bool OneShotHazard(const Partner& p) {
 
 void EmitLabel(SimWorld& world, int subject, sim::Element element, int other,
                sim::Element otherElement, ReactedState reaction, Vec2 at) {
-  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
+  SimEvent event{
+      .Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
   event.Element = element;
   event.Reaction = reaction;
   event.OtherElement = otherElement;

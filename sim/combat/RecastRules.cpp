@@ -8,9 +8,9 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RecastRules {
 
@@ -28,14 +28,16 @@ int TargetId(const SimWorld* world, const PlayerState* player, int slot) {
   const AbilityId ability = player->Slots[static_cast<std::size_t>(slot)];
   if (player->ChannelEffectId != 0 && slot == player->ChannelSlot) {
     const EffectState* beam = world->FindEffect(player->ChannelEffectId);
-    if (beam != nullptr && !beam->Dead && world->Tick < beam->EndTick && beam->OwnerId == player->Id &&
-        beam->Source == ability && beam->Body == sim::Body::Beam)
+    if (beam != nullptr && !beam->Dead && world->Tick < beam->EndTick &&
+        beam->OwnerId == player->Id && beam->Source == ability && beam->Body == sim::Body::Beam)
       return beam->Id;
   }
   if (!Available(*world, *player, slot)) return 0;
   switch (ability) {
-    case AbilityId::GlacialField: return IfLive(*world, OwnField(*world, player->Id));
-    case AbilityId::LightningOrb: return IfLive(*world, OwnOrb(*world, player->Id));
+    case AbilityId::GlacialField:
+      return IfLive(*world, OwnField(*world, player->Id));
+    case AbilityId::LightningOrb:
+      return IfLive(*world, OwnOrb(*world, player->Id));
     case AbilityId::IceEffigy: {
       const EffigyState* effigy = EffigySystem::OwnedBy(*world, player->Id);
       return effigy->Alive() && world->Tick < effigy->EndTick ? effigy->Id : 0;
@@ -44,7 +46,8 @@ int TargetId(const SimWorld* world, const PlayerState* player, int slot) {
       const OrbitState* orbit = OrbitSystem::OwnedBy(*world, player->Id);
       return world->Tick < orbit->EndTick ? orbit->Id : 0;
     }
-    default: return IfLive(*world, OwnWall(*world, player->Id));
+    default:
+      return IfLive(*world, OwnWall(*world, player->Id));
   }
 }
 
@@ -70,7 +73,8 @@ bool Available(const SimWorld& world, const PlayerState& player, int slot) {
     case AbilityId::CinderOrbit: {
       // Not every orb thrown yet.
       const OrbitState* orbit = OrbitSystem::OwnedBy(world, player.Id);
-      return orbit != nullptr && orbit->Slingshot && (orbit->ThrownMask ^ ~OrbitSystem::AllThrown(*orbit)) != -1;
+      return orbit != nullptr && orbit->Slingshot &&
+             (orbit->ThrownMask ^ ~OrbitSystem::AllThrown(*orbit)) != -1;
     }
     default:
       return false;
@@ -79,11 +83,14 @@ bool Available(const SimWorld& world, const PlayerState& player, int slot) {
 
 EffectState* Own(const SimWorld& world, int ownerId, AbilityId source) {
   for (const auto& effect : world.Effects)
-    if (!effect->Dead && effect->OwnerId == ownerId && effect->Source == source) return effect.get();
+    if (!effect->Dead && effect->OwnerId == ownerId && effect->Source == source)
+      return effect.get();
   return nullptr;
 }
 
-EffectState* OwnWall(const SimWorld& world, int ownerId) { return Own(world, ownerId, AbilityId::FlameWall); }
+EffectState* OwnWall(const SimWorld& world, int ownerId) {
+  return Own(world, ownerId, AbilityId::FlameWall);
+}
 
 EffectState* OwnField(const SimWorld& world, int ownerId) {
   return Own(world, ownerId, AbilityId::GlacialField);

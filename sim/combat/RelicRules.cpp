@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "sim/combat/EnemySystemStuns.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -13,14 +14,13 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/EnemySystemStuns.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RelicRules {
 
@@ -44,7 +44,9 @@ const TierDef* Tier(const RunPlayer& member, RelicId relic) {
   return &RelicCatalog::Get(relic).Tier(tier);
 }
 
-SimScalar WardFill(const TierDef& tier, const PlayerState& player) { return tier.A * player.MaxHealth; }
+SimScalar WardFill(const TierDef& tier, const PlayerState& player) {
+  return tier.A * player.MaxHealth;
+}
 
 void Set(SimWorld& world, RunPlayer& member, RelicId relic, int tier, bool fillWard) {
   const RelicDef& def = RelicCatalog::Get(relic);
@@ -63,13 +65,15 @@ void Set(SimWorld& world, RunPlayer& member, RelicId relic, int tier, bool fillW
     member.WardRefillTick = 0;
   }
   if (tier >= 1 && relic == RelicId::WardStone && fillWard) {
-    if (const TierDef* gem = Tier(member, RelicId::WardStone)) player->Ward = WardFill(*gem, *player);
+    if (const TierDef* gem = Tier(member, RelicId::WardStone))
+      player->Ward = WardFill(*gem, *player);
   }
 }
 
 void PracticeWardRefill(SimWorld& world, PlayerState& player) {
   RunPlayer* member = Member(world, player.Id);
-  if (member == nullptr || member->WardRefillTick == 0 || world.Tick < member->WardRefillTick) return;
+  if (member == nullptr || member->WardRefillTick == 0 || world.Tick < member->WardRefillTick)
+    return;
   member->WardRefillTick = 0;
   if (const TierDef* gem = Tier(*member, RelicId::WardStone)) player.Ward = WardFill(*gem, player);
 }
@@ -108,7 +112,8 @@ void WardBroke(SimWorld& world, PlayerState& player) {
       EnemySystem::Stun(world, *enemy, Tuning::WardStunSeconds, player.Id);
     }
   }
-  if (InPractice(world)) member->WardRefillTick = world.Tick + Tuning::Ticks(Tuning::PracticeWardRefill);
+  if (InPractice(world))
+    member->WardRefillTick = world.Tick + Tuning::Ticks(Tuning::PracticeWardRefill);
 }
 
 SimScalar Reduce(SimWorld& world, const PlayerState& player, SimScalar amount) {
@@ -152,7 +157,8 @@ bool SavesFromDeath(SimWorld& world, PlayerState& player) {
   if (!Builds::SheetFor(world, player.Id).Has(RuleId::LastBreath)) return false;
   member->LastBreathLeft -= 1;
   if (const TierDef* breath = Tier(*member, RelicId::LastBreath))
-    player.InvulnerableEndTick = SimMath::Max(player.InvulnerableEndTick, world.Tick + Tuning::Ticks(breath->B));
+    player.InvulnerableEndTick =
+        SimMath::Max(player.InvulnerableEndTick, world.Tick + Tuning::Ticks(breath->B));
   world.Emit(WearerEvent(SimEventType::LastBreath, player));
   return true;
 }

@@ -47,12 +47,14 @@ void AfterHit(SimWorld& world, PlayerState& player, SimScalar arrived, SimScalar
 
 void Dashed(SimWorld& world, PlayerState& player);
 void DashEnded(SimWorld& world, PlayerState& player);
-void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& member, RelicId relic, AbilityId trail,
-               AbilityId blast);
+void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& member, RelicId relic,
+               AbilityId trail, AbilityId blast);
 // The zone is returned, not yet added.
-std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member, const PlayerState& player,
-                                  const AbilityDef& def, Vec2 at, SimScalar seconds);
-void Blast(SimWorld& world, const PlayerState& player, const RunPlayer& member, AbilityId blast, Vec2 at);
+std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member,
+                                  const PlayerState& player, const AbilityDef& def, Vec2 at,
+                                  SimScalar seconds);
+void Blast(SimWorld& world, const PlayerState& player, const RunPlayer& member, AbilityId blast,
+           Vec2 at);
 bool GroundImmune(const SimWorld& world, const PlayerState& player, Element element);
 void RallyDashEnded(SimWorld& world, PlayerState& player);
 

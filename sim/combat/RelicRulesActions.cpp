@@ -15,13 +15,13 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeRules.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatContext.h"
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RelicRules {
 
@@ -36,8 +36,9 @@ StatContext ContextOf(const AbilityDef& def) {
 }
 
 // The shared fields of a trail zone and a blast.
-std::shared_ptr<EffectState> Placed(const SimWorld& world, const RunPlayer& member, const PlayerState& player,
-                                    const AbilityDef& def, Vec2 at, sim::Body body) {
+std::shared_ptr<EffectState> Placed(const SimWorld& world, const RunPlayer& member,
+                                    const PlayerState& player, const AbilityDef& def, Vec2 at,
+                                    sim::Body body) {
   const StatSheet& sheet = SheetOf(member);
   const StatContext context = ContextOf(def);
   auto effect = std::make_shared<EffectState>();
@@ -57,10 +58,14 @@ std::shared_ptr<EffectState> Placed(const SimWorld& world, const RunPlayer& memb
 
 RelicId TreadsOf(Element element) {
   switch (element) {
-    case Element::Fire: return RelicId::EmberTreads;
-    case Element::Frost: return RelicId::FrostTreads;
-    case Element::Storm: return RelicId::StormTreads;
-    case Element::None: break;
+    case Element::Fire:
+      return RelicId::EmberTreads;
+    case Element::Frost:
+      return RelicId::FrostTreads;
+    case Element::Storm:
+      return RelicId::StormTreads;
+    case Element::None:
+      break;
   }
   return RelicId::None;
 }
@@ -71,7 +76,8 @@ void Dashed(SimWorld& world, PlayerState& player) {
   const RunPlayer* member = Member(world, player.Id);
   if (member == nullptr) return;
   const StatSheet& sheet = SheetOf(*member);
-  if (sheet.Has(RuleId::EmberTreads) || sheet.Has(RuleId::FrostTreads) || sheet.Has(RuleId::StormTreads)) {
+  if (sheet.Has(RuleId::EmberTreads) || sheet.Has(RuleId::FrostTreads) ||
+      sheet.Has(RuleId::StormTreads)) {
     player.EmberPending = true;
     player.DashStart = player.Position;
   }
@@ -81,13 +87,16 @@ void DashEnded(SimWorld& world, PlayerState& player) {
   player.EmberPending = false;
   const RunPlayer* member = Member(world, player.Id);
   if (member == nullptr) return;
-  LayTreads(world, player, *member, RelicId::EmberTreads, AbilityId::EmberTrail, AbilityId::EmberBlast);
-  LayTreads(world, player, *member, RelicId::FrostTreads, AbilityId::FrostTrail, AbilityId::FrostBlast);
-  LayTreads(world, player, *member, RelicId::StormTreads, AbilityId::StormTrail, AbilityId::StormBlast);
+  LayTreads(world, player, *member, RelicId::EmberTreads, AbilityId::EmberTrail,
+            AbilityId::EmberBlast);
+  LayTreads(world, player, *member, RelicId::FrostTreads, AbilityId::FrostTrail,
+            AbilityId::FrostBlast);
+  LayTreads(world, player, *member, RelicId::StormTreads, AbilityId::StormTrail,
+            AbilityId::StormBlast);
 }
 
-void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& member, RelicId relic, AbilityId trail,
-               AbilityId blast) {
+void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& member, RelicId relic,
+               AbilityId trail, AbilityId blast) {
   const TierDef* tier = Tier(member, relic);
   if (tier == nullptr) return;
   const Vec2 half = (player.Position - player.DashStart) * SimScalar::Decimal("0.5");
@@ -99,8 +108,9 @@ void LayTreads(SimWorld& world, const PlayerState& player, const RunPlayer& memb
   if (tier->B > SimScalar::Zero) Blast(world, player, member, blast, player.Position);
 }
 
-std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member, const PlayerState& player,
-                                  const AbilityDef& def, Vec2 at, SimScalar seconds) {
+std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member,
+                                  const PlayerState& player, const AbilityDef& def, Vec2 at,
+                                  SimScalar seconds) {
   std::shared_ptr<EffectState> zone = Placed(world, member, player, def, at, sim::Body::Zone);
   zone->TickIntervalTicks = Tuning::Ticks(def.TickInterval);
   zone->StartTick = world.Tick;
@@ -108,7 +118,8 @@ std::shared_ptr<EffectState> Zone(const SimWorld& world, const RunPlayer& member
   return zone;
 }
 
-void Blast(SimWorld& world, const PlayerState& player, const RunPlayer& member, AbilityId blast, Vec2 at) {
+void Blast(SimWorld& world, const PlayerState& player, const RunPlayer& member, AbilityId blast,
+           Vec2 at) {
   std::shared_ptr<EffectState> burst =
       Placed(world, member, player, AbilityCatalog::Get(blast), at, sim::Body::Burst);
   burst->FireTick = world.Tick;
@@ -144,8 +155,10 @@ void RallyDashEnded(SimWorld& world, PlayerState& player) {
     p.RallyDamage = SimMath::Max(running ? p.RallyDamage : SimScalar::One, boots->B);
     count += 1;
   }
-  world.Emit(SimEvent{
-      .Type = SimEventType::RallyGiven, .Subject = player.Id, .Other = count, .Position = player.Position});
+  world.Emit(SimEvent{.Type = SimEventType::RallyGiven,
+                      .Subject = player.Id,
+                      .Other = count,
+                      .Position = player.Position});
 }
 
 void Mark(SimWorld& world, EnemyState& enemy, const EffectState& effect) {
@@ -157,7 +170,8 @@ void Mark(SimWorld& world, EnemyState& enemy, const EffectState& effect) {
   const TierDef* baton = Tier(*member, RelicId::ConductorsBaton);
   if (baton == nullptr) return;
   const int tick = world.Tick;
-  enemy.MarkEffect = SimMath::Max(enemy.IsMarked(tick) ? enemy.MarkEffect : SimScalar::Zero, baton->A);
+  enemy.MarkEffect =
+      SimMath::Max(enemy.IsMarked(tick) ? enemy.MarkEffect : SimScalar::Zero, baton->A);
   enemy.MarkEndTick = tick + Tuning::Ticks(Tuning::MarkSeconds);
   StatusSystem::Emit(world, enemy, StatusKind::Marked, effect.OwnerId);
 }
@@ -184,8 +198,10 @@ void AbilityCast(SimWorld& world, PlayerState& player, int slot) {
   if (world.Random.NextFloat() >= wand->A) return;
   player.CooldownReadyTick[static_cast<std::size_t>(slot)] = world.Tick;
   player.ResetWaitsForPress |= PlayerState::ButtonFor(slot);
-  world.Emit(SimEvent{
-      .Type = SimEventType::CooldownReset, .Subject = player.Id, .Other = slot, .Position = player.Position});
+  world.Emit(SimEvent{.Type = SimEventType::CooldownReset,
+                      .Subject = player.Id,
+                      .Other = slot,
+                      .Position = player.Position});
 }
 
 }  // namespace sim::RelicRules

@@ -3,10 +3,10 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim {
 
@@ -42,7 +42,9 @@ bool RisingAt(const SimWorld& world, int playerId, int tick) {
   return member != nullptr && tick < RiseEndTick(*member);
 }
 
-bool Rising(const SimWorld& world, const PlayerState& player) { return RisingAt(world, player.Id, world.Tick); }
+bool Rising(const SimWorld& world, const PlayerState& player) {
+  return RisingAt(world, player.Id, world.Tick);
+}
 
 }  // namespace ReviveRules
 

@@ -4,13 +4,13 @@
 
 #include "sim/combat/BossRules.h"
 #include "sim/combat/ReviveRules.h"
+#include "sim/combat/RunSystemRevive.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/combat/RunSystemRevive.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::ReviveSystem {
 
@@ -26,8 +26,11 @@ bool InRing(const PlayerState& ally, const PlayerState& fallen) {
 
 void Announce(SimWorld& world, SimEventType type, const PlayerState& fallen, int other,
               SimScalar amount = SimScalar::Zero) {
-  world.Emit(SimEvent{
-      .Type = type, .Subject = fallen.Id, .Other = other, .Position = fallen.Position, .Amount = amount});
+  world.Emit(SimEvent{.Type = type,
+                      .Subject = fallen.Id,
+                      .Other = other,
+                      .Position = fallen.Position,
+                      .Amount = amount});
 }
 
 void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {
@@ -71,7 +74,9 @@ void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {
 
 void Step(SimWorld& world) {
   const RunState* run = world.Run.get();
-  if (run == nullptr || run->Over || run->Phase != RoomPhase::Fighting || RunSystem::InPractice(*run)) return;
+  if (run == nullptr || run->Over || run->Phase != RoomPhase::Fighting ||
+      RunSystem::InPractice(*run))
+    return;
   if (BossRules::HoldsPlayers(world, world.Tick)) return;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];

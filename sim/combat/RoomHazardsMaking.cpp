@@ -56,7 +56,8 @@ SimScalar LavaDistance(Vec2 centre, SimScalar half, Vec2 point) {
   const SimScalar a = SimMath::Abs(point.X - centre.X);
   const SimScalar b = SimMath::Abs(point.Y - centre.Y);
   const SimScalar square = SimMath::Max(a - half, b - half);
-  const SimScalar bevel = (a + b - (SimScalar(2) * half - SimMath::Min(Tuning::GrateBevel, half))) * Diagonal;
+  const SimScalar bevel =
+      (a + b - (SimScalar(2) * half - SimMath::Min(Tuning::GrateBevel, half))) * Diagonal;
   return SimMath::Max(square, bevel);
 }
 
@@ -74,16 +75,17 @@ SimScalar DeathBlastRadius(EnemyKind kind) noexcept {
 }
 
 SimScalar FloorScale(const SimWorld& world) {
-  return world.Run != nullptr ? RunState::FloorMultiplier(world.Run->ScalingFloor()) : SimScalar::One;
+  return world.Run != nullptr ? RunState::FloorMultiplier(world.Run->ScalingFloor())
+                              : SimScalar::One;
 }
 
-HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                 SimScalar damage) {
+HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
+                 int endTick, SimScalar damage) {
   return AddHazard(world, kind, at, radius, liveTick, endTick, damage, EnemyKind{});
 }
 
-HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                       SimScalar damage, EnemyKind dropEnemy) {
+HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
+                       int endTick, SimScalar damage, EnemyKind dropEnemy) {
   auto hazard = std::make_shared<HazardState>();
   hazard->Id = world.NextId();
   hazard->Kind = kind;

@@ -29,10 +29,10 @@ SimScalar DeathBlastRadius(EnemyKind kind) noexcept;
 SimScalar FloorScale(const SimWorld& world);
 
 // The returned record lives in the world's hazard list.
-HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                 SimScalar damage);
-HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick, int endTick,
-                       SimScalar damage, EnemyKind dropEnemy);
+HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
+                 int endTick, SimScalar damage);
+HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
+                       int endTick, SimScalar damage, EnemyKind dropEnemy);
 
 }  // namespace RoomHazards
 

@@ -13,10 +13,10 @@
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RoomSolids {
 
@@ -128,7 +128,8 @@ std::span<const Obb> Shelves(const std::array<bool, HoundState::RackCount>& stan
   }
   if (n == 0) return Empty;
   ShelfCache& cache = Shelf();
-  if (cache.Built && cache.Mask == mask && cache.Seat == seat && cache.Footprint == footprint) return cache.Shelves;
+  if (cache.Built && cache.Mask == mask && cache.Seat == seat && cache.Footprint == footprint)
+    return cache.Shelves;
   // A new array, made before the old one is let go, so a caller can tell a
   // rebuilt list by its address.
   std::vector<Obb> fresh;

@@ -39,9 +39,10 @@ void Charge(SimWorld& world, PlayerState& player, const RunPlayer& member, std::
   if (!UltimateRules::Held(member)) return;
   if (player.UltimateCooldown <= SimScalar::Zero) return;
   if (UltimateRules::Active(world, player)) return;
-  const SimScalar recovery =
-      Builds::SheetFor(world, member.PlayerId).Value(StatId::UltimateCooldownRecovery, SimScalar::One);
-  player.UltimateCooldown = SimMath::Max(SimScalar::Zero, player.UltimateCooldown - SimScalar(charge) * recovery);
+  const SimScalar recovery = Builds::SheetFor(world, member.PlayerId)
+                                 .Value(StatId::UltimateCooldownRecovery, SimScalar::One);
+  player.UltimateCooldown =
+      SimMath::Max(SimScalar::Zero, player.UltimateCooldown - SimScalar(charge) * recovery);
 }
 
 std::int32_t Killer(const RunState& run, const EnemyState& enemy) noexcept {

@@ -10,9 +10,9 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::StatusSystem {
 
@@ -31,10 +31,13 @@ bool RefusesHitStatuses(const SimWorld& world, const EnemyState& enemy, int owne
 }
 
 SimScalar Effect(const SimWorld& world, int owner, StatusKind kind) {
-  return Builds::SheetFor(world, owner).Value(StatId::StatusEffect, SimScalar::One, StatContext::ForStatus(kind));
+  return Builds::SheetFor(world, owner)
+      .Value(StatId::StatusEffect, SimScalar::One, StatContext::ForStatus(kind));
 }
 
-bool Holds(const SimWorld& world, int owner, RuleId rule) { return Builds::SheetFor(world, owner).Has(rule); }
+bool Holds(const SimWorld& world, int owner, RuleId rule) {
+  return Builds::SheetFor(world, owner).Has(rule);
+}
 
 // The owner's area factor for a spread of the given element.
 SimScalar AreaFactor(const SimWorld& world, int owner, Element element) {
@@ -43,48 +46,68 @@ SimScalar AreaFactor(const SimWorld& world, int owner, Element element) {
              StatContext(element, AbilityId::None, -1, ReactedState::None, StatusKind::None));
 }
 
-int Raised(int endTick, int now, SimScalar seconds) { return SimMath::Max(endTick, now + Tuning::Ticks(seconds)); }
+int Raised(int endTick, int now, SimScalar seconds) {
+  return SimMath::Max(endTick, now + Tuning::Ticks(seconds));
+}
 
 int BurnInterval() { return Tuning::Ticks(Tuning::BurnTickInterval); }
 
 void Plasma(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, Element element) {
-  const SimScalar stored = (Tuning::VolatileStoreFraction * damage) * Effect(world, owner, StatusKind::Volatile);
-  Volatile(world, enemy, stored, StatusSeconds(world, owner, StatusKind::Volatile, Tuning::StatusDuration), owner,
+  const SimScalar stored =
+      (Tuning::VolatileStoreFraction * damage) * Effect(world, owner, StatusKind::Volatile);
+  Volatile(world, enemy, stored,
+           StatusSeconds(world, owner, StatusKind::Volatile, Tuning::StatusDuration), owner,
            enemy.IsVolatile(world.Tick), element);
 }
 
 }  // namespace
 
-void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effect, SimScalar damage) {
+void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effect,
+                    SimScalar damage) {
   if (RefusesHitStatuses(world, enemy, effect.OwnerId)) return;
   switch (effect.Element) {
-    case Element::Fire: Burn(world, enemy, damage, effect.OwnerId, effect.Source); break;
-    case Element::Frost: ApplyChill(world, enemy, effect.OwnerId, !effect.IsLingeringFrost()); break;
-    case Element::Storm: Shock(world, enemy, effect.OwnerId); break;
-    case Element::None: break;
+    case Element::Fire:
+      Burn(world, enemy, damage, effect.OwnerId, effect.Source);
+      break;
+    case Element::Frost:
+      ApplyChill(world, enemy, effect.OwnerId, !effect.IsLingeringFrost());
+      break;
+    case Element::Storm:
+      Shock(world, enemy, effect.OwnerId);
+      break;
+    case Element::None:
+      break;
   }
 }
 
-void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, SimScalar damage, int owner,
-                   Element element) {
+void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, SimScalar damage,
+                   int owner, Element element) {
   if (RefusesHitStatuses(world, enemy, owner)) return;
   switch (reaction) {
-    case ReactedState::Plasma: Plasma(world, enemy, damage, owner, element); break;
-    case ReactedState::Steam: Blind(world, enemy, owner, element); break;
-    case ReactedState::Blizzard: Brittle(world, enemy, owner, element); break;
+    case ReactedState::Plasma:
+      Plasma(world, enemy, damage, owner, element);
+      break;
+    case ReactedState::Steam:
+      Blind(world, enemy, owner, element);
+      break;
+    case ReactedState::Blizzard:
+      Brittle(world, enemy, owner, element);
+      break;
     case ReactedState::Velmora:
       Plasma(world, enemy, damage, owner, element);
       Blind(world, enemy, owner, element);
       Brittle(world, enemy, owner, element);
       break;
-    case ReactedState::None: break;
+    case ReactedState::None:
+      break;
   }
 }
 
 void Burn(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, AbilityId source) {
   if (owner < 1 || owner > EnemyState::SeatCount || Guarded(world, enemy, StatusKind::Burn)) return;
-  const SimScalar amount = ((damage * Tuning::BurnPerSecond) * Effect(world, owner, StatusKind::Burn)) *
-                           StatusSeconds(world, owner, StatusKind::Burn, Tuning::StatusDuration);
+  const SimScalar amount =
+      ((damage * Tuning::BurnPerSecond) * Effect(world, owner, StatusKind::Burn)) *
+      StatusSeconds(world, owner, StatusKind::Burn, Tuning::StatusDuration);
   AddToPool(world, enemy, owner - 1, amount, source);
 }
 
@@ -97,13 +120,16 @@ void AddToPool(SimWorld& world, EnemyState& enemy, int seat, SimScalar amount, A
   const auto i = static_cast<std::size_t>(seat);
   enemy.BurnStored[i] += amount;
   enemy.BurnTicksLeft[i] = SimMath::Max(
-      1, Tuning::Ticks(StatusSeconds(world, seat + 1, StatusKind::Burn, Tuning::StatusDuration)) / interval);
+      1, Tuning::Ticks(StatusSeconds(world, seat + 1, StatusKind::Burn, Tuning::StatusDuration)) /
+             interval);
   enemy.BurnSources[i] = source;
   if (!wasBurning) StartBurnPhase(world, enemy);
   Emit(world, enemy, StatusKind::Burn, seat + 1);
 }
 
-void StartBurnPhase(SimWorld& world, EnemyState& enemy) { enemy.BurnNextTick = world.Tick + BurnInterval(); }
+void StartBurnPhase(SimWorld& world, EnemyState& enemy) {
+  enemy.BurnNextTick = world.Tick + BurnInterval();
+}
 
 void Chill(SimWorld& world, EnemyState& enemy, int owner) { ApplyChill(world, enemy, owner, true); }
 
@@ -119,8 +145,9 @@ void ApplyChill(SimWorld& world, EnemyState& enemy, int owner, bool mayStack) {
     enemy.ChillStacks = 1;
   }
   if (mayStack && Holds(world, owner, RuleId::AbsoluteZero)) {
-    enemy.ChillStacks =
-        enemy.ChillStackSlow > SimScalar::Zero ? SimMath::Min(Tuning::AbsoluteZeroStacks, enemy.ChillStacks + 1) : 1;
+    enemy.ChillStacks = enemy.ChillStackSlow > SimScalar::Zero
+                            ? SimMath::Min(Tuning::AbsoluteZeroStacks, enemy.ChillStacks + 1)
+                            : 1;
     enemy.ChillStackSlow = SimMath::Max(enemy.ChillStackSlow, slow);
   } else {
     enemy.ChillSlow = SimMath::Max(enemy.ChillSlow, slow);
@@ -137,32 +164,37 @@ void Shock(SimWorld& world, EnemyState& enemy, int owner) {
   const int now = world.Tick;
   const SimScalar strength = Tuning::ShockFraction * Effect(world, owner, StatusKind::Shocked);
   const bool conduction = Holds(world, owner, RuleId::Conduction);
-  const SimScalar range = Holds(world, owner, RuleId::Overload) ? Tuning::OverloadShockRange : Tuning::ShockRange;
+  const SimScalar range =
+      Holds(world, owner, RuleId::Overload) ? Tuning::OverloadShockRange : Tuning::ShockRange;
   // Compared by the total a spread hands out; ties go to the newcomer.
-  if (!enemy.IsShocked(now) ||
-      strength * ShockTargets(conduction) >= enemy.ShockEffect * ShockTargets(enemy.ShockConduction)) {
+  if (!enemy.IsShocked(now) || strength * ShockTargets(conduction) >=
+                                   enemy.ShockEffect * ShockTargets(enemy.ShockConduction)) {
     enemy.ShockEffect = strength;
     enemy.ShockOwnerId = owner;
     enemy.ShockConduction = conduction;
     enemy.ShockRange = range;
   }
   enemy.ShockedEndTick =
-      Raised(enemy.ShockedEndTick, now, StatusSeconds(world, owner, StatusKind::Shocked, Tuning::StatusDuration));
+      Raised(enemy.ShockedEndTick, now,
+             StatusSeconds(world, owner, StatusKind::Shocked, Tuning::StatusDuration));
   Emit(world, enemy, StatusKind::Shocked, owner);
 }
 
-int ShockTargets(bool conduction) { return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets; }
+int ShockTargets(bool conduction) {
+  return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets;
+}
 
 SimScalar GeneralEffectMultiplier(const SimWorld& world, int owner) {
   return Builds::SheetFor(world, owner).Value(StatId::StatusEffect, SimScalar::One);
 }
 
 SimScalar StatusSeconds(const SimWorld& world, int owner, StatusKind kind, SimScalar baseSeconds) {
-  return Builds::SheetFor(world, owner).Value(StatId::StatusSeconds, baseSeconds, StatContext::ForStatus(kind));
+  return Builds::SheetFor(world, owner)
+      .Value(StatId::StatusSeconds, baseSeconds, StatContext::ForStatus(kind));
 }
 
-void Volatile(SimWorld& world, EnemyState& enemy, SimScalar damage, SimScalar seconds, int owner, bool wasVolatile,
-              Element element) {
+void Volatile(SimWorld& world, EnemyState& enemy, SimScalar damage, SimScalar seconds, int owner,
+              bool wasVolatile, Element element) {
   if (Guarded(world, enemy, StatusKind::Volatile)) return;
   // Ties keep the holder.
   if (!wasVolatile || damage > enemy.VolatileDamage) {
@@ -186,7 +218,8 @@ bool IcebreakFreeze(SimWorld& world, EnemyState& enemy, int owner) {
   return ApplyFreeze(world, enemy, owner, true, std::nullopt);
 }
 
-bool ApplyFreeze(SimWorld& world, EnemyState& enemy, int owner, bool icebreak, std::optional<SimScalar> seconds) {
+bool ApplyFreeze(SimWorld& world, EnemyState& enemy, int owner, bool icebreak,
+                 std::optional<SimScalar> seconds) {
   if (Guarded(world, enemy, StatusKind::Freeze) || enemy.IsFrozen(world.Tick)) return false;
   const SimScalar duration = seconds ? *seconds : icebreak ? SimScalar(3) : Tuning::FreezeDuration;
   enemy.FreezeEndTick = Raised(enemy.FreezeEndTick, world.Tick, duration);
@@ -206,12 +239,14 @@ void Blind(SimWorld& world, EnemyState& enemy, int owner, Element element) {
   const SimScalar effect = Effect(world, owner, StatusKind::Blind);
   // An owner whose blinding strength is worth nothing blinds at the base range
   // rather than dividing by zero.
-  const SimScalar scaled = effect > SimScalar::Zero ? Tuning::BlindVisionRange / effect : Tuning::BlindVisionRange;
+  const SimScalar scaled =
+      effect > SimScalar::Zero ? Tuning::BlindVisionRange / effect : Tuning::BlindVisionRange;
   const SimScalar vision = SimMath::Max(Tuning::BlindVisionFloor, scaled);
   MergeBlind(world.Tick, enemy, vision, owner, element);
   // The blind lasts longer even when the weaker vision was discarded.
   enemy.BlindEndTick =
-      Raised(enemy.BlindEndTick, world.Tick, StatusSeconds(world, owner, StatusKind::Blind, Tuning::StatusDuration));
+      Raised(enemy.BlindEndTick, world.Tick,
+             StatusSeconds(world, owner, StatusKind::Blind, Tuning::StatusDuration));
   Emit(world, enemy, StatusKind::Blind, owner);
 }
 
@@ -231,8 +266,9 @@ void Brittle(SimWorld& world, EnemyState& enemy, int owner, Element element) {
     enemy.BrittleOwnerId = owner;
     enemy.BrittleElement = element;
   }
-  enemy.BrittleEndTick = Raised(enemy.BrittleEndTick, world.Tick,
-                                StatusSeconds(world, owner, StatusKind::Brittle, Tuning::StatusDuration));
+  enemy.BrittleEndTick =
+      Raised(enemy.BrittleEndTick, world.Tick,
+             StatusSeconds(world, owner, StatusKind::Brittle, Tuning::StatusDuration));
   Emit(world, enemy, StatusKind::Brittle, owner);
 }
 
@@ -290,11 +326,13 @@ void LingeringFlames(SimWorld& world) {
     for (int seat = 0; seat < EnemyState::SeatCount; ++seat) {
       const auto i = static_cast<std::size_t>(seat);
       const int owner = seat + 1;
-      if (dead.BurnStored[i] <= SimScalar::Zero || !Holds(world, owner, RuleId::LingeringFlames)) continue;
+      if (dead.BurnStored[i] <= SimScalar::Zero || !Holds(world, owner, RuleId::LingeringFlames))
+        continue;
       const SimScalar amount = dead.BurnStored[i];
       dead.BurnStored[i] = SimScalar::Zero;
       dead.BurnTicksLeft[i] = 0;
-      const SimScalar range = Tuning::LingeringFlamesRange * AreaFactor(world, owner, Element::Fire);
+      const SimScalar range =
+          Tuning::LingeringFlamesRange * AreaFactor(world, owner, Element::Fire);
       if (EnemyState* target = Nearest(world, dead, range))
         AddToPool(world, *target, seat, amount, dead.BurnSources[i]);
     }

@@ -18,10 +18,11 @@ struct EnemyState;
 namespace StatusSystem {
 
 // A hit's own element status: Burn, Chill or Shocked.
-void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effect, SimScalar damage);
+void ApplyElemental(SimWorld& world, EnemyState& enemy, const EffectState& effect,
+                    SimScalar damage);
 // The statuses of a reacted hit; damage is the hit's reacted damage.
-void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, SimScalar damage, int owner,
-                   Element element);
+void ApplyReaction(SimWorld& world, EnemyState& enemy, ReactedState reaction, SimScalar damage,
+                   int owner, Element element);
 
 void Burn(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, AbilityId source);
 // seat = owner - 1. Refreshes the pool's full count of ticks.

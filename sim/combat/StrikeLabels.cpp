@@ -1,17 +1,17 @@
 // Strike labels: which reaction an area struck, and on what, for the views.
 #include <memory>
 
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/Partners.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/Partner.h"
 
 namespace sim {
 
 // Struck frost ground is labelled on the Lich's patches only.
-void StrikeLabel::Add(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by,
-                      bool hasThird, const Capsule& third) {
+void StrikeLabel::Add(SimWorld& world, ReactedState reaction, const Partner& struck,
+                      const Capsule& by, bool hasThird, const Capsule& third) {
   if (struck.IsNone()) return;
   if (struck.Kind == PartnerKind::Frost) {
     StrikeLabel::AddFrost(world, reaction, by, hasThird, third);

@@ -11,10 +11,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::UltimateRules {
 
@@ -29,7 +29,8 @@ int FacetTierAtFloor(std::int32_t floor) noexcept { return ClampTier((floor - 1)
 int FacetTier(const RunState* run, const RunPlayer* member) noexcept {
   if (run == nullptr) return 1;
   if (run->Practice != nullptr) {
-    if (member != nullptr && member->PracticeUltimateFacetTier > 0) return member->PracticeUltimateFacetTier;
+    if (member != nullptr && member->PracticeUltimateFacetTier > 0)
+      return member->PracticeUltimateFacetTier;
     return FacetTierAtFloor(run->ScalingFloor());
   }
   // A floor counts one higher once its finale is cleared.
@@ -44,15 +45,19 @@ int RankEarned(const RunState& run) noexcept {
 }
 
 bool Held(const RunPlayer& member) noexcept { return member.Ultimate != AbilityId::None; }
-bool UltimateOwed(const RunPlayer& member) noexcept { return member.UltimateRewards >= 1 && !Held(member); }
+bool UltimateOwed(const RunPlayer& member) noexcept {
+  return member.UltimateRewards >= 1 && !Held(member);
+}
 bool FacetOwed(const RunPlayer& member) noexcept {
   return member.UltimateRewards >= 2 && Held(member) && member.UltimateFacet == 0;
 }
 
 void Stage(SimWorld& world, RunPlayer& member, AbilityId ultimate, int facet, int rewards) {
   if (ultimate != AbilityId::None && !UltimateCatalog::IsUltimate(ultimate))
-    throw ArgumentOutOfRangeException("ultimate", std::to_string(static_cast<int>(ultimate)), "not an ultimate");
-  if (facet < 0 || facet > 2) throw ArgumentOutOfRangeException("facet", std::to_string(facet), "facet is 0-2");
+    throw ArgumentOutOfRangeException("ultimate", std::to_string(static_cast<int>(ultimate)),
+                                      "not an ultimate");
+  if (facet < 0 || facet > 2)
+    throw ArgumentOutOfRangeException("facet", std::to_string(facet), "facet is 0-2");
   if (ultimate == AbilityId::None && facet != 0)
     throw ArgumentOutOfRangeException("facet", std::to_string(facet), "a facet needs an ultimate");
   if (rewards < 0 || rewards > 2)
@@ -70,7 +75,8 @@ void Stage(SimWorld& world, RunPlayer& member, AbilityId ultimate, int facet, in
   member.UltimateRewards = rewards;
   member.PracticeUltimateFacetTier = 0;
 
-  const SimScalar charge = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
+  const SimScalar charge =
+      ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
   if (player != nullptr)
     player->UltimateCooldown = charge;
   else
@@ -79,13 +85,14 @@ void Stage(SimWorld& world, RunPlayer& member, AbilityId ultimate, int facet, in
 
 EffectState* LiveAura(const SimWorld& world, int ownerId) {
   for (const auto& effect : world.Effects)
-    if (!effect->Dead && effect->OwnerId == ownerId && effect->HoldsUltimateCooldown) return effect.get();
+    if (!effect->Dead && effect->OwnerId == ownerId && effect->HoldsUltimateCooldown)
+      return effect.get();
   return nullptr;
 }
 
 bool IsAbilityCast(int slot, AbilityId ability) noexcept {
-  return (slot >= 1 && slot <= 3) || ability == AbilityId::Inferno || ability == AbilityId::Whiteout ||
-         ability == AbilityId::Tempest;
+  return (slot >= 1 && slot <= 3) || ability == AbilityId::Inferno ||
+         ability == AbilityId::Whiteout || ability == AbilityId::Tempest;
 }
 
 bool IsIcebreak(const EffectState& effect) noexcept {
@@ -93,10 +100,13 @@ bool IsIcebreak(const EffectState& effect) noexcept {
 }
 
 bool IsStormline(const EffectState& effect) noexcept {
-  return effect.Source == AbilityId::Tempest && effect.Body == Body::Burst && effect.LineHalf != Vec2::Zero;
+  return effect.Source == AbilityId::Tempest && effect.Body == Body::Burst &&
+         effect.LineHalf != Vec2::Zero;
 }
 
-bool Ready(const PlayerState& player) noexcept { return player.UltimateCooldown <= SimScalar::Zero; }
+bool Ready(const PlayerState& player) noexcept {
+  return player.UltimateCooldown <= SimScalar::Zero;
+}
 
 bool Active(const SimWorld& world, const PlayerState& player) {
   return world.Tick < player.TempestEndTick || LiveAura(world, player.Id) != nullptr;
@@ -111,14 +121,17 @@ SimScalar TempestRange(const SimWorld& world, const PlayerState& player) {
 }
 
 SimScalar TempestRange(const StatSheet& sheet, const AbilityDef& tempest) {
-  const StatContext context(tempest.Element, AbilityId::Tempest, -1, ReactedState::None, StatusKind::None);
+  const StatContext context(tempest.Element, AbilityId::Tempest, -1, ReactedState::None,
+                            StatusKind::None);
   return sheet.Value(StatId::Area, Tuning::TempestRange, context);
 }
 
 bool IsWhiteoutHolding(const EffectState& effect, const EnemyState& enemy) {
-  if (effect.Dead || effect.Source != AbilityId::Whiteout || effect.Body != Body::Aura) return false;
+  if (effect.Dead || effect.Source != AbilityId::Whiteout || effect.Body != Body::Aura)
+    return false;
   SimScalar squared;
-  return HitSystem::InPaddedRadius(enemy.Position - effect.Position, effect.Radius + enemy.Radius, squared);
+  return HitSystem::InPaddedRadius(enemy.Position - effect.Position, effect.Radius + enemy.Radius,
+                                   squared);
 }
 
 }  // namespace sim::UltimateRules

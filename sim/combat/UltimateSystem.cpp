@@ -6,6 +6,7 @@
 #include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
+#include "sim/combat/EnemySystemStuns.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
 #include "sim/combat/PlayerSystem.h"
@@ -17,11 +18,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/combat/EnemySystemStuns.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::UltimateSystem {
 
@@ -44,16 +44,18 @@ int FacetOf(const SimWorld& world, int playerId) {
   return member != nullptr ? member->UltimateFacet : 0;
 }
 
-void Emit(SimWorld& world, SimEventType type, int subject, Vec2 position, int other, SimScalar amount, int owner,
-          Vec2 segmentEnd = Vec2::Zero) {
-  SimEvent event{.Type = type, .Subject = subject, .Other = other, .Position = position, .Amount = amount};
+void Emit(SimWorld& world, SimEventType type, int subject, Vec2 position, int other,
+          SimScalar amount, int owner, Vec2 segmentEnd = Vec2::Zero) {
+  SimEvent event{
+      .Type = type, .Subject = subject, .Other = other, .Position = position, .Amount = amount};
   event.Owner = owner;
   event.SegmentEnd = segmentEnd;
   world.Emit(event);
 }
 
-std::shared_ptr<EffectState> NewBurst(AbilityId source, Element element, int owner, Vec2 position, SimScalar radius,
-                                      SimScalar damage, SimScalar increased, int fireTick) {
+std::shared_ptr<EffectState> NewBurst(AbilityId source, Element element, int owner, Vec2 position,
+                                      SimScalar radius, SimScalar damage, SimScalar increased,
+                                      int fireTick) {
   auto burst = std::make_shared<EffectState>();
   burst->Source = source;
   burst->Element = element;
@@ -76,15 +78,16 @@ void Cast(SimWorld& world, std::span<const PlayerCommand> commands) {
   for (const auto& entry : run->Players) {
     const RunPlayer& member = *entry;
     PlayerState* player = world.FindPlayer(member.PlayerId);
-    if (player == nullptr || !player->Alive() || !UltimateRules::Held(member) || !UltimateRules::Ready(*player) ||
-        world.Tick < player->RootedUntilTick)
+    if (player == nullptr || !player->Alive() || !UltimateRules::Held(member) ||
+        !UltimateRules::Ready(*player) || world.Tick < player->RootedUntilTick)
       continue;
     const PlayerCommand command = PlayerSystem::CommandFor(*player, commands);
     if (!HasAny(command.Held & Buttons::Ultimate)) continue;
     if (run->Practice == nullptr && run->Phase == RoomPhase::Cleared) continue;
     if (UltimateRules::Active(world, *player)) continue;
 
-    SimEvent cast{.Type = SimEventType::UltimateCast, .Subject = player->Id, .Position = player->Position};
+    SimEvent cast{
+        .Type = SimEventType::UltimateCast, .Subject = player->Id, .Position = player->Position};
     cast.Ability = member.Ultimate;
     world.Emit(cast);
     player->UltimateCooldown = Tuning::UltimateChargeNeeded;
@@ -113,7 +116,8 @@ void Quicken(SimWorld& world, PlayerState& player) {
   for (int slot = 0; slot < static_cast<int>(player.CooldownReadyTick.size()); ++slot) {
     int& ready = player.CooldownReadyTick[slot];
     if (ready <= world.Tick) continue;
-    const int relief = Tuning::Ticks(Tuning::QuickeningShare * Builds::CooldownSeconds(world, player, slot));
+    const int relief =
+        Tuning::Ticks(Tuning::QuickeningShare * Builds::CooldownSeconds(world, player, slot));
     if (relief <= 0) continue;
     ready = std::max(world.Tick, ready - relief);
     changed = true;
@@ -164,12 +168,15 @@ void Step(SimWorld& world) {
     for (const auto& entry : world.Effects) {
       const EffectState& effect = *entry;
       const int mark = WhiteoutMark(effect.OwnerId);
-      if (mark == 0 || (enemy.WhiteoutTicks & mark) != 0 || !UltimateRules::IsWhiteoutHolding(effect, enemy))
+      if (mark == 0 || (enemy.WhiteoutTicks & mark) != 0 ||
+          !UltimateRules::IsWhiteoutHolding(effect, enemy))
         continue;
-      const SimScalar seconds = IsGlacialDraw(world, effect)
-                                    ? UltimateRules::GlacialDrawFreezeSeconds(TierOf(world, effect.OwnerId))
-                                    : Tuning::FreezeDuration;
-      if (StatusSystem::FreezeWithDuration(world, enemy, effect.OwnerId, seconds)) enemy.WhiteoutTicks |= mark;
+      const SimScalar seconds =
+          IsGlacialDraw(world, effect)
+              ? UltimateRules::GlacialDrawFreezeSeconds(TierOf(world, effect.OwnerId))
+              : Tuning::FreezeDuration;
+      if (StatusSystem::FreezeWithDuration(world, enemy, effect.OwnerId, seconds))
+        enemy.WhiteoutTicks |= mark;
       break;
     }
   }
@@ -184,8 +191,10 @@ void Strike(SimWorld& world, PlayerState& player) {
 
   EnemyState* target = nullptr;
   if (facet == 1) {
-    EnemyState* held = player.TempestTargetId != 0 ? world.FindEnemy(player.TempestTargetId) : nullptr;
-    if (held != nullptr && held->Targetable() && HitSystem::Gap(player.Position, SimScalar::Zero, *held) <= range) {
+    EnemyState* held =
+        player.TempestTargetId != 0 ? world.FindEnemy(player.TempestTargetId) : nullptr;
+    if (held != nullptr && held->Targetable() &&
+        HitSystem::Gap(player.Position, SimScalar::Zero, *held) <= range) {
       target = held;
     } else {
       player.TempestTargetId = 0;
@@ -196,8 +205,9 @@ void Strike(SimWorld& world, PlayerState& player) {
     player.TempestStreak = 0;
   }
   if (target == nullptr)
-    target = facet == 2 ? Farthest(world, player.Position, range)
-                        : HitSystem::NearestOneByGap(world, player.Position, SimScalar::Zero, range, {});
+    target = facet == 2
+                 ? Farthest(world, player.Position, range)
+                 : HitSystem::NearestOneByGap(world, player.Position, SimScalar::Zero, range, {});
   if (target == nullptr) return;
 
   SimScalar damage = sheet.Value(StatId::Damage, tempest.Damage, context);
@@ -205,27 +215,29 @@ void Strike(SimWorld& world, PlayerState& player) {
   if (facet == 1) {
     player.TempestTargetId = target->Id;
     player.TempestStreak = std::min(4, player.TempestStreak + 1);
-    damage = damage * (SimScalar(1) + SimScalar(player.TempestStreak - 1) * UltimateRules::LightningRodBonus(tier));
+    damage = damage * (SimScalar(1) + SimScalar(player.TempestStreak - 1) *
+                                          UltimateRules::LightningRodBonus(tier));
     Emit(world, SimEventType::LightningRodStrike, player.Id, target->Position, player.TempestStreak,
          SimScalar::Zero, player.Id);
   } else if (facet == 2) {
-    Emit(world, SimEventType::StormlineStrike, player.Id, player.Position, 0, SimScalar::Zero, player.Id,
-         target->Position);
+    Emit(world, SimEventType::StormlineStrike, player.Id, player.Position, 0, SimScalar::Zero,
+         player.Id, target->Position);
   }
 
   const SimScalar increased = sheet.Increased(StatId::Damage, context);
-  auto strike = NewBurst(AbilityId::Tempest, tempest.Element, player.Id, target->Position, tempest.Radius, damage,
-                         increased, world.Tick);
+  auto strike = NewBurst(AbilityId::Tempest, tempest.Element, player.Id, target->Position,
+                         tempest.Radius, damage, increased, world.Tick);
   strike->SplashRadius = sheet.Value(StatId::Area, Tuning::TempestSplashRadius, context);
   const Vec2 targetPosition = target->Position;
   world.AddEffect(std::move(strike));
 
   if (facet == 2 && targetPosition != player.Position) {
     const Vec2 half = (targetPosition - player.Position) / 2;
-    auto line = NewBurst(AbilityId::Tempest, tempest.Element, player.Id, player.Position + half,
-                         UltimateRules::StormlineWidth / 2,
-                         sheet.Value(StatId::Damage, UltimateRules::StormlineDamageAt(tier), context), increased,
-                         world.Tick);
+    auto line =
+        NewBurst(AbilityId::Tempest, tempest.Element, player.Id, player.Position + half,
+                 UltimateRules::StormlineWidth / 2,
+                 sheet.Value(StatId::Damage, UltimateRules::StormlineDamageAt(tier), context),
+                 increased, world.Tick);
     line->LineHalf = half;
     world.AddEffect(std::move(line));
   }
@@ -252,10 +264,12 @@ void InfernoPulse(SimWorld& world, const EffectState& aura, int facet, int pulse
   const int tier = TierOf(world, owner);
   const StatSheet& sheet = Builds::SheetFor(world, owner);
   const StatContext context = ContextOf(Element::Fire, AbilityId::Inferno);
-  const SimScalar r = SimMath::Min(SimScalar(3) * sheet.Value(StatId::Area, 1, context), aura.Radius);
+  const SimScalar r =
+      SimMath::Min(SimScalar(3) * sheet.Value(StatId::Area, 1, context), aura.Radius);
 
   const SimScalar angle = world.Random.NextFloat() * SimMath::TwoPi;
-  const SimScalar dist = SimMath::Sqrt(world.Random.NextFloat()) * SimMath::Max(SimScalar::Zero, aura.Radius - r);
+  const SimScalar dist =
+      SimMath::Sqrt(world.Random.NextFloat()) * SimMath::Max(SimScalar::Zero, aura.Radius - r);
   Vec2 point = aura.Position + Vec2(SimMath::Cos(angle), SimMath::Sin(angle)) * dist;
 
   ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
@@ -271,20 +285,23 @@ void InfernoPulse(SimWorld& world, const EffectState& aura, int facet, int pulse
 
   HitSystem::Within(world, aura.Position, aura.Radius, enemies);
   if (pulse % 2 != 0 && !enemies.empty()) {
-    const std::uint32_t index = world.Random.NextUInt() % static_cast<std::uint32_t>(enemies.size());
+    const std::uint32_t index =
+        world.Random.NextUInt() % static_cast<std::uint32_t>(enemies.size());
     point = ContainedImpact(enemies[index]->Position, aura, r);
   }
   enemies.clear();
   auto meteor = NewBurst(AbilityId::Inferno, Element::Fire, owner, point, r,
                          sheet.Value(StatId::Damage, UltimateRules::FirestormDamage(tier), context),
-                         sheet.Increased(StatId::Damage, context), world.Tick + UltimateRules::FirestormFallTicks);
+                         sheet.Increased(StatId::Damage, context),
+                         world.Tick + UltimateRules::FirestormFallTicks);
   meteor->CastGroup = aura.Id;
   world.AddEffect(std::move(meteor));
   Emit(world, SimEventType::FirestormMeteor, owner, point, 0, SimScalar::Zero, owner);
 }
 
 Vec2 ContainedImpact(Vec2 point, const EffectState& aura, SimScalar radius) {
-  return aura.Position + (point - aura.Position).ClampLength(SimMath::Max(SimScalar::Zero, aura.Radius - radius));
+  return aura.Position +
+         (point - aura.Position).ClampLength(SimMath::Max(SimScalar::Zero, aura.Radius - radius));
 }
 
 void ContainInfernoMeteor(const SimWorld& world, EffectState& meteor) {
@@ -295,17 +312,19 @@ void ContainInfernoMeteor(const SimWorld& world, EffectState& meteor) {
 
 void LaunchIcebreak(SimWorld& world, const PlayerState& player) {
   const RunPlayer* member = MemberOf(world, player.Id);
-  if (member == nullptr || member->Ultimate != AbilityId::Whiteout || member->UltimateFacet != 1) return;
+  if (member == nullptr || member->Ultimate != AbilityId::Whiteout || member->UltimateFacet != 1)
+    return;
   const EffectState* aura = UltimateRules::LiveAura(world, player.Id);
   if (aura == nullptr || aura->Source != AbilityId::Whiteout || world.Tick >= aura->EndTick) return;
 
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const StatContext context = ContextOf(Element::Frost, AbilityId::Whiteout);
   const SimScalar area = sheet.Value(StatId::Area, 1, context);
-  auto wave = NewBurst(AbilityId::Whiteout, Element::Frost, player.Id, player.Position,
-                       (UltimateRules::IcebreakWidth / 2) * area,
-                       sheet.Value(StatId::Damage, UltimateRules::IcebreakDamage(TierOf(world, player.Id)), context),
-                       sheet.Increased(StatId::Damage, context), world.Tick + UltimateRules::IcebreakTravelTicks);
+  auto wave = NewBurst(
+      AbilityId::Whiteout, Element::Frost, player.Id, player.Position,
+      (UltimateRules::IcebreakWidth / 2) * area,
+      sheet.Value(StatId::Damage, UltimateRules::IcebreakDamage(TierOf(world, player.Id)), context),
+      sheet.Increased(StatId::Damage, context), world.Tick + UltimateRules::IcebreakTravelTicks);
   wave->Direction = player.Facing;
   wave->StartTick = world.Tick;
   wave->Length = UltimateRules::IcebreakReach * area;
@@ -336,7 +355,8 @@ void AdvanceIcebreak(SimWorld& world, EffectState& wave) {
 }
 
 bool IsGlacialDraw(const SimWorld& world, const EffectState& effect) {
-  if (effect.Dead || effect.Source != AbilityId::Whiteout || !effect.HoldsUltimateCooldown) return false;
+  if (effect.Dead || effect.Source != AbilityId::Whiteout || !effect.HoldsUltimateCooldown)
+    return false;
   const RunPlayer* member = MemberOf(world, effect.OwnerId);
   return member != nullptr && member->UltimateFacet == 2;
 }
@@ -357,8 +377,10 @@ Vec2 GlacialDrawStep(const SimWorld& world, const EnemyState& enemy) {
   if (winner == nullptr) return Vec2::Zero;
   const Vec2 d = winner->Position - enemy.Position;
   if (d == Vec2::Zero) return Vec2::Zero;
-  const SimScalar speed = UltimateRules::GlacialDrawSpeedAt(TierOf(world, winner->OwnerId)) * Tuning::TickSeconds;
-  return d.Normalized() * SimMath::Clamp(d.Length() - enemy.Radius - Tuning::PlayerRadius, SimScalar::Zero, speed);
+  const SimScalar speed =
+      UltimateRules::GlacialDrawSpeedAt(TierOf(world, winner->OwnerId)) * Tuning::TickSeconds;
+  return d.Normalized() *
+         SimMath::Clamp(d.Length() - enemy.Radius - Tuning::PlayerRadius, SimScalar::Zero, speed);
 }
 
 }  // namespace sim::UltimateSystem

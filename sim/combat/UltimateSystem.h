@@ -31,7 +31,9 @@ EnemyState* Farthest(const SimWorld& world, Vec2 origin, SimScalar range);
 bool IsGlacialDraw(const SimWorld& world, const EffectState& effect);
 Vec2 GlacialDrawStep(const SimWorld& world, const EnemyState& enemy);
 // Bit (id - 1) for ids 1 to 4; 0 otherwise.
-constexpr int WhiteoutMark(int playerId) noexcept { return playerId >= 1 && playerId <= 4 ? 1 << (playerId - 1) : 0; }
+constexpr int WhiteoutMark(int playerId) noexcept {
+  return playerId >= 1 && playerId <= 4 ? 1 << (playerId - 1) : 0;
+}
 
 }  // namespace UltimateSystem
 

@@ -60,7 +60,8 @@ BossHooks::CoverTest BossHooks::Cover(CoverKind kind) noexcept {
 
 void BossHooks::RegisterCover(CoverKind kind, CoverTest test) {
   if (!Stored(kind)) [[unlikely]]
-    throw ArgumentOutOfRangeException("kind", std::to_string(ToUnderlying(kind)), "not a cover kind");
+    throw ArgumentOutOfRangeException("kind", std::to_string(ToUnderlying(kind)),
+                                      "not a cover kind");
   Covers()[static_cast<std::size_t>(ToUnderlying(kind))] = test;
 }
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "sim/core/Shapes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
-#include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
 
@@ -44,7 +44,8 @@ struct BossHooks {
 
   // ----- Hits on the kind's bodies -----
   // After a hit took `lost` health from the body.
-  void (*Damaged)(SimWorld& world, EnemyState& body, SimScalar lost, DamageGroup group, int ownerId) = nullptr;
+  void (*Damaged)(SimWorld& world, EnemyState& body, SimScalar lost, DamageGroup group,
+                  int ownerId) = nullptr;
   bool (*Invulnerable)(const SimWorld& world, const EnemyState& enemy) = nullptr;
   bool (*Ignores)(const SimWorld& world, const EnemyState& enemy, StatusKind status) = nullptr;
   bool (*Staggered)(const SimWorld& world, const EnemyState& enemy) = nullptr;

@@ -20,7 +20,8 @@ Vec2 Rotate(Vec2 direction, SimScalar degrees) {
 Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
   const SimScalar cross = from.X * to.Y - from.Y * to.X;
   const SimScalar radians = SimMath::Atan2(cross, Vec2::Dot(from, to));
-  const SimScalar degrees = SimMath::Clamp(radians * kHalfTurn / SimMath::Pi, -maxDegrees, maxDegrees);
+  const SimScalar degrees =
+      SimMath::Clamp(radians * kHalfTurn / SimMath::Pi, -maxDegrees, maxDegrees);
   return Rotate(from, degrees).Normalized();
 }
 

@@ -27,22 +27,21 @@ std::string NameOrNumber(E value) {
 // Defines | & ^ ~ |= &= and HasAny for a flags enumeration E; use it in E's
 // own namespace so lookup finds the operators. maybe_unused keeps a use in an
 // anonymous namespace free of unused-function warnings.
-#define SIM_FLAGS(E)                                                              \
-  [[maybe_unused]] constexpr E operator|(E a, E b) noexcept {                     \
-    return static_cast<E>(::sim::ToUnderlying(a) | ::sim::ToUnderlying(b));       \
-  }                                                                               \
-  [[maybe_unused]] constexpr E operator&(E a, E b) noexcept {                     \
-    return static_cast<E>(::sim::ToUnderlying(a) & ::sim::ToUnderlying(b));       \
-  }                                                                               \
-  [[maybe_unused]] constexpr E operator^(E a, E b) noexcept {                     \
-    return static_cast<E>(::sim::ToUnderlying(a) ^ ::sim::ToUnderlying(b));       \
-  }                                                                               \
-  [[maybe_unused]] constexpr E operator~(E a) noexcept {                          \
-    return static_cast<E>(                                                        \
-        static_cast<std::underlying_type_t<E>>(~::sim::ToUnderlying(a)));         \
-  }                                                                               \
-  [[maybe_unused]] constexpr E& operator|=(E& a, E b) noexcept { return a = a | b; } \
-  [[maybe_unused]] constexpr E& operator&=(E& a, E b) noexcept { return a = a & b; } \
-  [[maybe_unused]] constexpr bool HasAny(E value) noexcept {                      \
-    return ::sim::ToUnderlying(value) != 0;                                       \
+#define SIM_FLAGS(E)                                                                        \
+  [[maybe_unused]] constexpr E operator|(E a, E b) noexcept {                               \
+    return static_cast<E>(::sim::ToUnderlying(a) | ::sim::ToUnderlying(b));                 \
+  }                                                                                         \
+  [[maybe_unused]] constexpr E operator&(E a, E b) noexcept {                               \
+    return static_cast<E>(::sim::ToUnderlying(a) & ::sim::ToUnderlying(b));                 \
+  }                                                                                         \
+  [[maybe_unused]] constexpr E operator^(E a, E b) noexcept {                               \
+    return static_cast<E>(::sim::ToUnderlying(a) ^ ::sim::ToUnderlying(b));                 \
+  }                                                                                         \
+  [[maybe_unused]] constexpr E operator~(E a) noexcept {                                    \
+    return static_cast<E>(static_cast<std::underlying_type_t<E>>(~::sim::ToUnderlying(a))); \
+  }                                                                                         \
+  [[maybe_unused]] constexpr E& operator|=(E& a, E b) noexcept { return a = a | b; }        \
+  [[maybe_unused]] constexpr E& operator&=(E& a, E b) noexcept { return a = a & b; }        \
+  [[maybe_unused]] constexpr bool HasAny(E value) noexcept {                                \
+    return ::sim::ToUnderlying(value) != 0;                                                 \
   }

@@ -13,52 +13,86 @@ constexpr char kSlotRange[] = "Specified argument was out of the range of valid 
 
 std::string_view NameOf(ActionKind value) noexcept {
   switch (value) {
-    case ActionKind::LearnNode: return "LearnNode";
-    case ActionKind::Equip: return "Equip";
-    case ActionKind::Buy: return "Buy";
-    case ActionKind::Rest: return "Rest";
-    case ActionKind::BuyRelic: return "BuyRelic";
-    case ActionKind::ClaimClass: return "ClaimClass";
-    case ActionKind::Ready: return "Ready";
-    case ActionKind::Unready: return "Unready";
-    case ActionKind::Abandon: return "Abandon";
-    case ActionKind::Unlearn: return "Unlearn";
-    case ActionKind::SwapClass: return "SwapClass";
-    case ActionKind::ToggleCooldowns: return "ToggleCooldowns";
-    case ActionKind::SpawnEnemies: return "SpawnEnemies";
-    case ActionKind::ClearEnemies: return "ClearEnemies";
-    case ActionKind::UpgradeItem: return "UpgradeItem";
-    case ActionKind::RerollOffers: return "RerollOffers";
-    case ActionKind::SetItem: return "SetItem";
-    case ActionKind::SellItem: return "SellItem";
-    case ActionKind::VisitShop: return "VisitShop";
-    case ActionKind::SpawnWarden: return "SpawnWarden";
-    case ActionKind::SetPracticeFloor: return "SetPracticeFloor";
-    case ActionKind::Ping: return "Ping";
-    case ActionKind::ChooseUltimateFacet: return "ChooseUltimateFacet";
-    case ActionKind::PickCard: return "PickCard";
-    case ActionKind::SetKit: return "SetKit";
-    case ActionKind::ChooseUltimate: return "ChooseUltimate";
-    case ActionKind::RerollCard: return "RerollCard";
+    case ActionKind::LearnNode:
+      return "LearnNode";
+    case ActionKind::Equip:
+      return "Equip";
+    case ActionKind::Buy:
+      return "Buy";
+    case ActionKind::Rest:
+      return "Rest";
+    case ActionKind::BuyRelic:
+      return "BuyRelic";
+    case ActionKind::ClaimClass:
+      return "ClaimClass";
+    case ActionKind::Ready:
+      return "Ready";
+    case ActionKind::Unready:
+      return "Unready";
+    case ActionKind::Abandon:
+      return "Abandon";
+    case ActionKind::Unlearn:
+      return "Unlearn";
+    case ActionKind::SwapClass:
+      return "SwapClass";
+    case ActionKind::ToggleCooldowns:
+      return "ToggleCooldowns";
+    case ActionKind::SpawnEnemies:
+      return "SpawnEnemies";
+    case ActionKind::ClearEnemies:
+      return "ClearEnemies";
+    case ActionKind::UpgradeItem:
+      return "UpgradeItem";
+    case ActionKind::RerollOffers:
+      return "RerollOffers";
+    case ActionKind::SetItem:
+      return "SetItem";
+    case ActionKind::SellItem:
+      return "SellItem";
+    case ActionKind::VisitShop:
+      return "VisitShop";
+    case ActionKind::SpawnWarden:
+      return "SpawnWarden";
+    case ActionKind::SetPracticeFloor:
+      return "SetPracticeFloor";
+    case ActionKind::Ping:
+      return "Ping";
+    case ActionKind::ChooseUltimateFacet:
+      return "ChooseUltimateFacet";
+    case ActionKind::PickCard:
+      return "PickCard";
+    case ActionKind::SetKit:
+      return "SetKit";
+    case ActionKind::ChooseUltimate:
+      return "ChooseUltimate";
+    case ActionKind::RerollCard:
+      return "RerollCard";
   }
   return {};
 }
 
 std::string_view NameOf(ShopItem value) noexcept {
   switch (value) {
-    case ShopItem::Potion: return "Potion";
-    case ShopItem::Heart: return "Heart";
+    case ShopItem::Potion:
+      return "Potion";
+    case ShopItem::Heart:
+      return "Heart";
   }
   return {};
 }
 
 std::string_view NameOf(Callout value) noexcept {
   switch (value) {
-    case Callout::Ping: return "Ping";
-    case Callout::Rally: return "Rally";
-    case Callout::Attack: return "Attack";
-    case Callout::Careful: return "Careful";
-    case Callout::Retreat: return "Retreat";
+    case Callout::Ping:
+      return "Ping";
+    case Callout::Rally:
+      return "Rally";
+    case Callout::Attack:
+      return "Attack";
+    case Callout::Careful:
+      return "Careful";
+    case Callout::Retreat:
+      return "Retreat";
   }
   return {};
 }
@@ -78,21 +112,31 @@ RecastIntents::RecastIntents(int primary, int secondary, int slotQ, int slotE)
 
 int RecastIntents::Item(int slot) const {
   switch (slot) {
-    case 0: return Primary;
-    case 1: return Secondary;
-    case 2: return SlotQ;
-    case 3: return SlotE;
-    default: detail::ThrowArgumentOutOfRange("slot", kSlotRange);
+    case 0:
+      return Primary;
+    case 1:
+      return Secondary;
+    case 2:
+      return SlotQ;
+    case 3:
+      return SlotE;
+    default:
+      detail::ThrowArgumentOutOfRange("slot", kSlotRange);
   }
 }
 
 RecastIntents RecastIntents::With(int slot, int id) const {
   switch (slot) {
-    case 0: return RecastIntents(id, Secondary, SlotQ, SlotE);
-    case 1: return RecastIntents(Primary, id, SlotQ, SlotE);
-    case 2: return RecastIntents(Primary, Secondary, id, SlotE);
-    case 3: return RecastIntents(Primary, Secondary, SlotQ, id);
-    default: detail::ThrowArgumentOutOfRange("slot", kSlotRange);
+    case 0:
+      return RecastIntents(id, Secondary, SlotQ, SlotE);
+    case 1:
+      return RecastIntents(Primary, id, SlotQ, SlotE);
+    case 2:
+      return RecastIntents(Primary, Secondary, id, SlotE);
+    case 3:
+      return RecastIntents(Primary, Secondary, SlotQ, id);
+    default:
+      detail::ThrowArgumentOutOfRange("slot", kSlotRange);
   }
 }
 
@@ -116,7 +160,9 @@ PlayerAction PlayerAction::Buy(ShopItem item) noexcept {
 PlayerAction PlayerAction::Rest(RestChoice choice) noexcept {
   return Make(ActionKind::Rest, static_cast<int>(choice));
 }
-PlayerAction PlayerAction::BuyRelic(int offer) noexcept { return Make(ActionKind::BuyRelic, offer); }
+PlayerAction PlayerAction::BuyRelic(int offer) noexcept {
+  return Make(ActionKind::BuyRelic, offer);
+}
 PlayerAction PlayerAction::ClaimClass(ClassId cls) noexcept {
   return Make(ActionKind::ClaimClass, static_cast<int>(cls));
 }
@@ -127,22 +173,29 @@ PlayerAction PlayerAction::Unlearn(int node) noexcept { return Make(ActionKind::
 PlayerAction PlayerAction::SwapClass(ClassId cls) noexcept {
   return Make(ActionKind::SwapClass, static_cast<int>(cls));
 }
-PlayerAction PlayerAction::ToggleCooldowns() noexcept { return Make(ActionKind::ToggleCooldowns, 0); }
-PlayerAction PlayerAction::SpawnEnemies(EnemyKind kind, EnemyModifier modifier, int count) noexcept {
+PlayerAction PlayerAction::ToggleCooldowns() noexcept {
+  return Make(ActionKind::ToggleCooldowns, 0);
+}
+PlayerAction PlayerAction::SpawnEnemies(EnemyKind kind, EnemyModifier modifier,
+                                        int count) noexcept {
   return Make(ActionKind::SpawnEnemies, PackSpawn(kind, modifier, count));
 }
 PlayerAction PlayerAction::SpawnEnemies(int packed) noexcept {
   return Make(ActionKind::SpawnEnemies, packed);
 }
 PlayerAction PlayerAction::ClearEnemies() noexcept { return Make(ActionKind::ClearEnemies, 0); }
-PlayerAction PlayerAction::UpgradeItem(int slot) noexcept { return Make(ActionKind::UpgradeItem, slot); }
+PlayerAction PlayerAction::UpgradeItem(int slot) noexcept {
+  return Make(ActionKind::UpgradeItem, slot);
+}
 PlayerAction PlayerAction::RerollOffers() noexcept { return Make(ActionKind::RerollOffers, 0); }
 PlayerAction PlayerAction::SetItem(RelicId item, int tier) noexcept {
   return Make(ActionKind::SetItem, tier + static_cast<int>(item) * 4);
 }
 PlayerAction PlayerAction::SellItem(int slot) noexcept { return Make(ActionKind::SellItem, slot); }
 PlayerAction PlayerAction::VisitShop() noexcept { return Make(ActionKind::VisitShop, 0); }
-PlayerAction PlayerAction::SpawnWarden(int floor) noexcept { return Make(ActionKind::SpawnWarden, floor); }
+PlayerAction PlayerAction::SpawnWarden(int floor) noexcept {
+  return Make(ActionKind::SpawnWarden, floor);
+}
 PlayerAction PlayerAction::SetPracticeFloor(int floor) noexcept {
   return Make(ActionKind::SetPracticeFloor, floor);
 }
@@ -163,7 +216,9 @@ PlayerAction PlayerAction::PickCard(int level, int index, bool rerolled) noexcep
   // level is even, so the or is level + rerolled.
   return Make(ActionKind::PickCard, index | ((level | (rerolled ? 1 : 0)) << 2));
 }
-PlayerAction PlayerAction::PickCard(int packed) noexcept { return Make(ActionKind::PickCard, packed); }
+PlayerAction PlayerAction::PickCard(int packed) noexcept {
+  return Make(ActionKind::PickCard, packed);
+}
 
 PlayerAction PlayerAction::SetKit(AbilityId ability, FacetId facet, int tier) noexcept {
   const int value = static_cast<unsigned>(tier) <= 3u ? tier + static_cast<int>(facet) * 4 : -1;
@@ -176,7 +231,9 @@ PlayerAction PlayerAction::SetKit(AbilityId ability, int packed) noexcept {
 PlayerAction PlayerAction::ChooseUltimate(AbilityId ultimate) noexcept {
   return PlayerAction(ActionKind::ChooseUltimate, 0, ultimate);
 }
-PlayerAction PlayerAction::RerollCard(int level) noexcept { return Make(ActionKind::RerollCard, level); }
+PlayerAction PlayerAction::RerollCard(int level) noexcept {
+  return Make(ActionKind::RerollCard, level);
+}
 
 bool PlayerAction::ValidUltimateFacetChoice(int value) noexcept {
   if (value < 0) return false;
@@ -201,7 +258,8 @@ int PlayerAction::PackSpawn(EnemyKind kind, EnemyModifier modifier, int count) n
          ((count & 0xFF) << 16);
 }
 
-void PlayerAction::UnpackSpawn(int value, EnemyKind& kind, EnemyModifier& modifier, int& count) noexcept {
+void PlayerAction::UnpackSpawn(int value, EnemyKind& kind, EnemyModifier& modifier,
+                               int& count) noexcept {
   kind = static_cast<EnemyKind>(value & 0xFF);
   modifier = static_cast<EnemyModifier>((value >> 8) & 0xFF);
   count = (value >> 16) & 0xFF;

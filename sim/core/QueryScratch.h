@@ -6,11 +6,11 @@
 #include <tuple>
 #include <vector>
 
-#include "sim/core/records/CollisionBody.h"
-#include "sim/core/records/ProjectileContact.h"
 #include "sim/core/ListPool.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/records/CollisionBody.h"
+#include "sim/core/records/ProjectileContact.h"
 
 namespace sim {
 

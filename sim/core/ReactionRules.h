@@ -18,11 +18,15 @@ constexpr ReactedState For(Element a, Element b) noexcept {
 
 constexpr std::optional<Element> Missing(ReactedState pair) noexcept {
   switch (pair) {
-    case ReactedState::Plasma: return Element::Frost;
-    case ReactedState::Steam: return Element::Storm;
-    case ReactedState::Blizzard: return Element::Fire;
+    case ReactedState::Plasma:
+      return Element::Frost;
+    case ReactedState::Steam:
+      return Element::Storm;
+    case ReactedState::Blizzard:
+      return Element::Fire;
     case ReactedState::None:
-    case ReactedState::Velmora: break;
+    case ReactedState::Velmora:
+      break;
   }
   return std::nullopt;
 }

@@ -76,8 +76,9 @@ std::int64_t Sqrt(std::int64_t raw) {
   // then one Newton step (about 2^-29).
   const std::uint64_t slice = (m >> 56) - 64;
   const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
-  const std::uint64_t y0 = kReciprocalRoots[slice] -
-                           (((kReciprocalRoots[slice] - kReciprocalRoots[slice + 1]) * along) >> 32);
+  const std::uint64_t y0 =
+      kReciprocalRoots[slice] -
+      (((kReciprocalRoots[slice] - kReciprocalRoots[slice + 1]) * along) >> 32);
   const std::uint64_t ay2 = ((m >> 32) * ((y0 * y0) >> 30)) >> 32;
   const std::uint64_t y = (y0 * ((std::uint64_t{3} << 30) - ay2)) >> 31;
 
@@ -85,7 +86,8 @@ std::int64_t Sqrt(std::int64_t raw) {
   // with y standing in for 1 / r.
   const auto root = static_cast<std::uint64_t>((U128{m} * y) >> 62);
   const auto residual = static_cast<std::int64_t>(m - root * root);
-  const auto step = static_cast<std::int64_t>((I128{residual} * static_cast<std::int64_t>(y)) >> 47);
+  const auto step =
+      static_cast<std::int64_t>((I128{residual} * static_cast<std::int64_t>(y)) >> 47);
   std::uint64_t r = ((root << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
 
   const U128 n = U128{bits} << 32;

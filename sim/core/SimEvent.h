@@ -260,13 +260,14 @@ struct SimEvent {
   std::string ToString() const;
 };
 static_assert(sizeof(SimEvent) == 104, "a field added to SimEvent belongs in SimEvent::Visit");
-static_assert(FieldCount<SimEvent>() ==
-                  [] {
-                    std::size_t visited = 0;
-                    SimEvent{}.Visit([&visited](std::string_view, const auto&) { ++visited; });
-                    return visited;
-                  }(),
-              "every SimEvent field belongs in SimEvent::Visit");
+static_assert(
+    FieldCount<SimEvent>() ==
+        [] {
+          std::size_t visited = 0;
+          SimEvent{}.Visit([&visited](std::string_view, const auto&) { ++visited; });
+          return visited;
+        }(),
+    "every SimEvent field belongs in SimEvent::Visit");
 
 // Every field by name, with scalars as decimal and raw; GoogleTest finds this
 // when an assertion on events fails.
@@ -293,7 +294,6 @@ struct EnemyStrike {
   // (the attack shapes belong to the enemies' code). A zero attack direction
   // falls back to the enemy's facing.
   EnemyStrike(const EnemyState& enemy, const Capsule& shape);
-
 };
 
 // The kinds that change what a guest must see of the room.

@@ -41,8 +41,9 @@ struct SimScalar {
 
   // The low 32 bits of Raw exclusive-or the high 32 bits.
   constexpr std::int32_t HashCode() const noexcept {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Raw) ^
-                                     static_cast<std::uint32_t>(static_cast<std::uint64_t>(Raw) >> 32));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(Raw) ^
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(Raw) >> 32));
   }
   constexpr int CompareTo(SimScalar other) const noexcept {
     return Raw < other.Raw ? -1 : (Raw > other.Raw ? 1 : 0);

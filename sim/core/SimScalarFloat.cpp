@@ -48,11 +48,10 @@ Digits Decompose(double value, int precision) {
   digits.Negative = value < 0;
   char buffer[64];
   const double magnitude = digits.Negative ? -value : value;
-  const auto result = precision < 0
-                          ? std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                          std::chars_format::scientific)
-                          : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                          std::chars_format::scientific, precision - 1);
+  const auto result = precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                                    std::chars_format::scientific)
+                                    : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                                    std::chars_format::scientific, precision - 1);
   const std::string text(buffer, result.ptr);
   const auto e = text.find('e');
   for (std::size_t i = 0; i < e; ++i)
@@ -128,16 +127,22 @@ std::string Custom(double value, std::string_view format) {
       std::string joined = integerDigits + fractionDigits;
       int i = static_cast<int>(joined.size()) - 1;
       for (; i >= 0 && joined[i] == '9'; --i) joined[i] = '0';
-      if (i < 0) joined.insert(joined.begin(), '1'); else ++joined[i];
+      if (i < 0)
+        joined.insert(joined.begin(), '1');
+      else
+        ++joined[i];
       integerDigits = joined.substr(0, joined.size() - maxFraction);
       fractionDigits = joined.substr(joined.size() - maxFraction);
     }
   }
-  while (fractionDigits.size() > minFraction && fractionDigits.back() == '0') fractionDigits.pop_back();
-  if (fractionDigits.size() < minFraction) fractionDigits.append(minFraction - fractionDigits.size(), '0');
+  while (fractionDigits.size() > minFraction && fractionDigits.back() == '0')
+    fractionDigits.pop_back();
+  if (fractionDigits.size() < minFraction)
+    fractionDigits.append(minFraction - fractionDigits.size(), '0');
   while (integerDigits.size() > 1 && integerDigits.front() == '0') integerDigits.erase(0, 1);
   if (integerDigits == "0" && minInteger == 0) integerDigits.clear();
-  if (integerDigits.size() < minInteger) integerDigits.insert(0, minInteger - integerDigits.size(), '0');
+  if (integerDigits.size() < minInteger)
+    integerDigits.insert(0, minInteger - integerDigits.size(), '0');
 
   const bool zero = integerDigits.find_first_not_of('0') == std::string::npos &&
                     fractionDigits.find_first_not_of('0') == std::string::npos;

@@ -30,8 +30,8 @@ SimScalar Round(SimScalar x, MidpointRule mode) {
   const std::int64_t fraction = x.Raw - whole * SimScalar::Scale;
   const std::int64_t half = SimScalar::Scale / 2;
   const std::int64_t size = fraction < 0 ? -fraction : fraction;
-  const bool away = size > half || (size == half && (mode == MidpointRule::AwayFromZero ||
-                                                     (whole & 1) != 0));
+  const bool away =
+      size > half || (size == half && (mode == MidpointRule::AwayFromZero || (whole & 1) != 0));
   if (away) whole += fraction > 0 ? 1 : -1;
   if (whole < INT32_MIN || whole > INT32_MAX) [[unlikely]]
     detail::ThrowOverflow();

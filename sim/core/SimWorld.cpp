@@ -12,28 +12,28 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EliteElements.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/FlowField.h"
-#include "sim/core/records/RoomModifiersEffects.h"
-#include "sim/core/records/EliteElements.h"
-#include "sim/core/records/RunState.h"
-#include "sim/core/records/HubState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
@@ -104,12 +104,14 @@ SimWorld::~SimWorld() = default;
 SimScalar SimWorld::Time() const { return SimScalar(Tick) * Tuning::TickSeconds; }
 
 bool SimWorld::DoorsSealed() const noexcept {
-  return Run && Run->Layout && Run->Layout->SealedShape && Run->Layout->SealedShape.get() == _room.get();
+  return Run && Run->Layout && Run->Layout->SealedShape &&
+         Run->Layout->SealedShape.get() == _room.get();
 }
 
 int SimWorld::NextId() {
   // Hub entities live above the session ids so the two never meet.
-  if (_hub != nullptr && Run == nullptr && _nextId <= HubEntityIdStart - 1) _nextId = HubEntityIdStart;
+  if (_hub != nullptr && Run == nullptr && _nextId <= HubEntityIdStart - 1)
+    _nextId = HubEntityIdStart;
   return _nextId++;
 }
 
@@ -119,14 +121,16 @@ void SimWorld::ReservePlayerIds() noexcept {
 
 void SimWorld::RestoreNextId(int nextId) {
   if (nextId < 1)
-    throw ArgumentOutOfRangeException("nextId", std::to_string(nextId),
-                                      "ids start at 1, so the next id to hand out is never below 1");
+    throw ArgumentOutOfRangeException(
+        "nextId", std::to_string(nextId),
+        "ids start at 1, so the next id to hand out is never below 1");
   _nextId = nextId;
 }
 
 PlayerState& SimWorld::AddPlayer(Vec2 position, AbilityId primary, AbilityId secondary) {
   if (_hub != nullptr && Run == nullptr && _nextId >= HubEntityIdStart)
-    throw InvalidOperationException("Late hub players must use their assigned session ID through AddHubPlayer.");
+    throw InvalidOperationException(
+        "Late hub players must use their assigned session ID through AddHubPlayer.");
   const int id = _nextId++;
   return AddPlayer(id, position, primary, secondary);
 }
@@ -151,11 +155,9 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
   if (!RoomModifiers::IsBoss(kind)) {
     if (modifier == EnemyModifier::Swift) {
       const auto table = Tuning::Table(Tuning::SwiftSpeed);
-      speed = def.Speed *
-              (SimScalar::One + Tuning::Tier(table, static_cast<int>(table.size())));
+      speed = def.Speed * (SimScalar::One + Tuning::Tier(table, static_cast<int>(table.size())));
     }
-    const int swiftTier =
-        RoomModifiers::TierOf(Run ? &Run->Current : nullptr, RoomModifier::Swift);
+    const int swiftTier = RoomModifiers::TierOf(Run ? &Run->Current : nullptr, RoomModifier::Swift);
     if (swiftTier > 0)
       speed = speed * (SimScalar::One + Tuning::Tier(Tuning::Table(Tuning::SwiftSpeed), swiftTier));
   }
@@ -207,8 +209,10 @@ HostileState& SimWorld::FireShot(int ownerId, Vec2 from, Vec2 direction, SimScal
   shot->Damage = damage;
   shot->Range = Tuning::ShotRange;
   Hostiles.push_back(shot);
-  Emit(SimEvent{
-      .Type = SimEventType::HostileSpawned, .Subject = shot->Id, .Other = ownerId, .Position = from});
+  Emit(SimEvent{.Type = SimEventType::HostileSpawned,
+                .Subject = shot->Id,
+                .Other = ownerId,
+                .Position = from});
   return *shot;
 }
 
@@ -249,7 +253,9 @@ void SimWorld::SwapRoom(std::shared_ptr<const RoomShape> room) {
   _effigyFlows->ById.clear();
 }
 
-void SimWorld::OpenSeals(std::shared_ptr<const RoomShape> room) { _room = OrEmpty(std::move(room)); }
+void SimWorld::OpenSeals(std::shared_ptr<const RoomShape> room) {
+  _room = OrEmpty(std::move(room));
+}
 
 void SimWorld::RestoreRoom(std::shared_ptr<const RoomShape> room, std::unique_ptr<FlowField> flow) {
   if (!flow) throw ArgumentNullException("flow");
@@ -273,7 +279,9 @@ void SimWorld::RestoreDirector(const WaveDirectorState* state) {
   _director = state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
 }
 
-void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept { Warden = std::move(state); }
+void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept {
+  Warden = std::move(state);
+}
 
 void SimWorld::RestoreBoss(std::unique_ptr<BossState> state) noexcept { Boss = std::move(state); }
 
@@ -301,7 +309,8 @@ void SimWorld::Emit(const SimEvent& event, const std::shared_ptr<const PlayerSta
     const bool doorsLocked = event.Type == SimEventType::DoorsOpened && Run && Run->DoorsLocked;
     // The guest needs the shape of a regular enemy's strike, which its caller made.
     RoomOutcomes.emplace_back(Tick, event, radius, retiredEffigy,
-                              event.Type == SimEventType::EnemyAttacked ? strike : std::nullopt, doorsLocked);
+                              event.Type == SimEventType::EnemyAttacked ? strike : std::nullopt,
+                              doorsLocked);
   }
 
   ISimPresentationObserver* observer = _presentationObserver;

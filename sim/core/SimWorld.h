@@ -90,7 +90,7 @@ class SimWorld {
   std::vector<Collision::Body> BodyScratch;
   std::vector<Collision::Body> StepBodyScratch;
   QueryScratch Query;
-  EntityList<EnemyState> Enemies;  // id order
+  EntityList<EnemyState> Enemies;   // id order
   EntityList<EffectState> Effects;  // id order
   std::vector<RecentBurst> RecentBursts;
   EntityList<HostileState> Hostiles;  // id order
@@ -187,10 +187,12 @@ class SimWorld {
   void ForgetEffigyFlow(int effigyId);
 
   // Starts the fight of a room and installs its director.
-  WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor, const RoomSpec& spec, bool boss);
+  WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,
+                          const RoomSpec& spec, bool boss);
   void StopRoom() noexcept;
 
-  HubState& StartHub(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing, SimScalar runGateRadius);
+  HubState& StartHub(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing,
+                     SimScalar runGateRadius);
   void RestoreHub(std::unique_ptr<HubState> hub);
 
   void RestoreRandomState(std::uint32_t state);
@@ -203,7 +205,8 @@ class SimWorld {
   void AddBurstLabel(const BurstLabel& label);
   void AddStrikeLabel(const StrikeLabel& label);
 
-  void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
+  void Emit(const SimEvent& event,
+            const std::shared_ptr<const PlayerState>& retiredPlayer = nullptr,
             const std::shared_ptr<const EffigyState>& retiredEffigy = nullptr);
   // An enemy's EnemyAttacked: its outcome carries the strike the caller made,
   // since the attack shapes belong to the enemies' code. None for a boss,
@@ -212,7 +215,8 @@ class SimWorld {
 
  private:
   void Emit(const SimEvent& event, const std::shared_ptr<const PlayerState>& retiredPlayer,
-            const std::shared_ptr<const EffigyState>& retiredEffigy, const std::optional<EnemyStrike>& strike);
+            const std::shared_ptr<const EffigyState>& retiredEffigy,
+            const std::optional<EnemyStrike>& strike);
   void Fault(ISimPresentationObserver* observer) noexcept;
 
   int _nextId = 1;

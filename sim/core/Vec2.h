@@ -55,7 +55,8 @@ struct Vec2 {
   constexpr Vec2& operator*=(SimScalar s);
   constexpr Vec2& operator/=(SimScalar s);
 };
-static_assert(sizeof(Vec2) == 16, "a field was added: list it in Vec2::Fields, then update this size");
+static_assert(sizeof(Vec2) == 16,
+              "a field was added: list it in Vec2::Fields, then update this size");
 
 inline constexpr Vec2 Vec2::Zero = Vec2();
 

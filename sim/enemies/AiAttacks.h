@@ -5,8 +5,8 @@
 
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/WardenState.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/WardenState.h"
 
 namespace sim::AiAttacks {
 
@@ -25,14 +25,17 @@ inline constexpr std::array<AiAttack, 10> FromWarden{
 
 // Indexed by BossAttack.
 inline constexpr std::array<AiAttack, 32> FromBoss{
-    AiAttack::None,           AiAttack::HammerSlam,   AiAttack::Stomp,        AiAttack::ForgeSweep,
-    AiAttack::SlagPour,       AiAttack::RivetShot,    AiAttack::BellowsBlast, AiAttack::GreatForging,
-    AiAttack::IceSpearVolley, AiAttack::ShardRing,    AiAttack::FrostCreep,   AiAttack::GraveSpikes,
-    AiAttack::Shatter,        AiAttack::GraveWail,    AiAttack::AbsoluteWinter, AiAttack::ThunderCharge,
-    AiAttack::DoubleBack,     AiAttack::BoltLines,    AiAttack::PageStorm,    AiAttack::ThunderHowl,
-    AiAttack::ChainLash,      AiAttack::StormCircuit, AiAttack::AnvilToss,    AiAttack::FurnaceVent,
-    AiAttack::RimeSpiral,     AiAttack::FrostTornado, AiAttack::RimeTrace,    AiAttack::PillarWeb,
-    AiAttack::RimeWall,       AiAttack::HoundBite,    AiAttack::ChargedSwipe, AiAttack::Cutoff,
+    AiAttack::None,          AiAttack::HammerSlam,   AiAttack::Stomp,
+    AiAttack::ForgeSweep,    AiAttack::SlagPour,     AiAttack::RivetShot,
+    AiAttack::BellowsBlast,  AiAttack::GreatForging, AiAttack::IceSpearVolley,
+    AiAttack::ShardRing,     AiAttack::FrostCreep,   AiAttack::GraveSpikes,
+    AiAttack::Shatter,       AiAttack::GraveWail,    AiAttack::AbsoluteWinter,
+    AiAttack::ThunderCharge, AiAttack::DoubleBack,   AiAttack::BoltLines,
+    AiAttack::PageStorm,     AiAttack::ThunderHowl,  AiAttack::ChainLash,
+    AiAttack::StormCircuit,  AiAttack::AnvilToss,    AiAttack::FurnaceVent,
+    AiAttack::RimeSpiral,    AiAttack::FrostTornado, AiAttack::RimeTrace,
+    AiAttack::PillarWeb,     AiAttack::RimeWall,     AiAttack::HoundBite,
+    AiAttack::ChargedSwipe,  AiAttack::Cutoff,
 };
 
 // A value outside its table fails with ArgumentOutOfRangeException ("kind"

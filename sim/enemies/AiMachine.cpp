@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {
@@ -50,9 +50,9 @@ AiMachine::AiMachine(EnemyKind kind, SimScalar stopDistance, std::vector<StateRo
 
 const StateRow* AiMachine::Find(StateId id) const noexcept {
   const std::uint16_t key = id.Packed();
-  const auto it = std::lower_bound(
-      _rowIndex.begin(), _rowIndex.end(), key,
-      [](const std::pair<std::uint16_t, std::uint16_t>& entry, std::uint16_t k) { return entry.first < k; });
+  const auto it = std::lower_bound(_rowIndex.begin(), _rowIndex.end(), key,
+                                   [](const std::pair<std::uint16_t, std::uint16_t>& entry,
+                                      std::uint16_t k) { return entry.first < k; });
   if (it == _rowIndex.end() || it->first != key) return nullptr;
   return &Rows[it->second];
 }

@@ -16,11 +16,11 @@ namespace sim {
 struct StateRow {
   StateId Id{};
   StateDuration Duration = StateDuration::Open();
-  sim::Can Can = sim::Can::None;  // what the body may do in this state
-  bool Targeted = false;          // the body may be targeted and hit
-  bool HoldsPlayers = false;      // the state holds players in place
-  sim::Can Needs = sim::Can::None;  // losing one of these breaks the state
-  std::optional<StateId> OnTimeout{};  // replaces the attack's next stage
+  sim::Can Can = sim::Can::None;        // what the body may do in this state
+  bool Targeted = false;                // the body may be targeted and hit
+  bool HoldsPlayers = false;            // the state holds players in place
+  sim::Can Needs = sim::Can::None;      // losing one of these breaks the state
+  std::optional<StateId> OnTimeout{};   // replaces the attack's next stage
   std::vector<Interrupt> Interrupts{};  // in priority order
 
   StateRow() = default;
@@ -36,7 +36,7 @@ struct StateRow {
 
 struct AttackRow {
   AiAttack Attack = AiAttack::None;
-  std::vector<AiStage> Stages{};  // in order; the first is where the attack starts
+  std::vector<AiStage> Stages{};       // in order; the first is where the attack starts
   sim::Can Requires = sim::Can::None;  // what the current state must allow to start it
   LaneGuard Lane = LaneGuard::None;
   std::vector<Interrupt> GroupInterrupts{};  // shared by every stage of the attack

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "sim/core/BossHooks.h"
 #include "sim/core/EnumFlags.h"
 #include "sim/core/Errors.h"
-#include "sim/core/BossHooks.h"
 #include "sim/enemies/EnemyMachines.h"
 
 namespace sim::AiMachines {

@@ -11,9 +11,9 @@ namespace sim::AiMachines {
 
 // The regular kinds, in the order their machines are built.
 inline constexpr std::array<EnemyKind, 12> RegularKinds{
-    EnemyKind::Runner,  EnemyKind::SmallRunner, EnemyKind::Bruiser, EnemyKind::Spitter,
-    EnemyKind::Shielder, EnemyKind::Leaper,     EnemyKind::Charger, EnemyKind::Dummy,
-    EnemyKind::Anvil,   EnemyKind::Bombardier,  EnemyKind::Mender,  EnemyKind::Tome,
+    EnemyKind::Runner,   EnemyKind::SmallRunner, EnemyKind::Bruiser, EnemyKind::Spitter,
+    EnemyKind::Shielder, EnemyKind::Leaper,      EnemyKind::Charger, EnemyKind::Dummy,
+    EnemyKind::Anvil,    EnemyKind::Bombardier,  EnemyKind::Mender,  EnemyKind::Tome,
 };
 
 // Fails with InvalidOperationException when the kind has no machine. The

@@ -20,9 +20,12 @@ std::span<const ControlRow> Rows() noexcept { return Table; }
 
 bool IsOn(const EnemyState& e, ControlEffect c, int tick, bool carried) noexcept {
   switch (c) {
-    case ControlEffect::Stun: return tick < e.StunEndTick;
-    case ControlEffect::Freeze: return tick < e.FreezeEndTick;
-    case ControlEffect::Carried: return carried;
+    case ControlEffect::Stun:
+      return tick < e.StunEndTick;
+    case ControlEffect::Freeze:
+      return tick < e.FreezeEndTick;
+    case ControlEffect::Carried:
+      return carried;
   }
   return false;
 }

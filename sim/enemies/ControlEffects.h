@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/enemies/AiMachine.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/enemies/AiMachine.h"
 
 namespace sim {
 

@@ -14,7 +14,8 @@ void EnemyAttack(SimWorld& world, const EnemyState& enemy) {
   const SimScalar amount = enemy.AttackDamage * enemy.AttackMultiplier;
   for (std::size_t i = 0; i < world.BarrelSpots.size(); ++i) {
     const BarrelSpot& spot = world.BarrelSpots[i];
-    if (spot.Health > SimScalar::Zero && EnemyAttacks::Hits(enemy, world.Tick, spot.Position, BarrelRadius))
+    if (spot.Health > SimScalar::Zero &&
+        EnemyAttacks::Hits(enemy, world.Tick, spot.Position, BarrelRadius))
       Damage(world, static_cast<int>(i), amount);
   }
 }

@@ -4,11 +4,11 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemyAi {
 
@@ -89,8 +89,8 @@ bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& ta
   const SimScalar reach = target.Radius + radius;
   if (Vec2::Distance(start, target.Position) <= reach) return true;
   Vec2 stop;
-  return !Collision::SweepHitsWall(*world.Room(), start, target.Position - dir * reach, radius, stop,
-                                   false);
+  return !Collision::SweepHitsWall(*world.Room(), start, target.Position - dir * reach, radius,
+                                   stop, false);
 }
 
 }  // namespace sim::EnemyAi

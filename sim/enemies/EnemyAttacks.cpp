@@ -4,9 +4,9 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySupportSystem.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemyAttacks {
 

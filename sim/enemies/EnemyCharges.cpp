@@ -9,13 +9,13 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {
 
@@ -70,8 +70,8 @@ void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   const Vec2 start = e.Position;
   int bodyCount = 0;
   const std::span<const Collision::Body> bodies = FillBodies(world, bodyCount, true, false, false);
-  e.Position = Collision::MoveCircleAmong(*world.Room(), start, e.AttackDirection * advance, e.Radius,
-                                          bodies, bodyCount, detail::EnemySolids(world));
+  e.Position = Collision::MoveCircleAmong(*world.Room(), start, e.AttackDirection * advance,
+                                          e.Radius, bodies, bodyCount, detail::EnemySolids(world));
 
   const SimScalar front = travelled + advance + e.Radius;
   for (std::size_t p = 0; p < world.Players.size(); ++p) {
@@ -113,7 +113,8 @@ void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   const bool last = toEnd.Length() <= perTick;
   const Vec2 step = last ? toEnd : toEnd.ClampLength(perTick);
   const Vec2 from = e.Position;
-  e.Position = Collision::MoveCircle(*world.Room(), from, step, e.Radius, detail::EnemySolids(world));
+  e.Position =
+      Collision::MoveCircle(*world.Room(), from, step, e.Radius, detail::EnemySolids(world));
   Shove(world, e, hits);
   if (HitBarrel(world, e, from, from + step, e.Radius + HostileSystem::BarrelMargin)) {
     EndRush(world, e);
@@ -209,8 +210,8 @@ void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   }
   // A protective dome stops the leap where it meets it, harming no one.
   e.AttackPoint = entry;
-  world.Emit(
-      SimEvent{.Type = SimEventType::ShotBlocked, .Subject = e.Id, .Other = fieldId, .Position = entry});
+  world.Emit(SimEvent{
+      .Type = SimEventType::ShotBlocked, .Subject = e.Id, .Other = fieldId, .Position = entry});
   Land(world, e, false, hits);
 }
 
@@ -236,8 +237,8 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
     Demolition::EnemyAttack(world, e);
   }
   const Vec2 leap = e.AttackPoint - e.AttackOrigin;
-  const Vec2 fallback =
-      leap.LengthSquared() <= kNoLength ? Vec2(SimScalar::One, SimScalar::Zero) : -leap.Normalized();
+  const Vec2 fallback = leap.LengthSquared() <= kNoLength ? Vec2(SimScalar::One, SimScalar::Zero)
+                                                          : -leap.Normalized();
   int bodyCount = 0;
   const std::span<const Collision::Body> bodies = FillBodies(world, bodyCount, true, false, false);
   e.Position = Collision::PushOutOfBodiesAndWalls(*world.Room(), e.Position, e.Radius, bodies,

@@ -4,12 +4,12 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/core/space/EnemyNavigation.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {
 

@@ -11,9 +11,9 @@ namespace sim::EnemySystem {
 
 namespace {
 
-constexpr SimScalar kPairMargin = SimScalar::FromRaw(42949672);    // 0.01
-constexpr SimScalar kCellMargin = SimScalar::FromRaw(257698037);   // 0.06
-constexpr SimScalar kCoincident = SimScalar::FromRaw(429496);      // 0.0001
+constexpr SimScalar kPairMargin = SimScalar::FromRaw(42949672);   // 0.01
+constexpr SimScalar kCellMargin = SimScalar::FromRaw(257698037);  // 0.06
+constexpr SimScalar kCoincident = SimScalar::FromRaw(429496);     // 0.0001
 constexpr SimScalar kSpacedMin = SimScalar::FromRaw(42);
 constexpr std::uint64_t kDeBruijn = 0x03F79D71B4CB0A89ull;
 constexpr int kGridMembers = 24;

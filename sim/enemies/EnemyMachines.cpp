@@ -117,7 +117,8 @@ StateRow Moving(AiAttack attack, AiStage stage, bool targeted, Interruptible rea
   if (Has(reacts, Interruptible::Knockback)) row.Interrupts.push_back(ToIdle(AiTrigger::Knockback));
   if (Has(reacts, Interruptible::Moved)) row.Interrupts.push_back(ToIdle(AiTrigger::Moved));
   if (Has(reacts, Interruptible::Taunt)) row.Interrupts.push_back(ToIdle(AiTrigger::Taunt));
-  if (Has(reacts, Interruptible::Control)) row.Interrupts.push_back(ToIdle(AiTrigger::ControlDenied));
+  if (Has(reacts, Interruptible::Control))
+    row.Interrupts.push_back(ToIdle(AiTrigger::ControlDenied));
   row.Interrupts.push_back(DeathToDead);
   return row;
 }

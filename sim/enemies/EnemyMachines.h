@@ -5,8 +5,8 @@
 
 #include "sim/core/EnumFlags.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/enemies/AiMachine.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/enemies/AiMachine.h"
 
 namespace sim::EnemyMachines {
 

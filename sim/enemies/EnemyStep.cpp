@@ -10,6 +10,10 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/FlowField.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/ControlEffects.h"
@@ -17,10 +21,6 @@
 #include "sim/enemies/EnemySupportSystem.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
-#include "sim/core/space/EnemyNavigation.h"
-#include "sim/core/space/FlowField.h"
-#include "sim/core/records/RoomModifiersEffects.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::EnemySystem {
 
@@ -188,8 +188,8 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (directedWalk && !e.Shielded && e.Ai.State.Attack == AiAttack::None && walk != Vec2::Zero)
       face = walk;
 
-    EnemyAi::Locomote(world, e,
-                      EnemyAi::Locomotion(!target.IsNone(), canMove, crowd.Retreat[ui] != 0, closing));
+    EnemyAi::Locomote(
+        world, e, EnemyAi::Locomotion(!target.IsNone(), canMove, crowd.Retreat[ui] != 0, closing));
 
     // A shield walks at full speed only straight ahead.
     SimScalar speedCap = SimScalar::Zero;
@@ -202,8 +202,8 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     const Vec2 fallback = crowd.Walk[ui] * (pace * dt);
     Vec2 step = world.Navigation().SafeStep(e.Position, requested, fallback, e.Radius);
     if (e.Shielded && step != requested && step != Vec2::Zero)
-      step = step.ClampLength(speedCap * dt *
-                              SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
+      step = step.ClampLength(
+          speedCap * dt * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
     const Vec2 walkVelocity = step / dt;
 
     const Vec2 pull = !carried && pulls ? Pull(world, e, glacialDraw, magnetic) : Vec2::Zero;
@@ -252,7 +252,8 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     }
     const EnemyTarget taunt =
         e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
-    EnemyTarget held = e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
+    EnemyTarget held =
+        e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
     if (!held.IsEffigy) held = EnemyTarget::None;
     const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
     EnemyTarget& target = crowd.Target[ui];
@@ -272,7 +273,8 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       }
     }
 
-    crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) * (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
+    crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) *
+                     (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
     crowd.Carried[ui] = sweeping && EffectSystem::Carried(world, e) ? 1 : 0;
     if (e.Moving()) continue;
     crowd.Body[ui] = 1;
@@ -294,8 +296,8 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     if (!stopped && !target.IsNone() && e.Attack != AttackKind::Spit &&
         e.Attack != AttackKind::Leap && e.Attack != AttackKind::Charge) {
       const SimScalar gap = Gap(e, target);
-      crowd.StopShare[ui] =
-          SimMath::Clamp((e.TriggerGap + kStopFade - gap) / kStopFade, SimScalar::Zero, SimScalar::One);
+      crowd.StopShare[ui] = SimMath::Clamp((e.TriggerGap + kStopFade - gap) / kStopFade,
+                                           SimScalar::Zero, SimScalar::One);
     }
   }
 

@@ -29,13 +29,15 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
     EnemyReactionSystem::Declare(
         world, EnemyAttackDecl::Circle(d.Id, Element::None, d.Point, BlastRadius, d.Amount, true));
     for (const std::shared_ptr<PlayerState>& player : world.Players) {
-      if (!player->Alive() || Vec2::Distance(player->Position, d.Point) > BlastRadius + Tuning::PlayerRadius)
+      if (!player->Alive() ||
+          Vec2::Distance(player->Position, d.Point) > BlastRadius + Tuning::PlayerRadius)
         continue;
       EnemyReactionSystem::Hit(world, hits, *player,
                                {.Amount = d.Amount, .SourceId = d.OwnerId, .SourceKey = d.Id});
     }
     for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
-      if (!effigy->Alive() || Vec2::Distance(effigy->Position, d.Point) > BlastRadius + Tuning::EffigyRadius)
+      if (!effigy->Alive() ||
+          Vec2::Distance(effigy->Position, d.Point) > BlastRadius + Tuning::EffigyRadius)
         continue;
       EnemyReactionSystem::HitEffigy(world, hits, *effigy, {.Amount = d.Amount, .SourceKey = d.Id});
     }
@@ -120,7 +122,8 @@ void PrepareHeal(SimWorld& world, EnemyState& mender) {
   std::array<int, 3>& ids = world.Query.Recipients;
   const int count = SelectInto(world, mender, ids);
   for (int i = 0; i < Recipients; ++i)
-    mender.HealTargets[static_cast<std::size_t>(i)] = i < count ? ids[static_cast<std::size_t>(i)] : 0;
+    mender.HealTargets[static_cast<std::size_t>(i)] =
+        i < count ? ids[static_cast<std::size_t>(i)] : 0;
 }
 
 void ReleaseHeal(SimWorld& world, const EnemyState& mender) {
@@ -169,7 +172,8 @@ SimScalar CommitAttack(const SimWorld& world, EnemyState& enemy) {
   return enemy.AttackMultiplier;
 }
 
-SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount, DamageGroup group) {
+SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
+                      DamageGroup group) {
   if (group == DamageGroup::Status || amount <= SimScalar::Zero) return amount;
   if (enemy.Ward > SimScalar::Zero || world.Tick >= enemy.GuardedEndTick) return amount;
   enemy.GuardedEndTick = 0;
@@ -184,10 +188,17 @@ SimScalar MoveSpeed(const SimWorld& world, const EnemyState& enemy) {
 
 void ApplyBuff(const SimWorld& world, EnemyState& enemy, Element element) {
   switch (element) {
-    case Element::Fire: enemy.EmpoweredEndTick = world.Tick + BoonTicks; break;
-    case Element::Frost: enemy.GuardedEndTick = world.Tick + BoonTicks; break;
-    case Element::Storm: enemy.HastenedEndTick = world.Tick + HasteTicks; break;
-    case Element::None: break;
+    case Element::Fire:
+      enemy.EmpoweredEndTick = world.Tick + BoonTicks;
+      break;
+    case Element::Frost:
+      enemy.GuardedEndTick = world.Tick + BoonTicks;
+      break;
+    case Element::Storm:
+      enemy.HastenedEndTick = world.Tick + HasteTicks;
+      break;
+    case Element::None:
+      break;
   }
 }
 

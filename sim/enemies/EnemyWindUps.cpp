@@ -7,6 +7,7 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
@@ -17,7 +18,6 @@
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/EnemyTargets.h"
 #include "sim/enemies/ShieldWaveSystem.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::EnemySystem {
 
@@ -169,7 +169,8 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
 
 void CancelWindUp(SimWorld& world, EnemyState& e) {
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
-  world.Emit(SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = e.Position});
+  world.Emit(
+      SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = e.Position});
 }
 
 }  // namespace sim::EnemySystem

@@ -18,10 +18,10 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HostileSystem {
 
@@ -185,7 +185,8 @@ void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
 void ShardEnded(SimWorld& world, HostileState& shot) { BossHooks::NotifyShotEnded(world, shot); }
 
 void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
-  const std::size_t n = std::min(static_cast<std::size_t>(count < 0 ? 0 : count), world.Hostiles.size());
+  const std::size_t n =
+      std::min(static_cast<std::size_t>(count < 0 ? 0 : count), world.Hostiles.size());
   const RoomShape& room = *world.Room();
   for (std::size_t i = 0; i < n; ++i) {
     HostileState& shot = *world.Hostiles[i];
@@ -195,13 +196,15 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       continue;
     }
 
-    const SimScalar step = SimMath::Min(shot.Speed * Tuning::TickSeconds, shot.Range - shot.Travelled);
+    const SimScalar step =
+        SimMath::Min(shot.Speed * Tuning::TickSeconds, shot.Range - shot.Travelled);
     const Vec2 aim = shot.Position + shot.Direction * step;
     Vec2 end = aim;
     const bool wall = Collision::SweepHitsWall(room, shot.Position, aim, shot.Radius, end, false,
                                                RoomSolids::EnemySolids(world, RoomSolids::Empty));
     const int barrel =
-        wall ? Demolition::BarrelAtImpact(world, shot.Position, end, shot.Radius + BarrelMargin) : -1;
+        wall ? Demolition::BarrelAtImpact(world, shot.Position, end, shot.Radius + BarrelMargin)
+             : -1;
 
     const SimScalar d = Vec2::Distance(shot.Position, end);
     const Capsule path(shot.Position, end, shot.Radius);
@@ -215,7 +218,8 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
         if (candidate->Id != shot.TargetId) continue;
         Vec2 touch{};
         if (candidate->Alive() &&
-            Geometry::Overlaps(Capsule::Circle(candidate->Position, Tuning::EffigyRadius), path, touch)) {
+            Geometry::Overlaps(Capsule::Circle(candidate->Position, Tuning::EffigyRadius), path,
+                               touch)) {
           const SimScalar at =
               ContactDistance(shot, candidate->Position, Tuning::EffigyRadius + shot.Radius, d);
           if (player == nullptr || at < contact) {
@@ -237,15 +241,18 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
       shot.Position = entry;
       ShardFlew(world, shot, before);
       shot.Dead = true;
-      world.Emit(SimEvent{
-          .Type = SimEventType::ShotBlocked, .Subject = shot.Id, .Other = dome->Id, .Position = entry});
+      world.Emit(SimEvent{.Type = SimEventType::ShotBlocked,
+                          .Subject = shot.Id,
+                          .Other = dome->Id,
+                          .Position = entry});
       ShardEnded(world, shot);
       continue;
     }
 
     if (Reactive(shot)) {
       const SimScalar c = target ? contact : d;
-      MeetInFlight(world, shot, Capsule(shot.Position, shot.Position + shot.Direction * c, shot.Radius));
+      MeetInFlight(world, shot,
+                   Capsule(shot.Position, shot.Position + shot.Direction * c, shot.Radius));
     }
 
     shot.Travelled += d;

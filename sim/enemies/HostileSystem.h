@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 class SimWorld;
@@ -22,9 +22,9 @@ struct PlayerState;
 namespace sim::HostileSystem {
 
 // Widens the barrel search so a barrel the sweep stopped against is found.
-inline constexpr SimScalar BarrelMargin = SimScalar::FromRaw(42950);  // 0.00001
+inline constexpr SimScalar BarrelMargin = SimScalar::FromRaw(42950);     // 0.00001
 inline constexpr SimScalar RangeTolerance = SimScalar::FromRaw(429496);  // 0.0001
-inline constexpr SimScalar MinPathLength = SimScalar::FromRaw(4294);  // 0.000001
+inline constexpr SimScalar MinPathLength = SimScalar::FromRaw(4294);     // 0.000001
 
 // Moves the first min(count, shots) shots; later ones were fired this tick.
 void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits);

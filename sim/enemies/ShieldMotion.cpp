@@ -4,9 +4,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::ShieldMotion {
 
@@ -20,7 +20,8 @@ void Tick(SimWorld& world, EnemyState& enemy) {
   const AiState& state = enemy.Ai;
   if (state.State.Attack == AiAttack::Swing && state.State.Stage == AiStage::WindUp) {
     const int span = SimMath::Max(1, state.StateEndTick - state.StateStartTick);
-    enemy.ShieldOffset = WindUpOffset(SimScalar(world.Tick - state.StateStartTick) / SimScalar(span));
+    enemy.ShieldOffset =
+        WindUpOffset(SimScalar(world.Tick - state.StateStartTick) / SimScalar(span));
     return;
   }
   // A shortened attack interval brings the shield back faster.
@@ -40,7 +41,8 @@ SimScalar Smooth(SimScalar x) {
 }
 
 SimScalar WindUpOffset(SimScalar phase) {
-  return -PullBack * Smooth(SimScalar(2) * phase) + Thrust * Smooth((phase - ThrustStart) / ThrustSpan);
+  return -PullBack * Smooth(SimScalar(2) * phase) +
+         Thrust * Smooth((phase - ThrustStart) / ThrustSpan);
 }
 
 }  // namespace sim::ShieldMotion

@@ -14,10 +14,10 @@ struct EnemyState;
 
 namespace sim::ShieldMotion {
 
-inline constexpr SimScalar PullBack = SimScalar::FromRaw(1288490189);   // 0.3
+inline constexpr SimScalar PullBack = SimScalar::FromRaw(1288490189);     // 0.3
 inline constexpr SimScalar ThrustStart = SimScalar::FromRaw(3435973837);  // 0.8
-inline constexpr SimScalar ThrustSpan = SimScalar::FromRaw(858993459);  // 0.2
-inline constexpr SimScalar Thrust = SimScalar::FromRaw(3006477107);     // 0.7
+inline constexpr SimScalar ThrustSpan = SimScalar::FromRaw(858993459);    // 0.2
+inline constexpr SimScalar Thrust = SimScalar::FromRaw(3006477107);       // 0.7
 // Units per second at the unshortened attack interval.
 inline constexpr SimScalar DriftRate = SimScalar::FromRaw(3435973837);  // 0.8
 

@@ -9,12 +9,12 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::ShieldWaveSystem {
 
@@ -57,9 +57,10 @@ std::array<Vec2, ArcPoints> BuildArc() {
   std::array<Vec2, ArcPoints> arc{};
   const SimScalar radius = Radius();
   for (int i = 0; i < ArcPoints; ++i) {
-    const SimScalar degrees =
-        -Tuning::ShieldHalfArc + SimScalar(2) * Tuning::ShieldHalfArc * SimScalar(i) / SimScalar(ArcSegments);
-    arc[static_cast<std::size_t>(i)] = EnemySystem::Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
+    const SimScalar degrees = -Tuning::ShieldHalfArc + SimScalar(2) * Tuning::ShieldHalfArc *
+                                                           SimScalar(i) / SimScalar(ArcSegments);
+    arc[static_cast<std::size_t>(i)] =
+        EnemySystem::Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
   }
   return arc;
 }
@@ -103,8 +104,8 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
   Vec2 end{};
   Preview(world, enemy, origin, end);
   const SimScalar travel = Vec2::Distance(end, origin);
-  const int flight = SimMath::Max(
-      1, static_cast<int>(SimMath::Ceiling(SimScalar(FlightTicks) * travel / Reach)));
+  const int flight =
+      SimMath::Max(1, static_cast<int>(SimMath::Ceiling(SimScalar(FlightTicks) * travel / Reach)));
 
   std::shared_ptr<EnemyDeliveryState> d = std::make_shared<EnemyDeliveryState>();
   d->Id = world.NextId();
@@ -121,11 +122,12 @@ void Release(SimWorld& world, EnemyState& enemy, std::vector<PendingHit>& hits) 
 
   // The swing itself.
   const Capsule swing = EnemyAttacks::Shape(enemy, world.Tick);
-  EnemyReactionSystem::Declare(
-      world, EnemyAttackDecl::Segment(d->Id, d->Element, swing.A, swing.B, swing.Radius, d->Amount, true));
+  EnemyReactionSystem::Declare(world, EnemyAttackDecl::Segment(d->Id, d->Element, swing.A, swing.B,
+                                                               swing.Radius, d->Amount, true));
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     const std::shared_ptr<PlayerState>& player = world.Players[i];
-    if (!player->Alive() || !EnemyAttacks::Hits(enemy, world.Tick, player->Position, Tuning::PlayerRadius))
+    if (!player->Alive() ||
+        !EnemyAttacks::Hits(enemy, world.Tick, player->Position, Tuning::PlayerRadius))
       continue;
     d->HitMask |= 1 << i;
     HitPlayer(world, hits, *d, *player, enemy.Id);
@@ -192,7 +194,8 @@ void Step(SimWorld& world, EnemyDeliveryState& d, std::vector<PendingHit>& hits)
   for (int s = 0; s < ArcSegments; ++s) {
     const Capsule segment = Shape(d, tick, s);
     EnemyReactionSystem::Declare(
-        world, EnemyAttackDecl::Segment(d.Id, d.Element, segment.A, segment.B, segment.Radius, d.Amount, true));
+        world, EnemyAttackDecl::Segment(d.Id, d.Element, segment.A, segment.B, segment.Radius,
+                                        d.Amount, true));
   }
 
   for (std::size_t i = 0; i < world.Players.size(); ++i) {

@@ -6,10 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 class SimWorld;

@@ -48,13 +48,15 @@ RoomSpec RollMods(SimRandom& random, RoomReward reward, int floor, int budget,
   std::vector<RoomModifier> candidates;
   candidates.reserve(kKinds);
   for (int kind = 1; kind <= kKinds; ++kind)
-    if (!IsExcluded(excluded, static_cast<RoomModifier>(kind))) candidates.push_back(static_cast<RoomModifier>(kind));
+    if (!IsExcluded(excluded, static_cast<RoomModifier>(kind)))
+      candidates.push_back(static_cast<RoomModifier>(kind));
   count = std::min(count, static_cast<int>(candidates.size()));
 
   for (int j = 0; j < count; ++j) {
     const auto left = static_cast<std::uint32_t>(candidates.size()) - static_cast<std::uint32_t>(j);
     const std::uint32_t pick = random.NextUInt() % left;
-    std::swap(candidates[static_cast<std::size_t>(j)], candidates[static_cast<std::size_t>(j) + pick]);
+    std::swap(candidates[static_cast<std::size_t>(j)],
+              candidates[static_cast<std::size_t>(j) + pick]);
   }
 
   std::vector<RoomMod> chosen;
@@ -103,12 +105,14 @@ RoomSpec Distinct(std::span<const RoomSpec> offers, int upTo, const RoomSpec& sp
   return spec;
 }
 
-std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom, FloorBoss boss) {
+std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom,
+                           FloorBoss boss) {
   SimRandom random(SubSeed(runSeed, floor, clearedRoom));
   std::vector<RoomSpec> offers;
 
   if (clearedRoom > 5) {
-    offers.push_back(RollMods(random, RoomReward::None, floor + 1, RoomModifiers::Budget(floor + 1, 1), {}));
+    offers.push_back(
+        RollMods(random, RoomReward::None, floor + 1, RoomModifiers::Budget(floor + 1, 1), {}));
     return offers;
   }
 

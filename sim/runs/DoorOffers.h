@@ -19,11 +19,12 @@ namespace DoorOffers {
 inline constexpr std::uint32_t Salt = RunSeeds::OfferSalt;
 
 // Never rolled for a boss room after the first meeting with that boss.
-inline constexpr std::array<RoomModifier, 2> BossExcluded{RoomModifier::Demolition, RoomModifier::OrbitalDrop};
+inline constexpr std::array<RoomModifier, 2> BossExcluded{RoomModifier::Demolition,
+                                                          RoomModifier::OrbitalDrop};
 // Never rolled for the first meeting with a floor's boss.
-inline constexpr std::array<RoomModifier, 5> FirstBossExcluded{RoomModifier::Horde, RoomModifier::Escort,
-                                                               RoomModifier::Shrouded, RoomModifier::Demolition,
-                                                               RoomModifier::OrbitalDrop};
+inline constexpr std::array<RoomModifier, 5> FirstBossExcluded{
+    RoomModifier::Horde, RoomModifier::Escort, RoomModifier::Shrouded, RoomModifier::Demolition,
+    RoomModifier::OrbitalDrop};
 
 // The boss facts of the floor that the offer into room 6 depends on: whether
 // the floor's theme has a boss, and which meeting (1, 2, ...) with it the
@@ -41,7 +42,8 @@ inline void Mix(std::uint32_t& hash, std::int32_t value) noexcept { RunSeeds::Mi
 
 // The offers behind the doors of room clearedRoom of floor, in door order:
 // one, or three for rooms 1 to 4 from floor 2 on.
-std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom, FloorBoss boss);
+std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom,
+                           FloorBoss boss);
 
 // One offer with rolled modifiers; an empty excluded list excludes nothing.
 // A floor without modifiers (tier cap 0) or a budget below 1 gives the bare

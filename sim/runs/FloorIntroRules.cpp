@@ -1,8 +1,8 @@
 #include "sim/runs/FloorIntroRules.h"
 
 #include "sim/core/SimWorld.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::FloorIntroRules {
@@ -29,7 +29,8 @@ SimScalar Elapsed(const SimWorld* world, SimScalar tick) {
   const WaveDirector* director = world != nullptr ? world->Director() : nullptr;
   // Without a director no intro has a start to count from.
   if (director == nullptr) return SimScalar::Zero;
-  return (tick - SimScalar(director->WaveStartTick()) + SimScalar(Tuning::Ticks(Seconds))) * Tuning::TickSeconds;
+  return (tick - SimScalar(director->WaveStartTick()) + SimScalar(Tuning::Ticks(Seconds))) *
+         Tuning::TickSeconds;
 }
 
 }  // namespace sim::FloorIntroRules

@@ -44,7 +44,8 @@ std::int32_t RerollPrice(std::int32_t rerolls) noexcept {
 namespace ItemMath {
 
 SimScalar LensMultiplier(RelicId lens, std::int32_t tier, SimScalar distance) {
-  if (tier < 1 || tier > 3 || (lens != RelicId::FarLens && lens != RelicId::NearLens)) return SimScalar::One;
+  if (tier < 1 || tier > 3 || (lens != RelicId::FarLens && lens != RelicId::NearLens))
+    return SimScalar::One;
   const SimScalar a = RelicCatalog::Get(lens).Tier(tier).A;
   const SimScalar share = lens == RelicId::FarLens
                               ? (distance - Tuning::LensNear) / (Tuning::LensFar - Tuning::LensNear)

@@ -18,7 +18,8 @@ namespace {
 
 // The actions of the player's first command; reading them in place keeps the
 // tick free of copies.
-const std::vector<PlayerAction>* ActionsOf(const PlayerState& player, std::span<const PlayerCommand> commands) {
+const std::vector<PlayerAction>* ActionsOf(const PlayerState& player,
+                                           std::span<const PlayerCommand> commands) {
   for (const PlayerCommand& command : commands)
     if (command.PlayerId == player.Id) return command.Actions ? &*command.Actions : nullptr;
   return nullptr;

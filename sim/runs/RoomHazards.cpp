@@ -4,20 +4,20 @@
 #include <memory>
 #include <utility>
 
-#include "sim/combat/WardenShelters.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/WardenShelters.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/TrailSource.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/TrailSource.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
 
 namespace sim::RoomHazards {
 
@@ -46,7 +46,8 @@ void EndWhere(SimWorld& world, Ends ends) {
 }
 
 bool Frozen(std::span<const std::uint8_t> frost, int index) noexcept {
-  return index >= 0 && static_cast<std::size_t>(index) < frost.size() && frost[static_cast<std::size_t>(index)] != 0;
+  return index >= 0 && static_cast<std::size_t>(index) < frost.size() &&
+         frost[static_cast<std::size_t>(index)] != 0;
 }
 
 int CellIndex(const RoomGrid& grid, int c, int r) noexcept { return c + r * grid.Columns; }
@@ -68,7 +69,9 @@ void EnterRoom(SimWorld& world, RunState& run) {
 
   const int storm = run.Current.TierOf(RoomModifier::Stormfront);
   world.NextStrikeTick =
-      storm >= 1 ? t + d + 1 + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm)) : 0;
+      storm >= 1
+          ? t + d + 1 + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm))
+          : 0;
   const int lava = run.Current.TierOf(RoomModifier::LavaFloor);
   world.NextLavaTick = lava >= 1 ? t + d + 1 + Tuning::Ticks(Tuning::LavaCycle) : 0;
 
@@ -88,8 +91,9 @@ void EndAll(SimWorld& world) {
 
 void EndWarden(SimWorld& world) {
   EndWhere(world, [](HazardKind kind) {
-    const bool kept = kind == HazardKind::Lava || kind == HazardKind::Strike || kind == HazardKind::DeathBlast ||
-                      kind == HazardKind::StormPatch || EliteHazards::IsElite(kind);
+    const bool kept = kind == HazardKind::Lava || kind == HazardKind::Strike ||
+                      kind == HazardKind::DeathBlast || kind == HazardKind::StormPatch ||
+                      EliteHazards::IsElite(kind);
     return !kept;
   });
 }
@@ -107,13 +111,17 @@ void EndBoss(SimWorld& world) {
       case HazardKind::StompArea:
       case HazardKind::AnvilCrush:
       case HazardKind::DormantCrack:
-      case HazardKind::HammerCircle: return true;
-      default: return false;
+      case HazardKind::HammerCircle:
+        return true;
+      default:
+        return false;
     }
   });
 }
 
-int GrateSeed(int layoutSeed) noexcept { return RunSeeds::Seed({RunSeeds::Word(GrateSalt), layoutSeed}); }
+int GrateSeed(int layoutSeed) noexcept {
+  return RunSeeds::Seed({RunSeeds::Word(GrateSalt), layoutSeed});
+}
 
 std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent,
                          std::span<const std::uint8_t> frost) {
@@ -137,12 +145,13 @@ std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent
     int weight = Tuning::GrateBiasCap;
     for (int dr = 0; dr < 2; ++dr)
       for (int dc = 0; dc < 2; ++dc)
-        weight = SimMath::Min(weight, clearance[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))]);
+        weight = SimMath::Min(weight,
+                              clearance[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))]);
     return weight;
   };
   const auto fits = [&](int c, int r) {
-    return LavaBlockFits(grid, c, r) && !blocked(c, r) && !blocked(c + 1, r) && !blocked(c, r + 1) &&
-           !blocked(c + 1, r + 1);
+    return LavaBlockFits(grid, c, r) && !blocked(c, r) && !blocked(c + 1, r) &&
+           !blocked(c, r + 1) && !blocked(c + 1, r + 1);
   };
 
   for (int n = 0; n < count; ++n) {
@@ -160,7 +169,8 @@ std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent
         sum += static_cast<std::uint32_t>(weightOf(c, r));
         if (sum <= x) continue;
         for (int dr = 0; dr < 2; ++dr)
-          for (int dc = 0; dc < 2; ++dc) used[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))] = 1;
+          for (int dc = 0; dc < 2; ++dc)
+            used[static_cast<std::size_t>(CellIndex(grid, c + dc, r + dr))] = 1;
         centres.push_back(Corner(grid, c, r));
         picked = true;
       }
@@ -169,11 +179,13 @@ std::vector<Vec2> Grates(const RoomLayout& layout, int subSeed, int sharePercent
 }
 
 bool LavaBlockFits(const RoomGrid& grid, int column, int row) noexcept {
-  return grid.IsPlain(column, row) && grid.IsPlain(column + 1, row) && grid.IsPlain(column, row + 1) &&
-         grid.IsPlain(column + 1, row + 1);
+  return grid.IsPlain(column, row) && grid.IsPlain(column + 1, row) &&
+         grid.IsPlain(column, row + 1) && grid.IsPlain(column + 1, row + 1);
 }
 
-Vec2 Corner(const RoomGrid& grid, int column, int row) { return Vec2(grid.X(column + 1), grid.Y(row + 1)); }
+Vec2 Corner(const RoomGrid& grid, int column, int row) {
+  return Vec2(grid.X(column + 1), grid.Y(row + 1));
+}
 
 void Erupt(SimWorld& world, int tier) {
   const int n = static_cast<int>(world.Grates.size());
@@ -247,13 +259,15 @@ SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept {
 
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {
   const int t = world.Tick;
-  HazardState& trail = Add(world, HazardKind::IceTrail, from, Tuning::IceTrailWidth * SimScalar::Decimal("0.5"), t,
-                           t + Tuning::Ticks(Tuning::IceTrailSeconds), SimScalar::Zero);
+  HazardState& trail =
+      Add(world, HazardKind::IceTrail, from, Tuning::IceTrailWidth * SimScalar::Decimal("0.5"), t,
+          t + Tuning::Ticks(Tuning::IceTrailSeconds), SimScalar::Zero);
   trail.SegmentEnd = to;
   return trail;
 }
 
-HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to, const std::shared_ptr<HostileState>& shot) {
+HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to,
+                          const std::shared_ptr<HostileState>& shot) {
   HazardState& trail = AddIceTrail(world, from, to);
   world.TrailSources.push_back(TrailSource{world.Hazards.back(), shot});
   return trail;
@@ -261,7 +275,8 @@ HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to, const std::shared
 
 HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius) {
   const int t = world.Tick;
-  return Add(world, HazardKind::StormPatch, at, radius, t + 1, t + 1 + Tuning::Ticks(Tuning::StormPatchSeconds),
+  return Add(world, HazardKind::StormPatch, at, radius, t + 1,
+             t + 1 + Tuning::Ticks(Tuning::StormPatchSeconds),
              Tuning::StormPatchBaseDps * FloorScale(world) * Tuning::BurnTickInterval);
 }
 
@@ -269,7 +284,8 @@ HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radiu
   return AddPatchFor(world, kind, at, radius, floor, Tuning::Ticks(Tuning::WardenPatchSeconds));
 }
 
-HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor, int lifeTicks) {
+HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor,
+                         int lifeTicks) {
   const int t = world.Tick;
   return Add(world, kind, at, radius, t, t + lifeTicks,
              Tuning::WardenPatchDps * RunState::FloorMultiplier(floor) * Tuning::BurnTickInterval);

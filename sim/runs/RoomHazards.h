@@ -18,8 +18,8 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunSeeds.h"
+#include "sim/core/space/Permafrost.h"
 
 namespace sim {
 
@@ -68,11 +68,13 @@ SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept;
 // A capsule from from to to that lives from now.
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to);
 // An ice-trail segment laid by a frost shot, remembered for this tick's labels.
-HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to, const std::shared_ptr<HostileState>& shot);
+HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to,
+                          const std::shared_ptr<HostileState>& shot);
 // Live from the next tick.
 HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius);
 HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor);
-HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor, int lifeTicks);
+HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor,
+                         int lifeTicks);
 
 }  // namespace RoomHazards
 

@@ -70,13 +70,16 @@ namespace RunActions {
 // in command order. Pings are left to the ping rules. Nothing without a run.
 void Apply(SimWorld& world, std::span<const PlayerCommand> commands);
 // One action: refused with an ActionRefused event, or carried out.
-void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, const PlayerAction& action);
+void Apply(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+           const PlayerAction& action);
 // The first rule the action breaks, or none when it may be carried out.
-std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run, const RunPlayer& member,
-                                  const PlayerState& player, const PlayerAction& action);
+std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run,
+                                  const RunPlayer& member, const PlayerState& player,
+                                  const PlayerAction& action);
 
 // The effects; each assumes its check passed.
-void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState& player, std::int32_t node);
+void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState& player,
+           std::int32_t node);
 // Swaps with the slot already holding the ability, if any. Throws
 // ArgumentOutOfRangeException ("slot") outside 1 to 3.
 void Equip(SimWorld& world, PlayerState& player, std::int32_t slot, AbilityId ability);
@@ -88,7 +91,8 @@ void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std
 void UpgradeItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot);
 void SellItem(SimWorld& world, RunPlayer& member, const PlayerState& player, std::int32_t slot);
 void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player);
-void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t index);
+void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+              std::int32_t index);
 void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ultimate);
 
 }  // namespace RunActions
@@ -97,8 +101,8 @@ namespace EquipRules {
 
 // Why the ability slot may not change now, or none. The slots involved are
 // the target and any slot 1 to 3 already holding the ability.
-std::optional<RefuseReason> Blocked(const SimWorld& world, const PlayerState& player, std::int32_t slot,
-                                    AbilityId ability);
+std::optional<RefuseReason> Blocked(const SimWorld& world, const PlayerState& player,
+                                    std::int32_t slot, AbilityId ability);
 
 }  // namespace EquipRules
 

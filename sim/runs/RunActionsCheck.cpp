@@ -10,15 +10,15 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
+#include "sim/core/records/CardOffers.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/ItemShop.h"
 #include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/practice/PracticeActions.h"
-#include "sim/core/records/CardOffers.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 
@@ -78,7 +78,8 @@ Refusal CheckLearn(const RunState& run, const RunPlayer& member, std::int32_t id
   if (member.Points < 1) return RefuseReason::NoPoint;
   if (!InPractice(run) && NextPick(run, member) != PickKind::Point) return RefuseReason::PickOrder;
   if (!run.Tree->Reachable(id, member.Learned)) return RefuseReason::NotReachable;
-  if (node->ClassOnly.has_value() && *node->ClassOnly != member.Class) return RefuseReason::ClassOnly;
+  if (node->ClassOnly.has_value() && *node->ClassOnly != member.Class)
+    return RefuseReason::ClassOnly;
   for (const std::int32_t other : node->ExclusiveWith)
     if (Holds(member.Learned, other)) return RefuseReason::KeystoneLocked;
   return std::nullopt;
@@ -89,7 +90,8 @@ Refusal CheckEquip(const SimWorld& world, const RunPlayer& member, const PlayerS
   const std::int32_t slot = action.Value;
   if (slot < 1 || slot > 3) return RefuseReason::BadSlot;
   if (action.Ability != AbilityId::None) {
-    if (std::find(member.Spellbook.begin(), member.Spellbook.end(), action.Ability) == member.Spellbook.end())
+    if (std::find(member.Spellbook.begin(), member.Spellbook.end(), action.Ability) ==
+        member.Spellbook.end())
       return RefuseReason::NotLearned;
   } else if (player.Slots[static_cast<std::size_t>(slot)] == AbilityId::None) {
     return RefuseReason::BadAction;
@@ -98,7 +100,8 @@ Refusal CheckEquip(const SimWorld& world, const RunPlayer& member, const PlayerS
 }
 
 Refusal CheckBuyRelic(const RunPlayer& member, std::int32_t offer) {
-  if (offer < 0 || static_cast<std::size_t>(offer) >= member.RelicOffers.size()) return RefuseReason::NoSuchOffer;
+  if (offer < 0 || static_cast<std::size_t>(offer) >= member.RelicOffers.size())
+    return RefuseReason::NoSuchOffer;
   const RelicId relic = member.RelicOffers[static_cast<std::size_t>(offer)];
   const RelicDef* def = nullptr;
   // An offer the catalog does not know can only come from a damaged record.
@@ -121,7 +124,8 @@ Refusal CheckUpgrade(const RunPlayer& member, std::int32_t slot) {
 
 Refusal CheckSell(const RunPlayer& member, std::int32_t slot) {
   if (!EquipSlotInRange(slot)) return RefuseReason::BadSlot;
-  if (member.Equipped[static_cast<std::size_t>(slot)] == RelicId::None) return RefuseReason::SlotEmpty;
+  if (member.Equipped[static_cast<std::size_t>(slot)] == RelicId::None)
+    return RefuseReason::SlotEmpty;
   return std::nullopt;
 }
 
@@ -131,7 +135,8 @@ Refusal CheckPickCard(const RunState& run, const RunPlayer& member, std::int32_t
   if (value < 0) return RefuseReason::BadAction;
   if ((value >> 2) != member.HandKey()) return RefuseReason::StaleCard;
   const std::int32_t index = value & 3;
-  if (index >= CardOffers::HandSize || member.Hand[static_cast<std::size_t>(index)].Kind == CardKind::None)
+  if (index >= CardOffers::HandSize ||
+      member.Hand[static_cast<std::size_t>(index)].Kind == CardKind::None)
     return RefuseReason::BadAction;
   return std::nullopt;
 }
@@ -148,8 +153,9 @@ Refusal CheckRerollCard(const RunState& run, const RunPlayer& member, std::int32
 
 namespace RunActions {
 
-std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run, const RunPlayer& member,
-                                  const PlayerState& player, const PlayerAction& action) {
+std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run,
+                                  const RunPlayer& member, const PlayerState& player,
+                                  const PlayerAction& action) {
   const ActionKind kind = action.Kind;
   const std::int32_t value = action.Value;
   if (!DefinedKind(kind)) return RefuseReason::BadAction;
@@ -162,18 +168,24 @@ std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run, co
   if (!practice && PracticeActions::PracticeOnly(kind)) return RefuseReason::NotPractice;
   if (kind == ActionKind::ChooseUltimate || kind == ActionKind::ChooseUltimateFacet)
     return CheckUltimate(run, member, player, action);
-  if (practice && (kind == ActionKind::PickCard || kind == ActionKind::RerollCard)) return RefuseReason::WrongPhase;
+  if (practice && (kind == ActionKind::PickCard || kind == ActionKind::RerollCard))
+    return RefuseReason::WrongPhase;
 
   if (!player.Alive()) return RefuseReason::Dead;
-  if (!practice && kind != ActionKind::LearnNode && kind != ActionKind::Equip && run.Phase != RoomPhase::Cleared)
+  if (!practice && kind != ActionKind::LearnNode && kind != ActionKind::Equip &&
+      run.Phase != RoomPhase::Cleared)
     return RefuseReason::WrongPhase;
   const bool shop = run.Type() == RoomType::Shop;
   switch (kind) {
-    case ActionKind::LearnNode: return CheckLearn(run, member, value);
-    case ActionKind::Equip: return CheckEquip(world, member, player, action);
-    case ActionKind::Buy: return RefuseReason::BadAction;
+    case ActionKind::LearnNode:
+      return CheckLearn(run, member, value);
+    case ActionKind::Equip:
+      return CheckEquip(world, member, player, action);
+    case ActionKind::Buy:
+      return RefuseReason::BadAction;
     case ActionKind::Rest:
-      if (value < 0 || value > static_cast<std::int32_t>(RestChoice::Fortify)) return RefuseReason::BadAction;
+      if (value < 0 || value > static_cast<std::int32_t>(RestChoice::Fortify))
+        return RefuseReason::BadAction;
       if (run.Type() != RoomType::Rest) return RefuseReason::WrongRoom;
       if (value != static_cast<std::int32_t>(RestChoice::Heal)) return RefuseReason::BadAction;
       if (member.Rested) return RefuseReason::AlreadyRested;
@@ -203,13 +215,20 @@ std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run, co
           value > static_cast<std::int32_t>(ClassId::Stormcaller))
         return RefuseReason::BadAction;
       return std::nullopt;
-    case ActionKind::Unlearn: return PracticeActions::UnlearnRefusal(world, run, member, player, value);
-    case ActionKind::SpawnEnemies: return PracticeActions::SpawnRefusal(world, value);
-    case ActionKind::SetItem: return PracticeActions::SetItemRefusal(value);
-    case ActionKind::SpawnWarden: return PracticeActions::SpawnWardenRefusal(world, value);
-    case ActionKind::SetKit: return PracticeActions::SetKitRefusal(member, action);
-    case ActionKind::PickCard: return CheckPickCard(run, member, value);
-    case ActionKind::RerollCard: return CheckRerollCard(run, member, value);
+    case ActionKind::Unlearn:
+      return PracticeActions::UnlearnRefusal(world, run, member, player, value);
+    case ActionKind::SpawnEnemies:
+      return PracticeActions::SpawnRefusal(world, value);
+    case ActionKind::SetItem:
+      return PracticeActions::SetItemRefusal(value);
+    case ActionKind::SpawnWarden:
+      return PracticeActions::SpawnWardenRefusal(world, value);
+    case ActionKind::SetKit:
+      return PracticeActions::SetKitRefusal(member, action);
+    case ActionKind::PickCard:
+      return CheckPickCard(run, member, value);
+    case ActionKind::RerollCard:
+      return CheckRerollCard(run, member, value);
     // Accepted as they are; pings reach this only when applied one by one.
     case ActionKind::ClaimClass:
     case ActionKind::Ready:
@@ -231,11 +250,12 @@ std::optional<RefuseReason> Check(const SimWorld& world, const RunState& run, co
 
 namespace EquipRules {
 
-std::optional<RefuseReason> Blocked(const SimWorld& world, const PlayerState& player, std::int32_t slot,
-                                    AbilityId ability) {
+std::optional<RefuseReason> Blocked(const SimWorld& world, const PlayerState& player,
+                                    std::int32_t slot, AbilityId ability) {
   if (slot < 1 || slot > 3) return RefuseReason::BadSlot;
   const auto involved = [&](int s) {
-    return s == slot || (ability != AbilityId::None && player.Slots[static_cast<std::size_t>(s)] == ability);
+    return s == slot ||
+           (ability != AbilityId::None && player.Slots[static_cast<std::size_t>(s)] == ability);
   };
   for (int s = 1; s <= 3; ++s) {
     if (!involved(s)) continue;
@@ -245,7 +265,8 @@ std::optional<RefuseReason> Blocked(const SimWorld& world, const PlayerState& pl
   for (int s = 1; s <= 3; ++s) {
     if (!involved(s)) continue;
     const auto i = static_cast<std::size_t>(s);
-    if (player.Slots[i] != AbilityId::None && world.Tick < player.CooldownReadyTick[i]) return RefuseReason::Cooldown;
+    if (player.Slots[i] != AbilityId::None && world.Tick < player.CooldownReadyTick[i])
+      return RefuseReason::Cooldown;
   }
   return std::nullopt;
 }

@@ -11,14 +11,14 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/ItemShop.h"
 #include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
-#include "sim/core/stats/Builds.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/SkillTree.h"
 
 namespace sim {
 
@@ -30,7 +30,8 @@ SimScalar Id(RelicId relic) { return SimScalar(static_cast<std::int32_t>(relic))
 
 namespace RunActions {
 
-void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState& player, std::int32_t node) {
+void Learn(SimWorld& world, RunState& run, RunPlayer& member, const PlayerState& player,
+           std::int32_t node) {
   const SkillNode& learned = *run.Tree->Get(node);
   // Learning in the practice room is free: the one point stays.
   member.Points = run.Practice != nullptr ? Tuning::PracticePoints : member.Points - 1;
@@ -83,7 +84,8 @@ void BuyRelic(SimWorld& world, RunPlayer& member, const PlayerState& player, std
   const RelicId relic = member.RelicOffers[o];
   const auto slot = static_cast<std::int32_t>(RelicCatalog::Get(relic).Slot);
   // The relic already in that slot is sold into the purchase.
-  if (member.Equipped[static_cast<std::size_t>(slot)] != RelicId::None) SellItem(world, member, player, slot);
+  if (member.Equipped[static_cast<std::size_t>(slot)] != RelicId::None)
+    SellItem(world, member, player, slot);
   member.RelicOffers[o] = RelicId::None;
   member.Gold -= ItemShop::BuyPrice;
   RelicRules::Set(world, member, relic, 1, true);
@@ -133,19 +135,20 @@ void Reroll(SimWorld& world, RunPlayer& member, const PlayerState& player) {
   RunSystem::OfferRelicsTo(world, member);
 }
 
-void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t index) {
+void PickCard(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+              std::int32_t index) {
   const Card card = member.Hand[static_cast<std::size_t>(index)];
   Kits::Apply(world, member, player, card);
   member.HandLevel = 0;
   --member.PendingCards;
   Kits::DealHand(world, run, member);
-  world.Emit(
-      SimEvent{.Type = SimEventType::CardPicked,
-               .Subject = player.Id,
-               .Other = static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
-               .Position = player.Position,
-               .Amount = SimScalar(card.Tier),
-               .Ability = card.Ability});
+  world.Emit(SimEvent{
+      .Type = SimEventType::CardPicked,
+      .Subject = player.Id,
+      .Other = static_cast<std::int32_t>(card.Facet) + 256 * static_cast<std::int32_t>(card.Kind),
+      .Position = player.Position,
+      .Amount = SimScalar(card.Tier),
+      .Ability = card.Ability});
 }
 
 void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId ultimate) {
@@ -153,11 +156,13 @@ void ChooseUltimate(SimWorld& world, RunPlayer& member, PlayerState& player, Abi
     player.TempestEndTick = 0;
     player.TempestTargetId = 0;
     player.TempestStreak = 0;
-    if (EffectState* aura = UltimateRules::LiveAura(world, player.Id)) aura->End(EndReason::OwnerGone);
+    if (EffectState* aura = UltimateRules::LiveAura(world, player.Id))
+      aura->End(EndReason::OwnerGone);
   }
   member.Ultimate = ultimate;
   member.UltimateFacet = 0;
-  player.UltimateCooldown = ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
+  player.UltimateCooldown =
+      ultimate != AbilityId::None ? SimScalar::Zero : Tuning::UltimateChargeNeeded;
   world.Emit(SimEvent{.Type = SimEventType::UltimateChosen,
                       .Subject = player.Id,
                       .Other = 0,

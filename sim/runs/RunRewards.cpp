@@ -5,17 +5,19 @@
 #include "sim/core/EnumFlags.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/runs/DoorOffers.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/runs/DoorOffers.h"
+#include "sim/runs/progression/Kits.h"
 
 namespace sim {
 
 namespace {
 
-bool OwesUndealtCards(const RunPlayer& member) noexcept { return member.PendingCards >= 1 && member.HandLevel == 0; }
+bool OwesUndealtCards(const RunPlayer& member) noexcept {
+  return member.PendingCards >= 1 && member.HandLevel == 0;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void Grant(SimWorld& world, RunState& run) {
   run.Stats.GoldEarned += gold;
   // By index: a level-up deals a hand, which never changes the member list,
   // but nothing here relies on that.
-  for (std::size_t i = 0; i < run.Players.size(); ++i) RunRewards::GiveXp(world, *run.Players[i], xp);
+  for (std::size_t i = 0; i < run.Players.size(); ++i)
+    RunRewards::GiveXp(world, *run.Players[i], xp);
   world.Emit(SimEvent{.Type = SimEventType::RewardGranted,
                       .Subject = run.Room,
                       .Other = ToUnderlying(run.Current.Reward),
@@ -89,7 +92,8 @@ void GiveXp(SimWorld& world, RunPlayer& member, std::int32_t xp) {
 
   if (!gained && run != nullptr && OwesUndealtCards(member)) Kits::DealHand(world, *run, member);
   // The sheet is composed from the run, so there is nothing to refresh without one.
-  if (gained && run != nullptr && world.FindPlayer(member.PlayerId) != nullptr) Builds::Refresh(world, member);
+  if (gained && run != nullptr && world.FindPlayer(member.PlayerId) != nullptr)
+    Builds::Refresh(world, member);
 }
 
 }  // namespace RunRewards

@@ -9,8 +9,8 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EffigySystem.h"
-#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/MomentumRules.h"
+#include "sim/combat/OrbitSystem.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/core/BossHooks.h"
@@ -23,15 +23,15 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/practice/PracticeArena.h"
-#include "sim/core/stats/Builds.h"
-#include "sim/runs/rooms/RoomGen.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
+#include "sim/runs/practice/PracticeArena.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::RunSystem {
@@ -61,7 +61,8 @@ void RefillWard(PlayerState& player, RunPlayer* member) {
   if (member == nullptr) return;
   if (member->TierOf(RelicId::WardStone) >= 1) {
     const TierDef* tier = RelicRules::Tier(*member, RelicId::WardStone);
-    if (tier != nullptr && tier->B > SimScalar::Zero) player.Ward = RelicRules::WardFill(*tier, player);
+    if (tier != nullptr && tier->B > SimScalar::Zero)
+      player.Ward = RelicRules::WardFill(*tier, player);
   } else {
     player.Ward = SimScalar::Zero;
   }
@@ -99,7 +100,8 @@ void PlaceAvatars(SimWorld& world, RunState& run) {
 // What flies or lies about belongs to the room being left.
 void ClearRoomLeftovers(SimWorld& world) {
   for (const auto& shot : world.Hostiles)
-    world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
   EndPendingBursts(world);
@@ -107,8 +109,8 @@ void ClearRoomLeftovers(SimWorld& world) {
   EffigySystem::Clear(world);
   OrbitSystem::Clear(world);
   for (const auto& pickup : world.Pickups)
-    world.Emit(
-        SimEvent{.Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
   world.Pickups.clear();
   world.PendingSplits.clear();
 }
@@ -119,8 +121,10 @@ bool EndsWithRoom(const EffectState& effect) {
     case AbilityId::Meteor:
     case AbilityId::ArcBeam:
     case AbilityId::IceEffigy:
-    case AbilityId::Thunderclap: return true;
-    default: return false;
+    case AbilityId::Thunderclap:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -132,8 +136,10 @@ GeneratedRoom Generate(const RunState& run) {
     std::shared_ptr<const RoomShape> shape = PracticeArena::ShapeOf(*arena);
     return GeneratedRoom{std::move(arena), std::move(shape)};
   }
-  std::shared_ptr<const RoomLayout> layout = RoomGen::Build(run.RunSeed, run.Floor, run.Room, run.Current);
-  std::shared_ptr<const RoomShape> shape = layout->SealedShape != nullptr ? layout->SealedShape : layout->Shape;
+  std::shared_ptr<const RoomLayout> layout =
+      RoomGen::Build(run.RunSeed, run.Floor, run.Room, run.Current);
+  std::shared_ptr<const RoomShape> shape =
+      layout->SealedShape != nullptr ? layout->SealedShape : layout->Shape;
   return GeneratedRoom{std::move(layout), std::move(shape)};
 }
 
@@ -186,7 +192,8 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
     const std::optional<EnemyKind> floorBoss =
         run.Generated ? RoomGen::BossFor(run.RunSeed, run.Floor) : std::nullopt;
     const Vec2 seat = arena != nullptr ? arena->RewardPoint : Vec2::Zero;
-    BossHooks::BeginFight(world, floorBoss.value_or(EnemyKind::Warden), run.Floor, seat, run.Encounter());
+    BossHooks::BeginFight(world, floorBoss.value_or(EnemyKind::Warden), run.Floor, seat,
+                          run.Encounter());
   }
 }
 
@@ -204,11 +211,14 @@ void EvictFromSeals(SimWorld& world, PlayerState& player) {
       continue;
     const Vec2 d = player.Position - slot.Position;
     const Vec2 axis(slot.Facing.Y, -slot.Facing.X);
-    const SimScalar s = SimMath::Clamp(Vec2::Dot(d, axis), -Tuning::DoorRecessHalfWidth, Tuning::DoorRecessHalfWidth);
-    const SimScalar depth = SimMath::Max(SimScalar::Zero, SimMath::Max(Vec2::Dot(seal.Min - slot.Position, slot.Facing),
-                                                                       Vec2::Dot(seal.Max - slot.Position, slot.Facing)));
-    player.Position = slot.Position + axis * s +
-                      slot.Facing * (depth + Tuning::DoorBrazierSize + Tuning::PlayerRadius + EvictMargin);
+    const SimScalar s = SimMath::Clamp(Vec2::Dot(d, axis), -Tuning::DoorRecessHalfWidth,
+                                       Tuning::DoorRecessHalfWidth);
+    const SimScalar depth = SimMath::Max(
+        SimScalar::Zero, SimMath::Max(Vec2::Dot(seal.Min - slot.Position, slot.Facing),
+                                      Vec2::Dot(seal.Max - slot.Position, slot.Facing)));
+    player.Position =
+        slot.Position + axis * s +
+        slot.Facing * (depth + Tuning::DoorBrazierSize + Tuning::PlayerRadius + EvictMargin);
     player.PushVelocity = Vec2::Zero;
   }
 }

@@ -57,7 +57,6 @@ void CountReactions(const SimWorld& world, RunState& run);
 void OfferRelics(SimWorld& world, RunState& run);
 void OfferRelicsTo(SimWorld& world, RunPlayer& member);
 
-
 }  // namespace RunSystem
 
 }  // namespace sim

@@ -19,24 +19,26 @@
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/DoorOffers.h"
 #include "sim/runs/RoomHazards.h"
 #include "sim/runs/RunRewards.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/StandVote.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/rooms/RoomGen.h"
-#include "sim/core/space/RoomLayout.h"
-#include "sim/core/space/RoomPoints.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::RunSystem {
 
 namespace {
 
-Vec2 RewardPoint(const RunState& run) { return run.Arena != nullptr ? run.Arena->RewardPoint : Vec2::Zero; }
+Vec2 RewardPoint(const RunState& run) {
+  return run.Arena != nullptr ? run.Arena->RewardPoint : Vec2::Zero;
+}
 
 std::vector<RoomSpec> RolledOffers(const RunState& run) {
   if (run.Layout != nullptr && run.Layout->Offers.has_value()) return *run.Layout->Offers;
@@ -54,12 +56,13 @@ bool StillLocked(SimWorld& world, RunState& run) {
   if (run.BossHealTick != 0 && world.Tick < run.BossHealTick) return true;
   run.BossHealTick = 0;
   const RoomType type = run.Type();
-  if ((type == RoomType::Shop || type == RoomType::Rest) && !ServiceGateMet(world, run)) return true;
+  if ((type == RoomType::Shop || type == RoomType::Rest) && !ServiceGateMet(world, run))
+    return true;
   if (PicksPending(world, run)) return true;
   run.DoorsLocked = false;
   OpenSealedDoorways(world, run);
-  world.Emit(
-      SimEvent{.Type = SimEventType::DoorsUnlocked, .Subject = run.Room, .Position = RewardPoint(run)});
+  world.Emit(SimEvent{
+      .Type = SimEventType::DoorsUnlocked, .Subject = run.Room, .Position = RewardPoint(run)});
   return false;
 }
 
@@ -68,19 +71,23 @@ void CastVotes(SimWorld& world, RunState& run, std::span<const Box> zones) {
     const PlayerState& player = *owned;
     RunPlayer* member = run.For(player.Id);
     if (member == nullptr) continue;
-    const std::int32_t vote =
-        !player.Alive() || run.IsBot(player.Id) ? StandVote::NoZone : StandVote::ZoneOf(player.Position, zones);
+    const std::int32_t vote = !player.Alive() || run.IsBot(player.Id)
+                                  ? StandVote::NoZone
+                                  : StandVote::ZoneOf(player.Position, zones);
     if (vote == member->Vote) continue;
     member->Vote = vote;
-    world.Emit(SimEvent{
-        .Type = SimEventType::VoteChanged, .Subject = player.Id, .Other = vote, .Position = player.Position});
+    world.Emit(SimEvent{.Type = SimEventType::VoteChanged,
+                        .Subject = player.Id,
+                        .Other = vote,
+                        .Position = player.Position});
   }
 }
 
 void TakeDoor(SimWorld& world, RunState& run, std::int32_t index) {
   const RoomSpec spec = run.Offer[static_cast<std::size_t>(index)];
   const std::int32_t slot = run.DoorSlotOf(index);
-  const bool hasSlot = run.Arena != nullptr && slot >= 0 && static_cast<std::size_t>(slot) < run.Arena->Doors.size();
+  const bool hasSlot =
+      run.Arena != nullptr && slot >= 0 && static_cast<std::size_t>(slot) < run.Arena->Doors.size();
   const Vec2 at = hasSlot ? run.Arena->Doors[static_cast<std::size_t>(slot)].Position : Vec2::Zero;
   world.Emit(SimEvent{.Type = SimEventType::RoomChosen,
                       .Subject = index,
@@ -125,8 +132,9 @@ void AfterStep(SimWorld& world) {
     run.VotedDoor = index;
     run.DoorCountdownEndTick = 0;
   }
-  run.DoorCountdownEndTick = StandVote::Countdown(run.DoorCountdownEndTick, index != StandVote::NoZone, world.Tick,
-                                                  Tuning::Ticks(Tuning::VoteCountdownSeconds));
+  run.DoorCountdownEndTick =
+      StandVote::Countdown(run.DoorCountdownEndTick, index != StandVote::NoZone, world.Tick,
+                           Tuning::Ticks(Tuning::VoteCountdownSeconds));
   if (run.DoorCountdownEndTick == 0 || world.Tick < run.DoorCountdownEndTick) return;
   // An agreed zone is always an offer index: the zones are made per offer.
   TakeDoor(world, run, index);
@@ -180,13 +188,14 @@ void Pickups(SimWorld& world) {
   for (std::size_t i = 0; i < world.Pickups.size(); ++i) {
     std::shared_ptr<PickupState> pickup = world.Pickups[i];
     if (tick >= pickup->EndTick) {
-      world.Emit(
-          SimEvent{.Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
+      world.Emit(SimEvent{
+          .Type = SimEventType::OrbExpired, .Subject = pickup->Id, .Position = pickup->Position});
       continue;
     }
     PlayerState* taker = nullptr;
     for (const auto& player : world.Players) {
-      if (player->Alive() && Vec2::Distance(player->Position, pickup->Position) <= Tuning::OrbPickupRadius) {
+      if (player->Alive() &&
+          Vec2::Distance(player->Position, pickup->Position) <= Tuning::OrbPickupRadius) {
         taker = player.get();
         break;
       }
@@ -239,7 +248,8 @@ void OpenDoors(SimWorld& world) {
   if (run.Type() == RoomType::Shop) OfferRelics(world, run);
   RoomRewards::Grant(world, run);
   if (!practice && run.Room == 6 && run.Floor == 4) {
-    for (const auto& member : run.Players) member->UltimateRewards = std::max(member->UltimateRewards, 2);
+    for (const auto& member : run.Players)
+      member->UltimateRewards = std::max(member->UltimateRewards, 2);
   }
   if (PicksPending(world, run))
     run.DoorsLocked = true;
@@ -263,7 +273,8 @@ bool PicksPending(const SimWorld& world, const RunState& run) {
   if (InPractice(run)) return false;
   for (const auto& player : world.Players) {
     const RunPlayer* member = run.For(player->Id);
-    if (member != nullptr && !run.IsBot(player->Id) && Kits::Pending(world, *member) >= 1) return true;
+    if (member != nullptr && !run.IsBot(player->Id) && Kits::Pending(world, *member) >= 1)
+      return true;
   }
   return false;
 }

@@ -19,7 +19,8 @@ Vec2 ClearOfPlayers(Vec2 position, const SimWorld& world) {
     const SimScalar length = away.Length();
     const SimScalar overlap = touching - length;
     if (overlap <= SimScalar::Zero) continue;
-    const Vec2 direction = length <= DirectionEpsilon ? Vec2(SimScalar::One, SimScalar::Zero) : away / length;
+    const Vec2 direction =
+        length <= DirectionEpsilon ? Vec2(SimScalar::One, SimScalar::Zero) : away / length;
     position = position + direction * overlap;
   }
   return position;

@@ -12,15 +12,17 @@ bool CanVote(const PlayerState& player, VoterRule rule) noexcept {
 
 std::int32_t ZoneOf(Vec2 position, std::span<const Box> zones) { return ZoneIn(position, zones); }
 
-std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players, std::span<const Box> zones,
-                    VoterRule rule, const RunState* run) {
+std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
+                    std::span<const Box> zones, VoterRule rule, const RunState* run) {
   return AgreedIn(players, zones, rule, run);
 }
 
-std::int32_t ZoneOf(Vec2 position, std::span<const HubZone> zones) { return ZoneIn(position, zones); }
+std::int32_t ZoneOf(Vec2 position, std::span<const HubZone> zones) {
+  return ZoneIn(position, zones);
+}
 
-std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players, std::span<const HubZone> zones,
-                    VoterRule rule) {
+std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
+                    std::span<const HubZone> zones, VoterRule rule) {
   return AgreedIn(players, zones, rule, nullptr);
 }
 

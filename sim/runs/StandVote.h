@@ -9,9 +9,9 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/HubZone.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/records/HubZone.h"
 
 namespace sim {
 
@@ -31,8 +31,8 @@ bool CanVote(const PlayerState& player, VoterRule rule) noexcept;
 
 // The first zone in list order that holds the position; NoZone when none does.
 template <std::ranges::random_access_range Zones>
-  requires IStandZone<std::ranges::range_value_t<Zones>>
-std::int32_t ZoneIn(Vec2 position, const Zones& zones) {
+requires IStandZone<std::ranges::range_value_t<Zones>> std::int32_t ZoneIn(Vec2 position,
+                                                                           const Zones& zones) {
   const auto count = std::ranges::size(zones);
   for (std::size_t i = 0; i < count; ++i) {
     if (zones[i].Holds(position)) return static_cast<std::int32_t>(i);
@@ -42,9 +42,9 @@ std::int32_t ZoneIn(Vec2 position, const Zones& zones) {
 
 // Bots of the run, when one is given, neither count nor block.
 template <std::ranges::random_access_range Zones>
-  requires IStandZone<std::ranges::range_value_t<Zones>>
-std::int32_t AgreedIn(std::span<const std::shared_ptr<PlayerState>> players, const Zones& zones, VoterRule rule,
-                      const RunState* run) {
+requires IStandZone<std::ranges::range_value_t<Zones>> std::int32_t AgreedIn(
+    std::span<const std::shared_ptr<PlayerState>> players, const Zones& zones, VoterRule rule,
+    const RunState* run) {
   std::int32_t common = NoZone;
   bool counted = false;
   for (const auto& entry : players) {
@@ -63,13 +63,13 @@ std::int32_t AgreedIn(std::span<const std::shared_ptr<PlayerState>> players, con
 
 // The door zones of a run.
 std::int32_t ZoneOf(Vec2 position, std::span<const Box> zones);
-std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players, std::span<const Box> zones,
-                    VoterRule rule, const RunState* run);
+std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
+                    std::span<const Box> zones, VoterRule rule, const RunState* run);
 
 // The hub's zones. There is no run, so a bot counts like a person.
 std::int32_t ZoneOf(Vec2 position, std::span<const HubZone> zones);
-std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players, std::span<const HubZone> zones,
-                    VoterRule rule);
+std::int32_t Agreed(std::span<const std::shared_ptr<PlayerState>> players,
+                    std::span<const HubZone> zones, VoterRule rule);
 
 // The countdown's end tick: 0 without agreement; a set end tick is kept, so
 // the caller clears it when the agreed zone changes.

@@ -5,9 +5,9 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/records/HubState.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -34,7 +34,8 @@ TEST(SimWorldHub, StartHubOnce) {
 
 TEST(SimWorldHub, StartHubWithNegativeRadiusLeavesNoHub) {
   SimWorld world(nullptr, 1);
-  EXPECT_THROW(world.StartHub(At(0, 0), std::nullopt, Vec2::Zero, SimScalar(-1)), sim::ArgumentOutOfRangeException);
+  EXPECT_THROW(world.StartHub(At(0, 0), std::nullopt, Vec2::Zero, SimScalar(-1)),
+               sim::ArgumentOutOfRangeException);
   EXPECT_EQ(world.Hub(), nullptr);
 }
 
@@ -69,8 +70,8 @@ TEST(SimWorldHub, SessionIdMustBeInTheSessionRange) {
     SimWorld world(nullptr, 1);
     world.StartHub(At(0, 0), std::nullopt, Vec2::Zero, SimScalar::Zero);
     EXPECT_THAT([&] { world.AddHubPlayer(id, At(0, 0)); },
-                ThrowsSim<sim::ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                            "sessionId"));
+                ThrowsSim<sim::ArgumentOutOfRangeException>(
+                    "Specified argument was out of the range of valid values.", "sessionId"));
     EXPECT_TRUE(world.Players.empty());
     EXPECT_EQ(world.NextIdPeek(), 1);
   }
@@ -99,7 +100,8 @@ TEST(SimWorldHub, SessionAboveTheCounterRaisesIt) {
   for (const int id : {5, 7, 1}) {
     SCOPED_TRACE(id);
     EXPECT_THAT([&] { world.AddHubPlayer(id, At(0, 0)); },
-                ThrowsSim<sim::InvalidOperationException>("This hub player identity has already been issued."));
+                ThrowsSim<sim::InvalidOperationException>(
+                    "This hub player identity has already been issued."));
   }
   EXPECT_EQ(world.Players.size(), 3u);
   EXPECT_EQ(world.NextIdPeek(), 8);
@@ -114,7 +116,8 @@ TEST(SimWorldHub, LateSessionBelowTheHubCounterKeepsIt) {
   EXPECT_EQ(world.AddHubPlayer(2, At(0, 0)).Id, 2);
   EXPECT_EQ(world.NextIdPeek(), SimWorld::HubEntityIdStart + 1);
   EXPECT_THAT([&] { world.AddHubPlayer(5, At(0, 0)); },
-              ThrowsSim<sim::InvalidOperationException>("This hub player identity has already been issued."));
+              ThrowsSim<sim::InvalidOperationException>(
+                  "This hub player identity has already been issued."));
   EXPECT_THAT([&] { world.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None); },
               ThrowsSim<sim::InvalidOperationException>(
                   "Late hub players must use their assigned session ID through AddHubPlayer."));

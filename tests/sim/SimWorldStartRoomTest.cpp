@@ -76,7 +76,8 @@ TEST(SimWorldStartRoom, TheRunsCurrentRoomWaitsForTheFloorIntro) {
     world.Run->Generated = true;
     world.Run->Floor = 2;
     world.Run->Room = 1;
-    EXPECT_EQ(world.StartRoom(c.Room, kPoints, c.Floor, RoomSpec(), c.Boss).WaveStartTick(), c.StartTick);
+    EXPECT_EQ(world.StartRoom(c.Room, kPoints, c.Floor, RoomSpec(), c.Boss).WaveStartTick(),
+              c.StartTick);
   }
 }
 

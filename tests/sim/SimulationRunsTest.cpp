@@ -6,21 +6,21 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/Errors.h"
 #include "sim/Simulation.h"
+#include "sim/core/Errors.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/progression/KitSpec.h"
-#include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/SkillTree.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/progression/KitSpec.h"
+#include "sim/runs/progression/Kits.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
@@ -132,7 +132,8 @@ TEST(SimulationRuns, StartFailsBeforeChangingTheWorld) {
        [](Simulation& s) {
          EXPECT_THAT([&] { s.StartRun(Arena(), kOne); },
                      ThrowsSim<InvalidOperationException>("A run is already going."));
-         EXPECT_THAT([&] { s.StartRun(9, kOne); }, ThrowsSim<InvalidOperationException>("A run is already going."));
+         EXPECT_THAT([&] { s.StartRun(9, kOne); },
+                     ThrowsSim<InvalidOperationException>("A run is already going."));
          EXPECT_THAT([&] { s.StartPractice(kOne); },
                      ThrowsSim<InvalidOperationException>("A run is already going."));
        }},
@@ -311,8 +312,8 @@ TEST(SimulationRuns, ReturningMemberGetsWhatItHeld) {
   EXPECT_EQ(run.Players.size(), members);
   EXPECT_EQ(member.Class, ClassId::Cryomancer);
   EXPECT_FALSE(member.Away);
-  EXPECT_EQ(back.Slots, (std::array<AbilityId, 4>{AbilityId::Bolt, AbilityId::FlameWall, AbilityId::None,
-                                                  AbilityId::Meteor}));
+  EXPECT_EQ(back.Slots, (std::array<AbilityId, 4>{AbilityId::Bolt, AbilityId::FlameWall,
+                                                  AbilityId::None, AbilityId::Meteor}));
   EXPECT_EQ(back.UltimateCooldown, SimScalar(120));
   EXPECT_EQ(back.MaxHealth, maxHealth);
   EXPECT_EQ(back.Health, maxHealth);
@@ -387,7 +388,8 @@ TEST(SimulationRuns, StagingNeedsARunAndGoodArguments) {
   const std::vector<int> nodes;
   EXPECT_THAT([&] { empty.StageRoom(1, 1, RoomSpec{}, false); },
               ThrowsSim<InvalidOperationException>("No run to stage a room in."));
-  EXPECT_THAT([&] { empty.StageKit(1, &kit); }, ThrowsSim<InvalidOperationException>("No run to stage a kit in."));
+  EXPECT_THAT([&] { empty.StageKit(1, &kit); },
+              ThrowsSim<InvalidOperationException>("No run to stage a kit in."));
   EXPECT_THAT([&] { empty.StageTree(1, &nodes); },
               ThrowsSim<InvalidOperationException>("No run to stage a tree in."));
 
@@ -401,8 +403,10 @@ TEST(SimulationRuns, StagingNeedsARunAndGoodArguments) {
     EXPECT_THAT([&] { simulation.StageRoom(1, room, RoomSpec{}, false); },
                 ThrowsSim<ArgumentOutOfRangeException>(outOfRange, "room"));
   }
-  EXPECT_THAT([&] { simulation.StageKit(1, nullptr); }, ThrowsSim<ArgumentNullException>("Value cannot be null.", "kit"));
-  EXPECT_THAT([&] { simulation.StageKit(2, &kit); }, ThrowsSim<ArgumentOutOfRangeException>(outOfRange, "playerId"));
+  EXPECT_THAT([&] { simulation.StageKit(1, nullptr); },
+              ThrowsSim<ArgumentNullException>("Value cannot be null.", "kit"));
+  EXPECT_THAT([&] { simulation.StageKit(2, &kit); },
+              ThrowsSim<ArgumentOutOfRangeException>(outOfRange, "playerId"));
   EXPECT_THAT([&] { simulation.StageTree(1, nullptr); },
               ThrowsSim<ArgumentNullException>("Value cannot be null.", "nodes"));
   EXPECT_THAT([&] { simulation.StageTree(2, &nodes); },
@@ -412,7 +416,8 @@ TEST(SimulationRuns, StagingNeedsARunAndGoodArguments) {
   simulation.World().Tick = 1;
   ASSERT_TRUE(simulation.Arrive(2, ClassId::Pyromancer).Id == 2);
   ASSERT_TRUE(simulation.World().RemovePlayer(2));
-  EXPECT_THAT([&] { simulation.StageKit(2, &kit); }, ThrowsSim<ArgumentOutOfRangeException>(outOfRange, "playerId"));
+  EXPECT_THAT([&] { simulation.StageKit(2, &kit); },
+              ThrowsSim<ArgumentOutOfRangeException>(outOfRange, "playerId"));
   EXPECT_EQ(run.Floor, 1);
   EXPECT_EQ(run.Room, 1);
 }
@@ -425,7 +430,8 @@ TEST(SimulationRuns, StageKitReplacesTheAbilities) {
   kit.Add(KitSpec::Entry(AbilityId::FlameWall));
   kit.Add(KitSpec::Entry(AbilityId::FrostNova));
   simulation.StageKit(1, &kit);
-  EXPECT_EQ(run.Players[0]->Spellbook, (std::vector<AbilityId>{AbilityId::FlameWall, AbilityId::FrostNova}));
+  EXPECT_EQ(run.Players[0]->Spellbook,
+            (std::vector<AbilityId>{AbilityId::FlameWall, AbilityId::FrostNova}));
 
   KitSpec other;
   other.Add(KitSpec::Entry(AbilityId::ArcBeam));
@@ -481,12 +487,9 @@ TEST(SimulationRuns, StageItemEquipsAtATier) {
     int Tier;
     const char* Param;
   } cases[] = {
-      {1, RelicId::EmberTreads, -1, "tier"},
-      {1, RelicId::EmberTreads, 4, "tier"},
-      {9, RelicId::EmberTreads, 4, "tier"},
-      {1, static_cast<RelicId>(9999), 1, "item"},
-      {9, static_cast<RelicId>(9999), 1, "item"},
-      {2, RelicId::EmberTreads, 1, "playerId"},
+      {1, RelicId::EmberTreads, -1, "tier"},      {1, RelicId::EmberTreads, 4, "tier"},
+      {9, RelicId::EmberTreads, 4, "tier"},       {1, static_cast<RelicId>(9999), 1, "item"},
+      {9, static_cast<RelicId>(9999), 1, "item"}, {2, RelicId::EmberTreads, 1, "playerId"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Param);
@@ -520,11 +523,13 @@ TEST(SimulationRuns, StageTreeReplacesTheLearnedNodesOnlyWhenAllPass) {
       {{999999}, "Node 999999 is not in the tree."},
       {{next, next}, "Node " + std::to_string(next) + " is listed twice or is the start."},
       {{start}, "Node " + std::to_string(start) + " is listed twice or is the start."},
-      {{far}, "Node " + std::to_string(far) + " is not reachable from the nodes learned before it."},
+      {{far},
+       "Node " + std::to_string(far) + " is not reachable from the nodes learned before it."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
-    EXPECT_THAT([&] { simulation.StageTree(1, &c.Nodes); }, ThrowsSim<ArgumentException>(c.Message, "nodes"));
+    EXPECT_THAT([&] { simulation.StageTree(1, &c.Nodes); },
+                ThrowsSim<ArgumentException>(c.Message, "nodes"));
     EXPECT_EQ(run.Players[0]->Learned, (std::vector<int>{start, next}));
   }
 

@@ -9,10 +9,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -21,7 +21,8 @@ struct SimulationTestAccess {
   static std::vector<PlayerCommand> Held(std::span<const PlayerCommand> commands) {
     return Simulation::Held(commands);
   }
-  static std::span<const PlayerCommand> Rising(const SimWorld& world, std::span<const PlayerCommand> commands,
+  static std::span<const PlayerCommand> Rising(const SimWorld& world,
+                                               std::span<const PlayerCommand> commands,
                                                std::vector<PlayerCommand>& storage) {
     return Simulation::Rising(world, commands, storage);
   }
@@ -60,8 +61,9 @@ TEST(Simulation, EventsEmittedBetweenStepsComeOutOfTheNextStep) {
 
   const std::vector<SimEvent> first = simulation->Step({});
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0],
-            (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(1, 1)}));
+  EXPECT_EQ(
+      first[0],
+      (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(1, 1)}));
   EXPECT_EQ(first[1].Type, SimEventType::PlayerArrived);
   EXPECT_TRUE(world.Events.empty());
 
@@ -127,7 +129,8 @@ TEST(Simulation, RisingPlayersPressNothingAndKeepTheirOwnAim) {
 
   // Player 1 is still rising after a revive.
   world.Run->Players[0]->ImmuneEndTick = world.Tick + Tuning::Ticks(Tuning::ReviveShellSeconds) + 1;
-  const std::span<const PlayerCommand> masked = SimulationTestAccess::Rising(world, commands, storage);
+  const std::span<const PlayerCommand> masked =
+      SimulationTestAccess::Rising(world, commands, storage);
   ASSERT_EQ(masked.size(), 3u);
   EXPECT_EQ(masked.data(), storage.data());
   EXPECT_EQ(masked[0].PlayerId, 1);

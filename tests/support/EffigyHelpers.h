@@ -11,7 +11,8 @@
 namespace sim_testing {
 
 inline std::shared_ptr<sim::EffigyState> PlaceEffigy(sim::SimWorld& world, int id, sim::Vec2 at,
-                                                     sim::SimScalar health, sim::SimScalar maxHealth = {}) {
+                                                     sim::SimScalar health,
+                                                     sim::SimScalar maxHealth = {}) {
   auto effigy = std::make_shared<sim::EffigyState>();
   effigy->Id = id;
   effigy->Position = at;
@@ -22,7 +23,8 @@ inline std::shared_ptr<sim::EffigyState> PlaceEffigy(sim::SimWorld& world, int i
 }
 
 // The same under the world's next id.
-inline std::shared_ptr<sim::EffigyState> PlaceEffigy(sim::SimWorld& world, sim::Vec2 at, sim::SimScalar health,
+inline std::shared_ptr<sim::EffigyState> PlaceEffigy(sim::SimWorld& world, sim::Vec2 at,
+                                                     sim::SimScalar health,
                                                      sim::SimScalar maxHealth = {}) {
   return PlaceEffigy(world, world.NextId(), at, health, maxHealth);
 }

@@ -15,7 +15,9 @@ namespace sim_testing {
 inline sim::RoomGrid Draw(const std::vector<std::string>& rows) {
   const int height = static_cast<int>(rows.size());
   const int width = static_cast<int>(rows[0].size());
-  const auto at = [&](int x, int y) { return rows[static_cast<std::size_t>(height - 1 - y)][static_cast<std::size_t>(x)]; };
+  const auto at = [&](int x, int y) {
+    return rows[static_cast<std::size_t>(height - 1 - y)][static_cast<std::size_t>(x)];
+  };
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(width * height), 0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) mask[static_cast<std::size_t>(x + y * width)] = at(x, y) != '#';

@@ -37,8 +37,9 @@ class HitFixture : public ::testing::Test {
 
   // An effect of player 1's slot-1 cast at the point; the caller sets its
   // timing and adds it.
-  static std::shared_ptr<sim::EffectState> NewEffect(sim::AbilityId source, sim::Element element, sim::Body body,
-                                                     sim::Vec2 at, sim::SimScalar radius, sim::SimScalar damage) {
+  static std::shared_ptr<sim::EffectState> NewEffect(sim::AbilityId source, sim::Element element,
+                                                     sim::Body body, sim::Vec2 at,
+                                                     sim::SimScalar radius, sim::SimScalar damage) {
     auto effect = std::make_shared<sim::EffectState>();
     effect->Source = source;
     effect->Element = element;

@@ -9,8 +9,8 @@
 
 namespace sim_testing {
 
-inline sim::KitSpec::Entry MakeEntry(sim::AbilityId ability,
-                                     std::initializer_list<std::pair<sim::FacetId, int>> facets = {}) {
+inline sim::KitSpec::Entry MakeEntry(
+    sim::AbilityId ability, std::initializer_list<std::pair<sim::FacetId, int>> facets = {}) {
   sim::KitSpec::Entry entry(ability);
   for (const auto& [facet, tier] : facets) {
     entry.Facets.push_back(facet);

@@ -83,10 +83,10 @@ inline void WriteScalar(std::ostream& os, sim::SimScalar value) {
     os << value.Raw / sim::SimScalar::Scale;
     return;
   }
-  const std::uint64_t magnitude =
-      value.Raw < 0 ? 0 - static_cast<std::uint64_t>(value.Raw) : static_cast<std::uint64_t>(value.Raw);
-  os << sim::ToString(value) << " [raw " << (value.Raw < 0 ? "-" : "") << "0x" << std::hex << std::uppercase
-     << magnitude << std::dec << std::nouppercase << "]";
+  const std::uint64_t magnitude = value.Raw < 0 ? 0 - static_cast<std::uint64_t>(value.Raw)
+                                                : static_cast<std::uint64_t>(value.Raw);
+  os << sim::ToString(value) << " [raw " << (value.Raw < 0 ? "-" : "") << "0x" << std::hex
+     << std::uppercase << magnitude << std::dec << std::nouppercase << "]";
 }
 
 template <class T>
@@ -161,8 +161,9 @@ void Write(std::ostream& os, const T& value) {
 template <class T>
 void Diff(const std::string& path, const T& a, const T& b, std::vector<std::string>& out) {
   if constexpr (sim::HasFields<T>) {
-    T::Fields([&](const char* name, const auto& x, const auto& y) { Diff(Join(path, name), x, y, out); }, a,
-              b);
+    T::Fields(
+        [&](const char* name, const auto& x, const auto& y) { Diff(Join(path, name), x, y, out); },
+        a, b);
   } else if constexpr (IsSequence<T>) {
     if (a.size() != b.size()) {
       std::ostringstream os;
@@ -170,7 +171,8 @@ void Diff(const std::string& path, const T& a, const T& b, std::vector<std::stri
       out.push_back(os.str());
       return;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) Diff(path + "[" + std::to_string(i) + "]", a[i], b[i], out);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      Diff(path + "[" + std::to_string(i) + "]", a[i], b[i], out);
   } else if constexpr (IsOptional<T>::value || IsOwned<T>::value) {
     if (a && b) {
       Diff(path, *a, *b, out);
@@ -206,7 +208,8 @@ class Filler {
       value = !value;
     } else if constexpr (std::is_enum_v<T>) {
       using U = std::underlying_type_t<T>;
-      value = static_cast<T>(static_cast<U>(static_cast<U>(value) + static_cast<U>(1 + Step() % 100)));
+      value =
+          static_cast<T>(static_cast<U>(static_cast<U>(value) + static_cast<U>(1 + Step() % 100)));
     } else if constexpr (std::is_integral_v<T>) {
       value = static_cast<T>(value + static_cast<T>(Step() % 100 + 1));
     } else if constexpr (IsOwnedList<T>::value) {
@@ -274,8 +277,10 @@ void FillFields(R& record) {
 // What gtest prints for a record: every listed field.
 namespace sim {
 
-#define SIM_TESTING_PRINT_FIELDS(R) \
-  inline void PrintTo(const R& record, std::ostream* os) { *os << #R << ::sim_testing::FieldsText(record); }
+#define SIM_TESTING_PRINT_FIELDS(R)                        \
+  inline void PrintTo(const R& record, std::ostream* os) { \
+    *os << #R << ::sim_testing::FieldsText(record);        \
+  }
 SIM_TESTING_PRINT_FIELDS(PlayerState)
 SIM_TESTING_PRINT_FIELDS(EnemyState)
 SIM_TESTING_PRINT_FIELDS(EffectState)

@@ -15,7 +15,8 @@ namespace sim_testing {
 
 // Adds the member after those already seated; a world with no run gets an
 // empty one first (no arena, no tree).
-inline sim::RunPlayer& SeatMember(sim::SimWorld& world, int playerId, std::vector<sim::RuleId> rules = {},
+inline sim::RunPlayer& SeatMember(sim::SimWorld& world, int playerId,
+                                  std::vector<sim::RuleId> rules = {},
                                   std::vector<sim::Modifier> modifiers = {}) {
   if (!world.Run) world.Run = std::make_unique<sim::RunState>(nullptr, nullptr);
   auto member = std::make_unique<sim::RunPlayer>();

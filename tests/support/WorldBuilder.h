@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/SimEnums.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"

@@ -16,8 +16,8 @@
 namespace sim_testing {
 
 // A zone of no owner that ticks every 10 ticks.
-inline sim::EffectState& AddZone(sim::SimWorld& world, sim::Element element, sim::Vec2 at, sim::SimScalar radius,
-                                 sim::SimScalar damage) {
+inline sim::EffectState& AddZone(sim::SimWorld& world, sim::Element element, sim::Vec2 at,
+                                 sim::SimScalar radius, sim::SimScalar damage) {
   auto effect = std::make_shared<sim::EffectState>();
   effect->Element = element;
   effect->Body = sim::Body::Zone;
@@ -30,8 +30,9 @@ inline sim::EffectState& AddZone(sim::SimWorld& world, sim::Element element, sim
 }
 
 // A hazard under the world's next id whose segment ends where it starts.
-inline sim::HazardState& AddHazard(sim::SimWorld& world, sim::HazardKind kind, sim::Vec2 at, sim::SimScalar radius,
-                                   int liveTick, int endTick, sim::SimScalar damage) {
+inline sim::HazardState& AddHazard(sim::SimWorld& world, sim::HazardKind kind, sim::Vec2 at,
+                                   sim::SimScalar radius, int liveTick, int endTick,
+                                   sim::SimScalar damage) {
   auto hazard = std::make_shared<sim::HazardState>();
   hazard->Id = world.NextId();
   hazard->Kind = kind;
@@ -48,7 +49,8 @@ inline sim::HazardState& AddHazard(sim::SimWorld& world, sim::HazardKind kind, s
 // One orb of 7 damage and hit radius 1, live to tick 100, owned by a new
 // player at ownerAt; at tick 0 the orb is 3 to the owner's right.
 inline sim::OrbitState& AddOrbit(sim::SimWorld& world, sim::Vec2 ownerAt) {
-  const sim::PlayerState& owner = world.AddPlayer(ownerAt, sim::AbilityId::None, sim::AbilityId::None);
+  const sim::PlayerState& owner =
+      world.AddPlayer(ownerAt, sim::AbilityId::None, sim::AbilityId::None);
   auto orbit = std::make_shared<sim::OrbitState>();
   orbit->Id = world.NextId();
   orbit->OwnerId = owner.Id;

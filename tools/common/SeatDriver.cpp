@@ -5,15 +5,15 @@
 
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/catalogs/ClassCatalog.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunActions.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunActions.h"
+#include "sim/runs/progression/Kits.h"
 
 namespace headless {
 
@@ -28,10 +28,14 @@ const std::array<Vec2, 9>& Directions() {
   static const std::array<Vec2, 9> directions = [] {
     const Vec2 diagonal = Vec2(SimScalar(1), SimScalar(1)).Normalized();
     return std::array<Vec2, 9>{
-        Vec2(SimScalar(1), SimScalar(0)),  diagonal,
-        Vec2(SimScalar(0), SimScalar(1)),  Vec2(-diagonal.X, diagonal.Y),
-        Vec2(SimScalar(-1), SimScalar(0)), Vec2(-diagonal.X, -diagonal.Y),
-        Vec2(SimScalar(0), SimScalar(-1)), Vec2(diagonal.X, -diagonal.Y),
+        Vec2(SimScalar(1), SimScalar(0)),
+        diagonal,
+        Vec2(SimScalar(0), SimScalar(1)),
+        Vec2(-diagonal.X, diagonal.Y),
+        Vec2(SimScalar(-1), SimScalar(0)),
+        Vec2(-diagonal.X, -diagonal.Y),
+        Vec2(SimScalar(0), SimScalar(-1)),
+        Vec2(diagonal.X, -diagonal.Y),
         Vec2::Zero,
     };
   }();
@@ -50,7 +54,8 @@ bool Allowed(const sim::SimWorld& world, const sim::RunState& run, const sim::Ru
 // and first facet, or the first node the tree lets it learn. None when
 // nothing is owed or nothing can be taken.
 std::optional<sim::PlayerAction> Pick(const sim::SimWorld& world, const sim::RunState& run,
-                                      const sim::RunPlayer& member, const sim::PlayerState& player) {
+                                      const sim::RunPlayer& member,
+                                      const sim::PlayerState& player) {
   std::optional<sim::PlayerAction> action;
   switch (sim::Kits::NextPick(member, *run.Tree)) {
     case sim::PickKind::Card:
@@ -150,8 +155,9 @@ sim::PlayerCommand SeatDriver::CommandFor(const sim::SimWorld& world, Seat& seat
       const auto zones = run->DoorZones();
       if (owesService) {
         move = Toward(position, run->ServicePoint());
-        const sim::PlayerAction use = type == sim::RoomType::Rest ? sim::PlayerAction::Rest(sim::RestChoice::Heal)
-                                                                   : sim::PlayerAction::VisitShop();
+        const sim::PlayerAction use = type == sim::RoomType::Rest
+                                          ? sim::PlayerAction::Rest(sim::RestChoice::Heal)
+                                          : sim::PlayerAction::VisitShop();
         if (!action && Allowed(world, *run, *member, *player, use)) action = use;
       } else if (!run->Offer.empty() && !zones.empty()) {
         // One quarter of the zone for each seat, so the party fits inside it together.
@@ -175,7 +181,8 @@ sim::PlayerCommand SeatDriver::CommandFor(const sim::SimWorld& world, Seat& seat
       best = d;
     }
   }
-  const Vec2 aim = nearest != nullptr ? nearest->Position : position + (move == Vec2::Zero ? Vec2(0, 1) : move);
+  const Vec2 aim =
+      nearest != nullptr ? nearest->Position : position + (move == Vec2::Zero ? Vec2(0, 1) : move);
 
   sim::PlayerCommand command;
   command.PlayerId = seat.PlayerId;

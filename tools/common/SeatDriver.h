@@ -26,7 +26,9 @@ class DriverRandom {
   explicit DriverRandom(std::uint64_t seed) noexcept : _state(seed) {}
   std::uint64_t Next() noexcept;
   // Uniform enough for input: 0 to bound - 1.
-  std::uint32_t Below(std::uint32_t bound) noexcept { return static_cast<std::uint32_t>(Next() % bound); }
+  std::uint32_t Below(std::uint32_t bound) noexcept {
+    return static_cast<std::uint32_t>(Next() % bound);
+  }
 
  private:
   std::uint64_t _state;

@@ -153,7 +153,9 @@ int Run(const Options& options) {
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
 #if VELMORA_RUN_REPORTS
-  if (recorder) platform::Files::ReplaceAtomically(options.Report, net::RunReportJson::Write(recorder->Report()));
+  if (recorder)
+    platform::Files::ReplaceAtomically(options.Report,
+                                       net::RunReportJson::Write(recorder->Report()));
 #endif
 
   const bool over = simulation.World().Run->Over;

@@ -48,29 +48,39 @@ struct Parsed {
 
 std::string_view ArchetypeName(sim::RoomArchetype archetype) {
   switch (archetype) {
-    case sim::RoomArchetype::Arena: return "Arena";
-    case sim::RoomArchetype::LongHall: return "LongHall";
-    case sim::RoomArchetype::LShape: return "LShape";
-    case sim::RoomArchetype::Cross: return "Cross";
-    case sim::RoomArchetype::Plain: return "Plain";
-    case sim::RoomArchetype::Round: return "Round";
+    case sim::RoomArchetype::Arena:
+      return "Arena";
+    case sim::RoomArchetype::LongHall:
+      return "LongHall";
+    case sim::RoomArchetype::LShape:
+      return "LShape";
+    case sim::RoomArchetype::Cross:
+      return "Cross";
+    case sim::RoomArchetype::Plain:
+      return "Plain";
+    case sim::RoomArchetype::Round:
+      return "Round";
   }
   return "?";
 }
 
 std::string_view SideName(sim::WallSide side) {
   switch (side) {
-    case sim::WallSide::North: return "North";
-    case sim::WallSide::South: return "South";
-    case sim::WallSide::East: return "East";
-    case sim::WallSide::West: return "West";
+    case sim::WallSide::North:
+      return "North";
+    case sim::WallSide::South:
+      return "South";
+    case sim::WallSide::East:
+      return "East";
+    case sim::WallSide::West:
+      return "West";
   }
   return "?";
 }
 
 // The common check, into an option that stays unset until a good value.
-std::string Number(std::string_view name, std::string_view text, std::int64_t lowest, std::int64_t highest,
-                   std::optional<std::int64_t>& into) {
+std::string Number(std::string_view name, std::string_view text, std::int64_t lowest,
+                   std::int64_t highest, std::optional<std::int64_t>& into) {
   std::int64_t value = 0;
   std::string error = tools::Number(name, text, lowest, highest, value);
   if (error.empty()) into = value;
@@ -108,20 +118,25 @@ Parsed Parse(int argc, char** argv) {
           known = true;
         }
       if (!known)
-        parsed.Error = "--reward must be None, Gold, Xp, Shop, Rest, Boss or Finale, got '" + std::string(value) + "'";
+        parsed.Error = "--reward must be None, Gold, Xp, Shop, Rest, Boss or Finale, got '" +
+                       std::string(value) + "'";
     }
     if (!parsed.Error.empty()) return parsed;
   }
-  if (!parsed.Values.Seed) parsed.Error = "missing --seed";
-  else if (!parsed.Values.Floor) parsed.Error = "missing --floor";
-  else if (!parsed.Values.Room) parsed.Error = "missing --room";
+  if (!parsed.Values.Seed)
+    parsed.Error = "missing --seed";
+  else if (!parsed.Values.Floor)
+    parsed.Error = "missing --floor";
+  else if (!parsed.Values.Room)
+    parsed.Error = "missing --room";
   return parsed;
 }
 
 // One character per grid cell, north at the top.
 std::vector<std::string> Picture(const sim::RoomLayout& layout) {
   const sim::RoomGrid& grid = *layout.Grid;
-  std::vector<std::string> rows(static_cast<std::size_t>(grid.Rows), std::string(static_cast<std::size_t>(grid.Columns), ' '));
+  std::vector<std::string> rows(static_cast<std::size_t>(grid.Rows),
+                                std::string(static_cast<std::size_t>(grid.Columns), ' '));
   const auto put = [&](int c, int r, char glyph) {
     if (grid.InGrid(c, r)) rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = glyph;
   };
@@ -135,11 +150,21 @@ std::vector<std::string> Picture(const sim::RoomLayout& layout) {
               if (grid.IsFloor(c + dc, r + dr)) glyph = '#';
           break;
         case sim::RoomGrid::Floor:
-        case sim::RoomGrid::StampGap: glyph = '.'; break;
-        case sim::RoomGrid::Reserved: glyph = ','; break;
-        case sim::RoomGrid::Stamp: glyph = 'X'; break;
-        case sim::RoomGrid::Service: glyph = 'S'; break;
-        default: glyph = '?'; break;
+        case sim::RoomGrid::StampGap:
+          glyph = '.';
+          break;
+        case sim::RoomGrid::Reserved:
+          glyph = ',';
+          break;
+        case sim::RoomGrid::Stamp:
+          glyph = 'X';
+          break;
+        case sim::RoomGrid::Service:
+          glyph = 'S';
+          break;
+        default:
+          glyph = '?';
+          break;
       }
       put(c, r, glyph);
     }
@@ -147,13 +172,16 @@ std::vector<std::string> Picture(const sim::RoomLayout& layout) {
   const auto door = [&](const sim::DoorSlot& slot, char glyph) {
     const sim::Vec2 along = slot.Along();
     for (int s = -1; s <= 1; ++s) {
-      const sim::Vec2 p = slot.Position - slot.Facing + along * (sim::SimScalar(s) * sim::RoomGrid::CellSize);
+      const sim::Vec2 p =
+          slot.Position - slot.Facing + along * (sim::SimScalar(s) * sim::RoomGrid::CellSize);
       put(grid.ColumnOf(p.X), grid.RowOf(p.Y), glyph);
     }
   };
   door(layout.Entry, 'E');
-  for (std::size_t i = 0; i < layout.Doors.size(); ++i) door(layout.Doors[i], static_cast<char>('1' + i));
-  for (const sim::Vec2& spawn : layout.EnemySpawns) put(grid.ColumnOf(spawn.X), grid.RowOf(spawn.Y), 'e');
+  for (std::size_t i = 0; i < layout.Doors.size(); ++i)
+    door(layout.Doors[i], static_cast<char>('1' + i));
+  for (const sim::Vec2& spawn : layout.EnemySpawns)
+    put(grid.ColumnOf(spawn.X), grid.RowOf(spawn.Y), 'e');
   put(grid.ColumnOf(layout.PlayerSpawn.X), grid.RowOf(layout.PlayerSpawn.Y), '@');
 
   std::vector<std::string> lines;
@@ -170,18 +198,24 @@ void Print(const Options& options, const sim::RoomLayout& layout) {
               static_cast<long long>(*options.Floor), static_cast<long long>(*options.Room),
               sim::ToString(options.Reward).c_str());
   std::printf("theme %s archetype %.*s size %s sub-seed %d fallback %s identity %d\n",
-              sim::ToString(layout.Theme).c_str(), static_cast<int>(ArchetypeName(layout.Archetype).size()),
-              ArchetypeName(layout.Archetype).data(), layout.Size == sim::RoomSize::Large ? "Large" : "Normal",
-              layout.Seed, layout.Fallback ? "yes" : "no", layout.IdentityIndex);
+              sim::ToString(layout.Theme).c_str(),
+              static_cast<int>(ArchetypeName(layout.Archetype).size()),
+              ArchetypeName(layout.Archetype).data(),
+              layout.Size == sim::RoomSize::Large ? "Large" : "Normal", layout.Seed,
+              layout.Fallback ? "yes" : "no", layout.IdentityIndex);
   for (const std::string& line : Picture(layout)) std::printf("%s\n", line.c_str());
-  std::printf("legend: # wall  . floor  , kept free  X stamp  S service  E entry  1-3 exits  @ player spawn  "
-              "e enemy spawn\n");
+  std::printf(
+      "legend: # wall  . floor  , kept free  X stamp  S service  E entry  1-3 exits  @ player "
+      "spawn  "
+      "e enemy spawn\n");
   const auto slot = [](const sim::DoorSlot& s) {
-    return sim::ToString(s.Position) + " " + std::string(SideName(s.Side)) + (s.Flush ? " flush" : "");
+    return sim::ToString(s.Position) + " " + std::string(SideName(s.Side)) +
+           (s.Flush ? " flush" : "");
   };
   std::printf("entry %s\n", slot(layout.Entry).c_str());
   for (std::size_t i = 0; i < layout.Doors.size(); ++i) {
-    const std::string offer = layout.Offers && i < layout.Offers->size() ? (*layout.Offers)[i].ToString() : "-";
+    const std::string offer =
+        layout.Offers && i < layout.Offers->size() ? (*layout.Offers)[i].ToString() : "-";
     std::printf("exit %zu %s -> %s\n", i + 1, slot(layout.Doors[i]).c_str(), offer.c_str());
   }
   std::printf("player spawn %s\n", sim::ToString(layout.PlayerSpawn).c_str());
@@ -208,9 +242,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& options = parsed.Values;
-  const auto layout = sim::RoomGen::Build(static_cast<std::int32_t>(*options.Seed),
-                                          static_cast<std::int32_t>(*options.Floor),
-                                          static_cast<std::int32_t>(*options.Room), sim::RoomSpec(options.Reward));
+  const auto layout = sim::RoomGen::Build(
+      static_cast<std::int32_t>(*options.Seed), static_cast<std::int32_t>(*options.Floor),
+      static_cast<std::int32_t>(*options.Room), sim::RoomSpec(options.Reward));
   Print(options, *layout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

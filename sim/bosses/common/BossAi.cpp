@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"
@@ -16,6 +15,7 @@
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/enemies/AiMachines.h"
@@ -29,7 +29,8 @@ int DefaultTicks(const BossState& s, const StateRow& row) {
 }
 
 bool Cancels(AiTrigger trigger) noexcept {
-  return trigger == AiTrigger::Stagger || trigger == AiTrigger::PhaseChange || trigger == AiTrigger::Ultimate;
+  return trigger == AiTrigger::Stagger || trigger == AiTrigger::PhaseChange ||
+         trigger == AiTrigger::Ultimate;
 }
 
 }  // namespace
@@ -53,8 +54,8 @@ void Enter(SimWorld& world, BossState& s, StateId next, int durationTicks) {
     if (EnemyState* body = world.FindEnemy(s.EnemyId)) body->SetSunk(false);
   }
   AiCore::Set(s.Ai, next, world.Tick, durationTicks);
-  if (next == StateId::Idle && !(leaving == StateId::Idle) && !(leaving == StateId(AiStage::Chase)) &&
-      !LibraryLocomotion::IsBurst(leaving)) {
+  if (next == StateId::Idle && !(leaving == StateId::Idle) &&
+      !(leaving == StateId(AiStage::Chase)) && !LibraryLocomotion::IsBurst(leaving)) {
     BossMovement::DrawHunt(world, s);
     if (s.Kind == EnemyKind::CatacombBoss) LichGlide::OnGapStart(world, s);
   }
@@ -80,12 +81,13 @@ bool Interrupt(SimWorld& world, BossState& s, EnemyState& body, AiTrigger trigge
   if (!machine.Has(s.Ai.State)) return false;
   StateId target{};
   if (!machine.TryInterrupt(s.Ai.State, trigger, target)) return false;
-  if (s.Kind == EnemyKind::LibraryBoss && trigger != AiTrigger::PhaseChange && trigger != AiTrigger::Ultimate)
+  if (s.Kind == EnemyKind::LibraryBoss && trigger != AiTrigger::PhaseChange &&
+      trigger != AiTrigger::Ultimate)
     s.Hound.ClearTrail();
   const StateId current = s.Ai.State;
   if (Cancels(trigger) && current.Stage == AiStage::WindUp)
-    world.Emit(
-        SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = body.Id, .Position = body.Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::TelegraphCancelled, .Subject = body.Id, .Position = body.Position});
   if (current.Attack == AiAttack::PageHold && current.Stage != AiStage::Recovery) {
     world.Emit(SimEvent{.Type = SimEventType::HoundZoneMoment,
                         .Subject = body.Id,
@@ -108,7 +110,8 @@ void Settle(SimWorld& world, BossState& s, EnemyState& body) {
     case AiStage::Emerging:
       if (s.OpeningIntro()) {
         Enter(world, s, StateId(AiStage::RiftClosing));
-        world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Seat});
+        world.Emit(SimEvent{
+            .Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Seat});
       } else {
         Enter(world, s, StateId::Idle);
       }
@@ -127,7 +130,8 @@ void Settle(SimWorld& world, BossState& s, EnemyState& body) {
       break;
     case AiStage::Dazed:
       Enter(world, s, StateId::Idle);
-      world.Emit(SimEvent{.Type = SimEventType::BossDazed, .Subject = body.Id, .Position = body.Position});
+      world.Emit(
+          SimEvent{.Type = SimEventType::BossDazed, .Subject = body.Id, .Position = body.Position});
       break;
     case AiStage::Teleport:
       LichTeleport::Land(world, s, body);
@@ -156,7 +160,8 @@ bool Untouchable(const BossState& s, int t) {
 int AttackEnd(const BossState& s) {
   const StateId current = s.Ai.State;
   if (AiAttacks::ToBoss(current.Attack) == BossAttack::None) return 0;
-  if (current.Stage == AiStage::Chase || current.Stage == AiStage::WindUp || current.Stage == AiStage::Turn)
+  if (current.Stage == AiStage::Chase || current.Stage == AiStage::WindUp ||
+      current.Stage == AiStage::Turn)
     return 0;
   if (current == StateId(AiAttack::PageStorm, AiStage::Gathering)) return 0;
   const AiMachine& machine = Machine(s);

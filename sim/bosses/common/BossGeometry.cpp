@@ -11,7 +11,8 @@ Vec2 Rotate(Vec2 direction, SimScalar degrees) {
   return Vec2(direction.X * c - direction.Y * sn, direction.X * sn + direction.Y * c);
 }
 
-bool InSector(Vec2 origin, Vec2 direction, Vec2 at, SimScalar radius, SimScalar reach, SimScalar degrees) {
+bool InSector(Vec2 origin, Vec2 direction, Vec2 at, SimScalar radius, SimScalar reach,
+              SimScalar degrees) {
   const Vec2 p = at - origin;
   const SimScalar d = p.Length();
   if (d > reach + radius) return false;

@@ -25,7 +25,8 @@ bool Stored(EnemyKind kind) noexcept {
 }  // namespace
 
 const BossModule& BossModule::For(EnemyKind kind) {
-  if (!Stored(kind) || Table()[static_cast<std::size_t>(ToUnderlying(kind))].Condition == nullptr) [[unlikely]]
+  if (!Stored(kind) || Table()[static_cast<std::size_t>(ToUnderlying(kind))].Condition == nullptr)
+      [[unlikely]]
     throw InvalidOperationException(ToString(kind) + " has no attack module");
   return Table()[static_cast<std::size_t>(ToUnderlying(kind))];
 }

@@ -35,7 +35,8 @@ struct BossModule {
   bool (*Condition)(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) = nullptr;
   bool (*TurnsFirst)(BossAttack attack) = nullptr;
   // Leaves the pick in s.TargetId; the result is not used.
-  int (*PickTarget)(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude) = nullptr;
+  int (*PickTarget)(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack,
+                    int exclude) = nullptr;
   // Empty: no attack of the fight is single-target.
   bool (*SingleTarget)(BossAttack attack) = nullptr;
   void (*Start)(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) = nullptr;

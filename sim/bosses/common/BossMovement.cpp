@@ -5,9 +5,9 @@
 #include <span>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/lich/LichGlide.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimMath.h"
@@ -20,16 +20,16 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::BossMovement {
 
 namespace {
 
-constexpr SimScalar kGoalSlack = SimScalar::FromRaw(429496);     // about 0.0001
-constexpr SimScalar kStillStep = SimScalar::FromRaw(42950);      // about 0.00001
-constexpr SimScalar kArrived = SimScalar::FromRaw(42949673);     // about 0.01
+constexpr SimScalar kGoalSlack = SimScalar::FromRaw(429496);  // about 0.0001
+constexpr SimScalar kStillStep = SimScalar::FromRaw(42950);   // about 0.00001
+constexpr SimScalar kArrived = SimScalar::FromRaw(42949673);  // about 0.01
 
 // The Hound's standing shelf stacks; none in any other fight.
 std::span<const Obb> Shelves(const SimWorld& w) {
@@ -111,7 +111,8 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   LabelWalk(w, s, from, blocked);
   if (s.Ai.State.Stage == AiStage::Staggered) return;
 
-  if (s.StuckStage == 1 && (blocked || (body.Position - s.Seat).Length() < SeatArrive)) s.StuckStage = 0;
+  if (s.StuckStage == 1 && (blocked || (body.Position - s.Seat).Length() < SeatArrive))
+    s.StuckStage = 0;
 
   if (s.StuckSinceTick != 0 && t - s.StuckSinceTick >= Tuning::Ticks(Tuning::BossStuckSeconds)) {
     if (s.StuckStage == 0) {
@@ -126,7 +127,8 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
 
 bool CanMove(const BossState& s, int tick, const BossDef&) { return BossAi::CanWalk(s, tick); }
 
-bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar speed, bool useCone) {
+bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar speed,
+              bool useCone) {
   const int t = w.Tick;
   const BossDef& def = BossCatalog::Get(s.Kind);
   const std::span<const Obb> shelves = Shelves(w);
@@ -148,8 +150,11 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   }
 
   const SimScalar angle = going ? SignedDegrees(s.Facing, direction) : SimScalar::Zero;
-  if (useCone && def.WalkConeDegrees > SimScalar::Zero && SimMath::Abs(angle) > def.WalkConeDegrees) {
-    direction = Rotate(s.Facing, angle > SimScalar::Zero ? def.WalkConeDegrees : -def.WalkConeDegrees).Normalized();
+  if (useCone && def.WalkConeDegrees > SimScalar::Zero &&
+      SimMath::Abs(angle) > def.WalkConeDegrees) {
+    direction =
+        Rotate(s.Facing, angle > SimScalar::Zero ? def.WalkConeDegrees : -def.WalkConeDegrees)
+            .Normalized();
   }
 
   const SimScalar effective = speed * ChillFactor(body, t);
@@ -167,7 +172,8 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   if (bodies.size() < needed) bodies = std::vector<Collision::Body>(needed);
   int n = 0;
   for (const auto& p : w.Players)
-    if (p->Alive()) bodies[static_cast<std::size_t>(n++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
+    if (p->Alive())
+      bodies[static_cast<std::size_t>(n++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
   for (const auto& e : w.Enemies)
     if (e->Alive() && EnemyKinds::IsObstacle(e->Kind))
       bodies[static_cast<std::size_t>(n++)] = Collision::Body(e->Position, e->Radius);
@@ -176,16 +182,19 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   const Vec2 delta = nav.ClearStep(from, wanted, body.Radius) ? wanted : Vec2::Zero;
   const RoomShape& room = *w.Room();
   const Vec2 a = Collision::MoveCircle(room, from, delta, body.Radius, shelves);
-  const Vec2 b = players > 0 ? Collision::MoveCircleAmong(room, from, delta, body.Radius, bodies, players, shelves) : a;
+  const Vec2 b = players > 0 ? Collision::MoveCircleAmong(room, from, delta, body.Radius, bodies,
+                                                          players, shelves)
+                             : a;
   // Players hold the body back only when they cost it more than the slack.
   const bool clear = step < kStillStep || (b - a).Length() <= BlockedSlack;
-  body.Position = obstacles > 0
-                      ? Collision::MoveCircleAmong(room, from, delta, body.Radius, bodies, players + obstacles, shelves)
-                      : b;
+  body.Position = obstacles > 0 ? Collision::MoveCircleAmong(room, from, delta, body.Radius, bodies,
+                                                             players + obstacles, shelves)
+                                : b;
 
   if (going && t >= s.TurnResumeTick) {
     const SimScalar rate =
-        (def.WalkConeDegrees > SimScalar::Zero ? def.WalkTurnDegrees : def.TurnDegrees) * Tuning::TickSeconds;
+        (def.WalkConeDegrees > SimScalar::Zero ? def.WalkTurnDegrees : def.TurnDegrees) *
+        Tuning::TickSeconds;
     s.Facing = Rotate(s.Facing, SimMath::Clamp(angle, -rate, rate)).Normalized();
   }
 
@@ -210,11 +219,12 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   s.StuckSinceTick = 0;
   if (s.BlockedSinceTick == 0) s.BlockedSinceTick = std::max(1, t);
   const bool sidestepping = t < s.SidestepEndTick;
-  if (t - s.BlockedSinceTick >= Tuning::Ticks(Tuning::BossBlockedSeconds) && s.Kind != EnemyKind::ForgeBoss &&
-      !sidestepping) {
+  if (t - s.BlockedSinceTick >= Tuning::Ticks(Tuning::BossBlockedSeconds) &&
+      s.Kind != EnemyKind::ForgeBoss && !sidestepping) {
     const std::uint32_t drawn = w.Random.NextUInt();
     const SimScalar sign = (drawn & 1u) != 0 ? SimScalar(-1) : SimScalar(1);
-    s.Goal = body.Position + direction.Perpendicular() * sign * effective * Tuning::BossSidestepSeconds;
+    s.Goal =
+        body.Position + direction.Perpendicular() * sign * effective * Tuning::BossSidestepSeconds;
     s.SidestepEndTick = t + Tuning::Ticks(Tuning::BossSidestepSeconds);
     s.BlockedSinceTick = 0;
   }
@@ -244,7 +254,9 @@ void LandAtSeat(SimWorld& w, BossState& s, EnemyState& body) {
   BossRules::PushOut(w, body);
 }
 
-Vec2 Stalk(SimWorld& w, BossState& s, const EnemyState& body) { return Stalk(w, s, body, s.Stomping()); }
+Vec2 Stalk(SimWorld& w, BossState& s, const EnemyState& body) {
+  return Stalk(w, s, body, s.Stomping());
+}
 
 Vec2 Stalk(SimWorld& w, BossState& s, const EnemyState& body, bool nearest) {
   const PlayerState* target = nearest ? Nearest(w, body.Position) : w.FindPlayer(s.FocusId);
@@ -279,7 +291,8 @@ Vec2 ClampToReach(const BossState& s, const EnemyState& body, Vec2 goal) {
 Vec2 StompStepPoint(SimWorld& w, BossState& s, const EnemyState& body) {
   const Vec2 target = ClampToReach(s, body, Stalk(w, s, body, true));
   const BossDef& def = BossCatalog::Get(s.Kind);
-  const SimScalar step = def.Speed * Tuning::ForgeStompSpeedScale * ChillFactor(body, w.Tick) * Tuning::StompInterval;
+  const SimScalar step =
+      def.Speed * Tuning::ForgeStompSpeedScale * ChillFactor(body, w.Tick) * Tuning::StompInterval;
   const Vec2 toward = target - body.Position;
   if (toward.Length() <= step) return target;
   return body.Position + toward.Normalized() * step;

@@ -4,9 +4,9 @@
 // and stuck detection that ends in a seat step.
 #include <vector>
 
-#include "sim/core/records/CollisionBody.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/CollisionBody.h"
 
 namespace sim {
 class SimWorld;
@@ -27,7 +27,8 @@ std::vector<Collision::Body>& Scratch();
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
 bool CanMove(const BossState& s, int tick, const BossDef& def);
 // True when players blocked the step.
-bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar speed, bool useCone);
+bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar speed,
+              bool useCone);
 void LabelWalk(SimWorld& w, BossState& s, Vec2 from, bool blocked);
 void StepToSeat(SimWorld& w, BossState& s, EnemyState& body);
 void LandAtSeat(SimWorld& w, BossState& s, EnemyState& body);

@@ -7,13 +7,12 @@
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossModule.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/combat/BossRules.h"
-#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
@@ -23,13 +22,13 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
-
 
 namespace sim::BossSystem {
 
@@ -82,7 +81,9 @@ bool Condition(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
   return Module(s).Condition(w, s, body, attack);
 }
 
-bool TurnsFirst(EnemyKind kind, BossAttack attack) { return BossModule::For(kind).TurnsFirst(attack); }
+bool TurnsFirst(EnemyKind kind, BossAttack attack) {
+  return BossModule::For(kind).TurnsFirst(attack);
+}
 
 void PickTarget(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude) {
   Module(s).PickTarget(w, s, body, attack, exclude);
@@ -93,12 +94,15 @@ bool SingleTarget(EnemyKind kind, BossAttack attack) {
   return single != nullptr && single(attack);
 }
 
-void Start(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) { Module(s).Start(w, s, body, attack); }
+void Start(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
+  Module(s).Start(w, s, body, attack);
+}
 
 void StepTurn(SimWorld& w, BossState& s, EnemyState& body) {
   if (const auto turn = Module(s).StepTurn) {
     turn(w, s, body);
-  } else if (const PlayerState* target = w.FindPlayer(s.TargetId); target != nullptr && target->Alive()) {
+  } else if (const PlayerState* target = w.FindPlayer(s.TargetId);
+             target != nullptr && target->Alive()) {
     s.Facing = BossTurn::Step(s.Facing, target->Position - body.Position);
   }
 }
@@ -113,7 +117,8 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
 
 BossState& Begin(SimWorld& w, EnemyKind kind, int floor, Vec2 seat, int encounter, bool pillars) {
   if (w.Warden) {
-    throw InvalidOperationException("an element boss cannot begin while the Rift Warden's fight is on");
+    throw InvalidOperationException(
+        "an element boss cannot begin while the Rift Warden's fight is on");
   }
   BossCatalog::Get(kind);
   const int d = BossSequence::OpeningTicks(AiStage::RiftOpening);
@@ -251,7 +256,8 @@ void Appear(SimWorld& w, BossState& s) {
   const int t = w.Tick;
   EnemyState& body = w.SpawnEnemy(s.Kind, s.Seat, EnemyModifier::None);
   const int players = std::max(1, static_cast<int>(w.Players.size()));
-  const SimScalar health = Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) * SimScalar(players);
+  const SimScalar health =
+      Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) * SimScalar(players);
   body.Health = health;
   body.MaxHealth = health;
   BossRules::PushOut(w, body);
@@ -261,8 +267,10 @@ void Appear(SimWorld& w, BossState& s) {
   s.AttacksStarted = 0;
   Enter(w, s, StateId(AiStage::Emerging));
 
-  const int emergeEnd = s.OpeningIntro() ? s.EmergeEndTick() : t + Tuning::Ticks(Tuning::BossEmergeSeconds);
-  s.NextAttackTick = std::max(s.NextAttackTick, emergeEnd + Tuning::Ticks(WardenRules::AttackGap(s.Floor)));
+  const int emergeEnd =
+      s.OpeningIntro() ? s.EmergeEndTick() : t + Tuning::Ticks(Tuning::BossEmergeSeconds);
+  s.NextAttackTick =
+      std::max(s.NextAttackTick, emergeEnd + Tuning::Ticks(WardenRules::AttackGap(s.Floor)));
   s.Goal = body.Position;
   s.LastProgressPos = body.Position;
   FaceSouth(s, emergeEnd);
@@ -271,7 +279,8 @@ void Appear(SimWorld& w, BossState& s) {
 
 void FaceSouth(BossState& s, int holdUntilTick) {
   s.Facing = Vec2(SimScalar(0), SimScalar(-1));
-  s.TurnResumeTick = s.NextAttackTick > 0 ? std::min(holdUntilTick, s.NextAttackTick) : holdUntilTick;
+  s.TurnResumeTick =
+      s.NextAttackTick > 0 ? std::min(holdUntilTick, s.NextAttackTick) : holdUntilTick;
 }
 
 void PhaseChange(SimWorld& w, BossState& s, EnemyState& body) {
@@ -316,7 +325,8 @@ void StepRift(SimWorld& w, BossState& s, EnemyState& body) {
   if (stage == AiStage::RiftClosing) {
     if (!AiCore::TimedOut(s.Ai, t)) return;
     Enter(w, s, StateId(AiStage::Sunk));
-    if (WaveDirector* director = w.Director(); director != nullptr) director->StartAdds(w, s.PhaseChanges);
+    if (WaveDirector* director = w.Director(); director != nullptr)
+      director->StartAdds(w, s.PhaseChanges);
   } else if (stage == AiStage::Sunk && s.Ai.StateStartTick < s.SinkEndTick) {
     Enter(w, s, StateId(AiStage::RiftClosing));
     Emit(w, SimEventType::BossRiftClosing, body.Id, s.Seat);
@@ -330,7 +340,8 @@ void StepRift(SimWorld& w, BossState& s, EnemyState& body) {
   if (s.RiseTick == 0) s.RiseTick = t + Tuning::Ticks(Tuning::WardenRiseBeatSeconds);
   if (t >= s.RiseTick) {
     Enter(w, s, StateId(AiStage::RiftOpening));
-    Emit(w, SimEventType::BossRising, 0, s.Seat, static_cast<int>(s.Phase), Tuning::WardenIntroSeconds);
+    Emit(w, SimEventType::BossRising, 0, s.Seat, static_cast<int>(s.Phase),
+         Tuning::WardenIntroSeconds);
   }
 }
 
@@ -412,7 +423,9 @@ void DamageTaken(SimWorld& w, EnemyState& body, SimScalar amount, DamageGroup gr
 
 void AddStagger(SimWorld& w, BossState& s, EnemyState& body, SimScalar fraction) {
   const int t = w.Tick;
-  if (fraction <= SimScalar::Zero || s.Phase == BossPhase::Rising || s.Untouchable(t) || s.Staggered(t)) return;
+  if (fraction <= SimScalar::Zero || s.Phase == BossPhase::Rising || s.Untouchable(t) ||
+      s.Staggered(t))
+    return;
   if (const auto steady = Module(s).Steady; steady != nullptr && steady(s)) return;
   s.Stagger += fraction;
   s.LastFillTick = t;
@@ -423,7 +436,8 @@ void Stagger(SimWorld& w, BossState& s, EnemyState& body) {
   s.Stagger = SimScalar::Zero;
   BossChain::Cancel(s.Chain);
   if (s.Venting()) EmitVentEnded(w, s, body);
-  if (s.Ai.State.Stage == AiStage::Staggered || !BossAi::Interrupt(w, s, body, AiTrigger::Stagger)) {
+  if (s.Ai.State.Stage == AiStage::Staggered ||
+      !BossAi::Interrupt(w, s, body, AiTrigger::Stagger)) {
     Enter(w, s, StateId(AiStage::Staggered));
   }
   ClearStrikes(s);
@@ -434,7 +448,8 @@ void Stagger(SimWorld& w, BossState& s, EnemyState& body) {
 // --- Ultimate ---------------------------------------------------------------
 
 bool BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
-  if (!WardenRules::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone)) return false;
+  if (!WardenRules::UltimateDue(s.Encounter, BossRules::PhaseIndex(s.Phase), s.UltimateDone))
+    return false;
   const bool wasVenting = s.Venting();
   if (!BossAi::Interrupt(w, s, body, AiTrigger::Ultimate)) return false;
   if (wasVenting) EmitVentEnded(w, s, body);
@@ -457,14 +472,15 @@ bool AnyoneWithin(const SimWorld& w, const EnemyState& body, SimScalar range) {
 }
 
 bool Allowed(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
-  if (attack == BossAttack::ThunderHowl && !AnyoneWithin(w, body, HoundRules::HowlRange)) return false;
+  if (attack == BossAttack::ThunderHowl && !AnyoneWithin(w, body, HoundRules::HowlRange))
+    return false;
   if (attack == BossAttack::Stomp && !AnyoneWithin(w, body, CloseRange)) return false;
   return Condition(w, s, body, attack);
 }
 
 BossAttack DrawLink(SimWorld& w, BossState& s, EnemyState& body) {
-  std::vector<BossAttack> pool =
-      BossRules::Pool(BossCatalog::Get(s.Kind), WardenRules::BossTier(s.Encounter), s.Phase, s.SignatureUsed);
+  std::vector<BossAttack> pool = BossRules::Pool(
+      BossCatalog::Get(s.Kind), WardenRules::BossTier(s.Encounter), s.Phase, s.SignatureUsed);
   const BossAttack ultimate = AiAttacks::ToBoss(BossRules::UltimateOf(s.Kind));
   std::erase_if(pool, [&](BossAttack a) { return a == ultimate || !Allowed(w, s, body, a); });
   if (pool.empty()) return BossAttack::None;
@@ -485,7 +501,8 @@ void StartLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, b
   BossChain::Record(s.Chain, AiAttacks::Of(attack), SingleTarget(s.Kind, attack) ? s.TargetId : 0);
 }
 
-void BeginLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude, bool counts) {
+void BeginLink(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack, int exclude,
+               bool counts) {
   s.TargetId = 0;
   ClearStrikes(s);
   if (counts) {
@@ -560,7 +577,8 @@ bool EndEffect(SimWorld& w, BossState& s, EnemyState& body, StateId effect) {
     if (AnyoneAlive(w)) drawn = DrawLink(w, s, body);
     if (drawn == BossAttack::None) BossChain::Cancel(s.Chain);
   }
-  const StateId nextLink = drawn != BossAttack::None ? StateId(AiAttacks::Of(drawn), AiStage::Idle) : StateId::Idle;
+  const StateId nextLink =
+      drawn != BossAttack::None ? StateId(AiAttacks::Of(drawn), AiStage::Idle) : StateId::Idle;
   const StateId next = BossChain::AfterEffect(BossAi::Machine(s), effect, s.Chain, nextLink);
   if (drawn != BossAttack::None) {
     BossChain::NextLink(s.Chain);
@@ -580,14 +598,16 @@ bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
     if (!AiCore::TimedOut(s.Ai, t)) return true;
     EmitVentEnded(w, s, body);
     Enter(w, s, StateId(AiAttack::Overheat, AiStage::WindUp));
-    Emit(w, SimEventType::TelegraphStarted, body.Id, body.Position, 0, ForgeAttacks::ExhaustTell(s.Floor));
+    Emit(w, SimEventType::TelegraphStarted, body.Id, body.Position, 0,
+         ForgeAttacks::ExhaustTell(s.Floor));
     return true;
   }
   if (state == StateId(AiAttack::Overheat, AiStage::WindUp)) {
     if (!AiCore::TimedOut(s.Ai, t)) return true;
     Enter(w, s, StateId(AiAttack::Overheat, AiStage::Bursting));
     s.RingHit.clear();
-    Emit(w, SimEventType::BossExhaustBurst, body.Id, body.Position, 0, ForgeAttacks::ExhaustPulseSpeed(s));
+    Emit(w, SimEventType::BossExhaustBurst, body.Id, body.Position, 0,
+         ForgeAttacks::ExhaustPulseSpeed(s));
     ForgeAttacks::ExhaustPulseStep(w, s, body);
     return true;
   }
@@ -598,7 +618,8 @@ bool StepVent(SimWorld& w, BossState& s, EnemyState& body, bool paused) {
     s.NextAttackTick = std::max(s.NextAttackTick, s.Ai.StateEndTick + Gap(s));
     return false;
   }
-  if (paused || s.Attack() != BossAttack::None || s.ForgeAttacksStarted < ForgeAttacks::AttacksPerVent(s)) {
+  if (paused || s.Attack() != BossAttack::None ||
+      s.ForgeAttacksStarted < ForgeAttacks::AttacksPerVent(s)) {
     return false;
   }
   Enter(w, s, StateId(AiAttack::Overheat, AiStage::Stand));

@@ -22,7 +22,8 @@ SimScalar Degrees(Vec2 facing, Vec2 toward) {
 }
 
 int Ticks(Vec2 facing, Vec2 toward) {
-  return Tuning::Ticks(SimMath::Abs(Degrees(facing, toward)) / Tuning::BossTurnDegreesPerSecond + Slack);
+  return Tuning::Ticks(SimMath::Abs(Degrees(facing, toward)) / Tuning::BossTurnDegreesPerSecond +
+                       Slack);
 }
 
 Vec2 Step(Vec2 facing, Vec2 toward) {

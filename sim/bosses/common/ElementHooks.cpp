@@ -37,19 +37,27 @@ SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
   if (state == nullptr) return SimScalar::Zero;
   SimScalar line = SimScalar::Zero;
   switch (state->Phase) {
-    case BossPhase::Rising: return SimScalar::Zero;
-    case BossPhase::One: line = enemy.MaxHealth * Tuning::PhaseLine2; break;
-    case BossPhase::Two: line = enemy.MaxHealth * Tuning::PhaseLine3; break;
-    case BossPhase::Three: break;
+    case BossPhase::Rising:
+      return SimScalar::Zero;
+    case BossPhase::One:
+      line = enemy.MaxHealth * Tuning::PhaseLine2;
+      break;
+    case BossPhase::Two:
+      line = enemy.MaxHealth * Tuning::PhaseLine3;
+      break;
+    case BossPhase::Three:
+      break;
   }
   if (line > SimScalar::Zero) return line;
-  return WardenRules::DeathFloor(state->Encounter, BossRules::PhaseIndex(state->Phase), state->UltimateDone);
+  return WardenRules::DeathFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
+                                 state->UltimateDone);
 }
 
 SimScalar StatusFloor(const SimWorld& world, const EnemyState& enemy) {
   const BossState* state = BossRules::StateOf(world, enemy);
   if (state == nullptr || state->Phase == BossPhase::Rising) return SimScalar::Zero;
-  return WardenRules::DamageFloor(state->Encounter, BossRules::PhaseIndex(state->Phase), DamageGroup::Status);
+  return WardenRules::DamageFloor(state->Encounter, BossRules::PhaseIndex(state->Phase),
+                                  DamageGroup::Status);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ int Count(SimScalar windowSeconds, SimScalar tickSeconds) {
 int OffsetOf(int k, int windowTicks, int count) {
   // Integer division by zero fails as the scalar one does; -1 is spelled out
   // because INT_MIN / -1 traps.
-  if (count == 0) [[unlikely]] detail::ThrowDivideByZero();
+  if (count == 0) [[unlikely]]
+    detail::ThrowDivideByZero();
   const int product = k * windowTicks;
   if (count == -1) return static_cast<int>(0u - static_cast<unsigned>(product));
   return product / count;

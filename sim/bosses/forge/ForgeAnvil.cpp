@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
@@ -15,10 +14,11 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
 
 namespace sim::ForgeAttacks {
 
@@ -30,7 +30,9 @@ constexpr SimScalar kClearance = SimScalar::FromRaw(0xCCCCCD0);  // 0.05
 
 }  // namespace
 
-int FlightTicks(const BossState& state) { return BossLadder::Ticks(Tuning::AnvilFlightSeconds, state.Floor); }
+int FlightTicks(const BossState& state) {
+  return BossLadder::Ticks(Tuning::AnvilFlightSeconds, state.Floor);
+}
 
 int AnvilRecoveryTicks() { return Tuning::Ticks(Tuning::AnvilRecoverySeconds); }
 
@@ -45,7 +47,8 @@ int ResolveAnvil(SimWorld& world, BossState& state, EnemyState& body) {
 
   const int id = BossSystem::NextTarget(world, state);
   const PlayerState* target = world.FindPlayer(id);
-  const Vec2 landing = target != nullptr ? LeadTarget(world, state, *target, flightSeconds) : body.Position;
+  const Vec2 landing =
+      target != nullptr ? LeadTarget(world, state, *target, flightSeconds) : body.Position;
   state.TargetId = id;
   if (id != 0) state.LastTargetId = id;
   if (landing != body.Position) {
@@ -54,7 +57,8 @@ int ResolveAnvil(SimWorld& world, BossState& state, EnemyState& body) {
   }
   state.Marks.push_back(landing);
   if (target != nullptr)
-    RoomHazards::Add(world, HazardKind::AnvilCrush, landing, Tuning::AnvilRadius, t + flight, t + flight + 1, damage);
+    RoomHazards::Add(world, HazardKind::AnvilCrush, landing, Tuning::AnvilRadius, t + flight,
+                     t + flight + 1, damage);
 
   const int marks = static_cast<int>(state.Marks.size());
   if (marks >= count) {
@@ -82,7 +86,8 @@ Vec2 LeadTarget(const SimWorld& world, const BossState& state, const PlayerState
   const SimScalar toEdge = Vec2::Distance(target.Position, edge);
   const Vec2 p = target.Position + lead * (SimMath::Min(s, toEdge) / s);
   Vec2 hit{};
-  if (!Collision::SweepHitsWall(*world.Room(), target.Position, p, Tuning::PlayerRadius, hit, true)) return p;
+  if (!Collision::SweepHitsWall(*world.Room(), target.Position, p, Tuning::PlayerRadius, hit, true))
+    return p;
   const Vec2 r = hit - target.Position;
   const SimScalar half = Tuning::PlayerRadius / 2;
   const SimScalar length = r.Length();

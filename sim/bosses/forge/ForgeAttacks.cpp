@@ -8,12 +8,11 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/BossTurn.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -22,13 +21,14 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
-#include "sim/core/space/RoomGrid.h"
-#include "sim/core/space/RoomLayout.h"
 
 namespace sim::ForgeAttacks {
 
@@ -81,7 +81,8 @@ bool SingleTarget(BossAttack attack) noexcept {
 
 bool Condition(SimWorld&, BossState&, EnemyState&, BossAttack) { return true; }
 
-int PickTarget(SimWorld& world, BossState& state, EnemyState& body, BossAttack attack, int exclude) {
+int PickTarget(SimWorld& world, BossState& state, EnemyState& body, BossAttack attack,
+               int exclude) {
   const int id = attack == BossAttack::ForgeSweep ? NearestId(world, body.Position, exclude)
                                                   : FarthestId(world, body.Position, exclude);
   state.TargetId = id;
@@ -200,9 +201,13 @@ bool SkipsExcluded(const SimWorld& world, int exclude) {
   return living > 1 && excludedLives;
 }
 
-int FarthestId(const SimWorld& world, Vec2 from, int exclude) { return Extreme(world, from, exclude, true); }
+int FarthestId(const SimWorld& world, Vec2 from, int exclude) {
+  return Extreme(world, from, exclude, true);
+}
 
-int NearestId(const SimWorld& world, Vec2 from, int exclude) { return Extreme(world, from, exclude, false); }
+int NearestId(const SimWorld& world, Vec2 from, int exclude) {
+  return Extreme(world, from, exclude, false);
+}
 
 // --- Timing ------------------------------------------------------------------
 
@@ -218,7 +223,9 @@ int StompTicks(const BossState&) { return Tuning::Ticks(Tuning::StompSeconds); }
 int StompStartTick(const BossState& state) {
   return state.AttackEndTick() - StompRecoveryTicks() - StompTicks(state);
 }
-int StompRecoveryStartTick(const BossState& state) { return state.AttackEndTick() - StompRecoveryTicks(); }
+int StompRecoveryStartTick(const BossState& state) {
+  return state.AttackEndTick() - StompRecoveryTicks();
+}
 int HammerCircleTelegraphTick(const BossState& state, int k) {
   return state.WindUpStartTick + k * Tuning::Ticks(Tuning::HammerCircleStepSeconds);
 }
@@ -288,7 +295,8 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       if (!p.Alive() || Contains(playersHit, p.Id)) continue;
       if (Vec2::Distance(p.Position, hazard->Position) > playerReach) continue;
       playersHit.push_back(p.Id);
-      Hit(world, body, p, {.Amount = hazard->Damage, .Cause = cause, .From = hazard->Position, .Push = push});
+      Hit(world, body, p,
+          {.Amount = hazard->Damage, .Cause = cause, .From = hazard->Position, .Push = push});
     }
     const SimScalar effigyReach = hazard->Radius + Tuning::EffigyRadius;
     for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -296,7 +304,8 @@ void Detonate(SimWorld& world, BossState& state, EnemyState& body, HazardKind ki
       if (Contains(effigiesHit, e.Id)) continue;
       if (Vec2::Distance(e.Position, hazard->Position) > effigyReach) continue;
       effigiesHit.push_back(e.Id);
-      HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst, SimScalar::Zero);
+      HitEffigy(world, body, e, hazard->Damage, sim::Element::None, AttackShape::Burst,
+                SimScalar::Zero);
     }
     if (kind == HazardKind::AnvilCrush) SpawnAnvil(world, state, body, hazard->Position);
     world.Emit(SimEvent{.Type = SimEventType::HazardEnded,
@@ -331,16 +340,17 @@ void PlaceHammerCircles(SimWorld& world, BossState& state, EnemyState& body) {
     const auto i = static_cast<std::size_t>(k);
     const Vec2 centre = body.Position + state.Facing * Tuning::HammerCircleAhead[i];
     const int live = HammerWindUpEnd(state) + k * step;
-    RoomHazards::Add(world, HazardKind::HammerCircle, centre, Tuning::HammerCircleRadii[i], live, live + 1,
-                     damage);
+    RoomHazards::Add(world, HazardKind::HammerCircle, centre, Tuning::HammerCircleRadii[i], live,
+                     live + 1, damage);
   }
 }
 
 void DropStompArea(SimWorld& world, BossState& state, EnemyState& body) {
   const Vec2 point = BossMovement::StompStepPoint(world, state, body);
   const int live = world.Tick + Tuning::Ticks(Tuning::StompInterval);
-  RoomHazards::Add(world, HazardKind::StompArea, point, TierOf(Tuning::Table(Tuning::StompRadiusTier), state),
-                   live, live + 1, Tuning::StompDamage * Bfm(state));
+  RoomHazards::Add(world, HazardKind::StompArea, point,
+                   TierOf(Tuning::Table(Tuning::StompRadiusTier), state), live, live + 1,
+                   Tuning::StompDamage * Bfm(state));
 }
 
 // --- Sweep and slag ----------------------------------------------------------
@@ -352,7 +362,8 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& p = *world.Players[i];
     if (!p.Alive()) continue;
-    if (!BossGeometry::InSector(body.Position, state.Facing, p.Position, Tuning::PlayerRadius, reach, degrees))
+    if (!BossGeometry::InSector(body.Position, state.Facing, p.Position, Tuning::PlayerRadius,
+                                reach, degrees))
       continue;
     Hit(world, body, p,
         {.Amount = damage,
@@ -362,7 +373,8 @@ void ResolveSweep(SimWorld& world, BossState& state, EnemyState& body) {
   }
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& e = *world.Effigies[i];
-    if (!BossGeometry::InSector(body.Position, state.Facing, e.Position, Tuning::EffigyRadius, reach, degrees))
+    if (!BossGeometry::InSector(body.Position, state.Facing, e.Position, Tuning::EffigyRadius,
+                                reach, degrees))
       continue;
     HitEffigy(world, body, e, damage, sim::Element::None, AttackShape::Burst, SimScalar::Zero);
   }
@@ -403,10 +415,12 @@ void MarkSlag(SimWorld& world, BossState& state, EnemyState&) {
         }
       }
       if (!candidates.empty()) {
-        const std::uint32_t pick = world.Random.NextUInt() % static_cast<std::uint32_t>(candidates.size());
+        const std::uint32_t pick =
+            world.Random.NextUInt() % static_cast<std::uint32_t>(candidates.size());
         state.Marks.push_back(candidates[pick]);
       } else {
-        const Vec2 offset = BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * j));
+        const Vec2 offset =
+            BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * j));
         state.Marks.push_back(at + offset * SimScalar::Decimal("4.5"));
       }
     }
@@ -417,8 +431,8 @@ void ResolveSlag(SimWorld& world, BossState& state, EnemyState&) {
   const int life = Tuning::Ticks(TierOf(Tuning::Table(Tuning::SlagPourSecondsTier), state));
   const int firstBurn = world.Tick + Tuning::Ticks(Tuning::BurnTickInterval);
   for (std::size_t i = 0; i < state.Marks.size(); ++i) {
-    HazardState& patch =
-        RoomHazards::AddPatchFor(world, HazardKind::Embers, state.Marks[i], Tuning::SlagPourRadius, state.Floor, life);
+    HazardState& patch = RoomHazards::AddPatchFor(world, HazardKind::Embers, state.Marks[i],
+                                                  Tuning::SlagPourRadius, state.Floor, life);
     patch.NextDamageTick = firstBurn;
   }
 }
@@ -430,7 +444,8 @@ Vec2 UltimateStand(const BossState& state) {
 }
 
 int WalkTicks(const EnemyState& body, const BossState& state) {
-  const SimScalar seconds = Vec2::Distance(body.Position, UltimateStand(state)) / Tuning::ForgeWalkSpeed;
+  const SimScalar seconds =
+      Vec2::Distance(body.Position, UltimateStand(state)) / Tuning::ForgeWalkSpeed;
   return SimMath::Max(1, Tuning::Ticks(seconds));
 }
 

@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 class SimWorld;

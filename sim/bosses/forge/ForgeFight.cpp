@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sim/bosses/common/BossModule.h"
-#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/ElementHooks.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/forge/ForgeMachine.h"
 #include "sim/combat/BossRules.h"
@@ -23,7 +23,8 @@ namespace {
 // The meter drains back while the Colossus stands unstaggered and is not venting.
 void Meter(SimWorld& w, BossState& s) {
   if (s.Stagger > SimScalar::Zero && !s.Staggered(w.Tick) && !s.Venting()) {
-    s.Stagger = std::max(SimScalar::Zero, s.Stagger - Tuning::TickSeconds / Tuning::ForgeStaggerRegenSeconds);
+    s.Stagger = std::max(SimScalar::Zero,
+                         s.Stagger - Tuning::TickSeconds / Tuning::ForgeStaggerRegenSeconds);
   }
 }
 
@@ -38,7 +39,8 @@ void BeginUltimate(SimWorld& w, BossState& s, EnemyState& body) {
 SimScalar StaggerThreshold(SimWorld& w, BossState& s, EnemyState& body, int ownerId) {
   if (!s.Venting()) return SimScalar::Zero;
   const PlayerState* owner = w.FindPlayer(ownerId);
-  if (owner == nullptr || !ForgeAttacks::InBackArc(s, body, owner->Position)) return SimScalar::Zero;
+  if (owner == nullptr || !ForgeAttacks::InBackArc(s, body, owner->Position))
+    return SimScalar::Zero;
   return Tuning::ForgeStaggerThreshold;
 }
 
@@ -47,7 +49,8 @@ bool Nullified(const SimWorld& world, const EnemyState& enemy, int ownerId) {
   const BossState* state = BossRules::StateOf(world, enemy);
   if (state == nullptr || !state->BackConeOnly()) return false;
   const PlayerState* player = world.FindPlayer(ownerId);
-  return player == nullptr || !player->Alive() || !ForgeAttacks::InBackArc(*state, enemy, player->Position);
+  return player == nullptr || !player->Alive() ||
+         !ForgeAttacks::InBackArc(*state, enemy, player->Position);
 }
 
 }  // namespace

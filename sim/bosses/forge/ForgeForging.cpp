@@ -11,22 +11,22 @@
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/UltimateWindow.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::ForgeAttacks {
 
@@ -45,12 +45,16 @@ SimScalar Degrees(SimScalar radians) { return radians * 180 / SimMath::Pi; }
 
 int FuseTicks() { return Tuning::Ticks(Tuning::GreatForgingFuseSeconds); }
 int ForgingWindowTicks() { return UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds); }
-int ForgingCount() { return UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds); }
+int ForgingCount() {
+  return UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+}
 int ForgingRecoverTicks() { return Tuning::Ticks(Tuning::GreatForgingRecoverSeconds); }
 int ForgingDetonateTick(const BossState& state) {
   return state.AttackEndTick() - ForgingWindowTicks() - ForgingRecoverTicks();
 }
-int ForgingRecoverStartTick(const BossState& state) { return state.AttackEndTick() - ForgingRecoverTicks(); }
+int ForgingRecoverStartTick(const BossState& state) {
+  return state.AttackEndTick() - ForgingRecoverTicks();
+}
 
 // --- Steps -------------------------------------------------------------------
 
@@ -60,13 +64,15 @@ void RunForging(SimWorld& world, BossState& state, EnemyState& body) {
   const StateId chase(AiAttack::GreatForging, AiStage::Chase);
   const StateId fuse(AiAttack::GreatForging, AiStage::Fuse);
   const StateId bursting(AiAttack::GreatForging, AiStage::Bursting);
-  if (state.Ai.State == growing && AiCore::TimedOut(state.Ai, t)) BossAi::Enter(world, state, fuse, -1);
+  if (state.Ai.State == growing && AiCore::TimedOut(state.Ai, t))
+    BossAi::Enter(world, state, fuse, -1);
   if (state.Ai.State == chase) {
     StepWalk(world, state, body);
     if (AiCore::TimedOut(state.Ai, t)) BossSystem::BeginWindUp(world, state, body);
     return;
   }
-  if (state.Ai.State == fuse && AiCore::TimedOut(state.Ai, t)) BossAi::Enter(world, state, bursting, -1);
+  if (state.Ai.State == fuse && AiCore::TimedOut(state.Ai, t))
+    BossAi::Enter(world, state, bursting, -1);
   if (state.Ai.State == bursting) {
     if (AiCore::TimedOut(state.Ai, t)) {
       BossAi::Enter(world, state, StateId(AiAttack::GreatForging, AiStage::Recovery), -1);
@@ -101,7 +107,8 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
   for (int i = 0; i < 10; ++i) {
     const std::uint32_t r = world.Random.NextUInt();
     const SimScalar side = (r & 1u) != 0 ? SimScalar(-1) : SimScalar(1);
-    queue.push_back(PathJob{impact, SimScalar(36 * i), SimScalar(36 * (i + 1)), side, SimScalar::Zero, 0});
+    queue.push_back(
+        PathJob{impact, SimScalar(36 * i), SimScalar(36 * (i + 1)), side, SimScalar::Zero, 0});
   }
   while (!queue.empty()) {
     const PathJob job = queue.front();
@@ -120,13 +127,15 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
 
   int end = t0;
   for (const Planned& seg : plan) {
-    const int grown = t0 + Tuning::Ticks((seg.Path + Vec2::Distance(seg.To, seg.From)) / Tuning::GreatForgingGrowSpeed);
+    const int grown = t0 + Tuning::Ticks((seg.Path + Vec2::Distance(seg.To, seg.From)) /
+                                         Tuning::GreatForgingGrowSpeed);
     end = SimMath::Max(end, grown);
   }
   const int live = end + FuseTicks();
   for (const Planned& seg : plan) {
-    HazardState& crack = RoomHazards::Add(world, HazardKind::DormantCrack, seg.From, Tuning::GreatForgingWidth / 2,
-                                          live, live + ForgingWindowTicks(), SimScalar::Zero);
+    HazardState& crack =
+        RoomHazards::Add(world, HazardKind::DormantCrack, seg.From, Tuning::GreatForgingWidth / 2,
+                         live, live + ForgingWindowTicks(), SimScalar::Zero);
     crack.SegmentEnd = seg.To;
     crack.AppearTick = t0 + Tuning::Ticks(seg.Path / Tuning::GreatForgingGrowSpeed);
   }
@@ -152,7 +161,8 @@ bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> 
   const SimScalar jitter = (r2 * 2 - 1) * Tuning::GreatForgingForkJitter;
   const bool forks = job.Depth <= 1;
   const SimScalar forkRadius =
-      forks ? Tuning::BossArenaRadius * Tuning::GreatForgingForkFractions[static_cast<std::size_t>(job.Depth)] *
+      forks ? Tuning::BossArenaRadius *
+                  Tuning::GreatForgingForkFractions[static_cast<std::size_t>(job.Depth)] *
                   (SimScalar::One + jitter)
             : SimScalar::Zero;
   const Vec2 spine = BossGeometry::Rotate(state.Facing, heading);
@@ -170,7 +180,8 @@ bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> 
     Vec2 dir = (target - from).Normalized();
     if (n > 0 || d > kHalf) {
       const SimScalar r = world.Random.NextFloat();
-      const SimScalar j = Tuning::ForgeCrackJagMin + r * (Tuning::ForgeCrackJagMax - Tuning::ForgeCrackJagMin);
+      const SimScalar j =
+          Tuning::ForgeCrackJagMin + r * (Tuning::ForgeCrackJagMax - Tuning::ForgeCrackJagMin);
       dir = BossGeometry::Rotate(dir, side * j / 2);
       side = -side;
     }
@@ -212,7 +223,8 @@ bool GrowPath(SimWorld& world, const BossState& state, std::span<const Planned> 
 SimScalar ForkSplit(const BossState& state, Vec2 impact, const PathJob& job, Vec2 joint) {
   const SimScalar middle = (job.A0 + job.A1) / 2;
   const Vec2 a = joint - impact;
-  const SimScalar angle = Degrees(SimMath::Atan2(Cross(state.Facing, a), Vec2::Dot(state.Facing, a)));
+  const SimScalar angle =
+      Degrees(SimMath::Atan2(Cross(state.Facing, a), Vec2::Dot(state.Facing, a)));
   SimScalar rel = angle - middle;
   while (rel > SimScalar(180)) rel -= SimScalar(360);
   while (rel < SimScalar(-180)) rel += SimScalar(360);
@@ -220,8 +232,8 @@ SimScalar ForkSplit(const BossState& state, Vec2 impact, const PathJob& job, Vec
   return middle + SimMath::Clamp(rel, -q, q);
 }
 
-Vec2 KeepInSector(const BossState& state, Vec2 impact, const PathJob& job, Vec2 from, Vec2 direction,
-                  SimScalar length) {
+Vec2 KeepInSector(const BossState& state, Vec2 impact, const PathJob& job, Vec2 from,
+                  Vec2 direction, SimScalar length) {
   const SimScalar margin = (job.A1 - job.A0) * kSectorMargin;
   const Vec2 lo = BossGeometry::Rotate(state.Facing, job.A0 + margin);
   const Vec2 hi = BossGeometry::Rotate(state.Facing, job.A1 - margin);
@@ -231,8 +243,8 @@ Vec2 KeepInSector(const BossState& state, Vec2 impact, const PathJob& job, Vec2 
   return (impact + edge * rel.Length() - from).Normalized();
 }
 
-SimScalar FirstCrossing(std::span<const Planned> a, std::span<const Planned> b, Vec2 from, Vec2 direction,
-                        SimScalar length) {
+SimScalar FirstCrossing(std::span<const Planned> a, std::span<const Planned> b, Vec2 from,
+                        Vec2 direction, SimScalar length) {
   const Vec2 r = direction * length;
   SimScalar best = SimScalar(-1);
   const auto scan = [&](std::span<const Planned> list) {
@@ -247,7 +259,9 @@ SimScalar FirstCrossing(std::span<const Planned> a, std::span<const Planned> b, 
       const Vec2 w = p - from;
       const SimScalar t = Cross(w, e) / den;
       const SimScalar u = Cross(w, r) / den;
-      if (!(t > SimScalar::Zero && t <= SimScalar::One && u >= SimScalar::Zero && u <= SimScalar::One)) continue;
+      if (!(t > SimScalar::Zero && t <= SimScalar::One && u >= SimScalar::Zero &&
+            u <= SimScalar::One))
+        continue;
       const SimScalar at = t * length;
       if (best < SimScalar::Zero || at < best) best = at;
     }
@@ -260,7 +274,8 @@ SimScalar FirstCrossing(std::span<const Planned> a, std::span<const Planned> b, 
 SimScalar ClipToArena(Vec2 centre, Vec2 from, Vec2 direction, SimScalar length) {
   const Vec2 w = from - centre;
   const SimScalar b = Vec2::Dot(w, direction);
-  const SimScalar disc = b * b - (w.LengthSquared() - Tuning::BossArenaRadius * Tuning::BossArenaRadius);
+  const SimScalar disc =
+      b * b - (w.LengthSquared() - Tuning::BossArenaRadius * Tuning::BossArenaRadius);
   if (disc < SimScalar::Zero) return SimScalar::Zero;
   return SimMath::Min(length, SimMath::Max(SimScalar::Zero, -b + SimMath::Sqrt(disc)));
 }
@@ -270,14 +285,16 @@ SimScalar Cross(Vec2 a, Vec2 b) { return a.X * b.Y - a.Y * b.X; }
 // --- The burst ---------------------------------------------------------------
 
 void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
-  const int k = UltimateWindow::IndexAt(world.Tick - ForgingDetonateTick(state), ForgingWindowTicks(), ForgingCount());
+  const int k = UltimateWindow::IndexAt(world.Tick - ForgingDetonateTick(state),
+                                        ForgingWindowTicks(), ForgingCount());
   if (k < 0) return;
   std::vector<std::shared_ptr<HazardState>> cracks;
   for (const auto& h : world.Hazards)
     if (h->Kind == HazardKind::DormantCrack) cracks.push_back(h);
   if (cracks.empty()) return;
 
-  const SimScalar whole = Tuning::ForgeNovaUltimateTotalDamage * RunState::BossFloorMultiplier(state.Floor);
+  const SimScalar whole =
+      Tuning::ForgeNovaUltimateTotalDamage * RunState::BossFloorMultiplier(state.Floor);
   const SimScalar share = UltimateWindow::Share(whole, ForgingCount());
   const SimScalar halfWidth = Tuning::GreatForgingWidth / 2;
   const SimScalar reach = halfWidth + Tuning::PlayerRadius;
@@ -297,8 +314,9 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
                         .Other = crackKind,
                         .Position = crack->Position,
                         .Amount = share});
-    EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, sim::Element::Fire, crack->Position, crack->SegmentEnd,
-                                                    halfWidth, whole, false, rate);
+    EnemyAttackDecl decl =
+        EnemyAttackDecl::Segment(body.Id, sim::Element::Fire, crack->Position, crack->SegmentEnd,
+                                 halfWidth, whole, false, rate);
     if (k > 0) decl = decl.WithPrior(SimScalar::Zero);
     EnemyReactionSystem::Declare(world, decl);
   }
@@ -307,7 +325,8 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
     PlayerState& p = *world.Players[i];
     if (!p.Alive()) continue;
     for (const auto& crack : cracks) {
-      const Vec2 near = Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, p.Position);
+      const Vec2 near =
+          Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, p.Position);
       if (Vec2::Distance(near, p.Position) > reach) continue;
       Hit(world, body, p,
           {.Amount = share,
@@ -323,7 +342,8 @@ void StepForging(SimWorld& world, BossState& state, EnemyState& body) {
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& e = *world.Effigies[i];
     for (const auto& crack : cracks) {
-      const Vec2 near = Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, e.Position);
+      const Vec2 near =
+          Geometry::ClosestPointOnSegment(crack->Position, crack->SegmentEnd, e.Position);
       if (Vec2::Distance(near, e.Position) > effigyReach) continue;
       HitEffigy(world, body, e, share, sim::Element::Fire, AttackShape::Area, whole);
       break;

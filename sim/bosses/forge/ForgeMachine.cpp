@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 
@@ -81,15 +81,24 @@ StateDuration WindUp(AiAttack attack) {
 
 StateDuration Recovery(AiAttack attack) {
   switch (attack) {
-    case AiAttack::HammerSlam: return StateDuration::Of(Tuning::ForgeSlamRecoverySeconds);
-    case AiAttack::Stomp: return StateDuration::Of(Tuning::ForgeStompRecoverySeconds);
-    case AiAttack::ForgeSweep: return StateDuration::Of(Tuning::ForgeSweepRecoverySeconds);
-    case AiAttack::SlagPour: return StateDuration::Of(Tuning::SlagPourRecoverySeconds);
-    case AiAttack::AnvilToss: return StateDuration::Of(Tuning::AnvilRecoverySeconds);
-    case AiAttack::FurnaceVent: return StateDuration::Of(Tuning::VentRecoverySeconds);
-    case AiAttack::GreatForging: return StateDuration::Of(Tuning::GreatForgingRecoverSeconds);
-    case AiAttack::Overheat: return StateDuration::Of(Tuning::ForgeVentStandRecoverySeconds);
-    default: NotColossus(attack);
+    case AiAttack::HammerSlam:
+      return StateDuration::Of(Tuning::ForgeSlamRecoverySeconds);
+    case AiAttack::Stomp:
+      return StateDuration::Of(Tuning::ForgeStompRecoverySeconds);
+    case AiAttack::ForgeSweep:
+      return StateDuration::Of(Tuning::ForgeSweepRecoverySeconds);
+    case AiAttack::SlagPour:
+      return StateDuration::Of(Tuning::SlagPourRecoverySeconds);
+    case AiAttack::AnvilToss:
+      return StateDuration::Of(Tuning::AnvilRecoverySeconds);
+    case AiAttack::FurnaceVent:
+      return StateDuration::Of(Tuning::VentRecoverySeconds);
+    case AiAttack::GreatForging:
+      return StateDuration::Of(Tuning::GreatForgingRecoverSeconds);
+    case AiAttack::Overheat:
+      return StateDuration::Of(Tuning::ForgeVentStandRecoverySeconds);
+    default:
+      NotColossus(attack);
   }
 }
 
@@ -112,8 +121,9 @@ StateRow Row(AiAttack attack, AiStage stage) {
       row.Duration = WindUp(attack);
       break;
     case AiStage::Active:
-      row.Duration = attack == AiAttack::HammerSlam ? StateDuration::Of(Tuning::HammerCascadeSeconds)
-                                                   : StateDuration::Caller();
+      row.Duration = attack == AiAttack::HammerSlam
+                         ? StateDuration::Of(Tuning::HammerCascadeSeconds)
+                         : StateDuration::Caller();
       break;
     case AiStage::Recovery:
       row.Duration = Recovery(attack);
@@ -129,8 +139,9 @@ StateRow Row(AiAttack attack, AiStage stage) {
       row.Duration = StateDuration::Of(Tuning::GreatForgingFuseSeconds);
       break;
     case AiStage::Bursting:
-      row.Duration = attack == AiAttack::Overheat ? StateDuration::OfScaled(Tuning::ExhaustPulseSeconds)
-                                                  : StateDuration::Of(Tuning::UltimateWindowSeconds);
+      row.Duration = attack == AiAttack::Overheat
+                         ? StateDuration::OfScaled(Tuning::ExhaustPulseSeconds)
+                         : StateDuration::Of(Tuning::UltimateWindowSeconds);
       break;
     case AiStage::Stand:
       row.Duration = StateDuration::Of(Tuning::ForgeVentSeconds);
@@ -181,7 +192,8 @@ AiMachine Build() {
   // The driver starts the overheat itself; it is never drawn.
   add(AiAttack::Overheat);
 
-  return AiMachine(EnemyKind::ForgeBoss, Tuning::ForgeStopRange, std::move(rows), std::move(attacks));
+  return AiMachine(EnemyKind::ForgeBoss, Tuning::ForgeStopRange, std::move(rows),
+                   std::move(attacks));
 }
 
 }  // namespace sim::ForgeMachine

@@ -14,7 +14,7 @@ inline constexpr StateId Sunk{AiAttack::None, AiStage::Sunk};
 // The walk to the ultimate's stand point.
 inline constexpr StateId UltimateEntry{AiAttack::GreatForging, AiStage::Chase};
 inline constexpr std::array<BossAttack, 7> Attacks{
-    BossAttack::HammerSlam, BossAttack::Stomp,      BossAttack::ForgeSweep,  BossAttack::SlagPour,
+    BossAttack::HammerSlam, BossAttack::Stomp,       BossAttack::ForgeSweep,  BossAttack::SlagPour,
     BossAttack::AnvilToss,  BossAttack::FurnaceVent, BossAttack::GreatForging};
 
 // New objects on every call; the machine registry calls it once.

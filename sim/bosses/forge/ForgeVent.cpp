@@ -2,23 +2,23 @@
 // back arc through which the venting Colossus can be staggered.
 #include <cstddef>
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/combat/Collision.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::ForgeAttacks {
 
@@ -41,7 +41,9 @@ int AttacksPerVent(const BossState& state) {
 
 SimScalar ExhaustTell(int floor) { return BossLadder::Scaled(Tuning::BossWindUp, floor); }
 
-SimScalar ExhaustPulseSeconds(int floor) { return BossLadder::Scaled(Tuning::ExhaustPulseSeconds, floor); }
+SimScalar ExhaustPulseSeconds(int floor) {
+  return BossLadder::Scaled(Tuning::ExhaustPulseSeconds, floor);
+}
 
 SimScalar ExhaustPulseSpeed(int floor) {
   return (Tuning::ExhaustPulseReach - Tuning::ForgeBodyRadius) / ExhaustPulseSeconds(floor);
@@ -65,7 +67,10 @@ void ExhaustPulseStep(SimWorld& world, BossState& state, EnemyState& body) {
     if (SimMath::Abs(Vec2::Distance(p.Position, body.Position) - r) > reach) continue;
     state.RingHit.push_back(p.Id);
     Hit(world, body, p,
-        {.Amount = damage, .Shape = AttackShape::Area, .Cause = AiAttack::Overheat, .From = body.Position});
+        {.Amount = damage,
+         .Shape = AttackShape::Area,
+         .Cause = AiAttack::Overheat,
+         .From = body.Position});
   }
   const SimScalar effigyReach = half + Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -98,7 +103,8 @@ void ResolveVent(SimWorld& world, BossState& state, EnemyState& body) {
   const SimScalar damage = Tuning::VentDamage * RunState::BossFloorMultiplier(state.Floor);
   const SimScalar radius = Tuning::Tier(Tuning::Table(Tuning::VentRadiusTier), Tier(state));
   EnemyReactionSystem::Declare(
-      world, EnemyAttackDecl::Circle(body.Id, sim::Element::Fire, body.Position, radius, damage, true, SimScalar::Zero));
+      world, EnemyAttackDecl::Circle(body.Id, sim::Element::Fire, body.Position, radius, damage,
+                                     true, SimScalar::Zero));
   const SimScalar playerReach = radius + Tuning::PlayerRadius;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& p = *world.Players[i];

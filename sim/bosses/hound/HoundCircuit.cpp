@@ -3,8 +3,8 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -115,7 +115,8 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
   for (std::size_t i = 0; i < players; ++i) {
     PlayerState& p = *w.Players[i];
     if (!p.Alive() || Contains(s.ChargeHit, p.Id)) continue;
-    if (!NearSegment(from, end, p.Position, HoundRules::RushHalfWidth + Tuning::PlayerRadius)) continue;
+    if (!NearSegment(from, end, p.Position, HoundRules::RushHalfWidth + Tuning::PlayerRadius))
+      continue;
     s.ChargeHit.push_back(p.Id);
     Hit(w, s, body, p, Tuning::HoundFrenzyDamage, Element::Storm, AiAttack::StormCircuit);
   }
@@ -123,13 +124,14 @@ void StepFrenzy(SimWorld& w, BossState& s, EnemyState& body) {
   for (std::size_t i = 0; i < effigies; ++i) {
     EffigyState& ef = *w.Effigies[i];
     if (!ef.Alive() || Contains(s.ChargeHit, ef.Id)) continue;
-    if (!NearSegment(from, end, ef.Position, HoundRules::RushHalfWidth + Tuning::EffigyRadius)) continue;
+    if (!NearSegment(from, end, ef.Position, HoundRules::RushHalfWidth + Tuning::EffigyRadius))
+      continue;
     s.ChargeHit.push_back(ef.Id);
     HitEffigy(w, s, body, ef, Tuning::HoundFrenzyDamage, Element::Storm);
   }
-  const EnemyAttackDecl decl = EnemyAttackDecl::Segment(
-      body.Id, Element::Storm, from, end, HoundRules::RushHalfWidth,
-      Tuning::HoundFrenzyDamage * HoundShared::FloorMultiplier(s), true);
+  const EnemyAttackDecl decl =
+      EnemyAttackDecl::Segment(body.Id, Element::Storm, from, end, HoundRules::RushHalfWidth,
+                               Tuning::HoundFrenzyDamage * HoundShared::FloorMultiplier(s), true);
   EnemyReactionSystem::Declare(w, MovingStrike(decl, part != 0, from, HoundRules::RushHalfWidth));
   if (part == d - 1)
     w.Emit(SimEvent{.Type = SimEventType::BossStormWallImpact,

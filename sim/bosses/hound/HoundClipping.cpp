@@ -1,15 +1,15 @@
-#include "sim/combat/BossRules.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::LibraryAttacks {
 
@@ -55,8 +55,8 @@ Vec2 ClipStatic(const SimWorld& w, const BossState& s, const EnemyState& body, V
   return ClipWalls(w, from, ClampArena(s, to, margin), body.Radius, wall);
 }
 
-Vec2 ClipTravel(const SimWorld& w, const BossState& s, const EnemyState& body, Vec2 to,
-                bool& wall, int& stack, int& player) {
+Vec2 ClipTravel(const SimWorld& w, const BossState& s, const EnemyState& body, Vec2 to, bool& wall,
+                int& stack, int& player) {
   const Vec2 from = body.Position;
   const Vec2 c = ClipStatic(w, s, body, from, to, wall);
   stack = -1;
@@ -91,10 +91,8 @@ Vec2 ClipTravel(const SimWorld& w, const BossState& s, const EnemyState& body, V
   return from + dir * best;
 }
 
-Vec2 AlongToRim(const BossState& s, const EnemyState& body, Vec2 from, Vec2 dir,
-                SimScalar length) {
-  const Vec2 edge =
-      HoundRules::ArenaEdge(s.Seat, from, dir, body.Radius + Tuning::BossWallMargin);
+Vec2 AlongToRim(const BossState& s, const EnemyState& body, Vec2 from, Vec2 dir, SimScalar length) {
+  const Vec2 edge = HoundRules::ArenaEdge(s.Seat, from, dir, body.Radius + Tuning::BossWallMargin);
   return from + dir * SimMath::Min(length, Vec2::Distance(from, edge));
 }
 

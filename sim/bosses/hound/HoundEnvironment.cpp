@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundOrbs.h"
 #include "sim/bosses/hound/HoundRules.h"
+#include "sim/bosses/hound/HoundShared.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/LibraryLocomotion.h"
-#include "sim/bosses/hound/HoundShared.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -63,9 +63,9 @@ void BurnTrail(SimWorld& w, BossState& s, const EnemyState& body) {
   const SimScalar rate = SimScalar(8) * m / SimMath::Max(Tuning::TickSeconds, life);
   const std::size_t n = std::min(h.TrailStarts.size(), h.TrailEnds.size());
   for (std::size_t i = 0; i < n; ++i) {
-    EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, Element::Storm, h.TrailStarts[i],
-                                                    h.TrailEnds[i], HoundRules::TrailHalfWidth,
-                                                    Tuning::HoundChargeTrailDamage * m, false, rate);
+    EnemyAttackDecl decl = EnemyAttackDecl::Segment(
+        body.Id, Element::Storm, h.TrailStarts[i], h.TrailEnds[i], HoundRules::TrailHalfWidth,
+        Tuning::HoundChargeTrailDamage * m, false, rate);
     if (t > h.TrailLiveTick + 1) decl = decl.WithPrior(SimScalar::Zero);
     EnemyReactionSystem::Declare(w, decl);
   }

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "sim/bosses/common/BossModule.h"
-#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/ElementHooks.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/bosses/hound/HoundTomes.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
@@ -22,10 +22,14 @@ namespace sim::HoundFight {
 
 namespace {
 
-int PickTarget(SimWorld& w, BossState& s, EnemyState&, BossAttack, int) { return LibraryAttacks::PickTarget(w, s); }
+int PickTarget(SimWorld& w, BossState& s, EnemyState&, BossAttack, int) {
+  return LibraryAttacks::PickTarget(w, s);
+}
 
 // The tomes step even while the Hound is paused.
-bool OwnStep(SimWorld& w, BossState& s, EnemyState& body, bool) { return HoundTomes::Step(w, s, body); }
+bool OwnStep(SimWorld& w, BossState& s, EnemyState& body, bool) {
+  return HoundTomes::Step(w, s, body);
+}
 
 // The page storm does not count toward the next reposition.
 void Counted(BossState& s, BossAttack attack) {

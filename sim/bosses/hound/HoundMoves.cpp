@@ -2,10 +2,10 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossChain.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -57,25 +57,26 @@ void MoveAttack(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
   const Vec2 from = body.Position;
   const int start = s.Ai.StateStartTick;
   const int end = s.Ai.StateEndTick;
-  const SimScalar f =
-      SimMath::Min(SimScalar::One, SimScalar(t - start + 1) / SimScalar(SimMath::Max(1, end - start)));
-  const Vec2 target =
-      a == BossAttack::ThunderCharge
-          ? HoundRules::ChargePosition(s.Hound.MoveFrom, s.Hound.MoveTo, SimScalar(t - start + 1), s.Floor)
-          : s.Hound.MoveFrom + (s.Hound.MoveTo - s.Hound.MoveFrom) * f;
+  const SimScalar f = SimMath::Min(
+      SimScalar::One, SimScalar(t - start + 1) / SimScalar(SimMath::Max(1, end - start)));
+  const Vec2 target = a == BossAttack::ThunderCharge
+                          ? HoundRules::ChargePosition(s.Hound.MoveFrom, s.Hound.MoveTo,
+                                                       SimScalar(t - start + 1), s.Floor)
+                          : s.Hound.MoveFrom + (s.Hound.MoveTo - s.Hound.MoveFrom) * f;
   bool wall;
   const Vec2 clipped = ClipStatic(w, s, body, from, target, wall);
 
   switch (a) {
     case BossAttack::HoundBite:
-      if (!MoveThroughRacks(w, s, body, from, clipped, Tuning::HoundBiteDamage, Element::None, true)) {
+      if (!MoveThroughRacks(w, s, body, from, clipped, Tuning::HoundBiteDamage, Element::None,
+                            true)) {
         End(w, s, body);
         return;
       }
       break;
     case BossAttack::ThunderCharge: {
-      const bool ok =
-          MoveThroughRacks(w, s, body, from, clipped, Tuning::HoundRushDamage, Element::Storm, true);
+      const bool ok = MoveThroughRacks(w, s, body, from, clipped, Tuning::HoundRushDamage,
+                                       Element::Storm, true);
       // The trail follows the Hound's back edge.
       const Vec2 e = Vec2::Distance(s.Hound.Origin, body.Position) > body.Radius
                          ? body.Position - s.Aim * body.Radius
@@ -138,20 +139,21 @@ void MoveAttack(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
       const std::size_t players = w.Players.size();
       for (std::size_t i = 0; i < players; ++i) {
         PlayerState& p = *w.Players[i];
-        if (p.Alive() &&
-            Vec2::Distance(body.Position, p.Position) <= HoundRules::CutoffRadius + Tuning::PlayerRadius)
+        if (p.Alive() && Vec2::Distance(body.Position, p.Position) <=
+                             HoundRules::CutoffRadius + Tuning::PlayerRadius)
           Hit(w, s, body, p, Tuning::HoundCutoffDamage, Element::Storm, AiAttack::Cutoff);
       }
       const std::size_t effigies = w.Effigies.size();
       for (std::size_t i = 0; i < effigies; ++i) {
         EffigyState& e = *w.Effigies[i];
-        if (e.Alive() &&
-            Vec2::Distance(body.Position, e.Position) <= HoundRules::CutoffRadius + Tuning::EffigyRadius)
+        if (e.Alive() && Vec2::Distance(body.Position, e.Position) <=
+                             HoundRules::CutoffRadius + Tuning::EffigyRadius)
           HitEffigy(w, s, body, e, Tuning::HoundCutoffDamage, Element::Storm);
       }
       EnemyReactionSystem::Declare(
-          w, EnemyAttackDecl::Circle(body.Id, Element::Storm, body.Position, HoundRules::CutoffRadius,
-                                     Tuning::HoundCutoffDamage * FloorMultiplier(s), true));
+          w,
+          EnemyAttackDecl::Circle(body.Id, Element::Storm, body.Position, HoundRules::CutoffRadius,
+                                  Tuning::HoundCutoffDamage * FloorMultiplier(s), true));
       StrikeEvent(w, body, BossAttack::Cutoff);
     }
   }
@@ -194,8 +196,8 @@ bool MoveThroughRacks(SimWorld& w, BossState& s, EnemyState& body, Vec2 from, Ve
 
   if (damage > SimScalar::Zero) {
     const BossAttack current = s.Attack();
-    const SimScalar r =
-        current == BossAttack::ThunderCharge ? HoundRules::RushHalfWidth : HoundRules::LungeHalfWidth;
+    const SimScalar r = current == BossAttack::ThunderCharge ? HoundRules::RushHalfWidth
+                                                             : HoundRules::LungeHalfWidth;
     const AiAttack cause = AiAttacks::Of(current);
     const bool storm = element == Element::Storm;
     const std::size_t players = w.Players.size();

@@ -19,17 +19,17 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HoundOrbs {
 
 namespace {
 
-constexpr SimScalar kFan = 50;        // degrees either side of the aim
-constexpr SimScalar kJitter = 6;      // degrees
-constexpr SimScalar kLeastOffset = 7; // degrees off the aim line
+constexpr SimScalar kFan = 50;         // degrees either side of the aim
+constexpr SimScalar kJitter = 6;       // degrees
+constexpr SimScalar kLeastOffset = 7;  // degrees off the aim line
 constexpr SimScalar kAimLength = 12;
 constexpr int kLegs = 4;
 
@@ -68,7 +68,8 @@ const RoomShape& Arena(const SimWorld& w, const BossState& s) {
   thread_local Cache cache;
   if (!cache.Shape || cache.Room != w.Room() || cache.Seat != s.Seat) {
     const RoomShape& room = *w.Room();
-    cache.Shape.emplace(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{}, room.OuterCount);
+    cache.Shape.emplace(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{},
+                        room.OuterCount);
     cache.Room = w.Room();
     cache.Seat = s.Seat;
   }
@@ -83,7 +84,8 @@ void LockVolley(SimWorld& w, BossState& s, EnemyState& body) {
     const SimScalar base = -kFan + SimScalar(i) * SimScalar(100) / SimScalar(3);
     SimScalar offset = base + (w.Random.NextFloat() * SimScalar(2) - SimScalar::One) * kJitter;
     offset = SimMath::Clamp(offset, -kFan, kFan);
-    if (SimMath::Abs(offset) < kLeastOffset) offset = offset < SimScalar::Zero ? -kLeastOffset : kLeastOffset;
+    if (SimMath::Abs(offset) < kLeastOffset)
+      offset = offset < SimScalar::Zero ? -kLeastOffset : kLeastOffset;
     const Vec2 dir = BossGeometry::Rotate(s.Aim, offset);
     const Vec2 edge = HoundRules::ArenaEdge(s.Seat, body.Position, dir, HoundRules::OrbRadius);
     const SimScalar out =
@@ -126,8 +128,8 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body) {
       Vec2 inward{};
       const bool wall = Collision::FirstWallEntry(shape, orb.Position, delta, tW, flipX, flipY,
                                                   HoundRules::OrbRadius, false);
-      const bool bound = Collision::FirstBoundEntry(shape, orb.Position, delta, HoundRules::OrbRadius,
-                                                    tB, inward);
+      const bool bound =
+          Collision::FirstBoundEntry(shape, orb.Position, delta, HoundRules::OrbRadius, tB, inward);
       const bool bounds = bound && (!wall || tB < tW);
       const SimScalar t = bounds ? tB : (wall ? tW : SimScalar::One);
       const Vec2 next = orb.Position + delta * t;
@@ -161,7 +163,8 @@ void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, 
     PlayerState& p = *w.Players[i];
     if (!p.Alive() || !Near(from, to, p.Position, playerReach)) continue;
     if (!TakeHit(orb, p.Id, now)) continue;
-    LibraryAttacks::Hit(w, s, body, p, Tuning::HoundOrbDamage, Element::Storm, AiAttack::ThunderHowl);
+    LibraryAttacks::Hit(w, s, body, p, Tuning::HoundOrbDamage, Element::Storm,
+                        AiAttack::ThunderHowl);
   }
   const SimScalar effigyReach = HoundRules::OrbRadius + Tuning::EffigyRadius;
   const std::size_t effigies = w.Effigies.size();

@@ -1,7 +1,6 @@
 #pragma once
 // The Library Hound's howl: a fan of storm orbs that bounce around the arena.
 
-
 #include "sim/core/Vec2.h"
 
 namespace sim {
@@ -20,7 +19,6 @@ void Tick(SimWorld& w, BossState& s, EnemyState& body);
 // The room's walls inside the arena circle, with no openings.
 // Valid until the next call on this thread with another room or seat.
 const RoomShape& Arena(const SimWorld& w, const BossState& s);
-void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, Vec2 from,
-              Vec2 to);
+void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, Vec2 from, Vec2 to);
 
 }  // namespace sim::HoundOrbs

@@ -3,8 +3,8 @@
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -21,8 +21,8 @@ namespace sim {
 
 namespace {
 
-constexpr SimScalar kGoldenAngle = SimScalar::FromRaw(0x26663F800);  // 2.39996 radians
-constexpr SimScalar kBookSpacing = SimScalar::FromRaw(0x14CCCCC00);  // 1.3
+constexpr SimScalar kGoldenAngle = SimScalar::FromRaw(0x26663F800);   // 2.39996 radians
+constexpr SimScalar kBookSpacing = SimScalar::FromRaw(0x14CCCCC00);   // 1.3
 constexpr SimScalar kRelocateBase = SimScalar::FromRaw(0x166666600);  // 1.4
 constexpr SimScalar kRelocateStep = SimScalar::FromRaw(0x66666680);   // 0.4
 constexpr int kRelocations = 24;
@@ -81,8 +81,9 @@ void AddBook(BossState& s, Vec2 preferred) {
   for (int i = 0; i < kRelocations; ++i) {
     if (!Crowded(books, candidate)) break;
     const SimScalar angle = SimScalar(i + static_cast<int>(books.size())) * kGoldenAngle;
-    candidate = ClampArena(s, Around(preferred, angle, kRelocateBase + SimScalar(i) * kRelocateStep),
-                           HoundRules::BookRadius);
+    candidate =
+        ClampArena(s, Around(preferred, angle, kRelocateBase + SimScalar(i) * kRelocateStep),
+                   HoundRules::BookRadius);
   }
   books.push_back(candidate);
 }
@@ -94,7 +95,8 @@ void Book(SimWorld& w, BossState& s, const EnemyState& body) {
   const std::size_t players = w.Players.size();
   for (std::size_t i = 0; i < players; ++i) {
     PlayerState& pl = *w.Players[i];
-    if (pl.Alive() && Vec2::Distance(p, pl.Position) <= HoundRules::BookRadius + Tuning::PlayerRadius)
+    if (pl.Alive() &&
+        Vec2::Distance(p, pl.Position) <= HoundRules::BookRadius + Tuning::PlayerRadius)
       Hit(w, s, body, pl, Tuning::HoundBookDamage, Element::Storm, AiAttack::PageStorm);
   }
   const std::size_t effigies = w.Effigies.size();

@@ -1,9 +1,9 @@
 #include "sim/bosses/hound/HoundRules.h"
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/combat/BossRules.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::HoundRules {
@@ -44,8 +44,8 @@ SimScalar FrenzyPart(SimScalar elapsed, int floor) {
 }
 
 Vec2 ChargePosition(Vec2 from, Vec2 to, SimScalar ticks, int floor) {
-  const SimScalar f = SimMath::Clamp(ticks / SimScalar(DashTicks(floor)), SimScalar::Zero,
-                                     SimScalar::One);
+  const SimScalar f =
+      SimMath::Clamp(ticks / SimScalar(DashTicks(floor)), SimScalar::Zero, SimScalar::One);
   return from + (to - from) * f;
 }
 

@@ -19,7 +19,9 @@ inline bool Contains(const std::vector<int>& ids, int id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-inline SimScalar FloorMultiplier(const BossState& s) { return RunState::BossFloorMultiplier(s.Floor); }
+inline SimScalar FloorMultiplier(const BossState& s) {
+  return RunState::BossFloorMultiplier(s.Floor);
+}
 
 }  // namespace sim::HoundShared
 

@@ -1,10 +1,10 @@
 #include <cstddef>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/LibraryAttacks.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
@@ -16,9 +16,9 @@
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::LibraryAttacks {
 
@@ -39,7 +39,8 @@ bool InSweep(const SimWorld& w, const BossState& s, Vec2 origin, Vec2 dirPrev, V
              Vec2 endPrev, Vec2 endNow, Vec2 at, SimScalar radius) {
   if (!Collision::LineOfSight(*w.Room(), origin, at)) return false;
   const SimScalar reach = HoundRules::StormStepHalfWidth + radius;
-  if (NearSegment(origin, endPrev, at, reach) || NearSegment(origin, endNow, at, reach)) return true;
+  if (NearSegment(origin, endPrev, at, reach) || NearSegment(origin, endNow, at, reach))
+    return true;
   const Vec2 v = at - origin;
   const bool between = Cross(dirPrev, v) >= SimScalar::Zero && Cross(v, dir) >= SimScalar::Zero &&
                        Vec2::Dot(v, dirPrev + dir) >= SimScalar::Zero;
@@ -111,8 +112,10 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   if (s.Ai.State.Stage != AiStage::Dash) return;
   if (!AiCore::TimedOut(s.Ai, t)) {
     const int start = s.Ai.StateStartTick;
-    const SimScalar f = SimScalar(t - start + 1) / SimScalar(SimMath::Max(1, s.Ai.StateEndTick - start));
-    const Vec2 target = s.Hound.MoveFrom + (s.Hound.MoveTo - s.Hound.MoveFrom) * SimMath::Min(SimScalar::One, f);
+    const SimScalar f =
+        SimScalar(t - start + 1) / SimScalar(SimMath::Max(1, s.Ai.StateEndTick - start));
+    const Vec2 target =
+        s.Hound.MoveFrom + (s.Hound.MoveTo - s.Hound.MoveFrom) * SimMath::Min(SimScalar::One, f);
     // A rack met on the way ends the dash where it stood.
     if (!MoveThroughRacks(w, s, body, body.Position, target, SimScalar::Zero, Element::None, true))
       s.Ai.StateEndTick = t;
@@ -124,7 +127,8 @@ void StepReposition(SimWorld& w, BossState& s, EnemyState& body) {
   for (const auto& p : w.Players) {
     if (!p->Alive()) continue;
     const SimScalar d2 = (p->Position - body.Position).LengthSquared();
-    if (farthest == nullptr || d2 > farthestSquared || (d2 == farthestSquared && p->Id < farthest->Id)) {
+    if (farthest == nullptr || d2 > farthestSquared ||
+        (d2 == farthestSquared && p->Id < farthest->Id)) {
       farthest = p.get();
       farthestSquared = d2;
     }
@@ -190,10 +194,13 @@ void StepStormStep(SimWorld& w, BossState& s, EnemyState& body) {
 
   const SimScalar value = Tuning::HoundDoubleBackDamage * FloorMultiplier(s);
   const SimScalar h = HoundRules::StormStepHalfWidth;
-  const EnemyAttackDecl beam = EnemyAttackDecl::Segment(body.Id, Element::Storm, origin, endNow, h, value, true);
+  const EnemyAttackDecl beam =
+      EnemyAttackDecl::Segment(body.Id, Element::Storm, origin, endNow, h, value, true);
   EnemyReactionSystem::Declare(w, MovingStrike(beam, e > 0, origin, endPrev, h, false));
-  EnemyAttackDecl previous = EnemyAttackDecl::Segment(body.Id, Element::Storm, origin, endPrev, h, value, true);
-  EnemyAttackDecl rim = EnemyAttackDecl::Segment(body.Id, Element::Storm, endPrev, endNow, h, value, true);
+  EnemyAttackDecl previous =
+      EnemyAttackDecl::Segment(body.Id, Element::Storm, origin, endPrev, h, value, true);
+  EnemyAttackDecl rim =
+      EnemyAttackDecl::Segment(body.Id, Element::Storm, endPrev, endNow, h, value, true);
   if (e >= 1) {
     previous = previous.WithPrior(SimScalar::Zero);
     rim = rim.WithPrior(SimScalar::Zero);

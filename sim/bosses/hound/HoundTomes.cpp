@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/hound/LibraryAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -18,8 +17,9 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::HoundTomes {
 
@@ -101,7 +101,8 @@ void TomeDamaged(SimWorld& w, EnemyState& tome) {
 }
 
 bool Step(SimWorld& w, BossState& s, EnemyState& body) {
-  if (s.Ai.State.Attack != AiAttack::PageHold || s.Ai.State.Stage == AiStage::Recovery) return false;
+  if (s.Ai.State.Attack != AiAttack::PageHold || s.Ai.State.Stage == AiStage::Recovery)
+    return false;
   if (!Ended(w, s)) return true;
   HoundState& hound = s.Hound;
   switch (s.Ai.State.Stage) {
@@ -205,7 +206,8 @@ void Strike(SimWorld& w, BossState& s, EnemyState& body) {
     PlayerState& p = *w.Players[i];
     const int n = Touched(s, p.Position, Tuning::HoundSquallRadius + Tuning::PlayerRadius);
     for (int k = 0; k < n && p.Alive(); ++k)
-      LibraryAttacks::Hit(w, s, body, p, Tuning::HoundSquallDamage, Element::Storm, AiAttack::PageHold);
+      LibraryAttacks::Hit(w, s, body, p, Tuning::HoundSquallDamage, Element::Storm,
+                          AiAttack::PageHold);
   }
   const std::size_t effigies = w.Effigies.size();
   for (std::size_t i = 0; i < effigies; ++i) {
@@ -216,9 +218,11 @@ void Strike(SimWorld& w, BossState& s, EnemyState& body) {
   }
   const SimScalar value = Tuning::HoundSquallDamage * RunState::BossFloorMultiplier(s.Floor);
   for (const Vec2 centre : s.Marks) {
-    EnemyReactionSystem::Declare(w, EnemyAttackDecl::Circle(body.Id, Element::Storm, centre,
-                                                            Tuning::HoundSquallRadius, value, true));
-    Moment(w, body, centre, HoundZoneMoment::SquallStruck, Tuning::HoundSquallRadius, Element::Storm);
+    EnemyReactionSystem::Declare(
+        w, EnemyAttackDecl::Circle(body.Id, Element::Storm, centre, Tuning::HoundSquallRadius,
+                                   value, true));
+    Moment(w, body, centre, HoundZoneMoment::SquallStruck, Tuning::HoundSquallRadius,
+           Element::Storm);
   }
 }
 

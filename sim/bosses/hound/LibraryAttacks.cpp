@@ -9,8 +9,8 @@
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/hound/HoundOrbs.h"
 #include "sim/bosses/hound/HoundRules.h"
-#include "sim/bosses/hound/HoundTomes.h"
 #include "sim/bosses/hound/HoundShared.h"
+#include "sim/bosses/hound/HoundTomes.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EnemyReactionSystem.h"
@@ -23,10 +23,10 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::LibraryAttacks {
 
@@ -51,9 +51,11 @@ void SectorStrike(SimWorld& w, BossState& s, const EnemyState& body, BossAttack 
     PlayerState& p = *w.Players[i];
     if (!p.Alive()) continue;
     // The lash spares whoever stands inside its coil.
-    if (lash && Vec2::Distance(body.Position, p.Position) + Tuning::PlayerRadius < HoundRules::TailInner)
+    if (lash &&
+        Vec2::Distance(body.Position, p.Position) + Tuning::PlayerRadius < HoundRules::TailInner)
       continue;
-    if (BossGeometry::InSector(body.Position, s.Aim, p.Position, Tuning::PlayerRadius, reach, angle) &&
+    if (BossGeometry::InSector(body.Position, s.Aim, p.Position, Tuning::PlayerRadius, reach,
+                               angle) &&
         Collision::LineOfSight(room, body.Position, p.Position))
       Hit(w, s, body, p, damage, element, AiAttacks::Of(a));
   }
@@ -61,9 +63,11 @@ void SectorStrike(SimWorld& w, BossState& s, const EnemyState& body, BossAttack 
   for (std::size_t i = 0; i < effigies; ++i) {
     EffigyState& e = *w.Effigies[i];
     if (!e.Alive()) continue;
-    if (lash && Vec2::Distance(body.Position, e.Position) + Tuning::EffigyRadius < HoundRules::TailInner)
+    if (lash &&
+        Vec2::Distance(body.Position, e.Position) + Tuning::EffigyRadius < HoundRules::TailInner)
       continue;
-    if (BossGeometry::InSector(body.Position, s.Aim, e.Position, Tuning::EffigyRadius, reach, angle) &&
+    if (BossGeometry::InSector(body.Position, s.Aim, e.Position, Tuning::EffigyRadius, reach,
+                               angle) &&
         Collision::LineOfSight(room, body.Position, e.Position))
       HitEffigy(w, s, body, e, damage, element);
   }
@@ -102,7 +106,7 @@ void Start(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
   const PlayerState* target = w.FindPlayer(s.TargetId);
   const Vec2 d = target != nullptr ? target->Position - body.Position : Vec2::Zero;
   s.Aim = target != nullptr && d.LengthSquared() > HoundShared::HasDirection ? d.Normalized()
-                                                                               : s.Facing;
+                                                                             : s.Facing;
   s.TurnResumeTick = INT_MAX;
   s.Facing = s.Aim;
   s.ChargeHit.clear();
@@ -167,13 +171,24 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack a) {
   const int t = w.Tick;
   int d = 0;
   switch (a) {
-    case BossAttack::DoubleBack: d = Tuning::Ticks(HoundRules::StormStepSweepSeconds); break;
-    case BossAttack::ThunderCharge: d = HoundRules::DashTicks(s.Floor); break;
+    case BossAttack::DoubleBack:
+      d = Tuning::Ticks(HoundRules::StormStepSweepSeconds);
+      break;
+    case BossAttack::ThunderCharge:
+      d = HoundRules::DashTicks(s.Floor);
+      break;
     case BossAttack::BoltLines:
-    case BossAttack::Cutoff: d = Tuning::Ticks(kShortActive); break;
-    case BossAttack::HoundBite: d = Tuning::Ticks(kBiteActive); break;
-    case BossAttack::PageStorm: d = 1; break;
-    default: break;
+    case BossAttack::Cutoff:
+      d = Tuning::Ticks(kShortActive);
+      break;
+    case BossAttack::HoundBite:
+      d = Tuning::Ticks(kBiteActive);
+      break;
+    case BossAttack::PageStorm:
+      d = 1;
+      break;
+    default:
+      break;
   }
   BossAi::Enter(w, s, StateId(AiAttacks::Of(a), AiStage::Active), d);
 
@@ -248,8 +263,10 @@ void End(SimWorld& w, BossState& s, EnemyState& body) {
     return;
   }
   if (IsMovement(a))
-    w.Emit(SimEvent{
-        .Type = SimEventType::BossCharged, .Subject = body.Id, .Other = 1, .Position = body.Position});
+    w.Emit(SimEvent{.Type = SimEventType::BossCharged,
+                    .Subject = body.Id,
+                    .Other = 1,
+                    .Position = body.Position});
   if (a == BossAttack::ThunderCharge && !s.Hound.TrailStarts.empty()) {
     s.Hound.TrailEndTick = t + Tuning::Ticks(2);
     s.Hound.TrailGraceTick = t + Tuning::Ticks(SimScalar::Decimal("0.5"));
@@ -279,8 +296,8 @@ void StrikeEvent(SimWorld& w, const EnemyState& body, BossAttack a) {
                   .Element = element});
 }
 
-void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p,
-         SimScalar damage, Element element, AiAttack cause) {
+void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p, SimScalar damage,
+         Element element, AiAttack cause) {
   EnemyReactionSystem::Hit(w, w.PendingHits, p,
                            {.Amount = damage * FloorMultiplier(s),
                             .SourceId = body.Id,
@@ -292,7 +309,8 @@ void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p
 void HitEffigy(SimWorld& w, const BossState& s, const EnemyState& body, EffigyState& e,
                SimScalar damage, Element element) {
   EnemyReactionSystem::HitEffigy(
-      w, w.PendingHits, e, {.Amount = damage * FloorMultiplier(s), .Element = element, .SourceKey = body.Id});
+      w, w.PendingHits, e,
+      {.Amount = damage * FloorMultiplier(s), .Element = element, .SourceKey = body.Id});
 }
 
 EnemyAttackDecl MovingStrike(const EnemyAttackDecl& decl, bool moving, Vec2 priorAt,
@@ -352,8 +370,9 @@ void StrikeLanes(SimWorld& w, BossState& s, const EnemyState& body, BossAttack a
   }
   const SimScalar value = damage * FloorMultiplier(s);
   for (std::size_t k = 0; k < pairs; ++k)
-    EnemyReactionSystem::Declare(w, EnemyAttackDecl::Segment(body.Id, Element::Storm, s.Marks[2 * k],
-                                                             s.Marks[2 * k + 1], h, value, true));
+    EnemyReactionSystem::Declare(
+        w, EnemyAttackDecl::Segment(body.Id, Element::Storm, s.Marks[2 * k], s.Marks[2 * k + 1], h,
+                                    value, true));
   StrikeEvent(w, body, a);
 }
 

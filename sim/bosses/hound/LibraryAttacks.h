@@ -2,12 +2,12 @@
 // The Library Hound's attack module: the hooks the element-boss driver calls
 // for the Hound, its attacks' layouts, strikes and movements, the per-tick
 // arena (charge trail, racks, orbs), the page storm and the Storm Circuit.
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 
 namespace sim {
 class SimWorld;
@@ -34,8 +34,8 @@ void End(SimWorld& w, BossState& s, EnemyState& body);
 void ScheduleGap(BossState& s);
 bool IsMovement(BossAttack a);
 void StrikeEvent(SimWorld& w, const EnemyState& body, BossAttack a);
-void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p,
-         SimScalar damage, Element element, AiAttack cause);
+void Hit(SimWorld& w, const BossState& s, const EnemyState& body, PlayerState& p, SimScalar damage,
+         Element element, AiAttack cause);
 void HitEffigy(SimWorld& w, const BossState& s, const EnemyState& body, EffigyState& e,
                SimScalar damage, Element element);
 EnemyAttackDecl MovingStrike(const EnemyAttackDecl& decl, bool moving, Vec2 priorAt,
@@ -46,8 +46,7 @@ bool NearSegment(Vec2 a, Vec2 b, Vec2 p, SimScalar radius);
 bool Contact(Vec2 from, Vec2 dir, SimScalar length, Vec2 centre, SimScalar radius,
              SimScalar& distance);
 SimScalar Cross(Vec2 a, Vec2 b);
-void StrikeLanes(SimWorld& w, BossState& s, const EnemyState& body, BossAttack a,
-                 SimScalar damage);
+void StrikeLanes(SimWorld& w, BossState& s, const EnemyState& body, BossAttack a, SimScalar damage);
 
 // Moving attacks and rack breaks.
 void MoveAttack(SimWorld& w, BossState& s, EnemyState& body, BossAttack a);
@@ -83,10 +82,9 @@ Vec2 ClampArena(const BossState& s, Vec2 to, SimScalar margin);
 Vec2 ClipWalls(const SimWorld& w, Vec2 from, Vec2 to, SimScalar radius, bool& wall);
 Vec2 ClipStatic(const SimWorld& w, const BossState& s, const EnemyState& body, Vec2 from, Vec2 to,
                 bool& wall);
-Vec2 ClipTravel(const SimWorld& w, const BossState& s, const EnemyState& body, Vec2 to,
-                bool& wall, int& stack, int& player);
-Vec2 AlongToRim(const BossState& s, const EnemyState& body, Vec2 from, Vec2 dir,
-                SimScalar length);
+Vec2 ClipTravel(const SimWorld& w, const BossState& s, const EnemyState& body, Vec2 to, bool& wall,
+                int& stack, int& player);
+Vec2 AlongToRim(const BossState& s, const EnemyState& body, Vec2 from, Vec2 dir, SimScalar length);
 Vec2 LaneEnd(const SimWorld& w, const BossState& s, Vec2 from, Vec2 dir, SimScalar length);
 
 }  // namespace sim::LibraryAttacks

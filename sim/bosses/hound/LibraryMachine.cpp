@@ -35,7 +35,8 @@ StateDuration StageDuration(AiAttack attack, AiStage stage) {
     case AiStage::Dash:
       return StateDuration::Of(SimScalar::FromRaw(0x66666680));  // 0.4
     case AiStage::Gathering:
-      if (attack == AiAttack::PageStorm) return StateDuration::Of(HoundRules::PageStormSummonSeconds);
+      if (attack == AiAttack::PageStorm)
+        return StateDuration::Of(HoundRules::PageStormSummonSeconds);
       if (attack == AiAttack::DoubleBack)
         return StateDuration::Of(SimScalar::FromRaw(0x4CCCCD00));  // 0.3
       return StateDuration::OfScaled(HoundRules::FrenzyTellBase);
@@ -93,8 +94,8 @@ AiMachine Build() {
                        false, FullList()));
   rows.push_back(Plain(S::Dash, StateDuration::Of(Tuning::HoundZapTravel), Can::None, true, false,
                        FullList()));
-  rows.push_back(Plain(S::Reform, StateDuration::Of(Tuning::HoundZapReform), Can::None, true,
-                       false, FullList()));
+  rows.push_back(Plain(S::Reform, StateDuration::Of(Tuning::HoundZapReform), Can::None, true, false,
+                       FullList()));
 
   const std::vector<S> turning{S::Turn, S::WindUp, S::Active, S::Recovery};
   AddAttack(rows, attacks, AiAttack::HoundBite, turning);
@@ -103,9 +104,11 @@ AiMachine Build() {
   AddAttack(rows, attacks, AiAttack::Cutoff, turning);
   AddAttack(rows, attacks, AiAttack::ThunderHowl, turning);
   AddAttack(rows, attacks, AiAttack::BoltLines, turning);
-  AddAttack(rows, attacks, AiAttack::PageStorm, {S::Turn, S::Gathering, S::WindUp, S::Active, S::Recovery});
+  AddAttack(rows, attacks, AiAttack::PageStorm,
+            {S::Turn, S::Gathering, S::WindUp, S::Active, S::Recovery});
   AddAttack(rows, attacks, AiAttack::ChainLash, turning);
-  AddAttack(rows, attacks, AiAttack::DoubleBack, {S::Gathering, S::Dash, S::WindUp, S::Active, S::Recovery});
+  AddAttack(rows, attacks, AiAttack::DoubleBack,
+            {S::Gathering, S::Dash, S::WindUp, S::Active, S::Recovery});
   AddAttack(rows, attacks, AiAttack::StormCircuit, {S::Gathering, S::Bursting, S::Recovery});
 
   // The tome window after a page storm.

@@ -3,26 +3,25 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/BossTurn.h"
-#include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/lich/LichChain.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
+#include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/bosses/lich/LichTrace.h"
 #include "sim/bosses/lich/PillarWeb.h"
 #include "sim/bosses/lich/RimeWalls.h"
 #include "sim/bosses/warden/WardenRules.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
@@ -30,9 +29,10 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::CatacombAttacks {
 
@@ -83,11 +83,20 @@ void StepTurn(SimWorld& w, BossState& s, EnemyState& body) {
 
 void Start(SimWorld& w, BossState& s, EnemyState&, BossAttack attack) {
   switch (attack) {
-    case BossAttack::IceSpearVolley: s.TurnResumeTick = s.WindUpEndTick(); break;
-    case BossAttack::RimeSpiral: LichSpinMoves::StartSpiral(w, s); break;
-    case BossAttack::RimeTrace: LichTrace::Freeze(w, s); break;
-    case BossAttack::PillarWeb: PillarWeb::Start(w, s); break;
-    default: break;
+    case BossAttack::IceSpearVolley:
+      s.TurnResumeTick = s.WindUpEndTick();
+      break;
+    case BossAttack::RimeSpiral:
+      LichSpinMoves::StartSpiral(w, s);
+      break;
+    case BossAttack::RimeTrace:
+      LichTrace::Freeze(w, s);
+      break;
+    case BossAttack::PillarWeb:
+      PillarWeb::Start(w, s);
+      break;
+    default:
+      break;
   }
 }
 
@@ -101,7 +110,8 @@ void Run(SimWorld& w, BossState& s, EnemyState& body) {
     LichSpinMoves::StepSpiral(w, s, body);
   } else if (state == StateId(AiAttack::RimeTrace, AiStage::Active)) {
     LichTrace::Step(w, s, body);
-  } else if (state == StateId(AiAttack::RimeWall, AiStage::Fuse) && AiCore::TimedOut(s.Ai, w.Tick)) {
+  } else if (state == StateId(AiAttack::RimeWall, AiStage::Fuse) &&
+             AiCore::TimedOut(s.Ai, w.Tick)) {
     RimeWalls::Burst(w, s, body);
   }
 }
@@ -112,7 +122,8 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
     case BossAttack::IceSpearVolley:
       FireSpears(w, s, body);
       return Strike(w, s, body, AiAttack::IceSpearVolley);
-    case BossAttack::Shatter: return ResolveShatter(w, s, body);
+    case BossAttack::Shatter:
+      return ResolveShatter(w, s, body);
     case BossAttack::RimeSpiral:
       BossAi::Enter(w, s, StateId(AiAttack::RimeSpiral, AiStage::Active));
       LichSpinMoves::StepSpiral(w, s, body);
@@ -132,7 +143,8 @@ int Resolve(SimWorld& w, BossState& s, EnemyState& body, BossAttack attack) {
     case BossAttack::RimeWall:
       RimeWalls::Raise(w, s, body);
       return BossAi::AttackEnd(s);
-    default: return w.Tick;
+    default:
+      return w.Tick;
   }
 }
 
@@ -193,9 +205,12 @@ void Hit(SimWorld& w, const EnemyState& body, PlayerState& player, SimScalar amo
 
 void HitEffigy(SimWorld& w, const EnemyState& body, EffigyState& effigy, SimScalar amount,
                AttackShape shape, SimScalar whole) {
-  EnemyReactionSystem::HitEffigy(
-      w, w.PendingHits, effigy,
-      {.Amount = amount, .Element = Element::Frost, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
+  EnemyReactionSystem::HitEffigy(w, w.PendingHits, effigy,
+                                 {.Amount = amount,
+                                  .Element = Element::Frost,
+                                  .Whole = whole,
+                                  .SourceKey = body.Id,
+                                  .Shape = shape});
 }
 
 int Living(const SimWorld& w) {
@@ -205,7 +220,9 @@ int Living(const SimWorld& w) {
   return n;
 }
 
-SimScalar CreepRadius(const HazardState& hazard, int tick) { return HazardSystem::CreepRadius(hazard, tick); }
+SimScalar CreepRadius(const HazardState& hazard, int tick) {
+  return HazardSystem::CreepRadius(hazard, tick);
+}
 
 int ShatterCadence(const BossState& s) {
   return WardenRules::Of(Tuning::LichAttacksPerShatterTier, s.Encounter);
@@ -239,9 +256,11 @@ void FireSpears(SimWorld& w, BossState& s, const EnemyState& body) {
   const SimScalar damage = Tuning::IceSpearDamage * FloorMultiplier(s);
   const SimScalar fan = Tuning::IceSpearFanDegrees;
   for (int i = 0; i < n; ++i) {
-    const SimScalar angle = n == 1 ? SimScalar::Zero : -fan / 2 + fan * SimScalar(i) / SimScalar(n - 1);
+    const SimScalar angle =
+        n == 1 ? SimScalar::Zero : -fan / 2 + fan * SimScalar(i) / SimScalar(n - 1);
     const Vec2 direction = BossGeometry::Rotate(s.Aim, angle);
-    HostileState& shot = w.FireShot(body.Id, body.Position + direction * body.Radius, direction, damage, 0);
+    HostileState& shot =
+        w.FireShot(body.Id, body.Position + direction * body.Radius, direction, damage, 0);
     shot.Speed = Tuning::IceSpearSpeed;
     shot.Radius = Tuning::IceSpearRadius;
     shot.Range = Tuning::BossArenaRadius * 2;
@@ -254,8 +273,8 @@ int ResolveShatter(SimWorld& w, BossState& s, EnemyState& body) {
   const SimScalar amount = Tuning::ShatterDamage * FloorMultiplier(s);
   for (const FrostPatch& p : lich.Frost) {
     const Capsule blast = LichFrost::Blast(p);
-    EnemyReactionSystem::Declare(
-        w, EnemyAttackDecl::Segment(body.Id, Element::Frost, blast.A, blast.B, blast.Radius, amount, true));
+    EnemyReactionSystem::Declare(w, EnemyAttackDecl::Segment(body.Id, Element::Frost, blast.A,
+                                                             blast.B, blast.Radius, amount, true));
   }
   for (std::size_t i = 0; i < w.Players.size(); ++i) {
     PlayerState& p = *w.Players[i];
@@ -278,15 +297,16 @@ int ResolveShatter(SimWorld& w, BossState& s, EnemyState& body) {
 void SpearFlew(SimWorld& w, const HostileState& shot, SimScalar before) {
   if (shot.BossShot != BossShot::Spear || w.Boss == nullptr) return;
   const Vec2 from = shot.Position - shot.Direction * (shot.Travelled - before);
-  LichFrost::TraceStraight(w.Boss->Lich, shot.Id, from, shot.Position, Tuning::LichVolleyTrailWidth);
+  LichFrost::TraceStraight(w.Boss->Lich, shot.Id, from, shot.Position,
+                           Tuning::LichVolleyTrailWidth);
 }
 
 void SpearEnded(SimWorld& w, const HostileState& shot) {
   if (shot.BossShot != BossShot::Spear || w.Boss == nullptr) return;
   LichState& lich = w.Boss->Lich;
   if (!LichFrost::Has(lich, shot.Id)) return;
-  LichFrost::TraceStraight(lich, shot.Id, shot.Position - shot.Direction * shot.Travelled, shot.Position,
-                           Tuning::LichVolleyTrailWidth);
+  LichFrost::TraceStraight(lich, shot.Id, shot.Position - shot.Direction * shot.Travelled,
+                           shot.Position, Tuning::LichVolleyTrailWidth);
 }
 
 }  // namespace sim::CatacombAttacks

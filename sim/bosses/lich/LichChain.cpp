@@ -13,9 +13,9 @@
 #include "sim/core/records/LichState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::LichChain {
 
@@ -75,7 +75,8 @@ void Step(SimWorld& w, BossState& s, EnemyState& body) {
 
   PlayerState* target = w.FindPlayer(lich.ChainTargetId);
   if (target == nullptr || !target->Alive()) {
-    target = Nearest(w, lich.ChainAt, lich.ChainTargetId, lich.ChainLastId, Tuning::LichChainJumpRange);
+    target =
+        Nearest(w, lich.ChainAt, lich.ChainTargetId, lich.ChainLastId, Tuning::LichChainJumpRange);
     if (target == nullptr) {
       End(w, s);
       return;
@@ -103,7 +104,8 @@ void Step(SimWorld& w, BossState& s, EnemyState& body) {
     lich.ChainAt = lich.ChainAt + dir * step;
   }
 
-  if (Vec2::Distance(lich.ChainAt, target->Position) <= Tuning::PlayerRadius + Tuning::LichChainRadius) {
+  if (Vec2::Distance(lich.ChainAt, target->Position) <=
+      Tuning::PlayerRadius + Tuning::LichChainRadius) {
     const SimScalar amount = Tuning::LichChainDamage * RunState::BossFloorMultiplier(s.Floor);
     LichHits::Player(w, body, *target, amount, AttackShape::Burst, AiAttack::RimeStand);
     LichMoments::Emit(w, body.Id, target->Position, LichMoment::ChainHit);

@@ -1,9 +1,9 @@
 #include "sim/bosses/lich/LichFight.h"
 
 #include "sim/bosses/common/BossModule.h"
-#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/common/ElementHooks.h"
+#include "sim/bosses/common/FightMachine.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichChain.h"
 #include "sim/bosses/lich/LichGlide.h"

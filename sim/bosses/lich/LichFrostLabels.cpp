@@ -1,8 +1,8 @@
 // Strike labels on the Lich's frost ground.
 #include "sim/combat/LichFrost.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/LichState.h"
 
 namespace sim {

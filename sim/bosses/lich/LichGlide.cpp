@@ -1,11 +1,11 @@
 #include "sim/bosses/lich/LichGlide.h"
 
 #include "sim/bosses/common/BossAi.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
 #include "sim/bosses/lich/LichPillars.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -13,10 +13,10 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/LichState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::LichGlide {
 
@@ -87,7 +87,8 @@ Vec2 Goal(SimWorld& w, BossState& s, const EnemyState& body) {
 
 void AfterWalk(SimWorld& w, BossState& s, const EnemyState& body, Vec2 from) {
   LichState& lich = s.Lich;
-  const SimScalar least = Tuning::LichGlideSpeed * Tuning::TickSeconds * SimScalar::Decimal("0.125");
+  const SimScalar least =
+      Tuning::LichGlideSpeed * Tuning::TickSeconds * SimScalar::Decimal("0.125");
   if (Vec2::Distance(from, body.Position) > least) {
     if (lich.GlideTrailId != 0)
       LichFrost::Trace(lich, lich.GlideTrailId, from, body.Position, Tuning::LichGlideTrailWidth);
@@ -125,18 +126,23 @@ void Begin(SimWorld& w, BossState& s, EnemyState& body) {
   LichState& lich = s.Lich;
   lich.TeleportDue = false;
   lich.TeleportTo = LichGlide::EmptiestSpot(w, s, body.Position);
-  BossAi::Enter(w, s, StateId(AiStage::Teleport), Tuning::Ticks(WardenRules::TeleportSeconds(s.Floor)));
+  BossAi::Enter(w, s, StateId(AiStage::Teleport),
+                Tuning::Ticks(WardenRules::TeleportSeconds(s.Floor)));
   body.SetSunk(true);
-  w.Emit(SimEvent{
-      .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 1, .Position = lich.TeleportTo});
+  w.Emit(SimEvent{.Type = SimEventType::BossBlinked,
+                  .Subject = body.Id,
+                  .Other = 1,
+                  .Position = lich.TeleportTo});
 }
 
 void Land(SimWorld& w, BossState& s, EnemyState& body) {
   body.Position = s.Lich.TeleportTo;
   BossAi::Enter(w, s, StateId::Idle);
   BossRules::PushOut(w, body);
-  w.Emit(
-      SimEvent{.Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 2, .Position = body.Position});
+  w.Emit(SimEvent{.Type = SimEventType::BossBlinked,
+                  .Subject = body.Id,
+                  .Other = 2,
+                  .Position = body.Position});
 }
 
 }  // namespace sim::LichTeleport

@@ -20,9 +20,12 @@ inline void Player(SimWorld& w, const EnemyState& body, PlayerState& p, SimScala
 
 inline void Effigy(SimWorld& w, const EnemyState& body, EffigyState& e, SimScalar amount,
                    AttackShape shape, SimScalar whole = SimScalar::Zero) {
-  EnemyReactionSystem::HitEffigy(
-      w, w.PendingHits, e,
-      {.Amount = amount, .Element = Element::Frost, .Whole = whole, .SourceKey = body.Id, .Shape = shape});
+  EnemyReactionSystem::HitEffigy(w, w.PendingHits, e,
+                                 {.Amount = amount,
+                                  .Element = Element::Frost,
+                                  .Whole = whole,
+                                  .SourceKey = body.Id,
+                                  .Shape = shape});
 }
 
 }  // namespace sim::LichHits

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim::LichMachine {
@@ -37,8 +37,10 @@ StateRow Fixed(AiStage stage, StateDuration duration, sim::Can can, bool targete
 AiMachine Build() {
   const auto seconds = [](SimScalar s) { return StateDuration::Of(s); };
   std::vector<StateRow> rows;
-  rows.push_back(Fixed(AiStage::Idle, StateDuration::Open(), sim::Can::All, true, false, FullList()));
-  rows.push_back(Fixed(AiStage::Chase, StateDuration::Open(), sim::Can::All, true, false, FullList()));
+  rows.push_back(
+      Fixed(AiStage::Idle, StateDuration::Open(), sim::Can::All, true, false, FullList()));
+  rows.push_back(
+      Fixed(AiStage::Chase, StateDuration::Open(), sim::Can::All, true, false, FullList()));
   rows.push_back(Fixed(AiStage::SeatStep, seconds(Tuning::BossSinkSeconds), sim::Can::None, false,
                        false, DeathList()));
   rows.push_back(Fixed(AiStage::Staggered, seconds(Tuning::StaggerSeconds), sim::Can::None, true,
@@ -55,7 +57,8 @@ AiMachine Build() {
                        false, true, DeathList()));
   rows.push_back(Fixed(AiStage::Intro, seconds(Tuning::BossIntroSeconds), sim::Can::None, false,
                        true, OpeningList()));
-  rows.push_back(Fixed(AiStage::Sunk, StateDuration::Open(), sim::Can::None, false, false, DeathList()));
+  rows.push_back(
+      Fixed(AiStage::Sunk, StateDuration::Open(), sim::Can::None, false, false, DeathList()));
   rows.push_back(Fixed(AiStage::Dead, StateDuration::Open(), sim::Can::None, false, false, {}));
 
   std::vector<AttackRow> attacks;
@@ -71,22 +74,31 @@ AiMachine Build() {
     row.GroupInterrupts = attack == AiAttack::Shatter ? StaggerList() : FullList();
     attacks.push_back(std::move(row));
   }
-  return AiMachine(EnemyKind::CatacombBoss, Tuning::LichGlideStop, std::move(rows), std::move(attacks));
+  return AiMachine(EnemyKind::CatacombBoss, Tuning::LichGlideStop, std::move(rows),
+                   std::move(attacks));
 }
 
 std::vector<AiStage> Stages(AiAttack attack) {
   using S = AiStage;
   switch (attack) {
-    case AiAttack::IceSpearVolley: return {S::Turn, S::WindUp, S::Active, S::Recovery};
+    case AiAttack::IceSpearVolley:
+      return {S::Turn, S::WindUp, S::Active, S::Recovery};
     case AiAttack::RimeSpiral:
     case AiAttack::RimeTrace:
-    case AiAttack::PillarWeb: return {S::WindUp, S::Active, S::Recovery};
-    case AiAttack::FrostTornado: return {S::WindUp, S::Recovery};
-    case AiAttack::RimeWall: return {S::WindUp, S::Fuse, S::Active, S::Recovery};
-    case AiAttack::Shatter: return {S::WindUp, S::Active};
-    case AiAttack::RimeStand: return {S::Stand, S::WindUp, S::Recovery};
-    case AiAttack::AbsoluteWinter: return {S::Vanish, S::Appear, S::Gathering, S::Bursting, S::Recovery};
-    default: break;
+    case AiAttack::PillarWeb:
+      return {S::WindUp, S::Active, S::Recovery};
+    case AiAttack::FrostTornado:
+      return {S::WindUp, S::Recovery};
+    case AiAttack::RimeWall:
+      return {S::WindUp, S::Fuse, S::Active, S::Recovery};
+    case AiAttack::Shatter:
+      return {S::WindUp, S::Active};
+    case AiAttack::RimeStand:
+      return {S::Stand, S::WindUp, S::Recovery};
+    case AiAttack::AbsoluteWinter:
+      return {S::Vanish, S::Appear, S::Gathering, S::Bursting, S::Recovery};
+    default:
+      break;
   }
   throw ArgumentOutOfRangeException("attack", ToString(attack), "not a Rime Lich attack");
 }
@@ -99,19 +111,29 @@ StateDuration WindUp(AiAttack attack) {
 
 StateDuration Duration(AiAttack attack, AiStage stage) {
   switch (stage) {
-    case AiStage::WindUp: return WindUp(attack);
+    case AiStage::WindUp:
+      return WindUp(attack);
     case AiStage::Active:
       return attack == AiAttack::RimeSpiral ? StateDuration::Of(Tuning::LichSpiralSeconds)
                                             : StateDuration::Caller();
-    case AiStage::Turn: return StateDuration::Caller();
-    case AiStage::Recovery: return StateDuration::Of(Tuning::LichRecoverySeconds);
-    case AiStage::Fuse: return StateDuration::OfScaled(Tuning::LichWallFuse);
-    case AiStage::Bursting: return StateDuration::Of(Tuning::UltimateWindowSeconds);
-    case AiStage::Stand: return StateDuration::Of(Tuning::LichStandSeconds);
-    case AiStage::Vanish: return StateDuration::Of(Tuning::WinterOutSeconds);
-    case AiStage::Appear: return StateDuration::Of(Tuning::WinterInSeconds);
-    case AiStage::Gathering: return StateDuration::OfScaled(BossLadder::UltimateWindUpBase);
-    default: break;
+    case AiStage::Turn:
+      return StateDuration::Caller();
+    case AiStage::Recovery:
+      return StateDuration::Of(Tuning::LichRecoverySeconds);
+    case AiStage::Fuse:
+      return StateDuration::OfScaled(Tuning::LichWallFuse);
+    case AiStage::Bursting:
+      return StateDuration::Of(Tuning::UltimateWindowSeconds);
+    case AiStage::Stand:
+      return StateDuration::Of(Tuning::LichStandSeconds);
+    case AiStage::Vanish:
+      return StateDuration::Of(Tuning::WinterOutSeconds);
+    case AiStage::Appear:
+      return StateDuration::Of(Tuning::WinterInSeconds);
+    case AiStage::Gathering:
+      return StateDuration::OfScaled(BossLadder::UltimateWindUpBase);
+    default:
+      break;
   }
   throw ArgumentOutOfRangeException("stage", ToString(stage), "not a Rime Lich stage");
 }

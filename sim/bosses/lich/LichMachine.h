@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "sim/enemies/AiMachine.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/enemies/AiMachine.h"
 
 namespace sim::LichMachine {
 

@@ -5,10 +5,10 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/combat/BossRules.h"
-#include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/common/UltimateWindow.h"
+#include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
@@ -20,15 +20,15 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::CatacombAttacks {
 
 namespace {
 
 constexpr int kPillars = 6;
-constexpr SimScalar kEpsilon = SimScalar::FromRaw(42949);     // 0.00001
+constexpr SimScalar kEpsilon = SimScalar::FromRaw(42949);  // 0.00001
 constexpr SimScalar kParallel = SimScalar::FromRaw(4);
 constexpr SimScalar kSeatMargin = SimScalar::FromRaw(214748368);  // 0.05
 
@@ -37,8 +37,8 @@ SimScalar CrossOf(Vec2 a, Vec2 b) { return a.X * b.Y - a.Y * b.X; }
 // A near-parallel slab gives a quotient beyond the scalar range; saturating
 // keeps the clip's answer, which only compares it with [0, 1].
 SimScalar Quotient(SimScalar a, SimScalar b) {
-  return SimScalar::FromRaw(ScalarWide::DivideClamped(a.Raw, b.Raw, SimScalar::MinValue.Raw,
-                                                      SimScalar::MaxValue.Raw));
+  return SimScalar::FromRaw(
+      ScalarWide::DivideClamped(a.Raw, b.Raw, SimScalar::MinValue.Raw, SimScalar::MaxValue.Raw));
 }
 
 bool Ended(const SimWorld& w, const BossState& s) {
@@ -160,8 +160,10 @@ void BeginWinter(SimWorld& w, BossState& s, EnemyState& body) {
                   .Other = 0,
                   .Position = body.Position,
                   .Amount = windUp});
-  w.Emit(SimEvent{
-      .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 1, .Position = s.Lich.WinterSeat});
+  w.Emit(SimEvent{.Type = SimEventType::BossBlinked,
+                  .Subject = body.Id,
+                  .Other = 1,
+                  .Position = s.Lich.WinterSeat});
 }
 
 void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
@@ -177,8 +179,10 @@ void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
       s.Goal = body.Position;
       s.LastProgressPos = body.Position;
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Appear));
-      w.Emit(SimEvent{
-          .Type = SimEventType::BossBlinked, .Subject = body.Id, .Other = 2, .Position = body.Position});
+      w.Emit(SimEvent{.Type = SimEventType::BossBlinked,
+                      .Subject = body.Id,
+                      .Other = 2,
+                      .Position = body.Position});
       break;
     case AiStage::Appear:
       BossAi::Enter(w, s, StateId(AiAttack::AbsoluteWinter, AiStage::Gathering));
@@ -200,7 +204,8 @@ void StepWinter(SimWorld& w, BossState& s, EnemyState& body) {
 }
 
 void StepWinterWindow(SimWorld& w, BossState& s, EnemyState& body) {
-  const int k = UltimateWindow::IndexAt(w.Tick - s.Ai.StateStartTick, WinterWindowTicks(), WinterCount());
+  const int k =
+      UltimateWindow::IndexAt(w.Tick - s.Ai.StateStartTick, WinterWindowTicks(), WinterCount());
   if (k < 0) return;
   const SimScalar whole =
       Tuning::ForgeNovaUltimateTotalDamage * RunState::BossFloorMultiplier(s.Floor);
@@ -211,8 +216,9 @@ void StepWinterWindow(SimWorld& w, BossState& s, EnemyState& body) {
                   .Position = body.Position,
                   .Amount = pulse,
                   .Element = Element::Frost});
-  EnemyAttackDecl decl = EnemyAttackDecl::Winter(body.Id, Element::Frost, s.Seat, s.Lich.WinterSeat,
-                                                 s.Pillars, whole, whole / Tuning::UltimateWindowSeconds);
+  EnemyAttackDecl decl =
+      EnemyAttackDecl::Winter(body.Id, Element::Frost, s.Seat, s.Lich.WinterSeat, s.Pillars, whole,
+                              whole / Tuning::UltimateWindowSeconds);
   if (k > 0) decl = decl.WithPrior(SimScalar::Zero);
   EnemyReactionSystem::Declare(w, decl);
   const std::size_t players = w.Players.size();

@@ -4,12 +4,12 @@
 
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/common/BossSystem.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/bosses/lich/RimeWalls.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -23,9 +23,9 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::LichSpinMoves {
 
@@ -117,7 +117,8 @@ void StepTornado(SimWorld& w, BossState& s, EnemyState& body) {
     }
   }
   if (prey != nullptr) {
-    const SimScalar step = SimMath::Min(Tuning::LichTornadoSpeed * Tuning::TickSeconds, preyDistance);
+    const SimScalar step =
+        SimMath::Min(Tuning::LichTornadoSpeed * Tuning::TickSeconds, preyDistance);
     if (step > SimScalar::Zero) {
       const Vec2 from = lich.TornadoAt;
       lich.TornadoAt = SteerStep(w, lich, from, prey->Position, step);
@@ -128,7 +129,8 @@ void StepTornado(SimWorld& w, BossState& s, EnemyState& body) {
   const SimScalar core = TornadoRadius + Tuning::PlayerRadius;
   const SimScalar reach = PullRange(s) + Tuning::PlayerRadius;
   const SimScalar pull = WardenRules::Of(Tuning::LichTornadoPullSpeedTier, s.Encounter);
-  const SimScalar amount = Tuning::LichTornadoDps * Tuning::LichTornadoHitSeconds * FloorMultiplier(s);
+  const SimScalar amount =
+      Tuning::LichTornadoDps * Tuning::LichTornadoHitSeconds * FloorMultiplier(s);
   const bool pulse = now >= pulseTick;
 
   const RoomShape& room = *w.Room();
@@ -169,9 +171,11 @@ void StepTornado(SimWorld& w, BossState& s, EnemyState& body) {
     for (std::size_t i = 0; i < effigyCount; ++i) {
       EffigyState& e = *w.Effigies[i];
       if (Vec2::Distance(e.Position, lich.TornadoAt) > effigyReach) continue;
-      EnemyReactionSystem::HitEffigy(
-          w, w.PendingHits, e,
-          {.Amount = amount, .Element = Element::Frost, .SourceKey = body.Id, .Shape = AttackShape::Area});
+      EnemyReactionSystem::HitEffigy(w, w.PendingHits, e,
+                                     {.Amount = amount,
+                                      .Element = Element::Frost,
+                                      .SourceKey = body.Id,
+                                      .Shape = AttackShape::Area});
     }
   }
 

@@ -4,25 +4,25 @@
 
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossSystem.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/combat/Collision.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/LichState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::LichTrace {
 
@@ -135,7 +135,8 @@ Vec2 PointAt(const TracePath& path, SimScalar distance) {
 
 SimScalar PathLength(const TracePath& path) {
   SimScalar total = SimScalar::Zero;
-  for (std::size_t k = 1; k < path.Points.size(); ++k) total += (path.Points[k] - path.Points[k - 1]).Length();
+  for (std::size_t k = 1; k < path.Points.size(); ++k)
+    total += (path.Points[k] - path.Points[k - 1]).Length();
   return total;
 }
 
@@ -175,8 +176,8 @@ void Cross(SimWorld& w, BossState& s, EnemyState& body, TracePath& path, Vec2 a,
            SimScalar amount, SimScalar before) {
   LichFrost::Trace(s.Lich, path.SourceId, a, b, Tuning::LichTraceWidth);
 
-  EnemyAttackDecl decl =
-      EnemyAttackDecl::Segment(body.Id, Element::Frost, a, b, WaveRadius, amount, false, SimScalar::Zero);
+  EnemyAttackDecl decl = EnemyAttackDecl::Segment(body.Id, Element::Frost, a, b, WaveRadius, amount,
+                                                  false, SimScalar::Zero);
   if (before > SimScalar::Zero) {
     const Vec2 from = PointAt(path, SimMath::Max(SimScalar::Zero, before - TickRun()));
     decl = decl.WithPriorShape(Capsule(from, PointAt(path, before), WaveRadius));
@@ -206,9 +207,11 @@ void Cross(SimWorld& w, BossState& s, EnemyState& body, TracePath& path, Vec2 a,
         !Geometry::Overlaps(Capsule::Circle(e.Position, Tuning::EffigyRadius), wave, contact))
       continue;
     s.RingHit.push_back(e.Id);
-    EnemyReactionSystem::HitEffigy(
-        w, w.PendingHits, e,
-        {.Amount = amount, .Element = Element::Frost, .SourceKey = body.Id, .Shape = AttackShape::Area});
+    EnemyReactionSystem::HitEffigy(w, w.PendingHits, e,
+                                   {.Amount = amount,
+                                    .Element = Element::Frost,
+                                    .SourceKey = body.Id,
+                                    .Shape = AttackShape::Area});
   }
 }
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <utility>
 
-#include "sim/bosses/lich/LichPillars.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
+#include "sim/bosses/lich/LichPillars.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -20,8 +20,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::PillarWeb {
 
@@ -57,8 +57,8 @@ void Start(SimWorld& w, BossState& s) {
     const int pick = k + static_cast<int>(w.Random.NextUInt() % left);
     std::swap(pairs[static_cast<std::size_t>(k)], pairs[static_cast<std::size_t>(pick)]);
     Vec2 from{}, to{};
-    Line(s.Seat, pairs[static_cast<std::size_t>(k)].first, pairs[static_cast<std::size_t>(k)].second,
-         from, to);
+    Line(s.Seat, pairs[static_cast<std::size_t>(k)].first,
+         pairs[static_cast<std::size_t>(k)].second, from, to);
     s.Marks.push_back(from);
     s.Marks.push_back(to);
   }

@@ -6,11 +6,11 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/bosses/lich/CatacombAttacks.h"
-#include "sim/combat/LichFrost.h"
 #include "sim/bosses/lich/LichHits.h"
 #include "sim/bosses/lich/LichMomentEvent.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/LichFrost.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -21,16 +21,16 @@
 #include "sim/core/records/LichState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RimeWalls {
 
 namespace {
 
-constexpr SimScalar kDirectionFloor = SimScalar::FromRaw(4294);   // about 1e-6, squared length
-constexpr SimScalar kInsideSlack = SimScalar::FromRaw(4294967);   // 0.001
+constexpr SimScalar kDirectionFloor = SimScalar::FromRaw(4294);  // about 1e-6, squared length
+constexpr SimScalar kInsideSlack = SimScalar::FromRaw(4294967);  // 0.001
 constexpr SimScalar kRingStep = SimScalar::Decimal("0.25");
 constexpr SimScalar kRingTurn = SimScalar::Decimal("22.5");
 constexpr int kClearPasses = 6;
@@ -57,7 +57,8 @@ bool CacheMatches(const std::vector<RimeWall>& walls) {
 }  // namespace
 
 Vec2 HeadingOf(const PlayerState& player) {
-  if (player.MoveVelocity.LengthSquared() > kDirectionFloor) return player.MoveVelocity.Normalized();
+  if (player.MoveVelocity.LengthSquared() > kDirectionFloor)
+    return player.MoveVelocity.Normalized();
   if (player.Facing.LengthSquared() > kDirectionFloor) return player.Facing.Normalized();
   return Vec2(SimScalar::Zero, SimScalar::One);
 }
@@ -99,8 +100,9 @@ void Burst(SimWorld& w, BossState& s, EnemyState& body) {
   LichMoments::Emit(w, body.Id, body.Position, LichMoment::WallsBurst, amount);
   for (const RimeWall& wall : lich.Walls) {
     const Capsule blast = BlastOf(wall);
-    EnemyReactionSystem::Declare(w, EnemyAttackDecl::Segment(body.Id, Element::Frost, blast.A, blast.B,
-                                                             Tuning::LichWallBlastHalf, amount, true));
+    EnemyReactionSystem::Declare(w,
+                                 EnemyAttackDecl::Segment(body.Id, Element::Frost, blast.A, blast.B,
+                                                          Tuning::LichWallBlastHalf, amount, true));
   }
   const std::size_t players = w.Players.size();
   for (std::size_t i = 0; i < players; ++i) {
@@ -147,7 +149,8 @@ Vec2 Clear(const RoomShape& room, Vec2 at, std::span<const Obb> solids) {
   for (int j = 1; j <= kRings; ++j) {
     const SimScalar ring = kRingStep * SimScalar(j);
     for (int k = 0; k < kRingPoints; ++k) {
-      const Vec2 offset = BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), kRingTurn * SimScalar(k));
+      const Vec2 offset =
+          BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), kRingTurn * SimScalar(k));
       const Vec2 point = at + offset * ring;
       const Vec2 pushed = Collision::PushOutOfWalls(room, point, radius, solids);
       if (Vec2::Distance(pushed, point) < kInsideSlack) return pushed;

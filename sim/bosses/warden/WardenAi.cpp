@@ -3,7 +3,6 @@
 #include <string>
 
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenRules.h"
@@ -11,6 +10,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/enemies/AiMachines.h"
 
 namespace sim::WardenAi {
@@ -66,17 +66,23 @@ bool CanTurn(const WardenState& s) {
 void Settle(SimWorld& world, WardenState& s, EnemyState& body) {
   if (!AiCore::TimedOut(s.Ai, world.Tick)) return;
   switch (s.Ai.State.Stage) {
-    case AiStage::RiftClosing: Enter(world, s, StateId(AiStage::Intro)); break;
-    case AiStage::Intro: Enter(world, s, StateId::Idle); break;
+    case AiStage::RiftClosing:
+      Enter(world, s, StateId(AiStage::Intro));
+      break;
+    case AiStage::Intro:
+      Enter(world, s, StateId::Idle);
+      break;
     case AiStage::Emerging:
       if (s.InOpening()) {
         Enter(world, s, StateId(AiStage::RiftClosing));
-        world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
+        world.Emit(SimEvent{
+            .Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
       } else {
         Enter(world, s, StateId::Idle);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -102,7 +108,8 @@ bool Interrupt(SimWorld& world, WardenState& s, EnemyState* body, AiTrigger on) 
       s.Marks.clear();
       WardenAttacks::ClearRing(s);
       break;
-    default: break;
+    default:
+      break;
   }
   Enter(world, s, to);
   return true;

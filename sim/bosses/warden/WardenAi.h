@@ -1,8 +1,8 @@
 #pragma once
 // Moves the Warden through its machine; the driver decides when.
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

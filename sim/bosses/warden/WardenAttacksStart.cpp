@@ -15,12 +15,12 @@
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/WardenState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiAttacks.h"
 
 namespace sim::WardenAttacks {
 
@@ -61,8 +61,8 @@ void BeginLink(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack a
 
   if (TurnsFirst(attack)) {
     const PlayerState* focus = Living(world, s.FocusId);
-    s.TargetId = counts && focus != nullptr ? focus->Id
-                                            : WardenSystem::NextTargetExcept(world, s, exclude);
+    s.TargetId =
+        counts && focus != nullptr ? focus->Id : WardenSystem::NextTargetExcept(world, s, exclude);
     const PlayerState* target = Living(world, s.TargetId);
     if (target != nullptr) {
       const int ticks = BossTurn::Ticks(s.Facing, target->Position - body.Position);
@@ -151,8 +151,9 @@ void MarkEmberRain(SimWorld& world, WardenState& s) {
   for (const Vec2 p : living) {
     for (int i = 0; i < extra; ++i) {
       if (grid == nullptr) {
-        s.Marks.push_back(p + Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * (i + 1))) *
-                                  kEmberFallbackReach);
+        s.Marks.push_back(p +
+                          Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * (i + 1))) *
+                              kEmberFallbackReach);
         continue;
       }
       candidates.clear();
@@ -248,15 +249,30 @@ int Resolve(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack atta
       ResolveCircles(world, s, body, Tuning::EmberRainDamage, Tuning::EmberRainRadius,
                      sim::Element::Fire, HazardKind::Embers);
       return t;
-    case WardenAttack::FlameSweep: ResolveFlameSweep(world, s, body); return t;
-    case WardenAttack::ShardVolley: ResolveShards(world, s, body); return t;
-    case WardenAttack::GlacialRing: ReleaseRing(world, s, body); return t;
-    case WardenAttack::ThunderCall: return ResolveThunder(world, s, body);
-    case WardenAttack::ArcLines: ResolveArcLines(world, s, body); return t;
-    case WardenAttack::RiftSlam: ResolveSlam(world, s, body); return t;
-    case WardenAttack::VelmoraNova: return ResolveNova(world, s, body);
-    case WardenAttack::RimLash: ResolveRimLash(world, s, body); return t;
-    case WardenAttack::None: break;
+    case WardenAttack::FlameSweep:
+      ResolveFlameSweep(world, s, body);
+      return t;
+    case WardenAttack::ShardVolley:
+      ResolveShards(world, s, body);
+      return t;
+    case WardenAttack::GlacialRing:
+      ReleaseRing(world, s, body);
+      return t;
+    case WardenAttack::ThunderCall:
+      return ResolveThunder(world, s, body);
+    case WardenAttack::ArcLines:
+      ResolveArcLines(world, s, body);
+      return t;
+    case WardenAttack::RiftSlam:
+      ResolveSlam(world, s, body);
+      return t;
+    case WardenAttack::VelmoraNova:
+      return ResolveNova(world, s, body);
+    case WardenAttack::RimLash:
+      ResolveRimLash(world, s, body);
+      return t;
+    case WardenAttack::None:
+      break;
   }
   return t;
 }
@@ -272,16 +288,26 @@ bool Aimed(WardenAttack attack) noexcept {
 
 SimScalar WindUpSeconds(WardenAttack attack, int floor) {
   switch (attack) {
-    case WardenAttack::EmberRain: return WardenRules::EmberWindUp(floor);
-    case WardenAttack::FlameSweep: return WardenRules::FlameWindUp(floor);
-    case WardenAttack::ShardVolley: return WardenRules::ShardWindUp(floor);
-    case WardenAttack::GlacialRing: return WardenRules::RingWindUp(floor);
-    case WardenAttack::ThunderCall: return WardenRules::ThunderWindUp(floor);
-    case WardenAttack::ArcLines: return WardenRules::ArcWindUp(floor);
-    case WardenAttack::RiftSlam: return WardenRules::SlamWindUp(floor);
-    case WardenAttack::VelmoraNova: return WardenRules::NovaWindUp(floor);
-    case WardenAttack::RimLash: return WardenRules::LashWindUp(floor);
-    case WardenAttack::None: break;
+    case WardenAttack::EmberRain:
+      return WardenRules::EmberWindUp(floor);
+    case WardenAttack::FlameSweep:
+      return WardenRules::FlameWindUp(floor);
+    case WardenAttack::ShardVolley:
+      return WardenRules::ShardWindUp(floor);
+    case WardenAttack::GlacialRing:
+      return WardenRules::RingWindUp(floor);
+    case WardenAttack::ThunderCall:
+      return WardenRules::ThunderWindUp(floor);
+    case WardenAttack::ArcLines:
+      return WardenRules::ArcWindUp(floor);
+    case WardenAttack::RiftSlam:
+      return WardenRules::SlamWindUp(floor);
+    case WardenAttack::VelmoraNova:
+      return WardenRules::NovaWindUp(floor);
+    case WardenAttack::RimLash:
+      return WardenRules::LashWindUp(floor);
+    case WardenAttack::None:
+      break;
   }
   return SimScalar::Zero;
 }

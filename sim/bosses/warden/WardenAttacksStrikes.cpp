@@ -4,23 +4,23 @@
 
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 
 namespace sim::WardenAttacks {
 
@@ -56,8 +56,8 @@ void ResolveCircles(SimWorld& world, WardenState& s, EnemyState& body, SimScalar
                     SimScalar radius, sim::Element element, HazardKind patch) {
   damage = Scaled(s, damage);
   for (const Vec2 mark : s.Marks)
-    EnemyReactionSystem::Declare(
-        world, EnemyAttackDecl::Circle(body.Id, element, mark, radius, damage, true, SimScalar::Zero));
+    EnemyReactionSystem::Declare(world, EnemyAttackDecl::Circle(body.Id, element, mark, radius,
+                                                                damage, true, SimScalar::Zero));
 
   const SimScalar playerReach = radius + Tuning::PlayerRadius;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
@@ -85,11 +85,13 @@ void ResolveCircles(SimWorld& world, WardenState& s, EnemyState& body, SimScalar
 void ResolveFlameSweep(SimWorld& world, WardenState& s, EnemyState& body) {
   const SimScalar gap = WardenRules::FlameGapThickness(s.Encounter);
   const SimScalar damage = Scaled(s, Tuning::FlameSweepDamage);
-  EnemyReactionSystem::Declare(world, EnemyAttackDecl::FlameSweep(body.Id, sim::Element::Fire,
-                                                                  body.Position, s.Facing, gap, damage));
+  EnemyReactionSystem::Declare(
+      world, EnemyAttackDecl::FlameSweep(body.Id, sim::Element::Fire, body.Position, s.Facing, gap,
+                                         damage));
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
-    if (player.Alive() && InFlameSweep(s.Facing, player.Position - body.Position, Tuning::PlayerRadius, gap))
+    if (player.Alive() &&
+        InFlameSweep(s.Facing, player.Position - body.Position, Tuning::PlayerRadius, gap))
       HitPlayer(world, player, body, damage, sim::Element::Fire, WardenAttack::FlameSweep);
   }
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -123,11 +125,13 @@ void ResolveArcLines(SimWorld& world, WardenState& s, EnemyState& body) {
   lines.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
   for (int j = 0; j < count; ++j) {
     const Vec2 u = Rotate(s.Aim, SimScalar(j * 360) / SimScalar(count));
-    lines.push_back(Capsule{body.Position + u * body.Radius, body.Position + u * Tuning::ArcLineLength, radius});
+    lines.push_back(Capsule{body.Position + u * body.Radius,
+                            body.Position + u * Tuning::ArcLineLength, radius});
   }
   for (const Capsule& line : lines)
-    EnemyReactionSystem::Declare(world, EnemyAttackDecl::Segment(body.Id, sim::Element::Storm, line.A, line.B,
-                                                                 line.Radius, damage, true, SimScalar::Zero));
+    EnemyReactionSystem::Declare(
+        world, EnemyAttackDecl::Segment(body.Id, sim::Element::Storm, line.A, line.B, line.Radius,
+                                        damage, true, SimScalar::Zero));
 
   Vec2 contact{};
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
@@ -155,9 +159,10 @@ void ResolveSlam(SimWorld& world, WardenState& s, EnemyState& body) {
   const SimScalar damage = Scaled(s, Tuning::RiftSlamDamage);
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
-    if (player.Alive() && InSwipe(body.Position, s.Facing, player.Position, Tuning::PlayerRadius, s.Encounter))
-      HitPlayer(world, player, body, damage, sim::Element::None, WardenAttack::RiftSlam, HitThen::Shove,
-                Tuning::RiftSlamPush);
+    if (player.Alive() &&
+        InSwipe(body.Position, s.Facing, player.Position, Tuning::PlayerRadius, s.Encounter))
+      HitPlayer(world, player, body, damage, sim::Element::None, WardenAttack::RiftSlam,
+                HitThen::Shove, Tuning::RiftSlamPush);
   }
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& effigy = *world.Effigies[i];
@@ -172,8 +177,8 @@ void ResolveRimLash(SimWorld& world, WardenState& s, EnemyState& body) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (player.Alive() && Vec2::Distance(player.Position, body.Position) >= playerInner)
-      HitPlayer(world, player, body, damage, sim::Element::None, WardenAttack::RimLash, HitThen::Pull,
-                Tuning::RimLashPush);
+      HitPlayer(world, player, body, damage, sim::Element::None, WardenAttack::RimLash,
+                HitThen::Pull, Tuning::RimLashPush);
   }
   const SimScalar effigyInner = Tuning::RimLashInner - Tuning::EffigyRadius;
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
@@ -211,7 +216,8 @@ bool TouchesFlameBand(SimScalar distance, SimScalar radius, SimScalar gap) {
 bool InFlameSweep(Vec2 facing, Vec2 away, SimScalar radius, SimScalar gap) {
   const SimScalar d = away.Length();
   return TouchesFlameBand(d, radius, gap) &&
-         InSector(Vec2::Zero, facing, away, radius, Tuning::FlameSweepReach, Tuning::FlameSweepDegrees);
+         InSector(Vec2::Zero, facing, away, radius, Tuning::FlameSweepReach,
+                  Tuning::FlameSweepDegrees);
 }
 
 bool InSector(Vec2 origin, Vec2 direction, Vec2 at, SimScalar radius, SimScalar reach,
@@ -232,7 +238,8 @@ bool InSector(Vec2 origin, Vec2 direction, Vec2 at, SimScalar radius, SimScalar 
 }
 
 bool InSwipe(Vec2 origin, Vec2 direction, Vec2 at, SimScalar radius, int encounter) {
-  return InSector(origin, direction, at, radius, Tuning::RiftSlamReach, WardenRules::SlamDegrees(encounter));
+  return InSector(origin, direction, at, radius, Tuning::RiftSlamReach,
+                  WardenRules::SlamDegrees(encounter));
 }
 
 SimScalar EdgeDistance(Vec2 p, Vec2 u, SimScalar length) {

@@ -8,25 +8,25 @@
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/Collision.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
-#include "sim/core/space/RoomShape.h"
 
 namespace sim::WardenAttacks {
 
@@ -46,7 +46,9 @@ bool Contains(const std::vector<int>& keys, int key) {
 
 int FrontGapTicks() { return Tuning::Ticks(Tuning::GlacialRingGapSeconds); }
 
-int ThunderGapTicks(const WardenState& s) { return Tuning::Ticks(WardenRules::ThunderGap(s.Floor)); }
+int ThunderGapTicks(const WardenState& s) {
+  return Tuning::Ticks(WardenRules::ThunderGap(s.Floor));
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ void StepRing(SimWorld& world, WardenState& s) {
   for (int k = 0; k < fronts; ++k) {
     if (!RingFrontRunning(s, t, k)) continue;
     const SimScalar r = RingRadius(s, t, k);
-    EnemyAttackDecl decl = EnemyAttackDecl::Ring(s.EnemyId, sim::Element::Frost, s.RingCentre, r, band, damage);
+    EnemyAttackDecl decl =
+        EnemyAttackDecl::Ring(s.EnemyId, sim::Element::Frost, s.RingCentre, r, band, damage);
     if (RingFrontRunning(s, t - 1, k)) decl = decl.WithPrior(RingRadius(s, t - 1, k));
     EnemyReactionSystem::Declare(world, decl);
 
@@ -117,7 +120,8 @@ SimScalar RingToFrom(const WardenState& s, Vec2 centre) {
 SimScalar RingTo(const WardenState& s) { return RingToFrom(s, s.RingCentre); }
 
 int RingSpanTicksFrom(const WardenState& s, Vec2 centre) {
-  return Tuning::Ticks((RingToFrom(s, centre) - Tuning::GlacialRingFrom) / WardenRules::RingSpeed(s.Floor));
+  return Tuning::Ticks((RingToFrom(s, centre) - Tuning::GlacialRingFrom) /
+                       WardenRules::RingSpeed(s.Floor));
 }
 
 int RingSpanTicks(const WardenState& s) { return RingSpanTicksFrom(s, s.RingCentre); }
@@ -127,10 +131,13 @@ int RingTotalTicks(const WardenState& s) {
 }
 
 bool RingRunning(const WardenState& s, int tick) {
-  return s.RingStartTick != 0 && s.RingStartTick <= tick && tick <= s.RingStartTick + RingTotalTicks(s);
+  return s.RingStartTick != 0 && s.RingStartTick <= tick &&
+         tick <= s.RingStartTick + RingTotalTicks(s);
 }
 
-int RingFrontStartTick(const WardenState& s, int front) { return s.RingStartTick + front * FrontGapTicks(); }
+int RingFrontStartTick(const WardenState& s, int front) {
+  return s.RingStartTick + front * FrontGapTicks();
+}
 
 bool RingFrontRunning(const WardenState& s, int tick, int front) {
   if (s.RingStartTick == 0) return false;
@@ -156,7 +163,9 @@ int RingKey(int playerId, int front) { return playerId + front * kFrontKeyStride
 
 // ----- Thunder call -----
 
-int ThunderLockTick(const WardenState& s, int k) { return s.WindUpStartTick + k * ThunderGapTicks(s); }
+int ThunderLockTick(const WardenState& s, int k) {
+  return s.WindUpStartTick + k * ThunderGapTicks(s);
+}
 
 int ThunderSpan(const WardenState& s) {
   return ThunderGapTicks(s) * (WardenRules::ThunderBolts(s.Encounter) - 1);
@@ -190,9 +199,9 @@ void LockThunder(SimWorld& world, WardenState& s) {
 void Strike(SimWorld& world, WardenState& s, EnemyState& body, int k) {
   const Vec2 mark = s.Marks[static_cast<std::size_t>(k)];
   const SimScalar damage = Scaled(s, Tuning::ThunderCallDamage);
-  EnemyReactionSystem::Declare(world, EnemyAttackDecl::Circle(body.Id, sim::Element::Storm, mark,
-                                                              Tuning::ThunderCallRadius, damage, true,
-                                                              SimScalar::Zero));
+  EnemyReactionSystem::Declare(
+      world, EnemyAttackDecl::Circle(body.Id, sim::Element::Storm, mark, Tuning::ThunderCallRadius,
+                                     damage, true, SimScalar::Zero));
   const SimScalar playerReach = Tuning::ThunderCallRadius + Tuning::PlayerRadius;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
@@ -208,8 +217,9 @@ void Strike(SimWorld& world, WardenState& s, EnemyState& body, int k) {
   for (std::size_t i = 0; i < world.Effigies.size(); ++i) {
     EffigyState& effigy = *world.Effigies[i];
     if (Vec2::Distance(effigy.Position, mark) > effigyReach) continue;
-    EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
-                                   {.Amount = damage, .Element = sim::Element::Storm, .SourceKey = body.Id});
+    EnemyReactionSystem::HitEffigy(
+        world, world.PendingHits, effigy,
+        {.Amount = damage, .Element = sim::Element::Storm, .SourceKey = body.Id});
   }
   RoomHazards::AddPatch(world, HazardKind::Static, mark, Tuning::ThunderCallRadius, s.Floor);
 }
@@ -228,7 +238,8 @@ int ResolveThunder(SimWorld& world, WardenState& s, EnemyState& body) {
   if (s.TargetId == 0 || s.Marks.empty()) return t;
   Strike(world, s, body, 0);
   const int span = ThunderSpan(s);
-  WardenAi::Enter(world, s, StateId(AiAttacks::Of(WardenAttack::ThunderCall), AiStage::Active), span + 1);
+  WardenAi::Enter(world, s, StateId(AiAttacks::Of(WardenAttack::ThunderCall), AiStage::Active),
+                  span + 1);
   return t + span + 1;
 }
 
@@ -236,7 +247,9 @@ int ResolveThunder(SimWorld& world, WardenState& s, EnemyState& body) {
 
 int NovaWindowTicks() { return UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds); }
 
-int NovaCount() { return UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds); }
+int NovaCount() {
+  return UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+}
 
 int NovaWindowStartTick(const WardenState& s) { return s.Ai.StateEndTick - NovaWindowTicks(); }
 
@@ -263,8 +276,9 @@ void StepNova(SimWorld& world, WardenState& s, EnemyState& body) {
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
     if (!player.Alive() || WardenRules::InNovaCircle(world, player)) continue;
-    EnemyReactionSystem::HitTagged(world, world.PendingHits, player, share, body.Id, ReactedState::Velmora,
-                                   body.Id, AiAttacks::Of(WardenAttack::VelmoraNova));
+    EnemyReactionSystem::HitTagged(world, world.PendingHits, player, share, body.Id,
+                                   ReactedState::Velmora, body.Id,
+                                   AiAttacks::Of(WardenAttack::VelmoraNova));
   }
 }
 
@@ -278,13 +292,16 @@ void StepNovaWind(SimWorld& world, WardenState& s) {
                     (Tuning::NovaWindSpeed * Tuning::TickSeconds);
   // The walking-solid enemy bodies, in the world's reused buffer.
   std::vector<Collision::Body>& bodies = world.Query.MoveBodies;
-  if (bodies.size() < world.Enemies.size()) bodies = std::vector<Collision::Body>(world.Enemies.size());
+  if (bodies.size() < world.Enemies.size())
+    bodies = std::vector<Collision::Body>(world.Enemies.size());
   const int count = PlayerSystem::FillEnemyBodies(world, bodies, false);
   const RoomShape& room = *world.Room();
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
-    if (!player.Alive() || world.Tick < player.DashEndTick || ReviveRules::Immune(world, player)) continue;
-    player.Position = Collision::MoveCircleAmong(room, player.Position, step, Tuning::PlayerRadius, bodies, count);
+    if (!player.Alive() || world.Tick < player.DashEndTick || ReviveRules::Immune(world, player))
+      continue;
+    player.Position = Collision::MoveCircleAmong(room, player.Position, step, Tuning::PlayerRadius,
+                                                 bodies, count);
   }
 }
 

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::WardenDomes {
 
@@ -53,11 +53,13 @@ void Place(SimWorld& world, WardenState& state) {
   state.HoldDomes.push_back(OnCircle(state, a));
   state.HoldDomes.push_back(OnCircle(state, a + 120));
   state.HoldDomes.push_back(OnCircle(state, a + 240));
-  EmitMoment(world, state.EnemyId, state.Rift, WardenHoldMoment::DomesRising, SimScalar(kDomeCount));
+  EmitMoment(world, state.EnemyId, state.Rift, WardenHoldMoment::DomesRising,
+             SimScalar(kDomeCount));
 }
 
 Vec2 OnCircle(const WardenState& state, SimScalar degrees) {
-  return state.Rift + BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), degrees) * Tuning::WardenDomeDistance;
+  return state.Rift + BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), degrees) *
+                          Tuning::WardenDomeDistance;
 }
 
 bool Open(const WardenState& state) noexcept {
@@ -68,7 +70,8 @@ void Track(SimWorld& world, WardenState& state) {
   int mask = 0;
   for (std::size_t i = 0; i < state.HoldDomes.size(); ++i) {
     for (const auto& player : world.Players) {
-      if (player->Alive() && Vec2::Distance(player->Position, state.HoldDomes[i]) <= Tuning::WardenDomeRadius) {
+      if (player->Alive() &&
+          Vec2::Distance(player->Position, state.HoldDomes[i]) <= Tuning::WardenDomeRadius) {
         mask |= 1 << i;
         break;
       }
@@ -87,7 +90,8 @@ void Track(SimWorld& world, WardenState& state) {
   const bool open = Open(state);
   if (open != wasOpen)
     EmitMoment(world, state.EnemyId, state.Rift,
-               open ? WardenHoldMoment::ShellOpened : WardenHoldMoment::ShellClosed, SimScalar::Zero);
+               open ? WardenHoldMoment::ShellOpened : WardenHoldMoment::ShellClosed,
+               SimScalar::Zero);
 }
 
 void Burst(SimWorld& world, WardenState& state, EnemyState& body) {
@@ -100,7 +104,8 @@ void Burst(SimWorld& world, WardenState& state, EnemyState& body) {
 void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
   const SimScalar r = CollapseRadius(state, world.Tick);
   const SimScalar half = Tuning::ExhaustPulseBand / 2;
-  const SimScalar damage = Tuning::WardenCollapseDamage * RunState::BossFloorMultiplier(state.Floor);
+  const SimScalar damage =
+      Tuning::WardenCollapseDamage * RunState::BossFloorMultiplier(state.Floor);
   const SimScalar playerBand = half + Tuning::PlayerRadius;
   const SimScalar effigyBand = half + Tuning::EffigyRadius;
   for (std::size_t ring = 0; ring < state.CollapseOrigins.size(); ++ring) {
@@ -109,7 +114,8 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
     for (std::size_t p = 0; p < world.Players.size(); ++p) {
       PlayerState& player = *world.Players[p];
       const int key = CollapseKey(i, player.Id);
-      if (!player.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, player.Position)) continue;
+      if (!player.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, player.Position))
+        continue;
       if (SimMath::Abs(Vec2::Distance(player.Position, origin) - r) > playerBand) continue;
       state.CollapseHit.push_back(key);
       EnemyReactionSystem::Hit(world, world.PendingHits, player,
@@ -123,12 +129,15 @@ void StepCollapse(SimWorld& world, WardenState& state, EnemyState& body) {
     for (std::size_t e = 0; e < world.Effigies.size(); ++e) {
       EffigyState& effigy = *world.Effigies[e];
       const int key = CollapseKey(i, effigy.Id);
-      if (!effigy.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, effigy.Position)) continue;
+      if (!effigy.Alive() || Contains(state.CollapseHit, key) || Spared(state, i, effigy.Position))
+        continue;
       if (SimMath::Abs(Vec2::Distance(effigy.Position, origin) - r) > effigyBand) continue;
       state.CollapseHit.push_back(key);
-      EnemyReactionSystem::HitEffigy(
-          world, world.PendingHits, effigy,
-          {.Amount = damage, .Element = state.Current, .SourceKey = body.Id, .Shape = AttackShape::Area});
+      EnemyReactionSystem::HitEffigy(world, world.PendingHits, effigy,
+                                     {.Amount = damage,
+                                      .Element = state.Current,
+                                      .SourceKey = body.Id,
+                                      .Shape = AttackShape::Area});
     }
   }
 }
@@ -148,12 +157,14 @@ SimScalar CollapseSpeed(int floor) {
 
 SimScalar CollapseRadius(const WardenState& state, int tick) {
   return Tuning::WardenDomeRadius + Tuning::ExhaustPulseBand / 2 +
-         CollapseSpeed(state.Floor) * SimScalar(tick - state.Ai.StateStartTick) * Tuning::TickSeconds;
+         CollapseSpeed(state.Floor) * SimScalar(tick - state.Ai.StateStartTick) *
+             Tuning::TickSeconds;
 }
 
 bool Spared(const WardenState& state, int ring, Vec2 at) {
   if (ring < 0 || ring >= static_cast<int>(state.CollapseOrigins.size())) return false;
-  return Vec2::Distance(at, state.CollapseOrigins[static_cast<std::size_t>(ring)]) <= Tuning::WardenDomeRadius;
+  return Vec2::Distance(at, state.CollapseOrigins[static_cast<std::size_t>(ring)]) <=
+         Tuning::WardenDomeRadius;
 }
 
 int CollapseKey(int ring, int id) { return ring + id * 8; }

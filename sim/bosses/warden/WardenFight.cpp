@@ -32,8 +32,10 @@ bool Nullified(const SimWorld& world, const EnemyState&, int ownerId) {
 
 SimScalar StatusFloor(const SimWorld& world, const EnemyState& enemy) {
   const WardenState* s = world.Warden.get();
-  if (s == nullptr || s->EnemyId != enemy.Id || s->Phase == WardenPhase::Rising) return SimScalar::Zero;
-  return WardenRules::DamageFloor(s->Encounter, WardenRules::PhaseIndex(s->Phase), DamageGroup::Status);
+  if (s == nullptr || s->EnemyId != enemy.Id || s->Phase == WardenPhase::Rising)
+    return SimScalar::Zero;
+  return WardenRules::DamageFloor(s->Encounter, WardenRules::PhaseIndex(s->Phase),
+                                  DamageGroup::Status);
 }
 
 // Samples along the body no farther apart than its radius.

@@ -4,9 +4,9 @@
 
 #include "sim/bosses/warden/WardenSystem.h"
 #include "sim/core/Errors.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
-#include "sim/core/tuning/BossLadder.h"
 
 namespace sim::WardenMachine {
 
@@ -38,8 +38,8 @@ std::vector<StateRow> Rows() {
                            sim::Can::None, false, false, {phase, death});
   telegraph.OnTimeout = StateId::Idle;
   rows.push_back(std::move(telegraph));
-  rows.push_back(Row(Outside(AiStage::RiftStep), seconds(Tuning::BossRiftStepSeconds), sim::Can::None,
-                     false, false, {phase, death}));
+  rows.push_back(Row(Outside(AiStage::RiftStep), seconds(Tuning::BossRiftStepSeconds),
+                     sim::Can::None, false, false, {phase, death}));
   rows.push_back(Row(Outside(AiStage::Teleport), StateDuration::Caller(), sim::Can::None, false,
                      false, {phase, death}));
   rows.push_back(Row(Staggered, seconds(Tuning::StaggerSeconds), sim::Can::None, true, false,
@@ -56,21 +56,26 @@ std::vector<StateRow> Rows() {
                      false, true, {phase, death}));
   rows.push_back(Row(Sunk, StateDuration::Open(), sim::Can::None, false, false, {death}));
   rows.push_back(Row(Dead, StateDuration::Open(), sim::Can::None, false, false));
-  rows.push_back(Row(StateId(AiAttack::RiftHold, AiStage::Stand), seconds(Tuning::WardenHoldSeconds),
-                     sim::Can::None, true, false));
+  rows.push_back(Row(StateId(AiAttack::RiftHold, AiStage::Stand),
+                     seconds(Tuning::WardenHoldSeconds), sim::Can::None, true, false));
   rows.push_back(Row(StateId(AiAttack::RiftHold, AiStage::WindUp),
-                     StateDuration::OfScaled(Tuning::WardenCollapseTell), sim::Can::None, true, false));
+                     StateDuration::OfScaled(Tuning::WardenCollapseTell), sim::Can::None, true,
+                     false));
   rows.push_back(Row(StateId(AiAttack::RiftHold, AiStage::Bursting),
-                     StateDuration::OfScaled(Tuning::ExhaustPulseSeconds), sim::Can::None, true, false));
+                     StateDuration::OfScaled(Tuning::ExhaustPulseSeconds), sim::Can::None, true,
+                     false));
   for (const WardenAttack attack : Attacks) {
     const AiAttack a = AiAttacks::Of(attack);
     const bool nova = attack == WardenAttack::VelmoraNova;
     if (WardenSystem::TurnsFirst(attack))
-      rows.push_back(Row(StateId(a, AiStage::Turn), StateDuration::Caller(), sim::Can::Turn, true, false));
+      rows.push_back(
+          Row(StateId(a, AiStage::Turn), StateDuration::Caller(), sim::Can::Turn, true, false));
     rows.push_back(Row(StateId(a, AiStage::WindUp), WindUp(attack),
-                       WardenSystem::AimsBody(attack) ? sim::Can::Turn : sim::Can::None, !nova, false));
+                       WardenSystem::AimsBody(attack) ? sim::Can::Turn : sim::Can::None, !nova,
+                       false));
     if (Lasts(attack))
-      rows.push_back(Row(StateId(a, AiStage::Active), StateDuration::Caller(), sim::Can::None, !nova, false));
+      rows.push_back(
+          Row(StateId(a, AiStage::Active), StateDuration::Caller(), sim::Can::None, !nova, false));
     rows.push_back(Row(StateId(a, AiStage::Recovery), seconds(Tuning::WardenRecoverySeconds),
                        sim::Can::None, true, false));
   }
@@ -89,9 +94,11 @@ AttackRow AttackOf(AiAttack attack, std::vector<AiStage> stages) {
 
 std::vector<AttackRow> AttackRows() {
   std::vector<AttackRow> rows;
-  rows.push_back(AttackOf(AiAttack::RiftHold, {AiStage::Stand, AiStage::WindUp, AiStage::Bursting}));
+  rows.push_back(
+      AttackOf(AiAttack::RiftHold, {AiStage::Stand, AiStage::WindUp, AiStage::Bursting}));
   for (const WardenAttack attack : Attacks)
-    rows.push_back(AttackOf(AiAttacks::Of(attack), Stages(WardenSystem::TurnsFirst(attack), Lasts(attack))));
+    rows.push_back(
+        AttackOf(AiAttacks::Of(attack), Stages(WardenSystem::TurnsFirst(attack), Lasts(attack))));
   return rows;
 }
 
@@ -109,12 +116,18 @@ StateDuration WindUp(WardenAttack attack) {
     case WardenAttack::FlameSweep:
     case WardenAttack::ShardVolley:
     case WardenAttack::ThunderCall:
-    case WardenAttack::RiftSlam: return StateDuration::OfScaled(Tuning::BossWindUp);
-    case WardenAttack::GlacialRing: return StateDuration::OfScaled(Tuning::GlacialRingWindUp);
-    case WardenAttack::ArcLines: return StateDuration::OfScaled(Tuning::ArcLineWindUp);
-    case WardenAttack::VelmoraNova: return StateDuration::OfScaled(BossLadder::UltimateWindUpBase);
-    case WardenAttack::RimLash: return StateDuration::OfScaled(Tuning::RimLashWindUp);
-    case WardenAttack::None: break;
+    case WardenAttack::RiftSlam:
+      return StateDuration::OfScaled(Tuning::BossWindUp);
+    case WardenAttack::GlacialRing:
+      return StateDuration::OfScaled(Tuning::GlacialRingWindUp);
+    case WardenAttack::ArcLines:
+      return StateDuration::OfScaled(Tuning::ArcLineWindUp);
+    case WardenAttack::VelmoraNova:
+      return StateDuration::OfScaled(BossLadder::UltimateWindUpBase);
+    case WardenAttack::RimLash:
+      return StateDuration::OfScaled(Tuning::RimLashWindUp);
+    case WardenAttack::None:
+      break;
   }
   throw ArgumentOutOfRangeException("attack", ToString(attack), "not a Warden attack");
 }

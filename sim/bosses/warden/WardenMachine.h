@@ -4,15 +4,15 @@
 #include <array>
 #include <vector>
 
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/enemies/AiMachine.h"
-#include "sim/core/records/AiTypes.h"
 
 namespace sim::WardenMachine {
 
 // In the order their rows are built.
 inline constexpr std::array<WardenAttack, 9> Attacks{
-    WardenAttack::EmberRain,   WardenAttack::FlameSweep, WardenAttack::ShardVolley,
+    WardenAttack::EmberRain,   WardenAttack::FlameSweep,  WardenAttack::ShardVolley,
     WardenAttack::GlacialRing, WardenAttack::ThunderCall, WardenAttack::ArcLines,
     WardenAttack::RiftSlam,    WardenAttack::VelmoraNova, WardenAttack::RimLash,
 };

@@ -1,13 +1,13 @@
 #include "sim/bosses/warden/WardenRules.h"
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossLadder.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::WardenRules {
 
@@ -42,7 +42,9 @@ int PhaseIndex(WardenPhase phase) {
   return static_cast<int>(phase) - 1;
 }
 
-int ElementCount(int encounter, int phaseIndex) { return BossLadder::Intensity(encounter, phaseIndex); }
+int ElementCount(int encounter, int phaseIndex) {
+  return BossLadder::Intensity(encounter, phaseIndex);
+}
 
 int ShardCount(int encounter) { return Of(Tuning::ShardCountTier, encounter); }
 int ThunderBolts(int encounter) { return Of(Tuning::ThunderCallBoltsTier, encounter); }
@@ -76,15 +78,19 @@ SimScalar ThunderGap(int floor) { return BossLadder::Scaled(Tuning::ThunderCallB
 std::optional<Element> ElementOf(WardenAttack attack) noexcept {
   switch (attack) {
     case WardenAttack::EmberRain:
-    case WardenAttack::FlameSweep: return Element::Fire;
+    case WardenAttack::FlameSweep:
+      return Element::Fire;
     case WardenAttack::ShardVolley:
-    case WardenAttack::GlacialRing: return Element::Frost;
+    case WardenAttack::GlacialRing:
+      return Element::Frost;
     case WardenAttack::ThunderCall:
-    case WardenAttack::ArcLines: return Element::Storm;
+    case WardenAttack::ArcLines:
+      return Element::Storm;
     case WardenAttack::None:
     case WardenAttack::RiftSlam:
     case WardenAttack::VelmoraNova:
-    case WardenAttack::RimLash: break;
+    case WardenAttack::RimLash:
+      break;
   }
   return std::nullopt;
 }
@@ -131,10 +137,16 @@ SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
   if (s == nullptr) return SimScalar::Zero;
   SimScalar line = SimScalar::Zero;
   switch (s->Phase) {
-    case WardenPhase::Rising: return SimScalar::Zero;
-    case WardenPhase::Attuned: line = enemy.MaxHealth * Tuning::PhaseLine2; break;
-    case WardenPhase::Fractured: line = enemy.MaxHealth * Tuning::PhaseLine3; break;
-    case WardenPhase::Velmorance: break;
+    case WardenPhase::Rising:
+      return SimScalar::Zero;
+    case WardenPhase::Attuned:
+      line = enemy.MaxHealth * Tuning::PhaseLine2;
+      break;
+    case WardenPhase::Fractured:
+      line = enemy.MaxHealth * Tuning::PhaseLine3;
+      break;
+    case WardenPhase::Velmorance:
+      break;
   }
   if (line > SimScalar::Zero) return line;
   return DeathFloor(s->Encounter, PhaseIndex(s->Phase), s->UltimateDone);
@@ -142,12 +154,14 @@ SimScalar HealthFloor(const SimWorld& world, const EnemyState& enemy) {
 
 SimScalar DeathFloor(int encounter, int phaseIndex, bool ultimateDone) {
   const bool last = PhaseCount(encounter) == phaseIndex + 1;
-  return last && UltimateDue(encounter, phaseIndex, ultimateDone) ? SimScalar::One : SimScalar::Zero;
+  return last && UltimateDue(encounter, phaseIndex, ultimateDone) ? SimScalar::One
+                                                                  : SimScalar::Zero;
 }
 
 bool UltimateDue(int encounter, int phaseIndex, bool ultimateDone) {
   if (ultimateDone) return false;
-  const auto& row = Tuning::UltimateByMeeting[static_cast<std::size_t>(BossLadder::Meeting(encounter) - 1)];
+  const auto& row =
+      Tuning::UltimateByMeeting[static_cast<std::size_t>(BossLadder::Meeting(encounter) - 1)];
   const int last = static_cast<int>(row.size()) - 1;
   const int index = phaseIndex < 0 ? 0 : (phaseIndex > last ? last : phaseIndex);
   return row[static_cast<std::size_t>(index)];

@@ -24,10 +24,14 @@ bool WardenState::InHold() const noexcept {
 
 bool WardenState::InRift() const noexcept {
   switch (Ai.State.Stage) {
-    case AiStage::RiftOpening: return Phase != WardenPhase::Rising;
-    case AiStage::Sunk: return true;
-    case AiStage::RiftClosing: return Phase >= WardenPhase::Fractured;
-    default: return false;
+    case AiStage::RiftOpening:
+      return Phase != WardenPhase::Rising;
+    case AiStage::Sunk:
+      return true;
+    case AiStage::RiftClosing:
+      return Phase >= WardenPhase::Fractured;
+    default:
+      return false;
   }
 }
 

@@ -8,14 +8,13 @@
 
 #include "sim/bosses/common/BossChain.h"
 #include "sim/bosses/common/BossMovement.h"
-#include "sim/combat/BossRules.h"
-#include "sim/core/tuning/BossSequence.h"
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/bosses/warden/WardenMachine.h"
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/bosses/warden/WardenTeleport.h"
+#include "sim/combat/BossRules.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
@@ -24,10 +23,11 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
-#include "sim/core/records/RunState.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::WardenSystem {
@@ -65,8 +65,9 @@ void Pulse(SimWorld& world, const EnemyState& body) {
     if (!player->Alive() || ReviveRules::Immune(world, *player)) continue;
     if (Vec2::Distance(body.Position, player->Position) > reach) continue;
     const Vec2 away = player->Position - body.Position;
-    const Vec2 direction =
-        away.LengthSquared() <= PulseSameSpot ? Vec2(SimScalar::One, SimScalar::Zero) : away.Normalized();
+    const Vec2 direction = away.LengthSquared() <= PulseSameSpot
+                               ? Vec2(SimScalar::One, SimScalar::Zero)
+                               : away.Normalized();
     player->PushVelocity = direction * speed;
   }
 }
@@ -76,8 +77,8 @@ void RemoveAdds(SimWorld& world, int bodyId) {
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     std::shared_ptr<EnemyState>& enemy = world.Enemies[i];
     if (enemy->Id != bodyId && enemy->Alive() && enemy->Kind != EnemyKind::Dummy) {
-      world.Emit(
-          SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
+      world.Emit(SimEvent{
+          .Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
       continue;
     }
     if (kept != i) world.Enemies[kept] = std::move(enemy);
@@ -86,7 +87,9 @@ void RemoveAdds(SimWorld& world, int bodyId) {
   world.Enemies.resize(kept);
 }
 
-Vec2 ShardOrigin(const HostileState& shot) { return shot.Position - shot.Direction * shot.Travelled; }
+Vec2 ShardOrigin(const HostileState& shot) {
+  return shot.Position - shot.Direction * shot.Travelled;
+}
 
 }  // namespace
 
@@ -148,8 +151,8 @@ void Step(SimWorld& world) {
 
   if (StageOf(s) == AiStage::Staggered && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
-    world.Emit(
-        SimEvent{.Type = SimEventType::WardenStaggered, .Subject = body.Id, .Position = body.Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::WardenStaggered, .Subject = body.Id, .Position = body.Position});
     s.NextAttackTick = std::max(s.NextAttackTick, t + Gap(s.Floor));
   } else if (StageOf(s) == AiStage::Recovery && Reached(s, t)) {
     WardenAi::Enter(world, s, StateId::Idle);
@@ -265,33 +268,41 @@ void Step(SimWorld& world) {
       WardenAttacks::StepNovaWind(world, s);
 
     if (StageOf(s) == AiStage::Active && !Reached(s, t)) {
-      if (s.Attack() == WardenAttack::ThunderCall) WardenAttacks::StepThunder(world, s, body);
-      else if (s.Attack() == WardenAttack::VelmoraNova) WardenAttacks::StepNova(world, s, body);
+      if (s.Attack() == WardenAttack::ThunderCall)
+        WardenAttacks::StepThunder(world, s, body);
+      else if (s.Attack() == WardenAttack::VelmoraNova)
+        WardenAttacks::StepNova(world, s, body);
     } else if (s.WindingUp() && s.Attack() == WardenAttack::ThunderCall) {
       WardenAttacks::LockThunder(world, s);
     }
 
     if (StageOf(s) == AiStage::Turn) {
-      if (Reached(s, t)) WardenAttacks::BeginWindUp(world, s, body);
-      else WardenAttacks::StepTurn(world, s, body);
+      if (Reached(s, t))
+        WardenAttacks::BeginWindUp(world, s, body);
+      else
+        WardenAttacks::StepTurn(world, s, body);
       return;
     }
 
     if (s.WindingUp()) {
-      if (AimsBody(s.Attack())) WardenAttacks::TurnSwipe(world, s);
-      else if (s.Attack() == WardenAttack::ArcLines) WardenAttacks::TrackArcLines(world, s);
+      if (AimsBody(s.Attack()))
+        WardenAttacks::TurnSwipe(world, s);
+      else if (s.Attack() == WardenAttack::ArcLines)
+        WardenAttacks::TrackArcLines(world, s);
       if (!Reached(s, t)) return;
       FinishAttack(world, s, body);
       return;
     }
 
-    if (s.Attack() == WardenAttack::None && s.AttacksStarted < perElement && t >= s.NextAttackTick &&
-        WardenAi::CanAttack(s)) {
+    if (s.Attack() == WardenAttack::None && s.AttacksStarted < perElement &&
+        t >= s.NextAttackTick && WardenAi::CanAttack(s)) {
       const ChainState before = s.Chain;
       BossChain::BeginDraw(s.Chain, s.Encounter, PhaseIndexOf(s));
       const WardenAttack drawn = DrawLink(world, s, body);
-      if (drawn != WardenAttack::None) StartLink(world, s, body, drawn, false);
-      else s.Chain = before;
+      if (drawn != WardenAttack::None)
+        StartLink(world, s, body, drawn, false);
+      else
+        s.Chain = before;
     }
     return;
   }
@@ -304,8 +315,8 @@ void Step(SimWorld& world) {
 void Appear(SimWorld& world, WardenState& s) {
   const int players = static_cast<int>(world.Players.size());
   EnemyState& body = world.SpawnEnemy(EnemyKind::Warden, s.Rift, EnemyModifier::None);
-  const SimScalar health =
-      Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) * SimScalar(std::max(1, players));
+  const SimScalar health = Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) *
+                           SimScalar(std::max(1, players));
   body.Health = health;
   body.MaxHealth = health;
   PushOut(world, body);
@@ -350,8 +361,8 @@ void Die(SimWorld& world, WardenState& s, EnemyState* body) {
   RemoveAdds(world, s.EnemyId);
   // Adds removed above never include the body, so the pointer still holds.
   const Vec2 at = body != nullptr ? body->Position : s.Rift;
-  world.Emit(
-      SimEvent{.Type = SimEventType::WardenPhaseChanged, .Subject = s.EnemyId, .Other = -1, .Position = at});
+  world.Emit(SimEvent{
+      .Type = SimEventType::WardenPhaseChanged, .Subject = s.EnemyId, .Other = -1, .Position = at});
   world.Warden.reset();
 }
 
@@ -366,14 +377,16 @@ void StepRift(SimWorld& world, WardenState& s, EnemyState& body) {
   if (stage == AiStage::RiftClosing) {
     if (Reached(s, t)) {
       WardenAi::Enter(world, s, WardenMachine::Sunk);
-      if (WaveDirector* director = world.Director()) director->StartAdds(world, static_cast<int>(s.Phase) - 1);
+      if (WaveDirector* director = world.Director())
+        director->StartAdds(world, static_cast<int>(s.Phase) - 1);
     }
     return;
   }
   if (stage != AiStage::Sunk) return;
   if (s.Ai.StateStartTick < s.SinkEndTick) {
     WardenAi::Enter(world, s, StateId(AiStage::RiftClosing));
-    world.Emit(SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
+    world.Emit(
+        SimEvent{.Type = SimEventType::BossRiftClosing, .Subject = body.Id, .Position = s.Rift});
     return;
   }
   if (AddsLive(world, body)) {
@@ -490,7 +503,8 @@ bool EndEffect(SimWorld& world, WardenState& s, EnemyState& body, StateId effect
     StartLink(world, s, body, drawn, true);
     return true;
   }
-  if (machine.Row(next).Duration.Kind == DurationKind::Caller) next = StateId(effect.Attack, AiStage::Recovery);
+  if (machine.Row(next).Duration.Kind == DurationKind::Caller)
+    next = StateId(effect.Attack, AiStage::Recovery);
   WardenAi::Enter(world, s, next);
   s.Marks.clear();
   return false;
@@ -518,10 +532,12 @@ WardenAttack DrawLink(SimWorld& world, WardenState& s, const EnemyState& body) {
   return choice[world.Random.NextUInt() % static_cast<std::uint32_t>(choice.size())];
 }
 
-void StartLink(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack attack, bool followUp) {
+void StartLink(SimWorld& world, WardenState& s, EnemyState& body, WardenAttack attack,
+               bool followUp) {
   WardenAttacks::BeginLink(world, s, body, attack, followUp ? s.Chain.LinkTargetId : 0, !followUp);
   BossChain::Record(s.Chain, AiAttacks::Of(attack), WardenAttacks::Aimed(attack) ? s.TargetId : 0);
-  if (const std::optional<Element> element = WardenRules::ElementOf(attack)) s.Chain.LastElement = *element;
+  if (const std::optional<Element> element = WardenRules::ElementOf(attack))
+    s.Chain.LastElement = *element;
 }
 
 void Fill(SimWorld& world, EnemyState& body, SimScalar amount, DamageGroup group) {
@@ -548,7 +564,8 @@ void Stagger(SimWorld& world, EnemyState& body) {
 
 void FaceSouth(WardenState& s, int holdUntilTick) {
   s.Facing = Vec2(SimScalar::Zero, SimScalar(-1));
-  s.TurnResumeTick = s.NextAttackTick >= 1 ? std::min(holdUntilTick, s.NextAttackTick) : holdUntilTick;
+  s.TurnResumeTick =
+      s.NextAttackTick >= 1 ? std::min(holdUntilTick, s.NextAttackTick) : holdUntilTick;
 }
 
 int Gap(int floor) { return std::max(1, Tuning::Ticks(WardenRules::AttackGap(floor))); }
@@ -569,7 +586,8 @@ void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
   const int end = static_cast<int>(shot.Travelled / TrailPiece);
   for (int i = first; i < end; ++i)
     RoomHazards::AddShotTrail(world, origin + shot.Direction * (TrailPiece * SimScalar(i)),
-                              origin + shot.Direction * (TrailPiece * SimScalar(i + 1)), HeldShot(world, shot));
+                              origin + shot.Direction * (TrailPiece * SimScalar(i + 1)),
+                              HeldShot(world, shot));
 }
 
 void ShardEnded(SimWorld& world, HostileState& shot) {
@@ -605,7 +623,9 @@ bool AnyoneInLashRing(const SimWorld& world, const EnemyState& body) {
   return false;
 }
 
-int NextTarget(SimWorld& world, const WardenState& state) { return NextTargetExcept(world, state, 0); }
+int NextTarget(SimWorld& world, const WardenState& state) {
+  return NextTargetExcept(world, state, 0);
+}
 
 int NextTargetExcept(SimWorld& world, const WardenState&, int exclude) {
   return BossMovement::DrawExcept(world, exclude);

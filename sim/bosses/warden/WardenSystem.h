@@ -5,8 +5,8 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/records/WardenState.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/WardenState.h"
 
 namespace sim {
 

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
-#include "sim/combat/BossRules.h"
 #include "sim/bosses/warden/WardenAi.h"
 #include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/BossRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::WardenTeleport {
 
@@ -30,7 +30,9 @@ const RoomGrid* GridOf(const SimWorld& world) {
   return world.Run->Layout->Grid.get();
 }
 
-Vec2 Spoke(int degrees) { return BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(degrees)); }
+Vec2 Spoke(int degrees) {
+  return BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(degrees));
+}
 
 }  // namespace
 
@@ -112,10 +114,12 @@ Vec2 PickDome(SimWorld& world, const WardenState& s, const EnemyState& body) {
         if (grid->IsOpen(c, r)) pool.push_back(grid->Centre(c, r));
   } else {
     for (int a = 1; a <= 4; ++a)
-      for (int angle = 0; angle < 360; angle += 45) pool.push_back(s.Rift + Spoke(angle) * SimScalar(3 * a));
+      for (int angle = 0; angle < 360; angle += 45)
+        pool.push_back(s.Rift + Spoke(angle) * SimScalar(3 * a));
   }
 
-  const SimScalar limit = Tuning::BossArenaRadius - Tuning::NovaSafeRadius - SimScalar::Decimal("0.5");
+  const SimScalar limit =
+      Tuning::BossArenaRadius - Tuning::NovaSafeRadius - SimScalar::Decimal("0.5");
   Vec2 best = s.Rift;
   SimScalar bestDistance = -1;
   std::vector<Vec2> eligible;
@@ -125,7 +129,8 @@ Vec2 PickDome(SimWorld& world, const WardenState& s, const EnemyState& body) {
       best = p;
       bestDistance = d;
     }
-    if (Vec2::Distance(p, s.Rift) <= limit && d >= Tuning::NovaDomeBossClearance && DomeClear(grid, p))
+    if (Vec2::Distance(p, s.Rift) <= limit && d >= Tuning::NovaDomeBossClearance &&
+        DomeClear(grid, p))
       eligible.push_back(p);
   }
   if (eligible.empty()) return best;

@@ -52,7 +52,8 @@ AbilityDef Def(AbilityId id, Element element, Body body, AbilityForm form) {
 std::array<AbilityDef, 12> BuildDefs() {
   std::array<AbilityDef, 12> defs;
 
-  AbilityDef& fireball = defs[0] = Def(AbilityId::Fireball, Element::Fire, Body::Projectile, AbilityForm::Projectile);
+  AbilityDef& fireball = defs[0] =
+      Def(AbilityId::Fireball, Element::Fire, Body::Projectile, AbilityForm::Projectile);
   fireball.Damage = 16;
   fireball.Cooldown = SimScalar::FromRaw(0xCCCCCD00);  // 0.8
   fireball.Duration = SimScalar::Decimal("1.5");
@@ -61,7 +62,8 @@ std::array<AbilityDef, 12> BuildDefs() {
   fireball.SplashRadius = SimScalar::Decimal("1.5");
   fireball.Reach = Tuning::BasicReach;
 
-  AbilityDef& wall = defs[1] = Def(AbilityId::FlameWall, Element::Fire, Body::Zone, AbilityForm::Zone);
+  AbilityDef& wall = defs[1] =
+      Def(AbilityId::FlameWall, Element::Fire, Body::Zone, AbilityForm::Zone);
   wall.Damage = SimScalar(30) / SimScalar(3);
   wall.Cooldown = 12;
   wall.TickInterval = Tuning::AreaTickInterval;
@@ -70,13 +72,15 @@ std::array<AbilityDef, 12> BuildDefs() {
   wall.Length = 6;
   wall.Shape = ZoneShape::Line;
 
-  AbilityDef& meteor = defs[2] = Def(AbilityId::Meteor, Element::Fire, Body::Burst, AbilityForm::Burst);
+  AbilityDef& meteor = defs[2] =
+      Def(AbilityId::Meteor, Element::Fire, Body::Burst, AbilityForm::Burst);
   meteor.Damage = 150;
   meteor.Cooldown = 18;
   meteor.Radius = 4;
   meteor.Delay = SimScalar::FromRaw(0xCCCCCD00);  // 0.8
 
-  AbilityDef& lance = defs[3] = Def(AbilityId::IceLance, Element::Frost, Body::Projectile, AbilityForm::Projectile);
+  AbilityDef& lance = defs[3] =
+      Def(AbilityId::IceLance, Element::Frost, Body::Projectile, AbilityForm::Projectile);
   lance.Damage = 25;
   lance.Cooldown = 1;
   lance.Duration = SimScalar::FromRaw(0x133333400);  // 1.2
@@ -85,20 +89,23 @@ std::array<AbilityDef, 12> BuildDefs() {
   lance.Pierce = 1;
   lance.Reach = Tuning::BasicReach;
 
-  AbilityDef& nova = defs[4] = Def(AbilityId::FrostNova, Element::Frost, Body::Burst, AbilityForm::Burst);
+  AbilityDef& nova = defs[4] =
+      Def(AbilityId::FrostNova, Element::Frost, Body::Burst, AbilityForm::Burst);
   nova.Damage = 120;
   nova.Cooldown = 12;
   nova.Radius = 4;
   nova.Origin = BurstOrigin::Caster;
 
-  AbilityDef& field = defs[5] = Def(AbilityId::GlacialField, Element::Frost, Body::Zone, AbilityForm::Zone);
+  AbilityDef& field = defs[5] =
+      Def(AbilityId::GlacialField, Element::Frost, Body::Zone, AbilityForm::Zone);
   field.Damage = 7;
   field.Cooldown = 18;
   field.TickInterval = Tuning::AreaTickInterval;
   field.Duration = 6;
   field.Radius = 5;
 
-  AbilityDef& arc = defs[6] = Def(AbilityId::ArcLightning, Element::Storm, Body::Projectile, AbilityForm::Projectile);
+  AbilityDef& arc = defs[6] =
+      Def(AbilityId::ArcLightning, Element::Storm, Body::Projectile, AbilityForm::Projectile);
   arc.Damage = 20;
   arc.Cooldown = SimScalar::FromRaw(0x99999A00);  // 0.6
   arc.Duration = SimScalar::FromRaw(0xCCCCCD00);  // 0.8
@@ -106,7 +113,8 @@ std::array<AbilityDef, 12> BuildDefs() {
   arc.Radius = SimScalar::Decimal("0.25");
   arc.Reach = Tuning::BasicReach;
 
-  AbilityDef& beam = defs[7] = Def(AbilityId::ArcBeam, Element::Storm, Body::Beam, AbilityForm::Sustained);
+  AbilityDef& beam = defs[7] =
+      Def(AbilityId::ArcBeam, Element::Storm, Body::Beam, AbilityForm::Sustained);
   beam.Damage = 25;
   beam.Cooldown = 15;
   beam.TickInterval = Tuning::AreaTickInterval;
@@ -114,7 +122,8 @@ std::array<AbilityDef, 12> BuildDefs() {
   beam.Radius = SimScalar::Decimal("0.5");
   beam.Length = 8;
 
-  AbilityDef& orb = defs[8] = Def(AbilityId::LightningOrb, Element::Storm, Body::Zone, AbilityForm::Projectile);
+  AbilityDef& orb = defs[8] =
+      Def(AbilityId::LightningOrb, Element::Storm, Body::Zone, AbilityForm::Projectile);
   orb.Damage = 20;
   orb.Cooldown = 18;
   orb.TickInterval = Tuning::AreaTickInterval;
@@ -122,17 +131,20 @@ std::array<AbilityDef, 12> BuildDefs() {
   orb.Speed = Tuning::OrbSpeed;
   orb.Radius = 3;
 
-  AbilityDef& effigy = defs[9] = Def(AbilityId::IceEffigy, Element::Frost, Body::Summon, AbilityForm::Sustained);
+  AbilityDef& effigy = defs[9] =
+      Def(AbilityId::IceEffigy, Element::Frost, Body::Summon, AbilityForm::Sustained);
   effigy.Cooldown = 15;
   effigy.Duration = 4;
   effigy.Radius = 4;
 
-  AbilityDef& clap = defs[10] = Def(AbilityId::Thunderclap, Element::Storm, Body::Burst, AbilityForm::Burst);
+  AbilityDef& clap = defs[10] =
+      Def(AbilityId::Thunderclap, Element::Storm, Body::Burst, AbilityForm::Burst);
   clap.Damage = 80;
   clap.Cooldown = 12;
   clap.Radius = 4;
 
-  AbilityDef& cinder = defs[11] = Def(AbilityId::CinderOrbit, Element::Fire, Body::Summon, AbilityForm::Sustained);
+  AbilityDef& cinder = defs[11] =
+      Def(AbilityId::CinderOrbit, Element::Fire, Body::Summon, AbilityForm::Sustained);
   cinder.Damage = 15;
   cinder.Cooldown = 15;
   cinder.Duration = 6;
@@ -154,19 +166,22 @@ AbilityDef BuildBolt() {
 std::array<AbilityDef, 3> BuildUltimates() {
   std::array<AbilityDef, 3> defs;
 
-  AbilityDef& inferno = defs[0] = Def(AbilityId::Inferno, Element::Fire, Body::Aura, AbilityForm::None);
+  AbilityDef& inferno = defs[0] =
+      Def(AbilityId::Inferno, Element::Fire, Body::Aura, AbilityForm::None);
   inferno.Damage = 20;
   inferno.TickInterval = Tuning::AreaTickInterval;
   inferno.Duration = 6;
   inferno.Radius = 6;
 
-  AbilityDef& whiteout = defs[1] = Def(AbilityId::Whiteout, Element::Frost, Body::Aura, AbilityForm::None);
+  AbilityDef& whiteout = defs[1] =
+      Def(AbilityId::Whiteout, Element::Frost, Body::Aura, AbilityForm::None);
   whiteout.Damage = 15;
   whiteout.TickInterval = Tuning::AreaTickInterval;
   whiteout.Duration = 6;
   whiteout.Radius = 6;
 
-  AbilityDef& tempest = defs[2] = Def(AbilityId::Tempest, Element::Storm, Body::Burst, AbilityForm::None);
+  AbilityDef& tempest = defs[2] =
+      Def(AbilityId::Tempest, Element::Storm, Body::Burst, AbilityForm::None);
   tempest.Damage = 25;
   tempest.Radius = SimScalar::FromRaw(0x199999A0);  // 0.1
 
@@ -234,7 +249,8 @@ bool TryGet(AbilityId id, const AbilityDef*& ability) {
 
 const AbilityDef& Get(AbilityId id) {
   const AbilityDef* ability = nullptr;
-  if (!TryGet(id, ability)) throw ArgumentException("No ability '" + ToString(id) + "' in the catalog.", "id");
+  if (!TryGet(id, ability))
+    throw ArgumentException("No ability '" + ToString(id) + "' in the catalog.", "id");
   return *ability;
 }
 
@@ -250,7 +266,8 @@ constexpr int kTableLength = ToUnderlying(AbilityId::Bolt) + 1;
 std::array<AbilityForm, kTableLength> BuildTable() {
   std::array<AbilityForm, kTableLength> table{};
   table.fill(AbilityForm::None);
-  for (const AbilityDef& def : AbilityCatalog::All()) table[static_cast<std::size_t>(ToUnderlying(def.Id))] = def.Form;
+  for (const AbilityDef& def : AbilityCatalog::All())
+    table[static_cast<std::size_t>(ToUnderlying(def.Id))] = def.Form;
   return table;
 }
 

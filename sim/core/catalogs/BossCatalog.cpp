@@ -18,19 +18,53 @@ constexpr BossAttackDef Early(BossAttack attack) noexcept { return {attack, 1, P
 std::array<BossDef, 3> Build() {
   namespace T = Tuning;
   return {{
-      {EnemyKind::ForgeBoss, RoomTheme::Forge, Element::Fire, "forge", T::ForgeBodyRadius,
-       T::ForgeWalkSpeed, T::ForgeTurnDegrees, T::ForgeWalkConeDegrees, T::ForgeWalkTurnDegrees,
+      {EnemyKind::ForgeBoss,
+       RoomTheme::Forge,
+       Element::Fire,
+       "forge",
+       T::ForgeBodyRadius,
+       T::ForgeWalkSpeed,
+       T::ForgeTurnDegrees,
+       T::ForgeWalkConeDegrees,
+       T::ForgeWalkTurnDegrees,
        BossStaggerTrigger::OverheatBackArc,
-       {Early(Atk::HammerSlam), Early(Atk::Stomp), Early(Atk::ForgeSweep), Early(Atk::SlagPour),
-        Early(Atk::AnvilToss), Early(Atk::FurnaceVent), {Atk::GreatForging, 3, Ph::Three, true}}},
-      {EnemyKind::CatacombBoss, RoomTheme::Catacomb, Element::Frost, "catacomb", T::LichBodyRadius,
-       T::LichGlideSpeed, T::LichTurnDegrees, 0, 0, BossStaggerTrigger::Stand,
-       {Early(Atk::IceSpearVolley), Early(Atk::RimeSpiral), Early(Atk::FrostTornado), Early(Atk::RimeTrace),
-        Early(Atk::PillarWeb), Early(Atk::RimeWall), {Atk::AbsoluteWinter, 3, Ph::Three, true}}},
-      {EnemyKind::LibraryBoss, RoomTheme::Library, Element::Storm, "library", T::HoundBodyRadius,
-       T::HoundLopeSpeed, T::HoundTurnDegrees, 0, 0, BossStaggerTrigger::Tomes,
-       {Early(Atk::ThunderCharge), Early(Atk::HoundBite), Early(Atk::ChargedSwipe), Early(Atk::Cutoff),
-        Early(Atk::ThunderHowl), Early(Atk::BoltLines), Early(Atk::DoubleBack), Early(Atk::ChainLash)}},
+       {Early(Atk::HammerSlam),
+        Early(Atk::Stomp),
+        Early(Atk::ForgeSweep),
+        Early(Atk::SlagPour),
+        Early(Atk::AnvilToss),
+        Early(Atk::FurnaceVent),
+        {Atk::GreatForging, 3, Ph::Three, true}}},
+      {EnemyKind::CatacombBoss,
+       RoomTheme::Catacomb,
+       Element::Frost,
+       "catacomb",
+       T::LichBodyRadius,
+       T::LichGlideSpeed,
+       T::LichTurnDegrees,
+       0,
+       0,
+       BossStaggerTrigger::Stand,
+       {Early(Atk::IceSpearVolley),
+        Early(Atk::RimeSpiral),
+        Early(Atk::FrostTornado),
+        Early(Atk::RimeTrace),
+        Early(Atk::PillarWeb),
+        Early(Atk::RimeWall),
+        {Atk::AbsoluteWinter, 3, Ph::Three, true}}},
+      {EnemyKind::LibraryBoss,
+       RoomTheme::Library,
+       Element::Storm,
+       "library",
+       T::HoundBodyRadius,
+       T::HoundLopeSpeed,
+       T::HoundTurnDegrees,
+       0,
+       0,
+       BossStaggerTrigger::Tomes,
+       {Early(Atk::ThunderCharge), Early(Atk::HoundBite), Early(Atk::ChargedSwipe),
+        Early(Atk::Cutoff), Early(Atk::ThunderHowl), Early(Atk::BoltLines), Early(Atk::DoubleBack),
+        Early(Atk::ChainLash)}},
   }};
 }
 
@@ -55,7 +89,8 @@ bool BossCatalog::TryGet(EnemyKind kind, const BossDef*& def) {
 const BossDef& BossCatalog::Get(EnemyKind kind) {
   const BossDef* def = nullptr;
   if (!TryGet(kind, def)) {
-    throw ArgumentOutOfRangeException("kind", ToString(kind), "no element boss definition for this kind");
+    throw ArgumentOutOfRangeException("kind", ToString(kind),
+                                      "no element boss definition for this kind");
   }
   return *def;
 }

@@ -12,7 +12,8 @@
 namespace sim {
 
 struct BossAttackDef {
-  constexpr BossAttackDef(BossAttack attack, int unlockTier, BossPhase minPhase, bool signature) noexcept
+  constexpr BossAttackDef(BossAttack attack, int unlockTier, BossPhase minPhase,
+                          bool signature) noexcept
       : Attack(attack), UnlockTier(unlockTier), MinPhase(minPhase), Signature(signature) {}
 
   BossAttack Attack = BossAttack::None;
@@ -45,8 +46,8 @@ const BossDef& Get(EnemyKind kind);
 
 // The Warden and the three element bosses.
 constexpr bool IsShipped(EnemyKind kind) noexcept {
-  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss ||
-         kind == EnemyKind::LibraryBoss;
+  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss ||
+         kind == EnemyKind::CatacombBoss || kind == EnemyKind::LibraryBoss;
 }
 
 // The Warden for Sanctum; throws ArgumentOutOfRangeException ("theme") for a

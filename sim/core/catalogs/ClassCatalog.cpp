@@ -10,9 +10,12 @@ namespace sim {
 
 std::string_view NameOf(ClassId value) noexcept {
   switch (value) {
-    case ClassId::Pyromancer: return "Pyromancer";
-    case ClassId::Cryomancer: return "Cryomancer";
-    case ClassId::Stormcaller: return "Stormcaller";
+    case ClassId::Pyromancer:
+      return "Pyromancer";
+    case ClassId::Cryomancer:
+      return "Cryomancer";
+    case ClassId::Stormcaller:
+      return "Stormcaller";
   }
   return {};
 }

@@ -24,15 +24,23 @@ struct ThemeWeights {
 
   constexpr ThemeWeights() noexcept = default;
   constexpr ThemeWeights(int singleTarget, int areaClear, int crowdControl, int support) noexcept
-      : SingleTarget(singleTarget), AreaClear(areaClear), CrowdControl(crowdControl), Support(support) {}
+      : SingleTarget(singleTarget),
+        AreaClear(areaClear),
+        CrowdControl(crowdControl),
+        Support(support) {}
 
   constexpr int For(BotTheme theme) const noexcept {
     switch (theme) {
-      case BotTheme::SingleTarget: return SingleTarget;
-      case BotTheme::AreaClear: return AreaClear;
-      case BotTheme::CrowdControl: return CrowdControl;
-      case BotTheme::Support: return Support;
-      case BotTheme::None: break;
+      case BotTheme::SingleTarget:
+        return SingleTarget;
+      case BotTheme::AreaClear:
+        return AreaClear;
+      case BotTheme::CrowdControl:
+        return CrowdControl;
+      case BotTheme::Support:
+        return Support;
+      case BotTheme::None:
+        break;
     }
     return 0;
   }
@@ -44,7 +52,8 @@ class FacetDef {
  public:
   using Tiers = std::array<SimScalar, 3>;
 
-  FacetDef(FacetId id, AbilityId ability, RuleId rule, ThemeWeights themes, const Tiers& a, const Tiers& b);
+  FacetDef(FacetId id, AbilityId ability, RuleId rule, ThemeWeights themes, const Tiers& a,
+           const Tiers& b);
 
   FacetId Id;
   AbilityId Ability;

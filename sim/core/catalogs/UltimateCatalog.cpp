@@ -13,12 +13,19 @@ struct Row {
   std::array<ThemeWeights, 2> FacetThemes;
 };
 
-constexpr std::array<AbilityId, 3> kAll{AbilityId::Inferno, AbilityId::Whiteout, AbilityId::Tempest};
+constexpr std::array<AbilityId, 3> kAll{AbilityId::Inferno, AbilityId::Whiteout,
+                                        AbilityId::Tempest};
 
 constexpr std::array<Row, 3> kRows{{
     {AbilityId::Inferno, {1, 3, 0, 0}, {"Firestorm", "HeatShock"}, {{{0, 3, 0, 0}, {0, 0, 3, 1}}}},
-    {AbilityId::Whiteout, {0, 1, 3, 2}, {"Icebreak", "GlacialDraw"}, {{{1, 2, 0, 0}, {0, 0, 3, 2}}}},
-    {AbilityId::Tempest, {3, 1, 0, 0}, {"LightningRod", "Stormline"}, {{{3, 0, 0, 0}, {0, 3, 0, 0}}}},
+    {AbilityId::Whiteout,
+     {0, 1, 3, 2},
+     {"Icebreak", "GlacialDraw"},
+     {{{1, 2, 0, 0}, {0, 0, 3, 2}}}},
+    {AbilityId::Tempest,
+     {3, 1, 0, 0},
+     {"LightningRod", "Stormline"},
+     {{{3, 0, 0, 0}, {0, 3, 0, 0}}}},
 }};
 
 const Row* Find(AbilityId ultimate) {
@@ -31,7 +38,9 @@ const Row* Find(AbilityId ultimate) {
 
 std::span<const AbilityId> All() { return kAll; }
 
-bool IsUltimate(AbilityId ability) { return ability >= AbilityId::Inferno && ability <= AbilityId::Tempest; }
+bool IsUltimate(AbilityId ability) {
+  return ability >= AbilityId::Inferno && ability <= AbilityId::Tempest;
+}
 
 ThemeWeights Themes(AbilityId ultimate) {
   const Row* row = Find(ultimate);

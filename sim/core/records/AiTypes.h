@@ -221,7 +221,7 @@ static_assert(sizeof(AiState) == 12,
 // How long a state lasts by default. Made only through the factories.
 struct StateDuration {
   DurationKind Kind = DurationKind::Open;
-  SimScalar Seconds{};           // Seconds: the length; Scaled: the floor-one length
+  SimScalar Seconds{};            // Seconds: the length; Scaled: the floor-one length
   std::vector<SimScalar> Tier{};  // Tier: one length per boss tier, from tier 1
 
   static StateDuration Open() { return StateDuration(); }
@@ -255,12 +255,12 @@ static_assert(sizeof(Interrupt) == 3);
 
 // A boss's attack-chain draw state; the boss fights fill it.
 struct ChainState {
-  std::uint8_t Planned = 0;       // links planned in the current chain
-  std::uint8_t Link = 0;          // the current link
-  std::uint8_t PatternPos = 0;    // position in the phase's attack pattern
-  std::uint64_t DrawMask = 0;     // bit 1 << attack for each attack drawn in the chain
-  std::uint64_t PrevDrawMask = 0; // the previous chain's mask
-  int LinkTargetId = 0;           // the single target of the last recorded link
+  std::uint8_t Planned = 0;        // links planned in the current chain
+  std::uint8_t Link = 0;           // the current link
+  std::uint8_t PatternPos = 0;     // position in the phase's attack pattern
+  std::uint64_t DrawMask = 0;      // bit 1 << attack for each attack drawn in the chain
+  std::uint64_t PrevDrawMask = 0;  // the previous chain's mask
+  int LinkTargetId = 0;            // the single target of the last recorded link
   sim::Element LastElement = sim::Element::None;
 
   static constexpr ChainState New() noexcept { return ChainState(); }

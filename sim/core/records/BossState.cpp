@@ -3,9 +3,9 @@
 #include "sim/core/records/BossState.h"
 
 #include "sim/core/BossHooks.h"
+#include "sim/core/Errors.h"
 #include "sim/core/catalogs/BossCatalog.h"
 #include "sim/core/tuning/BossSequence.h"
-#include "sim/core/Errors.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
@@ -16,13 +16,15 @@ namespace {
 
 [[noreturn]] void RefuseClock() {
   throw InvalidOperationException(
-      "the Colossus's and the Lich's clock is computed from Ai: enter a state with BossAi.Enter instead");
+      "the Colossus's and the Lich's clock is computed from Ai: enter a state with BossAi.Enter "
+      "instead");
 }
 
 // The kind's runner, which reads its machine.
 const BossHooks& Runner(EnemyKind kind) {
   const BossHooks& hooks = BossHooks::For(kind);
-  if (hooks.Row == nullptr || hooks.Untouchable == nullptr || hooks.AttackEnd == nullptr) [[unlikely]]
+  if (hooks.Row == nullptr || hooks.Untouchable == nullptr || hooks.AttackEnd == nullptr)
+      [[unlikely]]
     throw InvalidOperationException(ToString(kind) + " has no state machine yet");
   return hooks;
 }
@@ -36,13 +38,17 @@ BossAttack BossState::Attack() const noexcept { return AiAttacks::ToBoss(Ai.Stat
 
 int BossState::IntroEndTick() const noexcept {
   switch (Ai.State.Stage) {
-    case AiStage::RiftOpening: return Ai.StateEndTick;
-    case AiStage::Emerging: return Ai.StateStartTick;
-    case AiStage::RiftClosing: return Ai.StateStartTick - BossSequence::OpeningTicks(AiStage::Emerging);
+    case AiStage::RiftOpening:
+      return Ai.StateEndTick;
+    case AiStage::Emerging:
+      return Ai.StateStartTick;
+    case AiStage::RiftClosing:
+      return Ai.StateStartTick - BossSequence::OpeningTicks(AiStage::Emerging);
     case AiStage::Intro:
       return Ai.StateStartTick - BossSequence::OpeningTicks(AiStage::RiftClosing) -
              BossSequence::OpeningTicks(AiStage::Emerging);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -50,7 +56,8 @@ int BossState::EmergeEndTick() const noexcept {
   if (!BossSequence::IsOpeningStage(Ai.State.Stage)) return 0;
   if (PhaseChanges == 0)
     return IntroEndTick() + BossSequence::OpeningTicks(AiStage::Emerging) +
-           BossSequence::OpeningTicks(AiStage::RiftClosing) + BossSequence::OpeningTicks(AiStage::Intro);
+           BossSequence::OpeningTicks(AiStage::RiftClosing) +
+           BossSequence::OpeningTicks(AiStage::Intro);
   return IntroEndTick() + Tuning::Ticks(Tuning::BossEmergeSeconds);
 }
 
@@ -70,10 +77,14 @@ int BossState::InvulnerableEndTick() const noexcept {
 
 int BossState::RiftStage() const noexcept {
   switch (Ai.State.Stage) {
-    case AiStage::Sunk: return 1;
-    case AiStage::RiftClosing: return PhaseChanges > 0 ? 1 : 0;
-    case AiStage::RiftOpening: return Phase != BossPhase::Rising ? 2 : 0;
-    default: return 0;
+    case AiStage::Sunk:
+      return 1;
+    case AiStage::RiftClosing:
+      return PhaseChanges > 0 ? 1 : 0;
+    case AiStage::RiftOpening:
+      return Phase != BossPhase::Rising ? 2 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -88,7 +99,8 @@ void BossState::SetRiftStage(int) { RefuseClock(); }
 bool BossState::HoldsPlayers(int t) const {
   if (!OpeningIntro()) return false;
   const StateRow& row = Runner(Kind).Row(*this);
-  if (Ai.State.Stage == AiStage::Intro && Ai.StateEndTick != 0 && t >= Ai.StateEndTick) return false;
+  if (Ai.State.Stage == AiStage::Intro && Ai.StateEndTick != 0 && t >= Ai.StateEndTick)
+    return false;
   return row.HoldsPlayers;
 }
 

@@ -10,9 +10,9 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/LichState.h"
-#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 
@@ -69,7 +69,9 @@ struct BossState {
   LichState Lich{};
 
   BossState() = default;
-  std::unique_ptr<BossState> Clone() const { return std::unique_ptr<BossState>(new BossState(*this)); }
+  std::unique_ptr<BossState> Clone() const {
+    return std::unique_ptr<BossState>(new BossState(*this));
+  }
 
   // Derived from Ai; the setters exist only to refuse.
   bool OnAi() const noexcept;
@@ -85,8 +87,12 @@ struct BossState {
   bool OpeningIntro() const noexcept { return OnAi() && PhaseChanges == 0; }
   bool Venting() const noexcept { return Ai.State == StateId(AiAttack::Overheat, AiStage::Stand); }
   bool BackConeOnly() const noexcept { return Venting(); }
-  bool Standing() const noexcept { return Ai.State == StateId(AiAttack::RimeStand, AiStage::Stand); }
-  bool InTomeWindow() const noexcept { return Ai.State == StateId(AiAttack::PageHold, AiStage::Stand); }
+  bool Standing() const noexcept {
+    return Ai.State == StateId(AiAttack::RimeStand, AiStage::Stand);
+  }
+  bool InTomeWindow() const noexcept {
+    return Ai.State == StateId(AiAttack::PageHold, AiStage::Stand);
+  }
   bool Stomping() const noexcept { return Ai.State == StateId(AiAttack::Stomp, AiStage::Stomping); }
 
   [[noreturn]] void SetAttack(BossAttack value);

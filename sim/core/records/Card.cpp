@@ -11,24 +11,36 @@ std::string Card::ToString() const {
 
 std::string_view NameOf(CardKind value) noexcept {
   switch (value) {
-    case CardKind::None: return "None";
-    case CardKind::NewAbility: return "NewAbility";
-    case CardKind::NewFacet: return "NewFacet";
-    case CardKind::TierUp: return "TierUp";
-    case CardKind::Gold: return "Gold";
-    case CardKind::Heal: return "Heal";
-    case CardKind::Might: return "Might";
+    case CardKind::None:
+      return "None";
+    case CardKind::NewAbility:
+      return "NewAbility";
+    case CardKind::NewFacet:
+      return "NewFacet";
+    case CardKind::TierUp:
+      return "TierUp";
+    case CardKind::Gold:
+      return "Gold";
+    case CardKind::Heal:
+      return "Heal";
+    case CardKind::Might:
+      return "Might";
   }
   return "";
 }
 
 std::string_view NameOf(PickKind value) noexcept {
   switch (value) {
-    case PickKind::None: return "None";
-    case PickKind::Card: return "Card";
-    case PickKind::Point: return "Point";
-    case PickKind::Ultimate: return "Ultimate";
-    case PickKind::UltimateFacet: return "UltimateFacet";
+    case PickKind::None:
+      return "None";
+    case PickKind::Card:
+      return "Card";
+    case PickKind::Point:
+      return "Point";
+    case PickKind::Ultimate:
+      return "Ultimate";
+    case PickKind::UltimateFacet:
+      return "UltimateFacet";
   }
   return "";
 }

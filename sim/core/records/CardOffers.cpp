@@ -15,7 +15,8 @@ namespace sim::CardOffers {
 namespace {
 
 void ClearFrom(HandView hand, std::int32_t filled) {
-  for (std::size_t i = static_cast<std::size_t>(std::max(filled, 0)); i < hand.size(); ++i) hand[i] = Card::None;
+  for (std::size_t i = static_cast<std::size_t>(std::max(filled, 0)); i < hand.size(); ++i)
+    hand[i] = Card::None;
 }
 
 Element ClassElement(const RunPlayer& member) { return ClassCatalog::Get(member.Class).Element; }
@@ -32,7 +33,8 @@ std::vector<Card> Eligible(const RunPlayer& member, bool slotFree) {
   std::vector<Card> cards;
   if (slotFree) {
     for (const AbilityId ability : FacetCatalog::Draftable()) {
-      if (Kits::Position(member, ability) < 0) cards.emplace_back(CardKind::NewAbility, ability, FacetId::None, 0);
+      if (Kits::Position(member, ability) < 0)
+        cards.emplace_back(CardKind::NewAbility, ability, FacetId::None, 0);
     }
   }
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
@@ -48,7 +50,8 @@ std::vector<Card> Eligible(const RunPlayer& member, bool slotFree) {
     }
     if (held >= 2) continue;
     for (const FacetDef* facet : FacetCatalog::For(ability)) {
-      if (Kits::Tier(member, ability, facet->Id) == 0) cards.emplace_back(CardKind::NewFacet, ability, facet->Id, 1);
+      if (Kits::Tier(member, ability, facet->Id) == 0)
+        cards.emplace_back(CardKind::NewFacet, ability, facet->Id, 1);
     }
   }
   return cards;
@@ -56,9 +59,12 @@ std::vector<Card> Eligible(const RunPlayer& member, bool slotFree) {
 
 std::int32_t Weight(const Card& card, Element classElement) {
   switch (card.Kind) {
-    case CardKind::NewAbility: return AbilityCatalog::Get(card.Ability).Element == classElement ? 6 : 4;
-    case CardKind::NewFacet: return 3;
-    default: return 2;
+    case CardKind::NewAbility:
+      return AbilityCatalog::Get(card.Ability).Element == classElement ? 6 : 4;
+    case CardKind::NewFacet:
+      return 3;
+    default:
+      return 2;
   }
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/core/SimEnums.h"
-#include "sim/core/records/RunSeeds.h"
 #include "sim/core/records/Card.h"
+#include "sim/core/records/RunSeeds.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
 #include "sim/core/records/EffectState.h"
 
+#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/EnemySystemTurning.h"
 
 namespace sim {
 
@@ -17,7 +17,6 @@ bool IsIcebreak(const EffectState& effect) {
 bool IsBeamZoneOrAura(sim::Body body) {
   return body == sim::Body::Beam || body == sim::Body::Zone || body == sim::Body::Aura;
 }
-
 
 int RampTicks(const EffectState& effect, int tick) {
   return SimMath::Clamp(tick - effect.StartTick, 0, effect.RampCapTicks);
@@ -99,7 +98,8 @@ void EffectState::ScatteringOutline(std::span<Vec2> outline) const {
   int at = 1;
   for (int i = 0; i <= 2 * ScatteringCapSegments; i += 2) {
     const SimScalar b = SimScalar::One - SimScalar(i) / ScatteringCapSegments;
-    outline[at++] = Position + perp * (Radius * b) + EnemySystem::Rotate(Direction, BeamSpread * b / 2) * Length;
+    outline[at++] = Position + perp * (Radius * b) +
+                    EnemySystem::Rotate(Direction, BeamSpread * b / 2) * Length;
   }
   outline[at] = Position - perp * Radius;
 }

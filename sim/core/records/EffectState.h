@@ -88,7 +88,9 @@ struct EffectState final : IReactor {
   }
 
   bool IsArea() const { return Body == sim::Body::Zone || Body == sim::Body::Aura; }
-  bool IsLingeringFrost() const { return Source == AbilityId::FrostNova && Body == sim::Body::Zone; }
+  bool IsLingeringFrost() const {
+    return Source == AbilityId::FrostNova && Body == sim::Body::Zone;
+  }
   bool IsBoulder() const {
     return Source == AbilityId::Meteor && Body == sim::Body::Zone && Speed > SimScalar::Zero;
   }

@@ -3,14 +3,14 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::EliteElements {
 
-Element For(std::int32_t seed, std::int32_t floor, std::int32_t room, std::int32_t enemyId, EnemyKind kind,
-            RoomTheme theme) {
+Element For(std::int32_t seed, std::int32_t floor, std::int32_t room, std::int32_t enemyId,
+            EnemyKind kind, RoomTheme theme) {
   if (!EnemyCatalog::IsElite(kind)) return Element::None;
   const int percent = Tuning::ElementalElitePercent(floor);
   if (percent <= 0) return Element::None;

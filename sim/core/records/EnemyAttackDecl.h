@@ -91,8 +91,8 @@ struct StrikeLabel {
 
   // One label for a struck partner (none for the empty partner); struck
   // frost ground is labelled on the Lich's patches only, through AddFrost.
-  static void Add(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by, bool hasThird,
-                  const Capsule& third);
+  static void Add(SimWorld& world, ReactedState reaction, const Partner& struck, const Capsule& by,
+                  bool hasThird, const Capsule& third);
   // Labels the Lich's frost patches that `by` (and, with a third, the third)
   // touches as struck frost ground; at most 8. The number added.
   static int AddFrost(SimWorld& world, ReactedState reaction, const Capsule& by, bool hasThird,

@@ -18,16 +18,21 @@ bool EnemyState::HasBurnFrom(int playerId) const {
 
 bool EnemyState::Has(sim::Element element, int tick) const {
   switch (element) {
-    case sim::Element::Fire: return IsBurning(tick);
-    case sim::Element::Frost: return tick < ChillEndTick;
-    case sim::Element::Storm: return tick < ShockedEndTick;
-    case sim::Element::None: break;
+    case sim::Element::Fire:
+      return IsBurning(tick);
+    case sim::Element::Frost:
+      return tick < ChillEndTick;
+    case sim::Element::Storm:
+      return tick < ShockedEndTick;
+    case sim::Element::None:
+      break;
   }
   return false;
 }
 
 SimScalar EnemyState::ChillSlowNow() const {
-  const SimScalar slow = SimMath::Min(Tuning::MaxChillSlow, SimMath::Max(ChillSlow, ChillStackTotal()));
+  const SimScalar slow =
+      SimMath::Min(Tuning::MaxChillSlow, SimMath::Max(ChillSlow, ChillStackTotal()));
   return slow * (IsBoss() ? Tuning::BossChillShare : SimScalar::One);
 }
 

@@ -8,9 +8,9 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
-#include "sim/core/records/AiTypes.h"
 
 namespace sim {
 

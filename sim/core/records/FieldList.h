@@ -35,12 +35,13 @@ struct IgnoreFields {
 };
 
 template <class T>
-concept HasFields =
-    requires(std::remove_cvref_t<T>& t) { std::remove_cvref_t<T>::Fields(IgnoreFields{}, t); };
+concept HasFields = requires(std::remove_cvref_t<T>& t) {
+  std::remove_cvref_t<T>::Fields(IgnoreFields{}, t);
+};
 
 // Visits every field of each record: v(name, field...) in list order.
 template <class V, class R, class... More>
-  requires HasFields<R>
+requires HasFields<R>
 constexpr void VisitFields(V&& v, R& record, More&... more) {
   std::remove_const_t<R>::Fields(v, record, more...);
 }

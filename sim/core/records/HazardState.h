@@ -12,8 +12,8 @@ namespace sim {
 struct HazardState {
   int Id = 0;
   HazardKind Kind{};
-  EnemyKind DropEnemy{};  // the enemy an orbital drop brings
-  int OwnerEnemyId = 0;   // 0 for none
+  EnemyKind DropEnemy{};       // the enemy an orbital drop brings
+  int OwnerEnemyId = 0;        // 0 for none
   bool ChargePending = false;  // a storm trail still following its charger
   Vec2 Position{};
   SimScalar Radius{};

@@ -15,8 +15,10 @@ bool Ticks(HazardKind kind) noexcept {
     case HazardKind::EliteFirePatch:
     case HazardKind::EliteFrostPatch:
     case HazardKind::EliteFireTrail:
-    case HazardKind::EliteFrostTrail: return true;
-    default: return false;
+    case HazardKind::EliteFrostTrail:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -26,20 +28,24 @@ sim::Element ElementOf(HazardKind kind) noexcept {
     case HazardKind::Static:
     case HazardKind::StormPatch:
     case HazardKind::EliteStormCircle:
-    case HazardKind::EliteStormTrail: return sim::Element::Storm;
+    case HazardKind::EliteStormTrail:
+      return sim::Element::Storm;
     case HazardKind::Rime:
     case HazardKind::IceTrail:
     case HazardKind::FrostCreep:
     case HazardKind::EliteFrostPatch:
-    case HazardKind::EliteFrostTrail: return sim::Element::Frost;
+    case HazardKind::EliteFrostTrail:
+      return sim::Element::Frost;
     case HazardKind::DeathBlast:
     case HazardKind::RiftEruption:
     case HazardKind::StompArea:
     case HazardKind::AnvilCrush:
     case HazardKind::DormantCrack:
     case HazardKind::HammerCircle:
-    case HazardKind::OrbitalDrop: return sim::Element::None;
-    default: return sim::Element::Fire;
+    case HazardKind::OrbitalDrop:
+      return sim::Element::None;
+    default:
+      return sim::Element::Fire;
   }
 }
 

@@ -58,7 +58,9 @@ struct HoundState {
   int Tomes = 0;
 
   HoundState() = default;
-  std::shared_ptr<HoundState> Clone() const { return std::shared_ptr<HoundState>(new HoundState(*this)); }
+  std::shared_ptr<HoundState> Clone() const {
+    return std::shared_ptr<HoundState>(new HoundState(*this));
+  }
 
   void ClearTrail();
   void Clear();

@@ -11,7 +11,8 @@ namespace {
 
 SimScalar CheckedRadius(SimScalar runGateRadius) {
   if (runGateRadius < SimScalar::Zero)
-    throw ArgumentOutOfRangeException("runGateRadius", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("runGateRadius",
+                                      "Specified argument was out of the range of valid values.");
   return runGateRadius;
 }
 
@@ -22,14 +23,16 @@ Vec2 FacingOf(const std::optional<Vec2>& practicePortal, Vec2 practiceFacing) {
 
 }  // namespace
 
-HubState::HubState(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing, SimScalar runGateRadius)
+HubState::HubState(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing,
+                   SimScalar runGateRadius)
     : _portal(portal),
       _practicePortal(practicePortal),
       _practiceFacing(FacingOf(practicePortal, practiceFacing)),
       _runGateRadius(CheckedRadius(runGateRadius)) {
   _zones.push_back(RunZone(_portal, _runGateRadius));
   if (_practicePortal)
-    _zones.push_back(HubZone(*_practicePortal, _practiceFacing, SimScalar::Zero, SimScalar::Zero, true));
+    _zones.push_back(
+        HubZone(*_practicePortal, _practiceFacing, SimScalar::Zero, SimScalar::Zero, true));
 }
 
 Box HubState::PortalZone(Vec2 portal) {

@@ -19,7 +19,8 @@ class HubState {
 
   // A negative run gate radius throws ArgumentOutOfRangeException
   // ("runGateRadius"). A practice portal given with a zero facing faces south.
-  HubState(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing, SimScalar runGateRadius);
+  HubState(Vec2 portal, std::optional<Vec2> practicePortal, Vec2 practiceFacing,
+           SimScalar runGateRadius);
   explicit HubState(Vec2 portal) : HubState(portal, std::nullopt, Vec2::Zero, SimScalar::Zero) {}
 
   int VotedZone = -1;
@@ -40,7 +41,9 @@ class HubState {
 
   bool PracticeVoted() const noexcept { return VotedZone == PracticeZone; }
   bool Counting() const noexcept { return CountdownEndTick != 0; }
-  bool CountdownDone(int tick) const noexcept { return CountdownEndTick != 0 && tick >= CountdownEndTick; }
+  bool CountdownDone(int tick) const noexcept {
+    return CountdownEndTick != 0 && tick >= CountdownEndTick;
+  }
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {

@@ -8,7 +8,9 @@ SimScalar HubZone::Near() const {
   return Centered ? -Tuning::PracticeHubHalfDepth : Tuning::PortalZoneNear + Deeper;
 }
 
-SimScalar HubZone::Far() const { return Centered ? Tuning::PracticeHubHalfDepth : Tuning::PortalZoneFar + Deeper; }
+SimScalar HubZone::Far() const {
+  return Centered ? Tuning::PracticeHubHalfDepth : Tuning::PortalZoneFar + Deeper;
+}
 
 SimScalar HubZone::HalfWidth() const noexcept {
   return Centered ? Tuning::PracticeHubHalfWidth : Tuning::PortalZoneHalfWidth;
@@ -16,7 +18,8 @@ SimScalar HubZone::HalfWidth() const noexcept {
 
 Box HubZone::SouthBox() const {
   const SimScalar halfWidth = HalfWidth();
-  return Box(Vec2(Portal.X - halfWidth, Portal.Y + Near()), Vec2(Portal.X + halfWidth, Portal.Y + Far()));
+  return Box(Vec2(Portal.X - halfWidth, Portal.Y + Near()),
+             Vec2(Portal.X + halfWidth, Portal.Y + Far()));
 }
 
 bool HubZone::Contains(Vec2 position) const {
@@ -37,7 +40,8 @@ Vec2 HubZone::Centre() const {
 
 Vec2 HubZone::Corner(bool far, bool right) const {
   const SimScalar halfWidth = HalfWidth();
-  return Portal - Facing * (far ? Far() : Near()) + Vec2(-Facing.Y, Facing.X) * (right ? halfWidth : -halfWidth);
+  return Portal - Facing * (far ? Far() : Near()) +
+         Vec2(-Facing.Y, Facing.X) * (right ? halfWidth : -halfWidth);
 }
 
 Box HubZone::Bounds() const {

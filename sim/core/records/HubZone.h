@@ -17,7 +17,8 @@ struct HubZone {
   bool Centered = false;
 
   constexpr HubZone() noexcept = default;
-  constexpr HubZone(Vec2 portal, Vec2 facing, SimScalar deeper, SimScalar radius, bool centered) noexcept
+  constexpr HubZone(Vec2 portal, Vec2 facing, SimScalar deeper, SimScalar radius,
+                    bool centered) noexcept
       : Portal(portal), Facing(facing), Deeper(deeper), Radius(radius), Centered(centered) {}
 
   SimScalar Near() const;

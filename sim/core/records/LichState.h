@@ -126,7 +126,9 @@ struct LichState {
   Vec2 WinterSeat{};
 
   LichState() = default;
-  std::shared_ptr<LichState> Clone() const { return std::shared_ptr<LichState>(new LichState(*this)); }
+  std::shared_ptr<LichState> Clone() const {
+    return std::shared_ptr<LichState>(new LichState(*this));
+  }
 
   bool TornadoAlive() const { return TornadoId != 0; }
   bool ChainAlive() const { return ChainId != 0; }

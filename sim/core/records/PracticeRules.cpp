@@ -6,8 +6,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 
 namespace sim::PracticeRules {
@@ -58,8 +58,8 @@ DummyMeter* Meter(const SimWorld& world, std::int32_t enemyId) noexcept {
   return nullptr;
 }
 
-bool StaysConnected(const SkillTree& tree, std::span<const std::int32_t> learned, std::int32_t removed,
-                    std::int32_t start) {
+bool StaysConnected(const SkillTree& tree, std::span<const std::int32_t> learned,
+                    std::int32_t removed, std::int32_t start) {
   std::vector<std::int32_t> set;
   set.reserve(learned.size());
   for (const std::int32_t id : learned)
@@ -69,7 +69,8 @@ bool StaysConnected(const SkillTree& tree, std::span<const std::int32_t> learned
   for (const std::int32_t id : learned) {
     if (id == removed) continue;
     const SkillNode* node = tree.Get(id);
-    if (node != nullptr && node->Kind == NodeKind::Keystone && !tree.Reachable(id, set)) return false;
+    if (node != nullptr && node->Kind == NodeKind::Keystone && !tree.Reachable(id, set))
+      return false;
   }
 
   std::sort(set.begin(), set.end());

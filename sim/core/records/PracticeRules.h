@@ -28,8 +28,8 @@ std::int32_t Alive(const SimWorld& world);
 // nullptr when the enemy is no practice dummy.
 DummyMeter* Meter(const SimWorld& world, std::int32_t enemyId) noexcept;
 // Whether learned without removed is still a tree grown from start.
-bool StaysConnected(const SkillTree& tree, std::span<const std::int32_t> learned, std::int32_t removed,
-                    std::int32_t start);
+bool StaysConnected(const SkillTree& tree, std::span<const std::int32_t> learned,
+                    std::int32_t removed, std::int32_t start);
 
 }  // namespace PracticeRules
 

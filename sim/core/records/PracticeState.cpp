@@ -22,7 +22,9 @@ bool DummyMeter::Live(std::int32_t tick) const noexcept {
   return LastHitTick != 0 && tick - LastHitTick < WindowTicks();
 }
 
-SimScalar DummyMeter::Total(std::int32_t tick) const noexcept { return Live(tick) ? SessionTotal : SimScalar::Zero; }
+SimScalar DummyMeter::Total(std::int32_t tick) const noexcept {
+  return Live(tick) ? SessionTotal : SimScalar::Zero;
+}
 
 SimScalar DummyMeter::Dps(std::int32_t tick) const {
   if (!Live(tick)) return SimScalar::Zero;
@@ -33,7 +35,8 @@ SimScalar DummyMeter::Dps(std::int32_t tick) const {
     if (stamp != NoStamp && now - stamp < kBuckets) sum += Buckets[static_cast<std::size_t>(i)];
   }
   const SimScalar elapsed = SimScalar(tick - SessionStartTick) * Tuning::TickSeconds;
-  return sum / SimMath::Min(Tuning::DummyMeterSeconds, SimMath::Max(Tuning::DummyMeterMinSeconds, elapsed));
+  return sum / SimMath::Min(Tuning::DummyMeterSeconds,
+                            SimMath::Max(Tuning::DummyMeterMinSeconds, elapsed));
 }
 
 void DummyMeter::Add(SimScalar amount, std::int32_t tick) {

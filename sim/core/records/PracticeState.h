@@ -39,7 +39,9 @@ class DummyMeter {
   static constexpr int BucketCount = 30;
 
   explicit DummyMeter(std::int32_t enemyId) noexcept;
-  std::unique_ptr<DummyMeter> Clone() const { return std::unique_ptr<DummyMeter>(new DummyMeter(*this)); }
+  std::unique_ptr<DummyMeter> Clone() const {
+    return std::unique_ptr<DummyMeter>(new DummyMeter(*this));
+  }
 
   std::int32_t EnemyId = 0;
   std::int32_t LastHitTick = 0;  // 0 = never hit

@@ -15,8 +15,8 @@ namespace sim::RoomGen {
 // Keeps the theme order apart from every other stream of the run seed.
 inline constexpr std::uint32_t ThemeSalt = RunSeeds::ThemeSalt;
 
-inline constexpr std::array<RoomTheme, 4> ThemeStart{RoomTheme::Sanctum, RoomTheme::Library, RoomTheme::Forge,
-                                                     RoomTheme::Catacomb};
+inline constexpr std::array<RoomTheme, 4> ThemeStart{RoomTheme::Sanctum, RoomTheme::Library,
+                                                     RoomTheme::Forge, RoomTheme::Catacomb};
 
 // The run's order of the four themes.
 std::array<RoomTheme, 4> Permutation(std::int32_t runSeed) noexcept;

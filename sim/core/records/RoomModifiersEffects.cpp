@@ -25,13 +25,14 @@ int TierOf(const RoomSpec* current, RoomModifier kind) noexcept {
 
 SimScalar BroodChance(int broodTier, int hordeTier) {
   const SimScalar split = Tuning::Tier(Tuning::Table(Tuning::BroodSplitChance), broodTier);
-  const SimScalar extra = SimScalar(Tuning::Tier(Tuning::Table(Tuning::HordeCountPercent), hordeTier)) / 100;
+  const SimScalar extra =
+      SimScalar(Tuning::Tier(Tuning::Table(Tuning::HordeCountPercent), hordeTier)) / 100;
   return split / (SimScalar::One + extra);
 }
 
 bool IsBoss(EnemyKind kind) noexcept {
-  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss ||
-         kind == EnemyKind::LibraryBoss;
+  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss ||
+         kind == EnemyKind::CatacombBoss || kind == EnemyKind::LibraryBoss;
 }
 
 int EnrageTier(const RoomSpec* current, const EnemyState& enemy) {
@@ -55,7 +56,8 @@ int WindUpTicks(const RoomSpec* current, int tick, const EnemyState& enemy) {
 }
 
 int AttackIntervalTicks(const RoomSpec* current, int tick, const EnemyState& enemy) {
-  return SimMath::Max(1, Tuning::Percent(enemy.AttackIntervalTicks, 100 - CutPercent(current, tick, enemy)));
+  return SimMath::Max(
+      1, Tuning::Percent(enemy.AttackIntervalTicks, 100 - CutPercent(current, tick, enemy)));
 }
 
 }  // namespace sim::RoomModifiers

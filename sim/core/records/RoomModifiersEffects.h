@@ -25,7 +25,9 @@ bool IsBoss(EnemyKind kind) noexcept;
 
 // 0 to 5. current is the current room's spec, nullptr without a run.
 int EnrageTier(const RoomSpec* current, const EnemyState& enemy);
-inline bool Enraged(const RoomSpec* current, const EnemyState& enemy) { return EnrageTier(current, enemy) > 0; }
+inline bool Enraged(const RoomSpec* current, const EnemyState& enemy) {
+  return EnrageTier(current, enemy) > 0;
+}
 
 // The enemy's wind-up and attack interval after Enrage and haste at the given
 // world tick; the enemy rules read these in place of the enemy's own values.

@@ -16,32 +16,52 @@ constexpr int kTopTier = 5;
 
 std::string_view NameOf(RoomReward value) noexcept {
   switch (value) {
-    case RoomReward::None: return "None";
-    case RoomReward::Gold: return "Gold";
-    case RoomReward::Xp: return "Xp";
-    case RoomReward::Shop: return "Shop";
-    case RoomReward::Rest: return "Rest";
-    case RoomReward::Boss: return "Boss";
-    case RoomReward::Finale: return "Finale";
+    case RoomReward::None:
+      return "None";
+    case RoomReward::Gold:
+      return "Gold";
+    case RoomReward::Xp:
+      return "Xp";
+    case RoomReward::Shop:
+      return "Shop";
+    case RoomReward::Rest:
+      return "Rest";
+    case RoomReward::Boss:
+      return "Boss";
+    case RoomReward::Finale:
+      return "Finale";
   }
   return {};
 }
 
 std::string_view NameOf(RoomModifier value) noexcept {
   switch (value) {
-    case RoomModifier::None: return "None";
-    case RoomModifier::VolatileDead: return "VolatileDead";
-    case RoomModifier::Brood: return "Brood";
-    case RoomModifier::Shrouded: return "Shrouded";
-    case RoomModifier::Swift: return "Swift";
-    case RoomModifier::Enrage: return "Enrage";
-    case RoomModifier::LavaFloor: return "LavaFloor";
-    case RoomModifier::Stormfront: return "Stormfront";
-    case RoomModifier::Permafrost: return "Permafrost";
-    case RoomModifier::Horde: return "Horde";
-    case RoomModifier::Escort: return "Escort";
-    case RoomModifier::Demolition: return "Demolition";
-    case RoomModifier::OrbitalDrop: return "OrbitalDrop";
+    case RoomModifier::None:
+      return "None";
+    case RoomModifier::VolatileDead:
+      return "VolatileDead";
+    case RoomModifier::Brood:
+      return "Brood";
+    case RoomModifier::Shrouded:
+      return "Shrouded";
+    case RoomModifier::Swift:
+      return "Swift";
+    case RoomModifier::Enrage:
+      return "Enrage";
+    case RoomModifier::LavaFloor:
+      return "LavaFloor";
+    case RoomModifier::Stormfront:
+      return "Stormfront";
+    case RoomModifier::Permafrost:
+      return "Permafrost";
+    case RoomModifier::Horde:
+      return "Horde";
+    case RoomModifier::Escort:
+      return "Escort";
+    case RoomModifier::Demolition:
+      return "Demolition";
+    case RoomModifier::OrbitalDrop:
+      return "OrbitalDrop";
   }
   return {};
 }
@@ -76,7 +96,8 @@ RoomSpec::RoomSpec(RoomReward reward, std::span<const RoomMod> mods) : Reward(re
 
 const RoomMod& RoomSpec::operator[](int slot) const {
   if (slot < 0 || slot >= Slots)
-    throw ArgumentOutOfRangeException("slot", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("slot",
+                                      "Specified argument was out of the range of valid values.");
   return _mods[static_cast<std::size_t>(slot)];
 }
 
@@ -103,7 +124,8 @@ int RoomSpec::TierOf(RoomModifier kind) const noexcept {
 std::int32_t RoomSpec::HashCode() const noexcept {
   std::uint32_t h = static_cast<std::uint32_t>(Reward);
   for (const RoomMod& mod : _mods)
-    h = h * 31u + (static_cast<std::uint32_t>(mod.Kind) * 8u + static_cast<std::uint32_t>(mod.Tier));
+    h = h * 31u +
+        (static_cast<std::uint32_t>(mod.Kind) * 8u + static_cast<std::uint32_t>(mod.Tier));
   return static_cast<std::int32_t>(h);
 }
 

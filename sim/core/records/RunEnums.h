@@ -35,28 +35,38 @@ enum class RoomPhase : std::int32_t {
 // The value's name, or "" for a number without one.
 constexpr std::string_view NameOf(RoomType value) noexcept {
   switch (value) {
-    case RoomType::Combat: return "Combat";
-    case RoomType::Shop: return "Shop";
-    case RoomType::Elite: return "Elite";
-    case RoomType::Rest: return "Rest";
-    case RoomType::Gauntlet: return "Gauntlet";
+    case RoomType::Combat:
+      return "Combat";
+    case RoomType::Shop:
+      return "Shop";
+    case RoomType::Elite:
+      return "Elite";
+    case RoomType::Rest:
+      return "Rest";
+    case RoomType::Gauntlet:
+      return "Gauntlet";
   }
   return {};
 }
 
 constexpr std::string_view NameOf(RestChoice value) noexcept {
   switch (value) {
-    case RestChoice::Heal: return "Heal";
-    case RestChoice::Point: return "Point";
-    case RestChoice::Fortify: return "Fortify";
+    case RestChoice::Heal:
+      return "Heal";
+    case RestChoice::Point:
+      return "Point";
+    case RestChoice::Fortify:
+      return "Fortify";
   }
   return {};
 }
 
 constexpr std::string_view NameOf(RoomPhase value) noexcept {
   switch (value) {
-    case RoomPhase::Fighting: return "Fighting";
-    case RoomPhase::Cleared: return "Cleared";
+    case RoomPhase::Fighting:
+      return "Fighting";
+    case RoomPhase::Cleared:
+      return "Cleared";
   }
   return {};
 }

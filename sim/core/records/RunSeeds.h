@@ -54,9 +54,9 @@ inline constexpr std::uint32_t EliteChanceSalt = 0x454C4348u;   // whether an el
 inline constexpr std::uint32_t EliteElementSalt = 0x454C454Du;  // which element
 inline constexpr std::uint32_t CardSalt = 0x43415244u;          // level-up card hands
 
-inline constexpr std::array<std::uint32_t, 9> AllSalts{OfferSalt, ThemeSalt,       IdentitySalt,
-                                                       RosterSalt, GrateSalt,      FrostSalt,
-                                                       EliteChanceSalt, EliteElementSalt, CardSalt};
+inline constexpr std::array<std::uint32_t, 9> AllSalts{
+    OfferSalt, ThemeSalt,       IdentitySalt,     RosterSalt, GrateSalt,
+    FrostSalt, EliteChanceSalt, EliteElementSalt, CardSalt};
 
 // A salt as the signed word the hash takes.
 constexpr std::int32_t Word(std::uint32_t salt) noexcept { return static_cast<std::int32_t>(salt); }

@@ -5,15 +5,15 @@
 #include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/FieldList.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomLayout.h"
-#include "sim/core/records/RoomGenThemes.h"
-#include "sim/core/space/RoomPoints.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim {
 
@@ -69,7 +69,8 @@ const RunPlayer* RunState::For(const RunState* run, std::int32_t playerId) noexc
 
 void RunState::SetBotActor(std::int32_t actorId) {
   if (actorId < 1 || actorId > kMaxSeats)
-    throw ArgumentOutOfRangeException("actorId", "Specified argument was out of the range of valid values.");
+    throw ArgumentOutOfRangeException("actorId",
+                                      "Specified argument was out of the range of valid values.");
   BotActors |= 1 << (actorId - 1);
 }
 
@@ -85,7 +86,9 @@ RoomType RunState::Type() const noexcept {
   return Tuning::ServiceAfter(Room);
 }
 
-std::int32_t RunState::ScalingFloor() const noexcept { return Practice != nullptr ? Practice->Floor : Floor; }
+std::int32_t RunState::ScalingFloor() const noexcept {
+  return Practice != nullptr ? Practice->Floor : Floor;
+}
 
 Vec2 RunState::ServicePoint() const noexcept {
   if (Layout != nullptr && Layout->HasService) return Layout->ServicePoint;
@@ -96,12 +99,14 @@ std::optional<Box> RunState::PostClearServiceBox() const {
   if (!Generated || Practice != nullptr || Phase != RoomPhase::Cleared) return std::nullopt;
   if (Layout != nullptr && Layout->HasService) return std::nullopt;
   switch (Type()) {
-    case RoomType::Shop: return Box::FromCentre(ServicePoint(), Vec2(Tuning::StallWidth, Tuning::StallDepth));
+    case RoomType::Shop:
+      return Box::FromCentre(ServicePoint(), Vec2(Tuning::StallWidth, Tuning::StallDepth));
     case RoomType::Rest:
       return Box::FromCentre(ServicePoint(), Vec2(Tuning::CampfireWidth, Tuning::CampfireDepth));
     case RoomType::Combat:
     case RoomType::Elite:
-    case RoomType::Gauntlet: break;
+    case RoomType::Gauntlet:
+      break;
   }
   return std::nullopt;
 }
@@ -168,10 +173,12 @@ bool RunState::BossRoom() const {
   return Room == 6 && (!Generated || RoomGen::BossFor(RunSeed, Floor).has_value());
 }
 
-std::int32_t RunState::Encounter() const { return Generated ? RoomGen::Encounter(RunSeed, Floor) : Floor; }
+std::int32_t RunState::Encounter() const {
+  return Generated ? RoomGen::Encounter(RunSeed, Floor) : Floor;
+}
 
-std::unique_ptr<RunState> RunState::Preview(std::shared_ptr<const SkillTree> tree, std::int32_t playerId,
-                                            ClassId cls) {
+std::unique_ptr<RunState> RunState::Preview(std::shared_ptr<const SkillTree> tree,
+                                            std::int32_t playerId, ClassId cls) {
   if (tree == nullptr) throw ArgumentNullException("tree");
   auto run = std::make_unique<RunState>(nullptr, tree);
   auto member = std::make_unique<RunPlayer>();

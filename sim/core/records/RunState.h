@@ -18,9 +18,9 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/CardOffers.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
-#include "sim/core/records/CardOffers.h"
 
 namespace sim {
 
@@ -67,7 +67,9 @@ class RunPlayer {
   static constexpr int KitPositions = 4;
 
   RunPlayer();
-  std::unique_ptr<RunPlayer> Clone() const { return std::unique_ptr<RunPlayer>(new RunPlayer(*this)); }
+  std::unique_ptr<RunPlayer> Clone() const {
+    return std::unique_ptr<RunPlayer>(new RunPlayer(*this));
+  }
 
   std::int32_t PlayerId = 0;  // 1 to 4
   ClassId Class = ClassId::Pyromancer;
@@ -237,7 +239,9 @@ class RunState {
   void SetBotActor(std::int32_t actorId);
   bool IsBot(std::int32_t actorId) const noexcept;
 
-  std::int32_t SurvivedTicks(std::int32_t tick) const noexcept { return (Over ? EndTick : tick) - StartTick; }
+  std::int32_t SurvivedTicks(std::int32_t tick) const noexcept {
+    return (Over ? EndTick : tick) - StartTick;
+  }
 
   RoomType Type() const noexcept;
   bool Finale() const noexcept { return Room == 6; }
@@ -262,8 +266,8 @@ class RunState {
   // A detached run for browsing the skill tree outside a run: one member of
   // the class with every point to spend and only its start node learned.
   // Throws ArgumentNullException ("tree") without a tree.
-  static std::unique_ptr<RunState> Preview(std::shared_ptr<const SkillTree> tree, std::int32_t playerId,
-                                           ClassId cls);
+  static std::unique_ptr<RunState> Preview(std::shared_ptr<const SkillTree> tree,
+                                           std::int32_t playerId, ClassId cls);
 
   static std::int32_t SlotFor(std::int32_t door, std::int32_t offers) noexcept;
   static SimScalar FloorMultiplier(std::int32_t floor);

@@ -5,26 +5,40 @@ namespace sim {
 
 std::string_view NameOf(WardenPhase value) noexcept {
   switch (value) {
-    case WardenPhase::Rising: return "Rising";
-    case WardenPhase::Attuned: return "Attuned";
-    case WardenPhase::Fractured: return "Fractured";
-    case WardenPhase::Velmorance: return "Velmorance";
+    case WardenPhase::Rising:
+      return "Rising";
+    case WardenPhase::Attuned:
+      return "Attuned";
+    case WardenPhase::Fractured:
+      return "Fractured";
+    case WardenPhase::Velmorance:
+      return "Velmorance";
   }
   return {};
 }
 
 std::string_view NameOf(WardenAttack value) noexcept {
   switch (value) {
-    case WardenAttack::None: return "None";
-    case WardenAttack::EmberRain: return "EmberRain";
-    case WardenAttack::FlameSweep: return "FlameSweep";
-    case WardenAttack::ShardVolley: return "ShardVolley";
-    case WardenAttack::GlacialRing: return "GlacialRing";
-    case WardenAttack::ThunderCall: return "ThunderCall";
-    case WardenAttack::ArcLines: return "ArcLines";
-    case WardenAttack::RiftSlam: return "RiftSlam";
-    case WardenAttack::VelmoraNova: return "VelmoraNova";
-    case WardenAttack::RimLash: return "RimLash";
+    case WardenAttack::None:
+      return "None";
+    case WardenAttack::EmberRain:
+      return "EmberRain";
+    case WardenAttack::FlameSweep:
+      return "FlameSweep";
+    case WardenAttack::ShardVolley:
+      return "ShardVolley";
+    case WardenAttack::GlacialRing:
+      return "GlacialRing";
+    case WardenAttack::ThunderCall:
+      return "ThunderCall";
+    case WardenAttack::ArcLines:
+      return "ArcLines";
+    case WardenAttack::RiftSlam:
+      return "RiftSlam";
+    case WardenAttack::VelmoraNova:
+      return "VelmoraNova";
+    case WardenAttack::RimLash:
+      return "RimLash";
   }
   return {};
 }

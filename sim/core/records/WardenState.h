@@ -94,7 +94,9 @@ struct WardenState {
   bool Staggered(int tick) const noexcept;
   bool HoldsPlayers(int tick) const;
   // The element after the current one: Fire, Frost, Storm, then Fire again.
-  sim::Element Next() const { return static_cast<sim::Element>((static_cast<int>(Current) + 1) % 3); }
+  sim::Element Next() const {
+    return static_cast<sim::Element>((static_cast<int>(Current) + 1) % 3);
+  }
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {

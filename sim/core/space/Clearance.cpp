@@ -8,8 +8,8 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/tuning/TuningCore.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 

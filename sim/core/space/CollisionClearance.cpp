@@ -17,12 +17,12 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   const SimScalar reach = cap + kClearanceMargin;
   Vec2 onFirst, onSecond;
   for (const Box& box : room.Walls) {
-    const SimScalar dx = SimMath::Max(
-        SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
-                                      SimMath::Min(from.X, to.X) - box.Max.X));
-    const SimScalar dy = SimMath::Max(
-        SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
-                                      SimMath::Min(from.Y, to.Y) - box.Max.Y));
+    const SimScalar dx =
+        SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
+                                                   SimMath::Min(from.X, to.X) - box.Max.X));
+    const SimScalar dy =
+        SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
+                                                   SimMath::Min(from.Y, to.Y) - box.Max.Y));
     if (dx > reach || dy > reach) continue;
     const Vec2 a = box.Min;
     const Vec2 b(box.Max.X, box.Min.Y);
@@ -35,8 +35,7 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   }
   if (!room.Bound) return SimMath::Sqrt(best);
   const Vec2 centre = room.Bound->Centre;
-  const SimScalar far =
-      SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));
+  const SimScalar far = SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));
   const SimScalar gap = SimMath::Max(SimScalar::Zero, room.Bound->Radius - far);
   return SimMath::Sqrt(SimMath::Min(best, gap * gap));
 }

@@ -17,7 +17,8 @@ Box DoorSlot::Recess() const {
 Box DoorSlot::RecessFootprint() const {
   if (Flush) return Span(Position, Position);
   const Vec2 across = Along() * (Tuning::DoorRecessHalfWidth + RecessWall);
-  return Span(Position + across, Position - across - Facing * (Tuning::DoorRecessDepth + RecessWall));
+  return Span(Position + across,
+              Position - across - Facing * (Tuning::DoorRecessDepth + RecessWall));
 }
 
 Box DoorSlot::BoundGap() const {
@@ -28,7 +29,8 @@ Box DoorSlot::BoundGap() const {
 
 Box DoorSlot::SealBox(SimScalar front) const {
   const Vec2 across = Along() * Tuning::DoorRecessHalfWidth;
-  return Span(Position + across + Facing * front, Position - across - Facing * Tuning::DoorRecessDepth);
+  return Span(Position + across + Facing * front,
+              Position - across - Facing * Tuning::DoorRecessDepth);
 }
 
 void DoorSlot::RecessWalls(std::vector<Box>& into) const {
@@ -39,7 +41,8 @@ void DoorSlot::RecessWalls(std::vector<Box>& into) const {
   const Vec2 back = Facing * (Tuning::DoorRecessDepth + RecessWall);
   into.push_back(Span(Position - inner, Position - outer - back));
   into.push_back(Span(Position + inner, Position + outer - back));
-  into.push_back(Span(Position + outer - Facing * Tuning::DoorRecessDepth, Position - outer - back));
+  into.push_back(
+      Span(Position + outer - Facing * Tuning::DoorRecessDepth, Position - outer - back));
 }
 
 Box DoorSlot::Brazier(int side) const {

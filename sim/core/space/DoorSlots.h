@@ -7,8 +7,8 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/tuning/TuningSpells.h"
 #include "sim/core/space/WallRun.h"
+#include "sim/core/tuning/TuningSpells.h"
 
 namespace sim {
 

@@ -11,12 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/core/records/CollisionBody.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
 

@@ -64,7 +64,8 @@ constexpr std::array<std::uint8_t, 512> BuildNeighbourBits() {
   for (unsigned around = 0; around < 512; ++around) {
     unsigned bits = 0;
     for (std::size_t k = 0; k < 8; ++k)
-      if ((around >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1)) & 1u) bits |= 1u << k;
+      if ((around >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1)) & 1u)
+        bits |= 1u << k;
     table[around] = static_cast<std::uint8_t>(bits);
   }
   return table;
@@ -343,13 +344,15 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
     const std::int32_t cell = queue[head++];
     const std::int32_t next = distance[cell] + 1;
     // Open neighbours without a distance yet, read off the reached bits.
-    const unsigned around = ThreeBits(reached, cell + below) | ThreeBits(reached, cell + beside) << 3 |
+    const unsigned around = ThreeBits(reached, cell + below) |
+                            ThreeBits(reached, cell + beside) << 3 |
                             ThreeBits(reached, cell + above) << 6;
     for (unsigned ways = open[cell] & ~kNeighbourBits[around]; ways != 0; ways &= ways - 1) {
       const int k = std::countr_zero(ways);
       const std::int32_t neighbour = cell + steps[At(k)];
       const unsigned bit = 1u << k;
-      if ((checked[cell] & bit) != 0 ? (links[cell] & bit) == 0 : !Link(cell, k, neighbour)) continue;
+      if ((checked[cell] & bit) != 0 ? (links[cell] & bit) == 0 : !Link(cell, k, neighbour))
+        continue;
       distance[neighbour] = next;
       MarkReached(reached, neighbour + base);
       queue[tail++] = neighbour;
@@ -419,7 +422,8 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) 
   }
   for (const Collision::Body& body : owner._circles) {
     const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
-    _sight->AddNear(Box(body.Position - Vec2(b, b), body.Position + Vec2(b, b)), SightSweep::NotAWall);
+    _sight->AddNear(Box(body.Position - Vec2(b, b), body.Position + Vec2(b, b)),
+                    SightSweep::NotAWall);
   }
   // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
   // inside a round bound when the goal is that far (and a margin) inside.

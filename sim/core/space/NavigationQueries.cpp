@@ -2,10 +2,10 @@
 // the room state they are answered against.
 #include <cstddef>
 
-#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
@@ -39,7 +39,8 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
     _room = shape;
     _wallArray.assign(shape->Walls.begin(), shape->Walls.end());
     _wallOrder.resize(_wallArray.size());
-    for (std::size_t i = 0; i < _wallOrder.size(); ++i) _wallOrder[i] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < _wallOrder.size(); ++i)
+      _wallOrder[i] = static_cast<std::int32_t>(i);
     _wallsCopied = true;
     changed = true;
   }

@@ -5,10 +5,10 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::RoomHazards {
 
@@ -17,10 +17,13 @@ namespace {
 using Mask = std::span<std::uint8_t>;
 using ConstMask = std::span<const std::uint8_t>;
 
-std::size_t At(const RoomGrid& grid, int c, int r) noexcept { return static_cast<std::size_t>(c + r * grid.Columns); }
+std::size_t At(const RoomGrid& grid, int c, int r) noexcept {
+  return static_cast<std::size_t>(c + r * grid.Columns);
+}
 
 bool Whole(const RoomGrid* grid, ConstMask frost) noexcept {
-  return grid != nullptr && frost.size() >= static_cast<std::size_t>(grid->Columns) * static_cast<std::size_t>(grid->Rows);
+  return grid != nullptr && frost.size() >= static_cast<std::size_t>(grid->Columns) *
+                                                static_cast<std::size_t>(grid->Rows);
 }
 
 // Plain floor that has not frozen.
@@ -57,7 +60,8 @@ int BestToFreeze(const RoomGrid& grid, ConstMask frost, int& score) {
       if (!OpenFloor(grid, frost, c, r)) continue;
       const int sides = FrostNeighbours4(grid, frost, c, r);
       if (sides < 1) continue;
-      const int s = (SideHangsOnTwo(grid, frost, c, r) ? 0 : 512) + 16 * sides + FrostNeighbours8(grid, frost, c, r);
+      const int s = (SideHangsOnTwo(grid, frost, c, r) ? 0 : 512) + 16 * sides +
+                    FrostNeighbours8(grid, frost, c, r);
       if (best < 0 || s > score) {
         best = static_cast<int>(At(grid, c, r));
         score = s;
@@ -74,8 +78,8 @@ int BestToThaw(const RoomGrid& grid, ConstMask frost) {
     for (int c = 0; c < grid.Columns; ++c) {
       if (!IsFrost(grid, frost, c, r)) continue;
       const int sides = FrostNeighbours4(grid, frost, c, r);
-      const int s = (SideIsThin(grid, frost, c, r) ? 1024 : 0) + 16 * sides + FrostNeighbours8(grid, frost, c, r) +
-                    (sides > 2 ? 2048 : 0);
+      const int s = (SideIsThin(grid, frost, c, r) ? 1024 : 0) + 16 * sides +
+                    FrostNeighbours8(grid, frost, c, r) + (sides > 2 ? 2048 : 0);
       if (best < 0 || s <= score) {
         best = static_cast<int>(At(grid, c, r));
         score = s;
@@ -176,7 +180,8 @@ int PickSeed(const RoomGrid& grid, ConstMask frost, std::span<const int> seeds, 
   }
   std::vector<int> kept;
   for (std::size_t i = 0; i < roomy.size(); ++i)
-    if (4 * static_cast<std::int64_t>(spread[i]) >= 3 * static_cast<std::int64_t>(farthest)) kept.push_back(roomy[i]);
+    if (4 * static_cast<std::int64_t>(spread[i]) >= 3 * static_cast<std::int64_t>(farthest))
+      kept.push_back(roomy[i]);
   return kept[static_cast<std::size_t>(FrostShape::Pick(rng, static_cast<int>(kept.size())))];
 }
 
@@ -244,12 +249,15 @@ void RestoreFrost(RunState& run) {
   run.FrostCells = 0;
 }
 
-int FrostSeed(int layoutSeed) noexcept { return RunSeeds::Seed({RunSeeds::Word(FrostSalt), layoutSeed}); }
+int FrostSeed(int layoutSeed) noexcept {
+  return RunSeeds::Seed({RunSeeds::Word(FrostSalt), layoutSeed});
+}
 
 std::vector<std::uint8_t> Frost(const RoomLayout& layout, int subSeed, int sharePercent) {
   if (layout.Grid == nullptr) return {};
   const RoomGrid& grid = *layout.Grid;
-  const std::size_t cells = static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
+  const std::size_t cells =
+      static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows);
   std::vector<std::uint8_t> frost(cells, 0);
   int floorCells = 0;
   for (const std::uint8_t cell : grid.Cells())
@@ -324,11 +332,12 @@ int FrostNeighbours8(const RoomGrid& grid, ConstMask frost, int c, int r) noexce
 }
 
 bool BodyOnFrost(const RunState* run, Vec2 position, SimScalar radius) {
-  if (run == nullptr || run->Frost.empty() || run->Layout == nullptr || run->Layout->Grid == nullptr ||
-      run->Phase != RoomPhase::Fighting)
+  if (run == nullptr || run->Frost.empty() || run->Layout == nullptr ||
+      run->Layout->Grid == nullptr || run->Phase != RoomPhase::Fighting)
     return false;
   Vec2 contact;
-  return FrostTouches(run->Layout->Grid.get(), run->Frost, Capsule::Circle(position, radius), contact);
+  return FrostTouches(run->Layout->Grid.get(), run->Frost, Capsule::Circle(position, radius),
+                      contact);
 }
 
 bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule, Vec2& contact) {
@@ -336,9 +345,11 @@ bool FrostTouches(const RoomGrid* grid, ConstMask frost, const Capsule& capsule,
   if (!Whole(grid, frost) || frost.empty()) return false;
   const SimScalar radius = capsule.Radius;
   const int c0 = SimMath::Max(0, grid->ColumnOf(SimMath::Min(capsule.A.X, capsule.B.X) - radius));
-  const int c1 = SimMath::Min(grid->Columns - 1, grid->ColumnOf(SimMath::Max(capsule.A.X, capsule.B.X) + radius));
+  const int c1 = SimMath::Min(grid->Columns - 1,
+                              grid->ColumnOf(SimMath::Max(capsule.A.X, capsule.B.X) + radius));
   const int r0 = SimMath::Max(0, grid->RowOf(SimMath::Min(capsule.A.Y, capsule.B.Y) - radius));
-  const int r1 = SimMath::Min(grid->Rows - 1, grid->RowOf(SimMath::Max(capsule.A.Y, capsule.B.Y) + radius));
+  const int r1 =
+      SimMath::Min(grid->Rows - 1, grid->RowOf(SimMath::Max(capsule.A.Y, capsule.B.Y) + radius));
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c) {
       if (!IsFrost(*grid, frost, c, r)) continue;
@@ -364,7 +375,8 @@ bool FrostAt(const RoomGrid* grid, ConstMask frost, Vec2 point) {
   const SimScalar ey = SimScalar::One - SimMath::Abs(offset.Y);
   const bool side = IsFrost(*grid, frost, a + sx, b);
   const bool upright = IsFrost(*grid, frost, a, b + sy);
-  if (IsFrost(*grid, frost, a, b)) return side || upright || !OutsideCorner(ex, ey, Tuning::FrostCorner);
+  if (IsFrost(*grid, frost, a, b))
+    return side || upright || !OutsideCorner(ex, ey, Tuning::FrostCorner);
   // An inner corner of the frost is filled with a quarter round.
   if (side && upright && IsFrost(*grid, frost, a + sx, b + sy) && grid->IsPlain(a, b))
     return OutsideCorner(ex, ey, Tuning::FrostCorner);
@@ -373,12 +385,15 @@ bool FrostAt(const RoomGrid* grid, ConstMask frost, Vec2 point) {
 
 SimScalar FrostDistance(const RoomGrid* grid, ConstMask frost, Vec2 point) {
   if (!Whole(grid, frost) || frost.empty()) return SimScalar::One;
-  const int a = static_cast<int>(SimMath::Floor((point.X + SimScalar(grid->Columns + 1)) / SimScalar(2)));
-  const int b = static_cast<int>(SimMath::Floor((point.Y + SimScalar(grid->Rows + 1)) / SimScalar(2)));
+  const int a =
+      static_cast<int>(SimMath::Floor((point.X + SimScalar(grid->Columns + 1)) / SimScalar(2)));
+  const int b =
+      static_cast<int>(SimMath::Floor((point.Y + SimScalar(grid->Rows + 1)) / SimScalar(2)));
   const SimScalar ux = point.X - grid->X(a);
   const SimScalar uy = point.Y - grid->Y(b);
-  const std::array<bool, 4> frozen{IsFrost(*grid, frost, a - 1, b - 1), IsFrost(*grid, frost, a, b - 1),
-                                   IsFrost(*grid, frost, a - 1, b), IsFrost(*grid, frost, a, b)};
+  const std::array<bool, 4> frozen{IsFrost(*grid, frost, a - 1, b - 1),
+                                   IsFrost(*grid, frost, a, b - 1), IsFrost(*grid, frost, a - 1, b),
+                                   IsFrost(*grid, frost, a, b)};
   const auto corner = [&](int k, SimScalar r) {
     return RoundedCorner((k & 1) != 0 ? ux : -ux, k >= 2 ? uy : -uy, r);
   };
@@ -398,16 +413,18 @@ SimScalar FrostDistance(const RoomGrid* grid, ConstMask frost, Vec2 point) {
     while (!frozen[static_cast<std::size_t>(k)]) ++k;
     return corner(k, Tuning::FrostCorner);
   }
-  if (frozen[0] && frozen[3]) return SimMath::Min(corner(0, Tuning::FrostCorner), corner(3, Tuning::FrostCorner));
-  if (frozen[1] && frozen[2]) return SimMath::Min(corner(1, Tuning::FrostCorner), corner(2, Tuning::FrostCorner));
+  if (frozen[0] && frozen[3])
+    return SimMath::Min(corner(0, Tuning::FrostCorner), corner(3, Tuning::FrostCorner));
+  if (frozen[1] && frozen[2])
+    return SimMath::Min(corner(1, Tuning::FrostCorner), corner(2, Tuning::FrostCorner));
   if (frozen[0] && frozen[2]) return ux;  // the left column
   if (frozen[1] && frozen[3]) return -ux;
   if (frozen[0] && frozen[1]) return uy;  // the lower row
   return -uy;
 }
 
-bool FrostEntry(const RoomGrid* grid, ConstMask frost, Vec2 origin, Vec2 direction, SimScalar length,
-                SimScalar reach, SimScalar& from) {
+bool FrostEntry(const RoomGrid* grid, ConstMask frost, Vec2 origin, Vec2 direction,
+                SimScalar length, SimScalar reach, SimScalar& from) {
   from = SimScalar::Zero;
   if (!(length < SimScalar::MaxValue) || !(reach < SimScalar::MaxValue)) return false;
   for (SimScalar s = SimScalar::Zero; s <= length; s += Tuning::FrostRayStep) {
@@ -434,7 +451,8 @@ SimScalar RoundedCorner(SimScalar a, SimScalar b, SimScalar radius) {
   const SimScalar qb = radius - b;
   const SimScalar pa = SimMath::Max(qa, SimScalar::Zero);
   const SimScalar pb = SimMath::Max(qb, SimScalar::Zero);
-  return SimMath::Sqrt(pa * pa + pb * pb) + SimMath::Min(SimMath::Max(qa, qb), SimScalar::Zero) - radius;
+  return SimMath::Sqrt(pa * pa + pb * pb) + SimMath::Min(SimMath::Max(qa, qb), SimScalar::Zero) -
+         radius;
 }
 
 std::int64_t ISqrt(std::int64_t v) noexcept {
@@ -450,7 +468,8 @@ std::int64_t ISqrt(std::int64_t v) noexcept {
 }
 
 std::uint32_t Hash(std::uint32_t salt, int x, int y) noexcept {
-  std::uint32_t h = salt ^ (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(y) * 0x85EBCA77u);
+  std::uint32_t h = salt ^ (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
+                    (static_cast<std::uint32_t>(y) * 0x85EBCA77u);
   return RunSeeds::Finalize(h);
 }
 
@@ -462,13 +481,15 @@ int Distance2(const RoomGrid& grid, int a, int b) noexcept {
   return dc * dc + dr * dr;
 }
 
-std::int64_t FrostCost(const RoomGrid& grid, ConstMask frost, int c, int r, const FrostShape& shape) {
+std::int64_t FrostCost(const RoomGrid& grid, ConstMask frost, int c, int r,
+                       const FrostShape& shape) {
   const std::int64_t dx = 4 * c - shape.CentreX;
   const std::int64_t dy = 4 * r - shape.CentreY;
   const std::int64_t radius = shape.Radius(dx, dy);
   std::int64_t d = (shape.Stretched(dx, dy) * 65536) / (radius * radius);
   if (!shape.LobeX.empty()) {
-    const std::int64_t e = shape.Stretched(4 * c - shape.LobeX[0], 4 * r - shape.LobeY[0]) * shape.LobeWeight[0] / 100;
+    const std::int64_t e =
+        shape.Stretched(4 * c - shape.LobeX[0], 4 * r - shape.LobeY[0]) * shape.LobeWeight[0] / 100;
     d = SimMath::Min(d, e);
   }
   const int i = c / 3;
@@ -486,7 +507,8 @@ std::int64_t FrostCost(const RoomGrid& grid, ConstMask frost, int c, int r, cons
   return (d + 16) * (26 - k) * w;
 }
 
-int BestFrontier(const RoomGrid& grid, ConstMask frost, std::span<const int> owner, int p, const FrostShape& shape) {
+int BestFrontier(const RoomGrid& grid, ConstMask frost, std::span<const int> owner, int p,
+                 const FrostShape& shape) {
   const auto ownerOf = [&](int c, int r) { return owner[At(grid, c, r)]; };
   int best = -1;
   std::int64_t bestCost = 0;

@@ -33,7 +33,8 @@ inline constexpr std::array<int, 4> NeighbourRow{1, 0, -1, 0};
 class FrostShape {
  public:
   // 16 x cos(k x 22.5 degrees), rounded.
-  static constexpr std::array<int, 16> Cos16{16, 15, 11, 6, 0, -6, -11, -15, -16, -15, -11, -6, 0, 6, 11, 15};
+  static constexpr std::array<int, 16> Cos16{16,  15,  11,  6,  0, -6, -11, -15,
+                                             -16, -15, -11, -6, 0, 6,  11,  15};
 
   int CentreX = 0;
   int CentreY = 0;
@@ -69,8 +70,10 @@ std::vector<std::uint8_t> Frost(const RoomLayout& layout, int subSeed, int share
 
 // Cell tests; false off the grid or past the mask.
 bool IsFrost(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c, int r) noexcept;
-int FrostNeighbours4(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c, int r) noexcept;
-int FrostNeighbours8(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c, int r) noexcept;
+int FrostNeighbours4(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c,
+                     int r) noexcept;
+int FrostNeighbours8(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c,
+                     int r) noexcept;
 
 // Only while the room is fought.
 bool BodyOnFrost(const RunState* run, Vec2 position, SimScalar radius);
@@ -83,8 +86,8 @@ bool FrostAt(const RoomGrid* grid, std::span<const std::uint8_t> frost, Vec2 poi
 SimScalar FrostDistance(const RoomGrid* grid, std::span<const std::uint8_t> frost, Vec2 point);
 // The first distance along the ray, in steps of FrostRayStep, at which a
 // circle of radius reach touches frost; from is 0 when there is none.
-bool FrostEntry(const RoomGrid* grid, std::span<const std::uint8_t> frost, Vec2 origin, Vec2 direction,
-                SimScalar length, SimScalar reach, SimScalar& from);
+bool FrostEntry(const RoomGrid* grid, std::span<const std::uint8_t> frost, Vec2 origin,
+                Vec2 direction, SimScalar length, SimScalar reach, SimScalar& from);
 
 bool OutsideCorner(SimScalar a, SimScalar b, SimScalar radius);
 SimScalar RoundedCorner(SimScalar a, SimScalar b, SimScalar radius);
@@ -99,8 +102,8 @@ int Distance2(const RoomGrid& grid, int a, int b) noexcept;
 std::int64_t FrostCost(const RoomGrid& grid, std::span<const std::uint8_t> frost, int c, int r,
                        const FrostShape& shape);
 // The cheapest cell patch p may claim next, or -1.
-int BestFrontier(const RoomGrid& grid, std::span<const std::uint8_t> frost, std::span<const int> owner, int p,
-                 const FrostShape& shape);
+int BestFrontier(const RoomGrid& grid, std::span<const std::uint8_t> frost,
+                 std::span<const int> owner, int p, const FrostShape& shape);
 void Settle(const RoomGrid& grid, std::span<std::uint8_t> frost, int target);
 
 }  // namespace RoomHazards

@@ -17,13 +17,14 @@ constexpr int kStepR[4] = {0, 0, 1, -1};
 
 }  // namespace
 
-std::vector<std::uint8_t> RoomGrid::CellsOf(int width, int height, std::span<const std::uint8_t> floorMask) {
+std::vector<std::uint8_t> RoomGrid::CellsOf(int width, int height,
+                                            std::span<const std::uint8_t> floorMask) {
   if (width < 0 || height < 0 ||
       floorMask.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw ArgumentException("the floor mask holds width x height cells", "floorMask");
   const int columns = width + 2;
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(height + 2),
-                                  Outside);
+  std::vector<std::uint8_t> cells(
+      static_cast<std::size_t>(columns) * static_cast<std::size_t>(height + 2), Outside);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (floorMask[static_cast<std::size_t>(x + y * width)])
@@ -32,12 +33,17 @@ std::vector<std::uint8_t> RoomGrid::CellsOf(int width, int height, std::span<con
 }
 
 RoomGrid::RoomGrid(int width, int height, std::span<const std::uint8_t> floorMask)
-    : Columns(width + 2), Rows(height + 2), _cells(CellsOf(width, height, floorMask)), Runs(FindRuns()) {}
+    : Columns(width + 2),
+      Rows(height + 2),
+      _cells(CellsOf(width, height, floorMask)),
+      Runs(FindRuns()) {}
 
 SimScalar RoomGrid::X(int c) const { return SimScalar(c) * CellSize - SimScalar(Columns); }
 SimScalar RoomGrid::Y(int r) const { return SimScalar(r) * CellSize - SimScalar(Rows); }
 
-Vec2 RoomGrid::Centre(int c, int r) const { return Vec2(X(c) + SimScalar::One, Y(r) + SimScalar::One); }
+Vec2 RoomGrid::Centre(int c, int r) const {
+  return Vec2(X(c) + SimScalar::One, Y(r) + SimScalar::One);
+}
 
 int RoomGrid::ColumnOf(SimScalar x) const {
   return static_cast<int>(SimMath::Floor((x + SimScalar(Columns)) / CellSize));
@@ -127,7 +133,8 @@ bool RoomGrid::CorridorsWide() const {
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c) {
       if (!IsFloor(c, r)) continue;
-      if (!solidBlock(c - 1, r - 1) && !solidBlock(c, r - 1) && !solidBlock(c - 1, r) && !solidBlock(c, r))
+      if (!solidBlock(c - 1, r - 1) && !solidBlock(c, r - 1) && !solidBlock(c - 1, r) &&
+          !solidBlock(c, r))
         return false;
     }
   return true;
@@ -188,14 +195,16 @@ Box RoomGrid::WallBox(const WallRun& run) const {
     // Extended where the row ends in rock, so walls meet at outer corners.
     if (Cell(run.Column - 1, run.Row) == Outside) x0 = x0 - one;
     if (Cell(run.Column + run.Length, run.Row) == Outside) x1 = x1 + one;
-    if (run.Side == WallSide::North) return Box(Vec2(x0, Y(run.Row + 1)), Vec2(x1, Y(run.Row + 1) + one));
+    if (run.Side == WallSide::North)
+      return Box(Vec2(x0, Y(run.Row + 1)), Vec2(x1, Y(run.Row + 1) + one));
     return Box(Vec2(x0, Y(run.Row) - one), Vec2(x1, Y(run.Row)));
   }
   SimScalar y0 = Y(run.Row);
   SimScalar y1 = Y(run.Row + run.Length);
   if (Cell(run.Column, run.Row - 1) == Outside) y0 = y0 - one;
   if (Cell(run.Column, run.Row + run.Length) == Outside) y1 = y1 + one;
-  if (run.Side == WallSide::East) return Box(Vec2(X(run.Column + 1), y0), Vec2(X(run.Column + 1) + one, y1));
+  if (run.Side == WallSide::East)
+    return Box(Vec2(X(run.Column + 1), y0), Vec2(X(run.Column + 1) + one, y1));
   return Box(Vec2(X(run.Column) - one, y0), Vec2(X(run.Column), y1));
 }
 

@@ -18,7 +18,7 @@ class RoomGrid {
   static const SimScalar CellSize;
 
   // Cell codes.
-  static constexpr std::uint8_t Outside = 0;   // rock; also every position off the grid
+  static constexpr std::uint8_t Outside = 0;  // rock; also every position off the grid
   static constexpr std::uint8_t Floor = 1;
   static constexpr std::uint8_t Stamp = 2;
   static constexpr std::uint8_t Reserved = 3;  // kept free: before doors, around the spawn
@@ -91,7 +91,8 @@ class RoomGrid {
   static constexpr bool IsOpenCode(std::uint8_t code) noexcept {
     return code == Floor || code == Reserved || code == StampGap;
   }
-  static std::vector<std::uint8_t> CellsOf(int width, int height, std::span<const std::uint8_t> floorMask);
+  static std::vector<std::uint8_t> CellsOf(int width, int height,
+                                           std::span<const std::uint8_t> floorMask);
   std::vector<WallRun> FindRuns() const;
 };
 

@@ -26,7 +26,8 @@ RoomLayout::RoomLayout(Parts parts)
       Stamps(std::move(parts.Stamps)) {}
 
 std::shared_ptr<const RoomPoints> RoomLayout::ToPoints() const {
-  return std::make_shared<const RoomPoints>(PlayerSpawn, EnemySpawns, Doors, ServicePoint, RewardPoint);
+  return std::make_shared<const RoomPoints>(PlayerSpawn, EnemySpawns, Doors, ServicePoint,
+                                            RewardPoint);
 }
 
 }  // namespace sim

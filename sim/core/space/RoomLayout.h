@@ -84,9 +84,14 @@ struct DressingSlot {
   int Variant = 0;
 
   constexpr DressingSlot() noexcept = default;
-  constexpr DressingSlot(DressingKind kind, Vec2 position, Vec2 direction, SimScalar length, WallSide side,
-                         sim::StampKind stamp, int variant) noexcept
-      : Kind(kind), Position(position), Direction(direction), Length(length), Side(side), Stamp(stamp),
+  constexpr DressingSlot(DressingKind kind, Vec2 position, Vec2 direction, SimScalar length,
+                         WallSide side, sim::StampKind stamp, int variant) noexcept
+      : Kind(kind),
+        Position(position),
+        Direction(direction),
+        Length(length),
+        Side(side),
+        Stamp(stamp),
         Variant(variant) {}
 
   friend constexpr bool operator==(const DressingSlot&, const DressingSlot&) = default;
@@ -137,8 +142,8 @@ class RoomLayout {
   // One per exit, in the same order; none until generation sets them.
   std::optional<std::vector<RoomSpec>> Offers;
   const bool HasService;
-  const Box ServiceBox;      // all zero without a service
-  const Vec2 ServicePoint;   // (0, 0) without a service
+  const Box ServiceBox;     // all zero without a service
+  const Vec2 ServicePoint;  // (0, 0) without a service
   const Vec2 RewardPoint;
   const std::vector<DressingSlot> Dressing;
   const std::vector<PlacedStamp> Stamps;  // in placement order

@@ -25,7 +25,8 @@ class RoomPoints {
   RoomPoints(Vec2 playerSpawn, std::span<const Vec2> enemySpawns, Vec2 exitPoint)
       : PlayerSpawn(playerSpawn),
         EnemySpawns(enemySpawns.begin(), enemySpawns.end()),
-        Doors{DoorSlot(exitPoint, Vec2(SimScalar::Zero, -SimScalar::One), WallSide::North, false, false)},
+        Doors{DoorSlot(exitPoint, Vec2(SimScalar::Zero, -SimScalar::One), WallSide::North, false,
+                       false)},
         ServicePoint(playerSpawn),
         RewardPoint(playerSpawn) {}
 

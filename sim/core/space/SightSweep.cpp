@@ -140,15 +140,32 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   const int v = _gy < y0 ? 0 : _gy > y1 ? 2 : 1;
   std::int64_t cwx, cwy, ccwx, ccwy;
   switch (h * 3 + v) {
-    case 0: cwx = x1, cwy = y0, ccwx = x0, ccwy = y1; break;  // left, below
-    case 1: cwx = x0, cwy = y0, ccwx = x0, ccwy = y1; break;  // left
-    case 2: cwx = x0, cwy = y0, ccwx = x1, ccwy = y1; break;  // left, above
-    case 3: cwx = x1, cwy = y0, ccwx = x0, ccwy = y0; break;  // below
-    case 5: cwx = x0, cwy = y1, ccwx = x1, ccwy = y1; break;  // above
-    case 6: cwx = x1, cwy = y1, ccwx = x0, ccwy = y0; break;  // right, below
-    case 7: cwx = x1, cwy = y1, ccwx = x1, ccwy = y0; break;  // right
-    case 8: cwx = x0, cwy = y1, ccwx = x1, ccwy = y0; break;  // right, above
-    default: return;  // the goal inside: never asked for
+    case 0:
+      cwx = x1, cwy = y0, ccwx = x0, ccwy = y1;
+      break;  // left, below
+    case 1:
+      cwx = x0, cwy = y0, ccwx = x0, ccwy = y1;
+      break;  // left
+    case 2:
+      cwx = x0, cwy = y0, ccwx = x1, ccwy = y1;
+      break;  // left, above
+    case 3:
+      cwx = x1, cwy = y0, ccwx = x0, ccwy = y0;
+      break;  // below
+    case 5:
+      cwx = x0, cwy = y1, ccwx = x1, ccwy = y1;
+      break;  // above
+    case 6:
+      cwx = x1, cwy = y1, ccwx = x0, ccwy = y0;
+      break;  // right, below
+    case 7:
+      cwx = x1, cwy = y1, ccwx = x1, ccwy = y0;
+      break;  // right
+    case 8:
+      cwx = x0, cwy = y1, ccwx = x1, ccwy = y0;
+      break;  // right, above
+    default:
+      return;  // the goal inside: never asked for
   }
   const std::int64_t ux = cwx - _gx;
   const std::int64_t uy = cwy - _gy;
@@ -182,7 +199,8 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   const std::int64_t by = ny * (y1 - _gy);
   // Near: beyond the box's nearest point along n; deep: beyond its farthest,
   // so the segment from the goal crosses all of it.
-  const std::int64_t threshold = deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
+  const std::int64_t threshold =
+      deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
   Edge(piece.Beyond, nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell);
   Rows(piece);
   if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
@@ -219,7 +237,8 @@ void SightSweep::Rows(Piece& piece) const {
     high = std::max(high, a[i].Y);
   }
   piece.FirstRow = static_cast<int>(std::max<std::int64_t>(0, FloorDivide(low - _y0, _cell) - 1));
-  piece.LastRow = static_cast<int>(std::min<std::int64_t>(_rows - 1, FloorDivide(high - _y0, _cell) + 2));
+  piece.LastRow =
+      static_cast<int>(std::min<std::int64_t>(_rows - 1, FloorDivide(high - _y0, _cell) + 2));
 }
 
 void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,

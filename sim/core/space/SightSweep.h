@@ -85,9 +85,10 @@ class SightSweep {
     int High = -1;
   };
 
-  void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, std::int32_t owner,
-                bool deep);
-  void Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow, std::int64_t perColumn) const;
+  void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                std::int32_t owner, bool deep);
+  void Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
+            std::int64_t perColumn) const;
   // Bound just outside the columns, for a first row.
   void Enter(HalfPlane& plane, int row) const;
   void Follow(HalfPlane& plane) const;

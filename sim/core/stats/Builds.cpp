@@ -11,10 +11,10 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
 
 namespace sim::Builds {
 
@@ -52,8 +52,8 @@ std::shared_ptr<const StatSheet> Compose(const SkillTree& tree, const RunPlayer&
     rules.push_back(FacetCatalog::Get(member.Facets[slot]).Rule);
   }
   if (member.MightStacks > 0) {
-    modifiers.push_back(
-        Modifier::More(StatId::Damage, SimScalar::One + SimScalar(member.MightStacks) * Tuning::MightPerStack));
+    modifiers.push_back(Modifier::More(
+        StatId::Damage, SimScalar::One + SimScalar(member.MightStacks) * Tuning::MightPerStack));
   }
   for (std::size_t slot = 0; slot < member.Equipped.size(); ++slot) {
     if (member.Equipped[slot] == RelicId::None || member.Tiers[slot] < 1) continue;
@@ -65,14 +65,16 @@ std::shared_ptr<const StatSheet> Compose(const SkillTree& tree, const RunPlayer&
 }
 
 void Refresh(SimWorld& world, RunPlayer& member) {
-  if (!world.Run || !world.Run->Tree) throw InvalidOperationException("A sheet is composed only in a run.");
+  if (!world.Run || !world.Run->Tree)
+    throw InvalidOperationException("A sheet is composed only in a run.");
   member.Sheet = Compose(*world.Run->Tree, member);
   PlayerState* player = world.FindPlayer(member.PlayerId);
   if (player == nullptr) return;
   // Fewer charges than the maximum recharge by the player rules.
   const std::int32_t maxCharges = MaxDashCharges(*member.Sheet);
   if (player->DashCharges > maxCharges) player->DashCharges = maxCharges;
-  const SimScalar maxHealth = member.Sheet->Value(StatId::MaxHealth, BaseMaxHealth(member), StatContext::None);
+  const SimScalar maxHealth =
+      member.Sheet->Value(StatId::MaxHealth, BaseMaxHealth(member), StatContext::None);
   if (maxHealth != player->MaxHealth) {
     player->Health = SimMath::MultiplyDivide(player->Health, maxHealth, player->MaxHealth);
     player->MaxHealth = maxHealth;
@@ -89,7 +91,8 @@ std::int32_t DashCharges(const SimWorld& world, std::int32_t playerId) {
 }
 
 SimScalar DashRechargeSeconds(const SimWorld& world, std::int32_t playerId) {
-  return SheetFor(world, playerId).Time(StatId::DashRecharge, Tuning::DashRecharge, StatContext::None);
+  return SheetFor(world, playerId)
+      .Time(StatId::DashRecharge, Tuning::DashRecharge, StatContext::None);
 }
 
 }  // namespace sim::Builds

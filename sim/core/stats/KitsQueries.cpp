@@ -38,7 +38,8 @@ std::int32_t Tier(const RunPlayer& member, AbilityId ability, FacetId facet) noe
   return 0;
 }
 
-std::int32_t Tier(const SimWorld& world, std::int32_t playerId, AbilityId ability, FacetId facet) noexcept {
+std::int32_t Tier(const SimWorld& world, std::int32_t playerId, AbilityId ability,
+                  FacetId facet) noexcept {
   const RunPlayer* member = RunState::For(world.Run.get(), playerId);
   return member == nullptr ? 0 : Tier(*member, ability, facet);
 }

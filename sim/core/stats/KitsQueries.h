@@ -25,7 +25,8 @@ std::int32_t Position(const RunPlayer& member, AbilityId ability) noexcept;
 // The tier of the facet in the ability's two slots; 0 when not held or None.
 std::int32_t Tier(const RunPlayer& member, AbilityId ability, FacetId facet) noexcept;
 // The same for the run member of that player; 0 without a run or member.
-std::int32_t Tier(const SimWorld& world, std::int32_t playerId, AbilityId ability, FacetId facet) noexcept;
+std::int32_t Tier(const SimWorld& world, std::int32_t playerId, AbilityId ability,
+                  FacetId facet) noexcept;
 // The Bolt takes the member's class element. Throws ArgumentException ("id")
 // for another ability without a catalog definition.
 Element ElementOf(const RunPlayer& member, AbilityId ability);

@@ -7,7 +7,8 @@ namespace sim {
 namespace {
 
 constexpr bool IsUltimate(AbilityId ability) noexcept {
-  return ability == AbilityId::Inferno || ability == AbilityId::Whiteout || ability == AbilityId::Tempest;
+  return ability == AbilityId::Inferno || ability == AbilityId::Whiteout ||
+         ability == AbilityId::Tempest;
 }
 
 constexpr bool IsPairReaction(ReactedState reaction) noexcept {

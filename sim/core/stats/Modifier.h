@@ -37,20 +37,20 @@ struct Modifier {
   // Copies with the same stat, kind and value, every key reset, then the
   // scope and its own keys set.
   constexpr Modifier ForElement(sim::Element element) const noexcept {
-    return With(ScopeKind::Element, element, sim::Element::None, AbilityId::None, ReactedState::None,
-                StatusKind::None, AbilityForm::None);
+    return With(ScopeKind::Element, element, sim::Element::None, AbilityId::None,
+                ReactedState::None, StatusKind::None, AbilityForm::None);
   }
   constexpr Modifier ForPair(sim::Element a, sim::Element b) const noexcept {
     return With(ScopeKind::ElementPair, a, b, AbilityId::None, ReactedState::None, StatusKind::None,
                 AbilityForm::None);
   }
   constexpr Modifier ForAbility(AbilityId ability) const noexcept {
-    return With(ScopeKind::Ability, sim::Element::None, sim::Element::None, ability, ReactedState::None,
-                StatusKind::None, AbilityForm::None);
+    return With(ScopeKind::Ability, sim::Element::None, sim::Element::None, ability,
+                ReactedState::None, StatusKind::None, AbilityForm::None);
   }
   constexpr Modifier ForReaction(ReactedState reaction) const noexcept {
-    return With(ScopeKind::Reaction, sim::Element::None, sim::Element::None, AbilityId::None, reaction,
-                StatusKind::None, AbilityForm::None);
+    return With(ScopeKind::Reaction, sim::Element::None, sim::Element::None, AbilityId::None,
+                reaction, StatusKind::None, AbilityForm::None);
   }
   constexpr Modifier ForBasicAttack() const noexcept { return Keyless(ScopeKind::BasicAttack); }
   constexpr Modifier ForQAndE() const noexcept { return Keyless(ScopeKind::QAndE); }
@@ -79,8 +79,9 @@ struct Modifier {
     m.Value = value;
     return m;
   }
-  constexpr Modifier With(ScopeKind scope, sim::Element element, sim::Element other, AbilityId ability,
-                          ReactedState reaction, StatusKind status, AbilityForm form) const noexcept {
+  constexpr Modifier With(ScopeKind scope, sim::Element element, sim::Element other,
+                          AbilityId ability, ReactedState reaction, StatusKind status,
+                          AbilityForm form) const noexcept {
     Modifier m = All(Stat, Kind, Value);
     m.Scope = scope;
     m.Element = element;

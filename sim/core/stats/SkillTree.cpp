@@ -16,7 +16,8 @@ SkillNode SkillNode::Start(std::int32_t id, ClassId cls, std::vector<std::int32_
                    .Neighbours = std::move(neighbours)};
 }
 
-SkillNode SkillNode::ForAbility(std::int32_t id, AbilityId ability, std::vector<std::int32_t> neighbours) {
+SkillNode SkillNode::ForAbility(std::int32_t id, AbilityId ability,
+                                std::vector<std::int32_t> neighbours) {
   return SkillNode{.Id = id,
                    .Kind = NodeKind::Ability,
                    .Name = ToString(ability),
@@ -42,8 +43,9 @@ SkillTree::SkillTree(std::vector<SkillNode> nodes) : _nodes(std::move(nodes)) {
     for (std::int32_t other : node.Neighbours) {
       const int j = IndexOf(other);
       if (j < 0)
-        throw ArgumentException("Node '" + node.Name + "' links to unknown node " + std::to_string(other) + ".",
-                                "nodes");
+        throw ArgumentException(
+            "Node '" + node.Name + "' links to unknown node " + std::to_string(other) + ".",
+            "nodes");
       link(_links[i], other);
       link(_links[static_cast<std::size_t>(j)], node.Id);
     }
@@ -52,7 +54,8 @@ SkillTree::SkillTree(std::vector<SkillNode> nodes) : _nodes(std::move(nodes)) {
 }
 
 const std::shared_ptr<const SkillTree>& SkillTree::Full() {
-  static const std::shared_ptr<const SkillTree> full = std::make_shared<const SkillTree>(SkillTreeData::Nodes());
+  static const std::shared_ptr<const SkillTree> full =
+      std::make_shared<const SkillTree>(SkillTreeData::Nodes());
   return full;
 }
 
@@ -118,7 +121,8 @@ const SkillNode* SkillTree::KeystoneOf(TreeArea area) const {
 // Breadth-first from the whole learned set; ties go to the first dequeued
 // predecessor, with learned ids dequeued in ascending order and each id's
 // links examined in ascending order.
-std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target, std::span<const std::int32_t> learned) const {
+std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target,
+                                                  std::span<const std::int32_t> learned) const {
   const int targetIndex = IndexOf(target);
   if (targetIndex < 0) return {};
   if (std::find(learned.begin(), learned.end(), target) != learned.end()) return {};
@@ -150,7 +154,8 @@ std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target, std::span
       from[static_cast<std::size_t>(next)] = current;
       if (next == targetIndex) {
         std::vector<std::int32_t> path;
-        for (int at = next; from[static_cast<std::size_t>(at)] != kSeed; at = from[static_cast<std::size_t>(at)])
+        for (int at = next; from[static_cast<std::size_t>(at)] != kSeed;
+             at = from[static_cast<std::size_t>(at)])
           path.push_back(_nodes[static_cast<std::size_t>(at)].Id);
         std::reverse(path.begin(), path.end());
         return path;
@@ -161,7 +166,8 @@ std::vector<std::int32_t> SkillTree::ShortestPath(std::int32_t target, std::span
   return {};
 }
 
-std::vector<std::int32_t> SkillTree::PathTo(std::int32_t target, std::span<const std::int32_t> learned) const {
+std::vector<std::int32_t> SkillTree::PathTo(std::int32_t target,
+                                            std::span<const std::int32_t> learned) const {
   const SkillNode* node = Get(target);
   if (node == nullptr || node->Kind != NodeKind::Keystone ||
       std::find(learned.begin(), learned.end(), target) != learned.end())
@@ -190,7 +196,8 @@ std::vector<std::int32_t> SkillTree::PathTo(std::int32_t target, std::span<const
   return result;
 }
 
-std::int32_t SkillTree::NextStepToward(std::int32_t target, std::span<const std::int32_t> learned) const {
+std::int32_t SkillTree::NextStepToward(std::int32_t target,
+                                       std::span<const std::int32_t> learned) const {
   const std::vector<std::int32_t> path = PathTo(target, learned);
   return path.empty() ? -1 : path.front();
 }

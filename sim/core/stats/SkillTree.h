@@ -54,7 +54,8 @@ struct SkillNode {
   // Named after the class, at the origin, in the hub.
   static SkillNode Start(std::int32_t id, ClassId cls, std::vector<std::int32_t> neighbours);
   // Named after the ability, in the hub.
-  static SkillNode ForAbility(std::int32_t id, AbilityId ability, std::vector<std::int32_t> neighbours);
+  static SkillNode ForAbility(std::int32_t id, AbilityId ability,
+                              std::vector<std::int32_t> neighbours);
 };
 
 class SkillTree {
@@ -91,13 +92,15 @@ class SkillTree {
 
   // The nodes to learn, in order, to learn the target; empty when it is
   // learned already, unknown, or out of reach.
-  std::vector<std::int32_t> PathTo(std::int32_t target, std::span<const std::int32_t> learned) const;
+  std::vector<std::int32_t> PathTo(std::int32_t target,
+                                   std::span<const std::int32_t> learned) const;
   // The first step of PathTo, or -1.
   std::int32_t NextStepToward(std::int32_t target, std::span<const std::int32_t> learned) const;
 
  private:
   int IndexOf(std::int32_t id) const;
-  std::vector<std::int32_t> ShortestPath(std::int32_t target, std::span<const std::int32_t> learned) const;
+  std::vector<std::int32_t> ShortestPath(std::int32_t target,
+                                         std::span<const std::int32_t> learned) const;
 
   std::vector<SkillNode> _nodes;
   std::unordered_map<std::int32_t, int> _byId;  // lookup only, never walked

@@ -13,8 +13,14 @@ namespace sim::SkillTreeData {
 std::vector<SkillNode> Nodes();
 SkillTree Build();
 
-constexpr Modifier Inc(StatId stat, SimScalar fraction) noexcept { return Modifier::Increased(stat, fraction); }
-constexpr Modifier Flat(StatId stat, SimScalar amount) noexcept { return Modifier::Flat(stat, amount); }
-constexpr Modifier More(StatId stat, SimScalar multiplier) noexcept { return Modifier::More(stat, multiplier); }
+constexpr Modifier Inc(StatId stat, SimScalar fraction) noexcept {
+  return Modifier::Increased(stat, fraction);
+}
+constexpr Modifier Flat(StatId stat, SimScalar amount) noexcept {
+  return Modifier::Flat(stat, amount);
+}
+constexpr Modifier More(StatId stat, SimScalar multiplier) noexcept {
+  return Modifier::More(stat, multiplier);
+}
 
 }  // namespace sim::SkillTreeData

@@ -37,7 +37,8 @@ consteval SimScalar Single(const char* text) {
   if (numerator == 0) return SimScalar::Zero;
   // The exponent e that puts numerator / denominator / 2^e in [2^23, 2^24).
   const auto below = [&](int e) {
-    return e <= 0 ? (numerator << -e) < (denominator << 24) : numerator < ((denominator << 24) << e);
+    return e <= 0 ? (numerator << -e) < (denominator << 24)
+                  : numerator < ((denominator << 24) << e);
   };
   int e = -80;
   if (below(e)) throw "too small for the table";
@@ -213,45 +214,38 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(27, "Ultimate Duration", K::Small, A::Arcane, {22, 26, 28},
                        Inc(S::Duration, k010).ForUltimates(), L("599.6", "504.5"),
                        "10% increased ultimate duration"));
-  nodes.push_back(Rule(28, "Quickening", K::Keystone, A::Arcane, {22, 23, 24, 25, 26, 27},
-                       R::Quickening, L("599.6", "442.5"),
-                       "Casting your ultimate hastens all your cooldown by 50% of their full cooldown."));
+  nodes.push_back(
+      Rule(28, "Quickening", K::Keystone, A::Arcane, {22, 23, 24, 25, 26, 27}, R::Quickening,
+           L("599.6", "442.5"),
+           "Casting your ultimate hastens all your cooldown by 50% of their full cooldown."));
   nodes.push_back(Node(29, "Max Health", K::Small, A::Survival, {0, 30, 34, 35},
-                       Inc(S::MaxHealth, k006), L("500", "553"),
-                       "6% increased max health"));
+                       Inc(S::MaxHealth, k006), L("500", "553"), "6% increased max health"));
   nodes.push_back(Node(30, "Damage Reduction", K::Small, A::Survival, {29, 31, 35},
-                       More(S::DamageTaken, k096), L("553.7", "584"),
-                       "4% less damage taken"));
+                       More(S::DamageTaken, k096), L("553.7", "584"), "4% less damage taken"));
   nodes.push_back(Node(31, "Max Health", K::Small, A::Survival, {30, 32, 35},
-                       Inc(S::MaxHealth, k006), L("553.7", "646"),
-                       "6% increased max health"));
+                       Inc(S::MaxHealth, k006), L("553.7", "646"), "6% increased max health"));
   nodes.push_back(Node(32, "Damage Reduction", K::Small, A::Survival, {31, 33, 35},
-                       More(S::DamageTaken, k096), L("500", "677"),
-                       "4% less damage taken"));
+                       More(S::DamageTaken, k096), L("500", "677"), "4% less damage taken"));
   nodes.push_back(Node(33, "Max Health", K::Small, A::Survival, {32, 34, 35},
-                       Inc(S::MaxHealth, k006), L("446.3", "646"),
-                       "6% increased max health"));
+                       Inc(S::MaxHealth, k006), L("446.3", "646"), "6% increased max health"));
   nodes.push_back(Node(34, "Damage Reduction", K::Small, A::Survival, {29, 33, 35},
-                       More(S::DamageTaken, k096), L("446.3", "584"),
-                       "4% less damage taken"));
-  nodes.push_back(Rule(35, "Unyielding", K::Keystone, A::Survival, {29, 30, 31, 32, 33, 34},
-                       R::Unyielding, L("500", "615"),
-                       "Others revive you 30% faster. Grants invulnerability for 4s after getting revived."));
+                       More(S::DamageTaken, k096), L("446.3", "584"), "4% less damage taken"));
+  nodes.push_back(
+      Rule(35, "Unyielding", K::Keystone, A::Survival, {29, 30, 31, 32, 33, 34}, R::Unyielding,
+           L("500", "615"),
+           "Others revive you 30% faster. Grants invulnerability for 4s after getting revived."));
   nodes.push_back(Node(36, "Move Speed", K::Small, A::Mobility, {0, 37, 41, 42},
-                       Inc(S::MoveSpeed, k004), L("454.1", "473.5"),
-                       "4% increased move speed"));
+                       Inc(S::MoveSpeed, k004), L("454.1", "473.5"), "4% increased move speed"));
   nodes.push_back(Node(37, "Dash Recharge", K::Small, A::Mobility, {36, 38, 42},
                        Inc(S::DashRecharge, k008), L("400.4", "504.5"),
                        "8% increased dash recharge rate"));
   nodes.push_back(Node(38, "Move Speed", K::Small, A::Mobility, {37, 39, 42},
-                       Inc(S::MoveSpeed, k004), L("346.7", "473.5"),
-                       "4% increased move speed"));
+                       Inc(S::MoveSpeed, k004), L("346.7", "473.5"), "4% increased move speed"));
   nodes.push_back(Node(39, "Dash Recharge", K::Small, A::Mobility, {38, 40, 42},
                        Inc(S::DashRecharge, k008), L("346.7", "411.5"),
                        "8% increased dash recharge rate"));
   nodes.push_back(Node(40, "Move Speed", K::Small, A::Mobility, {39, 41, 42},
-                       Inc(S::MoveSpeed, k004), L("400.4", "380.5"),
-                       "4% increased move speed"));
+                       Inc(S::MoveSpeed, k004), L("400.4", "380.5"), "4% increased move speed"));
   nodes.push_back(Node(41, "Dash Recharge", K::Small, A::Mobility, {36, 40, 42},
                        Inc(S::DashRecharge, k008), L("454.1", "411.5"),
                        "8% increased dash recharge rate"));
@@ -269,16 +263,18 @@ std::vector<SkillNode> Nodes() {
                        "20% increased Burn duration"));
   nodes.push_back(Rule(46, "Lingering Flames", K::Notable, A::Burn, {45, 47, 49},
                        R::LingeringFlames, L("500", "-22"),
-                       "When an enemy with your Burn dies, its remaining Burn dmg passes to the nearest enemy within 2.5 m (scaled by Fire area)."));
+                       "When an enemy with your Burn dies, its remaining Burn dmg passes to the "
+                       "nearest enemy within 2.5 m (scaled by Fire area)."));
   nodes.push_back(Node(47, "Burn Duration", K::Small, A::Burn, {46, 48, 49},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Burn), L("553.7", "9"),
                        "20% increased Burn duration"));
   nodes.push_back(Node(48, "Burn Effect", K::Small, A::Burn, {43, 47, 49},
                        Inc(S::StatusEffect, k015).ForStatus(St::Burn), L("553.7", "71"),
                        "15% increased Burn effect"));
-  nodes.push_back(Rule(49, "Wildfire", K::Keystone, A::Burn, {43, 44, 45, 46, 47, 48},
-                       R::Wildfire, L("500", "40"),
-                       "Each tick of your Burn also deals 50% of its dmg to other enemies within 2 m of the burning enemy."));
+  nodes.push_back(Rule(49, "Wildfire", K::Keystone, A::Burn, {43, 44, 45, 46, 47, 48}, R::Wildfire,
+                       L("500", "40"),
+                       "Each tick of your Burn also deals 50% of its dmg to other enemies within 2 "
+                       "m of the burning enemy."));
   nodes.push_back(Node(50, "Damage vs Chilled", K::Small, A::Chill, {11, 51, 55, 56},
                        Inc(S::HitDamageVsStatus, k010).ForStatus(St::Chill), L("844.7", "699"),
                        "10% increased dmg with hits against Chilled enemies"));
@@ -288,8 +284,8 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(52, "Chill Duration", K::Small, A::Chill, {51, 53, 56},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Chill), L("952.1", "699"),
                        "20% increased Chill duration"));
-  nodes.push_back(Rule(53, "Frostbound", K::Notable, A::Chill, {52, 54, 56},
-                       R::Frostbound, L("952.1", "761"),
+  nodes.push_back(Rule(53, "Frostbound", K::Notable, A::Chill, {52, 54, 56}, R::Frostbound,
+                       L("952.1", "761"),
                        "Your Chill also slows enemies' dashes, leaps and charges."));
   nodes.push_back(Node(54, "Chill Duration", K::Small, A::Chill, {53, 55, 56},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Chill), L("898.4", "792"),
@@ -297,9 +293,10 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(55, "Chill Effect", K::Small, A::Chill, {50, 54, 56},
                        Inc(S::StatusEffect, k015).ForStatus(St::Chill), L("844.7", "761"),
                        "15% increased Chill effect"));
-  nodes.push_back(Rule(56, "Absolute Zero", K::Keystone, A::Chill, {50, 51, 52, 53, 54, 55},
-                       R::AbsoluteZero, L("898.4", "730"),
-                       "Your Chill stacks up to 3 times. Each hit adds a stack and refreshes all stacks."));
+  nodes.push_back(
+      Rule(56, "Absolute Zero", K::Keystone, A::Chill, {50, 51, 52, 53, 54, 55}, R::AbsoluteZero,
+           L("898.4", "730"),
+           "Your Chill stacks up to 3 times. Each hit adds a stack and refreshes all stacks."));
   nodes.push_back(Node(57, "Damage vs Shocked", K::Small, A::Shock, {18, 58, 62, 63},
                        Inc(S::HitDamageVsStatus, k010).ForStatus(St::Shocked), L("155.3", "699"),
                        "10% increased dmg with hits against Shocked enemies"));
@@ -309,8 +306,8 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(59, "Shock Duration", K::Small, A::Shock, {58, 60, 63},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Shocked), L("101.6", "792"),
                        "20% increased Shock duration"));
-  nodes.push_back(Rule(60, "Overload", K::Notable, A::Shock, {59, 61, 63},
-                       R::Overload, L("47.9", "761"),
+  nodes.push_back(Rule(60, "Overload", K::Notable, A::Shock, {59, 61, 63}, R::Overload,
+                       L("47.9", "761"),
                        "Your Shock spreads to enemies within 5 m instead of 4 m."));
   nodes.push_back(Node(61, "Shock Duration", K::Small, A::Shock, {60, 62, 63},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Shocked), L("47.9", "699"),
@@ -349,7 +346,8 @@ std::vector<SkillNode> Nodes() {
                        Inc(S::Area, k006).ForPair(E::Frost, E::Storm), L("553.7", "756.5"),
                        "6% increased Frost and Storm area"));
   nodes.push_back(Node(73, "Greater Blizzard Cooldown", K::Medium, A::Blizzard, {72, 74, 77},
-                       Inc(S::CooldownRecovery, k012).ForPair(E::Frost, E::Storm), L("553.7", "818.5"),
+                       Inc(S::CooldownRecovery, k012).ForPair(E::Frost, E::Storm),
+                       L("553.7", "818.5"),
                        "12% increased Frost and Storm cooldown recovery rate"));
   nodes.push_back(Node(74, "Blizzard Damage", K::Small, A::Blizzard, {73, 75, 77, 99},
                        Inc(S::ReactionDamage, k010).ForReaction(Re::Blizzard), L("500", "849.5"),
@@ -358,8 +356,8 @@ std::vector<SkillNode> Nodes() {
                        Inc(S::Area, k009).ForPair(E::Frost, E::Storm), L("446.3", "818.5"),
                        "9% increased Frost and Storm area"));
   nodes.push_back(Node(76, "Blizzard Cooldown", K::Small, A::Blizzard, {16, 71, 75, 77},
-                       Inc(S::CooldownRecovery, k008).ForPair(E::Frost, E::Storm), L("446.3", "756.5"),
-                       "8% increased Frost and Storm cooldown recovery rate"));
+                       Inc(S::CooldownRecovery, k008).ForPair(E::Frost, E::Storm),
+                       L("446.3", "756.5"), "8% increased Frost and Storm cooldown recovery rate"));
   nodes.push_back(Node(77, "Polar Vortex", K::Keystone, A::Blizzard, {71, 72, 73, 74, 75, 76},
                        More(S::ReactionDamage, k130).ForReaction(Re::Blizzard), L("500", "787.5"),
                        "30% more Blizzard reaction dmg."));
@@ -370,8 +368,8 @@ std::vector<SkillNode> Nodes() {
                        Inc(S::Area, k006).ForPair(E::Storm, E::Fire), L("251", "418.2"),
                        "6% increased Storm and Fire area"));
   nodes.push_back(Node(80, "Greater Plasma Cooldown", K::Medium, A::Plasma, {79, 81, 84},
-                       Inc(S::CooldownRecovery, k012).ForPair(E::Storm, E::Fire), L("197.3", "387.2"),
-                       "12% increased Storm and Fire cooldown recovery rate"));
+                       Inc(S::CooldownRecovery, k012).ForPair(E::Storm, E::Fire),
+                       L("197.3", "387.2"), "12% increased Storm and Fire cooldown recovery rate"));
   nodes.push_back(Node(81, "Plasma Damage", K::Small, A::Plasma, {80, 82, 84, 92},
                        Inc(S::ReactionDamage, k010).ForReaction(Re::Plasma), L("197.3", "325.2"),
                        "10% increased Plasma reaction dmg"));
@@ -379,8 +377,8 @@ std::vector<SkillNode> Nodes() {
                        Inc(S::Area, k009).ForPair(E::Storm, E::Fire), L("251", "294.2"),
                        "9% increased Storm and Fire area"));
   nodes.push_back(Node(83, "Plasma Cooldown", K::Small, A::Plasma, {2, 78, 82, 84},
-                       Inc(S::CooldownRecovery, k008).ForPair(E::Storm, E::Fire), L("304.7", "325.2"),
-                       "8% increased Storm and Fire cooldown recovery rate"));
+                       Inc(S::CooldownRecovery, k008).ForPair(E::Storm, E::Fire),
+                       L("304.7", "325.2"), "8% increased Storm and Fire cooldown recovery rate"));
   nodes.push_back(Node(84, "Star Core", K::Keystone, A::Plasma, {78, 79, 80, 81, 82, 83},
                        More(S::ReactionDamage, k130).ForReaction(Re::Plasma), L("251", "356.2"),
                        "30% more Plasma reaction dmg."));
@@ -393,17 +391,17 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(87, "Blind Duration", K::Small, A::Blind, {86, 88, 91},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Blind), L("898.4", "208"),
                        "20% increased Blind duration"));
-  nodes.push_back(Rule(88, "Pressure Front", K::Notable, A::Blind, {87, 89, 91},
-                       R::PressureFront, L("952.1", "239"),
-                       "A Blinded enemy that dies spreads your Blind to enemies within 2.5 m (scaled by area)."));
+  nodes.push_back(Rule(
+      88, "Pressure Front", K::Notable, A::Blind, {87, 89, 91}, R::PressureFront, L("952.1", "239"),
+      "A Blinded enemy that dies spreads your Blind to enemies within 2.5 m (scaled by area)."));
   nodes.push_back(Node(89, "Blind Duration", K::Small, A::Blind, {88, 90, 91},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Blind), L("952.1", "301"),
                        "20% increased Blind duration"));
   nodes.push_back(Node(90, "Blind Effect", K::Small, A::Blind, {85, 89, 91},
                        Inc(S::StatusEffect, k015).ForStatus(St::Blind), L("898.4", "332"),
                        "15% increased Blind effect"));
-  nodes.push_back(Rule(91, "Haze", K::Keystone, A::Blind, {85, 86, 87, 88, 89, 90},
-                       R::BlindMiss, L("898.4", "270"),
+  nodes.push_back(Rule(91, "Haze", K::Keystone, A::Blind, {85, 86, 87, 88, 89, 90}, R::BlindMiss,
+                       L("898.4", "270"),
                        "Your Blinded enemies' hits miss 25% of the time (except bosses)."));
   nodes.push_back(Node(92, "Damage vs Volatile", K::Small, A::Volatile, {81, 93, 97, 98},
                        Inc(S::HitDamageVsStatus, k010).ForStatus(St::Volatile), L("155.3", "301"),
@@ -416,7 +414,8 @@ std::vector<SkillNode> Nodes() {
                        "20% increased Volatile duration"));
   nodes.push_back(Rule(95, "Chain Reaction", K::Notable, A::Volatile, {94, 96, 98},
                        R::ChainReaction, L("47.9", "239"),
-                       "Your Volatile blast (2.5 m, scaled by area) makes the enemies it hits Volatile, storing 50% of what the dead enemy stored."));
+                       "Your Volatile blast (2.5 m, scaled by area) makes the enemies it hits "
+                       "Volatile, storing 50% of what the dead enemy stored."));
   nodes.push_back(Node(96, "Volatile Duration", K::Small, A::Volatile, {95, 97, 98},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Volatile), L("101.6", "208"),
                        "20% increased Volatile duration"));
@@ -435,9 +434,9 @@ std::vector<SkillNode> Nodes() {
   nodes.push_back(Node(101, "Brittle Duration", K::Small, A::Brittle, {100, 102, 105},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Brittle), L("553.7", "991"),
                        "20% increased Brittle duration"));
-  nodes.push_back(Rule(102, "Splinter", K::Notable, A::Brittle, {101, 103, 105},
-                       R::Splinter, L("500", "1022"),
-                       "A Brittle enemy that dies spreads your Brittle to enemies within 2.5 m (scaled by area)."));
+  nodes.push_back(Rule(
+      102, "Splinter", K::Notable, A::Brittle, {101, 103, 105}, R::Splinter, L("500", "1022"),
+      "A Brittle enemy that dies spreads your Brittle to enemies within 2.5 m (scaled by area)."));
   nodes.push_back(Node(103, "Brittle Duration", K::Small, A::Brittle, {102, 104, 105},
                        Inc(S::StatusSeconds, k020).ForStatus(St::Brittle), L("446.3", "991"),
                        "20% increased Brittle duration"));

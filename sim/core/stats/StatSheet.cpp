@@ -11,7 +11,8 @@ StatSheet::StatSheet(std::span<const Modifier> modifiers, std::span<const RuleId
   for (const Modifier& m : modifiers) {
     const int stat = static_cast<int>(m.Stat);
     if (stat < 0)
-      throw ArgumentOutOfRangeException("modifiers", "Specified argument was out of the range of valid values.");
+      throw ArgumentOutOfRangeException("modifiers",
+                                        "Specified argument was out of the range of valid values.");
     highest = std::max(highest, stat);
   }
 

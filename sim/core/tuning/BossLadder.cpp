@@ -29,7 +29,8 @@ int Meeting(int encounter) noexcept {
 }
 
 int Intensity(int encounter, int phaseIndex) noexcept {
-  const auto& row = Tuning::PhaseIntensityByMeeting[static_cast<std::size_t>(Meeting(encounter) - 1)];
+  const auto& row =
+      Tuning::PhaseIntensityByMeeting[static_cast<std::size_t>(Meeting(encounter) - 1)];
   const int index = SimMath::Clamp(phaseIndex, 0, static_cast<int>(row.size()) - 1);
   return row[static_cast<std::size_t>(index)];
 }
@@ -41,7 +42,9 @@ SimScalar M(int floor) noexcept {
 
 SimScalar Scaled(SimScalar baseSeconds, int floor) { return baseSeconds * M(floor); }
 
-int Ticks(SimScalar baseSeconds, int floor) { return SimMath::Max(1, Tuning::Ticks(Scaled(baseSeconds, floor))); }
+int Ticks(SimScalar baseSeconds, int floor) {
+  return SimMath::Max(1, Tuning::Ticks(Scaled(baseSeconds, floor)));
+}
 
 SimScalar UltimateWindUp(int floor) noexcept { return UltimateWindUpBase * M(floor); }
 

@@ -8,8 +8,8 @@ namespace sim::BossSequence {
 
 // The Warden and the three element bosses.
 constexpr bool Applies(EnemyKind kind) noexcept {
-  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss || kind == EnemyKind::CatacombBoss ||
-         kind == EnemyKind::LibraryBoss;
+  return kind == EnemyKind::Warden || kind == EnemyKind::ForgeBoss ||
+         kind == EnemyKind::CatacombBoss || kind == EnemyKind::LibraryBoss;
 }
 
 // The four stages of the opening.

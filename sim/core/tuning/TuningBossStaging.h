@@ -15,15 +15,16 @@ inline constexpr SimScalar WardenIntroSeconds = 2;
 inline constexpr SimScalar BossGateSeconds = SimScalar::Decimal("0.5");
 inline constexpr SimScalar BossRiftOpenSeconds = 1;
 inline constexpr SimScalar BossRiftCloseSeconds = 1;
-inline constexpr SimScalar BossSinkSeconds = SimScalar::FromRaw(0x99999A00);  // 0.6
-inline constexpr SimScalar BossEmergeSeconds = SimScalar::FromRaw(0x133333400);  // 1.2
+inline constexpr SimScalar BossSinkSeconds = SimScalar::FromRaw(0x99999A00);       // 0.6
+inline constexpr SimScalar BossEmergeSeconds = SimScalar::FromRaw(0x133333400);    // 1.2
 inline constexpr SimScalar BossRiftStepSeconds = SimScalar::FromRaw(0x1CCCCCE00);  // 1.8
 inline constexpr SimScalar BossZoomInSeconds = SimScalar::Decimal("0.5");
 inline constexpr SimScalar BossIntroPoseSeconds = SimScalar::Decimal("1.5");
 inline constexpr SimScalar BossZoomOutSeconds = SimScalar::Decimal("0.5");
 inline constexpr SimScalar BossRiftOpeningSeconds = SimScalar::Decimal("1.5");
 inline constexpr SimScalar BossIntroSeconds = SimScalar::Decimal("2.5");
-inline constexpr SimScalar BossFightStartSeconds = SimScalar::FromRaw(0x633333000);  // 6.2: from the boss room's start to the fight
+inline constexpr SimScalar BossFightStartSeconds =
+    SimScalar::FromRaw(0x633333000);  // 6.2: from the boss room's start to the fight
 inline constexpr std::array<int, 3> WardenAttacksPerElementTier{3, 3, 3};
 inline constexpr SimScalar WardenChangeSeconds = SimScalar::Decimal("0.5");
 inline constexpr SimScalar WardenPulseRadius = 5;
@@ -71,7 +72,8 @@ inline constexpr SimScalar RimeRadius = SimScalar::FromRaw(0x133333400);  // 1.2
 inline constexpr SimScalar GlacialRingFrom = 2;
 inline constexpr SimScalar GlacialRingTo = SimScalar::FromRaw(0x10ECF9E000);  // 16.9257
 inline constexpr SimScalar GlacialRingSpeed = 8;  // only used to derive GlacialRingSeconds
-inline constexpr SimScalar GlacialRingSeconds = (GlacialRingTo - GlacialRingFrom) / GlacialRingSpeed;
+inline constexpr SimScalar GlacialRingSeconds =
+    (GlacialRingTo - GlacialRingFrom) / GlacialRingSpeed;
 inline constexpr std::array<int, 3> GlacialRingCountTier{1, 1, 1};
 inline constexpr SimScalar GlacialRingGapSeconds = SimScalar::FromRaw(0x99999A00);  // 0.6
 inline constexpr std::array<SimScalar, 3> GlacialRingThicknessTier{
@@ -118,11 +120,15 @@ inline constexpr SimScalar IceTrailWidth = SimScalar::Decimal("0.5");
 inline constexpr SimScalar IceTrailStepMetres = SimScalar::Decimal("0.75");
 inline constexpr SimScalar IceTrailSeconds = 6;
 inline constexpr SimScalar WardenRiseBeatSeconds = 1;
-inline constexpr SimScalar WardenHealDelaySeconds = SimScalar::FromRaw(0x466666800);  // 4.4: from clearing a boss room to its heal
+inline constexpr SimScalar WardenHealDelaySeconds =
+    SimScalar::FromRaw(0x466666800);  // 4.4: from clearing a boss room to its heal
 inline constexpr SimScalar StaggerSeconds = 3;
-inline constexpr SimScalar StaggerDamageBonus = SimScalar::Decimal("0.25");  // extra damage a staggered boss takes
-inline constexpr SimScalar BossChillShare = SimScalar::FromRaw(0x55555580);  // 0.333333: share of the chill slow that bosses take
-inline constexpr SimScalar BossBrittleShare = SimScalar::Decimal("0.5");  // share of Brittle that bosses take
+inline constexpr SimScalar StaggerDamageBonus =
+    SimScalar::Decimal("0.25");  // extra damage a staggered boss takes
+inline constexpr SimScalar BossChillShare =
+    SimScalar::FromRaw(0x55555580);  // 0.333333: share of the chill slow that bosses take
+inline constexpr SimScalar BossBrittleShare =
+    SimScalar::Decimal("0.5");  // share of Brittle that bosses take
 
 // Forge Colossus
 inline constexpr SimScalar ForgeBodyRadius = SimScalar::FromRaw(0x233333400);  // 2.2
@@ -134,7 +140,7 @@ inline constexpr SimScalar ForgeStopRange = SimScalar::Decimal("2.5");
 inline constexpr std::array<SimScalar, 3> HammerCircleRadii{4, 5, 6};
 inline constexpr std::array<SimScalar, 3> HammerCircleAhead{4, 9, 14};
 inline constexpr SimScalar HammerCircleStepSeconds = SimScalar::FromRaw(0x4CCCCD00);  // 0.3
-inline constexpr SimScalar HammerCascadeSeconds = SimScalar::FromRaw(0x99999A00);  // 0.6
+inline constexpr SimScalar HammerCascadeSeconds = SimScalar::FromRaw(0x99999A00);     // 0.6
 inline constexpr SimScalar HammerCircleDamage = 20;
 inline constexpr SimScalar HammerSlamAhead = 4;
 inline constexpr SimScalar ForgeCrackSpineWander = SimScalar::FromRaw(0x5999999A);  // 0.35
@@ -146,14 +152,17 @@ inline constexpr SimScalar ForgeSweepRecoverySeconds = 1;
 inline constexpr SimScalar SlagPourRecoverySeconds = 1;
 inline constexpr SimScalar AnvilRecoverySeconds = 1;
 inline constexpr SimScalar VentRecoverySeconds = 1;
-inline constexpr SimScalar ForgeStaggerThreshold = SimScalar::FromRaw(0x7AE147B);  // 0.03: damage share within the window that staggers
+inline constexpr SimScalar ForgeStaggerThreshold =
+    SimScalar::FromRaw(0x7AE147B);  // 0.03: damage share within the window that staggers
 inline constexpr SimScalar ForgeStaggerRegenSeconds = 1;
-inline constexpr SimScalar ForgeStaggerArcDegrees = 120;  // back arc in which hits count toward the stagger
+inline constexpr SimScalar ForgeStaggerArcDegrees =
+    120;  // back arc in which hits count toward the stagger
 inline constexpr std::array<int, 3> ForgeAttacksPerVentTier{3, 3, 3};
 inline constexpr SimScalar ForgeVentSeconds = 6;
 inline constexpr SimScalar ExhaustPulseBand = SimScalar::Decimal("1.5");
 inline constexpr SimScalar ExhaustPulseDamage = 30;
-inline constexpr SimScalar ExhaustPulseReach = SimScalar::FromRaw(0x21D9F3C000);  // 33.8514: twice BossArenaRadius, stored
+inline constexpr SimScalar ExhaustPulseReach =
+    SimScalar::FromRaw(0x21D9F3C000);  // 33.8514: twice BossArenaRadius, stored
 inline constexpr SimScalar ExhaustPulseSeconds = 2;
 inline constexpr SimScalar StompSeconds = 3;
 inline constexpr std::array<SimScalar, 3> StompRadiusTier{6, 6, 6};
@@ -191,10 +200,10 @@ inline constexpr SimScalar GreatForgingFuseSeconds = SimScalar::Decimal("0.5");
 inline constexpr int GreatForgingSegmentCap = 240;
 inline constexpr SimScalar GreatForgingSegmentLength = SimScalar::Decimal("3.5");
 inline constexpr int GreatForgingForkLevels = 2;
-inline constexpr std::array<SimScalar, 2> GreatForgingForkFractions{  // 0.4, 0.7: positions along a trunk at which it forks
+inline constexpr std::array<SimScalar, 2> GreatForgingForkFractions{
+    // 0.4, 0.7: positions along a trunk at which it forks
     SimScalar::FromRaw(0x66666666), SimScalar::FromRaw(0xB3333333)};
 inline constexpr SimScalar GreatForgingForkJitter = SimScalar::FromRaw(0xA3D70A4);  // 0.04
 inline constexpr SimScalar GreatForgingBurnWidth = 1;  // presentation only
-
 
 }  // namespace sim::Tuning

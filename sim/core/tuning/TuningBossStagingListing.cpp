@@ -1,6 +1,6 @@
 // Lists the boss staging, Warden and Forge Colossus values by name, in declaration order.
-#include "sim/core/tuning/TuningListing.h"
 #include "sim/core/tuning/TuningBossStaging.h"
+#include "sim/core/tuning/TuningListing.h"
 
 namespace sim::Tuning {
 

@@ -26,7 +26,7 @@ inline constexpr SimScalar GraveWailRadius = 2;
 inline constexpr SimScalar WinterShadowWidth = 2;
 inline constexpr SimScalar WinterShadowLength = 6;
 inline constexpr SimScalar WinterOutSeconds = SimScalar::FromRaw(0x66666680);  // 0.4
-inline constexpr SimScalar WinterInSeconds = SimScalar::FromRaw(0x66666680);  // 0.4
+inline constexpr SimScalar WinterInSeconds = SimScalar::FromRaw(0x66666680);   // 0.4
 inline constexpr SimScalar LichRecoverySeconds = 1;
 inline constexpr SimScalar LichGlideStop = 6;
 inline constexpr SimScalar LichGlideTrailWidth = 2;
@@ -80,11 +80,13 @@ inline constexpr SimScalar WardenDomeRadius = 3;
 inline constexpr SimScalar WardenDomeDistance = 10;
 inline constexpr SimScalar HoundTomeRadius = 1;
 inline constexpr SimScalar HoundZoneSeconds = 6;
-inline constexpr SimScalar HoundTomeShare = SimScalar::FromRaw(0x28F5C29);  // 0.01: health share of a tome
+inline constexpr SimScalar HoundTomeShare =
+    SimScalar::FromRaw(0x28F5C29);  // 0.01: health share of a tome
 inline constexpr SimScalar HoundSquallTell = 1;
 inline constexpr SimScalar HoundSquallRadius = 3;
 inline constexpr SimScalar HoundSquallSpacing = 4;
-inline constexpr SimScalar HoundTomeZapGap = SimScalar::FromRaw(0x4CCCCCCD);  // 0.3, not the usual 0x4CCCCD00
+inline constexpr SimScalar HoundTomeZapGap =
+    SimScalar::FromRaw(0x4CCCCCCD);  // 0.3, not the usual 0x4CCCCD00
 inline constexpr int HoundSquallStrikes = 10;
 inline constexpr SimScalar WardenCollapseTell = 1;
 inline constexpr SimScalar WardenCollapseDamage = 15;
@@ -108,7 +110,8 @@ inline constexpr SimScalar HoundZapReform = SimScalar::FromRaw(0x33333340);  // 
 inline constexpr SimScalar HoundZapCooldown = SimScalar::Decimal("0.5");
 inline constexpr SimScalar HoundZapSpeed = 35;
 inline constexpr SimScalar HoundZapReach = SimScalar::Decimal("6.5");
-inline constexpr SimScalar HoundZapThreshold = SimScalar::Decimal("4.5");  // farther than this the Hound zaps instead of loping
+inline constexpr SimScalar HoundZapThreshold =
+    SimScalar::Decimal("4.5");  // farther than this the Hound zaps instead of loping
 inline constexpr SimScalar HoundBiteDamage = 25;
 inline constexpr SimScalar HoundSwipeDamage = 25;
 inline constexpr SimScalar HoundRushDamage = 30;
@@ -123,7 +126,7 @@ inline constexpr SimScalar HoundSquallDamage = 22;
 inline constexpr SimScalar HoundFrenzyDamage = 25;
 inline constexpr SimScalar HoundBiteReach = SimScalar::FromRaw(0x266666800);  // 2.4
 inline constexpr SimScalar HoundSwipeReach = 3;
-inline constexpr SimScalar HoundBiteTell = SimScalar::FromRaw(0x99999A00);  // 0.6
+inline constexpr SimScalar HoundBiteTell = SimScalar::FromRaw(0x99999A00);   // 0.6
 inline constexpr SimScalar HoundSwipeTell = SimScalar::FromRaw(0xCCCCCD00);  // 0.8
 inline constexpr SimScalar HoundRushTell = 1;
 inline constexpr SimScalar HoundRushSpeed = 24;
@@ -137,10 +140,11 @@ inline constexpr SimScalar HoundLoopLeadDegrees = 25;
 inline constexpr SimScalar BossBlockedSeconds = SimScalar::FromRaw(0xCCCCCD00);  // 0.8
 inline constexpr SimScalar BossSidestepSeconds = 1;
 inline constexpr SimScalar BossStuckSeconds = SimScalar::Decimal("1.5");
-inline constexpr SimScalar BossStuckProgress = SimScalar::FromRaw(0x199999A0);  // 0.1: least progress that does not count as stuck
+inline constexpr SimScalar BossStuckProgress =
+    SimScalar::FromRaw(0x199999A0);  // 0.1: least progress that does not count as stuck
 inline constexpr SimScalar BossWallMargin = SimScalar::Decimal("0.5");
 inline constexpr SimScalar BossHealDelaySeconds = SimScalar::FromRaw(0x466666800);  // 4.4
-inline constexpr SimScalar HoundStackRadius = SimScalar::FromRaw(0xD9999A00);  // 0.85
+inline constexpr SimScalar HoundStackRadius = SimScalar::FromRaw(0xD9999A00);       // 0.85
 inline constexpr SimScalar HoundStackRing = SimScalar::Decimal("8.5");
 inline constexpr SimScalar HoundStackDownSeconds = 20;
 inline constexpr SimScalar GravePillarRing = 9;
@@ -150,8 +154,8 @@ inline constexpr SimScalar GravePillarHalf = SimScalar::Decimal("0.75");
 // Bot callouts
 inline constexpr int CalloutOrderTicks = 120;
 inline constexpr SimScalar CalloutOrderRadius = 5;
-inline constexpr int CalloutCautionEnterPercent = 35;  // bots turn careful below this health percent
+inline constexpr int CalloutCautionEnterPercent =
+    35;  // bots turn careful below this health percent
 inline constexpr int CalloutCautionLeavePercent = 50;  // and stop being careful only above this one
-
 
 }  // namespace sim::Tuning

@@ -1,6 +1,6 @@
 // Lists the Lich, Hound, boss movement and callout values by name, in declaration order.
-#include "sim/core/tuning/TuningListing.h"
 #include "sim/core/tuning/TuningBosses.h"
+#include "sim/core/tuning/TuningListing.h"
 
 namespace sim::Tuning {
 

@@ -18,8 +18,8 @@ inline constexpr SimScalar PracticeHubHalfDepth = SimScalar::FromRaw(0xE6666666)
 
 // Ticks
 inline constexpr int TicksPerSecond = 30;
-inline constexpr SimScalar TickSeconds = SimScalar::FromRaw(0x8888890);         // 0.0333333
-inline constexpr SimScalar AreaTickInterval = SimScalar::FromRaw(0x55555580);   // 0.333333
+inline constexpr SimScalar TickSeconds = SimScalar::FromRaw(0x8888890);        // 0.0333333
+inline constexpr SimScalar AreaTickInterval = SimScalar::FromRaw(0x55555580);  // 0.333333
 
 // Players, dashes and casting
 inline constexpr SimScalar PlayerRadius = SimScalar::Decimal("0.5");
@@ -27,7 +27,8 @@ inline constexpr SimScalar PlayerSpeed = 7;
 inline constexpr SimScalar PlayerHealth = 100;
 inline constexpr SimScalar DashDuration = SimScalar::FromRaw(0x33333340);      // 0.2
 inline constexpr SimScalar DashInvulnerable = SimScalar::FromRaw(0x33333340);  // 0.2
-inline constexpr int PermanentInvulnerableTick = 2147483647;  // stands for "for ever", never a real tick
+inline constexpr int PermanentInvulnerableTick =
+    2147483647;  // stands for "for ever", never a real tick
 inline constexpr int DashCharges = 2;
 inline constexpr SimScalar DashRecharge = 5;
 inline constexpr SimScalar DashSpeed = 18;
@@ -63,14 +64,14 @@ inline constexpr SimScalar ChargerNearRange = 4;
 inline constexpr SimScalar ChargerFarRange = 12;
 inline constexpr SimScalar ChargeLength = 14;
 inline constexpr SimScalar ChargeSpeed = 14;
-inline constexpr SimScalar ChargeAimTurnRate = 90;                            // deg/s
+inline constexpr SimScalar ChargeAimTurnRate = 90;                           // deg/s
 inline constexpr SimScalar ChargeLockTime = SimScalar::FromRaw(0x4CCCCD00);  // 0.3
 inline constexpr SimScalar ChargeShove = SimScalar::Decimal("2.5");
 inline constexpr SimScalar ChargeStun = 2;
 inline constexpr SimScalar BroodChildOffset = SimScalar::FromRaw(0x99999A00);  // 0.6
 inline constexpr SimScalar SplitDelay = 1;
-inline constexpr SimScalar ShieldTurnRate = 90;  // deg/s
-inline constexpr SimScalar ShieldHalfArc = 60;   // deg
+inline constexpr SimScalar ShieldTurnRate = 90;                                    // deg/s
+inline constexpr SimScalar ShieldHalfArc = 60;                                     // deg
 inline constexpr SimScalar ShieldSurfaceRadius = SimScalar::FromRaw(0x160A3D800);  // 1.3775
 
 // Crowding and the flow field
@@ -103,13 +104,15 @@ inline constexpr int OrbitalDropPercentPerTier = 20;
 inline constexpr SimScalar SpawnWarningSeconds = 1;
 inline constexpr SimScalar RoomSpawnDelaySeconds = SimScalar::Decimal("0.5");
 inline constexpr int MaxSpawnsPerTick = 4;
-inline constexpr SimScalar NextWaveFraction = SimScalar::Decimal("0.25");  // of the wave's budget still alive
+inline constexpr SimScalar NextWaveFraction =
+    SimScalar::Decimal("0.25");  // of the wave's budget still alive
 inline constexpr SimScalar WaveTimeout = 20;
 inline constexpr SimScalar SpawnMinPlayerDistance = 6;
 
 // Statuses
 inline constexpr SimScalar StatusDuration = 3;
-inline constexpr SimScalar BurnPerSecond = SimScalar::FromRaw(0x1999999A);     // 0.1, of the applying hit
+inline constexpr SimScalar BurnPerSecond =
+    SimScalar::FromRaw(0x1999999A);  // 0.1, of the applying hit
 inline constexpr SimScalar BurnTickInterval = SimScalar::FromRaw(0x55555580);  // 0.333333
 inline constexpr SimScalar ChillSlow = SimScalar::FromRaw(0x33333333);         // 0.2
 inline constexpr SimScalar ShockFraction = SimScalar::FromRaw(0x1999999A);     // 0.1

@@ -1,6 +1,7 @@
-// Lists the seat, hub, tick, player, enemy shape, crowding, wave and status values by name, in declaration order.
-#include "sim/core/tuning/TuningListing.h"
+// Lists the seat, hub, tick, player, enemy shape, crowding, wave and status values by name, in
+// declaration order.
 #include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningListing.h"
 
 namespace sim::Tuning {
 

@@ -1,13 +1,13 @@
 #include "sim/core/tuning/TuningFunctions.h"
 
-#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/TuningBosses.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
-#include "sim/core/records/RunEnums.h"
-#include "sim/core/space/RoomLayout.h"
 
 namespace sim::Tuning {
 
@@ -16,7 +16,8 @@ namespace {
 // Floors far beyond any run must not make the formulas undefined: wrap as
 // 32-bit integers do.
 constexpr int WrappingLine(int slope, int x, int offset) noexcept {
-  return static_cast<int>(static_cast<unsigned>(slope) * static_cast<unsigned>(x) + static_cast<unsigned>(offset));
+  return static_cast<int>(static_cast<unsigned>(slope) * static_cast<unsigned>(x) +
+                          static_cast<unsigned>(offset));
 }
 
 }  // namespace
@@ -27,13 +28,14 @@ int Ticks(SimScalar seconds) {
 }
 
 int EliteWeightPercent(int floor) noexcept {
-  const int percent =
-      WrappingLine(EliteWeightPercentPerFloor, floor, EliteWeightPercentFloor1 - EliteWeightPercentPerFloor);
+  const int percent = WrappingLine(EliteWeightPercentPerFloor, floor,
+                                   EliteWeightPercentFloor1 - EliteWeightPercentPerFloor);
   return SimMath::Min(EliteWeightPercentMax, percent);
 }
 
 int ElementalElitePercent(int floor) noexcept {
-  const int percent = WrappingLine(ElementalElitePercentPerFloor, floor, -ElementalElitePercentPerFloor);
+  const int percent =
+      WrappingLine(ElementalElitePercentPerFloor, floor, -ElementalElitePercentPerFloor);
   return SimMath::Clamp(percent, 0, ElementalElitePercentMax);
 }
 
@@ -46,26 +48,40 @@ SimScalar RevivePickupSeconds(int players) noexcept { return SimMath::Clamp(play
 int StampWeight(StampKind kind, RoomTheme theme) noexcept {
   const bool sanctum = theme == RoomTheme::Sanctum;
   switch (kind) {
-    case StampKind::Pillar: return PillarWeight;
-    case StampKind::PillarPair: return PillarPairWeight;
-    case StampKind::LowWall: return LowWallWeight;
-    case StampKind::Rubble: return RubbleWeight;
-    case StampKind::Dais: return DaisWeight;
-    case StampKind::Prop: return PropWeight;
-    case StampKind::PropLine: return PropLineWeight;
-    case StampKind::Large: return sanctum ? LargeWeight : 0;
-    case StampKind::LargeLong: return LargeLongWeight;
-    case StampKind::WallShelf: return sanctum ? WallShelfWeight : 0;
+    case StampKind::Pillar:
+      return PillarWeight;
+    case StampKind::PillarPair:
+      return PillarPairWeight;
+    case StampKind::LowWall:
+      return LowWallWeight;
+    case StampKind::Rubble:
+      return RubbleWeight;
+    case StampKind::Dais:
+      return DaisWeight;
+    case StampKind::Prop:
+      return PropWeight;
+    case StampKind::PropLine:
+      return PropLineWeight;
+    case StampKind::Large:
+      return sanctum ? LargeWeight : 0;
+    case StampKind::LargeLong:
+      return LargeLongWeight;
+    case StampKind::WallShelf:
+      return sanctum ? WallShelfWeight : 0;
   }
   return 0;
 }
 
 RoomType ServiceAfter(int room) noexcept {
   switch (room) {
-    case 3: return RoomType::Rest;
-    case 5: return RoomType::Shop;
-    case 6: return RoomType::Rest;
-    default: return RoomType::Combat;
+    case 3:
+      return RoomType::Rest;
+    case 5:
+      return RoomType::Shop;
+    case 6:
+      return RoomType::Rest;
+    default:
+      return RoomType::Combat;
   }
 }
 

@@ -26,7 +26,8 @@ int Ticks(SimScalar seconds);
 // (value x percent + 50) / 100 in 32-bit arithmetic, truncating toward zero.
 constexpr int Percent(int value, int percent) noexcept {
   // Wraps as 32-bit integers do; callers stay far below that range.
-  const int scaled = static_cast<int>(static_cast<unsigned>(value) * static_cast<unsigned>(percent) + 50u);
+  const int scaled =
+      static_cast<int>(static_cast<unsigned>(value) * static_cast<unsigned>(percent) + 50u);
   return scaled / 100;
 }
 

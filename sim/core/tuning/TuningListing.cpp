@@ -14,7 +14,8 @@ void Listing::Add(std::string_view, int) { ++_integerCount; }
 
 void Listing::Add(std::string_view name, std::span<const SimScalar> table) {
   for (std::size_t i = 0; i < table.size(); ++i)
-    _scalars.push_back(ListedScalar{std::string(name) + "[" + std::to_string(i) + "]", table[i].Raw});
+    _scalars.push_back(
+        ListedScalar{std::string(name) + "[" + std::to_string(i) + "]", table[i].Raw});
   ++_tableCount;
 }
 
@@ -49,7 +50,8 @@ SortKey KeyOf(const std::string& name) {
   const std::size_t open = name.find('[');
   if (open == std::string::npos) return SortKey{name, -1};
   long long index = 0;
-  for (std::size_t i = open + 1; i < name.size() && name[i] != ']'; ++i) index = index * 10 + (name[i] - '0');
+  for (std::size_t i = open + 1; i < name.size() && name[i] != ']'; ++i)
+    index = index * 10 + (name[i] - '0');
   return SortKey{std::string_view(name).substr(0, open), index};
 }
 

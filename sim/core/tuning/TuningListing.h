@@ -25,7 +25,8 @@ class Listing {
   void Add(std::string_view name, std::span<const int> table);
   void AddNested(std::string_view name);  // a table of tables or of bools: counted, not printed
 
-  const std::vector<ListedScalar>& Scalars() const;  // scalars and scalar-table entries, in the order added
+  const std::vector<ListedScalar>& Scalars()
+      const;  // scalars and scalar-table entries, in the order added
   int ScalarCount() const;
   int IntegerCount() const;
   int TableCount() const;
@@ -45,7 +46,8 @@ void ListShop(Listing& listing);         // TuningShopListing.cpp
 void ListBossStaging(Listing& listing);  // TuningBossStagingListing.cpp
 void ListBosses(Listing& listing);       // TuningBossesListing.cpp
 
-Listing ListAll();                         // every area in declaration order
-std::vector<ListedScalar> SortedScalars();  // ListAll().Scalars() sorted by name (then index as number)
+Listing ListAll();  // every area in declaration order
+std::vector<ListedScalar>
+SortedScalars();  // ListAll().Scalars() sorted by name (then index as number)
 
 }  // namespace sim::Tuning

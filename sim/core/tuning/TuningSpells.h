@@ -42,7 +42,8 @@ inline constexpr SimScalar ImpactCraterRadius = 4;
 inline constexpr SimScalar ImpactCraterSeconds = 4;
 inline constexpr SimScalar WideNovaRadius = 6;
 inline constexpr SimScalar DeepeningColdPerSecond = SimScalar::FromRaw(0x55555580);  // 0.333333
-inline constexpr SimScalar DeepeningColdCap = SimScalar::FromRaw(0x2AAAAAC00);       // 2.66667, of the zone's damage
+inline constexpr SimScalar DeepeningColdCap =
+    SimScalar::FromRaw(0x2AAAAAC00);  // 2.66667, of the zone's damage
 
 // Reactions and statuses
 inline constexpr SimScalar ReactionShare = 1;
@@ -52,10 +53,12 @@ inline constexpr SimScalar VolatileExplosionRadius = SimScalar::Decimal("2.5");
 inline constexpr SimScalar BlindVisionRange = 8;
 inline constexpr SimScalar BlindVisionFloor = 3;
 inline constexpr SimScalar WanderInterval = 1;
-inline constexpr SimScalar BrittleEffect = SimScalar::FromRaw(0x199999A0);  // 0.1 extra damage taken
+inline constexpr SimScalar BrittleEffect =
+    SimScalar::FromRaw(0x199999A0);  // 0.1 extra damage taken
 inline constexpr SimScalar BlindMissChance = SimScalar::Decimal("0.25");
 inline constexpr SimScalar BrittleWeakenFactor = SimScalar::Decimal("0.75");
-inline constexpr SimScalar VolatileCullFraction = SimScalar::FromRaw(0x26666680);  // 0.15 of maximum health
+inline constexpr SimScalar VolatileCullFraction =
+    SimScalar::FromRaw(0x26666680);  // 0.15 of maximum health
 inline constexpr SimScalar FreezeDuration = 3;
 
 // Run economy and momentum
@@ -65,7 +68,8 @@ inline constexpr int StartingPoints = 0;
 inline constexpr int UltimateChargePerPrice = 5;
 inline constexpr int SmallRunnerCharge = 2;  // for kinds priced below 1
 inline constexpr SimScalar MomentumWindowSeconds = 3;
-inline constexpr std::array<int, 5> MomentumTierAt{5, 10, 20, 40, 80};  // kills at which tiers 1 to 5 begin
+inline constexpr std::array<int, 5> MomentumTierAt{5, 10, 20, 40,
+                                                   80};  // kills at which tiers 1 to 5 begin
 inline constexpr std::array<int, 6> MomentumSpeedPercent{0, 2, 5, 9, 14, 20};     // by tier 0 to 5
 inline constexpr std::array<int, 6> MomentumRecoveryPercent{0, 2, 5, 9, 14, 20};  // by tier 0 to 5
 inline constexpr int LevelXpBase = 100;
@@ -214,8 +218,8 @@ inline constexpr SimScalar LavaCycle = 8;
 inline constexpr SimScalar LavaBaseDps = 12;
 inline constexpr SimScalar LavaLiveSeconds = 4;
 inline constexpr std::array<int, 5> StormStrikes{1, 1, 2, 2, 3};
-inline constexpr std::array<SimScalar, 5> StormInterval{SimScalar(8), SimScalar(7), SimScalar(7), SimScalar(6),
-                                                        SimScalar(6)};
+inline constexpr std::array<SimScalar, 5> StormInterval{SimScalar(8), SimScalar(7), SimScalar(7),
+                                                        SimScalar(6), SimScalar(6)};
 inline constexpr SimScalar StormBaseDamage = 16;
 inline constexpr SimScalar StrikeRadius = 2;
 inline constexpr SimScalar StormPatchSeconds = 6;

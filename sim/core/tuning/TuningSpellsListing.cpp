@@ -1,4 +1,5 @@
-// Lists the spell, reaction, run, room, modifier and status rule values by name, in declaration order.
+// Lists the spell, reaction, run, room, modifier and status rule values by name, in declaration
+// order.
 #include "sim/core/tuning/TuningListing.h"
 #include "sim/core/tuning/TuningSpells.h"
 

@@ -6,20 +6,23 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
 #include "sim/runs/StandVote.h"
-#include "sim/core/records/HubState.h"
 
 namespace sim::HubSystem {
 
 namespace {
 
-bool IsHub(const SimWorld& world) noexcept { return world.Hub() != nullptr && world.Run == nullptr; }
+bool IsHub(const SimWorld& world) noexcept {
+  return world.Hub() != nullptr && world.Run == nullptr;
+}
 
 // The actions of the player's first command, read in place.
-const std::vector<PlayerAction>* ActionsOf(const PlayerState& player, std::span<const PlayerCommand> commands) {
+const std::vector<PlayerAction>* ActionsOf(const PlayerState& player,
+                                           std::span<const PlayerCommand> commands) {
   for (const PlayerCommand& command : commands)
     if (command.PlayerId == player.Id) return command.Actions ? &*command.Actions : nullptr;
   return nullptr;
@@ -78,7 +81,8 @@ void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action) {
   }
 }
 
-void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action, RefuseReason reason) {
+void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action,
+            RefuseReason reason) {
   world.Emit(SimEvent{.Type = SimEventType::ActionRefused,
                       .Subject = player.Id,
                       .Other = static_cast<int>(reason),
@@ -94,7 +98,8 @@ void Step(SimWorld& world) {
   for (std::size_t i = 0; i < count; ++i) {
     PlayerState& player = *world.Players[i];
     int zone = StandVote::NoZone;
-    if (StandVote::CanVote(player, VoterRule::HubClassed)) zone = StandVote::ZoneOf(player.Position, zones);
+    if (StandVote::CanVote(player, VoterRule::HubClassed))
+      zone = StandVote::ZoneOf(player.Position, zones);
     const bool inZone = zone != StandVote::NoZone;
     if (player.Ready != inZone) {
       player.Ready = inZone;
@@ -111,8 +116,9 @@ void Step(SimWorld& world) {
     hub.VotedZone = agreed;
     hub.CountdownEndTick = 0;
   }
-  hub.CountdownEndTick = StandVote::Countdown(hub.CountdownEndTick, agreed != StandVote::NoZone, world.Tick,
-                                              Tuning::Ticks(Tuning::VoteCountdownSeconds));
+  hub.CountdownEndTick =
+      StandVote::Countdown(hub.CountdownEndTick, agreed != StandVote::NoZone, world.Tick,
+                           Tuning::Ticks(Tuning::VoteCountdownSeconds));
 }
 
 }  // namespace sim::HubSystem

@@ -18,7 +18,8 @@ namespace sim::HubSystem {
 // world is a hub without a run.
 void Apply(SimWorld& world, std::span<const PlayerCommand> commands);
 void Apply(SimWorld& world, PlayerState& player, const PlayerAction& action);
-void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action, RefuseReason reason);
+void Refuse(SimWorld& world, const PlayerState& player, const PlayerAction& action,
+            RefuseReason reason);
 // The vote after the players moved: presence flags, agreement, countdown.
 void Step(SimWorld& world);
 

@@ -14,18 +14,18 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RecentBurst.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
-#include "sim/runs/practice/PracticeArena.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RecentBurst.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/stats/Builds.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunActions.h"
+#include "sim/runs/practice/PracticeArena.h"
 #include "sim/runs/progression/KitText.h"
 #include "sim/runs/progression/Kits.h"
-#include "sim/core/stats/SkillTree.h"
-#include "sim/core/space/RoomLayout.h"
 
 namespace sim::PracticeActions {
 
@@ -35,7 +35,8 @@ constexpr int kSpellbookSize = 3;
 constexpr int kWardenEncounters = 6;
 
 bool Knows(const RunPlayer& member, AbilityId ability) {
-  return std::find(member.Spellbook.begin(), member.Spellbook.end(), ability) != member.Spellbook.end();
+  return std::find(member.Spellbook.begin(), member.Spellbook.end(), ability) !=
+         member.Spellbook.end();
 }
 
 bool Learned(const RunPlayer& member, std::int32_t node) {
@@ -58,8 +59,10 @@ bool PracticeOnly(ActionKind kind) noexcept {
     case ActionKind::SetItem:
     case ActionKind::SpawnWarden:
     case ActionKind::SetPracticeFloor:
-    case ActionKind::SetKit: return true;
-    default: return false;
+    case ActionKind::SetKit:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -72,13 +75,15 @@ std::optional<RefuseReason> SetKitRefusal(const RunPlayer& member, const PlayerA
 
   if (facetValue == 0) {
     if (!KitString::IsDraftable(ability) || tier > 1) return RefuseReason::BadAction;
-    if (tier == 0) return Knows(member, ability) ? std::nullopt : std::optional(RefuseReason::NotLearned);
+    if (tier == 0)
+      return Knows(member, ability) ? std::nullopt : std::optional(RefuseReason::NotLearned);
     if (Knows(member, ability)) return RefuseReason::AlreadyLearned;
     if (member.Spellbook.size() >= kSpellbookSize) return RefuseReason::SlotOccupied;
     return std::nullopt;
   }
 
-  if (facetValue > static_cast<std::int32_t>(FacetId::EyeOfTheStorm)) return RefuseReason::BadAction;
+  if (facetValue > static_cast<std::int32_t>(FacetId::EyeOfTheStorm))
+    return RefuseReason::BadAction;
   const FacetId facet = static_cast<FacetId>(facetValue);
   if (FacetCatalog::Get(facet).Ability != ability) return RefuseReason::BadAction;
   const std::int32_t position = Kits::Position(member, ability);
@@ -95,18 +100,21 @@ std::optional<RefuseReason> SetKitRefusal(const RunPlayer& member, const PlayerA
 
 std::optional<RefuseReason> SetItemRefusal(std::int32_t value) {
   const RelicDef* def = nullptr;
-  if (value < 0 || !RelicCatalog::TryGet(static_cast<RelicId>(value / 4), def)) return RefuseReason::BadAction;
+  if (value < 0 || !RelicCatalog::TryGet(static_cast<RelicId>(value / 4), def))
+    return RefuseReason::BadAction;
   return std::nullopt;
 }
 
-std::optional<RefuseReason> UnlearnRefusal(const SimWorld&, const RunState& run, const RunPlayer& member,
-                                           const PlayerState&, std::int32_t node) {
+std::optional<RefuseReason> UnlearnRefusal(const SimWorld&, const RunState& run,
+                                           const RunPlayer& member, const PlayerState&,
+                                           std::int32_t node) {
   const SkillTree& tree = *run.Tree;
   if (tree.Get(node) == nullptr) return RefuseReason::UnknownNode;
   if (!Learned(member, node)) return RefuseReason::NotLearned;
   const std::int32_t start = tree.StartFor(member.Class);
   if (node == start) return RefuseReason::StartNode;
-  if (!PracticeRules::StaysConnected(tree, member.Learned, node, start)) return RefuseReason::WouldDisconnect;
+  if (!PracticeRules::StaysConnected(tree, member.Learned, node, start))
+    return RefuseReason::WouldDisconnect;
   return std::nullopt;
 }
 
@@ -137,9 +145,11 @@ void SetItem(SimWorld& world, RunPlayer& member, PlayerState& player, std::int32
                       .Amount = SimScalar(static_cast<std::int32_t>(relic))});
 }
 
-void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t node) {
+void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+             std::int32_t node) {
   const SkillNode& removed = *run.Tree->Get(node);
-  member.Learned.erase(std::remove(member.Learned.begin(), member.Learned.end(), node), member.Learned.end());
+  member.Learned.erase(std::remove(member.Learned.begin(), member.Learned.end(), node),
+                       member.Learned.end());
   member.Points = Tuning::PracticePoints;
   Builds::Refresh(world, member);
   world.Emit(SimEvent{.Type = SimEventType::NodeUnlearned,
@@ -149,7 +159,8 @@ void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& pla
                       .Ability = removed.Ability});
 }
 
-void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, ClassId cls) {
+void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+               ClassId cls) {
   const ClassId previous = member.Class;
   CastingSystem::EndChannel(world, player, false);
   const ClassDef& def = ClassCatalog::Get(cls);
@@ -165,7 +176,8 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
   member.Points = Tuning::PracticePoints;
   Builds::Refresh(world, member);
   RunActions::Put(world, player, 0, def.Basic);
-  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) RunActions::Put(world, player, slot, AbilityId::None);
+  for (int slot = 1; slot < PlayerState::SlotCount; ++slot)
+    RunActions::Put(world, player, slot, AbilityId::None);
   world.Emit(SimEvent{.Type = SimEventType::ClassSwapped,
                       .Subject = player.Id,
                       .Other = static_cast<std::int32_t>(previous),
@@ -174,7 +186,8 @@ void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& p
 }
 
 void SpawnWarden(SimWorld& world, RunState& run, std::int32_t floor) {
-  BossHooks::BeginFight(world, EnemyKind::Warden, floor, PracticeArena::RingCentre(*LayoutOf(run)), floor);
+  BossHooks::BeginFight(world, EnemyKind::Warden, floor, PracticeArena::RingCentre(*LayoutOf(run)),
+                        floor);
 }
 
 void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
@@ -196,7 +209,8 @@ void Spawn(SimWorld& world, RunState& run, std::int32_t value) {
 }
 
 Vec2 NextPoint(SimWorld& world, RunState& run, PracticeState& practice) {
-  const std::array<Vec2, PracticeArena::SpawnCount> points = PracticeArena::EnemySpawns(*LayoutOf(run));
+  const std::array<Vec2, PracticeArena::SpawnCount> points =
+      PracticeArena::EnemySpawns(*LayoutOf(run));
   const std::int32_t n = static_cast<std::int32_t>(points.size());
   // A stored index from a restored state may lie outside the rotation.
   const std::int32_t start = ((practice.NextPoint % n) + n) % n;
@@ -237,12 +251,14 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
       ++kept;
       continue;
     }
-    world.Emit(SimEvent{.Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::EnemyDied, .Subject = enemy->Id, .Position = enemy->Position});
   }
   world.Enemies.resize(kept);
 
   for (const auto& shot : world.Hostiles)
-    world.Emit(SimEvent{.Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
+    world.Emit(SimEvent{
+        .Type = SimEventType::HostileEnded, .Subject = shot->Id, .Position = shot->Position});
   world.Hostiles.clear();
   world.EnemyDeliveries.clear();
 
@@ -250,8 +266,8 @@ void Clear(SimWorld& world, RunState& run, PlayerState& player) {
 
   run.Practice->Pending.clear();
   world.PendingSplits.clear();
-  world.Emit(
-      SimEvent{.Type = SimEventType::EnemiesCleared, .Subject = player.Id, .Position = player.Position});
+  world.Emit(SimEvent{
+      .Type = SimEventType::EnemiesCleared, .Subject = player.Id, .Position = player.Position});
 }
 
 void ToggleCooldowns(SimWorld& world, RunPlayer&, PlayerState& player) {

@@ -30,14 +30,16 @@ bool PracticeOnly(ActionKind kind) noexcept;
 // None when the action may be applied.
 std::optional<RefuseReason> SetKitRefusal(const RunPlayer& member, const PlayerAction& action);
 std::optional<RefuseReason> SetItemRefusal(std::int32_t value);
-std::optional<RefuseReason> UnlearnRefusal(const SimWorld& world, const RunState& run, const RunPlayer& member,
-                                           const PlayerState& player, std::int32_t node);
+std::optional<RefuseReason> UnlearnRefusal(const SimWorld& world, const RunState& run,
+                                           const RunPlayer& member, const PlayerState& player,
+                                           std::int32_t node);
 std::optional<RefuseReason> SpawnWardenRefusal(const SimWorld& world, std::int32_t floor);
 std::optional<RefuseReason> SpawnRefusal(const SimWorld& world, std::int32_t value);
 
 // Effects; each assumes its check passed.
 void SetItem(SimWorld& world, RunPlayer& member, PlayerState& player, std::int32_t value);
-void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, std::int32_t node);
+void Unlearn(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player,
+             std::int32_t node);
 void SwapClass(SimWorld& world, RunState& run, RunPlayer& member, PlayerState& player, ClassId cls);
 void SpawnWarden(SimWorld& world, RunState& run, std::int32_t floor);
 void Spawn(SimWorld& world, RunState& run, std::int32_t value);

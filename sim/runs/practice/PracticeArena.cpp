@@ -5,12 +5,12 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/RoomAssembly.h"
-#include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomAssembly.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace sim {
 
@@ -24,7 +24,9 @@ constexpr SimScalar kPropRingClearance = Tuning::PracticeDummySpacing + 2;
 constexpr SimScalar kSpawnFromSouth =
     Tuning::PracticeRowInset + Tuning::PracticePedestalRowGap + Tuning::PracticeSpawnAhead;
 
-Box Grown(const Box& box, SimScalar by) { return Box(box.Min - Vec2(by, by), box.Max + Vec2(by, by)); }
+Box Grown(const Box& box, SimScalar by) {
+  return Box(box.Min - Vec2(by, by), box.Max + Vec2(by, by));
+}
 
 Vec2 CentreOf(const Box& box) { return (box.Min + box.Max) * kHalf; }
 
@@ -39,21 +41,23 @@ std::shared_ptr<const RoomLayout> Search() {
     std::shared_ptr<RoomLayout> candidate = RoomGen::BuildPractice(Tuning::PracticeRoomSeed + i);
     if (candidate != nullptr && PracticeArena::Fits(*candidate)) return candidate;
   }
-  throw InvalidOperationException("no practice arena fits from seed " + std::to_string(Tuning::PracticeRoomSeed) +
+  throw InvalidOperationException("no practice arena fits from seed " +
+                                  std::to_string(Tuning::PracticeRoomSeed) +
                                   "; move Tuning.PracticeRoomSeed");
 }
 
 }  // namespace
 
 std::shared_ptr<RoomLayout> RoomGen::BuildPractice(std::int32_t subSeed) {
-  std::shared_ptr<RoomLayout> layout = Assemble({.SubSeed = subSeed,
-                                                 .Archetype = RoomArchetype::Arena,
-                                                 .Theme = static_cast<RoomTheme>(Tuning::PracticeTheme),
-                                                 .ExitCount = 1,
-                                                 .ExitWall = WallSide::West,
-                                                 .SpawnFromSouth = kSpawnFromSouth,
-                                                 .PracticeArea = true,
-                                                 .RequireKitingCircle = true});
+  std::shared_ptr<RoomLayout> layout =
+      Assemble({.SubSeed = subSeed,
+                .Archetype = RoomArchetype::Arena,
+                .Theme = static_cast<RoomTheme>(Tuning::PracticeTheme),
+                .ExitCount = 1,
+                .ExitWall = WallSide::West,
+                .SpawnFromSouth = kSpawnFromSouth,
+                .PracticeArea = true,
+                .RequireKitingCircle = true});
   if (layout == nullptr || Problem(*layout)) return nullptr;
   return layout;
 }
@@ -94,14 +98,15 @@ bool Fits(const RoomLayout& layout) {
   const Vec2 south(SimScalar::Zero, Tuning::PracticeDummyInset);
   for (int i = 0; i < Tuning::PracticeDummies; ++i) {
     const Vec2 d = Dummy(layout, i);
-    if (!Floor(grid, d) || !Floor(grid, d + side) || !Floor(grid, d - side) || !Floor(grid, d + north) ||
-        !Floor(grid, d - south))
+    if (!Floor(grid, d) || !Floor(grid, d + side) || !Floor(grid, d - side) ||
+        !Floor(grid, d + north) || !Floor(grid, d - south))
       return false;
   }
 
   for (const Box& box : PropBoxes(layout)) {
     const Box grown = Grown(box, kPropMargin);
-    if (!Floor(grid, grown.Min) || !Floor(grid, grown.Max) || !Floor(grid, Vec2(grown.Min.X, grown.Max.Y)) ||
+    if (!Floor(grid, grown.Min) || !Floor(grid, grown.Max) ||
+        !Floor(grid, Vec2(grown.Min.X, grown.Max.Y)) ||
         !Floor(grid, Vec2(grown.Max.X, grown.Min.Y)))
       return false;
     const Vec2 centre = CentreOf(box);
@@ -119,11 +124,13 @@ std::array<Box, PropCount> PropBoxes(const RoomLayout& layout) {
 Vec2 RingCentre(const RoomLayout& layout) {
   SimScalar minX, maxX, minY, maxY;
   FloorBounds(*layout.Grid, minX, maxX, minY, maxY);
-  return Vec2((minX + maxX) * kHalf, minY + Tuning::PracticeRowInset + Tuning::PracticePedestalRowGap +
+  return Vec2((minX + maxX) * kHalf, minY + Tuning::PracticeRowInset +
+                                         Tuning::PracticePedestalRowGap +
                                          Tuning::PracticeRingToProps + Tuning::PracticeRingMax);
 }
 
-void FloorBounds(const RoomGrid& grid, SimScalar& minX, SimScalar& maxX, SimScalar& minY, SimScalar& maxY) {
+void FloorBounds(const RoomGrid& grid, SimScalar& minX, SimScalar& maxX, SimScalar& minY,
+                 SimScalar& maxY) {
   minX = minY = SimScalar::MaxValue;
   maxX = maxY = SimScalar::MinValue;
   for (int r = 0; r < grid.Rows; ++r)
@@ -140,14 +147,18 @@ void FloorBounds(const RoomGrid& grid, SimScalar& minX, SimScalar& maxX, SimScal
 
 SimScalar SouthRow(const RoomLayout& layout) { return MinY(layout) + Tuning::PracticeRowInset; }
 
-SimScalar PropRow(const RoomLayout& layout) { return SouthRow(layout) + Tuning::PracticePedestalRowGap; }
+SimScalar PropRow(const RoomLayout& layout) {
+  return SouthRow(layout) + Tuning::PracticePedestalRowGap;
+}
 
 Vec2 Dummy(const RoomLayout& layout, int i) {
-  return RingCentre(layout) + Vec2(SimScalar(i - 1) * Tuning::PracticeDummySpacing, SimScalar::Zero);
+  return RingCentre(layout) +
+         Vec2(SimScalar(i - 1) * Tuning::PracticeDummySpacing, SimScalar::Zero);
 }
 
 Vec2 Pedestal(const RoomLayout& layout, int i) {
-  return Vec2(RingCentre(layout).X + SimScalar(i - 1) * Tuning::PracticePedestalSpacing, SouthRow(layout));
+  return Vec2(RingCentre(layout).X + SimScalar(i - 1) * Tuning::PracticePedestalSpacing,
+              SouthRow(layout));
 }
 
 Vec2 Shrine(const RoomLayout& layout) { return Vec2(Pedestal(layout, 0).X, PropRow(layout)); }
@@ -161,7 +172,9 @@ Vec2 Rack(const RoomLayout& layout) {
   return Vec2(east + (east - Pedestal(layout, 1).X), PropRow(layout));
 }
 
-Box PedestalBox(const RoomLayout& layout, int i) { return Around(Pedestal(layout, i), PedestalHalf); }
+Box PedestalBox(const RoomLayout& layout, int i) {
+  return Around(Pedestal(layout, i), PedestalHalf);
+}
 Box ShrineBox(const RoomLayout& layout) { return Around(Shrine(layout), ShrineHalf); }
 Box LeverBox(const RoomLayout& layout) { return Around(Lever(layout), LeverHalf); }
 Box SpawnerBox(const RoomLayout& layout) { return Around(Spawner(layout), SpawnerHalf); }

@@ -30,10 +30,14 @@ std::shared_ptr<RoomLayout> BuildPractice(std::int32_t subSeed);
 namespace PracticeArena {
 
 inline constexpr Vec2 PedestalHalf{SimScalar::Decimal("0.5"), SimScalar::Decimal("0.5")};
-inline constexpr Vec2 ShrineHalf{SimScalar::FromRaw(3865470464), SimScalar::FromRaw(2576980480)};    // 0.9, 0.6
-inline constexpr Vec2 LeverHalf{SimScalar::FromRaw(2147483648), SimScalar::FromRaw(1503238528)};     // 0.5, 0.35
-inline constexpr Vec2 SpawnerHalf{SimScalar::FromRaw(2576980480), SimScalar::FromRaw(2576980480)};   // 0.6, 0.6
-inline constexpr Vec2 RackHalf{SimScalar::FromRaw(4466765824), SimScalar::FromRaw(3178275840)};      // 1.04, 0.74
+inline constexpr Vec2 ShrineHalf{SimScalar::FromRaw(3865470464),
+                                 SimScalar::FromRaw(2576980480)};  // 0.9, 0.6
+inline constexpr Vec2 LeverHalf{SimScalar::FromRaw(2147483648),
+                                SimScalar::FromRaw(1503238528)};  // 0.5, 0.35
+inline constexpr Vec2 SpawnerHalf{SimScalar::FromRaw(2576980480),
+                                  SimScalar::FromRaw(2576980480)};  // 0.6, 0.6
+inline constexpr Vec2 RackHalf{SimScalar::FromRaw(4466765824),
+                               SimScalar::FromRaw(3178275840)};  // 1.04, 0.74
 inline constexpr SimScalar SpawnInnerRadius = 9;
 inline constexpr SimScalar SpawnOuterRadius = SimScalar::Decimal("13.5");
 inline constexpr std::array<int, 5> InnerAngles{18, 54, 90, 126, 162};
@@ -52,7 +56,8 @@ bool Fits(const RoomLayout& layout);
 std::array<Box, PropCount> PropBoxes(const RoomLayout& layout);
 Vec2 RingCentre(const RoomLayout& layout);
 // Without floor: minX = minY = the largest scalar, maxX = maxY = the smallest.
-void FloorBounds(const RoomGrid& grid, SimScalar& minX, SimScalar& maxX, SimScalar& minY, SimScalar& maxY);
+void FloorBounds(const RoomGrid& grid, SimScalar& minX, SimScalar& maxX, SimScalar& minY,
+                 SimScalar& maxY);
 SimScalar PropRow(const RoomLayout& layout);
 SimScalar SouthRow(const RoomLayout& layout);
 Vec2 Dummy(const RoomLayout& layout, int i);

@@ -7,13 +7,13 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunSystem.h"
 #include "sim/runs/StandVote.h"
 #include "sim/runs/practice/PracticeArena.h"
-#include "sim/core/records/PracticeState.h"
-#include "sim/core/space/RoomLayout.h"
 
 namespace sim::PracticeSystem {
 
@@ -32,7 +32,8 @@ void Begin(SimWorld& world, RunState& run) {
   if (run.Practice == nullptr) return;
   const std::shared_ptr<const RoomLayout> layout = LayoutOf(run);
   for (int i = 0; i < Tuning::PracticeDummies; ++i) {
-    const EnemyState& dummy = world.SpawnEnemy(EnemyKind::Dummy, PracticeArena::Dummy(*layout, i), EnemyModifier::None);
+    const EnemyState& dummy =
+        world.SpawnEnemy(EnemyKind::Dummy, PracticeArena::Dummy(*layout, i), EnemyModifier::None);
     run.Practice->Dummies.push_back(std::make_unique<DummyMeter>(dummy.Id));
   }
 }
@@ -64,7 +65,8 @@ void RefillDummies(SimWorld& world, PracticeState& practice) {
   for (const auto& meter : practice.Dummies) {
     EnemyState* dummy = world.FindEnemy(meter->EnemyId);
     if (dummy == nullptr) continue;
-    if (dummy->Health < dummy->MaxHealth && world.Tick - meter->LastHitTick >= pause) dummy->Health = dummy->MaxHealth;
+    if (dummy->Health < dummy->MaxHealth && world.Tick - meter->LastHitTick >= pause)
+      dummy->Health = dummy->MaxHealth;
   }
 }
 
@@ -84,17 +86,22 @@ void Portal(SimWorld& world, RunState& run, PracticeState& practice) {
     PlayerState& player = *entry;
     RunPlayer* member = run.For(player.Id);
     if (member == nullptr) continue;
-    const std::int32_t vote = player.Alive() ? StandVote::ZoneOf(player.Position, zoneSpan) : StandVote::NoZone;
+    const std::int32_t vote =
+        player.Alive() ? StandVote::ZoneOf(player.Position, zoneSpan) : StandVote::NoZone;
     if (vote == member->Vote) continue;
     member->Vote = vote;
-    world.Emit(SimEvent{
-        .Type = SimEventType::VoteChanged, .Subject = player.Id, .Other = vote, .Position = player.Position});
+    world.Emit(SimEvent{.Type = SimEventType::VoteChanged,
+                        .Subject = player.Id,
+                        .Other = vote,
+                        .Position = player.Position});
   }
-  const std::int32_t agreed = StandVote::Agreed(world.Players, zoneSpan, VoterRule::Living, nullptr);
+  const std::int32_t agreed =
+      StandVote::Agreed(world.Players, zoneSpan, VoterRule::Living, nullptr);
   practice.PortalCountdownEndTick =
       StandVote::Countdown(practice.PortalCountdownEndTick, agreed != StandVote::NoZone, world.Tick,
                            Tuning::Ticks(Tuning::VoteCountdownSeconds));
-  if (practice.PortalCountdownEndTick != 0 && world.Tick >= practice.PortalCountdownEndTick) RunSystem::End(world, run);
+  if (practice.PortalCountdownEndTick != 0 && world.Tick >= practice.PortalCountdownEndTick)
+    RunSystem::End(world, run);
 }
 
 }  // namespace sim::PracticeSystem

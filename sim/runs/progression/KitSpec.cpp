@@ -27,7 +27,8 @@ std::int32_t KitSpec::LevelFor(std::int32_t treeNodes) const noexcept {
 std::vector<PlayerAction> KitSpec::Actions() const {
   std::vector<PlayerAction> actions;
   for (const Entry& entry : Entries) {
-    if (entry.Ability != AbilityId::Bolt) actions.push_back(PlayerAction::SetKit(entry.Ability, FacetId::None, 1));
+    if (entry.Ability != AbilityId::Bolt)
+      actions.push_back(PlayerAction::SetKit(entry.Ability, FacetId::None, 1));
     for (std::size_t i = 0; i < entry.Facets.size(); ++i) {
       // A tier the entry lacks packs like any out-of-range tier.
       const std::int32_t tier = i < entry.Tiers.size() ? entry.Tiers[i] : -1;

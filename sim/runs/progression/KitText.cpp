@@ -49,17 +49,21 @@ std::string_view Trim(std::string_view text) noexcept {
 
 bool AsciiLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char AsciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
 }
 
 // Names older kit texts used for facets since renamed.
 std::string_view CurrentFacetName(std::string_view name) noexcept {
   if (EqualsIgnoreCase(name, "Capacitor")) return "Magnetic";
-  if (EqualsIgnoreCase(name, "MeteorShower") || EqualsIgnoreCase(name, "MeteorShatter")) return "Afterfall";
+  if (EqualsIgnoreCase(name, "MeteorShower") || EqualsIgnoreCase(name, "MeteorShatter"))
+    return "Afterfall";
   if (name == "Repulse") return "LingeringFrost";
   return name;
 }
@@ -84,9 +88,11 @@ bool ReadFacet(std::string_view item, KitSpec::Entry& entry) {
   const char digit = item.back();
   if (digit < '1' || digit > '3') return false;
   FacetId facet;
-  if (!ReadName(CurrentFacetName(item.substr(0, item.size() - 1)), facet) || facet == FacetId::None) return false;
+  if (!ReadName(CurrentFacetName(item.substr(0, item.size() - 1)), facet) || facet == FacetId::None)
+    return false;
   if (FacetCatalog::Get(facet).Ability != entry.Ability) return false;
-  if (std::find(entry.Facets.begin(), entry.Facets.end(), facet) != entry.Facets.end()) return false;
+  if (std::find(entry.Facets.begin(), entry.Facets.end(), facet) != entry.Facets.end())
+    return false;
   if (entry.Facets.size() >= kMaxFacets) return false;
   entry.Facets.push_back(facet);
   entry.Tiers.push_back(digit - '0');
@@ -124,7 +130,8 @@ bool ReadPiece(std::string_view piece, ParseState& state) {
 
   if (named && UltimateCatalog::IsUltimate(ability)) {
     int option = 0;
-    if (hasColon && !UltimateCatalog::TryFacet(ability, piece.substr(colon + 1), option)) return false;
+    if (hasColon && !UltimateCatalog::TryFacet(ability, piece.substr(colon + 1), option))
+      return false;
     state.Kit.Ultimate = ability;
     state.Kit.UltimateFacet = option;
     return true;

@@ -12,11 +12,11 @@
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/runs/RunActions.h"
 
 namespace sim::Kits {
 
@@ -43,7 +43,8 @@ bool UltimateOwed(const RunPlayer& member) noexcept {
 }
 
 bool FacetOwed(const RunPlayer& member) noexcept {
-  return member.UltimateRewards >= 2 && member.Ultimate != AbilityId::None && member.UltimateFacet == 0;
+  return member.UltimateRewards >= 2 && member.Ultimate != AbilityId::None &&
+         member.UltimateFacet == 0;
 }
 
 // The first of the position's two slots that holds the facet, else -1.
@@ -55,7 +56,9 @@ int SlotHolding(const RunPlayer& member, std::int32_t position, FacetId facet) n
 
 // Whether the position has facet slots at all: a spellbook longer than the
 // kit has none for its extra entries.
-bool HasSlots(std::int32_t position) noexcept { return position >= 0 && position < RunPlayer::KitPositions; }
+bool HasSlots(std::int32_t position) noexcept {
+  return position >= 0 && position < RunPlayer::KitPositions;
+}
 
 bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
 
@@ -80,7 +83,8 @@ std::int32_t OwedPoints(const RunPlayer& member, const SkillTree& tree) {
   std::int32_t open = 0;
   for (const SkillNode& node : tree.Nodes()) {
     if (node.Kind == NodeKind::Start) continue;
-    if (std::find(member.Learned.begin(), member.Learned.end(), node.Id) != member.Learned.end()) continue;
+    if (std::find(member.Learned.begin(), member.Learned.end(), node.Id) != member.Learned.end())
+      continue;
     ++open;
   }
   return std::min(member.Points, open);
@@ -115,9 +119,13 @@ std::int32_t KitCardsLeft(const RunPlayer& member) {
   return result;
 }
 
-bool IsCardLevel(const RunPlayer& member, std::int32_t level) noexcept { return CardLevel(member, level); }
+bool IsCardLevel(const RunPlayer& member, std::int32_t level) noexcept {
+  return CardLevel(member, level);
+}
 
-bool IsPointLevel(const RunPlayer& member, std::int32_t level) noexcept { return PointLevel(member, level); }
+bool IsPointLevel(const RunPlayer& member, std::int32_t level) noexcept {
+  return PointLevel(member, level);
+}
 
 std::int32_t NextCardLevel(const RunPlayer& member) noexcept {
   if (member.PendingCards < 1) return 0;
@@ -254,7 +262,8 @@ void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId abil
     member.FacetTiers[static_cast<std::size_t>(slot)] = tier;
   } else if (tier == 0) {
     const auto found = std::find(member.Spellbook.begin(), member.Spellbook.end(), ability);
-    if (found == member.Spellbook.end()) throw ArgumentOutOfRangeException("ability", "the ability is not held");
+    if (found == member.Spellbook.end())
+      throw ArgumentOutOfRangeException("ability", "the ability is not held");
     const std::size_t i = static_cast<std::size_t>(found - member.Spellbook.begin());
     // The later positions' facet pairs move down one position.
     for (std::size_t k = 2 * i + 2; k < member.Facets.size(); ++k) {
@@ -263,7 +272,8 @@ void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId abil
       member.FacetTiers[k] = moved ? member.FacetTiers[k + 2] : 0;
     }
     member.Spellbook.erase(found);
-    if (player.ChannelEffectId != 0 && player.ChannelSlot >= 0 && player.ChannelSlot < PlayerState::SlotCount &&
+    if (player.ChannelEffectId != 0 && player.ChannelSlot >= 0 &&
+        player.ChannelSlot < PlayerState::SlotCount &&
         player.Slots[static_cast<std::size_t>(player.ChannelSlot)] == ability)
       CastingSystem::EndChannel(world, player, false);
     for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {

@@ -24,7 +24,6 @@ struct PlayerState;
 
 namespace Kits {
 
-
 // 1 or 2 while the ultimate is owed (2 when the facet is earned as well), 1
 // while only its facet is owed, else 0.
 std::int32_t UltimatePicksOwed(const RunPlayer& member) noexcept;

@@ -8,8 +8,8 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/runs/rooms/RoomExits.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "sim/runs/rooms/RoomPlans.h"
@@ -31,8 +31,8 @@ bool Blocking(const PlacedStamp& stamp) noexcept { return !RoomStamps::IsProp(st
 }  // namespace
 
 bool Overlap(const Box& a, const Box& b) noexcept {
-  return a.Min.X < b.Max.X - kOverlapSlack && b.Min.X < a.Max.X - kOverlapSlack && a.Min.Y < b.Max.Y - kOverlapSlack &&
-         b.Min.Y < a.Max.Y - kOverlapSlack;
+  return a.Min.X < b.Max.X - kOverlapSlack && b.Min.X < a.Max.X - kOverlapSlack &&
+         a.Min.Y < b.Max.Y - kOverlapSlack && b.Min.Y < a.Max.Y - kOverlapSlack;
 }
 
 bool Reserve(RoomGrid& grid, int c, int r) {
@@ -52,18 +52,30 @@ DoorSlot RoundBay(const RoomGrid& grid, SimScalar x, bool south) {
       if (!(west < x + reach && west + RoomGrid::CellSize > x - reach)) continue;
       y = south ? SimMath::Max(y, -grid.Y(r)) : SimMath::Max(y, grid.Y(r) + RoomGrid::CellSize);
     }
-  if (south) return DoorSlot(Vec2(x, -y), Vec2(SimScalar::Zero, SimScalar::One), WallSide::South, false, false);
-  return DoorSlot(Vec2(x, y), Vec2(SimScalar::Zero, -SimScalar::One), WallSide::North, false, false);
+  if (south)
+    return DoorSlot(Vec2(x, -y), Vec2(SimScalar::Zero, SimScalar::One), WallSide::South, false,
+                    false);
+  return DoorSlot(Vec2(x, y), Vec2(SimScalar::Zero, -SimScalar::One), WallSide::North, false,
+                  false);
 }
 
-void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots, std::vector<Box>& into) {
+void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots,
+              std::vector<Box>& into) {
   const bool alongX = side == WallSide::North || side == WallSide::South;
   SimScalar face;
   switch (side) {
-    case WallSide::North: face = wall.Min.Y; break;
-    case WallSide::South: face = wall.Max.Y; break;
-    case WallSide::East: face = wall.Min.X; break;
-    case WallSide::West: face = wall.Max.X; break;
+    case WallSide::North:
+      face = wall.Min.Y;
+      break;
+    case WallSide::South:
+      face = wall.Max.Y;
+      break;
+    case WallSide::East:
+      face = wall.Min.X;
+      break;
+    case WallSide::West:
+      face = wall.Max.X;
+      break;
   }
   const SimScalar s0 = alongX ? wall.Min.X : wall.Min.Y;
   const SimScalar s1 = alongX ? wall.Max.X : wall.Max.Y;
@@ -106,7 +118,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
   const bool practiceArea = attempt.PracticeArea;
   const bool requireKitingCircle = attempt.RequireKitingCircle;
   if (exitCount < 1 || exitCount > Tuning::MaxDoors)
-    throw ArgumentOutOfRangeException("exitCount", "a room has 1 to " + std::to_string(Tuning::MaxDoors) + " exits");
+    throw ArgumentOutOfRangeException(
+        "exitCount", "a room has 1 to " + std::to_string(Tuning::MaxDoors) + " exits");
 
   // One generator serves the whole attempt; its draws keep this order: area,
   // plan, exit shuffle, first spawn roll, stamps, dressing.
@@ -143,7 +156,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
   exits.reserve(static_cast<std::size_t>(exitCount));
   if (round) {
     const SimScalar offset = Tuning::BossArenaDoorOffset;
-    const DoorSlot bays[3] = {RoundBay(*grid, -offset, false), RoundBay(*grid, SimScalar::Zero, false),
+    const DoorSlot bays[3] = {RoundBay(*grid, -offset, false),
+                              RoundBay(*grid, SimScalar::Zero, false),
                               RoundBay(*grid, offset, false)};
     for (int k = 0; k < exitCount; ++k) exits.push_back(bays[RunState::SlotFor(k, exitCount)]);
   } else if (exitWall) {
@@ -159,7 +173,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
 
   // The player spawn, the ring around it and the floor before each doorway
   // stay free of stamps.
-  Vec2 playerSpawn = entry.Position + entry.Facing * (round ? Tuning::BossArenaSpawnInset : Tuning::SpawnInset);
+  Vec2 playerSpawn =
+      entry.Position + entry.Facing * (round ? Tuning::BossArenaSpawnInset : Tuning::SpawnInset);
   if (spawnFromSouth) {
     SimScalar lowestX, highestX, lowestY;
     FloorSpan(*grid, lowestX, highestX, lowestY);
@@ -179,7 +194,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
   Vec2 servicePoint = Vec2::Zero;
   if (service) {
     const RoomReward kind = reward == RoomReward::Shop ? RoomReward::Shop : RoomReward::Rest;
-    if (!RoomStamps::PlaceService(*grid, kind, playerSpawn, serviceBox, servicePoint)) return nullptr;
+    if (!RoomStamps::PlaceService(*grid, kind, playerSpawn, serviceBox, servicePoint))
+      return nullptr;
   }
 
   const std::uint32_t firstRoll = generator.NextUInt();
@@ -206,7 +222,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
     if (!groups.empty()) groups.pop_back();
     enemySpawns = EnemySpawns(*grid, firstRoll);
   }
-  if (stamps && (placed.size() < 3 || std::none_of(placed.begin(), placed.end(), Blocking))) return nullptr;
+  if (stamps && (placed.size() < 3 || std::none_of(placed.begin(), placed.end(), Blocking)))
+    return nullptr;
 
   // Outer walls first: the outline cut at the doorways, then the recesses.
   std::vector<DoorSlot> slots;
@@ -231,7 +248,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
   walls.insert(walls.end(), stampBoxes.begin(), stampBoxes.end());
   if (round && theme == RoomTheme::Catacomb) {
     const SimScalar h = SimScalar(3) * Tuning::FlowCellSize / 2;
-    for (const Vec2& p : GravePillars(Vec2::Zero)) walls.emplace_back(p - Vec2(h, h), p + Vec2(h, h));
+    for (const Vec2& p : GravePillars(Vec2::Zero))
+      walls.emplace_back(p - Vec2(h, h), p + Vec2(h, h));
   }
 
   std::vector<DressingSlot> dressing;
@@ -258,7 +276,8 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
     SimScalar front = SimScalar::Zero;
     if (round) {
       const SimScalar edge = SimMath::Abs(slot.Position.X) + Tuning::DoorRecessHalfWidth;
-      const SimScalar crossing = SimMath::Sqrt(SimMath::Max(SimScalar::Zero, radius * radius - edge * edge));
+      const SimScalar crossing =
+          SimMath::Sqrt(SimMath::Max(SimScalar::Zero, radius * radius - edge * edge));
       front = SimMath::Max(SimScalar::Zero, SimMath::Abs(slot.Position.Y) - crossing);
     }
     const Box seal = slot.SealBox(front);
@@ -270,28 +289,29 @@ std::shared_ptr<RoomLayout> Assemble(const Attempt& attempt) {
   const auto shape = std::make_shared<const RoomShape>(walls, bound, openings, outerCount);
   std::shared_ptr<const RoomShape> sealedShape;
   if (sealed)
-    sealedShape = std::make_shared<const RoomShape>(std::move(sealedWalls), bound,
-                                                    round ? openings : std::vector<Box>{}, outerCount);
+    sealedShape = std::make_shared<const RoomShape>(
+        std::move(sealedWalls), bound, round ? openings : std::vector<Box>{}, outerCount);
 
   const Vec2 rewardPoint = round ? Vec2::Zero : RewardPoint(*grid);
-  auto layout = std::make_shared<RoomLayout>(RoomLayout::Parts{.Seed = subSeed,
-                                                               .Fallback = archetype == RoomArchetype::Plain,
-                                                               .Archetype = archetype,
-                                                               .Size = size,
-                                                               .Theme = theme,
-                                                               .Reward = reward,
-                                                               .Grid = std::move(grid),
-                                                               .Shape = shape,
-                                                               .PlayerSpawn = playerSpawn,
-                                                               .EnemySpawns = std::move(enemySpawns),
-                                                               .Entry = entry,
-                                                               .Doors = std::move(exits),
-                                                               .HasService = service,
-                                                               .ServiceBox = serviceBox,
-                                                               .ServicePoint = servicePoint,
-                                                               .RewardPoint = rewardPoint,
-                                                               .Dressing = std::move(dressing),
-                                                               .Stamps = std::move(placed)});
+  auto layout =
+      std::make_shared<RoomLayout>(RoomLayout::Parts{.Seed = subSeed,
+                                                     .Fallback = archetype == RoomArchetype::Plain,
+                                                     .Archetype = archetype,
+                                                     .Size = size,
+                                                     .Theme = theme,
+                                                     .Reward = reward,
+                                                     .Grid = std::move(grid),
+                                                     .Shape = shape,
+                                                     .PlayerSpawn = playerSpawn,
+                                                     .EnemySpawns = std::move(enemySpawns),
+                                                     .Entry = entry,
+                                                     .Doors = std::move(exits),
+                                                     .HasService = service,
+                                                     .ServiceBox = serviceBox,
+                                                     .ServicePoint = servicePoint,
+                                                     .RewardPoint = rewardPoint,
+                                                     .Dressing = std::move(dressing),
+                                                     .Stamps = std::move(placed)});
   layout->Seals = std::move(seals);
   layout->SealedShape = std::move(sealedShape);
   layout->IdentityIndex = round ? -1 : RoomIdentity::ForSeed(subSeed);

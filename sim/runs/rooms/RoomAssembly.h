@@ -51,7 +51,8 @@ DoorSlot RoundBay(const RoomGrid& grid, SimScalar x, bool south);
 
 // Appends the wall box, cut open at every doorway of the side that stands in
 // it and is not flush.
-void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots, std::vector<Box>& into);
+void OpenBays(const Box& wall, WallSide side, std::span<const DoorSlot> slots,
+              std::vector<Box>& into);
 
 // Overlap by more than 0.001 m on both axes; touching boxes do not overlap.
 bool Overlap(const Box& a, const Box& b) noexcept;

@@ -18,7 +18,9 @@ constexpr int kExits = 3;
 
 bool TakesDoor(const WallRun& run) noexcept { return run.Length >= Tuning::DoorSlotCells; }
 
-bool TooClose(const DoorSlot& a, const DoorSlot& b) { return Vec2::Distance(a.Position, b.Position) < DoorSpacing; }
+bool TooClose(const DoorSlot& a, const DoorSlot& b) {
+  return Vec2::Distance(a.Position, b.Position) < DoorSpacing;
+}
 
 // West to east, then south to north.
 bool WestOf(const DoorSlot& a, const DoorSlot& b) {
@@ -33,17 +35,17 @@ DoorSlot SlotOn(const RoomGrid& grid, const WallRun& run, int k) {
   const SimScalar one = SimScalar::One;
   switch (run.Side) {
     case WallSide::North:
-      return DoorSlot(Vec2(grid.X(run.Column + m) + one, grid.Y(run.Row + 1)), Vec2(SimScalar::Zero, -one),
-                      run.Side, false, false);
+      return DoorSlot(Vec2(grid.X(run.Column + m) + one, grid.Y(run.Row + 1)),
+                      Vec2(SimScalar::Zero, -one), run.Side, false, false);
     case WallSide::South:
-      return DoorSlot(Vec2(grid.X(run.Column + m) + one, grid.Y(run.Row)), Vec2(SimScalar::Zero, one), run.Side,
-                      false, false);
+      return DoorSlot(Vec2(grid.X(run.Column + m) + one, grid.Y(run.Row)),
+                      Vec2(SimScalar::Zero, one), run.Side, false, false);
     case WallSide::East:
-      return DoorSlot(Vec2(grid.X(run.Column + 1), grid.Y(run.Row + m) + one), Vec2(-one, SimScalar::Zero),
-                      run.Side, false, false);
+      return DoorSlot(Vec2(grid.X(run.Column + 1), grid.Y(run.Row + m) + one),
+                      Vec2(-one, SimScalar::Zero), run.Side, false, false);
     case WallSide::West:
-      return DoorSlot(Vec2(grid.X(run.Column), grid.Y(run.Row + m) + one), Vec2(one, SimScalar::Zero), run.Side,
-                      false, false);
+      return DoorSlot(Vec2(grid.X(run.Column), grid.Y(run.Row + m) + one),
+                      Vec2(one, SimScalar::Zero), run.Side, false, false);
   }
   return DoorSlot();
 }
@@ -54,7 +56,8 @@ std::array<GridCell, 6> FrontCells(const RoomGrid& grid, const DoorSlot& slot) {
   std::size_t i = 0;
   for (const int d : {1, 3})
     for (int s = -1; s <= 1; ++s) {
-      const Vec2 p = slot.Position + along * (SimScalar(s) * RoomGrid::CellSize) + slot.Facing * SimScalar(d);
+      const Vec2 p =
+          slot.Position + along * (SimScalar(s) * RoomGrid::CellSize) + slot.Facing * SimScalar(d);
       cells[i++] = GridCell(grid.ColumnOf(p.X), grid.RowOf(p.Y));
     }
   return cells;
@@ -81,9 +84,10 @@ bool TryEntry(const RoomGrid& grid, DoorSlot& entry) {
   for (const WallRun& run : grid.Runs) {
     if (run.Side != WallSide::South || !TakesDoor(run)) continue;
     const SimScalar distance = SimMath::Abs(grid.X(run.Column) + SimScalar(run.Length));
-    const bool better = best == nullptr || distance < bestDistance ||
-                        (distance == bestDistance &&
-                         (run.Row < best->Row || (run.Row == best->Row && run.Column < best->Column)));
+    const bool better =
+        best == nullptr || distance < bestDistance ||
+        (distance == bestDistance &&
+         (run.Row < best->Row || (run.Row == best->Row && run.Column < best->Column)));
     if (better) {
       best = &run;
       bestDistance = distance;
@@ -92,7 +96,8 @@ bool TryEntry(const RoomGrid& grid, DoorSlot& entry) {
   if (best == nullptr)
     for (const WallRun& run : grid.Runs) {
       if ((run.Side != WallSide::East && run.Side != WallSide::West) || !TakesDoor(run)) continue;
-      if (best == nullptr || run.Length > best->Length || (run.Length == best->Length && run.Row < best->Row))
+      if (best == nullptr || run.Length > best->Length ||
+          (run.Length == best->Length && run.Row < best->Row))
         best = &run;
     }
   if (best == nullptr) return false;
@@ -118,7 +123,8 @@ bool TryMiddleOf(const RoomGrid& grid, WallSide side, const DoorSlot& entry, Doo
   return FrontIsFloor(grid, slot) && !TooClose(slot, entry);
 }
 
-std::optional<std::vector<DoorSlot>> PickExits(const RoomGrid& grid, SimRandom& generator, const DoorSlot& entry) {
+std::optional<std::vector<DoorSlot>> PickExits(const RoomGrid& grid, SimRandom& generator,
+                                               const DoorSlot& entry) {
   std::vector<WallRun> candidates;
   for (const WallRun& run : grid.Runs)
     if (run.Side != WallSide::South && TakesDoor(run)) candidates.push_back(run);
@@ -201,7 +207,9 @@ std::vector<Vec2> EnemySpawns(const RoomGrid& grid, std::uint32_t firstRoll) {
   for (;;) {
     spawns.push_back(grid.Centre(candidates[pick].Column, candidates[pick].Row));
     chosen[pick] = 1;
-    if (spawns.size() >= static_cast<std::size_t>(Tuning::RoomGenEnemySpawns) || spawns.size() == count) break;
+    if (spawns.size() >= static_cast<std::size_t>(Tuning::RoomGenEnemySpawns) ||
+        spawns.size() == count)
+      break;
     std::size_t next = count;
     for (std::size_t i = 0; i < count; ++i) {
       if (chosen[i]) continue;
@@ -231,7 +239,8 @@ Vec2 RewardPoint(const RoomGrid& grid) {
   return point;
 }
 
-StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bool mirrorX, bool mirrorY) {
+StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bool mirrorX,
+                         bool mirrorY) {
   int w = 0;
   int h = 0;
   for (const Rect& rect : plan) {
@@ -240,7 +249,8 @@ StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bo
   }
   switch (archetype) {
     case RoomArchetype::Arena:
-    case RoomArchetype::LongHall: return StampSections::Rectangle(1, 1, w, h);
+    case RoomArchetype::LongHall:
+      return StampSections::Rectangle(1, 1, w, h);
     case RoomArchetype::LShape: {
       if (plan.empty()) break;
       const int k = plan[0].H;
@@ -253,10 +263,12 @@ StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bo
     case RoomArchetype::Cross: {
       if (plan.size() < 5) break;
       const Rect& centre = plan[0];
-      return StampSections::Cross(centre.C + 1, centre.R + 1, centre.W, plan[1].W, plan[2].W, plan[3].H, plan[4].H);
+      return StampSections::Cross(centre.C + 1, centre.R + 1, centre.W, plan[1].W, plan[2].W,
+                                  plan[3].H, plan[4].H);
     }
     case RoomArchetype::Plain:
-    case RoomArchetype::Round: break;
+    case RoomArchetype::Round:
+      break;
   }
   return StampSections::None();
 }

@@ -11,13 +11,13 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/tuning/TuningSpells.h"
 #include "sim/core/space/DoorSlots.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/WallRun.h"
+#include "sim/core/tuning/TuningSpells.h"
 #include "sim/runs/rooms/RoomPlans.h"
 #include "sim/runs/rooms/StampSections.h"
-#include "sim/core/space/WallRun.h"
 
 namespace sim::RoomGen {
 
@@ -62,7 +62,8 @@ bool TryEntry(const RoomGrid& grid, DoorSlot& entry);
 bool TryMiddleOf(const RoomGrid& grid, WallSide side, const DoorSlot& entry, DoorSlot& slot);
 
 // Three exit slots sorted by x, then y; none when three spaced ones do not fit.
-std::optional<std::vector<DoorSlot>> PickExits(const RoomGrid& grid, SimRandom& generator, const DoorSlot& entry);
+std::optional<std::vector<DoorSlot>> PickExits(const RoomGrid& grid, SimRandom& generator,
+                                               const DoorSlot& entry);
 
 // Longest first; equal lengths keep their order.
 void StableSortByLengthDescending(std::vector<WallRun>& runs);
@@ -80,6 +81,7 @@ std::vector<Vec2> EnemySpawns(const RoomGrid& grid, std::uint32_t firstRoll);
 Vec2 RewardPoint(const RoomGrid& grid);
 
 // The stamp sections of a plan, in grid cells.
-StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bool mirrorX, bool mirrorY);
+StampSections SectionsOf(RoomArchetype archetype, std::span<const Rect> plan, bool mirrorX,
+                         bool mirrorY);
 
 }  // namespace sim::RoomGen

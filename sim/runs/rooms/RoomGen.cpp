@@ -33,8 +33,8 @@ bool FrontOpen(const RoomGrid& grid, const DoorSlot& slot, bool round) {
 
 }  // namespace
 
-std::int32_t SubSeed(std::int32_t runSeed, std::int32_t floor, std::int32_t room, const RoomSpec& current,
-                     std::int32_t attempt) noexcept {
+std::int32_t SubSeed(std::int32_t runSeed, std::int32_t floor, std::int32_t room,
+                     const RoomSpec& current, std::int32_t attempt) noexcept {
   return RunSeeds::Seed({runSeed, floor, room, static_cast<std::int32_t>(current.Reward), attempt});
 }
 
@@ -43,7 +43,8 @@ std::array<Vec2, 6> GravePillars(Vec2 centre) {
   const SimScalar step = SimMath::Pi / 3;
   for (int i = 0; i < 6; ++i) {
     const SimScalar a = step * i;
-    points[static_cast<std::size_t>(i)] = centre + Vec2(SimMath::Cos(a), SimMath::Sin(a)) * Tuning::GravePillarRing;
+    points[static_cast<std::size_t>(i)] =
+        centre + Vec2(SimMath::Cos(a), SimMath::Sin(a)) * Tuning::GravePillarRing;
   }
   return points;
 }
@@ -63,8 +64,8 @@ std::shared_ptr<RoomLayout> BuildWith(const Attempt& attempt) {
   return layout;
 }
 
-std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomReward reward, RoomTheme theme, int exits,
-                                  bool service) {
+std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomReward reward,
+                                  RoomTheme theme, int exits, bool service) {
   std::shared_ptr<RoomLayout> layout = Assemble({.SubSeed = subSeed,
                                                  .Archetype = RoomArchetype::Plain,
                                                  .Size = size,
@@ -74,7 +75,8 @@ std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomRewar
                                                  .Service = service,
                                                  .RequireKitingCircle = true});
   if (layout == nullptr)
-    throw InvalidOperationException("the plain arena failed for sub-seed " + std::to_string(subSeed));
+    throw InvalidOperationException("the plain arena failed for sub-seed " +
+                                    std::to_string(subSeed));
   return layout;
 }
 
@@ -84,7 +86,8 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
 }
 
 std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor, std::int32_t room,
-                                        const RoomSpec& current, std::optional<RoomArchetype> archetype) {
+                                        const RoomSpec& current,
+                                        std::optional<RoomArchetype> archetype) {
   const RoomTheme theme = ThemeFor(runSeed, floor);
   const std::vector<RoomSpec> offers = DoorOffers::Roll(runSeed, floor, room);
   const int exits = SimMath::Min(static_cast<int>(offers.size()), Tuning::MaxDoors);
@@ -108,8 +111,8 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
                         .RequireKitingCircle = true});
   }
   if (layout == nullptr)
-    layout = Plain(SubSeed(runSeed, floor, room, current, Tuning::RoomGenTries), size, current.Reward, theme, exits,
-                   false);
+    layout = Plain(SubSeed(runSeed, floor, room, current, Tuning::RoomGenTries), size,
+                   current.Reward, theme, exits, false);
 
   layout->Offers = std::vector<RoomSpec>(offers.begin(), offers.begin() + exits);
   layout->IdentityIndex =
@@ -118,16 +121,18 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
 }
 
 std::optional<std::string> Problem(const RoomLayout& layout) {
-  return Problem(*layout.Grid, layout.PlayerSpawn, layout.Entry, layout.Doors, layout.EnemySpawns, layout.Stamps,
-                 layout.Archetype == RoomArchetype::Round);
+  return Problem(*layout.Grid, layout.PlayerSpawn, layout.Entry, layout.Doors, layout.EnemySpawns,
+                 layout.Stamps, layout.Archetype == RoomArchetype::Round);
 }
 
 std::optional<std::string> Problem(const RoomGrid& grid, Vec2 playerSpawn, const DoorSlot& entry,
-                                   std::span<const DoorSlot> doors, std::span<const Vec2> enemySpawns,
+                                   std::span<const DoorSlot> doors,
+                                   std::span<const Vec2> enemySpawns,
                                    std::span<const PlacedStamp> stamps, bool round) {
   const int spawnC = grid.ColumnOf(playerSpawn.X);
   const int spawnR = grid.RowOf(playerSpawn.Y);
-  if (!grid.Connected(spawnC, spawnR)) return "the open floor is not all reachable from the player spawn";
+  if (!grid.Connected(spawnC, spawnR))
+    return "the open floor is not all reachable from the player spawn";
   if (!grid.CorridorsWide()) return "a corridor is narrower than two cells";
   if (!grid.NoDeadEnds()) return "an open cell is a dead end";
   for (int dr = -1; dr <= 1; ++dr)
@@ -154,11 +159,13 @@ std::optional<std::string> Problem(const RoomGrid& grid, Vec2 playerSpawn, const
   }
 
   for (const PlacedStamp& stamp : stamps)
-    if (!RoomStamps::Clear(grid, stamp)) return "a " + ToString(stamp.Kind) + " lacks its 4 m of clear floor";
+    if (!RoomStamps::Clear(grid, stamp))
+      return "a " + ToString(stamp.Kind) + " lacks its 4 m of clear floor";
   const int count = static_cast<int>(doors.size());
   if (count < 1 || count > Tuning::MaxDoors)
     return std::to_string(count) + " exit slots, not 1 to " + std::to_string(Tuning::MaxDoors);
-  if (enemySpawns.size() <= 3) return "only " + std::to_string(enemySpawns.size()) + " enemy spawns";
+  if (enemySpawns.size() <= 3)
+    return "only " + std::to_string(enemySpawns.size()) + " enemy spawns";
   return std::nullopt;
 }
 
@@ -191,8 +198,9 @@ int ForSeed(std::int32_t seed) noexcept { return Deal(seed, 0, 0)[0]; }
 namespace DoorOffers {
 
 std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom) {
-  return Roll(runSeed, floor, clearedRoom,
-              FloorBoss{RoomGen::BossFor(runSeed, floor).has_value(), RoomGen::Encounter(runSeed, floor)});
+  return Roll(
+      runSeed, floor, clearedRoom,
+      FloorBoss{RoomGen::BossFor(runSeed, floor).has_value(), RoomGen::Encounter(runSeed, floor)});
 }
 
 }  // namespace DoorOffers

@@ -15,13 +15,13 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/catalogs/EnemyKind.h"
-#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/space/DoorSlots.h"
-#include "sim/runs/rooms/RoomAssembly.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/runs/rooms/RoomAssembly.h"
 
 namespace sim {
 
@@ -31,8 +31,8 @@ inline void Mix(std::uint32_t& hash, std::int32_t value) noexcept { RunSeeds::Mi
 
 // The seed of one build attempt. The offer's modifiers stay out, so offers
 // that differ only in them lead into the same room.
-std::int32_t SubSeed(std::int32_t runSeed, std::int32_t floor, std::int32_t room, const RoomSpec& current,
-                     std::int32_t attempt) noexcept;
+std::int32_t SubSeed(std::int32_t runSeed, std::int32_t floor, std::int32_t room,
+                     const RoomSpec& current, std::int32_t attempt) noexcept;
 
 // The six pillar centres of a catacomb boss room around centre.
 std::array<Vec2, 6> GravePillars(Vec2 centre);
@@ -42,7 +42,8 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
                                         const RoomSpec& current);
 // The same with the plan kind forced on every attempt.
 std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor, std::int32_t room,
-                                        const RoomSpec& current, std::optional<RoomArchetype> archetype);
+                                        const RoomSpec& current,
+                                        std::optional<RoomArchetype> archetype);
 
 // The plan kind of an ordinary room: Arena, LongHall, LShape or Cross at
 // 3 : 2 : 2 : 2.
@@ -53,13 +54,14 @@ std::shared_ptr<RoomLayout> BuildWith(const Attempt& attempt);
 
 // The stampless rectangle every failed room falls back to; never null.
 // Throws InvalidOperationException when even it cannot be assembled.
-std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomReward reward, RoomTheme theme, int exits,
-                                  bool service);
+std::shared_ptr<RoomLayout> Plain(std::int32_t subSeed, RoomSize size, RoomReward reward,
+                                  RoomTheme theme, int exits, bool service);
 
 // None when the layout is acceptable, else what is wrong with it.
 std::optional<std::string> Problem(const RoomLayout& layout);
 std::optional<std::string> Problem(const RoomGrid& grid, Vec2 playerSpawn, const DoorSlot& entry,
-                                   std::span<const DoorSlot> doors, std::span<const Vec2> enemySpawns,
+                                   std::span<const DoorSlot> doors,
+                                   std::span<const Vec2> enemySpawns,
                                    std::span<const PlacedStamp> stamps, bool round);
 
 }  // namespace RoomGen

@@ -15,18 +15,22 @@ struct Score {
   int Area = 0;
   int Shape = 0;
 
-  bool Beats(const Score& other) const noexcept { return Area != other.Area ? Area < other.Area : Shape < other.Shape; }
+  bool Beats(const Score& other) const noexcept {
+    return Area != other.Area ? Area < other.Area : Shape < other.Shape;
+  }
 };
 
 int Abs(int v) noexcept { return v < 0 ? -v : v; }
 
 // Mod of the raw draw as unsigned, so the result is never negative.
-int Below(SimRandom& generator, std::uint32_t bound) noexcept { return static_cast<int>(generator.NextUInt() % bound); }
+int Below(SimRandom& generator, std::uint32_t bound) noexcept {
+  return static_cast<int>(generator.NextUInt() % bound);
+}
 
 }  // namespace
 
-Plan Template(RoomArchetype archetype, SimRandom& generator, int area, int lowest, int highest, bool& mirrorX,
-              bool& mirrorY) {
+Plan Template(RoomArchetype archetype, SimRandom& generator, int area, int lowest, int highest,
+              bool& mirrorX, bool& mirrorY) {
   mirrorX = false;
   mirrorY = false;
   switch (archetype) {
@@ -39,15 +43,19 @@ Plan Template(RoomArchetype archetype, SimRandom& generator, int area, int lowes
       const bool transpose = (generator.NextUInt() & 1u) != 0;
       return Rectangle(area, aspect, 22, 30, lowest, highest, transpose);
     }
-    case RoomArchetype::LShape: return LShape(generator, area, lowest, highest, mirrorX, mirrorY);
-    case RoomArchetype::Cross: return Cross(generator, area, lowest, highest);
+    case RoomArchetype::LShape:
+      return LShape(generator, area, lowest, highest, mirrorX, mirrorY);
+    case RoomArchetype::Cross:
+      return Cross(generator, area, lowest, highest);
     case RoomArchetype::Plain:
-    case RoomArchetype::Round: break;
+    case RoomArchetype::Round:
+      break;
   }
   return Rectangle(area, 10, 10, 16, lowest, highest, false);
 }
 
-Plan Rectangle(int area, int aspect, int lowestAspect, int highestAspect, int lowest, int highest, bool transpose) {
+Plan Rectangle(int area, int aspect, int lowestAspect, int highestAspect, int lowest, int highest,
+               bool transpose) {
   bool found = false;
   Score best;
   int bestShort = 0;
@@ -68,9 +76,11 @@ Plan Rectangle(int area, int aspect, int lowestAspect, int highestAspect, int lo
   return std::vector<Rect>{Rect(0, 0, bestLong, bestShort)};
 }
 
-Plan LShape(SimRandom& generator, int target, int lowest, int highest, bool& mirrorX, bool& mirrorY) {
+Plan LShape(SimRandom& generator, int target, int lowest, int highest, bool& mirrorX,
+            bool& mirrorY) {
   const int aspect = Below(generator, 5) + 10;
-  const int thickness = 45 + static_cast<int>(generator.NextUInt() & 15u);  // hundredths of the height
+  const int thickness =
+      45 + static_cast<int>(generator.NextUInt() & 15u);  // hundredths of the height
   bool found = false;
   Score best;
   int bestW = 0;
@@ -83,7 +93,8 @@ Plan LShape(SimRandom& generator, int target, int lowest, int highest, bool& mir
       for (int k = kLow; k <= kHigh; ++k) {
         const int area = k * (w + h - k);
         if (area < lowest || area > highest) continue;
-        const Score score{Abs(area - target), 10 * Abs(10 * w - aspect * h) + Abs(100 * k - thickness * h)};
+        const Score score{Abs(area - target),
+                          10 * Abs(10 * w - aspect * h) + Abs(100 * k - thickness * h)};
         if (!found || score.Beats(best)) {
           found = true;
           best = score;
@@ -116,9 +127,10 @@ Plan Cross(SimRandom& generator, int target, int lowest, int highest) {
           for (int m = 3; m <= u; ++m) {
             const int area = u * u + u * (i + j + k + m);
             if (area < lowest || area > highest) continue;
-            const int shape = 400 * u * Abs(u - centreTarget) + Abs(400 * u * i - shares[0] * rest) +
-                              Abs(400 * u * j - shares[1] * rest) + Abs(400 * u * k - shares[2] * rest) +
-                              Abs(400 * u * m - shares[3] * rest);
+            const int shape =
+                400 * u * Abs(u - centreTarget) + Abs(400 * u * i - shares[0] * rest) +
+                Abs(400 * u * j - shares[1] * rest) + Abs(400 * u * k - shares[2] * rest) +
+                Abs(400 * u * m - shares[3] * rest);
             const Score score{Abs(area - target), shape};
             if (!found || score.Beats(best)) {
               found = true;
@@ -133,8 +145,8 @@ Plan Cross(SimRandom& generator, int target, int lowest, int highest) {
   }
   if (!found) return std::nullopt;
   const int u = b[0], i = b[1], j = b[2], k = b[3], m = b[4];
-  return std::vector<Rect>{Rect(i, k, u, u), Rect(0, k, i, u), Rect(i + u, k, j, u), Rect(i, 0, u, k),
-                           Rect(i, k + u, u, m)};
+  return std::vector<Rect>{Rect(i, k, u, u), Rect(0, k, i, u), Rect(i + u, k, j, u),
+                           Rect(i, 0, u, k), Rect(i, k + u, u, m)};
 }
 
 std::shared_ptr<RoomGrid> Rasterise(const Plan& plan, bool mirrorX, bool mirrorY) {
@@ -149,7 +161,8 @@ std::shared_ptr<RoomGrid> Rasterise(std::span<const Rect> plan, bool mirrorX, bo
     width = SimMath::Max(width, rect.C + rect.W);
     height = SimMath::Max(height, rect.R + rect.H);
   }
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                 0);
   for (const Rect& rect : plan)
     for (int y = rect.R; y < rect.R + rect.H; ++y)
       for (int x = rect.C; x < rect.C + rect.W; ++x) {
@@ -165,7 +178,8 @@ std::shared_ptr<RoomGrid> Disc() {
   const int n = static_cast<int>(SimMath::Ceiling(radius / RoomGrid::CellSize));
   const SimScalar reach = radius * radius;
   const int side = 2 * n;
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
+                                 0);
   // A cell counts by its edge farthest from the centre.
   const auto farEdge = [n](int i) { return SimMath::Max(Abs((i - n) * 2), Abs((i - n + 1) * 2)); };
   for (int j = 0; j < side; ++j)

@@ -32,16 +32,18 @@ using Plan = std::optional<std::vector<Rect>>;
 
 // The plan of an archetype. Draws from the generator as the archetype needs;
 // only an L sets the mirror flags, which start false.
-Plan Template(RoomArchetype archetype, SimRandom& generator, int area, int lowest, int highest, bool& mirrorX,
-              bool& mirrorY);
+Plan Template(RoomArchetype archetype, SimRandom& generator, int area, int lowest, int highest,
+              bool& mirrorX, bool& mirrorY);
 
 // One rect whose cell count lies in [lowest, highest], nearest the area and
 // then the aspect target (aspects in tenths). Width is the long side unless
 // transposed.
-Plan Rectangle(int area, int aspect, int lowestAspect, int highestAspect, int lowest, int highest, bool transpose);
+Plan Rectangle(int area, int aspect, int lowestAspect, int highestAspect, int lowest, int highest,
+               bool transpose);
 
 // Two overlapping bars: the bottom bar, then the left bar.
-Plan LShape(SimRandom& generator, int target, int lowest, int highest, bool& mirrorX, bool& mirrorY);
+Plan LShape(SimRandom& generator, int target, int lowest, int highest, bool& mirrorX,
+            bool& mirrorY);
 
 // Five rects: centre, west, east, south and north arm.
 Plan Cross(SimRandom& generator, int target, int lowest, int highest);

@@ -34,7 +34,9 @@ void FootprintInto(StampKind kind, bool vertical, CellList& list) noexcept {
   };
   switch (kind) {
     case StampKind::Pillar:
-    case StampKind::Prop: list.Add(0, 0, true); return;
+    case StampKind::Prop:
+      list.Add(0, 0, true);
+      return;
     case StampKind::PillarPair:
       for (int i = 0; i < 4; ++i) along(i, 0, i == 0 || i == 3);
       return;
@@ -58,7 +60,8 @@ void FootprintInto(StampKind kind, bool vertical, CellList& list) noexcept {
         along(i, 1, true);
       }
       return;
-    case StampKind::Dais: break;
+    case StampKind::Dais:
+      break;
   }
   // A dais, and any value without a footprint of its own, is the 3 x 3 block
   // centred on its origin.
@@ -78,10 +81,13 @@ std::size_t Prefix(std::span<const PlacedStamp> placed, int end) noexcept {
   return n < placed.size() ? n : placed.size();
 }
 
-bool IsStampOrGapCode(std::uint8_t code) noexcept { return code == RoomGrid::Stamp || code == RoomGrid::StampGap; }
+bool IsStampOrGapCode(std::uint8_t code) noexcept {
+  return code == RoomGrid::Stamp || code == RoomGrid::StampGap;
+}
 
 Vec2 BoundsCentre(const RoomGrid& grid, int c0, int r0, int c1, int r1) {
-  return Vec2((grid.X(c0) + grid.X(c1 + 1)) / SimScalar(2), (grid.Y(r0) + grid.Y(r1 + 1)) / SimScalar(2));
+  return Vec2((grid.X(c0) + grid.X(c1 + 1)) / SimScalar(2),
+              (grid.Y(r0) + grid.Y(r1 + 1)) / SimScalar(2));
 }
 
 }  // namespace
@@ -89,12 +95,15 @@ Vec2 BoundsCentre(const RoomGrid& grid, int c0, int r0, int c1, int r1) {
 Vec2 PropBox(StampKind kind) noexcept {
   switch (kind) {
     case StampKind::PropLine:
-      return Vec2(SimScalar::FromRaw(14602889216), SimScalar::FromRaw(6871947776));                        // 3.4 x 1.6
-    case StampKind::Large: return Vec2(SimScalar::FromRaw(14602889216), SimScalar::FromRaw(14602889216));  // 3.4 x 3.4
+      return Vec2(SimScalar::FromRaw(14602889216), SimScalar::FromRaw(6871947776));  // 3.4 x 1.6
+    case StampKind::Large:
+      return Vec2(SimScalar::FromRaw(14602889216), SimScalar::FromRaw(14602889216));  // 3.4 x 3.4
     case StampKind::LargeLong:
-      return Vec2(SimScalar::FromRaw(31782758400), SimScalar::FromRaw(11166914560));       // 7.4 x 2.6
-    case StampKind::WallShelf: return Vec2(SimScalar(4), SimScalar::FromRaw(6012954112));  // 4.0 x 1.4
-    default: return Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("1.5"));
+      return Vec2(SimScalar::FromRaw(31782758400), SimScalar::FromRaw(11166914560));  // 7.4 x 2.6
+    case StampKind::WallShelf:
+      return Vec2(SimScalar(4), SimScalar::FromRaw(6012954112));  // 4.0 x 1.4
+    default:
+      return Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("1.5"));
   }
 }
 
@@ -105,7 +114,8 @@ void Footprint(StampKind kind, bool vertical, std::vector<FootprintCell>& cells)
   cells.assign(view.begin(), view.end());
 }
 
-void Bounds(int c, int r, std::span<const FootprintCell> cells, int& c0, int& r0, int& c1, int& r1) noexcept {
+void Bounds(int c, int r, std::span<const FootprintCell> cells, int& c0, int& r0, int& c1,
+            int& r1) noexcept {
   c0 = INT_MAX;
   r0 = INT_MAX;
   c1 = INT_MIN;
@@ -128,7 +138,8 @@ bool Lengthwise(const StampSections::Section& section, bool vertical) noexcept {
   return vertical != (section.C1 - section.C0 >= section.R1 - section.R0);
 }
 
-bool CrowdsLine(std::span<const PlacedStamp> placed, int c0, int r0, int c1, int r1, int orbitFrom) noexcept {
+bool CrowdsLine(std::span<const PlacedStamp> placed, int c0, int r0, int c1, int r1,
+                int orbitFrom) noexcept {
   const std::size_t end = Prefix(placed, orbitFrom);
   for (std::size_t i = 0; i < end; ++i) {
     if (!IsLine(placed[i].Kind)) continue;
@@ -196,7 +207,8 @@ int PropWall(const RoomGrid& grid, StampKind kind, int c0, int r0, int c1, int r
       if (rowWall ? run.Row != wallSide : run.Column != wallSide) continue;
       const int start = rowWall ? run.Column : run.Row;
       if (from < start || from >= start + run.Length) continue;
-      if (best < 0 || countOf(i) < countOf(static_cast<std::size_t>(best))) best = static_cast<int>(i);
+      if (best < 0 || countOf(i) < countOf(static_cast<std::size_t>(best)))
+        best = static_cast<int>(i);
     }
   };
   if (kind == StampKind::WallShelf) {
@@ -216,7 +228,8 @@ int PropWall(const RoomGrid& grid, StampKind kind, int c0, int r0, int c1, int r
 
 void Mark(RoomGrid& grid, const PlacedStamp& stamp, std::span<const FootprintCell> cells) {
   for (const FootprintCell& cell : cells)
-    grid.SetCell(stamp.Column + cell.Dc, stamp.Row + cell.Dr, cell.Solid ? RoomGrid::Stamp : RoomGrid::StampGap);
+    grid.SetCell(stamp.Column + cell.Dc, stamp.Row + cell.Dr,
+                 cell.Solid ? RoomGrid::Stamp : RoomGrid::StampGap);
 }
 
 void Remove(RoomGrid& grid, const PlacedStamp& stamp) {
@@ -233,18 +246,20 @@ bool Fits(const RoomGrid& grid, int c, int r, std::span<const FootprintCell> cel
   return RingClear(grid, c0, r0, c1, r1, true, wallClear, stampClear);
 }
 
-bool RingClear(const RoomGrid& grid, int c0, int r0, int c1, int r1, bool own, int wallClear, int stampClear) noexcept {
+bool RingClear(const RoomGrid& grid, int c0, int r0, int c1, int r1, bool own, int wallClear,
+               int stampClear) noexcept {
   const int w = SimMath::Max(2, SimMath::Max(wallClear, stampClear));
   for (int i = r0 - w; i <= r1 + w; ++i)
     for (int j = c0 - w; j <= c1 + w; ++j) {
-      const int e = SimMath::Max(SimMath::Max(c0 - j, j - c1), SimMath::Max(SimMath::Max(r0 - i, i - r1), 0));
+      const int e =
+          SimMath::Max(SimMath::Max(c0 - j, j - c1), SimMath::Max(SimMath::Max(r0 - i, i - r1), 0));
       const std::uint8_t code = grid.Cell(j, i);
       const bool stampy = IsStampOrGapCode(code);
       // Beyond two cells only walls and stamps count; service cells only
       // count while placing.
-      if ((e > 0 || own) && (e < 3 || code == RoomGrid::Outside || stampy) && code != RoomGrid::Floor &&
-          (own || code != RoomGrid::Service) && (e <= wallClear || code != RoomGrid::Outside) &&
-          (e <= stampClear || !stampy))
+      if ((e > 0 || own) && (e < 3 || code == RoomGrid::Outside || stampy) &&
+          code != RoomGrid::Floor && (own || code != RoomGrid::Service) &&
+          (e <= wallClear || code != RoomGrid::Outside) && (e <= stampClear || !stampy))
         return false;
     }
   return true;
@@ -279,12 +294,15 @@ std::vector<Box> BoxesOf(const RoomGrid& grid, std::span<const PlacedStamp> stam
     const int c = s.Column;
     const int r = s.Row;
     switch (s.Kind) {
-      case StampKind::Pillar: boxes.push_back(Box::FromCentre(grid.Centre(c, r), Vec2(PillarSize, PillarSize))); break;
+      case StampKind::Pillar:
+        boxes.push_back(Box::FromCentre(grid.Centre(c, r), Vec2(PillarSize, PillarSize)));
+        break;
       case StampKind::PillarPair:
         FootprintInto(s.Kind, s.Vertical, list);
         for (const FootprintCell& cell : list.View())
           if (cell.Solid)
-            boxes.push_back(Box::FromCentre(grid.Centre(c + cell.Dc, r + cell.Dr), Vec2(PillarSize, PillarSize)));
+            boxes.push_back(Box::FromCentre(grid.Centre(c + cell.Dc, r + cell.Dr),
+                                            Vec2(PillarSize, PillarSize)));
         break;
       case StampKind::LowWall:
       case StampKind::Rubble: {
@@ -302,7 +320,8 @@ std::vector<Box> BoxesOf(const RoomGrid& grid, std::span<const PlacedStamp> stam
         int c0, r0, c1, r1;
         Bounds(s, c0, r0, c1, r1);
         const Vec2 size = PropBox(s.Kind);
-        boxes.push_back(Box::FromCentre(BoundsCentre(grid, c0, r0, c1, r1), s.Vertical ? Vec2(size.Y, size.X) : size));
+        boxes.push_back(Box::FromCentre(BoundsCentre(grid, c0, r0, c1, r1),
+                                        s.Vertical ? Vec2(size.Y, size.X) : size));
         break;
       }
       case StampKind::WallShelf: {
@@ -310,7 +329,8 @@ std::vector<Box> BoxesOf(const RoomGrid& grid, std::span<const PlacedStamp> stam
         Bounds(s, c0, r0, c1, r1);
         const Vec2 size = PropBox(s.Kind);
         // Flush with the north edge of its cells, against the wall.
-        const Vec2 centre(BoundsCentre(grid, c0, r0, c1, r1).X, grid.Y(r1 + 1) - size.Y * SimScalar::Decimal("0.5"));
+        const Vec2 centre(BoundsCentre(grid, c0, r0, c1, r1).X,
+                          grid.Y(r1 + 1) - size.Y * SimScalar::Decimal("0.5"));
         boxes.push_back(Box::FromCentre(centre, size));
         break;
       }
@@ -324,8 +344,8 @@ std::vector<Box> BoxesOf(const RoomGrid& grid, std::span<const PlacedStamp> stam
   return boxes;
 }
 
-std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng, std::span<const PlacedStamp> stamps,
-                                std::span<const int> groups) {
+std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng,
+                                std::span<const PlacedStamp> stamps, std::span<const int> groups) {
   std::vector<DressingSlot> slots;
   std::vector<Vec2> cornerAt;
   std::vector<Vec2> cornerInto;
@@ -369,8 +389,8 @@ std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng, std::span<
     addCorner(start + along * length, into);
   }
   for (std::size_t i = 0; i < cornerAt.size(); ++i)
-    slots.emplace_back(DressingKind::Corner, cornerAt[i], cornerInto[i].Normalized(), SimScalar::Zero, WallSide::North,
-                       StampKind::Pillar, 0);
+    slots.emplace_back(DressingKind::Corner, cornerAt[i], cornerInto[i].Normalized(),
+                       SimScalar::Zero, WallSide::North, StampKind::Pillar, 0);
   std::size_t group = 0;
   int left = 0;  // stamps still to come in the current group
   int variant = 0;
@@ -386,8 +406,8 @@ std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng, std::span<
     Bounds(s, c0, r0, c1, r1);
     const int cells = SimMath::Max(c1 - c0 + 1, r1 - r0 + 1);
     slots.emplace_back(DressingKind::Stamp, BoundsCentre(grid, c0, r0, c1, r1),
-                       s.Vertical ? Vec2(0, one) : Vec2(one, 0), SimScalar(cells) * RoomGrid::CellSize, WallSide::North,
-                       s.Kind, variant);
+                       s.Vertical ? Vec2(0, one) : Vec2(one, 0),
+                       SimScalar(cells) * RoomGrid::CellSize, WallSide::North, s.Kind, variant);
   }
   return slots;
 }

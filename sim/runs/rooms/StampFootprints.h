@@ -34,8 +34,12 @@ inline constexpr StampKind LastKind = StampKind::WallShelf;
 inline constexpr SimScalar PillarSize = SimScalar::FromRaw(5153960960);
 
 constexpr bool IsProp(StampKind kind) noexcept { return kind > StampKind::Dais; }
-constexpr bool IsLarge(StampKind kind) noexcept { return kind == StampKind::Large || kind == StampKind::LargeLong; }
-constexpr bool IsLine(StampKind kind) noexcept { return kind >= StampKind::PillarPair && kind <= StampKind::Dais; }
+constexpr bool IsLarge(StampKind kind) noexcept {
+  return kind == StampKind::Large || kind == StampKind::LargeLong;
+}
+constexpr bool IsLine(StampKind kind) noexcept {
+  return kind >= StampKind::PillarPair && kind <= StampKind::Dais;
+}
 
 // The size of a prop's solid box lying horizontally (x along its length).
 Vec2 PropBox(StampKind kind) noexcept;
@@ -45,7 +49,8 @@ Vec2 PropBox(StampKind kind) noexcept;
 void Footprint(StampKind kind, bool vertical, std::vector<FootprintCell>& cells);
 // The inclusive rectangle the footprint covers laid at (c, r); an empty list
 // gives the largest int for c0 and r0 and the smallest for c1 and r1.
-void Bounds(int c, int r, std::span<const FootprintCell> cells, int& c0, int& r0, int& c1, int& r1) noexcept;
+void Bounds(int c, int r, std::span<const FootprintCell> cells, int& c0, int& r0, int& c1,
+            int& r1) noexcept;
 // The bounds of a placed stamp.
 void Bounds(const PlacedStamp& stamp, int& c0, int& r0, int& c1, int& r1) noexcept;
 
@@ -55,7 +60,8 @@ bool Lengthwise(const StampSections::Section& section, bool vertical) noexcept;
 
 // A line stamp of placed[0 .. orbitFrom) with fewer than two free cells
 // between it and the rectangle.
-bool CrowdsLine(std::span<const PlacedStamp> placed, int c0, int r0, int c1, int r1, int orbitFrom) noexcept;
+bool CrowdsLine(std::span<const PlacedStamp> placed, int c0, int r0, int c1, int r1,
+                int orbitFrom) noexcept;
 // A pillar of placed[0 .. orbitFrom) whose origin is within Chebyshev distance 2.
 bool CrowdsPillar(std::span<const PlacedStamp> placed, int c, int r, int orbitFrom) noexcept;
 // Any placed prop with fewer than three free cells between it and the rectangle.
@@ -75,7 +81,8 @@ void Remove(RoomGrid& grid, const PlacedStamp& stamp);
 // The footprint laid at (c, r), its own cells included, keeps the clear ring.
 bool Fits(const RoomGrid& grid, int c, int r, std::span<const FootprintCell> cells, int wallClear,
           int stampClear) noexcept;
-bool RingClear(const RoomGrid& grid, int c0, int r0, int c1, int r1, bool own, int wallClear, int stampClear) noexcept;
+bool RingClear(const RoomGrid& grid, int c0, int r0, int c1, int r1, bool own, int wallClear,
+               int stampClear) noexcept;
 // A placed stamp still keeps its ring (its own cells not tested).
 bool Clear(const RoomGrid& grid, const PlacedStamp& stamp) noexcept;
 
@@ -86,7 +93,7 @@ bool HasClearCircle(const RoomGrid& grid) noexcept;
 std::vector<Box> BoxesOf(const RoomGrid& grid, std::span<const PlacedStamp> stamps);
 
 // Wall runs, corners, then one slot per stamp; one variant draw per group.
-std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng, std::span<const PlacedStamp> stamps,
-                                std::span<const int> groups);
+std::vector<DressingSlot> Dress(const RoomGrid& grid, SimRandom& rng,
+                                std::span<const PlacedStamp> stamps, std::span<const int> groups);
 
 }  // namespace sim::RoomStamps

@@ -12,16 +12,26 @@ namespace sim {
 // The member name, or "" for a number without one.
 constexpr std::string_view NameOf(StampKind kind) noexcept {
   switch (kind) {
-    case StampKind::Pillar: return "Pillar";
-    case StampKind::PillarPair: return "PillarPair";
-    case StampKind::LowWall: return "LowWall";
-    case StampKind::Rubble: return "Rubble";
-    case StampKind::Dais: return "Dais";
-    case StampKind::Prop: return "Prop";
-    case StampKind::PropLine: return "PropLine";
-    case StampKind::Large: return "Large";
-    case StampKind::LargeLong: return "LargeLong";
-    case StampKind::WallShelf: return "WallShelf";
+    case StampKind::Pillar:
+      return "Pillar";
+    case StampKind::PillarPair:
+      return "PillarPair";
+    case StampKind::LowWall:
+      return "LowWall";
+    case StampKind::Rubble:
+      return "Rubble";
+    case StampKind::Dais:
+      return "Dais";
+    case StampKind::Prop:
+      return "Prop";
+    case StampKind::PropLine:
+      return "PropLine";
+    case StampKind::Large:
+      return "Large";
+    case StampKind::LargeLong:
+      return "LargeLong";
+    case StampKind::WallShelf:
+      return "WallShelf";
   }
   return "";
 }

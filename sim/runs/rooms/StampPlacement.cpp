@@ -43,9 +43,14 @@ class Placer {
   using Section = StampSections::Section;
 
  public:
-  Placer(RoomGrid& grid, SimRandom& rng, int floorCells, const StampSections& mirror, RoomTheme theme,
-         std::vector<int>& groups)
-      : _grid(grid), _rng(rng), _floorCells(floorCells), _mirror(mirror), _theme(theme), _groups(groups) {}
+  Placer(RoomGrid& grid, SimRandom& rng, int floorCells, const StampSections& mirror,
+         RoomTheme theme, std::vector<int>& groups)
+      : _grid(grid),
+        _rng(rng),
+        _floorCells(floorCells),
+        _mirror(mirror),
+        _theme(theme),
+        _groups(groups) {}
 
   std::vector<PlacedStamp> Run() {
     _target = SimMath::Clamp((6 * _floorCells - 1080) / 90 + 6, Tuning::StampMin, Tuning::StampMax);
@@ -114,7 +119,8 @@ class Placer {
     return Attempt(kind);
   }
 
-  void Gather(StampKind kind, bool turns, bool rolled, int c0, int r0, int w, int h, bool onAxis, Wish want) {
+  void Gather(StampKind kind, bool turns, bool rolled, int c0, int r0, int w, int h, bool onAxis,
+              Wish want) {
     _candidates.clear();
     const int clr = IsLine(kind) ? 2 : 1;
     const std::span<const Section> sections = _mirror.Sections();
@@ -128,14 +134,17 @@ class Placer {
           const int index = _mirror.SectionOf(b0, s0, b1, s1);
           if (index < 0) continue;
           const Section& section = sections[static_cast<std::size_t>(index)];
-          if (want != Wish::Any && Lengthwise(section, vertical) != (want == Wish::Lengthwise)) continue;
+          if (want != Wish::Any && Lengthwise(section, vertical) != (want == Wish::Lengthwise))
+            continue;
           const bool square = section.Axis == StampSections::Axis::Square;
           if (onAxis || square) {
             StampSections::Orbit(section, kind, vertical, b0, s0, b1, s1, _orbit);
             const std::size_t n = _orbit.size();
             if (n != 1 && n != 4) continue;
             if (onAxis && n != 1) continue;
-            if (turns && onAxis && !square && vertical != (section.Axis == StampSections::Axis::Vertical)) continue;
+            if (turns && onAxis && !square &&
+                vertical != (section.Axis == StampSections::Axis::Vertical))
+              continue;
           }
           if (Covered(SolidOf(_cells))) continue;
           if (!Fits(_grid, c, r, _cells, clr, clr)) continue;
@@ -146,7 +155,8 @@ class Placer {
   }
 
   Candidate Take() {
-    const auto index = static_cast<std::size_t>(_rng.NextUInt() % static_cast<std::uint32_t>(_candidates.size()));
+    const auto index =
+        static_cast<std::size_t>(_rng.NextUInt() % static_cast<std::uint32_t>(_candidates.size()));
     const Candidate taken = _candidates[index];
     _candidates[index] = _candidates.back();
     _candidates.pop_back();
@@ -162,7 +172,8 @@ class Placer {
       const int solid = SolidOf(_cells);
       int b0, s0, b1, s1;
       Bounds(pick.Column, pick.Row, _cells, b0, s0, b1, s1);
-      StampSections::Orbit(sections[static_cast<std::size_t>(pick.Index)], kind, pick.Vertical, b0, s0, b1, s1, _orbit);
+      StampSections::Orbit(sections[static_cast<std::size_t>(pick.Index)], kind, pick.Vertical, b0,
+                           s0, b1, s1, _orbit);
       const int first = Count();
       bool refused = false;
       for (std::size_t m = 0; m < _orbit.size(); ++m) {
@@ -174,7 +185,8 @@ class Placer {
           // Images of one group never crowd each other.
           if (Full() || Covered(solid) || !Fits(_grid, image.Column, image.Row, _cells, clr, clr) ||
               CrowdsLine(_placed, i0, j0, i1, j1, first) ||
-              (kind == StampKind::Pillar && CrowdsPillar(_placed, image.Column, image.Row, first))) {
+              (kind == StampKind::Pillar &&
+               CrowdsPillar(_placed, image.Column, image.Row, first))) {
             refused = true;
             break;
           }
@@ -215,7 +227,8 @@ class Placer {
           if (runCount > best) continue;
           if (Covered(SolidOf(_cells))) continue;
           if (!Fits(_grid, c, r, _cells, 0, 1)) continue;
-          if (CrowdsProp(_placed, b0, s0, b1, s1) || CrowdsLine(_placed, b0, s0, b1, s1, Count())) continue;
+          if (CrowdsProp(_placed, b0, s0, b1, s1) || CrowdsLine(_placed, b0, s0, b1, s1, Count()))
+            continue;
           const int side = _mirror.Side(b0, s0, b1, s1);
           if (side != 0 && _props + 1 >= Tuning::PropBalanceFrom) {
             const int n = side < 0 ? _low : _high;
@@ -276,7 +289,8 @@ class Placer {
 StampKind RollKind(SimRandom& rng, RoomTheme theme) {
   constexpr int last = static_cast<int>(LastKind);
   std::uint32_t sum = 0;
-  for (int k = 0; k <= last; ++k) sum += static_cast<std::uint32_t>(Tuning::StampWeight(static_cast<StampKind>(k), theme));
+  for (int k = 0; k <= last; ++k)
+    sum += static_cast<std::uint32_t>(Tuning::StampWeight(static_cast<StampKind>(k), theme));
   auto r = static_cast<std::int64_t>(rng.NextUInt() % sum);
   for (int k = 0; k < last; ++k) {
     r -= Tuning::StampWeight(static_cast<StampKind>(k), theme);
@@ -297,7 +311,8 @@ Vec2 FootprintCentre(const RoomGrid& grid, int c, int r) {
               grid.Y(r) + SimScalar::Decimal("0.5") * RoomGrid::CellSize);
 }
 
-bool PlaceService(RoomGrid& grid, RoomReward reward, Vec2 playerSpawn, Box& serviceBox, Vec2& servicePoint) {
+bool PlaceService(RoomGrid& grid, RoomReward reward, Vec2 playerSpawn, Box& serviceBox,
+                  Vec2& servicePoint) {
   serviceBox = Box();
   servicePoint = Vec2::Zero;
   SimScalar best = SimScalar(-1);
@@ -328,8 +343,9 @@ bool PlaceService(RoomGrid& grid, RoomReward reward, Vec2 playerSpawn, Box& serv
   return true;
 }
 
-std::vector<PlacedStamp> Place(RoomGrid& grid, SimRandom& rng, int floorCells, const StampSections& mirror,
-                               RoomTheme theme, std::vector<int>& groups) {
+std::vector<PlacedStamp> Place(RoomGrid& grid, SimRandom& rng, int floorCells,
+                               const StampSections& mirror, RoomTheme theme,
+                               std::vector<int>& groups) {
   Placer placer(grid, rng, floorCells, mirror, theme, groups);
   return placer.Run();
 }

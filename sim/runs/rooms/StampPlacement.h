@@ -28,12 +28,14 @@ Vec2 FootprintCentre(const RoomGrid& grid, int c, int r);
 // Marks the stall (Shop) or campfire farthest from the player spawn with an
 // apron of reserved cells south of it. False, with both outputs zero, when
 // nothing fits.
-bool PlaceService(RoomGrid& grid, RoomReward reward, Vec2 playerSpawn, Box& serviceBox, Vec2& servicePoint);
+bool PlaceService(RoomGrid& grid, RoomReward reward, Vec2 playerSpawn, Box& serviceBox,
+                  Vec2& servicePoint);
 
 // Places stamps into the grid and returns them in placement order; groups
 // (expected empty) receives the size of each placement group in order.
 // floorCells counts the cells that are not rock.
-std::vector<PlacedStamp> Place(RoomGrid& grid, SimRandom& rng, int floorCells, const StampSections& mirror,
-                               RoomTheme theme, std::vector<int>& groups);
+std::vector<PlacedStamp> Place(RoomGrid& grid, SimRandom& rng, int floorCells,
+                               const StampSections& mirror, RoomTheme theme,
+                               std::vector<int>& groups);
 
 }  // namespace sim::RoomStamps

@@ -48,7 +48,8 @@ StampSections StampSections::L(int c0, int r0, int size, int dx, int lx, int dy,
   return sections;
 }
 
-StampSections StampSections::Cross(int c0, int r0, int size, int west, int east, int south, int north) {
+StampSections StampSections::Cross(int c0, int r0, int size, int west, int east, int south,
+                                   int north) {
   const int c1 = c0 + size - 1;
   const int r1 = r0 + size - 1;
   StampSections sections(Axis::Vertical, c0 + c1, Section());
@@ -71,17 +72,21 @@ int StampSections::SectionOf(int c0, int r0, int c1, int r1) const noexcept {
 int StampSections::Side(int c0, int r0, int c1, int r1) const noexcept {
   if (_mainSum == NoMainSum) return 0;
   switch (_mainAxis) {
-    case Axis::Vertical: return SignOf((c0 + c1) - _mainSum);
-    case Axis::Horizontal: return SignOf((r0 + r1) - _mainSum);
-    case Axis::Diagonal: return SignOf((c0 + c1 - 2 * _mainConnector.C0) - (r0 + r1 - 2 * _mainConnector.R0));
+    case Axis::Vertical:
+      return SignOf((c0 + c1) - _mainSum);
+    case Axis::Horizontal:
+      return SignOf((r0 + r1) - _mainSum);
+    case Axis::Diagonal:
+      return SignOf((c0 + c1 - 2 * _mainConnector.C0) - (r0 + r1 - 2 * _mainConnector.R0));
     case Axis::AntiDiagonal:
-    case Axis::Square: break;
+    case Axis::Square:
+      break;
   }
   return SignOf((c0 + c1) + (r0 + r1) - 2 * (_mainConnector.C0 + _mainConnector.R1));
 }
 
-StampSections::Image StampSections::Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1,
-                                         int r1) noexcept {
+StampSections::Image StampSections::Twin(const Section& section, StampKind kind, bool vertical,
+                                         int c0, int r0, int c1, int r1) noexcept {
   int tc = 0;
   int tr = 0;
   bool tv = false;
@@ -116,8 +121,8 @@ StampSections::Image StampSections::Twin(const Section& section, StampKind kind,
   return Image(tc, tr, tv);
 }
 
-void StampSections::Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1,
-                          std::vector<Image>& images) {
+void StampSections::Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0,
+                          int c1, int r1, std::vector<Image>& images) {
   images.clear();
   const int d = OriginShift(kind);
   const Image self(c0 + d, r0 + d, vertical);
@@ -132,7 +137,8 @@ void StampSections::Orbit(const Section& section, StampKind kind, bool vertical,
     const int xs[7] = {n - x1, x0, n - x1, y0, n - y1, y0, n - y1};
     const int ys[7] = {y0, n - y1, n - y1, x0, x0, n - x1, n - x1};
     for (int k = 0; k < 7; ++k)
-      AddDistinct(images, Image(section.C0 + d + xs[k], section.R0 + d + ys[k], k < 3 ? vertical : flipped));
+      AddDistinct(images, Image(section.C0 + d + xs[k], section.R0 + d + ys[k],
+                                k < 3 ? vertical : flipped));
     return;
   }
   const Image twin = Twin(section, kind, vertical, c0, r0, c1, r1);

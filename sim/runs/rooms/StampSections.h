@@ -42,7 +42,8 @@ class StampSections {
     bool Vertical = false;
 
     constexpr Image() noexcept = default;
-    constexpr Image(int column, int row, bool vertical) noexcept : Column(column), Row(row), Vertical(vertical) {}
+    constexpr Image(int column, int row, bool vertical) noexcept
+        : Column(column), Row(row), Vertical(vertical) {}
 
     friend constexpr bool operator==(const Image&, const Image&) = default;
   };
@@ -78,10 +79,11 @@ class StampSections {
 
   // The mirror image of a stamp with the given footprint bounds, in a section
   // whose axis is not Square.
-  static Image Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1) noexcept;
+  static Image Twin(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1,
+                    int r1) noexcept;
   // The stamp itself, then its distinct mirror images.
-  static void Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1,
-                    std::vector<Image>& images);
+  static void Orbit(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1,
+                    int r1, std::vector<Image>& images);
 
  private:
   std::vector<Section> _sections;

@@ -11,7 +11,8 @@ namespace sim::WaveBudgets {
 
 // The room's whole enemy value: 24 x floor + 4 x room - 20, 8 in the first room.
 constexpr int Budget(int room, int floor) noexcept {
-  return Tuning::RoomBudgetBase + Tuning::RoomBudgetPerFloor * (floor - 1) + Tuning::RoomBudgetPerRoom * (room - 1);
+  return Tuning::RoomBudgetBase + Tuning::RoomBudgetPerFloor * (floor - 1) +
+         Tuning::RoomBudgetPerRoom * (room - 1);
 }
 
 // One wave, plus one for each of 24, 48, 96, ... (doubling) that total reaches.

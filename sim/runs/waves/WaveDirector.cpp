@@ -11,8 +11,8 @@
 
 namespace sim {
 
-WaveDirector::WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random, int floor,
-                           const RoomSpec& spec, bool boss, int startTick)
+WaveDirector::WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random,
+                           int floor, const RoomSpec& spec, bool boss, int startTick)
     : _spawnPoints(spawnPoints.begin(), spawnPoints.end()), _room(room), _floor(floor) {
   if (boss) {
     // The adds are planned at the boss's phase changes, from the world's
@@ -49,7 +49,8 @@ WaveDirector::WaveDirector(const WaveDirectorState* state) {
   if (state == nullptr) throw ArgumentNullException("state");
   if (!state->SpawnPoints) throw ArgumentNullException("state", "a director's spawn points");
   if (!state->Budgets) throw ArgumentNullException("state", "a director's wave budgets");
-  if (!state->Elites || !state->ToWarn || !state->Pending) throw ArgumentNullException("state", "a director's orders");
+  if (!state->Elites || !state->ToWarn || !state->Pending)
+    throw ArgumentNullException("state", "a director's orders");
 
   _room = state->Room;
   _floor = state->Floor;
@@ -86,7 +87,8 @@ void WaveDirector::Force(EnemyKind kind, int wave) {
   int& budget = _budgets[static_cast<std::size_t>(wave)];
   if (price > budget)
     throw InvalidOperationException("a forced " + ToString(kind) + " (" + std::to_string(price) +
-                                    ") does not fit the last wave's budget (" + std::to_string(budget) + ")");
+                                    ") does not fit the last wave's budget (" +
+                                    std::to_string(budget) + ")");
   _elites.push_back(Order{kind, false, wave});
   budget -= price;
 }
@@ -145,7 +147,8 @@ void WaveDirector::PreparationValue(const SimWorld& world, int& total, int& rema
   if (_wave < 0) return;
   const std::span<const int> budgets = WaveBudgets();
   // A restored state is checked by its reader; an out-of-range wave counts no budget.
-  if (static_cast<std::size_t>(_wave) < budgets.size()) total = budgets[static_cast<std::size_t>(_wave)];
+  if (static_cast<std::size_t>(_wave) < budgets.size())
+    total = budgets[static_cast<std::size_t>(_wave)];
   total += EliteValue(_wave);
   remaining = LivingValue(world, _wave);
 }
@@ -187,8 +190,10 @@ void WaveDirector::BeginWave(SimWorld& world, int wave) {
 }
 
 void WaveDirector::EmitWaveStarted(SimWorld& world) const {
-  world.Emit(SimEvent{
-      .Type = SimEventType::WaveStarted, .Subject = _wave + 1, .Other = WaveCount(), .Position = Vec2::Zero});
+  world.Emit(SimEvent{.Type = SimEventType::WaveStarted,
+                      .Subject = _wave + 1,
+                      .Other = WaveCount(),
+                      .Position = Vec2::Zero});
 }
 
 }  // namespace sim

@@ -43,8 +43,8 @@ class WaveDirector {
 
   // Plans the room. The plan consumes random (the roster generator); a boss
   // room draws nothing here, holds the budgets {0} and starts at wave 0.
-  WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random, int floor, const RoomSpec& spec,
-               bool boss, int startTick);
+  WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random, int floor,
+               const RoomSpec& spec, bool boss, int startTick);
   // Restores a captured director; throws ArgumentNullException ("state") for
   // a missing state or a missing list in it.
   explicit WaveDirector(const WaveDirectorState* state);
@@ -60,14 +60,22 @@ class WaveDirector {
     return WaveRoster::RosterRandom(seed, floor, room);
   }
 
-  static constexpr int Budget(int room, int floor) noexcept { return sim::WaveBudgets::Budget(room, floor); }
-  static constexpr int WaveCountFor(int total) noexcept { return sim::WaveBudgets::WaveCountFor(total); }
-  static std::vector<int> BudgetsFor(int room, int floor) { return sim::WaveBudgets::BudgetsFor(room, floor); }
+  static constexpr int Budget(int room, int floor) noexcept {
+    return sim::WaveBudgets::Budget(room, floor);
+  }
+  static constexpr int WaveCountFor(int total) noexcept {
+    return sim::WaveBudgets::WaveCountFor(total);
+  }
+  static std::vector<int> BudgetsFor(int room, int floor) {
+    return sim::WaveBudgets::BudgetsFor(room, floor);
+  }
   static std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) {
     return WaveRoster::Fill(room, floor, budget, random);
   }
   static int WeightOn(const EnemyDef& def, int floor) { return WaveRoster::WeightOn(def, floor); }
-  static bool Unlocked(EnemyKind kind, int room, int floor) { return WaveRoster::Unlocked(kind, room, floor); }
+  static bool Unlocked(EnemyKind kind, int room, int floor) {
+    return WaveRoster::Unlocked(kind, room, floor);
+  }
 
   int Room() const noexcept { return _room; }
   int Floor() const noexcept { return _floor; }

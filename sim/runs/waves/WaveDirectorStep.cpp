@@ -3,11 +3,11 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
 #include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RoomHazards.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
@@ -37,14 +37,17 @@ void WaveDirector::Step(SimWorld& world) {
         StartWave(world, _wave + 1);
     }
     StepSpawns(world, t);
-    if (_wave == WaveCount() - 1 && PendingCount() == 0 && world.PendingSplits.empty() && !AnyAlive(world))
+    if (_wave == WaveCount() - 1 && PendingCount() == 0 && world.PendingSplits.empty() &&
+        !AnyAlive(world))
       Clear(world);
     return;
   }
 
-  if (world.Warden != nullptr || world.Boss != nullptr || !world.PendingSplits.empty() || AnyAlive(world)) {
+  if (world.Warden != nullptr || world.Boss != nullptr || !world.PendingSplits.empty() ||
+      AnyAlive(world)) {
     // The next planned wave of adds follows once the last one is dead.
-    if (QueuedCount() > 0 && PendingCount() == 0 && world.PendingSplits.empty() && !AnyAddsAlive(world))
+    if (QueuedCount() > 0 && PendingCount() == 0 && world.PendingSplits.empty() &&
+        !AnyAddsAlive(world))
       BeginWave(world, _wave + 1);
     StepSpawns(world, t);
     return;
@@ -137,7 +140,8 @@ Vec2 WaveDirector::NextSpawnPoint(const SimWorld& world, int wave) {
     bool found = false;
     for (int step = 0; step < count; ++step) {
       const int index = (start + step) % count;
-      const SimScalar squared = (_spawnPoints[static_cast<std::size_t>(index)] - entrance).LengthSquared();
+      const SimScalar squared =
+          (_spawnPoints[static_cast<std::size_t>(index)] - entrance).LengthSquared();
       if (squared >= clearance) {
         chosen = index;
         found = true;
@@ -169,7 +173,8 @@ bool WaveDirector::AnyAddsAlive(const SimWorld& world) {
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive()) continue;
     const EnemyKind kind = enemy->Kind;
-    if (RoomModifiers::IsBoss(kind) || kind == EnemyKind::Dummy || EnemyKinds::IsFixture(kind)) continue;
+    if (RoomModifiers::IsBoss(kind) || kind == EnemyKind::Dummy || EnemyKinds::IsFixture(kind))
+      continue;
     return true;
   }
   return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sim/core/Errors.h"
+#include "sim/core/records/RunSeeds.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/DoorOffers.h"
-#include "sim/core/records/RunSeeds.h"
 
 namespace sim::WaveRoster {
 
@@ -28,7 +28,8 @@ bool Unlocked(EnemyKind kind, int room, int floor) {
 }
 
 int WeightOn(const EnemyDef& def, int floor) {
-  return EnemyCatalog::IsElite(def.Kind) ? def.Weight * Tuning::EliteWeightPercent(floor) : def.Weight * 100;
+  return EnemyCatalog::IsElite(def.Kind) ? def.Weight * Tuning::EliteWeightPercent(floor)
+                                         : def.Weight * 100;
 }
 
 std::vector<EnemyKind> Fill(int room, int floor, int budget, SimRandom& random) {
@@ -73,7 +74,8 @@ EnemyKind NormalKind(int room, int floor, SimRandom& random) {
     if (r < weight) return def.Kind;
     r -= weight;
   }
-  throw InvalidOperationException("an unlocked normal enemy must be available");  // unreachable: r < total
+  throw InvalidOperationException(
+      "an unlocked normal enemy must be available");  // unreachable: r < total
 }
 
 EnemyKind EliteKind(int room, int floor, SimRandom& random) {
@@ -92,8 +94,8 @@ EnemyKind EliteKind(int room, int floor, SimRandom& random) {
   return EnemyKind::Shielder;  // unreachable: index < count
 }
 
-void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, int percent, bool elite,
-                 int room, int floor, SimRandom& random, int firstWave) {
+void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, int percent,
+                 bool elite, int room, int floor, SimRandom& random, int firstWave) {
   if (percent < 1 || baseline.empty()) return;
   int sum = 0;
   for (const int count : baseline) sum += count;
@@ -123,21 +125,25 @@ void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, 
 
   for (std::size_t j = 0; j < baseline.size(); ++j)
     for (int k = 0; k < shares[j]; ++k) {
-      const EnemyKind kind = elite ? EliteKind(room, floor, random) : NormalKind(room, floor, random);
+      const EnemyKind kind =
+          elite ? EliteKind(room, floor, random) : NormalKind(room, floor, random);
       orders.push_back(WaveOrder{kind, false, firstWave + static_cast<int>(j)});
     }
 }
 
-void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline, const RoomSpec& spec,
-                  int room, int floor, SimRandom& random, int firstWave) {
-  const int horde = Tuning::Tier(Tuning::Table(Tuning::HordeCountPercent), spec.TierOf(RoomModifier::Horde));
+void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline,
+                  const RoomSpec& spec, int room, int floor, SimRandom& random, int firstWave) {
+  const int horde =
+      Tuning::Tier(Tuning::Table(Tuning::HordeCountPercent), spec.TierOf(RoomModifier::Horde));
   AddModifier(orders, baseline, horde, false, room, floor, random, firstWave);
-  const int escort = Tuning::Tier(Tuning::Table(Tuning::EscortCountPercent), spec.TierOf(RoomModifier::Escort));
+  const int escort =
+      Tuning::Tier(Tuning::Table(Tuning::EscortCountPercent), spec.TierOf(RoomModifier::Escort));
   AddModifier(orders, baseline, escort, true, room, floor, random, firstWave);
 }
 
 SimRandom RosterRandom(std::int32_t seed, int floor, int room) {
-  const std::int32_t salted = static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) ^ RunSeeds::RosterSalt);
+  const std::int32_t salted =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) ^ RunSeeds::RosterSalt);
   return SimRandom(DoorOffers::SubSeed(salted, floor, room));
 }
 

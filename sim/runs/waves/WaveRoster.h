@@ -37,12 +37,12 @@ EnemyKind EliteKind(int room, int floor, SimRandom& random);
 // normal), spread over the waves by largest remainder with at most one
 // rounding extra per wave; baseline[j] belongs to wave firstWave + j. No
 // percent, no baseline or an empty baseline adds nothing.
-void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, int percent, bool elite,
-                 int room, int floor, SimRandom& random, int firstWave);
+void AddModifier(std::vector<WaveOrder>& orders, std::span<const int> baseline, int percent,
+                 bool elite, int room, int floor, SimRandom& random, int firstWave);
 
 // The Horde extras, then the Escort extras, both over the same baseline.
-void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline, const RoomSpec& spec,
-                  int room, int floor, SimRandom& random, int firstWave);
+void AddModifiers(std::vector<WaveOrder>& orders, std::span<const int> baseline,
+                  const RoomSpec& spec, int room, int floor, SimRandom& random, int firstWave);
 
 // The private generator of one room's roster: it depends on the seed, the
 // floor and the room alone.

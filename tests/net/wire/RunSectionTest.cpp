@@ -9,8 +9,8 @@
 #include "net/wire/WorldHash.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/runs/progression/Kits.h"
 #include "tests/support/SimMatchers.h"
 
 namespace {

@@ -52,12 +52,10 @@ Files::ReplaceStage StopAt = Files::ReplaceStage::Wrote;
 int ToParent = -1;
 void StopHere(Files::ReplaceStage stage, std::uint64_t written) {
   const bool halfWritten = stage == Files::ReplaceStage::Wrote && written >= NewBytes().size() / 2;
-  if (stage != StopAt || (stage == Files::ReplaceStage::Wrote && !halfWritten))
-    return;
+  if (stage != StopAt || (stage == Files::ReplaceStage::Wrote && !halfWritten)) return;
   const char stopped = 's';
   (void)!::write(ToParent, &stopped, 1);
-  for (;;)
-    ::pause();
+  for (;;) ::pause();
 }
 
 class AtomicReplaceFaultTest : public test::TempFolderTest {
@@ -119,8 +117,7 @@ class AtomicReplaceFaultTest : public test::TempFolderTest {
   std::vector<std::filesystem::path> Leftovers() {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-      if (entry.path() != Target())
-        found.push_back(entry.path());
+      if (entry.path() != Target()) found.push_back(entry.path());
     return found;
   }
 };

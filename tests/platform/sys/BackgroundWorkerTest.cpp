@@ -26,14 +26,12 @@ TEST(BackgroundWorkerTest, OutpacedWorkerRunsEveryJobInOrder) {
   for (int i = 0; i < Jobs; ++i)
     ASSERT_TRUE(worker.Post([&ran, i] {
       volatile int work = 0;
-      for (int spin = 0; spin < 500; ++spin)
-        work = work + 1;
+      for (int spin = 0; spin < 500; ++spin) work = work + 1;
       ran.push_back(i);
     }));
   ASSERT_TRUE(worker.Shutdown(60s));
   ASSERT_EQ(ran.size(), static_cast<std::size_t>(Jobs));
-  for (int i = 0; i < Jobs; ++i)
-    ASSERT_EQ(ran[i], i);
+  for (int i = 0; i < Jobs; ++i) ASSERT_EQ(ran[i], i);
   EXPECT_EQ(worker.Failures(), 0u);
 }
 
@@ -46,8 +44,7 @@ TEST(BackgroundWorkerTest, ShutdownGivesUpAfterItsBoundAndCanWaitAgain) {
     released.wait();
     ran.fetch_add(1);
   }));
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(worker.Post([&ran] { ran.fetch_add(1); }));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(worker.Post([&ran] { ran.fetch_add(1); }));
 
   const auto start = Clock::MonotonicNow();
   EXPECT_FALSE(worker.Shutdown(150ms));

@@ -16,8 +16,7 @@ using namespace std::chrono_literals;
 TEST(BoundedQueueTest, FirstInFirstOutAndZeroCapacityRefused) {
   EXPECT_THROW(BoundedQueue<int>(0), std::invalid_argument);
   BoundedQueue<int> queue(3);
-  for (int i = 1; i <= 3; ++i)
-    ASSERT_TRUE(queue.Push(i));
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(queue.Push(i));
   EXPECT_EQ(queue.Size(), 3u);
   EXPECT_EQ(queue.Pop(), 1);
   EXPECT_EQ(queue.Pop(), 2);
@@ -35,8 +34,7 @@ TEST(BoundedQueueTest, PushWaitsForRoom) {
       pushed.fetch_add(1);
     }
   });
-  while (pushed.load() < 2)
-    std::this_thread::yield();
+  while (pushed.load() < 2) std::this_thread::yield();
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(pushed.load(), 2) << "a third item went into a full queue";
   EXPECT_EQ(queue.Pop(), 0);
@@ -71,8 +69,7 @@ TEST(BoundedQueueTest, FastProducersLoseNothingAndKeepTheirOrder) {
   std::vector<std::thread> producers;
   for (int p = 0; p < Producers; ++p)
     producers.emplace_back([&queue, p] {
-      for (int i = 0; i < PerProducer; ++i)
-        ASSERT_TRUE(queue.Push({p, i}));
+      for (int i = 0; i < PerProducer; ++i) ASSERT_TRUE(queue.Push({p, i}));
     });
   std::vector<int> next(Producers, 0);
   volatile std::uint64_t work = 0;
@@ -81,11 +78,9 @@ TEST(BoundedQueueTest, FastProducersLoseNothingAndKeepTheirOrder) {
     ASSERT_TRUE(item);
     ASSERT_EQ(item->second, next[item->first]) << "producer " << item->first;
     ++next[item->first];
-    for (int spin = 0; spin < 200; ++spin)
-      work = work + 1;
+    for (int spin = 0; spin < 200; ++spin) work = work + 1;
   }
-  for (std::thread& producer : producers)
-    producer.join();
+  for (std::thread& producer : producers) producer.join();
   EXPECT_EQ(queue.Size(), 0u);
   EXPECT_EQ(next, std::vector<int>(Producers, PerProducer));
 }

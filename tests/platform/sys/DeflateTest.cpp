@@ -21,16 +21,15 @@ Bytes FromText(std::string_view text) { return Bytes(text.begin(), text.end()); 
 // Words drawn at random with a stray byte now and then: compresses like
 // text, and no period for the matcher to run away on.
 Bytes Mixed(std::size_t size) {
-  static constexpr std::string_view Words[] = {"fire ", "frost ", "storm ", "warden ", "forge ", "lich ",
-                                               "hound ", "rift ",  "ember ", "shard ",  "tome ",  "bolt ",
-                                               "ward ", "rune ",  "veil ",  "dusk "};
+  static constexpr std::string_view Words[] = {
+      "fire ",  "frost ", "storm ", "warden ", "forge ", "lich ", "hound ", "rift ",
+      "ember ", "shard ", "tome ",  "bolt ",   "ward ",  "rune ", "veil ",  "dusk "};
   Bytes bytes;
   bytes.reserve(size + 8);
   std::uint32_t x = 12345;
   while (bytes.size() < size) {
     x = x * 1664525u + 1013904223u;
-    if (((x >> 20) & 15) == 0)
-      bytes.push_back(static_cast<std::uint8_t>(x >> 8));
+    if (((x >> 20) & 15) == 0) bytes.push_back(static_cast<std::uint8_t>(x >> 8));
     bytes.insert(bytes.end(), Words[x >> 28].begin(), Words[x >> 28].end());
   }
   bytes.resize(size);
@@ -44,11 +43,15 @@ Bytes Compressed(const Bytes& input, int level = DeflateDefault) {
 }
 
 TEST(DeflateTest, RoundTripsEmptySmallAndMultiMegabyteInputsAtEveryLevelKind) {
-  const std::vector<Bytes> inputs = {{}, FromText("a"), FromText("hello, hello, hello deflate"),
-                                     Mixed(2u << 20), Bytes(3u << 20, 0)};
+  const std::vector<Bytes> inputs = {{},
+                                     FromText("a"),
+                                     FromText("hello, hello, hello deflate"),
+                                     Mixed(2u << 20),
+                                     Bytes(3u << 20, 0)};
   for (const int level : {DeflateStored, DeflateFastest, DeflateDefault, DeflateSmallest}) {
     for (const Bytes& input : inputs) {
-      SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(input.size()) + " bytes");
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(input.size()) +
+                   " bytes");
       const Bytes stream = Compressed(input, level);
       Bytes back = FromText("stale");
       ASSERT_TRUE(Inflate(stream, input.size(), back));
@@ -85,7 +88,8 @@ TEST(DeflateTest, DamagedCutOffOrForeignStreamsFailWithEmptyOutput) {
   const std::vector<Case> cases = {
       {"empty input", {}},
       {"last byte cut", Bytes(good.begin(), good.end() - 1)},
-      {"half cut", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"half cut",
+       Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
       {"reserved block type", reservedType},
       {"stored lengths disagree", {0x01, 0x03, 0x00, 0xFC, 0xFE, 'a', 'b', 'c'}},
       {"stored block short", {0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b'}},

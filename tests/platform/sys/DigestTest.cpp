@@ -27,7 +27,8 @@ TEST(Sha256Test, StandardVectorsWholeAndInPieces) {
       {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Message.substr(0, 20));
@@ -37,7 +38,8 @@ TEST(Sha256Test, StandardVectorsWholeAndInPieces) {
       pieces.Update(AsBytes(std::string_view(c.Message).substr(at, 7)));
     EXPECT_EQ(ToHex(pieces.Final()), c.Digest);
     // Final starts the hash over.
-    EXPECT_EQ(ToHex(pieces.Final()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ToHex(pieces.Final()),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   }
 }
 

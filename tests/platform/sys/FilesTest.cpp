@@ -62,8 +62,7 @@ TEST_F(FilesTest, OwnerOnlyFilesAreUnreadableToOthers) {
 std::vector<std::string> SeenAtFlush;
 std::filesystem::path WatchedFolder;
 void RecordFolder(Files::ReplaceStage stage, std::uint64_t) {
-  if (stage != Files::ReplaceStage::Flushed)
-    return;
+  if (stage != Files::ReplaceStage::Flushed) return;
   for (const auto& entry : std::filesystem::directory_iterator(WatchedFolder))
     SeenAtFlush.push_back(entry.path().filename().string());
 }
@@ -99,7 +98,8 @@ TEST_F(FilesTest, ReplaceFailureThrowsAndLeavesNothingBehind) {
     FAIL() << "no error";
   } catch (const SysError& error) {
     EXPECT_EQ(error.Code(), std::errc::no_such_file_or_directory);
-    EXPECT_THAT(error.Message(), StartsWith("could not write " + (Folder() / "missing" / "a.json").string() + ": "));
+    EXPECT_THAT(error.Message(),
+                StartsWith("could not write " + (Folder() / "missing" / "a.json").string() + ": "));
   }
   // The rename fails when the target is a folder; the temporary goes with it.
   std::filesystem::create_directory(Folder() / "taken");
@@ -110,14 +110,18 @@ TEST_F(FilesTest, ReplaceFailureThrowsAndLeavesNothingBehind) {
 }
 
 TEST_F(FilesTest, ListMatchesWholeNamesOfRegularFilesSorted) {
-  for (const char* name : {"b.vqxrun", "a.vqxrun", "b.vqxrun.partial", "notes.txt", ".b.vqxrun.1-00.tmp"})
+  for (const char* name :
+       {"b.vqxrun", "a.vqxrun", "b.vqxrun.partial", "notes.txt", ".b.vqxrun.1-00.tmp"})
     Touch(name);
   std::filesystem::create_directory(Folder() / "c.vqxrun");
 
-  EXPECT_THAT(Files::List(Folder(), "*.vqxrun"), ElementsAre(Folder() / "a.vqxrun", Folder() / "b.vqxrun"));
-  EXPECT_THAT(Files::List(Folder(), "*.vqxrun.partial"), ElementsAre(Folder() / "b.vqxrun.partial"));
-  EXPECT_THAT(Files::List(Folder(), "?.vqxrun*"),
-              ElementsAre(Folder() / "a.vqxrun", Folder() / "b.vqxrun", Folder() / "b.vqxrun.partial"));
+  EXPECT_THAT(Files::List(Folder(), "*.vqxrun"),
+              ElementsAre(Folder() / "a.vqxrun", Folder() / "b.vqxrun"));
+  EXPECT_THAT(Files::List(Folder(), "*.vqxrun.partial"),
+              ElementsAre(Folder() / "b.vqxrun.partial"));
+  EXPECT_THAT(
+      Files::List(Folder(), "?.vqxrun*"),
+      ElementsAre(Folder() / "a.vqxrun", Folder() / "b.vqxrun", Folder() / "b.vqxrun.partial"));
   EXPECT_THAT(Files::List(Folder(), "*.json"), IsEmpty());
   EXPECT_THROW(Files::List(Folder() / "missing", "*"), SysError);
 }
@@ -129,16 +133,25 @@ TEST(FilesPatternTest, StarAndQuestionMark) {
     bool Matches;
   };
   const Case cases[] = {
-      {"abc", "abc", true},          {"abc", "ab", false},
-      {"abc", "a*c", true},          {"abc", "a?c", true},
-      {"ac", "a?c", false},          {"ac", "a*c", true},
-      {"", "*", true},               {"", "", true},
-      {"a", "", false},              {"", "?", false},
-      {"aaa", "a*a*a", true},        {"aa", "a*a*a", false},
-      {"abcabd", "*abd", true},      {"abcab", "*abd", false},
+      {"abc", "abc", true},
+      {"abc", "ab", false},
+      {"abc", "a*c", true},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"ac", "a*c", true},
+      {"", "*", true},
+      {"", "", true},
+      {"a", "", false},
+      {"", "?", false},
+      {"aaa", "a*a*a", true},
+      {"aa", "a*a*a", false},
+      {"abcabd", "*abd", true},
+      {"abcab", "*abd", false},
       {"x.vqxrun.partial", "*.vqxrun", false},
-      {"x.vqxrun", "*.vqxrun", true}, {"ab", "*?*?*", true},
-      {"a", "*?*?*", false},         {"ABC", "abc", false},
+      {"x.vqxrun", "*.vqxrun", true},
+      {"ab", "*?*?*", true},
+      {"a", "*?*?*", false},
+      {"ABC", "abc", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + " ~ " + c.Pattern);

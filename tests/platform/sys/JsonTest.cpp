@@ -12,7 +12,8 @@ TEST(JsonTest, ObjectsKeepInsertionOrderWhenWritten) {
   value["zeta"] = 1;
   value["alpha"] = Json::array({true, nullptr, "x"});
   value["mid"] = Json::object({{"b", 2}, {"a", 1.5}});
-  EXPECT_EQ(WriteJson(value, JsonStyle::Compact), R"({"zeta":1,"alpha":[true,null,"x"],"mid":{"b":2,"a":1.5}})");
+  EXPECT_EQ(WriteJson(value, JsonStyle::Compact),
+            R"({"zeta":1,"alpha":[true,null,"x"],"mid":{"b":2,"a":1.5}})");
   EXPECT_EQ(WriteJson(value),
             "{\n  \"zeta\": 1,\n  \"alpha\": [\n    true,\n    null,\n    \"x\"\n  ],\n"
             "  \"mid\": {\n    \"b\": 2,\n    \"a\": 1.5\n  }\n}");
@@ -32,8 +33,12 @@ TEST(JsonTest, InvalidTextIsNoneNotAnException) {
 }
 
 TEST(JsonTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
-  const Json value = std::string("a\xff" "b");
-  EXPECT_EQ(WriteJson(value, JsonStyle::Compact), "\"a\xef\xbf\xbd" "b\"");
+  const Json value = std::string(
+      "a\xff"
+      "b");
+  EXPECT_EQ(WriteJson(value, JsonStyle::Compact),
+            "\"a\xef\xbf\xbd"
+            "b\"");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ class LogTest : public test::TempFolderTest {
 };
 
 TEST_F(LogTest, LinesCarryTheAreaPrefixAndGoToStandardErrorByDefault) {
-  EXPECT_EQ(Log::Line("Profile", "could not save (disk full)"), "[Profile] could not save (disk full)");
+  EXPECT_EQ(Log::Line("Profile", "could not save (disk full)"),
+            "[Profile] could not save (disk full)");
   EXPECT_EQ(Log::Line("", "bare"), "bare");
   ::testing::internal::CaptureStderr();
   Log::Warning("Profile", "one");
@@ -40,10 +41,10 @@ TEST_F(LogTest, FileTargetAppendsWholeLinesFromManyThreads) {
   for (int t = 0; t < 4; ++t)
     writers.emplace_back([t] {
       for (int i = 0; i < 200; ++i)
-        Log::Info("T" + std::to_string(t), "line " + std::to_string(i) + " of a message long enough to tear");
+        Log::Info("T" + std::to_string(t),
+                  "line " + std::to_string(i) + " of a message long enough to tear");
     });
-  for (std::thread& writer : writers)
-    writer.join();
+  for (std::thread& writer : writers) writer.join();
   Log::ToStandardError();
 
   const std::string text = Files::ReadAll(path);
@@ -58,8 +59,8 @@ TEST_F(LogTest, FileTargetAppendsWholeLinesFromManyThreads) {
     const std::string line = text.substr(at, end - at);
     ASSERT_EQ(line.substr(0, 2), "[T");
     const int t = line[2] - '0';
-    ASSERT_EQ(line, Log::Line("T" + std::to_string(t),
-                              "line " + std::to_string(next[t]) + " of a message long enough to tear"));
+    ASSERT_EQ(line, Log::Line("T" + std::to_string(t), "line " + std::to_string(next[t]) +
+                                                           " of a message long enough to tear"));
     ++next[t];
     ++lines;
     at = end + 1;

@@ -30,8 +30,7 @@ TEST(RandomIdTest, RandomBytesFillTheWholeSpan) {
   RandomBytes(bytes);
   for (std::size_t at = 0; at < bytes.size(); at += 256) {
     bool any = false;
-    for (std::size_t i = at; i < at + 256; ++i)
-      any = any || bytes[i] != 0;
+    for (std::size_t i = at; i < at + 256; ++i) any = any || bytes[i] != 0;
     EXPECT_TRUE(any) << at;
   }
 }

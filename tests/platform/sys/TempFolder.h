@@ -14,8 +14,7 @@ namespace platform::test {
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : _name(name) {
-    if (const char* old = std::getenv(name))
-      _old = old;
+    if (const char* old = std::getenv(name)) _old = old;
     if (value != nullptr)
       ::setenv(name, value, 1);
     else

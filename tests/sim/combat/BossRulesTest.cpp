@@ -84,8 +84,9 @@ TEST(BossRules, PoolByTierPhaseAndSignature) {
   };
   EXPECT_TRUE(BossRules::Pool(forge, 3, BossPhase::Rising, false).empty());
   const auto early = BossRules::Pool(forge, 1, BossPhase::Three, false);
-  EXPECT_EQ(early, (std::vector<BossAttack>{BossAttack::HammerSlam, BossAttack::Stomp, BossAttack::ForgeSweep,
-                                             BossAttack::SlagPour, BossAttack::AnvilToss, BossAttack::FurnaceVent}));
+  EXPECT_EQ(early, (std::vector<BossAttack>{BossAttack::HammerSlam, BossAttack::Stomp,
+                                            BossAttack::ForgeSweep, BossAttack::SlagPour,
+                                            BossAttack::AnvilToss, BossAttack::FurnaceVent}));
   EXPECT_FALSE(has(BossRules::Pool(forge, 3, BossPhase::Two, false), BossAttack::GreatForging));
   EXPECT_TRUE(has(BossRules::Pool(forge, 3, BossPhase::Three, false), BossAttack::GreatForging));
   EXPECT_FALSE(has(BossRules::Pool(forge, 3, BossPhase::Three, true), BossAttack::GreatForging));
@@ -94,7 +95,8 @@ TEST(BossRules, PoolByTierPhaseAndSignature) {
 TEST(BossRules, HealthFloorFollowsThePhaseLines) {
   Arena a(EnemyKind::LibraryBoss);
   EXPECT_EQ(BossRules::HealthFloor(*a.World, *a.Body), SimScalar(300) * Tuning::PhaseLine2);
-  EXPECT_EQ(BossRules::HealthFloor(*a.World, *a.Body).Raw, 0xC800000064);  // 200, rounded up a little
+  EXPECT_EQ(BossRules::HealthFloor(*a.World, *a.Body).Raw,
+            0xC800000064);  // 200, rounded up a little
   a.Boss->Phase = BossPhase::Two;
   EXPECT_EQ(BossRules::HealthFloor(*a.World, *a.Body), SimScalar(300) * Tuning::PhaseLine3);
   a.Boss->Phase = BossPhase::Three;
@@ -119,7 +121,7 @@ TEST(BossRules, TheStandingLichTakesDamageOnlyFromInsideItsDome) {
   a.Player().Position = Vec2(SimScalar::Zero, SimScalar(6) + SimScalar::FromRaw(1));
   EXPECT_TRUE(BossRules::Nullified(*a.World, *a.Body, player));
   a.Player().Position = At(0, 1);
-  EXPECT_TRUE(BossRules::Nullified(*a.World, *a.Body, 0));       // a hazard or pet owner
+  EXPECT_TRUE(BossRules::Nullified(*a.World, *a.Body, 0));  // a hazard or pet owner
   a.Player().Health = SimScalar::Zero;
   EXPECT_TRUE(BossRules::Nullified(*a.World, *a.Body, player));  // a downed player
 }
@@ -155,7 +157,8 @@ TEST(BossRules, AnUntouchableBodyTakesAnEmptyHitAndNoStatus) {
   Arena a(EnemyKind::LibraryBoss);
   const int player = a.Player().Id;
   a.Boss->Ai = AiState{StateId(AiStage::SeatStep), a.World->Tick, a.World->Tick + 10};
-  HitSystem::Deal(*a.World, *a.Body, {.Amount = SimScalar(40), .Element = Element::Fire, .OwnerId = player});
+  HitSystem::Deal(*a.World, *a.Body,
+                  {.Amount = SimScalar(40), .Element = Element::Fire, .OwnerId = player});
   EXPECT_EQ(a.Body->Health, SimScalar(300));
   EXPECT_EQ(a.Body->LastHitBy, 0);
   const auto hits = sim_testing::EventsOf(*a.World, SimEventType::EnemyHit);
@@ -198,18 +201,22 @@ TEST(BossRules, StacksStopRaysWhileStanding) {
   EXPECT_LE(std::llabs(centre.X.Raw - 0x602AA1339), 1 << 12);  // 8.5 cos 45
   EXPECT_LE(std::llabs(centre.X.Raw - centre.Y.Raw), 1 << 12);
   const Vec2 east(SimScalar::One, SimScalar::Zero);
-  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero), SimScalar::Zero);
+  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero),
+            SimScalar::Zero);
   const Vec2 from = centre - east * 5;
   const SimScalar radius = SimScalar::Decimal("0.25");
   const SimScalar hit = BossRules::StackRay(*a.World, from, east, SimScalar(20), radius);
-  EXPECT_LE(std::llabs(hit.Raw - (SimScalar(5) - (Tuning::HoundStackRadius + radius)).Raw), 1 << 12);
+  EXPECT_LE(std::llabs(hit.Raw - (SimScalar(5) - (Tuning::HoundStackRadius + radius)).Raw),
+            1 << 12);
   EXPECT_EQ(BossRules::StackRay(*a.World, from, east, SimScalar(3), SimScalar::Zero), SimScalar(3));
   a.Boss->StackDownUntilTick[0] = 900;
   EXPECT_FALSE(BossRules::StackStanding(*a.Boss, 0, 0));
-  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero), SimScalar(20));
+  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero),
+            SimScalar(20));
   a.Boss->Kind = EnemyKind::ForgeBoss;
   a.Boss->StackDownUntilTick[0] = 0;
-  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero), SimScalar(20));
+  EXPECT_EQ(BossRules::StackRay(*a.World, centre, east, SimScalar(20), SimScalar::Zero),
+            SimScalar(20));
 }
 
 }  // namespace

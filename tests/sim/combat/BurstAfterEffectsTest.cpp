@@ -24,11 +24,8 @@ using sim_testing::WorldBuilder;
 
 class BurstAfterEffectsTest : public sim_testing::HitFixture {
  protected:
-
   // Every rule at tier 1.
-  void Seat(std::vector<RuleId> rules) {
-    sim_testing::SeatMember(world, 1, std::move(rules));
-  }
+  void Seat(std::vector<RuleId> rules) { sim_testing::SeatMember(world, 1, std::move(rules)); }
 
   EffectState& Burst(AbilityId source, Element element, Vec2 at, SimScalar radius) {
     auto effect = NewEffect(source, element, sim::Body::Burst, at, radius, 10);
@@ -134,7 +131,8 @@ TEST_F(BurstAfterEffectsTest, BoulderRollsWithoutATrailWithoutTheCraterRule) {
   HitSystem::RollBoulder(world, meteor);
   const std::vector<EffectState*> zones = Zones(AbilityId::Meteor);
   ASSERT_EQ(zones.size(), 1u);
-  EXPECT_EQ(zones[0]->Velocity, Vec2(SimScalar::Zero, SimScalar(6))) << "no velocity rolls along +Y";
+  EXPECT_EQ(zones[0]->Velocity, Vec2(SimScalar::Zero, SimScalar(6)))
+      << "no velocity rolls along +Y";
   EXPECT_EQ(zones[0]->ParentEffectId, meteor.Id);
   EXPECT_EQ(zones[0]->EndTick, 20 + 20);
   EXPECT_EQ(zones[0]->TrailId, 0);

@@ -183,7 +183,8 @@ TEST_F(BurstReactionsTest, NoEnemiesHitAnnouncesTheTripleOnlyWithAThirdWhereThey
     bool Third;
     ReactedState Announced;
   };
-  for (const Case c : {Case{"pair", false, ReactedState::Steam}, Case{"third", true, ReactedState::Velmora}}) {
+  for (const Case c :
+       {Case{"pair", false, ReactedState::Steam}, Case{"third", true, ReactedState::Velmora}}) {
     SCOPED_TRACE(c.Name);
     world.RecentBursts.clear();
     Recent(900, Element::Frost, At(-30, 0), SimScalar(2), 19);
@@ -245,7 +246,8 @@ TEST_F(BurstReactionsTest, MeetProjectileReactsWithTheFirstFittingRecentBurst) {
   const std::vector<SimEvent> reactions = Of(SimEventType::Reaction);
   ASSERT_EQ(reactions.size(), 1u);
   EXPECT_EQ(reactions[0].Other, 901);
-  EXPECT_EQ(reactions[0].Position.X.Raw, SimScalar::Decimal("-2.5").Raw + 3) << "where the path enters";
+  EXPECT_EQ(reactions[0].Position.X.Raw, SimScalar::Decimal("-2.5").Raw + 3)
+      << "where the path enters";
   // Plasma lacks frost: the fire burst no longer counts, the frost one completes it.
   world.Events.clear();
   ASSERT_TRUE(BurstReactions::MeetProjectile(world, bolt));

@@ -16,9 +16,9 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/CasterArena.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
@@ -34,11 +34,13 @@ constexpr std::int64_t kHalf = kOne / 2;
 using Arena = sim_testing::CasterArena;
 
 Arena Make(std::shared_ptr<const RoomShape> room = nullptr) {
-  return Arena(sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build());
+  return Arena(
+      sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build());
 }
 
 // The player becomes a run member of the class whose sheet holds only these rules.
-RunPlayer& Member(SimWorld& world, int playerId, std::vector<RuleId> rules, ClassId cls = ClassId::Pyromancer) {
+RunPlayer& Member(SimWorld& world, int playerId, std::vector<RuleId> rules,
+                  ClassId cls = ClassId::Pyromancer) {
   RunPlayer& member = sim_testing::SeatMember(world, playerId, std::move(rules));
   member.Class = cls;
   return member;
@@ -79,24 +81,40 @@ TEST(CastingSystem, EachClassCastsEachOfItsAbilities) {
   const Vec2 none{};
   const std::int64_t r35 = 0x59999980, r30 = 0x4CCCCD00;
   const CastCase cases[] = {
-      {ClassId::Pyromancer, 0, AbilityId::Bolt, Element::Fire, Body::Projectile, kHalf + r30, 0, r30, 24 * kOne, 29, 0, 1, none, none, 24},
-      {ClassId::Pyromancer, 1, AbilityId::Fireball, Element::Fire, Body::Projectile, kHalf + r35, 0, r35, 14 * kOne, 49, 0, 1, none, none, 24},
-      {ClassId::Pyromancer, 1, AbilityId::FlameWall, Element::Fire, Body::Zone, 5 * kOne, 0, kOne, 0, 150, 0, 0, At(0, 3), none, 360},
-      {ClassId::Pyromancer, 1, AbilityId::Meteor, Element::Fire, Body::Burst, 5 * kOne, 0, 4 * kOne, 0, 0, 24, 0, none, At(1, 0), 540},
-      {ClassId::Pyromancer, 1, AbilityId::CinderOrbit, Element::Fire, Body::Summon, 0, 0, 0, 0, 0, 0, 0, none, none, 450},
-      {ClassId::Cryomancer, 0, AbilityId::Bolt, Element::Frost, Body::Projectile, kHalf + r30, 0, r30, 24 * kOne, 29, 0, 1, none, none, 24},
-      {ClassId::Cryomancer, 1, AbilityId::IceLance, Element::Frost, Body::Projectile, kHalf + r30, 0, r30, 22 * kOne, 32, 0, 2, none, none, 30},
-      {ClassId::Cryomancer, 1, AbilityId::FrostNova, Element::Frost, Body::Burst, 0, 0, 4 * kOne, 0, 0, 0, 0, none, none, 360},
-      {ClassId::Cryomancer, 1, AbilityId::GlacialField, Element::Frost, Body::Zone, 5 * kOne, 0, 5 * kOne, 0, 180, 0, 0, none, none, 540},
-      {ClassId::Cryomancer, 1, AbilityId::IceEffigy, Element::Frost, Body::Summon, 0, 0, 0, 0, 0, 0, 0, none, none, 450},
-      {ClassId::Stormcaller, 0, AbilityId::Bolt, Element::Storm, Body::Projectile, kHalf + r30, 0, r30, 24 * kOne, 29, 0, 1, none, none, 24},
-      {ClassId::Stormcaller, 1, AbilityId::ArcLightning, Element::Storm, Body::Projectile, kHalf + kOne / 4, 0, kOne / 4, 30 * kOne, 23, 0, 1, none, none, 18},
-      {ClassId::Stormcaller, 1, AbilityId::ArcBeam, Element::Storm, Body::Beam, 0, 0, kHalf, 0, 90, 0, 0, none, none, 450},
-      {ClassId::Stormcaller, 1, AbilityId::LightningOrb, Element::Storm, Body::Zone, 0, 0, 3 * kOne, 3 * kOne, 120, 0, 0, none, At(3, 0), 540},
-      {ClassId::Stormcaller, 1, AbilityId::Thunderclap, Element::Storm, Body::Burst, 5 * kOne, 0, 4 * kOne, 0, 0, 0, 0, none, none, 360},
+      {ClassId::Pyromancer, 0, AbilityId::Bolt, Element::Fire, Body::Projectile, kHalf + r30, 0,
+       r30, 24 * kOne, 29, 0, 1, none, none, 24},
+      {ClassId::Pyromancer, 1, AbilityId::Fireball, Element::Fire, Body::Projectile, kHalf + r35, 0,
+       r35, 14 * kOne, 49, 0, 1, none, none, 24},
+      {ClassId::Pyromancer, 1, AbilityId::FlameWall, Element::Fire, Body::Zone, 5 * kOne, 0, kOne,
+       0, 150, 0, 0, At(0, 3), none, 360},
+      {ClassId::Pyromancer, 1, AbilityId::Meteor, Element::Fire, Body::Burst, 5 * kOne, 0, 4 * kOne,
+       0, 0, 24, 0, none, At(1, 0), 540},
+      {ClassId::Pyromancer, 1, AbilityId::CinderOrbit, Element::Fire, Body::Summon, 0, 0, 0, 0, 0,
+       0, 0, none, none, 450},
+      {ClassId::Cryomancer, 0, AbilityId::Bolt, Element::Frost, Body::Projectile, kHalf + r30, 0,
+       r30, 24 * kOne, 29, 0, 1, none, none, 24},
+      {ClassId::Cryomancer, 1, AbilityId::IceLance, Element::Frost, Body::Projectile, kHalf + r30,
+       0, r30, 22 * kOne, 32, 0, 2, none, none, 30},
+      {ClassId::Cryomancer, 1, AbilityId::FrostNova, Element::Frost, Body::Burst, 0, 0, 4 * kOne, 0,
+       0, 0, 0, none, none, 360},
+      {ClassId::Cryomancer, 1, AbilityId::GlacialField, Element::Frost, Body::Zone, 5 * kOne, 0,
+       5 * kOne, 0, 180, 0, 0, none, none, 540},
+      {ClassId::Cryomancer, 1, AbilityId::IceEffigy, Element::Frost, Body::Summon, 0, 0, 0, 0, 0, 0,
+       0, none, none, 450},
+      {ClassId::Stormcaller, 0, AbilityId::Bolt, Element::Storm, Body::Projectile, kHalf + r30, 0,
+       r30, 24 * kOne, 29, 0, 1, none, none, 24},
+      {ClassId::Stormcaller, 1, AbilityId::ArcLightning, Element::Storm, Body::Projectile,
+       kHalf + kOne / 4, 0, kOne / 4, 30 * kOne, 23, 0, 1, none, none, 18},
+      {ClassId::Stormcaller, 1, AbilityId::ArcBeam, Element::Storm, Body::Beam, 0, 0, kHalf, 0, 90,
+       0, 0, none, none, 450},
+      {ClassId::Stormcaller, 1, AbilityId::LightningOrb, Element::Storm, Body::Zone, 0, 0, 3 * kOne,
+       3 * kOne, 120, 0, 0, none, At(3, 0), 540},
+      {ClassId::Stormcaller, 1, AbilityId::Thunderclap, Element::Storm, Body::Burst, 5 * kOne, 0,
+       4 * kOne, 0, 0, 0, 0, none, none, 360},
   };
   for (const CastCase& c : cases) {
-    SCOPED_TRACE(std::string(NameOf(c.Ability)) + " of class " + std::to_string(static_cast<int>(c.Class)));
+    SCOPED_TRACE(std::string(NameOf(c.Ability)) + " of class " +
+                 std::to_string(static_cast<int>(c.Class)));
     Arena a = Make();
     a.Player.HubClass = static_cast<int>(c.Class);
     a.Player.Slots[static_cast<std::size_t>(c.Slot)] = c.Ability;
@@ -186,7 +204,7 @@ TEST(CastingSystem, PlayerWithoutCommandOnlyEchoes) {
   ASSERT_EQ(Casts(a.World), 1);
   EXPECT_EQ(a.World.Events.back().Other, 0);
   EXPECT_EQ(a.Player.EchoLeft, 1);
-  EXPECT_EQ(a.Player.EchoTick, 13);  // 0.1 s
+  EXPECT_EQ(a.Player.EchoTick, 13);             // 0.1 s
   EXPECT_EQ(a.Player.CooldownReadyTick[0], 0);  // an echo starts no cooldown
   EXPECT_EQ(a.Player.PreviousHeld, Buttons::None);
 }
@@ -239,7 +257,7 @@ TEST(CastingSystem, ChannelBlocksTheBasicAttackAndEndsOnExpiry) {
   a.World.Tick = 11;
   Cast(a.World, Press(a.Player, Buttons::Primary | Buttons::Secondary));
   EXPECT_EQ(Casts(a.World), 1);  // no Bolt while channelling
-  a.World.Tick = 100;  // the beam's end tick
+  a.World.Tick = 100;            // the beam's end tick
   Cast(a.World, Press(a.Player, Buttons::Primary));
   EXPECT_EQ(a.Player.ChannelEffectId, 0);
   EXPECT_EQ(a.Player.ChannelSlot, 1);
@@ -408,8 +426,9 @@ TEST(CastingSystem, ProjectileSpawnsShortOfAWall) {
   // sample that meets the wall).
   Vec2 stop;
   const SimScalar radius = SimScalar::FromRaw(0x59999980);
-  ASSERT_TRUE(Collision::SweepHitsWall(*a.World.Room(), At(2, 0), At(2, 0) + Vec2(Tuning::PlayerRadius + radius, 0),
-                                       radius, stop, true));
+  ASSERT_TRUE(Collision::SweepHitsWall(*a.World.Room(), At(2, 0),
+                                       At(2, 0) + Vec2(Tuning::PlayerRadius + radius, 0), radius,
+                                       stop, true));
   const EffectState& ball = *a.World.Effects[0];
   EXPECT_EQ(ball.Position.X.Raw, stop.X.Raw - 0x83126F);
   EXPECT_EQ(ball.Position.Y, SimScalar::Zero);
@@ -491,7 +510,8 @@ TEST(CastingSystem, AfterfallScattersFragmentsAroundTheMeteor) {
     EXPECT_EQ(child.Radius, SimScalar(2));
     EXPECT_EQ(child.FireTick, 34);
     EXPECT_EQ(child.PreviousPosition, meteor.Position);
-    EXPECT_LE((child.Position - meteor.Position).LengthSquared(), SimScalar(16) + SimScalar::FromRaw(0x100000));
+    EXPECT_LE((child.Position - meteor.Position).LengthSquared(),
+              SimScalar(16) + SimScalar::FromRaw(0x100000));
   }
   // A fragment never has fragments of its own.
   CastingSystem::Afterfall(a.World, *a.World.Effects[1]);

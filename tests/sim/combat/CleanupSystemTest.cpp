@@ -17,8 +17,8 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
 #include "tests/support/RunMembers.h"
@@ -109,8 +109,9 @@ TEST_F(CleanupSystemTest, RetireEndedDropsDeadShotsAndEffectsInOrder) {
   EXPECT_EQ(world.Ended[1]->Id, last);
   EXPECT_EQ(world.EndedEffects().size(), 2u);
   ASSERT_EQ(world.Events.size(), 3u);
-  EXPECT_EQ(world.Events[0],
-            (SimEvent{.Type = SimEventType::HostileEnded, .Subject = spentId, .Position = spentAt}));
+  EXPECT_EQ(
+      world.Events[0],
+      (SimEvent{.Type = SimEventType::HostileEnded, .Subject = spentId, .Position = spentAt}));
   EXPECT_EQ(world.Events[1], (SimEvent{.Type = SimEventType::EffectEnded,
                                        .Subject = first,
                                        .Other = 3,
@@ -144,13 +145,18 @@ TEST_F(CleanupSystemTest, RunRemovesTheDeadInOrderWithTheirKillers) {
   EXPECT_EQ(Ids(), (std::vector<int>{ids[0]}));
   const auto died = Of(SimEventType::EnemyDied);
   ASSERT_EQ(died.size(), 3u);
-  EXPECT_EQ(died[0],
-            (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[1], .Other = 2, .Position = At(1, 0)}));
-  EXPECT_EQ(died[1],
-            (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[2], .Other = 1, .Position = At(3, 0)}));
+  EXPECT_EQ(
+      died[0],
+      (SimEvent{
+          .Type = SimEventType::EnemyDied, .Subject = ids[1], .Other = 2, .Position = At(1, 0)}));
+  EXPECT_EQ(
+      died[1],
+      (SimEvent{
+          .Type = SimEventType::EnemyDied, .Subject = ids[2], .Other = 1, .Position = At(3, 0)}));
   EXPECT_EQ(
       died[2],
-      (SimEvent{.Type = SimEventType::EnemyDied, .Subject = ids[3], .Other = 0, .Position = At(10, 0)}));
+      (SimEvent{
+          .Type = SimEventType::EnemyDied, .Subject = ids[3], .Other = 0, .Position = At(10, 0)}));
 }
 
 TEST_F(CleanupSystemTest, KillerIsNoneWithoutAGoingRun) {
@@ -219,7 +225,8 @@ TEST_F(CleanupSystemTest, ExplosionKillsSetOffOthersOnlyWithChainReaction) {
     auto member = std::make_unique<RunPlayer>();
     member->PlayerId = 1;
     member->Sheet = std::make_shared<const StatSheet>(
-        std::vector<Modifier>{}, c.Chain ? std::vector<RuleId>{RuleId::ChainReaction} : std::vector<RuleId>{});
+        std::vector<Modifier>{},
+        c.Chain ? std::vector<RuleId>{RuleId::ChainReaction} : std::vector<RuleId>{});
     w.Run->Players.push_back(std::move(member));
     EnemyState& corpse = *w.Enemies[0];
     EnemyState& victim = *w.Enemies[1];
@@ -288,7 +295,8 @@ TEST_F(CleanupSystemTest, BroodModifierAlwaysSplitsWithTheLastTierAndBurstsOneSe
   ASSERT_EQ(world.Events.size(), 5u);
   EXPECT_EQ(
       world.Events[0],
-      (SimEvent{.Type = SimEventType::SplitBurst, .Subject = parent, .Other = 4, .Position = At(1, 0)}));
+      (SimEvent{
+          .Type = SimEventType::SplitBurst, .Subject = parent, .Other = 4, .Position = At(1, 0)}));
   ASSERT_EQ(world.Enemies.size(), 7u);
   for (std::size_t i = 3; i < 7; ++i) {
     EXPECT_EQ(E(i).Kind, EnemyKind::SmallRunner);
@@ -299,7 +307,8 @@ TEST_F(CleanupSystemTest, BroodModifierAlwaysSplitsWithTheLastTierAndBurstsOneSe
   const Vec2 offset = At(1, 0).Perpendicular() * Tuning::BroodChildOffset;
   EXPECT_EQ(E(3).Position, Vec2(SimScalar(1), SimScalar::FromRaw(0x999999FF)));
   EXPECT_EQ(E(3).Position, At(1, 0) + CleanupSystem::Rotate(offset, SimScalar::Zero));
-  EXPECT_EQ(E(4).Position, At(1, 0) + CleanupSystem::Rotate(offset, (SimScalar(2) * SimMath::Pi) / 4));
+  EXPECT_EQ(E(4).Position,
+            At(1, 0) + CleanupSystem::Rotate(offset, (SimScalar(2) * SimMath::Pi) / 4));
 }
 
 TEST_F(CleanupSystemTest, SplitOfTwoGoesToBothSidesAndOfThreeTurnsByThirds) {
@@ -352,7 +361,8 @@ TEST_F(CleanupSystemTest, BroodRoomDrawsOncePerEligibleDeathInListOrder) {
 
   CleanupSystem::Run(world);
 
-  EXPECT_EQ(world.RandomState(), expected) << "three draws: small runners, fixtures and bosses draw none";
+  EXPECT_EQ(world.RandomState(), expected)
+      << "three draws: small runners, fixtures and bosses draw none";
   EXPECT_TRUE(world.Enemies.empty());
   ASSERT_EQ(world.PendingSplits.size(), parents.size());
   for (std::size_t i = 0; i < parents.size(); ++i) {

@@ -26,7 +26,9 @@ MATCHER_P2(HasRaw, x, y, "") {
   return arg.X.Raw == std::int64_t{x} && arg.Y.Raw == std::int64_t{y};
 }
 
-RoomShape Walls(std::vector<Box> walls) { return RoomShape(std::move(walls), std::nullopt, {}, -1); }
+RoomShape Walls(std::vector<Box> walls) {
+  return RoomShape(std::move(walls), std::nullopt, {}, -1);
+}
 
 // A floor along y = 1 and a wall along x = 9: an inside corner at (9, 1).
 RoomShape Corner() { return Walls({Box(Vec2(0, 0), Vec2(10, 1)), Box(Vec2(9, 0), Vec2(10, 10))}); }
@@ -196,8 +198,8 @@ TEST(Collision, FitsChecksWallsSolidsAndBodies) {
                                bodies, 1, solids));
   EXPECT_TRUE(Collision::Fits(room, Vec2(2, Raw(kOne + kOne / 2 - 4294967)), Vec2(2, 2), Half,
                               bodies, 1, solids));
-  EXPECT_TRUE(Collision::Fits(room, Vec2(Raw(6 * kOne + kOne / 2), 3), Vec2(2, 2), Half,
-                              bodies, 1, solids));  // touching the solid
+  EXPECT_TRUE(Collision::Fits(room, Vec2(Raw(6 * kOne + kOne / 2), 3), Vec2(2, 2), Half, bodies, 1,
+                              solids));  // touching the solid
   EXPECT_FALSE(Collision::Fits(room, Vec2(Raw(6 * kOne + 5 * kOne / 8), 3), Vec2(2, 2), Half,
                                bodies, 1, solids));
   const Vec2 close(5, Raw(3 * kOne + 3 * kOne / 4));
@@ -255,8 +257,7 @@ TEST(Collision, SweepHitsWallStopsExactlyWhereASolidIsEntered) {
   // Starting against the solid (just touching, so the push has no direction)
   // and moving away ignores it; moving into it stops at once.
   const Vec2 against(Raw(3 * kOne + kOne / 3 + kOne), 0);
-  EXPECT_FALSE(
-      Collision::SweepHitsWall(Open(), against, Vec2(9, 0), Half, stop, true, solids));
+  EXPECT_FALSE(Collision::SweepHitsWall(Open(), against, Vec2(9, 0), Half, stop, true, solids));
   EXPECT_TRUE(Collision::SweepHitsWall(Open(), against, Vec2(0, 0), Half, stop, true, solids));
   EXPECT_EQ(stop, against);
 }
@@ -310,8 +311,7 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
   };
   const SimScalar slack = Collision::WallSlack;
   const Case cases[] = {
-      {"head on", Vec2(0, 0), Vec2(8, 0), Half, false, true, (SimScalar(7) / 16).Raw, true,
-       false},
+      {"head on", Vec2(0, 0), Vec2(8, 0), Half, false, true, (SimScalar(7) / 16).Raw, true, false},
       {"from below", Vec2(0, 0), Vec2(0, 4), Half, false, true, (SimScalar(5) / 8).Raw, false,
        true},
       {"moving away", Vec2(0, 0), Vec2(-8, 0), Half, false, false, SimScalar::MaxValue.Raw, false,
@@ -321,14 +321,14 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
       // Inside the grown box: the bare box counts, entered just behind the start.
       {"start past the entry side by the slack", Vec2(4, 0) + Vec2(slack, 0), Vec2(1, 0), Half,
        false, true, 0, true, false},
-      {"start deeper than the slack", Vec2(4, 0) + Vec2(slack + Raw(1), 0), Vec2(1, 0), Half,
-       false, false, SimScalar::MaxValue.Raw, false, false},
+      {"start deeper than the slack", Vec2(4, 0) + Vec2(slack + Raw(1), 0), Vec2(1, 0), Half, false,
+       false, SimScalar::MaxValue.Raw, false, false},
       // Starts on the corner (5, 1) and leaves it: a touch at the start is ignored.
       {"corner graze at the start", Vec2(5, 1), Vec2(-1, 1), 0, false, false,
        SimScalar::MaxValue.Raw, false, false},
       // The same touch further along the move is a hit that flips both.
-      {"corner touch ahead", Vec2(6, 0), Vec2(-2, 2), 0, false, true, (SimScalar(1) / 2).Raw,
-       true, true},
+      {"corner touch ahead", Vec2(6, 0), Vec2(-2, 2), 0, false, true, (SimScalar(1) / 2).Raw, true,
+       true},
       // A diagonal that meets the corner further on flips both.
       {"corner hit", Vec2(3, -2), Vec2(2, 2), 0, false, true, (SimScalar(1) / 2).Raw, true, true},
       {"outer walls only", Vec2(0, 0), Vec2(8, 0), Half, true, false, SimScalar::MaxValue.Raw,
@@ -340,9 +340,9 @@ TEST(Collision, FirstWallEntryFindsTheEntryAndTheFlips) {
     bool flipX = true, flipY = true;
     const RoomShape outer(room.Walls, std::nullopt, {}, 0);
     const RoomShape& in = c.outerOnly ? outer : room;
-    EXPECT_EQ(Collision::FirstWallEntry(in, c.from, c.delta, t, flipX, flipY, c.radius,
-                                        c.outerOnly),
-              c.hit);
+    EXPECT_EQ(
+        Collision::FirstWallEntry(in, c.from, c.delta, t, flipX, flipY, c.radius, c.outerOnly),
+        c.hit);
     EXPECT_EQ(t.Raw, c.t);
     EXPECT_EQ(flipX, c.flipX);
     EXPECT_EQ(flipY, c.flipY);
@@ -388,8 +388,7 @@ TEST(Collision, ClearanceIsTheNearestWallOrBoundUpToTheCap) {
   EXPECT_EQ(Collision::Clearance(room, Vec2(0, 0), Vec2(5, 0), 5), SimScalar(3));
   // Far walls are skipped: the root of cap squared, a raw below a fraction.
   EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), 2), SimScalar(2));
-  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), Raw(429496730)).Raw,
-            429496729);
+  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), Raw(429496730)).Raw, 429496729);
   // Inside a wall it measures to the edges.
   EXPECT_EQ(Collision::Clearance(room, Vec2(1, Raw(3 * kOne + kOne / 4)),
                                  Vec2(2, Raw(3 * kOne + kOne / 4)), 5),

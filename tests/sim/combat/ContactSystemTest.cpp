@@ -295,8 +295,8 @@ TEST_F(ContactWorld, EnemyShotsMeetHazardsAsTheWorld) {
   EXPECT_FALSE(ContactSystem::MeetFirst(World, *shot, PartnerSide::Enemy, body, Element::Storm));
   World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(99, Element::Storm, At(0, 0),
                                                                 SimScalar(2), SimScalar(5), false));
-  World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(40, Element::Storm, At(0, 0),
-                                                                SimScalar(2), SimScalar(5), true));
+  World.EnemyAttackDecls.push_back(
+      sim::EnemyAttackDecl::Circle(40, Element::Storm, At(0, 0), SimScalar(2), SimScalar(5), true));
   EXPECT_TRUE(ContactSystem::MeetFirst(World, *shot, PartnerSide::Enemy, body, Element::Storm));
   EXPECT_EQ(shot->Reacted, ReactedState::Velmora);
   EXPECT_EQ(shot->ReactionC, SimScalar(5));

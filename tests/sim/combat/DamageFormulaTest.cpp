@@ -55,7 +55,9 @@ class HitSystemDeal : public ::testing::Test {
                      .CastSlot = castSlot});
   }
 
-  std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
+  std::vector<SimEvent> Hits() const {
+    return sim_testing::EventsOf(world, SimEventType::EnemyHit);
+  }
 
  private:
   std::unique_ptr<Simulation> _simulation;
@@ -120,7 +122,8 @@ TEST_F(HitSystemDeal, ExpiredStatusesAndRallyDoNotScale) {
 
 TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
   Seat({Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.25")),
-        Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5")).ForReaction(ReactedState::Steam)},
+        Modifier::Increased(StatId::ReactionDamage, SimScalar::Decimal("0.5"))
+            .ForReaction(ReactedState::Steam)},
        {});
   HitSystem::Deal(world, enemy,
                   {.Amount = SimScalar(15),
@@ -158,7 +161,8 @@ TEST_F(HitSystemDeal, ReactionPartsScaleSeparatelyUnlessMultipliersAreEqual) {
 }
 
 TEST_F(HitSystemDeal, OverchargeCritDrawsOnceFromTheWorldGenerator) {
-  Seat({}, {RuleId::OverchargeCrit}, RelicId::OverchargeRod, 3);  // crit chance 0.3 (raw 0x4CCCCD00)
+  Seat({}, {RuleId::OverchargeCrit}, RelicId::OverchargeRod,
+       3);  // crit chance 0.3 (raw 0x4CCCCD00)
   struct Case {
     std::uint32_t State;
     std::uint32_t After;
@@ -183,9 +187,11 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
   Seat({}, {RuleId::OverchargeCrit}, RelicId::OverchargeRod, 3);
   world.RestoreRandomState(1);
   Direct(SimScalar(10), 0, AbilityId::Bolt);  // basic-attack slot
-  HitSystem::DealDamage(
-      world, enemy,
-      {.Amount = SimScalar(10), .Element = Element::Storm, .OwnerId = 1, .Group = DamageGroup::Status});
+  HitSystem::DealDamage(world, enemy,
+                        {.Amount = SimScalar(10),
+                         .Element = Element::Storm,
+                         .OwnerId = 1,
+                         .Group = DamageGroup::Status});
   Direct(SimScalar(10), -1, AbilityId::Inferno);  // an ultimate counts as an ability cast
   EXPECT_EQ(world.RandomState(), 0x42021u);
   world.Run->Players[0]->Tiers[0] = 0;
@@ -195,9 +201,11 @@ TEST_F(HitSystemDeal, NoDrawForBasicSlotStatusDamageOrAMissingTier) {
 
 TEST_F(HitSystemDeal, GuardHalvesOneNonStatusHitAndItsReactionPart) {
   enemy.GuardedEndTick = 110;
-  HitSystem::DealDamage(
-      world, enemy,
-      {.Amount = SimScalar(5), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
+  HitSystem::DealDamage(world, enemy,
+                        {.Amount = SimScalar(5),
+                         .Element = Element::Fire,
+                         .OwnerId = 1,
+                         .Group = DamageGroup::Status});
   EXPECT_EQ(enemy.GuardedEndTick, 110) << "status damage passes the guard";
   HitSystem::Deal(world, enemy,
                   {.Amount = SimScalar(12),
@@ -246,8 +254,9 @@ TEST_F(HitSystemDeal, WardAbsorbsUpToItselfThenBreaks) {
   ASSERT_EQ(world.Events.size(), 2u);
   EXPECT_EQ(world.Events[0].Amount, SimScalar(4));
   EXPECT_EQ(world.Events[0].ReactionAmount, SimScalar(2));  // 5 x 4 / 10
-  EXPECT_EQ(world.Events[1],
-            (SimEvent{.Type = SimEventType::WardBroken, .Subject = enemy.Id, .Position = enemy.Position}));
+  EXPECT_EQ(world.Events[1], (SimEvent{.Type = SimEventType::WardBroken,
+                                       .Subject = enemy.Id,
+                                       .Position = enemy.Position}));
 
   enemy.Ward = 10;
   world.Events.clear();
@@ -259,7 +268,7 @@ TEST_F(HitSystemDeal, WardAbsorbsUpToItselfThenBreaks) {
 TEST_F(HitSystemDeal, RunCountsMemberDamageUntilOver) {
   Seat({}, {});
   enemy.Ward = 2;
-  Direct(SimScalar(5));   // ward absorption counts
+  Direct(SimScalar(5));  // ward absorption counts
   Direct(SimScalar(10));
   HitSystem::Deal(world, enemy,
                   {.Amount = SimScalar(10),
@@ -344,7 +353,8 @@ TEST_F(HitSystemSpread, MoreCandidatesThanTheLimitAreSampledByTheEventsSoFar) {
     int EarlierEvents;
     std::vector<int> Picked;
   };
-  for (const Case& c : {Case{0, {3, 4, 5}}, Case{1, {3, 4, 6}}, Case{2, {3, 6, 5}}, Case{3, {6, 4, 5}}}) {
+  for (const Case& c :
+       {Case{0, {3, 4, 5}}, Case{1, {3, 4, 6}}, Case{2, {3, 6, 5}}, Case{3, {6, 4, 5}}}) {
     SCOPED_TRACE(c.EarlierEvents);
     world.Events.clear();
     for (int i = 0; i < c.EarlierEvents; ++i)
@@ -363,9 +373,11 @@ TEST_F(HitSystemSpread, AKilledShockedEnemyStillSpreads) {
 }
 
 TEST_F(HitSystemSpread, StatusDamageNeverSpreads) {
-  HitSystem::DealDamage(
-      world, enemy,
-      {.Amount = SimScalar(10), .Element = Element::Fire, .OwnerId = 1, .Group = DamageGroup::Status});
+  HitSystem::DealDamage(world, enemy,
+                        {.Amount = SimScalar(10),
+                         .Element = Element::Fire,
+                         .OwnerId = 1,
+                         .Group = DamageGroup::Status});
   EXPECT_TRUE(SpreadTo().empty());
   enemy.ShockedEndTick = 100;
   Direct(SimScalar(10));
@@ -417,13 +429,17 @@ TEST(HitSystemGroupMultiplier, ReadsTheGroupStat) {
   const StatSheet sheet(
       std::vector<Modifier>{Modifier::Increased(StatId::DirectDamage, SimScalar::Decimal("0.25")),
                             Modifier::More(StatId::StatusDamage, SimScalar(2)),
-                            Modifier::Increased(StatId::ReactionDamage, SimScalar::One).ForReaction(ReactedState::Plasma)},
+                            Modifier::Increased(StatId::ReactionDamage, SimScalar::One)
+                                .ForReaction(ReactedState::Plasma)},
       std::vector<RuleId>{});
   EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Direct, ReactedState::Plasma),
             SimScalar::Decimal("1.25"));
-  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Status, ReactedState::None), SimScalar(2));
-  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Reaction, ReactedState::Plasma), SimScalar(2));
-  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Reaction, ReactedState::Steam), SimScalar::One);
+  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Status, ReactedState::None),
+            SimScalar(2));
+  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Reaction, ReactedState::Plasma),
+            SimScalar(2));
+  EXPECT_EQ(HitSystem::GroupMultiplier(sheet, DamageGroup::Reaction, ReactedState::Steam),
+            SimScalar::One);
 }
 
 }  // namespace

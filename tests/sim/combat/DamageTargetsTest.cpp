@@ -75,14 +75,17 @@ TEST_F(DamageTargetsTest, TargetCarriesTheEnemyAndItsBody) {
 }
 
 TEST_F(DamageTargetsTest, BoxQueryUsesTheOrientedBox) {
-  const Obb box(At(2, 1), Vec2(SimScalar::Zero, SimScalar::One), SimScalar(1), SimScalar::Decimal("0.25"));
+  const Obb box(At(2, 1), Vec2(SimScalar::Zero, SimScalar::One), SimScalar(1),
+                SimScalar::Decimal("0.25"));
   EXPECT_EQ(Ids(DamageTargets::In(world, box)), (std::vector<int>{IdAt(1)}));
-  const Obb wide(At(2, 0), Vec2(SimScalar::One, SimScalar::Zero), SimScalar(2), SimScalar::Decimal("0.25"));
+  const Obb wide(At(2, 0), Vec2(SimScalar::One, SimScalar::Zero), SimScalar(2),
+                 SimScalar::Decimal("0.25"));
   EXPECT_EQ(Ids(DamageTargets::In(world, wide)), (std::vector<int>{IdAt(0), IdAt(1), IdAt(2)}));
 }
 
 TEST_F(DamageTargetsTest, CapsuleQueryCoversTheWholeSegment) {
-  EXPECT_EQ(Ids(DamageTargets::In(world, Capsule(At(0, 2), At(4, 2), SimScalar(1)))), std::vector<int>{})
+  EXPECT_EQ(Ids(DamageTargets::In(world, Capsule(At(0, 2), At(4, 2), SimScalar(1)))),
+            std::vector<int>{})
       << "gap 0.5 above every body";
   EXPECT_EQ(Ids(DamageTargets::In(world, Capsule(At(1, 1), At(4, 1), SimScalar::Decimal("0.5")))),
             (std::vector<int>{IdAt(1), IdAt(2)}));
@@ -107,7 +110,8 @@ TEST_F(HitSystemQueries, NearestByGapBreaksTiesByLowerId) {
   HitSystem::GapFilter filter;
   filter.Exclude = world.Enemies[0].get();
   std::swap(world.Enemies[1], world.Enemies[2]);
-  const EnemyState* nearest = HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter);
+  const EnemyState* nearest =
+      HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter);
   ASSERT_NE(nearest, nullptr);
   EXPECT_EQ(nearest->Id, std::min(IdAt(1), IdAt(2)));
 }
@@ -119,27 +123,35 @@ TEST_F(HitSystemQueries, NearestByGapHonoursTheFilterAndReach) {
   filter.NotHitBy = &hitter;
   filter.Unwarded = true;
   world.Enemies[1]->Ward = 1;
-  EnemyState* nearest = HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter);
+  EnemyState* nearest =
+      HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter);
   ASSERT_NE(nearest, nullptr);
   EXPECT_EQ(nearest->Id, IdAt(2));
   // Reach counts from the searcher's edge to the enemy's edge: gap 4 - 1 - 0.5.
-  EXPECT_EQ(HitSystem::NearestOneByGap(world, At(0, 0), SimScalar(1), SimScalar::Decimal("2.375"), filter), nullptr);
-  EXPECT_EQ(HitSystem::NearestOneByGap(world, At(0, 0), SimScalar(1), SimScalar::Decimal("2.5"), filter), nearest);
+  EXPECT_EQ(HitSystem::NearestOneByGap(world, At(0, 0), SimScalar(1), SimScalar::Decimal("2.375"),
+                                       filter),
+            nullptr);
+  EXPECT_EQ(
+      HitSystem::NearestOneByGap(world, At(0, 0), SimScalar(1), SimScalar::Decimal("2.5"), filter),
+      nearest);
   world.Enemies[2]->Kind = EnemyKind::Anvil;
   filter.NoObstacles = true;
-  EXPECT_EQ(HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter), nullptr);
+  EXPECT_EQ(HitSystem::NearestOneByGap(world, At(0, 0), SimScalar::Zero, SimScalar(5), filter),
+            nullptr);
 }
 
 TEST_F(HitSystemQueries, GapAndPaddedRadius) {
   SimScalar gap;
   // The radius is measured centre to edge: 3.5 + 0.5 reaches the centre at 4.
-  ASSERT_TRUE(HitSystem::TryGapInRadius(*world.Enemies[2], At(0, 0), SimScalar(1), SimScalar::Decimal("3.5"), gap));
+  ASSERT_TRUE(HitSystem::TryGapInRadius(*world.Enemies[2], At(0, 0), SimScalar(1),
+                                        SimScalar::Decimal("3.5"), gap));
   EXPECT_EQ(gap, SimScalar::Decimal("2.5"));
   EXPECT_FALSE(HitSystem::TryGapInRadius(*world.Enemies[2], At(0, 0), SimScalar(1),
                                          SimScalar::Decimal("3.5") - SimScalar::FromRaw(1), gap));
   EXPECT_EQ(gap, SimScalar::Zero);
   SimScalar squared;
-  EXPECT_FALSE(HitSystem::InPaddedRadius(At(30000, 30000), SimScalar(1), squared)) << "no overflowing square";
+  EXPECT_FALSE(HitSystem::InPaddedRadius(At(30000, 30000), SimScalar(1), squared))
+      << "no overflowing square";
   EXPECT_EQ(squared, SimScalar::Zero);
   EXPECT_TRUE(HitSystem::InPaddedRadius(At(3, 4), SimScalar(-5), squared));
   EXPECT_EQ(squared, SimScalar(25));
@@ -165,7 +177,8 @@ TEST_F(HitSystemQueries, CannotOverlapIsThePaddedBoxTest) {
   // Pad 1 + 0.5 + 1/256 below y 5 reaches down to 3.49609375.
   world.Enemies[0]->Position = Vec2(SimScalar::Zero, SimScalar::Decimal("3.49609375"));
   EXPECT_FALSE(HitSystem::CannotOverlap(*world.Enemies[0], shape));
-  world.Enemies[0]->Position = Vec2(SimScalar::Zero, SimScalar::Decimal("3.49609375") - SimScalar::FromRaw(1));
+  world.Enemies[0]->Position =
+      Vec2(SimScalar::Zero, SimScalar::Decimal("3.49609375") - SimScalar::FromRaw(1));
   EXPECT_TRUE(HitSystem::CannotOverlap(*world.Enemies[0], shape));
 }
 

@@ -17,16 +17,16 @@
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomGrid.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
 #include "sim/enemies/HostileSystem.h"
-#include "sim/core/records/RunState.h"
-#include "sim/core/records/PracticeState.h"
-#include "sim/core/space/RoomGrid.h"
-#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -53,11 +53,13 @@ std::shared_ptr<const RoomLayout> OpenLayout(int seed) {
   const int size = 16;
   return std::make_shared<const RoomLayout>(RoomLayout::Parts{
       .Seed = seed,
-      .Grid = std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)),
+      .Grid =
+          std::make_shared<const RoomGrid>(size, size, std::vector<std::uint8_t>(size * size, 1)),
       .PlayerSpawn = At(0, -10),
       .EnemySpawns = std::vector<Vec2>{At(8, 8), At(-8, 8)},
       .Entry = DoorSlot(At(0, -16), At(0, 1), WallSide::South, false, false),
-      .Doors = std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}});
+      .Doors =
+          std::vector<DoorSlot>{DoorSlot(At(0, 16), At(0, -1), WallSide::North, false, false)}});
 }
 
 std::unique_ptr<RunState> DemolitionRun(int tier, std::shared_ptr<const RoomLayout> layout) {
@@ -101,7 +103,8 @@ TEST_F(DemolitionTest, ConstantsAndBody) {
   EXPECT_EQ(D::MaxHealth(1), SimScalar(40));
   EXPECT_EQ(D::MaxHealth(0), SimScalar(40));
   EXPECT_EQ(D::MaxHealth(3), SimScalar(40) * RunState::FloorMultiplier(3));
-  EXPECT_TRUE(D::Near(At(0, 0), Vec2(SimScalar(3) - SimScalar::FromRaw(1), SimScalar(0)), SimScalar(3)));
+  EXPECT_TRUE(
+      D::Near(At(0, 0), Vec2(SimScalar(3) - SimScalar::FromRaw(1), SimScalar(0)), SimScalar(3)));
   EXPECT_FALSE(D::Near(At(0, 0), At(3, 0), SimScalar(3)));  // strictly inside
   EXPECT_EQ(D::Push(Vec2::Zero), At(20, 0));
   EXPECT_EQ(D::Push(At(0, -2)), At(0, -20));
@@ -367,9 +370,10 @@ TEST_F(DemolitionTest, RefillsWaitForTheSharedRefillTick) {
 }
 
 TEST_F(DemolitionTest, BarrelAtImpactFindsTheFirstSolidSpotOnThePath) {
-  World.BarrelSpots = {Spot(At(6, 0), 40), Spot(At(4, 0), 0, 90), Spot(At(2, 0), 0), Spot(At(4, 3), 40),
-                       Spot(At(4, -3), 40)};
-  EXPECT_EQ(D::BarrelAtImpact(World, At(0, 0), At(10, 0), SimScalar::Decimal("0.25")), 1);  // burning counts
+  World.BarrelSpots = {Spot(At(6, 0), 40), Spot(At(4, 0), 0, 90), Spot(At(2, 0), 0),
+                       Spot(At(4, 3), 40), Spot(At(4, -3), 40)};
+  EXPECT_EQ(D::BarrelAtImpact(World, At(0, 0), At(10, 0), SimScalar::Decimal("0.25")),
+            1);  // burning counts
   EXPECT_EQ(D::BarrelAtImpact(World, At(5, 0), At(10, 0), SimScalar::Decimal("0.25")), 0);
   EXPECT_EQ(D::BarrelAtImpact(World, At(0, 5), At(10, 5), SimScalar::Decimal("0.25")), -1);
   // With 0 and 1 gone, a wide sweep meets 3 and 4 at the same point: the lower index.
@@ -386,8 +390,9 @@ TEST_F(DemolitionTest, TryGetTargetNamesSolidSpotsByTheirNegativeIds) {
     BarrelSpot Expected;
   };
   const std::vector<Case> cases = {
-      {-1, true, World.BarrelSpots[0]}, {~1, false, World.BarrelSpots[1]}, {~2, true, World.BarrelSpots[2]},
-      {~3, false, BarrelSpot{}},        {0, false, BarrelSpot{}},          {2, false, BarrelSpot{}},
+      {-1, true, World.BarrelSpots[0]}, {~1, false, World.BarrelSpots[1]},
+      {~2, true, World.BarrelSpots[2]}, {~3, false, BarrelSpot{}},
+      {0, false, BarrelSpot{}},         {2, false, BarrelSpot{}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Id);
@@ -404,7 +409,8 @@ TEST_F(DemolitionTest, AnEnemyStrikeDamagesTheStandingBarrelsItReaches) {
   e.AttackDirection = At(1, 0);
   e.AttackDamage = SimScalar(7);
   e.AttackMultiplier = SimScalar(2);
-  World.BarrelSpots = {Spot(At(1, 0), 40), Spot(At(30, 0), 40), Spot(At(0, 1), 0), Spot(At(-1, 0), 10)};
+  World.BarrelSpots = {Spot(At(1, 0), 40), Spot(At(30, 0), 40), Spot(At(0, 1), 0),
+                       Spot(At(-1, 0), 10)};
   ASSERT_TRUE(EnemyAttacks::Hits(e, World.Tick, At(1, 0), D::BarrelRadius));
   ASSERT_TRUE(EnemyAttacks::Hits(e, World.Tick, At(-1, 0), D::BarrelRadius));
   ASSERT_FALSE(EnemyAttacks::Hits(e, World.Tick, At(30, 0), D::BarrelRadius));
@@ -420,7 +426,8 @@ TEST_F(DemolitionTest, AreaQueriesYieldLiveBarrelsAfterTheEnemies) {
   EnemyState& enemy = World.SpawnEnemy(EnemyKind::Runner, At(1, 0), EnemyModifier::None);
   World.BarrelSpots = {Spot(At(0, 1), 0), Spot(At(-1, 0), 40), Spot(At(10, 0), 40)};
   std::vector<DamageTargets::Target> found;
-  for (const DamageTargets::Target& t : DamageTargets::Within(World, At(0, 0), SimScalar(2))) found.push_back(t);
+  for (const DamageTargets::Target& t : DamageTargets::Within(World, At(0, 0), SimScalar(2)))
+    found.push_back(t);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].Enemy, &enemy);
   EXPECT_FALSE(found[0].DamageObject(World, SimScalar(5)));
@@ -435,7 +442,8 @@ TEST_F(DemolitionTest, AreaQueriesYieldLiveBarrelsAfterTheEnemies) {
       DamageTargets::ObjectAtImpact(World, At(-5, 0), At(5, 0), SimScalar::Decimal("0.25"));
   ASSERT_TRUE(struck.has_value());
   EXPECT_EQ(struck->Id, ~1);
-  EXPECT_FALSE(DamageTargets::ObjectAtImpact(World, At(-5, 5), At(5, 5), SimScalar::One).has_value());
+  EXPECT_FALSE(
+      DamageTargets::ObjectAtImpact(World, At(-5, 5), At(5, 5), SimScalar::One).has_value());
 }
 
 TEST_F(DemolitionTest, StandingBarrelsAreSolidsForPlayersAndEnemies) {
@@ -446,7 +454,8 @@ TEST_F(DemolitionTest, StandingBarrelsAreSolidsForPlayersAndEnemies) {
   EXPECT_EQ(live[0].Centre, At(1, 0));
   EXPECT_EQ(live[1].Centre, At(3, 0));
   const Obb shelf(At(9, 9), At(1, 0), SimScalar(1), SimScalar(1));
-  const std::span<const Obb> enemySolids = RoomSolids::EnemySolids(World, std::span<const Obb>(&shelf, 1));
+  const std::span<const Obb> enemySolids =
+      RoomSolids::EnemySolids(World, std::span<const Obb>(&shelf, 1));
   ASSERT_EQ(enemySolids.size(), 2u);
   EXPECT_EQ(enemySolids[1].Centre, At(3, 0));
   World.BarrelSpots.clear();
@@ -475,7 +484,8 @@ TEST_F(DemolitionTest, EnemyStrikesAndDashesReachBarrels) {
   World.BarrelSpots = {Spot(At(1, 0), 400)};
   std::vector<PendingHit> hits;
   EnemySystem::Strike(World, bruiser, hits);
-  EXPECT_EQ(World.BarrelSpots[0].Health, SimScalar(400) - bruiser.AttackDamage * bruiser.AttackMultiplier);
+  EXPECT_EQ(World.BarrelSpots[0].Health,
+            SimScalar(400) - bruiser.AttackDamage * bruiser.AttackMultiplier);
 
   EnemyState& runner = World.SpawnEnemy(EnemyKind::Runner, At(10, 0), EnemyModifier::None);
   EnemyAi::Enter(World, runner, StateId(AiAttack::Lunge, AiStage::WindUp), 30);
@@ -485,9 +495,11 @@ TEST_F(DemolitionTest, EnemyStrikesAndDashesReachBarrels) {
   EnemySystem::StartDash(World, runner);
   World.Tick = 1;
   EnemySystem::Dash(World, runner, hits);
-  EXPECT_EQ(World.BarrelSpots[0].Health, SimScalar(400) - runner.AttackDamage * runner.AttackMultiplier);
+  EXPECT_EQ(World.BarrelSpots[0].Health,
+            SimScalar(400) - runner.AttackDamage * runner.AttackMultiplier);
   EXPECT_EQ(runner.Ai.State, StateId::Idle);  // the barrel ends the dash
-  EXPECT_LT(runner.Position.Y + runner.Radius, SimScalar::Decimal("1.5") - D::BarrelRadius + SimScalar::FromRaw(1000));
+  EXPECT_LT(runner.Position.Y + runner.Radius,
+            SimScalar::Decimal("1.5") - D::BarrelRadius + SimScalar::FromRaw(1000));
 }
 
 }  // namespace

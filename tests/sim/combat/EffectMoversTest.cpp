@@ -17,9 +17,9 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -31,9 +31,12 @@ using sim_testing::At;
 constexpr std::int64_t kOne = SimScalar::Scale;
 constexpr std::int64_t kTick = 143165584;  // raw of one tick in seconds
 
-Vec2 Raw(std::int64_t x, std::int64_t y) { return Vec2(SimScalar::FromRaw(x), SimScalar::FromRaw(y)); }
+Vec2 Raw(std::int64_t x, std::int64_t y) {
+  return Vec2(SimScalar::FromRaw(x), SimScalar::FromRaw(y));
+}
 
-std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls, std::optional<Circle> bound = std::nullopt) {
+std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls,
+                                       std::optional<Circle> bound = std::nullopt) {
   return std::make_shared<const RoomShape>(std::move(walls), bound, std::vector<Box>{}, -1);
 }
 
@@ -54,7 +57,9 @@ struct Arena {
     sim_testing::SeatMember(World, Player.Id, std::move(rules));
   }
 
-  EnemyState& Enemy(Vec2 at) { return World.SpawnEnemy(EnemyKind::Runner, at, EnemyModifier::None); }
+  EnemyState& Enemy(Vec2 at) {
+    return World.SpawnEnemy(EnemyKind::Runner, at, EnemyModifier::None);
+  }
 
   // A wall of radius 1 across the y axis sweeping along +x at 3 per second.
   EffectState& Wall(Vec2 at, Vec2 velocity = At(3, 0)) {
@@ -101,7 +106,7 @@ struct Arena {
 TEST(EffectSystem, InsideIsStrictAndLooksOnlyAtOuterWalls) {
   const RoomShape room({Box(At(0, 0), At(2, 2)), Box(At(10, 10), At(12, 12))}, std::nullopt, {}, 1);
   EXPECT_TRUE(EffectSystem::Inside(room, At(1, 1)));
-  EXPECT_FALSE(EffectSystem::Inside(room, At(2, 1)));   // on the edge
+  EXPECT_FALSE(EffectSystem::Inside(room, At(2, 1)));    // on the edge
   EXPECT_FALSE(EffectSystem::Inside(room, At(11, 11)));  // an inner wall
 }
 
@@ -147,7 +152,8 @@ TEST(EffectSystem, SweepBlockedStopsAtTheRoundBoundAndIgnoresItsSeams) {
   EXPECT_TRUE(EffectSystem::SweepBlocked(*round, wall, Tuning::TickSeconds));
 
   // Two outer boxes meeting under the wall: the join is not a face to stop at.
-  const RoomShape seam({Box(At(-10, -5), At(0, 0)), Box(At(0, -5), At(10, 0))}, std::nullopt, {}, -1);
+  const RoomShape seam({Box(At(-10, -5), At(0, 0)), Box(At(0, -5), At(10, 0))}, std::nullopt, {},
+                       -1);
   EffectState& low = a.Wall(Raw(0, kOne / 2), At(0, -3));
   low.LineHalf = Vec2::Zero;
   low.Radius = SimScalar::Decimal("0.5");
@@ -197,7 +203,7 @@ TEST(EffectSystem, SweepShovesOnlyMovableEnemiesInFrontThatItReaches) {
   Arena a;
   EffectState& wall = a.Wall(At(0, 0));
   EnemyState& front = a.Enemy(Raw(kOne, 0));
-  EnemyState& behind = a.Enemy(Raw(-kOne / 10, kOne));          // behind the old line
+  EnemyState& behind = a.Enemy(Raw(-kOne / 10, kOne));  // behind the old line
   EnemyState& clear = a.Enemy(Raw(3 * kTick + kOne + front.Radius.Raw - kOne / 50, -kOne));
   EnemyState& warded = a.Enemy(Raw(kOne, -2 * kOne));
   warded.Ward = 1;
@@ -378,7 +384,8 @@ TEST(EffectSystem, MeteorPullMovesTheLowerIdFirstOnATie) {
   // The second one meets the first at the centre and stops short of it.
   EXPECT_LT(high.Position.X, SimScalar::Zero);
   EXPECT_GT(high.Position.X, SimScalar(-2));
-  EXPECT_GE((high.Position - low.Position).Length(), low.Radius + high.Radius - SimScalar::FromRaw(kOne / 100));
+  EXPECT_GE((high.Position - low.Position).Length(),
+            low.Radius + high.Radius - SimScalar::FromRaw(kOne / 100));
 }
 
 TEST(EffectSystem, MeteorPullSkipsImmuneTargetsButTheyStillBlock) {
@@ -418,7 +425,8 @@ TEST(EffectSystem, CastingAMeteorMarksItsPolarityTargets) {
   EnemyState& near = a.Enemy(At(6, 0));
   EnemyState& far = a.Enemy(At(12, 0));
   a.Player.Slots[1] = AbilityId::Meteor;
-  const PlayerCommand press(a.Player.Id, Vec2::Zero, a.Player.AimPoint, PlayerState::ButtonFor(1), std::nullopt, {});
+  const PlayerCommand press(a.Player.Id, Vec2::Zero, a.Player.AimPoint, PlayerState::ButtonFor(1),
+                            std::nullopt, {});
   CastingSystem::Cast(a.World, std::span<const PlayerCommand>(&press, 1));
   ASSERT_FALSE(a.World.Effects.empty());
   const EffectState& meteor = *a.World.Effects.back();

@@ -31,7 +31,8 @@ EffectState& AddEffect(sim::SimWorld& world, Element element, sim::Body body, in
 
 SimEvent ReactionEvent(int subject, Element element, int other, Element otherElement,
                        ReactedState reaction, Vec2 at, int owner) {
-  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
+  SimEvent event{
+      .Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
   event.Element = element;
   event.OtherElement = otherElement;
   event.Reaction = reaction;

@@ -12,8 +12,8 @@
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -94,8 +94,8 @@ TEST(EffectSystem, BackdraftBurstOfAnExpiringWall) {
   EXPECT_EQ(burst.Position, wall.Position);
   EXPECT_EQ(burst.PreviousPosition, wall.Position);
   EXPECT_EQ(burst.LineHalf, At(0, 3));
-  EXPECT_EQ(burst.Radius, SimScalar(2));    // 1 + 1 x (1 / 1)
-  EXPECT_EQ(burst.Damage, SimScalar(60));   // tier 1 x (10 / 10)
+  EXPECT_EQ(burst.Radius, SimScalar(2));   // 1 + 1 x (1 / 1)
+  EXPECT_EQ(burst.Damage, SimScalar(60));  // tier 1 x (10 / 10)
   EXPECT_EQ(burst.CastSlot, 1);
   EXPECT_EQ(burst.StartTick, 160);
   EXPECT_EQ(burst.FireTick, 160);
@@ -139,7 +139,9 @@ TEST(EffectSystem, WhiteoutWaveFrontAdvancesAndEndsATickLate) {
     bool Fired;
     bool Dead;
   };
-  const Row rows[] = {{10, 0, false, false}, {11, kOne / 2, true, false}, {12, 3 * kOne / 2, true, false},
+  const Row rows[] = {{10, 0, false, false},
+                      {11, kOne / 2, true, false},
+                      {12, 3 * kOne / 2, true, false},
                       {13, 3 * kOne / 2, true, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Tick);
@@ -156,8 +158,8 @@ TEST(EffectSystem, FollowUpPulsesFollowOrNeedTheirCaster) {
   a.Rules({RuleId::Shatter, RuleId::Aftershock});
   a.Player.Slots[1] = AbilityId::FrostNova;
   a.Player.Slots[2] = AbilityId::Thunderclap;
-  const PlayerCommand press(a.Player.Id, Vec2::Zero, a.Player.AimPoint, Buttons::Secondary | Buttons::SlotQ,
-                            std::nullopt, {});
+  const PlayerCommand press(a.Player.Id, Vec2::Zero, a.Player.AimPoint,
+                            Buttons::Secondary | Buttons::SlotQ, std::nullopt, {});
   CastingSystem::Cast(a.World, std::span<const PlayerCommand>(&press, 1));
   ASSERT_EQ(a.World.Effects.size(), 4u);
   EffectState& nova = *a.World.Effects[0];

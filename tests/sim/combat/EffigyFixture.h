@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/EffigySystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
@@ -36,7 +36,9 @@ class EffigyTest : public ::testing::Test {
   PlayerState& Caster() { return *World().Players[0]; }
   PlayerState& Other() { return *World().Players[1]; }
 
-  void Rules(int playerId, std::vector<RuleId> rules) { sim_testing::SeatMember(World(), playerId, std::move(rules)); }
+  void Rules(int playerId, std::vector<RuleId> rules) {
+    sim_testing::SeatMember(World(), playerId, std::move(rules));
+  }
 
   EffigyState& Summon(PlayerState& caster) {
     EffigySystem::Summon(World(), caster, 1, AbilityCatalog::Get(AbilityId::IceEffigy));

@@ -9,6 +9,7 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/PlayerDamage.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
@@ -16,7 +17,6 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "tests/sim/combat/EffigyFixture.h"
 
 namespace sim {
@@ -125,7 +125,8 @@ TEST_F(EffigySystemDamageTest, BastionShieldsTheEffigyAndCapsARedirectedHitAtIts
   // Redirected: 20 after the factor would be more than the 5 left.
   e.Health = SimScalar(5);
   World().Events.clear();
-  EXPECT_EQ(EffigySystem::Deal(World(), e, nullptr, SimScalar(25), 1), SimScalar(5) / kBastionFactor);
+  EXPECT_EQ(EffigySystem::Deal(World(), e, nullptr, SimScalar(25), 1),
+            SimScalar(5) / kBastionFactor);
   EXPECT_EQ(e.Health, SimScalar::Zero);
   SimEvent hit{.Type = SimEventType::EffigyHit,
                .Subject = e.Id,
@@ -167,7 +168,8 @@ TEST_F(EffigySystemDamageTest, QueuedEnemyHitsResolveOnTheEffigyWithTheirReactio
       {"physical", Element::None, 0, SimScalar(10)},
       {"fire in static", Element::Fire, 0, EffectReactions::Reacted(10, 2)},
       // A part of a whole reacts at the whole's strength, scaled to the part.
-      {"half of a whole", Element::Fire, 20, EffectReactions::Reacted(20, 2) * SimScalar::Decimal("0.5")},
+      {"half of a whole", Element::Fire, 20,
+       EffectReactions::Reacted(20, 2) * SimScalar::Decimal("0.5")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -199,8 +201,11 @@ TEST_F(EffigySystemDamageTest, LifelineTakesItsShareOfTheOwnersHitsNearby) {
   const SimScalar share = SimScalar(50) * kShare;
   EXPECT_EQ(e.Health.Raw, kPlainHealth - share.Raw);
   EXPECT_EQ(Caster().Health, SimScalar(100) - (SimScalar(50) - share));
-  SimEvent hit{
-      .Type = SimEventType::EffigyHit, .Subject = e.Id, .Other = 0, .Position = At(5, 0), .Amount = share};
+  SimEvent hit{.Type = SimEventType::EffigyHit,
+               .Subject = e.Id,
+               .Other = 0,
+               .Position = At(5, 0),
+               .Amount = share};
   hit.Owner = 1;
   EXPECT_EQ(Events(SimEventType::EffigyHit), std::vector<SimEvent>{hit});
   EXPECT_EQ(Events(SimEventType::PlayerHit).at(0).Amount, SimScalar(50) - share);
@@ -230,7 +235,8 @@ TEST_F(EffigySystemDamageTest, LifelineNeedsTheFacetALiveEffigyAndReach) {
     if (c.Expired) World().Tick = e.EndTick;
     if (c.Dead) e.Health = SimScalar::Zero;
     EXPECT_FALSE(EffigySystem::LifelineActive(World(), &Caster(), &e));
-    EXPECT_EQ(EffigySystem::RedirectDamage(World(), Caster(), nullptr, SimScalar(50)), SimScalar(50));
+    EXPECT_EQ(EffigySystem::RedirectDamage(World(), Caster(), nullptr, SimScalar(50)),
+              SimScalar(50));
   }
   // Exactly at reach (10 with no area bonus) still counts.
   SetUp();

@@ -85,10 +85,8 @@ TEST_F(EffigySystemTest, OnlyOrdinaryLivingEnemiesInReachAreTaunted) {
   const Case cases[] = {
       {EnemyKind::Runner, At(8, 0), false, true},    // inside 4 + its radius
       {EnemyKind::Runner, At(5, 12), false, false},  // too far
-      {EnemyKind::Runner, At(6, 0), true, false},
-      {EnemyKind::Dummy, At(6, 0), false, false},
-      {EnemyKind::Anvil, At(6, 0), false, false},
-      {EnemyKind::Tome, At(6, 0), false, false},
+      {EnemyKind::Runner, At(6, 0), true, false},   {EnemyKind::Dummy, At(6, 0), false, false},
+      {EnemyKind::Anvil, At(6, 0), false, false},   {EnemyKind::Tome, At(6, 0), false, false},
       {EnemyKind::Warden, At(6, 0), false, false},
   };
   std::vector<EnemyState*> enemies;
@@ -148,19 +146,22 @@ TEST_F(EffigySystemTest, ANewSummonEndsTheOldOneWithoutBurstOrEntomb) {
                        .Other = static_cast<int>(EndReason::OwnerGone),
                        .Position = At(5, 0)};
   EXPECT_EQ(Events(SimEventType::EffigyEnded), std::vector<SimEvent>{ended});
-  for (const EffectState* effect : EffigyEffects()) EXPECT_TRUE(effect->EffigyPulse);  // no shatter burst
+  for (const EffectState* effect : EffigyEffects())
+    EXPECT_TRUE(effect->EffigyPulse);  // no shatter burst
   EXPECT_FALSE(runner.IsFrozen(World().Tick));
   // The presentation still gets the retired effigy.
   bool retired = false;
   for (const RoomOutcome& o : World().RoomOutcomes)
-    if (o.Event.Type == SimEventType::EffigyEnded) retired = o.RetiredEffigy != nullptr && o.RetiredEffigy->Id == first;
+    if (o.Event.Type == SimEventType::EffigyEnded)
+      retired = o.RetiredEffigy != nullptr && o.RetiredEffigy->Id == first;
   EXPECT_TRUE(retired);
 }
 
 class EffigyRecastTest : public EffigyTest {
  protected:
   void Press(Buttons held, RecastIntents recasts = {}) {
-    const PlayerCommand command(Caster().Id, Vec2::Zero, Caster().AimPoint, held, std::nullopt, recasts);
+    const PlayerCommand command(Caster().Id, Vec2::Zero, Caster().AimPoint, held, std::nullopt,
+                                recasts);
     CastingSystem::Cast(World(), std::span<const PlayerCommand>(&command, 1));
   }
   int Target() { return RecastRules::TargetId(&World(), &Caster(), 1); }
@@ -300,7 +301,8 @@ class EffigySentinelTest : public EffigyTest {
       const std::size_t before = World().Effects.size();
       EffigySystem::Step(World());
       for (std::size_t i = before; i < World().Effects.size(); ++i)
-        if (World().Effects[i]->Body == Body::Projectile) ticks.push_back(World().Effects[i]->StartTick);
+        if (World().Effects[i]->Body == Body::Projectile)
+          ticks.push_back(World().Effects[i]->StartTick);
     }
     return ticks;
   }

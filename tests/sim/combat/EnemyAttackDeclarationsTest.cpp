@@ -70,8 +70,8 @@ TEST(EnemyAttackDecl, ConstructorsFillOnlyTheirFields) {
     e.Shape = Capsule(At(1, 2), At(4, -6), half);
     e.Value = 3;
     e.Rate = 6;
-    ExpectDecl(
-        EnemyAttackDecl::Segment(-5, Element::Storm, At(1, 2), At(4, -6), half, 3, false, 6), e);
+    ExpectDecl(EnemyAttackDecl::Segment(-5, Element::Storm, At(1, 2), At(4, -6), half, 3, false, 6),
+               e);
   }
   {
     SCOPED_TRACE("Ring");
@@ -212,10 +212,10 @@ TEST(EnemyAttackDecl, LaneCoversFromItsOriginToItsFront) {
       {"a diagonal body through the front", Capsule(At(7, -3), At(11, 1), 0), true},
       {"a diagonal body outside the corner", Capsule(At(9, -3), At(12, 0), 0), false},
       // Running along the side within 4 raw of parallel: only the start counts.
-      {"along the side, starting inside",
-       Capsule(At(2, -edge), At(8, R(-edge.Raw - 3)), half), true},
-      {"along the side, starting outside",
-       Capsule(At(2, R(-edge.Raw - 3)), At(8, -edge), half), false},
+      {"along the side, starting inside", Capsule(At(2, -edge), At(8, R(-edge.Raw - 3)), half),
+       true},
+      {"along the side, starting outside", Capsule(At(2, R(-edge.Raw - 3)), At(8, -edge), half),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

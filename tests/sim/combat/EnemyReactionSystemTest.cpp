@@ -6,24 +6,24 @@
 #include <optional>
 #include <vector>
 
-#include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/records/EffigyState.h"
-#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/Simulation.h"
 #include "sim/combat/EnemyReactionSystem.h"
-#include "sim/core/records/Partner.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
-#include "sim/core/records/EffectState.h"
-#include "sim/core/records/HazardState.h"
-#include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -44,7 +44,9 @@ class EnemyReactionSystemTest : public ::testing::Test {
   }
   SimWorld& world() { return sim_->World(); }
   PlayerState& player() { return *world().Players[0]; }
-  Capsule Body() const { return Capsule::Circle(sim_->World().Players[0]->Position, Tuning::PlayerRadius); }
+  Capsule Body() const {
+    return Capsule::Circle(sim_->World().Players[0]->Position, Tuning::PlayerRadius);
+  }
 
   HazardState& AddHazard(int id, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
                          SimScalar damage = SimScalar(2)) {
@@ -138,8 +140,8 @@ TEST_F(EnemyReactionSystemTest, OneOffHazardsCountOnlyForOneShotHits) {
 TEST_F(EnemyReactionSystemTest, DeclaredBurstReactsOnlyWithWhatItsShapeOverlaps) {
   // The storm hazard touches the player but lies outside the burst's circle.
   AddHazard(40, HazardKind::Static, At(0, 2), SimScalar(2), 90);
-  ERS::Declare(world(), EnemyAttackDecl::Circle(7, Element::Fire, At(0, -2), SimScalar::Decimal("1.75"),
-                                                SimScalar(10), true));
+  ERS::Declare(world(), EnemyAttackDecl::Circle(7, Element::Fire, At(0, -2),
+                                                SimScalar::Decimal("1.75"), SimScalar(10), true));
   EXPECT_EQ(Reaction(Element::Fire, AttackShape::Burst, false, 7), EnemyReaction{});
   // Without the declaration the same hit would react.
   EXPECT_EQ(Reaction(Element::Fire, AttackShape::Burst, false, 8).Reaction, ReactedState::Plasma);
@@ -195,7 +197,8 @@ TEST_F(EnemyReactionSystemTest, ResolveDealsAQueuedHitWithItsReactionAndEmptiesT
 
 TEST_F(EnemyReactionSystemTest, TaggedHitTakesItsGivenReaction) {
   std::vector<PendingHit> queue;
-  ERS::HitTagged(world(), queue, player(), SimScalar(10), 12, ReactedState::Steam, 7, AiAttack::None);
+  ERS::HitTagged(world(), queue, player(), SimScalar(10), 12, ReactedState::Steam, 7,
+                 AiAttack::None);
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0].Element, Element::None);
   EXPECT_EQ(queue[0].Shape, AttackShape::Burst);
@@ -212,7 +215,8 @@ TEST_F(EnemyReactionSystemTest, TaggedHitTakesItsGivenReaction) {
 TEST_F(EnemyReactionSystemTest, HitsResolveInQueueOrder) {
   std::vector<PendingHit> queue;
   for (int source : {31, 32, 33})
-    ERS::Hit(world(), queue, player(), {.Amount = SimScalar(1), .SourceId = source, .SourceKey = source});
+    ERS::Hit(world(), queue, player(),
+             {.Amount = SimScalar(1), .SourceId = source, .SourceKey = source});
   ERS::Resolve(world(), queue);
   const std::vector<SimEvent> hits = EventsOf(world(), SimEventType::PlayerHit);
   ASSERT_EQ(hits.size(), 3u);
@@ -249,7 +253,8 @@ TEST_F(EnemyReactionSystemTest, ContinueShovesOrPullsTheLandedPlayer) {
       {HitThen::Pull, At(0, 5), Vec2(SimScalar::Zero, twenty)},
       // From the player's very position: a shove goes along (1, 0), a pull nowhere.
       {HitThen::Shove, At(0, 0), Vec2(twenty, SimScalar::Zero)},
-      {HitThen::Shove, Vec2(SimScalar::FromRaw(-6), SimScalar::FromRaw(0)), Vec2(twenty, SimScalar::Zero)},
+      {HitThen::Shove, Vec2(SimScalar::FromRaw(-6), SimScalar::FromRaw(0)),
+       Vec2(twenty, SimScalar::Zero)},
       {HitThen::Pull, At(0, 0), Vec2::Zero},
   };
   for (const Case& c : cases) {
@@ -275,7 +280,8 @@ TEST_F(EnemyReactionSystemTest, HitsOnPlayersOrEffigiesOutsideTheWorldAreNotQueu
   ERS::Hit(world(), queue, stranger,
            {.Amount = SimScalar(5), .SourceId = 12, .Element = Element::Fire, .SourceKey = 7});
   EffigyState effigy;
-  ERS::HitEffigy(world(), queue, effigy, {.Amount = SimScalar(5), .Element = Element::Fire, .SourceKey = 7});
+  ERS::HitEffigy(world(), queue, effigy,
+                 {.Amount = SimScalar(5), .Element = Element::Fire, .SourceKey = 7});
   EXPECT_TRUE(queue.empty());
 }
 
@@ -283,14 +289,17 @@ TEST_F(EnemyReactionSystemTest, HitsOnPlayersOrEffigiesOutsideTheWorldAreNotQueu
 
 TEST_F(EnemyReactionSystemTest, LastingHazardIsLabelledOncePerKeyAndOneOffOncePerDeclaration) {
   AddHazard(40, HazardKind::Static, At(5, 0), SimScalar(1), 90);  // lasting
-  AddHazard(41, HazardKind::Strike, At(5, 3), SimScalar(1), 100, SimScalar(5));  // one-off, live now
+  AddHazard(41, HazardKind::Strike, At(5, 3), SimScalar(1), 100,
+            SimScalar(5));  // one-off, live now
   for (int n = 0; n < 2; ++n)
     ERS::Declare(world(), EnemyAttackDecl::Circle(500, Element::Fire, At(5, 1), SimScalar(3),
                                                   SimScalar(4), false, SimScalar(2)));
   ERS::LabelAttackOverlaps(world());
 
-  const SimEvent lasting = Label(500, At(5, 0), 40, Element::Fire, ReactedState::Plasma, Element::Storm);
-  const SimEvent oneOff = Label(500, At(5, 3), 41, Element::Fire, ReactedState::Plasma, Element::Storm);
+  const SimEvent lasting =
+      Label(500, At(5, 0), 40, Element::Fire, ReactedState::Plasma, Element::Storm);
+  const SimEvent oneOff =
+      Label(500, At(5, 3), 41, Element::Fire, ReactedState::Plasma, Element::Storm);
   EXPECT_THAT(world().Events, ::testing::ElementsAre(lasting, oneOff, oneOff));
   // Only the one-off meeting gets burst labels.
   ASSERT_EQ(world().BurstLabels.size(), 2u);
@@ -311,11 +320,12 @@ TEST_F(EnemyReactionSystemTest, LabelsOnlyWhatTheAttackNewlyCovers) {
   EXPECT_TRUE(world().Events.empty());
 
   // A burst attack is labelled with a burst label as well.
-  world().EnemyAttackDecls = {EnemyAttackDecl::Circle(501, Element::Frost, At(5, 1), SimScalar(3),
-                                                      SimScalar(4), true)};
+  world().EnemyAttackDecls = {
+      EnemyAttackDecl::Circle(501, Element::Frost, At(5, 1), SimScalar(3), SimScalar(4), true)};
   ERS::LabelAttackOverlaps(world());
-  EXPECT_THAT(world().Events, ::testing::ElementsAre(Label(501, At(5, 0), 40, Element::Frost,
-                                                           ReactedState::Blizzard, Element::Storm)));
+  EXPECT_THAT(world().Events,
+              ::testing::ElementsAre(Label(501, At(5, 0), 40, Element::Frost,
+                                           ReactedState::Blizzard, Element::Storm)));
   ASSERT_EQ(world().BurstLabels.size(), 1u);
   EXPECT_EQ(world().BurstLabels[0].Reaction, ReactedState::Blizzard);
 }
@@ -366,7 +376,8 @@ TEST_F(EnemyReactionSystemTest, AttackFirstCoveringFrostGroundLabelsOnce) {
     Element Attack;
     ReactedState Pair;
   };
-  for (const Case c : {Case{Element::Fire, ReactedState::Steam}, Case{Element::Storm, ReactedState::Blizzard}}) {
+  for (const Case c :
+       {Case{Element::Fire, ReactedState::Steam}, Case{Element::Storm, ReactedState::Blizzard}}) {
     SCOPED_TRACE(static_cast<int>(c.Attack));
     world().Events.clear();
     EnemyAttackDecl d = fire;
@@ -383,8 +394,8 @@ TEST_F(EnemyReactionSystemTest, AttackFirstCoveringFrostGroundLabelsOnce) {
     EXPECT_TRUE(world().Events.empty());
   }
   // Frost attacks never label frost ground.
-  world().EnemyAttackDecls = {EnemyAttackDecl::Circle(500, Element::Frost, centre, SimScalar(1),
-                                                      SimScalar(4), false)};
+  world().EnemyAttackDecls = {
+      EnemyAttackDecl::Circle(500, Element::Frost, centre, SimScalar(1), SimScalar(4), false)};
   ERS::LabelAttackOverlaps(world());
   EXPECT_TRUE(world().Events.empty());
 }

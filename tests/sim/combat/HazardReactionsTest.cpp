@@ -7,13 +7,13 @@
 #include "sim/combat/EffectReactions.h"
 #include "sim/combat/EnemyReactionSystem.h"
 #include "sim/combat/HazardReactions.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/TrailSource.h"
 #include "tests/support/WorldBuilder.h"
@@ -75,10 +75,8 @@ TEST_F(HazardReactionsWorld, ReactionStatusesLastThreeSecondsInOrder) {
     int Blind, Volatile, Brittle;
   };
   const Case cases[] = {
-      {ReactedState::Steam, {5}, 190, 0, 0},
-      {ReactedState::Plasma, {4}, 0, 190, 0},
-      {ReactedState::Blizzard, {7}, 0, 0, 190},
-      {ReactedState::Velmora, {5, 4, 7}, 190, 190, 190},
+      {ReactedState::Steam, {5}, 190, 0, 0},    {ReactedState::Plasma, {4}, 0, 190, 0},
+      {ReactedState::Blizzard, {7}, 0, 0, 190}, {ReactedState::Velmora, {5, 4, 7}, 190, 190, 190},
       {ReactedState::None, {}, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -146,8 +144,9 @@ TEST_F(HazardReactionsWorld, LayingAttackMatchesElementEndsAndRadiusWithinTolera
   World.EnemyAttackDecls.push_back(
       sim::EnemyAttackDecl::Circle(3, sim::Element::Fire, At(2, 3), SimScalar(2) + far, 1, true));
   EXPECT_EQ(HazardReactions::LayingAttack(World, *h), -1);
-  World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(
-      4, sim::Element::Fire, Vec2(SimScalar(2) + near, SimScalar(3)), SimScalar(2) - near, 1, true));
+  World.EnemyAttackDecls.push_back(
+      sim::EnemyAttackDecl::Circle(4, sim::Element::Fire, Vec2(SimScalar(2) + near, SimScalar(3)),
+                                   SimScalar(2) - near, 1, true));
   EXPECT_EQ(HazardReactions::LayingAttack(World, *h), 3);
 }
 
@@ -174,7 +173,8 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
                                                 .Element = sim::Element::Storm,
                                                 .Ticking = true,
                                                 .Whole = SimScalar(4)},
-                                               99, sim::PartnerSide::Enemy, sim::AttackShape::Area));
+                                               99, sim::PartnerSide::Enemy,
+                                               sim::AttackShape::Area));
   const SimEvent* hit = Find(World, SimEventType::PlayerHit);
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->Amount, reacted * SimScalar::Decimal("0.25"));
@@ -188,7 +188,8 @@ TEST_F(HazardReactionsWorld, ShareOfAWholeTakesTheWholesReactionFactor) {
 TEST_F(HazardReactionsWorld, UnlandedAndStatusHitsLeaveNoStatus) {
   Player.InvulnerableEndTick = 200;
   EXPECT_FALSE(HazardReactions::HitResolved(
-      World, Player, {.Amount = SimScalar(5), .SourceId = 0, .Element = sim::Element::Fire, .Ticking = true},
+      World, Player,
+      {.Amount = SimScalar(5), .SourceId = 0, .Element = sim::Element::Fire, .Ticking = true},
       ReactedState::Steam, SimScalar(3), SimScalar::Zero));
   EXPECT_EQ(Player.BlindEndTick, 0);
   EXPECT_EQ(Player.BurnTicksLeft, 0);

@@ -111,7 +111,8 @@ TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
     for (int tick = 0; tick <= 30; ++tick) {
       StepAt(tick);
       // A storm strike leaves a storm patch; only the hazard under test is followed.
-      std::erase_if(World.Hazards, [id](const std::shared_ptr<HazardState>& x) { return x->Id != id; });
+      std::erase_if(World.Hazards,
+                    [id](const std::shared_ptr<HazardState>& x) { return x->Id != id; });
       if (Count(SimEventType::HazardStruck) > 0) struck.push_back(tick);
       if (Count(SimEventType::HazardEnded) > 0) ended.push_back(tick);
       for (const PendingHit& p : Hits) {
@@ -121,7 +122,8 @@ TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
         EXPECT_EQ(p.Element, c.Elem);
         EXPECT_EQ(p.Side, sim::PartnerSide::Level);
         EXPECT_EQ(p.Ticking, c.Class == Life::Ticking);
-        EXPECT_EQ(p.Shape, c.Class == Life::Ticking ? sim::AttackShape::Area : sim::AttackShape::Burst);
+        EXPECT_EQ(p.Shape,
+                  c.Class == Life::Ticking ? sim::AttackShape::Area : sim::AttackShape::Burst);
         EXPECT_EQ(p.Whole, SimScalar::Zero);
       }
       if (goneAt < 0 && World.FindHazard(id) == nullptr) goneAt = tick;
@@ -172,8 +174,10 @@ TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
   const int id = rime.Id;
   StepAt(4);
   ASSERT_EQ(World.Events.size(), 1u);
-  EXPECT_EQ(World.Events[0],
-            (SimEvent{.Type = SimEventType::HazardEnded, .Subject = id, .Other = 4, .Position = At(2, 3)}));
+  EXPECT_EQ(
+      World.Events[0],
+      (SimEvent{
+          .Type = SimEventType::HazardEnded, .Subject = id, .Other = 4, .Position = At(2, 3)}));
 }
 
 TEST_F(HazardWorld, UnnamedKindIsFire) {
@@ -185,7 +189,8 @@ TEST_F(HazardWorld, StrikeEventCarriesTrailEndAndDropRadius) {
   HazardState& trail = Hazard(HazardKind::EliteStormTrail, At(0, 0), SimScalar(1), 3, 3, 12);
   trail.SegmentEnd = At(4, 0);
   const int trailId = trail.Id;
-  const int dropId = Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20).Id;
+  const int dropId =
+      Hazard(HazardKind::OrbitalDrop, At(10, 0), SimScalar::Decimal("2.5"), 3, 3, 20).Id;
   StepAt(3);
   ASSERT_EQ(World.Events.size(), 2u);
   SimEvent first{.Type = SimEventType::HazardStruck,
@@ -233,8 +238,8 @@ TEST_F(HazardWorld, OrbitalDropShovesByTheEnemyItBrings) {
 }
 
 TEST_F(HazardWorld, HitsOnlyLivingTouchedPlayersAndEffigies) {
-  World.AddPlayer(At(1, 0), sim::AbilityId::None, sim::AbilityId::None);           // 1.5 reach: touched
-  World.AddPlayer(At(2, 0), sim::AbilityId::None, sim::AbilityId::None);           // just beyond
+  World.AddPlayer(At(1, 0), sim::AbilityId::None, sim::AbilityId::None);  // 1.5 reach: touched
+  World.AddPlayer(At(2, 0), sim::AbilityId::None, sim::AbilityId::None);  // just beyond
   auto& dead = World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
   dead.Health = 0;
   const auto effigy = sim_testing::PlaceEffigy(World, At(0, 1), 10);
@@ -322,7 +327,8 @@ TEST_F(HazardWorld, ShapesByKind) {
 class EliteHazardWorld : public HazardWorld {
  protected:
   sim::EnemyState& Charger() {
-    sim::EnemyState& e = World.SpawnEnemy(sim::EnemyKind::Charger, At(0, 0), sim::EnemyModifier::None);
+    sim::EnemyState& e =
+        World.SpawnEnemy(sim::EnemyKind::Charger, At(0, 0), sim::EnemyModifier::None);
     World.Events.clear();
     return e;
   }

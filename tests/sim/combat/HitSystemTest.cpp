@@ -22,13 +22,12 @@ namespace {
 using sim_testing::At;
 using sim_testing::WorldBuilder;
 
-
 class HitSystemApply : public sim_testing::HitFixture {
  protected:
   EnemyState& Enemy(int index) { return *world.Enemies[static_cast<std::size_t>(index)]; }
 
-  EffectState& Zone(Vec2 at, SimScalar radius, Element element = Element::Fire, SimScalar damage = 10,
-                    int interval = 30) {
+  EffectState& Zone(Vec2 at, SimScalar radius, Element element = Element::Fire,
+                    SimScalar damage = 10, int interval = 30) {
     auto effect = NewEffect(AbilityId::FlameWall, element, sim::Body::Zone, at, radius, damage);
     effect->TickIntervalTicks = interval;
     effect->NextHitTick = world.Tick;
@@ -45,7 +44,9 @@ class HitSystemApply : public sim_testing::HitFixture {
       if (e.Type == SimEventType::EnemyHit) subjects.push_back(e.Subject);
     return subjects;
   }
-  std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
+  std::vector<SimEvent> Hits() const {
+    return sim_testing::EventsOf(world, SimEventType::EnemyHit);
+  }
 
   void StepTo(int tick) {
     world.Tick = tick;
@@ -116,7 +117,8 @@ TEST_F(HitSystemApply, HitsOnceAreaDamagesEachTargetOnceInItsLife) {
 TEST_F(HitSystemApply, ScatteringBeamHitsOnlyInsideItsFan) {
   Enemy(0).Position = At(4, 0);
   Enemy(1).Position = Vec2(SimScalar(4), SimScalar::Decimal("1.5"));
-  EnemyState& corner = world.SpawnEnemy(EnemyKind::Runner, Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("2.5")),
+  EnemyState& corner = world.SpawnEnemy(EnemyKind::Runner,
+                                        Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("2.5")),
                                         EnemyModifier::None);
   corner.Health = 100;
   corner.Radius = SimScalar::Decimal("0.5");
@@ -159,7 +161,8 @@ TEST_F(HitSystemApply, PartnerAreaAtTheBodyGivesThePairReaction) {
   EXPECT_EQ(Hits()[0].Group, DamageGroup::Reaction);
   EXPECT_EQ(Hits()[0].Amount.Raw, 0xDC0000208);
   EXPECT_EQ(Hits()[0].ReactionAmount.Raw, 0x3C0000208);
-  EXPECT_EQ(Hits()[1].Reaction, ReactedState::None) << "the frost zone does not reach the second body";
+  EXPECT_EQ(Hits()[1].Reaction, ReactedState::None)
+      << "the frost zone does not reach the second body";
   EXPECT_EQ(Hits()[1].Amount, SimScalar(10));
 }
 
@@ -225,8 +228,8 @@ TEST_F(HitSystemApply, HitOverloadsTakeTheEffectsOwnReaction) {
 
 class HitSystemSheets : public HitSystemApply {
  protected:
-  void Seat(std::vector<Modifier> modifiers, std::vector<RuleId> rules, RelicId relic = RelicId::None,
-            int tier = 0) {
+  void Seat(std::vector<Modifier> modifiers, std::vector<RuleId> rules,
+            RelicId relic = RelicId::None, int tier = 0) {
     RunPlayer& member = sim_testing::SeatMember(world, 1, std::move(rules), std::move(modifiers));
     member.Equipped[0] = relic;
     member.Tiers[0] = tier;
@@ -234,7 +237,8 @@ class HitSystemSheets : public HitSystemApply {
 };
 
 TEST_F(HitSystemSheets, StatusBonusesAddToTheEffectsIncreasedDamage) {
-  Seat({Modifier::Increased(StatId::HitDamageVsStatus, SimScalar::Decimal("0.5")).ForStatus(StatusKind::Burn),
+  Seat({Modifier::Increased(StatId::HitDamageVsStatus, SimScalar::Decimal("0.5"))
+            .ForStatus(StatusKind::Burn),
         Modifier::More(StatId::HitDamageVsStatus, SimScalar(2)).ForStatus(StatusKind::Chill),
         Modifier::More(StatId::HitDamageVsStatus, SimScalar(3)).ForStatus(StatusKind::Shocked)},
        {});
@@ -260,8 +264,10 @@ TEST_F(HitSystemSheets, SharpEdgeNovaOnAChilledEnemyScalesBothParts) {
   HitSystem::Hit(world, nova, Enemy(0), SimScalar(10), ReactedState::Blizzard, SimScalar(10));
   // The hit's own statuses come first; then the facet moment and the hit.
   const auto ofType = [&](SimEventType type) { return sim_testing::EventsOf(world, type); };
-  SimEvent moment{
-      .Type = SimEventType::FacetMoment, .Subject = Enemy(0).Id, .Other = 45, .Position = Enemy(0).Position};
+  SimEvent moment{.Type = SimEventType::FacetMoment,
+                  .Subject = Enemy(0).Id,
+                  .Other = 45,
+                  .Position = Enemy(0).Position};
   moment.Element = Element::Frost;
   moment.Ability = AbilityId::FrostNova;
   moment.Owner = 1;
@@ -289,7 +295,8 @@ TEST_F(HitSystemSheets, UndyingFlameWallKeepsOnlyTheEnemiesOfItsLatestTick) {
             (std::vector<int>{Enemy(0).Id, Enemy(1).Id}));
   Enemy(1).Position = At(30, 0);
   StepTo(21);
-  EXPECT_EQ(std::vector<int>(wall.HitEnemies.begin(), wall.HitEnemies.end()), (std::vector<int>{Enemy(0).Id}));
+  EXPECT_EQ(std::vector<int>(wall.HitEnemies.begin(), wall.HitEnemies.end()),
+            (std::vector<int>{Enemy(0).Id}));
   EXPECT_EQ(Hits().size(), 1u) << "the record does not stop the wall from hitting again";
 }
 

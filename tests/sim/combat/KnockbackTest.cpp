@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "sim/Simulation.h"
 #include "sim/combat/Knockback.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"

@@ -109,8 +109,8 @@ TEST(LichFrost, CoveredWithPriorNeedsADeclarationThatKnowsItsPrior) {
   LichState s;
   LichFrost::AddStrip(s, V(0, 0), V(4, 0), SimScalar(1), 1);
   const FrostPatch& patch = s.Frost[0];
-  const sim::EnemyAttackDecl now =
-      sim::EnemyAttackDecl::Segment(9, sim::Element::Fire, V(2, -2), V(2, 2), Half, SimScalar(10), false);
+  const sim::EnemyAttackDecl now = sim::EnemyAttackDecl::Segment(
+      9, sim::Element::Fire, V(2, -2), V(2, 2), Half, SimScalar(10), false);
   Vec2 contact{};
   EXPECT_TRUE(LichFrost::Covered(patch, now, false, contact));
   EXPECT_FALSE(LichFrost::Covered(patch, now, true, contact));

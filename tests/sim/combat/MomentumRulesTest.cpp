@@ -4,9 +4,9 @@
 #include <array>
 #include <memory>
 
+#include "sim/Simulation.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
@@ -25,7 +25,8 @@ std::unique_ptr<Simulation> RunWorld() {
 
 TEST(MomentumRules, TierForCountsTheThresholdsReached) {
   EXPECT_EQ(MomentumRules::WindowTicks(), 90);
-  const int counts[][2] = {{0, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 2}, {20, 3}, {40, 4}, {79, 4}, {80, 5}, {500, 5}};
+  const int counts[][2] = {{0, 0},  {4, 0},  {5, 1},  {9, 1},  {10, 2},
+                           {20, 3}, {40, 4}, {79, 4}, {80, 5}, {500, 5}};
   for (const auto& c : counts) {
     SCOPED_TRACE(c[0]);
     EXPECT_EQ(MomentumRules::TierFor(c[0]), c[1]);

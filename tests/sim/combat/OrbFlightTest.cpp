@@ -14,10 +14,10 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemySystem.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemySystem.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -39,7 +39,10 @@ struct Flight {
   PlayerState& Player;
 
   explicit Flight(std::shared_ptr<const RoomShape> room = nullptr)
-      : Sim(sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build()),
+      : Sim(sim_testing::WorldBuilder()
+                .Room(std::move(room))
+                .Player(At(0, 0), AbilityId::Bolt)
+                .Build()),
         World(Sim->World()),
         Player(*World.Players[0]) {
     Player.Facing = Vec2(1, 0);
@@ -51,7 +54,8 @@ struct Flight {
   }
 
   EffectState& Orb() {
-    return World.AddEffect(CastingSystem::Build(World, Player, AbilityCatalog::Get(AbilityId::LightningOrb), 2));
+    return World.AddEffect(
+        CastingSystem::Build(World, Player, AbilityCatalog::Get(AbilityId::LightningOrb), 2));
   }
 
   std::vector<EffectState*> Made(sim::Body body, const EffectState& except) const {
@@ -134,7 +138,8 @@ TEST(OrbFlight, DischargeFiresEverySecondOfAgeButNotOnTheStartTick) {
     int Tick;
     bool Fires;
   };
-  for (const Case c : {Case{10, false}, Case{25, false}, Case{40, true}, Case{70, true}, Case{71, false}}) {
+  for (const Case c :
+       {Case{10, false}, Case{25, false}, Case{40, true}, Case{70, true}, Case{71, false}}) {
     SCOPED_TRACE(c.Tick);
     Flight f;
     f.Rules({RuleId::Discharge});
@@ -265,7 +270,8 @@ TEST(OrbFlight, ASeekingOrbReplansEverySixTicksAndTurnsBoundedlyBetween) {
     const Vec2 before = orb.Velocity.Normalized();
     EffectSystem::SteerOrb(f.World, orb, Tuning::TickSeconds);
     EXPECT_EQ(orb.Direction, stored);
-    EXPECT_EQ(orb.Velocity, EnemySystem::TurnToward(before, stored, rate * Tuning::TickSeconds) * orb.Speed);
+    EXPECT_EQ(orb.Velocity,
+              EnemySystem::TurnToward(before, stored, rate * Tuning::TickSeconds) * orb.Speed);
   }
   f.World.Tick = 16;
   EffectSystem::SteerOrb(f.World, orb, Tuning::TickSeconds);
@@ -278,7 +284,8 @@ TEST(OrbFlight, ABoulderStretchesItsTrailAndResetsItOnlyWhenItStrikesAWall) {
     bool Wall;
     int EndTick;  // of the trail afterwards
   };
-  for (const Case& c : {Case{"expires in open ground", false, 50}, Case{"strikes a wall", true, 11 + 120}}) {
+  for (const Case& c :
+       {Case{"expires in open ground", false, 50}, Case{"strikes a wall", true, 11 + 120}}) {
     SCOPED_TRACE(c.Name);
     Flight f(WallAhead(-1));
     auto trail = std::make_shared<EffectState>();
@@ -301,7 +308,8 @@ TEST(OrbFlight, ABoulderStretchesItsTrailAndResetsItOnlyWhenItStrikesAWall) {
     EXPECT_TRUE(boulder.Dead);
     EXPECT_EQ(boulder.EndReason, c.Wall ? EndReason::Wall : EndReason::Expired);
     EXPECT_EQ(zone.Position - zone.LineHalf, At(0, 0));
-    EXPECT_NEAR((zone.Position + zone.LineHalf).X.Raw, boulder.Position.X.Raw, 1);  // halving truncates
+    EXPECT_NEAR((zone.Position + zone.LineHalf).X.Raw, boulder.Position.X.Raw,
+                1);  // halving truncates
     EXPECT_EQ((zone.Position + zone.LineHalf).Y, SimScalar::Zero);
     EXPECT_EQ(zone.EndTick, c.EndTick);
   }

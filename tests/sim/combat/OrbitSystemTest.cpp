@@ -18,8 +18,8 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/CasterArena.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -31,7 +31,10 @@ using sim_testing::EventsOf;
 
 // A caster at the origin with the orbit in slot 1, aiming along +x.
 struct Ring : sim_testing::CasterArena {
-  Ring() : CasterArena(sim_testing::WorldBuilder().Player(At(0, 0), AbilityId::Bolt, AbilityId::CinderOrbit).Build()) {}
+  Ring()
+      : CasterArena(sim_testing::WorldBuilder()
+                        .Player(At(0, 0), AbilityId::Bolt, AbilityId::CinderOrbit)
+                        .Build()) {}
 
   OrbitState& Cast() {
     OrbitSystem::Cast(World, Player, 1, AbilityCatalog::Get(AbilityId::CinderOrbit));
@@ -59,7 +62,8 @@ TEST(OrbitSystem, CastMakesAnOrbitFromTheCastersSheet) {
     int OrbCount;
     bool Slingshot;
   };
-  const std::vector<Case> cases{{{}, 3, false}, {{RuleId::Corona}, 4, false}, {{RuleId::Slingshot}, 3, true}};
+  const std::vector<Case> cases{
+      {{}, 3, false}, {{RuleId::Corona}, 4, false}, {{RuleId::Slingshot}, 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.OrbCount * 10 + (c.Slingshot ? 1 : 0));
     Ring r;
@@ -189,7 +193,8 @@ TEST(OrbitSystem, StepRemovesOrbitsThatAreNoLongerLive) {
     r.World.Tick = c.Tick;
     OrbitSystem::Step(r.World);
     EXPECT_TRUE(r.World.Orbits.empty());
-    EXPECT_EQ(EventsOf(r.World, SimEventType::OrbThrown).size(), static_cast<std::size_t>(c.Thrown));
+    EXPECT_EQ(EventsOf(r.World, SimEventType::OrbThrown).size(),
+              static_cast<std::size_t>(c.Thrown));
     EXPECT_EQ(r.Effects(sim::Body::Projectile).size(), static_cast<std::size_t>(c.Thrown));
   }
 }
@@ -336,7 +341,8 @@ TEST(OrbitSystem, AFireDanceWaveSweepsItsArcOutwardHittingEachTargetOnce) {
   };
   const std::vector<Case> cases{
       {"ahead, reached on the fifth tick", sim_testing::At(3, 0), 15},
-      {"beside the start, reaching over the arc's edge", Vec2(SimScalar::Zero, SimScalar::Decimal("0.75")), 10},
+      {"beside the start, reaching over the arc's edge",
+       Vec2(SimScalar::Zero, SimScalar::Decimal("0.75")), 10},
       {"beside, clear of the edge", Vec2(SimScalar::Zero, SimScalar::Decimal("2.5")), 0},
       {"behind", sim_testing::At(-1, 0), 0},
   };
@@ -455,7 +461,8 @@ TEST(OrbitSystem, TheHitPassSweepsFireDanceWavesInsteadOfFiringThem) {
   }
   EXPECT_GT(hitTick, 10);
   EXPECT_LT(hitTick, 19);
-  for (const EffectState* wave : r.Effects(sim::Body::Burst)) EXPECT_EQ(wave->EndReason, EndReason::Fired);
+  for (const EffectState* wave : r.Effects(sim::Body::Burst))
+    EXPECT_EQ(wave->EndReason, EndReason::Fired);
 }
 
 }  // namespace

@@ -88,10 +88,10 @@ TEST_F(PartnersWorld, EnemyAttackDeclarationsComeFirstForTheEnemyAndLevelSides) 
   const HazardState& statik = Hazard(HazardKind::Static, At(0, 0), SimScalar(2), 0, 50);
   World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(11, Element::Storm, At(0, 0),
                                                                 SimScalar(2), SimScalar(5), false));
-  World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(12, Element::Fire, At(0, 0),
-                                                                SimScalar(2), SimScalar(5), true));
-  World.EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(13, Element::None, At(0, 0),
-                                                                SimScalar(2), SimScalar(5), false));
+  World.EnemyAttackDecls.push_back(
+      sim::EnemyAttackDecl::Circle(12, Element::Fire, At(0, 0), SimScalar(2), SimScalar(5), true));
+  World.EnemyAttackDecls.push_back(
+      sim::EnemyAttackDecl::Circle(13, Element::None, At(0, 0), SimScalar(2), SimScalar(5), false));
   const Capsule shape = Capsule::Circle(At(0, 0), SimScalar(1));
   struct Case {
     PartnerSide Side;

@@ -5,22 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/Modifier.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -98,10 +98,10 @@ TEST_F(PlayerDamageTest, DodgeDuringADashTakesNothingAndAnnouncesEachSourceOnce)
   p.DashEndTick = 105;
   const SimScalar before = p.Health;
 
-  EXPECT_FALSE(PlayerSystem::Damage(world(), p, SimScalar(20), 7, DamageGroup::Direct, Element::Fire,
-                                    ReactedState::None, false));
-  EXPECT_FALSE(PlayerSystem::Damage(world(), p, SimScalar(20), 7, DamageGroup::Direct, Element::Fire,
-                                    ReactedState::None, false));
+  EXPECT_FALSE(PlayerSystem::Damage(world(), p, SimScalar(20), 7, DamageGroup::Direct,
+                                    Element::Fire, ReactedState::None, false));
+  EXPECT_FALSE(PlayerSystem::Damage(world(), p, SimScalar(20), 7, DamageGroup::Direct,
+                                    Element::Fire, ReactedState::None, false));
   // Status and ticking damage is turned away silently.
   EXPECT_FALSE(PlayerSystem::Damage(world(), p, SimScalar(5), 8, DamageGroup::Status, Element::Fire,
                                     ReactedState::None, false));
@@ -122,7 +122,8 @@ TEST_F(PlayerDamageTest, DodgeKeyWrapsToTheLowByteAndNeverZero) {
     int Source;
     int Key;
   };
-  for (const Case c : {Case{0, 1}, Case{254, 255}, Case{255, 255}, Case{-1, 255}, Case{0x1234, 0x35}}) {
+  for (const Case c :
+       {Case{0, 1}, Case{254, 255}, Case{255, 255}, Case{-1, 255}, Case{0x1234, 0x35}}) {
     SCOPED_TRACE(c.Source);
     player().InvulnerableEndTick = 110;
     player().DodgedSourceKey = 0;
@@ -135,7 +136,8 @@ TEST_F(PlayerDamageTest, PermanentInvulnerabilityCancelsSilently) {
   player().InvulnerableEndTick = Tuning::PermanentInvulnerableTick;
   player().DashEndTick = 105;
   SeatMember(world(), 1, {RuleId::CloseCall});
-  EXPECT_FALSE(PlayerSystem::Lands(world(), player(), SimScalar(20), 7, DamageGroup::Direct, false));
+  EXPECT_FALSE(
+      PlayerSystem::Lands(world(), player(), SimScalar(20), 7, DamageGroup::Direct, false));
   EXPECT_TRUE(world().Events.empty());
   EXPECT_FALSE(player().DashDodged);
 }
@@ -196,8 +198,8 @@ TEST_F(PlayerDamageTest, FallsAtZeroHealthAndClearsWhatDeathEnds) {
   world().Effects.push_back(channel);
   p.ChannelEffectId = 50;
 
-  EXPECT_TRUE(PlayerSystem::Damage(world(), p, SimScalar(12), 9, DamageGroup::Direct, Element::Storm,
-                                   ReactedState::None, false));
+  EXPECT_TRUE(PlayerSystem::Damage(world(), p, SimScalar(12), 9, DamageGroup::Direct,
+                                   Element::Storm, ReactedState::None, false));
   EXPECT_EQ(p.Health, SimScalar::Zero);
   EXPECT_FALSE(p.Alive());
   ASSERT_EQ(world().Events.size(), 2u);
@@ -299,26 +301,32 @@ TEST_F(PlayerDamageTest, BlindMissRollsOnlyForABlindAttackerWithTheRule) {
 
   // Without the rule no draw is made.
   const std::uint32_t state = world().RandomState();
-  EXPECT_TRUE(PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Direct, false));
+  EXPECT_TRUE(
+      PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Direct, false));
   EXPECT_EQ(world().RandomState(), state);
 
   SeatMember(world(), 2, {RuleId::BlindMiss});
   // Status damage skips the roll.
-  EXPECT_TRUE(PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Status, false));
+  EXPECT_TRUE(
+      PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Status, false));
   EXPECT_EQ(world().RandomState(), state);
 
   int misses = 0;
   for (int i = 0; i < 40; ++i) {
     std::uint32_t s = world().RandomState();
-    const SimScalar draw = SimScalar::FromRaw(static_cast<std::int64_t>(SimRandom::NextUInt(s) & 0xFFFFFF00u));
+    const SimScalar draw =
+        SimScalar::FromRaw(static_cast<std::int64_t>(SimRandom::NextUInt(s) & 0xFFFFFF00u));
     const bool miss = draw < Tuning::BlindMissChance;
     world().Events.clear();
-    EXPECT_EQ(PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Direct, false), !miss);
+    EXPECT_EQ(
+        PlayerSystem::Lands(world(), player(), SimScalar(5), enemy.Id, DamageGroup::Direct, false),
+        !miss);
     EXPECT_EQ(world().RandomState(), s);
     if (miss) {
       ++misses;
       ASSERT_EQ(world().Events.size(), 1u);
-      EXPECT_EQ(world().Events[0], Cancelled(player(), enemy.Id, SimScalar(5), SimEvent::BlindMissOwner));
+      EXPECT_EQ(world().Events[0],
+                Cancelled(player(), enemy.Id, SimScalar(5), SimEvent::BlindMissOwner));
     } else {
       EXPECT_TRUE(world().Events.empty());
     }
@@ -412,12 +420,13 @@ TEST(PlayerDamagePractice, PracticeNeverKillsAMember) {
   const Case cases[] = {
       {SimScalar(50), SimScalar(20), SimScalar(30)},
       {SimScalar(50), SimScalar(80), SimScalar(1)},
-      {SimScalar::Decimal("0.5"), SimScalar(10), SimScalar::Decimal("0.5")},  // below 1 stays where it was
+      {SimScalar::Decimal("0.5"), SimScalar(10),
+       SimScalar::Decimal("0.5")},  // below 1 stays where it was
   };
   for (const Case& c : cases) {
     player.Health = c.Before;
-    PlayerSystem::Deal(world, player, c.Hit, 5, DamageGroup::Direct, Element::None, ReactedState::None, false,
-                       AiAttack::None);
+    PlayerSystem::Deal(world, player, c.Hit, 5, DamageGroup::Direct, Element::None,
+                       ReactedState::None, false, AiAttack::None);
     EXPECT_EQ(player.Health, c.After);
     EXPECT_TRUE(player.Alive());
   }

@@ -8,22 +8,22 @@
 #include <thread>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
@@ -262,7 +262,8 @@ TEST(PlayerSystem, DashEndsAChannelUnlessRunningCurrentKeepsItAtTheFacetSpeed) {
   PlayerState& current = *world.Players[1];
   plain.ChannelEffectId = 99;
   current.ChannelEffectId = 98;
-  Tick(world, {Command(1, At(1, 0), At(5, 0), Buttons::Dash), Command(2, At(1, 0), At(5, 5), Buttons::Dash)});
+  Tick(world, {Command(1, At(1, 0), At(5, 0), Buttons::Dash),
+               Command(2, At(1, 0), At(5, 5), Buttons::Dash)});
   EXPECT_EQ(plain.ChannelEffectId, 0);
   EXPECT_EQ(current.ChannelEffectId, 98);
   EXPECT_EQ(CountEvents(world, SimEventType::PlayerDashed), 2);
@@ -309,7 +310,9 @@ TEST(PlayerSystem, DashRechargeAndMaximumComeFromTheSheet) {
   auto sim = WorldBuilder().Player(At(0, 0)).Build();
   SimWorld& world = sim->World();
   // Recharge 5 / (1 + 1) = 2.5 s = 75 ticks; 0.5 extra charges round to even: 2.
-  SeatMember(world, 1, {}, {Modifier::Increased(StatId::DashRecharge, 1), Modifier::Flat(StatId::DashCharges, Half)});
+  SeatMember(
+      world, 1, {},
+      {Modifier::Increased(StatId::DashRecharge, 1), Modifier::Flat(StatId::DashCharges, Half)});
   PlayerState& p = *world.Players[0];
   p.DashCharges = 0;
   for (int i = 0; i < 74; ++i) Tick(world, {});
@@ -515,7 +518,7 @@ TEST(PlayerSystem, SpreadAroundPlacesRowsTrianglesAndColumns) {
   const Vec2 c = At(10, 20);
   constexpr std::int64_t x0 = 10 * kOne;
   constexpr std::int64_t y0 = 20 * kOne;
-  constexpr std::int64_t s = 0x333333400;      // 3.2
+  constexpr std::int64_t s = 0x333333400;  // 3.2
   struct Case {
     int index;
     int count;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -59,7 +59,8 @@ TEST_F(PlayerStatusesTest, BurnStoresThreeTenthsAndPaysItInNinePaymentsTenTicksA
   EXPECT_EQ(player().BurnStored, stored);
   EXPECT_EQ(player().BurnTicksLeft, 9);
   EXPECT_EQ(player().BurnNextTick, 210);
-  EXPECT_THAT(world().Events, ::testing::ElementsAre(StatusEvent(player(), StatusKind::Burn, true)));
+  EXPECT_THAT(world().Events,
+              ::testing::ElementsAre(StatusEvent(player(), StatusKind::Burn, true)));
   world().Events.clear();
 
   // Payments at 210, 220, ... 290; each the stored amount over the payments left.
@@ -110,7 +111,8 @@ TEST_F(PlayerStatusesTest, DeadBurningPlayerGetsTheEndEventWithoutAPayment) {
   RunTicks(201, 201);
   EXPECT_EQ(player().BurnTicksLeft, 0);
   EXPECT_EQ(player().BurnStored, SimScalar::Zero);
-  EXPECT_THAT(world().Events, ::testing::ElementsAre(StatusEvent(player(), StatusKind::Burn, false)));
+  EXPECT_THAT(world().Events,
+              ::testing::ElementsAre(StatusEvent(player(), StatusKind::Burn, false)));
 }
 
 TEST_F(PlayerStatusesTest, StatusesOnlyRaiseEndTicks) {
@@ -198,7 +200,8 @@ TEST_F(PlayerStatusesTest, RimeChillsAndKeepsTheChillThreeSecondsAhead) {
   EXPECT_EQ(player().ChillEndTick, 0);
   RunTicks(201, 203);
   EXPECT_EQ(player().ChillEndTick, 293);
-  EXPECT_THAT(world().Events, ::testing::ElementsAre(StatusEvent(player(), StatusKind::Chill, true)));
+  EXPECT_THAT(world().Events,
+              ::testing::ElementsAre(StatusEvent(player(), StatusKind::Chill, true)));
 
   player().Position = At(1, 4);  // out of reach
   EXPECT_FALSE(HazardSystem::InRime(world(), player(), 204));

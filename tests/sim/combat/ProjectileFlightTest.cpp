@@ -15,9 +15,9 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -38,7 +38,10 @@ EffectState& CastBolt(SimWorld& world) {
 }
 
 std::unique_ptr<Simulation> OnePlayer(std::shared_ptr<const RoomShape> room = nullptr) {
-  return sim_testing::WorldBuilder().Room(std::move(room)).Player(At(0, 0), AbilityId::Bolt).Build();
+  return sim_testing::WorldBuilder()
+      .Room(std::move(room))
+      .Player(At(0, 0), AbilityId::Bolt)
+      .Build();
 }
 
 TEST(ProjectileFlight, FirstFlightTickByKind) {
@@ -49,8 +52,10 @@ TEST(ProjectileFlight, FirstFlightTickByKind) {
     int First;
   };
   const Row rows[] = {
-      {AbilityId::Bolt, Body::Projectile, false, 10},   {AbilityId::Bolt, Body::Projectile, true, 11},
-      {AbilityId::IceEffigy, Body::Projectile, false, 11}, {AbilityId::IceEffigy, Body::Zone, false, 10},
+      {AbilityId::Bolt, Body::Projectile, false, 10},
+      {AbilityId::Bolt, Body::Projectile, true, 11},
+      {AbilityId::IceEffigy, Body::Projectile, false, 11},
+      {AbilityId::IceEffigy, Body::Zone, false, 10},
       {AbilityId::Fireball, Body::Projectile, true, 10},
   };
   for (const Row& row : rows) {
@@ -61,8 +66,9 @@ TEST(ProjectileFlight, FirstFlightTickByKind) {
     e.Forked = row.Forked;
     e.StartTick = 10;
     EXPECT_EQ(EffectSystem::ProjectileFirstFlightTick(e), row.First);
-    EXPECT_EQ(EffectSystem::UsesBoltFacets(e), row.Body == Body::Projectile &&
-                                                   (row.Source == AbilityId::Bolt || row.Source == AbilityId::IceEffigy));
+    EXPECT_EQ(EffectSystem::UsesBoltFacets(e),
+              row.Body == Body::Projectile &&
+                  (row.Source == AbilityId::Bolt || row.Source == AbilityId::IceEffigy));
   }
 }
 
@@ -93,14 +99,15 @@ TEST(ProjectileFlight, StepShrinksToTheTravelLeftThenStops) {
   fork.Length = 2;
   fork.StartTick = 10;
   world.Tick = 12;  // one tick flown
-  EXPECT_EQ(EffectSystem::ProjectileTravelLeft(world, fork, AbilityCatalog::Bolt()).Raw, 2 * kOne - 24 * 0x8888890LL);
+  EXPECT_EQ(EffectSystem::ProjectileTravelLeft(world, fork, AbilityCatalog::Bolt()).Raw,
+            2 * kOne - 24 * 0x8888890LL);
   world.Tick = 20;
   EXPECT_EQ(EffectSystem::ProjectileStep(world, fork), SimScalar::Zero);
 }
 
 TEST(ProjectileFlight, StopsAtAWallAndLeavesTheEndToTheHitPass) {
-  auto sim = OnePlayer(std::make_shared<const RoomShape>(std::vector<Box>{Box(At(3, -5), At(4, 5))}, std::nullopt,
-                                                         std::vector<Box>{}, -1));
+  auto sim = OnePlayer(std::make_shared<const RoomShape>(std::vector<Box>{Box(At(3, -5), At(4, 5))},
+                                                         std::nullopt, std::vector<Box>{}, -1));
   SimWorld& world = sim->World();
   EffectState& bolt = CastBolt(world);
   int wallTick = 0;
@@ -115,15 +122,16 @@ TEST(ProjectileFlight, StopsAtAWallAndLeavesTheEndToTheHitPass) {
   EXPECT_EQ(wallTick, 12);
   EXPECT_FALSE(bolt.Dead);
   Vec2 stop;
-  ASSERT_TRUE(Collision::SweepHitsWall(*world.Room(), bolt.PreviousPosition,
-                                       bolt.PreviousPosition + Vec2(SimScalar::FromRaw(24 * 0x8888890LL), 0),
-                                       bolt.Radius, stop, true));
+  ASSERT_TRUE(Collision::SweepHitsWall(
+      *world.Room(), bolt.PreviousPosition,
+      bolt.PreviousPosition + Vec2(SimScalar::FromRaw(24 * 0x8888890LL), 0), bolt.Radius, stop,
+      true));
   EXPECT_EQ(bolt.Position, stop);
 }
 
 TEST(ProjectileFlight, BoltInsideAWallItLeavesIsNotStopped) {
-  auto sim = OnePlayer(std::make_shared<const RoomShape>(std::vector<Box>{Box(At(3, -5), At(4, 5))}, std::nullopt,
-                                                         std::vector<Box>{}, -1));
+  auto sim = OnePlayer(std::make_shared<const RoomShape>(std::vector<Box>{Box(At(3, -5), At(4, 5))},
+                                                         std::nullopt, std::vector<Box>{}, -1));
   SimWorld& world = sim->World();
   EffectState bolt;
   bolt.Source = AbilityId::Bolt;
@@ -139,7 +147,8 @@ TEST(ProjectileFlight, HomingBoltLocksOnItsStartTickAndTurnsFromTheThird) {
   auto sim = OnePlayer();
   SimWorld& world = sim->World();
   SeatMember(world, 1, {RuleId::Homing});
-  EnemyState& decoy = world.SpawnEnemy(EnemyKind::Runner, At(8, -8), EnemyModifier::None);  // outside 30 degrees
+  EnemyState& decoy =
+      world.SpawnEnemy(EnemyKind::Runner, At(8, -8), EnemyModifier::None);  // outside 30 degrees
   EnemyState& target = world.SpawnEnemy(EnemyKind::Runner, At(8, 2), EnemyModifier::None);
   EffectState& bolt = CastBolt(world);
   ASSERT_EQ(bolt.HomingHeading, Vec2(1, 0));
@@ -206,7 +215,8 @@ TEST(ProjectileFlight, HomingCandidateEdges) {
   EXPECT_EQ(distance, At(5, 2).Length());
   // Exactly on the cone's edge counts; one raw inside does not.
   EXPECT_TRUE(EffectSystem::HomingCandidate(bolt, enemy, 20, edge, alignment, distance));
-  EXPECT_FALSE(EffectSystem::HomingCandidate(bolt, enemy, 20, edge + SimScalar::FromRaw(1), alignment, distance));
+  EXPECT_FALSE(EffectSystem::HomingCandidate(bolt, enemy, 20, edge + SimScalar::FromRaw(1),
+                                             alignment, distance));
   EXPECT_EQ(alignment, edge);  // set before the cone test refuses
   struct Row {
     const char* Name;

@@ -9,8 +9,8 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -26,7 +26,8 @@ const SimScalar Half = SimScalar::Decimal("0.5");
 
 class ProjectileHits : public ::testing::Test {
  protected:
-  ProjectileHits() : _simulation(WorldBuilder().Player(At(0, -20)).Build()), world(_simulation->World()) {
+  ProjectileHits()
+      : _simulation(WorldBuilder().Player(At(0, -20)).Build()), world(_simulation->World()) {
     world.Tick = 50;
   }
 
@@ -61,11 +62,11 @@ class ProjectileHits : public ::testing::Test {
     return added;
   }
 
-  void Seat(std::vector<RuleId> rules) {
-    sim_testing::SeatMember(world, 1, std::move(rules));
-  }
+  void Seat(std::vector<RuleId> rules) { sim_testing::SeatMember(world, 1, std::move(rules)); }
 
-  std::vector<SimEvent> Hits() const { return sim_testing::EventsOf(world, SimEventType::EnemyHit); }
+  std::vector<SimEvent> Hits() const {
+    return sim_testing::EventsOf(world, SimEventType::EnemyHit);
+  }
 
  private:
   std::unique_ptr<Simulation> _simulation;
@@ -164,8 +165,9 @@ TEST_F(ProjectileHits, ShieldFacingAwayLetsTheBodyBeHit) {
 
 TEST_F(ProjectileHits, VictimSplashSkipsTheStruckAndTheAlreadyHit) {
   EnemyState& struck = Enemy(At(5, 0));
-  EnemyState& beside = Enemy(Vec2(SimScalar::Decimal("5.5"), SimScalar::Decimal("1.5")));  // 1.95 from the impact
-  EnemyState& away = Enemy(At(4, 3));    // 3.0 away
+  EnemyState& beside =
+      Enemy(Vec2(SimScalar::Decimal("5.5"), SimScalar::Decimal("1.5")));  // 1.95 from the impact
+  EnemyState& away = Enemy(At(4, 3));                                     // 3.0 away
   EnemyState& earlier = Enemy(At(3, 2));
   EffectState& shot = Shot(AbilityId::IceLance, 1);
   shot.SplashRadius = 2;

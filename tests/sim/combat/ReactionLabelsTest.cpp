@@ -28,7 +28,8 @@ namespace ContactSystem = sim::ContactSystem;
 
 SimEvent Label(int subject, Element element, int other, Element otherElement, ReactedState reaction,
                Vec2 at) {
-  SimEvent event{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
+  SimEvent event{
+      .Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = at};
   event.Element = element;
   event.OtherElement = otherElement;
   event.Reaction = reaction;

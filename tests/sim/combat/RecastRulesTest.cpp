@@ -24,8 +24,8 @@ struct Arena : sim_testing::CasterArena {
   // Casts the ability from the slot through the casting pass.
   EffectState& Cast(AbilityId ability, int slot) {
     Player.Slots[static_cast<std::size_t>(slot)] = ability;
-    const PlayerCommand press(Player.Id, Vec2::Zero, Player.AimPoint, PlayerState::ButtonFor(slot), std::nullopt,
-                              {});
+    const PlayerCommand press(Player.Id, Vec2::Zero, Player.AimPoint, PlayerState::ButtonFor(slot),
+                              std::nullopt, {});
     CastingSystem::Cast(World, std::span<const PlayerCommand>(&press, 1));
     return *World.Effects.back();
   }
@@ -125,8 +125,10 @@ TEST(RecastRules, EndedBeamHoldsItsSlotUntilRemoved) {
 
 TEST(RecastRules, SummonsAreNotRecastableYet) {
   Arena a;
-  a.Player.Slots = {AbilityId::Bolt, AbilityId::IceEffigy, AbilityId::CinderOrbit, AbilityId::Fireball};
-  for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(RecastRules::Available(a.World, a.Player, slot));
+  a.Player.Slots = {AbilityId::Bolt, AbilityId::IceEffigy, AbilityId::CinderOrbit,
+                    AbilityId::Fireball};
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_FALSE(RecastRules::Available(a.World, a.Player, slot));
 }
 
 TEST(PulseRules, RecogniseTheDelayedPulses) {
@@ -138,10 +140,14 @@ TEST(PulseRules, RecogniseTheDelayedPulses) {
     bool Needs;
   };
   const Row rows[] = {
-      {AbilityId::FrostNova, Body::Burst, 30, true, true},    {AbilityId::FrostNova, Body::Burst, 0, false, false},
-      {AbilityId::FrostNova, Body::Burst, 29, false, false},  {AbilityId::FrostNova, Body::Zone, 30, false, false},
-      {AbilityId::Thunderclap, Body::Burst, 30, false, true}, {AbilityId::Thunderclap, Body::Burst, 1, false, true},
-      {AbilityId::Thunderclap, Body::Burst, 0, false, false}, {AbilityId::Meteor, Body::Burst, 24, false, false},
+      {AbilityId::FrostNova, Body::Burst, 30, true, true},
+      {AbilityId::FrostNova, Body::Burst, 0, false, false},
+      {AbilityId::FrostNova, Body::Burst, 29, false, false},
+      {AbilityId::FrostNova, Body::Zone, 30, false, false},
+      {AbilityId::Thunderclap, Body::Burst, 30, false, true},
+      {AbilityId::Thunderclap, Body::Burst, 1, false, true},
+      {AbilityId::Thunderclap, Body::Burst, 0, false, false},
+      {AbilityId::Meteor, Body::Burst, 24, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.Source) * 100 + row.Delay);

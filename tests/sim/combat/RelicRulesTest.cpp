@@ -18,8 +18,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
@@ -65,7 +65,9 @@ struct RelicWorld {
 
   sim::RunPlayer& Member(int i = 0) { return *Members[static_cast<std::size_t>(i)]; }
   PlayerState& Player(int i = 0) { return *Avatars[static_cast<std::size_t>(i)]; }
-  void Equip(RelicId relic, int tier, int i = 0) { RelicRules::Set(World, Member(i), relic, tier, false); }
+  void Equip(RelicId relic, int tier, int i = 0) {
+    RelicRules::Set(World, Member(i), relic, tier, false);
+  }
   void Practice() { World.Run->Practice = std::make_unique<sim::PracticeState>(); }
 
   // Puts the generator in the first state whose next draw meets the test.
@@ -87,7 +89,8 @@ TEST(RelicRules, MemberAndTierAreNoneWithoutRunOrRelic) {
   EXPECT_EQ(RelicRules::Member(f.World, 2), nullptr);
   EXPECT_EQ(RelicRules::Tier(f.Member(), RelicId::WardStone), nullptr);
   f.Equip(RelicId::WardStone, 2);
-  EXPECT_EQ(RelicRules::Tier(f.Member(), RelicId::WardStone), &sim::RelicCatalog::Get(RelicId::WardStone).Tier(2));
+  EXPECT_EQ(RelicRules::Tier(f.Member(), RelicId::WardStone),
+            &sim::RelicCatalog::Get(RelicId::WardStone).Tier(2));
   f.World.Run.reset();
   EXPECT_EQ(RelicRules::Member(f.World, 1), nullptr);
   // Without a member every hook leaves its input alone.
@@ -156,8 +159,10 @@ TEST(RelicRules, ABrokenGemStunsNearbyEnemiesButNotDummies) {
   RelicWorld f;
   f.World.Tick = 40;
   PlayerState& p = f.Player();  // at (10, 0)
-  sim::EnemyState& near = f.World.SpawnEnemy(EnemyKind::Runner, At(14, 0), sim::EnemyModifier::None);
-  sim::EnemyState& dummy = f.World.SpawnEnemy(EnemyKind::Dummy, At(12, 0), sim::EnemyModifier::None);
+  sim::EnemyState& near =
+      f.World.SpawnEnemy(EnemyKind::Runner, At(14, 0), sim::EnemyModifier::None);
+  sim::EnemyState& dummy =
+      f.World.SpawnEnemy(EnemyKind::Dummy, At(12, 0), sim::EnemyModifier::None);
   sim::EnemyState& far = f.World.SpawnEnemy(EnemyKind::Runner, At(30, 0), sim::EnemyModifier::None);
   RelicRules::Set(f.World, f.Member(), RelicId::WardStone, 1, true);
   f.World.Events.clear();
@@ -204,9 +209,10 @@ TEST(RelicRules, FullHealedRefillsOnlyGemsThatRefillAtRest) {
     RelicWorld f;
     f.Equip(RelicId::WardStone, tier);
     RelicRules::FullHealed(f.World, f.Player());
-    EXPECT_EQ(f.Player().Ward, tier == 3 ? SimScalar::Zero : RelicRules::WardFill(
-                                                                 *RelicRules::Tier(f.Member(), RelicId::WardStone),
-                                                                 f.Player()));
+    EXPECT_EQ(f.Player().Ward,
+              tier == 3 ? SimScalar::Zero
+                        : RelicRules::WardFill(*RelicRules::Tier(f.Member(), RelicId::WardStone),
+                                               f.Player()));
   }
 }
 
@@ -219,11 +225,11 @@ TEST(RelicRules, ReduceAppliesTheDamageTakenStatAndTheLowHealthPendant) {
   };
   const Case cases[] = {
       {"no pendant", 0, 100, SimScalar(40).Raw},
-      {"tier 1, stat only", 1, 10, 0x23FFFFF000},   // 40 x 0.9 (raw 0xE6666600)
+      {"tier 1, stat only", 1, 10, 0x23FFFFF000},  // 40 x 0.9 (raw 0xE6666600)
       {"tier 3 above 30%", 3, 31, 0x2000000800},   // 40 x 0.8 (raw 0xCCCCCD00)
       // 0.3's raw lies just above 0.3, so 30 of 100 is already below it.
       {"tier 3 at 30", 3, 30, 0x1000000400},
-      {"tier 3 below 30%", 3, 29, 0x1000000400},   // 40 x 0.8 x 0.5
+      {"tier 3 below 30%", 3, 29, 0x1000000400},  // 40 x 0.8 x 0.5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -266,7 +272,9 @@ TEST(RelicRules, PhantomTalismanCancelsAndRefundsAtMostOneChargePerThreeSeconds)
   EXPECT_EQ(p.DashCharges, 2);
   EXPECT_EQ(p.VeilRefundReadyTick, 100);
 
-  f.NextDrawWhere([](SimScalar r) { return r == SimScalar::FromRaw(0x4CCCCD00) || r > SimScalar::FromRaw(0x4CCCCD00); });
+  f.NextDrawWhere([](SimScalar r) {
+    return r == SimScalar::FromRaw(0x4CCCCD00) || r > SimScalar::FromRaw(0x4CCCCD00);
+  });
   EXPECT_FALSE(RelicRules::Cancels(f.World, p, 9, 12));
 }
 
@@ -289,8 +297,8 @@ TEST(RelicRules, LastBreathSurvivesAsManyDeadlyHitsAsSavesLeft) {
     SCOPED_TRACE(hit);
     f.World.Tick = 100 * (hit + 1);
     f.World.Events.clear();
-    EXPECT_TRUE(sim::PlayerSystem::Damage(f.World, p, 40, 0, sim::DamageGroup::Direct, Element::None,
-                                          sim::ReactedState::None, false));
+    EXPECT_TRUE(sim::PlayerSystem::Damage(f.World, p, 40, 0, sim::DamageGroup::Direct,
+                                          Element::None, sim::ReactedState::None, false));
     const auto hits = EventsOf(f.World, SimEventType::PlayerHit);
     ASSERT_EQ(hits.size(), 1u);
     if (hit < 2) {
@@ -311,8 +319,8 @@ TEST(RelicRules, DealTakesReductionThenWardBeforeHealth) {
   f.Equip(RelicId::WardStone, 1);  // no pendant: an amulet slot holds one relic
   PlayerState& p = f.Player();
   p.Ward = SimScalar(6);
-  sim::PlayerSystem::Deal(f.World, p, 10, 0, sim::DamageGroup::Direct, Element::None, sim::ReactedState::None,
-                          false, sim::AiAttack::None);
+  sim::PlayerSystem::Deal(f.World, p, 10, 0, sim::DamageGroup::Direct, Element::None,
+                          sim::ReactedState::None, false, sim::AiAttack::None);
   EXPECT_EQ(p.Health, SimScalar(96));
   EXPECT_EQ(EventsOf(f.World, SimEventType::PlayerHit)[0].Amount, SimScalar(4));
   EXPECT_EQ(EventsOf(f.World, SimEventType::PlayerWardHit)[0].Amount, SimScalar(6));
@@ -418,9 +426,12 @@ TEST(RelicRules, GroundImmuneOnlyForTierThreeTreadsOfThatElement) {
     bool Immune;
   };
   const Case cases[] = {
-      {RelicId::EmberTreads, 3, Element::Fire, true},   {RelicId::FrostTreads, 3, Element::Frost, true},
-      {RelicId::StormTreads, 3, Element::Storm, true},  {RelicId::StormTreads, 2, Element::Storm, false},
-      {RelicId::EmberTreads, 3, Element::Frost, false}, {RelicId::EmberTreads, 3, Element::None, false},
+      {RelicId::EmberTreads, 3, Element::Fire, true},
+      {RelicId::FrostTreads, 3, Element::Frost, true},
+      {RelicId::StormTreads, 3, Element::Storm, true},
+      {RelicId::StormTreads, 2, Element::Storm, false},
+      {RelicId::EmberTreads, 3, Element::Frost, false},
+      {RelicId::EmberTreads, 3, Element::None, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(c.Treads) << " tier " << c.Tier << " on "
@@ -457,15 +468,17 @@ TEST(RelicRules, RallyBootsReachLivingPlayersWithinSixAndAHalfAndNeverWeaken) {
   EXPECT_EQ(f.Player(1).RallyDamage, b);
   EXPECT_EQ(f.Player(2).RallyEndTick, 0);
   EXPECT_EQ(f.Player(3).RallyEndTick, 0);
-  EXPECT_EQ(EventsOf(f.World, SimEventType::RallyGiven),
-            (std::vector<sim::SimEvent>{sim::SimEvent{
-                .Type = SimEventType::RallyGiven, .Subject = 1, .Other = 2, .Position = At(0, 0)}}));
+  EXPECT_EQ(
+      EventsOf(f.World, SimEventType::RallyGiven),
+      (std::vector<sim::SimEvent>{sim::SimEvent{
+          .Type = SimEventType::RallyGiven, .Subject = 1, .Other = 2, .Position = At(0, 0)}}));
 }
 
 TEST(RelicRules, MarkKeepsTheStrongerMarkAndRestartsItsTime) {
   RelicWorld f;
   f.Equip(RelicId::ConductorsBaton, 2);
-  sim::EnemyState& enemy = f.World.SpawnEnemy(EnemyKind::Runner, At(0, 0), sim::EnemyModifier::None);
+  sim::EnemyState& enemy =
+      f.World.SpawnEnemy(EnemyKind::Runner, At(0, 0), sim::EnemyModifier::None);
   sim::EffectState hit;
   hit.OwnerId = 1;
   f.World.Tick = 10;
@@ -489,10 +502,13 @@ TEST(RelicRules, MarkKeepsTheStrongerMarkAndRestartsItsTime) {
 TEST(RelicRules, MarkSkipsWardedBodiesFixturesAndOwnersWithoutTheBaton) {
   RelicWorld f(2);
   f.Equip(RelicId::ConductorsBaton, 1);
-  sim::EnemyState& warded = f.World.SpawnEnemy(EnemyKind::Runner, At(0, 0), sim::EnemyModifier::None);
+  sim::EnemyState& warded =
+      f.World.SpawnEnemy(EnemyKind::Runner, At(0, 0), sim::EnemyModifier::None);
   warded.Ward = SimScalar(5);
-  sim::EnemyState& fixture = f.World.SpawnEnemy(EnemyKind::Anvil, At(5, 0), sim::EnemyModifier::None);
-  sim::EnemyState& plain = f.World.SpawnEnemy(EnemyKind::Runner, At(9, 0), sim::EnemyModifier::None);
+  sim::EnemyState& fixture =
+      f.World.SpawnEnemy(EnemyKind::Anvil, At(5, 0), sim::EnemyModifier::None);
+  sim::EnemyState& plain =
+      f.World.SpawnEnemy(EnemyKind::Runner, At(9, 0), sim::EnemyModifier::None);
   sim::EffectState byWearer;
   byWearer.OwnerId = 1;
   sim::EffectState byOther;
@@ -531,9 +547,10 @@ TEST(RelicRules, QuickeningWandMayResetASlotCooldown) {
   RelicRules::AbilityCast(f.World, p, 2);
   EXPECT_EQ(p.CooldownReadyTick[2], 30);
   EXPECT_EQ(p.ResetWaitsForPress, PlayerState::ButtonFor(2));
-  EXPECT_EQ(EventsOf(f.World, SimEventType::CooldownReset),
-            (std::vector<sim::SimEvent>{sim::SimEvent{
-                .Type = SimEventType::CooldownReset, .Subject = 1, .Other = 2, .Position = p.Position}}));
+  EXPECT_EQ(
+      EventsOf(f.World, SimEventType::CooldownReset),
+      (std::vector<sim::SimEvent>{sim::SimEvent{
+          .Type = SimEventType::CooldownReset, .Subject = 1, .Other = 2, .Position = p.Position}}));
 
   p.CooldownReadyTick[1] = 500;
   f.NextDrawWhere([](SimScalar r) { return r >= P2; });

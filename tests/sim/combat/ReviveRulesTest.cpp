@@ -63,7 +63,10 @@ TEST(ReviveRules, WindowsFollowTheImmuneEnd) {
     bool Rising;
     bool Immune;
   };
-  const Case cases[] = {{101, true, true}, {130, true, true}, {131, false, true}, {160, false, true},
+  const Case cases[] = {{101, true, true},
+                        {130, true, true},
+                        {131, false, true},
+                        {160, false, true},
                         {161, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Tick);

@@ -84,7 +84,8 @@ TEST_F(ReviveSystemTest, RevivesAfterTheRingTime) {
     EXPECT_EQ(Member().ReviverId, 0);
     EXPECT_EQ(Member().ReviveTicks, 0);
     EXPECT_EQ(Member().RingEnteredTick, (std::array<std::int32_t, 4>{}));
-    EXPECT_EQ(Types(), (std::vector<SimEventType>{SimEventType::ReviveStarted, SimEventType::PlayerRevived}));
+    EXPECT_EQ(Types(), (std::vector<SimEventType>{SimEventType::ReviveStarted,
+                                                  SimEventType::PlayerRevived}));
     const SimEvent& started = world->Events[0];
     EXPECT_EQ(started.Subject, 1);
     EXPECT_EQ(started.Other, 2);
@@ -110,7 +111,8 @@ TEST_F(ReviveSystemTest, ReviveRestoresDashesAndClearsStatusesAndPush) {
   RunSystem::Revive(*world, p, 2);
   EXPECT_EQ(p.DashCharges, 2);
   EXPECT_EQ(p.DashRechargeTicks, 0);
-  EXPECT_EQ(p.ChillEndTick + p.ShockedEndTick + p.BlindEndTick + p.BrittleEndTick + p.VolatileEndTick, 0);
+  EXPECT_EQ(
+      p.ChillEndTick + p.ShockedEndTick + p.BlindEndTick + p.BrittleEndTick + p.VolatileEndTick, 0);
   EXPECT_EQ(p.BurnTicksLeft, 0);
   EXPECT_EQ(p.BurnStored, SimScalar::Zero);
   EXPECT_EQ(p.VolatileDamage, SimScalar::Zero);
@@ -145,7 +147,8 @@ TEST_F(ReviveSystemTest, SameTickArrivalsGoToTheLowerSeatAndTheOtherTakesOverFro
   world->Events.clear();
   P(2).Position = At(-3, 0);
   Run(1);
-  EXPECT_EQ(Types(), (std::vector<SimEventType>{SimEventType::ReviveReset, SimEventType::ReviveStarted}));
+  EXPECT_EQ(Types(),
+            (std::vector<SimEventType>{SimEventType::ReviveReset, SimEventType::ReviveStarted}));
   const SimEvent& reset = world->Events[0];
   EXPECT_EQ(reset.Subject, 1);
   EXPECT_EQ(reset.Other, 2);
@@ -196,7 +199,8 @@ TEST_F(ReviveSystemTest, NothingMovesOutsideAFoughtRoomOfARunningRun) {
     bool Over;
     RoomPhase Phase;
   };
-  const Case cases[] = {{"over", true, RoomPhase::Fighting}, {"cleared", false, RoomPhase::Cleared}};
+  const Case cases[] = {{"over", true, RoomPhase::Fighting},
+                        {"cleared", false, RoomPhase::Cleared}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Make(2);

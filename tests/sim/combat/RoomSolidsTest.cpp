@@ -57,7 +57,9 @@ struct TestSpot {
   bool Solid() const { return Standing; }
 };
 
-Obb TestBarrel(Vec2 position) { return Obb(position, Vec2(1, 0), Raw(0x73333333), Raw(0x73333333)); }
+Obb TestBarrel(Vec2 position) {
+  return Obb(position, Vec2(1, 0), Raw(0x73333333), Raw(0x73333333));
+}
 
 std::shared_ptr<const RoomShape> Walls(std::vector<Box> walls) {
   return std::make_shared<const RoomShape>(std::move(walls), std::nullopt, std::vector<Box>{}, -1);
@@ -114,7 +116,8 @@ TEST(RoomSolids, ShelvesRebuildOnlyWhenTheStandingSetOrSeatChanges) {
 TEST(RoomSolids, BarrelsListTheSolidSpotsInOrderInOneReusedList) {
   const std::array<TestSpot, 3> spots = {TestSpot{Vec2(1, 1), true}, TestSpot{Vec2(2, 2), false},
                                          TestSpot{Vec2(3, 3), true}};
-  const std::span<const Obb> barrels = RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel);
+  const std::span<const Obb> barrels =
+      RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel);
   ASSERT_EQ(barrels.size(), 2u);
   EXPECT_TRUE(SameObb(barrels[0], TestBarrel(Vec2(1, 1))));
   EXPECT_TRUE(SameObb(barrels[1], TestBarrel(Vec2(3, 3))));
@@ -143,13 +146,17 @@ TEST(RoomSolids, EjectFromServiceTakesTheNearestFreeCandidate) {
       {"nearest side by the push", {}, Vec2(Raw(3 * kOne + kOne / 2), 1), 4 * kOne + kEject, kOne},
       {"left and bottom walled off",
        {Box(Vec2(-3, -3), Vec2(Raw(-kOne / 5), 5)), Box(Vec2(-3, -3), Vec2(5, Raw(-kOne / 5)))},
-       Vec2(1, 1), kOne, 2 * kOne + kEject},
+       Vec2(1, 1),
+       kOne,
+       2 * kOne + kEject},
       // Every side walled off: to the spawn, itself pushed out of the wall it is in.
       {"all blocked",
        {Box(Vec2(-3, -3), Vec2(Raw(-kOne / 5), 5)), Box(Vec2(-3, -3), Vec2(7, Raw(-kOne / 5))),
         Box(Vec2(Raw(4 * kOne + kOne / 5), -3), Vec2(7, 5)),
         Box(Vec2(-3, Raw(2 * kOne + kOne / 5)), Vec2(7, 5)), Box(Vec2(9, 9), Vec2(11, 10))},
-       Vec2(1, 1), 10 * kOne, 10 * kOne + kOne / 2},
+       Vec2(1, 1),
+       10 * kOne,
+       10 * kOne + kOne / 2},
       {"outside the box", {}, Vec2(6, 1), 6 * kOne, kOne},
   };
   for (const Case& c : cases) {
@@ -241,16 +248,19 @@ void Churn(int side, ThreadResult& out, std::latch* together) {
   const Vec2 seat(SimScalar(side * 10), 0);
   const std::array<bool, 4> all = {true, true, true, true};
   const std::array<bool, 4> some = {side == 0, true, side != 0, false};
-  const std::array<TestSpot, 2> spots = {TestSpot{Vec2(side, 1), true}, TestSpot{Vec2(2, side), side == 0}};
+  const std::array<TestSpot, 2> spots = {TestSpot{Vec2(side, 1), true},
+                                         TestSpot{Vec2(2, side), side == 0}};
   const Box box(Vec2(SimScalar(side), 0), Vec2(SimScalar(side + 2), 2));
   const RoomShape& open = *RoomShape::Empty();
   for (int i = 0; i < 300; ++i) {
-    const std::span<const Obb> shelves = RoomSolids::Shelves(i % 2 == 0 ? all : some, seat, TestRack);
+    const std::span<const Obb> shelves =
+        RoomSolids::Shelves(i % 2 == 0 ? all : some, seat, TestRack);
     const std::vector<Obb> shelfCopy = Copy(shelves);
     const std::span<const Obb> live = RoomSolids::Live(shelves, box);
     const std::span<const Obb> barrels =
         RoomSolids::Barrels(std::span<const TestSpot>(spots), TestBarrel);
-    out.Waypoint = RoomSolids::AroundShelves(open, shelves, seat + Vec2(-3, 0), seat + Vec2(12, 1), Half);
+    out.Waypoint =
+        RoomSolids::AroundShelves(open, shelves, seat + Vec2(-3, 0), seat + Vec2(12, 1), Half);
     if (!SameList(shelves, shelfCopy) || live.size() != shelves.size() + 1) out.Stable = false;
     out.Shelves = Copy(shelves);
     out.Live = Copy(live);

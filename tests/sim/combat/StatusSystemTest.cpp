@@ -97,7 +97,8 @@ TEST_F(StatusSystemTest, ElementalHitOnWardedOrFixtureChangesNothing) {
     c.Prepare(target);
     for (const Element element : {Element::Fire, Element::Frost, Element::Storm})
       StatusSystem::ApplyElemental(world, target, *Effect(element, 1), SimScalar(10));
-    StatusSystem::ApplyReaction(world, target, ReactedState::Velmora, SimScalar(10), 1, Element::Fire);
+    StatusSystem::ApplyReaction(world, target, ReactedState::Velmora, SimScalar(10), 1,
+                                Element::Fire);
     EXPECT_FALSE(target.IsBurning(world.Tick));
     EXPECT_FALSE(target.IsChilled(world.Tick));
     EXPECT_FALSE(target.IsShocked(world.Tick));
@@ -143,8 +144,9 @@ TEST_F(StatusSystemTest, BurnPaysEveryTenTicksWithExactParts) {
     }
   }
   EXPECT_EQ(ticks, (std::vector<int>{110, 120, 130, 140, 150, 160, 170, 180, 190}));
-  EXPECT_EQ(parts, (std::vector<std::int64_t>{0x55555556, 0x55555556, 0x55555556, 0x55555557, 0x55555557,
-                                               0x55555557, 0x55555557, 0x55555557, 0x55555557}));
+  EXPECT_EQ(parts,
+            (std::vector<std::int64_t>{0x55555556, 0x55555556, 0x55555556, 0x55555557, 0x55555557,
+                                       0x55555557, 0x55555557, 0x55555557, 0x55555557}));
   EXPECT_EQ(enemy.BurnStored[0], SimScalar::Zero);
   EXPECT_EQ(enemy.BurnTicksLeft[0], 0);
   EXPECT_FALSE(enemy.IsBurning(world.Tick));
@@ -176,7 +178,8 @@ TEST_F(StatusSystemTest, BurnWithoutSeatOrPlayerIsIgnored) {
 }
 
 TEST_F(StatusSystemTest, KillingPaymentSkipsLaterSeatsButPhaseAdvances) {
-  for (int owner = 1; owner <= 4; ++owner) StatusSystem::Burn(world, enemy, SimScalar(10), owner, AbilityId::Fireball);
+  for (int owner = 1; owner <= 4; ++owner)
+    StatusSystem::Burn(world, enemy, SimScalar(10), owner, AbilityId::Fireball);
   enemy.Health = Raw(0x55555556 + 1);  // seat 1 leaves 1 raw, seat 2 kills
   world.Events.clear();
   world.Tick = 110;
@@ -195,15 +198,18 @@ TEST_F(StatusSystemTest, ReapplyingOnlyRaisesEndTicks) {
     int Fresh;  // the end tick a first application at tick 100 gives
   };
   const std::vector<Case> cases{
-      {"chill", &EnemyState::ChillEndTick, [](SimWorld& w, EnemyState& e) { StatusSystem::Chill(w, e, 1); }, 190},
-      {"shock", &EnemyState::ShockedEndTick, [](SimWorld& w, EnemyState& e) { StatusSystem::Shock(w, e, 1); }, 190},
+      {"chill", &EnemyState::ChillEndTick,
+       [](SimWorld& w, EnemyState& e) { StatusSystem::Chill(w, e, 1); }, 190},
+      {"shock", &EnemyState::ShockedEndTick,
+       [](SimWorld& w, EnemyState& e) { StatusSystem::Shock(w, e, 1); }, 190},
       {"blind", &EnemyState::BlindEndTick,
        [](SimWorld& w, EnemyState& e) { StatusSystem::Blind(w, e, 1, Element::Fire); }, 190},
       {"brittle", &EnemyState::BrittleEndTick,
        [](SimWorld& w, EnemyState& e) { StatusSystem::Brittle(w, e, 1, Element::Frost); }, 190},
       {"volatile", &EnemyState::VolatileEndTick,
        [](SimWorld& w, EnemyState& e) {
-         StatusSystem::Volatile(w, e, SimScalar(4), SimScalar(3), 1, e.IsVolatile(w.Tick), Element::Fire);
+         StatusSystem::Volatile(w, e, SimScalar(4), SimScalar(3), 1, e.IsVolatile(w.Tick),
+                                Element::Fire);
        },
        190},
       {"freeze for", &EnemyState::FreezeEndTick,
@@ -311,7 +317,8 @@ TEST_F(StatusSystemTest, BrittleOnBossTakesHalfAndOnlyStrongerReplaces) {
 }
 
 TEST_F(StatusSystemTest, VelmoraAppliesVolatileThenBlindThenBrittle) {
-  StatusSystem::ApplyReaction(world, enemy, ReactedState::Velmora, SimScalar(10), 3, Element::Storm);
+  StatusSystem::ApplyReaction(world, enemy, ReactedState::Velmora, SimScalar(10), 3,
+                              Element::Storm);
   EXPECT_EQ(enemy.VolatileDamage, SimScalar(5));
   EXPECT_EQ(enemy.VolatileOwnerId, 3);
   EXPECT_EQ(enemy.VolatileElement, Element::Storm);
@@ -356,9 +363,9 @@ TEST_F(StatusSystemTest, CleanseStopsBurnAtOnceSilently) {
   world.Events.clear();
   StatusSystem::Cleanse(world, enemy);
   EXPECT_TRUE(world.Events.empty());
-  for (const int end : {enemy.ChillEndTick, enemy.ShockedEndTick, enemy.VolatileEndTick, enemy.BlindEndTick,
-                        enemy.BrittleEndTick, enemy.FreezeEndTick, enemy.MarkEndTick, enemy.TauntTargetId,
-                        enemy.BurnNextTick})
+  for (const int end : {enemy.ChillEndTick, enemy.ShockedEndTick, enemy.VolatileEndTick,
+                        enemy.BlindEndTick, enemy.BrittleEndTick, enemy.FreezeEndTick,
+                        enemy.MarkEndTick, enemy.TauntTargetId, enemy.BurnNextTick})
     EXPECT_EQ(end, 0);
   EXPECT_EQ(enemy.StunEndTick, 300);
   for (world.Tick = 101; world.Tick <= 200; ++world.Tick) StatusSystem::Tick(world);

@@ -12,8 +12,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
@@ -58,12 +58,11 @@ TEST(UltimateRules, FacetTierAndRankFollowTheFloorAndItsClearedFinale) {
     int Tier, Rank;
   };
   const Case cases[] = {
-      {1, 1, RoomPhase::Fighting, 1, 1},  {8, 6, RoomPhase::Fighting, 1, 2},
-      {8, 6, RoomPhase::Cleared, 2, 2},   {9, 1, RoomPhase::Fighting, 2, 2},
-      {4, 6, RoomPhase::Fighting, 1, 1},  {4, 5, RoomPhase::Cleared, 1, 1},
-      {4, 6, RoomPhase::Cleared, 1, 2},
-      {3, 6, RoomPhase::Cleared, 1, 1},   {13, 2, RoomPhase::Cleared, 3, 2},
-      {40, 1, RoomPhase::Fighting, 3, 2},
+      {1, 1, RoomPhase::Fighting, 1, 1}, {8, 6, RoomPhase::Fighting, 1, 2},
+      {8, 6, RoomPhase::Cleared, 2, 2},  {9, 1, RoomPhase::Fighting, 2, 2},
+      {4, 6, RoomPhase::Fighting, 1, 1}, {4, 5, RoomPhase::Cleared, 1, 1},
+      {4, 6, RoomPhase::Cleared, 1, 2},  {3, 6, RoomPhase::Cleared, 1, 1},
+      {13, 2, RoomPhase::Cleared, 3, 2}, {40, 1, RoomPhase::Fighting, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Floor << "/" << c.Room);
@@ -221,7 +220,8 @@ TEST_F(UltimateTest, LightningRodStreakGrowsToFourOnOneTarget) {
   // 25 × (1 + (streak − 1) × 0.2 as raw 0x33333333), each product truncated.
   const SimScalar rod = SimScalar::FromRaw(0x33333333);
   for (int streak = 1; streak <= 4; ++streak)
-    EXPECT_EQ(damage[streak - 1], (SimScalar(25) * (SimScalar(1) + SimScalar(streak - 1) * rod)).Raw);
+    EXPECT_EQ(damage[streak - 1],
+              (SimScalar(25) * (SimScalar(1) + SimScalar(streak - 1) * rod)).Raw);
   EXPECT_EQ(EventsOf(*world, SimEventType::LightningRodStrike).back().Other, 4);
 
   // The target gone: the streak starts again on the nearest enemy.
@@ -234,7 +234,9 @@ TEST_F(UltimateTest, LightningRodStreakGrowsToFourOnOneTarget) {
 
 TEST_F(UltimateTest, StormlineGoesToTheFarthestAndDrawsNoLineOnTheCaster) {
   Make(AbilityId::Tempest, 2,
-       {{EnemyKind::Bruiser, At(0, 6)}, {EnemyKind::Bruiser, At(6, 0)}, {EnemyKind::Bruiser, At(2, 0)}});
+       {{EnemyKind::Bruiser, At(0, 6)},
+        {EnemyKind::Bruiser, At(6, 0)},
+        {EnemyKind::Bruiser, At(2, 0)}});
   UltimateSystem::Strike(*world, P());
   // Equal gaps at 6: the lower id wins.
   const auto strikes = EventsOf(*world, SimEventType::StormlineStrike);

@@ -14,7 +14,8 @@ TEST(BossHooks, KindsWithoutAFightGetThePlainAnswers) {
                                static_cast<EnemyKind>(-1), static_cast<EnemyKind>(99)}) {
     SCOPED_TRACE(ToString(kind));
     const BossHooks& h = BossHooks::For(kind);
-    EXPECT_FALSE(h.Begin || h.End || h.Machine || h.Damaged || h.Nullified || h.Shelves || h.ShotFlew);
+    EXPECT_FALSE(h.Begin || h.End || h.Machine || h.Damaged || h.Nullified || h.Shelves ||
+                 h.ShotFlew);
   }
   EXPECT_EQ(BossHooks::Cover(CoverKind::Capsule), nullptr);
   EXPECT_EQ(BossHooks::Cover(static_cast<CoverKind>(99)), nullptr);

@@ -35,16 +35,33 @@ TEST(Buttons, SlotButtonIsOneShiftedBySlot) {
 }
 
 TEST(ActionKind, NumbersRunFromZeroToTwentySixInTableOrder) {
-  const std::array<ActionKind, 27> order = {
-      ActionKind::LearnNode,      ActionKind::Equip,           ActionKind::Buy,
-      ActionKind::Rest,           ActionKind::BuyRelic,        ActionKind::ClaimClass,
-      ActionKind::Ready,          ActionKind::Unready,         ActionKind::Abandon,
-      ActionKind::Unlearn,        ActionKind::SwapClass,       ActionKind::ToggleCooldowns,
-      ActionKind::SpawnEnemies,   ActionKind::ClearEnemies,    ActionKind::UpgradeItem,
-      ActionKind::RerollOffers,   ActionKind::SetItem,         ActionKind::SellItem,
-      ActionKind::VisitShop,      ActionKind::SpawnWarden,     ActionKind::SetPracticeFloor,
-      ActionKind::Ping,           ActionKind::ChooseUltimateFacet, ActionKind::PickCard,
-      ActionKind::SetKit,         ActionKind::ChooseUltimate,  ActionKind::RerollCard};
+  const std::array<ActionKind, 27> order = {ActionKind::LearnNode,
+                                            ActionKind::Equip,
+                                            ActionKind::Buy,
+                                            ActionKind::Rest,
+                                            ActionKind::BuyRelic,
+                                            ActionKind::ClaimClass,
+                                            ActionKind::Ready,
+                                            ActionKind::Unready,
+                                            ActionKind::Abandon,
+                                            ActionKind::Unlearn,
+                                            ActionKind::SwapClass,
+                                            ActionKind::ToggleCooldowns,
+                                            ActionKind::SpawnEnemies,
+                                            ActionKind::ClearEnemies,
+                                            ActionKind::UpgradeItem,
+                                            ActionKind::RerollOffers,
+                                            ActionKind::SetItem,
+                                            ActionKind::SellItem,
+                                            ActionKind::VisitShop,
+                                            ActionKind::SpawnWarden,
+                                            ActionKind::SetPracticeFloor,
+                                            ActionKind::Ping,
+                                            ActionKind::ChooseUltimateFacet,
+                                            ActionKind::PickCard,
+                                            ActionKind::SetKit,
+                                            ActionKind::ChooseUltimate,
+                                            ActionKind::RerollCard};
   for (int i = 0; i < 27; ++i) {
     EXPECT_EQ(ToUnderlying(order[static_cast<std::size_t>(i)]), i);
     EXPECT_FALSE(NameOf(order[static_cast<std::size_t>(i)]).empty());
@@ -65,7 +82,8 @@ TEST(PlayerAction, FactoriesPackTheirPayloads) {
       {"Learn", PlayerAction::Learn(17), ActionKind::LearnNode, 17, AbilityId::None},
       {"Equip", PlayerAction::Equip(2, AbilityId::Meteor), ActionKind::Equip, 2, AbilityId::Meteor},
       {"Buy", PlayerAction::Buy(ShopItem::Heart), ActionKind::Buy, 1, AbilityId::None},
-      {"Rest", PlayerAction::Rest(static_cast<RestChoice>(2)), ActionKind::Rest, 2, AbilityId::None},
+      {"Rest", PlayerAction::Rest(static_cast<RestChoice>(2)), ActionKind::Rest, 2,
+       AbilityId::None},
       {"BuyRelic", PlayerAction::BuyRelic(1), ActionKind::BuyRelic, 1, AbilityId::None},
       {"ClaimClass", PlayerAction::ClaimClass(static_cast<ClassId>(2)), ActionKind::ClaimClass, 2,
        AbilityId::None},
@@ -87,7 +105,8 @@ TEST(PlayerAction, FactoriesPackTheirPayloads) {
       {"SpawnWarden", PlayerAction::SpawnWarden(3), ActionKind::SpawnWarden, 3, AbilityId::None},
       {"SetPracticeFloor", PlayerAction::SetPracticeFloor(4), ActionKind::SetPracticeFloor, 4,
        AbilityId::None},
-      {"Ping packed", PlayerAction::Ping(0x7FC0008A), ActionKind::Ping, 0x7FC0008A, AbilityId::None},
+      {"Ping packed", PlayerAction::Ping(0x7FC0008A), ActionKind::Ping, 0x7FC0008A,
+       AbilityId::None},
       {"ChooseUltimateFacet", PlayerAction::ChooseUltimateFacet(2), ActionKind::ChooseUltimateFacet,
        2, AbilityId::None},
       {"ChooseUltimateFacet tier", PlayerAction::ChooseUltimateFacet(1, 3),
@@ -95,8 +114,8 @@ TEST(PlayerAction, FactoriesPackTheirPayloads) {
       {"PickCard packed", PlayerAction::PickCard(22), ActionKind::PickCard, 22, AbilityId::None},
       {"SetKit packed", PlayerAction::SetKit(AbilityId::Bolt, 9), ActionKind::SetKit, 9,
        AbilityId::Bolt},
-      {"ChooseUltimate", PlayerAction::ChooseUltimate(AbilityId::Tempest), ActionKind::ChooseUltimate,
-       0, AbilityId::Tempest},
+      {"ChooseUltimate", PlayerAction::ChooseUltimate(AbilityId::Tempest),
+       ActionKind::ChooseUltimate, 0, AbilityId::Tempest},
       {"RerollCard", PlayerAction::RerollCard(6), ActionKind::RerollCard, 6, AbilityId::None},
   };
   for (const Case& c : cases) {
@@ -114,8 +133,8 @@ TEST(PlayerAction, PickCardEncodesValidPicksAndMarksOthersMinusOne) {
     int value;
   };
   const Case cases[] = {
-      {4, 2, true, 22},   {2, 0, false, 8},   {2, 2, true, 14},  {3, 0, false, -1},
-      {2, 3, false, -1},  {0, 0, false, -1},  {2, -1, false, -1}, {-2, 0, false, -1},
+      {4, 2, true, 22},  {2, 0, false, 8},  {2, 2, true, 14},   {3, 0, false, -1},
+      {2, 3, false, -1}, {0, 0, false, -1}, {2, -1, false, -1}, {-2, 0, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << " index " << c.index);
@@ -132,7 +151,8 @@ TEST(PlayerAction, SetKitEncodesTierAndFacetAndAlwaysKeepsTheAbility) {
   EXPECT_EQ(valid.Value % 4, 3);
   for (const int tier : {4, -1}) {
     SCOPED_TRACE(tier);
-    const PlayerAction invalid = PlayerAction::SetKit(AbilityId::Fireball, static_cast<FacetId>(1), tier);
+    const PlayerAction invalid =
+        PlayerAction::SetKit(AbilityId::Fireball, static_cast<FacetId>(1), tier);
     EXPECT_EQ(invalid.Kind, ActionKind::SetKit);
     EXPECT_EQ(invalid.Value, -1);
     EXPECT_EQ(invalid.Ability, AbilityId::Fireball);
@@ -156,7 +176,8 @@ TEST(PlayerAction, AnyChoiceIgnoresPingsAndMissingLists) {
   EXPECT_FALSE(PlayerAction::AnyChoice(Actions{}));
   EXPECT_FALSE(PlayerAction::AnyChoice(Actions{std::vector<PlayerAction>{}}));
   EXPECT_FALSE(PlayerAction::AnyChoice(Actions{std::vector<PlayerAction>{ping, ping}}));
-  EXPECT_TRUE(PlayerAction::AnyChoice(Actions{std::vector<PlayerAction>{ping, PlayerAction::Ready()}}));
+  EXPECT_TRUE(
+      PlayerAction::AnyChoice(Actions{std::vector<PlayerAction>{ping, PlayerAction::Ready()}}));
 }
 
 TEST(PlayerAction, SpawnPackingIsBytesOfKindModifierAndCount) {
@@ -173,7 +194,8 @@ TEST(PlayerAction, SpawnPackingIsBytesOfKindModifierAndCount) {
   EXPECT_EQ(count, 5);
 
   // Each field keeps only its low byte; the top byte is ignored on reading.
-  EXPECT_EQ(PlayerAction::PackSpawn(static_cast<EnemyKind>(0x1FF), static_cast<EnemyModifier>(0x102), 300),
+  EXPECT_EQ(PlayerAction::PackSpawn(static_cast<EnemyKind>(0x1FF),
+                                    static_cast<EnemyModifier>(0x102), 300),
             0x2C02FF);
   PlayerAction::UnpackSpawn(0x7F0A0B0C, kind, modifier, count);
   EXPECT_EQ(ToUnderlying(kind), 0x0C);
@@ -196,7 +218,8 @@ TEST(PingPacking, AttackPingRoundsHalfStepsUpAndReadsBack) {
   EXPECT_EQ(value, 0x7FC0008A);
   EXPECT_EQ(PingPacking::CalloutOf(value), Callout::Attack);
   EXPECT_EQ(PingPacking::PointOf(value), Vec2(SimScalar::Decimal("1.0625"), SimScalar(-2)));
-  EXPECT_EQ(PlayerAction::Ping(Callout::Attack, point), PlayerAction(ActionKind::Ping, value, AbilityId::None));
+  EXPECT_EQ(PlayerAction::Ping(Callout::Attack, point),
+            PlayerAction(ActionKind::Ping, value, AbilityId::None));
 }
 
 TEST(PingPacking, QuantiseRoundsHalvesTowardPositiveInfinityAndClamps) {
@@ -207,14 +230,14 @@ TEST(PingPacking, QuantiseRoundsHalvesTowardPositiveInfinityAndClamps) {
   const std::int64_t half = std::int64_t{1} << 27;
   const Case cases[] = {
       {0, 0},
-      {half, 1},            // +1/32 rounds up
+      {half, 1},  // +1/32 rounds up
       {half - 1, 0},
-      {-half, 0},           // -1/32 rounds up to 0
+      {-half, 0},  // -1/32 rounds up to 0
       {-half - 1, -1},
-      {-3 * half, -1},      // -3/32 = -1.5 steps rounds up to -1
+      {-3 * half, -1},  // -3/32 = -1.5 steps rounds up to -1
       {SimScalar(600).Raw, 8191},
       {SimScalar(-600).Raw, -8192},
-      {SimScalar::MaxValue.Raw, 8191},   // no wrap at the top of the range
+      {SimScalar::MaxValue.Raw, 8191},  // no wrap at the top of the range
       {SimScalar::MinValue.Raw, -8192},
   };
   for (const Case& c : cases) {
@@ -240,15 +263,16 @@ TEST(PingPacking, UnpackSignExtendsFourteenBits) {
   EXPECT_EQ(PingPacking::Unpack(0x1FFF), PingPacking::Reach);
   EXPECT_EQ(PingPacking::Unpack(0x2000), SimScalar(-512));
   EXPECT_EQ(PingPacking::Unpack(0x3FFF).Raw, -(std::int64_t{1} << 28));
-  EXPECT_EQ(PingPacking::Unpack(0x7FFFC001), SimScalar::FromRaw(std::int64_t{1} << 28));  // high bits ignored
+  EXPECT_EQ(PingPacking::Unpack(0x7FFFC001),
+            SimScalar::FromRaw(std::int64_t{1} << 28));  // high bits ignored
   EXPECT_EQ(PingPacking::CalloutOf(0x7FFFFFFD), static_cast<Callout>(5));
 }
 
 TEST(PingPacking, CoordinatesInReachComeBackWithinAThirtySecond) {
   const std::int64_t tolerance = std::int64_t{1} << 27;
-  for (const std::int64_t raw : {SimScalar(-512).Raw, std::int64_t{-123456789012}, std::int64_t{0},
-                                 std::int64_t{987654321}, SimScalar::Decimal("100.6875").Raw + 12345,
-                                 PingPacking::Reach.Raw}) {
+  for (const std::int64_t raw :
+       {SimScalar(-512).Raw, std::int64_t{-123456789012}, std::int64_t{0}, std::int64_t{987654321},
+        SimScalar::Decimal("100.6875").Raw + 12345, PingPacking::Reach.Raw}) {
     SCOPED_TRACE(raw);
     const Vec2 point(SimScalar::FromRaw(raw), SimScalar::FromRaw(-raw / 2));
     const Vec2 back = PingPacking::PointOf(PingPacking::Pack(Callout::Ping, point));
@@ -271,8 +295,10 @@ TEST(RecastIntents, StoresFourSlotsAndReplacesOne) {
 
 TEST(RecastIntents, RefusesNegativeIdsAndUnknownSlots) {
   const char* negative = "Recast IDs cannot be negative.";
-  EXPECT_THAT([] { RecastIntents(0, 0, 0, -1); }, ThrowsSim<ArgumentOutOfRangeException>(negative, "primary"));
-  EXPECT_THAT([] { RecastIntents().With(2, -5); }, ThrowsSim<ArgumentOutOfRangeException>(negative, "primary"));
+  EXPECT_THAT([] { RecastIntents(0, 0, 0, -1); },
+              ThrowsSim<ArgumentOutOfRangeException>(negative, "primary"));
+  EXPECT_THAT([] { RecastIntents().With(2, -5); },
+              ThrowsSim<ArgumentOutOfRangeException>(negative, "primary"));
   const char* range = "Specified argument was out of the range of valid values.";
   for (const int slot : {-1, 4}) {
     SCOPED_TRACE(slot);
@@ -293,7 +319,8 @@ TEST(PlayerCommand, DefaultsToANeutralCommandWithoutActions) {
 
   const PlayerCommand command(3, Vec2(SimScalar(1), SimScalar(0)), Vec2(SimScalar(4), SimScalar(5)),
                               Buttons::Dash | Buttons::SlotQ,
-                              std::vector<PlayerAction>{PlayerAction::Ready()}, RecastIntents(0, 7, 0, 0));
+                              std::vector<PlayerAction>{PlayerAction::Ready()},
+                              RecastIntents(0, 7, 0, 0));
   EXPECT_EQ(command.PlayerId, 3);
   EXPECT_EQ(command.AimPoint, Vec2(SimScalar(4), SimScalar(5)));
   EXPECT_EQ(command.Held, Buttons::Dash | Buttons::SlotQ);

@@ -53,7 +53,8 @@ std::string Describe(const Outcome& outcome) {
 U128 Abs128(I128 v) { return v < 0 ? U128{0} - static_cast<U128>(v) : static_cast<U128>(v); }
 
 Outcome RefFits(I128 value) {
-  if (value < I128{INT64_MIN} || value > I128{INT64_MAX}) return Overflow("Q31.32 result out of range");
+  if (value < I128{INT64_MIN} || value > I128{INT64_MAX})
+    return Overflow("Q31.32 result out of range");
   return static_cast<std::int64_t>(value);
 }
 
@@ -91,7 +92,8 @@ Outcome RefMultiplyDivide(std::int64_t a, std::int64_t b, std::int64_t d) {
 
 Outcome RefDivideClamped(std::int64_t a, std::int64_t b, std::int64_t lower, std::int64_t upper) {
   if (b == 0) return kDivideByZero;
-  if (lower > 0 || upper < 0) return std::string("ArgumentOutOfRange:lower:Interval must contain zero");
+  if (lower > 0 || upper < 0)
+    return std::string("ArgumentOutOfRange:lower:Interval must contain zero");
   const I128 quotient = (static_cast<I128>(a) * (I128{1} << 32)) / b;
   if (quotient < lower) return lower;
   if (quotient > upper) return upper;
@@ -102,7 +104,10 @@ U128 FloorSqrt(U128 n) {
   U128 low = 0, high = U128{1} << 48;  // sqrt(2^95) < 2^48
   while (low < high) {
     const U128 mid = (low + high + 1) >> 1;
-    if (mid * mid <= n) low = mid; else high = mid - 1;
+    if (mid * mid <= n)
+      low = mid;
+    else
+      high = mid - 1;
   }
   return low;
 }
@@ -180,15 +185,23 @@ std::int64_t Operand(SplitMix64& g) {
   const bool negative = (r & 1) != 0;
   const auto nudge = static_cast<std::int64_t>(g.Below(9)) - 4;
   switch (g.Below(10)) {
-    case 0: return WithSign(g.Below(6), negative);                   // 0, ±1 ...
-    case 1: return WithSign((std::uint64_t{1} << 31) + nudge, negative);
-    case 2: return WithSign((std::uint64_t{1} << 32) + nudge, negative);  // ±1.0
-    case 3: return negative ? INT64_MIN + static_cast<std::int64_t>(g.Below(5))
-                            : INT64_MAX - static_cast<std::int64_t>(g.Below(5));
-    case 4: return WithSign((std::uint64_t{1} << g.Below(64)) + nudge, negative);
-    case 5: return WithSign(std::uint64_t{1} << g.Below(64), negative);
-    case 6: return static_cast<std::int64_t>(g.Next());              // anything
-    default: return WithSign(g.Next() >> g.Below(64), negative);     // log-uniform
+    case 0:
+      return WithSign(g.Below(6), negative);  // 0, ±1 ...
+    case 1:
+      return WithSign((std::uint64_t{1} << 31) + nudge, negative);
+    case 2:
+      return WithSign((std::uint64_t{1} << 32) + nudge, negative);  // ±1.0
+    case 3:
+      return negative ? INT64_MIN + static_cast<std::int64_t>(g.Below(5))
+                      : INT64_MAX - static_cast<std::int64_t>(g.Below(5));
+    case 4:
+      return WithSign((std::uint64_t{1} << g.Below(64)) + nudge, negative);
+    case 5:
+      return WithSign(std::uint64_t{1} << g.Below(64), negative);
+    case 6:
+      return static_cast<std::int64_t>(g.Next());  // anything
+    default:
+      return WithSign(g.Next() >> g.Below(64), negative);  // log-uniform
   }
 }
 
@@ -217,7 +230,8 @@ void EdgePair(SplitMix64& g, std::int64_t& a, std::int64_t& b) {
 std::int64_t NearSquare(SplitMix64& g) {
   const U128 s = g.Next() >> (16 + g.Below(48));
   const U128 square = s * s;
-  const auto raw = static_cast<std::int64_t>(square >> 32) + static_cast<std::int64_t>(g.Below(3)) - 1;
+  const auto raw =
+      static_cast<std::int64_t>(square >> 32) + static_cast<std::int64_t>(g.Below(3)) - 1;
   return raw < 0 ? 0 : raw;
 }
 
@@ -230,7 +244,7 @@ struct Mismatches {
              const Outcome& expected) {
     const auto* raw = std::get_if<std::int64_t>(&expected);
     ++Seen[std::string(what) + " " +
-           (raw == nullptr ? std::get<std::string>(expected)
+           (raw == nullptr                     ? std::get<std::string>(expected)
             : *raw == INT64_MIN                ? "min"
             : *raw == INT64_MAX                ? "max"
             : *raw == std::int64_t{1} << 33    ? "two"
@@ -238,8 +252,8 @@ struct Mismatches {
                                                : "raw")];
     if (got == expected) return;
     if (++Count <= 12)
-      ADD_FAILURE() << what << "(" << a << ", " << b << "): got " << Describe(got)
-                    << ", expected " << Describe(expected);
+      ADD_FAILURE() << what << "(" << a << ", " << b << "): got " << Describe(got) << ", expected "
+                    << Describe(expected);
   }
 
   void ExpectSeen(std::initializer_list<const char*> outcomes) const {
@@ -327,14 +341,23 @@ TEST(ScalarWideProperty, DivideClampedMatchesTheReference) {
     std::int64_t lower = -static_cast<std::int64_t>(ScalarWide::Magnitude(Operand(g)) >> 1);
     std::int64_t upper = static_cast<std::int64_t>(ScalarWide::Magnitude(Operand(g)) >> 1);
     switch (g.Below(8)) {
-      case 0: lower = INT64_MIN; break;
-      case 1: upper = INT64_MAX; break;
-      case 2: lower = 0; break;
-      case 3: upper = 0; break;
+      case 0:
+        lower = INT64_MIN;
+        break;
+      case 1:
+        upper = INT64_MAX;
+        break;
+      case 2:
+        lower = 0;
+        break;
+      case 3:
+        upper = 0;
+        break;
       case 4:  // one end on the wrong side of zero, or both close to it
         (g.Below(2) == 0 ? lower : upper) = WithSign(1 + g.Below(4), g.Below(2) == 0);
         break;
-      default: break;
+      default:
+        break;
     }
     mismatches.Check("DivideClamped", a, b,
                      Capture([&] { return ScalarWide::DivideClamped(a, b, lower, upper); }),

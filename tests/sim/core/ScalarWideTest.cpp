@@ -61,10 +61,9 @@ TEST(ScalarWide, SegmentDivideClampsToMinusOneAndTwo) {
   const struct {
     std::int64_t a, b, expected;
   } cases[] = {
-      {3 * kOne, kOne, 2 * kOne},         {-3 * kOne, kOne, -kOne},
-      {kOne / 2, kOne, kOne / 2},         {kMax, 1, 2 * kOne},
-      {kMin, 1, -kOne},                   {kOne, 3 * kOne, 1431655765},
-      {-2 * kOne, kOne, -kOne},           {2 * kOne, kOne, 2 * kOne},
+      {3 * kOne, kOne, 2 * kOne}, {-3 * kOne, kOne, -kOne},   {kOne / 2, kOne, kOne / 2},
+      {kMax, 1, 2 * kOne},        {kMin, 1, -kOne},           {kOne, 3 * kOne, 1431655765},
+      {-2 * kOne, kOne, -kOne},   {2 * kOne, kOne, 2 * kOne},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);

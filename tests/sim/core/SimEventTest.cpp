@@ -81,8 +81,9 @@ TEST(SimEvent, VisitNamesTheSeventeenFieldsInDeclarationOrder) {
   std::vector<std::string_view> names;
   SimEvent{}.Visit([&names](std::string_view name, const auto&) { names.push_back(name); });
   const std::vector<std::string_view> expected = {
-      "Type",   "Subject",      "Other",    "Position", "SegmentEnd", "Amount",         "Element", "Reaction", "Ability",
-      "Status", "OtherElement", "FromArea", "Group",    "Owner",      "ReactionAmount", "Crit",    "Cause"};
+      "Type",    "Subject",  "Other",          "Position", "SegmentEnd",   "Amount",
+      "Element", "Reaction", "Ability",        "Status",   "OtherElement", "FromArea",
+      "Group",   "Owner",    "ReactionAmount", "Crit",     "Cause"};
   EXPECT_EQ(names, expected);
 }
 
@@ -103,9 +104,12 @@ TEST(SimEvent, PrinterShowsEveryFieldByNameWithRawScalars) {
                    .ReactionAmount = SimScalar(4),
                    .Cause = static_cast<AiAttack>(1)};
   EXPECT_EQ(testing::PrintToString(e),
-            "{Type=EnemyHit, Subject=7, Other=8, Position=(1.5 (raw 0x180000000), -2 (raw -0x200000000)), "
-            "SegmentEnd=(0 (raw 0x0), 0 (raw 0x0)), Amount=-2.3283064365386963E-10 (raw -0x1), Element=Storm, "
-            "Reaction=Steam, Ability=IceLance, Status=Brittle, OtherElement=Frost, FromArea=true, Group=Status, "
+            "{Type=EnemyHit, Subject=7, Other=8, Position=(1.5 (raw 0x180000000), -2 (raw "
+            "-0x200000000)), "
+            "SegmentEnd=(0 (raw 0x0), 0 (raw 0x0)), Amount=-2.3283064365386963E-10 (raw -0x1), "
+            "Element=Storm, "
+            "Reaction=Steam, Ability=IceLance, Status=Brittle, OtherElement=Frost, FromArea=true, "
+            "Group=Status, "
             "Owner=-2, ReactionAmount=4 (raw 0x400000000), Crit=false, Cause=Lunge}");
 }
 
@@ -160,8 +164,9 @@ TEST(SimEventType, MomentValues) {
 }
 
 TEST(RoomOutcome, IncludesExactlyTheThirtyThreeOutcomeKinds) {
-  const std::set<int> outcome = {5,  15, 16, 18, 48, 54, 55, 58, 59, 76, 77, 78, 79, 80, 82, 85, 86,
-                                 88, 89, 90, 91, 93, 95, 98, 99, 103, 104, 105, 108, 112, 115, 116, 119};
+  const std::set<int> outcome = {5,  15, 16, 18,  48,  54,  55,  58,  59,  76,  77,
+                                 78, 79, 80, 82,  85,  86,  88,  89,  90,  91,  93,
+                                 95, 98, 99, 103, 104, 105, 108, 112, 115, 116, 119};
   ASSERT_EQ(outcome.size(), 33u);
   for (int t = -5; t < 300; ++t) {
     SCOPED_TRACE(t);
@@ -196,7 +201,8 @@ TEST(EnemyStrike, TakesTheEnemysFiguresAndFallsBackToFacing) {
   enemy.AttackOrigin = Vec2(SimScalar(3), SimScalar(4));
   enemy.Facing = Vec2(SimScalar(1), SimScalar(0));
   enemy.Radius = SimScalar::Decimal("0.75");
-  const Capsule shape(Vec2(SimScalar(3), SimScalar(4)), Vec2(SimScalar(5), SimScalar(4)), SimScalar(1));
+  const Capsule shape(Vec2(SimScalar(3), SimScalar(4)), Vec2(SimScalar(5), SimScalar(4)),
+                      SimScalar(1));
 
   const EnemyStrike facing(enemy, shape);
   EXPECT_EQ(facing.Kind, EnemyKind::Charger);
@@ -219,7 +225,8 @@ TEST(SimEvent, ToStringEndsAtTheOwnerWithoutExtras) {
                        .Other = 9,
                        .Position = Vec2(SimScalar::Decimal("1.5"), SimScalar(-2)),
                        .Amount = SimScalar::Decimal("12.5")};
-  EXPECT_EQ(plain.ToString(), "PlayerHit #2 other=9 (1.5, -2) 12.5 None/None None None None Direct owner=0");
+  EXPECT_EQ(plain.ToString(),
+            "PlayerHit #2 other=9 (1.5, -2) 12.5 None/None None None None Direct owner=0");
 
   const SimEvent full{.Type = SimEventType::EnemyHit,
                       .Subject = 7,
@@ -237,7 +244,8 @@ TEST(SimEvent, ToStringEndsAtTheOwnerWithoutExtras) {
                       .ReactionAmount = SimScalar::Decimal("0.25"),
                       .Crit = true};
   EXPECT_EQ(full.ToString(),
-            "EnemyHit #7 other=3 (0, 0) 5 Fire/Storm Plasma Fireball Burn Reaction owner=-2 reaction=0.25 "
+            "EnemyHit #7 other=3 (0, 0) 5 Fire/Storm Plasma Fireball Burn Reaction owner=-2 "
+            "reaction=0.25 "
             "crit from area");
 }
 

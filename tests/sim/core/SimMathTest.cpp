@@ -24,11 +24,13 @@ TEST(SimScalarMath, FloorAndCeilingGoTowardTheirInfinities) {
     int floor;
     int ceiling;
   };
-  const Case cases[] = {
-      {SimScalar::Decimal("-0.5"), -1, 0}, {SimScalar(2), 2, 2},
-      {SimScalar::Decimal("1.25"), 1, 2},  {SimScalar::Decimal("-1.5"), -2, -1},
-      {Raw(1), 0, 1},                      {Raw(-1), -1, 0},
-      {SimScalar::MinValue, INT_MIN, INT_MIN}};
+  const Case cases[] = {{SimScalar::Decimal("-0.5"), -1, 0},
+                        {SimScalar(2), 2, 2},
+                        {SimScalar::Decimal("1.25"), 1, 2},
+                        {SimScalar::Decimal("-1.5"), -2, -1},
+                        {Raw(1), 0, 1},
+                        {Raw(-1), -1, 0},
+                        {SimScalar::MinValue, INT_MIN, INT_MIN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x.Raw);
     EXPECT_EQ(SimScalarMath::Floor(c.x).Raw, std::int64_t{c.floor} * kScale);
@@ -51,19 +53,23 @@ TEST(SimScalarMath, RoundSendsHalvesByTheRule) {
     int awayFromZero;
   };
   const SimScalar justBelowHalf = Raw(SimScalar::Decimal("2.5").Raw - 1);
-  const Case cases[] = {
-      {SimScalar::Decimal("2.5"), 2, 3},   {SimScalar::Decimal("-2.5"), -2, -3},
-      {SimScalar::Decimal("3.5"), 4, 4},   {SimScalar::Decimal("-3.5"), -4, -4},
-      {SimScalar::Decimal("0.5"), 0, 1},   {SimScalar::Decimal("-0.5"), 0, -1},
-      {justBelowHalf, 2, 2},               {-justBelowHalf, -2, -2},
-      {Raw(justBelowHalf.Raw + 2), 3, 3},  {SimScalar::Decimal("-2.75"), -3, -3},
-      {SimScalar(7), 7, 7},                {SimScalar::MinValue, INT_MIN, INT_MIN},
-      {Raw(std::int64_t{INT_MAX} * kScale + kScale / 2 - 1), INT_MAX, INT_MAX},
-      {Raw(std::int64_t{INT_MIN} * kScale + kScale / 2), INT_MIN, INT_MIN}};
+  const Case cases[] = {{SimScalar::Decimal("2.5"), 2, 3},
+                        {SimScalar::Decimal("-2.5"), -2, -3},
+                        {SimScalar::Decimal("3.5"), 4, 4},
+                        {SimScalar::Decimal("-3.5"), -4, -4},
+                        {SimScalar::Decimal("0.5"), 0, 1},
+                        {SimScalar::Decimal("-0.5"), 0, -1},
+                        {justBelowHalf, 2, 2},
+                        {-justBelowHalf, -2, -2},
+                        {Raw(justBelowHalf.Raw + 2), 3, 3},
+                        {SimScalar::Decimal("-2.75"), -3, -3},
+                        {SimScalar(7), 7, 7},
+                        {SimScalar::MinValue, INT_MIN, INT_MIN},
+                        {Raw(std::int64_t{INT_MAX} * kScale + kScale / 2 - 1), INT_MAX, INT_MAX},
+                        {Raw(std::int64_t{INT_MIN} * kScale + kScale / 2), INT_MIN, INT_MIN}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x.Raw);
-    EXPECT_EQ(SimScalarMath::Round(c.x, MidpointRule::ToEven).Raw,
-              std::int64_t{c.toEven} * kScale);
+    EXPECT_EQ(SimScalarMath::Round(c.x, MidpointRule::ToEven).Raw, std::int64_t{c.toEven} * kScale);
     EXPECT_EQ(SimScalarMath::Round(c.x, MidpointRule::AwayFromZero).Raw,
               std::int64_t{c.awayFromZero} * kScale);
   }
@@ -115,9 +121,8 @@ TEST(SimScalarMath, ClampKeepsTheValueInRange) {
 }
 
 TEST(SimScalarMath, ClampWithMinimumAboveMaximumFails) {
-  EXPECT_THAT(
-      [] { SimScalarMath::Clamp(SimScalar::Decimal("0.5"), SimScalar(1), SimScalar(0)); },
-      ThrowsSim<ArgumentException>("Minimum exceeds maximum", ""));
+  EXPECT_THAT([] { SimScalarMath::Clamp(SimScalar::Decimal("0.5"), SimScalar(1), SimScalar(0)); },
+              ThrowsSim<ArgumentException>("Minimum exceeds maximum", ""));
 }
 
 TEST(SimScalarMath, SqrtTruncatesTheExactRoot) {
@@ -217,10 +222,15 @@ TEST(SimScalarMath, Atan2MatchesKnownRawValues) {
     int x;
     std::int64_t raw;
   };
-  const Case cases[] = {
-      {1, 1, 3373308600},    {1, 0, SimScalarMath::HalfPi.Raw}, {0, -1, SimScalarMath::Pi.Raw},
-      {-1, 0, -SimScalarMath::HalfPi.Raw}, {-1, -1, -10119729480}, {1, 2, 1991364016},
-      {3, -4, 10729212780},  {0, 1, 0},                          {0, 0, 0}};
+  const Case cases[] = {{1, 1, 3373308600},
+                        {1, 0, SimScalarMath::HalfPi.Raw},
+                        {0, -1, SimScalarMath::Pi.Raw},
+                        {-1, 0, -SimScalarMath::HalfPi.Raw},
+                        {-1, -1, -10119729480},
+                        {1, 2, 1991364016},
+                        {3, -4, 10729212780},
+                        {0, 1, 0},
+                        {0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Atan2(" << c.y << ", " << c.x << ")");
     EXPECT_EQ(SimScalarMath::Atan2(SimScalar(c.y), SimScalar(c.x)).Raw, c.raw);
@@ -233,8 +243,7 @@ TEST(SimScalarMath, Atan2NeverFailsAtTheExtremes) {
   // 1 / MinValue is raw -2, whose arc tangent truncates to raw 1.
   EXPECT_EQ(SimScalarMath::Atan2(SimScalar::MinValue, SimScalar(1)).Raw,
             -(SimScalarMath::HalfPi.Raw - 1));
-  EXPECT_EQ(SimScalarMath::Atan2(SimScalar(1), SimScalar::MinValue).Raw,
-            SimScalarMath::Pi.Raw - 1);
+  EXPECT_EQ(SimScalarMath::Atan2(SimScalar(1), SimScalar::MinValue).Raw, SimScalarMath::Pi.Raw - 1);
   EXPECT_EQ(SimScalarMath::Atan2(SimScalar::MaxValue, SimScalar::MinValue).Raw,
             SimScalarMath::Pi.Raw - SimScalarMath::AtanUnit(Raw(kScale - 1)).Raw);
   EXPECT_EQ(SimScalarMath::AtanUnit(SimScalar(1)).Raw, 3373308600);

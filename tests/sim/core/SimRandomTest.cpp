@@ -77,9 +77,9 @@ TEST(SimRandom, NextBelowTakesOneStepWhenNothingIsRejected) {
     std::uint32_t Expected;
   };
   const Case cases[] = {
-      {1, 0},                       // always 0, still a step
-      {10, 8},                      // 1361921808 mod 10
-      {0xFFFFFFFFu, 1361921808u},   // x - 1 itself
+      {1, 0},                      // always 0, still a step
+      {10, 8},                     // 1361921808 mod 10
+      {0xFFFFFFFFu, 1361921808u},  // x - 1 itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Bound);

@@ -23,7 +23,8 @@ TEST(SimScalar, ConstantsHaveTheirRawValues) {
   EXPECT_EQ(SimScalar::MinValue.Raw, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(SimScalar::MaxValue.Raw, std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(SimScalar(-7).Raw, -7 * kOne);
-  EXPECT_EQ(SimScalar(std::numeric_limits<int>::min()).Raw, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(SimScalar(std::numeric_limits<int>::min()).Raw,
+            std::numeric_limits<std::int64_t>::min());
   static_assert(SimScalar::Decimal("1.375").Raw == 0x160000000);
   static_assert(SimScalar::Decimal("-0.5").Raw == -0x80000000LL);
   static_assert(SimScalar::Decimal("-2147483648").Raw == std::numeric_limits<std::int64_t>::min());

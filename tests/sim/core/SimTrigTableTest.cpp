@@ -16,9 +16,9 @@ TEST(SimTrigTable, EntriesMatchKnownValues) {
     std::int64_t raw;
   };
   // 1, 2, 4 and 5 are the entries where truncating the float changes them.
-  const Case cases[] = {{0, 0},           {1, 1647099},          {2, 3294198},
-                        {4, 6588394},     {5, 8235491},          {100, 164669568},
-                        {2048, 3037000448}, {4095, 4294967040}, {4096, 4294967296}};
+  const Case cases[] = {
+      {0, 0},           {1, 1647099},       {2, 3294198},       {4, 6588394},      {5, 8235491},
+      {100, 164669568}, {2048, 3037000448}, {4095, 4294967040}, {4096, 4294967296}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(SimTrigTable::At(c.index), c.raw);

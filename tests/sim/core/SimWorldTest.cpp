@@ -18,15 +18,15 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/WardenState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/EnemyAttacks.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "sim/runs/waves/WaveDirector.h"
-#include "sim/core/space/FlowField.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -101,11 +101,13 @@ TEST(SimWorld, FreshWorldStartsEmptyAtTickZero) {
 }
 
 TEST(SimWorld, KeepsTheVeryRoomItWasGiven) {
-  auto room = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
+  auto room =
+      std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
   SimWorld world(room, 1);
   EXPECT_EQ(world.Room().get(), room.get());
 
-  auto other = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
+  auto other =
+      std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
   world.OpenSeals(other);
   EXPECT_EQ(world.Room().get(), other.get());
   world.SwapRoom(nullptr);
@@ -343,8 +345,9 @@ TEST(SimWorld, SpawnEnemyScalesTheCatalogEntry) {
   EXPECT_EQ(enemy.ElementalAffinity, Element::None);
 
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(world.Events[0],
-            (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(4, 2)}));
+  EXPECT_EQ(
+      world.Events[0],
+      (SimEvent{.Type = SimEventType::EnemySpawned, .Subject = enemy.Id, .Position = At(4, 2)}));
   EXPECT_EQ(world.Events[0].Element, Element::None);
   EXPECT_EQ(world.Events[0].OtherElement, Element::None);
 }
@@ -390,9 +393,10 @@ TEST(SimWorld, FireShotAimsAUnitShotAndAnnouncesIt) {
   EXPECT_EQ(shot.TargetId, 4);
   EXPECT_FALSE(shot.Shard);
   ASSERT_EQ(world.Events.size(), 1u);
-  EXPECT_EQ(
-      world.Events[0],
-      (SimEvent{.Type = SimEventType::HostileSpawned, .Subject = shot.Id, .Other = 7, .Position = At(1, 2)}));
+  EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::HostileSpawned,
+                                       .Subject = shot.Id,
+                                       .Other = 7,
+                                       .Position = At(1, 2)}));
 
   HostileState& shard = world.FireShard(8, At(0, 0), At(2, 0), SimScalar(1));
   EXPECT_TRUE(shard.Shard);
@@ -416,7 +420,8 @@ TEST(SimWorld, AddEffectNumbersItAndAnnouncesItsKind) {
   EXPECT_EQ(added.Id, 40);
   ASSERT_EQ(world.Effects.size(), 1u);
 
-  SimEvent expected{.Type = SimEventType::EffectSpawned, .Subject = 40, .Other = 2, .Position = At(3, 1)};
+  SimEvent expected{
+      .Type = SimEventType::EffectSpawned, .Subject = 40, .Other = 2, .Position = At(3, 1)};
   expected.Element = Element::Storm;
   expected.Reaction = ReactedState::Plasma;
   expected.Ability = AbilityId::ArcLightning;
@@ -424,7 +429,8 @@ TEST(SimWorld, AddEffectNumbersItAndAnnouncesItsKind) {
   EXPECT_EQ(world.Events[0], expected);
   EXPECT_EQ(world.Events[0].OtherElement, Element::None);
 
-  EXPECT_THAT([&] { world.AddEffect(nullptr); }, ThrowsSim<ArgumentNullException>("Value cannot be null.", "effect"));
+  EXPECT_THAT([&] { world.AddEffect(nullptr); },
+              ThrowsSim<ArgumentNullException>("Value cannot be null.", "effect"));
   EXPECT_EQ(world.NextIdPeek(), 41);
 }
 
@@ -531,7 +537,8 @@ TEST(SimWorld, HazardStruckOutcomeCarriesTheHazardRadiusWhileItExists) {
 TEST(SimWorld, EnemyAttackedOutcomeOfABossHasNoStrike) {
   SimWorld world(nullptr, 1);
   EnemyState& boss = world.SpawnEnemy(EnemyKind::Warden, At(0, 0), EnemyModifier::None);
-  world.Emit(EventOf(SimEventType::EnemyAttacked, boss.Id), EnemyAttacks::StrikeOf(boss, world.Tick));
+  world.Emit(EventOf(SimEventType::EnemyAttacked, boss.Id),
+             EnemyAttacks::StrikeOf(boss, world.Tick));
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   EXPECT_FALSE(world.RoomOutcomes[0].Strike.has_value());
 }
@@ -540,7 +547,8 @@ TEST(SimWorld, EnemyAttackedOutcomeOfARegularEnemyCarriesTheStrikeItsCallerMade)
   SimWorld world(nullptr, 1);
   EnemyState& runner = world.SpawnEnemy(EnemyKind::Runner, At(2, 3), EnemyModifier::None);
   runner.AttackDirection = At(1, 0);
-  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id), EnemyAttacks::StrikeOf(runner, world.Tick));
+  world.Emit(EventOf(SimEventType::EnemyAttacked, runner.Id),
+             EnemyAttacks::StrikeOf(runner, world.Tick));
   ASSERT_EQ(world.RoomOutcomes.size(), 1u);
   ASSERT_TRUE(world.RoomOutcomes[0].Strike.has_value());
   const EnemyStrike expected(runner, EnemyAttacks::Shape(runner, world.Tick));
@@ -715,7 +723,7 @@ TEST(SimWorld, RemovePlayerParksTheRunMember) {
     EXPECT_EQ(member.HeldCharge, SimScalar(14));
     EXPECT_EQ(member.HeldHealth.Raw, c.Parked.Raw);
     EXPECT_EQ(member.HeldSlots, (std::array<AbilityId, 4>{AbilityId::Fireball, AbilityId::FrostNova,
-                                                           AbilityId::None, AbilityId::Meteor}));
+                                                          AbilityId::None, AbilityId::Meteor}));
     EXPECT_FALSE(world.Run->Players[0]->Away);
   }
 }
@@ -738,7 +746,8 @@ TEST(SimWorld, SpawnEnemyInARunScalesHealthByTheParty) {
   SimWorld world(nullptr, 1);
   world.AddPlayer(At(0, 0), AbilityId::None, AbilityId::None);
   world.AddPlayer(At(0, 0), AbilityId::None, AbilityId::None);
-  EXPECT_EQ(world.SpawnEnemy(EnemyKind::Runner, At(0, 0), EnemyModifier::None).Health, SimScalar(40));
+  EXPECT_EQ(world.SpawnEnemy(EnemyKind::Runner, At(0, 0), EnemyModifier::None).Health,
+            SimScalar(40));
 }
 
 TEST(SimWorld, SpawnEnemyStacksTheRoomsSwiftTier) {
@@ -748,10 +757,12 @@ TEST(SimWorld, SpawnEnemyStacksTheRoomsSwiftTier) {
   world.Run->Current = RoomSpec(RoomReward::None, std::span<const RoomMod>(&swiftRoom, 1));
   // Room tier 2 is x (1 + raw 0x33333340), after the enemy's own x 1.5.
   const EnemyState& plain = world.SpawnEnemy(EnemyKind::Runner, At(0, 0), EnemyModifier::None);
-  EXPECT_EQ(plain.Speed.Raw, (SimScalar::Decimal("4.5") * (SimScalar::One + SimScalar::FromRaw(0x33333340))).Raw);
+  EXPECT_EQ(plain.Speed.Raw,
+            (SimScalar::Decimal("4.5") * (SimScalar::One + SimScalar::FromRaw(0x33333340))).Raw);
   const EnemyState& swift = world.SpawnEnemy(EnemyKind::Runner, At(0, 0), EnemyModifier::Swift);
-  EXPECT_EQ(swift.Speed.Raw,
-            (SimScalar::FromRaw(0x6C0000000) * (SimScalar::One + SimScalar::FromRaw(0x33333340))).Raw);
+  EXPECT_EQ(
+      swift.Speed.Raw,
+      (SimScalar::FromRaw(0x6C0000000) * (SimScalar::One + SimScalar::FromRaw(0x33333340))).Raw);
   const EnemyState& boss = world.SpawnEnemy(EnemyKind::Warden, At(0, 0), EnemyModifier::None);
   EXPECT_EQ(boss.Speed.Raw, EnemyCatalog::Get(EnemyKind::Warden).Speed.Raw);
 }
@@ -774,22 +785,24 @@ TEST(SimWorld, DoorsSealedOnlyWhileTheSealedShapeItselfIsTheRoom) {
   EXPECT_FALSE(world.DoorsSealed());  // no layout
 
   const DoorSlot entry;
-  auto layout = std::make_shared<RoomLayout>(
-      RoomLayout::Parts{.Seed = 1,
-                        .Archetype = RoomArchetype::Cross,
-                        .Theme = RoomTheme::Forge,
-                        .Reward = RoomReward::Shop,
-                        .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
-                        .Shape = RoomShape::Empty(),
-                        .PlayerSpawn = At(0, 0),
-                        .Entry = entry,
-                        .ServicePoint = At(0, 0),
-                        .RewardPoint = At(0, 0)});
+  auto layout = std::make_shared<RoomLayout>(RoomLayout::Parts{
+      .Seed = 1,
+      .Archetype = RoomArchetype::Cross,
+      .Theme = RoomTheme::Forge,
+      .Reward = RoomReward::Shop,
+      .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
+      .Shape = RoomShape::Empty(),
+      .PlayerSpawn = At(0, 0),
+      .Entry = entry,
+      .ServicePoint = At(0, 0),
+      .RewardPoint = At(0, 0)});
   world.Run->Layout = layout;
   EXPECT_FALSE(world.DoorsSealed());  // no sealed shape
 
-  auto sealed = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
-  auto lookalike = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
+  auto sealed =
+      std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
+  auto lookalike =
+      std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, -1);
   layout->SealedShape = sealed;
   world.SwapRoom(lookalike);
   EXPECT_FALSE(world.DoorsSealed());
@@ -819,7 +832,10 @@ namespace sim {
 namespace {
 
 TEST(SimWorld, RemovingTheLastMembersAvatarEndsTheRun) {
-  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Player(sim_testing::At(3, 0)).Build();
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Player(sim_testing::At(3, 0))
+                        .Build();
   SimWorld& world = simulation->World();
   world.Run = std::make_unique<RunState>(nullptr, nullptr);
   for (int id = 1; id <= 2; ++id) {

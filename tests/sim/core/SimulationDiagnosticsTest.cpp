@@ -37,12 +37,15 @@ TEST_F(SimulationDiagnostics, PhaseReachesTheObserverWhenOneIsSet) {
   D::Observer = [&](SimProfilePhase phase) { heard.push_back(phase); };
   D::Phase(SimProfilePhase::Setup);
   D::Phase(SimProfilePhase::EnemyAllyFlow);
-  EXPECT_EQ(heard, (std::vector<SimProfilePhase>{SimProfilePhase::Setup, SimProfilePhase::EnemyAllyFlow}));
+  EXPECT_EQ(heard,
+            (std::vector<SimProfilePhase>{SimProfilePhase::Setup, SimProfilePhase::EnemyAllyFlow}));
 }
 
 TEST_F(SimulationDiagnostics, OperationScopeBracketsTheOperation) {
   std::vector<Call> calls;
-  D::OperationObserver = [&](SimProfileOperation op, bool begins) { calls.emplace_back(op, begins); };
+  D::OperationObserver = [&](SimProfileOperation op, bool begins) {
+    calls.emplace_back(op, begins);
+  };
   {
     D::OperationScope scope(SimProfileOperation::FlowFlood);
     EXPECT_EQ(calls, (std::vector<Call>{{SimProfileOperation::FlowFlood, true}}));
@@ -54,10 +57,14 @@ TEST_F(SimulationDiagnostics, OperationScopeBracketsTheOperation) {
 TEST_F(SimulationDiagnostics, OperationScopeKeepsTheObserverCurrentWhenMade) {
   std::vector<Call> first;
   std::vector<Call> second;
-  D::OperationObserver = [&](SimProfileOperation op, bool begins) { first.emplace_back(op, begins); };
+  D::OperationObserver = [&](SimProfileOperation op, bool begins) {
+    first.emplace_back(op, begins);
+  };
   {
     D::OperationScope scope(SimProfileOperation::GridBuild);
-    D::OperationObserver = [&](SimProfileOperation op, bool begins) { second.emplace_back(op, begins); };
+    D::OperationObserver = [&](SimProfileOperation op, bool begins) {
+      second.emplace_back(op, begins);
+    };
   }
   EXPECT_EQ(first, (std::vector<Call>{{SimProfileOperation::GridBuild, true},
                                       {SimProfileOperation::GridBuild, false}}));
@@ -67,7 +74,9 @@ TEST_F(SimulationDiagnostics, OperationScopeKeepsTheObserverCurrentWhenMade) {
   D::OperationObserver = nullptr;
   {
     D::OperationScope scope(SimProfileOperation::DashRecovery);
-    D::OperationObserver = [&](SimProfileOperation op, bool begins) { second.emplace_back(op, begins); };
+    D::OperationObserver = [&](SimProfileOperation op, bool begins) {
+      second.emplace_back(op, begins);
+    };
   }
   EXPECT_TRUE(second.empty());
 }

@@ -54,8 +54,8 @@ TEST(AiAttacks, FromBossMapsByNameSkippingTheUnmappedAttacks) {
 TEST(AiAttacks, ReverseLookupsGiveNoneOutsideTheirTables) {
   EXPECT_EQ(AiAttacks::ToWarden(AiAttack::None), WardenAttack::None);
   EXPECT_EQ(AiAttacks::ToBoss(AiAttack::None), BossAttack::None);
-  for (const AiAttack a : {AiAttack::Lunge, AiAttack::Mend, AiAttack::HammerSlam, AiAttack::RiftHold,
-                           AiAttack::Blink}) {
+  for (const AiAttack a : {AiAttack::Lunge, AiAttack::Mend, AiAttack::HammerSlam,
+                           AiAttack::RiftHold, AiAttack::Blink}) {
     SCOPED_TRACE(ToString(a));
     EXPECT_EQ(AiAttacks::ToWarden(a), WardenAttack::None);
   }
@@ -85,7 +85,8 @@ TEST(AiAttacks, OutOfTableValuesFailNamingTheParameter) {
 }
 
 TEST(AiAttacks, ToAttackKindRejectsOtherAttacks) {
-  for (const AiAttack a : {AiAttack::None, AiAttack::EmberRain, AiAttack::Cutoff, AiAttack::RiftHold}) {
+  for (const AiAttack a :
+       {AiAttack::None, AiAttack::EmberRain, AiAttack::Cutoff, AiAttack::RiftHold}) {
     SCOPED_TRACE(ToString(a));
     EXPECT_THAT([a] { AiAttacks::ToAttackKind(a); },
                 ThrowsSim<ArgumentOutOfRangeException>("not a regular attack", "a"));

@@ -43,7 +43,8 @@ AiMachine Fixture() {
   std::vector<AttackRow> attacks(1);
   attacks[0].Attack = AiAttack::Slam;
   attacks[0].Stages = {AiStage::WindUp, AiStage::Active, AiStage::Recovery};
-  attacks[0].GroupInterrupts = {{AiTrigger::Taunt, StateId::Idle}, {AiTrigger::Stagger, SlamRecovery}};
+  attacks[0].GroupInterrupts = {{AiTrigger::Taunt, StateId::Idle},
+                                {AiTrigger::Stagger, SlamRecovery}};
   return AiMachine(EnemyKind::Bruiser, SimScalar(2), std::move(rows), std::move(attacks));
 }
 
@@ -122,8 +123,11 @@ TEST(AiMachine, MissingRowsAndAttacksFailWithTheKindAndTheName) {
 }
 
 TEST(AiMachine, DuplicateKeysFailInTheConstructor) {
-  EXPECT_THAT([] { AiMachine(EnemyKind::Runner, SimScalar(0), {Row(Chase), Row(Chase)}, {}); },
-              ThrowsSim<ArgumentException>("Runner has two rows for the state Chase"));
+  EXPECT_THAT(
+      [] {
+        AiMachine(EnemyKind::Runner, SimScalar(0), {Row(Chase), Row(Chase)}, {});
+      },
+      ThrowsSim<ArgumentException>("Runner has two rows for the state Chase"));
   std::vector<AttackRow> attacks(2);
   attacks[0].Attack = AiAttack::Leap;
   attacks[1].Attack = AiAttack::Leap;
@@ -138,7 +142,10 @@ TEST(AiMachine, EmptyListsMakeAnEmptyMachine) {
 }
 
 TEST(AiCore, SetOpensTheStateForLengthsBelowOne) {
-  struct Case { int Duration; int End; };
+  struct Case {
+    int Duration;
+    int End;
+  };
   const Case cases[] = {{1, 101}, {15, 115}, {0, 0}, {-1, 0}, {INT_MIN, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Duration);

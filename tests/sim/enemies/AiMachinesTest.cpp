@@ -23,11 +23,15 @@ TEST(AiMachines, EveryRegularKindHasItsMachine) {
 
 TEST(AiMachines, RegularKindsInBuildOrder) {
   const int expected[] = {0, 1, 2, 3, 5, 7, 8, 6, 13, 14, 15, 16};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(ToUnderlying(AiMachines::RegularKinds[static_cast<std::size_t>(i)]), expected[i]);
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(ToUnderlying(AiMachines::RegularKinds[static_cast<std::size_t>(i)]), expected[i]);
 }
 
 TEST(AiMachines, KindsWithoutAMachineFailWithTheirName) {
-  struct Case { EnemyKind Kind; const char* Message; };
+  struct Case {
+    EnemyKind Kind;
+    const char* Message;
+  };
   const Case cases[] = {
       {static_cast<EnemyKind>(4), "4 has no state machine yet"},
       {static_cast<EnemyKind>(-1), "-1 has no state machine yet"},

@@ -11,7 +11,8 @@ namespace {
 TEST(ControlEffects, RowsDenyEverythingAndApplyThePush) {
   const auto rows = ControlEffects::Rows();
   ASSERT_EQ(rows.size(), 3u);
-  const ControlEffect order[] = {ControlEffect::Stun, ControlEffect::Freeze, ControlEffect::Carried};
+  const ControlEffect order[] = {ControlEffect::Stun, ControlEffect::Freeze,
+                                 ControlEffect::Carried};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows[i].Effect, order[i]);
@@ -24,8 +25,12 @@ TEST(ControlEffects, StatusesHoldWhileTheTickIsBeforeTheirEnd) {
   EnemyState e;
   e.StunEndTick = 100;
   e.FreezeEndTick = 50;
-  struct Case { int Tick; bool Stun; bool Freeze; };
-  const Case cases[] = {{0, true, true}, {49, true, true}, {50, true, false},
+  struct Case {
+    int Tick;
+    bool Stun;
+    bool Freeze;
+  };
+  const Case cases[] = {{0, true, true},   {49, true, true},    {50, true, false},
                         {99, true, false}, {100, false, false}, {-5, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Tick);
@@ -38,8 +43,16 @@ TEST(ControlEffects, StatusesHoldWhileTheTickIsBeforeTheirEnd) {
 
 TEST(ControlEffects, HeldEnemiesCannotMoveTurnOrAttack) {
   const StateRow& chase = AiMachines::For(EnemyKind::Runner).Row(StateId(AiStage::Chase));
-  const StateRow& swing = AiMachines::For(EnemyKind::Shielder).Row(StateId(AiAttack::Swing, AiStage::WindUp));
-  struct Case { const char* Name; int Stun; int Freeze; bool Carried; int Tick; bool Held; };
+  const StateRow& swing =
+      AiMachines::For(EnemyKind::Shielder).Row(StateId(AiAttack::Swing, AiStage::WindUp));
+  struct Case {
+    const char* Name;
+    int Stun;
+    int Freeze;
+    bool Carried;
+    int Tick;
+    bool Held;
+  };
   const Case cases[] = {
       {"free", 0, 0, false, 10, false},
       {"stunned", 11, 0, false, 10, true},
@@ -55,7 +68,8 @@ TEST(ControlEffects, HeldEnemiesCannotMoveTurnOrAttack) {
     e.StunEndTick = c.Stun;
     e.FreezeEndTick = c.Freeze;
     EXPECT_EQ(ControlEffects::Denied(e, c.Tick, c.Carried), c.Held ? Can::All : Can::None);
-    EXPECT_EQ(ControlEffects::Effective(chase, e, c.Tick, c.Carried), c.Held ? Can::None : Can::All);
+    EXPECT_EQ(ControlEffects::Effective(chase, e, c.Tick, c.Carried),
+              c.Held ? Can::None : Can::All);
     EXPECT_EQ(ControlEffects::CanWalk(chase, e, c.Tick, c.Carried), !c.Held);
     EXPECT_EQ(ControlEffects::CanTurn(chase, e, c.Tick, c.Carried), !c.Held);
     EXPECT_EQ(ControlEffects::CanAttack(chase, e, c.Tick, c.Carried), !c.Held);

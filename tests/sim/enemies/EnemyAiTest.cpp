@@ -6,8 +6,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/EnemyMachines.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/enemies/EnemyMachines.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
@@ -43,8 +43,9 @@ TEST(EnemyAi, EnterUsesTheRowLengthOrTheCallersOne) {
   EXPECT_EQ(e.Ai, (sim::AiState{StateId(AiAttack::Leap, AiStage::Recovery), 10, 25}));
   EnemyAi::Enter(f.World(), e, StateId(AiStage::Chase), 0);
   EXPECT_EQ(e.Ai, (sim::AiState{StateId(AiStage::Chase), 10, 0}));
-  EXPECT_THAT([&] { EnemyAi::Enter(f.World(), e, StateId(AiAttack::Leap, AiStage::WindUp), -1); },
-              ThrowsSim<sim::InvalidOperationException>("Leap.WindUp has a caller-resolved length"));
+  EXPECT_THAT(
+      [&] { EnemyAi::Enter(f.World(), e, StateId(AiAttack::Leap, AiStage::WindUp), -1); },
+      ThrowsSim<sim::InvalidOperationException>("Leap.WindUp has a caller-resolved length"));
 }
 
 TEST(EnemyAi, EnteringAnotherAttackClearsTheAttackData) {
@@ -88,13 +89,16 @@ TEST(EnemyAi, TriggersFollowTheMachineRows) {
       {EnemyKind::Runner, runnerWindUp, AiTrigger::Knockback, false, runnerWindUp},
       {EnemyKind::Runner, dash, AiTrigger::Knockback, true, StateId::Idle},
       {EnemyKind::Runner, dash, AiTrigger::Moved, true, StateId::Idle},
-      {EnemyKind::Runner, StateId(AiStage::Chase), AiTrigger::Taunt, false, StateId(AiStage::Chase)},
-      {EnemyKind::Runner, StateId(AiStage::Chase), AiTrigger::Death, true, sim::EnemyMachines::Dead},
+      {EnemyKind::Runner, StateId(AiStage::Chase), AiTrigger::Taunt, false,
+       StateId(AiStage::Chase)},
+      {EnemyKind::Runner, StateId(AiStage::Chase), AiTrigger::Death, true,
+       sim::EnemyMachines::Dead},
       {EnemyKind::Leaper, airborne, AiTrigger::Knockback, false, airborne},
       {EnemyKind::Leaper, airborne, AiTrigger::ControlDenied, false, airborne},
       {EnemyKind::Leaper, airborne, AiTrigger::Death, true, sim::EnemyMachines::Dead},
       {EnemyKind::Leaper, recovery, AiTrigger::Taunt, false, recovery},
-      {EnemyKind::Runner, sim::EnemyMachines::Dead, AiTrigger::Death, false, sim::EnemyMachines::Dead},
+      {EnemyKind::Runner, sim::EnemyMachines::Dead, AiTrigger::Death, false,
+       sim::EnemyMachines::Dead},
       {EnemyKind::Dummy, StateId::Idle, AiTrigger::Death, false, StateId::Idle},
   };
   for (const Case& c : cases) {
@@ -143,9 +147,9 @@ TEST(EnemyAi, LocomotionPicksTheStage) {
     AiStage Stage;
   };
   const Case cases[] = {
-      {true, true, false, true, AiStage::Chase},   {true, true, false, false, AiStage::Idle},
-      {true, true, true, true, AiStage::Retreat},  {false, true, false, false, AiStage::Wander},
-      {true, false, false, true, AiStage::Idle},   {false, false, false, false, AiStage::Idle},
+      {true, true, false, true, AiStage::Chase},  {true, true, false, false, AiStage::Idle},
+      {true, true, true, true, AiStage::Retreat}, {false, true, false, false, AiStage::Wander},
+      {true, false, false, true, AiStage::Idle},  {false, false, false, false, AiStage::Idle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(sim::ToString(c.Stage));
@@ -168,17 +172,22 @@ TEST(EnemyAi, LocomoteLeavesAttacksAndNonLocomotionStagesAlone) {
 
 TEST(EnemyAi, LaneClearSweepsTheGuardAgainstWalls) {
   // A wall across x = 2..3 between the enemy at 0 and targets at 6.
-  auto room = std::make_shared<const sim::RoomShape>(
-      std::vector<sim::Box>{sim::Box(At(2, -5), At(3, 5))}, std::nullopt, std::vector<sim::Box>{}, 0);
-  EnemyFight f(WorldBuilder().Room(room).Enemy(EnemyKind::Spitter, At(0, 0))
-                   .Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build());
+  auto room =
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(2, -5), At(3, 5))},
+                                             std::nullopt, std::vector<sim::Box>{}, 0);
+  EnemyFight f(WorldBuilder()
+                   .Room(room)
+                   .Enemy(EnemyKind::Spitter, At(0, 0))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Bruiser, At(0, 0))
+                   .Build());
   const EnemyTarget far(1, At(6, 0), SimScalar::Decimal("0.5"), false);
   EXPECT_FALSE(EnemyAi::LaneClear(f.World(), f.Enemy(0), far));  // Shot
   EXPECT_FALSE(EnemyAi::LaneClear(f.World(), f.Enemy(1), far));  // Body
   EXPECT_TRUE(EnemyAi::LaneClear(f.World(), f.Enemy(2), far));   // None
   // Within reach of the muzzle point (0.45 ahead), walls do not matter.
-  const EnemyTarget close(1, Vec2(SimScalar::Decimal("1.25"), SimScalar(0)), SimScalar::Decimal("0.5"),
-                          false);
+  const EnemyTarget close(1, Vec2(SimScalar::Decimal("1.25"), SimScalar(0)),
+                          SimScalar::Decimal("0.5"), false);
   EXPECT_TRUE(EnemyAi::LaneClear(f.World(), f.Enemy(0), close));
   const EnemyTarget open(1, At(0, 6), SimScalar::Decimal("0.5"), false);
   EXPECT_TRUE(EnemyAi::LaneClear(f.World(), f.Enemy(0), open));

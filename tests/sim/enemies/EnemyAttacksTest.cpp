@@ -54,15 +54,15 @@ TEST(EnemyAttacks, ShapeOfEachAttackKind) {
   const std::int64_t lungeA[] = {15977278310, -4466766029};
   const std::int64_t lungeB[] = {20100446977, 1030792192};
   const Case cases[] = {
-      {1, 3 * kOne, -2 * kOne, 3 * kOne, -2 * kOne, 3 * kOne},                    // Slam
-      {2, 3 * kOne, -2 * kOne, 54116587936, 46385646800, kOne / 4},              // Spit
-      {3, 3 * kOne, -2 * kOne, 3 * kOne, -2 * kOne, 11 * kOne / 4},               // Swing
-      {4, 7 * kOne, 5 * kOne, 7 * kOne, 5 * kOne, 2 * kOne},                      // Leap
-      {5, 3 * kOne, -2 * kOne, 7 * kOne, 5 * kOne, 3 * kOne / 4},                 // Charge
-      {6, 7 * kOne, 5 * kOne, 7 * kOne, 5 * kOne, 2 * kOne},                      // Bombard
-      {0, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},                // Lunge
-      {7, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},                // Mend
-      {42, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},               // unknown
+      {1, 3 * kOne, -2 * kOne, 3 * kOne, -2 * kOne, 3 * kOne},       // Slam
+      {2, 3 * kOne, -2 * kOne, 54116587936, 46385646800, kOne / 4},  // Spit
+      {3, 3 * kOne, -2 * kOne, 3 * kOne, -2 * kOne, 11 * kOne / 4},  // Swing
+      {4, 7 * kOne, 5 * kOne, 7 * kOne, 5 * kOne, 2 * kOne},         // Leap
+      {5, 3 * kOne, -2 * kOne, 7 * kOne, 5 * kOne, 3 * kOne / 4},    // Charge
+      {6, 7 * kOne, 5 * kOne, 7 * kOne, 5 * kOne, 2 * kOne},         // Bombard
+      {0, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},   // Lunge
+      {7, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},   // Mend
+      {42, lungeA[0], lungeA[1], lungeB[0], lungeB[1], 1932735232},  // unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -178,8 +178,8 @@ TEST(EnemyAttacks, DashHitsGrowsWithTheFront) {
 }
 
 TEST(EnemyAttacks, LandingPointLeavesTheWalls) {
-  const auto room = std::make_shared<const RoomShape>(
-      std::vector<Box>{Box(At(0, 0), At(10, 2))}, std::nullopt, std::vector<Box>{}, -1);
+  const auto room = std::make_shared<const RoomShape>(std::vector<Box>{Box(At(0, 0), At(10, 2))},
+                                                      std::nullopt, std::vector<Box>{}, -1);
   const SimScalar half = SimScalar::Decimal("0.5");
   // Clear of the wall: unchanged.
   const Vec2 clear = At(5, 4);

@@ -6,12 +6,12 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/core/space/RoomShape.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -64,9 +64,10 @@ TEST(EnemySystemCharges, DashCoversItsLengthInThreeTicks) {
   EXPECT_EQ(e.AttackPoint, Vec2(SimScalar(0), sim::Tuning::LungeLength));
   EXPECT_EQ(e.Ai, (sim::AiState{StateId(AiAttack::Lunge, AiStage::Dash), 0, 3}));
   ASSERT_EQ(f.World().Events.size(), 1u);
-  EXPECT_EQ(f.World().Events[0],
-            (sim::SimEvent{
-                .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 0)}));
+  EXPECT_EQ(
+      f.World().Events[0],
+      (sim::SimEvent{
+          .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 0)}));
   for (int t = 1; t <= 2; ++t) {
     f.World().Tick = t;
     EnemySystem::Dash(f.World(), e, f.Hits);
@@ -104,7 +105,10 @@ TEST(EnemySystemCharges, DashHitsEachPlayerOnce) {
 }
 
 TEST(EnemySystemCharges, DashBlockedOnItsFirstTickEndsAtOnce) {
-  EnemyFight f(WorldBuilder().Player(Vec2(SimScalar(0), SimScalar::Decimal("0.9375"))).Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Player(Vec2(SimScalar(0), SimScalar::Decimal("0.9375")))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Build());
   EnemyState& e = f.Enemy();
   Aim(f, e, Vec2::Zero);
   EnemySystem::StartDash(f.World(), e);
@@ -116,7 +120,8 @@ TEST(EnemySystemCharges, DashBlockedOnItsFirstTickEndsAtOnce) {
 }
 
 TEST(EnemySystemCharges, RushPassesThroughPlayersHittingEachOnce) {
-  EnemyFight f(WorldBuilder().Player(At(0, 3)).Player(At(1, 6)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  EnemyFight f(
+      WorldBuilder().Player(At(0, 3)).Player(At(1, 6)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
   EnemyState& e = f.Enemy();
   Aim(f, e, At(0, 10));
   EnemySystem::StartRush(f.World(), e);
@@ -151,9 +156,11 @@ TEST(EnemySystemCharges, ShoveGoesToTheSideThePlayerStandsOn) {
 }
 
 TEST(EnemySystemCharges, ChargeIntoAWallStunsForTwoSeconds) {
-  auto room = std::make_shared<const sim::RoomShape>(
-      std::vector<sim::Box>{sim::Box(At(-5, 8), At(5, 9))}, std::nullopt, std::vector<sim::Box>{}, 0);
-  EnemyFight f(WorldBuilder().Room(room).Player(At(0, 5)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  auto room =
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(-5, 8), At(5, 9))},
+                                             std::nullopt, std::vector<sim::Box>{}, 0);
+  EnemyFight f(
+      WorldBuilder().Room(room).Player(At(0, 5)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
   EnemyState& e = f.Enemy();
   EnemySystem::StartWindUp(f.World(), e, sim::EnemyTarget::Of(*f.World().Players[0]));
   f.World().Events.clear();
@@ -176,7 +183,12 @@ TEST(EnemySystemCharges, ChargeIntoAWallStunsForTwoSeconds) {
 }
 
 TEST(EnemySystemCharges, LeapFliesFifteenTicksAndStompsOnLanding) {
-  EnemyFight f(WorldBuilder().Player(At(0, 6)).Player(At(2, 6)).Player(At(3, 6)).Enemy(EnemyKind::Leaper, At(0, 0)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Player(At(0, 6))
+                   .Player(At(2, 6))
+                   .Player(At(3, 6))
+                   .Enemy(EnemyKind::Leaper, At(0, 0))
+                   .Build());
   EnemyState& e = f.Enemy();
   Aim(f, e, At(0, 6));
   f.World().Tick = 30;
@@ -202,13 +214,15 @@ TEST(EnemySystemCharges, LeapFliesFifteenTicksAndStompsOnLanding) {
   EXPECT_EQ(f.Hits[0].Amount, SimScalar(12));
   // Pushed out of the player it landed on, back along the leap.
   EXPECT_EQ(e.Position, Vec2(SimScalar(0), SimScalar(6) - e.Radius - sim::Tuning::PlayerRadius));
-  EXPECT_EQ(f.World().Events.back(),
-            (sim::SimEvent{
-                .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 6)}));
+  EXPECT_EQ(
+      f.World().Events.back(),
+      (sim::SimEvent{
+          .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 6)}));
 }
 
 TEST(EnemySystemCharges, BodiesLeaveOutDashingPlayersAndAddAnvils) {
-  EnemyFight f(WorldBuilder().Player(At(0, 0)).Player(At(5, 0)).Enemy(EnemyKind::Anvil, At(9, 9)).Build());
+  EnemyFight f(
+      WorldBuilder().Player(At(0, 0)).Player(At(5, 0)).Enemy(EnemyKind::Anvil, At(9, 9)).Build());
   f.World().Players[0]->DashEndTick = 4;
   int count = 0;
   const auto bodies = EnemySystem::FillBodies(f.World(), count, false, false, true);

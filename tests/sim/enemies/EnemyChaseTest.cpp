@@ -6,9 +6,9 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/core/space/EnemyNavigation.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/WorldBuilder.h"
@@ -25,7 +25,9 @@ using sim_testing::EnemyFight;
 using sim_testing::WorldBuilder;
 namespace EnemySystem = sim::EnemySystem;
 
-void AddEffigy(sim::SimWorld& world, int id, Vec2 at) { sim_testing::PlaceEffigy(world, id, at, SimScalar(10)); }
+void AddEffigy(sim::SimWorld& world, int id, Vec2 at) {
+  sim_testing::PlaceEffigy(world, id, at, SimScalar(10));
+}
 
 TEST(EnemySystemChase, NearestPrefersEarlierPlayersAndStrictlyNearerEffigies) {
   EnemyFight f(WorldBuilder().Player(At(3, 0)).Player(At(0, 3)).Build());
@@ -46,7 +48,8 @@ TEST(EnemySystemChase, ChaseKeepsItsTargetWithinHalfAUnit) {
     SCOPED_TRACE(keep);
     EnemyFight f(WorldBuilder()
                      .Player(At(10, 0))
-                     .Player(Vec2(SimScalar(0), keep ? SimScalar::Decimal("10.375") : SimScalar::Decimal("10.625")))
+                     .Player(Vec2(SimScalar(0), keep ? SimScalar::Decimal("10.375")
+                                                     : SimScalar::Decimal("10.625")))
                      .Enemy(EnemyKind::Runner, At(0, 0))
                      .Build());
     EnemyState& e = f.Enemy();
@@ -70,7 +73,8 @@ TEST(EnemySystemChase, SpitterBacksOffHoldsOrCloses) {
   const Case cases[] = {{7, true, 0}, {10, false, 1}, {13, false, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Distance);
-    EnemyFight f(WorldBuilder().Player(At(0, c.Distance)).Enemy(EnemyKind::Spitter, At(0, 0)).Build());
+    EnemyFight f(
+        WorldBuilder().Player(At(0, c.Distance)).Enemy(EnemyKind::Spitter, At(0, 0)).Build());
     EnemyState& e = f.Enemy();
     const EnemyTarget target = EnemyTarget::Of(*f.World().Players[0]);
     sim::EnemyNavigation& nav = f.World().Navigation();
@@ -78,10 +82,10 @@ TEST(EnemySystemChase, SpitterBacksOffHoldsOrCloses) {
     bool retreat = false;
     const Vec2 walk = EnemySystem::Approach(f.World(), e, target, retreat);
     EXPECT_EQ(retreat, c.Retreat);
-    const Vec2 expected =
-        c.Kind == 0   ? nav.Reposition(e.Position, target.Position, e.Radius, SimScalar(8))
-        : c.Kind == 1 ? Vec2::Zero
-                      : nav.Toward(e.Position, target.Position, e.Radius, false);
+    const Vec2 expected = c.Kind == 0
+                              ? nav.Reposition(e.Position, target.Position, e.Radius, SimScalar(8))
+                          : c.Kind == 1 ? Vec2::Zero
+                                        : nav.Toward(e.Position, target.Position, e.Radius, false);
     EXPECT_EQ(walk, expected);
     EXPECT_EQ(walk == Vec2::Zero, c.Kind == 1);
   }
@@ -92,7 +96,8 @@ TEST(EnemySystemChase, BombardierHoldsBetweenSevenAndFourteen) {
     SCOPED_TRACE(d);
     EnemyFight f(WorldBuilder().Player(At(0, d)).Enemy(EnemyKind::Bombardier, At(0, 0)).Build());
     bool retreat = true;
-    EXPECT_EQ(EnemySystem::Approach(f.World(), f.Enemy(), EnemyTarget::Of(*f.World().Players[0]), retreat),
+    EXPECT_EQ(EnemySystem::Approach(f.World(), f.Enemy(), EnemyTarget::Of(*f.World().Players[0]),
+                                    retreat),
               Vec2::Zero);
     EXPECT_FALSE(retreat);
   }
@@ -128,7 +133,8 @@ TEST(EnemySystemChase, CooldownSidestepOnlyInTheFirstThirdOfTheInterval) {
     e.Id = 7;
     e.NextAttackTick = f.World().Tick + remaining;
     f.World().Navigation().Refresh(f.World().Room(), f.World().Enemies, {});
-    const Vec2 step = EnemySystem::CooldownStep(f.World(), e, EnemyTarget::Of(*f.World().Players[0]));
+    const Vec2 step =
+        EnemySystem::CooldownStep(f.World(), e, EnemyTarget::Of(*f.World().Players[0]));
     if (remaining > 20 && remaining <= 30)
       EXPECT_EQ(step, Vec2(SimScalar::One / 3, SimScalar::Zero));  // odd id: the right side
     else
@@ -137,8 +143,11 @@ TEST(EnemySystemChase, CooldownSidestepOnlyInTheFirstThirdOfTheInterval) {
 }
 
 TEST(EnemySystemChase, MenderStandsThreeBehindItsAllyAwayFromThePlayer) {
-  EnemyFight f(WorldBuilder().Player(At(0, 20)).Enemy(EnemyKind::Mender, At(0, 0))
-                   .Enemy(EnemyKind::Bruiser, At(0, 5)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Player(At(0, 20))
+                   .Enemy(EnemyKind::Mender, At(0, 0))
+                   .Enemy(EnemyKind::Bruiser, At(0, 5))
+                   .Build());
   EnemyState& mender = f.Enemy(0);
   const EnemyState& ally = f.Enemy(1);
   f.World().Navigation().Refresh(f.World().Room(), f.World().Enemies, {});

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/enemies/EnemySystem.h"
 
 namespace sim_testing {

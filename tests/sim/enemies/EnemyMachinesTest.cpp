@@ -37,7 +37,11 @@ TEST(EnemyMachines, DeadIsTheStageAlone) {
 }
 
 TEST(EnemyMachines, BuildsEachKindsRowsInOrder) {
-  struct Case { K Kind; const char* Rows; SimScalar Stop; };
+  struct Case {
+    K Kind;
+    const char* Rows;
+    SimScalar Stop;
+  };
   const Case cases[] = {
       {K::Runner, "Idle Chase Wander Lunge.WindUp Lunge.Dash Dead", 2},
       {K::SmallRunner, "Idle Chase Wander Lunge.WindUp Lunge.Dash Dead", 2},
@@ -58,7 +62,8 @@ TEST(EnemyMachines, BuildsEachKindsRowsInOrder) {
     EXPECT_EQ(m.Kind, c.Kind);
     EXPECT_EQ(Text(Ids(m)), c.Rows);
     EXPECT_EQ(m.StopDistance, c.Stop);
-    EXPECT_EQ(m.Attacks.size(), c.Kind == K::Dummy || c.Kind == K::Anvil || c.Kind == K::Tome ? 0u : 1u);
+    EXPECT_EQ(m.Attacks.size(),
+              c.Kind == K::Dummy || c.Kind == K::Anvil || c.Kind == K::Tome ? 0u : 1u);
   }
 }
 
@@ -76,15 +81,23 @@ TEST(EnemyMachines, RowsCarryTheirDurationsAndCapabilities) {
       {K::Runner, StateId(S::Idle), DurationKind::Open, 0, Can::All, true, Can::None},
       {K::Runner, StateId(S::Chase), DurationKind::Open, 0, Can::All, true, Can::None},
       {K::Spitter, StateId(S::Retreat), DurationKind::Open, 0, Can::All, true, Can::None},
-      {K::Runner, StateId(A::Lunge, S::WindUp), DurationKind::Caller, 0, Can::None, true, Can::Attack},
-      {K::Shielder, StateId(A::Swing, S::WindUp), DurationKind::Caller, 0, Can::Turn, true, Can::Attack},
-      {K::Mender, StateId(A::Mend, S::WindUp), DurationKind::Caller, 0, Can::None, true, Can::Attack},
-      {K::SmallRunner, StateId(A::Lunge, S::Dash), DurationKind::Caller, 0, Can::None, true, Can::Move},
-      {K::Charger, StateId(A::Charge, S::Rush), DurationKind::Caller, 0, Can::None, true, Can::Move},
-      {K::Leaper, StateId(A::Leap, S::Airborne), DurationKind::Caller, 0, Can::None, false, Can::Move},
-      {K::Leaper, StateId(A::Leap, S::Recovery), DurationKind::Seconds, 15, Can::None, true, Can::None},
+      {K::Runner, StateId(A::Lunge, S::WindUp), DurationKind::Caller, 0, Can::None, true,
+       Can::Attack},
+      {K::Shielder, StateId(A::Swing, S::WindUp), DurationKind::Caller, 0, Can::Turn, true,
+       Can::Attack},
+      {K::Mender, StateId(A::Mend, S::WindUp), DurationKind::Caller, 0, Can::None, true,
+       Can::Attack},
+      {K::SmallRunner, StateId(A::Lunge, S::Dash), DurationKind::Caller, 0, Can::None, true,
+       Can::Move},
+      {K::Charger, StateId(A::Charge, S::Rush), DurationKind::Caller, 0, Can::None, true,
+       Can::Move},
+      {K::Leaper, StateId(A::Leap, S::Airborne), DurationKind::Caller, 0, Can::None, false,
+       Can::Move},
+      {K::Leaper, StateId(A::Leap, S::Recovery), DurationKind::Seconds, 15, Can::None, true,
+       Can::None},
       {K::Bruiser, StateId(A::Slam, S::Active), DurationKind::Open, 0, Can::None, true, Can::None},
-      {K::Bombardier, StateId(A::Bombard, S::Active), DurationKind::Open, 0, Can::None, true, Can::None},
+      {K::Bombardier, StateId(A::Bombard, S::Active), DurationKind::Open, 0, Can::None, true,
+       Can::None},
       {K::Leaper, EnemyMachines::Dead, DurationKind::Open, 0, Can::None, false, Can::None},
       {K::Tome, StateId(S::Idle), DurationKind::Open, 0, Can::All, true, Can::None},
   };
@@ -103,11 +116,21 @@ TEST(EnemyMachines, RowsCarryTheirDurationsAndCapabilities) {
 }
 
 TEST(EnemyMachines, AttackRowsByAttackKind) {
-  struct Case { K Kind; A Attack; std::vector<S> Stages; Can Requires; LaneGuard Lane; };
+  struct Case {
+    K Kind;
+    A Attack;
+    std::vector<S> Stages;
+    Can Requires;
+    LaneGuard Lane;
+  };
   const Case cases[] = {
       {K::Runner, A::Lunge, {S::WindUp, S::Dash}, Can::Move | Can::Attack, LaneGuard::Body},
       {K::Charger, A::Charge, {S::WindUp, S::Rush}, Can::Move | Can::Attack, LaneGuard::Body},
-      {K::Leaper, A::Leap, {S::WindUp, S::Airborne, S::Recovery}, Can::Move | Can::Attack, LaneGuard::None},
+      {K::Leaper,
+       A::Leap,
+       {S::WindUp, S::Airborne, S::Recovery},
+       Can::Move | Can::Attack,
+       LaneGuard::None},
       {K::Spitter, A::Spit, {S::WindUp, S::Active}, Can::Attack, LaneGuard::Shot},
       {K::Bruiser, A::Slam, {S::WindUp, S::Active}, Can::Attack, LaneGuard::None},
       {K::Shielder, A::Swing, {S::WindUp, S::Active}, Can::Attack, LaneGuard::None},
@@ -129,7 +152,7 @@ TEST(EnemyMachines, AttackRowsByAttackKind) {
 // What each trigger does, as the rules say it, checked against every row of
 // every regular machine.
 TEST(EnemyMachines, TriggersRouteAsTheRulesSay) {
-  const T triggers[] = {T::Stagger, T::Death,     T::Taunt, T::PhaseChange, T::ControlDenied,
+  const T triggers[] = {T::Stagger,   T::Death, T::Taunt,      T::PhaseChange, T::ControlDenied,
                         T::Knockback, T::Moved, T::BlinkBreak, T::Ultimate};
   for (const K kind : AiMachines::RegularKinds) {
     const AiMachine& m = AiMachines::For(kind);
@@ -160,19 +183,20 @@ TEST(EnemyMachines, TriggersRouteAsTheRulesSay) {
 
 TEST(EnemyMachines, RowBuildersListInterruptsInPriorityOrder) {
   const StateId idle = StateId::Idle;
-  const StateRow all = EnemyMachines::Moving(
-      A::Lunge, S::Dash, true,
-      Interruptible::Death | Interruptible::Control | Interruptible::Taunt | Interruptible::Moved |
-          Interruptible::Knockback);
+  const StateRow all =
+      EnemyMachines::Moving(A::Lunge, S::Dash, true,
+                            Interruptible::Death | Interruptible::Control | Interruptible::Taunt |
+                                Interruptible::Moved | Interruptible::Knockback);
   EXPECT_EQ(all.Interrupts, (std::vector<Interrupt>{{T::Knockback, idle},
-                                                   {T::Moved, idle},
-                                                   {T::Taunt, idle},
-                                                   {T::ControlDenied, idle},
-                                                   {T::Death, EnemyMachines::Dead}}));
-  const StateRow some = EnemyMachines::Moving(A::Charge, S::Rush, false,
-                                              Interruptible::Taunt | Interruptible::Moved);
+                                                    {T::Moved, idle},
+                                                    {T::Taunt, idle},
+                                                    {T::ControlDenied, idle},
+                                                    {T::Death, EnemyMachines::Dead}}));
+  const StateRow some =
+      EnemyMachines::Moving(A::Charge, S::Rush, false, Interruptible::Taunt | Interruptible::Moved);
   EXPECT_EQ(some.Interrupts,
-            (std::vector<Interrupt>{{T::Moved, idle}, {T::Taunt, idle}, {T::Death, EnemyMachines::Dead}}));
+            (std::vector<Interrupt>{
+                {T::Moved, idle}, {T::Taunt, idle}, {T::Death, EnemyMachines::Dead}}));
   EXPECT_FALSE(some.Targeted);
   EXPECT_EQ(some.Duration.Kind, DurationKind::Caller);
   // Death is always last, even when nothing else is asked for.

@@ -11,9 +11,9 @@
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/enemies/EnemyCrowd.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/core/records/RunState.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
@@ -28,9 +28,7 @@ using sim_testing::WorldBuilder;
 constexpr std::int64_t kTick = 143165584;  // raw of one tick in seconds
 
 // Gives player 1 the Magnetic facet (tier 1: reach 2, 2 per second).
-void Magnetic(SimWorld& world) {
-  sim_testing::SeatMember(world, 1, {RuleId::Magnetic});
-}
+void Magnetic(SimWorld& world) { sim_testing::SeatMember(world, 1, {RuleId::Magnetic}); }
 
 void AddOrb(SimWorld& world, Vec2 at) {
   auto orb = std::make_shared<EffectState>();
@@ -64,7 +62,8 @@ TEST(EnemySystem, PullAddsOnlyTheFlaggedPulls) {
   const EnemyState& e = f.Enemy();
   EXPECT_EQ(EnemySystem::Pull(f.World(), e, false, false), Vec2::Zero);
   EXPECT_EQ(EnemySystem::Pull(f.World(), e, false, true), EffectSystem::MagneticStep(f.World(), e));
-  EXPECT_EQ(EnemySystem::Pull(f.World(), e, true, true), EffectSystem::MagneticStep(f.World(), e));  // no aura
+  EXPECT_EQ(EnemySystem::Pull(f.World(), e, true, true),
+            EffectSystem::MagneticStep(f.World(), e));  // no aura
 }
 
 TEST(EnemySystem, AMagneticOrbDrawsAHeldEnemy) {

@@ -50,12 +50,12 @@ class EnemySupportSystemTest : public ::testing::Test {
 TEST_F(EnemySupportSystemTest, MenderHealsTheThreeMostHurtAlliesWithItsBuff) {
   sim_testing::WorldBuilder builder;
   builder.Enemy(EnemyKind::Mender, At(0, 0))
-      .Enemy(EnemyKind::Runner, At(3, 0))    // 1: 30/40
-      .Enemy(EnemyKind::Runner, At(0, 4))    // 2: 10/40
-      .Enemy(EnemyKind::Runner, At(6, 8))    // 3: 12/40, exactly 10 away
-      .Enemy(EnemyKind::Runner, At(-2, 0))   // 4: 12/40, later id than 3
-      .Enemy(EnemyKind::Runner, At(11, 0))   // 5: 1/40 but beyond 10
-      .Enemy(EnemyKind::Dummy, At(1, 1));    // 6: never healed
+      .Enemy(EnemyKind::Runner, At(3, 0))   // 1: 30/40
+      .Enemy(EnemyKind::Runner, At(0, 4))   // 2: 10/40
+      .Enemy(EnemyKind::Runner, At(6, 8))   // 3: 12/40, exactly 10 away
+      .Enemy(EnemyKind::Runner, At(-2, 0))  // 4: 12/40, later id than 3
+      .Enemy(EnemyKind::Runner, At(11, 0))  // 5: 1/40 but beyond 10
+      .Enemy(EnemyKind::Dummy, At(1, 1));   // 6: never healed
   Build(builder);
   Enemy(0).ElementalAffinity = Element::Fire;
   const int health[] = {0, 30, 10, 12, 12, 1, 1};
@@ -185,7 +185,8 @@ TEST_F(EnemySupportSystemTest, GuardHalvesOneNonStatusHitWhileUnwarded) {
   sim::EnemyState& e = Enemy(0);
   e.GuardedEndTick = 340;
   EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(8), DamageGroup::Status), SimScalar(8));
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar::Zero, DamageGroup::Direct), SimScalar::Zero);
+  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar::Zero, DamageGroup::Direct),
+            SimScalar::Zero);
   e.Ward = SimScalar(5);
   EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(8), DamageGroup::Direct), SimScalar(8));
   EXPECT_EQ(e.GuardedEndTick, 340);
@@ -215,7 +216,8 @@ TEST_F(EnemySupportSystemTest, ShellLandsAfter24TicksOnWhoStandsWithinTheBlast) 
   builder.Player(At(0, 0)).Player(At(0, 0)).Enemy(EnemyKind::Bombardier, At(-8, 0));
   Build(builder);
   World().Players[0]->Position = Vec2(SimScalar::Decimal("12.5"), SimScalar(0));
-  World().Players[1]->Position = Vec2(SimScalar(10), SimScalar::Decimal("2.5") + SimScalar::FromRaw(1));
+  World().Players[1]->Position =
+      Vec2(SimScalar(10), SimScalar::Decimal("2.5") + SimScalar::FromRaw(1));
   sim::EnemyState& b = Enemy(0);
   b.AttackOrigin = At(-8, 0);
   b.AttackPoint = At(10, 0);
@@ -245,7 +247,9 @@ TEST_F(EnemySupportSystemTest, ShellLandsAfter24TicksOnWhoStandsWithinTheBlast) 
 
 TEST_F(EnemySupportSystemTest, ClearedRoomDropsEveryDeliveryUnlanded) {
   sim_testing::WorldBuilder builder;
-  builder.Player(At(10, 0)).Enemy(EnemyKind::Mender, At(0, 0)).Enemy(EnemyKind::Runner, At(2, 0))
+  builder.Player(At(10, 0))
+      .Enemy(EnemyKind::Mender, At(0, 0))
+      .Enemy(EnemyKind::Runner, At(2, 0))
       .Enemy(EnemyKind::Bombardier, At(-8, 0));
   Build(builder);
   Enemy(1).Health = SimScalar(10);

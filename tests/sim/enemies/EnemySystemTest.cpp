@@ -15,8 +15,8 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/EnemyAi.h"
-#include "sim/enemies/EnemyMachines.h"
 #include "sim/enemies/EnemyCrowd.h"
+#include "sim/enemies/EnemyMachines.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -199,7 +199,10 @@ TEST(EnemySystem, KilledEnemyGoesToDeadAtItsTurnAndIsNotMoved) {
 }
 
 TEST(EnemySystem, KnockbackMovesAStandingEnemyAndKeepsTwoThirds) {
-  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Dummy, At(20, 20)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Enemy(EnemyKind::Dummy, At(20, 20))
+                   .Enemy(EnemyKind::Bruiser, At(0, 0))
+                   .Build());
   EnemyState& e = f.Enemy(1);
   e.StunEndTick = 100;  // no walk wish of its own
   e.Velocity = At(3, 0);
@@ -313,7 +316,8 @@ TEST(EnemySystemCrowd, HeavyPartnerIsPushedAThirdAsFar) {
 }
 
 TEST(EnemySystemCrowd, CoincidentPairDrawsOneDirectionAndNothingElse) {
-  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Runner, At(0, 0)).Build());
+  EnemyFight f(
+      WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Runner, At(0, 0)).Build());
   const std::uint32_t before = f.World().RandomState();
   sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 2, 1, false);
   EXPECT_NE(f.World().RandomState(), before);

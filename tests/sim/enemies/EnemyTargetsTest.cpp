@@ -32,7 +32,9 @@ class EnemyTargetsTest : public ::testing::Test {
     AddEffigy(0, At(6, 6), 10);
   }
 
-  void AddEffigy(int id, Vec2 position, int health) { sim_testing::PlaceEffigy(sim->World(), id, position, health); }
+  void AddEffigy(int id, Vec2 position, int health) {
+    sim_testing::PlaceEffigy(sim->World(), id, position, health);
+  }
 
   std::unique_ptr<Simulation> sim;
 };

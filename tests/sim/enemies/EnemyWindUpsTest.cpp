@@ -5,10 +5,10 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySystem.h"
-#include "sim/core/space/RoomShape.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -57,10 +57,10 @@ TEST(EnemySystemWindUps, ShielderSwingsOnlyAtWhatIsInFrontOfIt) {
   };
   const Case cases[] = {
       {Vec2(SimScalar(0), reach), true},
-      {Vec2(SimScalar(0), -reach), false},                                          // behind
-      {Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.875")), true},        // 59.7 deg
-      {Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.75")), false},        // 63.4 deg
-      {Vec2(SimScalar(0), SimScalar::Decimal("2.25")), false},                     // beyond the gap
+      {Vec2(SimScalar(0), -reach), false},                                   // behind
+      {Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.875")), true},  // 59.7 deg
+      {Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("0.75")), false},  // 63.4 deg
+      {Vec2(SimScalar(0), SimScalar::Decimal("2.25")), false},               // beyond the gap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.At.Y.Raw);
@@ -69,10 +69,15 @@ TEST(EnemySystemWindUps, ShielderSwingsOnlyAtWhatIsInFrontOfIt) {
 }
 
 TEST(EnemySystemWindUps, RangedTriggersNeedRangeAndSight) {
-  auto room = std::make_shared<const sim::RoomShape>(
-      std::vector<sim::Box>{sim::Box(At(-5, 4), At(5, 5))}, std::nullopt, std::vector<sim::Box>{}, 0);
-  EnemyFight f(WorldBuilder().Room(room).Enemy(EnemyKind::Spitter, At(0, 0))
-                   .Enemy(EnemyKind::Leaper, At(0, 0)).Enemy(EnemyKind::Bombardier, At(0, 0)).Build());
+  auto room =
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(-5, 4), At(5, 5))},
+                                             std::nullopt, std::vector<sim::Box>{}, 0);
+  EnemyFight f(WorldBuilder()
+                   .Room(room)
+                   .Enemy(EnemyKind::Spitter, At(0, 0))
+                   .Enemy(EnemyKind::Leaper, At(0, 0))
+                   .Enemy(EnemyKind::Bombardier, At(0, 0))
+                   .Build());
   EXPECT_TRUE(EnemySystem::InTrigger(f.World(), f.Enemy(0), PlayerAt(At(12, 0))));
   EXPECT_FALSE(EnemySystem::InTrigger(f.World(), f.Enemy(0), PlayerAt(At(0, 8))));  // wall
   EXPECT_TRUE(EnemySystem::InTrigger(f.World(), f.Enemy(1), PlayerAt(At(-9, 0))));
@@ -132,9 +137,11 @@ TEST(EnemySystemWindUps, ChargeAimTurnsThreeDegreesAndLocksNineTicksBeforeTheStr
 }
 
 TEST(EnemySystemWindUps, ChargeLaneStopsAtTheWall) {
-  auto room = std::make_shared<const sim::RoomShape>(
-      std::vector<sim::Box>{sim::Box(At(-5, 6), At(5, 7))}, std::nullopt, std::vector<sim::Box>{}, 0);
-  EnemyFight f(WorldBuilder().Room(room).Player(At(0, 4)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  auto room =
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(-5, 6), At(5, 7))},
+                                             std::nullopt, std::vector<sim::Box>{}, 0);
+  EnemyFight f(
+      WorldBuilder().Room(room).Player(At(0, 4)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
   EnemyState& e = f.Enemy();
   EnemySystem::StartWindUp(f.World(), e, PlayerAt(At(0, 4)));
   Vec2 stop;
@@ -156,11 +163,15 @@ TEST(EnemySystemWindUps, CancelCostsAFullCooldownAndOneEvent) {
   EXPECT_EQ(e.NextAttackTick, 12 + 60);
   ASSERT_EQ(f.World().Events.size(), 1u);
   EXPECT_EQ(f.World().Events[0],
-            (sim::SimEvent{.Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = At(0, 0)}));
+            (sim::SimEvent{
+                .Type = SimEventType::TelegraphCancelled, .Subject = e.Id, .Position = At(0, 0)}));
 }
 
 TEST(EnemySystemWindUps, CoversNeedsWhatTheAttackRequires) {
-  EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Bruiser, At(3, 0)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Bruiser, At(3, 0))
+                   .Build());
   const sim::AiMachine& runner = sim::AiMachines::For(EnemyKind::Runner);
   const sim::AiMachine& bruiser = sim::AiMachines::For(EnemyKind::Bruiser);
   EXPECT_FALSE(EnemySystem::Covers(Can::Attack, runner, f.Enemy(0)));
@@ -170,7 +181,12 @@ TEST(EnemySystemWindUps, CoversNeedsWhatTheAttackRequires) {
 }
 
 TEST(EnemySystemWindUps, SlamHitsEveryPlayerInItsCircleAndSpendsAnEmpower) {
-  EnemyFight f(WorldBuilder().Player(At(0, 2)).Player(At(0, -4)).Player(At(2, 2)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build());
+  EnemyFight f(WorldBuilder()
+                   .Player(At(0, 2))
+                   .Player(At(0, -4))
+                   .Player(At(2, 2))
+                   .Enemy(EnemyKind::Bruiser, At(0, 0))
+                   .Build());
   EnemyState& e = f.Enemy();
   EnemySystem::StartWindUp(f.World(), e, PlayerAt(At(0, 2)));
   e.EmpoweredEndTick = 100;

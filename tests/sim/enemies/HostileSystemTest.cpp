@@ -9,8 +9,8 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
-#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingHit.h"
@@ -48,7 +48,9 @@ class HostileSystemTest : public ::testing::Test {
     ++World().Tick;
     Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()), Hits);
   }
-  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) { return sim_testing::PlaceEffigy(World(), at, SimScalar(10)); }
+  std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) {
+    return sim_testing::PlaceEffigy(World(), at, SimScalar(10));
+  }
 
   // A Glacial Field zone of player 1, who holds the given rules.
   sim::EffectState& AddDome(Vec2 centre, SimScalar radius, std::vector<sim::RuleId> rules) {
@@ -102,8 +104,9 @@ TEST_F(HostileSystemTest, ShotEndsOnTheTickItReachesItsRange) {
 
 TEST_F(HostileSystemTest, ShotEndsAtAWall) {
   sim_testing::WorldBuilder builder;
-  builder.Room(std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(1, -5), At(2, 5))},
-                                                      std::nullopt, std::vector<sim::Box>{}, -1));
+  builder.Room(
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(1, -5), At(2, 5))},
+                                             std::nullopt, std::vector<sim::Box>{}, -1));
   Build(builder);
   sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
   Advance();
@@ -176,8 +179,8 @@ TEST_F(HostileSystemTest, ReactiveShotTakesTheReactionOfWhatItMeetsInFlight) {
   Build(builder);
   // A fire footprint on the path, declared this tick by another attack.
   World().EnemyAttackDecls.push_back(sim::EnemyAttackDecl::Circle(
-      500, Element::Fire, Vec2(SimScalar::Decimal("0.125"), SimScalar(0)), SimScalar::Decimal("0.25"),
-      SimScalar(5), false));
+      500, Element::Fire, Vec2(SimScalar::Decimal("0.125"), SimScalar(0)),
+      SimScalar::Decimal("0.25"), SimScalar(5), false));
   sim::HostileState& spit = Fire(At(0, 0), At(1, 0));
   sim::HostileState& shard = World().FireShard(98, At(0, 0), At(1, 0), SimScalar(6));
   Advance();
@@ -234,16 +237,18 @@ TEST_F(HostileSystemTest, BastionDomeStopsTheShotAtItsRimAndWinsATie) {
     EXPECT_EQ(shot.Position, rim);
     EXPECT_EQ(shot.Travelled, SimScalar::Decimal("0.25"));
     ASSERT_EQ(World().Events.size(), 1u);
-    EXPECT_EQ(World().Events[0],
-              (sim::SimEvent{
-                  .Type = SimEventType::ShotBlocked, .Subject = shot.Id, .Other = dome.Id, .Position = rim}));
+    EXPECT_EQ(World().Events[0], (sim::SimEvent{.Type = SimEventType::ShotBlocked,
+                                                .Subject = shot.Id,
+                                                .Other = dome.Id,
+                                                .Position = rim}));
   }
 }
 
 TEST_F(HostileSystemTest, ShotFiredInsideADomeStopsWhereItLeaves) {
   sim_testing::WorldBuilder builder;
   Build(builder);
-  AddDome(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), SimScalar(1), {sim::RuleId::GlacialBastion});
+  AddDome(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), SimScalar(1),
+          {sim::RuleId::GlacialBastion});
   sim::HostileState& shot = Fire(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), At(1, 0));
   Advance();
   Advance();

@@ -7,12 +7,12 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
-#include "sim/core/records/PendingHit.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/enemies/EnemySupportSystem.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/EnemySupportSystem.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -48,7 +48,8 @@ class ShieldWaveSystemTest : public ::testing::Test {
   sim::EnemyState& Shielder() { return *World().Enemies[0]; }
   int Released() const {
     int n = 0;
-    for (const auto& e : Sim->World().Events) n += e.Type == SimEventType::EnemyDeliveryReleased ? 1 : 0;
+    for (const auto& e : Sim->World().Events)
+      n += e.Type == SimEventType::EnemyDeliveryReleased ? 1 : 0;
     return n;
   }
 
@@ -120,7 +121,8 @@ TEST_F(ShieldWaveSystemTest, WaveWithTwoUnitsOfRoomTravelsEightTicks) {
 }
 
 TEST_F(ShieldWaveSystemTest, ShielderAgainstAWallStillSwingsButReleasesNoWave) {
-  Build(Walled(SimScalar(2), SimScalar(3)), Vec2(SimScalar::Zero, SimScalar::Decimal("1.5")), At(20, 0));
+  Build(Walled(SimScalar(2), SimScalar(3)), Vec2(SimScalar::Zero, SimScalar::Decimal("1.5")),
+        At(20, 0));
   Waves::Release(World(), Shielder(), Hits);
   EXPECT_TRUE(World().EnemyDeliveries.empty());
   EXPECT_EQ(Released(), 0);

@@ -42,7 +42,8 @@ TEST(DoorOffers, RollGivesTheOffersOfTheSeed) {
       {1337, 1, 6, kFirstMeeting, "None [Stormfront 1]"},
       {1337, 2, 1, kFirstMeeting, "None [VolatileDead 1] | None [Escort 1] | None [Brood 1]"},
       {1337, 2, 3, kFirstMeeting,
-       "None [Shrouded 1, LavaFloor 1] | None [LavaFloor 1, Stormfront 1] | None [VolatileDead 1, Escort 1]"},
+       "None [Shrouded 1, LavaFloor 1] | None [LavaFloor 1, Stormfront 1] | None [VolatileDead 1, "
+       "Escort 1]"},
       {1337, 3, 2, kFirstMeeting,
        "None [Swift 1, Stormfront 1, Permafrost 1] | None [Swift 1, Enrage 1, LavaFloor 1] | "
        "None [Shrouded 1, Enrage 1, Escort 1]"},
@@ -93,7 +94,8 @@ TEST(DoorOffers, OffersFollowTheFloorsSizeRules) {
       for (int seed = 0; seed < 60; ++seed) {
         SCOPED_TRACE("floor " + std::to_string(floor) + " room " + std::to_string(room) + " seed " +
                      std::to_string(seed));
-        const std::vector<RoomSpec> offers = DoorOffers::Roll(seed * 7919 - 3, floor, room, kFirstMeeting);
+        const std::vector<RoomSpec> offers =
+            DoorOffers::Roll(seed * 7919 - 3, floor, room, kFirstMeeting);
         const int into = room > 5 ? 1 : room + 1;
         const int intoFloor = room > 5 ? floor + 1 : floor;
         const bool three = floor >= 2 && room <= 4;
@@ -108,7 +110,8 @@ TEST(DoorOffers, OffersFollowTheFloorsSizeRules) {
           EXPECT_GE(spec.Count(), band.Min);
           EXPECT_LE(spec.Count(), band.Max);
           EXPECT_EQ(spec.Budget(), RoomModifiers::Budget(intoFloor, into));
-          for (int slot = 0; slot < spec.Count(); ++slot) EXPECT_LE(spec[slot].Tier, RoomModifiers::TierCap(intoFloor));
+          for (int slot = 0; slot < spec.Count(); ++slot)
+            EXPECT_LE(spec[slot].Tier, RoomModifiers::TierCap(intoFloor));
           for (std::size_t j = 0; j < i; ++j) EXPECT_NE(spec, offers[j]);
         }
       }
@@ -123,8 +126,10 @@ TEST(DoorOffers, BossOffersLeaveOutTheExcludedKinds) {
     const RoomSpec later = DoorOffers::Roll(seed, 5 + seed % 6, 5, {true, 2})[0];
     EXPECT_EQ(first.Reward, RoomReward::Boss);
     EXPECT_EQ(later.Reward, RoomReward::Boss);
-    for (RoomModifier kind : DoorOffers::FirstBossExcluded) EXPECT_FALSE(first.Has(kind)) << ToString(kind);
-    for (RoomModifier kind : DoorOffers::BossExcluded) EXPECT_FALSE(later.Has(kind)) << ToString(kind);
+    for (RoomModifier kind : DoorOffers::FirstBossExcluded)
+      EXPECT_FALSE(first.Has(kind)) << ToString(kind);
+    for (RoomModifier kind : DoorOffers::BossExcluded)
+      EXPECT_FALSE(later.Has(kind)) << ToString(kind);
   }
 }
 
@@ -140,7 +145,8 @@ TEST(DoorOffers, RollModsDrawsCountShuffleAndOnePerPoint) {
   }
   {
     SimRandom random(9);
-    EXPECT_EQ(DoorOffers::RollMods(random, RoomReward::Boss, 10, 18, DoorOffers::FirstBossExcluded).ToString(),
+    EXPECT_EQ(DoorOffers::RollMods(random, RoomReward::Boss, 10, 18, DoorOffers::FirstBossExcluded)
+                  .ToString(),
               "Boss [VolatileDead 5, Brood 4, Enrage 4, Stormfront 4, Permafrost 1]");
     EXPECT_EQ(random.State(), 3887356760u);  // 1 + 5 + 13 draws
   }
@@ -201,7 +207,8 @@ TEST(DoorOffers, DistinctSwapsTheLastKindForTheNextFreeOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(DoorOffers::Distinct(c.Offers, static_cast<int>(c.Offers.size()), c.Spec).ToString(), c.Expected);
+    EXPECT_EQ(DoorOffers::Distinct(c.Offers, static_cast<int>(c.Offers.size()), c.Spec).ToString(),
+              c.Expected);
   }
 }
 
@@ -209,7 +216,8 @@ TEST(DoorOffers, DistinctFallsBackToEarlierSlotsThenToTheSpec) {
   using M = RoomModifier;
   // Every variant of the single slot is offered already: the RoomSpec comes back.
   std::vector<RoomSpec> all;
-  for (int kind = 1; kind <= 12; ++kind) all.push_back(Spec(RoomReward::None, {{static_cast<M>(kind), 1}}));
+  for (int kind = 1; kind <= 12; ++kind)
+    all.push_back(Spec(RoomReward::None, {{static_cast<M>(kind), 1}}));
   const RoomSpec horde = Spec(RoomReward::None, {{M::Horde, 1}});
   EXPECT_EQ(DoorOffers::Distinct(all, 12, horde), horde);
 
@@ -217,7 +225,8 @@ TEST(DoorOffers, DistinctFallsBackToEarlierSlotsThenToTheSpec) {
   const RoomSpec spec = Spec(RoomReward::None, {{M::Brood, 1}, {M::Horde, 1}});
   std::vector<RoomSpec> taken;
   for (int kind = 1; kind <= 12; ++kind)
-    if (kind != 2 && kind != 9) taken.push_back(Spec(RoomReward::None, {{M::Brood, 1}, {static_cast<M>(kind), 1}}));
+    if (kind != 2 && kind != 9)
+      taken.push_back(Spec(RoomReward::None, {{M::Brood, 1}, {static_cast<M>(kind), 1}}));
   EXPECT_EQ(DoorOffers::Distinct(taken, static_cast<int>(taken.size()), spec).ToString(),
             "None [Shrouded 1, Horde 1]");
 }

@@ -5,13 +5,13 @@
 #include <array>
 #include <memory>
 
-#include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/RunSystem.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
@@ -44,7 +44,8 @@ TEST_F(FloorIntroRulesTest, HoldsTheFirstRoomOfAGeneratedFloorUntilItsFirstWave)
   EXPECT_TRUE(ActiveAt(start - 1));
   EXPECT_FALSE(ActiveAt(start));
   EXPECT_EQ(FloorIntroRules::Elapsed(world, SimScalar(start - 105)), SimScalar::Zero);
-  EXPECT_EQ(FloorIntroRules::Elapsed(world, SimScalar(start)), SimScalar(105) * Tuning::TickSeconds);
+  EXPECT_EQ(FloorIntroRules::Elapsed(world, SimScalar(start)),
+            SimScalar(105) * Tuning::TickSeconds);
   // Presentation ticks between whole ticks.
   EXPECT_EQ(FloorIntroRules::Elapsed(world, SimScalar(start - 105) + SimScalar::Decimal("0.5")),
             SimScalar::Decimal("0.5") * Tuning::TickSeconds);

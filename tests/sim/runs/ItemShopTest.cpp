@@ -17,8 +17,9 @@ TEST(ItemShop, PricesByTier) {
     int sellBack;
     int upgrade;
   };
-  for (const Case c : {Case{-1, 0, 0, 0}, Case{0, 0, 0, 0}, Case{1, 400, 200, 800}, Case{2, 1200, 600, 1600},
-                       Case{3, 2800, 1400, 0}, Case{4, 2800, 1400, 0}, Case{2147483647, 2800, 1400, 0}}) {
+  for (const Case c :
+       {Case{-1, 0, 0, 0}, Case{0, 0, 0, 0}, Case{1, 400, 200, 800}, Case{2, 1200, 600, 1600},
+        Case{3, 2800, 1400, 0}, Case{4, 2800, 1400, 0}, Case{2147483647, 2800, 1400, 0}}) {
     SCOPED_TRACE(c.tier);
     EXPECT_EQ(ItemShop::Invested(c.tier), c.invested);
     EXPECT_EQ(ItemShop::SellBack(c.tier), c.sellBack);
@@ -31,8 +32,8 @@ TEST(ItemShop, RerollPriceDoublesAndSaturates) {
     int rerolls;
     int price;
   };
-  for (const Case c : {Case{-5, 100}, Case{-1, 100}, Case{0, 100}, Case{1, 200}, Case{3, 800}, Case{24, 1677721600},
-                       Case{25, 2147483647}, Case{2147483647, 2147483647}}) {
+  for (const Case c : {Case{-5, 100}, Case{-1, 100}, Case{0, 100}, Case{1, 200}, Case{3, 800},
+                       Case{24, 1677721600}, Case{25, 2147483647}, Case{2147483647, 2147483647}}) {
     SCOPED_TRACE(c.rerolls);
     EXPECT_EQ(ItemShop::RerollPrice(c.rerolls), c.price);
   }

@@ -10,8 +10,8 @@
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/runs/RunActions.h"
 #include "sim/core/records/RunState.h"
+#include "sim/runs/RunActions.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -27,15 +27,20 @@ using sim::SimWorld;
 using sim::Vec2;
 using sim_testing::At;
 
-Vec2 Sixteenths(int x, int y) { return Vec2(SimScalar(x) / SimScalar(16), SimScalar(y) / SimScalar(16)); }
+Vec2 Sixteenths(int x, int y) {
+  return Vec2(SimScalar(x) / SimScalar(16), SimScalar(y) / SimScalar(16));
+}
 
 PlayerCommand Command(int id, std::vector<PlayerAction> actions) {
-  return PlayerCommand(id, Vec2::Zero, Vec2::Zero, sim::Buttons::None, std::move(actions), sim::RecastIntents{});
+  return PlayerCommand(id, Vec2::Zero, Vec2::Zero, sim::Buttons::None, std::move(actions),
+                       sim::RecastIntents{});
 }
 
 SimEvent Pinged(int subject, Vec2 at, Callout callout, int owner) {
-  SimEvent e{
-      .Type = SimEventType::Pinged, .Subject = subject, .Other = static_cast<int>(callout), .Position = at};
+  SimEvent e{.Type = SimEventType::Pinged,
+             .Subject = subject,
+             .Other = static_cast<int>(callout),
+             .Position = at};
   e.Owner = owner;
   return e;
 }
@@ -53,7 +58,9 @@ class PingSystem : public ::testing::Test {
     return enemy;
   }
 
-  void Apply(const std::vector<PlayerCommand>& commands) { sim::PingSystem::Apply(world, commands); }
+  void Apply(const std::vector<PlayerCommand>& commands) {
+    sim::PingSystem::Apply(world, commands);
+  }
 
   SimWorld world;
 };
@@ -70,9 +77,12 @@ TEST_F(PingSystem, TryReadDecodesOnlyDefinedCallouts) {
   const Case cases[] = {
       {"attack", PlayerAction::Ping(Callout::Attack, p), true, 2, p},
       {"retreat", PlayerAction::Ping(Callout::Retreat, At(3, -4)), true, 4, At(3, -4)},
-      {"callout 5", PlayerAction::Ping(sim::PingPacking::Pack(Callout::Ping, p) | 5), false, 5, Vec2::Zero},
+      {"callout 5", PlayerAction::Ping(sim::PingPacking::Pack(Callout::Ping, p) | 5), false, 5,
+       Vec2::Zero},
       {"callout 7", PlayerAction::Ping(7), false, 7, Vec2::Zero},
-      {"not a ping", PlayerAction(sim::ActionKind::Ready, sim::PingPacking::Pack(Callout::Rally, p), sim::AbilityId::None),
+      {"not a ping",
+       PlayerAction(sim::ActionKind::Ready, sim::PingPacking::Pack(Callout::Rally, p),
+                    sim::AbilityId::None),
        false, 1, Vec2::Zero},
   };
   for (const Case& c : cases) {
@@ -88,11 +98,11 @@ TEST_F(PingSystem, TryReadDecodesOnlyDefinedCallouts) {
 TEST_F(PingSystem, EachPingBecomesAnEventInOrder) {
   const Vec2 mark = Sixteenths(33, -17);
   Apply({Command(2, {PlayerAction::Ping(Callout::Careful, mark), PlayerAction::Ready(),
-                     PlayerAction::Ping(Callout::Retreat, mark), PlayerAction::Ping(Callout::Attack, mark)}),
+                     PlayerAction::Ping(Callout::Retreat, mark),
+                     PlayerAction::Ping(Callout::Attack, mark)}),
          Command(1, {PlayerAction::Ping(Callout::Rally, mark)})});
   const std::vector<SimEvent> expected = {
-      Pinged(1, mark, Callout::Rally, 0),
-      Pinged(2, mark, Callout::Careful, 0),
+      Pinged(1, mark, Callout::Rally, 0), Pinged(2, mark, Callout::Careful, 0),
       Pinged(2, At(7, 7), Callout::Retreat, 0),  // own position, whatever the point
       Pinged(2, mark, Callout::Attack, 0),       // nothing to aim at
   };
@@ -100,7 +110,8 @@ TEST_F(PingSystem, EachPingBecomesAnEventInOrder) {
 }
 
 TEST_F(PingSystem, UndefinedCalloutIsRefused) {
-  Apply({Command(1, {PlayerAction::Ping(6 | (5 << 3)), PlayerAction::Ping(Callout::Ping, At(1, 1))})});
+  Apply({Command(1,
+                 {PlayerAction::Ping(6 | (5 << 3)), PlayerAction::Ping(Callout::Ping, At(1, 1))})});
   ASSERT_EQ(world.Events.size(), 2u);
   EXPECT_EQ(world.Events[0], (SimEvent{.Type = SimEventType::ActionRefused,
                                        .Subject = 1,

@@ -12,11 +12,11 @@
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/space/Permafrost.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/Permafrost.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/GridDrawing.h"
 #include "tests/support/RoomLayouts.h"
 
@@ -34,7 +34,8 @@ int Frozen(const std::vector<std::uint8_t>& mask) {
 }
 
 // A mask over grid with the listed cells frozen.
-std::vector<std::uint8_t> MaskOf(const RoomGrid& grid, std::initializer_list<std::pair<int, int>> cells) {
+std::vector<std::uint8_t> MaskOf(const RoomGrid& grid,
+                                 std::initializer_list<std::pair<int, int>> cells) {
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(grid.Columns * grid.Rows), 0);
   for (const auto& [c, r] : cells) mask[static_cast<std::size_t>(c + r * grid.Columns)] = 1;
   return mask;
@@ -43,7 +44,8 @@ std::vector<std::uint8_t> MaskOf(const RoomGrid& grid, std::initializer_list<std
 TEST(RoomHazardsFrost, RestoreGrowsTheShareOnlyInAPermafrostRoomWithALayout) {
   RunState run(nullptr, nullptr);
   run.LayoutSeed = 4242;
-  run.Current = RoomSpec(RoomReward::None, std::vector<RoomMod>{RoomMod(RoomModifier::Permafrost, 2)});
+  run.Current =
+      RoomSpec(RoomReward::None, std::vector<RoomMod>{RoomMod(RoomModifier::Permafrost, 2)});
   RH::RestoreFrost(run);  // no layout
   EXPECT_TRUE(run.Frost.empty());
   EXPECT_EQ(run.FrostCells, 0);
@@ -74,11 +76,13 @@ TEST(RoomHazardsFrost, GrowthMeetsTheTargetOnPlainFloorOnly) {
     int Share;
   };
   const Case cases[] = {
-      {{"................", "................", "................", "................", "................",
-        "................", "................", "................", "................", "................"},
+      {{"................", "................", "................", "................",
+        "................", "................", "................", "................",
+        "................", "................"},
        10},
-      {{"....SS....#####", "....SS....#####", "...............", "..RR...........", "..RR.....SSS...",
-        ".........SSS...", "...............", "....#####......", "...............", "..............."},
+      {{"....SS....#####", "....SS....#####", "...............", "..RR...........",
+        "..RR.....SSS...", ".........SSS...", "...............", "....#####......",
+        "...............", "..............."},
        30},
   };
   for (const Case& c : cases) {
@@ -135,7 +139,19 @@ TEST(RoomHazardsFrost, SettleFillsOrThinsTheMaskToTheTarget) {
   };
   std::vector<Case> cases{
       {MaskOf(grid, {{3, 3}, {4, 3}, {3, 4}, {4, 4}, {3, 5}, {4, 5}}), 9},
-      {MaskOf(grid, {{2, 2}, {3, 2}, {4, 2}, {5, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}), 8},
+      {MaskOf(grid, {{2, 2},
+                     {3, 2},
+                     {4, 2},
+                     {5, 2},
+                     {2, 3},
+                     {3, 3},
+                     {4, 3},
+                     {5, 3},
+                     {2, 4},
+                     {3, 4},
+                     {4, 4},
+                     {5, 4}}),
+       8},
       // A lone cell thaws; a gap with three frozen sides fills.
       {MaskOf(grid, {{8, 8}, {3, 3}, {5, 3}, {3, 4}, {4, 4}, {5, 4}}), 6},
   };
@@ -175,7 +191,8 @@ TEST(RoomHazardsFrost, ShapeDrawTakesItsDrawsInOrder) {
       const int g = static_cast<int>(v[10] % 7) + 6;
       ASSERT_EQ(s.LobeX.size(), 1u);
       EXPECT_EQ(s.LobeX[0], 20 + RH::FrostShape::Cos16[static_cast<std::size_t>(k)] * g / 16);
-      EXPECT_EQ(s.LobeY[0], 28 + g * RH::FrostShape::Cos16[static_cast<std::size_t>((k + 12) & 15)] / 16);
+      EXPECT_EQ(s.LobeY[0],
+                28 + g * RH::FrostShape::Cos16[static_cast<std::size_t>((k + 12) & 15)] / 16);
       EXPECT_EQ(s.LobeWeight[0], static_cast<int>(v[11] % 51) + 110);
       for (int i = 0; i < 12; ++i) after.NextUInt();
     } else {
@@ -208,7 +225,15 @@ TEST(RoomHazardsFrost, ShapeFunctionsStretchAndWobble) {
   EXPECT_EQ(s.Radius(-4, 0), 106);
 
   const std::pair<std::int64_t, std::int64_t> roots[] = {
-      {-4, 0}, {0, 0}, {1, 1}, {3, 1}, {4, 2}, {15, 3}, {16, 4}, {999999999999, 999999}, {1000000000000, 1000000},
+      {-4, 0},
+      {0, 0},
+      {1, 1},
+      {3, 1},
+      {4, 2},
+      {15, 3},
+      {16, 4},
+      {999999999999, 999999},
+      {1000000000000, 1000000},
       {std::numeric_limits<std::int64_t>::max(), 3037000499}};
   for (const auto& [v, root] : roots) {
     SCOPED_TRACE(v);
@@ -250,7 +275,9 @@ TEST(RoomHazardsFrost, DistanceIsSignedAroundTheNearestVertex) {
   const Vec2 right(quarter, SimScalar::Zero);
   const Vec2 up(SimScalar::Zero, quarter);
 
-  EXPECT_EQ(RH::FrostDistance(grid, MaskOf(*grid, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}), vertex + right), -SimScalar::One);
+  EXPECT_EQ(
+      RH::FrostDistance(grid, MaskOf(*grid, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}), vertex + right),
+      -SimScalar::One);
   EXPECT_EQ(RH::FrostDistance(grid, MaskOf(*grid, {{1, 1}}), vertex), SimScalar::One);
   // Two in the left column: the distance is ux; two in the upper row: -uy.
   EXPECT_EQ(RH::FrostDistance(grid, MaskOf(*grid, {{3, 3}, {3, 4}}), vertex + right), quarter);
@@ -273,9 +300,11 @@ TEST(RoomHazardsFrost, TouchingAndChillFollowTheRoomPhase) {
   Vec2 contact(SimScalar(9), SimScalar(9));
   EXPECT_TRUE(RH::FrostTouches(grid, mask, Capsule::Circle(east, Tuning::PlayerRadius), contact));
   EXPECT_EQ(contact, east);
-  EXPECT_FALSE(RH::FrostTouches(grid, mask, Capsule::Circle(east, SimScalar::Decimal("0.25")), contact));
+  EXPECT_FALSE(
+      RH::FrostTouches(grid, mask, Capsule::Circle(east, SimScalar::Decimal("0.25")), contact));
   EXPECT_EQ(contact, Vec2::Zero);
-  EXPECT_FALSE(RH::FrostTouches(grid, std::vector<std::uint8_t>(4, 1), Capsule::Circle(east, SimScalar(3)), contact));
+  EXPECT_FALSE(RH::FrostTouches(grid, std::vector<std::uint8_t>(4, 1),
+                                Capsule::Circle(east, SimScalar(3)), contact));
   // A capsule swept across the cell touches at the segment point nearest its centre.
   const SimScalar above = grid->Y(4) + SimScalar::Decimal("0.5");
   const Vec2 a(grid->X(2), above), b(grid->X(5), above);
@@ -283,10 +312,12 @@ TEST(RoomHazardsFrost, TouchingAndChillFollowTheRoomPhase) {
   EXPECT_EQ(contact, Vec2(grid->Centre(3, 3).X, above));
 
   SimScalar from = SimScalar(7);
-  EXPECT_TRUE(RH::FrostEntry(grid, mask, Vec2(grid->X(0), grid->Centre(3, 3).Y), Vec2(SimScalar::One, SimScalar::Zero),
-                             SimScalar(20), SimScalar::Decimal("0.5"), from));
+  EXPECT_TRUE(RH::FrostEntry(grid, mask, Vec2(grid->X(0), grid->Centre(3, 3).Y),
+                             Vec2(SimScalar::One, SimScalar::Zero), SimScalar(20),
+                             SimScalar::Decimal("0.5"), from));
   EXPECT_EQ(from, SimScalar(6) - SimScalar::Decimal("0.5"));
-  EXPECT_FALSE(RH::FrostEntry(grid, mask, Vec2::Zero, Vec2::Zero, SimScalar::MaxValue, SimScalar::One, from));
+  EXPECT_FALSE(RH::FrostEntry(grid, mask, Vec2::Zero, Vec2::Zero, SimScalar::MaxValue,
+                              SimScalar::One, from));
   EXPECT_EQ(from, SimScalar::Zero);
 
   SimWorld world(nullptr, 1);
@@ -296,14 +327,16 @@ TEST(RoomHazardsFrost, TouchingAndChillFollowTheRoomPhase) {
   world.Run->FrostCells = 1;
   PlayerState& player = world.AddPlayer(grid->Centre(3, 3), AbilityId::None, AbilityId::None);
   EXPECT_TRUE(RH::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius));
-  EXPECT_TRUE(Partners::Touches(world, Partner::Frost, Capsule::Circle(player.Position, SimScalar::One), contact));
+  EXPECT_TRUE(Partners::Touches(world, Partner::Frost,
+                                Capsule::Circle(player.Position, SimScalar::One), contact));
   HazardSystem::Statuses(world, 40, false);
   EXPECT_EQ(player.ChillEndTick, 130);
 
   world.Run->Phase = RoomPhase::Cleared;
   player.ChillEndTick = 0;
   EXPECT_FALSE(RH::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius));
-  EXPECT_FALSE(Partners::Touches(world, Partner::Frost, Capsule::Circle(player.Position, SimScalar::One), contact));
+  EXPECT_FALSE(Partners::Touches(world, Partner::Frost,
+                                 Capsule::Circle(player.Position, SimScalar::One), contact));
   HazardSystem::Statuses(world, 41, false);
   EXPECT_EQ(player.ChillEndTick, 0);
 }

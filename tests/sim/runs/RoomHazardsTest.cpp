@@ -15,11 +15,11 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
 #include "tests/support/GridDrawing.h"
 #include "tests/support/RoomLayouts.h"
 #include "tests/support/WorldBuilder.h"
@@ -33,7 +33,8 @@ using sim_testing::EventsOf;
 using sim_testing::LayoutOf;
 using sim_testing::OpenLayout;
 
-std::unique_ptr<RunState> RunWith(std::vector<RoomMod> mods, std::shared_ptr<const RoomLayout> layout = nullptr) {
+std::unique_ptr<RunState> RunWith(std::vector<RoomMod> mods,
+                                  std::shared_ptr<const RoomLayout> layout = nullptr) {
   auto run = std::make_unique<RunState>(nullptr, nullptr);
   run->Current = RoomSpec(RoomReward::None, mods);
   run->Layout = std::move(layout);
@@ -55,7 +56,8 @@ class RoomHazardsTest : public testing::Test {
 
 TEST_F(RoomHazardsTest, AddWarnsWithTheRadiusAndStartsPayingAtTheLiveTick) {
   World.Tick = 40;
-  const HazardState& h = RH::Add(World, HazardKind::Embers, At(3, 4), SimScalar(2), 50, 80, SimScalar(5));
+  const HazardState& h =
+      RH::Add(World, HazardKind::Embers, At(3, 4), SimScalar(2), 50, 80, SimScalar(5));
   EXPECT_EQ(h.NextDamageTick, 50);
   EXPECT_EQ(h.DropEnemy, EnemyKind{});
   ASSERT_EQ(World.Hazards.size(), 1u);
@@ -133,7 +135,8 @@ TEST_F(RoomHazardsTest, DeathBlastsAndDropsAreSizedByTheEnemyKind) {
 }
 
 TEST_F(RoomHazardsTest, EndingsKeepTheirOwnKindsInOrder) {
-  for (int k = 0; k <= 22; ++k) RH::Add(World, static_cast<HazardKind>(k), At(k, 0), SimScalar(1), 5, 9, SimScalar(1));
+  for (int k = 0; k <= 22; ++k)
+    RH::Add(World, static_cast<HazardKind>(k), At(k, 0), SimScalar(1), 5, 9, SimScalar(1));
   const auto survivors = [&](void (*end)(SimWorld&)) {
     SimWorld& w = World;
     std::vector<std::shared_ptr<HazardState>> saved(w.Hazards.begin(), w.Hazards.end());
@@ -144,7 +147,8 @@ TEST_F(RoomHazardsTest, EndingsKeepTheirOwnKindsInOrder) {
     // Every other hazard ended once, in list order.
     const auto ended = EventsOf(w, SimEventType::HazardEnded);
     EXPECT_EQ(ended.size() + w.Hazards.size(), saved.size());
-    for (std::size_t i = 1; i < ended.size(); ++i) EXPECT_LT(ended[i - 1].Subject, ended[i].Subject);
+    for (std::size_t i = 1; i < ended.size(); ++i)
+      EXPECT_LT(ended[i - 1].Subject, ended[i].Subject);
     w.Hazards.assign(saved.begin(), saved.end());
     return kept;
   };
@@ -189,7 +193,9 @@ TEST_F(RoomHazardsTest, ClearStatusesEndsEachActiveStatusInOrder) {
     kinds.push_back(e.Other);
   }
   EXPECT_EQ(kinds, (std::vector<int>{2, 3, 5, 7, 4, 1}));
-  EXPECT_EQ(all.ChillEndTick + all.ShockedEndTick + all.BlindEndTick + all.BrittleEndTick + all.VolatileEndTick, 0);
+  EXPECT_EQ(all.ChillEndTick + all.ShockedEndTick + all.BlindEndTick + all.BrittleEndTick +
+                all.VolatileEndTick,
+            0);
   EXPECT_EQ(all.VolatileDamage, SimScalar::Zero);
   EXPECT_EQ(all.BurnTicksLeft, 0);
   EXPECT_EQ(all.BurnStored, SimScalar::Zero);
@@ -203,7 +209,8 @@ TEST_F(RoomHazardsTest, EnterRoomEndsHazardsBeforeStatusesAndArmsTheTimers) {
   RH::Add(World, HazardKind::Lava, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
   RH::Add(World, HazardKind::Strike, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
   World.Grates.push_back(At(9, 9));
-  World.Run = RunWith({RoomMod(RoomModifier::Stormfront, 4), RoomMod(RoomModifier::LavaFloor, 2)}, OpenLayout(12, 12));
+  World.Run = RunWith({RoomMod(RoomModifier::Stormfront, 4), RoomMod(RoomModifier::LavaFloor, 2)},
+                      OpenLayout(12, 12));
   World.Tick = 500;
   World.Events.clear();
 
@@ -235,7 +242,7 @@ TEST_F(RoomHazardsTest, GrateCountFollowsTheFloorShareWithAFloorOfTwo) {
     std::size_t Grates;
   };
   const Case cases[] = {
-      {9, 10, 10, 2},   // 90 cells round to 2
+      {9, 10, 10, 2},    // 90 cells round to 2
       {20, 20, 30, 30},  // 400 cells at 30 %
       {3, 3, 30, 1},     // one free 2 x 2 block only
   };
@@ -277,8 +284,9 @@ TEST_F(RoomHazardsTest, LavaDistanceCutsTheCorners) {
   EXPECT_EQ(RH::LavaDistance(At(0, 0), half, At(0, 0)), -half);
   EXPECT_EQ(RH::LavaDistance(At(0, 0), half, At(3, 0)), SimScalar(3) - half);
   // On the diagonal the 45 degree cut decides: (2 - (2 x 1.645 - 0.645)) x 0.70710677.
-  EXPECT_EQ(RH::LavaDistance(At(10, 10), half, At(11, 11)),
-            (SimScalar(2) - (SimScalar(2) * half - Tuning::GrateBevel)) * SimScalar::FromRaw(3037000448));
+  EXPECT_EQ(
+      RH::LavaDistance(At(10, 10), half, At(11, 11)),
+      (SimScalar(2) - (SimScalar(2) * half - Tuning::GrateBevel)) * SimScalar::FromRaw(3037000448));
   EXPECT_GT(RH::LavaDistance(At(0, 0), half, Vec2(half, half)), SimScalar::Zero);
 }
 

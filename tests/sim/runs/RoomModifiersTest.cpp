@@ -32,16 +32,18 @@ TEST(RoomModifiers, OfferSizesByFloor) {
     int Floor, Cap, BandMin, BandMax, EarlyBudget, LateBudget;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 0},   {1, 0, 0, 0, 0, 0},   {2, 1, 1, 3, 1, 2},   {3, 1, 2, 4, 3, 4},
-      {4, 2, 3, 5, 5, 6},   {5, 2, 4, 5, 7, 8},   {6, 3, 5, 5, 9, 10},  {10, 5, 5, 5, 17, 18},
+      {0, 0, 0, 0, 0, 0},    {1, 0, 0, 0, 0, 0},    {2, 1, 1, 3, 1, 2},    {3, 1, 2, 4, 3, 4},
+      {4, 2, 3, 5, 5, 6},    {5, 2, 4, 5, 7, 8},    {6, 3, 5, 5, 9, 10},   {10, 5, 5, 5, 17, 18},
       {12, 5, 5, 5, 21, 22}, {14, 5, 5, 5, 25, 25}, {40, 5, 5, 5, 25, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Floor);
     EXPECT_EQ(RoomModifiers::TierCap(c.Floor), c.Cap);
     EXPECT_EQ(RoomModifiers::CountBand(c.Floor), (RoomModifiers::Band{c.BandMin, c.BandMax}));
-    for (int room = 1; room <= 3; ++room) EXPECT_EQ(RoomModifiers::Budget(c.Floor, room), c.EarlyBudget);
-    for (int room = 4; room <= 6; ++room) EXPECT_EQ(RoomModifiers::Budget(c.Floor, room), c.LateBudget);
+    for (int room = 1; room <= 3; ++room)
+      EXPECT_EQ(RoomModifiers::Budget(c.Floor, room), c.EarlyBudget);
+    for (int room = 4; room <= 6; ++room)
+      EXPECT_EQ(RoomModifiers::Budget(c.Floor, room), c.LateBudget);
   }
   EXPECT_EQ(RoomModifiers::Budget(13, 6), 24);
   EXPECT_EQ(RoomModifiers::Budget(13, 1), 23);
@@ -72,8 +74,8 @@ TEST(RoomModifiers, BroodChance) {
 
 TEST(RoomModifiers, BossesAreNeverEnraged) {
   const RoomSpec enrage = Spec(RoomMod(M::Enrage, 5));
-  for (const EnemyKind kind : {EnemyKind::Warden, EnemyKind::ForgeBoss, EnemyKind::CatacombBoss,
-                               EnemyKind::LibraryBoss}) {
+  for (const EnemyKind kind :
+       {EnemyKind::Warden, EnemyKind::ForgeBoss, EnemyKind::CatacombBoss, EnemyKind::LibraryBoss}) {
     SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_TRUE(RoomModifiers::IsBoss(kind));
     auto boss = Enemy(kind);

@@ -17,11 +17,11 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/runs/progression/Kits.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -116,30 +116,34 @@ void Add(std::string& out, const V& values) {
 // Everything an action could change, bar the events.
 std::string Fingerprint(const SimWorld& world) {
   std::string f = std::to_string(world.Tick) + "/" + std::to_string(world.RandomState()) + "/" +
-                  std::to_string(world.NextIdPeek()) + "/" + std::to_string(world.Enemies.size()) + "/" +
-                  std::to_string(world.Hostiles.size()) + "/" + std::to_string(world.Warden != nullptr) + "/" +
+                  std::to_string(world.NextIdPeek()) + "/" + std::to_string(world.Enemies.size()) +
+                  "/" + std::to_string(world.Hostiles.size()) + "/" +
+                  std::to_string(world.Warden != nullptr) + "/" +
                   std::to_string(world.EnemyScale.Raw) + ";";
   for (const auto& p : world.Players) {
-    Add(f, std::vector<long long>{p->Id, p->Position.X.Raw, p->Position.Y.Raw, p->Health.Raw, p->MaxHealth.Raw,
-                                  p->UltimateCooldown.Raw, p->TempestEndTick, p->TempestTargetId, p->TempestStreak,
-                                  p->ChannelEffectId, p->ChannelSlot, p->Ward.Raw, p->DashCharges,
-                                  p->DashRechargeTicks});
+    Add(f,
+        std::vector<long long>{p->Id, p->Position.X.Raw, p->Position.Y.Raw, p->Health.Raw,
+                               p->MaxHealth.Raw, p->UltimateCooldown.Raw, p->TempestEndTick,
+                               p->TempestTargetId, p->TempestStreak, p->ChannelEffectId,
+                               p->ChannelSlot, p->Ward.Raw, p->DashCharges, p->DashRechargeTicks});
     Add(f, p->Slots);
     Add(f, p->CooldownReadyTick);
   }
   for (const auto& e : world.Effects) Add(f, std::vector<long long>{e->Id, e->Dead, e->HoldSlot});
   const RunState& run = *world.Run;
-  Add(f, std::vector<long long>{run.Over, run.EndTick, static_cast<int>(run.Phase), run.Floor, run.Room,
-                                run.Practice != nullptr});
+  Add(f, std::vector<long long>{run.Over, run.EndTick, static_cast<int>(run.Phase), run.Floor,
+                                run.Room, run.Practice != nullptr});
   if (run.Practice != nullptr)
     Add(f, std::vector<long long>{run.Practice->Floor, run.Practice->NoCooldowns,
-                                  static_cast<long long>(run.Practice->Pending.size()), run.Practice->NextPoint});
+                                  static_cast<long long>(run.Practice->Pending.size()),
+                                  run.Practice->NextPoint});
   for (const auto& m : run.Players) {
-    Add(f, std::vector<long long>{m->PlayerId, static_cast<int>(m->Class), m->Level, m->UltimateFacet,
-                                  m->PracticeUltimateFacetTier, m->Xp, m->Points, m->Gold, m->Rested,
-                                  static_cast<int>(m->RestedWith), m->ShopVisited, m->Rerolls, m->PendingCards,
-                                  m->HandLevel, m->HandRerolled, static_cast<int>(m->Ultimate), m->MightStacks,
-                                  m->UltimateRewards});
+    Add(f,
+        std::vector<long long>{m->PlayerId, static_cast<int>(m->Class), m->Level, m->UltimateFacet,
+                               m->PracticeUltimateFacetTier, m->Xp, m->Points, m->Gold, m->Rested,
+                               static_cast<int>(m->RestedWith), m->ShopVisited, m->Rerolls,
+                               m->PendingCards, m->HandLevel, m->HandRerolled,
+                               static_cast<int>(m->Ultimate), m->MightStacks, m->UltimateRewards});
     Add(f, m->Spellbook);
     Add(f, m->Learned);
     Add(f, m->Equipped);
@@ -158,8 +162,8 @@ struct Case {
   const char* Name;
   std::function<void(Fixture&)> State;
   PlayerAction Action;
-  std::optional<R> Refused;                     // none: accepted
-  std::optional<T> Event = std::nullopt;        // one of the events an accepted action emits
+  std::optional<R> Refused;               // none: accepted
+  std::optional<T> Event = std::nullopt;  // one of the events an accepted action emits
   int Member = 0;
 };
 
@@ -207,26 +211,47 @@ std::vector<Case> Cases() {
   const auto pick = [](int key, int index) { return PlayerAction::PickCard(key * 4 + index); };
   return {
       {"undefined kind", Cleared, PlayerAction(static_cast<K>(27), 0, A::None), R::BadAction},
-      {"undefined kind after the run", Over, PlayerAction(static_cast<K>(-1), 0, A::None), R::BadAction},
+      {"undefined kind after the run", Over, PlayerAction(static_cast<K>(-1), 0, A::None),
+       R::BadAction},
       {"any action after the run", Over, learn, R::RunOver},
 
       {"learn while fighting", WithPoint, learn, std::nullopt, T::NodeLearned},
-      {"learn, dead", [](Fixture& f) { WithPoint(f); Dead(f); }, learn, R::Dead},
+      {"learn, dead",
+       [](Fixture& f) {
+         WithPoint(f);
+         Dead(f);
+       },
+       learn, R::Dead},
       {"learn an unknown node", WithPoint, PlayerAction::Learn(99), R::UnknownNode},
       {"learn a learned node", WithPoint, PlayerAction::Learn(1), R::AlreadyLearned},
       {"learn without a point", Fighting, learn, R::NoPoint},
-      {"learn while the ultimate is owed", [](Fixture& f) { WithPoint(f); f.Host().Ultimate = A::None; }, learn,
-       R::PickOrder},
+      {"learn while the ultimate is owed",
+       [](Fixture& f) {
+         WithPoint(f);
+         f.Host().Ultimate = A::None;
+       },
+       learn, R::PickOrder},
       {"learn out of reach", WithPoint, PlayerAction::Learn(6), R::NotReachable},
       {"learn another class's node", WithPoint, PlayerAction::Learn(4), R::ClassOnly},
-      {"learn past a keystone", [](Fixture& f) { WithPoint(f); f.Host().Learned = {1, 2}; f.Host().Points = 1; },
+      {"learn past a keystone",
+       [](Fixture& f) {
+         WithPoint(f);
+         f.Host().Learned = {1, 2};
+         f.Host().Points = 1;
+       },
        PlayerAction::Learn(5), R::KeystoneLocked},
 
       {"equip while fighting", WithFlameWall, equip, std::nullopt, T::AbilityEquipped},
-      {"equip, dead", [](Fixture& f) { WithFlameWall(f); Dead(f); }, equip, R::Dead},
+      {"equip, dead",
+       [](Fixture& f) {
+         WithFlameWall(f);
+         Dead(f);
+       },
+       equip, R::Dead},
       {"equip slot 0", WithFlameWall, PlayerAction::Equip(0, A::FlameWall), R::BadSlot},
       {"equip slot 4", WithFlameWall, PlayerAction::Equip(4, A::FlameWall), R::BadSlot},
-      {"equip an ability not taken", WithFlameWall, PlayerAction::Equip(1, A::Meteor), R::NotLearned},
+      {"equip an ability not taken", WithFlameWall, PlayerAction::Equip(1, A::Meteor),
+       R::NotLearned},
       {"unequip an empty slot", WithFlameWall, PlayerAction::Equip(2, A::None), R::BadAction},
       {"equip into a channelled slot",
        [](Fixture& f) {
@@ -259,184 +284,344 @@ std::vector<Case> Cases() {
       {"rest", [](Fixture& f) { f.RestRoom(); }, rest, std::nullopt, T::RestTaken},
       {"rest while fighting", [](Fixture& f) { f.Run->Room = 3; }, rest, R::WrongPhase},
       {"rest in a combat room", Cleared, rest, R::WrongRoom},
-      {"rest for a point", [](Fixture& f) { f.RestRoom(); }, PlayerAction::Rest(RestChoice::Point), R::BadAction},
-      {"rest to fortify", [](Fixture& f) { f.RestRoom(); }, PlayerAction::Rest(RestChoice::Fortify), R::BadAction},
-      {"rest with no choice", [](Fixture& f) { f.RestRoom(); }, PlayerAction(K::Rest, 3, A::None), R::BadAction},
-      {"rest twice", [](Fixture& f) { f.RestRoom(); f.Host().Rested = true; }, rest, R::AlreadyRested},
-      {"rest, dead", [](Fixture& f) { f.RestRoom(); f.P1().Health = 0; }, rest, R::Dead},
+      {"rest for a point", [](Fixture& f) { f.RestRoom(); }, PlayerAction::Rest(RestChoice::Point),
+       R::BadAction},
+      {"rest to fortify", [](Fixture& f) { f.RestRoom(); }, PlayerAction::Rest(RestChoice::Fortify),
+       R::BadAction},
+      {"rest with no choice", [](Fixture& f) { f.RestRoom(); }, PlayerAction(K::Rest, 3, A::None),
+       R::BadAction},
+      {"rest twice",
+       [](Fixture& f) {
+         f.RestRoom();
+         f.Host().Rested = true;
+       },
+       rest, R::AlreadyRested},
+      {"rest, dead",
+       [](Fixture& f) {
+         f.RestRoom();
+         f.P1().Health = 0;
+       },
+       rest, R::Dead},
 
-      {"buy a relic", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); }, PlayerAction::BuyRelic(0),
-       std::nullopt, T::RelicBought},
-      {"buy a relic outside a shop", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); f.Run->Current.Reward = RoomReward::None; },
+      {"buy a relic", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); },
+       PlayerAction::BuyRelic(0), std::nullopt, T::RelicBought},
+      {"buy a relic outside a shop",
+       [](Fixture& f) {
+         ShopWith(f, 400, RelicId::None, 0);
+         f.Run->Current.Reward = RoomReward::None;
+       },
        PlayerAction::BuyRelic(0), R::WrongRoom},
-      {"buy offer -1", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); }, PlayerAction::BuyRelic(-1),
-       R::NoSuchOffer},
-      {"buy past the offers", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); }, PlayerAction::BuyRelic(1),
-       R::NoSuchOffer},
-      {"buy a bought offer", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); f.Host().RelicOffers[0] = RelicId::None; },
+      {"buy offer -1", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); },
+       PlayerAction::BuyRelic(-1), R::NoSuchOffer},
+      {"buy past the offers", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); },
+       PlayerAction::BuyRelic(1), R::NoSuchOffer},
+      {"buy a bought offer",
+       [](Fixture& f) {
+         ShopWith(f, 400, RelicId::None, 0);
+         f.Host().RelicOffers[0] = RelicId::None;
+       },
        PlayerAction::BuyRelic(0), R::NoSuchOffer},
-      {"buy with 399 gold", [](Fixture& f) { ShopWith(f, 399, RelicId::None, 0); }, PlayerAction::BuyRelic(0),
-       R::NotEnoughGold},
+      {"buy with 399 gold", [](Fixture& f) { ShopWith(f, 399, RelicId::None, 0); },
+       PlayerAction::BuyRelic(0), R::NotEnoughGold},
       {"buy with 199 gold and a tier-1 relic to sell",
-       [](Fixture& f) { ShopWith(f, 199, RelicId::NearLens, 1); }, PlayerAction::BuyRelic(0), R::NotEnoughGold},
+       [](Fixture& f) { ShopWith(f, 199, RelicId::NearLens, 1); }, PlayerAction::BuyRelic(0),
+       R::NotEnoughGold},
       {"buy with 200 gold and a tier-1 relic to sell",
-       [](Fixture& f) { ShopWith(f, 200, RelicId::NearLens, 1); }, PlayerAction::BuyRelic(0), std::nullopt,
-       T::ItemSold},
-      {"buy a relic while fighting", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); f.Run->Phase = RoomPhase::Fighting; },
+       [](Fixture& f) { ShopWith(f, 200, RelicId::NearLens, 1); }, PlayerAction::BuyRelic(0),
+       std::nullopt, T::ItemSold},
+      {"buy a relic while fighting",
+       [](Fixture& f) {
+         ShopWith(f, 400, RelicId::None, 0);
+         f.Run->Phase = RoomPhase::Fighting;
+       },
        PlayerAction::BuyRelic(0), R::WrongPhase},
 
-      {"upgrade", [](Fixture& f) { ShopWith(f, 800, Lens, 1); }, PlayerAction::UpgradeItem(0), std::nullopt,
-       T::ItemUpgraded},
-      {"upgrade outside a shop", [](Fixture& f) { ShopWith(f, 800, Lens, 1); f.Run->Room = 3; f.Run->Current.Reward = RoomReward::None; },
+      {"upgrade", [](Fixture& f) { ShopWith(f, 800, Lens, 1); }, PlayerAction::UpgradeItem(0),
+       std::nullopt, T::ItemUpgraded},
+      {"upgrade outside a shop",
+       [](Fixture& f) {
+         ShopWith(f, 800, Lens, 1);
+         f.Run->Room = 3;
+         f.Run->Current.Reward = RoomReward::None;
+       },
        PlayerAction::UpgradeItem(0), R::WrongRoom},
-      {"upgrade slot 4", [](Fixture& f) { ShopWith(f, 800, Lens, 1); }, PlayerAction::UpgradeItem(4), R::BadSlot},
-      {"upgrade slot -1", [](Fixture& f) { ShopWith(f, 800, Lens, 1); }, PlayerAction::UpgradeItem(-1), R::BadSlot},
-      {"upgrade an empty slot", [](Fixture& f) { ShopWith(f, 800, Lens, 1); }, PlayerAction::UpgradeItem(3),
-       R::SlotEmpty},
-      {"upgrade tier 3", [](Fixture& f) { ShopWith(f, 9000, Lens, 3); }, PlayerAction::UpgradeItem(0), R::ItemMaxed},
-      {"upgrade tier 1 with 799 gold", [](Fixture& f) { ShopWith(f, 799, Lens, 1); }, PlayerAction::UpgradeItem(0),
-       R::NotEnoughGold},
+      {"upgrade slot 4", [](Fixture& f) { ShopWith(f, 800, Lens, 1); },
+       PlayerAction::UpgradeItem(4), R::BadSlot},
+      {"upgrade slot -1", [](Fixture& f) { ShopWith(f, 800, Lens, 1); },
+       PlayerAction::UpgradeItem(-1), R::BadSlot},
+      {"upgrade an empty slot", [](Fixture& f) { ShopWith(f, 800, Lens, 1); },
+       PlayerAction::UpgradeItem(3), R::SlotEmpty},
+      {"upgrade tier 3", [](Fixture& f) { ShopWith(f, 9000, Lens, 3); },
+       PlayerAction::UpgradeItem(0), R::ItemMaxed},
+      {"upgrade tier 1 with 799 gold", [](Fixture& f) { ShopWith(f, 799, Lens, 1); },
+       PlayerAction::UpgradeItem(0), R::NotEnoughGold},
       {"upgrade tier 2 with 1599 gold", [](Fixture& f) { ShopWith(f, 1599, Lens, 2); },
        PlayerAction::UpgradeItem(0), R::NotEnoughGold},
 
-      {"reroll the offers", [](Fixture& f) { ShopWith(f, 100, RelicId::None, 0); }, PlayerAction::RerollOffers(),
-       std::nullopt, T::OffersRerolled},
+      {"reroll the offers", [](Fixture& f) { ShopWith(f, 100, RelicId::None, 0); },
+       PlayerAction::RerollOffers(), std::nullopt, T::OffersRerolled},
       {"reroll outside a shop", Cleared, PlayerAction::RerollOffers(), R::WrongRoom},
-      {"second reroll with 199 gold", [](Fixture& f) { ShopWith(f, 199, RelicId::None, 0); f.Host().Rerolls = 1; },
+      {"second reroll with 199 gold",
+       [](Fixture& f) {
+         ShopWith(f, 199, RelicId::None, 0);
+         f.Host().Rerolls = 1;
+       },
        PlayerAction::RerollOffers(), R::NotEnoughGold},
 
-      {"sell", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(0), std::nullopt, T::ItemSold},
-      {"sell outside a shop", [](Fixture& f) { ShopWith(f, 0, Lens, 2); f.Run->Current.Reward = RoomReward::Rest; },
+      {"sell", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(0), std::nullopt,
+       T::ItemSold},
+      {"sell outside a shop",
+       [](Fixture& f) {
+         ShopWith(f, 0, Lens, 2);
+         f.Run->Current.Reward = RoomReward::Rest;
+       },
        PlayerAction::SellItem(0), R::WrongRoom},
-      {"sell slot 4", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(4), R::BadSlot},
-      {"sell an empty slot", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(1), R::SlotEmpty},
+      {"sell slot 4", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(4),
+       R::BadSlot},
+      {"sell an empty slot", [](Fixture& f) { ShopWith(f, 0, Lens, 2); }, PlayerAction::SellItem(1),
+       R::SlotEmpty},
 
       {"visit the shop", [](Fixture& f) { f.Shop(); }, PlayerAction::VisitShop(), std::nullopt},
-      {"visit the shop from afar", [](Fixture& f) { f.Shop(); f.P1().Position = At(3, 0); },
+      {"visit the shop from afar",
+       [](Fixture& f) {
+         f.Shop();
+         f.P1().Position = At(3, 0);
+       },
        PlayerAction::VisitShop(), R::OutOfReach},
-      {"visit the shop while fighting", [](Fixture& f) { f.Shop(); f.Run->Phase = RoomPhase::Fighting; },
+      {"visit the shop while fighting",
+       [](Fixture& f) {
+         f.Shop();
+         f.Run->Phase = RoomPhase::Fighting;
+       },
        PlayerAction::VisitShop(), R::WrongPhase},
-      {"visit the shop, dead", [](Fixture& f) { f.Shop(); f.P1().Health = 0; }, PlayerAction::VisitShop(), R::Dead},
-      {"visit a shop in a rest room", [](Fixture& f) { f.RestRoom(); }, PlayerAction::VisitShop(), R::WrongRoom},
+      {"visit the shop, dead",
+       [](Fixture& f) {
+         f.Shop();
+         f.P1().Health = 0;
+       },
+       PlayerAction::VisitShop(), R::Dead},
+      {"visit a shop in a rest room", [](Fixture& f) { f.RestRoom(); }, PlayerAction::VisitShop(),
+       R::WrongRoom},
 
-      {"abandon while fighting, dead", [](Fixture& f) { f.P1().Health = 0; }, PlayerAction::Abandon(), std::nullopt,
-       T::RunEnded},
+      {"abandon while fighting, dead", [](Fixture& f) { f.P1().Health = 0; },
+       PlayerAction::Abandon(), std::nullopt, T::RunEnded},
       {"abandon by the guest", Cleared, PlayerAction::Abandon(), R::NotHost, std::nullopt, 1},
       {"abandon after the run", Over, PlayerAction::Abandon(), R::RunOver},
 
       {"choose the ultimate", OwesUltimate, choose, std::nullopt, T::UltimateChosen},
-      {"choose a non-ultimate", OwesUltimate, PlayerAction::ChooseUltimate(A::Fireball), R::BadAction},
+      {"choose a non-ultimate", OwesUltimate, PlayerAction::ChooseUltimate(A::Fireball),
+       R::BadAction},
       {"choose an ultimate when one is held", Cleared, choose, R::NothingPending},
-      {"choose an ultimate without a reward", [](Fixture& f) { f.Cleared(); f.Host().Ultimate = A::None; f.Host().UltimateRewards = 0; },
+      {"choose an ultimate without a reward",
+       [](Fixture& f) {
+         f.Cleared();
+         f.Host().Ultimate = A::None;
+         f.Host().UltimateRewards = 0;
+       },
        choose, R::NothingPending},
-      {"choose the ultimate while fighting", [](Fixture& f) { f.Host().Ultimate = A::None; }, choose, R::WrongPhase},
-      {"choose the ultimate, dead", [](Fixture& f) { OwesUltimate(f) ; f.P1().Health = 0; }, choose, R::Dead},
+      {"choose the ultimate while fighting", [](Fixture& f) { f.Host().Ultimate = A::None; },
+       choose, R::WrongPhase},
+      {"choose the ultimate, dead",
+       [](Fixture& f) {
+         OwesUltimate(f);
+         f.P1().Health = 0;
+       },
+       choose, R::Dead},
 
       {"choose the facet", OwesFacet, facet, std::nullopt, T::UltimateFacetChosen},
       {"choose facet 3", OwesFacet, PlayerAction::ChooseUltimateFacet(3), R::BadAction},
       {"choose facet 0", OwesFacet, PlayerAction::ChooseUltimateFacet(0), R::BadAction},
       {"choose a facet not earned", Cleared, facet, R::NothingPending},
-      {"choose a second facet", [](Fixture& f) { OwesFacet(f); f.Host().UltimateFacet = 2; }, facet,
-       R::NothingPending},
-      {"choose a facet while the ultimate is owed", [](Fixture& f) { OwesFacet(f); f.Host().Ultimate = A::None; },
+      {"choose a second facet",
+       [](Fixture& f) {
+         OwesFacet(f);
+         f.Host().UltimateFacet = 2;
+       },
        facet, R::NothingPending},
-      {"choose the facet, dead", [](Fixture& f) { OwesFacet(f); f.P1().Health = 0; }, facet, R::Dead},
-      {"choose the facet while fighting", [](Fixture& f) { f.Host().UltimateRewards = 2; }, facet, R::WrongPhase},
+      {"choose a facet while the ultimate is owed",
+       [](Fixture& f) {
+         OwesFacet(f);
+         f.Host().Ultimate = A::None;
+       },
+       facet, R::NothingPending},
+      {"choose the facet, dead",
+       [](Fixture& f) {
+         OwesFacet(f);
+         f.P1().Health = 0;
+       },
+       facet, R::Dead},
+      {"choose the facet while fighting", [](Fixture& f) { f.Host().UltimateRewards = 2; }, facet,
+       R::WrongPhase},
 
       {"pick a card", CardDealt, pick(2, 0), std::nullopt, T::CardPicked},
       {"pick a card while fighting", [](Fixture& f) { f.CardOwed(); }, pick(2, 0), R::WrongPhase},
-      {"pick a card, dead", [](Fixture& f) { f.CardOwed(); Dead(f); }, pick(2, 0), R::Dead},
+      {"pick a card, dead",
+       [](Fixture& f) {
+         f.CardOwed();
+         Dead(f);
+       },
+       pick(2, 0), R::Dead},
       {"pick a card when none is owed", Cleared, pick(0, 0), R::NothingPending},
-      {"pick a card while the ultimate is owed", [](Fixture& f) { f.Cleared(); f.CardOwed(); f.Host().Ultimate = A::None; },
+      {"pick a card while the ultimate is owed",
+       [](Fixture& f) {
+         f.Cleared();
+         f.CardOwed();
+         f.Host().Ultimate = A::None;
+       },
        pick(2, 0), R::PickOrder},
       {"pick a negative value", CardDealt, PlayerAction::PickCard(-1), R::BadAction},
       {"pick from a hand not dealt", CardDealt, pick(4, 0), R::StaleCard},
       {"pick index 3", CardDealt, pick(2, 3), R::BadAction},
-      {"pick an empty hand entry", [](Fixture& f) { CardDealt(f); f.Host().Hand[1] = Card::None; }, pick(2, 1),
-       R::BadAction},
+      {"pick an empty hand entry",
+       [](Fixture& f) {
+         CardDealt(f);
+         f.Host().Hand[1] = Card::None;
+       },
+       pick(2, 1), R::BadAction},
 
       {"reroll the hand", CardDealt, PlayerAction::RerollCard(2), std::nullopt},
       {"reroll a hand not dealt", CardDealt, PlayerAction::RerollCard(4), R::StaleCard},
       {"reroll when no card is owed", Cleared, PlayerAction::RerollCard(0), R::NothingPending},
-      {"reroll the hand twice", [](Fixture& f) { CardDealt(f); f.Host().HandRerolled = true; }, PlayerAction::RerollCard(2),
-       R::BadAction},
-      {"reroll the hand while fighting", [](Fixture& f) { f.CardOwed(); }, PlayerAction::RerollCard(2),
-       R::WrongPhase},
-      {"reroll the hand, dead", [](Fixture& f) { CardDealt(f); f.P1().Health = 0; }, PlayerAction::RerollCard(2),
-       R::Dead},
-      {"reroll while the ultimate is owed", [](Fixture& f) { CardDealt(f); f.Host().Ultimate = A::None; },
+      {"reroll the hand twice",
+       [](Fixture& f) {
+         CardDealt(f);
+         f.Host().HandRerolled = true;
+       },
+       PlayerAction::RerollCard(2), R::BadAction},
+      {"reroll the hand while fighting", [](Fixture& f) { f.CardOwed(); },
+       PlayerAction::RerollCard(2), R::WrongPhase},
+      {"reroll the hand, dead",
+       [](Fixture& f) {
+         CardDealt(f);
+         f.P1().Health = 0;
+       },
+       PlayerAction::RerollCard(2), R::Dead},
+      {"reroll while the ultimate is owed",
+       [](Fixture& f) {
+         CardDealt(f);
+         f.Host().Ultimate = A::None;
+       },
        PlayerAction::RerollCard(2), R::PickOrder},
 
-      {"claim a class (a hub action)", Cleared, PlayerAction::ClaimClass(ClassId::Cryomancer), std::nullopt},
+      {"claim a class (a hub action)", Cleared, PlayerAction::ClaimClass(ClassId::Cryomancer),
+       std::nullopt},
       {"ready while fighting", Fighting, PlayerAction::Ready(), R::WrongPhase},
       {"unready", Cleared, PlayerAction::Unready(), std::nullopt},
 
       {"unlearn outside practice", Cleared, PlayerAction::Unlearn(2), R::NotPractice},
-      {"swap class outside practice", Cleared, PlayerAction::SwapClass(ClassId::Cryomancer), R::NotPractice},
-      {"toggle cooldowns outside practice", Cleared, PlayerAction::ToggleCooldowns(), R::NotPractice},
-      {"spawn outside practice", Cleared, PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1),
+      {"swap class outside practice", Cleared, PlayerAction::SwapClass(ClassId::Cryomancer),
        R::NotPractice},
+      {"toggle cooldowns outside practice", Cleared, PlayerAction::ToggleCooldowns(),
+       R::NotPractice},
+      {"spawn outside practice", Cleared,
+       PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1), R::NotPractice},
       {"clear outside practice", Cleared, PlayerAction::ClearEnemies(), R::NotPractice},
       {"set an item outside practice", Cleared, PlayerAction::SetItem(Lens, 1), R::NotPractice},
       {"summon the Warden outside practice", Cleared, PlayerAction::SpawnWarden(1), R::NotPractice},
-      {"set the floor outside practice", Cleared, PlayerAction::SetPracticeFloor(3), R::NotPractice},
-      {"set the kit outside practice", Cleared, PlayerAction::SetKit(A::Meteor, FacetId::None, 1), R::NotPractice},
-      {"set the kit, dead, outside practice", Dead, PlayerAction::SetKit(A::Meteor, FacetId::None, 1),
+      {"set the floor outside practice", Cleared, PlayerAction::SetPracticeFloor(3),
        R::NotPractice},
+      {"set the kit outside practice", Cleared, PlayerAction::SetKit(A::Meteor, FacetId::None, 1),
+       R::NotPractice},
+      {"set the kit, dead, outside practice", Dead,
+       PlayerAction::SetKit(A::Meteor, FacetId::None, 1), R::NotPractice},
 
       {"practice: learn", [](Fixture& f) { f.Practice(); }, learn, std::nullopt, T::NodeLearned},
-      {"practice: learn ignores the pick order", [](Fixture& f) { f.Practice(); f.Host().Ultimate = A::None; },
+      {"practice: learn ignores the pick order",
+       [](Fixture& f) {
+         f.Practice();
+         f.Host().Ultimate = A::None;
+       },
        learn, std::nullopt, T::NodeLearned},
       {"practice: pick a card", [](Fixture& f) { f.Practice(); }, pick(0, 0), R::WrongPhase},
-      {"practice: reroll the hand", [](Fixture& f) { f.Practice(); }, PlayerAction::RerollCard(0), R::WrongPhase},
-      {"practice: choose an ultimate", [](Fixture& f) { f.Practice(); f.Host().Ultimate = A::None; }, choose,
-       R::BadAction},
-      {"practice: facet 1 at tier 1", [](Fixture& f) { f.Practice(); }, PlayerAction::ChooseUltimateFacet(5),
-       std::nullopt, T::UltimateFacetChosen},
-      {"practice: no facet without an ultimate", [](Fixture& f) { f.Practice(); f.Host().Ultimate = A::None; },
+      {"practice: reroll the hand", [](Fixture& f) { f.Practice(); }, PlayerAction::RerollCard(0),
+       R::WrongPhase},
+      {"practice: choose an ultimate",
+       [](Fixture& f) {
+         f.Practice();
+         f.Host().Ultimate = A::None;
+       },
+       choose, R::BadAction},
+      {"practice: facet 1 at tier 1", [](Fixture& f) { f.Practice(); },
+       PlayerAction::ChooseUltimateFacet(5), std::nullopt, T::UltimateFacetChosen},
+      {"practice: no facet without an ultimate",
+       [](Fixture& f) {
+         f.Practice();
+         f.Host().Ultimate = A::None;
+       },
        PlayerAction::ChooseUltimateFacet(0), std::nullopt, T::UltimateFacetChosen},
-      {"practice: facet 1 without an ultimate", [](Fixture& f) { f.Practice(); f.Host().Ultimate = A::None; },
+      {"practice: facet 1 without an ultimate",
+       [](Fixture& f) {
+         f.Practice();
+         f.Host().Ultimate = A::None;
+       },
        PlayerAction::ChooseUltimateFacet(1), R::BadAction},
-      {"practice: facet choice 3", [](Fixture& f) { f.Practice(); }, PlayerAction::ChooseUltimateFacet(3),
-       R::BadAction},
-      {"practice: facet choice 16", [](Fixture& f) { f.Practice(); }, PlayerAction::ChooseUltimateFacet(16),
-       R::BadAction},
-      {"practice: facet, dead", [](Fixture& f) { f.Practice(); f.P1().Health = 0; }, facet, R::Dead},
-      {"practice: floor 30", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(30), std::nullopt},
-      {"practice: floor 31", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(31), R::BadAction},
-      {"practice: floor 0", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(0), R::BadAction},
-      {"practice: swap to no class", [](Fixture& f) { f.Practice(); }, PlayerAction(K::SwapClass, 3, A::None),
-       R::BadAction},
-      {"practice: swap class, dead", [](Fixture& f) { f.Practice(); f.P1().Health = 0; },
-       PlayerAction::SwapClass(ClassId::Cryomancer), R::Dead},
-      {"practice: toggle cooldowns", [](Fixture& f) { f.Practice(); }, PlayerAction::ToggleCooldowns(),
-       std::nullopt, T::CooldownsToggled},
-      {"practice: the kit's own refusals", [](Fixture& f) { f.Practice(); }, PlayerAction::SetKit(A::Meteor, FacetId::None, 2),
-       R::BadAction},
-      {"practice: the item's own refusals", [](Fixture& f) { f.Practice(); }, PlayerAction(K::SetItem, -4, A::None),
-       R::BadAction},
-      {"practice: unlearn", [](Fixture& f) { f.Practice(); f.Host().Learned = {1, 2}; }, PlayerAction::Unlearn(2),
-       std::nullopt, T::NodeUnlearned},
-      {"practice: unlearn the start node", [](Fixture& f) { f.Practice(); }, PlayerAction::Unlearn(1), R::StartNode},
-      {"practice: unlearn an unknown node", [](Fixture& f) { f.Practice(); }, PlayerAction::Unlearn(99),
-       R::UnknownNode},
-      {"practice: swap class", [](Fixture& f) { f.Practice(); }, PlayerAction::SwapClass(ClassId::Pyromancer),
-       std::nullopt, T::ClassSwapped},
-      {"practice: set an item", [](Fixture& f) { f.Practice(); }, PlayerAction::SetItem(Lens, 2), std::nullopt,
-       T::ItemSet},
-      {"practice: set the kit", [](Fixture& f) { f.Practice(); }, PlayerAction::SetKit(A::Meteor, FacetId::None, 1),
+      {"practice: facet choice 3", [](Fixture& f) { f.Practice(); },
+       PlayerAction::ChooseUltimateFacet(3), R::BadAction},
+      {"practice: facet choice 16", [](Fixture& f) { f.Practice(); },
+       PlayerAction::ChooseUltimateFacet(16), R::BadAction},
+      {"practice: facet, dead",
+       [](Fixture& f) {
+         f.Practice();
+         f.P1().Health = 0;
+       },
+       facet, R::Dead},
+      {"practice: floor 30", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(30),
        std::nullopt},
-      {"practice: clear the room", [](Fixture& f) { f.Practice(); }, PlayerAction::ClearEnemies(), std::nullopt,
-       T::EnemiesCleared},
+      {"practice: floor 31", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(31),
+       R::BadAction},
+      {"practice: floor 0", [](Fixture& f) { f.Practice(); }, PlayerAction::SetPracticeFloor(0),
+       R::BadAction},
+      {"practice: swap to no class", [](Fixture& f) { f.Practice(); },
+       PlayerAction(K::SwapClass, 3, A::None), R::BadAction},
+      {"practice: swap class, dead",
+       [](Fixture& f) {
+         f.Practice();
+         f.P1().Health = 0;
+       },
+       PlayerAction::SwapClass(ClassId::Cryomancer), R::Dead},
+      {"practice: toggle cooldowns", [](Fixture& f) { f.Practice(); },
+       PlayerAction::ToggleCooldowns(), std::nullopt, T::CooldownsToggled},
+      {"practice: the kit's own refusals", [](Fixture& f) { f.Practice(); },
+       PlayerAction::SetKit(A::Meteor, FacetId::None, 2), R::BadAction},
+      {"practice: the item's own refusals", [](Fixture& f) { f.Practice(); },
+       PlayerAction(K::SetItem, -4, A::None), R::BadAction},
+      {"practice: unlearn",
+       [](Fixture& f) {
+         f.Practice();
+         f.Host().Learned = {1, 2};
+       },
+       PlayerAction::Unlearn(2), std::nullopt, T::NodeUnlearned},
+      {"practice: unlearn the start node", [](Fixture& f) { f.Practice(); },
+       PlayerAction::Unlearn(1), R::StartNode},
+      {"practice: unlearn an unknown node", [](Fixture& f) { f.Practice(); },
+       PlayerAction::Unlearn(99), R::UnknownNode},
+      {"practice: swap class", [](Fixture& f) { f.Practice(); },
+       PlayerAction::SwapClass(ClassId::Pyromancer), std::nullopt, T::ClassSwapped},
+      {"practice: set an item", [](Fixture& f) { f.Practice(); }, PlayerAction::SetItem(Lens, 2),
+       std::nullopt, T::ItemSet},
+      {"practice: set the kit", [](Fixture& f) { f.Practice(); },
+       PlayerAction::SetKit(A::Meteor, FacetId::None, 1), std::nullopt},
+      {"practice: clear the room", [](Fixture& f) { f.Practice(); }, PlayerAction::ClearEnemies(),
+       std::nullopt, T::EnemiesCleared},
       {"practice: spawn one runner", [](Fixture& f) { f.Practice(); },
-       PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1), std::nullopt, T::SpawnWarning},
+       PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 1), std::nullopt,
+       T::SpawnWarning},
       {"practice: spawn two runners", [](Fixture& f) { f.Practice(); },
        PlayerAction::SpawnEnemies(EnemyKind::Runner, EnemyModifier::None, 2), R::BadAction},
-      {"practice: summon the Warden of floor 7", [](Fixture& f) { f.Practice(); }, PlayerAction::SpawnWarden(7),
-       R::BadAction},
-      {"practice: clear the room, dead", [](Fixture& f) { f.Practice(); f.P1().Health = 0; },
+      {"practice: summon the Warden of floor 7", [](Fixture& f) { f.Practice(); },
+       PlayerAction::SpawnWarden(7), R::BadAction},
+      {"practice: clear the room, dead",
+       [](Fixture& f) {
+         f.Practice();
+         f.P1().Health = 0;
+       },
        PlayerAction::ClearEnemies(), R::Dead},
-      {"practice: rest", [](Fixture& f) { f.Practice(); f.Run->Room = 3; }, rest, R::WrongRoom},
+      {"practice: rest",
+       [](Fixture& f) {
+         f.Practice();
+         f.Run->Room = 3;
+       },
+       rest, R::WrongRoom},
   };
 }
 
@@ -460,7 +645,8 @@ TEST(RunActions, EachActionIsAcceptedOrRefusedWithItsReasonAndARefusalChangesNot
       EXPECT_EQ(e.Position, actor.Position);
       EXPECT_EQ(Fingerprint(*f.World), before);
     } else {
-      EXPECT_TRUE(refusals.empty()) << (refusals.empty() ? "" : ToString(static_cast<R>(refusals[0].Other)));
+      EXPECT_TRUE(refusals.empty())
+          << (refusals.empty() ? "" : ToString(static_cast<R>(refusals[0].Other)));
       if (c.Event.has_value()) {
         EXPECT_FALSE(EventsOf(*f.World, *c.Event).empty()) << ToString(*c.Event);
       }
@@ -753,7 +939,8 @@ TEST(RunActions, ApplyTakesMembersInRunOrderAndEachCommandsActionsInOrder) {
   };
   const std::vector<PlayerCommand> commands{
       command(2, {PlayerAction::Abandon()}),
-      command(1, {PlayerAction::Ping(Callout::Rally, At(0, 0)), PlayerAction::SellItem(0), PlayerAction::BuyRelic(0)}),
+      command(1, {PlayerAction::Ping(Callout::Rally, At(0, 0)), PlayerAction::SellItem(0),
+                  PlayerAction::BuyRelic(0)}),
       command(1, {PlayerAction::Abandon()}),  // only the first command of a seat counts
       command(3, {PlayerAction::Abandon()}),
   };

@@ -12,14 +12,14 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/progression/Kits.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/core/stats/StatSheet.h"
-#include "sim/core/space/RoomPoints.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/progression/Kits.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -40,7 +40,8 @@ struct RewardWorld {
     const std::vector<Vec2> spawns;
     const std::vector<DoorSlot> doors;
     auto arena = std::make_shared<const RoomPoints>(At(0, 0), spawns, doors, At(1, 1), RewardPoint);
-    auto tree = std::make_shared<const SkillTree>(std::vector<SkillNode>{SkillNode::Start(1, ClassId::Pyromancer, {})});
+    auto tree = std::make_shared<const SkillTree>(
+        std::vector<SkillNode>{SkillNode::Start(1, ClassId::Pyromancer, {})});
     World.Run = std::make_unique<RunState>(std::move(arena), std::move(tree));
     Run = World.Run.get();
     Run->RunSeed = 77;
@@ -96,8 +97,9 @@ TEST(RoomRewards, GrantPaysEveryMemberTheSameGoldAndExperience) {
   std::vector<SimEventType> order;
   for (const SimEvent& e : w.World.Events) order.push_back(e.Type);
   using T = SimEventType;
-  EXPECT_EQ(order, (std::vector<T>{T::GoldGained, T::GoldGained, T::GoldGained, T::XpGained, T::LevelUp, T::XpGained,
-                                   T::LevelUp, T::XpGained, T::LevelUp, T::RewardGranted}));
+  EXPECT_EQ(order,
+            (std::vector<T>{T::GoldGained, T::GoldGained, T::GoldGained, T::XpGained, T::LevelUp,
+                            T::XpGained, T::LevelUp, T::XpGained, T::LevelUp, T::RewardGranted}));
 }
 
 TEST(RoomRewards, GrantWithoutMembersPaysNothing) {
@@ -119,14 +121,18 @@ TEST(RunRewards, FirstRoomsPayACardThenAPoint) {
   EXPECT_EQ(member.HandLevel, 2);  // a hand is dealt for the owed card
   EXPECT_NE(member.Hand[0], Card::None);
   EXPECT_EQ(w.Avatar(1).MaxHealth, health + Tuning::LevelHealth);
-  EXPECT_EQ(
-      EventsOf(w.World, SimEventType::LevelUp),
-      (std::vector<SimEvent>{SimEvent{
-          .Type = SimEventType::LevelUp, .Subject = 1, .Other = 0, .Position = Vec2::Zero, .Amount = 2}}));
-  EXPECT_EQ(
-      EventsOf(w.World, SimEventType::XpGained),
-      (std::vector<SimEvent>{SimEvent{
-          .Type = SimEventType::XpGained, .Subject = 1, .Other = 0, .Position = Vec2::Zero, .Amount = 100}}));
+  EXPECT_EQ(EventsOf(w.World, SimEventType::LevelUp),
+            (std::vector<SimEvent>{SimEvent{.Type = SimEventType::LevelUp,
+                                            .Subject = 1,
+                                            .Other = 0,
+                                            .Position = Vec2::Zero,
+                                            .Amount = 2}}));
+  EXPECT_EQ(EventsOf(w.World, SimEventType::XpGained),
+            (std::vector<SimEvent>{SimEvent{.Type = SimEventType::XpGained,
+                                            .Subject = 1,
+                                            .Other = 0,
+                                            .Position = Vec2::Zero,
+                                            .Amount = 100}}));
 
   RoomRewards::Grant(w.World, *w.Run);
   EXPECT_EQ(member.Level, 3);
@@ -147,14 +153,10 @@ TEST(RunRewards, GiveXpFollowsTheCurve) {
     int newXp;
   };
   const std::vector<Case> cases = {
-      {"short of a level", 1, 0, 99, 1, 99},
-      {"exactly a level", 1, 40, 60, 2, 0},
-      {"two levels at once", 1, 0, 250, 3, 50},
-      {"level 7 at 100", 6, 0, 100, 7, 0},
-      {"level 7 needs 101", 7, 0, 100, 7, 100},
-      {"level 12 needs 103", 12, 0, 103, 13, 0},
-      {"level 13 needs 104", 13, 0, 103, 13, 103},
-      {"level 13 with 104", 13, 1, 103, 14, 0},
+      {"short of a level", 1, 0, 99, 1, 99},       {"exactly a level", 1, 40, 60, 2, 0},
+      {"two levels at once", 1, 0, 250, 3, 50},    {"level 7 at 100", 6, 0, 100, 7, 0},
+      {"level 7 needs 101", 7, 0, 100, 7, 100},    {"level 12 needs 103", 12, 0, 103, 13, 0},
+      {"level 13 needs 104", 13, 0, 103, 13, 103}, {"level 13 with 104", 13, 1, 103, 14, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +167,8 @@ TEST(RunRewards, GiveXpFollowsTheCurve) {
     RunRewards::GiveXp(w.World, member, c.given);
     EXPECT_EQ(member.Level, c.newLevel);
     EXPECT_EQ(member.Xp, c.newXp);
-    EXPECT_EQ(EventsOf(w.World, SimEventType::LevelUp).size(), static_cast<std::size_t>(c.newLevel - c.level));
+    EXPECT_EQ(EventsOf(w.World, SimEventType::LevelUp).size(),
+              static_cast<std::size_t>(c.newLevel - c.level));
   }
 }
 
@@ -278,8 +281,10 @@ TEST(RunRewards, ChargeScalesWithUltimateCooldownRecovery) {
   RewardWorld w;
   RunPlayer& member = w.Member(1);
   member.Ultimate = AbilityId::Inferno;
-  const Modifier faster = Modifier::Increased(StatId::UltimateCooldownRecovery, SimScalar::Decimal("0.5"));
-  member.Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>(&faster, 1), std::span<const RuleId>());
+  const Modifier faster =
+      Modifier::Increased(StatId::UltimateCooldownRecovery, SimScalar::Decimal("0.5"));
+  member.Sheet = std::make_shared<const StatSheet>(std::span<const Modifier>(&faster, 1),
+                                                   std::span<const RuleId>());
   RunPlayer& other = w.Member(2);
   other.Ultimate = AbilityId::Tempest;
   w.Avatar(1).UltimateCooldown = 300;
@@ -310,9 +315,10 @@ TEST(RunRewards, KillerIsTheLastHittingMemberElseTheFirst) {
     int lastHitBy;
     int killer;
   };
-  for (const Case c : {Case{"the second member", 3, 3}, Case{"the first member", 2, 2}, Case{"nothing", 0, 2},
-                       Case{"an effigy or other id", 57, 2}, Case{"a player id no member has", 1, 2},
-                       Case{"a world hazard", SimEvent::WorldOwner, 2}}) {
+  for (const Case c :
+       {Case{"the second member", 3, 3}, Case{"the first member", 2, 2}, Case{"nothing", 0, 2},
+        Case{"an effigy or other id", 57, 2}, Case{"a player id no member has", 1, 2},
+        Case{"a world hazard", SimEvent::WorldOwner, 2}}) {
     SCOPED_TRACE(c.name);
     enemy.LastHitBy = c.lastHitBy;
     EXPECT_EQ(RunRewards::Killer(*w.Run, enemy), c.killer);

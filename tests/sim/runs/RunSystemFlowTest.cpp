@@ -5,21 +5,21 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/RunSystem.h"
-#include "sim/core/stats/SkillTree.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/runs/RunSystem.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -110,7 +110,7 @@ TEST(RunSystemRunTest, AClearedFirstRoomOpensItsDoorsAndAStandVoteLeadsIntoTheNe
   EXPECT_NE(run.Layout, first);
   EXPECT_EQ(run.LayoutSeed, run.Layout->Seed);
   EXPECT_EQ(world.Room().get(), run.Layout->SealedShape != nullptr ? run.Layout->SealedShape.get()
-                                                                    : run.Layout->Shape.get());
+                                                                   : run.Layout->Shape.get());
   EXPECT_EQ(run.Phase, RoomPhase::Fighting);
   EXPECT_EQ(EventsOf(world, SimEventType::RoomStarted).size(), 1u);
   for (int i = 0; i < 2; ++i)
@@ -165,7 +165,9 @@ class RunSystemFlowTest : public ::testing::Test {
     RunSystem::OpenDoors(*world);
     world->Events.clear();
   }
-  void StandAt(int id, int door) { P(id).Position = Inside(run->DoorZones()[static_cast<std::size_t>(door)]); }
+  void StandAt(int id, int door) {
+    P(id).Position = Inside(run->DoorZones()[static_cast<std::size_t>(door)]);
+  }
 
   std::unique_ptr<Simulation> simulation;
   SimWorld* world = nullptr;

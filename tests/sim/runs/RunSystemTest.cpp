@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/catalogs/RelicId.h"
@@ -19,11 +19,11 @@
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/FloorIntroRules.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -42,8 +42,10 @@ class RunSystemTest : public ::testing::Test {
 
   void Start(int members) {
     simulation = std::make_unique<Simulation>(nullptr, 5);
-    const std::array<ClassId, 3> classes{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller};
-    simulation->StartRun(kSeed, std::span<const ClassId>(classes.data(), static_cast<std::size_t>(members)));
+    const std::array<ClassId, 3> classes{ClassId::Pyromancer, ClassId::Cryomancer,
+                                         ClassId::Stormcaller};
+    simulation->StartRun(
+        kSeed, std::span<const ClassId>(classes.data(), static_cast<std::size_t>(members)));
     world = &simulation->World();
     run = world->Run.get();
     world->Events.clear();
@@ -68,8 +70,9 @@ TEST_F(RunSystemTest, FirstRoomIsBuiltOnceAndStartsWithTheFloorIntro) {
   EXPECT_EQ(run->LayoutSeed, run->Layout->Seed);
   EXPECT_EQ(run->Arena->PlayerSpawn, run->Layout->PlayerSpawn);
   // The doorways start closed.
-  EXPECT_EQ(world->Room().get(), run->Layout->SealedShape != nullptr ? run->Layout->SealedShape.get()
-                                                                        : run->Layout->Shape.get());
+  EXPECT_EQ(world->Room().get(), run->Layout->SealedShape != nullptr
+                                     ? run->Layout->SealedShape.get()
+                                     : run->Layout->Shape.get());
   EXPECT_EQ(run->Phase, RoomPhase::Fighting);
   ASSERT_NE(world->Director(), nullptr);
   EXPECT_EQ(world->Director()->Room(), 1);
@@ -123,7 +126,9 @@ TEST_F(RunSystemTest, EnteringResetsTheRunTheMembersAndTheAvatars) {
   EXPECT_TRUE(run->Offer.empty());
   EXPECT_FALSE(run->DoorsLocked);
   EXPECT_EQ(run->VotedDoor, -1);
-  EXPECT_EQ(run->DoorCountdownEndTick + run->BossHealTick + run->RoomXp + run->RoomGold + run->MomentumKills, 0);
+  EXPECT_EQ(run->DoorCountdownEndTick + run->BossHealTick + run->RoomXp + run->RoomGold +
+                run->MomentumKills,
+            0);
   EXPECT_EQ(run->Phase, RoomPhase::Fighting);
   EXPECT_EQ(world->EnemyScale, RunState::FloorMultiplier(run->ScalingFloor()));
   const Vec2 spawn = run->Layout->PlayerSpawn;
@@ -136,11 +141,15 @@ TEST_F(RunSystemTest, EnteringResetsTheRunTheMembersAndTheAvatars) {
     EXPECT_EQ(m.Vote, -1);
     const PlayerState& p = P(id);
     EXPECT_EQ(p.Position, PlayerSystem::SpreadAround(spawn, id - 1, 2));
-    EXPECT_EQ(p.TempestEndTick + p.TempestTargetId + p.TempestStreak + p.RootedUntilTick + p.DashEndTick, 0);
+    EXPECT_EQ(
+        p.TempestEndTick + p.TempestTargetId + p.TempestStreak + p.RootedUntilTick + p.DashEndTick,
+        0);
     EXPECT_FALSE(p.EmberPending);
     EXPECT_EQ(p.PushVelocity, Vec2::Zero);
     EXPECT_EQ(p.CooldownReadyTick, (std::array<int, 4>{}));
-    EXPECT_EQ(p.FrostwindCooldownRemainders + p.DashRechargeTicks + p.FrostShellReadyTick + p.VeilRefundReadyTick, 0);
+    EXPECT_EQ(p.FrostwindCooldownRemainders + p.DashRechargeTicks + p.FrostShellReadyTick +
+                  p.VeilRefundReadyTick,
+              0);
     EXPECT_EQ(p.DashCharges, 2);
     EXPECT_EQ(p.Ward, SimScalar::Zero);  // no Ward Gem
   }
@@ -217,10 +226,14 @@ TEST_F(RunSystemTest, ShotsOrbsAndBurstsOfTheRoomLeftEndWithOneEventEach) {
     bool Ends;
   };
   const EffectCase effects[] = {
-      {AbilityId::Meteor, Body::Burst, false, true},     {AbilityId::ArcBeam, Body::Burst, false, true},
-      {AbilityId::IceEffigy, Body::Burst, false, true},  {AbilityId::Thunderclap, Body::Burst, false, true},
-      {AbilityId::Meteor, Body::Burst, true, false},     {AbilityId::Fireball, Body::Burst, false, false},
-      {AbilityId::FrostNova, Body::Zone, true, true},    {AbilityId::Inferno, Body::Aura, false, true},
+      {AbilityId::Meteor, Body::Burst, false, true},
+      {AbilityId::ArcBeam, Body::Burst, false, true},
+      {AbilityId::IceEffigy, Body::Burst, false, true},
+      {AbilityId::Thunderclap, Body::Burst, false, true},
+      {AbilityId::Meteor, Body::Burst, true, false},
+      {AbilityId::Fireball, Body::Burst, false, false},
+      {AbilityId::FrostNova, Body::Zone, true, true},
+      {AbilityId::Inferno, Body::Aura, false, true},
       {AbilityId::Fireball, Body::Projectile, false, false},
   };
   std::vector<std::shared_ptr<EffectState>> made;
@@ -273,13 +286,14 @@ TEST_F(RunSystemTest, AvatarsInSealedDoorwaysArePlacedJustBeyondTheSealAndBrazie
   const Box seal = layout.Seals[index];
   const Vec2 axis(slot.Facing.Y, -slot.Facing.X);
   const SimScalar margin = SimScalar::FromRaw(214748368);
-  const SimScalar depth = SimMath::Max(SimScalar::Zero, SimMath::Max(Vec2::Dot(seal.Min - slot.Position, slot.Facing),
-                                                                     Vec2::Dot(seal.Max - slot.Position, slot.Facing)));
+  const SimScalar depth =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(Vec2::Dot(seal.Min - slot.Position, slot.Facing),
+                                                 Vec2::Dot(seal.Max - slot.Position, slot.Facing)));
   const SimScalar out = depth + Tuning::DoorBrazierSize + Tuning::PlayerRadius + margin;
 
   struct Case {
-    SimScalar Lateral;    // along the axis from the slot's centre
-    SimScalar Placed;     // lateral offset once placed
+    SimScalar Lateral;  // along the axis from the slot's centre
+    SimScalar Placed;   // lateral offset once placed
   };
   const Case cases[] = {
       {SimScalar::Zero, SimScalar::Zero},
@@ -313,7 +327,8 @@ TEST_F(RunSystemTest, GenerateDependsOnlyOnTheRunsSeedFloorRoomAndSpec) {
   EXPECT_EQ(a.Layout->Seed, run->LayoutSeed);
   EXPECT_EQ(a.Layout->Seed, b.Layout->Seed);
   EXPECT_EQ(a.Layout->PlayerSpawn, b.Layout->PlayerSpawn);
-  EXPECT_EQ(a.Shape.get(), a.Layout->SealedShape != nullptr ? a.Layout->SealedShape.get() : a.Layout->Shape.get());
+  EXPECT_EQ(a.Shape.get(),
+            a.Layout->SealedShape != nullptr ? a.Layout->SealedShape.get() : a.Layout->Shape.get());
 }
 
 }  // namespace

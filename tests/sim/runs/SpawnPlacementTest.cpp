@@ -24,7 +24,8 @@ TEST(SpawnPlacement, HubSeatsFormACentredRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Count);
     for (int i = 0; i < c.Count; ++i)
-      EXPECT_EQ(SpawnPlacement::HubSeat(spawn, i, c.Count), spawn + At(c.Xs[static_cast<std::size_t>(i)], 0));
+      EXPECT_EQ(SpawnPlacement::HubSeat(spawn, i, c.Count),
+                spawn + At(c.Xs[static_cast<std::size_t>(i)], 0));
   }
 }
 
@@ -41,7 +42,8 @@ TEST(SpawnPlacement, ClearOfPlayersPushesOutOfOverlaps) {
       {"1.0 away stays", At(4, 5), At(4, 5)},
       {"farther stays", At(8, 8), At(8, 8)},
       // Pushed along +x, not back along its offset.
-      {"within the epsilon counts as on it", At(5, 5) - Vec2(SimScalar::FromRaw(429496), SimScalar::Zero),
+      {"within the epsilon counts as on it",
+       At(5, 5) - Vec2(SimScalar::FromRaw(429496), SimScalar::Zero),
        Vec2(SimScalar(6) - SimScalar::FromRaw(2 * 429496), SimScalar(5))},
   };
   SimWorld world(nullptr, 1);
@@ -60,8 +62,10 @@ TEST(SpawnPlacement, ClearOfPlayersSkipsTheDeadAndMakesOnePass) {
 
   // The second push moves the point back into the first player.
   world.AddPlayer(At(0, 0), AbilityId::None, AbilityId::None);
-  world.AddPlayer(Vec2(SimScalar::Decimal("1.5"), SimScalar::Zero), AbilityId::None, AbilityId::None);
-  EXPECT_EQ(SpawnPlacement::ClearOfPlayers(At(0, 0), world), Vec2(SimScalar::Decimal("0.5"), SimScalar::Zero));
+  world.AddPlayer(Vec2(SimScalar::Decimal("1.5"), SimScalar::Zero), AbilityId::None,
+                  AbilityId::None);
+  EXPECT_EQ(SpawnPlacement::ClearOfPlayers(At(0, 0), world),
+            Vec2(SimScalar::Decimal("0.5"), SimScalar::Zero));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "sim/core/Shapes.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HubZone.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/records/HubZone.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -18,7 +18,8 @@ namespace {
 using sim_testing::At;
 
 // Three boxes along x; 1 and 2 overlap between x 10 and 12.
-const std::vector<Box> Zones = {Box(At(0, 0), At(4, 4)), Box(At(6, 0), At(12, 4)), Box(At(10, 0), At(16, 4))};
+const std::vector<Box> Zones = {Box(At(0, 0), At(4, 4)), Box(At(6, 0), At(12, 4)),
+                                Box(At(10, 0), At(16, 4))};
 // A point inside zone 0, 1 and 2 only, and one in none.
 const Vec2 In0 = At(2, 2);
 const Vec2 In1 = At(7, 2);
@@ -48,7 +49,9 @@ TEST(StandVote, ZoneOfIsTheFirstZoneHoldingThePosition) {
     int zone;
   };
   const Case cases[] = {
-      {In0, 0},  {In1, 1},        {In2, 2},
+      {In0, 0},
+      {In1, 1},
+      {In2, 2},
       {Outside, -1},
       {At(0, 0), 0},  // corners and edges are inside
       {At(4, 4), 0},
@@ -121,9 +124,13 @@ TEST(StandVote, HubRuleCountsEveryoneButOnlyClassedPlayersVote) {
   party.Run.SetBotActor(2);
   party.Player(2).Position = In0;
   EXPECT_EQ(party.AgreedInHub(), -1);
-  EXPECT_EQ(StandVote::Agreed(party.World.Players, std::span<const Box>(Zones), VoterRule::HubClassed, nullptr), -1);
+  EXPECT_EQ(StandVote::Agreed(party.World.Players, std::span<const Box>(Zones),
+                              VoterRule::HubClassed, nullptr),
+            -1);
 
-  EXPECT_EQ(StandVote::Agreed(std::span<const std::shared_ptr<PlayerState>>(), HubZones, VoterRule::HubClassed), -1);
+  EXPECT_EQ(StandVote::Agreed(std::span<const std::shared_ptr<PlayerState>>(), HubZones,
+                              VoterRule::HubClassed),
+            -1);
 }
 
 TEST(StandVote, CountsAndCanVoteFollowTheRule) {
@@ -147,8 +154,9 @@ TEST(StandVote, CountdownStartsOnceAndStopsWithoutAgreement) {
     int duration;
     int result;
   };
-  for (const Case c : {Case{0, true, 100, 90, 190}, Case{190, true, 150, 90, 190}, Case{190, false, 150, 90, 0},
-                       Case{0, false, 100, 90, 0}, Case{190, true, 400, 90, 190}}) {
+  for (const Case c :
+       {Case{0, true, 100, 90, 190}, Case{190, true, 150, 90, 190}, Case{190, false, 150, 90, 0},
+        Case{0, false, 100, 90, 0}, Case{190, true, 400, 90, 190}}) {
     SCOPED_TRACE(testing::Message() << c.endTick << " " << c.agreed << " " << c.tick);
     EXPECT_EQ(StandVote::Countdown(c.endTick, c.agreed, c.tick, c.duration), c.result);
   }

@@ -30,7 +30,10 @@ const StateId BiteRecovery(AiAttack::HoundBite, AiStage::Recovery);
 class BossAiTest : public testing::Test {
  protected:
   void SetUp() override {
-    _sim = sim_testing::WorldBuilder().Player(At(0, 6)).Enemy(EnemyKind::LibraryBoss, At(0, 0)).Build();
+    _sim = sim_testing::WorldBuilder()
+               .Player(At(0, 6))
+               .Enemy(EnemyKind::LibraryBoss, At(0, 0))
+               .Build();
     world = &_sim->World();
     body = world->Enemies[0].get();
     world->RestoreBoss(std::make_unique<BossState>());
@@ -68,8 +71,9 @@ TEST_F(BossAiTest, EnterTakesTheRowsLengthOrOpensIt) {
 }
 
 TEST_F(BossAiTest, EnteringACallerRowWithoutALengthFails) {
-  EXPECT_THAT([&] { BossAi::Enter(*world, *s, BiteActive); },
-              ThrowsSim<InvalidOperationException>("HoundBite.Active has a caller-resolved length"));
+  EXPECT_THAT(
+      [&] { BossAi::Enter(*world, *s, BiteActive); },
+      ThrowsSim<InvalidOperationException>("HoundBite.Active has a caller-resolved length"));
   EXPECT_EQ(s->Ai, AiState{});
 }
 
@@ -100,7 +104,8 @@ TEST_F(BossAiTest, LeavingAnAttackClearsItsMarksAndHits) {
   EXPECT_EQ(s->Aim, At(1, 1));
   BossAi::Enter(*world, *s, StateId(AiAttack::Cutoff, AiStage::Turn), 5);
   EXPECT_EQ(s->Aim, Vec2::Zero);
-  EXPECT_TRUE(s->Marks.empty() && s->RingHit.empty() && s->SecondRingHit.empty() && s->ChargeHit.empty());
+  EXPECT_TRUE(s->Marks.empty() && s->RingHit.empty() && s->SecondRingHit.empty() &&
+              s->ChargeHit.empty());
   EXPECT_EQ(s->ChargeEndTick, 0);
   EXPECT_EQ(s->ChargeLeg, 0);
   EXPECT_EQ(s->TurnResumeTick, 0);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
@@ -50,9 +50,10 @@ struct BossFight {
   }
 };
 
-inline std::shared_ptr<const sim::RoomShape> RoomWith(std::vector<sim::Box> walls,
-                                                      std::optional<sim::Circle> bound = std::nullopt) {
-  return std::make_shared<const sim::RoomShape>(std::move(walls), bound, std::vector<sim::Box>{}, -1);
+inline std::shared_ptr<const sim::RoomShape> RoomWith(
+    std::vector<sim::Box> walls, std::optional<sim::Circle> bound = std::nullopt) {
+  return std::make_shared<const sim::RoomShape>(std::move(walls), bound, std::vector<sim::Box>{},
+                                                -1);
 }
 
 inline sim::Vec2 V(int x, int y) { return sim::Vec2(sim::SimScalar(x), sim::SimScalar(y)); }

@@ -35,14 +35,17 @@ TEST(BossGeometry, InSectorCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(BG::InSector(Vec2::Zero, At(1, 0), c.at, c.radius, SimScalar(5), SimScalar(90)), c.inside);
+    EXPECT_EQ(BG::InSector(Vec2::Zero, At(1, 0), c.at, c.radius, SimScalar(5), SimScalar(90)),
+              c.inside);
   }
 }
 
 TEST(BossGeometry, EdgeDistanceClampsToTheSegment) {
   EXPECT_EQ(BG::EdgeDistance(At(2, 3), At(1, 0), SimScalar(5)), SimScalar(3));
-  EXPECT_EQ(BG::EdgeDistance(At(-3, 4), At(1, 0), SimScalar(5)), SimScalar(5));  // nearest end is the origin
-  EXPECT_EQ(BG::EdgeDistance(At(8, 4), At(1, 0), SimScalar(5)), SimScalar(5));   // nearest end is (5, 0)
+  EXPECT_EQ(BG::EdgeDistance(At(-3, 4), At(1, 0), SimScalar(5)),
+            SimScalar(5));  // nearest end is the origin
+  EXPECT_EQ(BG::EdgeDistance(At(8, 4), At(1, 0), SimScalar(5)),
+            SimScalar(5));  // nearest end is (5, 0)
 }
 
 TEST(BossGeometry, RotateConvertsDegreesAfterMultiplyingByPi) {

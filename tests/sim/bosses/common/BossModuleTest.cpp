@@ -10,7 +10,8 @@ namespace {
 
 TEST(BossModule, EveryElementBossAnswersTheWholeContract) {
   RegisterBossFights();
-  for (const EnemyKind kind : {EnemyKind::ForgeBoss, EnemyKind::CatacombBoss, EnemyKind::LibraryBoss}) {
+  for (const EnemyKind kind :
+       {EnemyKind::ForgeBoss, EnemyKind::CatacombBoss, EnemyKind::LibraryBoss}) {
     SCOPED_TRACE(ToString(kind));
     const BossModule& m = BossModule::For(kind);
     EXPECT_TRUE(m.Condition && m.TurnsFirst && m.PickTarget && m.Start && m.Run && m.Resolve &&

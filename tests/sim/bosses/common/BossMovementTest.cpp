@@ -22,7 +22,8 @@ namespace BM = sim::BossMovement;
 TEST(BossMovement, ClampToReachPullsFarGoalsOntoTheReachCircle) {
   ElementFight f;
   sim::BossState& s = f.Spawn(EnemyKind::LibraryBoss, At(2, 0));
-  const SimScalar reach = sim::Tuning::BossArenaRadius - f.Body().Radius - sim::Tuning::BossWallMargin;
+  const SimScalar reach =
+      sim::Tuning::BossArenaRadius - f.Body().Radius - sim::Tuning::BossWallMargin;
   EXPECT_EQ(BM::ClampToReach(s, f.Body(), At(40, 0)), Vec2(SimScalar(2) + reach, SimScalar(0)));
   EXPECT_EQ(BM::ClampToReach(s, f.Body(), At(5, 4)), At(5, 4));
 }
@@ -104,7 +105,8 @@ TEST(BossMovement, ForgeWalksAlongItsConeEdgeTowardAGoalBehindIt) {
   EXPECT_LT((f.Body().Position - expected).Length(), tiny);
   // Facing turns by 90 degrees per second, counter-clockwise toward the goal.
   const Vec2 turned =
-      BM::Rotate(Vec2(SimScalar(0), SimScalar(-1)), SimScalar(90) * sim::Tuning::TickSeconds).Normalized();
+      BM::Rotate(Vec2(SimScalar(0), SimScalar(-1)), SimScalar(90) * sim::Tuning::TickSeconds)
+          .Normalized();
   EXPECT_EQ(s.Facing, turned);
 }
 

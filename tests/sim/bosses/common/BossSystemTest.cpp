@@ -45,7 +45,8 @@ void StepUntil(sim::SimWorld& w, int last) {
 TEST(BossSystem, BeginRefusesDuringAWardenFightAndForOtherKinds) {
   ElementFight f({At(5, 0)});
   sim::SimWorld& w = f.World();
-  EXPECT_THROW(BS::Begin(w, EnemyKind::Warden, 1, Vec2::Zero, 1, false), sim::ArgumentOutOfRangeException);
+  EXPECT_THROW(BS::Begin(w, EnemyKind::Warden, 1, Vec2::Zero, 1, false),
+               sim::ArgumentOutOfRangeException);
   EXPECT_EQ(w.Boss, nullptr);
   w.Warden = std::make_unique<sim::WardenState>();
   EXPECT_THAT([&] { BS::Begin(w, EnemyKind::LibraryBoss, 1, Vec2::Zero, 1, false); },
@@ -307,7 +308,8 @@ TEST(BossSystem, APhaseChangeDuringATelegraphCancelsItFirst) {
   int cancelled = -1;
   int sank = -1;
   for (std::size_t i = 0; i < w.Events.size(); ++i) {
-    if (w.Events[i].Type == SimEventType::TelegraphCancelled && cancelled < 0) cancelled = static_cast<int>(i);
+    if (w.Events[i].Type == SimEventType::TelegraphCancelled && cancelled < 0)
+      cancelled = static_cast<int>(i);
     if (w.Events[i].Type == SimEventType::BossSank && sank < 0) sank = static_cast<int>(i);
   }
   ASSERT_GE(cancelled, 0);

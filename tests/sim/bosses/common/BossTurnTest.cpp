@@ -11,15 +11,18 @@ const Vec2 South(SimScalar(0), SimScalar(-1));
 
 TEST(BossTurn, TicksForATurn) {
   EXPECT_EQ(BossTurn::Ticks(South, Vec2(SimScalar(0), SimScalar(5))), 15);  // straight behind
-  EXPECT_EQ(BossTurn::Ticks(South, Vec2(SimScalar(3), SimScalar(0))), 8);   // a quarter turn, 7.5 rounded up
+  EXPECT_EQ(BossTurn::Ticks(South, Vec2(SimScalar(3), SimScalar(0))),
+            8);  // a quarter turn, 7.5 rounded up
   EXPECT_EQ(BossTurn::Ticks(South, South), 0);
   // Closer than about 0.0001 there is nothing to turn to.
   EXPECT_EQ(BossTurn::Ticks(South, Vec2(SimScalar::FromRaw(400000), SimScalar::FromRaw(0))), 0);
-  EXPECT_EQ(BossTurn::Degrees(South, Vec2(SimScalar::FromRaw(6), SimScalar::FromRaw(0))), SimScalar::Zero);
+  EXPECT_EQ(BossTurn::Degrees(South, Vec2(SimScalar::FromRaw(6), SimScalar::FromRaw(0))),
+            SimScalar::Zero);
 }
 
 TEST(BossTurn, DegreesAreCounterClockwisePositive) {
-  const SimScalar left = BossTurn::Degrees(South, Vec2(SimScalar(1), SimScalar(0)));  // east of south: CCW
+  const SimScalar left =
+      BossTurn::Degrees(South, Vec2(SimScalar(1), SimScalar(0)));  // east of south: CCW
   EXPECT_LE(std::llabs(left.Raw - SimScalar(90).Raw), 1 << 16);
   const SimScalar right = BossTurn::Degrees(South, Vec2(SimScalar(-1), SimScalar(0)));
   EXPECT_LE(std::llabs(right.Raw + SimScalar(90).Raw), 1 << 16);

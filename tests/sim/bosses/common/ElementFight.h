@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"

@@ -10,7 +10,8 @@ namespace {
 
 TEST(UltimateWindow, DefaultsLandSixPulsesTenTicksApart) {
   const int window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
-  const int count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+  const int count =
+      UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
   ASSERT_EQ(window, 60);
   ASSERT_EQ(count, 6);
   for (int k = 0; k < count; ++k) {

@@ -8,8 +8,8 @@
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/forge/ForgeArena.h"
 
 namespace {
@@ -46,7 +46,8 @@ TEST(ForgeAttacksAnvil, NewAnvilShouldersPlayersOutOfItself) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(arena.Player(i).Position.Y, SimScalar(5));
-    EXPECT_LE(SimMath::Abs(arena.Player(i).Position.X - (SimScalar(5) + out)), SimScalar::FromRaw(16));
+    EXPECT_LE(SimMath::Abs(arena.Player(i).Position.X - (SimScalar(5) + out)),
+              SimScalar::FromRaw(16));
   }
   EXPECT_EQ(arena.Body().Position, At(-10, 0));
 }
@@ -63,19 +64,21 @@ TEST(ForgeAttacksAnvil, LeadAimsAtAStillTargetAndStopsAtTheArenaEdge) {
 }
 
 TEST(ForgeAttacksAnvil, LeadBeyondAWallLandsHalfARadiusShortOfIt) {
-  auto room = std::make_shared<const RoomShape>(std::vector<Box>{Box(At(6, -5), At(7, 5))}, std::nullopt,
-                                                std::vector<Box>{}, -1);
+  auto room = std::make_shared<const RoomShape>(std::vector<Box>{Box(At(6, -5), At(7, 5))},
+                                                std::nullopt, std::vector<Box>{}, -1);
   ForgeArena arena({At(3, 0)}, At(-10, 0), 7, room);
   PlayerState& p = arena.Player(0);
   p.MoveVelocity = At(6, 0);
   const Vec2 led = ForgeAttacks::LeadTarget(arena.World(), arena.State(), p, SimScalar::One);
   Vec2 stop{};
-  ASSERT_TRUE(Collision::SweepHitsWall(*room, At(3, 0), At(9, 0), Tuning::PlayerRadius, stop, true));
+  ASSERT_TRUE(
+      Collision::SweepHitsWall(*room, At(3, 0), At(9, 0), Tuning::PlayerRadius, stop, true));
   EXPECT_EQ(led.Y, SimScalar::Zero);
   EXPECT_LE(SimMath::Abs(led.X - (stop.X - SimScalar::Decimal("0.25"))), SimScalar::FromRaw(16));
   EXPECT_LT(led.X, SimScalar(6) - Tuning::PlayerRadius);
   // Within half a radius of the wall the target itself is aimed at.
-  p.Position = Vec2(SimScalar(6) - Tuning::PlayerRadius - SimScalar::Decimal("0.125"), SimScalar::Zero);
+  p.Position =
+      Vec2(SimScalar(6) - Tuning::PlayerRadius - SimScalar::Decimal("0.125"), SimScalar::Zero);
   EXPECT_EQ(ForgeAttacks::LeadTarget(arena.World(), arena.State(), p, SimScalar::One), p.Position);
 }
 
@@ -88,7 +91,8 @@ TEST(ForgeAttacksAnvil, EachThrowWindsUpAgainUntilTheLastFlies) {
   EXPECT_EQ(s.Ai.State, StateId(AiAttack::AnvilToss, AiStage::WindUp));
   EXPECT_EQ(s.WindUpStartTick, 100);
   ASSERT_EQ(EventsOf(w, SimEventType::TelegraphStarted).size(), 1u);
-  EXPECT_EQ(EventsOf(w, SimEventType::TelegraphStarted)[0].Amount, SimScalar(30) * Tuning::TickSeconds);
+  EXPECT_EQ(EventsOf(w, SimEventType::TelegraphStarted)[0].Amount,
+            SimScalar(30) * Tuning::TickSeconds);
   const auto crush = arena.HazardsOf(HazardKind::AnvilCrush);
   ASSERT_EQ(crush.size(), 1u);
   EXPECT_EQ(crush[0]->Position, At(0, -6));

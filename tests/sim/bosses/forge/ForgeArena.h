@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
-#include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/PendingHits.h"
@@ -22,8 +22,8 @@ namespace sim_testing {
 
 class ForgeArena {
  public:
-  explicit ForgeArena(std::vector<sim::Vec2> players, sim::Vec2 body = sim::Vec2::Zero, int seed = 7,
-                      std::shared_ptr<const sim::RoomShape> room = nullptr) {
+  explicit ForgeArena(std::vector<sim::Vec2> players, sim::Vec2 body = sim::Vec2::Zero,
+                      int seed = 7, std::shared_ptr<const sim::RoomShape> room = nullptr) {
     WorldBuilder builder;
     builder.Seed(seed);
     if (room != nullptr) builder.Room(std::move(room));
@@ -47,9 +47,13 @@ class ForgeArena {
   sim::EnemyState& Body() { return *World().FindEnemy(_bodyId); }
   sim::PlayerState& Player(int index) { return *World().Players[static_cast<std::size_t>(index)]; }
 
-  sim::EffigyState& AddEffigy(sim::Vec2 at) { return *sim_testing::PlaceEffigy(World(), at, 50, 50); }
+  sim::EffigyState& AddEffigy(sim::Vec2 at) {
+    return *sim_testing::PlaceEffigy(World(), at, 50, 50);
+  }
 
-  std::vector<sim::PendingHit> HitsOn(int playerId) { return sim_testing::HitsOn(World(), playerId); }
+  std::vector<sim::PendingHit> HitsOn(int playerId) {
+    return sim_testing::HitsOn(World(), playerId);
+  }
   int EffigyHits() { return sim_testing::EffigyHits(World()); }
   std::vector<const sim::HazardState*> HazardsOf(sim::HazardKind kind) {
     std::vector<const sim::HazardState*> found;

@@ -55,7 +55,9 @@ TEST(ForgeAttacks, ResolveOfAnotherBossesAttackOnlyCopiesFacingIntoAim) {
   ForgeArena arena({At(5, 0)});
   arena.State().Facing = Vec2(SimScalar::One, SimScalar::Zero);
   const AiState before = arena.State().Ai;
-  EXPECT_EQ(ForgeAttacks::Resolve(arena.World(), arena.State(), arena.Body(), BossAttack::HoundBite), 100);
+  EXPECT_EQ(
+      ForgeAttacks::Resolve(arena.World(), arena.State(), arena.Body(), BossAttack::HoundBite),
+      100);
   EXPECT_EQ(arena.State().Aim, arena.State().Facing);
   EXPECT_EQ(arena.State().Ai, before);
 }
@@ -124,7 +126,8 @@ TEST(ForgeAttacks, EndHammerCirclesKeepsTheOthersInOrder) {
   EXPECT_EQ(w.Hazards[0]->Kind, HazardKind::StompArea);
   EXPECT_EQ(w.Hazards[1]->Kind, HazardKind::AnvilCrush);
   ASSERT_EQ(EventsOf(w, SimEventType::HazardEnded).size(), 1u);
-  EXPECT_EQ(EventsOf(w, SimEventType::HazardEnded)[0].Other, static_cast<int>(HazardKind::HammerCircle));
+  EXPECT_EQ(EventsOf(w, SimEventType::HazardEnded)[0].Other,
+            static_cast<int>(HazardKind::HammerCircle));
 }
 
 TEST(ForgeAttacks, SlagPourWithoutAGridFallsBackToFixedBearings) {
@@ -136,7 +139,8 @@ TEST(ForgeAttacks, SlagPourWithoutAGridFallsBackToFixedBearings) {
   for (int j = 1; j <= 3; ++j) {
     SCOPED_TRACE(j);
     const Vec2 expected =
-        At(10, 0) + BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * j)) * SimScalar::Decimal("4.5");
+        At(10, 0) + BossGeometry::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(72 * j)) *
+                        SimScalar::Decimal("4.5");
     EXPECT_EQ(s.Marks[static_cast<std::size_t>(j)], expected);
   }
   ForgeAttacks::ResolveSlag(arena.World(), s, arena.Body());

@@ -63,14 +63,17 @@ TEST(ForgeAttacksForging, ACapCutsTheNetworkAtThePathThatWouldPassIt) {
 TEST(ForgeAttacksForging, ASpinesFirstSegmentRunsStraightFromTheImpact) {
   ForgeArena arena({}, Vec2::Zero, 3);
   std::vector<Planned> path;
-  const ForgeAttacks::PathJob job{Vec2::Zero, SimScalar(0), SimScalar(36), SimScalar(1), SimScalar::Zero, 0};
+  const ForgeAttacks::PathJob job{Vec2::Zero,   SimScalar(0),    SimScalar(36),
+                                  SimScalar(1), SimScalar::Zero, 0};
   Vec2 joint{};
   SimScalar jointPath{}, nextSide{};
-  ForgeAttacks::GrowPath(arena.World(), arena.State(), {}, path, Vec2::Zero, job, joint, jointPath, nextSide);
+  ForgeAttacks::GrowPath(arena.World(), arena.State(), {}, path, Vec2::Zero, job, joint, jointPath,
+                         nextSide);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path[0].From, Vec2::Zero);
   EXPECT_EQ(path[0].Path, SimScalar::Zero);
-  EXPECT_LE(SimMath::Abs(path[0].To.Length() - Tuning::GreatForgingSegmentLength), SimScalar::FromRaw(1 << 12));
+  EXPECT_LE(SimMath::Abs(path[0].To.Length() - Tuning::GreatForgingSegmentLength),
+            SimScalar::FromRaw(1 << 12));
   for (std::size_t i = 1; i < path.size(); ++i) EXPECT_EQ(path[i].From, path[i - 1].To);
 }
 
@@ -81,7 +84,8 @@ TEST(ForgeAttacksForging, CrossingStopsOnTheCrackItMeets) {
   EXPECT_EQ(ForgeAttacks::FirstCrossing(wall, {}, Vec2::Zero, east, SimScalar(1)), SimScalar(-1));
   // Segments that touch the start are where the path continues from.
   const std::vector<Planned> joined{Planned{At(-1, 0), Vec2::Zero, SimScalar::Zero}};
-  EXPECT_EQ(ForgeAttacks::FirstCrossing(joined, wall, Vec2::Zero, east, SimScalar(4)), SimScalar(2));
+  EXPECT_EQ(ForgeAttacks::FirstCrossing(joined, wall, Vec2::Zero, east, SimScalar(4)),
+            SimScalar(2));
   const Vec2 north(SimScalar::Zero, SimScalar::One);
   EXPECT_EQ(ForgeAttacks::FirstCrossing(wall, {}, At(1, 0), north, SimScalar(4)), SimScalar(-1));
 }
@@ -90,12 +94,14 @@ TEST(ForgeAttacksForging, ClipAndSplitStayInsideTheirBounds) {
   const Vec2 east(SimScalar::One, SimScalar::Zero);
   EXPECT_EQ(ForgeAttacks::ClipToArena(Vec2::Zero, Vec2::Zero, east, SimScalar(3)), SimScalar(3));
   const SimScalar clipped = ForgeAttacks::ClipToArena(Vec2::Zero, At(16, 0), east, SimScalar(3));
-  EXPECT_LE(SimMath::Abs(clipped - (Tuning::BossArenaRadius - SimScalar(16))), SimScalar::FromRaw(16));
+  EXPECT_LE(SimMath::Abs(clipped - (Tuning::BossArenaRadius - SimScalar(16))),
+            SimScalar::FromRaw(16));
   EXPECT_EQ(ForgeAttacks::ClipToArena(Vec2::Zero, At(0, 20), east, SimScalar(3)), SimScalar::Zero);
 
   ForgeArena arena({});
   arena.State().Facing = east;
-  const ForgeAttacks::PathJob job{Vec2::Zero, SimScalar(0), SimScalar(36), SimScalar(1), SimScalar::Zero, 0};
+  const ForgeAttacks::PathJob job{Vec2::Zero,   SimScalar(0),    SimScalar(36),
+                                  SimScalar(1), SimScalar::Zero, 0};
   // A joint on the sector's lower edge splits a quarter of the span from it.
   EXPECT_EQ(ForgeAttacks::ForkSplit(arena.State(), Vec2::Zero, job, At(5, 0)), SimScalar(9));
   EXPECT_EQ(ForgeAttacks::ForkSplit(arena.State(), Vec2::Zero, job, At(5, -1)), SimScalar(9));
@@ -110,8 +116,8 @@ TEST(ForgeAttacksForging, BurstHitsAPlayerOnTwoCracksOncePerPulse) {
   SimWorld& w = arena.World();
   BossState& s = arena.State();
   for (const Vec2 end : {At(5, 0), At(0, 5)}) {
-    HazardState& h = RoomHazards::Add(w, HazardKind::DormantCrack, Vec2::Zero, Tuning::GreatForgingWidth / 2, 100,
-                                      160, SimScalar::Zero);
+    HazardState& h = RoomHazards::Add(w, HazardKind::DormantCrack, Vec2::Zero,
+                                      Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
     h.SegmentEnd = end;
   }
   BossAi::Enter(w, s, StateId(AiAttack::GreatForging, AiStage::Bursting));

@@ -15,7 +15,8 @@ using namespace sim;
 using sim_testing::ThrowsSim;
 
 TEST(ForgeMachine, QueriesRefuseAttacksTheColossusDoesNotHave) {
-  for (const AiAttack attack : {AiAttack::RivetShot, AiAttack::BellowsBlast, AiAttack::HoundBite, AiAttack::None}) {
+  for (const AiAttack attack :
+       {AiAttack::RivetShot, AiAttack::BellowsBlast, AiAttack::HoundBite, AiAttack::None}) {
     SCOPED_TRACE(ToString(attack));
     EXPECT_THAT([&] { ForgeMachine::Stages(attack); },
                 ThrowsSim<ArgumentOutOfRangeException>("not a Colossus attack", "attack"));
@@ -33,11 +34,13 @@ TEST(ForgeMachine, BuildsTenFixedRowsAndEveryAttackStage) {
   EXPECT_EQ(m.Rows.size(), 10u + 31u);
   ASSERT_EQ(m.Attacks.size(), 8u);
   EXPECT_EQ(m.Attacks.back().Attack, AiAttack::Overheat);
-  const std::vector<AiStage> overheat{AiStage::Stand, AiStage::WindUp, AiStage::Bursting, AiStage::Recovery};
+  const std::vector<AiStage> overheat{AiStage::Stand, AiStage::WindUp, AiStage::Bursting,
+                                      AiStage::Recovery};
   EXPECT_EQ(m.Attack(AiAttack::Overheat).Stages, overheat);
   EXPECT_EQ(m.Attack(AiAttack::GreatForging).Stages.size(), 6u);
   EXPECT_EQ(m.Next(StateId(AiStage::RiftOpening)), StateId(AiStage::Emerging));
-  EXPECT_EQ(m.Next(StateId(AiAttack::Overheat, AiStage::Stand)), StateId(AiAttack::Overheat, AiStage::WindUp));
+  EXPECT_EQ(m.Next(StateId(AiAttack::Overheat, AiStage::Stand)),
+            StateId(AiAttack::Overheat, AiStage::WindUp));
   RegisterBossFights();
   EXPECT_EQ(&AiMachines::For(EnemyKind::ForgeBoss), &AiMachines::For(EnemyKind::ForgeBoss));
   EXPECT_EQ(AiMachines::For(EnemyKind::ForgeBoss).Rows.size(), 41u);
@@ -76,7 +79,8 @@ TEST(ForgeMachine, RowsCarryTheirLengths) {
     SimScalar Seconds;
   };
   const Case cases[] = {
-      {StateId(AiAttack::HammerSlam, AiStage::Active), DurationKind::Seconds, Tuning::HammerCascadeSeconds},
+      {StateId(AiAttack::HammerSlam, AiStage::Active), DurationKind::Seconds,
+       Tuning::HammerCascadeSeconds},
       {StateId(AiAttack::ForgeSweep, AiStage::Active), DurationKind::Caller, SimScalar::Zero},
       {StateId(AiAttack::GreatForging, AiStage::WindUp), DurationKind::Scaled, SimScalar(5)},
       {StateId(AiAttack::FurnaceVent, AiStage::WindUp), DurationKind::Scaled, SimScalar(2)},
@@ -84,7 +88,8 @@ TEST(ForgeMachine, RowsCarryTheirLengths) {
       {StateId(AiAttack::AnvilToss, AiStage::Flight), DurationKind::Scaled, SimScalar(1)},
       {StateId(AiAttack::Overheat, AiStage::Bursting), DurationKind::Scaled, SimScalar(2)},
       {StateId(AiAttack::GreatForging, AiStage::Bursting), DurationKind::Seconds, SimScalar(2)},
-      {StateId(AiAttack::GreatForging, AiStage::Fuse), DurationKind::Seconds, SimScalar::Decimal("0.5")},
+      {StateId(AiAttack::GreatForging, AiStage::Fuse), DurationKind::Seconds,
+       SimScalar::Decimal("0.5")},
       {StateId(AiAttack::Overheat, AiStage::Stand), DurationKind::Seconds, SimScalar(6)},
       {StateId(AiAttack::GreatForging, AiStage::Chase), DurationKind::Caller, SimScalar::Zero},
       {StateId(AiAttack::AnvilToss, AiStage::Turn), DurationKind::Caller, SimScalar::Zero},

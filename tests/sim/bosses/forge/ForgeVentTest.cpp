@@ -30,7 +30,8 @@ TEST(ForgeAttacksVent, PullSparesDashersTheImmuneAndThoseTouchingTheBody) {
 
 TEST(ForgeAttacksVent, BlastReachesExactlyRadiusPlusBodyRadius) {
   const SimScalar edge = SimScalar::Decimal("8.5");
-  ForgeArena arena({Vec2(edge, SimScalar::Zero), Vec2(edge + SimScalar::FromRaw(1), SimScalar::One)});
+  ForgeArena arena(
+      {Vec2(edge, SimScalar::Zero), Vec2(edge + SimScalar::FromRaw(1), SimScalar::One)});
   arena.AddEffigy(Vec2(-edge, SimScalar::Zero));
   ForgeAttacks::ResolveVent(arena.World(), arena.State(), arena.Body());
   const auto hits = arena.HitsOn(arena.Player(0).Id);
@@ -60,8 +61,10 @@ TEST(ForgeAttacksVent, ExhaustPulseSweepsOutwardAndHitsABodyOncePerBurst) {
   EXPECT_EQ(arena.HitsOn(arena.Player(0).Id).size(), 1u);
   EXPECT_EQ(arena.HitsOn(arena.Player(0).Id)[0].Cause, AiAttack::Overheat);
   // The band (half 0.75 + 0.5) first covers 10 m on that tick.
-  EXPECT_LE(SimScalar(10) - ForgeAttacks::ExhaustPulseRadius(s, firstHitTick), SimScalar::Decimal("1.25"));
-  EXPECT_GT(SimScalar(10) - ForgeAttacks::ExhaustPulseRadius(s, firstHitTick - 1), SimScalar::Decimal("1.25"));
+  EXPECT_LE(SimScalar(10) - ForgeAttacks::ExhaustPulseRadius(s, firstHitTick),
+            SimScalar::Decimal("1.25"));
+  EXPECT_GT(SimScalar(10) - ForgeAttacks::ExhaustPulseRadius(s, firstHitTick - 1),
+            SimScalar::Decimal("1.25"));
 }
 
 TEST(ForgeAttacksVent, BackArcSpansSixtyDegreesEitherSideOfBehind) {
@@ -83,7 +86,8 @@ TEST(ForgeAttacksVent, TimingFollowsTheFloorLadder) {
   EXPECT_EQ(ForgeAttacks::AttacksPerVent(arena.State()), 3);
   EXPECT_EQ(ForgeAttacks::ExhaustTell(1), SimScalar(1));
   EXPECT_EQ(ForgeAttacks::ExhaustPulseSeconds(1), SimScalar(2));
-  EXPECT_EQ(ForgeAttacks::ExhaustPulseSpeed(1), (Tuning::ExhaustPulseReach - Tuning::ForgeBodyRadius) / 2);
+  EXPECT_EQ(ForgeAttacks::ExhaustPulseSpeed(1),
+            (Tuning::ExhaustPulseReach - Tuning::ForgeBodyRadius) / 2);
   EXPECT_GT(ForgeAttacks::ExhaustPulseSpeed(5), ForgeAttacks::ExhaustPulseSpeed(1));
 }
 

@@ -80,7 +80,8 @@ TEST(HoundOrbs, AnOrbBouncesOffTheArenaEdge) {
   auto fight = sim_testing::BossFight::Make(sim::EnemyKind::LibraryBoss, {});
   sim::BossState& s = fight.State();
   // Its edge touches the arena circle within this tick's move.
-  const SimScalar start = sim::Tuning::BossArenaRadius - sim::HoundRules::OrbRadius - SimScalar::Decimal("0.125");
+  const SimScalar start =
+      sim::Tuning::BossArenaRadius - sim::HoundRules::OrbRadius - SimScalar::Decimal("0.125");
   s.Hound.Orbs.push_back(Orb(Vec2(start, SimScalar::Zero), V(8, 0), 1000));
   fight.World().Tick = 1;
   sim::HoundOrbs::Tick(fight.World(), s, fight.Body());

@@ -14,16 +14,19 @@ namespace HoundRules = sim::HoundRules;
 
 // Within a few raw units: the trigonometry is a table with interpolation.
 void ExpectNear(Vec2 actual, Vec2 expected, std::int64_t raw) {
-  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), raw) << actual.X.Raw << " vs " << expected.X.Raw;
-  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), raw) << actual.Y.Raw << " vs " << expected.Y.Raw;
+  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), raw)
+      << actual.X.Raw << " vs " << expected.X.Raw;
+  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), raw)
+      << actual.Y.Raw << " vs " << expected.Y.Raw;
 }
 
 TEST(HoundRules, ReachAndTellByAttack) {
   const struct {
     BossAttack Attack;
     int Reach;
-  } cases[] = {{BossAttack::ChainLash, 6},     {BossAttack::ChargedSwipe, 6}, {BossAttack::HoundBite, 8},
-               {BossAttack::ThunderCharge, 12}, {BossAttack::Cutoff, 12},     {BossAttack::StormCircuit, 12}};
+  } cases[] = {{BossAttack::ChainLash, 6}, {BossAttack::ChargedSwipe, 6},
+               {BossAttack::HoundBite, 8}, {BossAttack::ThunderCharge, 12},
+               {BossAttack::Cutoff, 12},   {BossAttack::StormCircuit, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Attack));
     EXPECT_EQ(HoundRules::Reach(c.Attack), SimScalar(c.Reach));
@@ -48,7 +51,8 @@ TEST(HoundRules, FrenzyLegIsClampedAndPartCountsWithinTheLeg) {
     int Elapsed;
     int Leg;
     int Part;
-  } cases[] = {{-5, 0, -5}, {0, 0, 0}, {14, 0, 14}, {15, 1, 0}, {29, 1, 14}, {179, 11, 14}, {180, 11, 15}, {400, 11, 235}};
+  } cases[] = {{-5, 0, -5}, {0, 0, 0},     {14, 0, 14},   {15, 1, 0},
+               {29, 1, 14}, {179, 11, 14}, {180, 11, 15}, {400, 11, 235}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Elapsed);
     EXPECT_EQ(HoundRules::FrenzyLeg(SimScalar(c.Elapsed), 1), c.Leg);
@@ -63,7 +67,8 @@ TEST(HoundRules, ChargePositionClampsToThePath) {
   EXPECT_EQ(HoundRules::ChargePosition(from, to, SimScalar(0), 1), from);
   EXPECT_EQ(HoundRules::ChargePosition(from, to, SimScalar(15), 1), to);
   EXPECT_EQ(HoundRules::ChargePosition(from, to, SimScalar(40), 1), to);
-  ExpectNear(HoundRules::ChargePosition(from, to, SimScalar(5), 1), Vec2(SimScalar(6), SimScalar(2)), 8);
+  ExpectNear(HoundRules::ChargePosition(from, to, SimScalar(5), 1),
+             Vec2(SimScalar(6), SimScalar(2)), 8);
 }
 
 TEST(HoundRules, SweepProgressDividesByAtLeastOne) {
@@ -71,8 +76,9 @@ TEST(HoundRules, SweepProgressDividesByAtLeastOne) {
     int Elapsed;
     int Duration;
     SimScalar Expected;
-  } cases[] = {{0, 1, SimScalar(0)}, {1, 1, SimScalar(1)}, {1, 2, SimScalar(1)}, {5, 2, SimScalar(1)},
-               {-1, 30, SimScalar(0)}, {29, 30, SimScalar(1)}, {0, 30, SimScalar(0)}};
+  } cases[] = {{0, 1, SimScalar(0)}, {1, 1, SimScalar(1)},   {1, 2, SimScalar(1)},
+               {5, 2, SimScalar(1)}, {-1, 30, SimScalar(0)}, {29, 30, SimScalar(1)},
+               {0, 30, SimScalar(0)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Elapsed * 100 + c.Duration);
     EXPECT_EQ(HoundRules::StormStepSweepProgress(SimScalar(c.Elapsed), c.Duration), c.Expected);
@@ -98,9 +104,11 @@ TEST(HoundRules, ArenaEdgeFromTheSeatAndFromOutside) {
   ExpectNear(edge, seat + Vec2(SimScalar(0), sim::Tuning::BossArenaRadius - body), 2);
   // Beyond the circle and pointing away: the start itself.
   const Vec2 outside = seat + Vec2(SimScalar(20), SimScalar(0));
-  EXPECT_EQ(HoundRules::ArenaEdge(seat, outside, Vec2(SimScalar(1), SimScalar(0)), SimScalar(0)), outside);
+  EXPECT_EQ(HoundRules::ArenaEdge(seat, outside, Vec2(SimScalar(1), SimScalar(0)), SimScalar(0)),
+            outside);
   // Pointing back in: the far crossing.
-  const Vec2 far = HoundRules::ArenaEdge(seat, outside, Vec2(SimScalar(-1), SimScalar(0)), SimScalar(0));
+  const Vec2 far =
+      HoundRules::ArenaEdge(seat, outside, Vec2(SimScalar(-1), SimScalar(0)), SimScalar(0));
   ExpectNear(far, seat - Vec2(sim::Tuning::BossArenaRadius, SimScalar(0)), 2);
 }
 

@@ -99,7 +99,9 @@ TEST(HoundTomes, TomeDamagedIsIgnoredOutsideAHoundFight) {
 TEST(HoundTomes, ClearAndTouchedMeasureTheSquallCentres) {
   sim::BossState s;
   s.Marks = {V(0, 0), V(5, 0)};
-  EXPECT_EQ(sim::HoundTomes::Touched(s, Vec2(SimScalar::Decimal("2.5"), SimScalar::Zero), SimScalar::Decimal("2.5")), 2);
+  EXPECT_EQ(sim::HoundTomes::Touched(s, Vec2(SimScalar::Decimal("2.5"), SimScalar::Zero),
+                                     SimScalar::Decimal("2.5")),
+            2);
   EXPECT_EQ(sim::HoundTomes::Touched(s, V(9, 0), SimScalar(3)), 0);
   EXPECT_FALSE(sim::HoundTomes::Clear(s, V(3, 0)));
   EXPECT_TRUE(sim::HoundTomes::Clear(s, V(0, 4)));  // exactly the spacing away
@@ -111,9 +113,11 @@ TEST(HoundTomes, AWaveMarksEveryLivingPlayerThenRandomSpots) {
   sim::HoundTomes::MarkWave(fight.World(), fight.State(), fight.Body());
   const auto& marks = fight.State().Marks;
   ASSERT_EQ(marks.size(), 10u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(marks[static_cast<std::size_t>(i)], fight.Player(i).Position);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(marks[static_cast<std::size_t>(i)], fight.Player(i).Position);
   for (std::size_t i = 4; i < marks.size(); ++i)
-    EXPECT_LE(Vec2::Distance(marks[i], fight.State().Seat), sim::Tuning::BossArenaRadius - sim::Tuning::HoundSquallRadius);
+    EXPECT_LE(Vec2::Distance(marks[i], fight.State().Seat),
+              sim::Tuning::BossArenaRadius - sim::Tuning::HoundSquallRadius);
   EXPECT_EQ(ZoneCount(fight.World(), sim::HoundZoneMoment::WaveMarked), 1);
 }
 
@@ -139,7 +143,8 @@ TEST(HoundTomes, TheCloseBurnsSurvivorsThenDropsAWavePerTome) {
     EXPECT_TRUE(sim::HoundTomes::Step(w, s, fight.Body()));
     for (std::size_t e = before; e < w.Events.size(); ++e) {
       if (w.Events[e].Type != sim::SimEventType::HoundZoneMoment) continue;
-      if (w.Events[e].Other == static_cast<int>(sim::HoundZoneMoment::TomeBurned)) burnedAt.push_back(w.Tick);
+      if (w.Events[e].Other == static_cast<int>(sim::HoundZoneMoment::TomeBurned))
+        burnedAt.push_back(w.Tick);
       if (w.Events[e].Other == static_cast<int>(sim::HoundZoneMoment::WaveLanded)) ++wavesLanded;
     }
   }

@@ -5,24 +5,24 @@
 #include <memory>
 #include <vector>
 
+#include "sim/Simulation.h"
 #include "sim/bosses/common/BossAi.h"
-#include "sim/combat/RoomSolids.h"
+#include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/BossRules.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimRandom.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/enemies/AiAttacks.h"
-#include "sim/bosses/hound/HoundRules.h"
-#include "sim/core/SimMath.h"
-#include "sim/core/SimRandom.h"
-#include "sim/core/SimWorld.h"
-#include "sim/Simulation.h"
-#include "sim/core/records/BossState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/AiAttacks.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -45,7 +45,8 @@ class HoundFight {
     for (const Vec2 p : players) builder.Player(p);
     _simulation = builder.Build();
     sim::SimWorld& w = World();
-    sim::EnemyState& body = w.SpawnEnemy(sim::EnemyKind::LibraryBoss, Vec2::Zero, sim::EnemyModifier::None);
+    sim::EnemyState& body =
+        w.SpawnEnemy(sim::EnemyKind::LibraryBoss, Vec2::Zero, sim::EnemyModifier::None);
     body.Radius = sim::Tuning::HoundBodyRadius;
     auto boss = std::make_unique<sim::BossState>();
     boss->Kind = sim::EnemyKind::LibraryBoss;
@@ -89,7 +90,7 @@ TEST(LibraryAttacks, ClipWallsStopsShortOfAWallBox) {
   const Vec2 stop = LA::ClipWalls(f.World(), At(0, 0), At(7, 0), SimScalar(1), wall);
   EXPECT_TRUE(wall);
   EXPECT_EQ(stop.Y, SimScalar(0));
-  EXPECT_LE(stop.X, SimScalar(5));                                 // never touching the wall
+  EXPECT_LE(stop.X, SimScalar(5));                                    // never touching the wall
   EXPECT_GE(stop.X, SimScalar(5) - SimScalar(7) / SimScalar(65536));  // 16 halvings of at most 7
   // No move at all.
   EXPECT_EQ(LA::ClipWalls(f.World(), At(1, 1), At(1, 1), SimScalar(1), wall), At(1, 1));
@@ -132,9 +133,11 @@ TEST(LibraryAttacks, ClipTravelReportsWhatStoppedIt) {
 
 TEST(LibraryAttacks, LaneEndStaysALaneWidthInsideTheRim) {
   HoundFight f;
-  const Vec2 end = LA::LaneEnd(f.World(), f.Boss(), At(10, 0), Vec2(SimScalar(1), SimScalar(0)), SimScalar(12));
+  const Vec2 end =
+      LA::LaneEnd(f.World(), f.Boss(), At(10, 0), Vec2(SimScalar(1), SimScalar(0)), SimScalar(12));
   EXPECT_LE(end.X, sim::Tuning::BossArenaRadius - sim::HoundRules::LineHalfWidth);
-  EXPECT_GE(end.X, sim::Tuning::BossArenaRadius - sim::HoundRules::LineHalfWidth - SimScalar::FromRaw(8));
+  EXPECT_GE(end.X,
+            sim::Tuning::BossArenaRadius - sim::HoundRules::LineHalfWidth - SimScalar::FromRaw(8));
 }
 
 TEST(LibraryAttacks, ConditionUsesTheAttacksRange) {
@@ -205,7 +208,8 @@ TEST(LibraryAttacks, MoveThroughRacksStopsOrBreaksThrough) {
   EXPECT_EQ(s.StackDownUntilTick[2], 0);
   EXPECT_EQ(body.Position, At(9, -9));
   // Too short a move does nothing.
-  EXPECT_TRUE(LA::MoveThroughRacks(f.World(), s, body, At(9, -9), At(9, -9) + Vec2(SimScalar::FromRaw(4000), SimScalar(0)),
+  EXPECT_TRUE(LA::MoveThroughRacks(f.World(), s, body, At(9, -9),
+                                   At(9, -9) + Vec2(SimScalar::FromRaw(4000), SimScalar(0)),
                                    SimScalar(25), sim::Element::Storm, true));
   EXPECT_EQ(body.Position, At(9, -9));
 }
@@ -218,7 +222,8 @@ TEST(LibraryAttacks, MovementStrikesEachPlayerOnce) {
   s.Ai.StateStartTick = 99;
   LA::MoveThroughRacks(f.World(), s, body, At(0, -4), At(8, -4) + At(0, 5), SimScalar(25),
                        sim::Element::None, true);
-  LA::MoveThroughRacks(f.World(), s, body, At(0, 1), At(8, 1), SimScalar(25), sim::Element::None, true);
+  LA::MoveThroughRacks(f.World(), s, body, At(0, 1), At(8, 1), SimScalar(25), sim::Element::None,
+                       true);
   EXPECT_EQ(f.HitsOn(0), 1);
   EXPECT_EQ(f.HitsOn(1), 0);
   EXPECT_EQ(s.ChargeHit, std::vector<int>{f.Player(0).Id});
@@ -322,8 +327,9 @@ TEST(LibraryAttacks, CutoffMarksWhereTheTargetIsGoing) {
   // Far beyond the arena the mark is pulled back inside.
   f.Player(0).MoveVelocity = At(0, 40);
   LA::Start(f.World(), s, f.Body(), BossAttack::Cutoff);
-  EXPECT_LE(Vec2::Distance(s.Marks[0], Vec2::Zero),
-            sim::Tuning::BossArenaRadius - sim::Tuning::HoundBodyRadius - sim::Tuning::BossWallMargin);
+  EXPECT_LE(
+      Vec2::Distance(s.Marks[0], Vec2::Zero),
+      sim::Tuning::BossArenaRadius - sim::Tuning::HoundBodyRadius - sim::Tuning::BossWallMargin);
 }
 
 TEST(LibraryAttacks, StartWithoutTargetAimsAlongTheFacing) {
@@ -357,8 +363,10 @@ TEST(LibraryAttacks, PageStormBooksGoUnderPlayersThenOnASpiral) {
     ASSERT_EQ(books.size(), 4u);
     EXPECT_EQ(books[0], At(2, 0));
     const SimScalar apart = Vec2::Distance(books[0], books[1]);
-    EXPECT_LE(sim::SimMath::Abs(apart - SimScalar::FromRaw(0x166666600)), SimScalar::FromRaw(1 << 16));
-    EXPECT_LE(sim::SimMath::Abs(Vec2::Distance(books[2], Vec2::Zero) - SimScalar(8)), SimScalar::FromRaw(1 << 16));
+    EXPECT_LE(sim::SimMath::Abs(apart - SimScalar::FromRaw(0x166666600)),
+              SimScalar::FromRaw(1 << 16));
+    EXPECT_LE(sim::SimMath::Abs(Vec2::Distance(books[2], Vec2::Zero) - SimScalar(8)),
+              SimScalar::FromRaw(1 << 16));
   }
 }
 
@@ -419,7 +427,8 @@ TEST(LibraryAttacks, BeginFrenzyLaysThirteenPointsWithTwelveDraws) {
 
 // Enters the attack's wind-up the way the driver does and lays it out.
 void WindUp(HoundFight& f, BossAttack a) {
-  sim::BossAi::Enter(f.World(), f.Boss(), sim::StateId(sim::AiAttacks::Of(a), sim::AiStage::WindUp));
+  sim::BossAi::Enter(f.World(), f.Boss(),
+                     sim::StateId(sim::AiAttacks::Of(a), sim::AiStage::WindUp));
   LA::Start(f.World(), f.Boss(), f.Body(), a);
 }
 
@@ -502,8 +511,9 @@ TEST(LibraryAttacks, AWallStopDazesTheHound) {
   s.TargetId = f.Player(0).Id;
   WindUp(f, BossAttack::ThunderCharge);
   // A wall that rises after the path was laid out stops the running charge.
-  w.SwapRoom(std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(-3, -6), At(3, -5))},
-                                                    std::nullopt, std::vector<sim::Box>{}, -1));
+  w.SwapRoom(
+      std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{sim::Box(At(-3, -6), At(3, -5))},
+                                             std::nullopt, std::vector<sim::Box>{}, -1));
   LA::Resolve(w, s, f.Body(), BossAttack::ThunderCharge);
   for (int i = 0; i < 20 && s.Ai.State.Stage == sim::AiStage::Active; ++i) {
     ++w.Tick;
@@ -514,7 +524,8 @@ TEST(LibraryAttacks, AWallStopDazesTheHound) {
   ASSERT_EQ(dazed.size(), 1u);
   EXPECT_EQ(dazed[0].Amount, SimScalar(1));
   EXPECT_GT(s.NextAttackTick, s.Ai.StateEndTick);
-  EXPECT_GE(f.Body().Position.Y, SimScalar(-5) + sim::Tuning::HoundBodyRadius - SimScalar::FromRaw(1 << 20));
+  EXPECT_GE(f.Body().Position.Y,
+            SimScalar(-5) + sim::Tuning::HoundBodyRadius - SimScalar::FromRaw(1 << 20));
 }
 
 TEST(LibraryAttacks, CircuitRunsTwelveLegsToTheWall) {
@@ -559,7 +570,8 @@ TEST(LibraryAttacks, StormStepSweepStrikesOncePerSweep) {
   ASSERT_EQ(s.Marks.size(), 2u);
   EXPECT_EQ(s.Marks[0], f.Body().Position);
   const sim::PlayerState& p = f.Player(0);
-  EXPECT_LE(Vec2::Distance(s.Aim, (p.Position - f.Body().Position).Normalized()), SimScalar::FromRaw(16));
+  EXPECT_LE(Vec2::Distance(s.Aim, (p.Position - f.Body().Position).Normalized()),
+            SimScalar::FromRaw(16));
   w.Tick = s.Ai.StateEndTick;
   w.EnemyAttackDecls.clear();
   LA::Resolve(w, s, f.Body(), BossAttack::DoubleBack);

@@ -95,7 +95,8 @@ TEST(LibraryMachine, OnlyDeathEndsTheCircuit) {
       {windUp, AiTrigger::Stagger, true, StateId(AiStage::Staggered)},
       {windUp, AiTrigger::PhaseChange, true, StateId(AiStage::Sunk)},
       {windUp, AiTrigger::Ultimate, true, StateId(AiAttack::StormCircuit, AiStage::Gathering)},
-      {StateId(AiStage::Chase), AiTrigger::Ultimate, true, StateId(AiAttack::StormCircuit, AiStage::Gathering)},
+      {StateId(AiStage::Chase), AiTrigger::Ultimate, true,
+       StateId(AiAttack::StormCircuit, AiStage::Gathering)},
       {StateId(AiStage::Intro), AiTrigger::Stagger, false, StateId::Idle},
       {StateId(AiStage::Dead), AiTrigger::Death, false, StateId::Idle},
   };

@@ -5,14 +5,14 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
 #include "sim/combat/LichFrost.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
-#include "sim/core/records/PendingHit.h"
-#include "sim/core/SimEvent.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/core/tuning/Tuning.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/common/ElementFight.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -37,12 +37,15 @@ TEST(CatacombAttacks, PickTargetSkipsTheExcludedPlayerOnlyWhenOthersLive) {
   ElementFight one({V(3, 0)});
   sim::BossState& s = one.Spawn(sim::EnemyKind::CatacombBoss);
   const int only = one.Player(0).Id;
-  EXPECT_EQ(CatacombAttacks::PickTarget(one.World(), s, one.Body(), BossAttack::IceSpearVolley, only), only);
+  EXPECT_EQ(
+      CatacombAttacks::PickTarget(one.World(), s, one.Body(), BossAttack::IceSpearVolley, only),
+      only);
   EXPECT_EQ(s.TargetId, only);
   EXPECT_EQ(s.LastTargetId, only);
 
   one.Player(0).Health = SimScalar::Zero;
-  EXPECT_EQ(CatacombAttacks::PickTarget(one.World(), s, one.Body(), BossAttack::IceSpearVolley, 0), 0);
+  EXPECT_EQ(CatacombAttacks::PickTarget(one.World(), s, one.Body(), BossAttack::IceSpearVolley, 0),
+            0);
   EXPECT_EQ(s.TargetId, 0);
   EXPECT_EQ(s.LastTargetId, only);
 

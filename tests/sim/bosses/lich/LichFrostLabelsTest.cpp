@@ -24,7 +24,8 @@ TEST(StrikeLabel, FrostGroundIsLabelledOnAtMostEightLichPatches) {
   EXPECT_EQ(StrikeLabel::AddFrost(w, sim::ReactedState::Steam, by, false, Capsule{}), 0);
 
   sim::BossState& s = f.Spawn(sim::EnemyKind::CatacombBoss);
-  for (int i = 0; i < 10; ++i) sim::LichFrost::AddStrip(s.Lich, V(i, -1), V(i, 1), SimScalar(1), i + 1);
+  for (int i = 0; i < 10; ++i)
+    sim::LichFrost::AddStrip(s.Lich, V(i, -1), V(i, 1), SimScalar(1), i + 1);
   EXPECT_EQ(StrikeLabel::AddFrost(w, sim::ReactedState::Steam, by, false, Capsule{}), 8);
   ASSERT_EQ(w.StrikeLabels.size(), 8u);
   EXPECT_EQ(w.StrikeLabels[0].A.Radius, SimScalar::Decimal("0.5"));

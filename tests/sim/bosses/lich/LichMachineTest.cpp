@@ -31,13 +31,16 @@ TEST(LichMachine, BuildHoldsTheFixedRowsEveryAttackStageAndNineAttackRows) {
 }
 
 TEST(LichMachine, StagesAndDurationRefuseWhatTheLichLacks) {
-  for (const AiAttack a : {AiAttack::Stomp, AiAttack::GraveSpikes, AiAttack::FrostCreep, AiAttack::None}) {
+  for (const AiAttack a :
+       {AiAttack::Stomp, AiAttack::GraveSpikes, AiAttack::FrostCreep, AiAttack::None}) {
     SCOPED_TRACE(static_cast<int>(a));
     EXPECT_THAT([&] { (void)LichMachine::Stages(a); },
-                sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Rime Lich attack", "attack"));
+                sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Rime Lich attack",
+                                                                         "attack"));
   }
-  EXPECT_THAT([] { (void)LichMachine::Duration(AiAttack::RimeWall, AiStage::Stomping); },
-              sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Rime Lich stage", "stage"));
+  EXPECT_THAT(
+      [] { (void)LichMachine::Duration(AiAttack::RimeWall, AiStage::Stomping); },
+      sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Rime Lich stage", "stage"));
 }
 
 TEST(LichMachine, StaggerCannotBreakShatterOrTeleportButTheRestStillApplies) {
@@ -75,7 +78,8 @@ TEST(LichMachine, StaggerCannotBreakShatterOrTeleportButTheRestStillApplies) {
 TEST(LichMachine, OnlyTheWinterRecoveryIsTargetable) {
   for (const AiStage stage : LichMachine::Stages(AiAttack::AbsoluteWinter)) {
     SCOPED_TRACE(static_cast<int>(stage));
-    EXPECT_EQ(LichMachine::Row(AiAttack::AbsoluteWinter, stage).Targeted, stage == AiStage::Recovery);
+    EXPECT_EQ(LichMachine::Row(AiAttack::AbsoluteWinter, stage).Targeted,
+              stage == AiStage::Recovery);
   }
   EXPECT_TRUE(LichMachine::Row(AiAttack::RimeTrace, AiStage::WindUp).Targeted);
   EXPECT_EQ(LichMachine::Row(AiAttack::IceSpearVolley, AiStage::Turn).Can, sim::Can::Turn);
@@ -88,9 +92,12 @@ TEST(LichMachine, WallWindUpIgnoresTheFloorWhileTheFuseShrinks) {
   EXPECT_EQ(sim::AiCore::DefaultTicks(windUp, 1, 12), 15);
   EXPECT_EQ(sim::AiCore::DefaultTicks(fuse, 1, 1), 60);
   EXPECT_LT(sim::AiCore::DefaultTicks(fuse, 1, 12), 60);
-  EXPECT_EQ(sim::AiCore::DefaultTicks(LichMachine::Row(AiAttack::RimeStand, AiStage::Stand), 1, 12), 180);
-  EXPECT_EQ(LichMachine::Duration(AiAttack::RimeTrace, AiStage::Active).Kind, sim::DurationKind::Caller);
-  EXPECT_EQ(sim::AiCore::DefaultTicks(LichMachine::Row(AiAttack::RimeSpiral, AiStage::Active), 1, 1), 60);
+  EXPECT_EQ(sim::AiCore::DefaultTicks(LichMachine::Row(AiAttack::RimeStand, AiStage::Stand), 1, 12),
+            180);
+  EXPECT_EQ(LichMachine::Duration(AiAttack::RimeTrace, AiStage::Active).Kind,
+            sim::DurationKind::Caller);
+  EXPECT_EQ(
+      sim::AiCore::DefaultTicks(LichMachine::Row(AiAttack::RimeSpiral, AiStage::Active), 1, 1), 60);
 }
 
 }  // namespace

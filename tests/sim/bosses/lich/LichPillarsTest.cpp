@@ -69,10 +69,11 @@ TEST(CatacombAttacks, SegmentInShadowsCoversOnlyWholeSegments) {
     bool Covered;
   } cases[] = {
       {V(10, 0), V(14, 0), true},
-      {P(SimScalar(10), half), P(SimScalar(14), half), true},               // parallel, inside
-      {P(SimScalar(10), SimScalar::Decimal("1.5")), P(SimScalar(14), SimScalar::Decimal("1.5")), false},
-      {V(10, 0), V(16, 0), false},                                          // runs out of the end
-      {V(12, -3), V(12, 3), false},                                         // crosses it
+      {P(SimScalar(10), half), P(SimScalar(14), half), true},  // parallel, inside
+      {P(SimScalar(10), SimScalar::Decimal("1.5")), P(SimScalar(14), SimScalar::Decimal("1.5")),
+       false},
+      {V(10, 0), V(16, 0), false},   // runs out of the end
+      {V(12, -3), V(12, 3), false},  // crosses it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.From.X.Raw << "," << c.From.Y.Raw);
@@ -93,35 +94,43 @@ TEST(CatacombAttacks, WinterDeclarationCoversAllButTheShadows) {
 
 TEST(CatacombAttacks, ClipAxisNarrowsTheInterval) {
   SimScalar t0 = SimScalar::Zero, t1 = SimScalar::One;
-  EXPECT_TRUE(CA::ClipAxis(SimScalar::Zero, SimScalar(2), SimScalar::Decimal("0.5"), SimScalar::One, t0, t1));
+  EXPECT_TRUE(CA::ClipAxis(SimScalar::Zero, SimScalar(2), SimScalar::Decimal("0.5"), SimScalar::One,
+                           t0, t1));
   EXPECT_EQ(t0, SimScalar::Decimal("0.25"));
   EXPECT_EQ(t1, SimScalar::Decimal("0.5"));
 
   // Parallel to the slab: only the start decides, the interval stays.
   t0 = SimScalar::Zero;
   t1 = SimScalar::One;
-  EXPECT_TRUE(CA::ClipAxis(SimScalar::Decimal("0.5"), SimScalar::FromRaw(3), SimScalar::Zero, SimScalar::One, t0, t1));
+  EXPECT_TRUE(CA::ClipAxis(SimScalar::Decimal("0.5"), SimScalar::FromRaw(3), SimScalar::Zero,
+                           SimScalar::One, t0, t1));
   EXPECT_EQ(t0, SimScalar::Zero);
   EXPECT_EQ(t1, SimScalar::One);
-  EXPECT_FALSE(CA::ClipAxis(SimScalar(2), SimScalar::FromRaw(-3), SimScalar::Zero, SimScalar::One, t0, t1));
+  EXPECT_FALSE(
+      CA::ClipAxis(SimScalar(2), SimScalar::FromRaw(-3), SimScalar::Zero, SimScalar::One, t0, t1));
 }
 
 TEST(CatacombAttacks, ClipAxisOfANearlyParallelSegmentDoesNotOverflow) {
   SimScalar t0 = SimScalar::Zero, t1 = SimScalar::One;
-  EXPECT_FALSE(CA::ClipAxis(SimScalar(-5), SimScalar::FromRaw(5), SimScalar::Zero, SimScalar::One, t0, t1));
+  EXPECT_FALSE(
+      CA::ClipAxis(SimScalar(-5), SimScalar::FromRaw(5), SimScalar::Zero, SimScalar::One, t0, t1));
   t0 = SimScalar::Zero;
   t1 = SimScalar::One;
-  EXPECT_TRUE(CA::ClipAxis(SimScalar::Decimal("0.5"), SimScalar::FromRaw(5), SimScalar::Zero, SimScalar::One, t0, t1));
+  EXPECT_TRUE(CA::ClipAxis(SimScalar::Decimal("0.5"), SimScalar::FromRaw(5), SimScalar::Zero,
+                           SimScalar::One, t0, t1));
 }
 
 TEST(CatacombAttacks, ClearOfPillarsPushesAlongTheAxisOfLeastOverlap) {
   const Vec2 pillar = CA::PillarCentre(V(0, 0), 0);
-  const SimScalar out = sim::Tuning::GravePillarHalf + sim::Tuning::LichBodyRadius + SimScalar::FromRaw(214748368);
-  const Vec2 moved = CA::ClearOfPillars(V(0, 0), pillar + P(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.25")));
+  const SimScalar out =
+      sim::Tuning::GravePillarHalf + sim::Tuning::LichBodyRadius + SimScalar::FromRaw(214748368);
+  const Vec2 moved = CA::ClearOfPillars(
+      V(0, 0), pillar + P(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.25")));
   EXPECT_EQ(moved.X, pillar.X + out);
   EXPECT_EQ(moved.Y, pillar.Y + SimScalar::Decimal("0.25"));
 
-  const Vec2 below = CA::ClearOfPillars(V(0, 0), pillar + P(SimScalar::Decimal("0.25"), SimScalar::Decimal("-0.5")));
+  const Vec2 below = CA::ClearOfPillars(
+      V(0, 0), pillar + P(SimScalar::Decimal("0.25"), SimScalar::Decimal("-0.5")));
   EXPECT_EQ(below.Y, pillar.Y - out);
 
   EXPECT_EQ(CA::ClearOfPillars(V(0, 0), V(4, 0)), V(4, 0));
@@ -179,7 +188,8 @@ TEST(CatacombAttacks, WinterWalksItsStagesFromVanishToRecovery) {
   EXPECT_EQ(blinks[0].Position, s.Lich.WinterSeat);
   const auto tells = sim_testing::EventsOf(w, sim::SimEventType::TelegraphStarted);
   ASSERT_EQ(tells.size(), 1u);
-  EXPECT_EQ(tells[0].Amount, sim::Tuning::WinterOutSeconds + sim::Tuning::WinterInSeconds + SimScalar(5));
+  EXPECT_EQ(tells[0].Amount,
+            sim::Tuning::WinterOutSeconds + sim::Tuning::WinterInSeconds + SimScalar(5));
 
   int burstStart = -1;
   for (int i = 0; i < 400 && s.Ai.State.Stage != sim::AiStage::Recovery; ++i) {

@@ -23,8 +23,10 @@ using sim_testing::V;
 namespace Spin = sim::LichSpinMoves;
 
 void ExpectNear(Vec2 actual, Vec2 expected, std::int64_t tolerance = 429497) {
-  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), tolerance) << actual.X.Raw << " vs " << expected.X.Raw;
-  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), tolerance) << actual.Y.Raw << " vs " << expected.Y.Raw;
+  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), tolerance)
+      << actual.X.Raw << " vs " << expected.X.Raw;
+  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), tolerance)
+      << actual.Y.Raw << " vs " << expected.Y.Raw;
 }
 
 int Declared(const sim::SimWorld& w, int key) {

@@ -18,8 +18,10 @@ using sim_testing::V;
 
 // Rotations go through the trig table, so points are compared within 1e-4.
 void ExpectNear(Vec2 actual, Vec2 expected) {
-  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), 429497) << actual.X.Raw << " vs " << expected.X.Raw;
-  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), 429497) << actual.Y.Raw << " vs " << expected.Y.Raw;
+  EXPECT_LE(std::llabs(actual.X.Raw - expected.X.Raw), 429497)
+      << actual.X.Raw << " vs " << expected.X.Raw;
+  EXPECT_LE(std::llabs(actual.Y.Raw - expected.Y.Raw), 429497)
+      << actual.Y.Raw << " vs " << expected.Y.Raw;
 }
 
 const SimScalar kRootThree2 = SimScalar::FromRaw(14878203147);  // 3.4641016
@@ -74,7 +76,8 @@ TEST(RimeWalls, InBlastReachesTwoMetresFromTheWall) {
 TEST(RimeWalls, ClearMovesABodyOutOfTheSolids) {
   const sim::Obb wall(V(0, 0), V(1, 0), SimScalar(2), SimScalar::Decimal("0.5"));
   const std::array<sim::Obb, 1> solids{wall};
-  const Vec2 out = sim::RimeWalls::Clear(*sim::RoomShape::Empty(), Vec2(SimScalar::One, SimScalar::Decimal("0.25")), solids);
+  const Vec2 out = sim::RimeWalls::Clear(*sim::RoomShape::Empty(),
+                                         Vec2(SimScalar::One, SimScalar::Decimal("0.25")), solids);
   EXPECT_FALSE(sim::RimeWalls::Inside(out, sim::Tuning::PlayerRadius, solids));
   EXPECT_EQ(out.X, SimScalar::One);
   EXPECT_GE(out.Y, SimScalar::One - SimScalar::FromRaw(4294967));
@@ -93,7 +96,8 @@ TEST(RimeWalls, RaiseBuildsAWedgePerLivingPlayerAndFreezesUnderIt) {
   ASSERT_EQ(moments.size(), 1u);
   EXPECT_EQ(moments[0].Other, static_cast<int>(sim::LichMoment::WallsRaised));
   for (int i = 0; i < 4; ++i)
-    EXPECT_FALSE(sim::RimeWalls::Inside(fight.Player(i).Position, sim::Tuning::PlayerRadius, sim::RimeWalls::Live(w)));
+    EXPECT_FALSE(sim::RimeWalls::Inside(fight.Player(i).Position, sim::Tuning::PlayerRadius,
+                                        sim::RimeWalls::Live(w)));
 }
 
 TEST(RimeWalls, BurstStrikesThoseNearAWallOnceAndTearsTheWallsDown) {

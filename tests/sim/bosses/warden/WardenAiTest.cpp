@@ -23,7 +23,10 @@ using sim_testing::At;
 class WardenAiTest : public testing::Test {
  protected:
   void SetUp() override {
-    sim_ = sim_testing::WorldBuilder().Player(At(0, 0)).Player(At(3, 0)).Enemy(sim::EnemyKind::Warden, At(0, 8))
+    sim_ = sim_testing::WorldBuilder()
+               .Player(At(0, 0))
+               .Player(At(3, 0))
+               .Enemy(sim::EnemyKind::Warden, At(0, 8))
                .Build();
     world().Warden = std::make_unique<sim::WardenState>();
     s().Floor = 1;
@@ -76,8 +79,10 @@ TEST_F(WardenAiTest, LengthsAndOpenStates) {
   sim::WardenAi::Enter(world(), s(), StateId(AiStage::RiftOpening));
   EXPECT_EQ(s().Ai.StateEndTick, 160);
 
-  EXPECT_THAT([&] { sim::WardenAi::Enter(world(), s(), StateId(AiAttack::FlameSweep, AiStage::Turn)); },
-              sim_testing::ThrowsSim<sim::InvalidOperationException>("FlameSweep.Turn has a caller-resolved length"));
+  EXPECT_THAT(
+      [&] { sim::WardenAi::Enter(world(), s(), StateId(AiAttack::FlameSweep, AiStage::Turn)); },
+      sim_testing::ThrowsSim<sim::InvalidOperationException>(
+          "FlameSweep.Turn has a caller-resolved length"));
 }
 
 TEST_F(WardenAiTest, StaggerCancelsATelegraphOnlyFromAWindUp) {
@@ -95,7 +100,8 @@ TEST_F(WardenAiTest, StaggerCancelsATelegraphOnlyFromAWindUp) {
     EXPECT_EQ(s().Ai.State, StateId(AiStage::Staggered));
     EXPECT_EQ(s().Ai.StateEndTick, 190);
     EXPECT_TRUE(s().Marks.empty());
-    EXPECT_EQ(sim_testing::EventsOf(world(), sim::SimEventType::TelegraphCancelled).size(), c.Cancelled);
+    EXPECT_EQ(sim_testing::EventsOf(world(), sim::SimEventType::TelegraphCancelled).size(),
+              c.Cancelled);
   }
 }
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "sim/core/records/PendingHit.h"
-#include "sim/core/SimWorld.h"
 #include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/WardenState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "tests/support/EffigyHelpers.h"
@@ -25,7 +25,8 @@ namespace sim_testing {
 
 class WardenArena {
  public:
-  explicit WardenArena(std::vector<sim::Vec2> players, sim::Vec2 rift = sim::Vec2::Zero, int seed = 7) {
+  explicit WardenArena(std::vector<sim::Vec2> players, sim::Vec2 rift = sim::Vec2::Zero,
+                       int seed = 7) {
     WorldBuilder builder;
     builder.Seed(seed);
     for (const sim::Vec2 p : players) builder.Player(p);
@@ -61,10 +62,14 @@ class WardenArena {
   }
   const sim::RoomGrid& Grid() { return *World().Run->Layout->Grid; }
 
-  sim::EffigyState& AddEffigy(sim::Vec2 at) { return *sim_testing::PlaceEffigy(World(), at, 50, 50); }
+  sim::EffigyState& AddEffigy(sim::Vec2 at) {
+    return *sim_testing::PlaceEffigy(World(), at, 50, 50);
+  }
 
   // Hits queued on the player with that id, in queue order.
-  std::vector<sim::PendingHit> HitsOn(int playerId) { return sim_testing::HitsOn(World(), playerId); }
+  std::vector<sim::PendingHit> HitsOn(int playerId) {
+    return sim_testing::HitsOn(World(), playerId);
+  }
   int EffigyHits() { return sim_testing::EffigyHits(World()); }
 
  private:

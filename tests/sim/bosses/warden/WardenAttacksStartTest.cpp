@@ -5,9 +5,9 @@
 #include "sim/bosses/warden/WardenAttacks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {
@@ -58,7 +58,8 @@ TEST(WardenAttacks, FollowUpAimsAtSomeoneElseWhenAnotherLives) {
   }
   WardenArena alone({At(0, -8)});
   alone.State().FocusId = alone.Player(0).Id;
-  WA::BeginLink(alone.World(), alone.State(), alone.Body(), WardenAttack::RiftSlam, alone.Player(0).Id, false);
+  WA::BeginLink(alone.World(), alone.State(), alone.Body(), WardenAttack::RiftSlam,
+                alone.Player(0).Id, false);
   EXPECT_EQ(alone.State().TargetId, alone.Player(0).Id);
 }
 
@@ -115,12 +116,13 @@ TEST(WardenAttacks, EmberRainWithoutAGridRingsEachPlayer) {
   WA::MarkEmberRain(arena.World(), s);
 
   ASSERT_EQ(s.Marks.size(), 16u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Marks[static_cast<std::size_t>(i)], arena.Player(i).Position);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(s.Marks[static_cast<std::size_t>(i)], arena.Player(i).Position);
   for (int p = 0; p < 4; ++p) {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(p * 10 + i);
-      const Vec2 expected =
-          arena.Player(p).Position + WA::Rotate(kEast, SimScalar(72 * (i + 1))) * SimScalar::Decimal("4.5");
+      const Vec2 expected = arena.Player(p).Position +
+                            WA::Rotate(kEast, SimScalar(72 * (i + 1))) * SimScalar::Decimal("4.5");
       EXPECT_EQ(s.Marks[static_cast<std::size_t>(4 + p * 3 + i)], expected);
     }
   }

@@ -2,13 +2,13 @@
 
 #include "sim/bosses/BossFights.h"
 #include "sim/bosses/warden/WardenAttacks.h"
-#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {
@@ -37,7 +37,8 @@ TEST(WardenAttacks, FlameBandsLeaveGapsBetweenThem) {
     SCOPED_TRACE(c.Distance.Raw);
     SimScalar inner = 99;
     SimScalar outer = 99;
-    EXPECT_EQ(WA::FlameBandAt(c.Distance, c.Distance, Tuning::PlayerRadius, gap, inner, outer), c.Hit);
+    EXPECT_EQ(WA::FlameBandAt(c.Distance, c.Distance, Tuning::PlayerRadius, gap, inner, outer),
+              c.Hit);
     EXPECT_EQ(inner.Raw, c.Inner.Raw);
     EXPECT_EQ(outer.Raw, c.Outer.Raw);
     EXPECT_EQ(WA::TouchesFlameBand(c.Distance, Tuning::PlayerRadius, gap), c.Hit);
@@ -47,18 +48,20 @@ TEST(WardenAttacks, FlameBandsLeaveGapsBetweenThem) {
 TEST(WardenAttacks, SectorHoldsTheCentreWhateverTheFacing) {
   const Vec2 east(SimScalar::One, SimScalar::Zero);
   // Within the radius of the origin: inside even behind the facing.
-  EXPECT_TRUE(WA::InSector(Vec2::Zero, east, Vec2(Hundredths(-40), SimScalar::Zero), Tuning::PlayerRadius,
-                           SimScalar(10), SimScalar(45)));
+  EXPECT_TRUE(WA::InSector(Vec2::Zero, east, Vec2(Hundredths(-40), SimScalar::Zero),
+                           Tuning::PlayerRadius, SimScalar(10), SimScalar(45)));
   // Straight behind and farther: outside.
-  EXPECT_FALSE(WA::InSector(Vec2::Zero, east, At(-3, 0), Tuning::PlayerRadius, SimScalar(10), SimScalar(45)));
-  // Beyond the reach plus the radius: outside.
-  EXPECT_FALSE(WA::InSector(Vec2::Zero, east, OnX(Hundredths(1051)), Tuning::PlayerRadius, SimScalar(10),
+  EXPECT_FALSE(WA::InSector(Vec2::Zero, east, At(-3, 0), Tuning::PlayerRadius, SimScalar(10),
                             SimScalar(45)));
+  // Beyond the reach plus the radius: outside.
+  EXPECT_FALSE(WA::InSector(Vec2::Zero, east, OnX(Hundredths(1051)), Tuning::PlayerRadius,
+                            SimScalar(10), SimScalar(45)));
   // Outside the cone's angle but touching its edge.
   const Vec2 edge = WA::Rotate(east, SimScalar(30)) * SimScalar(5);
   EXPECT_TRUE(WA::InSector(Vec2::Zero, east, edge, SimScalar(2), SimScalar(10), SimScalar(45)));
   EXPECT_FALSE(WA::InSector(Vec2::Zero, east, edge, Hundredths(10), SimScalar(10), SimScalar(45)));
-  EXPECT_TRUE(WA::InFlameSweep(east, Vec2(Hundredths(-40), SimScalar::Zero), Tuning::PlayerRadius, 2));
+  EXPECT_TRUE(
+      WA::InFlameSweep(east, Vec2(Hundredths(-40), SimScalar::Zero), Tuning::PlayerRadius, 2));
 }
 
 TEST(WardenAttacks, EmberCirclesHitTheirRimOnceAndLeavePatches) {
@@ -69,8 +72,8 @@ TEST(WardenAttacks, EmberCirclesHitTheirRimOnceAndLeavePatches) {
   arena.AddEffigy(At(-12, 0));
   const std::size_t hazardsBefore = arena.World().Hazards.size();
 
-  WA::ResolveCircles(arena.World(), s, arena.Body(), Tuning::EmberRainDamage, Tuning::EmberRainRadius,
-                     Element::Fire, HazardKind::Embers);
+  WA::ResolveCircles(arena.World(), s, arena.Body(), Tuning::EmberRainDamage,
+                     Tuning::EmberRainRadius, Element::Fire, HazardKind::Embers);
 
   ASSERT_EQ(arena.HitsOn(arena.Player(0).Id).size(), 1u);
   ASSERT_EQ(arena.HitsOn(arena.Player(1).Id).size(), 1u);
@@ -141,7 +144,8 @@ TEST(WardenAttacks, RiftSlamShovesOnlyThoseInItsSector) {
 
 TEST(WardenAttacks, FlameSweepSparesTheGapsAndTheBack) {
   // 3.5 m lies in the first gap, 5.5 m in the second band, behind is outside.
-  WardenArena arena({OnX(SimScalar::Decimal("3.5")), OnX(SimScalar::Decimal("5.5")), OnX(SimScalar(-6))});
+  WardenArena arena(
+      {OnX(SimScalar::Decimal("3.5")), OnX(SimScalar::Decimal("5.5")), OnX(SimScalar(-6))});
   arena.State().Facing = Vec2(SimScalar::One, SimScalar::Zero);
   WA::ResolveFlameSweep(arena.World(), arena.State(), arena.Body());
 
@@ -156,7 +160,8 @@ TEST(WardenAttacks, FlameSweepSparesTheGapsAndTheBack) {
 TEST(WardenAttacks, ArcLinesHitThoseOnALineOnce) {
   // Lines every 36 degrees from the aim (1, 0): one player on the first line,
   // one between two lines, one within reach of the 72 degree line.
-  const Vec2 between = WA::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(18)) * SimScalar(12);
+  const Vec2 between =
+      WA::Rotate(Vec2(SimScalar::One, SimScalar::Zero), SimScalar(18)) * SimScalar(12);
   WardenArena arena({At(12, 0), between, At(0, 3)});
   arena.State().Aim = Vec2(SimScalar::One, SimScalar::Zero);
   WA::ResolveArcLines(arena.World(), arena.State(), arena.Body());
@@ -171,15 +176,16 @@ TEST(WardenAttacks, ArcLinesHitThoseOnALineOnce) {
 // The flame sweep's declared cover samples the body along its length.
 TEST(EnemyAttackDecl, FlameSweepCoversOnlyTheBandsInItsSector) {
   RegisterBossFights();
-  const EnemyAttackDecl sweep =
-      EnemyAttackDecl::FlameSweep(3, Element::Fire, At(1, 0), Vec2(SimScalar::One, SimScalar::Zero), 2, 30);
+  const EnemyAttackDecl sweep = EnemyAttackDecl::FlameSweep(
+      3, Element::Fire, At(1, 0), Vec2(SimScalar::One, SimScalar::Zero), 2, 30);
   const SimScalar half = Tuning::PlayerRadius;
   Vec2 contact{};
   EXPECT_TRUE(sweep.Covers(Capsule::Circle(OnX(SimScalar::Decimal("6.5")), half), contact));
   EXPECT_FALSE(sweep.Covers(Capsule::Circle(OnX(SimScalar::Decimal("4.5")), half), contact));
   EXPECT_FALSE(sweep.Covers(Capsule::Circle(OnX(SimScalar(-5)), half), contact));
   // A long body reaching from the gap into the second band is covered where it enters.
-  EXPECT_TRUE(sweep.Covers(Capsule(OnX(SimScalar::Decimal("4.5")), OnX(SimScalar(8)), half), contact));
+  EXPECT_TRUE(
+      sweep.Covers(Capsule(OnX(SimScalar::Decimal("4.5")), OnX(SimScalar(8)), half), contact));
   EXPECT_GT(contact.X, SimScalar(5));
   EXPECT_LT(contact.X, SimScalar(6));
 }

@@ -6,10 +6,10 @@
 
 #include "sim/bosses/warden/WardenDomes.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/core/records/AiTypes.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {
@@ -70,7 +70,8 @@ TEST(WardenDomes, ShellOpensOnlyWithEveryDomeHeld) {
   arena.Player(0).Position = At(30, 0);
   arena.Player(1).Position = s.HoldDomes[1];
   WD::Track(arena.World(), s);
-  EXPECT_EQ(Moments(arena), (P{M(WardenHoldMoment::DomeEmptied, 0), M(WardenHoldMoment::DomeHeld, 1)}));
+  EXPECT_EQ(Moments(arena),
+            (P{M(WardenHoldMoment::DomeEmptied, 0), M(WardenHoldMoment::DomeHeld, 1)}));
   EXPECT_FALSE(WD::Open(s));
 
   arena.Player(0).Position = s.HoldDomes[0];
@@ -85,7 +86,8 @@ TEST(WardenDomes, ShellOpensOnlyWithEveryDomeHeld) {
   arena.Player(2).Health = 0;
   WD::Track(arena.World(), s);
   EXPECT_FALSE(WD::Open(s));
-  EXPECT_EQ(Moments(arena), (P{M(WardenHoldMoment::DomeEmptied, 2), M(WardenHoldMoment::ShellClosed, 0)}));
+  EXPECT_EQ(Moments(arena),
+            (P{M(WardenHoldMoment::DomeEmptied, 2), M(WardenHoldMoment::ShellClosed, 0)}));
 }
 
 TEST(WardenDomes, CoverOnlyWhileStandingInTheHold) {
@@ -111,7 +113,8 @@ TEST(WardenDomes, CollapseRingsSpareTheirOwnDomeAndStrikeOnce) {
   arena.Player(0).Position = s.HoldDomes[1];
   WD::Burst(arena.World(), s, arena.Body());
   EXPECT_EQ(EventsOf(arena.World(), SimEventType::WardenHoldMoment).size(), 3u);
-  s.Ai = AiState{StateId(AiAttack::RiftHold, AiStage::Bursting), arena.World().Tick, arena.World().Tick + 60};
+  s.Ai = AiState{StateId(AiAttack::RiftHold, AiStage::Bursting), arena.World().Tick,
+                 arena.World().Tick + 60};
 
   const int start = arena.World().Tick;
   for (int t = start; t < start + 60; ++t) {
@@ -146,8 +149,10 @@ TEST(WardenDomes, CollapseRadiusGrowsAtTheExhaustPulseSpeed) {
   EXPECT_EQ(WD::CollapseSpeed(1).Raw,
             ((Tuning::ExhaustPulseReach - Tuning::ForgeBodyRadius) / SimScalar(2)).Raw);
   EXPECT_EQ(WD::CollapseRadius(s, 10).Raw, SimScalar::Decimal("3.75").Raw);
-  EXPECT_EQ(WD::CollapseRadius(s, 40).Raw,
-            (SimScalar::Decimal("3.75") + WD::CollapseSpeed(1) * SimScalar(30) * Tuning::TickSeconds).Raw);
+  EXPECT_EQ(
+      WD::CollapseRadius(s, 40).Raw,
+      (SimScalar::Decimal("3.75") + WD::CollapseSpeed(1) * SimScalar(30) * Tuning::TickSeconds)
+          .Raw);
   EXPECT_EQ(WD::CollapseKey(2, 5), 42);
 }
 

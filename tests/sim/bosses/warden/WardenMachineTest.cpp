@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sim/bosses/BossFights.h"
 #include <vector>
+#include "sim/bosses/BossFights.h"
 
 #include "sim/core/Errors.h"
 #include "sim/enemies/AiMachines.h"
@@ -35,11 +35,13 @@ TEST(WardenMachine, RegisteredUnderTheWardenKind) {
 
 TEST(WardenMachine, StagesOfAnAttack) {
   using S = AiStage;
-  EXPECT_EQ(sim::WardenMachine::Stages(true, true), (std::vector<S>{S::Turn, S::WindUp, S::Active, S::Recovery}));
+  EXPECT_EQ(sim::WardenMachine::Stages(true, true),
+            (std::vector<S>{S::Turn, S::WindUp, S::Active, S::Recovery}));
   EXPECT_EQ(sim::WardenMachine::Stages(false, false), (std::vector<S>{S::WindUp, S::Recovery}));
   EXPECT_EQ(Machine().Attack(AiAttack::ThunderCall).Stages,
             (std::vector<S>{S::Turn, S::WindUp, S::Active, S::Recovery}));
-  EXPECT_EQ(Machine().Attack(AiAttack::GlacialRing).Stages, (std::vector<S>{S::WindUp, S::Recovery}));
+  EXPECT_EQ(Machine().Attack(AiAttack::GlacialRing).Stages,
+            (std::vector<S>{S::WindUp, S::Recovery}));
 }
 
 TEST(WardenMachine, RowFlags) {
@@ -92,8 +94,9 @@ TEST(WardenMachine, UltimateTakenOnlyWhereTheWardenCanAct) {
 
 TEST(WardenMachine, WindUpOfANonAttackThrows) {
   EXPECT_EQ(sim::WardenMachine::WindUp(sim::WardenAttack::RimLash).Seconds, sim::SimScalar(2));
-  EXPECT_THAT([] { sim::WardenMachine::WindUp(sim::WardenAttack::None); },
-              sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Warden attack", "attack"));
+  EXPECT_THAT(
+      [] { sim::WardenMachine::WindUp(sim::WardenAttack::None); },
+      sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("not a Warden attack", "attack"));
 }
 
 }  // namespace

@@ -57,14 +57,15 @@ TEST(WardenRules, PhaseIndexOfRisingThrows) {
   EXPECT_EQ(PhaseIndex(WardenPhase::Attuned), 0);
   EXPECT_EQ(PhaseIndex(WardenPhase::Velmorance), 2);
   EXPECT_THAT([] { PhaseIndex(WardenPhase::Rising); },
-              sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>("the intro has no phase index", "phase"));
+              sim_testing::ThrowsSim<sim::ArgumentOutOfRangeException>(
+                  "the intro has no phase index", "phase"));
 }
 
 TEST(WardenRules, UltimateAndDeathFloor) {
   EXPECT_FALSE(UltimateDue(1, 0, false));
   EXPECT_TRUE(UltimateDue(1, 1, false));
   EXPECT_FALSE(UltimateDue(1, 1, true));
-  EXPECT_FALSE(UltimateDue(9, 7, false));  // meeting 4, last phase
+  EXPECT_FALSE(UltimateDue(9, 7, false));   // meeting 4, last phase
   EXPECT_FALSE(UltimateDue(0, -2, false));  // phase index clamped to 0
   EXPECT_EQ(DeathFloor(1, 2, false), SimScalar::Zero);
   EXPECT_EQ(DeathFloor(1, 1, false), SimScalar::Zero);  // not the last phase
@@ -82,10 +83,15 @@ TEST(WardenRules, PoolHoldsTheAttunedAttacksThenRimLash) {
   };
   const std::vector<Case> cases{
       {1, 0, Element::Frost, {A::ShardVolley, A::GlacialRing, A::RiftSlam, A::RimLash}},
-      {1, 2, Element::Storm, {A::EmberRain, A::FlameSweep, A::ThunderCall, A::ArcLines, A::RiftSlam, A::RimLash}},
-      {4, 0, Element::Fire,
-       {A::EmberRain, A::FlameSweep, A::ShardVolley, A::GlacialRing, A::ThunderCall, A::ArcLines, A::RiftSlam,
-        A::RimLash}},
+      {1,
+       2,
+       Element::Storm,
+       {A::EmberRain, A::FlameSweep, A::ThunderCall, A::ArcLines, A::RiftSlam, A::RimLash}},
+      {4,
+       0,
+       Element::Fire,
+       {A::EmberRain, A::FlameSweep, A::ShardVolley, A::GlacialRing, A::ThunderCall, A::ArcLines,
+        A::RiftSlam, A::RimLash}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Encounter * 10 + c.PhaseIndex);
@@ -113,8 +119,11 @@ TEST(WardenRules, ElementsOfAttacksAndPhases) {
 class WardenRulesWorld : public testing::Test {
  protected:
   void SetUp() override {
-    sim_ = sim_testing::WorldBuilder().Player(At(0, 0)).Enemy(sim::EnemyKind::Warden, At(0, 0))
-               .Enemy(sim::EnemyKind::Runner, At(5, 5)).Build();
+    sim_ = sim_testing::WorldBuilder()
+               .Player(At(0, 0))
+               .Enemy(sim::EnemyKind::Warden, At(0, 0))
+               .Enemy(sim::EnemyKind::Runner, At(5, 5))
+               .Build();
     world().Warden = std::make_unique<sim::WardenState>();
     body().MaxHealth = SimScalar(9000);
     world().Warden->EnemyId = body().Id;
@@ -134,7 +143,8 @@ TEST_F(WardenRulesWorld, HealthFloorByPhase) {
     std::int64_t Raw;
   };
   const SimScalar max(9000);
-  for (const Case c : {Case{WardenPhase::Rising, 0}, Case{WardenPhase::Attuned, (max * sim::Tuning::PhaseLine2).Raw},
+  for (const Case c : {Case{WardenPhase::Rising, 0},
+                       Case{WardenPhase::Attuned, (max * sim::Tuning::PhaseLine2).Raw},
                        Case{WardenPhase::Fractured, (max * sim::Tuning::PhaseLine3).Raw},
                        Case{WardenPhase::Velmorance, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.Phase));
@@ -150,8 +160,8 @@ TEST_F(WardenRulesWorld, HealthFloorByPhase) {
 TEST_F(WardenRulesWorld, IgnoresBlindAndFreezeAlwaysAndAllWhileUntouchable) {
   state().Phase = WardenPhase::Attuned;
   state().Ai.State = StateId::Idle;  // touchable
-  for (const sim::StatusKind status : {sim::StatusKind::Burn, sim::StatusKind::Blind, sim::StatusKind::Freeze,
-                                       sim::StatusKind::Stun}) {
+  for (const sim::StatusKind status : {sim::StatusKind::Burn, sim::StatusKind::Blind,
+                                       sim::StatusKind::Freeze, sim::StatusKind::Stun}) {
     SCOPED_TRACE(static_cast<int>(status));
     EXPECT_FALSE(Ignores(world(), runner(), status));
   }

@@ -122,7 +122,10 @@ TEST(WardenSystem, TheOpeningHoldsThenTeleportsBeforeTheFirstAttack) {
 class WardenFight : public testing::Test {
  protected:
   void SetUp() override {
-    sim_ = sim_testing::WorldBuilder().Player(At(0, 3)).Enemy(sim::EnemyKind::Warden, At(0, 0)).Build();
+    sim_ = sim_testing::WorldBuilder()
+               .Player(At(0, 3))
+               .Enemy(sim::EnemyKind::Warden, At(0, 0))
+               .Build();
     world().Tick = 500;
     world().Warden = std::make_unique<sim::WardenState>();
     s().Floor = 1;
@@ -280,7 +283,8 @@ TEST_F(WardenFight, FromTheSinkToTheReturn) {
   EXPECT_EQ(s().Ai.State, StateId(AiStage::Sunk));
 
   // An add restarts the rise beat.
-  sim::EnemyState& add = world().SpawnEnemy(sim::EnemyKind::Runner, At(9, 9), sim::EnemyModifier::None);
+  sim::EnemyState& add =
+      world().SpawnEnemy(sim::EnemyKind::Runner, At(9, 9), sim::EnemyModifier::None);
   stepAt(549);
   EXPECT_EQ(s().RiseTick, 0);
   add.Health = SimScalar::Zero;
@@ -308,7 +312,8 @@ TEST_F(WardenFight, LinksOfAChainWalkTheElementsInOrder) {
   s().Chain.DrawMask = 1;  // a follow-up: only fresh attacks
   for (int i = 0; i < 20; ++i) {
     const WardenAttack a = sim::WardenSystem::DrawLink(world(), s(), body());
-    EXPECT_TRUE(a == WardenAttack::ShardVolley || a == WardenAttack::GlacialRing || a == WardenAttack::RiftSlam)
+    EXPECT_TRUE(a == WardenAttack::ShardVolley || a == WardenAttack::GlacialRing ||
+                a == WardenAttack::RiftSlam)
         << sim::ToString(a);  // the player stands inside the lash ring's hole
   }
   s().Chain.PrevDrawMask = (1ull << 9) | (1ull << 10) | (1ull << 13);

@@ -7,10 +7,10 @@
 #include "sim/bosses/warden/WardenTeleport.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
-#include "sim/core/records/WardenState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/sim/bosses/warden/WardenArena.h"
 
 namespace {

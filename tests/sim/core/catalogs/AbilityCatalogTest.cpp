@@ -39,39 +39,52 @@ using O = BurstOrigin;
 
 // Every entry in catalog order: the actives, the Bolt, the ultimates, the relic abilities.
 const Entry kEntries[] = {
-    {A::Fireball, E::Fire, B::Projectile, F::Projectile, N(16), 0xCCCCCD00, 0, 0x180000000, N(14), 0x59999980, 0, 0,
-     0, 0x180000000, Z::Circle, O::AimPoint, N(24)},
-    {A::FlameWall, E::Fire, B::Zone, F::Zone, N(10), N(12), Tick, N(5), 0, N(1), N(6), 0, 0, 0, Z::Line, O::AimPoint, 0},
-    {A::Meteor, E::Fire, B::Burst, F::Burst, N(150), N(18), 0, 0, 0, N(4), 0, 0, 0xCCCCCD00, 0, Z::Circle, O::AimPoint,
-     0},
-    {A::IceLance, E::Frost, B::Projectile, F::Projectile, N(25), N(1), 0, 0x133333400, N(22), 0x4CCCCD00, 0, 1, 0, 0,
-     Z::Circle, O::AimPoint, N(24)},
-    {A::FrostNova, E::Frost, B::Burst, F::Burst, N(120), N(12), 0, 0, 0, N(4), 0, 0, 0, 0, Z::Circle, O::Caster, 0},
-    {A::GlacialField, E::Frost, B::Zone, F::Zone, N(7), N(18), Tick, N(6), 0, N(5), 0, 0, 0, 0, Z::Circle, O::AimPoint,
-     0},
-    {A::ArcLightning, E::Storm, B::Projectile, F::Projectile, N(20), 0x99999A00, 0, 0xCCCCCD00, N(30), 0x40000000, 0, 0,
-     0, 0, Z::Circle, O::AimPoint, N(24)},
-    {A::ArcBeam, E::Storm, B::Beam, F::Sustained, N(25), N(15), Tick, N(3), 0, 0x80000000, N(8), 0, 0, 0, Z::Circle,
+    {A::Fireball, E::Fire, B::Projectile, F::Projectile, N(16), 0xCCCCCD00, 0, 0x180000000, N(14),
+     0x59999980, 0, 0, 0, 0x180000000, Z::Circle, O::AimPoint, N(24)},
+    {A::FlameWall, E::Fire, B::Zone, F::Zone, N(10), N(12), Tick, N(5), 0, N(1), N(6), 0, 0, 0,
+     Z::Line, O::AimPoint, 0},
+    {A::Meteor, E::Fire, B::Burst, F::Burst, N(150), N(18), 0, 0, 0, N(4), 0, 0, 0xCCCCCD00, 0,
+     Z::Circle, O::AimPoint, 0},
+    {A::IceLance, E::Frost, B::Projectile, F::Projectile, N(25), N(1), 0, 0x133333400, N(22),
+     0x4CCCCD00, 0, 1, 0, 0, Z::Circle, O::AimPoint, N(24)},
+    {A::FrostNova, E::Frost, B::Burst, F::Burst, N(120), N(12), 0, 0, 0, N(4), 0, 0, 0, 0,
+     Z::Circle, O::Caster, 0},
+    {A::GlacialField, E::Frost, B::Zone, F::Zone, N(7), N(18), Tick, N(6), 0, N(5), 0, 0, 0, 0,
+     Z::Circle, O::AimPoint, 0},
+    {A::ArcLightning, E::Storm, B::Projectile, F::Projectile, N(20), 0x99999A00, 0, 0xCCCCCD00,
+     N(30), 0x40000000, 0, 0, 0, 0, Z::Circle, O::AimPoint, N(24)},
+    {A::ArcBeam, E::Storm, B::Beam, F::Sustained, N(25), N(15), Tick, N(3), 0, 0x80000000, N(8), 0,
+     0, 0, Z::Circle, O::AimPoint, 0},
+    {A::LightningOrb, E::Storm, B::Zone, F::Projectile, N(20), N(18), Tick, N(4), N(3), N(3), 0, 0,
+     0, 0, Z::Circle, O::AimPoint, 0},
+    {A::IceEffigy, E::Frost, B::Summon, F::Sustained, 0, N(15), 0, N(4), 0, N(4), 0, 0, 0, 0,
+     Z::Circle, O::AimPoint, 0},
+    {A::Thunderclap, E::Storm, B::Burst, F::Burst, N(80), N(12), 0, 0, 0, N(4), 0, 0, 0, 0,
+     Z::Circle, O::AimPoint, 0},
+    {A::CinderOrbit, E::Fire, B::Summon, F::Sustained, N(15), N(15), 0, N(6), 0, N(1), 0, 0, 0, 0,
+     Z::Circle, O::AimPoint, 0},
+    {A::Bolt, E::None, B::Projectile, F::None, N(20), 0xCCCCCCCD, 0, 0, N(24), 0x4CCCCD00, 0, 0, 0,
+     0, Z::Circle, O::AimPoint, N(24)},
+    {A::Inferno, E::Fire, B::Aura, F::None, N(20), 0, Tick, N(6), 0, N(6), 0, 0, 0, 0, Z::Circle,
      O::AimPoint, 0},
-    {A::LightningOrb, E::Storm, B::Zone, F::Projectile, N(20), N(18), Tick, N(4), N(3), N(3), 0, 0, 0, 0, Z::Circle,
+    {A::Whiteout, E::Frost, B::Aura, F::None, N(15), 0, Tick, N(6), 0, N(6), 0, 0, 0, 0, Z::Circle,
      O::AimPoint, 0},
-    {A::IceEffigy, E::Frost, B::Summon, F::Sustained, 0, N(15), 0, N(4), 0, N(4), 0, 0, 0, 0, Z::Circle, O::AimPoint,
-     0},
-    {A::Thunderclap, E::Storm, B::Burst, F::Burst, N(80), N(12), 0, 0, 0, N(4), 0, 0, 0, 0, Z::Circle, O::AimPoint, 0},
-    {A::CinderOrbit, E::Fire, B::Summon, F::Sustained, N(15), N(15), 0, N(6), 0, N(1), 0, 0, 0, 0, Z::Circle,
+    {A::Tempest, E::Storm, B::Burst, F::None, N(25), 0, 0, 0, 0, 0x199999A0, 0, 0, 0, 0, Z::Circle,
      O::AimPoint, 0},
-    {A::Bolt, E::None, B::Projectile, F::None, N(20), 0xCCCCCCCD, 0, 0, N(24), 0x4CCCCD00, 0, 0, 0, 0, Z::Circle,
-     O::AimPoint, N(24)},
-    {A::Inferno, E::Fire, B::Aura, F::None, N(20), 0, Tick, N(6), 0, N(6), 0, 0, 0, 0, Z::Circle, O::AimPoint, 0},
-    {A::Whiteout, E::Frost, B::Aura, F::None, N(15), 0, Tick, N(6), 0, N(6), 0, 0, 0, 0, Z::Circle, O::AimPoint, 0},
-    {A::Tempest, E::Storm, B::Burst, F::None, N(25), 0, 0, 0, 0, 0x199999A0, 0, 0, 0, 0, Z::Circle, O::AimPoint, 0},
-    {A::EmberTrail, E::Fire, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0, Z::Line, O::AimPoint, 0},
-    {A::FrostTrail, E::Frost, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0, Z::Line, O::AimPoint, 0},
-    {A::StormTrail, E::Storm, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0, Z::Line, O::AimPoint, 0},
-    {A::EmberBlast, E::Fire, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle, O::Caster, 0},
-    {A::FrostBlast, E::Frost, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle, O::Caster, 0},
-    {A::StormBlast, E::Storm, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle, O::Caster, 0},
-    {A::FrostShell, E::Frost, B::Burst, F::None, 0, 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle, O::Caster, 0},
+    {A::EmberTrail, E::Fire, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0, Z::Line,
+     O::AimPoint, 0},
+    {A::FrostTrail, E::Frost, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0,
+     Z::Line, O::AimPoint, 0},
+    {A::StormTrail, E::Storm, B::Zone, F::None, N(5), 0, Tick, 0, 0, 0x99999A00, 0, 0, 0, 0,
+     Z::Line, O::AimPoint, 0},
+    {A::EmberBlast, E::Fire, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle,
+     O::Caster, 0},
+    {A::FrostBlast, E::Frost, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle,
+     O::Caster, 0},
+    {A::StormBlast, E::Storm, B::Burst, F::None, N(60), 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle,
+     O::Caster, 0},
+    {A::FrostShell, E::Frost, B::Burst, F::None, 0, 0, 0, 0, 0, N(3), 0, 0, 0, 0, Z::Circle,
+     O::Caster, 0},
 };
 
 TEST(AbilityCatalog, EveryEntryHoldsItsExactFigures) {
@@ -103,9 +116,10 @@ TEST(AbilityCatalog, EveryEntryHoldsItsExactFigures) {
 TEST(AbilityCatalog, ListsKeepCatalogOrder) {
   std::vector<AbilityId> all;
   for (const AbilityDef& d : AbilityCatalog::All()) all.push_back(d.Id);
-  EXPECT_EQ(all, (std::vector<AbilityId>{A::Fireball, A::FlameWall, A::Meteor, A::IceLance, A::FrostNova,
-                                         A::GlacialField, A::ArcLightning, A::ArcBeam, A::LightningOrb, A::IceEffigy,
-                                         A::Thunderclap, A::CinderOrbit}));
+  EXPECT_EQ(all,
+            (std::vector<AbilityId>{A::Fireball, A::FlameWall, A::Meteor, A::IceLance, A::FrostNova,
+                                    A::GlacialField, A::ArcLightning, A::ArcBeam, A::LightningOrb,
+                                    A::IceEffigy, A::Thunderclap, A::CinderOrbit}));
   std::vector<AbilityId> ultimates;
   for (const AbilityDef& d : AbilityCatalog::Ultimates()) ultimates.push_back(d.Id);
   EXPECT_EQ(ultimates, (std::vector<AbilityId>{A::Inferno, A::Whiteout, A::Tempest}));
@@ -126,8 +140,8 @@ TEST(AbilityCatalog, TryGetFindsEveryListAndFailsWithoutADefinition) {
   EXPECT_TRUE(AbilityCatalog::TryGet(A::Whiteout, def));
   EXPECT_EQ(def->Id, A::Whiteout);
 
-  for (AbilityId id : {A::None, A::StormTreads, A::EmberPool, A::FrostPool, A::Combustion, AbilityId{28},
-                       AbilityId{-1}}) {
+  for (AbilityId id : {A::None, A::StormTreads, A::EmberPool, A::FrostPool, A::Combustion,
+                       AbilityId{28}, AbilityId{-1}}) {
     SCOPED_TRACE(ToString(id));
     def = &AbilityCatalog::Bolt();
     EXPECT_FALSE(AbilityCatalog::TryGet(id, def));
@@ -145,7 +159,8 @@ TEST(AbilityCatalog, GetOfAMissingIdNamesItInTheMessage) {
   };
   for (const auto& [id, message] : cases) {
     SCOPED_TRACE(message);
-    EXPECT_THAT([id = id] { AbilityCatalog::Get(id); }, ThrowsSim<ArgumentException>(message, "id"));
+    EXPECT_THAT([id = id] { AbilityCatalog::Get(id); },
+                ThrowsSim<ArgumentException>(message, "id"));
   }
 }
 
@@ -238,10 +253,11 @@ TEST(AbilityForms, OfGivesTheActivesFormAndNoneForEveryOtherId) {
 
 TEST(AbilityId, NamesOfEveryValue) {
   const char* const names[] = {
-      "None", "Fireball", "FlameWall", "Meteor", "IceLance", "FrostNova", "GlacialField", "ArcLightning",
-      "ArcBeam", "LightningOrb", "Inferno", "Whiteout", "Tempest", "EmberTrail", "StormTreads", "FrostTrail",
-      "EmberPool", "FrostPool", "FrostShell", "StormTrail", "EmberBlast", "FrostBlast", "StormBlast",
-      "Combustion", "IceEffigy", "Thunderclap", "CinderOrbit", "Bolt",
+      "None",         "Fireball",     "FlameWall",   "Meteor",       "IceLance",   "FrostNova",
+      "GlacialField", "ArcLightning", "ArcBeam",     "LightningOrb", "Inferno",    "Whiteout",
+      "Tempest",      "EmberTrail",   "StormTreads", "FrostTrail",   "EmberPool",  "FrostPool",
+      "FrostShell",   "StormTrail",   "EmberBlast",  "FrostBlast",   "StormBlast", "Combustion",
+      "IceEffigy",    "Thunderclap",  "CinderOrbit", "Bolt",
   };
   for (int i = 0; i < 28; ++i) {
     SCOPED_TRACE(i);

@@ -29,12 +29,12 @@ TEST(BossCatalog, EntriesHoldTheirThemeElementKeyAndBodyFigures) {
     std::int64_t Radius, Speed, Turn, WalkCone, WalkTurn;
     BossStaggerTrigger Stagger;
   } rows[] = {
-      {K::ForgeBoss, RoomTheme::Forge, Element::Fire, "forge", 0x233333400, W(3), W(45), W(45), W(90),
-       BossStaggerTrigger::OverheatBackArc},
-      {K::CatacombBoss, RoomTheme::Catacomb, Element::Frost, "catacomb", 0x133333400, W(5), W(120), 0, 0,
-       BossStaggerTrigger::Stand},
-      {K::LibraryBoss, RoomTheme::Library, Element::Storm, "library", 0x166666600, W(8), W(240), 0, 0,
-       BossStaggerTrigger::Tomes},
+      {K::ForgeBoss, RoomTheme::Forge, Element::Fire, "forge", 0x233333400, W(3), W(45), W(45),
+       W(90), BossStaggerTrigger::OverheatBackArc},
+      {K::CatacombBoss, RoomTheme::Catacomb, Element::Frost, "catacomb", 0x133333400, W(5), W(120),
+       0, 0, BossStaggerTrigger::Stand},
+      {K::LibraryBoss, RoomTheme::Library, Element::Storm, "library", 0x166666600, W(8), W(240), 0,
+       0, BossStaggerTrigger::Tomes},
   };
   for (int i = 0; i < 3; ++i) {
     const auto& row = rows[i];
@@ -134,14 +134,16 @@ TEST(BossCatalog, ForThemeOfAThemeWithoutABossFails) {
 }
 
 TEST(BossCatalog, KindsWithoutAnEntryAreMissingTheWardenIncluded) {
-  for (const K kind : {K::Warden, K::Runner, K::Anvil, K::Tome, static_cast<K>(4), static_cast<K>(17)}) {
+  for (const K kind :
+       {K::Warden, K::Runner, K::Anvil, K::Tome, static_cast<K>(4), static_cast<K>(17)}) {
     SCOPED_TRACE(ToString(kind));
     const BossDef* def = &BossCatalog::Get(K::ForgeBoss);
     EXPECT_FALSE(BossCatalog::TryGet(kind, def));
     EXPECT_EQ(def, nullptr);
     EXPECT_EQ(BossCatalog::Index(kind), -1);
-    EXPECT_THAT([&] { BossCatalog::Get(kind); },
-                ThrowsSim<ArgumentOutOfRangeException>("no element boss definition for this kind", "kind"));
+    EXPECT_THAT(
+        [&] { BossCatalog::Get(kind); },
+        ThrowsSim<ArgumentOutOfRangeException>("no element boss definition for this kind", "kind"));
   }
   try {
     BossCatalog::Get(K::Warden);
@@ -185,10 +187,14 @@ TEST(BossEnums, NumbersAndNamesAreExact) {
     int Number;
     const char* Name;
   } attacks[] = {
-      {Atk::None, 0, "None"},           {Atk::GreatForging, 7, "GreatForging"},
-      {Atk::Shatter, 12, "Shatter"},    {Atk::AbsoluteWinter, 14, "AbsoluteWinter"},
-      {Atk::StormCircuit, 21, "StormCircuit"}, {Atk::AnvilToss, 22, "AnvilToss"},
-      {Atk::RimeWall, 28, "RimeWall"},  {Atk::Cutoff, 31, "Cutoff"},
+      {Atk::None, 0, "None"},
+      {Atk::GreatForging, 7, "GreatForging"},
+      {Atk::Shatter, 12, "Shatter"},
+      {Atk::AbsoluteWinter, 14, "AbsoluteWinter"},
+      {Atk::StormCircuit, 21, "StormCircuit"},
+      {Atk::AnvilToss, 22, "AnvilToss"},
+      {Atk::RimeWall, 28, "RimeWall"},
+      {Atk::Cutoff, 31, "Cutoff"},
   };
   for (const auto& a : attacks) {
     SCOPED_TRACE(a.Name);

@@ -35,22 +35,31 @@ constexpr std::int64_t W(int whole) { return std::int64_t{whole} << 32; }
 
 // Every figure of every entry, in catalog order, by raw value.
 const Row kRows[] = {
-    {K::Bombardier, 0x73333333, W(3), W(55), W(14), W(2), W(1), 3, A::Bombard, 0, false, false, 3, 20},
+    {K::Bombardier, 0x73333333, W(3), W(55), W(14), W(2), W(1), 3, A::Bombard, 0, false, false, 3,
+     20},
     {K::Mender, 0x9999999A, W(3), W(100), 0, W(2), W(1), 5, A::Mend, 0, false, false, 5, 12},
-    {K::Runner, 0x73333300, 0x480000000, W(40), W(8), W(1), 0x99999A00, 2, A::Lunge, W(2), false, false, 1,
-     30},
-    {K::SmallRunner, 0x59999980, W(5), W(20), W(5), W(1), 0x99999A00, 0, A::Lunge, W(2), false, false, 0, 0},
-    {K::Bruiser, 0xCCCCCD00, 0x233333400, W(220), W(20), W(2), W(1), 5, A::Slam, W(2), true, false, 4, 12},
-    {K::Spitter, 0x73333300, 0x380000000, W(50), W(10), 0x133333400, 0xCCCCCD00, 2, A::Spit, 0, false, false,
-     1, 30},
-    {K::Shielder, 0xB3333300, W(3), W(120), W(14), W(2), W(1), 4, A::Swing, W(1), false, true, 3, 15},
+    {K::Runner, 0x73333300, 0x480000000, W(40), W(8), W(1), 0x99999A00, 2, A::Lunge, W(2), false,
+     false, 1, 30},
+    {K::SmallRunner, 0x59999980, W(5), W(20), W(5), W(1), 0x99999A00, 0, A::Lunge, W(2), false,
+     false, 0, 0},
+    {K::Bruiser, 0xCCCCCD00, 0x233333400, W(220), W(20), W(2), W(1), 5, A::Slam, W(2), true, false,
+     4, 12},
+    {K::Spitter, 0x73333300, 0x380000000, W(50), W(10), 0x133333400, 0xCCCCCD00, 2, A::Spit, 0,
+     false, false, 1, 30},
+    {K::Shielder, 0xB3333300, W(3), W(120), W(14), W(2), W(1), 4, A::Swing, W(1), false, true, 3,
+     15},
     {K::Dummy, 0x80000000, 0, W(1000), 0, W(1), 0x80000000, 0, A::Lunge, W(1), true, false, 0, 0},
-    {K::Leaper, 0x73333300, W(4), W(45), W(12), 0x180000000, W(1), 2, A::Leap, 0, false, false, 2, 30},
-    {K::Charger, 0xC0000000, 0x299999800, W(160), W(18), W(2), W(1), 4, A::Charge, 0, true, false, 5, 15},
+    {K::Leaper, 0x73333300, W(4), W(45), W(12), 0x180000000, W(1), 2, A::Leap, 0, false, false, 2,
+     30},
+    {K::Charger, 0xC0000000, 0x299999800, W(160), W(18), W(2), W(1), 4, A::Charge, 0, true, false,
+     5, 15},
     {K::Warden, W(2), 0, W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false, 0, 0},
-    {K::ForgeBoss, 0x233333400, W(3), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false, 0, 0},
-    {K::CatacombBoss, 0x133333400, W(5), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false, 0, 0},
-    {K::LibraryBoss, 0x166666600, W(8), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false, 0, 0},
+    {K::ForgeBoss, 0x233333400, W(3), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false,
+     0, 0},
+    {K::CatacombBoss, 0x133333400, W(5), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true,
+     false, 0, 0},
+    {K::LibraryBoss, 0x166666600, W(8), W(5000), 0, W(1), 0x80000000, 0, A::Slam, W(1), true, false,
+     0, 0},
     {K::Tome, W(1), 0, W(1), 0, W(1), 0x80000000, 0, A::Lunge, W(1), true, false, 0, 0},
     {K::Anvil, 0x180000000, 0, W(1), 0, W(1), 0x80000000, 0, A::Lunge, W(1), true, false, 0, 0},
 };
@@ -115,7 +124,8 @@ TEST(EnemyCatalog, GetOfAKindWithoutAnEntryNamesIt) {
     SCOPED_TRACE(c.Value);
     const auto kind = static_cast<EnemyKind>(c.Value);
     EXPECT_THAT([&] { EnemyCatalog::Get(kind); }, ThrowsSim<ArgumentException>(c.Message, "kind"));
-    EXPECT_THAT([&] { EnemyCatalog::PriceOf(kind); }, ThrowsSim<ArgumentException>(c.Message, "kind"));
+    EXPECT_THAT([&] { EnemyCatalog::PriceOf(kind); },
+                ThrowsSim<ArgumentException>(c.Message, "kind"));
   }
 }
 
@@ -146,14 +156,22 @@ TEST(EnemyKinds, NumbersAndNamesAreExact) {
     int Number;
     const char* Name;
   } kinds[] = {
-      {K::Runner, 0, "Runner"},        {K::SmallRunner, 1, "SmallRunner"},
-      {K::Bruiser, 2, "Bruiser"},      {K::Spitter, 3, "Spitter"},
-      {K::Shielder, 5, "Shielder"},    {K::Dummy, 6, "Dummy"},
-      {K::Leaper, 7, "Leaper"},        {K::Charger, 8, "Charger"},
-      {K::Warden, 9, "Warden"},        {K::ForgeBoss, 10, "ForgeBoss"},
-      {K::CatacombBoss, 11, "CatacombBoss"}, {K::LibraryBoss, 12, "LibraryBoss"},
-      {K::Anvil, 13, "Anvil"},         {K::Bombardier, 14, "Bombardier"},
-      {K::Mender, 15, "Mender"},       {K::Tome, 16, "Tome"},
+      {K::Runner, 0, "Runner"},
+      {K::SmallRunner, 1, "SmallRunner"},
+      {K::Bruiser, 2, "Bruiser"},
+      {K::Spitter, 3, "Spitter"},
+      {K::Shielder, 5, "Shielder"},
+      {K::Dummy, 6, "Dummy"},
+      {K::Leaper, 7, "Leaper"},
+      {K::Charger, 8, "Charger"},
+      {K::Warden, 9, "Warden"},
+      {K::ForgeBoss, 10, "ForgeBoss"},
+      {K::CatacombBoss, 11, "CatacombBoss"},
+      {K::LibraryBoss, 12, "LibraryBoss"},
+      {K::Anvil, 13, "Anvil"},
+      {K::Bombardier, 14, "Bombardier"},
+      {K::Mender, 15, "Mender"},
+      {K::Tome, 16, "Tome"},
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.Name);
@@ -169,8 +187,9 @@ TEST(EnemyKinds, NumbersAndNamesAreExact) {
     int Number;
     const char* Name;
   } attacks[] = {
-      {A::Lunge, 0, "Lunge"}, {A::Slam, 1, "Slam"},   {A::Spit, 2, "Spit"},       {A::Swing, 3, "Swing"},
-      {A::Leap, 4, "Leap"},   {A::Charge, 5, "Charge"}, {A::Bombard, 6, "Bombard"}, {A::Mend, 7, "Mend"},
+      {A::Lunge, 0, "Lunge"},     {A::Slam, 1, "Slam"}, {A::Spit, 2, "Spit"},
+      {A::Swing, 3, "Swing"},     {A::Leap, 4, "Leap"}, {A::Charge, 5, "Charge"},
+      {A::Bombard, 6, "Bombard"}, {A::Mend, 7, "Mend"},
   };
   for (const auto& a : attacks) {
     SCOPED_TRACE(a.Name);

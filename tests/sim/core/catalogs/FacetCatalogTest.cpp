@@ -40,8 +40,18 @@ constexpr Raws Single4To8{0x66666680, 0x99999A00, 0xCCCCCD00};
 const Entry kEntries[] = {
     {F::Fork, A::Bolt, R::Fork, {1, 3, 0, 0}, Whole(2, 3, 4), Zeros},
     {F::Pierce, A::Bolt, R::Pierce, {3, 1, 0, 0}, Whole(2, 3, 4), Zeros},
-    {F::Explosive, A::Bolt, R::Explosive, {1, 3, 0, 0}, {0x133333333, 0x1CCCCCCCD, 0x266666666}, Zeros},
-    {F::Knockback, A::Bolt, R::Knockback, {1, 0, 2, 1}, {N(1) + Half, N(2) + Half / 2, N(3)}, Zeros},
+    {F::Explosive,
+     A::Bolt,
+     R::Explosive,
+     {1, 3, 0, 0},
+     {0x133333333, 0x1CCCCCCCD, 0x266666666},
+     Zeros},
+    {F::Knockback,
+     A::Bolt,
+     R::Knockback,
+     {1, 0, 2, 1},
+     {N(1) + Half, N(2) + Half / 2, N(3)},
+     Zeros},
     {F::Backdraft, A::FlameWall, R::Backdraft, {1, 3, 0, 0}, Whole(60, 90, 120), Zeros},
     {F::Firesweep, A::FlameWall, R::Firesweep, {0, 2, 2, 1}, Whole(6, 9, 12), Whole(2, 3, 4)},
     {F::EscalatingBurn, A::FlameWall, R::EscalatingBurn, {2, 2, 0, 0}, Whole(4, 6, 8), Zeros},
@@ -53,7 +63,12 @@ const Entry kEntries[] = {
     {F::Corona, A::CinderOrbit, R::Corona, {1, 2, 0, 1}, Whole(1, 2, 3), Zeros},
     {F::Slingshot, A::CinderOrbit, R::Slingshot, {2, 2, 0, 0}, Whole(30, 45, 60), Zeros},
     {F::HeatShove, A::CinderOrbit, R::HeatShove, {0, 0, 2, 2}, Halves(1), Zeros},
-    {F::SearingBrand, A::CinderOrbit, R::SearingBrand, {3, 0, 0, 2}, {0x1999999A, 0x26666666, 0x33333333}, Zeros},
+    {F::SearingBrand,
+     A::CinderOrbit,
+     R::SearingBrand,
+     {3, 0, 0, 2},
+     {0x1999999A, 0x26666666, 0x33333333},
+     Zeros},
     {F::EchoingNova, A::FrostNova, R::Shatter, {1, 3, 0, 0}, Whole(60, 90, 120), Zeros},
     {F::DeepFreeze, A::FrostNova, R::DeepFreeze, {1, 0, 3, 1}, Halves(1), Zeros},
     {F::LingeringFrost, A::FrostNova, R::LingeringFrost, {0, 0, 2, 2}, Whole(10, 15, 20), Zeros},
@@ -62,8 +77,18 @@ const Entry kEntries[] = {
     {F::GlacialBastion, A::GlacialField, R::GlacialBastion, {0, 0, 0, 3}, Point2To4, Zeros},
     {F::Frostwind, A::GlacialField, R::Frostwind, {0, 0, 0, 3}, Point2To4, Zeros},
     {F::FlashFreeze, A::GlacialField, R::FlashFreeze, {0, 1, 3, 1}, Halves(1), Zeros},
-    {F::ShatteringEffigy, A::IceEffigy, R::ShatteringEffigy, {1, 3, 0, 0}, Whole(80, 120, 160), Zeros},
-    {F::FrozenIdol, A::IceEffigy, R::FrozenIdol, {0, 0, 1, 3}, {0x9999999A, 0xB3333333, 0xCCCCCCCD}, Whole(6, 7, 8)},
+    {F::ShatteringEffigy,
+     A::IceEffigy,
+     R::ShatteringEffigy,
+     {1, 3, 0, 0},
+     Whole(80, 120, 160),
+     Zeros},
+    {F::FrozenIdol,
+     A::IceEffigy,
+     R::FrozenIdol,
+     {0, 0, 1, 3},
+     {0x9999999A, 0xB3333333, 0xCCCCCCCD},
+     Whole(6, 7, 8)},
     {F::Sentinel, A::IceEffigy, R::Sentinel, {3, 0, 0, 1}, {N(1), 0xCCCCCCCD, 0x9999999A}, Zeros},
     {F::Entomb, A::IceEffigy, R::Entomb, {0, 1, 3, 1}, Halves(1), Zeros},
     {F::Thunderlance, A::ArcBeam, R::Thunderlance, {3, 1, 0, 0}, Whole(80, 120, 160), Zeros},
@@ -82,7 +107,12 @@ const Entry kEntries[] = {
     {F::UndyingFlame, A::FlameWall, R::UndyingFlame, {0, 3, 0, 0}, Single4To8, Zeros},
     {F::Polarity, A::Meteor, R::Polarity, {1, 2, 3, 1}, {N(3), N(4) + Half, N(6)}, Zeros},
     {F::FireDance, A::CinderOrbit, R::FireDance, {1, 3, 0, 0}, Whole(30, 45, 60), Zeros},
-    {F::SharpEdge, A::FrostNova, R::SharpEdge, {2, 2, 0, 0}, {0x4CCCCD00, 0x73333300, 0x99999A00}, Zeros},
+    {F::SharpEdge,
+     A::FrostNova,
+     R::SharpEdge,
+     {2, 2, 0, 0},
+     {0x4CCCCD00, 0x73333300, 0x99999A00},
+     Zeros},
     {F::ImbueFrost, A::GlacialField, R::ImbueFrost, {0, 0, 2, 3}, Single4To8, Zeros},
     {F::Lifeline, A::IceEffigy, R::Lifeline, {0, 0, 0, 3}, Single4To8, Zeros},
     {F::ScatteringBeam, A::ArcBeam, R::ScatteringBeam, {0, 3, 1, 0}, Whole(30, 45, 60), Zeros},
@@ -139,8 +169,10 @@ TEST(FacetDef, TierOutsideOneToThreeIsOutOfRange) {
   const FacetDef& d = FacetCatalog::Get(F::Magnetic);
   for (int tier : {0, 4, -1, INT32_MIN}) {
     SCOPED_TRACE(tier);
-    EXPECT_THAT([&] { d.A(tier); }, ThrowsSim<ArgumentOutOfRangeException>("A facet tier is 1-3.", "tier"));
-    EXPECT_THAT([&] { d.B(tier); }, ThrowsSim<ArgumentOutOfRangeException>("A facet tier is 1-3.", "tier"));
+    EXPECT_THAT([&] { d.A(tier); },
+                ThrowsSim<ArgumentOutOfRangeException>("A facet tier is 1-3.", "tier"));
+    EXPECT_THAT([&] { d.B(tier); },
+                ThrowsSim<ArgumentOutOfRangeException>("A facet tier is 1-3.", "tier"));
   }
   try {
     d.A(4);
@@ -154,15 +186,19 @@ TEST(FacetDef, TierOutsideOneToThreeIsOutOfRange) {
 TEST(FacetCatalog, PoolsHoldEachAbilitysFacetsInIdOrder) {
   const std::pair<AbilityId, std::vector<FacetId>> pools[] = {
       {A::Bolt, {F::Fork, F::Pierce, F::Explosive, F::Knockback, F::Homing}},
-      {A::FlameWall, {F::Backdraft, F::Firesweep, F::EscalatingBurn, F::FiringLine, F::UndyingFlame}},
+      {A::FlameWall,
+       {F::Backdraft, F::Firesweep, F::EscalatingBurn, F::FiringLine, F::UndyingFlame}},
       {A::Meteor, {F::Afterfall, F::ImpactCrater, F::Concussion, F::RollingBoulder, F::Polarity}},
       {A::CinderOrbit, {F::Corona, F::Slingshot, F::HeatShove, F::SearingBrand, F::FireDance}},
-      {A::FrostNova, {F::EchoingNova, F::DeepFreeze, F::LingeringFrost, F::FrostStep, F::SharpEdge}},
-      {A::GlacialField, {F::DeepeningCold, F::GlacialBastion, F::Frostwind, F::FlashFreeze, F::ImbueFrost}},
+      {A::FrostNova,
+       {F::EchoingNova, F::DeepFreeze, F::LingeringFrost, F::FrostStep, F::SharpEdge}},
+      {A::GlacialField,
+       {F::DeepeningCold, F::GlacialBastion, F::Frostwind, F::FlashFreeze, F::ImbueFrost}},
       {A::IceEffigy, {F::ShatteringEffigy, F::FrozenIdol, F::Sentinel, F::Entomb, F::Lifeline}},
       {A::ArcBeam, {F::Thunderlance, F::RunningCurrent, F::Surge, F::Paralysis, F::ScatteringBeam}},
       {A::LightningOrb, {F::Magnetic, F::Detonation, F::Discharge, F::ChargedTrail, F::Seeking}},
-      {A::Thunderclap, {F::Aftershock, F::Thunderstruck, F::StaticGround, F::Feedback, F::EyeOfTheStorm}},
+      {A::Thunderclap,
+       {F::Aftershock, F::Thunderstruck, F::StaticGround, F::Feedback, F::EyeOfTheStorm}},
   };
   for (const auto& [ability, facets] : pools) {
     SCOPED_TRACE(ToString(ability));
@@ -173,7 +209,8 @@ TEST(FacetCatalog, PoolsHoldEachAbilitysFacetsInIdOrder) {
     }
     EXPECT_EQ(got, facets);
   }
-  for (AbilityId none : {A::Inferno, A::Fireball, A::None, A::FrostShell, AbilityId{28}, AbilityId{-1}}) {
+  for (AbilityId none :
+       {A::Inferno, A::Fireball, A::None, A::FrostShell, AbilityId{28}, AbilityId{-1}}) {
     SCOPED_TRACE(ToString(none));
     EXPECT_TRUE(FacetCatalog::For(none).empty());
   }
@@ -181,9 +218,9 @@ TEST(FacetCatalog, PoolsHoldEachAbilitysFacetsInIdOrder) {
 
 TEST(FacetCatalog, DraftableAbilitiesAndTheirThemes) {
   const std::pair<AbilityId, ThemeWeights> expected[] = {
-      {A::FlameWall, {1, 3, 1, 0}},    {A::Meteor, {2, 3, 0, 0}},    {A::CinderOrbit, {1, 2, 1, 1}},
-      {A::FrostNova, {1, 2, 3, 0}},    {A::GlacialField, {0, 2, 2, 3}}, {A::IceEffigy, {0, 1, 2, 3}},
-      {A::ArcBeam, {3, 1, 0, 0}},      {A::LightningOrb, {1, 3, 1, 0}}, {A::Thunderclap, {1, 2, 3, 0}},
+      {A::FlameWall, {1, 3, 1, 0}}, {A::Meteor, {2, 3, 0, 0}},       {A::CinderOrbit, {1, 2, 1, 1}},
+      {A::FrostNova, {1, 2, 3, 0}}, {A::GlacialField, {0, 2, 2, 3}}, {A::IceEffigy, {0, 1, 2, 3}},
+      {A::ArcBeam, {3, 1, 0, 0}},   {A::LightningOrb, {1, 3, 1, 0}}, {A::Thunderclap, {1, 2, 3, 0}},
   };
   const auto draftable = FacetCatalog::Draftable();
   ASSERT_EQ(draftable.size(), std::size(expected));
@@ -212,57 +249,32 @@ TEST(ThemeWeights, ForReadsTheThemesFieldAndZeroOtherwise) {
 
 TEST(FacetId, NamesAreTheKitTextNames) {
   const char* const names[] = {
-    "None",
-    "Fork",
-    "Pierce",
-    "Explosive",
-    "Knockback",
-    "Backdraft",
-    "Firesweep",
-    "EscalatingBurn",
-    "FiringLine",
-    "Afterfall",
-    "ImpactCrater",
-    "Concussion",
-    "RollingBoulder",
-    "Corona",
-    "Slingshot",
-    "HeatShove",
-    "SearingBrand",
-    "EchoingNova",
-    "DeepFreeze",
-    "LingeringFrost",
-    "FrostStep",
-    "DeepeningCold",
-    "GlacialBastion",
-    "Frostwind",
-    "FlashFreeze",
-    "ShatteringEffigy",
-    "FrozenIdol",
-    "Sentinel",
-    "Entomb",
-    "Thunderlance",
-    "RunningCurrent",
-    "Surge",
-    "Paralysis",
-    "Magnetic",
-    "Detonation",
-    "Discharge",
-    "ChargedTrail",
-    "Aftershock",
-    "Thunderstruck",
-    "StaticGround",
-    "Feedback",
-    "Homing",
-    "UndyingFlame",
-    "Polarity",
-    "FireDance",
-    "SharpEdge",
-    "ImbueFrost",
-    "Lifeline",
-    "ScatteringBeam",
-    "Seeking",
-    "EyeOfTheStorm",
+      "None",           "Fork",
+      "Pierce",         "Explosive",
+      "Knockback",      "Backdraft",
+      "Firesweep",      "EscalatingBurn",
+      "FiringLine",     "Afterfall",
+      "ImpactCrater",   "Concussion",
+      "RollingBoulder", "Corona",
+      "Slingshot",      "HeatShove",
+      "SearingBrand",   "EchoingNova",
+      "DeepFreeze",     "LingeringFrost",
+      "FrostStep",      "DeepeningCold",
+      "GlacialBastion", "Frostwind",
+      "FlashFreeze",    "ShatteringEffigy",
+      "FrozenIdol",     "Sentinel",
+      "Entomb",         "Thunderlance",
+      "RunningCurrent", "Surge",
+      "Paralysis",      "Magnetic",
+      "Detonation",     "Discharge",
+      "ChargedTrail",   "Aftershock",
+      "Thunderstruck",  "StaticGround",
+      "Feedback",       "Homing",
+      "UndyingFlame",   "Polarity",
+      "FireDance",      "SharpEdge",
+      "ImbueFrost",     "Lifeline",
+      "ScatteringBeam", "Seeking",
+      "EyeOfTheStorm",
   };
   for (int i = 0; i < 51; ++i) {
     SCOPED_TRACE(i);

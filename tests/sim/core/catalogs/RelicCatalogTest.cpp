@@ -41,49 +41,113 @@ constexpr std::int64_t k11 = 0x119999A00, k12 = 0x133333400;
 
 // Every relic in catalog order with the rule and numbers of each tier.
 const RelicRow kRelics[] = {
-    {Id::EmberTreads, "Ember Treads", EquipSlot::Boots,
-     {{R::EmberTreads, W(3), 0, 0}, {R::EmberTreads, W(3), W(1), 0}, {R::EmberTreads, W(3), W(1), W(1)}}},
-    {Id::FrostShell, "Frost Talisman", EquipSlot::Amulet,
-     {{R::FrostShell, W(1), W(3), 0}, {R::FrostShell, W(2), W(3), 0}, {R::FrostShell, W(2), W(5), 0}}},
-    {Id::StormTreads, "Storm Treads", EquipSlot::Boots,
-     {{R::StormTreads, W(3), 0, 0}, {R::StormTreads, W(3), W(1), 0}, {R::StormTreads, W(3), W(1), W(1)}}},
-    {Id::BloodVial, "Blood Locket", EquipSlot::Amulet,
-     {{R::BloodVial, k02, W(8), 0}, {R::BloodVial, k03, W(8), 0}, {R::BloodVial, 0x80000000, W(4), 0}}},
-    {Id::SigilOfRecovery, "Quickening Wand", EquipSlot::Focus,
+    {Id::EmberTreads,
+     "Ember Treads",
+     EquipSlot::Boots,
+     {{R::EmberTreads, W(3), 0, 0},
+      {R::EmberTreads, W(3), W(1), 0},
+      {R::EmberTreads, W(3), W(1), W(1)}}},
+    {Id::FrostShell,
+     "Frost Talisman",
+     EquipSlot::Amulet,
+     {{R::FrostShell, W(1), W(3), 0},
+      {R::FrostShell, W(2), W(3), 0},
+      {R::FrostShell, W(2), W(5), 0}}},
+    {Id::StormTreads,
+     "Storm Treads",
+     EquipSlot::Boots,
+     {{R::StormTreads, W(3), 0, 0},
+      {R::StormTreads, W(3), W(1), 0},
+      {R::StormTreads, W(3), W(1), W(1)}}},
+    {Id::BloodVial,
+     "Blood Locket",
+     EquipSlot::Amulet,
+     {{R::BloodVial, k02, W(8), 0},
+      {R::BloodVial, k03, W(8), 0},
+      {R::BloodVial, 0x80000000, W(4), 0}}},
+    {Id::SigilOfRecovery,
+     "Quickening Wand",
+     EquipSlot::Focus,
      {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::WandReset, k02, 0, 0}}},
-    {Id::PlasmaPrism, "Plasma Prism", EquipSlot::Charm, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::LastBreath, "Last Breath Locket", EquipSlot::Amulet,
+    {Id::PlasmaPrism,
+     "Plasma Prism",
+     EquipSlot::Charm,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
+    {Id::LastBreath,
+     "Last Breath Locket",
+     EquipSlot::Amulet,
      {{R::LastBreath, W(1), 0, 0}, {R::LastBreath, W(1), W(1), 0}, {R::LastBreath, W(2), W(1), 0}}},
-    {Id::EchoStone, "Echo Orb", EquipSlot::Focus,
+    {Id::EchoStone,
+     "Echo Orb",
+     EquipSlot::Focus,
      {{R::EchoStone, W(5), W(1), 0}, {R::EchoStone, W(3), W(1), 0}, {R::EchoStone, W(3), W(2), 0}}},
-    {Id::FarLens, "Far Lens", EquipSlot::Focus,
+    {Id::FarLens,
+     "Far Lens",
+     EquipSlot::Focus,
      {{R::FarLens, k03, 0, 0}, {R::FarLens, k06, 0, 0}, {R::FarLens, W(1), 0, 0}}},
-    {Id::OverchargeRod, "Overcharge Rod", EquipSlot::Focus,
+    {Id::OverchargeRod,
+     "Overcharge Rod",
+     EquipSlot::Focus,
      {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::OverchargeCrit, k03, 0, 0}}},
-    {Id::NearLens, "Near Lens", EquipSlot::Focus,
+    {Id::NearLens,
+     "Near Lens",
+     EquipSlot::Focus,
      {{R::NearLens, k03, 0, 0}, {R::NearLens, k06, 0, 0}, {R::NearLens, W(1), 0, 0}}},
-    {Id::ConductorsBaton, "Conductor's Baton", EquipSlot::Focus,
+    {Id::ConductorsBaton,
+     "Conductor's Baton",
+     EquipSlot::Focus,
      {{R::ConductorsBaton, 0xF5C28F0, 0, 0},
       {R::ConductorsBaton, 0x1EB851E0, 0, 0},
       {R::ConductorsBaton, 0x3D70A3C0, 0, 0}}},
-    {Id::EmberHeart, "Ember Heart", EquipSlot::Charm, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::RimeHeart, "Rime Heart", EquipSlot::Charm, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::StormHeart, "Storm Heart", EquipSlot::Charm, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::SteamPrism, "Steam Prism", EquipSlot::Charm, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::BlizzardPrism, "Blizzard Prism", EquipSlot::Charm,
+    {Id::EmberHeart,
+     "Ember Heart",
+     EquipSlot::Charm,
      {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::FrostTreads, "Frost Treads", EquipSlot::Boots,
-     {{R::FrostTreads, W(3), 0, 0}, {R::FrostTreads, W(3), W(1), 0}, {R::FrostTreads, W(3), W(1), W(1)}}},
-    {Id::SwiftWraps, "Swift Wraps", EquipSlot::Boots, {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::SwiftWraps, 0, 0, 0}}},
-    {Id::SprintersLaces, "Sprinter's Laces", EquipSlot::Boots,
+    {Id::RimeHeart,
+     "Rime Heart",
+     EquipSlot::Charm,
      {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
-    {Id::RallyBoots, "Rally Boots", EquipSlot::Boots,
+    {Id::StormHeart,
+     "Storm Heart",
+     EquipSlot::Charm,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
+    {Id::SteamPrism,
+     "Steam Prism",
+     EquipSlot::Charm,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
+    {Id::BlizzardPrism,
+     "Blizzard Prism",
+     EquipSlot::Charm,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
+    {Id::FrostTreads,
+     "Frost Treads",
+     EquipSlot::Boots,
+     {{R::FrostTreads, W(3), 0, 0},
+      {R::FrostTreads, W(3), W(1), 0},
+      {R::FrostTreads, W(3), W(1), W(1)}}},
+    {Id::SwiftWraps,
+     "Swift Wraps",
+     EquipSlot::Boots,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::SwiftWraps, 0, 0, 0}}},
+    {Id::SprintersLaces,
+     "Sprinter's Laces",
+     EquipSlot::Boots,
+     {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::None, 0, 0, 0}}},
+    {Id::RallyBoots,
+     "Rally Boots",
+     EquipSlot::Boots,
      {{R::RallyBoots, k11, W(1), 0}, {R::RallyBoots, k12, W(1), 0}, {R::RallyBoots, k12, k11, 0}}},
-    {Id::IronCharm, "Iron Pendant", EquipSlot::Amulet,
+    {Id::IronCharm,
+     "Iron Pendant",
+     EquipSlot::Amulet,
      {{R::None, 0, 0, 0}, {R::None, 0, 0, 0}, {R::IronPendantLow, 0x80000000, k03, 0}}},
-    {Id::WardStone, "Ward Gem", EquipSlot::Amulet,
+    {Id::WardStone,
+     "Ward Gem",
+     EquipSlot::Amulet,
      {{R::WardGem, k01, 0, 0}, {R::WardGem, k02, 0, 0}, {R::WardGem, k02, W(1), 0}}},
-    {Id::PhantomVeil, "Phantom Talisman", EquipSlot::Amulet,
+    {Id::PhantomVeil,
+     "Phantom Talisman",
+     EquipSlot::Amulet,
      {{R::PhantomVeil, k01, 0, 0}, {R::PhantomVeil, k02, 0, 0}, {R::PhantomVeil, k03, W(1), 0}}},
 };
 
@@ -143,9 +207,12 @@ TEST(RelicCatalog, StatRelicTiersCarryTheirModifiersInOrder) {
   constexpr auto More = ModKind::More;
   constexpr auto None = StatusKind::None;
   const std::int64_t x115 = 0x126666600, x13 = 0x14CCCCC00, x14 = 0x166666600;
-  ExpectModifiers(Id::SigilOfRecovery, 1, {{StatId::CooldownRecovery, More, x115, ScopeKind::Abilities, None}});
-  ExpectModifiers(Id::SigilOfRecovery, 3, {{StatId::CooldownRecovery, More, x13, ScopeKind::Abilities, None}});
-  ExpectModifiers(Id::SigilOfRecovery, 2, {{StatId::CooldownRecovery, More, x13, ScopeKind::Abilities, None}});
+  ExpectModifiers(Id::SigilOfRecovery, 1,
+                  {{StatId::CooldownRecovery, More, x115, ScopeKind::Abilities, None}});
+  ExpectModifiers(Id::SigilOfRecovery, 3,
+                  {{StatId::CooldownRecovery, More, x13, ScopeKind::Abilities, None}});
+  ExpectModifiers(Id::SigilOfRecovery, 2,
+                  {{StatId::CooldownRecovery, More, x13, ScopeKind::Abilities, None}});
   ExpectModifiers(Id::OverchargeRod, 1, {{StatId::Damage, More, x115, ScopeKind::Abilities, None}});
   ExpectModifiers(Id::OverchargeRod, 2, {{StatId::Damage, More, x13, ScopeKind::Abilities, None}});
   ExpectModifiers(Id::OverchargeRod, 3, {{StatId::Damage, More, x13, ScopeKind::Abilities, None}});
@@ -157,9 +224,12 @@ TEST(RelicCatalog, StatRelicTiersCarryTheirModifiersInOrder) {
   ExpectModifiers(Id::SprintersLaces, 3,
                   {{StatId::DashRecharge, More, x14, ScopeKind::All, None},
                    {StatId::DashCharges, ModKind::Flat, W(1), ScopeKind::All, None}});
-  ExpectModifiers(Id::IronCharm, 1, {{StatId::DamageTaken, More, 0xE6666600, ScopeKind::All, None}});
-  ExpectModifiers(Id::IronCharm, 2, {{StatId::DamageTaken, More, 0xCCCCCD00, ScopeKind::All, None}});
-  ExpectModifiers(Id::IronCharm, 3, {{StatId::DamageTaken, More, 0xCCCCCD00, ScopeKind::All, None}});
+  ExpectModifiers(Id::IronCharm, 1,
+                  {{StatId::DamageTaken, More, 0xE6666600, ScopeKind::All, None}});
+  ExpectModifiers(Id::IronCharm, 2,
+                  {{StatId::DamageTaken, More, 0xCCCCCD00, ScopeKind::All, None}});
+  ExpectModifiers(Id::IronCharm, 3,
+                  {{StatId::DamageTaken, More, 0xCCCCCD00, ScopeKind::All, None}});
 }
 
 TEST(RelicCatalog, CharmsStrikeHarderAtTheirStatusAndStrengthenItAtTierThree) {
@@ -187,11 +257,14 @@ TEST(RelicCatalog, CharmsStrikeHarderAtTheirStatusAndStrengthenItAtTierThree) {
 }
 
 TEST(RelicCatalog, RuleOnlyRelicsAddNoModifiers) {
-  const Id withModifiers[] = {Id::SigilOfRecovery, Id::PlasmaPrism, Id::OverchargeRod, Id::EmberHeart,
-                              Id::RimeHeart,       Id::StormHeart,  Id::SteamPrism,    Id::BlizzardPrism,
-                              Id::SwiftWraps,      Id::SprintersLaces, Id::IronCharm};
+  const Id withModifiers[] = {Id::SigilOfRecovery, Id::PlasmaPrism,   Id::OverchargeRod,
+                              Id::EmberHeart,      Id::RimeHeart,     Id::StormHeart,
+                              Id::SteamPrism,      Id::BlizzardPrism, Id::SwiftWraps,
+                              Id::SprintersLaces,  Id::IronCharm};
   for (const RelicDef& def : RelicCatalog::All()) {
-    if (std::find(std::begin(withModifiers), std::end(withModifiers), def.Id) != std::end(withModifiers)) continue;
+    if (std::find(std::begin(withModifiers), std::end(withModifiers), def.Id) !=
+        std::end(withModifiers))
+      continue;
     for (int tier = 1; tier <= 3; ++tier) ExpectModifiers(def.Id, tier, {});
   }
 }
@@ -211,8 +284,8 @@ TEST(RelicCatalog, IdsWithoutAnEntryAreMissing) {
     int Value;
     std::string Message;
   } cases[] = {
-      {0, "No relic 'None'."},       {4, "No relic 'FirstSpark'."}, {6, "No relic 'GoldTooth'."},
-      {7, "No relic 'Hourglass'."},  {12, "No relic 'Prism'."},     {29, "No relic '29'."},
+      {0, "No relic 'None'."},      {4, "No relic 'FirstSpark'."}, {6, "No relic 'GoldTooth'."},
+      {7, "No relic 'Hourglass'."}, {12, "No relic 'Prism'."},     {29, "No relic '29'."},
       {-1, "No relic '-1'."},
   };
   for (const auto& c : cases) {

@@ -17,7 +17,11 @@ static_assert(std::is_same_v<std::underlying_type_t<AiStage>, std::uint8_t>);
 static_assert(std::is_same_v<std::underlying_type_t<Can>, std::uint8_t>);
 
 TEST(AiStage, ValuesAsStored) {
-  struct Case { AiStage Stage; int Value; const char* Name; };
+  struct Case {
+    AiStage Stage;
+    int Value;
+    const char* Name;
+  };
   const Case cases[] = {
       {AiStage::Idle, 0, "Idle"},          {AiStage::Retreat, 3, "Retreat"},
       {AiStage::WindUp, 4, "WindUp"},      {AiStage::Recovery, 6, "Recovery"},
@@ -37,15 +41,26 @@ TEST(AiStage, ValuesAsStored) {
 }
 
 TEST(AiAttack, ValuesAsStored) {
-  struct Case { AiAttack Attack; int Value; const char* Name; };
+  struct Case {
+    AiAttack Attack;
+    int Value;
+    const char* Name;
+  };
   const Case cases[] = {
-      {AiAttack::None, 0, "None"},           {AiAttack::Charge, 6, "Charge"},
-      {AiAttack::EmberRain, 7, "EmberRain"}, {AiAttack::RimLash, 15, "RimLash"},
-      {AiAttack::HammerSlam, 16, "HammerSlam"}, {AiAttack::AbsoluteWinter, 29, "AbsoluteWinter"},
-      {AiAttack::ThunderCharge, 30, "ThunderCharge"}, {AiAttack::FurnaceVent, 38, "FurnaceVent"},
-      {AiAttack::Blink, 39, "Blink"},        {AiAttack::RimeStep, 46, "RimeStep"},
-      {AiAttack::Cutoff, 49, "Cutoff"},      {AiAttack::Bombard, 50, "Bombard"},
-      {AiAttack::Mend, 51, "Mend"},          {AiAttack::RiftHold, 53, "RiftHold"},
+      {AiAttack::None, 0, "None"},
+      {AiAttack::Charge, 6, "Charge"},
+      {AiAttack::EmberRain, 7, "EmberRain"},
+      {AiAttack::RimLash, 15, "RimLash"},
+      {AiAttack::HammerSlam, 16, "HammerSlam"},
+      {AiAttack::AbsoluteWinter, 29, "AbsoluteWinter"},
+      {AiAttack::ThunderCharge, 30, "ThunderCharge"},
+      {AiAttack::FurnaceVent, 38, "FurnaceVent"},
+      {AiAttack::Blink, 39, "Blink"},
+      {AiAttack::RimeStep, 46, "RimeStep"},
+      {AiAttack::Cutoff, 49, "Cutoff"},
+      {AiAttack::Bombard, 50, "Bombard"},
+      {AiAttack::Mend, 51, "Mend"},
+      {AiAttack::RiftHold, 53, "RiftHold"},
       {AiAttack::PageHold, 54, "PageHold"},
   };
   for (const Case& c : cases) {
@@ -75,7 +90,12 @@ TEST(AiTypes, SmallEnumsAsStored) {
 }
 
 TEST(StateId, PacksAttackAndStageIntoSixteenBits) {
-  struct Case { StateId Id; std::uint16_t Packed; int Hash; const char* Text; };
+  struct Case {
+    StateId Id;
+    std::uint16_t Packed;
+    int Hash;
+    const char* Text;
+  };
   const Case cases[] = {
       {StateId::Idle, 0, 0, "Idle"},
       {StateId(AiStage::Dead), 3072, 12, "Dead"},

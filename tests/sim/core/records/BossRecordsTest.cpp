@@ -39,7 +39,9 @@ TEST(WardenState, NextElementCycles) {
   WardenState warden;
   const struct {
     Element current, next;
-  } cases[] = {{Element::Fire, Element::Frost}, {Element::Frost, Element::Storm}, {Element::Storm, Element::Fire}};
+  } cases[] = {{Element::Fire, Element::Frost},
+               {Element::Frost, Element::Storm},
+               {Element::Storm, Element::Fire}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.current));
     warden.Current = c.current;
@@ -65,7 +67,8 @@ TEST(WardenState, CloneIsAnEqualIndependentCopy) {
 }
 
 void MakeBusy(LichState& lich) {
-  lich.Frost.push_back(FrostPatch{FrostShape::Box, Vec2::Zero, Vec2(SimScalar(1), SimScalar(0)), SimScalar(1), 4});
+  lich.Frost.push_back(
+      FrostPatch{FrostShape::Box, Vec2::Zero, Vec2(SimScalar(1), SimScalar(0)), SimScalar(1), 4});
   lich.History.push_back(TraceHistory{});
   lich.Paths.push_back(TracePath{});
   lich.Walls.push_back(RimeWall{});
@@ -132,7 +135,7 @@ TEST(TraceHistory, IsARingOfTwentyPoints) {
   for (int i = 0; i < 25; ++i) history.Write(Vec2(SimScalar(i), SimScalar(0)));
   EXPECT_EQ(history.Count, 20);
   EXPECT_EQ(history.Head, 5);
-  EXPECT_EQ(history.Points[5].X, SimScalar(5));  // the oldest point kept
+  EXPECT_EQ(history.Points[5].X, SimScalar(5));   // the oldest point kept
   EXPECT_EQ(history.Points[4].X, SimScalar(24));  // the newest
 }
 

@@ -29,7 +29,8 @@ TEST(BossState, FreshRecord) {
   EXPECT_EQ(s.Chain.LastElement, Element::None);
   EXPECT_EQ(s.Ai, AiState{});
   EXPECT_EQ(s.Phase, BossPhase::Rising);
-  EXPECT_TRUE(s.Marks.empty() && s.RingHit.empty() && s.SecondRingHit.empty() && s.ChargeHit.empty());
+  EXPECT_TRUE(s.Marks.empty() && s.RingHit.empty() && s.SecondRingHit.empty() &&
+              s.ChargeHit.empty());
   EXPECT_EQ(s.Lich.WebPick[0], -1);
   const auto copy = s.Clone();
   EXPECT_EQ(copy->Facing, s.Facing);
@@ -78,7 +79,7 @@ TEST(BossState, IntroAndEmergeEndsFollowTheOpening) {
     EXPECT_EQ(s.EmergeEndTick(), t + 141);
   }
   const auto again_ = Fight(AiStage::Emerging, t, t + 36);
-    BossState& again = *again_;
+  BossState& again = *again_;
   again.PhaseChanges = 1;
   EXPECT_EQ(again.EmergeEndTick(), t + 36);
   EXPECT_EQ(Fight(AiStage::Idle, t, 0)->IntroEndTick(), 0);
@@ -87,16 +88,17 @@ TEST(BossState, IntroAndEmergeEndsFollowTheOpening) {
 
 TEST(BossState, StageClocksReadZeroOutsideTheirStage) {
   const auto windUp_ = Fight(AiStage::WindUp, 10, 40);
-    const BossState& windUp = *windUp_;
+  const BossState& windUp = *windUp_;
   const auto stagger_ = Fight(AiStage::Staggered, 10, 50);
-    const BossState& stagger = *stagger_;
+  const BossState& stagger = *stagger_;
   const auto seat_ = Fight(AiStage::SeatStep, 10, 60);
-    const BossState& seat = *seat_;
+  const BossState& seat = *seat_;
   EXPECT_EQ(windUp.WindUpEndTick(), 40);
   EXPECT_EQ(stagger.StaggerEndTick(), 50);
   EXPECT_EQ(seat.InvulnerableEndTick(), 60);
   for (const BossState* s : {&windUp, &stagger, &seat}) {
-    const int stages = (s->WindUpEndTick() != 0) + (s->StaggerEndTick() != 0) + (s->InvulnerableEndTick() != 0);
+    const int stages =
+        (s->WindUpEndTick() != 0) + (s->StaggerEndTick() != 0) + (s->InvulnerableEndTick() != 0);
     EXPECT_EQ(stages, 1);
   }
   EXPECT_TRUE(stagger.Staggered(49));
@@ -108,7 +110,7 @@ TEST(BossState, StageClocksReadZeroOutsideTheirStage) {
 
 TEST(BossState, NamedStandsAreExactStates) {
   const auto s_ = Fight(AiStage::Stand, 0, 0);
-    BossState& s = *s_;
+  BossState& s = *s_;
   s.Ai.State = StateId(AiAttack::Overheat, AiStage::Stand);
   EXPECT_TRUE(s.Venting() && s.BackConeOnly());
   s.Ai.State = StateId(AiAttack::RimeStand, AiStage::Stand);
@@ -126,10 +128,10 @@ TEST(BossState, NamedStandsAreExactStates) {
 
 TEST(BossState, IntroHoldsPlayersUntilItsEnd) {
   const auto open_ = Fight(AiStage::Intro, 100, 0);
-    BossState& open = *open_;
+  BossState& open = *open_;
   EXPECT_TRUE(open.HoldsPlayers(100000));
   const auto timed_ = Fight(AiStage::Intro, 100, 175);
-    BossState& timed = *timed_;
+  BossState& timed = *timed_;
   EXPECT_TRUE(timed.HoldsPlayers(174));
   EXPECT_FALSE(timed.HoldsPlayers(175));
   EXPECT_TRUE(Fight(AiStage::Emerging, 100, 136)->HoldsPlayers(500));
@@ -140,11 +142,13 @@ TEST(BossState, IntroHoldsPlayersUntilItsEnd) {
 
 TEST(BossState, DerivedClocksCannotBeSet) {
   const auto s_ = Fight(AiStage::WindUp, 10, 40);
-    BossState& s = *s_;
+  BossState& s = *s_;
   const char* message =
-      "the Colossus's and the Lich's clock is computed from Ai: enter a state with BossAi.Enter instead";
+      "the Colossus's and the Lich's clock is computed from Ai: enter a state with BossAi.Enter "
+      "instead";
   EXPECT_THAT([&] { s.SetAttack(s.Attack()); }, ThrowsSim<InvalidOperationException>(message));
-  EXPECT_THAT([&] { s.SetIntroEndTick(s.IntroEndTick()); }, ThrowsSim<InvalidOperationException>(message));
+  EXPECT_THAT([&] { s.SetIntroEndTick(s.IntroEndTick()); },
+              ThrowsSim<InvalidOperationException>(message));
   EXPECT_THAT([&] { s.SetWindUpEndTick(40); }, ThrowsSim<InvalidOperationException>(message));
   EXPECT_THAT([&] { s.SetAttackEndTick(0); }, ThrowsSim<InvalidOperationException>(message));
   EXPECT_THAT([&] { s.SetStaggerEndTick(0); }, ThrowsSim<InvalidOperationException>(message));
@@ -155,7 +159,7 @@ TEST(BossState, DerivedClocksCannotBeSet) {
 
 TEST(BossState, ALookupOfAMissingStateFails) {
   const auto s_ = Fight(AiStage::Bursting, 0, 0);
-    const BossState& s = *s_;  // no plain Bursting row in the Library machine
+  const BossState& s = *s_;  // no plain Bursting row in the Library machine
   EXPECT_THROW(s.HoldsPlayers(0), InvalidOperationException);
 }
 

@@ -16,8 +16,8 @@
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/RunSeeds.h"
 #include "sim/core/records/RunState.h"
-#include "sim/runs/progression/Kits.h"
 #include "sim/core/stats/SkillTree.h"
+#include "sim/runs/progression/Kits.h"
 
 namespace sim {
 namespace {
@@ -36,9 +36,10 @@ void SetSlot(RunPlayer& member, int slot, F facet, int tier) {
 // the only eligible cards are their tier-ups.
 void FullKitBut(RunPlayer& member, std::vector<int> tierTwoSlots) {
   member.Spellbook = {A::FlameWall, A::Meteor, A::CinderOrbit};
-  const std::array<F, 8> facets = {F::Fork,       F::Pierce,       F::Backdraft, F::Firesweep,
-                                   F::Afterfall,  F::ImpactCrater, F::Corona,    F::Slingshot};
-  for (int slot = 0; slot < 8; ++slot) SetSlot(member, slot, facets[static_cast<std::size_t>(slot)], 3);
+  const std::array<F, 8> facets = {F::Fork,      F::Pierce,       F::Backdraft, F::Firesweep,
+                                   F::Afterfall, F::ImpactCrater, F::Corona,    F::Slingshot};
+  for (int slot = 0; slot < 8; ++slot)
+    SetSlot(member, slot, facets[static_cast<std::size_t>(slot)], 3);
   for (const int slot : tierTwoSlots) member.FacetTiers[static_cast<std::size_t>(slot)] = 2;
 }
 
@@ -60,7 +61,8 @@ TEST(Card, NoneIsAllZeroAndTextNamesEveryField) {
 
 TEST(CardOffers, SubSeedIsTheCardStreamOfTheRunSeeds) {
   EXPECT_EQ(CardOffers::Salt, RunSeeds::CardSalt);
-  EXPECT_EQ(CardOffers::SubSeed(12345, 2, 4), RunSeeds::Seed({RunSeeds::Word(RunSeeds::CardSalt), 12345, 2, 4}));
+  EXPECT_EQ(CardOffers::SubSeed(12345, 2, 4),
+            RunSeeds::Seed({RunSeeds::Word(RunSeeds::CardSalt), 12345, 2, 4}));
   EXPECT_NE(CardOffers::SubSeed(12345, 1, 4), CardOffers::SubSeed(12345, 2, 4));
   EXPECT_NE(CardOffers::SubSeed(12345, 1, 4), CardOffers::SubSeed(12345, 1, 5));
 }
@@ -122,7 +124,8 @@ TEST(CardOffers, DrawTakesTheFirstCardWhoseRunningWeightExceedsTheRoll) {
     std::uint32_t remainder;
     std::size_t index;
   };
-  for (const Case c : {Case{0, 0}, Case{5, 0}, Case{6, 1}, Case{17, 2}, Case{18, 3}, Case{44, 9}, Case{56, 13}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{5, 0}, Case{6, 1}, Case{17, 2}, Case{18, 3}, Case{44, 9}, Case{56, 13}}) {
     SCOPED_TRACE(c.remainder);
     // A state whose next draw leaves that remainder.
     std::uint32_t state = 1;
@@ -189,7 +192,8 @@ TEST(CardOffers, AHandForASeedIsTheSameOnTwoFreshWorlds) {
   EXPECT_EQ(first.Member->HandLevel, 2);
   EXPECT_FALSE(first.Member->HandRerolled);
   // Pinned: the salt, the hash, the eligible order and the draw all feed it.
-  EXPECT_EQ(Text(first.Cards), "NewAbility Thunderclap None 0; NewFacet Bolt Knockback 1; NewAbility Meteor None 0; ");
+  EXPECT_EQ(Text(first.Cards),
+            "NewAbility Thunderclap None 0; NewFacet Bolt Knockback 1; NewAbility Meteor None 0; ");
 
   // The world's own generator is not touched.
   EXPECT_EQ(first.World.RandomState(), SimWorld(nullptr, 99).RandomState());
@@ -211,7 +215,9 @@ TEST(CardOffers, AHandForASeedIsTheSameOnTwoFreshWorlds) {
   DealWorld otherSeat(12345, 2);
   otherSeat.Deal();
   EXPECT_NE(otherSeat.Cards, first.Cards);
-  EXPECT_EQ(Text(otherSeat.Cards), "NewAbility CinderOrbit None 0; NewFacet Bolt Pierce 1; NewAbility GlacialField None 0; ");
+  EXPECT_EQ(
+      Text(otherSeat.Cards),
+      "NewAbility CinderOrbit None 0; NewFacet Bolt Pierce 1; NewAbility GlacialField None 0; ");
 }
 
 TEST(CardOffers, RollLeavesEmptyEntriesWhenFewCardsAreEligible) {
@@ -259,7 +265,8 @@ TEST(CardOffers, RerollWithOneUnseenCardRefillsFromTheShownCards) {
   EXPECT_EQ(hand[0], eligible[1]);
   EXPECT_NE(hand[1], hand[2]);
   for (const int i : {1, 2}) {
-    EXPECT_TRUE(hand[static_cast<std::size_t>(i)] == eligible[0] || hand[static_cast<std::size_t>(i)] == eligible[2] ||
+    EXPECT_TRUE(hand[static_cast<std::size_t>(i)] == eligible[0] ||
+                hand[static_cast<std::size_t>(i)] == eligible[2] ||
                 hand[static_cast<std::size_t>(i)] == eligible[3]);
   }
 }

@@ -15,8 +15,10 @@ Vec2 V(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 // The turned far points go through the sine table, so they land a few raw
 // units from the ideal point.
 void ExpectNear(Vec2 actual, Vec2 expected) {
-  EXPECT_LE(std::abs(actual.X.Raw - expected.X.Raw), 64) << actual.X.Raw << " vs " << expected.X.Raw;
-  EXPECT_LE(std::abs(actual.Y.Raw - expected.Y.Raw), 64) << actual.Y.Raw << " vs " << expected.Y.Raw;
+  EXPECT_LE(std::abs(actual.X.Raw - expected.X.Raw), 64)
+      << actual.X.Raw << " vs " << expected.X.Raw;
+  EXPECT_LE(std::abs(actual.Y.Raw - expected.Y.Raw), 64)
+      << actual.Y.Raw << " vs " << expected.Y.Raw;
 }
 
 TEST(EffectState, StartsWithNoSlotAndNoHold) {
@@ -80,7 +82,8 @@ TEST(EffectState, DamagePerSecondAndHitValue) {
   const std::int64_t one = SimScalar::One.Raw;
   const Case cases[] = {
       {"ticking zone", Body::Zone, AbilityId::FlameWall, false, 4, 75 * one, 75 * one},
-      {"truncated quotient", Body::Aura, AbilityId::FlameWall, false, 7, 0x2ADB6DB6DB, 0x2ADB6DB6DB},
+      {"truncated quotient", Body::Aura, AbilityId::FlameWall, false, 7, 0x2ADB6DB6DB,
+       0x2ADB6DB6DB},
       {"no interval", Body::Zone, AbilityId::FlameWall, false, 0, 0, 0},
       {"hit-once zone", Body::Zone, AbilityId::FlameWall, true, 0, 10 * one, 10 * one},
       {"icebreak wave", Body::Burst, AbilityId::Whiteout, true, 0, 10 * one, 10 * one},
@@ -216,7 +219,8 @@ TEST(EffectState, IcebreakFrontBowsBackTowardItsEnds) {
   Vec2 contact = V(99, 99);
   EXPECT_TRUE(effect.OverlapsShape(Capsule::Circle(V(10, 1), SimScalar::Decimal("0.25")), contact));
   contact = V(99, 99);
-  EXPECT_FALSE(effect.OverlapsShape(Capsule::Circle(V(14, 0), SimScalar::Decimal("0.25")), contact));
+  EXPECT_FALSE(
+      effect.OverlapsShape(Capsule::Circle(V(14, 0), SimScalar::Decimal("0.25")), contact));
   EXPECT_EQ(contact, Vec2::Zero);
 }
 
@@ -256,13 +260,15 @@ TEST(EffectState, ScatteringOutlineFansFromTheBeamsSides) {
   EXPECT_TRUE(EffectState::OverlapsScatteringOutline(endInside, outline, contact));
   EXPECT_EQ(contact, V(5, 0));  // the body's second end is the one inside
   contact = V(1, 1);
-  EXPECT_FALSE(EffectState::OverlapsScatteringOutline(Capsule::Circle(V(-5, 0), SimScalar(1)), outline, contact));
+  EXPECT_FALSE(EffectState::OverlapsScatteringOutline(Capsule::Circle(V(-5, 0), SimScalar(1)),
+                                                      outline, contact));
   EXPECT_EQ(contact, Vec2::Zero);
 
   // A spread beam is tested against its outline, not its capsule.
   EXPECT_TRUE(effect.OverlapsShape(Capsule::Circle(V(8, 6), SimScalar::Decimal("0.125")), contact));
   effect.BeamSpread = SimScalar::Zero;
-  EXPECT_FALSE(effect.OverlapsShape(Capsule::Circle(V(8, 6), SimScalar::Decimal("0.125")), contact));
+  EXPECT_FALSE(
+      effect.OverlapsShape(Capsule::Circle(V(8, 6), SimScalar::Decimal("0.125")), contact));
 }
 
 TEST(EffectState, CloneIsAnEqualIndependentCopy) {

@@ -10,8 +10,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
@@ -62,21 +62,23 @@ TEST(EliteElements, ChanceGrowsWithTheFloor) {
   int floorOne = 0;
   int floorTwo = 0;
   for (int id = 1; id <= 1000; ++id) {
-    if (EliteElements::For(2026, 1, 2, id, K::Bruiser, RoomTheme::Forge) != Element::None) ++floorOne;
-    if (EliteElements::For(2026, 2, 2, id, K::Bruiser, RoomTheme::Forge) != Element::None) ++floorTwo;
+    if (EliteElements::For(2026, 1, 2, id, K::Bruiser, RoomTheme::Forge) != Element::None)
+      ++floorOne;
+    if (EliteElements::For(2026, 2, 2, id, K::Bruiser, RoomTheme::Forge) != Element::None)
+      ++floorTwo;
   }
   EXPECT_EQ(floorOne, 0);
   EXPECT_EQ(floorTwo, 53);  // about 5 in 100
 }
 
 std::shared_ptr<const RoomLayout> Layout(RoomTheme theme) {
-  return std::make_shared<RoomLayout>(
-      RoomLayout::Parts{.Seed = 1,
-                        .Archetype = RoomArchetype::Cross,
-                        .Theme = theme,
-                        .Reward = RoomReward::Gold,
-                        .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
-                        .Shape = RoomShape::Empty()});
+  return std::make_shared<RoomLayout>(RoomLayout::Parts{
+      .Seed = 1,
+      .Archetype = RoomArchetype::Cross,
+      .Theme = theme,
+      .Reward = RoomReward::Gold,
+      .Grid = std::make_shared<const RoomGrid>(2, 2, std::vector<std::uint8_t>(4, 1)),
+      .Shape = RoomShape::Empty()});
 }
 
 TEST(EliteElements, AssignNeedsAGeneratedRunOutsidePractice) {

@@ -27,9 +27,9 @@ TEST(EnemyState, TimedStatusesHoldWhileTheTickIsBelowTheirEnd) {
   enemy.BlindEndTick = enemy.BrittleEndTick = enemy.FreezeEndTick = enemy.MarkEndTick = 20;
   enemy.BrandEndTick = 20;
   using Query = bool (EnemyState::*)(int) const;
-  const Query tests[] = {&EnemyState::Stunned,  &EnemyState::IsChilled, &EnemyState::IsShocked,
-                        &EnemyState::IsVolatile, &EnemyState::IsBlind, &EnemyState::IsBrittle,
-                        &EnemyState::IsFrozen, &EnemyState::IsMarked, &EnemyState::IsBranded};
+  const Query tests[] = {&EnemyState::Stunned,    &EnemyState::IsChilled, &EnemyState::IsShocked,
+                         &EnemyState::IsVolatile, &EnemyState::IsBlind,   &EnemyState::IsBrittle,
+                         &EnemyState::IsFrozen,   &EnemyState::IsMarked,  &EnemyState::IsBranded};
   int index = 0;
   for (const Query test : tests) {
     SCOPED_TRACE(index++);

@@ -81,13 +81,15 @@ struct Unfilled<std::shared_ptr<const T>> : std::true_type {};
 template <class T>
 class ListedRecord : public ::testing::Test {};
 
-using Listed = ::testing::Types<PlayerState, EnemyState, EffectState, HostileState, HazardState, EffigyState,
-                                OrbitState, OrbitMark, PickupState, EnemyDeliveryState, PendingSplit, RecentBurst,
-                                BarrelSpot, BossState, WardenState, LichState, FrostPatch, RimeWall, TraceHistory,
-                                TracePath, HoundState, HoundOrb, AiState, StateId, ChainState, Vec2, Capsule,
-                                // RunState is left out: its door-zone cache, a derived view, is not listed.
-                                RunPlayer, RunStats, Card, RoomMod, RoomSpec, PracticeState, PracticeSpawn,
-                                DummyMeter, HubState, HubZone>;
+using Listed =
+    ::testing::Types<PlayerState, EnemyState, EffectState, HostileState, HazardState, EffigyState,
+                     OrbitState, OrbitMark, PickupState, EnemyDeliveryState, PendingSplit,
+                     RecentBurst, BarrelSpot, BossState, WardenState, LichState, FrostPatch,
+                     RimeWall, TraceHistory, TracePath, HoundState, HoundOrb, AiState, StateId,
+                     ChainState, Vec2, Capsule,
+                     // RunState is left out: its door-zone cache, a derived view, is not listed.
+                     RunPlayer, RunStats, Card, RoomMod, RoomSpec, PracticeState, PracticeSpawn,
+                     DummyMeter, HubState, HubZone>;
 TYPED_TEST_SUITE(ListedRecord, Listed);
 
 // Each listed field starts where the previous one ends, give or take the
@@ -105,18 +107,21 @@ TYPED_TEST(ListedRecord, CoversTheRecordInDeclarationOrder) {
     SCOPED_TRACE(slot.Name);
     EXPECT_FALSE(slot.Name.empty());
     EXPECT_TRUE(names.insert(slot.Name).second) << "listed twice";
-    EXPECT_EQ(slot.Offset, AlignUp(end, slot.Align)) << "a field before it is missing or out of order";
+    EXPECT_EQ(slot.Offset, AlignUp(end, slot.Align))
+        << "a field before it is missing or out of order";
     end = slot.Offset + slot.Size;
   }
-  EXPECT_EQ(AlignUp(end, alignof(TypeParam)), sizeof(TypeParam)) << "a field after the last is missing";
+  EXPECT_EQ(AlignUp(end, alignof(TypeParam)), sizeof(TypeParam))
+      << "a field after the last is missing";
 }
 
 TEST(FieldList, NamesComeInDeclarationOrderWithoutARecord) {
   std::vector<std::string> names;
   HazardState::Fields([&](const char* name) { names.emplace_back(name); });
-  const std::vector<std::string> expected = {"Id",       "Kind",    "DropEnemy",      "OwnerEnemyId", "ChargePending",
-                                             "Position", "Radius",  "LiveTick",       "EndTick",      "NextDamageTick",
-                                             "SegmentEnd", "AppearTick", "Damage"};
+  const std::vector<std::string> expected = {
+      "Id",         "Kind",       "DropEnemy", "OwnerEnemyId", "ChargePending",
+      "Position",   "Radius",     "LiveTick",  "EndTick",      "NextDamageTick",
+      "SegmentEnd", "AppearTick", "Damage"};
   EXPECT_EQ(names, expected);
   static_assert(FieldCount<HazardState>() == 13);
 }
@@ -145,10 +150,11 @@ TEST(RecordFields, PrintsNestedValuesListsAndNames) {
   orbit.Marks.push_back(OrbitMark{1, 22, 300});
   orbit.LabelledPartners = {4, 5};
   orbit.Slingshot = true;
-  EXPECT_EQ(FieldsText(orbit),
-            "{Id=0, OwnerId=0, CastSlot=0, StartTick=0, EndTick=0, OrbCount=0, ThrownMask=0, Damage=0, "
-            "DamageIncreased=0, HitRadius=0, Slingshot=true, Marks=[{Orb=1, EnemyId=22, Tick=300}], "
-            "LabelledPartners=[4, 5]}");
+  EXPECT_EQ(
+      FieldsText(orbit),
+      "{Id=0, OwnerId=0, CastSlot=0, StartTick=0, EndTick=0, OrbCount=0, ThrownMask=0, Damage=0, "
+      "DamageIncreased=0, HitRadius=0, Slingshot=true, Marks=[{Orb=1, EnemyId=22, Tick=300}], "
+      "LabelledPartners=[4, 5]}");
 
   EnemyState enemy;
   enemy.Ai.State = StateId(AiAttack::Lunge, AiStage::WindUp);
@@ -207,7 +213,8 @@ TYPED_TEST(ListedRecord, FillChangesEveryField) {
           bool found = false;
           for (const std::string& line : differ) {
             const char after = line.size() > prefix.size() ? line[prefix.size()] : '\0';
-            found = found || (line.starts_with(prefix) && (after == ':' || after == '.' || after == '['));
+            found = found ||
+                    (line.starts_with(prefix) && (after == ':' || after == '.' || after == '['));
           }
           EXPECT_TRUE(found) << name;
         }

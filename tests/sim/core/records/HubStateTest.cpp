@@ -19,8 +19,8 @@ using sim_testing::ThrowsSim;
 
 TEST(HubState, NegativeRunGateRadiusThrows) {
   EXPECT_THAT([] { HubState(At(0, 0), std::nullopt, Vec2::Zero, SimScalar::FromRaw(-1)); },
-              ThrowsSim<sim::ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                          "runGateRadius"));
+              ThrowsSim<sim::ArgumentOutOfRangeException>(
+                  "Specified argument was out of the range of valid values.", "runGateRadius"));
 }
 
 TEST(HubState, WithoutPracticePortalOnlyTheRunGate) {
@@ -48,7 +48,8 @@ TEST(HubState, PracticeZoneIsCentredOnItsPortal) {
     const HubState hub(At(0, 0), At(8, 1), c.Given, SimScalar(3));
     EXPECT_EQ(hub.PracticeFacing(), c.Facing);
     ASSERT_EQ(hub.Zones().size(), 2u);
-    EXPECT_EQ(hub.Zones()[HubState::PracticeZone], HubZone(At(8, 1), c.Facing, SimScalar::Zero, SimScalar::Zero, true));
+    EXPECT_EQ(hub.Zones()[HubState::PracticeZone],
+              HubZone(At(8, 1), c.Facing, SimScalar::Zero, SimScalar::Zero, true));
   }
 }
 
@@ -57,8 +58,10 @@ TEST(HubState, PortalOnlyHubHasTheBoxBehindThePortal) {
   EXPECT_EQ(hub.RunGateRadius(), SimScalar::Zero);
   ASSERT_EQ(hub.Zones().size(), 1u);
   const sim::Box box = HubState::PortalZone(At(5, 5));
-  EXPECT_EQ(box.Min, Vec2(SimScalar(5) - sim::Tuning::PortalZoneHalfWidth, SimScalar(5) + sim::Tuning::PortalZoneNear));
-  EXPECT_EQ(box.Max, Vec2(SimScalar(5) + sim::Tuning::PortalZoneHalfWidth, SimScalar(5) + sim::Tuning::PortalZoneFar));
+  EXPECT_EQ(box.Min, Vec2(SimScalar(5) - sim::Tuning::PortalZoneHalfWidth,
+                          SimScalar(5) + sim::Tuning::PortalZoneNear));
+  EXPECT_EQ(box.Max, Vec2(SimScalar(5) + sim::Tuning::PortalZoneHalfWidth,
+                          SimScalar(5) + sim::Tuning::PortalZoneFar));
   EXPECT_EQ(hub.Zones()[0].Bounds().Min, box.Min);
   EXPECT_EQ(hub.Zones()[0].Bounds().Max, box.Max);
 }

@@ -55,12 +55,13 @@ TEST(HubZone, SizesFollowCentredAndDeeper) {
   const SimScalar deeper = SimScalar::Decimal("0.75");
   const std::vector<Case> cases = {
       {"portal box", HubZone(At(0, 0), HubZone::South, SimScalar::Zero, SimScalar::Zero, false),
-       sim::Tuning::PortalZoneNear.Raw, sim::Tuning::PortalZoneFar.Raw, sim::Tuning::PortalZoneHalfWidth.Raw},
+       sim::Tuning::PortalZoneNear.Raw, sim::Tuning::PortalZoneFar.Raw,
+       sim::Tuning::PortalZoneHalfWidth.Raw},
       {"deeper portal box", HubZone(At(0, 0), HubZone::South, deeper, SimScalar::Zero, false),
        0x33333340 + deeper.Raw, 0x2D9999800 + deeper.Raw, SimScalar::Decimal("1.75").Raw},
       // A centred zone ignores Deeper.
-      {"centred", HubZone(At(0, 0), HubZone::South, deeper, SimScalar::Zero, true), -3865470566, 3865470566,
-       3650722202},
+      {"centred", HubZone(At(0, 0), HubZone::South, deeper, SimScalar::Zero, true), -3865470566,
+       3865470566, 3650722202},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -74,8 +75,10 @@ TEST(HubZone, SouthFacingPortalIsTheBoxBehindIt) {
   const HubZone zone(At(10, 20), HubZone::South, SimScalar::Zero, SimScalar::Zero, false);
   ASSERT_TRUE(zone.FacesSouth());
   const Box box = zone.SouthBox();
-  EXPECT_EQ(box.Min, Vec2(SimScalar(10) - sim::Tuning::PortalZoneHalfWidth, SimScalar(20) + sim::Tuning::PortalZoneNear));
-  EXPECT_EQ(box.Max, Vec2(SimScalar(10) + sim::Tuning::PortalZoneHalfWidth, SimScalar(20) + sim::Tuning::PortalZoneFar));
+  EXPECT_EQ(box.Min, Vec2(SimScalar(10) - sim::Tuning::PortalZoneHalfWidth,
+                          SimScalar(20) + sim::Tuning::PortalZoneNear));
+  EXPECT_EQ(box.Max, Vec2(SimScalar(10) + sim::Tuning::PortalZoneHalfWidth,
+                          SimScalar(20) + sim::Tuning::PortalZoneFar));
   EXPECT_TRUE(zone.Contains(box.Min));
   EXPECT_TRUE(zone.Contains(box.Max));
   EXPECT_FALSE(zone.Contains(Shifted(box.Min, SimScalar::Zero, -Epsilon)));
@@ -83,8 +86,9 @@ TEST(HubZone, SouthFacingPortalIsTheBoxBehindIt) {
   EXPECT_FALSE(zone.Contains(At(10, 20)));  // the portal itself stands in front
   EXPECT_EQ(zone.Bounds().Min, box.Min);
   EXPECT_EQ(zone.Bounds().Max, box.Max);
-  EXPECT_EQ(zone.Centre(),
-            Vec2(SimScalar(10), SimScalar(20) + SimScalar::FromRaw((0x33333340 + 0x2D9999800) / 2)));
+  EXPECT_EQ(
+      zone.Centre(),
+      Vec2(SimScalar(10), SimScalar(20) + SimScalar::FromRaw((0x33333340 + 0x2D9999800) / 2)));
 }
 
 TEST(HubZone, PracticeBoxTurnsWithItsFacing) {
@@ -119,7 +123,8 @@ TEST(HubZone, PracticeBoxTurnsWithItsFacing) {
 }
 
 TEST(HubZone, NorthFacingPortalZoneLiesSouthOfIt) {
-  const HubZone zone(At(0, 0), Vec2(SimScalar(0), SimScalar(1)), SimScalar::Zero, SimScalar::Zero, false);
+  const HubZone zone(At(0, 0), Vec2(SimScalar(0), SimScalar(1)), SimScalar::Zero, SimScalar::Zero,
+                     false);
   const Box bounds = zone.Bounds();
   EXPECT_EQ(bounds.Min, Vec2(-sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneFar));
   EXPECT_EQ(bounds.Max, Vec2(sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneNear));
@@ -127,8 +132,10 @@ TEST(HubZone, NorthFacingPortalZoneLiesSouthOfIt) {
   EXPECT_FALSE(zone.Contains(At(0, 1)));
   EXPECT_FALSE(zone.Contains(At(0, 0)));
   // Far corner on the right of a north-facing portal is to the west.
-  EXPECT_EQ(zone.Corner(true, true), Vec2(-sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneFar));
-  EXPECT_EQ(zone.Corner(false, false), Vec2(sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneNear));
+  EXPECT_EQ(zone.Corner(true, true),
+            Vec2(-sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneFar));
+  EXPECT_EQ(zone.Corner(false, false),
+            Vec2(sim::Tuning::PortalZoneHalfWidth, -sim::Tuning::PortalZoneNear));
 }
 
 }  // namespace

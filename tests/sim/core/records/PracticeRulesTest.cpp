@@ -60,7 +60,8 @@ TEST(PracticeRules, StaysConnectedFollowsTheLinksFromTheStart) {
 TEST(PracticeRules, SpawnableKindsAreTheEightRegularOnes) {
   for (int k = -1; k <= 17; ++k) {
     SCOPED_TRACE(k);
-    const bool expected = k == 0 || k == 2 || k == 3 || k == 5 || k == 7 || k == 8 || k == 14 || k == 15;
+    const bool expected =
+        k == 0 || k == 2 || k == 3 || k == 5 || k == 7 || k == 8 || k == 14 || k == 15;
     EXPECT_EQ(PracticeRules::Spawnable(static_cast<EnemyKind>(k)), expected);
   }
 }

@@ -15,7 +15,8 @@ static_assert(!std::is_copy_constructible_v<DummyMeter>);
 
 TEST(PracticeState, CloneCopiesTheMetersDeeply) {
   PracticeState state;
-  state.Pending.push_back(PracticeSpawn{EnemyKind::Runner, EnemyModifier::Swift, Vec2(SimScalar(1), SimScalar(2)), 9});
+  state.Pending.push_back(
+      PracticeSpawn{EnemyKind::Runner, EnemyModifier::Swift, Vec2(SimScalar(1), SimScalar(2)), 9});
   state.NextPoint = 4;
   state.PortalCountdownEndTick = 33;
   state.NoCooldowns = true;

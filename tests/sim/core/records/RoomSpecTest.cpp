@@ -63,9 +63,9 @@ TEST(RoomSpec, HashCodeMixesEverySlot) {
   std::uint32_t h = 4;
   for (const std::uint32_t part : {17u, 34u, 0u, 0u, 0u}) h = h * 31u + part;
   EXPECT_EQ(spec.HashCode(), static_cast<std::int32_t>(h));
-  const RoomSpec full = Spec(RoomReward::Finale, {RoomMod(M::OrbitalDrop, 5), RoomMod(M::Demolition, 5),
-                                                  RoomMod(M::Escort, 5), RoomMod(M::Horde, 5),
-                                                  RoomMod(M::Permafrost, 5)});
+  const RoomSpec full = Spec(
+      RoomReward::Finale, {RoomMod(M::OrbitalDrop, 5), RoomMod(M::Demolition, 5),
+                           RoomMod(M::Escort, 5), RoomMod(M::Horde, 5), RoomMod(M::Permafrost, 5)});
   std::uint32_t w = 6;
   for (const std::uint32_t part : {69u, 77u, 85u, 93u, 101u}) w = w * 31u + part;
   EXPECT_EQ(full.HashCode(), static_cast<std::int32_t>(w));
@@ -76,12 +76,16 @@ TEST(RoomSpec, HashCodeMixesEverySlot) {
 TEST(RoomSpec, BadModifiersThrow) {
   EXPECT_THAT(
       [] {
-        Spec(RoomReward::None, {RoomMod(M::Brood, 1), RoomMod(M::Swift, 1), RoomMod(M::Horde, 1),
-                                RoomMod(M::Escort, 1), RoomMod(M::Enrage, 1), RoomMod(M::Shrouded, 1)});
+        Spec(RoomReward::None,
+             {RoomMod(M::Brood, 1), RoomMod(M::Swift, 1), RoomMod(M::Horde, 1),
+              RoomMod(M::Escort, 1), RoomMod(M::Enrage, 1), RoomMod(M::Shrouded, 1)});
       },
       ThrowsSim<ArgumentException>("a room holds at most 5 modifiers", "mods"));
-  EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(M::Horde, 1), RoomMod(M::None, 1)}); },
-              ThrowsSim<ArgumentOutOfRangeException>("not a room modifier", "mods"));
+  EXPECT_THAT(
+      [] {
+        Spec(RoomReward::None, {RoomMod(M::Horde, 1), RoomMod(M::None, 1)});
+      },
+      ThrowsSim<ArgumentOutOfRangeException>("not a room modifier", "mods"));
   EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(static_cast<M>(13), 1)}); },
               ThrowsSim<ArgumentOutOfRangeException>("not a room modifier", "mods"));
   EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(static_cast<M>(-1), 1)}); },
@@ -90,8 +94,11 @@ TEST(RoomSpec, BadModifiersThrow) {
               ThrowsSim<ArgumentOutOfRangeException>("a tier is 1 to 5", "mods"));
   EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(M::Horde, 6)}); },
               ThrowsSim<ArgumentOutOfRangeException>("a tier is 1 to 5", "mods"));
-  EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(M::Horde, 2), RoomMod(M::Brood, 1), RoomMod(M::Horde, 3)}); },
-              ThrowsSim<ArgumentException>("a room holds at most one of each modifier", "mods"));
+  EXPECT_THAT(
+      [] {
+        Spec(RoomReward::None, {RoomMod(M::Horde, 2), RoomMod(M::Brood, 1), RoomMod(M::Horde, 3)});
+      },
+      ThrowsSim<ArgumentException>("a room holds at most one of each modifier", "mods"));
 }
 
 TEST(RoomSpec, FailuresCarryTheOffendingValue) {
@@ -117,8 +124,11 @@ TEST(RoomSpec, FailuresCarryTheOffendingValue) {
 
 TEST(RoomSpec, EntriesAreTestedInSortedOrder) {
   // Horde's bad tier is listed first, but the None kind sorts ahead of it.
-  EXPECT_THAT([] { Spec(RoomReward::None, {RoomMod(M::Horde, 9), RoomMod(M::None, 0)}); },
-              ThrowsSim<ArgumentOutOfRangeException>("not a room modifier", "mods"));
+  EXPECT_THAT(
+      [] {
+        Spec(RoomReward::None, {RoomMod(M::Horde, 9), RoomMod(M::None, 0)});
+      },
+      ThrowsSim<ArgumentOutOfRangeException>("not a room modifier", "mods"));
   // A repeated kind with a bad tier fails on the tier of the first of them.
   try {
     Spec(RoomReward::None, {RoomMod(M::Swift, 2), RoomMod(M::Swift, 7)});
@@ -130,7 +140,8 @@ TEST(RoomSpec, EntriesAreTestedInSortedOrder) {
 }
 
 TEST(RoomSpec, CallersArrayKeepsItsOrder) {
-  const std::array<RoomMod, 3> mods = {RoomMod(M::Horde, 2), RoomMod(M::Brood, 1), RoomMod(M::Swift, 4)};
+  const std::array<RoomMod, 3> mods = {RoomMod(M::Horde, 2), RoomMod(M::Brood, 1),
+                                       RoomMod(M::Swift, 4)};
   const RoomSpec spec(RoomReward::Xp, mods);
   EXPECT_EQ(mods[0], RoomMod(M::Horde, 2));
   EXPECT_EQ(mods[1], RoomMod(M::Brood, 1));
@@ -143,8 +154,8 @@ TEST(RoomSpec, SlotOutsideTheFiveThrows) {
   for (const int slot : {-1, 5, 100}) {
     SCOPED_TRACE(slot);
     EXPECT_THAT([&] { (void)spec[slot]; },
-                ThrowsSim<ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                       "slot"));
+                ThrowsSim<ArgumentOutOfRangeException>(
+                    "Specified argument was out of the range of valid values.", "slot"));
   }
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "sim/core/Errors.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/core/stats/SkillTree.h"
-#include "sim/core/stats/StatSheet.h"
-#include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
+#include "sim/core/stats/SkillTree.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomGen.h"
 #include "tests/support/RecordFields.h"
 #include "tests/support/SimMatchers.h"
 
@@ -28,7 +28,8 @@ Vec2 At(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 // An arena with `doors` north doors, ten metres apart.
 std::shared_ptr<const RoomPoints> Arena(int doors, Vec2 rewardPoint = At(0, 0)) {
   std::vector<DoorSlot> slots;
-  for (int i = 0; i < doors; ++i) slots.emplace_back(At(10 * i, 20), At(0, -1), WallSide::North, false, false);
+  for (int i = 0; i < doors; ++i)
+    slots.emplace_back(At(10 * i, 20), At(0, -1), WallSide::North, false, false);
   const std::vector<Vec2> spawns{At(0, 5)};
   return std::make_shared<const RoomPoints>(At(0, 0), spawns, slots, At(1, 1), rewardPoint);
 }
@@ -131,8 +132,8 @@ TEST(RunState, BotActorsAreSeatsOneToFour) {
   for (int id : {0, 5, -1}) {
     SCOPED_TRACE(id);
     EXPECT_THAT([&] { run.SetBotActor(id); },
-                ThrowsSim<ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                       "actorId"));
+                ThrowsSim<ArgumentOutOfRangeException>(
+                    "Specified argument was out of the range of valid values.", "actorId"));
   }
   EXPECT_EQ(run.BotActors, 0b1001);
 }
@@ -177,8 +178,8 @@ TEST(RunState, FloorMultiplierTruncatesAtEachStep) {
     std::int64_t Raw;
   };
   const Case cases[] = {
-      {-3, 4294967296},  {0, 4294967296},  {1, 4294967296},   {2, 4831838208},
-      {3, 5435817984},   {11, 13947137604}, {12, 15690529804},  // 9^11 / 2 truncated
+      {-3, 4294967296}, {0, 4294967296},   {1, 4294967296},   {2, 4831838208},
+      {3, 5435817984},  {11, 13947137604}, {12, 15690529804},  // 9^11 / 2 truncated
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Floor);
@@ -189,7 +190,7 @@ TEST(RunState, FloorMultiplierTruncatesAtEachStep) {
 }
 
 TEST(RunState, XpToNextGrowsWithTheSquareOfTheLevel) {
-  const std::pair<int, int> cases[] = {{1, 100}, {6, 100}, {7, 101}, {9, 102},  {10, 102},
+  const std::pair<int, int> cases[] = {{1, 100},  {6, 100},  {7, 101},  {9, 102}, {10, 102},
                                        {13, 104}, {17, 108}, {33, 132}, {0, 100}};
   for (const auto& [level, xp] : cases) EXPECT_EQ(RunState::XpToNext(level), xp) << level;
 }
@@ -204,8 +205,10 @@ TEST(RunState, SlotForSpreadsFewOffersOverThreeDoors) {
   struct Case {
     int Door, Offers, Slot;
   };
-  const Case cases[] = {{0, 1, 1}, {0, 2, 0}, {1, 2, 2}, {0, 3, 0}, {1, 3, 1}, {2, 3, 2}, {3, 4, 3}};
-  for (const Case& c : cases) EXPECT_EQ(RunState::SlotFor(c.Door, c.Offers), c.Slot) << c.Door << "/" << c.Offers;
+  const Case cases[] = {{0, 1, 1}, {0, 2, 0}, {1, 2, 2}, {0, 3, 0},
+                        {1, 3, 1}, {2, 3, 2}, {3, 4, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RunState::SlotFor(c.Door, c.Offers), c.Slot) << c.Door << "/" << c.Offers;
 }
 
 TEST(RunState, DoorSlotOfFallsBackToTheIndexWithTwoSlotsOrFewer) {

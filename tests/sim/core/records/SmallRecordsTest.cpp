@@ -64,7 +64,8 @@ TEST(SmallRecords, ClonesAreIndependentCopies) {
 }
 
 TEST(RecentBurst, HoldsItsFiveValues) {
-  const RecentBurst burst(7, Element::Storm, Capsule::Circle(Vec2::Zero, SimScalar(2)), SimScalar(12), 40);
+  const RecentBurst burst(7, Element::Storm, Capsule::Circle(Vec2::Zero, SimScalar(2)),
+                          SimScalar(12), 40);
   EXPECT_EQ(burst.Id, 7);
   EXPECT_EQ(burst.Element, Element::Storm);
   EXPECT_EQ(burst.Shape.Radius, SimScalar(2));

@@ -20,8 +20,8 @@ void ExpectSameBox(const Box& a, const Box& b) { ExpectBox(a, b.Min.X, b.Min.Y, 
 
 // A south-wall doorway at (0, -15) looking north into the room.
 DoorSlot SouthDoor(bool flush) {
-  return DoorSlot(Vec2(SimScalar(0), SimScalar(-15)), Vec2(SimScalar(0), SimScalar(1)), WallSide::South, flush,
-                  false);
+  return DoorSlot(Vec2(SimScalar(0), SimScalar(-15)), Vec2(SimScalar(0), SimScalar(1)),
+                  WallSide::South, flush, false);
 }
 
 TEST(DoorSlot, BareSlotIsAlwaysFlush) {
@@ -61,8 +61,10 @@ TEST(DoorSlot, RecessedDoorBoxes) {
   // on the wall line; its half size is raw 0x99999A00.
   const SimScalar half = SimScalar::FromRaw(0x99999A00);
   const SimScalar centreY = SimScalar(-15) + half;
-  ExpectBox(door.BrazierLeft(), SimScalar(-2) - half, SimScalar(-15), SimScalar(-2) + half, centreY + half);
-  ExpectBox(door.BrazierRight(), SimScalar(2) - half, SimScalar(-15), SimScalar(2) + half, centreY + half);
+  ExpectBox(door.BrazierLeft(), SimScalar(-2) - half, SimScalar(-15), SimScalar(-2) + half,
+            centreY + half);
+  ExpectBox(door.BrazierRight(), SimScalar(2) - half, SimScalar(-15), SimScalar(2) + half,
+            centreY + half);
   EXPECT_EQ(centreY + half, SimScalar(-15) + SimScalar::FromRaw(0x133333400));
   ExpectSameBox(door.Brazier(-1), door.BrazierLeft());
 }
@@ -80,7 +82,8 @@ TEST(DoorSlot, FlushDoorBoxes) {
   EXPECT_EQ(walls.size(), 1u);
   // Braziers stay: only a bare slot lacks them in the room's assembly.
   ExpectBox(door.BrazierRight(), SimScalar(2) - SimScalar::FromRaw(0x99999A00), SimScalar(-15),
-            SimScalar(2) + SimScalar::FromRaw(0x99999A00), SimScalar(-15) + SimScalar::FromRaw(0x133333400));
+            SimScalar(2) + SimScalar::FromRaw(0x99999A00),
+            SimScalar(-15) + SimScalar::FromRaw(0x133333400));
 }
 
 TEST(DoorSlot, RecessWallsFillTheFootprintAroundTheRecess) {
@@ -106,19 +109,20 @@ TEST(DoorSlot, RecessWallsFillTheFootprintAroundTheRecess) {
 
 TEST(DoorSlot, EastFacingDoorOnTheWestWall) {
   // Along is (0, -1): the door's left lies toward +y.
-  const DoorSlot door(Vec2(SimScalar(-10), SimScalar(2)), Vec2(SimScalar(1), SimScalar(0)), WallSide::West, false,
-                      false);
+  const DoorSlot door(Vec2(SimScalar(-10), SimScalar(2)), Vec2(SimScalar(1), SimScalar(0)),
+                      WallSide::West, false, false);
   ExpectBox(door.Zone(), DEC("-11.5"), DEC("0.5"), SimScalar(-9), DEC("3.5"));
   ExpectBox(door.Recess(), DEC("-11.75"), DEC("0.25"), SimScalar(-10), DEC("3.75"));
   const SimScalar half = SimScalar::FromRaw(0x99999A00);
-  ExpectBox(door.BrazierLeft(), SimScalar(-10), SimScalar(4) - half, SimScalar(-10) + SimScalar::FromRaw(0x133333400),
-            SimScalar(4) + half);
+  ExpectBox(door.BrazierLeft(), SimScalar(-10), SimScalar(4) - half,
+            SimScalar(-10) + SimScalar::FromRaw(0x133333400), SimScalar(4) + half);
   ExpectBox(door.BrazierRight(), SimScalar(-10), SimScalar(0) - half,
             SimScalar(-10) + SimScalar::FromRaw(0x133333400), half);
 }
 
 TEST(DoorSlot, SpanOrdersCornersPerAxis) {
-  const Box box = DoorSlot::Span(Vec2(SimScalar(3), SimScalar(-1)), Vec2(SimScalar(-2), SimScalar(5)));
+  const Box box =
+      DoorSlot::Span(Vec2(SimScalar(3), SimScalar(-1)), Vec2(SimScalar(-2), SimScalar(5)));
   ExpectBox(box, SimScalar(-2), SimScalar(-1), SimScalar(3), SimScalar(5));
 }
 

@@ -6,8 +6,8 @@
 
 #include "sim/core/Errors.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/TuningCore.h"
 #include "sim/core/space/FlowField.h"
+#include "sim/core/tuning/TuningCore.h"
 #include "tests/sim/core/space/TextRoom.h"
 #include "tests/support/SimMatchers.h"
 

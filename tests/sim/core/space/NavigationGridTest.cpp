@@ -237,9 +237,8 @@ TEST(EnemyNavigationGridTest, AFieldFloodedPartWayAnswersLikeAWholeOne) {
     SimScalar range;
     bool sight;
   };
-  const Case cases[] = {{"toward", SimScalar::Zero, false},
-                        {"spaced", D(3), false},
-                        {"firing spot", D(3), true}};
+  const Case cases[] = {
+      {"toward", SimScalar::Zero, false}, {"spaced", D(3), false}, {"firing spot", D(3), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EnemyNavigation lazy;
@@ -251,14 +250,16 @@ TEST(EnemyNavigationGridTest, AFieldFloodedPartWayAnswersLikeAWholeOne) {
     full.Direction(pocket, goal, c.range, c.sight);
     std::vector<Vec2> walkers;
     for (int cell = 0; cell < part.Count(); ++cell)
-      walkers.push_back(part.PointOf(cell) + Vec2(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625")));
+      walkers.push_back(part.PointOf(cell) +
+                        Vec2(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625")));
     std::stable_sort(walkers.begin(), walkers.end(), [&](Vec2 a, Vec2 b) {
       return (a - goal).LengthSquared() < (b - goal).LengthSquared();
     });
     int grid = 0;
     for (const Vec2 from : walkers) {
       const Vec2 expected = full.Direction(from, goal, c.range, c.sight);
-      ASSERT_EQ(part.Direction(from, goal, c.range, c.sight), expected) << from.X.Raw << ", " << from.Y.Raw;
+      ASSERT_EQ(part.Direction(from, goal, c.range, c.sight), expected)
+          << from.X.Raw << ", " << from.Y.Raw;
       ASSERT_EQ(part.UsedVisibility, full.UsedVisibility);
       if (!full.UsedVisibility && expected != Vec2::Zero) ++grid;
     }
@@ -284,8 +285,9 @@ TEST(EnemyNavigationGridTest, AnotherKeyOfTheSameGoalCellGetsTheSameDistances) {
   const EnemyNavigation::Field& whole = fresh.For(kRadius).Get(seed, SimScalar::Zero, false, goal);
   EXPECT_EQ(second.Goal, elsewhere);
   EXPECT_TRUE(second.Sight);
-  EXPECT_EQ(std::vector<std::int32_t>(second.Distance.begin(), second.Distance.begin() + grid.Count()),
-            std::vector<std::int32_t>(whole.Distance.begin(), whole.Distance.begin() + grid.Count()));
+  EXPECT_EQ(
+      std::vector<std::int32_t>(second.Distance.begin(), second.Distance.begin() + grid.Count()),
+      std::vector<std::int32_t>(whole.Distance.begin(), whole.Distance.begin() + grid.Count()));
 }
 
 TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {

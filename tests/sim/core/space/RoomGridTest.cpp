@@ -47,10 +47,12 @@ TEST(RoomGrid, SingleCellIsADeadEndAndTooNarrow) {
 
 TEST(RoomGrid, MaskOfTheWrongSizeThrows) {
   const std::vector<std::uint8_t> mask(5, 1);
-  EXPECT_THAT([&] { RoomGrid(2, 3, mask); },
-              ThrowsSim<ArgumentException>("the floor mask holds width x height cells", "floorMask"));
-  EXPECT_THAT([&] { RoomGrid(-1, -5, mask); },
-              ThrowsSim<ArgumentException>("the floor mask holds width x height cells", "floorMask"));
+  EXPECT_THAT(
+      [&] { RoomGrid(2, 3, mask); },
+      ThrowsSim<ArgumentException>("the floor mask holds width x height cells", "floorMask"));
+  EXPECT_THAT(
+      [&] { RoomGrid(-1, -5, mask); },
+      ThrowsSim<ArgumentException>("the floor mask holds width x height cells", "floorMask"));
 }
 
 TEST(RoomGrid, CellEdgesAndCentres) {
@@ -154,8 +156,9 @@ TEST(RoomGrid, InnerCornerRunsStopAtTheFloorEdge) {
                               "....",  //
                               "...."});
   const std::vector<WallRun> expected = {
-      WallRun(WallSide::North, 3, 2, 2), WallRun(WallSide::North, 1, 4, 2), WallRun(WallSide::South, 1, 1, 4),
-      WallRun(WallSide::East, 2, 3, 2),  WallRun(WallSide::East, 4, 1, 2),  WallRun(WallSide::West, 1, 1, 4),
+      WallRun(WallSide::North, 3, 2, 2), WallRun(WallSide::North, 1, 4, 2),
+      WallRun(WallSide::South, 1, 1, 4), WallRun(WallSide::East, 2, 3, 2),
+      WallRun(WallSide::East, 4, 1, 2),  WallRun(WallSide::West, 1, 1, 4),
   };
   EXPECT_EQ(grid.Runs, expected);
   // X(c) = 2c - 6, Y(r) = 2r - 6. At the inner corner neither wall is
@@ -198,8 +201,8 @@ TEST(RoomGrid, ConnectedCountsEveryOpenCell) {
   EXPECT_TRUE(joined.Connected(3, 2));  // from the reserved cell itself
 
   // Not from a cell that is not open, even when the open cells are joined.
-  EXPECT_FALSE(joined.Connected(3, 3));  // the stamp
-  EXPECT_FALSE(joined.Connected(0, 0));  // rock
+  EXPECT_FALSE(joined.Connected(3, 3));   // the stamp
+  EXPECT_FALSE(joined.Connected(0, 0));   // rock
   EXPECT_FALSE(joined.Connected(-1, 2));  // off the grid
 
   const RoomGrid diagonal = Draw({".#",  //
@@ -246,16 +249,18 @@ TEST(RoomGrid, NoDeadEndsNeedsTwoOpenNeighbours) {
 }
 
 TEST(RoomGrid, ClearanceFieldMeasuresToTheNearestRim) {
-  const RoomGrid grid = Draw({".......",  //
-                              ".......",  //
-                              ".......",  //
-                              "...S...",  //
-                              ".......",  //
-                              ".......",  //
+  const RoomGrid grid = Draw({".......",    //
+                              ".......",    //
+                              ".......",    //
+                              "...S...",    //
+                              ".......",    //
+                              ".......",    //
                               "......."});  // stamp at grid cell (4, 4)
   const std::vector<int> field = grid.ClearanceField(false);
   ASSERT_EQ(field.size(), 81u);
-  const auto at = [&](int c, int r) { return field[static_cast<std::size_t>(c + r * grid.Columns)]; };
+  const auto at = [&](int c, int r) {
+    return field[static_cast<std::size_t>(c + r * grid.Columns)];
+  };
   EXPECT_EQ(at(1, 1), 1);  // beside the rock rim
   EXPECT_EQ(at(2, 1), 1);
   EXPECT_EQ(at(2, 2), 4);  // two cells from it
@@ -281,7 +286,8 @@ TEST(RoomGrid, ClearanceFieldWithoutObstacles) {
   for (int r = 0; r < grid.Rows; ++r)
     for (int c = 0; c < grid.Columns; ++c) {
       SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
-      EXPECT_EQ(field[static_cast<std::size_t>(c + r * grid.Columns)], grid.IsOpen(c, r) ? INT_MAX : 0);
+      EXPECT_EQ(field[static_cast<std::size_t>(c + r * grid.Columns)],
+                grid.IsOpen(c, r) ? INT_MAX : 0);
     }
   // The service area is an obstacle of the stamp field.
   const RoomGrid service = Draw({"V.."});

@@ -12,7 +12,9 @@ Vec2 P(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
 bool SameBox(const Box& a, const Box& b) { return a.Min == b.Min && a.Max == b.Max; }
 
-DoorSlot Door(int x, int y, WallSide side) { return DoorSlot(P(x, y), P(0, -1), side, false, false); }
+DoorSlot Door(int x, int y, WallSide side) {
+  return DoorSlot(P(x, y), P(0, -1), side, false, false);
+}
 
 struct LayoutParts {
   std::shared_ptr<const RoomGrid> Grid;
@@ -23,30 +25,32 @@ struct LayoutParts {
 
 LayoutParts Parts() {
   const std::vector<std::uint8_t> mask(4, 1);
-  return LayoutParts{std::make_shared<const RoomGrid>(2, 2, mask), RoomShape::Empty(),
-                     DoorSlot(P(0, -3), P(0, 1), WallSide::South, false, false),
-                     {Door(-2, 3, WallSide::North), Door(0, 3, WallSide::North), Door(2, 3, WallSide::North)}};
+  return LayoutParts{
+      std::make_shared<const RoomGrid>(2, 2, mask),
+      RoomShape::Empty(),
+      DoorSlot(P(0, -3), P(0, 1), WallSide::South, false, false),
+      {Door(-2, 3, WallSide::North), Door(0, 3, WallSide::North), Door(2, 3, WallSide::North)}};
 }
 
 RoomLayout Make(const LayoutParts& parts, bool hasService, Box serviceBox, Vec2 servicePoint) {
-  return RoomLayout(
-      RoomLayout::Parts{.Seed = 77,
-                        .Archetype = RoomArchetype::Cross,
-                        .Theme = RoomTheme::Forge,
-                        .Reward = RoomReward::Shop,
-                        .Grid = parts.Grid,
-                        .Shape = parts.Shape,
-                        .PlayerSpawn = P(0, -1),
-                        .EnemySpawns = {P(1, 1), P(-1, 1)},
-                        .Entry = parts.Entry,
-                        .Doors = parts.Exits,
-                        .HasService = hasService,
-                        .ServiceBox = serviceBox,
-                        .ServicePoint = servicePoint,
-                        .RewardPoint = P(1, 0),
-                        .Dressing = {DressingSlot(DressingKind::Corner, P(1, 2), P(0, 1), SimScalar(3),
-                                                  WallSide::East, StampKind::Pillar, 2)},
-                        .Stamps = {PlacedStamp(StampKind::Dais, 2, 3, true)}});
+  return RoomLayout(RoomLayout::Parts{
+      .Seed = 77,
+      .Archetype = RoomArchetype::Cross,
+      .Theme = RoomTheme::Forge,
+      .Reward = RoomReward::Shop,
+      .Grid = parts.Grid,
+      .Shape = parts.Shape,
+      .PlayerSpawn = P(0, -1),
+      .EnemySpawns = {P(1, 1), P(-1, 1)},
+      .Entry = parts.Entry,
+      .Doors = parts.Exits,
+      .HasService = hasService,
+      .ServiceBox = serviceBox,
+      .ServicePoint = servicePoint,
+      .RewardPoint = P(1, 0),
+      .Dressing = {DressingSlot(DressingKind::Corner, P(1, 2), P(0, 1), SimScalar(3),
+                                WallSide::East, StampKind::Pillar, 2)},
+      .Stamps = {PlacedStamp(StampKind::Dais, 2, 3, true)}});
 }
 
 TEST(RoomLayout, ConstructorKeepsEveryFieldAndStartsUnset) {

@@ -29,8 +29,8 @@ TEST(RoomShape, OuterCount) {
   EXPECT_EQ(RoomShape(FiveWalls(), std::nullopt, {}, 2).OuterCount, 2);
   EXPECT_EQ(RoomShape({}, std::nullopt, {}, -7).OuterCount, 0);
   EXPECT_THAT([] { RoomShape(FiveWalls(), std::nullopt, {}, 6); },
-              ThrowsSim<ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                     "outerCount"));
+              ThrowsSim<ArgumentOutOfRangeException>(
+                  "Specified argument was out of the range of valid values.", "outerCount"));
 }
 
 TEST(RoomShape, EmptyIsOneSharedShape) {
@@ -68,7 +68,8 @@ TEST(RoomShape, OutsideBound) {
 TEST(RoomShape, BodyBeyondBound) {
   const RoomShape shape = Round();
   EXPECT_FALSE(shape.BodyBeyondBound(P(1, 11), SimScalar(1)));  // touching from inside
-  EXPECT_TRUE(shape.BodyBeyondBound(Vec2(SimScalar(1), SimScalar(11) + SimScalar::FromRaw(1 << 16)), SimScalar(1)));
+  EXPECT_TRUE(shape.BodyBeyondBound(Vec2(SimScalar(1), SimScalar(11) + SimScalar::FromRaw(1 << 16)),
+                                    SimScalar(1)));
   EXPECT_FALSE(shape.BodyBeyondBound(P(11, 2), SimScalar(1)));  // in the opening
   // A body at least as large as the bound is never beyond it.
   for (const Vec2 p : {P(1, 2), P(1, 30), P(-50, -50)}) {

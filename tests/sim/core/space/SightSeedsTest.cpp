@@ -11,8 +11,8 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RoomSpec.h"
-#include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/runs/rooms/RoomGen.h"
 #include "tests/sim/core/space/Anvil.h"
 #include "tests/sim/core/space/TextRoom.h"
@@ -78,16 +78,18 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
   const auto boss = RoomGen::Build(7, 1, 6, RoomSpec(RoomReward::Boss));
   scenes.push_back({"round boss room", boss->Shape, boss->PlayerSpawn, {}, {}});
   const std::vector<std::string> pillars = {
-      "####################", "#..................#", "#...##.......##....#", "#...##.......##....#",
-      "#..................#", "#........##........#", "#........##........#", "#..................#",
-      "#...##.......##....#", "#...##.......##....#", "#..................#", "####################",
+      "####################", "#..................#", "#...##.......##....#",
+      "#...##.......##....#", "#..................#", "#........##........#",
+      "#........##........#", "#..................#", "#...##.......##....#",
+      "#...##.......##....#", "#..................#", "####################",
   };
   const Vec2 middle(D(10), D(6));
   scenes.push_back({"pillars with a body and a solid",
                     TextRoom(pillars),
                     middle,
                     {Anvil(Vec2(D(6), SimScalar::Decimal("5.5")))},
-                    {Obb(Vec2(D(15), D(4)), Vec2(SimScalar(1), SimScalar(0)), D(1), SimScalar::Decimal("0.5"))}});
+                    {Obb(Vec2(D(15), D(4)), Vec2(SimScalar(1), SimScalar(0)), D(1),
+                         SimScalar::Decimal("0.5"))}});
 
   const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75"), SimScalar(1)};
   // A range of 1 is too short a lane for the sweep with the larger bodies:
@@ -95,7 +97,9 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
   const SimScalar ranges[] = {SimScalar(1), SimScalar(3), SimScalar(6), SimScalar::Decimal("9.5")};
   // Steps of up to a metre in any direction, off the cell lattice.
   const auto step = [](std::uint32_t bits) {
-    const auto part = [](std::uint32_t v) { return SimScalar::FromRaw((static_cast<std::int64_t>(v % 4096) - 2048) << 21); };
+    const auto part = [](std::uint32_t v) {
+      return SimScalar::FromRaw((static_cast<std::int64_t>(v % 4096) - 2048) << 21);
+    };
     return Vec2(part(bits), part(bits >> 12));
   };
   int fields = 0;
@@ -119,8 +123,9 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
         goal = next;
         const std::int32_t seed = grid.CellOf(goal);
         for (const SimScalar range : ranges) {
-          SCOPED_TRACE("radius " + std::to_string(radius.Raw) + " range " + std::to_string(range.Raw) +
-                       " goal " + std::to_string(goal.X.Raw) + ", " + std::to_string(goal.Y.Raw));
+          SCOPED_TRACE("radius " + std::to_string(radius.Raw) + " range " +
+                       std::to_string(range.Raw) + " goal " + std::to_string(goal.X.Raw) + ", " +
+                       std::to_string(goal.Y.Raw));
           const EnemyNavigation::Field& field = grid.Get(seed, range, true, goal);
           ASSERT_EQ(FieldSeeds(field, grid.Count()), LaneTestSeeds(reference, range, goal));
           ++fields;

@@ -27,7 +27,8 @@ namespace {
 
 using S = SimScalar;
 
-SkillNode NodeWith(int id, std::vector<Modifier> modifiers, RuleId rule, std::vector<int> neighbours) {
+SkillNode NodeWith(int id, std::vector<Modifier> modifiers, RuleId rule,
+                   std::vector<int> neighbours) {
   SkillNode node = SkillNode::ForAbility(id, AbilityId::None, std::move(neighbours));
   node.Modifiers = std::move(modifiers);
   node.Rule = rule;
@@ -40,14 +41,17 @@ SkillNode NodeWith(int id, std::vector<Modifier> modifiers, RuleId rule, std::ve
 std::shared_ptr<const SkillTree> TestTree() {
   return std::make_shared<const SkillTree>(std::vector<SkillNode>{
       SkillNode::Start(1, ClassId::Pyromancer, {2, 3, 4, 5}),
-      NodeWith(2, {Modifier::Flat(StatId::MaxHealth, 6), Modifier::Increased(StatId::Damage, S::Decimal("0.25"))},
+      NodeWith(2,
+               {Modifier::Flat(StatId::MaxHealth, 6),
+                Modifier::Increased(StatId::Damage, S::Decimal("0.25"))},
                RuleId::Precision, {1}),
       NodeWith(3, {Modifier::More(StatId::Damage, 2)}, RuleId::None, {1}),
       NodeWith(4,
                {Modifier::Flat(StatId::DashCharges, 1),
                 Modifier::Increased(StatId::DashRecharge, S::Decimal("0.25"))},
                RuleId::None, {1}),
-      NodeWith(5, {Modifier::More(StatId::CooldownRecovery, 2).ForElement(Element::Fire)}, RuleId::None, {1}),
+      NodeWith(5, {Modifier::More(StatId::CooldownRecovery, 2).ForElement(Element::Fire)},
+               RuleId::None, {1}),
   });
 }
 
@@ -94,7 +98,8 @@ TEST(Builds, ComposeFoldsNodesFacetsMightAndRelicsInThatOrder) {
       sigil.Modifiers[0],
   };
   EXPECT_EQ(std::vector<Modifier>(sheet->Modifiers().begin(), sheet->Modifiers().end()), expected);
-  for (const RuleId rule : {RuleId::Precision, RuleId::Fork, RuleId::Backdraft, RuleId::WandReset}) {
+  for (const RuleId rule :
+       {RuleId::Precision, RuleId::Fork, RuleId::Backdraft, RuleId::WandReset}) {
     SCOPED_TRACE(ToString(rule));
     EXPECT_TRUE(sheet->Has(rule));
   }
@@ -149,7 +154,8 @@ TEST(Builds, BrokenContentInAPassingSlotThrows) {
   RunPlayer relic;
   relic.Equipped[1] = static_cast<RelicId>(99);
   relic.Tiers[1] = 1;
-  EXPECT_THAT([&] { Builds::Compose(*tree, relic); }, ThrowsSim<ArgumentException>("No relic '99'.", "id"));
+  EXPECT_THAT([&] { Builds::Compose(*tree, relic); },
+              ThrowsSim<ArgumentException>("No relic '99'.", "id"));
   RunPlayer tier;
   tier.Equipped[0] = RelicId::SigilOfRecovery;
   tier.Tiers[0] = 4;
@@ -167,8 +173,9 @@ TEST(Builds, MaxDashChargesRoundsHalvesToEven) {
     S flat;
     int charges;
   };
-  for (const Case c : {Case{S(0), 2}, Case{S::Decimal("0.5"), 2}, Case{S(1), 3}, Case{S::Decimal("1.5"), 4},
-                       Case{S::Decimal("2.5"), 4}, Case{S::Decimal("-0.5"), 2}}) {
+  for (const Case c :
+       {Case{S(0), 2}, Case{S::Decimal("0.5"), 2}, Case{S(1), 3}, Case{S::Decimal("1.5"), 4},
+        Case{S::Decimal("2.5"), 4}, Case{S::Decimal("-0.5"), 2}}) {
     SCOPED_TRACE(c.flat.Raw);
     const Modifier modifier = Modifier::Flat(StatId::DashCharges, c.flat);
     const StatSheet sheet(std::span<const Modifier>(&modifier, 1), {});
@@ -214,7 +221,8 @@ TEST(Builds, RefreshCutsDashChargesButNeverAddsThem) {
     int held;
     int expected;
   };
-  for (const Case& c : {Case{{1}, 3, 2}, Case{{1, 4}, 1, 1}, Case{{1, 4}, 3, 3}, Case{{1, 4}, 4, 3}}) {
+  for (const Case& c :
+       {Case{{1}, 3, 2}, Case{{1, 4}, 1, 1}, Case{{1, 4}, 3, 3}, Case{{1, 4}, 4, 3}}) {
     SCOPED_TRACE(std::to_string(c.learned.size()) + " nodes, " + std::to_string(c.held) + " held");
     RunWorld run;
     run.Member->Learned = c.learned;
@@ -265,7 +273,8 @@ TEST(Builds, CooldownSecondsUsesTheAbilitysContextForThisPlayer) {
   EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 0), bolt / S(2));
   EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 1), S::Zero);
   EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 2), fireball / S(2));
-  EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 3), AbilityCatalog::Get(AbilityId::IceLance).Cooldown);
+  EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 3),
+            AbilityCatalog::Get(AbilityId::IceLance).Cooldown);
 
   run.Member->Class = ClassId::Cryomancer;
   EXPECT_EQ(Builds::CooldownSeconds(run.World, *run.Avatar, 0), bolt);

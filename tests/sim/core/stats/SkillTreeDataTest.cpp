@@ -91,11 +91,12 @@ TEST(SkillTreeData, TheClustersMeetWhereTheTableSays) {
 
 TEST(SkillTreeData, SharedNamesAreNotFound) {
   const std::map<std::string, int> shared = {
-      {"Ultimate Charge", 3}, {"Ultimate Duration", 3}, {"Max Health", 3},       {"Damage Reduction", 3},
-      {"Move Speed", 3},      {"Dash Recharge", 3},     {"Burn Effect", 2},      {"Burn Duration", 2},
-      {"Chill Effect", 2},    {"Chill Duration", 2},    {"Shock Effect", 2},     {"Shock Duration", 2},
-      {"Blind Effect", 2},    {"Blind Duration", 2},    {"Volatile Effect", 2},  {"Volatile Duration", 2},
-      {"Brittle Effect", 2},  {"Brittle Duration", 2}};
+      {"Ultimate Charge", 3},   {"Ultimate Duration", 3}, {"Max Health", 3},
+      {"Damage Reduction", 3},  {"Move Speed", 3},        {"Dash Recharge", 3},
+      {"Burn Effect", 2},       {"Burn Duration", 2},     {"Chill Effect", 2},
+      {"Chill Duration", 2},    {"Shock Effect", 2},      {"Shock Duration", 2},
+      {"Blind Effect", 2},      {"Blind Duration", 2},    {"Volatile Effect", 2},
+      {"Volatile Duration", 2}, {"Brittle Effect", 2},    {"Brittle Duration", 2}};
   for (const auto& entry : shared) {
     const std::string& name = entry.first;
     const int count = entry.second;
@@ -123,57 +124,66 @@ TEST(SkillTreeData, NodeFigures) {
   using S = StatId;
   const auto raw = [](std::int64_t r) { return SimScalar::FromRaw(r); };
   const std::vector<Case> cases = {
-      {1, "Fire Damage", NodeKind::Small, TreeArea::Fire, M::Increased(S::Damage, raw(257698032)).ForElement(E::Fire),
-       2147483648000, 1178968522752, "6% increased Fire dmg"},
+      {1, "Fire Damage", NodeKind::Small, TreeArea::Fire,
+       M::Increased(S::Damage, raw(257698032)).ForElement(E::Fire), 2147483648000, 1178968522752,
+       "6% increased Fire dmg"},
       {2, "Greater Fire Area", NodeKind::Medium, TreeArea::Fire,
        M::Increased(S::Area, raw(515396064)).ForElement(E::Fire), 1916843851776, 1045824536576,
        "12% increased Fire area"},
-      {8, "Frost Damage", NodeKind::Small, TreeArea::Frost, M::Increased(S::Damage, raw(257698032)).ForElement(E::Frost),
-       2986290708480, 2631955906560, "6% increased Frost dmg"},
+      {8, "Frost Damage", NodeKind::Small, TreeArea::Frost,
+       M::Increased(S::Damage, raw(257698032)).ForElement(E::Frost), 2986290708480, 2631955906560,
+       "6% increased Frost dmg"},
       {20, "Greater Storm Cooldown", NodeKind::Medium, TreeArea::Storm,
-       M::Increased(S::CooldownRecovery, raw(644245120)).ForElement(E::Storm), 1078036791296, 2498811920384,
-       "15% increased Storm cooldown recovery rate"},
-      {21, "Eye of the Storm", NodeKind::Keystone, TreeArea::Storm, M::More(S::Damage, raw(5068061184)).ForElement(E::Storm),
-       1078036791296, 2765099892736, "18% more Storm dmg."},
-      {23, "Ultimate Duration", NodeKind::Small, TreeArea::Arcane, M::Increased(S::Duration, raw(429496736)).ForUltimates(),
-       2344622751744, 1767379042304, "10% increased ultimate duration"},
-      {26, "Ultimate Charge", NodeKind::Small, TreeArea::Arcane, M::Increased(S::UltimateCooldownRecovery, raw(429496736)),
-       2805902082048, 2033667014656, "10% increased ultimate charge"},
-      {32, "Damage Reduction", NodeKind::Small, TreeArea::Survival, M::More(S::DamageTaken, raw(4123168512)),
-       2147483648000, 2907692859392, "4% less damage taken"},
-      {33, "Max Health", NodeKind::Small, TreeArea::Survival, M::Increased(S::MaxHealth, raw(257698032)),
-       1916843851776, 2774548873216, "6% increased max health"},
-      {36, "Move Speed", NodeKind::Small, TreeArea::Mobility, M::Increased(S::MoveSpeed, raw(171798688)),
-       1950344675328, 2033667014656, "4% increased move speed"},
-      {41, "Dash Recharge", NodeKind::Small, TreeArea::Mobility, M::Increased(S::DashRecharge, raw(343597376)),
-       1950344675328, 1767379042304, "8% increased dash recharge rate"},
+       M::Increased(S::CooldownRecovery, raw(644245120)).ForElement(E::Storm), 1078036791296,
+       2498811920384, "15% increased Storm cooldown recovery rate"},
+      {21, "Eye of the Storm", NodeKind::Keystone, TreeArea::Storm,
+       M::More(S::Damage, raw(5068061184)).ForElement(E::Storm), 1078036791296, 2765099892736,
+       "18% more Storm dmg."},
+      {23, "Ultimate Duration", NodeKind::Small, TreeArea::Arcane,
+       M::Increased(S::Duration, raw(429496736)).ForUltimates(), 2344622751744, 1767379042304,
+       "10% increased ultimate duration"},
+      {26, "Ultimate Charge", NodeKind::Small, TreeArea::Arcane,
+       M::Increased(S::UltimateCooldownRecovery, raw(429496736)), 2805902082048, 2033667014656,
+       "10% increased ultimate charge"},
+      {32, "Damage Reduction", NodeKind::Small, TreeArea::Survival,
+       M::More(S::DamageTaken, raw(4123168512)), 2147483648000, 2907692859392,
+       "4% less damage taken"},
+      {33, "Max Health", NodeKind::Small, TreeArea::Survival,
+       M::Increased(S::MaxHealth, raw(257698032)), 1916843851776, 2774548873216,
+       "6% increased max health"},
+      {36, "Move Speed", NodeKind::Small, TreeArea::Mobility,
+       M::Increased(S::MoveSpeed, raw(171798688)), 1950344675328, 2033667014656,
+       "4% increased move speed"},
+      {41, "Dash Recharge", NodeKind::Small, TreeArea::Mobility,
+       M::Increased(S::DashRecharge, raw(343597376)), 1950344675328, 1767379042304,
+       "8% increased dash recharge rate"},
       {45, "Burn Duration", NodeKind::Small, TreeArea::Burn,
-       M::Increased(S::StatusSeconds, raw(858993472)).ForStatus(StatusKind::Burn), 1916843851776, 38654705664,
-       "20% increased Burn duration"},
+       M::Increased(S::StatusSeconds, raw(858993472)).ForStatus(StatusKind::Burn), 1916843851776,
+       38654705664, "20% increased Burn duration"},
       {57, "Damage vs Shocked", NodeKind::Small, TreeArea::Shock,
-       M::Increased(S::HitDamageVsStatus, raw(429496736)).ForStatus(StatusKind::Shocked), 667008434176,
-       3002182139904, "10% increased dmg with hits against Shocked enemies"},
+       M::Increased(S::HitDamageVsStatus, raw(429496736)).ForStatus(StatusKind::Shocked),
+       667008434176, 3002182139904, "10% increased dmg with hits against Shocked enemies"},
       {62, "Shock Effect", NodeKind::Small, TreeArea::Shock,
-       M::Increased(S::StatusEffect, raw(644245120)).ForStatus(StatusKind::Shocked), 436368670720, 2869038153728,
-       "15% increased Shock effect"},
+       M::Increased(S::StatusEffect, raw(644245120)).ForStatus(StatusKind::Shocked), 436368670720,
+       2869038153728, "15% increased Shock effect"},
       {64, "Greater Steam Damage", NodeKind::Medium, TreeArea::Steam,
-       M::Increased(S::ReactionDamage, raw(644245120)).ForReaction(ReactedState::Steam), 2986290708480,
-       1663011389440, "15% increased Steam reaction dmg"},
+       M::Increased(S::ReactionDamage, raw(644245120)).ForReaction(ReactedState::Steam),
+       2986290708480, 1663011389440, "15% increased Steam reaction dmg"},
       {72, "Blizzard Area", NodeKind::Small, TreeArea::Blizzard,
-       M::Increased(S::Area, raw(257698032)).ForPair(E::Frost, E::Storm), 2378123444224, 3249142759424,
-       "6% increased Frost and Storm area"},
+       M::Increased(S::Area, raw(257698032)).ForPair(E::Frost, E::Storm), 2378123444224,
+       3249142759424, "6% increased Frost and Storm area"},
       {80, "Greater Plasma Cooldown", NodeKind::Medium, TreeArea::Plasma,
-       M::Increased(S::CooldownRecovery, raw(515396064)).ForPair(E::Storm, E::Fire), 847397060608, 1663011389440,
-       "12% increased Storm and Fire cooldown recovery rate"},
+       M::Increased(S::CooldownRecovery, raw(515396064)).ForPair(E::Storm, E::Fire), 847397060608,
+       1663011389440, "12% increased Storm and Fire cooldown recovery rate"},
       {82, "Greater Plasma Area", NodeKind::Medium, TreeArea::Plasma,
-       M::Increased(S::Area, raw(386547072)).ForPair(E::Storm, E::Fire), 1078036791296, 1263579430912,
-       "9% increased Storm and Fire area"},
+       M::Increased(S::Area, raw(386547072)).ForPair(E::Storm, E::Fire), 1078036791296,
+       1263579430912, "9% increased Storm and Fire area"},
       {84, "Star Core", NodeKind::Keystone, TreeArea::Plasma,
        M::More(S::ReactionDamage, raw(5583457280)).ForReaction(ReactedState::Plasma), 1078036791296,
        1529867403264, "30% more Plasma reaction dmg."},
       {85, "Damage vs Blinded", NodeKind::Small, TreeArea::Blind,
-       M::Increased(S::HitDamageVsStatus, raw(429496736)).ForStatus(StatusKind::Blind), 3627958927360,
-       1292785156096, "10% increased dmg with hits against Blind enemies"},
+       M::Increased(S::HitDamageVsStatus, raw(429496736)).ForStatus(StatusKind::Blind),
+       3627958927360, 1292785156096, "10% increased dmg with hits against Blind enemies"},
       {104, "Brittle Effect", NodeKind::Small, TreeArea::Brittle,
        M::Increased(S::StatusEffect, raw(644245120)).ForStatus(StatusKind::Brittle), 1916843851776,
        3990024617984, "15% increased Brittle effect"},
@@ -209,7 +219,8 @@ TEST(SkillTreeData, RuleNodes) {
       {42, NodeKind::Keystone, RuleId::CloseCall, 1900523028480,
        "Dodging a hit with dash replenishes 50% of a dash charge."},
       {46, NodeKind::Notable, RuleId::LingeringFlames, -94489280512,
-       "When an enemy with your Burn dies, its remaining Burn dmg passes to the nearest enemy within 2.5 m "
+       "When an enemy with your Burn dies, its remaining Burn dmg passes to the nearest enemy "
+       "within 2.5 m "
        "(scaled by Fire area)."},
       {53, NodeKind::Notable, RuleId::Frostbound, 3268470112256,
        "Your Chill also slows enemies' dashes, leaps and charges."},
@@ -218,7 +229,8 @@ TEST(SkillTreeData, RuleNodes) {
       {91, NodeKind::Keystone, RuleId::BlindMiss, 1159641169920,
        "Your Blinded enemies' hits miss 25% of the time (except bosses)."},
       {95, NodeKind::Notable, RuleId::ChainReaction, 1026497183744,
-       "Your Volatile blast (2.5 m, scaled by area) makes the enemies it hits Volatile, storing 50% of what the "
+       "Your Volatile blast (2.5 m, scaled by area) makes the enemies it hits Volatile, storing "
+       "50% of what the "
        "dead enemy stored."},
       {98, NodeKind::Keystone, RuleId::VolatileCull, 1159641169920,
        "Your Volatile enemies at 15% health or less die at once (except bosses)."},
@@ -252,8 +264,8 @@ TEST(SkillTreeData, TheFireClusterScalesFireCastsOnly) {
   const StatSheet sheet(modifiers, std::vector<RuleId>{});
   const StatContext fire(E::Fire, AbilityId::Fireball, 1, ReactedState::None, StatusKind::None);
   const StatContext frost(E::Frost, AbilityId::IceLance, 1, ReactedState::None, StatusKind::None);
-  EXPECT_EQ(sheet.Value(StatId::Damage, 20, fire).Raw, 116565407458);  // 20 * 1.15 * 1.18
-  EXPECT_EQ(sheet.Value(StatId::Area, 1, fire).Raw, 5153960736);       // 1.2
+  EXPECT_EQ(sheet.Value(StatId::Damage, 20, fire).Raw, 116565407458);          // 20 * 1.15 * 1.18
+  EXPECT_EQ(sheet.Value(StatId::Area, 1, fire).Raw, 5153960736);               // 1.2
   EXPECT_EQ(sheet.Time(StatId::CooldownRecovery, 10, fire).Raw, 34359738163);  // 10 / 1.25
   EXPECT_EQ(sheet.Value(StatId::Damage, 20, frost), SimScalar(20));
   EXPECT_EQ(sheet.Value(StatId::Area, 1, frost), SimScalar(1));

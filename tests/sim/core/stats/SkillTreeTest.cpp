@@ -19,7 +19,8 @@ using Ids = std::vector<std::int32_t>;
 const SkillTree& Full() { return *SkillTree::Full(); }
 
 SkillNode Plain(std::int32_t id, NodeKind kind, std::string name, Ids neighbours) {
-  return SkillNode{.Id = id, .Kind = kind, .Name = std::move(name), .Neighbours = std::move(neighbours)};
+  return SkillNode{
+      .Id = id, .Kind = kind, .Name = std::move(name), .Neighbours = std::move(neighbours)};
 }
 
 TEST(SkillNode, FactoriesNameTheNodeAfterItsClassOrAbility) {
@@ -55,14 +56,22 @@ TEST(SkillTree, LinksAreSymmetricSortedAndOnce) {
 }
 
 TEST(SkillTree, ConstructionRejectsDuplicatesAndUnknownLinks) {
-  EXPECT_THAT([] { SkillTree({Plain(1, NodeKind::Small, "a", {}), Plain(1, NodeKind::Small, "b", {})}); },
-              ThrowsSim<ArgumentException>("An item with the same key has already been added. Key: 1"));
-  EXPECT_THAT([] { SkillTree({Plain(1, NodeKind::Small, "Ember", {}), Plain(2, NodeKind::Small, "Ash", {1, 7})}); },
-              ThrowsSim<ArgumentException>("Node 'Ash' links to unknown node 7.", "nodes"));
+  EXPECT_THAT(
+      [] {
+        SkillTree({Plain(1, NodeKind::Small, "a", {}), Plain(1, NodeKind::Small, "b", {})});
+      },
+      ThrowsSim<ArgumentException>("An item with the same key has already been added. Key: 1"));
+  EXPECT_THAT(
+      [] {
+        SkillTree(
+            {Plain(1, NodeKind::Small, "Ember", {}), Plain(2, NodeKind::Small, "Ash", {1, 7})});
+      },
+      ThrowsSim<ArgumentException>("Node 'Ash' links to unknown node 7.", "nodes"));
 }
 
 TEST(SkillTree, StartForFallsBackToTheFirstStart) {
-  const SkillTree tree({Plain(4, NodeKind::Small, "x", {}), SkillNode::Start(7, ClassId::Stormcaller, {4}),
+  const SkillTree tree({Plain(4, NodeKind::Small, "x", {}),
+                        SkillNode::Start(7, ClassId::Stormcaller, {4}),
                         SkillNode::Start(8, ClassId::Cryomancer, {4})});
   EXPECT_EQ(tree.Start(), 7);
   EXPECT_EQ(tree.StartFor(ClassId::Cryomancer), 8);
@@ -143,9 +152,10 @@ TEST(SkillTree, PathSeedsFromTheWholeLearnedSet) {
 
 TEST(SkillTree, PathToAKeystoneFailsWhenPartOfItsRingIsOutOfReach) {
   // 3's only ways in are through 2 and 4, both behind the keystone here.
-  const SkillTree tree({Plain(0, NodeKind::Start, "s", {1}), Plain(1, NodeKind::Small, "r1", {2, 9}),
-                        Plain(2, NodeKind::Keystone, "gate", {1, 3}), Plain(3, NodeKind::Small, "r2", {2, 9}),
-                        Plain(9, NodeKind::Keystone, "k", {1, 3})});
+  const SkillTree tree(
+      {Plain(0, NodeKind::Start, "s", {1}), Plain(1, NodeKind::Small, "r1", {2, 9}),
+       Plain(2, NodeKind::Keystone, "gate", {1, 3}), Plain(3, NodeKind::Small, "r2", {2, 9}),
+       Plain(9, NodeKind::Keystone, "k", {1, 3})});
   EXPECT_TRUE(tree.PathTo(9, Ids{0}).empty());
   EXPECT_EQ(tree.NextStepToward(9, Ids{0}), -1);
   EXPECT_THAT(tree.PathTo(1, Ids{0}), ElementsAre(1));

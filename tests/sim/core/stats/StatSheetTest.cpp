@@ -62,10 +62,9 @@ TEST(StatSheet, ScopedIncreaseAndMoreFoldInOrder) {
 TEST(StatSheet, MoreFactorsMultiplyLeftToRightAfterTheIncrease) {
   // Each product truncates, so the reverse order loses a raw unit; folding
   // the product into (1 + increased) first would give 120626140400.
-  const std::vector<Modifier> forward = {Modifier::More(StatId::Damage, k103),
-                                         Modifier::More(StatId::Damage, k109),
-                                         Modifier::Increased(StatId::Damage, k006),
-                                         Modifier::More(StatId::Damage, k118)};
+  const std::vector<Modifier> forward = {
+      Modifier::More(StatId::Damage, k103), Modifier::More(StatId::Damage, k109),
+      Modifier::Increased(StatId::Damage, k006), Modifier::More(StatId::Damage, k118)};
   const std::vector<Modifier> reverse(forward.rbegin(), forward.rend());
   EXPECT_EQ(Sheet(forward).More(StatId::Damage, StatContext::None).Raw, 5689912291);
   EXPECT_EQ(Sheet(reverse).More(StatId::Damage, StatContext::None).Raw, 5689912290);
@@ -74,18 +73,20 @@ TEST(StatSheet, MoreFactorsMultiplyLeftToRightAfterTheIncrease) {
 }
 
 TEST(StatSheet, FlatAddsToTheBaseBeforeScaling) {
-  const StatSheet sheet = Sheet({Modifier::Increased(StatId::MaxHealth, k006),
-                                 Modifier::Flat(StatId::MaxHealth, 6)});
+  const StatSheet sheet =
+      Sheet({Modifier::Increased(StatId::MaxHealth, k006), Modifier::Flat(StatId::MaxHealth, 6)});
   EXPECT_EQ(sheet.Value(StatId::MaxHealth, 100).Raw, 482582524768);  // 106 * 1.06
 }
 
 TEST(StatSheet, TimeDividesByTheIncreaseThenByTheProduct) {
   const Modifier recharge = Modifier::Increased(StatId::DashRecharge, k008);
   EXPECT_EQ(Sheet({recharge}).Time(StatId::DashRecharge, 5).Raw, 19884107884);  // 5 / 1.08
-  EXPECT_EQ(Sheet({recharge, Modifier::Flat(StatId::DashRecharge, 1)}).Time(StatId::DashRecharge, 5).Raw,
-            23860929461);  // 6 / 1.08
-  const StatSheet cooldown = Sheet({Modifier::Increased(StatId::CooldownRecovery, S::FromRaw(429496736)),
-                                    Modifier::More(StatId::CooldownRecovery, k118)});
+  EXPECT_EQ(
+      Sheet({recharge, Modifier::Flat(StatId::DashRecharge, 1)}).Time(StatId::DashRecharge, 5).Raw,
+      23860929461);  // 6 / 1.08
+  const StatSheet cooldown =
+      Sheet({Modifier::Increased(StatId::CooldownRecovery, S::FromRaw(429496736)),
+             Modifier::More(StatId::CooldownRecovery, k118)});
   EXPECT_EQ(cooldown.Time(StatId::CooldownRecovery, 10).Raw, 33089117727);  // 10 / 1.1 / 1.18
 }
 
@@ -123,7 +124,8 @@ TEST(StatSheet, OnlyMatchingModifiersOfTheStatFold) {
   }
   const StatContext velmora = StatContext::ForReaction(ReactedState::Velmora);
   EXPECT_EQ(sheet.Increased(StatId::ReactionDamage, velmora), k006);
-  EXPECT_EQ(sheet.Increased(StatId::ReactionDamage, StatContext::ForReaction(ReactedState::None)), S::Zero);
+  EXPECT_EQ(sheet.Increased(StatId::ReactionDamage, StatContext::ForReaction(ReactedState::None)),
+            S::Zero);
   EXPECT_EQ(sheet.More(StatId::HitDamageVsStatus, StatContext::ForStatus(StatusKind::Burn)), k118);
   EXPECT_EQ(sheet.More(StatId::HitDamageVsStatus, StatContext::None), S::One);
 }
@@ -138,7 +140,8 @@ TEST(StatSheet, KeepsModifiersInTheGivenOrder) {
 }
 
 TEST(StatSheet, HoldsEachRuleOnceAndNeverNone) {
-  const StatSheet sheet = Sheet({}, {RuleId::None, RuleId::Wildfire, RuleId::CloseCall, RuleId::Wildfire});
+  const StatSheet sheet =
+      Sheet({}, {RuleId::None, RuleId::Wildfire, RuleId::CloseCall, RuleId::Wildfire});
   EXPECT_FALSE(sheet.Has(RuleId::None));
   EXPECT_TRUE(sheet.Has(RuleId::Wildfire));
   EXPECT_TRUE(sheet.Has(RuleId::CloseCall));
@@ -148,9 +151,12 @@ TEST(StatSheet, HoldsEachRuleOnceAndNeverNone) {
 TEST(StatSheet, RejectsANegativeStat) {
   Modifier bad = Modifier::Increased(StatId::Damage, k006);
   bad.Stat = StatId{-1};
-  EXPECT_THAT([&] { Sheet({Modifier::Increased(StatId::Area, k006), bad}); },
-              ThrowsSim<ArgumentOutOfRangeException>("Specified argument was out of the range of valid values.",
-                                                     "modifiers"));
+  EXPECT_THAT(
+      [&] {
+        Sheet({Modifier::Increased(StatId::Area, k006), bad});
+      },
+      ThrowsSim<ArgumentOutOfRangeException>(
+          "Specified argument was out of the range of valid values.", "modifiers"));
 }
 
 TEST(StatSheet, TimeWithoutAnyRecoveryLeftFailsToDivide) {

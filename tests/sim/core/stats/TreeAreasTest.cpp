@@ -70,15 +70,17 @@ TEST(TreeAreas, Weights) {
 
 TEST(TreeAreas, ClustersAreTheAreasWithAKeystone) {
   EXPECT_THAT(TreeAreas::Clusters(),
-              ElementsAre(A::Fire, A::Frost, A::Storm, A::Steam, A::Blizzard, A::Plasma, A::Burn, A::Chill,
-                          A::Shock, A::Blind, A::Brittle, A::Volatile, A::Arcane, A::Survival, A::Mobility));
+              ElementsAre(A::Fire, A::Frost, A::Storm, A::Steam, A::Blizzard, A::Plasma, A::Burn,
+                          A::Chill, A::Shock, A::Blind, A::Brittle, A::Volatile, A::Arcane,
+                          A::Survival, A::Mobility));
   const SkillTree& tree = *SkillTree::Full();
   for (A cluster : TreeAreas::Clusters()) {
     SCOPED_TRACE(TreeAreas::Name(cluster));
     ASSERT_NE(tree.KeystoneOf(cluster), nullptr);
     EXPECT_EQ(tree.KeystoneOf(cluster)->Area, cluster);
   }
-  for (A form : {A::Projectile, A::Zone, A::Burst, A::Sustained}) EXPECT_EQ(tree.KeystoneOf(form), nullptr);
+  for (A form : {A::Projectile, A::Zone, A::Burst, A::Sustained})
+    EXPECT_EQ(tree.KeystoneOf(form), nullptr);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST(BossLadder, IntensityClampsMeetingAndPhase) {
     int Encounter;
     int Phase;
     int Links;
-  } cases[] = {{1, 0, 1}, {1, 2, 2}, {2, 1, 2}, {3, 0, 2}, {4, 0, 3}, {0, 2, 2},
-               {9, 0, 3}, {2, -1, 1}, {2, 7, 3}};
+  } cases[] = {{1, 0, 1}, {1, 2, 2}, {2, 1, 2},  {3, 0, 2}, {4, 0, 3},
+               {0, 2, 2}, {9, 0, 3}, {2, -1, 1}, {2, 7, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Encounter << "/" << c.Phase);
     EXPECT_EQ(BossLadder::Intensity(c.Encounter, c.Phase), c.Links);

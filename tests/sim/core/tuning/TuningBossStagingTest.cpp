@@ -127,7 +127,8 @@ TEST(TuningBossStaging, ListingCountsEveryMemberOnceByKind) {
   // 136 scalars, 12 scalar tables of three entries and the two fork fractions.
   EXPECT_EQ(listing.Scalars().size(), 136u + 12u * 3u + 2u);
   std::set<std::string> names;
-  for (const ListedScalar& scalar : listing.Scalars()) EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
+  for (const ListedScalar& scalar : listing.Scalars())
+    EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST(TuningBosses, ListingCountsEveryMemberOnceByKind) {
   EXPECT_EQ(listing.TableCount(), 6);
   EXPECT_EQ(listing.Scalars().size(), 118u + 3u * 3u);
   std::set<std::string> names;
-  for (const ListedScalar& scalar : listing.Scalars()) EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
+  for (const ListedScalar& scalar : listing.Scalars())
+    EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "sim/core/catalogs/BossEnums.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/space/RoomLayout.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim::Tuning {
@@ -64,12 +64,15 @@ TEST(TuningTicks, ReachesTheEdgesOfTheIntRange) {
 
 TEST(TuningTicks, FailsWhenTheTickCountLeavesTheIntRange) {
   const std::int64_t topHalf = INT64_MAX - (kHalf - 1);
-  const std::int64_t roundsUpOut = (topHalf + 29) / 30;  // 30 x raw lies in [2147483647.5, 2147483648)
+  const std::int64_t roundsUpOut =
+      (topHalf + 29) / 30;  // 30 x raw lies in [2147483647.5, 2147483648)
   ASSERT_GE(roundsUpOut * 30, topHalf);
   EXPECT_THAT([&] { Ticks(SimScalar::FromRaw(roundsUpOut)); },
               ThrowsSim<OverflowException>("Arithmetic operation resulted in an overflow."));
-  EXPECT_THAT([&] { Ticks(SimScalar::MaxValue); }, ThrowsSim<OverflowException>("Q31.32 product out of range"));
-  EXPECT_THAT([&] { Ticks(SimScalar::MinValue); }, ThrowsSim<OverflowException>("Q31.32 product out of range"));
+  EXPECT_THAT([&] { Ticks(SimScalar::MaxValue); },
+              ThrowsSim<OverflowException>("Q31.32 product out of range"));
+  EXPECT_THAT([&] { Ticks(SimScalar::MinValue); },
+              ThrowsSim<OverflowException>("Q31.32 product out of range"));
 }
 
 TEST(TuningPercent, RoundsHalvesUpAndTruncates) {
@@ -79,17 +82,17 @@ TEST(TuningPercent, RoundsHalvesUpAndTruncates) {
     int Expected;
   };
   const Case cases[] = {
-      {7, 50, 4},      // 3.5 rounds up
-      {5, 10, 1},      // 0.5 rounds up
-      {1, 49, 0},      // 0.49
-      {1, 50, 1},      // 0.5
-      {3, 33, 1},      // 0.99
-      {0, 100, 0},     //
-      {200, 25, 50},   //
-      {30, 150, 45},   // above 100 percent
-      {-7, 50, -3},    // (-350 + 50) / 100 truncates toward zero
-      {-1, 100, 0},    // (-100 + 50) / 100 is -0.5, truncated to 0
-      {-2, 100, -1},   //
+      {7, 50, 4},                 // 3.5 rounds up
+      {5, 10, 1},                 // 0.5 rounds up
+      {1, 49, 0},                 // 0.49
+      {1, 50, 1},                 // 0.5
+      {3, 33, 1},                 // 0.99
+      {0, 100, 0},                //
+      {200, 25, 50},              //
+      {30, 150, 45},              // above 100 percent
+      {-7, 50, -3},               // (-350 + 50) / 100 truncates toward zero
+      {-1, 100, 0},               // (-100 + 50) / 100 is -0.5, truncated to 0
+      {-2, 100, -1},              //
       {21474835, 100, 21474835},  // the largest value whose hundredfold plus 50 fits
   };
   for (const Case& c : cases) {
@@ -100,12 +103,13 @@ TEST(TuningPercent, RoundsHalvesUpAndTruncates) {
 
 // 32-bit arithmetic wraps as it does in the integers the game counts with.
 TEST(TuningPercent, WrapsPastTheIntRange) {
-  EXPECT_EQ(Percent(INT_MAX, 1), -21474835);  // INT_MAX + 50 wraps to -2147483599
+  EXPECT_EQ(Percent(INT_MAX, 1), -21474835);     // INT_MAX + 50 wraps to -2147483599
   EXPECT_EQ(Percent(100000, 100000), 14100654);  // 10^10 wraps to 1410065408
 }
 
 TEST(TuningTier, ReadsFromTierOneAndGivesZeroBelowIt) {
-  constexpr std::array<SimScalar, 3> scalars{SimScalar(4), SimScalar::FromRaw(0x33333340), SimScalar(-2)};
+  constexpr std::array<SimScalar, 3> scalars{SimScalar(4), SimScalar::FromRaw(0x33333340),
+                                             SimScalar(-2)};
   constexpr std::array<int, 5> ints{7, 8, 9, 10, 11};
   EXPECT_EQ(Tier(scalars, 1), SimScalar(4));
   EXPECT_EQ(Tier(scalars, 2).Raw, 0x33333340);
@@ -145,7 +149,8 @@ TEST(TuningEliteWeightPercent, GrowsPerFloorUpToTheCap) {
     int Floor;
     int Expected;
   };
-  const Case cases[] = {{1, 50}, {2, 75}, {8, 225}, {9, 250}, {10, 250}, {1000, 250}, {0, 25}, {-3, -50}};
+  const Case cases[] = {{1, 50},   {2, 75},     {8, 225}, {9, 250},
+                        {10, 250}, {1000, 250}, {0, 25},  {-3, -50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Floor);
     EXPECT_EQ(EliteWeightPercent(c.Floor), c.Expected);

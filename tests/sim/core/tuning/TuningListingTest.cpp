@@ -58,7 +58,8 @@ TEST(TuningListing, ListsEveryMemberOnce) {
   EXPECT_EQ(all.ScalarCount(), 515);
   EXPECT_EQ(all.TableCount(), 89);
   std::set<std::string> names;
-  for (const ListedScalar& scalar : all.Scalars()) EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
+  for (const ListedScalar& scalar : all.Scalars())
+    EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
 }
 
 TEST(TuningListing, ListsTheAreasInDeclarationOrder) {
@@ -123,9 +124,10 @@ TEST(TuningListing, ToolPrintsTheSortedRawValues) {
     EXPECT_TRUE(KeyOf(previous) < KeyOf(current));
   }
   const std::set<std::string> printed(lines.begin(), lines.end());
-  for (const char* expected : {"PlayerRadius 0x80000000", "TickSeconds 0x8888890", "ChillSlow 0x33333333",
-                               "WardenReach 0x18ECF9E000", "UltimateChargeNeeded 0x12C00000000",
-                               "SwiftSpeed[0] 0x199999A0", "LavaWarning[4] 0x1CCCCCC00"}) {
+  for (const char* expected :
+       {"PlayerRadius 0x80000000", "TickSeconds 0x8888890", "ChillSlow 0x33333333",
+        "WardenReach 0x18ECF9E000", "UltimateChargeNeeded 0x12C00000000",
+        "SwiftSpeed[0] 0x199999A0", "LavaWarning[4] 0x1CCCCCC00"}) {
     EXPECT_EQ(printed.count(expected), 1u) << expected;
   }
 }

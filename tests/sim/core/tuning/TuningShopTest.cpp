@@ -126,7 +126,8 @@ TEST(TuningShop, ListingCountsEveryMemberOnceByKind) {
   // 78 scalars plus 38 scalar facet tables of three entries.
   EXPECT_EQ(listing.Scalars().size(), 78u + 38u * 3u);
   std::set<std::string> names;
-  for (const ListedScalar& scalar : listing.Scalars()) EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
+  for (const ListedScalar& scalar : listing.Scalars())
+    EXPECT_TRUE(names.insert(scalar.Name).second) << scalar.Name;
 }
 
 }  // namespace

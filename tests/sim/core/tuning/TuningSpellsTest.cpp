@@ -192,11 +192,13 @@ TEST(TuningSpells, IntegerTablesHoldTheirEntries) {
 }
 
 TEST(TuningSpells, EveryModifierTableCoversEachTier) {
-  const std::size_t scalarTables[] = {VolatileDeadFuse.size(), BroodSplitChance.size(), ShroudShare.size(),
-                                      SwiftSpeed.size(),       LavaWarning.size(),      StormInterval.size()};
-  const std::size_t intTables[] = {BroodChildren.size(),     EnrageCutPercent.size(),  GrateSharePercent.size(),
-                                   StormStrikes.size(),      PermafrostSharePercent.size(),
-                                   HordeCountPercent.size(), EscortCountPercent.size()};
+  const std::size_t scalarTables[] = {VolatileDeadFuse.size(), BroodSplitChance.size(),
+                                      ShroudShare.size(),      SwiftSpeed.size(),
+                                      LavaWarning.size(),      StormInterval.size()};
+  const std::size_t intTables[] = {BroodChildren.size(),          EnrageCutPercent.size(),
+                                   GrateSharePercent.size(),      StormStrikes.size(),
+                                   PermafrostSharePercent.size(), HordeCountPercent.size(),
+                                   EscortCountPercent.size()};
   for (std::size_t size : scalarTables) EXPECT_EQ(size, static_cast<std::size_t>(ModifierMaxTier));
   for (std::size_t size : intTables) EXPECT_EQ(size, static_cast<std::size_t>(ModifierMaxTier));
   EXPECT_EQ(Tier(StormStrikes, ModifierMaxTier), 3);
@@ -204,8 +206,8 @@ TEST(TuningSpells, EveryModifierTableCoversEachTier) {
 
 // Large and WallShelf count only in Sanctum rooms.
 TEST(TuningSpells, StampWeightsSumToTheirThemeTotals) {
-  const int common = PillarWeight + PillarPairWeight + LowWallWeight + RubbleWeight + DaisWeight + PropWeight +
-                     PropLineWeight + LargeLongWeight;
+  const int common = PillarWeight + PillarPairWeight + LowWallWeight + RubbleWeight + DaisWeight +
+                     PropWeight + PropLineWeight + LargeLongWeight;
   EXPECT_EQ(common, 97);
   EXPECT_EQ(common + LargeWeight + WallShelfWeight, 103);
 }
@@ -216,10 +218,12 @@ TEST(TuningSpells, MomentumThresholdsGiveTheTiers) {
     int Kills;
     int Tier;
   };
-  const Case cases[] = {{0, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 2}, {39, 3}, {79, 4}, {80, 5}, {1000, 5}};
+  const Case cases[] = {{0, 0},  {4, 0},  {5, 1},  {9, 1},   {10, 2},
+                        {39, 3}, {79, 4}, {80, 5}, {1000, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Kills);
-    const auto tier = std::count_if(MomentumTierAt.begin(), MomentumTierAt.end(), [&](int at) { return at <= c.Kills; });
+    const auto tier = std::count_if(MomentumTierAt.begin(), MomentumTierAt.end(),
+                                    [&](int at) { return at <= c.Kills; });
     EXPECT_EQ(tier, c.Tier);
   }
   EXPECT_EQ(MomentumSpeedPercent[5], 20);

@@ -10,10 +10,10 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
-#include "sim/core/records/PlayerState.h"
-#include "sim/runs/RunActions.h"
-#include "sim/core/records/RunState.h"
 #include "sim/core/records/HubState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/RunActions.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -49,7 +49,8 @@ class HubSystem : public ::testing::Test {
   }
 
   static PlayerCommand Command(int id, std::vector<PlayerAction> actions, Vec2 move = Vec2::Zero) {
-    return PlayerCommand(id, move, Vec2::Zero, sim::Buttons::None, std::move(actions), sim::RecastIntents{});
+    return PlayerCommand(id, move, Vec2::Zero, sim::Buttons::None, std::move(actions),
+                         sim::RecastIntents{});
   }
 
   void Apply(const std::vector<PlayerCommand>& commands) { sim::HubSystem::Apply(world, commands); }
@@ -109,8 +110,10 @@ TEST_F(HubSystem, RefusalsChangeNothing) {
     sim::RefuseReason Reason;
   };
   const Case cases[] = {
-      {"undefined class", PlayerAction(ActionKind::ClaimClass, 3, sim::AbilityId::None), sim::RefuseReason::BadAction},
-      {"negative class", PlayerAction(ActionKind::ClaimClass, -1, sim::AbilityId::None), sim::RefuseReason::BadAction},
+      {"undefined class", PlayerAction(ActionKind::ClaimClass, 3, sim::AbilityId::None),
+       sim::RefuseReason::BadAction},
+      {"negative class", PlayerAction(ActionKind::ClaimClass, -1, sim::AbilityId::None),
+       sim::RefuseReason::BadAction},
       {"ready without class", PlayerAction::Ready(), sim::RefuseReason::NoClass},
   };
   for (const Case& c : cases) {
@@ -133,7 +136,8 @@ TEST_F(HubSystem, ReadyAndUnreadyAndIgnoredKinds) {
   PlayerState& player = Join(3, Away, 0);
   Apply({Command(3, {PlayerAction::Ready()})});
   EXPECT_TRUE(player.Ready);
-  Apply({Command(3, {PlayerAction::Unready(), PlayerAction::Buy(sim::ShopItem::Potion), PlayerAction::Abandon()})});
+  Apply({Command(3, {PlayerAction::Unready(), PlayerAction::Buy(sim::ShopItem::Potion),
+                     PlayerAction::Abandon()})});
   EXPECT_FALSE(player.Ready);
   EXPECT_TRUE(world.Events.empty());
 
@@ -163,8 +167,10 @@ TEST_F(HubSystem, OnePlayerOnTheGateRimStartsTheCountdown) {
   EXPECT_TRUE(player.Ready);
   const auto changed = EventsOf(world, SimEventType::VoteChanged);
   ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0],
-            (SimEvent{.Type = SimEventType::VoteChanged, .Subject = 4, .Other = 0, .Position = At(2, 0)}));
+  EXPECT_EQ(
+      changed[0],
+      (SimEvent{
+          .Type = SimEventType::VoteChanged, .Subject = 4, .Other = 0, .Position = At(2, 0)}));
   EXPECT_EQ(Hub().VotedZone, HubState::RiftZone);
   EXPECT_EQ(Hub().CountdownEndTick, 100);
   EXPECT_FALSE(Hub().PracticeVoted());

@@ -16,10 +16,10 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/RunActions.h"
-#include "sim/core/records/PracticeRules.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -35,7 +35,8 @@ using Refusal = std::optional<RefuseReason>;
 TEST(PracticeActions, PracticeOnlyKinds) {
   for (int k = 0; k <= 26; ++k) {
     SCOPED_TRACE(k);
-    const bool expected = k == 9 || k == 10 || k == 11 || k == 12 || k == 13 || k == 16 || k == 19 || k == 20 || k == 24;
+    const bool expected = k == 9 || k == 10 || k == 11 || k == 12 || k == 13 || k == 16 ||
+                          k == 19 || k == 20 || k == 24;
     EXPECT_EQ(PracticeActions::PracticeOnly(static_cast<ActionKind>(k)), expected);
   }
 }
@@ -62,29 +63,38 @@ TEST(PracticeActions, SetKitRefusals) {
     Refusal Expected;
   };
   const std::vector<Case> cases{
-      {"a packed tier out of range", &empty, PlayerAction::SetKit(AbilityId::FlameWall, -1), RefuseReason::BadAction},
-      {"tier 2 without facet", &empty, PlayerAction::SetKit(AbilityId::FlameWall, 2), RefuseReason::BadAction},
-      {"learning the Bolt", &empty, PlayerAction::SetKit(AbilityId::Bolt, FacetId::None, 1), RefuseReason::BadAction},
-      {"learning a new ability", &empty, PlayerAction::SetKit(AbilityId::FlameWall, FacetId::None, 1), std::nullopt},
-      {"removing one not held", &empty, PlayerAction::SetKit(AbilityId::FlameWall, FacetId::None, 0),
-       RefuseReason::NotLearned},
+      {"a packed tier out of range", &empty, PlayerAction::SetKit(AbilityId::FlameWall, -1),
+       RefuseReason::BadAction},
+      {"tier 2 without facet", &empty, PlayerAction::SetKit(AbilityId::FlameWall, 2),
+       RefuseReason::BadAction},
+      {"learning the Bolt", &empty, PlayerAction::SetKit(AbilityId::Bolt, FacetId::None, 1),
+       RefuseReason::BadAction},
+      {"learning a new ability", &empty,
+       PlayerAction::SetKit(AbilityId::FlameWall, FacetId::None, 1), std::nullopt},
+      {"removing one not held", &empty,
+       PlayerAction::SetKit(AbilityId::FlameWall, FacetId::None, 0), RefuseReason::NotLearned},
       {"a fourth ability", &full, PlayerAction::SetKit(AbilityId::ArcBeam, FacetId::None, 1),
        RefuseReason::SlotOccupied},
       {"an ability already held", &full, PlayerAction::SetKit(AbilityId::Meteor, FacetId::None, 1),
        RefuseReason::AlreadyLearned},
-      {"removing a held one", &full, PlayerAction::SetKit(AbilityId::Meteor, FacetId::None, 0), std::nullopt},
-      {"a facet of another ability", &full, PlayerAction::SetKit(AbilityId::FlameWall, beamFacet, 1),
+      {"removing a held one", &full, PlayerAction::SetKit(AbilityId::Meteor, FacetId::None, 0),
+       std::nullopt},
+      {"a facet of another ability", &full,
+       PlayerAction::SetKit(AbilityId::FlameWall, beamFacet, 1), RefuseReason::BadAction},
+      {"an undefined facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, 51 * 4 + 1),
        RefuseReason::BadAction},
-      {"an undefined facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, 51 * 4 + 1), RefuseReason::BadAction},
-      {"a facet of an ability not held", &full, PlayerAction::SetKit(AbilityId::ArcBeam, beamFacet, 1),
-       RefuseReason::NotLearned},
-      {"a third facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, f3, 1), RefuseReason::SlotOccupied},
-      {"a held facet's new tier", &full, PlayerAction::SetKit(AbilityId::FlameWall, f1, 3), std::nullopt},
-      {"removing a held facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, f2, 0), std::nullopt},
+      {"a facet of an ability not held", &full,
+       PlayerAction::SetKit(AbilityId::ArcBeam, beamFacet, 1), RefuseReason::NotLearned},
+      {"a third facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, f3, 1),
+       RefuseReason::SlotOccupied},
+      {"a held facet's new tier", &full, PlayerAction::SetKit(AbilityId::FlameWall, f1, 3),
+       std::nullopt},
+      {"removing a held facet", &full, PlayerAction::SetKit(AbilityId::FlameWall, f2, 0),
+       std::nullopt},
       {"removing a facet not held", &full, PlayerAction::SetKit(AbilityId::FlameWall, f3, 0),
        RefuseReason::NotLearned},
-      {"a Bolt facet with an empty spellbook", &empty, PlayerAction::SetKit(AbilityId::Bolt, boltFacet, 1),
-       std::nullopt},
+      {"a Bolt facet with an empty spellbook", &empty,
+       PlayerAction::SetKit(AbilityId::Bolt, boltFacet, 1), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -114,7 +124,8 @@ TEST(PracticeActions, SetItemEquipsAtTheTierAndTierZeroEmptiesTheSlot) {
   EXPECT_EQ(events[1].Amount, SimScalar(static_cast<int>(relic)));
 
   ASSERT_EQ(p.Player(1).Ward, SimScalar::Zero);
-  PracticeActions::SetItem(p.World(), p.Member(1), p.Player(1), static_cast<int>(RelicId::WardStone) * 4 + 1);
+  PracticeActions::SetItem(p.World(), p.Member(1), p.Player(1),
+                           static_cast<int>(RelicId::WardStone) * 4 + 1);
   EXPECT_GT(p.Player(1).Ward, SimScalar::Zero);  // the Ward Stone comes with its ward filled
 }
 
@@ -184,7 +195,8 @@ TEST(PracticeActions, SpawnRefusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Kind) * 100 + c.Count);
-    EXPECT_EQ(PracticeActions::SpawnRefusal(p.World(), PlayerAction::PackSpawn(c.Kind, c.Modifier, c.Count)),
+    EXPECT_EQ(PracticeActions::SpawnRefusal(p.World(),
+                                            PlayerAction::PackSpawn(c.Kind, c.Modifier, c.Count)),
               c.Expected);
   }
 }
@@ -222,7 +234,8 @@ TEST(PracticeActions, NextPointWalksTheRotationAndFallsBackToTheFarthest) {
   p.Practice().NextPoint = 3;
   // Point 3 is too close; point 4 is the next one far enough.
   const Vec2 first = PracticeActions::NextPoint(p.World(), p.Run(), p.Practice());
-  const std::size_t expected = Vec2::Distance(points[4], points[3]) >= Tuning::SpawnMinPlayerDistance ? 4 : 5;
+  const std::size_t expected =
+      Vec2::Distance(points[4], points[3]) >= Tuning::SpawnMinPlayerDistance ? 4 : 5;
   EXPECT_EQ(first, points[expected]);
   EXPECT_EQ(p.Practice().NextPoint, static_cast<int>(expected) + 1);
 
@@ -261,7 +274,8 @@ TEST(PracticeActions, ClearKeepsTheDummiesAndTheirMeters) {
   const int runnerId = runner.Id;
   world.SpawnEnemy(EnemyKind::Bruiser, At(4, 4), EnemyModifier::None);
   world.FireShot(runnerId, At(3, 3), At(1, 0), SimScalar(5), 1);
-  p.Practice().Pending.push_back(PracticeSpawn{EnemyKind::Runner, EnemyModifier::None, At(1, 1), 99});
+  p.Practice().Pending.push_back(
+      PracticeSpawn{EnemyKind::Runner, EnemyModifier::None, At(1, 1), 99});
   world.Events.clear();
 
   PracticeActions::Clear(world, p.Run(), p.Player(1));
@@ -334,7 +348,8 @@ TEST(PracticeActions, SwapClassResetsTheCharacter) {
   const ClassDef& cryo = ClassCatalog::Get(ClassId::Cryomancer);
   EXPECT_EQ(member.Class, ClassId::Cryomancer);
   EXPECT_EQ(member.Ultimate, cryo.Ultimate);
-  EXPECT_EQ(member.Learned, (std::vector<std::int32_t>{p.Run().Tree->StartFor(ClassId::Cryomancer)}));
+  EXPECT_EQ(member.Learned,
+            (std::vector<std::int32_t>{p.Run().Tree->StartFor(ClassId::Cryomancer)}));
   EXPECT_TRUE(member.Spellbook.empty());
   EXPECT_EQ(member.Facets[0], boltFacet);
   EXPECT_EQ(member.FacetTiers[0], 2);
@@ -342,7 +357,8 @@ TEST(PracticeActions, SwapClassResetsTheCharacter) {
   EXPECT_EQ(member.FacetTiers[2], 0);
   EXPECT_EQ(member.FireballsCast, 0);
   EXPECT_EQ(member.Points, 1);
-  EXPECT_EQ(player.Slots, (std::array<AbilityId, 4>{cryo.Basic, AbilityId::None, AbilityId::None, AbilityId::None}));
+  EXPECT_EQ(player.Slots, (std::array<AbilityId, 4>{cryo.Basic, AbilityId::None, AbilityId::None,
+                                                    AbilityId::None}));
   EXPECT_EQ(player.CooldownReadyTick, (std::array<int, 4>{0, 0, 0, 0}));
   EXPECT_EQ(EventsOf(p.World(), SimEventType::AbilityEquipped).size(), 4u);
   const auto swapped = EventsOf(p.World(), SimEventType::ClassSwapped);

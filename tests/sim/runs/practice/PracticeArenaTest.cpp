@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "sim/core/SimMath.h"
-#include "sim/core/tuning/Tuning.h"
-#include "sim/runs/rooms/RoomGen.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace sim {
 namespace {
@@ -32,9 +32,11 @@ struct RectRoom {
     PracticeArena::FloorBounds(*grid, minX, maxX, minY, maxY);
     const Vec2 spawn = Spawn.value_or(Vec2((minX + maxX) / 2, minY + SimScalar::Decimal("11.5")));
     std::vector<DoorSlot> doors;
-    if (Door) doors.emplace_back(Vec2(minX, (minY + maxY) / 2), Vec2(SimScalar::One, SimScalar::Zero), WallSide::West,
-                                 true, false);
-    auto shape = std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, 0);
+    if (Door)
+      doors.emplace_back(Vec2(minX, (minY + maxY) / 2), Vec2(SimScalar::One, SimScalar::Zero),
+                         WallSide::West, true, false);
+    auto shape =
+        std::make_shared<const RoomShape>(std::vector<Box>{}, std::nullopt, std::vector<Box>{}, 0);
     return std::make_shared<const RoomLayout>(RoomLayout::Parts{.Seed = 7,
                                                                 .Theme = RoomTheme::Library,
                                                                 .Grid = grid,
@@ -59,7 +61,8 @@ TEST(PracticeArena, BuildTakesTheFirstFittingSubSeedAndKeepsIt) {
   const std::shared_ptr<RoomLayout> again = RoomGen::BuildPractice(layout->Seed);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Grid->Cells().size(), layout->Grid->Cells().size());
-  EXPECT_TRUE(std::equal(again->Grid->Cells().begin(), again->Grid->Cells().end(), layout->Grid->Cells().begin()));
+  EXPECT_TRUE(std::equal(again->Grid->Cells().begin(), again->Grid->Cells().end(),
+                         layout->Grid->Cells().begin()));
   EXPECT_EQ(again->PlayerSpawn, layout->PlayerSpawn);
 }
 
@@ -83,8 +86,10 @@ TEST(PracticeArena, PositionsFollowTheRingCentre) {
   EXPECT_EQ(PracticeArena::Dummy(*layout, 0), ring - Vec2(SimScalar(4), SimScalar::Zero));
   EXPECT_EQ(PracticeArena::Pedestal(*layout, 1).X, ring.X);
   EXPECT_EQ(PracticeArena::Pedestal(*layout, 2).X.Raw, 19756849152);
-  EXPECT_EQ(PracticeArena::Lever(*layout), Vec2(PracticeArena::Pedestal(*layout, 2).X, SimScalar(-7)));
-  EXPECT_EQ(PracticeArena::Rack(*layout), Vec2(SimScalar::FromRaw(2 * 19756849152), SimScalar(-7)));  // 9.2
+  EXPECT_EQ(PracticeArena::Lever(*layout),
+            Vec2(PracticeArena::Pedestal(*layout, 2).X, SimScalar(-7)));
+  EXPECT_EQ(PracticeArena::Rack(*layout),
+            Vec2(SimScalar::FromRaw(2 * 19756849152), SimScalar(-7)));  // 9.2
 
   const auto boxes = PracticeArena::PropBoxes(*layout);
   EXPECT_EQ(boxes[3].Min, PracticeArena::Shrine(*layout) - PracticeArena::ShrineHalf);
@@ -144,9 +149,10 @@ TEST(PracticeArena, EnemySpawnsInterleaveTheArcsSouthOfTheRing) {
   const auto spawns = PracticeArena::EnemySpawns(*layout);
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(spawns[2 * i], PracticeArena::OnArc(ring, SimScalar(9), PracticeArena::InnerAngles[i]));
-    EXPECT_EQ(spawns[2 * i + 1],
-              PracticeArena::OnArc(ring, SimScalar::Decimal("13.5"), PracticeArena::OuterAngles[i]));
+    EXPECT_EQ(spawns[2 * i],
+              PracticeArena::OnArc(ring, SimScalar(9), PracticeArena::InnerAngles[i]));
+    EXPECT_EQ(spawns[2 * i + 1], PracticeArena::OnArc(ring, SimScalar::Decimal("13.5"),
+                                                      PracticeArena::OuterAngles[i]));
   }
   for (const Vec2 p : spawns) EXPECT_LT(p.Y, ring.Y);
   // 18 degrees is west of the centre, 162 east; 90 straight south.

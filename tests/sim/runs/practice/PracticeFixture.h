@@ -9,13 +9,13 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RunState.h"
-#include "sim/runs/practice/PracticeArena.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/runs/practice/PracticeSystem.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
-#include "sim/core/space/RoomLayout.h"
+#include "sim/runs/practice/PracticeArena.h"
+#include "sim/runs/practice/PracticeSystem.h"
 
 namespace sim_testing {
 
@@ -40,7 +40,8 @@ inline PracticeWorld MakePractice(const std::vector<sim::Vec2>& players) {
   run->Layout = layout;
   run->Practice = std::make_unique<PracticeState>();
   for (const Vec2 at : players) {
-    PlayerState& player = world.AddPlayer(at, ClassCatalog::Get(ClassId::Pyromancer).Basic, AbilityId::None);
+    PlayerState& player =
+        world.AddPlayer(at, ClassCatalog::Get(ClassId::Pyromancer).Basic, AbilityId::None);
     auto member = std::make_unique<RunPlayer>();
     member->PlayerId = player.Id;
     member->Class = ClassId::Pyromancer;

@@ -5,8 +5,8 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/tuning/Tuning.h"
 #include "sim/core/records/PracticeRules.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/sim/runs/practice/PracticeFixture.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -76,7 +76,8 @@ TEST(PracticeSystem, BeginGivesOnePointAndSpawnsThreeMeteredDummies) {
     EXPECT_EQ(dummy.Kind, EnemyKind::Dummy);
     EXPECT_EQ(dummy.Position, PracticeArena::Dummy(p.Layout(), i));
     EXPECT_EQ(p.Practice().Dummies[static_cast<std::size_t>(i)]->EnemyId, dummy.Id);
-    EXPECT_EQ(PracticeRules::Meter(p.World(), dummy.Id), p.Practice().Dummies[static_cast<std::size_t>(i)].get());
+    EXPECT_EQ(PracticeRules::Meter(p.World(), dummy.Id),
+              p.Practice().Dummies[static_cast<std::size_t>(i)].get());
   }
 }
 
@@ -87,7 +88,8 @@ TEST(PracticeSystem, RecordFeedsOnlyDummyMeters) {
   PracticeSystem::Record(p.World(), dummy, SimScalar(12));
   EXPECT_EQ(p.Practice().Dummies[1]->Total(40), SimScalar(12));
   EXPECT_EQ(p.Practice().Dummies[0]->LastHitTick, 0);
-  const EnemyState& runner = p.World().SpawnEnemy(EnemyKind::Runner, sim_testing::At(0, 5), EnemyModifier::None);
+  const EnemyState& runner =
+      p.World().SpawnEnemy(EnemyKind::Runner, sim_testing::At(0, 5), EnemyModifier::None);
   PracticeSystem::Record(p.World(), runner, SimScalar(12));  // no meter: nothing
   EXPECT_EQ(PracticeRules::Meter(p.World(), runner.Id), nullptr);
 }
@@ -118,9 +120,10 @@ TEST(PracticeSystem, DummyRefillsNinetyTicksAfterItsLastHit) {
 TEST(PracticeSystem, PendingSpawnsAppearWhenDueInRequestOrder) {
   PracticeWorld p = MakePractice({sim_testing::At(0, 0)});
   SimWorld& world = p.World();
-  p.Practice().Pending = {PracticeSpawn{EnemyKind::Bruiser, EnemyModifier::None, sim_testing::At(1, 1), 5},
-                          PracticeSpawn{EnemyKind::Runner, EnemyModifier::Swift, sim_testing::At(2, 2), 6},
-                          PracticeSpawn{EnemyKind::Spitter, EnemyModifier::None, sim_testing::At(3, 3), 5}};
+  p.Practice().Pending = {
+      PracticeSpawn{EnemyKind::Bruiser, EnemyModifier::None, sim_testing::At(1, 1), 5},
+      PracticeSpawn{EnemyKind::Runner, EnemyModifier::Swift, sim_testing::At(2, 2), 6},
+      PracticeSpawn{EnemyKind::Spitter, EnemyModifier::None, sim_testing::At(3, 3), 5}};
   EXPECT_EQ(PracticeRules::Alive(world), 3);
   StepTo(world, 5);
   ASSERT_EQ(world.Enemies.size(), 5u);
@@ -187,7 +190,8 @@ TEST(PracticeSystem, PortalCountdownNeedsEveryLivingPlayerInTheZone) {
 
 TEST(PracticeSystem, StepDoesNothingOutsidePractice) {
   PracticeWorld p = MakePractice({sim_testing::At(0, 0)});
-  p.Run().Practice->Pending.push_back(PracticeSpawn{EnemyKind::Runner, EnemyModifier::None, sim_testing::At(1, 1), 1});
+  p.Run().Practice->Pending.push_back(
+      PracticeSpawn{EnemyKind::Runner, EnemyModifier::None, sim_testing::At(1, 1), 1});
   auto practice = std::move(p.Run().Practice);
   StepTo(p.World(), 5);
   EXPECT_EQ(p.World().Enemies.size(), 3u);

@@ -42,10 +42,19 @@ TEST(KitSpec, LevelForCountsAbilitiesAndTiers) {
   };
   const std::vector<Case> cases = {
       {"empty", {}, 0, 1},
-      {"two abilities, tiers 2 and 1", {MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::Afterfall, 1}})}, 0, 11},
-      {"tree nodes outnumber the kit", {MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::Afterfall, 1}})}, 7, 15},
+      {"two abilities, tiers 2 and 1",
+       {MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::Afterfall, 1}})},
+       0,
+       11},
+      {"tree nodes outnumber the kit",
+       {MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::Afterfall, 1}})},
+       7,
+       15},
       {"tree nodes fewer than the kit", {MakeEntry(A::FlameWall, {{F::Backdraft, 2}})}, 2, 7},
-      {"the Bolt counts only its tiers", {MakeEntry(A::Bolt, {{F::Fork, 3}, {F::Pierce, 2}})}, 0, 11},
+      {"the Bolt counts only its tiers",
+       {MakeEntry(A::Bolt, {{F::Fork, 3}, {F::Pierce, 2}})},
+       0,
+       11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,26 +140,36 @@ TEST(KitSpec, WithPreviewsAPick) {
   kit.Add(MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}}));
   kit.Ultimate = A::Inferno;
   kit.UltimateFacet = 1;
-  const auto entries = [](std::initializer_list<KitSpec::Entry> list) { return std::vector<KitSpec::Entry>(list); };
+  const auto entries = [](std::initializer_list<KitSpec::Entry> list) {
+    return std::vector<KitSpec::Entry>(list);
+  };
   struct Case {
     const char* name;
     Card card;
     std::vector<KitSpec::Entry> expected;
   };
   const std::vector<Case> cases = {
-      {"a new ability is appended", {CardKind::NewAbility, A::ArcBeam, F::None, 0},
-       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}), MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}}),
+      {"a new ability is appended",
+       {CardKind::NewAbility, A::ArcBeam, F::None, 0},
+       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}),
+                MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}}),
                 MakeEntry(A::ArcBeam)})},
       {"an ability already held", {CardKind::NewAbility, A::Meteor, F::None, 0}, kit.Entries},
       {"the Bolt is never a new ability", {CardKind::NewAbility, A::Bolt, F::None, 0}, kit.Entries},
-      {"a new facet", {CardKind::NewFacet, A::FlameWall, F::Firesweep, 1},
+      {"a new facet",
+       {CardKind::NewFacet, A::FlameWall, F::Firesweep, 1},
        entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}, {F::Firesweep, 1}}),
                 MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}})})},
       {"a third facet is dropped", {CardKind::NewFacet, A::Meteor, F::Concussion, 1}, kit.Entries},
-      {"a tier-up", {CardKind::TierUp, A::Meteor, F::ImpactCrater, 2},
-       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}), MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 2}})})},
-      {"a facet of an ability not in the kit", {CardKind::NewFacet, A::ArcBeam, F::Magnetic, 1}, kit.Entries},
-      {"a Bolt facet creates the Bolt entry first", {CardKind::NewFacet, A::Bolt, F::Fork, 1},
+      {"a tier-up",
+       {CardKind::TierUp, A::Meteor, F::ImpactCrater, 2},
+       entries({MakeEntry(A::FlameWall, {{F::Backdraft, 1}}),
+                MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 2}})})},
+      {"a facet of an ability not in the kit",
+       {CardKind::NewFacet, A::ArcBeam, F::Magnetic, 1},
+       kit.Entries},
+      {"a Bolt facet creates the Bolt entry first",
+       {CardKind::NewFacet, A::Bolt, F::Fork, 1},
        entries({MakeEntry(A::Bolt, {{F::Fork, 1}}), MakeEntry(A::FlameWall, {{F::Backdraft, 1}}),
                 MakeEntry(A::Meteor, {{F::Afterfall, 2}, {F::ImpactCrater, 1}})})},
       {"a fallback card", {CardKind::Gold, A::None, F::None, 50}, kit.Entries},
@@ -174,7 +193,8 @@ TEST(KitSpec, WithANewAbilityOnAFullKitIsAnUnchangedCopy) {
   EXPECT_EQ(kit.With(Card(CardKind::NewAbility, A::ArcBeam, F::None, 0)), kit);
   // The Bolt entry does not count toward the three.
   kit.Entries.pop_back();
-  EXPECT_EQ(kit.With(Card(CardKind::NewAbility, A::ArcBeam, F::None, 0)).Entries.back().Ability, A::ArcBeam);
+  EXPECT_EQ(kit.With(Card(CardKind::NewAbility, A::ArcBeam, F::None, 0)).Entries.back().Ability,
+            A::ArcBeam);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ KitSpec Kit(std::vector<KitSpec::Entry> entries, A ultimate = A::None, int facet
   return kit;
 }
 
-const char* const kStressKit = "Bolt:Fork2;CinderOrbit:Corona2;FlameWall:Backdraft2;Meteor:ImpactCrater2";
+const char* const kStressKit =
+    "Bolt:Fork2;CinderOrbit:Corona2;FlameWall:Backdraft2;Meteor:ImpactCrater2";
 
 TEST(KitString, TryParseReadsWellFormedText) {
   struct Case {
@@ -39,23 +40,28 @@ TEST(KitString, TryParseReadsWellFormedText) {
       {" ; ;;\t; ", KitSpec::Empty()},
       {"Bolt", KitSpec::Empty()},
       {"\xC2\xA0\xE3\x80\x80;\r\n", KitSpec::Empty()},
-      {kStressKit, Kit({MakeEntry(A::Bolt, {{F::Fork, 2}}), MakeEntry(A::CinderOrbit, {{F::Corona, 2}}),
-                        MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::ImpactCrater, 2}})})},
+      {kStressKit,
+       Kit({MakeEntry(A::Bolt, {{F::Fork, 2}}), MakeEntry(A::CinderOrbit, {{F::Corona, 2}}),
+            MakeEntry(A::FlameWall, {{F::Backdraft, 2}}),
+            MakeEntry(A::Meteor, {{F::ImpactCrater, 2}})})},
       {"FlameWall:Backdraft1;Bolt:Pierce3",
        Kit({MakeEntry(A::Bolt, {{F::Pierce, 3}}), MakeEntry(A::FlameWall, {{F::Backdraft, 1}})})},
       {"FlameWall;Bolt", Kit({MakeEntry(A::FlameWall)})},
-      {"ArcBeam;Thunderclap;IceEffigy", Kit({MakeEntry(A::ArcBeam), MakeEntry(A::Thunderclap), MakeEntry(A::IceEffigy)})},
+      {"ArcBeam;Thunderclap;IceEffigy",
+       Kit({MakeEntry(A::ArcBeam), MakeEntry(A::Thunderclap), MakeEntry(A::IceEffigy)})},
       {"  FlameWall: Firesweep3 ,\tBackdraft1  ;\xC2\xA0Inferno:HeatShock ",
        Kit({MakeEntry(A::FlameWall, {{F::Firesweep, 3}, {F::Backdraft, 1}})}, A::Inferno, 2)},
       {"Meteor:meteorshower2", Kit({MakeEntry(A::Meteor, {{F::Afterfall, 2}})})},
-      {"Meteor:METEORSHATTER1,Polarity3", Kit({MakeEntry(A::Meteor, {{F::Afterfall, 1}, {F::Polarity, 3}})})},
+      {"Meteor:METEORSHATTER1,Polarity3",
+       Kit({MakeEntry(A::Meteor, {{F::Afterfall, 1}, {F::Polarity, 3}})})},
       {"LightningOrb:cApAcItOr3", Kit({MakeEntry(A::LightningOrb, {{F::Magnetic, 3}})})},
       {"FrostNova:Repulse1", Kit({MakeEntry(A::FrostNova, {{F::LingeringFrost, 1}})})},
       {"Inferno", Kit({}, A::Inferno, 0)},
       {"Whiteout:Icebreak", Kit({}, A::Whiteout, 1)},
       {"Whiteout:GlacialDraw", Kit({}, A::Whiteout, 2)},
       {"Tempest:LightningRod;", Kit({}, A::Tempest, 1)},
-      {"Bolt:Homing1;Tempest:Stormline; ;", Kit({MakeEntry(A::Bolt, {{F::Homing, 1}})}, A::Tempest, 2)},
+      {"Bolt:Homing1;Tempest:Stormline; ;",
+       Kit({MakeEntry(A::Bolt, {{F::Homing, 1}})}, A::Tempest, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,19 +75,58 @@ TEST(KitString, TryParseReadsWellFormedText) {
 TEST(KitString, TryParseRefusesMalformedText) {
   const std::vector<std::string> texts = {
       // names
-      "Fireball", "EmberPool", "None", "Nothing", "flamewall", "FlameWall2", "Flame Wall", "2", "-1", "Bolt,Fork2",
-      "FlameWall|Meteor", "\xC3\x89lan", std::string("Bolt\0", 5),
+      "Fireball",
+      "EmberPool",
+      "None",
+      "Nothing",
+      "flamewall",
+      "FlameWall2",
+      "Flame Wall",
+      "2",
+      "-1",
+      "Bolt,Fork2",
+      "FlameWall|Meteor",
+      "\xC3\x89lan",
+      std::string("Bolt\0", 5),
       // abilities named twice, too many
-      "Bolt;Bolt", "Bolt:Fork1;Bolt", "FlameWall;FlameWall", "FlameWall;Meteor;CinderOrbit;FrostNova",
+      "Bolt;Bolt",
+      "Bolt:Fork1;Bolt",
+      "FlameWall;FlameWall",
+      "FlameWall;Meteor;CinderOrbit;FrostNova",
       // the ultimate
-      "Inferno;FlameWall", "Inferno;Whiteout", "Inferno;Inferno", "Inferno:", "Inferno:firestorm",
-      "Inferno: Firestorm", "Inferno:Icebreak", "Inferno:Firestorm:HeatShock", "Inferno :Firestorm",
+      "Inferno;FlameWall",
+      "Inferno;Whiteout",
+      "Inferno;Inferno",
+      "Inferno:",
+      "Inferno:firestorm",
+      "Inferno: Firestorm",
+      "Inferno:Icebreak",
+      "Inferno:Firestorm:HeatShock",
+      "Inferno :Firestorm",
       // facet items
-      "FlameWall :Backdraft1", "FlameWall:", "FlameWall: ", "FlameWall:Backdraft", "FlameWall:Backdraft0",
-      "FlameWall:Backdraft4", "FlameWall:Backdraft12", "FlameWall:B", "FlameWall:1", "FlameWall:None1",
-      "FlameWall:Fork1", "FlameWall:Backdraft1,Backdraft2", "FlameWall:Backdraft1,Firesweep1,FiringLine1",
-      "FlameWall:Backdraft1,", "FlameWall:,Backdraft1", "FlameWall:Backdraft 1", "FlameWall:Backdraft1:2",
-      "FlameWall:5x1", "FrostNova:repulse1", "FrostNova:Capacitor1", "Bolt:Fork", "Bolt:", "Meteor:MeteorShowers1",
+      "FlameWall :Backdraft1",
+      "FlameWall:",
+      "FlameWall: ",
+      "FlameWall:Backdraft",
+      "FlameWall:Backdraft0",
+      "FlameWall:Backdraft4",
+      "FlameWall:Backdraft12",
+      "FlameWall:B",
+      "FlameWall:1",
+      "FlameWall:None1",
+      "FlameWall:Fork1",
+      "FlameWall:Backdraft1,Backdraft2",
+      "FlameWall:Backdraft1,Firesweep1,FiringLine1",
+      "FlameWall:Backdraft1,",
+      "FlameWall:,Backdraft1",
+      "FlameWall:Backdraft 1",
+      "FlameWall:Backdraft1:2",
+      "FlameWall:5x1",
+      "FrostNova:repulse1",
+      "FrostNova:Capacitor1",
+      "Bolt:Fork",
+      "Bolt:",
+      "Meteor:MeteorShowers1",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -112,10 +157,12 @@ TEST(KitString, FormatWritesEntriesThenTheUltimate) {
       {KitSpec::Empty(), ""},
       {Kit({}, A::Whiteout), "Whiteout"},
       {Kit({}, A::Inferno, 1), "Inferno:Firestorm"},
-      {Kit({MakeEntry(A::Bolt, {{F::Fork, 2}, {F::Pierce, 1}}), MakeEntry(A::FlameWall)}, A::Tempest, 2),
+      {Kit({MakeEntry(A::Bolt, {{F::Fork, 2}, {F::Pierce, 1}}), MakeEntry(A::FlameWall)},
+           A::Tempest, 2),
        "Bolt:Fork2,Pierce1;FlameWall;Tempest:Stormline"},
       {Kit({MakeEntry(A::Bolt, {{F::Fork, 2}}), MakeEntry(A::CinderOrbit, {{F::Corona, 2}}),
-            MakeEntry(A::FlameWall, {{F::Backdraft, 2}}), MakeEntry(A::Meteor, {{F::ImpactCrater, 2}})}),
+            MakeEntry(A::FlameWall, {{F::Backdraft, 2}}),
+            MakeEntry(A::Meteor, {{F::ImpactCrater, 2}})}),
        kStressKit},
   };
   for (const Case& c : cases) {
@@ -199,9 +246,10 @@ TEST(KitString, IsDraftableHoldsTheNineDraftedAbilities) {
   for (int id = 0; id <= 30; ++id) {
     const auto ability = static_cast<A>(id);
     SCOPED_TRACE(id);
-    const bool draftable = ability == A::FlameWall || ability == A::Meteor || ability == A::CinderOrbit ||
-                           ability == A::FrostNova || ability == A::GlacialField || ability == A::IceEffigy ||
-                           ability == A::ArcBeam || ability == A::LightningOrb || ability == A::Thunderclap;
+    const bool draftable =
+        ability == A::FlameWall || ability == A::Meteor || ability == A::CinderOrbit ||
+        ability == A::FrostNova || ability == A::GlacialField || ability == A::IceEffigy ||
+        ability == A::ArcBeam || ability == A::LightningOrb || ability == A::Thunderclap;
     EXPECT_EQ(KitString::IsDraftable(ability), draftable);
   }
 }

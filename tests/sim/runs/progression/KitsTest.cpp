@@ -35,8 +35,10 @@ void SetSlot(RunPlayer& member, int slot, F facet, int tier) {
 
 // A start node and three learnable nodes.
 SkillTree SmallTree() {
-  return SkillTree({SkillNode::Start(1, ClassId::Pyromancer, {2}), SkillNode::ForAbility(2, A::FlameWall, {1, 3}),
-                    SkillNode::ForAbility(3, A::Meteor, {2, 4}), SkillNode::ForAbility(4, A::FrostNova, {3})});
+  return SkillTree({SkillNode::Start(1, ClassId::Pyromancer, {2}),
+                    SkillNode::ForAbility(2, A::FlameWall, {1, 3}),
+                    SkillNode::ForAbility(3, A::Meteor, {2, 4}),
+                    SkillNode::ForAbility(4, A::FrostNova, {3})});
 }
 
 TEST(Kits, AbilityAtAndPositionFollowTheSpellbook) {
@@ -46,8 +48,8 @@ TEST(Kits, AbilityAtAndPositionFollowTheSpellbook) {
     int position;
     A ability;
   };
-  for (const Case c : {Case{-1, A::None}, Case{0, A::Bolt}, Case{1, A::Meteor}, Case{2, A::ArcBeam}, Case{3, A::None},
-                       Case{4, A::None}, Case{-2147483647 - 1, A::None}}) {
+  for (const Case c : {Case{-1, A::None}, Case{0, A::Bolt}, Case{1, A::Meteor}, Case{2, A::ArcBeam},
+                       Case{3, A::None}, Case{4, A::None}, Case{-2147483647 - 1, A::None}}) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(Kits::AbilityAt(member, c.position), c.ability);
   }
@@ -65,7 +67,7 @@ TEST(Kits, TierReadsTheAbilitysOwnTwoSlots) {
   SetSlot(member, 3, F::Backdraft, 3);
   EXPECT_EQ(Kits::Tier(member, A::Bolt, F::Fork), 2);
   EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Backdraft), 3);
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Fork), 0);  // held, but on another position
+  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Fork), 0);    // held, but on another position
   EXPECT_EQ(Kits::Tier(member, A::Meteor, F::Afterfall), 0);  // ability not held
   EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::None), 0);
   EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Firesweep), 0);
@@ -96,12 +98,13 @@ TEST(Kits, UltimatePicksOwed) {
     int owed;
   };
   const std::vector<Case> cases = {
-      {0, A::None, 0, 0},        {1, A::None, 0, 1},    {2, A::None, 0, 2},         {3, A::None, 0, 2},
-      {1, A::Inferno, 0, 0},     {2, A::Inferno, 0, 1}, {2, A::Inferno, 1, 0},      {2, A::Tempest, 2, 0},
-      {0, A::Whiteout, 0, 0},
+      {0, A::None, 0, 0},    {1, A::None, 0, 1},    {2, A::None, 0, 2},
+      {3, A::None, 0, 2},    {1, A::Inferno, 0, 0}, {2, A::Inferno, 0, 1},
+      {2, A::Inferno, 1, 0}, {2, A::Tempest, 2, 0}, {0, A::Whiteout, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.rewards) + " " + ToString(c.ultimate) + " " + std::to_string(c.facet));
+    SCOPED_TRACE(std::to_string(c.rewards) + " " + ToString(c.ultimate) + " " +
+                 std::to_string(c.facet));
     RunPlayer member;
     member.UltimateRewards = c.rewards;
     member.Ultimate = c.ultimate;
@@ -114,7 +117,8 @@ TEST(Kits, OwedPointsAreCappedByUnlearnedNonStartNodes) {
   const SkillTree tree = SmallTree();
   RunPlayer member;
   member.Learned = {1, 3};
-  for (const auto& [points, owed] : std::vector<std::pair<int, int>>{{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {5, 2}}) {
+  for (const auto& [points, owed] :
+       std::vector<std::pair<int, int>>{{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {5, 2}}) {
     SCOPED_TRACE(points);
     member.Points = points;
     EXPECT_EQ(Kits::OwedPoints(member, tree), owed);
@@ -258,7 +262,8 @@ TEST(Kits, NextPickOffersUltimatesFirstThenTheOldestLevel) {
   const std::vector<Case> cases = {
       {"a new member owes nothing", 1, 0, 0, 0, A::None, PickKind::None},
       {"card of level 2 before the point of level 3", 4, 2, 1, 0, A::None, PickKind::Card},
-      {"after that card, the point of level 3 before the card of level 4", 4, 1, 1, 0, A::None, PickKind::Point},
+      {"after that card, the point of level 3 before the card of level 4", 4, 1, 1, 0, A::None,
+       PickKind::Point},
       {"a point beyond the point levels reached comes first", 2, 1, 1, 0, A::None, PickKind::Point},
       {"cards only", 6, 3, 0, 0, A::None, PickKind::Card},
       {"points only", 5, 0, 2, 0, A::None, PickKind::Point},
@@ -277,9 +282,9 @@ TEST(Kits, NextPickOffersUltimatesFirstThenTheOldestLevel) {
     member.Ultimate = c.ultimate;
     member.Learned = {1};
     EXPECT_EQ(Kits::NextPick(member, tree), c.expected);
-    const PickKind ultimate = c.expected == PickKind::Ultimate || c.expected == PickKind::UltimateFacet
-                                  ? c.expected
-                                  : PickKind::None;
+    const PickKind ultimate =
+        c.expected == PickKind::Ultimate || c.expected == PickKind::UltimateFacet ? c.expected
+                                                                                  : PickKind::None;
     EXPECT_EQ(Kits::UltimatePick(member), ultimate);
   }
 }
@@ -393,16 +398,36 @@ TEST(Kits, ApplyChangesTheKitAndRefreshes) {
   const std::array<F, 8> startFacets{F::Fork, F::None, F::Backdraft, F::Firesweep};
   const std::array<int, 8> startTiers{1, 0, 1, 2};
   const std::vector<Case> cases = {
-      {"new ability", {CardKind::NewAbility, A::Meteor, F::None, 0}, {A::FlameWall, A::Meteor}, startFacets, startTiers},
-      {"new facet into the first empty slot", {CardKind::NewFacet, A::Bolt, F::Homing, 1}, {A::FlameWall},
-       {F::Fork, F::Homing, F::Backdraft, F::Firesweep}, {1, 1, 1, 2}},
-      {"new facet with both slots taken", {CardKind::NewFacet, A::FlameWall, F::FiringLine, 1}, {A::FlameWall},
-       startFacets, startTiers},
-      {"new facet for an ability not held", {CardKind::NewFacet, A::Meteor, F::Afterfall, 1}, {A::FlameWall},
-       startFacets, startTiers},
-      {"tier up", {CardKind::TierUp, A::FlameWall, F::Firesweep, 3}, {A::FlameWall}, startFacets, {1, 0, 1, 3}},
-      {"tier up of a facet not held", {CardKind::TierUp, A::FlameWall, F::FiringLine, 2}, {A::FlameWall},
-       startFacets, startTiers},
+      {"new ability",
+       {CardKind::NewAbility, A::Meteor, F::None, 0},
+       {A::FlameWall, A::Meteor},
+       startFacets,
+       startTiers},
+      {"new facet into the first empty slot",
+       {CardKind::NewFacet, A::Bolt, F::Homing, 1},
+       {A::FlameWall},
+       {F::Fork, F::Homing, F::Backdraft, F::Firesweep},
+       {1, 1, 1, 2}},
+      {"new facet with both slots taken",
+       {CardKind::NewFacet, A::FlameWall, F::FiringLine, 1},
+       {A::FlameWall},
+       startFacets,
+       startTiers},
+      {"new facet for an ability not held",
+       {CardKind::NewFacet, A::Meteor, F::Afterfall, 1},
+       {A::FlameWall},
+       startFacets,
+       startTiers},
+      {"tier up",
+       {CardKind::TierUp, A::FlameWall, F::Firesweep, 3},
+       {A::FlameWall},
+       startFacets,
+       {1, 0, 1, 3}},
+      {"tier up of a facet not held",
+       {CardKind::TierUp, A::FlameWall, F::FiringLine, 2},
+       {A::FlameWall},
+       startFacets,
+       startTiers},
       {"heal", {CardKind::Heal, A::None, F::None, 0}, {A::FlameWall}, startFacets, startTiers},
   };
   for (const Case& c : cases) {
@@ -446,7 +471,8 @@ TEST(Kits, ApplyGoldAndMight) {
   Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));
   Kits::Apply(run.World, member, *run.Avatar, Card(CardKind::Might, A::None, F::None, 0));
   EXPECT_EQ(member.MightStacks, 2);
-  EXPECT_EQ(Builds::SheetFor(run.World, 1).Value(StatId::Damage, 1).Raw, 4294967296 + 2 * 128849019);
+  EXPECT_EQ(Builds::SheetFor(run.World, 1).Value(StatId::Damage, 1).Raw,
+            4294967296 + 2 * 128849019);
 }
 
 TEST(Kits, SetLearnsSetsAndClearsFacets) {
@@ -498,8 +524,8 @@ TEST(Kits, SetRemovingTheFirstOfThreeMovesTheLaterFacetsDown) {
 
   Kits::Set(run.World, member, avatar, A::FlameWall, F::None, 0);
   EXPECT_EQ(member.Spellbook, (std::vector<A>{A::Meteor, A::FrostNova}));
-  EXPECT_EQ(member.Facets, (std::array<F, 8>{F::Fork, F::None, F::Afterfall, F::ImpactCrater, F::EchoingNova,
-                                             F::DeepFreeze, F::None, F::None}));
+  EXPECT_EQ(member.Facets, (std::array<F, 8>{F::Fork, F::None, F::Afterfall, F::ImpactCrater,
+                                             F::EchoingNova, F::DeepFreeze, F::None, F::None}));
   EXPECT_EQ(member.FacetTiers, (std::array<int, 8>{1, 0, 3, 1, 2, 3, 0, 0}));
   // Effects held from the removed ability's slot let go.
   EXPECT_EQ(held->HoldSlot, -1);
@@ -535,8 +561,9 @@ TEST(Kits, SetRefusesBrokenEditsBeforeWriting) {
   SetSlot(member, 2, F::Backdraft, 1);
   SetSlot(member, 3, F::Firesweep, 1);
   const auto before = member.Facets;
-  EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::None, 1); },
-              ThrowsSim<ArgumentOutOfRangeException>("the kit holds three abilities already", "ability"));
+  EXPECT_THAT(
+      [&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::None, 1); },
+      ThrowsSim<ArgumentOutOfRangeException>("the kit holds three abilities already", "ability"));
   EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::ArcBeam, F::Magnetic, 1); },
               ThrowsSim<ArgumentOutOfRangeException>("the ability is not held", "ability"));
   EXPECT_THAT([&] { Kits::Set(run.World, member, avatar, A::FlameWall, F::FiringLine, 1); },

@@ -26,8 +26,8 @@ using RoomGen::Rect;
 
 Vec2 V(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
-std::shared_ptr<RoomLayout> Attempt(int subSeed, RoomArchetype archetype, int exits, RoomTheme theme = RoomTheme::Forge,
-                                    bool stamps = true) {
+std::shared_ptr<RoomLayout> Attempt(int subSeed, RoomArchetype archetype, int exits,
+                                    RoomTheme theme = RoomTheme::Forge, bool stamps = true) {
   return RoomGen::Assemble({.SubSeed = subSeed,
                             .Archetype = archetype,
                             .Stamps = stamps,
@@ -52,8 +52,8 @@ TEST(RoomAssembly, OverlapNeedsMoreThanAThousandthOfAMetreOnBothAxes) {
     bool Overlaps;
   };
   const Case cases[] = {
-      {Box(V(2, 0), V(4, 2)), false},                                          // touching
-      {Box(Vec2(SimScalar(2) - slack, 0), V(4, 2)), false},                    // by exactly 0.001 m
+      {Box(V(2, 0), V(4, 2)), false},                        // touching
+      {Box(Vec2(SimScalar(2) - slack, 0), V(4, 2)), false},  // by exactly 0.001 m
       {Box(Vec2(SimScalar(2) - slack - SimScalar::FromRaw(1), 0), V(4, 2)), true},
       {Box(V(1, 1), V(3, 3)), true},
       {Box(V(1, 2), V(3, 3)), false},  // overlaps on x only
@@ -76,7 +76,7 @@ TEST(RoomAssembly, ReserveMarksOnlyOpenCells) {
   grid->SetCell(3, 3, RoomGrid::Stamp);
   EXPECT_FALSE(RoomGen::Reserve(*grid, 3, 3));
   EXPECT_EQ(grid->Cell(3, 3), RoomGrid::Stamp);
-  EXPECT_FALSE(RoomGen::Reserve(*grid, 0, 0));     // rock
+  EXPECT_FALSE(RoomGen::Reserve(*grid, 0, 0));    // rock
   EXPECT_FALSE(RoomGen::Reserve(*grid, -1, 40));  // off the grid
 }
 
@@ -97,13 +97,15 @@ TEST(RoomAssembly, OpenBaysCutsAThreeAndAHalfMetreGapAtEachRecessedDoorway) {
     std::size_t Pieces;
   };
   const Case cases[] = {
-      {DoorSlot(V(0, 15), V(0, -1), WallSide::North, true, false), 1},   // flush: closed
-      {DoorSlot(V(0, 15), V(0, -1), WallSide::South, false, false), 1},  // another side
-      {DoorSlot(V(0, 14), V(0, -1), WallSide::North, false, false), 1},  // off the face
-      {DoorSlot(V(16, 15), V(0, -1), WallSide::North, false, false), 1}, // at the end, not inside
+      {DoorSlot(V(0, 15), V(0, -1), WallSide::North, true, false), 1},    // flush: closed
+      {DoorSlot(V(0, 15), V(0, -1), WallSide::South, false, false), 1},   // another side
+      {DoorSlot(V(0, 14), V(0, -1), WallSide::North, false, false), 1},   // off the face
+      {DoorSlot(V(16, 15), V(0, -1), WallSide::North, false, false), 1},  // at the end, not inside
       // A 0.25 m piece before the gap is kept; an empty one is dropped.
       {DoorSlot(V(-14, 15), V(0, -1), WallSide::North, false, false), 2},
-      {DoorSlot(Vec2(-SimScalar(16) + half, SimScalar(15)), V(0, -1), WallSide::North, false, false), 1},
+      {DoorSlot(Vec2(-SimScalar(16) + half, SimScalar(15)), V(0, -1), WallSide::North, false,
+                false),
+       1},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -133,9 +135,9 @@ TEST(RoomAssembly, RoundBayStandsOnTheCircleOrBeyondTheFloorNearIt) {
       for (int row = 0; row < disc->Rows; ++row)
         for (int c = 0; c < disc->Columns; ++c)
           if (disc->IsFloor(c, row)) {
-            EXPECT_FALSE(RoomGen::Overlap(slot.RecessFootprint(),
-                                          Box(Vec2(disc->X(c), disc->Y(row)),
-                                              Vec2(disc->X(c) + 2, disc->Y(row) + 2))));
+            EXPECT_FALSE(RoomGen::Overlap(
+                slot.RecessFootprint(),
+                Box(Vec2(disc->X(c), disc->Y(row)), Vec2(disc->X(c) + 2, disc->Y(row) + 2))));
           }
   }
 }
@@ -227,9 +229,11 @@ TEST(RoomAssembly, SealsCoverEachRecessedDoorwayAndFlushOnesGetZero) {
   EXPECT_EQ(practice->SealedShape, nullptr);
   SimScalar lowX, highX, lowY;
   RoomGen::FloorSpan(*practice->Grid, lowX, highX, lowY);
-  EXPECT_EQ(practice->PlayerSpawn, Vec2((lowX + highX) * SimScalar::Decimal("0.5"), lowY + fromSouth));
+  EXPECT_EQ(practice->PlayerSpawn,
+            Vec2((lowX + highX) * SimScalar::Decimal("0.5"), lowY + fromSouth));
   // A bare entry has no braziers: the only boxes past the outline are the exit's two.
-  EXPECT_EQ(practice->Shape->Walls.size(), static_cast<std::size_t>(practice->Shape->OuterCount) + 2);
+  EXPECT_EQ(practice->Shape->Walls.size(),
+            static_cast<std::size_t>(practice->Shape->OuterCount) + 2);
 
   // A single exit wall takes exactly one exit.
   EXPECT_EQ(RoomGen::Assemble({.SubSeed = 5,
@@ -260,7 +264,8 @@ TEST(RoomAssembly, ServiceIsPlacedAndWalledWhenAsked) {
     EXPECT_EQ(room->Shape->Walls[at].Min, room->ServiceBox.Min);
     EXPECT_EQ(room->Shape->Walls[at].Max, room->ServiceBox.Max);
     bool marked = false;
-    for (const std::uint8_t code : room->Grid->Cells()) marked = marked || code == RoomGrid::Service;
+    for (const std::uint8_t code : room->Grid->Cells())
+      marked = marked || code == RoomGrid::Service;
     EXPECT_TRUE(marked);
   }
   const auto without = Attempt(2, RoomArchetype::Plain, 3, RoomTheme::Forge, false);
@@ -296,14 +301,15 @@ TEST(RoomAssembly, PracticeAreaIsDrawnFrom180To270Cells) {
 TEST(RoomAssembly, StampedAttemptsKeepEnoughBlockingStampsAndPassTheTest) {
   int built = 0;
   for (int seed = 1; seed <= 40; ++seed)
-    for (const RoomArchetype archetype :
-         {RoomArchetype::Arena, RoomArchetype::LongHall, RoomArchetype::LShape, RoomArchetype::Cross}) {
+    for (const RoomArchetype archetype : {RoomArchetype::Arena, RoomArchetype::LongHall,
+                                          RoomArchetype::LShape, RoomArchetype::Cross}) {
       SCOPED_TRACE(seed);
       const auto room = Attempt(seed, archetype, 3, RoomTheme::Sanctum);
       if (room == nullptr) continue;
       ++built;
       EXPECT_GE(room->Stamps.size(), 3u);
-      EXPECT_TRUE(std::ranges::any_of(room->Stamps, [](const PlacedStamp& s) { return !RoomStamps::IsProp(s.Kind); }));
+      EXPECT_TRUE(std::ranges::any_of(
+          room->Stamps, [](const PlacedStamp& s) { return !RoomStamps::IsProp(s.Kind); }));
       EXPECT_EQ(RoomGen::Problem(*room), std::nullopt);
       EXPECT_FALSE(room->Fallback);
       EXPECT_EQ(room->IdentityIndex, RoomIdentity::ForSeed(seed));

@@ -17,7 +17,9 @@ namespace {
 using RoomGen::GridCell;
 using RoomGen::Rect;
 
-std::shared_ptr<RoomGrid> Square(int w, int h) { return RoomGen::Rasterise(RoomGen::Plan(std::vector<Rect>{Rect(0, 0, w, h)}), false, false); }
+std::shared_ptr<RoomGrid> Square(int w, int h) {
+  return RoomGen::Rasterise(RoomGen::Plan(std::vector<Rect>{Rect(0, 0, w, h)}), false, false);
+}
 
 Vec2 V(int x, int y) { return Vec2(SimScalar(x), SimScalar(y)); }
 
@@ -53,10 +55,14 @@ TEST(RoomExits, SlotOnPlacesEachSideOnItsWallLineFacingIn) {
     DoorSlot Slot;
   };
   const Case cases[] = {
-      {WallRun(WallSide::North, 1, 15, 15), DoorSlot(V(-12, 15), V(0, -1), WallSide::North, false, false)},
-      {WallRun(WallSide::South, 1, 1, 15), DoorSlot(V(-12, -15), V(0, 1), WallSide::South, false, false)},
-      {WallRun(WallSide::East, 15, 1, 15), DoorSlot(V(15, -12), V(-1, 0), WallSide::East, false, false)},
-      {WallRun(WallSide::West, 1, 1, 15), DoorSlot(V(-15, -12), V(1, 0), WallSide::West, false, false)},
+      {WallRun(WallSide::North, 1, 15, 15),
+       DoorSlot(V(-12, 15), V(0, -1), WallSide::North, false, false)},
+      {WallRun(WallSide::South, 1, 1, 15),
+       DoorSlot(V(-12, -15), V(0, 1), WallSide::South, false, false)},
+      {WallRun(WallSide::East, 15, 1, 15),
+       DoorSlot(V(15, -12), V(-1, 0), WallSide::East, false, false)},
+      {WallRun(WallSide::West, 1, 1, 15),
+       DoorSlot(V(-15, -12), V(1, 0), WallSide::West, false, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Run.Side));
@@ -85,9 +91,10 @@ TEST(RoomExits, ExitsOfASquareRoomAreTheThreeWallMiddlesSortedWestToEast) {
     SimRandom generator(seed);
     const auto exits = RoomGen::PickExits(*grid, generator, entry);
     ASSERT_TRUE(exits.has_value());
-    const std::vector<DoorSlot> expected{DoorSlot(V(-15, 0), V(1, 0), WallSide::West, false, false),
-                                         DoorSlot(V(0, 15), V(0, -1), WallSide::North, false, false),
-                                         DoorSlot(V(15, 0), V(-1, 0), WallSide::East, false, false)};
+    const std::vector<DoorSlot> expected{
+        DoorSlot(V(-15, 0), V(1, 0), WallSide::West, false, false),
+        DoorSlot(V(0, 15), V(0, -1), WallSide::North, false, false),
+        DoorSlot(V(15, 0), V(-1, 0), WallSide::East, false, false)};
     EXPECT_EQ(*exits, expected);
   }
 }
@@ -111,7 +118,8 @@ TEST(RoomExits, PickExitsKeepsDoorwaysEightMetresApart) {
   all.insert(all.end(), exits->begin(), exits->end());
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j)
-      EXPECT_GE(Vec2::Distance(all[i].Position, all[j].Position), RoomGen::DoorSpacing) << i << " " << j;
+      EXPECT_GE(Vec2::Distance(all[i].Position, all[j].Position), RoomGen::DoorSpacing)
+          << i << " " << j;
 }
 
 TEST(RoomExits, PracticeExitIsAFlushMiddleOfAnEastOrWestWall) {
@@ -130,7 +138,8 @@ TEST(RoomExits, PracticeExitIsAFlushMiddleOfAnEastOrWestWall) {
   for (const WallSide side : {WallSide::North, WallSide::South}) {
     SCOPED_TRACE(static_cast<int>(side));
     EXPECT_THAT([&] { RoomGen::TryMiddleOf(*grid, side, entry, slot); },
-                ThrowsSim<ArgumentOutOfRangeException>("a practice exit stands in an east or west wall", "side"));
+                ThrowsSim<ArgumentOutOfRangeException>(
+                    "a practice exit stands in an east or west wall", "side"));
   }
 }
 
@@ -180,8 +189,8 @@ TEST(RoomExits, EnemySpawnsSpreadFromTheFirstRollToTheFarthestCells) {
   const auto line = Square(7, 3);
   const std::vector<Vec2> spawns = RoomGen::EnemySpawns(*line, 0);
   // Columns 2, 6, then 4, then the first of the tied 3 and 5.
-  const std::vector<Vec2> expected{line->Centre(2, 2), line->Centre(6, 2), line->Centre(4, 2), line->Centre(3, 2),
-                                   line->Centre(5, 2)};
+  const std::vector<Vec2> expected{line->Centre(2, 2), line->Centre(6, 2), line->Centre(4, 2),
+                                   line->Centre(3, 2), line->Centre(5, 2)};
   EXPECT_EQ(spawns, expected);
   EXPECT_EQ(RoomGen::EnemySpawns(*line, 7)[0], line->Centre(4, 2));  // 7 mod 5
 
@@ -207,7 +216,8 @@ void ExpectSameSections(const StampSections& actual, const StampSections& expect
   EXPECT_EQ(actual.MainSum(), expected.MainSum());
   EXPECT_EQ(actual.MainConnector(), expected.MainConnector());
   ASSERT_EQ(actual.Sections().size(), expected.Sections().size());
-  for (std::size_t i = 0; i < actual.Sections().size(); ++i) EXPECT_EQ(actual.Sections()[i], expected.Sections()[i]);
+  for (std::size_t i = 0; i < actual.Sections().size(); ++i)
+    EXPECT_EQ(actual.Sections()[i], expected.Sections()[i]);
 }
 
 TEST(RoomExits, SectionsOfFollowThePlanShiftedByTheBorder) {
@@ -224,12 +234,13 @@ TEST(RoomExits, SectionsOfFollowThePlanShiftedByTheBorder) {
   ExpectSameSections(RoomGen::SectionsOf(RoomArchetype::LShape, ell, true, true),
                      StampSections::L(12, 10, 7, -1, 11, -1, 9));
 
-  const std::vector<Rect> cross{Rect(4, 3, 8, 8), Rect(0, 3, 4, 8), Rect(12, 3, 5, 8), Rect(4, 0, 8, 3),
-                                Rect(4, 11, 8, 6)};
+  const std::vector<Rect> cross{Rect(4, 3, 8, 8), Rect(0, 3, 4, 8), Rect(12, 3, 5, 8),
+                                Rect(4, 0, 8, 3), Rect(4, 11, 8, 6)};
   ExpectSameSections(RoomGen::SectionsOf(RoomArchetype::Cross, cross, false, false),
                      StampSections::Cross(5, 4, 8, 4, 5, 3, 6));
 
-  ExpectSameSections(RoomGen::SectionsOf(RoomArchetype::Plain, arena, false, false), StampSections::None());
+  ExpectSameSections(RoomGen::SectionsOf(RoomArchetype::Plain, arena, false, false),
+                     StampSections::None());
 }
 
 }  // namespace

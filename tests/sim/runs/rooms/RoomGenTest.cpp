@@ -91,12 +91,14 @@ void ExpectPlayable(const RoomLayout& layout) {
       if (grid.IsOpen(cell.Column, cell.Row)) {
         ++open;
       } else {
-        EXPECT_TRUE(round && code == RoomGrid::Outside) << "front cell " << cell.Column << "," << cell.Row;
+        EXPECT_TRUE(round && code == RoomGrid::Outside)
+            << "front cell " << cell.Column << "," << cell.Row;
       }
     }
     EXPECT_GT(open, 0);
     const Box zone = slots[i].Zone();
-    for (const Box& solid : solids) EXPECT_FALSE(RoomGen::Overlap(zone, solid)) << "a stamp stands on a doorway";
+    for (const Box& solid : solids)
+      EXPECT_FALSE(RoomGen::Overlap(zone, solid)) << "a stamp stands on a doorway";
   }
   for (const PlacedStamp& stamp : layout.Stamps) {
     int c0, r0, c1, r1;
@@ -107,7 +109,8 @@ void ExpectPlayable(const RoomLayout& layout) {
             << "a stamp covers a doorway's front";
   }
   EXPECT_GE(layout.EnemySpawns.size(), 4u);
-  for (const Vec2& spawn : layout.EnemySpawns) EXPECT_TRUE(grid.IsOpen(grid.ColumnOf(spawn.X), grid.RowOf(spawn.Y)));
+  for (const Vec2& spawn : layout.EnemySpawns)
+    EXPECT_TRUE(grid.IsOpen(grid.ColumnOf(spawn.X), grid.RowOf(spawn.Y)));
   EXPECT_GE(layout.Doors.size(), 1u);
   EXPECT_LE(layout.Doors.size(), 3u);
 }
@@ -172,8 +175,8 @@ TEST(RoomGen, EveryRoomOfTheFirstSixFloorsIsPlayableAndRepeatable) {
       }
     }
   EXPECT_EQ(themes.size(), 4u);
-  EXPECT_EQ(bosses, (std::set<EnemyKind>{EnemyKind::Warden, EnemyKind::ForgeBoss, EnemyKind::CatacombBoss,
-                                          EnemyKind::LibraryBoss}));
+  EXPECT_EQ(bosses, (std::set<EnemyKind>{EnemyKind::Warden, EnemyKind::ForgeBoss,
+                                         EnemyKind::CatacombBoss, EnemyKind::LibraryBoss}));
   // The fallback is a safety net, not a regular room.
   EXPECT_LT(fallbacks, seeds * 36 / 100 + 1);
 }
@@ -201,12 +204,14 @@ TEST(RoomGen, ThemeOrderIsASeededShuffleRepeatedEveryFourFloors) {
     int Seed;
     std::array<RoomTheme, 4> Order;
   };
-  const Case cases[] = {{0, {F, S, L, C}}, {1, {C, F, S, L}}, {1337, {C, L, F, S}}, {-5, {C, S, L, F}}};
+  const Case cases[] = {
+      {0, {F, S, L, C}}, {1, {C, F, S, L}}, {1337, {C, L, F, S}}, {-5, {C, S, L, F}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Seed);
     EXPECT_EQ(RoomGen::Permutation(c.Seed), c.Order);
     for (int floor = 1; floor <= 8; ++floor) {
-      EXPECT_EQ(RoomGen::ThemeFor(c.Seed, floor), c.Order[static_cast<std::size_t>((floor - 1) % 4)]);
+      EXPECT_EQ(RoomGen::ThemeFor(c.Seed, floor),
+                c.Order[static_cast<std::size_t>((floor - 1) % 4)]);
       EXPECT_EQ(RoomGen::IsWardenFloor(c.Seed, floor), RoomGen::ThemeFor(c.Seed, floor) == S);
       EXPECT_EQ(RoomGen::Encounter(c.Seed, floor), floor <= 4 ? 1 : 2);
     }
@@ -224,22 +229,31 @@ TEST(RoomGen, EachThemeHasItsShippedBoss) {
     const std::optional<EnemyKind> boss = RoomGen::BossFor(1337, floor);
     ASSERT_TRUE(boss.has_value());
     switch (theme) {
-      case S: EXPECT_EQ(*boss, EnemyKind::Warden); break;
-      case L: EXPECT_EQ(*boss, EnemyKind::LibraryBoss); break;
-      case F: EXPECT_EQ(*boss, EnemyKind::ForgeBoss); break;
-      case C: EXPECT_EQ(*boss, EnemyKind::CatacombBoss); break;
+      case S:
+        EXPECT_EQ(*boss, EnemyKind::Warden);
+        break;
+      case L:
+        EXPECT_EQ(*boss, EnemyKind::LibraryBoss);
+        break;
+      case F:
+        EXPECT_EQ(*boss, EnemyKind::ForgeBoss);
+        break;
+      case C:
+        EXPECT_EQ(*boss, EnemyKind::CatacombBoss);
+        break;
     }
   }
 }
 
 TEST(RoomGen, RollArchetypeWeighsArenaThreeAndTheOthersTwoOfNine) {
   using A = RoomArchetype;
-  const std::vector<A> first{A::Cross, A::LongHall, A::Arena, A::Arena, A::LongHall, A::Arena,
-                             A::LongHall, A::Cross, A::Cross, A::Arena, A::Arena, A::Arena};
+  const std::vector<A> first{A::Cross,    A::LongHall, A::Arena, A::Arena, A::LongHall, A::Arena,
+                             A::LongHall, A::Cross,    A::Cross, A::Arena, A::Arena,    A::Arena};
   for (int seed = 0; seed < static_cast<int>(first.size()); ++seed)
     EXPECT_EQ(RoomGen::RollArchetype(seed), first[static_cast<std::size_t>(seed)]) << seed;
   std::array<int, 6> counts{};
-  for (int seed = 0; seed < 9000; ++seed) ++counts[static_cast<std::size_t>(RoomGen::RollArchetype(seed * 7919))];
+  for (int seed = 0; seed < 9000; ++seed)
+    ++counts[static_cast<std::size_t>(RoomGen::RollArchetype(seed * 7919))];
   EXPECT_EQ(counts[4] + counts[5], 0);
   EXPECT_NEAR(counts[0], 3000, 200);
   for (int k = 1; k <= 3; ++k) EXPECT_NEAR(counts[static_cast<std::size_t>(k)], 2000, 200) << k;
@@ -282,7 +296,8 @@ TEST(RoomGen, IdentitiesAreDealtPerThreeRoomsWithoutARepeatAcrossTheBoundary) {
   EXPECT_EQ(RoomIdentity::ForSeed(0), 2);
   // Cycle 1 starts with the look that closed cycle 0, so its first two swap.
   const int expected[] = {0, 2, 1, 2, 1, 0};
-  for (int room = 1; room <= 6; ++room) EXPECT_EQ(RoomIdentity::For(1337, 1, room), expected[room - 1]) << room;
+  for (int room = 1; room <= 6; ++room)
+    EXPECT_EQ(RoomIdentity::For(1337, 1, room), expected[room - 1]) << room;
   for (int seed = 0; seed < 300; ++seed) {
     SCOPED_TRACE(seed);
     EXPECT_NE(RoomIdentity::For(seed, 2, 4), RoomIdentity::For(seed, 2, 3));
@@ -294,7 +309,7 @@ TEST(RoomGen, IdentitiesAreDealtPerThreeRoomsWithoutARepeatAcrossTheBoundary) {
 TEST(RoomGen, GravePillarsRingTheCentreAtNineMetres) {
   const Vec2 centre = V(3, -2);
   const std::array<Vec2, 6> pillars = RoomGen::GravePillars(centre);
-  EXPECT_EQ(pillars[0].Y, centre.Y);  // the table's sine of 0 is exact
+  EXPECT_EQ(pillars[0].Y, centre.Y);                        // the table's sine of 0 is exact
   const SimScalar tolerance = SimScalar::FromRaw(4294967);  // 0.001
   for (std::size_t i = 0; i < pillars.size(); ++i) {
     SCOPED_TRACE(i);
@@ -340,29 +355,35 @@ TEST(RoomGen, ProblemReportsTheFirstFailureInOrder) {
     RoomGrid copy = grid;
     for (const GridCell& cell : c.Stamped) copy.SetCell(cell.Column, cell.Row, RoomGrid::Stamp);
     const Vec2 spawn = c.CentreSpawn ? V(0, 0) : room->PlayerSpawn;
-    EXPECT_EQ(RoomGen::Problem(copy, spawn, room->Entry, room->Doors, room->EnemySpawns, room->Stamps, false),
+    EXPECT_EQ(RoomGen::Problem(copy, spawn, room->Entry, room->Doors, room->EnemySpawns,
+                               room->Stamps, false),
               c.Message);
   }
 
-  const auto problem = [&](const DoorSlot& entry, std::span<const DoorSlot> doors, std::span<const Vec2> spawns,
-                           std::span<const PlacedStamp> stamps) {
+  const auto problem = [&](const DoorSlot& entry, std::span<const DoorSlot> doors,
+                           std::span<const Vec2> spawns, std::span<const PlacedStamp> stamps) {
     return RoomGen::Problem(grid, room->PlayerSpawn, entry, doors, spawns, stamps, false);
   };
   const std::vector<DoorSlot> twice{room->Entry};
-  EXPECT_EQ(problem(room->Entry, twice, room->EnemySpawns, room->Stamps), "two rift bays' recesses overlap");
-  const DoorSlot inside(room->Entry.Position + V(0, 2), room->Entry.Facing, WallSide::South, false, false);
-  EXPECT_EQ(problem(inside, room->Doors, room->EnemySpawns, room->Stamps), "a rift bay's recess reaches the floor");
+  EXPECT_EQ(problem(room->Entry, twice, room->EnemySpawns, room->Stamps),
+            "two rift bays' recesses overlap");
+  const DoorSlot inside(room->Entry.Position + V(0, 2), room->Entry.Facing, WallSide::South, false,
+                        false);
+  EXPECT_EQ(problem(inside, room->Doors, room->EnemySpawns, room->Stamps),
+            "a rift bay's recess reaches the floor");
   // A flush doorway's footprint is a point and never reaches the floor.
   const DoorSlot flush(inside.Position, inside.Facing, WallSide::South, true, false);
   EXPECT_EQ(problem(flush, room->Doors, room->EnemySpawns, room->Stamps), std::nullopt);
 
   const std::vector<PlacedStamp> crowded{PlacedStamp(StampKind::Pillar, 1, 8, false)};
-  EXPECT_EQ(problem(room->Entry, room->Doors, room->EnemySpawns, crowded), "a Pillar lacks its 4 m of clear floor");
+  EXPECT_EQ(problem(room->Entry, room->Doors, room->EnemySpawns, crowded),
+            "a Pillar lacks its 4 m of clear floor");
   EXPECT_EQ(problem(room->Entry, {}, room->EnemySpawns, room->Stamps), "0 exit slots, not 1 to 3");
 
   ASSERT_GE(room->EnemySpawns.size(), 4u);
   const std::span<const Vec2> spawns(room->EnemySpawns);
-  EXPECT_EQ(problem(room->Entry, room->Doors, spawns.first(3), room->Stamps), "only 3 enemy spawns");
+  EXPECT_EQ(problem(room->Entry, room->Doors, spawns.first(3), room->Stamps),
+            "only 3 enemy spawns");
   EXPECT_EQ(problem(room->Entry, room->Doors, spawns.first(4), room->Stamps), std::nullopt);
 }
 
@@ -370,7 +391,8 @@ TEST(RoomGen, DoorOffersRollTakesTheFloorsBossFacts) {
   for (int floor = 1; floor <= 6; ++floor) {
     SCOPED_TRACE(floor);
     const DoorOffers::FloorBoss boss{true, RoomGen::Encounter(9, floor)};
-    for (int room = 1; room <= 6; ++room) EXPECT_EQ(DoorOffers::Roll(9, floor, room), DoorOffers::Roll(9, floor, room, boss));
+    for (int room = 1; room <= 6; ++room)
+      EXPECT_EQ(DoorOffers::Roll(9, floor, room), DoorOffers::Roll(9, floor, room, boss));
     EXPECT_EQ(DoorOffers::Roll(9, floor, 5)[0].Reward, RoomReward::Boss);
   }
 }

@@ -56,7 +56,8 @@ TEST(RoomPlans, TemplateDrawsEachArchetypeToTheRunRoomArea) {
        4125936399u},
   };
   for (const PlanCase& c : cases) {
-    SCOPED_TRACE("archetype " + std::to_string(static_cast<int>(c.Archetype)) + " seed " + std::to_string(c.Seed));
+    SCOPED_TRACE("archetype " + std::to_string(static_cast<int>(c.Archetype)) + " seed " +
+                 std::to_string(c.Seed));
     SimRandom rng(c.Seed);
     bool mirrorX = true;
     bool mirrorY = true;
@@ -74,7 +75,8 @@ TEST(RoomPlans, PlainDrawsNothingAndIsFifteenSquare) {
   const std::uint32_t before = rng.State();
   bool mirrorX = true;
   bool mirrorY = true;
-  const RoomGen::Plan plan = RoomGen::Template(RoomArchetype::Plain, rng, 225, 221, 229, mirrorX, mirrorY);
+  const RoomGen::Plan plan =
+      RoomGen::Template(RoomArchetype::Plain, rng, 225, 221, 229, mirrorX, mirrorY);
   ASSERT_TRUE(plan.has_value());
   EXPECT_EQ(*plan, std::vector<Rect>{Rect(0, 0, 15, 15)});
   EXPECT_FALSE(mirrorX);
@@ -85,8 +87,10 @@ TEST(RoomPlans, PlainDrawsNothingAndIsFifteenSquare) {
 TEST(RoomPlans, RectangleScoresAreaFirstThenAspect) {
   // The practice target of 180 has two exact fits in range (12 x 15, 10 x 18
   // is too long); the aspect picks nothing else.
-  EXPECT_EQ(RoomGen::Rectangle(180, 10, 10, 16, 180, 270, false), RoomGen::Plan(std::vector<Rect>{Rect(0, 0, 15, 12)}));
-  EXPECT_EQ(RoomGen::Rectangle(180, 10, 10, 16, 180, 270, true), RoomGen::Plan(std::vector<Rect>{Rect(0, 0, 12, 15)}));
+  EXPECT_EQ(RoomGen::Rectangle(180, 10, 10, 16, 180, 270, false),
+            RoomGen::Plan(std::vector<Rect>{Rect(0, 0, 15, 12)}));
+  EXPECT_EQ(RoomGen::Rectangle(180, 10, 10, 16, 180, 270, true),
+            RoomGen::Plan(std::vector<Rect>{Rect(0, 0, 12, 15)}));
   // Nothing fits below the smallest short side.
   EXPECT_FALSE(RoomGen::Rectangle(10, 10, 10, 16, 5, 15, false).has_value());
 }
@@ -150,11 +154,13 @@ TEST(RoomPlans, DiscHoldsOnlyCellsWhollyInsideTheArena) {
   const auto grid = RoomGen::Disc();
   ASSERT_NE(grid, nullptr);
   const std::vector<std::string> expected = {
-      "####################", "####################", "########....########", "######........######",
-      "#####..........#####", "####............####", "###..............###", "###..............###",
-      "##................##", "##................##", "##................##", "##................##",
-      "###..............###", "###..............###", "####............####", "#####..........#####",
-      "######........######", "########....########", "####################", "####################",
+      "####################", "####################", "########....########",
+      "######........######", "#####..........#####", "####............####",
+      "###..............###", "###..............###", "##................##",
+      "##................##", "##................##", "##................##",
+      "###..............###", "###..............###", "####............####",
+      "#####..........#####", "######........######", "########....########",
+      "####################", "####################",
   };
   EXPECT_EQ(Picture(*grid), expected);
   // Centred on the origin: the middle four cells meet at (0, 0).

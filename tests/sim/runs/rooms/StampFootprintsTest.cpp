@@ -17,8 +17,8 @@ using RoomStamps::FootprintCell;
 using sim_testing::Draw;
 
 RoomGrid Open(int width, int height) {
-  return Draw(
-      std::vector<std::string>(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.')));
+  return Draw(std::vector<std::string>(static_cast<std::size_t>(height),
+                                       std::string(static_cast<std::size_t>(width), '.')));
 }
 
 std::vector<FootprintCell> CellsOf(StampKind kind, bool vertical) {
@@ -61,13 +61,28 @@ TEST(StampFootprints, FootprintListsCellsInOrder) {
       {StampKind::Large, true, {s00, {1, 0, true}, {0, 1, true}, {1, 1, true}}},
       {StampKind::LargeLong,
        false,
-       {s00, {0, 1, true}, {1, 0, true}, {1, 1, true}, {2, 0, true}, {2, 1, true}, {3, 0, true}, {3, 1, true}}},
+       {s00,
+        {0, 1, true},
+        {1, 0, true},
+        {1, 1, true},
+        {2, 0, true},
+        {2, 1, true},
+        {3, 0, true},
+        {3, 1, true}}},
       {StampKind::LargeLong,
        true,
-       {s00, {1, 0, true}, {0, 1, true}, {1, 1, true}, {0, 2, true}, {1, 2, true}, {0, 3, true}, {1, 3, true}}},
+       {s00,
+        {1, 0, true},
+        {0, 1, true},
+        {1, 1, true},
+        {0, 2, true},
+        {1, 2, true},
+        {0, 3, true},
+        {1, 3, true}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.Kind)) + (c.Vertical ? " vertical" : " horizontal"));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Kind)) +
+                 (c.Vertical ? " vertical" : " horizontal"));
     EXPECT_EQ(CellsOf(c.Kind, c.Vertical), c.Cells);
   }
 }
@@ -79,7 +94,8 @@ TEST(StampFootprints, BoundsCoverTheLaidFootprint) {
   RoomStamps::Bounds(PlacedStamp(StampKind::LargeLong, 2, 3, true), c0, r0, c1, r1);
   EXPECT_EQ((std::vector<int>{c0, r0, c1, r1}), (std::vector<int>{2, 3, 3, 6}));
   RoomStamps::Bounds(4, 4, std::vector<FootprintCell>(), c0, r0, c1, r1);
-  EXPECT_EQ((std::vector<int>{c0, r0, c1, r1}), (std::vector<int>{INT_MAX, INT_MAX, INT_MIN, INT_MIN}));
+  EXPECT_EQ((std::vector<int>{c0, r0, c1, r1}),
+            (std::vector<int>{INT_MAX, INT_MAX, INT_MIN, INT_MIN}));
 }
 
 TEST(StampFootprints, ClassesAndLengthwise) {
@@ -168,17 +184,22 @@ TEST(StampFootprints, PropWallPicksTheLeastFurnishedFlushRun) {
       {StampKind::Large, 3, 7, 4, 8, none, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.Kind)) + " at " + std::to_string(c.C0) + "," + std::to_string(c.R0));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.Kind)) + " at " + std::to_string(c.C0) + "," +
+                 std::to_string(c.R0));
     EXPECT_EQ(RoomStamps::PropWall(grid, c.Kind, c.C0, c.R0, c.C1, c.R1, c.RunProps), c.Run);
   }
 }
 
 TEST(StampFootprints, LargePropsNeedFiveCellsOfDepth) {
   const RoomGrid shallow = Open(6, 4);
-  EXPECT_EQ(RoomStamps::PropWall(shallow, StampKind::Large, 3, 3, 4, 4, std::vector<int>{0, 0, 0, 0}), -1);
-  EXPECT_EQ(RoomStamps::PropWall(shallow, StampKind::Prop, 3, 4, 3, 4, std::vector<int>{0, 0, 0, 0}), 0);
+  EXPECT_EQ(
+      RoomStamps::PropWall(shallow, StampKind::Large, 3, 3, 4, 4, std::vector<int>{0, 0, 0, 0}),
+      -1);
+  EXPECT_EQ(
+      RoomStamps::PropWall(shallow, StampKind::Prop, 3, 4, 3, 4, std::vector<int>{0, 0, 0, 0}), 0);
   const RoomGrid deep = Open(6, 5);
-  EXPECT_EQ(RoomStamps::PropWall(deep, StampKind::Large, 3, 4, 4, 5, std::vector<int>{0, 0, 0, 0}), 0);
+  EXPECT_EQ(RoomStamps::PropWall(deep, StampKind::Large, 3, 4, 4, 5, std::vector<int>{0, 0, 0, 0}),
+            0);
 }
 
 TEST(StampFootprints, RingClearKeepsWallsStampsAndReservedCellsAway) {
@@ -213,7 +234,8 @@ TEST(StampFootprints, RingClearKeepsWallsStampsAndReservedCellsAway) {
   // Service cells count while placing, not when a placed stamp is checked.
   EXPECT_FALSE(RoomStamps::Fits(marked, 2, 2, pillar, 0, 1));
   EXPECT_TRUE(RoomStamps::Clear(marked, PlacedStamp(StampKind::Prop, 1, 2, false)));
-  EXPECT_FALSE(RoomStamps::Clear(marked, PlacedStamp(StampKind::Pillar, 1, 2, false)));  // a stone by the wall
+  EXPECT_FALSE(RoomStamps::Clear(
+      marked, PlacedStamp(StampKind::Pillar, 1, 2, false)));  // a stone by the wall
   // The checked stamp's own cells are not tested, its neighbours are.
   EXPECT_TRUE(RoomStamps::Clear(marked, PlacedStamp(StampKind::Pillar, 5, 8, false)));
   EXPECT_FALSE(RoomStamps::Clear(marked, PlacedStamp(StampKind::Pillar, 6, 1, false)));
@@ -223,8 +245,8 @@ TEST(StampFootprints, ClearCircleIgnoresWallsAndReservedCells) {
   EXPECT_FALSE(RoomStamps::HasClearCircle(Draw({".....", ".....", "..S..", ".....", "....."})));
   EXPECT_FALSE(RoomStamps::HasClearCircle(Draw({".....", ".....", "..V..", ".....", "....."})));
   EXPECT_TRUE(RoomStamps::HasClearCircle(Draw({".....", ".....", "..R..", ".....", "....."})));
-  EXPECT_TRUE(
-      RoomStamps::HasClearCircle(Draw({".......", ".......", ".......", "...S...", ".......", ".......", "......."})));
+  EXPECT_TRUE(RoomStamps::HasClearCircle(
+      Draw({".......", ".......", ".......", "...S...", ".......", ".......", "......."})));
   EXPECT_FALSE(RoomStamps::HasClearCircle(Draw({"SSS", "SSS", "SSS"})));
 }
 
@@ -232,11 +254,16 @@ TEST(StampFootprints, BoxesOfEachKind) {
   // 15 x 15: X(c) = 2c - 17, Y(r) = 2r - 17.
   const RoomGrid grid = Open(15, 15);
   const std::vector<PlacedStamp> stamps = {
-      PlacedStamp(StampKind::Pillar, 3, 4, true),     PlacedStamp(StampKind::LowWall, 3, 4, false),
-      PlacedStamp(StampKind::LowWall, 3, 4, true),    PlacedStamp(StampKind::Rubble, 3, 4, false),
-      PlacedStamp(StampKind::Dais, 5, 5, false),      PlacedStamp(StampKind::Prop, 3, 4, false),
-      PlacedStamp(StampKind::PropLine, 3, 4, true),   PlacedStamp(StampKind::Large, 3, 4, false),
-      PlacedStamp(StampKind::LargeLong, 3, 4, false), PlacedStamp(StampKind::WallShelf, 3, 15, false),
+      PlacedStamp(StampKind::Pillar, 3, 4, true),
+      PlacedStamp(StampKind::LowWall, 3, 4, false),
+      PlacedStamp(StampKind::LowWall, 3, 4, true),
+      PlacedStamp(StampKind::Rubble, 3, 4, false),
+      PlacedStamp(StampKind::Dais, 5, 5, false),
+      PlacedStamp(StampKind::Prop, 3, 4, false),
+      PlacedStamp(StampKind::PropLine, 3, 4, true),
+      PlacedStamp(StampKind::Large, 3, 4, false),
+      PlacedStamp(StampKind::LargeLong, 3, 4, false),
+      PlacedStamp(StampKind::WallShelf, 3, 15, false),
   };
   const std::vector<Box> boxes = RoomStamps::BoxesOf(grid, stamps);
   ASSERT_EQ(boxes.size(), 11u);
@@ -252,7 +279,8 @@ TEST(StampFootprints, BoxesOfEachKind) {
   ExpectBox(boxes[8], Vec2(-9, -7), 7301444608, 7301444608);
   ExpectBox(boxes[9], Vec2(-7, -7), 15891379200, 5583457280);  // 7.4 x 2.6
   // Flush with the north edge of row 15 (y = 15), against the wall.
-  ExpectBox(boxes[10], Vec2(SimScalar(-9), SimScalar::FromRaw(15 * kOne - 3006477056)), 2 * kOne, 3006477056);
+  ExpectBox(boxes[10], Vec2(SimScalar(-9), SimScalar::FromRaw(15 * kOne - 3006477056)), 2 * kOne,
+            3006477056);
   EXPECT_EQ(boxes[10].Max.Y, SimScalar(15));
 }
 
@@ -273,12 +301,12 @@ TEST(StampFootprints, DressEmitsRunsCornersThenOneVariantPerGroup) {
   const std::vector<DressingSlot> slots = RoomStamps::Dress(grid, rng, stamps, std::vector<int>{2});
   ASSERT_EQ(slots.size(), 6u + 6u + 3u);
   const SimScalar one = SimScalar::One;
-  EXPECT_EQ(slots[0], DressingSlot(DressingKind::WallRun, Vec2(0, 0), Vec2(one, 0), SimScalar(4), WallSide::North,
-                                   StampKind::Pillar, 0));
-  EXPECT_EQ(slots[3], DressingSlot(DressingKind::WallRun, Vec2(0, 0), Vec2(0, one), SimScalar(4), WallSide::East,
-                                   StampKind::Pillar, 0));
-  EXPECT_EQ(slots[5], DressingSlot(DressingKind::WallRun, Vec2(-4, -4), Vec2(0, one), SimScalar(8), WallSide::West,
-                                   StampKind::Pillar, 0));
+  EXPECT_EQ(slots[0], DressingSlot(DressingKind::WallRun, Vec2(0, 0), Vec2(one, 0), SimScalar(4),
+                                   WallSide::North, StampKind::Pillar, 0));
+  EXPECT_EQ(slots[3], DressingSlot(DressingKind::WallRun, Vec2(0, 0), Vec2(0, one), SimScalar(4),
+                                   WallSide::East, StampKind::Pillar, 0));
+  EXPECT_EQ(slots[5], DressingSlot(DressingKind::WallRun, Vec2(-4, -4), Vec2(0, one), SimScalar(8),
+                                   WallSide::West, StampKind::Pillar, 0));
   // Corners in the order first met; each faces into the room.
   const Vec2 sw = Vec2(-one, -one).Normalized();
   const Vec2 nw = Vec2(one, -one).Normalized();
@@ -292,16 +320,16 @@ TEST(StampFootprints, DressEmitsRunsCornersThenOneVariantPerGroup) {
   };
   for (std::size_t i = 0; i < corners.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(slots[6 + i], DressingSlot(DressingKind::Corner, corners[i].first, corners[i].second, SimScalar::Zero,
-                                         WallSide::North, StampKind::Pillar, 0));
+    EXPECT_EQ(slots[6 + i], DressingSlot(DressingKind::Corner, corners[i].first, corners[i].second,
+                                         SimScalar::Zero, WallSide::North, StampKind::Pillar, 0));
   }
   // One draw for the group of two, one for the stamp beyond the listed groups.
-  EXPECT_EQ(slots[12], DressingSlot(DressingKind::Stamp, Vec2(-3, -3), Vec2(one, 0), SimScalar(2), WallSide::North,
-                                    StampKind::Pillar, 3));
-  EXPECT_EQ(slots[13], DressingSlot(DressingKind::Stamp, Vec2(3, -3), Vec2(one, 0), SimScalar(2), WallSide::North,
-                                    StampKind::Pillar, 3));
-  EXPECT_EQ(slots[14], DressingSlot(DressingKind::Stamp, Vec2(-3, 1), Vec2(0, one), SimScalar(6), WallSide::North,
-                                    StampKind::LowWall, 4));
+  EXPECT_EQ(slots[12], DressingSlot(DressingKind::Stamp, Vec2(-3, -3), Vec2(one, 0), SimScalar(2),
+                                    WallSide::North, StampKind::Pillar, 3));
+  EXPECT_EQ(slots[13], DressingSlot(DressingKind::Stamp, Vec2(3, -3), Vec2(one, 0), SimScalar(2),
+                                    WallSide::North, StampKind::Pillar, 3));
+  EXPECT_EQ(slots[14], DressingSlot(DressingKind::Stamp, Vec2(-3, 1), Vec2(0, one), SimScalar(6),
+                                    WallSide::North, StampKind::LowWall, 4));
   EXPECT_EQ(rng.State(), 3978691996u);
 }
 

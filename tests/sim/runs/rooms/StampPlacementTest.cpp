@@ -35,7 +35,8 @@ int FloorCells(const RoomGrid& grid) {
 }
 
 std::vector<std::string> Open(int width, int height) {
-  return std::vector<std::string>(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
+  return std::vector<std::string>(static_cast<std::size_t>(height),
+                                  std::string(static_cast<std::size_t>(width), '.'));
 }
 
 TEST(StampPlacement, RollKindWalksTheWeights) {
@@ -83,8 +84,10 @@ TEST(StampPlacement, ServiceStandsFarthestFromTheSpawnFirstInScanOrder) {
                            }));
   // Centre (-2, -2); the stall is 5.6 x 2, the point 0.8 south of it.
   EXPECT_EQ(RoomStamps::FootprintCentre(grid, 3, 3), Vec2(-2, -2));
-  EXPECT_EQ(box.Min, Vec2(SimScalar::FromRaw(-2 * (std::int64_t{1} << 32) - 0x2CCCCCC00), SimScalar(-3)));
-  EXPECT_EQ(box.Max, Vec2(SimScalar::FromRaw(-2 * (std::int64_t{1} << 32) + 0x2CCCCCC00), SimScalar(-1)));
+  EXPECT_EQ(box.Min,
+            Vec2(SimScalar::FromRaw(-2 * (std::int64_t{1} << 32) - 0x2CCCCCC00), SimScalar(-3)));
+  EXPECT_EQ(box.Max,
+            Vec2(SimScalar::FromRaw(-2 * (std::int64_t{1} << 32) + 0x2CCCCCC00), SimScalar(-1)));
   EXPECT_EQ(point, Vec2(SimScalar(-2), SimScalar(-3) - Tuning::ServicePointGap));
 
   // A campfire, with the spawn in the west: the easternmost position.
@@ -135,10 +138,11 @@ const std::vector<std::string> kArena = {
 };
 
 const std::vector<std::string> kCross = {
-    "###.........####", "###.........####", "###.........####", "###.........####", "###.........####",
-    "................", "................", "................", "................", "................",
-    "................", "................", "................", "................", "###.........####",
-    "###.........####", "###.........####", "###.........####",
+    "###.........####", "###.........####", "###.........####", "###.........####",
+    "###.........####", "................", "................", "................",
+    "................", "................", "................", "................",
+    "................", "................", "###.........####", "###.........####",
+    "###.........####", "###.........####",
 };
 
 std::vector<std::string> LRows() {
@@ -238,7 +242,8 @@ TEST(StampPlacement, PlaceFurnishesEachPlanExactly) {
     const std::vector<std::string> before = Picture(grid);
     SimRandom rng(c.Seed);
     std::vector<int> groups;
-    const std::vector<PlacedStamp> stamps = RoomStamps::Place(grid, rng, FloorCells(grid), c.Sections, c.Theme, groups);
+    const std::vector<PlacedStamp> stamps =
+        RoomStamps::Place(grid, rng, FloorCells(grid), c.Sections, c.Theme, groups);
     EXPECT_EQ(stamps, c.Stamps);
     EXPECT_EQ(groups, c.Groups);
     EXPECT_EQ(rng.State(), c.StateAfter);
@@ -249,7 +254,8 @@ TEST(StampPlacement, PlaceFurnishesEachPlanExactly) {
     std::vector<RoomStamps::FootprintCell> cells;
     int solid = 0;
     for (const PlacedStamp& s : stamps) {
-      EXPECT_TRUE(RoomStamps::Clear(grid, s)) << static_cast<int>(s.Kind) << " at " << s.Column << "," << s.Row;
+      EXPECT_TRUE(RoomStamps::Clear(grid, s))
+          << static_cast<int>(s.Kind) << " at " << s.Column << "," << s.Row;
       RoomStamps::Footprint(s.Kind, s.Vertical, cells);
       for (const RoomStamps::FootprintCell& cell : cells) {
         EXPECT_EQ(replay.Cell(s.Column + cell.Dc, s.Row + cell.Dr), RoomGrid::Floor);
@@ -270,7 +276,8 @@ TEST(StampPlacement, ArenaStampsAvoidTheReservedCells) {
   RoomGrid grid = Draw(kArena);
   SimRandom rng(3);
   std::vector<int> groups;
-  RoomStamps::Place(grid, rng, FloorCells(grid), StampSections::Rectangle(1, 1, 15, 15), RoomTheme::Forge, groups);
+  RoomStamps::Place(grid, rng, FloorCells(grid), StampSections::Rectangle(1, 1, 15, 15),
+                    RoomTheme::Forge, groups);
   EXPECT_EQ(Picture(grid), (std::vector<std::string>{
                                "#################",
                                "#S.....RRR.....S#",
@@ -318,14 +325,16 @@ TEST(StampPlacement, TargetAndCoverScaleWithTheFloor) {
     std::size_t Target;
     int Cap;
   };
-  for (const Case& c : {Case{180, 6, 18}, Case{225, 9, 22}, Case{300, 12, 30}, Case{2000, 12, 200}}) {
+  for (const Case& c :
+       {Case{180, 6, 18}, Case{225, 9, 22}, Case{300, 12, 30}, Case{2000, 12, 200}}) {
     SCOPED_TRACE(c.FloorCells);
     for (int seed = 1; seed <= 6; ++seed) {
       RoomGrid grid = Draw(Open(30, 30));
       SimRandom rng(seed);
       std::vector<int> groups;
       const auto stamps =
-          RoomStamps::Place(grid, rng, c.FloorCells, StampSections::Rectangle(1, 1, 30, 30), RoomTheme::Forge, groups);
+          RoomStamps::Place(grid, rng, c.FloorCells, StampSections::Rectangle(1, 1, 30, 30),
+                            RoomTheme::Forge, groups);
       EXPECT_LE(stamps.size(), c.Target);
       int solid = 0;
       for (const std::uint8_t code : grid.Cells()) solid += code == RoomGrid::Stamp;
@@ -340,8 +349,9 @@ TEST(StampPlacement, OneLargePropPerRoom) {
     RoomGrid grid = Draw(Open(25, 9));
     SimRandom rng(seed);
     std::vector<int> groups;
-    const auto stamps = RoomStamps::Place(grid, rng, FloorCells(grid), StampSections::Rectangle(1, 1, 25, 9),
-                                          RoomTheme::Sanctum, groups);
+    const auto stamps =
+        RoomStamps::Place(grid, rng, FloorCells(grid), StampSections::Rectangle(1, 1, 25, 9),
+                          RoomTheme::Sanctum, groups);
     int large = 0;
     for (const PlacedStamp& s : stamps) large += RoomStamps::IsLarge(s.Kind);
     EXPECT_LE(large, 1);

@@ -13,7 +13,8 @@ using Axis = StampSections::Axis;
 using Image = StampSections::Image;
 using Section = StampSections::Section;
 
-std::vector<Image> OrbitOf(const Section& section, StampKind kind, bool vertical, int c0, int r0, int c1, int r1) {
+std::vector<Image> OrbitOf(const Section& section, StampKind kind, bool vertical, int c0, int r0,
+                           int c1, int r1) {
   std::vector<Image> images = {Image(99, 99, true)};  // stale content is cleared
   StampSections::Orbit(section, kind, vertical, c0, r0, c1, r1, images);
   return images;
@@ -44,16 +45,16 @@ TEST(StampSections, FactoriesBuildTheirSectionsInOrder) {
   EXPECT_EQ(l.MainSum(), 0);
   EXPECT_EQ(l.MainConnector(), Section(1, 1, 9, 9, Axis::Diagonal));
   const std::vector<Section> lSections(l.Sections().begin(), l.Sections().end());
-  EXPECT_EQ(lSections,
-            (std::vector<Section>{Section(1, 1, 9, 9, Axis::Diagonal), Section(10, 1, 17, 9, Axis::Horizontal),
-                                  Section(1, 10, 9, 17, Axis::Vertical)}));
+  EXPECT_EQ(lSections, (std::vector<Section>{Section(1, 1, 9, 9, Axis::Diagonal),
+                                             Section(10, 1, 17, 9, Axis::Horizontal),
+                                             Section(1, 10, 9, 17, Axis::Vertical)}));
   // ... and mirrored in x: the corner at the lower right, the arm going west.
   const StampSections mirrored = StampSections::L(9, 1, 9, -1, 8, 1, 8);
   EXPECT_EQ(mirrored.MainAxis(), Axis::AntiDiagonal);
   const std::vector<Section> mSections(mirrored.Sections().begin(), mirrored.Sections().end());
-  EXPECT_EQ(mSections,
-            (std::vector<Section>{Section(9, 1, 17, 9, Axis::AntiDiagonal), Section(1, 1, 8, 9, Axis::Horizontal),
-                                  Section(9, 10, 17, 17, Axis::Vertical)}));
+  EXPECT_EQ(mSections, (std::vector<Section>{Section(9, 1, 17, 9, Axis::AntiDiagonal),
+                                             Section(1, 1, 8, 9, Axis::Horizontal),
+                                             Section(9, 10, 17, 17, Axis::Vertical)}));
   // Arms of length 0 are left out of an L.
   EXPECT_EQ(StampSections::L(1, 1, 9, 1, 0, 1, 0).Sections().size(), 1u);
 
@@ -62,9 +63,10 @@ TEST(StampSections, FactoriesBuildTheirSectionsInOrder) {
   EXPECT_EQ(cross.MainSum(), 16);
   const std::vector<Section> cSections(cross.Sections().begin(), cross.Sections().end());
   EXPECT_EQ(cSections,
-            (std::vector<Section>{Section(5, 5, 11, 11, Axis::Square), Section(2, 5, 4, 11, Axis::Horizontal),
-                                  Section(12, 5, 15, 11, Axis::Horizontal), Section(5, 5, 11, 4, Axis::Vertical),
-                                  Section(5, 12, 11, 15, Axis::Vertical)}));
+            (std::vector<Section>{
+                Section(5, 5, 11, 11, Axis::Square), Section(2, 5, 4, 11, Axis::Horizontal),
+                Section(12, 5, 15, 11, Axis::Horizontal), Section(5, 5, 11, 4, Axis::Vertical),
+                Section(5, 12, 11, 15, Axis::Vertical)}));
 }
 
 TEST(StampSections, SectionOfFindsTheFirstWholeContainer) {
@@ -89,14 +91,16 @@ TEST(StampSections, SideIsTheSignOfTheOffsetFromTheMainAxis) {
     int Side;
   };
   const std::vector<Case> cases = {
-      {&arena, 7, 3, 9, 3, 0},       {&arena, 2, 3, 3, 3, -1}, {&arena, 9, 3, 9, 3, 1},    {&hall, 3, 4, 3, 6, 0},
-      {&hall, 3, 1, 4, 1, -1},       {&hall, 3, 6, 3, 6, 1},   {&diagonal, 3, 3, 3, 3, 0}, {&diagonal, 4, 1, 4, 1, 1},
-      {&diagonal, 1, 12, 1, 12, -1}, {&anti, 12, 6, 12, 6, 0}, {&anti, 10, 2, 10, 2, -1},  {&anti, 16, 16, 16, 16, 1},
+      {&arena, 7, 3, 9, 3, 0},    {&arena, 2, 3, 3, 3, -1},   {&arena, 9, 3, 9, 3, 1},
+      {&hall, 3, 4, 3, 6, 0},     {&hall, 3, 1, 4, 1, -1},    {&hall, 3, 6, 3, 6, 1},
+      {&diagonal, 3, 3, 3, 3, 0}, {&diagonal, 4, 1, 4, 1, 1}, {&diagonal, 1, 12, 1, 12, -1},
+      {&anti, 12, 6, 12, 6, 0},   {&anti, 10, 2, 10, 2, -1},  {&anti, 16, 16, 16, 16, 1},
       {nullptr, 1, 1, 3, 3, 0},
   };
   const StampSections none = StampSections::None();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.C0) + "," + std::to_string(c.R0) + " side " + std::to_string(c.Side));
+    SCOPED_TRACE(std::to_string(c.C0) + "," + std::to_string(c.R0) + " side " +
+                 std::to_string(c.Side));
     const StampSections& s = c.Sections ? *c.Sections : none;
     EXPECT_EQ(s.Side(c.C0, c.R0, c.C1, c.R1), c.Side);
   }
@@ -135,30 +139,38 @@ TEST(StampSections, TwinMirrorsAcrossEachAxis) {
 
 TEST(StampSections, OrbitOfAMirroredSectionHasOneOrTwoMembers) {
   const Section vertical(1, 1, 15, 15, Axis::Vertical);
-  EXPECT_EQ(OrbitOf(vertical, StampKind::Pillar, false, 8, 5, 8, 5), (std::vector<Image>{Image(8, 5, false)}));
+  EXPECT_EQ(OrbitOf(vertical, StampKind::Pillar, false, 8, 5, 8, 5),
+            (std::vector<Image>{Image(8, 5, false)}));
   EXPECT_EQ(OrbitOf(vertical, StampKind::Pillar, false, 7, 5, 7, 5),
             (std::vector<Image>{Image(7, 5, false), Image(9, 5, false)}));
   // A dais centred on the line is its own image.
-  EXPECT_EQ(OrbitOf(vertical, StampKind::Dais, true, 7, 4, 9, 6), (std::vector<Image>{Image(8, 5, true)}));
+  EXPECT_EQ(OrbitOf(vertical, StampKind::Dais, true, 7, 4, 9, 6),
+            (std::vector<Image>{Image(8, 5, true)}));
   const Section diagonal(1, 1, 9, 9, Axis::Diagonal);
-  EXPECT_EQ(OrbitOf(diagonal, StampKind::Large, false, 3, 3, 4, 4), (std::vector<Image>{Image(3, 3, false)}));
+  EXPECT_EQ(OrbitOf(diagonal, StampKind::Large, false, 3, 3, 4, 4),
+            (std::vector<Image>{Image(3, 3, false)}));
 }
 
 TEST(StampSections, OrbitOfASquareSectionHasOneFourOrEightMembers) {
   const Section square(1, 1, 9, 9, Axis::Square);  // centre cell (5, 5)
-  EXPECT_EQ(OrbitOf(square, StampKind::Pillar, false, 5, 5, 5, 5), (std::vector<Image>{Image(5, 5, false)}));
+  EXPECT_EQ(OrbitOf(square, StampKind::Pillar, false, 5, 5, 5, 5),
+            (std::vector<Image>{Image(5, 5, false)}));
   // On a diagonal, and on a centre line.
   EXPECT_EQ(OrbitOf(square, StampKind::Pillar, false, 3, 3, 3, 3),
-            (std::vector<Image>{Image(3, 3, false), Image(7, 3, false), Image(3, 7, false), Image(7, 7, false)}));
+            (std::vector<Image>{Image(3, 3, false), Image(7, 3, false), Image(3, 7, false),
+                                Image(7, 7, false)}));
   EXPECT_EQ(OrbitOf(square, StampKind::Pillar, true, 5, 2, 5, 2),
-            (std::vector<Image>{Image(5, 2, true), Image(5, 8, true), Image(2, 5, true), Image(8, 5, true)}));
+            (std::vector<Image>{Image(5, 2, true), Image(5, 8, true), Image(2, 5, true),
+                                Image(8, 5, true)}));
   EXPECT_EQ(OrbitOf(square, StampKind::Pillar, false, 2, 3, 2, 3).size(), 8u);
   // A line stamp turns in the four transposed images.
   EXPECT_EQ(OrbitOf(square, StampKind::LowWall, false, 2, 2, 4, 2),
-            (std::vector<Image>{Image(2, 2, false), Image(6, 2, false), Image(2, 8, false), Image(6, 8, false),
-                                Image(2, 2, true), Image(8, 2, true), Image(2, 6, true), Image(8, 6, true)}));
+            (std::vector<Image>{Image(2, 2, false), Image(6, 2, false), Image(2, 8, false),
+                                Image(6, 8, false), Image(2, 2, true), Image(8, 2, true),
+                                Image(2, 6, true), Image(8, 6, true)}));
   // A dais at the centre of the square is alone.
-  EXPECT_EQ(OrbitOf(square, StampKind::Dais, false, 4, 4, 6, 6), (std::vector<Image>{Image(5, 5, false)}));
+  EXPECT_EQ(OrbitOf(square, StampKind::Dais, false, 4, 4, 6, 6),
+            (std::vector<Image>{Image(5, 5, false)}));
 }
 
 }  // namespace

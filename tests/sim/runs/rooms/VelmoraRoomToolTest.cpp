@@ -14,11 +14,13 @@ struct ToolRun {
 };
 
 ToolRun RoomTool(const std::string& arguments) {
-  const std::string command = std::string(VELMORA_TOOLS_DIR) + "/velmora-room " + arguments + " 2>&1";
+  const std::string command =
+      std::string(VELMORA_TOOLS_DIR) + "/velmora-room " + arguments + " 2>&1";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) run.Output.push_back(static_cast<char>(c));
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
+    run.Output.push_back(static_cast<char>(c));
   const int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -30,7 +32,8 @@ std::string DataFile(const std::string& name) {
   FILE* file = std::fopen((dir + "data/" + name).c_str(), "r");
   std::string text;
   if (file == nullptr) return text;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text.push_back(static_cast<char>(c));
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    text.push_back(static_cast<char>(c));
   std::fclose(file);
   return text;
 }
@@ -86,7 +89,8 @@ TEST(VelmoraRoomTool, BadInputExitsWithTwoAndSaysWhy) {
 TEST(VelmoraRoomTool, HelpPrintsTheUsageAndSucceeds) {
   const ToolRun run = RoomTool("--help");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Output.rfind("usage: velmora-room --seed N --floor N --room N [--reward NAME]\n", 0), 0u);
+  EXPECT_EQ(
+      run.Output.rfind("usage: velmora-room --seed N --floor N --room N [--reward NAME]\n", 0), 0u);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TEST(WaveBudgets, WaveCountForStepsAtEachDoubling) {
     int Total;
     int Count;
   };
-  const Case cases[] = {{-16, 1}, {0, 1}, {8, 1}, {23, 1}, {24, 2}, {47, 2}, {48, 3},
-                        {95, 3},  {96, 4}, {191, 4}, {192, 5}, {2147483647, 28}};
+  const Case cases[] = {{-16, 1}, {0, 1},  {8, 1},  {23, 1},  {24, 2},  {47, 2},
+                        {48, 3},  {95, 3}, {96, 4}, {191, 4}, {192, 5}, {2147483647, 28}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Total);
     EXPECT_EQ(WaveBudgets::WaveCountFor(c.Total), c.Count);
@@ -36,8 +36,10 @@ TEST(WaveBudgets, BudgetsForMatchesTheFloorTable) {
       SCOPED_TRACE("floor " + std::to_string(floor) + " room " + std::to_string(room));
       const std::vector<int> budgets = WaveBudgets::BudgetsFor(room, floor);
       EXPECT_EQ(budgets, table[floor - 1][room - 1]);
-      EXPECT_EQ(std::accumulate(budgets.begin(), budgets.end(), 0), WaveBudgets::Budget(room, floor));
-      EXPECT_EQ(static_cast<int>(budgets.size()), WaveBudgets::WaveCountFor(WaveBudgets::Budget(room, floor)));
+      EXPECT_EQ(std::accumulate(budgets.begin(), budgets.end(), 0),
+                WaveBudgets::Budget(room, floor));
+      EXPECT_EQ(static_cast<int>(budgets.size()),
+                WaveBudgets::WaveCountFor(WaveBudgets::Budget(room, floor)));
     }
 }
 
@@ -46,7 +48,8 @@ TEST(WaveBudgets, BudgetsAddUpAndGrowOnDeepFloors) {
     for (int room = 1; room <= 6; ++room) {
       SCOPED_TRACE("floor " + std::to_string(floor) + " room " + std::to_string(room));
       const std::vector<int> budgets = WaveBudgets::BudgetsFor(room, floor);
-      EXPECT_EQ(std::accumulate(budgets.begin(), budgets.end(), 0), WaveBudgets::Budget(room, floor));
+      EXPECT_EQ(std::accumulate(budgets.begin(), budgets.end(), 0),
+                WaveBudgets::Budget(room, floor));
       for (std::size_t i = 1; i < budgets.size(); ++i) EXPECT_LE(budgets[i - 1], budgets[i]);
     }
   EXPECT_EQ(WaveBudgets::BudgetsFor(6, 30), (std::vector<int>{85, 99, 113, 127, 141, 159}));

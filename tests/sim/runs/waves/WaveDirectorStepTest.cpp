@@ -46,7 +46,8 @@ std::vector<WaveOrder> Many(EnemyKind kind, int count, int wave) {
   return std::vector<WaveOrder>(static_cast<std::size_t>(count), WaveOrder{kind, false, wave});
 }
 
-void Give(SimWorld& world, std::vector<RoomMod> mods, std::shared_ptr<const RoomPoints> arena = nullptr) {
+void Give(SimWorld& world, std::vector<RoomMod> mods,
+          std::shared_ptr<const RoomPoints> arena = nullptr) {
   world.Run = std::make_unique<RunState>(std::move(arena), nullptr);
   world.Run->Current = RoomSpec(RoomReward::Gold, mods);
 }
@@ -98,7 +99,8 @@ TEST(WaveDirectorStep, FirstWaveStartsAfterTheDelayAndSpawnsASecondAfterItsWarni
     EXPECT_EQ(warnings[i].Subject, 0);
     EXPECT_EQ(warnings[i].Position, expectedPoints[i]);
     EXPECT_EQ(warnings[i].Element, Element::None);
-    EXPECT_EQ(warnings[i].Other, static_cast<int>(director.WarnedSpawnAt(static_cast<int>(i)).Kind));
+    EXPECT_EQ(warnings[i].Other,
+              static_cast<int>(director.WarnedSpawnAt(static_cast<int>(i)).Kind));
     EXPECT_EQ(director.WarnedSpawnAt(static_cast<int>(i)).AppearTick, 145);
   }
   EXPECT_EQ(director.PendingCount(), 4);
@@ -331,7 +333,8 @@ TEST(WaveDirectorStep, FirstWaveKeepsClearOfTheEntrance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SimWorld world(nullptr, 5);
-    Give(world, {}, std::make_shared<RoomPoints>(Vec2::Zero, std::span<const Vec2>(c.Points), At(0, 20)));
+    Give(world, {},
+         std::make_shared<RoomPoints>(Vec2::Zero, std::span<const Vec2>(c.Points), At(0, 20)));
     std::vector<WaveOrder> queue = Many(K::Runner, 3, 0);
     queue.push_back(WaveOrder{K::Runner, false, 1});
     const WaveDirectorState state = StateOf({9, 20}, queue, -1, 0, c.Points);
@@ -345,7 +348,8 @@ TEST(WaveDirectorStep, FirstWaveKeepsClearOfTheEntrance) {
   // Later waves and worlds without an arena rotate through the points.
   SimWorld world(nullptr, 5);
   const std::vector<Vec2> points{At(1, 0), At(7, 0), At(2, 0)};
-  Give(world, {}, std::make_shared<RoomPoints>(Vec2::Zero, std::span<const Vec2>(points), At(0, 20)));
+  Give(world, {},
+       std::make_shared<RoomPoints>(Vec2::Zero, std::span<const Vec2>(points), At(0, 20)));
   WaveDirectorState state = StateOf({9, 20}, Many(K::Runner, 3, 1), 0, 0, points);
   state.NextPoint = 2;
   world.RestoreDirector(&state);
@@ -382,7 +386,8 @@ TEST(WaveDirectorStep, ShroudedWardsAShareOfTheSpawnedEnemies) {
   for (const auto& enemy : world.Enemies) {
     const bool ward = expected.NextFloat() < SimScalar::FromRaw(0x66666680);  // 0.4
     if (ward) ++warded;
-    EXPECT_EQ(enemy->Ward, ward ? enemy->MaxHealth * SimScalar::FromRaw(0x4CCCCD00) : SimScalar::Zero);
+    EXPECT_EQ(enemy->Ward,
+              ward ? enemy->MaxHealth * SimScalar::FromRaw(0x4CCCCD00) : SimScalar::Zero);
     EXPECT_EQ(enemy->MaxWard, enemy->Ward);
     EXPECT_EQ(enemy->Modifier, EnemyModifier::None);
   }
@@ -453,8 +458,9 @@ TEST(WaveDirectorStep, BossRoomWithoutBossOrEnemiesClearsAtOnce) {
 
 struct Record {
   std::vector<SimEvent> Events;
-  std::vector<std::tuple<int, EnemyKind, Vec2, int, SimScalar>> Spawned;  // id, kind, point, wave, ward
-  std::vector<std::tuple<int, EnemyKind, Vec2, int>> Drops;              // id, kind, point, landing tick
+  std::vector<std::tuple<int, EnemyKind, Vec2, int, SimScalar>>
+      Spawned;                                               // id, kind, point, wave, ward
+  std::vector<std::tuple<int, EnemyKind, Vec2, int>> Drops;  // id, kind, point, landing tick
   WaveDirectorState Final;
   std::uint32_t RandomState = 0;
 };
@@ -467,8 +473,8 @@ Record Play(int captureAt) {
   SimWorld world(nullptr, 4242);
   const std::vector<Vec2> points{At(8, 0), At(-8, 0), At(0, 8), At(0, -8), At(2, 1)};
   Give(world,
-       {RoomMod(RoomModifier::Horde, 2), RoomMod(RoomModifier::Escort, 2), RoomMod(RoomModifier::Shrouded, 3),
-        RoomMod(RoomModifier::OrbitalDrop, 2)},
+       {RoomMod(RoomModifier::Horde, 2), RoomMod(RoomModifier::Escort, 2),
+        RoomMod(RoomModifier::Shrouded, 3), RoomMod(RoomModifier::OrbitalDrop, 2)},
        std::make_shared<RoomPoints>(Vec2::Zero, std::span<const Vec2>(points), At(0, 20)));
   world.StartRoom(5, points, 3, world.Run->Current, false);
 
@@ -486,7 +492,8 @@ Record Play(int captureAt) {
       if (id < born.size() && born[id] >= 0) continue;
       if (born.size() <= id) born.resize(id + 1, -1);
       born[id] = world.Tick;
-      record.Spawned.emplace_back(enemy->Id, enemy->Kind, enemy->Position, enemy->Wave, enemy->Ward);
+      record.Spawned.emplace_back(enemy->Id, enemy->Kind, enemy->Position, enemy->Wave,
+                                  enemy->Ward);
     }
     for (std::size_t i = 0; i < world.Enemies.size(); ++i)
       if (world.Tick - born[static_cast<std::size_t>(world.Enemies[i]->Id)] >= 40) {

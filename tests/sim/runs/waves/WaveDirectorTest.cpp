@@ -54,62 +54,118 @@ TEST(WaveDirector, PlansARoomFromItsSeed) {
   };
   const std::vector<Case> cases{
       // Only Runner and Spitter are open: four enemies of price 2.
-      {1, 1, 1337, 0, 0, {8},
+      {1,
+       1,
+       1337,
+       0,
+       0,
+       {8},
        {},
        Orders({{K::Runner, 0}, {K::Spitter, 0}, {K::Spitter, 0}, {K::Spitter, 0}}),
        3184841978u},
       // The Bombardier and Shielder open here and are forced, leaving 9.
-      {3, 1, 1337, 0, 0, {9},
+      {3,
+       1,
+       1337,
+       0,
+       0,
+       {9},
        Orders({{K::Bombardier, 0}, {K::Shielder, 0}}),
        Orders({{K::Spitter, 0}, {K::Spitter, 0}, {K::Spitter, 0}, {K::Runner, 0}}),
        3103818965u},
       // The Mender and Charger are paid from the last wave: 15 - 9 = 6.
-      {5, 1, 1337, 0, 0, {9, 6},
+      {5,
+       1,
+       1337,
+       0,
+       0,
+       {9, 6},
        Orders({{K::Mender, 1}, {K::Charger, 1}}),
-       Orders({{K::Spitter, 0}, {K::Spitter, 0}, {K::Bruiser, 0}, {K::Runner, 1}, {K::Runner, 1}, {K::Runner, 1}}),
+       Orders({{K::Spitter, 0},
+               {K::Spitter, 0},
+               {K::Bruiser, 0},
+               {K::Runner, 1},
+               {K::Runner, 1},
+               {K::Runner, 1}}),
        3607579373u},
       // Horde tier 1 over four enemies still brings one.
-      {1, 1, 99, 1, 0, {8},
+      {1,
+       1,
+       99,
+       1,
+       0,
+       {8},
        Orders({{K::Runner, 0}}),
        Orders({{K::Runner, 0}, {K::Spitter, 0}, {K::Spitter, 0}, {K::Spitter, 0}}),
        3972591985u},
       // No elite is open in room 2 of floor 1: the Escort extra is a Shielder.
-      {2, 1, 7, 0, 3, {10},
+      {2,
+       1,
+       7,
+       0,
+       3,
+       {10},
        Orders({{K::Leaper, 0}, {K::Shielder, 0}}),
        Orders({{K::Spitter, 0}, {K::Runner, 0}, {K::Leaper, 0}, {K::Runner, 0}, {K::Runner, 0}}),
        701370215u},
       // Floor 2 opens every kind; 20 % of 15 is 3 Horde extras (1 + 2), 5 %
       // is one Escort extra for the wave with the larger remainder.
-      {3, 2, 1337, 2, 1, {16, 24},
+      {3,
+       2,
+       1337,
+       2,
+       1,
+       {16, 24},
        Orders({{K::Runner, 0}, {K::Bombardier, 1}, {K::Bombardier, 1}, {K::Shielder, 1}}),
-       Orders({{K::Spitter, 0}, {K::Leaper, 0}, {K::Runner, 0}, {K::Bruiser, 0}, {K::Spitter, 0}, {K::Leaper, 0},
-               {K::Bombardier, 1}, {K::Runner, 1}, {K::Mender, 1}, {K::Bombardier, 1}, {K::Spitter, 1},
-               {K::Bombardier, 1}, {K::Spitter, 1}, {K::Spitter, 1}, {K::Leaper, 1}}),
+       Orders({{K::Spitter, 0},
+               {K::Leaper, 0},
+               {K::Runner, 0},
+               {K::Bruiser, 0},
+               {K::Spitter, 0},
+               {K::Leaper, 0},
+               {K::Bombardier, 1},
+               {K::Runner, 1},
+               {K::Mender, 1},
+               {K::Bombardier, 1},
+               {K::Spitter, 1},
+               {K::Bombardier, 1},
+               {K::Spitter, 1},
+               {K::Spitter, 1},
+               {K::Leaper, 1}}),
        2604408237u},
       // Baseline {6, 8, 11, 12}: 19 Horde extras spread 3, 4, 6, 6 and 9
       // Escort extras 1, 2, 3, 3 by largest remainder.
-      {5, 4, 2026, 5, 5, {17, 21, 26, 32},
-       Orders({{K::Runner, 0},     {K::Spitter, 0},    {K::Runner, 0},     {K::Leaper, 1},     {K::Spitter, 1},
-               {K::Bombardier, 1}, {K::Bombardier, 1}, {K::Spitter, 2},    {K::Leaper, 2},     {K::Bombardier, 2},
-               {K::Bombardier, 2}, {K::Leaper, 2},     {K::Bombardier, 2}, {K::Leaper, 3},     {K::Bombardier, 3},
-               {K::Spitter, 3},    {K::Runner, 3},     {K::Bombardier, 3}, {K::Spitter, 3},    {K::Shielder, 0},
-               {K::Charger, 1},    {K::Mender, 1},     {K::Mender, 2},     {K::Bruiser, 2},    {K::Mender, 2},
-               {K::Bruiser, 3},    {K::Bruiser, 3},    {K::Mender, 3}}),
-       Orders({{K::Leaper, 0},  {K::Mender, 0},   {K::Leaper, 0},  {K::Runner, 0},     {K::Bombardier, 0},
-               {K::Bombardier, 0}, {K::Leaper, 1}, {K::Spitter, 1}, {K::Shielder, 1},  {K::Leaper, 1},
-               {K::Bruiser, 1}, {K::Runner, 1},   {K::Leaper, 1},  {K::Spitter, 1},    {K::Spitter, 2},
-               {K::Runner, 2},  {K::Charger, 2},  {K::Leaper, 2},  {K::Spitter, 2},    {K::Bombardier, 2},
-               {K::Leaper, 2},  {K::Runner, 2},   {K::Spitter, 2}, {K::Spitter, 2},    {K::Spitter, 2},
-               {K::Bruiser, 3}, {K::Runner, 3},   {K::Runner, 3},  {K::Runner, 3},     {K::Spitter, 3},
-               {K::Shielder, 3}, {K::Bombardier, 3}, {K::Leaper, 3}, {K::Runner, 3},   {K::Runner, 3},
-               {K::Shielder, 3}, {K::Runner, 3}}),
+      {5,
+       4,
+       2026,
+       5,
+       5,
+       {17, 21, 26, 32},
+       Orders({{K::Runner, 0},     {K::Spitter, 0},    {K::Runner, 0},     {K::Leaper, 1},
+               {K::Spitter, 1},    {K::Bombardier, 1}, {K::Bombardier, 1}, {K::Spitter, 2},
+               {K::Leaper, 2},     {K::Bombardier, 2}, {K::Bombardier, 2}, {K::Leaper, 2},
+               {K::Bombardier, 2}, {K::Leaper, 3},     {K::Bombardier, 3}, {K::Spitter, 3},
+               {K::Runner, 3},     {K::Bombardier, 3}, {K::Spitter, 3},    {K::Shielder, 0},
+               {K::Charger, 1},    {K::Mender, 1},     {K::Mender, 2},     {K::Bruiser, 2},
+               {K::Mender, 2},     {K::Bruiser, 3},    {K::Bruiser, 3},    {K::Mender, 3}}),
+       Orders({{K::Leaper, 0},     {K::Mender, 0},     {K::Leaper, 0},   {K::Runner, 0},
+               {K::Bombardier, 0}, {K::Bombardier, 0}, {K::Leaper, 1},   {K::Spitter, 1},
+               {K::Shielder, 1},   {K::Leaper, 1},     {K::Bruiser, 1},  {K::Runner, 1},
+               {K::Leaper, 1},     {K::Spitter, 1},    {K::Spitter, 2},  {K::Runner, 2},
+               {K::Charger, 2},    {K::Leaper, 2},     {K::Spitter, 2},  {K::Bombardier, 2},
+               {K::Leaper, 2},     {K::Runner, 2},     {K::Spitter, 2},  {K::Spitter, 2},
+               {K::Spitter, 2},    {K::Bruiser, 3},    {K::Runner, 3},   {K::Runner, 3},
+               {K::Runner, 3},     {K::Spitter, 3},    {K::Shielder, 3}, {K::Bombardier, 3},
+               {K::Leaper, 3},     {K::Runner, 3},     {K::Runner, 3},   {K::Shielder, 3},
+               {K::Runner, 3}}),
        395738557u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("room " + std::to_string(c.Room) + " floor " + std::to_string(c.Floor) + " seed " +
                  std::to_string(c.Seed));
     SimRandom random = WaveDirector::RosterRandom(c.Seed, c.Floor, c.Room);
-    const WaveDirector director(c.Room, kPoints, random, c.Floor, Spec(c.Horde, c.Escort), false, 40);
+    const WaveDirector director(c.Room, kPoints, random, c.Floor, Spec(c.Horde, c.Escort), false,
+                                40);
     EXPECT_EQ(random.State(), c.EndState);
 
     EXPECT_FALSE(director.IsBoss());
@@ -119,7 +175,8 @@ TEST(WaveDirector, PlansARoomFromItsSeed) {
     EXPECT_EQ(director.Wave(), -1);
     EXPECT_EQ(director.WaveStartTick(), 40);
     EXPECT_EQ(director.WaveCount(), static_cast<int>(c.Budgets.size()));
-    EXPECT_EQ(std::vector<int>(director.WaveBudgets().begin(), director.WaveBudgets().end()), c.Budgets);
+    EXPECT_EQ(std::vector<int>(director.WaveBudgets().begin(), director.WaveBudgets().end()),
+              c.Budgets);
 
     const WaveDirectorState state = director.Capture();
     EXPECT_EQ(*state.Budgets, c.Budgets);
@@ -221,13 +278,18 @@ TEST(WaveDirector, RestoreRefusesAMissingStateOrList) {
       {"a director's orders", [](WaveDirectorState& s) { s.ToWarn.reset(); }},
       {"a director's orders", [](WaveDirectorState& s) { s.Pending.reset(); }},
       // The first missing list names the failure.
-      {"a director's spawn points", [](WaveDirectorState& s) { s.SpawnPoints.reset(); s.Pending.reset(); }},
+      {"a director's spawn points",
+       [](WaveDirectorState& s) {
+         s.SpawnPoints.reset();
+         s.Pending.reset();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Message);
     WaveDirectorState state = full;
     c.Drop(state);
-    EXPECT_THAT([&] { WaveDirector director(&state); }, ThrowsSim<ArgumentNullException>(c.Message, "state"));
+    EXPECT_THAT([&] { WaveDirector director(&state); },
+                ThrowsSim<ArgumentNullException>(c.Message, "state"));
   }
 }
 
@@ -267,8 +329,10 @@ TEST(WaveDirector, PreparationCountsWhatMayStillAppear) {
   director.PreparationCounts(counts, 0);
   EXPECT_EQ(counts, (std::map<EnemyKind, int>{{K::Spitter, 2}, {K::Bruiser, 1}}));
   director.PreparationCounts(counts, 1);
-  EXPECT_EQ(counts, (std::map<EnemyKind, int>{
-                        {K::Runner, 3}, {K::Spitter, 2}, {K::Bruiser, 1}, {K::Charger, 1}, {K::Mender, 1}}));
+  EXPECT_EQ(
+      counts,
+      (std::map<EnemyKind, int>{
+          {K::Runner, 3}, {K::Spitter, 2}, {K::Bruiser, 1}, {K::Charger, 1}, {K::Mender, 1}}));
   director.PreparationCounts(counts, -1);
   EXPECT_TRUE(counts.empty());
 
@@ -288,10 +352,10 @@ TEST(WaveDirector, PreparationValueIsTheWaveAndWhatOfItLives) {
     e->Health = health;
     world.Enemies.push_back(e);
   };
-  enemy(0, 5, 10);  // counts
-  enemy(0, 2, 0);   // dead
-  enemy(1, 4, 10);  // another wave
-  enemy(-1, 2, 10); // from before the room
+  enemy(0, 5, 10);   // counts
+  enemy(0, 2, 0);    // dead
+  enemy(1, 4, 10);   // another wave
+  enemy(-1, 2, 10);  // from before the room
 
   int total = -1;
   int remaining = -1;
@@ -302,7 +366,8 @@ TEST(WaveDirector, PreparationValueIsTheWaveAndWhatOfItLives) {
   const WaveDirectorState state = MidFight();
   WaveDirector(&state).PreparationValue(world, total, remaining);
   EXPECT_EQ(total, 9);
-  EXPECT_EQ(remaining, 5 + 2 + 5 + 2);  // the living enemy, queued Spitter and Bruiser, warned Spitter
+  EXPECT_EQ(remaining,
+            5 + 2 + 5 + 2);  // the living enemy, queued Spitter and Bruiser, warned Spitter
 
   // Wave 1's fixed Mender and Charger add to its value.
   WaveDirectorState second = MidFight();
@@ -324,9 +389,13 @@ TEST(WaveDirector, StartAddsPlansHalfTheBossWavesPerPhaseChange) {
 
   director.StartAdds(world, 1);
   EXPECT_EQ(world.Random.State(), 2625753494u);
-  EXPECT_EQ(director.Capture().ToWarn,
-            Orders({{K::Leaper, 0}, {K::Bombardier, 0}, {K::Bombardier, 0}, {K::Spitter, 0}, {K::Spitter, 0},
-                    {K::Spitter, 0}, {K::Charger, 0}}));
+  EXPECT_EQ(director.Capture().ToWarn, Orders({{K::Leaper, 0},
+                                               {K::Bombardier, 0},
+                                               {K::Bombardier, 0},
+                                               {K::Spitter, 0},
+                                               {K::Spitter, 0},
+                                               {K::Spitter, 0},
+                                               {K::Charger, 0}}));
   EXPECT_EQ(director.Wave(), 0);
   EXPECT_EQ(director.WaveStartTick(), 500);
   EXPECT_EQ(director.PendingCount(), 7);
@@ -372,8 +441,10 @@ TEST(WaveDirector, StartAddsIgnoresOtherCalls) {
     bool Boss;
     int PhaseChange;
   };
-  const Case cases[] = {{"normal room", 6, false, 1}, {"phase change 0", 6, true, 0},
-                        {"phase change 3", 6, true, 3}, {"one wave, first change", 1, true, 1}};
+  const Case cases[] = {{"normal room", 6, false, 1},
+                        {"phase change 0", 6, true, 0},
+                        {"phase change 3", 6, true, 3},
+                        {"one wave, first change", 1, true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SimWorld world(nullptr, 21);

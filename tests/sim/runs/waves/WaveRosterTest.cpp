@@ -24,16 +24,20 @@ TEST(WaveRoster, UnlockedOpensKindsRoomByRoomOnFloorOneOnly) {
     bool Open;
   };
   const Case cases[] = {
-      {K::Runner, 1, 1, true},       {K::Spitter, 1, 1, true},     {K::Leaper, 1, 1, false},
-      {K::Leaper, 2, 1, true},       {K::Bombardier, 2, 1, false}, {K::Bombardier, 3, 1, true},
-      {K::Shielder, 3, 1, true},     {K::Bruiser, 3, 1, false},    {K::Bruiser, 4, 1, true},
-      {K::Mender, 4, 1, false},      {K::Mender, 5, 1, true},      {K::Charger, 5, 1, true},
-      {K::Charger, 1, 2, true},      {K::Mender, 1, 2, true},      {K::Runner, 0, 1, false},
-      {K::SmallRunner, 6, 3, false}, {K::Dummy, 6, 3, false},      {K::Warden, 6, 3, false},
-      {K::Anvil, 6, 3, false},       {static_cast<EnemyKind>(4), 6, 3, false},
+      {K::Runner, 1, 1, true},      {K::Spitter, 1, 1, true},
+      {K::Leaper, 1, 1, false},     {K::Leaper, 2, 1, true},
+      {K::Bombardier, 2, 1, false}, {K::Bombardier, 3, 1, true},
+      {K::Shielder, 3, 1, true},    {K::Bruiser, 3, 1, false},
+      {K::Bruiser, 4, 1, true},     {K::Mender, 4, 1, false},
+      {K::Mender, 5, 1, true},      {K::Charger, 5, 1, true},
+      {K::Charger, 1, 2, true},     {K::Mender, 1, 2, true},
+      {K::Runner, 0, 1, false},     {K::SmallRunner, 6, 3, false},
+      {K::Dummy, 6, 3, false},      {K::Warden, 6, 3, false},
+      {K::Anvil, 6, 3, false},      {static_cast<EnemyKind>(4), 6, 3, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(ToString(c.Kind) + " room " + std::to_string(c.Room) + " floor " + std::to_string(c.Floor));
+    SCOPED_TRACE(ToString(c.Kind) + " room " + std::to_string(c.Room) + " floor " +
+                 std::to_string(c.Floor));
     EXPECT_EQ(WaveRoster::Unlocked(c.Kind, c.Room, c.Floor), c.Open);
   }
 }
@@ -45,9 +49,10 @@ TEST(WaveRoster, WeightOnScalesElitesWithTheFloor) {
     int Weight;
   };
   const Case cases[] = {
-      {K::Runner, 1, 3000},  {K::Runner, 9, 3000},     {K::Bombardier, 1, 2000}, {K::Shielder, 1, 750},
-      {K::Shielder, 2, 1125}, {K::Shielder, 3, 1500},  {K::Mender, 8, 2700},     {K::Mender, 9, 3000},
-      {K::Charger, 20, 3750}, {K::Bruiser, 4, 1500},   {K::SmallRunner, 3, 0},
+      {K::Runner, 1, 3000},  {K::Runner, 9, 3000},   {K::Bombardier, 1, 2000},
+      {K::Shielder, 1, 750}, {K::Shielder, 2, 1125}, {K::Shielder, 3, 1500},
+      {K::Mender, 8, 2700},  {K::Mender, 9, 3000},   {K::Charger, 20, 3750},
+      {K::Bruiser, 4, 1500}, {K::SmallRunner, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.Kind) + " floor " + std::to_string(c.Floor));
@@ -70,13 +75,13 @@ TEST(WaveRoster, FillDrawsUntilNothingFits) {
       {4,
        3,
        30,
-       {K::Mender, K::Mender, K::Leaper, K::Runner, K::Runner, K::Spitter, K::Runner, K::Bruiser, K::Runner,
-        K::Bombardier},
+       {K::Mender, K::Mender, K::Leaper, K::Runner, K::Runner, K::Spitter, K::Runner, K::Bruiser,
+        K::Runner, K::Bombardier},
        2596111797u},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("room " + std::to_string(c.Room) + " floor " + std::to_string(c.Floor) + " budget " +
-                 std::to_string(c.Budget));
+    SCOPED_TRACE("room " + std::to_string(c.Room) + " floor " + std::to_string(c.Floor) +
+                 " budget " + std::to_string(c.Budget));
     SimRandom random(11);
     EXPECT_EQ(WaveRoster::Fill(c.Room, c.Floor, c.Budget, random), c.Kinds);
     EXPECT_EQ(random.State(), c.EndState);
@@ -87,7 +92,8 @@ TEST(WaveRoster, NormalKindPicksByPlainCatalogWeight) {
   SimRandom random(5);
   std::vector<EnemyKind> kinds;
   for (int i = 0; i < 6; ++i) kinds.push_back(WaveRoster::NormalKind(3, 1, random));
-  EXPECT_EQ(kinds, (std::vector<EnemyKind>{K::Bombardier, K::Leaper, K::Leaper, K::Leaper, K::Spitter, K::Runner}));
+  EXPECT_EQ(kinds, (std::vector<EnemyKind>{K::Bombardier, K::Leaper, K::Leaper, K::Leaper,
+                                           K::Spitter, K::Runner}));
   EXPECT_EQ(random.State(), 1195859428u);
 }
 
@@ -102,7 +108,8 @@ TEST(WaveRoster, EliteKindPicksEvenlyAmongOpenElites) {
   SimRandom random(5);
   std::vector<EnemyKind> kinds;
   for (int i = 0; i < 6; ++i) kinds.push_back(WaveRoster::EliteKind(5, 2, random));
-  EXPECT_EQ(kinds, (std::vector<EnemyKind>{K::Charger, K::Bruiser, K::Shielder, K::Mender, K::Bruiser, K::Bruiser}));
+  EXPECT_EQ(kinds, (std::vector<EnemyKind>{K::Charger, K::Bruiser, K::Shielder, K::Mender,
+                                           K::Bruiser, K::Bruiser}));
   EXPECT_EQ(random.State(), 1195859428u);
 }
 
@@ -149,7 +156,9 @@ TEST(WaveRoster, AddModifierDoesNothingWithoutPercentOrBaseline) {
     std::span<const int> Baseline;
     int Percent;
   };
-  const Case cases[] = {{"no percent", some, 0}, {"negative percent", some, -5}, {"empty", none, 50},
+  const Case cases[] = {{"no percent", some, 0},
+                        {"negative percent", some, -5},
+                        {"empty", none, 50},
                         {"zero sum", zeros, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -167,9 +176,12 @@ TEST(WaveRoster, RosterRandomDependsOnSeedFloorAndRoomOnly) {
   const std::int32_t salted = static_cast<std::int32_t>(1337u ^ RunSeeds::RosterSalt);
   const std::int32_t seed = RunSeeds::Seed({RunSeeds::Word(RunSeeds::OfferSalt), salted, 1, 1});
   EXPECT_EQ(WaveRoster::RosterRandom(1337, 1, 1).State(), SimRandom(seed).State());
-  EXPECT_NE(WaveRoster::RosterRandom(1337, 1, 2).State(), WaveRoster::RosterRandom(1337, 1, 1).State());
-  EXPECT_NE(WaveRoster::RosterRandom(1337, 2, 1).State(), WaveRoster::RosterRandom(1337, 1, 1).State());
-  EXPECT_NE(WaveRoster::RosterRandom(1338, 1, 1).State(), WaveRoster::RosterRandom(1337, 1, 1).State());
+  EXPECT_NE(WaveRoster::RosterRandom(1337, 1, 2).State(),
+            WaveRoster::RosterRandom(1337, 1, 1).State());
+  EXPECT_NE(WaveRoster::RosterRandom(1337, 2, 1).State(),
+            WaveRoster::RosterRandom(1337, 1, 1).State());
+  EXPECT_NE(WaveRoster::RosterRandom(1338, 1, 1).State(),
+            WaveRoster::RosterRandom(1337, 1, 1).State());
 }
 
 }  // namespace
