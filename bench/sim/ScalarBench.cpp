@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
@@ -55,9 +56,31 @@ const Operands& Fill() {
   return operands;
 }
 
-// Each operand is escaped before the operation and the result after it, so
-// the compiler can neither fold, hoist nor vectorise the native reference
-// loops any more than the scalar ones: every case does the same loads.
+// Hides a value's origin from the compiler and leaves it in a register, so
+// an operation on it can neither be folded nor hoisted out of the loop.
+// (benchmark::DoNotOptimize lets GCC pick a memory slot it then never
+// refills, which made the checked add load one operand fewer than the plain
+// one.)
+template <class T>
+inline void Opaque(T& value) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+  if constexpr (std::is_floating_point_v<T>) {
+#if defined(__x86_64__)
+    asm volatile("" : "+x"(value));
+#else
+    asm volatile("" : "+w"(value));
+#endif
+  } else {
+    asm volatile("" : "+r"(value));
+  }
+#else
+  benchmark::DoNotOptimize(value);
+#endif
+}
+
+// Each operand passes through Opaque before the operation and the result is
+// kept after it, so the native reference loops do the same loads as the
+// scalar ones and nothing folds, hoists or vectorises.
 template <class T, class Op>
 void RunPair(benchmark::State& state, const std::array<T, kCount>& a,
              const std::array<T, kCount>& b, Op op) {
@@ -65,8 +88,8 @@ void RunPair(benchmark::State& state, const std::array<T, kCount>& a,
     for (std::size_t i = 0; i < kCount; ++i) {
       T x = a[i];
       T y = b[i];
-      benchmark::DoNotOptimize(x);
-      benchmark::DoNotOptimize(y);
+      Opaque(x);
+      Opaque(y);
       auto r = op(x, y);
       benchmark::DoNotOptimize(r);
     }
@@ -79,7 +102,7 @@ void RunOne(benchmark::State& state, const std::array<std::int64_t, kCount>& a, 
   for (auto _ : state) {
     for (std::size_t i = 0; i < kCount; ++i) {
       std::int64_t x = a[i];
-      benchmark::DoNotOptimize(x);
+      Opaque(x);
       auto r = op(x);
       benchmark::DoNotOptimize(r);
     }
