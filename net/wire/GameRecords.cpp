@@ -240,16 +240,8 @@ int ReadGameRecordInto(RunPlayer* member, std::span<const std::uint8_t> buffer, 
   m.Learned.resize(static_cast<std::size_t>(learned));
   ReadGameRelics(c, m.RelicOffers);
   ReadGameRelics(c, m.OfferedRelics);
-  for (auto& relic : m.Equipped) {
-    const auto v = static_cast<RelicId>(c.Int32());
-    recompose |= v != relic;
-    relic = v;
-  }
-  for (auto& tier : m.Tiers) {
-    const std::int32_t v = c.Int32();
-    recompose |= v != tier;
-    tier = v;
-  }
+  recompose |= ReadChanged(c, m.Equipped);
+  recompose |= ReadChanged(c, m.Tiers);
   m.BasicCasts = c.Int32();
   m.FireballsCast = c.Int32();
   m.Rerolls = c.Int32();

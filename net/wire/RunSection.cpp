@@ -307,17 +307,8 @@ void WriteKit(std::span<std::uint8_t> buffer, int& offset, const RunPlayer& m) {
 }
 
 bool ReadKit(Cursor& cursor, RunPlayer& m) {
-  bool changed = false;
-  for (auto& facet : m.Facets) {
-    const auto v = static_cast<FacetId>(cursor.Int32());
-    changed |= v != facet;
-    facet = v;
-  }
-  for (auto& tier : m.FacetTiers) {
-    const std::int32_t v = cursor.Int32();
-    changed |= v != tier;
-    tier = v;
-  }
+  bool changed = ReadChanged(cursor, m.Facets);
+  changed |= ReadChanged(cursor, m.FacetTiers);
   m.PendingCards = cursor.Int32();
   const std::int32_t key = cursor.Int32();
   m.HandLevel = key & ~1;

@@ -2,6 +2,8 @@
 // The primitives every byte form of the world is built from: little-endian
 // writers that advance an offset the caller owns, and the bounded Cursor
 // through which every section and game record is read back.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,6 +84,19 @@ void RequireGameEnum(T value) {
   if (!IsGameEnum(value))
     throw sim::ArgumentOutOfRangeException("value", std::to_string(static_cast<long long>(value)),
                                            "Unknown game record selector");
+}
+
+// Reads one 32-bit value into each element in order; true when any changed,
+// so a record can tell whether what it derives from them must be rebuilt.
+template <class T, std::size_t N>
+bool ReadChanged(Cursor& cursor, std::array<T, N>& values) {
+  bool changed = false;
+  for (T& value : values) {
+    const auto read = static_cast<T>(cursor.Int32());
+    changed |= read != value;
+    value = read;
+  }
+  return changed;
 }
 
 }  // namespace net::WorldSnapshot
