@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/backend/sdl_gl/GlRenderer.h"
+#include "platform/backend/sdl_gl/SdlInput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Runtime.h"
@@ -89,8 +90,13 @@ bool Window::Frame() {
   if (!Runtime::Started()) Runtime::Start({});
   if (!Application::Playing()) return false;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
+  SdlInput::Surface surface;
+  SDL_GetWindowSize(AsWindow(_window), &surface.WindowWidth, &surface.WindowHeight);
+  SDL_GL_GetDrawableSize(AsWindow(_window), &surface.PixelWidth, &surface.PixelHeight);
+  while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) Application::Quit();
+    SdlInput::Queue(event, surface);
+  }
   if (auto request = Display::TakeRequest()) {
     SDL_SetWindowSize(AsWindow(_window), request->Width, request->Height);
     Uint32 flags = 0;

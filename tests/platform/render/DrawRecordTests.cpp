@@ -49,10 +49,10 @@ TEST_F(SceneDraws, MainCameraDrawsOpaqueFrontToBackThenTransparentBackToFront) {
   const auto main = Of("Main Camera");
   // From the camera at (0, 4, -9) to each bounds centre: marker 7.8, orb
   // 9.6, floor 9.95, screen 11.0, pillar 11.5; trail 10.2, bolt 9.9,
-  // bubble 8.7.
-  ASSERT_EQ(main.size(), 8u);
+  // bubble 8.7, caption 4.1.
+  ASSERT_EQ(main.size(), 9u);
   EXPECT_THAT(Paths(main), ElementsAre("Marker", "Orb", "Floor", "Minimap Screen", "Pillar",
-                                       "Spark", "Bolt", "Bubble"));
+                                       "Spark", "Bolt", "Bubble", "Caption"));
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(main[i].Queue, 2000) << main[i].Path;
     EXPECT_EQ(main[i].State, RenderState{}) << main[i].Path;

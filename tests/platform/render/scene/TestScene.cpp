@@ -11,6 +11,7 @@
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/text/TextMeshRenderer.h"
 
 namespace velmora::testing {
 
@@ -117,6 +118,23 @@ TestScene BuildTestScene() {
   GameObject& screen = Place("Minimap Screen", {4.2f, 2.2f, 1.0f});
   screen.SetLayer(1);
   screen.AddComponent<MeshRenderer>(MeshBuilders::Quad({2.0f, 2.0f}), scene.Screen);
+
+  // On the screen's layer, so the minimap leaves it out; near the camera, so
+  // it is the last transparent draw.
+  scene.Glyphs = GlyphAtlas::LoadDefault(32);
+  scene.Caption = Transparent("Velmora/Text", "Caption", Colors::White);
+  GameObject& caption = Place("Caption", {0.0f, 3.0f, -5.0f});
+  caption.Transform().SetRotation(Euler(22.0f, 0.0f, 0.0f));
+  caption.SetLayer(1);
+  auto& text = caption.AddComponent<TextMeshRenderer>(scene.Glyphs);
+  TextSettings settings;
+  settings.Size = 32.0f;
+  settings.Alignment = TextAlignment::Center;
+  text.SetSettings(settings);
+  text.SetPivot({0.5f, 0.5f});
+  text.SetPixelScale(0.012f);
+  text.SetText("<b>Velmora</b> <color=#FFB040>smoke</color> test");
+  text.SetMaterial(scene.Caption);
   return scene;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The render test scene: lit and unlit opaque meshes, a transparent sphere,
 // a line, a trail that circles, a render texture shown on a quad, a key
-// light with shadows and two point lights. Both the headless tests and the
+// light with shadows, two point lights and a caption of rich text. Both the headless tests and the
 // real-window smoke program build it.
 #include <memory>
 
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/text/GlyphAtlas.h"
 
 namespace velmora::testing {
 
@@ -16,7 +17,9 @@ struct TestScene {
   platform::MaterialPtr Glass;
   platform::MaterialPtr LineMaterial;
   platform::MaterialPtr Screen;
+  platform::MaterialPtr Caption;
   std::shared_ptr<platform::RenderTexture> Minimap;
+  std::shared_ptr<platform::GlyphAtlas> Glyphs;
 };
 
 // Builds into the active scene; the screen is taken as it is.

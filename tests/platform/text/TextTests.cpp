@@ -1,0 +1,162 @@
+// Rich text, UTF-8, the glyph atlas, layout and the text-mesh renderer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/text/RichText.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/TextMeshRenderer.h"
+
+namespace {
+
+using namespace platform;
+
+const Color Orange{1.0f, 176.0f / 255.0f, 64.0f / 255.0f, 1.0f};
+const Color Base{0.5f, 0.5f, 0.5f, 0.25f};
+
+TEST(RichText, TagsSplitRunsAndEverythingElseIsText) {
+  struct Case {
+    const char* Input;
+    std::vector<TextRun> Runs;
+  };
+  const Color orangeFaded{Orange.r, Orange.g, Orange.b, Base.a};
+  const Case cases[] = {
+      {"plain", {{U"plain", Base, false}}},
+      {"a<b>b</b>c", {{U"a", Base, false}, {U"b", Base, true}, {U"c", Base, false}}},
+      {"<color=#FFB040>hot</color> cold",
+       {{U"hot", orangeFaded, false}, {U" cold", Base, false}}},
+      {"<color=#FFB040><b>x</b><color=#000000>y</color>z</color>",
+       {{U"x", orangeFaded, true},
+        {U"y", Color{0, 0, 0, Base.a}, false},
+        {U"z", orangeFaded, false}}},
+      // Unknown or malformed tags show; a stray close changes nothing.
+      {"<i>1 < 2</b>", {{U"<i>1 < 2", Base, false}}},
+      {"<color=#FFB04>x</color>", {{U"<color=#FFB04>x", Base, false}}},
+      {"<color=red>x", {{U"<color=red>x", Base, false}}},
+      {"<b>open", {{U"open", Base, true}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseRichText(c.Input, Base), c.Runs) << c.Input;
+  EXPECT_EQ(PlainText("<b>x</b>", Base), (std::vector<TextRun>{{U"<b>x</b>", Base, false}}));
+}
+
+TEST(RichText, Utf8DecodesAndReplacesMalformedBytes) {
+  EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA5"), U"a\u00E9\u20AC\U0001F525");
+  EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");                // cut short
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");      // overlong '/'
+  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
+  EXPECT_EQ(DecodeUtf8("\xFFz"), U"\uFFFDz");
+}
+
+class Atlas : public ::testing::Test {
+ protected:
+  std::shared_ptr<GlyphAtlas> atlas = GlyphAtlas::LoadDefault(24);
+  TextSettings Settings(float maxWidth = 0.0f, TextAlignment alignment = TextAlignment::Left) {
+    TextSettings settings;
+    settings.Size = 24.0f;
+    settings.MaxWidth = maxWidth;
+    settings.Alignment = alignment;
+    return settings;
+  }
+  float Width(const char* text) { return MeasureText(*atlas, text, Settings()).x; }
+};
+
+TEST_F(Atlas, GlyphsAreAddedOnceOnDemandWithCoverage) {
+  EXPECT_EQ(atlas->GlyphCount(), 0);
+  const Glyph a = atlas->Get(U'A', false);
+  const Glyph again = atlas->Get(U'A', false);
+  const Glyph bold = atlas->Get(U'A', true);
+  EXPECT_EQ(atlas->GlyphCount(), 2);
+  EXPECT_EQ(a.X, again.X);
+  EXPECT_GT(bold.Advance, a.Advance);
+  int covered = 0;
+  const auto& pixels = atlas->Texture()->Pixels();
+  for (int y = a.Y; y < a.Y + a.Height; ++y)
+    for (int x = a.X; x < a.X + a.Width; ++x)
+      covered += pixels[static_cast<std::size_t>(y * atlas->Texture()->Width() + x)] > 128;
+  EXPECT_GT(covered, a.Width);  // a letter, not a blank
+  EXPECT_EQ(atlas->Get(U' ', false).Width, 0);
+  EXPECT_GT(atlas->Get(U' ', false).Advance, 0.0f);
+}
+
+TEST_F(Atlas, GrowingKeepsEveryGlyphWhereItWas) {
+  const Glyph first = atlas->Get(U'Q', false);
+  std::vector<std::uint8_t> before;
+  const auto copy = [&](std::vector<std::uint8_t>& into) {
+    into.clear();
+    const auto& pixels = atlas->Texture()->Pixels();
+    for (int y = first.Y; y < first.Y + first.Height; ++y)
+      for (int x = first.X; x < first.X + first.Width; ++x)
+        into.push_back(pixels[static_cast<std::size_t>(y * atlas->Texture()->Width() + x)]);
+  };
+  copy(before);
+  for (char32_t c = 0x400; c < 0x500; ++c) atlas->Get(c, c % 2 == 0);  // Cyrillic, both weights
+  EXPECT_GT(atlas->Texture()->Height(), 256);
+  std::vector<std::uint8_t> after;
+  copy(after);
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(Atlas, MissingFontIsRefusedByName) {
+  EXPECT_THROW(Font::Load("/nonexistent/font.ttf", 16), Error);
+  EXPECT_THROW(Font::Load(DefaultFontPath(false), 0), ArgumentError);
+}
+
+TEST_F(Atlas, LayoutWrapsAtSpacesAndBreaksLongWords) {
+  const float word = Width("aaaa");
+  const TextLayout wrapped = LayOutText(*atlas, "aaaa aaaa aaaa", Settings(word * 2.2f));
+  EXPECT_EQ(wrapped.Lines, 2);  // two words fit the first line, with the space
+  EXPECT_FLOAT_EQ(wrapped.Size.x, Width("aaaa aaaa"));
+  EXPECT_EQ(wrapped.Glyphs.size(), 12u);  // spaces draw nothing
+
+  EXPECT_EQ(LayOutText(*atlas, "aaaaaaaaaaaa", Settings(word)).Lines, 3);
+  EXPECT_EQ(LayOutText(*atlas, "one\n\ntwo", Settings()).Lines, 3);
+  EXPECT_EQ(LayOutText(*atlas, "", Settings()).Lines, 0);
+  EXPECT_EQ(MeasureText(*atlas, "", Settings()), Vector2(0.0f));
+  // Trailing spaces do not widen a line; leading ones do.
+  EXPECT_FLOAT_EQ(Width("ab   "), Width("ab"));
+  EXPECT_GT(Width("  ab"), Width("ab"));
+  // Tags take no room; bold does.
+  EXPECT_FLOAT_EQ(Width("<color=#FFFFFF>ab</color>"), Width("ab"));
+  EXPECT_GT(Width("<b>ab</b>"), Width("ab"));
+}
+
+TEST_F(Atlas, LinesAlignInTheirBox) {
+  const float box = 400.0f;
+  const float word = Width("ab");
+  for (auto [alignment, left] :
+       {std::pair{TextAlignment::Left, 0.0f}, std::pair{TextAlignment::Center, (box - word) / 2},
+        std::pair{TextAlignment::Right, box - word}}) {
+    const TextLayout layout = LayOutText(*atlas, "ab", Settings(box, alignment));
+    ASSERT_EQ(layout.Glyphs.size(), 2u);
+    const float bearing = static_cast<float>(atlas->Get(U'a', false).BearingX);
+    EXPECT_NEAR(layout.Glyphs[0].Min.x, left + bearing, 1e-3f) << static_cast<int>(alignment);
+  }
+}
+
+TEST_F(Atlas, TextRendererDrawsOneQuadPerVisibleGlyphWithTheAtlas) {
+  Platform host;
+  GameObject& eye = GameObject::Create("Camera");
+  eye.Transform().SetPosition({0.0f, 0.0f, -5.0f});
+  eye.AddComponent<Camera>();
+  auto material = std::make_shared<Material>("Velmora/Text", "Label");
+  auto& text = GameObject::Create("Label").AddComponent<TextMeshRenderer>(atlas);
+  text.SetMaterial(material);
+  text.SetText("<b>Hi</b> there");
+  host.Step(1.0 / 60.0, 1);
+  ASSERT_EQ(host.DrawRecords().size(), 1u);
+  const DrawRecord& record = host.DrawRecords()[0];
+  EXPECT_EQ(record.Shader, "Velmora/Text");
+  EXPECT_EQ(record.Queue, 3000);
+  EXPECT_EQ(record.VertexCount, 7 * 4);
+  EXPECT_EQ(std::get<TexturePtr>(record.Properties.at("_MainTex")), atlas->Texture());
+
+  text.SetText("");
+  host.Step(1.0 / 60.0, 1);
+  EXPECT_TRUE(host.DrawRecords().empty());
+}
+
+}  // namespace
