@@ -23,7 +23,9 @@ class Liner {
         _settings(settings),
         _scale(settings.Size / static_cast<float>(atlas.PixelSize())) {}
 
-  float Advance(const Letter& letter) { return _atlas.Get(letter.Code, letter.Bold).Advance * _scale; }
+  float Advance(const Letter& letter) {
+    return _atlas.Get(letter.Code, letter.Bold).Advance * _scale;
+  }
 
   // Splits one paragraph (no '\n') into lines, each a range of letters whose
   // width leaves out its trailing spaces. A wrapped line begins at a word.

@@ -14,8 +14,8 @@ namespace platform {
 enum class TextAlignment : std::int32_t { Left = 0, Center = 1, Right = 2 };
 
 struct TextSettings {
-  float Size = 16.0f;      // line pixels; glyphs scale from the atlas's size
-  float MaxWidth = 0.0f;   // 0: no wrapping
+  float Size = 16.0f;     // line pixels; glyphs scale from the atlas's size
+  float MaxWidth = 0.0f;  // 0: no wrapping
   TextAlignment Alignment = TextAlignment::Left;
   Color Tint = Colors::White;
   bool Rich = true;
@@ -33,7 +33,7 @@ struct PlacedGlyph {
 
 struct TextLayout {
   std::vector<PlacedGlyph> Glyphs;  // visible glyphs only
-  Vector2 Size{};  // the widest line by the lines' height; zero for no text
+  Vector2 Size{};                   // the widest line by the lines' height; zero for no text
   int Lines = 0;
 };
 

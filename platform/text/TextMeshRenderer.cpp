@@ -74,8 +74,9 @@ void TextMeshRenderer::Rebuild() {
     const float bottom = (origin.y - glyph.Max.y) * _pixelScale;
     positions.insert(positions.end(), {Vector3{left, bottom, 0.0f}, Vector3{right, bottom, 0.0f},
                                        Vector3{right, top, 0.0f}, Vector3{left, top, 0.0f}});
-    uvs.insert(uvs.end(), {Vector2{glyph.UvMin.x, glyph.UvMin.y}, Vector2{glyph.UvMax.x, glyph.UvMin.y},
-                           Vector2{glyph.UvMax.x, glyph.UvMax.y}, Vector2{glyph.UvMin.x, glyph.UvMax.y}});
+    uvs.insert(uvs.end(),
+               {Vector2{glyph.UvMin.x, glyph.UvMin.y}, Vector2{glyph.UvMax.x, glyph.UvMin.y},
+                Vector2{glyph.UvMax.x, glyph.UvMax.y}, Vector2{glyph.UvMin.x, glyph.UvMax.y}});
     colors.insert(colors.end(), 4, glyph.Tint);
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     if (base == 0) low = high = Vector3{left, bottom, 0.0f};

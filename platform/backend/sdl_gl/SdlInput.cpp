@@ -15,43 +15,80 @@ Key KeyOf(SDL_Scancode code) noexcept {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
   switch (code) {
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
-    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    case SDL_SCANCODE_LGUI: return Key::LeftMeta;
-    case SDL_SCANCODE_RGUI: return Key::RightMeta;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_INSERT: return Key::Insert;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_CAPSLOCK: return Key::CapsLock;
-    default: return Key::None;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Enter;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_GRAVE:
+      return Key::Backquote;
+    case SDL_SCANCODE_APOSTROPHE:
+      return Key::Quote;
+    case SDL_SCANCODE_SEMICOLON:
+      return Key::Semicolon;
+    case SDL_SCANCODE_COMMA:
+      return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+      return Key::Period;
+    case SDL_SCANCODE_SLASH:
+      return Key::Slash;
+    case SDL_SCANCODE_BACKSLASH:
+      return Key::Backslash;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return Key::RightBracket;
+    case SDL_SCANCODE_MINUS:
+      return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+      return Key::Equals;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightCtrl;
+    case SDL_SCANCODE_LGUI:
+      return Key::LeftMeta;
+    case SDL_SCANCODE_RGUI:
+      return Key::RightMeta;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_LEFT:
+      return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return Key::RightArrow;
+    case SDL_SCANCODE_UP:
+      return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return Key::DownArrow;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_PAGEDOWN:
+      return Key::PageDown;
+    case SDL_SCANCODE_PAGEUP:
+      return Key::PageUp;
+    case SDL_SCANCODE_HOME:
+      return Key::Home;
+    case SDL_SCANCODE_END:
+      return Key::End;
+    case SDL_SCANCODE_INSERT:
+      return Key::Insert;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_CAPSLOCK:
+      return Key::CapsLock;
+    default:
+      return Key::None;
   }
 }
 
@@ -59,10 +96,12 @@ namespace {
 
 Vector2 FromWindow(int x, int y, const Surface& s) {
   // A minimised window may report no size.
-  const float sx = static_cast<float>(s.PixelWidth) / static_cast<float>(std::max(s.WindowWidth, 1));
+  const float sx =
+      static_cast<float>(s.PixelWidth) / static_cast<float>(std::max(s.WindowWidth, 1));
   const float sy =
       static_cast<float>(s.PixelHeight) / static_cast<float>(std::max(s.WindowHeight, 1));
-  return {static_cast<float>(x) * sx, static_cast<float>(s.PixelHeight) - static_cast<float>(y) * sy};
+  return {static_cast<float>(x) * sx,
+          static_cast<float>(s.PixelHeight) - static_cast<float>(y) * sy};
 }
 
 // SDL gives touches as fractions of the window, top down.
@@ -72,12 +111,23 @@ Vector2 FromTouch(float x, float y, const Surface& s) {
 
 bool ButtonOf(Uint8 button, MouseButton& out) {
   switch (button) {
-    case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
-    case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
-    case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
-    case SDL_BUTTON_X1: out = MouseButton::Back; return true;
-    case SDL_BUTTON_X2: out = MouseButton::Forward; return true;
-    default: return false;
+    case SDL_BUTTON_LEFT:
+      out = MouseButton::Left;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      out = MouseButton::Right;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      out = MouseButton::Middle;
+      return true;
+    case SDL_BUTTON_X1:
+      out = MouseButton::Back;
+      return true;
+    case SDL_BUTTON_X2:
+      out = MouseButton::Forward;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -117,14 +167,15 @@ bool Queue(const SDL_Event& event, const Surface& surface) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+      const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
       InputSystem::QueueTouch(TouchIdOf(event.tfinger.fingerId), phase,
                               FromTouch(event.tfinger.x, event.tfinger.y, surface));
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/backend/sdl_gl/AudioOut.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/SdlInput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
@@ -71,12 +73,18 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0)
     Display::SetResolutions({{mode.w, mode.h, mode.refresh_rate}});
   _renderer = std::make_unique<GlRenderer>(options.ShaderDirectory);
+  try {
+    _audio = std::make_unique<AudioOut>();
+  } catch (const Error& e) {
+    Log::Warning("audio", e.what(), nullptr);
+  }
   _lastTicks = SDL_GetPerformanceCounter();
 }
 
 Window::~Window() {
   Runtime::Quit();
   Runtime::Reset();
+  _audio.reset();
   _renderer.reset();
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(AsWindow(_window));

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class AudioOut;
 class GlRenderer;
 
 struct WindowOptions {
@@ -43,12 +44,15 @@ class Window {
   void CaptureNextFrame() noexcept { _capture = true; }
   const std::vector<std::uint8_t>& CapturedPixels() const noexcept { return _pixels; }
   int Width() const noexcept { return _width; }
+  // The sound device; nullptr when none would open (the game runs silent).
+  AudioOut* Audio() const noexcept { return _audio.get(); }
   int Height() const noexcept { return _height; }
 
  private:
   void* _window = nullptr;
   void* _context = nullptr;
   std::unique_ptr<GlRenderer> _renderer;
+  std::unique_ptr<AudioOut> _audio;
   int _width;
   int _height;
   int _major = 0;

@@ -30,11 +30,16 @@ class SdlEvents : public ::testing::Test {
 
 TEST_F(SdlEvents, ScancodesNameTheirKeys) {
   const std::pair<SDL_Scancode, platform::Key> cases[] = {
-      {SDL_SCANCODE_A, Key::A},        {SDL_SCANCODE_Z, Key::Z},
-      {SDL_SCANCODE_1, Key::Digit1},   {SDL_SCANCODE_0, Key::Digit0},
-      {SDL_SCANCODE_F1, Key::F1},      {SDL_SCANCODE_F12, Key::F12},
-      {SDL_SCANCODE_LGUI, Key::LeftMeta}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
-      {SDL_SCANCODE_GRAVE, Key::Backquote}, {SDL_SCANCODE_F13, Key::None},
+      {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_Z, Key::Z},
+      {SDL_SCANCODE_1, Key::Digit1},
+      {SDL_SCANCODE_0, Key::Digit0},
+      {SDL_SCANCODE_F1, Key::F1},
+      {SDL_SCANCODE_F12, Key::F12},
+      {SDL_SCANCODE_LGUI, Key::LeftMeta},
+      {SDL_SCANCODE_KP_ENTER, Key::Enter},
+      {SDL_SCANCODE_GRAVE, Key::Backquote},
+      {SDL_SCANCODE_F13, Key::None},
   };
   for (auto [code, key] : cases) EXPECT_EQ(SdlInput::KeyOf(code), key) << code;
 }

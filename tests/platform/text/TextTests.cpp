@@ -26,8 +26,7 @@ TEST(RichText, TagsSplitRunsAndEverythingElseIsText) {
   const Case cases[] = {
       {"plain", {{U"plain", Base, false}}},
       {"a<b>b</b>c", {{U"a", Base, false}, {U"b", Base, true}, {U"c", Base, false}}},
-      {"<color=#FFB040>hot</color> cold",
-       {{U"hot", orangeFaded, false}, {U" cold", Base, false}}},
+      {"<color=#FFB040>hot</color> cold", {{U"hot", orangeFaded, false}, {U" cold", Base, false}}},
       {"<color=#FFB040><b>x</b><color=#000000>y</color>z</color>",
        {{U"x", orangeFaded, true},
         {U"y", Color{0, 0, 0, Base.a}, false},
@@ -45,8 +44,8 @@ TEST(RichText, TagsSplitRunsAndEverythingElseIsText) {
 
 TEST(RichText, Utf8DecodesAndReplacesMalformedBytes) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA5"), U"a\u00E9\u20AC\U0001F525");
-  EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");                // cut short
-  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");      // overlong '/'
+  EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");                      // cut short
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong '/'
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
   EXPECT_EQ(DecodeUtf8("\xFFz"), U"\uFFFDz");
 }

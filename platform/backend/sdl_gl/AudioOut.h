@@ -1,0 +1,42 @@
+#pragma once
+// The SDL audio device: interleaved stereo float samples pulled from a
+// source on SDL's audio thread. The source runs there, so it must not block
+// or allocate; with no source the device plays silence.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+
+namespace platform {
+
+class AudioOut {
+ public:
+  // Fills `samples` (frames x channels, interleaved) at the device's rate.
+  using Source = std::function<void(std::span<float> samples, int channels, int rate)>;
+
+  // Throws Error when SDL's audio or an output device cannot open.
+  AudioOut();
+  ~AudioOut();
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+
+  int Rate() const noexcept { return _rate; }
+  int Channels() const noexcept { return _channels; }
+  // Waits until the audio thread is out of the old source.
+  void SetSource(Source source);
+  // Frames handed to the device so far.
+  std::uint64_t FramesPulled() const noexcept { return _frames.load(std::memory_order_relaxed); }
+
+ private:
+  static void Pull(void* self, std::uint8_t* bytes, int length);
+
+  std::uint32_t _device = 0;
+  int _rate = 0;
+  int _channels = 0;
+  std::mutex _sourceLock;
+  Source _source;
+  std::atomic<std::uint64_t> _frames{0};
+};
+
+}  // namespace platform
