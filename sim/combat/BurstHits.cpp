@@ -199,7 +199,14 @@ bool TouchesThird(const SimWorld& world, const EffectState& burst, const Partner
       return true;
     }
   }
-  // Boss ground partners come here once the world holds a boss.
+  if (Partners::AnyGround(world, [&](const Partner& ground) {
+        if (!isThird(ground.Element()) || !Partners::Touches(world, ground, shape, contact) ||
+            !TouchesPartner(world, ground, partner))
+          return false;
+        third = ground;
+        return true;
+      }))
+    return true;
   if (mine != sim::Element::Frost && theirs != sim::Element::Frost) {
     if (Partners::Touches(world, Partner::Frost, shape, contact) &&
         TouchesPartner(world, Partner::Frost, partner))

@@ -18,10 +18,9 @@ namespace sim::ContactSystem {
 namespace {
 
 bool AnyOtherPartner(const SimWorld& world) {
-  // Boss ground joins this test once the world holds a boss.
   return !world.Hazards.empty() || (world.Run != nullptr && !world.Run->Frost.empty()) ||
-         (world.Boss != nullptr && !world.Boss->Lich.Frost.empty()) || !world.Orbits.empty() ||
-         !world.RecentBursts.empty();
+         (world.Boss != nullptr && !world.Boss->Lich.Frost.empty()) ||
+         Partners::GroundCount(world) >= 1 || !world.Orbits.empty() || !world.RecentBursts.empty();
 }
 
 // The world's scratch for the states before the pass, grown to
@@ -161,7 +160,11 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
     if (hazardElement == sim::Element::None || hazardElement == element) continue;
     if (Meets(world, reactor, Partner::Of(hazard), shape, missing)) return true;
   }
-  // Boss ground partners come here once the world holds a boss.
+  if (Partners::AnyGround(world, [&](const Partner& partner) {
+        return partner.Id() != reactor.GetId() && partner.Element() != element &&
+               Meets(world, reactor, partner, shape, missing);
+      }))
+    return true;
   if (element != sim::Element::Frost && Meets(world, reactor, Partner::Frost, shape, missing))
     return true;
   return false;

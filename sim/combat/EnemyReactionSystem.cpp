@@ -75,6 +75,37 @@ void AddLabel(SimWorld& world, const EnemyAttackDecl& attack, const HazardState*
   world.AddBurstLabel(label);
 }
 
+// The tick a ground partner came alive: the trail's for the Hound, else its crack's.
+int GroundLiveTick(const SimWorld& world, const Partner& ground) {
+  if (world.Boss != nullptr && world.Boss->Kind == EnemyKind::LibraryBoss)
+    return world.Boss->Hound.TrailLiveTick;
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i)
+    if (world.Hazards[i]->Id == ground.Id()) return world.Hazards[i]->LiveTick;
+  return -1;
+}
+
+void LabelGround(SimWorld& world, const EnemyAttackDecl& attack, const Partner& ground,
+                 LabelledSet& labelled) {
+  const sim::Element ge = ground.Element();
+  const ReactedState pair = ReactionRules::For(attack.Element, ge);
+  if (ground.Id() == attack.SourceKey || ge == attack.Element || (labelled & Bit(pair)) != 0)
+    return;
+  const int tick = world.Tick;
+  const Capsule shape = Partners::ShapeOf(ground, tick);
+  Vec2 point{};
+  if (!attack.Covers(shape, point)) return;
+  if (GroundLiveTick(world, ground) != tick && attack.CoversPrior(shape)) return;
+  if (WardenRules::InAnyNovaCircle(world, point)) return;
+  labelled = static_cast<LabelledSet>(labelled | Bit(pair));
+  if (attack.Burst && LabelVelmora(world, attack, ground, pair, point, labelled, true, false))
+    return;
+  EmitLabel(world, attack, point, ground.Id(), pair, ge);
+  if (attack.Burst)
+    AddLabel(world, attack, nullptr, shape, pair, false, Capsule{});
+  else
+    LabelVelmora(world, attack, ground, pair, point, labelled, false, false);
+}
+
 // Steps 2 to 4 of the labelling for one declaration of an attack key.
 void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& labelled) {
   const int tick = world.Tick;
@@ -94,6 +125,7 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
     const bool wentLive = hazard.LiveTick == tick && hazard.Kind != HazardKind::StormPatch;
     if (!wentLive && attack.CoversPrior(shape)) continue;
     const Vec2 point = Midpoint(shape);
+    if (WardenRules::InAnyNovaCircle(world, point)) continue;
 
     bool triple = false;
     if (oneOffMetByLasting) {
@@ -114,7 +146,10 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
       LabelVelmora(world, attack, partner, pair, point, labelled, false, false);
   }
 
-  // Boss ground partners are labelled here once the world holds a boss.
+  Partners::AnyGround(world, [&](const Partner& ground) {
+    LabelGround(world, attack, ground, labelled);
+    return false;
+  });
 
   if (e != sim::Element::Frost) {
     const ReactedState pair = ReactionRules::For(e, sim::Element::Frost);
@@ -289,7 +324,15 @@ Partner PartnerOfBurstDecl(const SimWorld& world, const EnemyAttackDecl& burst,
     const Partner it = Partner::Of(hazard);
     if (Overlap(world, b, it) && Partners::Touches(world, it, body, contact)) return it;
   }
-  // Boss ground partners are looked at here once the world holds a boss.
+  Partner ground = Partner::None;
+  if (Partners::AnyGround(world, [&](const Partner& it) {
+        if (it.Id() == burst.SourceKey || it.Element() == element || !Overlap(world, b, it) ||
+            !Partners::Touches(world, it, body, contact))
+          return false;
+        ground = it;
+        return true;
+      }))
+    return ground;
   if (element != sim::Element::Frost && Overlap(world, b, Partner::Frost) &&
       Partners::Touches(world, Partner::Frost, body, contact))
     return Partner::Frost;
@@ -349,7 +392,17 @@ bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y
     third = p;
     return true;
   }
-  // Boss ground partners are looked at here once the world holds a boss.
+  if (Partners::AnyGround(world, [&](const Partner& p) {
+        const int id = p.Id();
+        if (p.Element() != element || id == selfKey || id == x.Id() || id == y.Id() ||
+            !Overlap(world, p, x) || !Overlap(world, p, y))
+          return false;
+        point = Midpoint(Partners::ShapeOf(p, world.Tick));
+        thirdId = id;
+        third = p;
+        return true;
+      }))
+    return true;
   if (element == sim::Element::Frost && !IsFrost(x) && !IsFrost(y) &&
       Overlap(world, Partner::Frost, x) && Overlap(world, Partner::Frost, y)) {
     point = Midpoint(Partners::ShapeOf(x, world.Tick));
@@ -366,10 +419,15 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
   bool result = false;
   // The Lich's frost patches come first.
   if (world.Boss != nullptr) {
+    // Frost inside a Warden safe circle counts neither now nor before.
+    const auto coveredOutside = [&](const FrostPatch& patch, bool prior, Vec2& contact) {
+      return LichFrost::Covered(patch, declaration, prior, contact) &&
+             !WardenRules::InAnyNovaCircle(world, contact);
+    };
     for (const FrostPatch& patch : world.Boss->Lich.Frost) {
       Vec2 contact{};
-      if (!ignorePrior && LichFrost::Covered(patch, declaration, true, contact)) return false;
-      if (!result && LichFrost::Covered(patch, declaration, false, contact)) {
+      if (!ignorePrior && coveredOutside(patch, true, contact)) return false;
+      if (!result && coveredOutside(patch, false, contact)) {
         point = contact;
         result = true;
       }
@@ -394,8 +452,8 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
   for (int r = rowLo; r <= rowHi; ++r) {
     for (int c = colLo; c <= colHi; ++c) {
       if (run->Frost[static_cast<std::size_t>(c + r * grid.Columns)] == 0) continue;
-      // Cells inside a Warden nova circle are skipped once the Warden's rules exist.
       const Vec2 centre = grid.Centre(c, r);
+      if (WardenRules::InAnyNovaCircle(world, centre)) continue;
       const Capsule body = Capsule::Circle(centre, half);
       if (!ignorePrior && declaration.CoversPrior(body)) return false;
       Vec2 contact{};
@@ -465,8 +523,8 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
                           .SelfKey = attack.SourceKey},
                          thirdPoint, thirdId, third))
     return false;
-  // The midpoint must also lie outside Warden nova circles once the Warden's rules exist.
   const Vec2 mid = (point + thirdPoint) / SimScalar(2);
+  if (WardenRules::InAnyNovaCircle(world, mid)) return false;
 
   labelled = static_cast<LabelledSet>(labelled | Bit(ReactedState::Velmora));
   if (replacesPair) {

@@ -7,7 +7,10 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
+#include "sim/core/records/HoundState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/Permafrost.h"
@@ -144,7 +147,15 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
       return partner;
   }
 
-  // Boss ground partners come here once the world holds a boss.
+  Partner ground = Partner::None;
+  if (AnyGround(world, [&](const Partner& partner) {
+        if (!Qualifies(partner.Element(), partner.Id(), element, exclude, selfId) ||
+            !Touches(world, partner, shape, contact) || !TouchesAlso(world, partner, alsoTouching))
+          return false;
+        ground = partner;
+        return true;
+      }))
+    return ground;
 
   if (element != sim::Element::Frost && exclude != sim::Element::Frost &&
       Qualifies(sim::Element::Frost, 0, element, exclude, selfId)) {
@@ -246,6 +257,62 @@ Capsule ShapeOf(const Partner& partner, int tick) {
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {
   const Vec2 position = OrbitSystem::OrbPosition(orbit, orb, SimScalar(world.Tick), owner.Position);
   return Partner::Of(orbit, orb, Capsule::Circle(position, orbit.HitRadius));
+}
+
+namespace {
+
+// The trail glows only inside its live window.
+bool TrailLive(const HoundState& hound, int tick) {
+  return hound.TrailLiveTick >= 1 && hound.TrailLiveTick <= tick && tick < hound.TrailEndTick;
+}
+
+}  // namespace
+
+int GroundCount(const SimWorld& world) {
+  const BossState* boss = world.Boss.get();
+  if (boss == nullptr || boss->InRift() || boss->Ai.State.Stage == AiStage::Dead) return 0;
+  if (boss->Kind == EnemyKind::ForgeBoss) {
+    if (boss->Ai.State.Attack != AiAttack::GreatForging) return 0;
+    return static_cast<int>(world.Hazards.size());
+  }
+  if (boss->Kind == EnemyKind::LibraryBoss) {
+    if (boss->Ai.State.Attack == AiAttack::StormCircuit || !TrailLive(boss->Hound, world.Tick))
+      return 0;
+    return static_cast<int>(boss->Hound.TrailStarts.size());
+  }
+  return 0;
+}
+
+bool GroundAt(const SimWorld& world, int index, Partner& partner) {
+  partner = Partner::None;
+  const BossState* boss = world.Boss.get();
+  if (boss == nullptr || index < 0) return false;
+  const auto at = static_cast<std::size_t>(index);
+  const SimScalar floor = RunState::BossFloorMultiplier(boss->Floor);
+  if (boss->Kind == EnemyKind::LibraryBoss) {
+    const HoundState& hound = boss->Hound;
+    if (at >= hound.TrailStarts.size() || at >= hound.TrailEnds.size()) return false;
+    constexpr SimScalar TrailValue = 8;
+    const SimScalar value = TrailValue * floor;
+    const SimScalar life =
+        SimScalar(hound.TrailEndTick - hound.TrailLiveTick) * Tuning::TickSeconds;
+    const SimScalar rate = value / SimMath::Max(Tuning::TickSeconds, life);
+    partner = Partner::Of(EnemyAttackDecl::Segment(boss->EnemyId, sim::Element::Storm,
+                                                   hound.TrailStarts[at], hound.TrailEnds[at],
+                                                   HoundState::TrailHalfWidth, value, false, rate));
+    return true;
+  }
+  if (at >= world.Hazards.size()) return false;
+  const HazardState& crack = *world.Hazards[at];
+  if (crack.Kind != HazardKind::DormantCrack || world.Tick < crack.LiveTick ||
+      world.Tick >= crack.EndTick)
+    return false;
+  const SimScalar value = Tuning::ForgeNovaUltimateTotalDamage * floor;
+  partner = Partner::Of(
+      EnemyAttackDecl::Segment(crack.Id, sim::Element::Fire, crack.Position, crack.SegmentEnd,
+                               Tuning::GreatForgingWidth * SimScalar::Decimal("0.5"), value, false,
+                               value / Tuning::UltimateWindowSeconds));
+  return true;
 }
 
 bool Live(const HazardState& hazard, int tick) {

@@ -42,6 +42,23 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
 Capsule ShapeOf(const Partner& partner, int tick);
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner);
 
+// The boss's ground this tick (the Forge's cracks during Great Forging, the
+// Hound's live lightning trail), each as an enemy-attack partner.
+int GroundCount(const SimWorld& world);
+// Whether ground partner index exists now; partner is cleared first.
+bool GroundAt(const SimWorld& world, int index, Partner& partner);
+// Visits this tick's ground partners in order until visit returns true;
+// whether one did.
+template <class Visit>
+bool AnyGround(const SimWorld& world, Visit&& visit) {
+  const int count = GroundCount(world);
+  for (int i = 0; i < count; ++i) {
+    Partner partner = Partner::None;
+    if (GroundAt(world, i, partner) && visit(partner)) return true;
+  }
+  return false;
+}
+
 // Whether the hazard can be a partner at the tick.
 bool Live(const HazardState& hazard, int tick);
 // Damage per second of a ticking hazard; 0 for the others.

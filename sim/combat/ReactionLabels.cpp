@@ -8,6 +8,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/Partner.h"
@@ -108,7 +109,10 @@ void LabelVelmora(SimWorld& world, std::size_t i, std::size_t j, Vec2 contact) {
     if (!Partners::Live(hazard, world.Tick) || Partners::ElementOf(hazard) != *missing) continue;
     if (EmitHazardTrio(world, a, b, Partner::Of(hazard), contact)) return;
   }
-  // Boss ground partners come here once the world holds a boss.
+  if (Partners::AnyGround(world, [&](const Partner& ground) {
+        return ground.Element() == *missing && EmitHazardTrio(world, a, b, ground, contact);
+      }))
+    return;
   if (*missing == sim::Element::Frost) {
     if (EmitHazardTrio(world, a, b, Partner::Frost, contact)) return;
   }
@@ -155,7 +159,10 @@ void LabelHazards(SimWorld& world, std::size_t i) {
       continue;
     LabelPartner(world, i, Partner::Of(hazard));
   }
-  // Boss ground partners come here once the world holds a boss.
+  Partners::AnyGround(world, [&](const Partner& ground) {
+    if (ground.Element() != element) LabelPartner(world, i, ground);
+    return false;
+  });
   if (element != sim::Element::Frost) LabelPartner(world, i, Partner::Frost);
   if (element == sim::Element::Fire) return;
   for (std::size_t k = 0; k < world.Orbits.size(); ++k) {
@@ -178,11 +185,20 @@ void LabelPartner(SimWorld& world, std::size_t i, const Partner& partner) {
   Insert(a.LabelledPartners, partner.Id());
   if (partner.Kind == PartnerKind::Hazard && TrailPredecessorTouches(world, *partner.Hazard, shape))
     return;
-  const bool oneShot = OneShotHazard(partner);
-  // The strike labels of one-shot hazards join here once the world keeps them.
-  if (oneShot && LabelVelmora(world, i, partner, contact, true) != NoTrio) return;
+  if (!OneShotHazard(partner)) {
+    EmitPair(world, a, partner.Id(), partner.Element(), contact);
+    LabelVelmora(world, i, partner, contact, false);
+    return;
+  }
+  // A strike also leaves a label for the views of what it struck.
+  const Capsule struck = Partners::ShapeOf(partner, world.Tick);
+  const int trio = LabelVelmora(world, i, partner, contact, true);
+  if (trio == TrioLabelled)
+    StrikeLabel::Add(world, ReactedState::Velmora, Partner::Of(a), struck, false, Capsule{});
+  if (trio != NoTrio) return;
   EmitPair(world, a, partner.Id(), partner.Element(), contact);
-  if (!oneShot) LabelVelmora(world, i, partner, contact, false);
+  StrikeLabel::Add(world, ReactionRules::For(a.Element, partner.Element()), Partner::Of(a), struck,
+                   false, Capsule{});
 }
 
 int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact, bool strike) {
@@ -236,7 +252,17 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
     const bool listed = HazardSystem::Ticks(hazard.Kind) && Holds(a.LabelledPartners, hazard.Id);
     if (groundTrio(Partner::Of(hazard), listed)) return TrioLabelled;
   }
-  // Boss ground partners come here once the world holds a boss.
+  if (Partners::AnyGround(world, [&](const Partner& ground) {
+        if (ground.Element() != *missing || !Holds(a.LabelledPartners, ground.Id())) return false;
+        Vec2 q{};
+        Vec2 ignored{};
+        if (!Partners::Touches(world, ground, shapeA, q) ||
+            !Partners::Touches(world, p, Partners::ShapeOf(ground, tick), ignored))
+          return false;
+        EmitVelmora(world, a, p, (contact + q) * Half);
+        return true;
+      }))
+    return TrioLabelled;
   if (*missing == sim::Element::Frost && groundTrio(Partner::Frost, Holds(a.LabelledPartners, 0)))
     return TrioLabelled;
   if (*missing != sim::Element::Fire) return NoTrio;
@@ -287,7 +313,10 @@ void LabelOrbs(SimWorld& world) {
           continue;
         LabelOrbPartner(world, orbit, self, Partner::Of(hazard));
       }
-      // Boss ground partners come here once the world holds a boss.
+      Partners::AnyGround(world, [&](const Partner& ground) {
+        if (ground.Element() != sim::Element::Fire) LabelOrbPartner(world, orbit, self, ground);
+        return false;
+      });
       LabelOrbPartner(world, orbit, self, Partner::Frost);
     }
   }
@@ -299,12 +328,19 @@ void LabelOrbPartner(SimWorld& world, OrbitState& orbit, const Partner& self, co
     return;
   Insert(orbit.LabelledPartners, p.Id());
   if (p.Kind == PartnerKind::Hazard && TrailContinuesTouching(world, orbit, *p.Hazard)) return;
-  const bool oneShot = OneShotHazard(p);
-  // The strike labels of one-shot hazards join here once the world keeps them.
-  if (oneShot && LabelOrbTrio(world, orbit, self, p, contact)) return;
-  EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(),
-            ReactionRules::For(sim::Element::Fire, p.Element()), contact);
-  if (!oneShot) LabelOrbTrio(world, orbit, self, p, contact);
+  const ReactedState pair = ReactionRules::For(sim::Element::Fire, p.Element());
+  if (!OneShotHazard(p)) {
+    EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(), pair, contact);
+    LabelOrbTrio(world, orbit, self, p, contact);
+    return;
+  }
+  const Capsule struck = Partners::ShapeOf(p, world.Tick);
+  if (LabelOrbTrio(world, orbit, self, p, contact)) {
+    StrikeLabel::Add(world, ReactedState::Velmora, self, struck, false, Capsule{});
+    return;
+  }
+  EmitLabel(world, orbit.Id, sim::Element::Fire, p.Id(), p.Element(), pair, contact);
+  StrikeLabel::Add(world, pair, self, struck, false, Capsule{});
 }
 
 bool LabelOrbTrio(SimWorld& world, const OrbitState& orbit, const Partner& self, const Partner& p,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/core/Errors.h"
+#include "sim/core/Shapes.h"
 
 namespace sim_testing {
 
@@ -19,6 +20,13 @@ auto ThrowsSim(const std::string& message, const std::string& paramName) {
   return ::testing::Throws<E>(
       ::testing::AllOf(::testing::Property(&E::Message, ::testing::Eq(message)),
                        ::testing::Property(&E::ParamName, ::testing::Eq(paramName))));
+}
+
+// A capsule with exactly these ends and radius.
+inline auto IsCapsule(const sim::Capsule& expected) {
+  return ::testing::AllOf(::testing::Field("A", &sim::Capsule::A, expected.A),
+                          ::testing::Field("B", &sim::Capsule::B, expected.B),
+                          ::testing::Field("Radius", &sim::Capsule::Radius, expected.Radius));
 }
 
 }  // namespace sim_testing

@@ -5,6 +5,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/BossEnums.h"
+#include "sim/core/records/HoundState.h"
 
 namespace sim::HoundRules {
 
@@ -12,7 +13,7 @@ inline constexpr SimScalar LineHalfWidth = SimScalar::FromRaw(0xA6666600);  // 0
 inline constexpr SimScalar BookRadius = 3;
 inline constexpr SimScalar CutoffRadius = 4;
 inline constexpr SimScalar TailInner = 2;
-inline constexpr SimScalar TrailHalfWidth = SimScalar::Decimal("1.5");
+inline constexpr SimScalar TrailHalfWidth = HoundState::TrailHalfWidth;
 inline constexpr SimScalar RushHalfWidth = SimScalar::Decimal("1.5");
 inline constexpr SimScalar StormStepHalfWidth = SimScalar::Decimal("1.5");
 inline constexpr SimScalar LungeHalfWidth = 2;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
 namespace sim {
@@ -38,6 +39,8 @@ static_assert(sizeof(HoundOrb) == 104,
 
 struct HoundState {
   static constexpr int RackCount = 4;
+  // Half the width of a lightning trail segment; the reaction search reads it too.
+  static constexpr SimScalar TrailHalfWidth = SimScalar::Decimal("1.5");
 
   Vec2 Origin{};
   Vec2 MoveFrom{};

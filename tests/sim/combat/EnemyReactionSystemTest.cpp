@@ -13,14 +13,17 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/records/LichState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
@@ -398,6 +401,56 @@ TEST_F(EnemyReactionSystemTest, AttackFirstCoveringFrostGroundLabelsOnce) {
       EnemyAttackDecl::Circle(500, Element::Frost, centre, SimScalar(1), SimScalar(4), false)};
   ERS::LabelAttackOverlaps(world());
   EXPECT_TRUE(world().Events.empty());
+}
+
+// ---- Warden safe circles ----
+
+void SafeCircle(SimWorld& world, Vec2 centre) {
+  world.Warden = std::make_unique<WardenState>();
+  world.Warden->Ai.State = StateId(AiAttack::VelmoraNova, AiStage::WindUp);
+  world.Warden->Marks = {centre};
+}
+
+TEST_F(EnemyReactionSystemTest, FrostInsideASafeCircleIsNoFrostForAnAttack) {
+  int columns = 0;
+  world().Run = FrostRun(3, 4, columns);
+  const Vec2 cell = world().Run->Layout->Grid->Centre(3, 4);
+  world().Boss = std::make_unique<BossState>();
+  world().Boss->Lich.Frost = {
+      FrostPatch{.A = At(40, 0), .B = At(42, 0), .HalfWidth = SimScalar(1), .SourceId = 9}};
+
+  struct Case {
+    const char* What;
+    Vec2 At;
+  };
+  for (const Case c : {Case{"room frost cell", cell}, Case{"Lich frost patch", At(41, 0)}}) {
+    SCOPED_TRACE(c.What);
+    world().Warden.reset();
+    const EnemyAttackDecl fire = EnemyAttackDecl::Circle(500, Element::Fire, c.At, SimScalar(1),
+                                                         SimScalar(4), false, SimScalar(2));
+    Vec2 point{};
+    ASSERT_TRUE(ERS::AttackFirstOverFrost(world(), fire, point, false));
+    SafeCircle(world(), c.At);
+    EXPECT_FALSE(ERS::AttackFirstOverFrost(world(), fire, point, false));
+    EXPECT_FALSE(ERS::AttackFirstOverFrost(world(), fire, point, true));
+    world().EnemyAttackDecls = {fire};
+    world().Events.clear();
+    ERS::LabelAttackOverlaps(world());
+    EXPECT_TRUE(world().Events.empty());
+  }
+}
+
+TEST_F(EnemyReactionSystemTest, LabelPointsInsideASafeCircleAreLeftOut) {
+  AddHazard(40, HazardKind::Static, At(5, 0), SimScalar(1), 90);
+  AddHazard(41, HazardKind::Rime, At(5, 2), SimScalar(1), 90);
+  ERS::Declare(world(), EnemyAttackDecl::Circle(500, Element::Fire, At(5, 1), SimScalar(3),
+                                                SimScalar(4), true));
+  // The triple's point (5, 1) and the rime's (5, 2) lie inside, the storm
+  // hazard's (5, 0) just outside: the storm pair is labelled, and no triple.
+  SafeCircle(world(), At(5, 5));
+  ERS::LabelAttackOverlaps(world());
+  EXPECT_THAT(world().Events, ::testing::ElementsAre(Label(500, At(5, 0), 40, Element::Fire,
+                                                           ReactedState::Plasma, Element::Storm)));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,9 +7,11 @@
 #include "sim/combat/ContactSystem.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
+#include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 
@@ -133,6 +136,47 @@ TEST_F(LabelWorld, AStrikeLabelsANewTripleOnlyAndACoveredOneNotAtAll) {
   World.Events.clear();
   ContactSystem::LabelAreaOverlaps(World);
   EXPECT_TRUE(World.Events.empty());
+}
+
+TEST_F(LabelWorld, AStrikeLeavesAStrikeLabelOfItsPairOrItsTriple) {
+  EffectState& fire = Zone(Element::Fire, At(0, 0));
+  Hazard(HazardKind::Strike, At(0, 0));  // storm, live on tick 0 only
+  const sim::Capsule struck = sim::Capsule::Circle(At(0, 0), SimScalar(1));
+
+  ContactSystem::LabelAreaOverlaps(World);
+  ASSERT_EQ(World.StrikeLabels.size(), 1u);
+  const sim::StrikeLabel& pair = World.StrikeLabels[0];
+  EXPECT_EQ(pair.Reaction, ReactedState::Plasma);
+  EXPECT_THAT(pair.A, sim_testing::IsCapsule(fire.Shape()));
+  EXPECT_THAT(pair.B, sim_testing::IsCapsule(struck));
+  EXPECT_EQ(pair.Grate, nullptr);
+  EXPECT_FALSE(pair.HasThird);
+
+  // With a frost area labelled with the fire one, the strike completes a triple:
+  // one Velmora strike label and no pair label.
+  World.StrikeLabels.clear();
+  fire.LabelledPartners.clear();
+  World.Tick = 1;
+  Zone(Element::Frost, At(1, 0));
+  Hazard(HazardKind::Strike, At(0, 0)).LiveTick = 1;
+  ContactSystem::LabelAreaOverlaps(World);
+  ASSERT_EQ(World.StrikeLabels.size(), 1u);
+  EXPECT_EQ(World.StrikeLabels[0].Reaction, ReactedState::Velmora);
+  EXPECT_THAT(World.StrikeLabels[0].A, sim_testing::IsCapsule(fire.Shape()));
+  EXPECT_THAT(World.StrikeLabels[0].B, sim_testing::IsCapsule(struck));
+}
+
+TEST_F(LabelWorld, AStrikeOnAnOrbLeavesAStrikeLabelOnTheOrb) {
+  sim::OrbitState& orbit = Orbit(At(-3, 0));  // the orb sits at (0, 0), near enough
+  Hazard(HazardKind::Strike, At(0, 0), SimScalar::Decimal("0.5"));
+  const sim::Capsule orb = sim::Partners::OrbOf(World, orbit, 0, *World.Players.back()).OrbShape;
+
+  ContactSystem::LabelOrbs(World);
+  ASSERT_EQ(World.StrikeLabels.size(), 1u);
+  EXPECT_EQ(World.StrikeLabels[0].Reaction, ReactedState::Plasma);
+  EXPECT_THAT(World.StrikeLabels[0].A, sim_testing::IsCapsule(orb));
+  EXPECT_THAT(World.StrikeLabels[0].B,
+              sim_testing::IsCapsule(sim::Capsule::Circle(At(0, 0), SimScalar::Decimal("0.5"))));
 }
 
 TEST_F(LabelWorld, OrbsLabelWithNonFireHazardsOnceForTheOrbitsLife) {
