@@ -99,7 +99,7 @@ std::vector<SimEvent> Simulation::Step(std::span<const PlayerCommand> commands) 
   EnemySupportSystem::Step(world, world.PendingHits);
   WardenSystem::Step(world);
   BossSystem::Step(world);
-  HostileSystem::Advance(world, shotsBefore, world.PendingHits);
+  HostileSystem::Advance(world, shotsBefore);
   HazardSystem::Step(world, world.PendingHits);
   EnemyReactionSystem::Resolve(world, world.PendingHits);
   EffigySystem::Step(world);

@@ -8,13 +8,16 @@
 #include "sim/combat/OrbFlight.h"
 #include "sim/combat/ProjectileFlight.h"
 #include "sim/combat/RecastRules.h"
+#include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/combat/UltimateSystem.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/StatSheet.h"
@@ -34,6 +37,7 @@ void Expire(SimWorld& world, EffectState& effect) {
   effect.End(EndReason::Expired);
   // Each hook tests its own kind, so at most one acts.
   Backdraft(world, effect);
+  FlashFreeze(world, effect);
   CastingSystem::Thunderlance(world, effect);
   if (effect.IsOrb()) Detonate(world, effect);
   if (effect.Source == AbilityId::CinderOrbit && effect.Body == sim::Body::Projectile &&
@@ -153,6 +157,19 @@ void Backdraft(SimWorld& world, const EffectState& wall) {
   burst->FireTick = world.Tick;
   burst->EndTick = world.Tick;
   world.AddEffect(std::move(burst));
+}
+
+void FlashFreeze(SimWorld& world, const EffectState& field) {
+  if (field.Source != AbilityId::GlacialField || field.Body != sim::Body::Zone) return;
+  const SimScalar seconds = CastingSystem::Facet(world, field.OwnerId, FacetId::FlashFreeze);
+  if (seconds <= SimScalar::Zero) return;
+  const Capsule shape = field.Shape();
+  for (const std::shared_ptr<EnemyState>& enemy : world.Enemies) {
+    Vec2 contact{};
+    if (enemy->Alive() &&
+        Geometry::Overlaps(Capsule::Circle(enemy->Position, enemy->Radius), shape, contact))
+      StatusSystem::FreezeFor(world, *enemy, field.OwnerId, seconds);
+  }
 }
 
 }  // namespace sim::EffectSystem

@@ -24,5 +24,8 @@ void Advance(SimWorld& world);
 // Expiry hook of a flame wall whose owner has Backdraft: a line burst that
 // fires in this tick's hit pass.
 void Backdraft(SimWorld& world, const EffectState& wall);
+// Expiry hook of a glacial field whose owner has Flash Freeze: every living
+// enemy the field touches freezes for the facet's seconds.
+void FlashFreeze(SimWorld& world, const EffectState& field);
 
 }  // namespace sim::EffectSystem

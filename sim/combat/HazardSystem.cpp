@@ -11,7 +11,6 @@
 #include "sim/combat/ReactionLabels.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/WardenShelters.h"
-#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -239,65 +238,5 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
 }
 
 }  // namespace HazardSystem
-
-namespace EliteHazards {
-
-namespace {
-
-// The far end is not more than about 0.00001 from the near end.
-constexpr SimScalar NoLength = SimScalar::FromRaw(42949);
-
-bool PendingTrailOf(const HazardState& h, int enemyId) {
-  return h.ChargePending && h.OwnerEnemyId == enemyId;
-}
-
-void Finish(SimWorld& world, std::size_t index) {
-  HazardState& h = *world.Hazards[index];
-  if (Vec2::Distance(h.Position, h.SegmentEnd) <= NoLength) {
-    Remove(world, static_cast<int>(index));
-    return;
-  }
-  h.ChargePending = false;
-  const int strike = world.Tick + 24;
-  h.LiveTick = strike;
-  h.EndTick = strike;
-  h.NextDamageTick = strike;
-}
-
-}  // namespace
-
-void Remove(SimWorld& world, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= world.Hazards.size())
-    throw ArgumentOutOfRangeException("index", "Index was out of range.");
-  EmitEnded(world, *world.Hazards[static_cast<std::size_t>(index)]);
-  world.Hazards.erase(world.Hazards.begin() + index);
-}
-
-void Replace(SimWorld& world, int ownerEnemyId) {
-  for (std::size_t i = world.Hazards.size(); i-- > 0;) {
-    const HazardState& h = *world.Hazards[i];
-    if (h.OwnerEnemyId != ownerEnemyId) continue;
-    const bool armedStorm =
-        (h.Kind == HazardKind::EliteStormCircle || h.Kind == HazardKind::EliteStormTrail) &&
-        !h.ChargePending;
-    if (!armedStorm) Remove(world, static_cast<int>(i));
-  }
-}
-
-void EndCharge(SimWorld& world, const EnemyState& enemy) {
-  for (std::size_t i = world.Hazards.size(); i-- > 0;)
-    if (PendingTrailOf(*world.Hazards[i], enemy.Id)) Finish(world, i);
-}
-
-void CompleteAbandoned(SimWorld& world) {
-  for (std::size_t i = world.Hazards.size(); i-- > 0;) {
-    const HazardState& h = *world.Hazards[i];
-    if (!h.ChargePending) continue;
-    const EnemyState* owner = world.FindEnemy(h.OwnerEnemyId);
-    if (owner == nullptr || !owner->Alive() || !owner->Rushing()) Finish(world, i);
-  }
-}
-
-}  // namespace EliteHazards
 
 }  // namespace sim

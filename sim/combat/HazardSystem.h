@@ -5,6 +5,7 @@
 // hits of the tick, where they may join reactions.
 #include <vector>
 
+#include "sim/combat/EliteHazards.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -41,34 +42,5 @@ void DropSpent(SimWorld& world);
 void Step(SimWorld& world, std::vector<PendingHit>& hits);
 
 }  // namespace HazardSystem
-
-// The hazards that elemental elite bruisers and chargers lay.
-namespace EliteHazards {
-
-inline constexpr bool IsElite(HazardKind kind) noexcept {
-  return kind >= HazardKind::EliteFirePatch && kind <= HazardKind::EliteStormTrail;
-}
-inline constexpr bool IsTrail(HazardKind kind) noexcept {
-  return kind >= HazardKind::EliteFireTrail && kind <= HazardKind::EliteStormTrail;
-}
-inline constexpr bool IsFire(HazardKind kind) noexcept {
-  return kind == HazardKind::EliteFirePatch || kind == HazardKind::EliteFireTrail;
-}
-inline constexpr bool IsFrost(HazardKind kind) noexcept {
-  return kind == HazardKind::EliteFrostPatch || kind == HazardKind::EliteFrostTrail;
-}
-
-// Emits HazardEnded for the entry and removes it.
-void Remove(SimWorld& world, int index);
-// Removes every hazard of the owner except an armed storm strike, which
-// still falls.
-void Replace(SimWorld& world, int ownerEnemyId);
-// The enemy's pending storm trails strike 0.8 s from now along the whole
-// path; a trail of no length is removed.
-void EndCharge(SimWorld& world, const EnemyState& enemy);
-// Finishes the pending trails whose charger is gone, dead or not rushing.
-void CompleteAbandoned(SimWorld& world);
-
-}  // namespace EliteHazards
 
 }  // namespace sim

@@ -2,16 +2,17 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
+#include "sim/combat/EliteHazards.h"
+#include "sim/combat/ReviveRules.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/DemolitionAttacks.h"
 #include "sim/enemies/EnemyAi.h"
 #include "sim/enemies/EnemyAttacks.h"
 #include "sim/enemies/EnemySystem.h"
@@ -60,7 +61,7 @@ void StartDash(SimWorld& world, EnemyState& e) {
              EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
-void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+void Dash(SimWorld& world, EnemyState& e) {
   const SimScalar perTick = Tuning::LungeSpeed * FrostboundFactor(world, e) * Tuning::TickSeconds;
   const SimScalar travelled = Vec2::Dot(e.Position - e.AttackOrigin, e.AttackDirection);
   const SimScalar remaining = Tuning::LungeLength - travelled;
@@ -80,7 +81,13 @@ void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
     if (!player->Alive() || bit == 0 || (e.RushHits & bit) != 0) continue;
     if (!EnemyAttacks::DashHits(e, front, player->Position, Tuning::PlayerRadius)) continue;
     e.RushHits |= bit;
-    QueueHit(hits, player, e);
+    DamagePlayer(world, *player, e);
+  }
+  EffigyState* effigy = world.FindEffigy(e.AttackTargetId);
+  if (effigy != nullptr && (e.RushHits & EffigyRushBit) == 0 &&
+      EnemyAttacks::DashHits(e, front, effigy->Position, Tuning::EffigyRadius)) {
+    e.RushHits |= EffigyRushBit;
+    DamageEffigy(world, *effigy, e);
   }
 
   if (HitBarrel(world, e, start, start + e.AttackDirection * advance, e.Radius)) {
@@ -97,6 +104,7 @@ SimScalar RushSpeed(const EnemyState& e) {
 
 void StartRush(SimWorld& world, EnemyState& e) {
   e.RushHits = 0;
+  EliteHazards::BeginCharge(world, e);
   const SimScalar seconds = Vec2::Distance(e.AttackOrigin, e.AttackPoint) / RushSpeed(e);
   EnemyAi::Enter(world, e, StateId(AiAttack::Charge, AiStage::Rush),
                  SimMath::Max(1, Tuning::Ticks(seconds)));
@@ -107,7 +115,7 @@ void StartRush(SimWorld& world, EnemyState& e) {
              EnemyAttacks::StrikeOf(e, world.Tick));
 }
 
-void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+void Rush(SimWorld& world, EnemyState& e) {
   const SimScalar perTick = RushSpeed(e) * FrostboundFactor(world, e) * Tuning::TickSeconds;
   const Vec2 toEnd = e.AttackPoint - e.Position;
   const bool last = toEnd.Length() <= perTick;
@@ -115,7 +123,8 @@ void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
   const Vec2 from = e.Position;
   e.Position =
       Collision::MoveCircle(*world.Room(), from, step, e.Radius, detail::EnemySolids(world));
-  Shove(world, e, hits);
+  EliteHazards::Travel(world, e, from);
+  Shove(world, e);
   if (HitBarrel(world, e, from, from + step, e.Radius + HostileSystem::BarrelMargin)) {
     EndRush(world, e);
     return;
@@ -132,18 +141,24 @@ Vec2 ShoveVelocity(const EnemyState& e, Vec2 playerPosition, int index) {
   return left * SimScalar(sign) * Tuning::ChargeShove * Tuning::KnockbackDecay;
 }
 
-void Shove(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+void Shove(SimWorld& world, EnemyState& e) {
   const SimScalar reach = e.Radius + Tuning::PlayerRadius;
   for (std::size_t p = 0; p < world.Players.size(); ++p) {
-    const std::shared_ptr<PlayerState>& player = world.Players[p];
-    const int bit = PlayerBit(player->Id);
-    if (!player->Alive() || bit == 0 || (e.RushHits & bit) != 0) continue;
-    if ((player->Position - e.Position).LengthSquared() > reach * reach) continue;
+    PlayerState& player = *world.Players[p];
+    const int bit = PlayerBit(player.Id);
+    if (!player.Alive() || bit == 0 || (e.RushHits & bit) != 0) continue;
+    if ((player.Position - e.Position).LengthSquared() > reach * reach) continue;
     e.RushHits |= bit;
-    // The sideways shove (ShoveVelocity) follows only a hit that lands, which
-    // the queue decides later in the tick.
-    QueueHit(hits, player, e);
+    if (!DamagePlayer(world, player, e) || !player.Alive() || ReviveRules::Immune(world, player))
+      continue;
+    player.PushVelocity = ShoveVelocity(e, player.Position, static_cast<int>(p));
   }
+  EffigyState* effigy = world.FindEffigy(e.AttackTargetId);
+  if (effigy == nullptr || (e.RushHits & EffigyRushBit) != 0) return;
+  const SimScalar effigyReach = e.Radius + Tuning::EffigyRadius;
+  if ((effigy->Position - e.Position).LengthSquared() > effigyReach * effigyReach) return;
+  e.RushHits |= EffigyRushBit;
+  DamageEffigy(world, *effigy, e);
 }
 
 void EndRush(SimWorld& world, EnemyState& e) {
@@ -156,6 +171,7 @@ void EndRush(SimWorld& world, EnemyState& e) {
   const bool crashed = Collision::SweepHitsWall(
       *world.Room(), e.AttackOrigin, e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength,
       e.Radius, stop, false, solids);
+  EliteHazards::EndCharge(world, e);
   if (crashed) {
     e.StunEndTick = world.Tick + Tuning::Ticks(Tuning::ChargeStun);
     e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
@@ -171,6 +187,7 @@ void EndRush(SimWorld& world, EnemyState& e) {
 }
 
 void StopRush(SimWorld& world, EnemyState& e) {
+  EliteHazards::EndCharge(world, e);
   e.NextAttackTick = world.Tick + detail::AttackIntervalTicks(world, e);
 }
 
@@ -191,7 +208,7 @@ void TakeOff(SimWorld& world, EnemyState& e) {
                       .Amount = SimScalar(flight) * Tuning::TickSeconds});
 }
 
-void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+void Fly(SimWorld& world, EnemyState& e) {
   const int tick = world.Tick;
   Vec2 entry;
   int fieldId = 0;
@@ -205,17 +222,17 @@ void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
     }
   } else if (!HostileSystem::TryFindDomeEntry(world, e.Position, e.AttackPoint, e.Radius, entry,
                                               fieldId)) {
-    Land(world, e, true, hits);
+    Land(world, e, true);
     return;
   }
   // A protective dome stops the leap where it meets it, harming no one.
   e.AttackPoint = entry;
   world.Emit(SimEvent{
       .Type = SimEventType::ShotBlocked, .Subject = e.Id, .Other = fieldId, .Position = entry});
-  Land(world, e, false, hits);
+  Land(world, e, false);
 }
 
-void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& hits) {
+void Land(SimWorld& world, EnemyState& e, bool stomp) {
   e.Position = e.AttackPoint;
   EnemyAi::Enter(world, e, StateId(AiAttack::Leap, AiStage::Recovery), -1);
   e.RushHits = 0;
@@ -229,12 +246,12 @@ void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& h
              EnemyAttacks::StrikeOf(e, world.Tick));
   if (stomp) {
     for (std::size_t p = 0; p < world.Players.size(); ++p) {
-      const std::shared_ptr<PlayerState>& player = world.Players[p];
-      if (player->Alive() &&
-          EnemyAttacks::Hits(e, world.Tick, player->Position, Tuning::PlayerRadius))
-        QueueHit(hits, player, e);
+      PlayerState& player = *world.Players[p];
+      if (player.Alive() &&
+          EnemyAttacks::Hits(e, world.Tick, player.Position, Tuning::PlayerRadius))
+        DamagePlayer(world, player, e);
     }
-    Demolition::EnemyAttack(world, e);
+    HitAimedEffigy(world, e);
   }
   const Vec2 leap = e.AttackPoint - e.AttackOrigin;
   const Vec2 fallback = leap.LengthSquared() <= kNoLength ? Vec2(SimScalar::One, SimScalar::Zero)

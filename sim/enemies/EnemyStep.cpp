@@ -126,13 +126,13 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       if (!carried && !interrupted && pulls && e.Targetable() &&
           Pull(world, e, glacialDraw, magnetic) != Vec2::Zero) {
         if (!EnemyAi::Interrupt(world, e, AiTrigger::Moved)) {
-          StepMoving(world, e, hits);
+          StepMoving(world, e);
           continue;
         }
         pulledOut = true;
       }
       if (!interrupted && !pulledOut) {
-        StepMoving(world, e, hits);
+        StepMoving(world, e);
         continue;
       }
       row = &machine.Row(e.Ai.State);
@@ -325,16 +325,16 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
   return crowd;
 }
 
-void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
+void StepMoving(SimWorld& world, EnemyState& e) {
   switch (e.Ai.State.Stage) {
     case AiStage::Airborne:
-      Fly(world, e, hits);
+      Fly(world, e);
       return;
     case AiStage::Rush:
-      Rush(world, e, hits);
+      Rush(world, e);
       return;
     case AiStage::Dash:
-      Dash(world, e, hits);
+      Dash(world, e);
       return;
     default:
       EnemyAi::Enter(world, e, StateId::Idle, -1);

@@ -1,9 +1,9 @@
 #pragma once
 // The enemy tick: every regular enemy picks a target, walks toward, around or
 // away from it among its neighbours, winds up, telegraphs and strikes. Melee
-// strikes on players are queued as pending hits for the enemy reaction pass
-// later in the same tick. Turning, stuns and the bodies enemies move among
-// are declared with the lower layers that call them; this header includes them.
+// strikes land on players at once. Turning, stuns and the bodies enemies move
+// among are declared with the lower layers that call them; this header
+// includes them.
 #include <span>
 #include <vector>
 
@@ -22,6 +22,7 @@
 namespace sim {
 class AiMachine;
 class SimWorld;
+struct EffigyState;
 struct EnemyState;
 struct PlayerState;
 }  // namespace sim
@@ -32,7 +33,7 @@ namespace sim::EnemySystem {
 inline constexpr int EffigyRushBit = 1073741824;
 
 // ---- The tick ----
-// hits is the tick's pending hit queue.
+// hits is the tick's pending hit queue, which elemental shield waves join.
 void Step(SimWorld& world, std::vector<PendingHit>& hits);
 Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping);
 std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
@@ -40,7 +41,7 @@ std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
 // off contributes nothing.
 Vec2 Pull(const SimWorld& world, const EnemyState& e, bool glacialDraw, bool magnetic);
 // One tick of a body in a travelling stage; a sunk body goes back to Idle.
-void StepMoving(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void StepMoving(SimWorld& world, EnemyState& e);
 
 // ---- Wind-ups and strikes ----
 void Face(EnemyState& e, Vec2 toward, SimScalar dt);
@@ -50,9 +51,11 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target);
 void AimCharge(SimWorld& world, EnemyState& e);
 void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
 void CancelWindUp(SimWorld& world, EnemyState& e);
-// Queues the attack's damage on a player.
-void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,
-              const EnemyState& e);
+// The attack's damage on a player, at once; whether it landed.
+bool DamagePlayer(SimWorld& world, PlayerState& player, const EnemyState& e);
+void DamageEffigy(SimWorld& world, EffigyState& effigy, EnemyState& e);
+// Barrels the attack shape touches, then the effigy the attack was aimed at.
+void HitAimedEffigy(SimWorld& world, EnemyState& e);
 
 // ---- Chasing and approach ----
 EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range);
@@ -70,14 +73,14 @@ bool Ranged(const EnemyState& e);
 void StartDash(SimWorld& world, EnemyState& e);
 void StartRush(SimWorld& world, EnemyState& e);
 void TakeOff(SimWorld& world, EnemyState& e);
-void Dash(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
-void Rush(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
-void Fly(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
-void Land(SimWorld& world, EnemyState& e, bool stomp, std::vector<PendingHit>& hits);
+void Dash(SimWorld& world, EnemyState& e);
+void Rush(SimWorld& world, EnemyState& e);
+void Fly(SimWorld& world, EnemyState& e);
+void Land(SimWorld& world, EnemyState& e, bool stomp);
 void EndRush(SimWorld& world, EnemyState& e);
 void StopRush(SimWorld& world, EnemyState& e);
 SimScalar RushSpeed(const EnemyState& e);
-void Shove(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
+void Shove(SimWorld& world, EnemyState& e);
 // The sideways push a rush gives the player at list index index.
 Vec2 ShoveVelocity(const EnemyState& e, Vec2 playerPosition, int index);
 

@@ -1,8 +1,12 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/EliteHazards.h"
+#include "sim/combat/PlayerDamage.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
@@ -100,18 +104,21 @@ void AimCharge(SimWorld& world, EnemyState& e) {
   UpdateChargeEndpoint(world, e);
 }
 
-void QueueHit(std::vector<PendingHit>& hits, const std::shared_ptr<PlayerState>& player,
-              const EnemyState& e) {
-  PendingHit hit;
-  hit.Target = player;
-  hit.Amount = e.AttackDamage * e.AttackMultiplier;
-  hit.SourceId = e.Id;
-  hit.Element = Element::None;
-  hit.Shape = AttackShape::Burst;
-  hit.Side = PartnerSide::Enemy;
-  hit.Then = HitThen::None;
-  hit.Cause = AiAttacks::Of(e.Attack);
-  hits.push_back(hit);
+bool DamagePlayer(SimWorld& world, PlayerState& player, const EnemyState& e) {
+  return PlayerSystem::Damage(world, player, e.AttackDamage * e.AttackMultiplier, e.Id,
+                              DamageGroup::Direct, Element::None, ReactedState::None, false);
+}
+
+void DamageEffigy(SimWorld& world, EffigyState& effigy, EnemyState& e) {
+  EffigySystem::Deal(world, effigy, &e, e.AttackDamage * e.AttackMultiplier, 0);
+}
+
+void HitAimedEffigy(SimWorld& world, EnemyState& e) {
+  Demolition::EnemyAttack(world, e);
+  EffigyState* effigy = world.FindEffigy(e.AttackTargetId);
+  if (effigy != nullptr &&
+      EnemyAttacks::Hits(e, world.Tick, effigy->Position, Tuning::EffigyRadius))
+    DamageEffigy(world, *effigy, e);
 }
 
 void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
@@ -156,12 +163,13 @@ void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits) {
         break;
       }
       for (std::size_t p = 0; p < world.Players.size(); ++p) {
-        const std::shared_ptr<PlayerState>& player = world.Players[p];
-        if (player->Alive() &&
-            EnemyAttacks::Hits(e, world.Tick, player->Position, Tuning::PlayerRadius))
-          QueueHit(hits, player, e);
+        PlayerState& player = *world.Players[p];
+        if (player.Alive() &&
+            EnemyAttacks::Hits(e, world.Tick, player.Position, Tuning::PlayerRadius))
+          DamagePlayer(world, player, e);
       }
-      Demolition::EnemyAttack(world, e);
+      HitAimedEffigy(world, e);
+      EliteHazards::Slam(world, e);
       break;
   }
   EnemyAi::Enter(world, e, StateId::Idle, -1);

@@ -6,7 +6,9 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/ContactSystem.h"
 #include "sim/combat/Demolition.h"
-#include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/EffigySystem.h"
+#include "sim/combat/HazardReactions.h"
+#include "sim/combat/PlayerDamage.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/BossHooks.h"
 #include "sim/core/Geometry.h"
@@ -27,22 +29,25 @@ namespace sim::HostileSystem {
 
 namespace {
 
-// A hit the enemy reaction pass applies later in the tick. A reactive shot
-// has already taken its reaction in flight, so the hit carries it as fixed.
-PendingHit ShotHit(const HostileState& shot) {
-  PendingHit hit;
-  hit.Amount = shot.Damage;
-  hit.SourceId = shot.OwnerId;
-  hit.SourceKey = shot.Id;
-  hit.Shape = AttackShape::Burst;
-  hit.Side = PartnerSide::Enemy;
-  hit.Then = HitThen::None;
-  if (Reactive(shot)) {
-    hit.Element = shot.GetElement();
-    hit.Tagged = true;
-    hit.Tag = shot.Reacted;
+// The shot lands on its target now; a reactive one keeps the reaction and
+// partner strengths it took in flight.
+void Resolve(SimWorld& world, const HostileState& shot, PlayerState* player, EffigyState* effigy) {
+  const bool reactive = Reactive(shot);
+  if (effigy != nullptr) {
+    EffigySystem::Hit(world, *effigy, world.FindEnemy(shot.OwnerId), shot.Damage,
+                      reactive ? shot.Reacted : ReactedState::None, shot.ReactionB, shot.ReactionC);
+  } else if (reactive) {
+    HazardReactions::HitResolved(world, *player,
+                                 {.Amount = shot.Damage,
+                                  .SourceId = shot.OwnerId,
+                                  .Group = DamageGroup::Direct,
+                                  .Element = shot.GetElement(),
+                                  .Cause = CauseOf(shot)},
+                                 shot.Reacted, shot.ReactionB, shot.ReactionC);
+  } else {
+    PlayerSystem::Damage(world, *player, shot.Damage, shot.OwnerId, DamageGroup::Direct,
+                         Element::None, ReactedState::None, false);
   }
-  return hit;
 }
 
 }  // namespace
@@ -184,7 +189,7 @@ void ShardFlew(SimWorld& world, HostileState& shot, SimScalar before) {
 
 void ShardEnded(SimWorld& world, HostileState& shot) { BossHooks::NotifyShotEnded(world, shot); }
 
-void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
+void Advance(SimWorld& world, int count) {
   const std::size_t n =
       std::min(static_cast<std::size_t>(count < 0 ? 0 : count), world.Hostiles.size());
   const RoomShape& room = *world.Room();
@@ -260,14 +265,7 @@ void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits) {
     ShardFlew(world, shot, before);
 
     if (target) {
-      PendingHit hit = ShotHit(shot);
-      if (player != nullptr) {
-        hit.Target = player;
-        if (Reactive(shot)) hit.Cause = CauseOf(shot);
-      } else {
-        hit.TargetEffigy = effigy;
-      }
-      EnemyReactionSystem::Declare(hits, hit);
+      Resolve(world, shot, player.get(), effigy.get());
       shot.Dead = true;
       ShardEnded(world, shot);
     } else if (wall || shot.Travelled >= shot.Range - RangeTolerance) {

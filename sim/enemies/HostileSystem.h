@@ -1,8 +1,8 @@
 #pragma once
 // Enemy shots in flight: each tick a shot moves one stretch of its path and
 // meets the first of a wall, a player, the ice effigy it was aimed at or a
-// blocking frost dome. Hits on players and effigies join the tick's pending
-// hit queue. The dome searches also serve other bodies that fly.
+// blocking frost dome. A shot's hit lands at once, with the reaction it took
+// in flight. The dome searches also serve other bodies that fly.
 #include <memory>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
-#include "sim/core/records/PendingHit.h"
 
 namespace sim {
 class SimWorld;
@@ -27,7 +26,7 @@ inline constexpr SimScalar RangeTolerance = SimScalar::FromRaw(429496);  // 0.00
 inline constexpr SimScalar MinPathLength = SimScalar::FromRaw(4294);     // 0.000001
 
 // Moves the first min(count, shots) shots; later ones were fired this tick.
-void Advance(SimWorld& world, int count, std::vector<PendingHit>& hits);
+void Advance(SimWorld& world, int count);
 
 // The living player the path touches first (the earlier in the list on a
 // tie), and the distance along the path to it; nullptr and 0 when none.

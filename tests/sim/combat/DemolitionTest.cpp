@@ -465,13 +465,11 @@ TEST_F(DemolitionTest, StandingBarrelsAreSolidsForPlayersAndEnemies) {
 TEST_F(DemolitionTest, AnEnemyShotThatHitsABarrelDamagesIt) {
   World.BarrelSpots = {Spot(At(4, 0), 40)};
   World.FireShot(0, At(0, 0), At(1, 0), SimScalar(9), 0);
-  std::vector<PendingHit> hits;
   for (int i = 0; i < 120 && !World.Hostiles[0]->Dead; ++i) {
     ++World.Tick;
-    HostileSystem::Advance(World, 1, hits);
+    HostileSystem::Advance(World, 1);
   }
   ASSERT_TRUE(World.Hostiles[0]->Dead);
-  EXPECT_TRUE(hits.empty());
   EXPECT_EQ(World.BarrelSpots[0].Health, SimScalar(31));
   EXPECT_LT(World.Hostiles[0]->Position.X, SimScalar(4) - D::BarrelRadius);
 }
@@ -494,7 +492,7 @@ TEST_F(DemolitionTest, EnemyStrikesAndDashesReachBarrels) {
   World.BarrelSpots = {Spot(At(10, 0) + Vec2(SimScalar::Zero, SimScalar::Decimal("1.5")), 400)};
   EnemySystem::StartDash(World, runner);
   World.Tick = 1;
-  EnemySystem::Dash(World, runner, hits);
+  EnemySystem::Dash(World, runner);
   EXPECT_EQ(World.BarrelSpots[0].Health,
             SimScalar(400) - runner.AttackDamage * runner.AttackMultiplier);
   EXPECT_EQ(runner.Ai.State, StateId::Idle);  // the barrel ends the dash

@@ -11,6 +11,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
@@ -101,6 +102,32 @@ TEST(EffectSystem, BackdraftBurstOfAnExpiringWall) {
   EXPECT_EQ(burst.FireTick, 160);
   EXPECT_EQ(burst.EndTick, 160);
   EXPECT_FALSE(burst.Dead);
+}
+
+TEST(EffectSystem, FlashFreezeFreezesTheLivingEnemiesAnExpiringFieldTouches) {
+  for (const bool facet : {true, false}) {
+    SCOPED_TRACE(facet ? "with Flash Freeze" : "without");
+    Arena a;
+    if (facet) a.Rules({RuleId::FlashFreeze});
+    EffectState& field = a.Cast(AbilityId::GlacialField);
+    const Vec2 centre = field.Position;
+    EnemyState& inside = a.World.SpawnEnemy(EnemyKind::Runner, centre, EnemyModifier::None);
+    EnemyState& edge = a.World.SpawnEnemy(
+        EnemyKind::Runner, centre + Vec2(field.Radius + inside.Radius, SimScalar::Zero),
+        EnemyModifier::None);
+    EnemyState& dead = a.World.SpawnEnemy(EnemyKind::Runner, centre, EnemyModifier::None);
+    dead.Health = SimScalar::Zero;
+    EnemyState& far =
+        a.World.SpawnEnemy(EnemyKind::Runner, centre + At(30, 0), EnemyModifier::None);
+    a.AdvanceAt(189);
+    EXPECT_EQ(inside.FreezeEndTick, 0);
+    a.AdvanceAt(190);
+    const int frozen = facet ? 190 + 30 : 0;  // tier 1: one second
+    EXPECT_EQ(inside.FreezeEndTick, frozen);
+    EXPECT_EQ(edge.FreezeEndTick, frozen);
+    EXPECT_EQ(dead.FreezeEndTick, 0);
+    EXPECT_EQ(far.FreezeEndTick, 0);
+  }
 }
 
 TEST(EffectSystem, CinderOrbitShotHoldsStillOnItsStartTick) {

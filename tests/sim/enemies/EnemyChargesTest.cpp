@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -29,6 +30,11 @@ using sim_testing::At;
 using sim_testing::EnemyFight;
 using sim_testing::WorldBuilder;
 namespace EnemySystem = sim::EnemySystem;
+
+// The hits that landed on players so far.
+std::vector<sim::SimEvent> PlayerHits(EnemyFight& f) {
+  return sim_testing::EventsOf(f.World(), SimEventType::PlayerHit);
+}
 
 // Puts the enemy into its attack's travel, aimed north from where it stands.
 void Aim(EnemyFight& f, EnemyState& e, Vec2 point) {
@@ -70,15 +76,15 @@ TEST(EnemySystemCharges, DashCoversItsLengthInThreeTicks) {
           .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 0)}));
   for (int t = 1; t <= 2; ++t) {
     f.World().Tick = t;
-    EnemySystem::Dash(f.World(), e, f.Hits);
+    EnemySystem::Dash(f.World(), e);
     EXPECT_EQ(e.Ai.State.Stage, AiStage::Dash);
   }
   f.World().Tick = 3;
-  EnemySystem::Dash(f.World(), e, f.Hits);
+  EnemySystem::Dash(f.World(), e);
   EXPECT_EQ(e.Position.Y, sim::Tuning::LungeLength);
   EXPECT_EQ(e.Ai.State, StateId::Idle);
   EXPECT_EQ(e.NextAttackTick, 3 + 30);
-  EXPECT_TRUE(f.Hits.empty());
+  EXPECT_TRUE(PlayerHits(f).empty());
 }
 
 TEST(EnemySystemCharges, DashHitsEachPlayerOnce) {
@@ -94,12 +100,13 @@ TEST(EnemySystemCharges, DashHitsEachPlayerOnce) {
   EnemySystem::StartDash(f.World(), e);
   for (int t = 1; t <= 6 && e.Ai.State.Stage == AiStage::Dash; ++t) {
     f.World().Tick = t;
-    EnemySystem::Dash(f.World(), e, f.Hits);
+    EnemySystem::Dash(f.World(), e);
   }
-  ASSERT_EQ(f.Hits.size(), 2u);
-  EXPECT_EQ(f.Hits[0].Target->Id, 1);
-  EXPECT_EQ(f.Hits[1].Target->Id, 2);
-  EXPECT_EQ(f.Hits[0].Amount, SimScalar(8));
+  const std::vector<sim::SimEvent> hits = PlayerHits(f);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].Subject, 1);
+  EXPECT_EQ(hits[1].Subject, 2);
+  EXPECT_EQ(hits[0].Amount, SimScalar(8));
   EXPECT_EQ(e.RushHits, 3);
   EXPECT_EQ(e.Ai.State, StateId::Idle);
 }
@@ -113,10 +120,10 @@ TEST(EnemySystemCharges, DashBlockedOnItsFirstTickEndsAtOnce) {
   Aim(f, e, Vec2::Zero);
   EnemySystem::StartDash(f.World(), e);
   f.World().Tick = 1;
-  EnemySystem::Dash(f.World(), e, f.Hits);
+  EnemySystem::Dash(f.World(), e);
   EXPECT_EQ(e.Ai.State, StateId::Idle);
   EXPECT_EQ(e.NextAttackTick, 31);
-  EXPECT_EQ(f.Hits.size(), 1u);
+  EXPECT_EQ(PlayerHits(f).size(), 1u);
 }
 
 TEST(EnemySystemCharges, RushPassesThroughPlayersHittingEachOnce) {
@@ -130,17 +137,18 @@ TEST(EnemySystemCharges, RushPassesThroughPlayersHittingEachOnce) {
   int ticks = 0;
   while (e.Ai.State.Stage == AiStage::Rush && ticks < 40) {
     f.World().Tick = ++ticks;
-    EnemySystem::Rush(f.World(), e, f.Hits);
+    EnemySystem::Rush(f.World(), e);
   }
   EXPECT_EQ(ticks, 22);  // 21.43 steps of 0.4667
   EXPECT_EQ(e.Position, At(0, 10));
-  ASSERT_EQ(f.Hits.size(), 2u);
-  EXPECT_EQ(f.Hits[0].Target->Id, 1);
-  EXPECT_EQ(f.Hits[1].Target->Id, 2);
-  EXPECT_EQ(f.Hits[0].Amount, SimScalar(18));
+  const std::vector<sim::SimEvent> hits = PlayerHits(f);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].Subject, 1);
+  EXPECT_EQ(hits[1].Subject, 2);
+  EXPECT_EQ(hits[0].Amount, SimScalar(18));
   EXPECT_EQ(e.StunEndTick, 0);  // its lane ended in open floor
   EXPECT_EQ(e.NextAttackTick, 22 + 60);
-  EXPECT_EQ(f.World().Events.size(), 1u);
+  EXPECT_EQ(f.World().Events.size(), 1u + 2u);
 }
 
 TEST(EnemySystemCharges, ShoveGoesToTheSideThePlayerStandsOn) {
@@ -169,17 +177,16 @@ TEST(EnemySystemCharges, ChargeIntoAWallStunsForTwoSeconds) {
   ASSERT_EQ(e.Ai.State, StateId(AiAttack::Charge, AiStage::Rush));
   while (e.Ai.State.Stage == AiStage::Rush && f.World().Tick < 60) {
     ++f.World().Tick;
-    EnemySystem::Rush(f.World(), e, f.Hits);
+    EnemySystem::Rush(f.World(), e);
   }
   const int end = f.World().Tick;
   EXPECT_EQ(e.StunEndTick, end + 60);
   EXPECT_EQ(e.NextAttackTick, end + 60);
-  ASSERT_EQ(f.World().Events.size(), 2u);
-  const sim::SimEvent& stunned = f.World().Events[1];
+  const sim::SimEvent& stunned = f.World().Events.back();
   EXPECT_EQ(stunned.Type, SimEventType::EnemyStunned);
   EXPECT_EQ(stunned.Amount, SimScalar(2));
   EXPECT_EQ(stunned.Position, e.Position);
-  EXPECT_EQ(f.Hits.size(), 1u);
+  EXPECT_EQ(PlayerHits(f).size(), 1u);
 }
 
 TEST(EnemySystemCharges, LeapFliesFifteenTicksAndStompsOnLanding) {
@@ -199,23 +206,24 @@ TEST(EnemySystemCharges, LeapFliesFifteenTicksAndStompsOnLanding) {
   EXPECT_EQ(f.World().Events[0].Type, SimEventType::EnemyLeapt);
   EXPECT_EQ(f.World().Events[0].Amount.Raw, 15LL * 143165584);
   f.World().Tick = 40;
-  EnemySystem::Fly(f.World(), e, f.Hits);
+  EnemySystem::Fly(f.World(), e);
   // 10 of 15 ticks along the way.
   EXPECT_EQ(e.Position.Y, SimScalar(6) * (SimScalar(10) / SimScalar(15)));
   EXPECT_FALSE(e.Targetable());
   f.World().Tick = 45;
-  EnemySystem::Fly(f.World(), e, f.Hits);
+  EnemySystem::Fly(f.World(), e);
   EXPECT_EQ(e.Ai, (sim::AiState{StateId(AiAttack::Leap, AiStage::Recovery), 45, 60}));
   EXPECT_EQ(e.RushHits, 0);
   EXPECT_EQ(e.NextAttackTick, 45 + 45);
   // Players 1 and 2 are within the landing circle of 2; player 3 is not.
-  ASSERT_EQ(f.Hits.size(), 2u);
-  EXPECT_EQ(f.Hits[1].Target->Id, 2);
-  EXPECT_EQ(f.Hits[0].Amount, SimScalar(12));
+  const std::vector<sim::SimEvent> hits = PlayerHits(f);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[1].Subject, 2);
+  EXPECT_EQ(hits[0].Amount, SimScalar(12));
   // Pushed out of the player it landed on, back along the leap.
   EXPECT_EQ(e.Position, Vec2(SimScalar(0), SimScalar(6) - e.Radius - sim::Tuning::PlayerRadius));
   EXPECT_EQ(
-      f.World().Events.back(),
+      sim_testing::EventsOf(f.World(), SimEventType::EnemyAttacked).back(),
       (sim::SimEvent{
           .Type = SimEventType::EnemyAttacked, .Subject = e.Id, .Other = 1, .Position = At(0, 6)}));
 }

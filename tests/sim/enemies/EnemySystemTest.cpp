@@ -11,7 +11,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/Partner.h"
-#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/EnemyAi.h"
@@ -26,7 +26,6 @@ using sim::AiAttack;
 using sim::AiStage;
 using sim::EnemyKind;
 using sim::EnemyState;
-using sim::PendingHit;
 using sim::SimEventType;
 using sim::SimScalar;
 using sim::StateId;
@@ -42,7 +41,7 @@ struct StagedFight {
   std::int64_t WindUpRaw;  // its amount, the wind-up in seconds
   std::int64_t AtTelegraphY;
   int AttackedTick;  // the first EnemyAttacked
-  int HitTick;       // the first pending hit, 0 for none
+  int HitTick;       // the first hit that landed, 0 for none
   std::int64_t DamageRaw;
 };
 
@@ -54,7 +53,7 @@ TEST(EnemySystem, EveryRegularKindClosesWindsUpTelegraphsAndStrikes) {
       {EnemyKind::SmallRunner, 79, 2576980512, 12169071056, 97, 100, 21474836480},
       // Bruiser: 2.2 per second to 3.3, slams after one second.
       {EnemyKind::Bruiser, 174, 4294967520, 13915690276, 204, 204, 85899345920},
-      // Spitter: stops inside 12 and fires a shot, no pending hit.
+      // Spitter: stops inside 12 and fires a shot that has not arrived.
       {EnemyKind::Spitter, 35, 3435974016, 51181692696, 59, 0, 0},
       // Shielder: turns 3 degrees a tick toward the player before it walks.
       {EnemyKind::Shielder, 180, 4294967520, 9193704850, 210, 210, 60129542144},
@@ -89,7 +88,7 @@ TEST(EnemySystem, EveryRegularKindClosesWindsUpTelegraphsAndStrikes) {
     while (f.World().Tick < 260 && hitTick == 0 &&
            (c.HitTick != 0 || f.Count(SimEventType::EnemyAttacked) == 0)) {
       f.Tick();
-      if (!f.Hits.empty()) hitTick = f.World().Tick;
+      if (f.Count(SimEventType::PlayerHit) != 0) hitTick = f.World().Tick;
     }
     const auto* attacked = f.First(SimEventType::EnemyAttacked);
     ASSERT_NE(attacked, nullptr);
@@ -99,24 +98,20 @@ TEST(EnemySystem, EveryRegularKindClosesWindsUpTelegraphsAndStrikes) {
     EXPECT_EQ(f.Count(SimEventType::TelegraphCancelled), 0);
     EXPECT_EQ(hitTick, c.HitTick);
     if (c.HitTick == 0) {
-      EXPECT_TRUE(f.Hits.empty());
+      EXPECT_EQ(f.Count(SimEventType::PlayerHit), 0);
       // The bombardier's shell is in flight instead.
       EXPECT_EQ(f.World().EnemyDeliveries.size(), c.Kind == EnemyKind::Bombardier ? 1u : 0u);
       continue;
     }
-    ASSERT_EQ(f.Hits.size(), 1u);
-    const PendingHit& hit = f.Hits[0];
-    EXPECT_EQ(hit.Target.get(), f.World().Players[0].get());
-    EXPECT_EQ(hit.TargetEffigy, nullptr);
+    ASSERT_EQ(f.Count(SimEventType::PlayerHit), 1);
+    const sim::SimEvent& hit = f.First(SimEventType::PlayerHit)->second;
+    EXPECT_EQ(hit.Subject, 1);
     EXPECT_EQ(hit.Amount.Raw, c.DamageRaw);
-    EXPECT_EQ(hit.SourceId, id);
+    EXPECT_EQ(hit.Other, id);
     EXPECT_EQ(hit.Element, sim::Element::None);
-    EXPECT_FALSE(hit.Ticking);
-    EXPECT_EQ(hit.Shape, sim::AttackShape::Burst);
-    EXPECT_EQ(hit.Side, sim::PartnerSide::Enemy);
-    EXPECT_FALSE(hit.Tagged);
-    EXPECT_EQ(hit.Then, sim::HitThen::None);
-    EXPECT_EQ(hit.Cause, sim::AiAttacks::Of(f.Enemy().Attack));
+    EXPECT_EQ(hit.Reaction, sim::ReactedState::None);
+    EXPECT_EQ(hit.Group, sim::DamageGroup::Direct);
+    EXPECT_EQ(f.World().Players[0]->Health.Raw, sim::Tuning::PlayerHealth.Raw - c.DamageRaw);
   }
 }
 

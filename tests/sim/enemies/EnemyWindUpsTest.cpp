@@ -5,6 +5,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiMachines.h"
@@ -192,11 +193,13 @@ TEST(EnemySystemWindUps, SlamHitsEveryPlayerInItsCircleAndSpendsAnEmpower) {
   e.EmpoweredEndTick = 100;
   f.World().Tick = 30;
   EnemySystem::Strike(f.World(), e, f.Hits);
-  ASSERT_EQ(f.Hits.size(), 2u);
-  EXPECT_EQ(f.Hits[0].Target->Id, 1);
-  EXPECT_EQ(f.Hits[1].Target->Id, 3);
-  EXPECT_EQ(f.Hits[0].Amount, SimScalar(30));  // 20 x 1.5
-  EXPECT_EQ(f.Hits[0].Cause, AiAttack::Slam);
+  EXPECT_TRUE(f.Hits.empty());
+  const std::vector<sim::SimEvent> hits = sim_testing::EventsOf(f.World(), SimEventType::PlayerHit);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].Subject, 1);
+  EXPECT_EQ(hits[1].Subject, 3);
+  EXPECT_EQ(hits[0].Amount, SimScalar(30));  // 20 x 1.5
+  EXPECT_EQ(f.World().Players[1]->Health, sim::Tuning::PlayerHealth);
   EXPECT_EQ(e.EmpoweredEndTick, 0);
   EXPECT_EQ(e.Ai.State, StateId::Idle);
   EXPECT_EQ(e.NextAttackTick, 90);

@@ -13,9 +13,10 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HostileState.h"
-#include "sim/core/records/PendingHit.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/WorldBuilder.h"
@@ -46,7 +47,14 @@ class HostileSystemTest : public ::testing::Test {
   // One tick as the tick driver runs it: shots fired before it move.
   void Advance() {
     ++World().Tick;
-    Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()), Hits);
+    Hostiles::Advance(World(), static_cast<int>(World().Hostiles.size()));
+  }
+  // What landed on players and effigies so far.
+  std::vector<sim::SimEvent> PlayerHits() const {
+    return sim_testing::EventsOf(Sim->World(), SimEventType::PlayerHit);
+  }
+  std::vector<sim::SimEvent> EffigyHits() const {
+    return sim_testing::EventsOf(Sim->World(), SimEventType::EffigyHit);
   }
   std::shared_ptr<sim::EffigyState> AddEffigy(Vec2 at) {
     return sim_testing::PlaceEffigy(World(), at, SimScalar(10));
@@ -66,7 +74,6 @@ class HostileSystemTest : public ::testing::Test {
   }
 
   std::unique_ptr<sim::Simulation> Sim;
-  std::vector<sim::PendingHit> Hits;
 };
 
 TEST_F(HostileSystemTest, ShotFiredThisTickMovesOnlyFromTheNext) {
@@ -75,13 +82,13 @@ TEST_F(HostileSystemTest, ShotFiredThisTickMovesOnlyFromTheNext) {
   Fire(At(0, 0), At(1, 0));
   sim::HostileState& shot = *World().Hostiles[0];
   // Noted before the enemies acted this tick: no shot yet.
-  Hostiles::Advance(World(), 0, Hits);
+  Hostiles::Advance(World(), 0);
   EXPECT_EQ(shot.Position, At(0, 0));
   EXPECT_EQ(shot.Travelled, SimScalar::Zero);
 
   Fire(At(0, 5), At(1, 0));
   ++World().Tick;
-  Hostiles::Advance(World(), 1, Hits);  // the second shot was fired during this tick
+  Hostiles::Advance(World(), 1);  // the second shot was fired during this tick
   EXPECT_EQ(shot.Position, Vec2(kStep, SimScalar::Zero));
   EXPECT_EQ(shot.Travelled, kStep);
   EXPECT_EQ(World().Hostiles[1]->Position, At(0, 5));
@@ -98,7 +105,7 @@ TEST_F(HostileSystemTest, ShotEndsOnTheTickItReachesItsRange) {
   EXPECT_TRUE(shot.Dead);
   EXPECT_EQ(shot.Travelled, SimScalar(16));
   EXPECT_EQ(shot.Position, At(16, 0));
-  EXPECT_TRUE(Hits.empty());
+  EXPECT_TRUE(PlayerHits().empty());
   EXPECT_TRUE(World().Events.empty() || World().Events.back().Type != SimEventType::ShotBlocked);
 }
 
@@ -114,7 +121,7 @@ TEST_F(HostileSystemTest, ShotEndsAtAWall) {
   Advance();
   EXPECT_TRUE(shot.Dead);
   EXPECT_LT(shot.Position.X, SimScalar(1));
-  EXPECT_TRUE(Hits.empty());
+  EXPECT_TRUE(PlayerHits().empty());
 }
 
 TEST_F(HostileSystemTest, FirstPlayerTouchedIsHitAndTiesGoToTheEarlier) {
@@ -133,15 +140,17 @@ TEST_F(HostileSystemTest, FirstPlayerTouchedIsHitAndTiesGoToTheEarlier) {
     sim_testing::WorldBuilder builder;
     builder.Player(c.First).Player(c.Second);
     Build(builder);
-    Hits.clear();
     sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
     Advance();
-    ASSERT_EQ(Hits.size(), 1u);
-    EXPECT_EQ(Hits[0].Target, World().Players[static_cast<std::size_t>(c.Hit)]);
-    EXPECT_EQ(Hits[0].Amount, SimScalar(7));
-    EXPECT_EQ(Hits[0].SourceId, 99);
-    EXPECT_EQ(Hits[0].Element, Element::None);
-    EXPECT_FALSE(Hits[0].Tagged);
+    const std::vector<sim::SimEvent> hits = PlayerHits();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Subject, c.Hit + 1);
+    EXPECT_EQ(hits[0].Amount, SimScalar(7));
+    EXPECT_EQ(hits[0].Other, 99);
+    EXPECT_EQ(hits[0].Element, Element::None);
+    EXPECT_EQ(hits[0].Reaction, ReactedState::None);
+    EXPECT_EQ(World().Players[static_cast<std::size_t>(c.Hit)]->Health,
+              sim::Tuning::PlayerHealth - 7);
     EXPECT_TRUE(shot.Dead);
     EXPECT_EQ(shot.Position, Vec2(kStep, SimScalar::Zero));  // the whole stretch
   }
@@ -162,14 +171,13 @@ TEST_F(HostileSystemTest, AimedEffigyIsHitOnlyWhenStrictlyNearer) {
     sim_testing::WorldBuilder builder;
     builder.Player(c.Player);
     Build(builder);
-    Hits.clear();
     const auto effigy = AddEffigy(At(1, 1));
     effigy->Position = Vec2(SimScalar(1), SimScalar::Zero);
     Fire(At(0, 0), At(1, 0), effigy->Id);
     Advance();
-    ASSERT_EQ(Hits.size(), 1u);
-    EXPECT_EQ(Hits[0].TargetEffigy != nullptr, c.EffigyHit);
-    EXPECT_EQ(Hits[0].Target == nullptr, c.EffigyHit);
+    EXPECT_EQ(EffigyHits().size(), c.EffigyHit ? 1u : 0u);
+    EXPECT_EQ(PlayerHits().size(), c.EffigyHit ? 0u : 1u);
+    EXPECT_EQ(effigy->Health, c.EffigyHit ? SimScalar(3) : SimScalar(10));
   }
 }
 
@@ -186,13 +194,13 @@ TEST_F(HostileSystemTest, ReactiveShotTakesTheReactionOfWhatItMeetsInFlight) {
   Advance();
   EXPECT_EQ(spit.Reacted, ReactedState::None);
   EXPECT_EQ(shard.Reacted, ReactedState::Steam);  // frost meeting fire
-  ASSERT_EQ(Hits.size(), 2u);
-  EXPECT_FALSE(Hits[0].Tagged);
-  EXPECT_EQ(Hits[1].Element, Element::Frost);
-  EXPECT_TRUE(Hits[1].Tagged);
-  EXPECT_EQ(Hits[1].Tag, ReactedState::Steam);
-  EXPECT_EQ(Hits[1].Cause, sim::AiAttack::ShardVolley);
-  EXPECT_EQ(Hits[1].SourceKey, shard.Id);
+  const std::vector<sim::SimEvent> hits = PlayerHits();
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].Reaction, ReactedState::None);
+  EXPECT_EQ(hits[1].Element, Element::Frost);
+  EXPECT_EQ(hits[1].Reaction, ReactedState::Steam);
+  EXPECT_EQ(hits[1].Cause, sim::AiAttack::ShardVolley);
+  EXPECT_EQ(hits[1].Other, 98);
 }
 
 TEST_F(HostileSystemTest, ShotPastItsEndTickEndsSilently) {
@@ -205,7 +213,6 @@ TEST_F(HostileSystemTest, ShotPastItsEndTickEndsSilently) {
   Advance();
   EXPECT_TRUE(shot.Dead);
   EXPECT_EQ(shot.Position, At(0, 0));
-  EXPECT_TRUE(Hits.empty());
   EXPECT_TRUE(World().Events.empty());
 }
 
@@ -224,14 +231,13 @@ TEST_F(HostileSystemTest, BastionDomeStopsTheShotAtItsRimAndWinsATie) {
     sim_testing::WorldBuilder builder;
     builder.Player(At(1, 0));  // touched at 0.25, where the dome's rim is met too
     Build(builder);
-    Hits.clear();
     const sim::EffectState& dome =
         AddDome(Vec2(SimScalar::Decimal("1.5"), SimScalar(0)), SimScalar(1), c.Rules);
     sim::HostileState& shot = Fire(At(0, 0), At(1, 0));
     World().Events.clear();
     Advance();
     EXPECT_TRUE(shot.Dead);
-    EXPECT_EQ(Hits.empty(), c.Blocked);
+    EXPECT_EQ(PlayerHits().empty(), c.Blocked);
     if (!c.Blocked) continue;
     const Vec2 rim(SimScalar::Decimal("0.25"), SimScalar(0));
     EXPECT_EQ(shot.Position, rim);
