@@ -551,6 +551,15 @@ TEST(SimulationRuns, StopWavesRemovesTheDirector) {
   EXPECT_EQ(simulation.World().Director(), nullptr);
 }
 
+// Every seat stands still and presses nothing.
+std::vector<PlayerCommand> Standing(const SimWorld& world) {
+  std::vector<PlayerCommand> commands;
+  for (const auto& p : world.Players)
+    commands.emplace_back(p->Id, Vec2::Zero, p->Position, Buttons::None, std::nullopt,
+                          RecastIntents{});
+  return commands;
+}
+
 TEST(SimulationRuns, FourSeatsPlayEveryRoomOfFloorOneHundredFifty) {
   // Health there is far beyond the range: it holds at the largest value.
   const std::array<ClassId, 4> four{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
@@ -560,10 +569,7 @@ TEST(SimulationRuns, FourSeatsPlayEveryRoomOfFloorOneHundredFifty) {
     Simulation simulation(nullptr, 1);
     simulation.StartRun(1, four);
     simulation.StageRoom(150, room, RoomSpec{}, false);
-    std::vector<PlayerCommand> commands;
-    for (const auto& p : simulation.World().Players)
-      commands.emplace_back(p->Id, Vec2::Zero, p->Position, Buttons::None, std::nullopt,
-                            RecastIntents{});
+    const std::vector<PlayerCommand> commands = Standing(simulation.World());
     bool held = false;
     for (int tick = 0; tick < 1800; ++tick) {
       ASSERT_NO_THROW(simulation.Step(commands)) << "tick " << tick;
@@ -599,10 +605,7 @@ TEST(SimulationRuns, EnteringABossRoomStartsItsFight) {
       EXPECT_EQ(world.Boss->Floor, floor);
       EXPECT_EQ(world.Boss->Encounter, run.Encounter());
     }
-    std::vector<PlayerCommand> commands;
-    for (const auto& p : world.Players)
-      commands.emplace_back(p->Id, Vec2::Zero, p->Position, Buttons::None, std::nullopt,
-                            RecastIntents{});
+    const std::vector<PlayerCommand> commands = Standing(world);
     bool risen = false;
     for (int tick = 0; tick < 600 && !risen; ++tick) {
       simulation.Step(commands);
