@@ -68,13 +68,10 @@ void Run(SimWorld& world) {
 
   std::vector<DueSplit> splits;
   auto& enemies = world.Enemies;
-  std::size_t kept = 0;
+  // The dead leave the list only after every death is told, so an observer
+  // hearing an EnemyDied walks a whole list.
   for (std::size_t i = 0; i < enemies.size(); ++i) {
-    if (enemies[i]->Alive()) {
-      if (kept != i) enemies[kept] = std::move(enemies[i]);
-      ++kept;
-      continue;
-    }
+    if (enemies[i]->Alive()) continue;
     const EnemyState& dead = *enemies[i];
     if (EnemyKinds::IsFixture(dead.Kind)) {
       world.Emit(SimEvent{.Type = SimEventType::EnemyDied,
@@ -95,7 +92,7 @@ void Run(SimWorld& world) {
     const int children = SplitChildren(world, dead, broodTier, broodChance);
     if (children > 0) splits.push_back(DueSplit{enemies[i], children});
   }
-  enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(kept), enemies.end());
+  std::erase_if(enemies, [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); });
 
   const int burstTick = world.Tick + Tuning::Ticks(Tuning::SplitDelay);
   for (const DueSplit& due : splits) {

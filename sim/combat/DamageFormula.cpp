@@ -5,9 +5,11 @@
 
 #include "sim/combat/BossRules.h"
 #include "sim/combat/CastingSystem.h"
+#include "sim/combat/EnemyGuard.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/PracticeSystemMeters.h"
 #include "sim/combat/RelicRules.h"
+#include "sim/combat/StatusSystem.h"
 #include "sim/core/BossHooks.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -32,25 +34,10 @@ bool IsAbilityCast(int castSlot, AbilityId source) {
          source == AbilityId::Whiteout || source == AbilityId::Tempest;
 }
 
-// The guard of a guarded enemy halves one non-status hit and is then spent.
-SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
-                      DamageGroup group) {
-  if (group == DamageGroup::Status || amount <= SimScalar::Zero || enemy.Ward > SimScalar::Zero ||
-      world.Tick >= enemy.GuardedEndTick)
-    return amount;
-  enemy.GuardedEndTick = 0;
-  return amount / 2;
-}
-
 // The equipped tier of the Overcharge Rod, or nullptr.
 const TierDef* OverchargeTier(const SimWorld& world, int ownerId) {
   const RunPlayer* member = RelicRules::Member(world, ownerId);
   return member == nullptr ? nullptr : RelicRules::Tier(*member, RelicId::OverchargeRod);
-}
-
-// How many enemies a shock passes a hit on to.
-int ShockTargets(bool conduction) {
-  return conduction ? Tuning::ConductionShockTargets : Tuning::ShockTargets;
 }
 
 }  // namespace
@@ -147,7 +134,7 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
     enemy.Ward = enemy.Ward - absorbed;
     dealt = absorbed;
   } else {
-    const SimScalar guarded = GuardDamage(world, enemy, dealt, group);
+    const SimScalar guarded = EnemySupportSystem::GuardDamage(world, enemy, dealt, group);
     if (guarded != dealt) part = part / 2;
     dealt = guarded;
     const SimScalar floor = enemy.Kind == EnemyKind::Dummy
@@ -187,7 +174,7 @@ void Spread(SimWorld& world, EnemyState& enemy, SimScalar amountBeforeGroup) {
   if (share <= SimScalar::Zero) return;
   ListPool<EnemyState*>::Lease rented(world.Query.Enemies);
   std::vector<EnemyState*>& targets = *rented;
-  RandomShockTargets(world, enemy, ShockTargets(enemy.ShockConduction), targets);
+  RandomShockTargets(world, enemy, StatusSystem::ShockTargets(enemy.ShockConduction), targets);
   for (EnemyState* target : targets) {
     world.Emit(SimEvent{.Type = SimEventType::ShockSpread,
                         .Subject = target->Id,

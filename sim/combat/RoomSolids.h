@@ -8,8 +8,8 @@
 // next call of the same function on the same thread, and callers only read it.
 // Simulations stepped on different threads never share them.
 //
-// Where a list depends on the boss state or the rime walls, which the world
-// does not hold yet, the caller passes it in.
+// The shelves and rime walls of a boss fight come through the fight's hooks;
+// a caller with a list of its own passes it in as the base.
 #include <array>
 #include <optional>
 #include <span>

@@ -237,10 +237,10 @@ bool FreezeFor(SimWorld& world, EnemyState& enemy, int owner, SimScalar seconds)
 void Blind(SimWorld& world, EnemyState& enemy, int owner, Element element) {
   if (Guarded(world, enemy, StatusKind::Blind)) return;
   const SimScalar effect = Effect(world, owner, StatusKind::Blind);
-  // An owner whose blinding strength is worth nothing blinds at the base range
-  // rather than dividing by zero.
+  // Only a strength of exactly zero is kept from the division; a negative one
+  // divides like any other and the floor takes it.
   const SimScalar scaled =
-      effect > SimScalar::Zero ? Tuning::BlindVisionRange / effect : Tuning::BlindVisionRange;
+      effect != SimScalar::Zero ? Tuning::BlindVisionRange / effect : Tuning::BlindVisionRange;
   const SimScalar vision = SimMath::Max(Tuning::BlindVisionFloor, scaled);
   MergeBlind(world.Tick, enemy, vision, owner, element);
   // The blind lasts longer even when the weaker vision was discarded.

@@ -74,6 +74,15 @@ constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
   return MultiplyMagnitudes(a, b);
 }
 
+// The product held at the nearest end of the range instead of failing; equal
+// to Multiply wherever Multiply has a result.
+constexpr std::int64_t MultiplyHeld(std::int64_t a, std::int64_t b) {
+  const U128 whole = (U128{Magnitude(a)} * Magnitude(b)) >> 32;
+  const bool negative = (a < 0) != (b < 0);
+  if (whole > U128{negative ? kSignBit : kSignBit - 1}) return negative ? INT64_MIN : INT64_MAX;
+  return Multiply(a, b);
+}
+
 constexpr std::int64_t MultiplyDivide(std::int64_t a, std::int64_t b, std::int64_t denominator) {
   if (denominator == 0) [[unlikely]]
     detail::ThrowDivideByZero();

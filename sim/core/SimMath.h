@@ -23,6 +23,7 @@ using SimScalarMath::IntervalRatio;
 using SimScalarMath::Max;
 using SimScalarMath::Min;
 using SimScalarMath::MultiplyDivide;
+using SimScalarMath::MultiplyHeld;
 using SimScalarMath::Round;
 using SimScalarMath::SegmentRatio;
 using SimScalarMath::Sign;

@@ -53,6 +53,11 @@ SimScalar Round(SimScalar x, MidpointRule mode);
 
 inline SimScalar Sqrt(SimScalar x) { return SimScalar::FromRaw(ScalarWide::Sqrt(x.Raw)); }
 
+// a * b, held at MinValue or MaxValue where it would leave the range.
+constexpr SimScalar MultiplyHeld(SimScalar a, SimScalar b) {
+  return SimScalar::FromRaw(ScalarWide::MultiplyHeld(a.Raw, b.Raw));
+}
+
 // a * b / denominator with one truncation.
 constexpr SimScalar MultiplyDivide(SimScalar a, SimScalar b, SimScalar denominator) {
   return SimScalar::FromRaw(ScalarWide::MultiplyDivide(a.Raw, b.Raw, denominator.Raw));

@@ -149,7 +149,9 @@ PlayerState& SimWorld::AddPlayer(int id, Vec2 position, AbilityId primary, Abili
 EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier modifier) {
   const EnemyDef& def = EnemyCatalog::Get(kind);
   const int players = Run ? std::max(1, static_cast<int>(Players.size())) : 1;
-  const SimScalar health = def.Health * EnemyScale * SimScalar(players);
+  // Held at the largest value on floors deep enough to leave the range.
+  const SimScalar health =
+      SimMath::MultiplyHeld(SimMath::MultiplyHeld(def.Health, EnemyScale), SimScalar(players));
 
   SimScalar speed = def.Speed * SimScalar::One;
   if (!RoomModifiers::IsBoss(kind)) {

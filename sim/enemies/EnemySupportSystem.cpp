@@ -172,14 +172,6 @@ SimScalar CommitAttack(const SimWorld& world, EnemyState& enemy) {
   return enemy.AttackMultiplier;
 }
 
-SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
-                      DamageGroup group) {
-  if (group == DamageGroup::Status || amount <= SimScalar::Zero) return amount;
-  if (enemy.Ward > SimScalar::Zero || world.Tick >= enemy.GuardedEndTick) return amount;
-  enemy.GuardedEndTick = 0;
-  return amount / 2;
-}
-
 SimScalar MoveSpeed(const SimWorld& world, const EnemyState& enemy) {
   if (world.Tick < enemy.HastenedEndTick)
     return SimMath::Max(enemy.Speed, HasteShare * EnemyCatalog::Get(enemy.Kind).Speed);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/combat/EnemyGuard.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/records/PendingHit.h"
@@ -47,9 +48,6 @@ void ReleaseBombardment(SimWorld& world, const EnemyState& enemy);
 void Add(SimWorld& world, std::shared_ptr<EnemyDeliveryState> delivery, int delay);
 // Spends an empower: the multiplier of the attack being struck.
 SimScalar CommitAttack(const SimWorld& world, EnemyState& enemy);
-// A guard halves one non-status hit of positive damage on an unwarded enemy.
-SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
-                      DamageGroup group);
 SimScalar MoveSpeed(const SimWorld& world, const EnemyState& enemy);
 void ApplyBuff(const SimWorld& world, EnemyState& enemy, Element element);
 // Lands the deliveries due this tick and steps the shield waves; hits is the

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -8,13 +9,17 @@
 
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/PlayerCommand.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/catalogs/RelicId.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/SkillTree.h"
@@ -544,6 +549,72 @@ TEST(SimulationRuns, StopWavesRemovesTheDirector) {
   ASSERT_NE(simulation.World().Director(), nullptr);
   simulation.StopWaves();
   EXPECT_EQ(simulation.World().Director(), nullptr);
+}
+
+// Every seat stands still and presses nothing.
+std::vector<PlayerCommand> Standing(const SimWorld& world) {
+  std::vector<PlayerCommand> commands;
+  for (const auto& p : world.Players)
+    commands.emplace_back(p->Id, Vec2::Zero, p->Position, Buttons::None, std::nullopt,
+                          RecastIntents{});
+  return commands;
+}
+
+TEST(SimulationRuns, FourSeatsPlayEveryRoomOfFloorOneHundredFifty) {
+  // Health there is far beyond the range: it holds at the largest value.
+  const std::array<ClassId, 4> four{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
+                                    ClassId::Pyromancer};
+  for (int room = 1; room <= 6; ++room) {
+    SCOPED_TRACE(room);
+    Simulation simulation(nullptr, 1);
+    simulation.StartRun(1, four);
+    simulation.StageRoom(150, room, RoomSpec{}, false);
+    const std::vector<PlayerCommand> commands = Standing(simulation.World());
+    bool held = false;
+    for (int tick = 0; tick < 1800; ++tick) {
+      ASSERT_NO_THROW(simulation.Step(commands)) << "tick " << tick;
+      for (const auto& e : simulation.World().Enemies)
+        held = held || e->MaxHealth == SimScalar::MaxValue;
+    }
+    EXPECT_TRUE(held) << "no enemy appeared";
+  }
+}
+
+TEST(SimulationRuns, EnteringABossRoomStartsItsFight) {
+  // The first floors of a seed bring every boss; each fight begins on entry
+  // and its body rises into the room.
+  std::vector<EnemyKind> seen;
+  for (int floor = 1; floor <= 12; ++floor) {
+    SCOPED_TRACE(floor);
+    Simulation simulation(nullptr, 5);
+    SimWorld& world = simulation.World();
+    RunState& run = simulation.StartRun(5, kTwo);
+    simulation.StageRoom(floor, 6, RoomSpec(RoomReward::Boss), false);
+    const std::optional<EnemyKind> kind = RoomGen::BossFor(run.RunSeed, floor);
+    if (!kind) continue;
+    ASSERT_TRUE(run.BossRoom());
+    if (*kind == EnemyKind::Warden) {
+      ASSERT_NE(world.Warden, nullptr);
+      EXPECT_EQ(world.Boss, nullptr);
+      EXPECT_EQ(world.Warden->Floor, floor);
+      EXPECT_EQ(world.Warden->Encounter, run.Encounter());
+    } else {
+      ASSERT_NE(world.Boss, nullptr);
+      EXPECT_EQ(world.Warden, nullptr);
+      EXPECT_EQ(world.Boss->Kind, *kind);
+      EXPECT_EQ(world.Boss->Floor, floor);
+      EXPECT_EQ(world.Boss->Encounter, run.Encounter());
+    }
+    const std::vector<PlayerCommand> commands = Standing(world);
+    bool risen = false;
+    for (int tick = 0; tick < 600 && !risen; ++tick) {
+      simulation.Step(commands);
+      for (const auto& e : world.Enemies) risen = risen || (e->Kind == *kind && e->Alive());
+    }
+    EXPECT_TRUE(risen);
+    if (std::find(seen.begin(), seen.end(), *kind) == seen.end()) seen.push_back(*kind);
+  }
+  EXPECT_EQ(seen.size(), 4u);
 }
 
 }  // namespace

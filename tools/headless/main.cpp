@@ -21,6 +21,7 @@
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/Output.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
 #if VELMORA_RUN_REPORTS
@@ -163,7 +164,7 @@ int Run(const Options& options) {
               "\n",
               ticks, cleared, over ? "ended" : "limit", digest.Value(),
               net::WorldHash::Of(simulation.World()));
-  std::fflush(stdout);
+  if (!tool_output::Flushed("velmora-headless")) return 1;
   if (options.Time) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
     std::fprintf(stderr, "time: %" PRId64 " ticks in %.3f s, %.0f ticks/s\n", ticks, seconds,
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
   }
   if (options.Help) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return tool_output::Flushed("velmora-headless") ? 0 : 1;
   }
   try {
     return Run(options);

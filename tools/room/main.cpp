@@ -17,6 +17,7 @@
 #include "sim/runs/rooms/StampFootprints.h"
 #include "sim/runs/rooms/StampKind.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/Output.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
   const Parsed parsed = Parse(argc, argv);
   if (parsed.Help) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return tool_output::Flushed("velmora-room") ? 0 : 1;
   }
   if (!parsed.Error.empty()) {
     std::fprintf(stderr, "velmora-room: %s\n%s", parsed.Error.c_str(), kUsage);
@@ -246,5 +247,5 @@ int main(int argc, char** argv) {
       static_cast<std::int32_t>(*options.Seed), static_cast<std::int32_t>(*options.Floor),
       static_cast<std::int32_t>(*options.Room), sim::RoomSpec(options.Reward));
   Print(options, *layout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return tool_output::Flushed("velmora-room") ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/BossCatalog.h"
 #include "sim/core/records/BossState.h"
@@ -256,8 +257,9 @@ void Appear(SimWorld& w, BossState& s) {
   const int t = w.Tick;
   EnemyState& body = w.SpawnEnemy(s.Kind, s.Seat, EnemyModifier::None);
   const int players = std::max(1, static_cast<int>(w.Players.size()));
-  const SimScalar health =
-      Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) * SimScalar(players);
+  const SimScalar health = SimMath::MultiplyHeld(
+      SimMath::MultiplyHeld(Tuning::WardenHealth, RunState::BossFloorMultiplier(s.Floor)),
+      SimScalar(players));
   body.Health = health;
   body.MaxHealth = health;
   BossRules::PushOut(w, body);

@@ -7,6 +7,7 @@
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/bosses/hound/HoundRules.h"
 #include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
@@ -86,7 +87,8 @@ Vec2 LeadTarget(const SimWorld& world, const BossState& state, const PlayerState
   const SimScalar toEdge = Vec2::Distance(target.Position, edge);
   const Vec2 p = target.Position + lead * (SimMath::Min(s, toEdge) / s);
   Vec2 hit{};
-  if (!Collision::SweepHitsWall(*world.Room(), target.Position, p, Tuning::PlayerRadius, hit, true))
+  if (!Collision::SweepHitsWall(*world.Room(), target.Position, p, Tuning::PlayerRadius, hit, true,
+                                RoomSolids::Live(world, RoomSolids::Empty)))
     return p;
   const Vec2 r = hit - target.Position;
   const SimScalar half = Tuning::PlayerRadius / 2;
@@ -99,7 +101,8 @@ void SpawnAnvil(SimWorld& world, BossState&, const EnemyState& body, Vec2 centre
   const SimScalar maxHealth = body.MaxHealth;
   EnemyState& anvil = world.SpawnEnemy(EnemyKind::Anvil, centre, EnemyModifier::None);
   const SimScalar health =
-      SimMath::Max(SimScalar::One, SimMath::Ceiling(maxHealth * Tuning::AnvilHealthPercent / 100));
+      SimMath::Max(SimScalar::One, SimMath::Ceiling(SimMath::MultiplyDivide(
+                                       maxHealth, Tuning::AnvilHealthPercent, SimScalar(100))));
   anvil.Health = health;
   anvil.MaxHealth = health;
   ClearOfAnvil(world, anvil);

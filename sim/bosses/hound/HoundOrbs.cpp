@@ -1,7 +1,5 @@
 #include "sim/bosses/hound/HoundOrbs.h"
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
@@ -57,27 +55,15 @@ bool Near(Vec2 from, Vec2 to, Vec2 at, SimScalar reach) {
 
 }  // namespace
 
-// The room's walls inside the arena circle. Built once per room and seat and
-// kept per thread, so flying orbs do not copy the walls every tick.
-const RoomShape& Arena(const SimWorld& w, const BossState& s) {
-  struct Cache {
-    std::shared_ptr<const RoomShape> Room;
-    Vec2 Seat{};
-    std::optional<RoomShape> Shape;
-  };
-  thread_local Cache cache;
-  if (!cache.Shape || cache.Room != w.Room() || cache.Seat != s.Seat) {
-    const RoomShape& room = *w.Room();
-    cache.Shape.emplace(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{},
-                        room.OuterCount);
-    cache.Room = w.Room();
-    cache.Seat = s.Seat;
-  }
-  return *cache.Shape;
+// Built afresh at each call: the simulation keeps no cache of its own here.
+RoomShape Arena(const SimWorld& w, const BossState& s) {
+  const RoomShape& room = *w.Room();
+  return RoomShape(room.Walls, Circle(s.Seat, Tuning::BossArenaRadius), std::vector<Box>{},
+                   room.OuterCount);
 }
 
 void LockVolley(SimWorld& w, BossState& s, EnemyState& body) {
-  const RoomShape& arena = Arena(w, s);
+  const RoomShape arena = Arena(w, s);
   // Spawn reads the volley from the first eight marks.
   s.Marks.clear();
   for (int i = 0; i < HoundRules::OrbCount; ++i) {
@@ -113,7 +99,7 @@ void Spawn(SimWorld& w, BossState& s, EnemyState& /*body*/) {
 void Tick(SimWorld& w, BossState& s, EnemyState& body) {
   std::vector<HoundOrb>& orbs = s.Hound.Orbs;
   if (orbs.empty()) return;
-  const RoomShape& shape = Arena(w, s);
+  const RoomShape shape = Arena(w, s);
   for (std::size_t i = orbs.size(); i-- > 0;) {
     if (w.Tick >= orbs[i].EndTick) {
       orbs.erase(orbs.begin() + static_cast<std::ptrdiff_t>(i));

@@ -2,10 +2,10 @@
 // The Library Hound's howl: a fan of storm orbs that bounce around the arena.
 
 #include "sim/core/Vec2.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace sim {
 class SimWorld;
-class RoomShape;
 struct BossState;
 struct EnemyState;
 struct HoundOrb;
@@ -17,8 +17,7 @@ void LockVolley(SimWorld& w, BossState& s, EnemyState& body);
 void Spawn(SimWorld& w, BossState& s, EnemyState& body);
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
 // The room's walls inside the arena circle, with no openings.
-// Valid until the next call on this thread with another room or seat.
-const RoomShape& Arena(const SimWorld& w, const BossState& s);
+RoomShape Arena(const SimWorld& w, const BossState& s);
 void HitAlong(SimWorld& w, const BossState& s, EnemyState& body, HoundOrb& orb, Vec2 from, Vec2 to);
 
 }  // namespace sim::HoundOrbs

@@ -18,6 +18,7 @@
 #include "sim/combat/ReviveRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
@@ -315,8 +316,9 @@ void Step(SimWorld& world) {
 void Appear(SimWorld& world, WardenState& s) {
   const int players = static_cast<int>(world.Players.size());
   EnemyState& body = world.SpawnEnemy(EnemyKind::Warden, s.Rift, EnemyModifier::None);
-  const SimScalar health = Tuning::WardenHealth * RunState::BossFloorMultiplier(s.Floor) *
-                           SimScalar(std::max(1, players));
+  const SimScalar health = SimMath::MultiplyHeld(
+      SimMath::MultiplyHeld(Tuning::WardenHealth, RunState::BossFloorMultiplier(s.Floor)),
+      SimScalar(std::max(1, players)));
   body.Health = health;
   body.MaxHealth = health;
   PushOut(world, body);

@@ -1,5 +1,7 @@
 #include "sim/core/records/RunState.h"
 
+#include "sim/core/SimMath.h"
+
 #include <utility>
 
 #include "sim/core/Errors.h"
@@ -155,7 +157,9 @@ std::span<const Box> RunState::DoorZones() const {
 
 SimScalar RunState::FloorMultiplier(std::int32_t floor) {
   SimScalar multiplier = SimScalar::One;
-  for (std::int32_t f = 2; f <= floor; ++f) multiplier = multiplier * Tuning::FloorScale;
+  // Deep floors hold at the largest value rather than fail the run.
+  for (std::int32_t f = 2; f <= floor; ++f)
+    multiplier = SimMath::MultiplyHeld(multiplier, Tuning::FloorScale);
   return multiplier;
 }
 

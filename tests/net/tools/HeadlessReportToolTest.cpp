@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "platform/sys/Files.h"
 #include "tests/net/recording/BotRun.h"
 #include "tests/net/recording/ReportPrinters.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
@@ -24,19 +23,9 @@ struct Result {
 };
 
 Result RunTool(const std::string& arguments, const std::filesystem::path& errors) {
-  const std::string command = std::string(VELMORA_TOOLS_DIR) + "/velmora-headless " + arguments +
-                              " 2>'" + errors.string() + "'";
-  Result result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.Out.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Err = platform::Files::ReadAll(errors);
-  return result;
+  const sim_testing::ToolRun run =
+      sim_testing::RunTool("velmora-headless", arguments + " 2>'" + errors.string() + "'");
+  return Result{.Code = run.Code, .Out = run.Out, .Err = platform::Files::ReadAll(errors)};
 }
 
 class HeadlessReportTool : public testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/combat/CleanupSystem.h"
+#include "sim/core/ISimPresentationObserver.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
@@ -157,6 +158,32 @@ TEST_F(CleanupSystemTest, RunRemovesTheDeadInOrderWithTheirKillers) {
       died[2],
       (SimEvent{
           .Type = SimEventType::EnemyDied, .Subject = ids[3], .Other = 0, .Position = At(10, 0)}));
+}
+
+TEST_F(CleanupSystemTest, ObserversOfADeathSeeTheWholeList) {
+  // Dead bodies on both sides of a living one: a list compacted while deaths
+  // go out would hold an empty slot at the second death.
+  struct Walker final : ISimPresentationObserver {
+    std::vector<std::size_t> Whole;
+    void OnEvent(const SimWorld& w, const SimEvent& event,
+                 const std::shared_ptr<const PlayerState>&,
+                 const std::shared_ptr<const EffigyState>&) override {
+      if (event.Type != SimEventType::EnemyDied) return;
+      std::size_t whole = 0;
+      for (const auto& e : w.Enemies) whole += e != nullptr ? 1 : 0;
+      Whole.push_back(whole);
+    }
+    void OnFault() override {}
+  } walker;
+  E(1).Health = SimScalar::Zero;
+  E(3).Health = SimScalar::Zero;
+  world.SetPresentationObserver(&walker);
+
+  CleanupSystem::Run(world);
+  world.SetPresentationObserver(nullptr);
+
+  EXPECT_EQ(walker.Whole, (std::vector<std::size_t>{4, 4}));
+  EXPECT_EQ(world.Enemies.size(), 2u);
 }
 
 TEST_F(CleanupSystemTest, KillerIsNoneWithoutAGoingRun) {

@@ -297,11 +297,25 @@ TEST_F(StatusSystemTest, BlindKeepsStrongerVisionDownToTheFloor) {
   EXPECT_EQ(enemy.BlindEndTick, 240) << "but its duration still counts";
 }
 
-TEST_F(StatusSystemTest, BlindOfAWorthlessStatusEffectKeepsTheBaseVision) {
-  Seat(1, {Modifier::More(StatId::StatusEffect, SimScalar::Zero)}, {});
-  StatusSystem::Blind(world, enemy, 1, Element::Fire);
-  EXPECT_EQ(enemy.BlindVision, SimScalar(8));
-  EXPECT_EQ(enemy.BlindEndTick, 190);
+TEST_F(StatusSystemTest, BlindDividesEveryStatusEffectButZero) {
+  // Zero keeps the base vision; a negative effect divides and meets the floor.
+  const struct {
+    SimScalar Effect;
+    SimScalar Vision;
+  } cases[] = {
+      {SimScalar::Zero, SimScalar(8)},
+      {SimScalar(-2), SimScalar(3)},
+      {SimScalar(2), SimScalar(4)},
+  };
+  int owner = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Effect.Raw);
+    Seat(++owner, {Modifier::More(StatId::StatusEffect, c.Effect)}, {});
+    enemy.BlindEndTick = 0;
+    StatusSystem::Blind(world, enemy, owner, Element::Fire);
+    EXPECT_EQ(enemy.BlindVision, c.Vision);
+    EXPECT_EQ(enemy.BlindEndTick, 190);
+  }
 }
 
 TEST_F(StatusSystemTest, BrittleOnBossTakesHalfAndOnlyStrongerReplaces) {

@@ -89,6 +89,26 @@ TEST(ScalarWide, DivideClampedHoldsTheInterval) {
               ThrowsSim<DivideByZeroException>("Attempted to divide by zero."));
 }
 
+TEST(ScalarWide, MultiplyHeldStopsAtTheEndsOfTheRange) {
+  const struct {
+    std::int64_t A, B, Product;
+  } cases[] = {
+      {3 * kOne, -kOne / 2, -3 * kOne / 2},
+      {-kOne - 1, kOne / 2, -kOne / 2},  // truncated toward zero like the product
+      {kMax, kOne, kMax},
+      {kMin, kOne, kMin},
+      {kMin, -kOne, kMax},
+      {std::int64_t{1} << 48, std::int64_t{1} << 48, kMax},
+      {std::int64_t{1} << 48, -(std::int64_t{1} << 48), kMin},
+      {std::int64_t{1} << 47, std::int64_t{1} << 48, kMax},
+      {-(std::int64_t{1} << 47), std::int64_t{1} << 48, kMin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.A << " x " << c.B);
+    EXPECT_EQ(ScalarWide::MultiplyHeld(c.A, c.B), c.Product);
+  }
+}
+
 TEST(ScalarWide, SqrtSeedTable) {
   const auto& seed = ScalarWide::SqrtSeed();
   EXPECT_EQ(seed[0], 0);

@@ -11,7 +11,10 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/Partner.h"
+#include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/space/FlowField.h"
+#include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/EnemyAi.h"
@@ -381,6 +384,31 @@ TEST(EnemySystemCrowd, WalkerKeepsTheStrongerOfTwoBlocks) {
   // The bruisers are slower, so each blocks with full share; the one straight
   // ahead at gap 0.75 gives (1 - 0.75/2) x 1.
   EXPECT_EQ(crowd.BlockStrength[0], SimScalar::Decimal("0.625"));
+}
+
+TEST(EnemySystem, TheFlowFieldFollowsThePlayersEveryFifthTick) {
+  auto sim = WorldBuilder()
+                 .Room(std::make_shared<const sim::RoomShape>(
+                     std::vector<sim::Box>{}, sim::Circle(Vec2::Zero, SimScalar(20)),
+                     std::vector<sim::Box>{}, -1))
+                 .Player(At(-10, 0))
+                 .Enemy(EnemyKind::Runner, At(10, 10))
+                 .Build();
+  sim::SimWorld& world = sim->World();
+  sim::PlayerState& player = *world.Players[0];
+  std::vector<PendingHit> hits;
+  std::vector<int> built;
+  Vec2 seededAt{};
+  for (world.Tick = 0; world.Tick <= 10; ++world.Tick) {
+    player.Position = At(-10 + world.Tick, 0);  // a metre a tick
+    sim::EnemySystem::Step(world, hits);
+    built.push_back(world.Flow().BuiltTick);
+    if (world.Flow().BuiltTick == world.Tick) seededAt = player.Position;
+    // The seed stays where the player stood at the last rebuild.
+    EXPECT_EQ(world.Flow().DistanceAt(seededAt), 0) << world.Tick;
+  }
+  EXPECT_EQ(built, (std::vector<int>{0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 10}));
+  EXPECT_NE(world.Flow().DistanceAt(At(-1, 0)), 0) << "the player's spot at tick 9";
 }
 
 }  // namespace

@@ -1,31 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
 #include <cstdio>
 #include <string>
 
+#include "tests/support/ToolRun.h"
+
 namespace {
 
-struct Result {
-  int Code = -1;
-  std::string Out;  // standard output and standard error together
-};
+using Result = sim_testing::ToolRun;
 
 Result RunTool(const std::string& arguments) {
-  const std::string command =
-      std::string(VELMORA_TOOLS_DIR) + "/velmora-headless " + arguments + " 2>&1";
-  Result result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.Out.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return sim_testing::RunTool("velmora-headless", arguments + " 2>&1");
 }
 
 std::string LastLine(const std::string& text) {

@@ -3,8 +3,10 @@
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -80,6 +82,21 @@ TEST(ForgeAttacksAnvil, LeadBeyondAWallLandsHalfARadiusShortOfIt) {
   p.Position =
       Vec2(SimScalar(6) - Tuning::PlayerRadius - SimScalar::Decimal("0.125"), SimScalar::Zero);
   EXPECT_EQ(ForgeAttacks::LeadTarget(arena.World(), arena.State(), p, SimScalar::One), p.Position);
+}
+
+TEST(ForgeAttacksAnvil, LeadStopsShortOfAStandingBarrel) {
+  ForgeArena arena({At(3, 0)}, At(-10, 0));
+  SimWorld& w = arena.World();
+  w.BarrelSpots.push_back(BarrelSpot{.Position = At(7, 0), .Health = SimScalar(40)});
+  PlayerState& p = arena.Player(0);
+  p.MoveVelocity = At(6, 0);
+  const Vec2 led = ForgeAttacks::LeadTarget(w, arena.State(), p, SimScalar::One);
+  Vec2 stop{};
+  ASSERT_TRUE(Collision::SweepHitsWall(*w.Room(), At(3, 0), At(9, 0), Tuning::PlayerRadius, stop,
+                                       true, RoomSolids::Barrels(w)));
+  EXPECT_EQ(led.Y, SimScalar::Zero);
+  EXPECT_LE(SimMath::Abs(led.X - (stop.X - Tuning::PlayerRadius / 2)), SimScalar::FromRaw(16));
+  EXPECT_LT(led.X, SimScalar(6));
 }
 
 TEST(ForgeAttacksAnvil, EachThrowWindsUpAgainUntilTheLastFlies) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/common/BossGeometry.h"
+#include "sim/bosses/common/BossSystem.h"
 #include "sim/bosses/forge/ForgeAttacks.h"
+#include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -13,6 +18,7 @@ namespace {
 
 using namespace sim;
 using sim_testing::At;
+using sim_testing::EventsOf;
 using sim_testing::ForgeArena;
 
 TEST(ForgeAttacksVent, PullSparesDashersTheImmuneAndThoseTouchingTheBody) {
@@ -89,6 +95,52 @@ TEST(ForgeAttacksVent, TimingFollowsTheFloorLadder) {
   EXPECT_EQ(ForgeAttacks::ExhaustPulseSpeed(1),
             (Tuning::ExhaustPulseReach - Tuning::ForgeBodyRadius) / 2);
   EXPECT_GT(ForgeAttacks::ExhaustPulseSpeed(5), ForgeAttacks::ExhaustPulseSpeed(1));
+}
+
+TEST(ForgeAttacksVent, OverheatVentsTellsBurstsOnceAndRecovers) {
+  ForgeArena arena({At(10, 0)});
+  SimWorld& w = arena.World();
+  BossState& s = arena.State();
+  EnemyState& body = arena.Body();
+  const int playerId = arena.Player(0).Id;
+  const SimScalar health = arena.Player(0).Health;
+  s.ForgeAttacksStarted = ForgeAttacks::AttacksPerVent(s);
+  s.Stagger = SimScalar::Decimal("0.5");
+
+  ASSERT_TRUE(BossSystem::StepVent(w, s, body, false));
+  EXPECT_EQ(s.Ai.State, StateId(AiAttack::Overheat, AiStage::Stand));
+  EXPECT_TRUE(s.BackConeOnly());
+  EXPECT_EQ(s.ForgeAttacksStarted, 0);
+  EXPECT_EQ(s.Stagger, SimScalar::Zero);
+
+  // Each stage's first tick, and the ticks on which the player lost health.
+  std::vector<std::pair<int, StateId>> entered;
+  std::vector<int> struck;
+  for (w.Tick = 101; w.Tick < 400; ++w.Tick) {
+    const StateId before = s.Ai.State;
+    const SimScalar was = w.FindPlayer(playerId)->Health;
+    BossSystem::StepVent(w, s, body, false);
+    EnemyReactionSystem::Resolve(w, w.PendingHits);
+    if (s.Ai.State != before) entered.emplace_back(w.Tick, s.Ai.State);
+    if (w.FindPlayer(playerId)->Health != was) struck.push_back(w.Tick);
+    if (s.Ai.State == StateId(AiAttack::Overheat, AiStage::Recovery)) break;
+  }
+  // 6 s of venting, a 1 s tell, a 2 s pulse; the ring covers 10 m once.
+  EXPECT_EQ(entered, (std::vector<std::pair<int, StateId>>{
+                         {280, StateId(AiAttack::Overheat, AiStage::WindUp)},
+                         {310, StateId(AiAttack::Overheat, AiStage::Bursting)},
+                         {370, StateId(AiAttack::Overheat, AiStage::Recovery)}}));
+  EXPECT_EQ(struck, std::vector<int>{323});
+  EXPECT_EQ(w.FindPlayer(playerId)->Health, health - SimScalar(30));
+  EXPECT_FALSE(s.BackConeOnly());
+
+  const auto vented = EventsOf(w, SimEventType::BossVented);
+  ASSERT_EQ(vented.size(), 2u);
+  EXPECT_EQ(vented[0].Amount, Tuning::ForgeVentSeconds);
+  EXPECT_EQ(vented[1].Amount, SimScalar::Zero);
+  const auto burst = EventsOf(w, SimEventType::BossExhaustBurst);
+  ASSERT_EQ(burst.size(), 1u);
+  EXPECT_EQ(burst[0].Amount, ForgeAttacks::ExhaustPulseSpeed(1));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/combat/HitSystem.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -84,6 +85,28 @@ TEST(HoundTomes, TheMeterStopsShortOfFullWhileATomeStands) {
   tomes[1]->Health = SimScalar::FromRaw(1);
   sim::HoundTomes::TomeDamaged(w, *tomes[1]);
   EXPECT_EQ(fight.State().Stagger, SimScalar::FromRaw(SimScalar::Scale - 1));
+}
+
+TEST(HoundTomes, BreakingEveryTomeStaggersTheHound) {
+  auto fight = OpenWindow({V(0, -8)}, 3);
+  sim::SimWorld& w = fight.World();
+  fight.State().Phase = sim::BossPhase::One;
+  const int owner = fight.Player(0).Id;
+  const auto tomes = Tomes(w);
+  ASSERT_EQ(tomes.size(), 3u);
+  for (std::size_t i = 0; i < tomes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(sim_testing::EventsOf(w, sim::SimEventType::BossStaggered).empty());
+    sim::HitSystem::Deal(w, *tomes[i], {.Amount = SimScalar(100), .OwnerId = owner});
+    EXPECT_FALSE(tomes[i]->Alive());
+  }
+  EXPECT_EQ(fight.State().Ai.State, sim::StateId(sim::AiStage::Staggered));
+  EXPECT_EQ(fight.State().Stagger, SimScalar::Zero);
+  EXPECT_EQ(ZoneCount(w, sim::HoundZoneMoment::TomeDestroyed), 3);
+  const auto staggered = sim_testing::EventsOf(w, sim::SimEventType::BossStaggered);
+  ASSERT_EQ(staggered.size(), 1u);
+  EXPECT_EQ(staggered[0].Subject, fight.Body().Id);
+  EXPECT_EQ(staggered[0].Amount, sim::Tuning::StaggerSeconds);
 }
 
 TEST(HoundTomes, TomeDamagedIsIgnoredOutsideAHoundFight) {

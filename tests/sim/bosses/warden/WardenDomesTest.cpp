@@ -110,7 +110,9 @@ TEST(WardenDomes, CollapseRingsSpareTheirOwnDomeAndStrikeOnce) {
   WardenState& s = arena.State();
   PlaceEast(s);
   s.Current = Element::Storm;
-  arena.Player(0).Position = s.HoldDomes[1];
+  // 2.75 m from dome 1's centre, towards the rift: inside that dome, yet in
+  // the band of its own ring at the first tick, so only the spare keeps it off.
+  arena.Player(0).Position = s.HoldDomes[1] * (SimScalar(29) / SimScalar(40));
   WD::Burst(arena.World(), s, arena.Body());
   EXPECT_EQ(EventsOf(arena.World(), SimEventType::WardenHoldMoment).size(), 3u);
   s.Ai = AiState{StateId(AiAttack::RiftHold, AiStage::Bursting), arena.World().Tick,

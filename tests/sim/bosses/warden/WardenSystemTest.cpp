@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "sim/bosses/warden/WardenAi.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/combat/EnemyReactionSystem.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -320,6 +322,43 @@ TEST_F(WardenFight, LinksOfAChainWalkTheElementsInOrder) {
   EXPECT_EQ(sim::WardenSystem::DrawLink(world(), s(), body()), WardenAttack::None);
   s().Chain.DrawMask = 0;  // a first link falls back on the whole pool
   EXPECT_NE(sim::WardenSystem::DrawLink(world(), s(), body()), WardenAttack::None);
+}
+
+TEST_F(WardenFight, AnElementEndsInTheHoldItsCollapseAndTheChange) {
+  // Every attack of the element begun: domes, the step to the rift, a hold
+  // nobody opens, the tell, the rings, then the next element.
+  s().AttacksStarted = sim::WardenRules::AttacksPerElement(s().Encounter);
+  s().NextAttackTick = 500;
+  const sim::Element before = s().Current;
+  const int playerId = world().Players[0]->Id;
+  const SimScalar health = world().Players[0]->Health;
+  std::vector<sim::AiStage> stages;
+  for (int t = 500; t < 2000 && EventsOf(world(), SimEventType::WardenAttuned).empty(); ++t) {
+    world().Tick = t;
+    sim::WardenSystem::Step(world());
+    sim::EnemyReactionSystem::Resolve(world(), world().PendingHits);
+    if (stages.empty() || stages.back() != s().Ai.State.Stage) stages.push_back(s().Ai.State.Stage);
+  }
+  EXPECT_EQ(stages, (std::vector<sim::AiStage>{AiStage::RiftStep, AiStage::Stand, AiStage::WindUp,
+                                               AiStage::Bursting, AiStage::Idle,
+                                               AiStage::ElementTelegraph, AiStage::Idle}));
+  std::vector<int> moments;
+  for (const sim::SimEvent& e : EventsOf(world(), SimEventType::WardenHoldMoment))
+    moments.push_back(e.Other);
+  const auto moment = [](sim::WardenHoldMoment m) { return static_cast<int>(m); };
+  using M = sim::WardenHoldMoment;
+  EXPECT_EQ(moments,
+            (std::vector<int>{moment(M::DomesRising), moment(M::CollapseTell), moment(M::RingBurst),
+                              moment(M::RingBurst), moment(M::RingBurst), moment(M::Ended)}));
+  // Each of the three rings passes the player once, outside every dome.
+  EXPECT_EQ(world().FindPlayer(playerId)->Health, health - SimScalar(45));
+  EXPECT_TRUE(s().HoldDomes.empty());
+  EXPECT_FALSE(s().HoldDone);
+  EXPECT_EQ(s().AttacksStarted, 0);
+  EXPECT_EQ(s().Current, static_cast<sim::Element>((static_cast<int>(before) + 1) % 3));
+  const auto attuned = EventsOf(world(), SimEventType::WardenAttuned);
+  ASSERT_EQ(attuned.size(), 1u);
+  EXPECT_EQ(attuned[0].Element, s().Current);
 }
 
 }  // namespace

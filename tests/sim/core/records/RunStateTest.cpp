@@ -187,6 +187,9 @@ TEST(RunState, FloorMultiplierTruncatesAtEachStep) {
     EXPECT_EQ(RunState::BossFloorMultiplier(c.Floor).Raw, c.Raw);
   }
   EXPECT_EQ(RunState::FloorMultiplier(3), SimScalar::Decimal("1.265625"));
+  // Past the range the multiplier holds at the largest value instead of failing.
+  EXPECT_EQ(RunState::FloorMultiplier(200), SimScalar::MaxValue);
+  EXPECT_LT(RunState::FloorMultiplier(180), SimScalar::MaxValue);
 }
 
 TEST(RunState, XpToNextGrowsWithTheSquareOfTheLevel) {

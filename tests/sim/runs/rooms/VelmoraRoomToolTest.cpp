@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ToolRun.h"
+
 namespace {
 
-struct ToolRun {
-  int Status = -1;
-  std::string Output;  // stdout and stderr together
-};
+using sim_testing::ToolRun;
 
 ToolRun RoomTool(const std::string& arguments) {
-  const std::string command =
-      std::string(VELMORA_TOOLS_DIR) + "/velmora-room " + arguments + " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
-    run.Output.push_back(static_cast<char>(c));
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return sim_testing::RunTool("velmora-room", arguments + " 2>&1");
 }
 
 std::string DataFile(const std::string& name) {
@@ -40,19 +29,19 @@ std::string DataFile(const std::string& name) {
 
 TEST(VelmoraRoomTool, PrintsTheRoomAsKeptInTheExpectedText) {
   const ToolRun run = RoomTool("--seed 1337 --floor 2 --room 3 --reward Gold");
-  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Code, 0);
   const std::string expected = DataFile("velmora-room-1337-2-3-gold.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(run.Output, expected);
+  EXPECT_EQ(run.Out, expected);
 }
 
 TEST(VelmoraRoomTool, OptionsMayComeInAnyOrderAndRewardDefaultsToNone) {
   const ToolRun a = RoomTool("--room 6 --seed -7 --floor 1");
   const ToolRun b = RoomTool("--seed -7 --floor 1 --room 6 --reward None");
-  EXPECT_EQ(a.Status, 0);
-  EXPECT_EQ(a.Output, b.Output);
-  EXPECT_NE(a.Output.find("archetype Round"), std::string::npos);
-  EXPECT_NE(a.Output.find("legend: "), std::string::npos);
+  EXPECT_EQ(a.Code, 0);
+  EXPECT_EQ(a.Out, b.Out);
+  EXPECT_NE(a.Out.find("archetype Round"), std::string::npos);
+  EXPECT_NE(a.Out.find("legend: "), std::string::npos);
 }
 
 TEST(VelmoraRoomTool, BadInputExitsWithTwoAndSaysWhy) {
@@ -80,17 +69,17 @@ TEST(VelmoraRoomTool, BadInputExitsWithTwoAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Arguments);
     const ToolRun run = RoomTool(c.Arguments);
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Output.substr(0, run.Output.find('\n')), c.Message);
-    EXPECT_NE(run.Output.find("usage: velmora-room"), std::string::npos);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), c.Message);
+    EXPECT_NE(run.Out.find("usage: velmora-room"), std::string::npos);
   }
 }
 
 TEST(VelmoraRoomTool, HelpPrintsTheUsageAndSucceeds) {
   const ToolRun run = RoomTool("--help");
-  EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(
-      run.Output.rfind("usage: velmora-room --seed N --floor N --room N [--reward NAME]\n", 0), 0u);
+  EXPECT_EQ(run.Code, 0);
+  EXPECT_EQ(run.Out.rfind("usage: velmora-room --seed N --floor N --room N [--reward NAME]\n", 0),
+            0u);
 }
 
 }  // namespace
