@@ -1,0 +1,97 @@
+// The player, enemy and effect readers on arbitrary bodies: the first byte
+// picks the kind (and, for players and effects, the snapshot form), the rest
+// is the body.
+#include <cstdint>
+#include <vector>
+
+#include "net/wire/EntityRecords.h"
+#include "net/wire/GameRecords.h"
+#include "sim/bosses/BossFights.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+namespace WS = net::WorldSnapshot;
+
+template <class R>
+fuzz::Bytes Seed(std::uint8_t kind, const R& record) {
+  fuzz::Bytes b(static_cast<std::size_t>(WS::GameRecordBytes(&record)) + 1);
+  b[0] = kind;
+  WS::WriteGameRecord(&record, std::span<std::uint8_t>(b).subspan(1), 0);
+  return b;
+}
+
+template <class R>
+void Read(std::span<const std::uint8_t> body) {
+  R into;
+  WS::ReadGameRecordInto(&into, body, 0, static_cast<int>(body.size()));
+}
+
+}  // namespace
+
+namespace fuzz {
+
+std::vector<Bytes> Seeds() {
+  sim::RegisterBossFights();
+  std::vector<Bytes> seeds;
+  sim::PlayerState player;
+  player.Id = 1;
+  player.Slots[0] = sim::AbilityId::Fireball;
+  player.UnyieldingEndTick = 40;
+  seeds.push_back(Seed(0, player));
+  sim::EnemyState enemy;
+  enemy.Id = 2;
+  enemy.Kind = sim::EnemyKind::Mender;
+  enemy.HealTargets = {3, 0, 0};
+  seeds.push_back(Seed(1, enemy));
+  sim::EffectState effect;
+  effect.Id = 3;
+  effect.Source = sim::AbilityId::IceLance;
+  effect.HitEnemies.Add(2);
+  effect.LabelledPartners = {1};
+  seeds.push_back(Seed(2, effect));
+  return seeds;
+}
+
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 300000) return 0;
+  sim::RegisterBossFights();
+  const std::span<const std::uint8_t> body(data + 1, size - 1);
+  const int count = static_cast<int>(body.size());
+  try {
+    switch (data[0] % 6) {
+      case 0:
+        Read<sim::PlayerState>(body);
+        break;
+      case 1:
+        Read<sim::EnemyState>(body);
+        break;
+      case 2:
+        Read<sim::EffectState>(body);
+        break;
+      case 3: {
+        sim::PlayerState p;
+        WS::Cursor at(body, 0, count);
+        WS::ReadPlayerInto(at, p, 1000, false);
+        break;
+      }
+      case 4: {
+        sim::EffectState f;
+        WS::Cursor at(body, 0, count);
+        WS::ReadEffectInto(at, f, false);
+        break;
+      }
+      default: {
+        WS::Cursor at(body, 0, count);
+        WS::ReadAi(at);
+        WS::ReadChain(at);
+        break;
+      }
+    }
+  } catch (const sim::ArgumentException&) {
+  } catch (const sim::InvalidOperationException&) {
+  }
+  return 0;
+}
