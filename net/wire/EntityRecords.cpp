@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "net/wire/AiChainBodies.h"
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
 #include "net/wire/WireFields.h"
@@ -19,30 +20,6 @@ std::string Text(long long value) { return std::to_string(value); }
 
 constexpr std::int64_t OneRaw = std::int64_t{1} << 32;
 constexpr std::int64_t OneAndAHalfRaw = OneRaw + OneRaw / 2;
-
-template <class Io, class A>
-void AiBody(Io& io, A& ai) {
-  io(ai.State.Attack);
-  io(ai.State.Stage);
-  io.Check([&] {
-    RequireDefined(ai.State.Attack, "a state names no AiAttack");
-    RequireDefined(ai.State.Stage, "a state names no AiStage");
-  });
-  io(ai.StateStartTick);
-  io(ai.StateEndTick);
-}
-
-// The masks go low half first, which is the 64-bit value little-endian.
-template <class Io, class C>
-void ChainBody(Io& io, C& c) {
-  io(c.Planned);
-  io(c.Link);
-  io(c.PatternPos);
-  io(c.DrawMask);
-  io(c.PrevDrawMask);
-  io(c.LinkTargetId);
-  io.Byte(c.LastElement, "a chain names no Element");
-}
 
 // Everything before the flags byte. The status ends were added after the
 // layout was fixed, so the order is not the declaration's.
@@ -176,7 +153,7 @@ void EnemyBody(Io& io, E& e) {
   io(e.HastenedEndTick);
   io(e.AttackMultiplier);
   io(e.HealTargets);
-  io.Check([&] {
+  io.WhenReading([&] {
     const std::int64_t m = e.AttackMultiplier.Raw;
     if (e.EmpoweredEndTick < 0 || e.GuardedEndTick < 0 || e.HastenedEndTick < 0 ||
         (m != OneRaw && m != OneAndAHalfRaw))

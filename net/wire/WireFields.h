@@ -86,9 +86,16 @@ class WireWriter {
     WriteIdSet(_buffer, _offset, ids);
   }
 
-  // A body check, which only a reader runs.
+  // What only a reader does: a body check, or clearing what a body leaves out.
   template <class F>
-  void Check(F&& /*check*/) const noexcept {}
+  void WhenReading(F&& /*step*/) const noexcept {}
+
+  // A count, then each element through body.
+  template <class T, class Body, class Limit>
+  void Each(const std::vector<T>& values, int /*elementBytes*/, Body body, Limit /*limit*/) {
+    WriteInt32(_buffer, _offset, static_cast<std::int32_t>(values.size()));
+    for (const T& value : values) body(*this, value);
+  }
 
   // An end tick: absolute, or as a status tick relative to tick.
   void Status(const int& endTick, int tick, bool absolute) {
@@ -155,8 +162,21 @@ class WireReader {
   }
 
   template <class F>
-  void Check(F&& check) {
-    check();
+  void WhenReading(F&& step) {
+    step();
+  }
+
+  // Elements are reused by position, so a record read every publish into the
+  // same object allocates only when a list grows; limit sees the count first.
+  template <class T, class Body, class Limit>
+  void Each(std::vector<T>& values, int elementBytes, Body body, Limit limit) {
+    const int count = _cursor.Count(elementBytes);
+    limit(count);
+    for (int i = 0; i < count; ++i) {
+      if (static_cast<std::size_t>(i) == values.size()) values.emplace_back();
+      body(*this, values[static_cast<std::size_t>(i)]);
+    }
+    values.resize(static_cast<std::size_t>(count));
   }
 
   void Status(int& endTick, int tick, bool absolute) {

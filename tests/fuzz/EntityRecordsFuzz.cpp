@@ -1,9 +1,10 @@
-// The player, enemy and effect readers on arbitrary bodies: the first byte
-// picks the kind (and, for players and effects, the snapshot form), the rest
-// is the body.
+// The player, enemy, effect, Warden and boss readers on arbitrary bodies:
+// the first byte picks the kind (and, for players and effects, the snapshot
+// form), the rest is the body.
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/BossRecords.h"
 #include "net/wire/EntityRecords.h"
 #include "net/wire/GameRecords.h"
 #include "sim/bosses/BossFights.h"
@@ -50,6 +51,26 @@ std::vector<Bytes> Seeds() {
   effect.HitEnemies.Add(2);
   effect.LabelledPartners = {1};
   seeds.push_back(Seed(2, effect));
+  sim::WardenState warden;
+  warden.EnemyId = 4;
+  warden.Floor = 1;
+  warden.Marks = {sim::Vec2(1, 2)};
+  warden.RingHit = {1};
+  seeds.push_back(Seed(6, warden));
+  sim::BossState boss;
+  boss.Kind = sim::EnemyKind::LibraryBoss;
+  boss.EnemyId = 5;
+  boss.Floor = 3;
+  boss.Lich.Frost.resize(1);
+  boss.Lich.History.resize(1);
+  boss.Lich.Paths.resize(1);
+  boss.Lich.Paths[0].Points = {sim::Vec2(3, 3)};
+  boss.Hound.Orbs.resize(1);
+  boss.Hound.Orbs[0].HitPlayers = {1};
+  boss.Hound.Orbs[0].NextHitTicks = {30};
+  seeds.push_back(Seed(7, boss));
+  boss.Kind = sim::EnemyKind::CatacombBoss;
+  seeds.push_back(Seed(7, boss));
   return seeds;
 }
 
@@ -61,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> body(data + 1, size - 1);
   const int count = static_cast<int>(body.size());
   try {
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
       case 0:
         Read<sim::PlayerState>(body);
         break;
@@ -83,12 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WS::ReadEffectInto(at, f, false);
         break;
       }
-      default: {
+      case 5: {
         WS::Cursor at(body, 0, count);
         WS::ReadAi(at);
         WS::ReadChain(at);
         break;
       }
+      case 6:
+        Read<sim::WardenState>(body);
+        break;
+      default:
+        Read<sim::BossState>(body);
+        break;
     }
   } catch (const sim::ArgumentException&) {
   } catch (const sim::InvalidOperationException&) {
