@@ -1,9 +1,10 @@
-// The world, hub and director readers on arbitrary bodies: the first byte
+// The world, hub, director and room context readers on arbitrary bodies: the first byte
 // picks the kind, the rest is the body.
 #include <cstdint>
 #include <vector>
 
 #include "net/wire/GameRecords.h"
+#include "net/wire/RoomContext.h"
 #include "net/wire/WorldRecords.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -54,6 +55,18 @@ std::vector<Bytes> Seeds() {
   state.ToWarn = std::vector<sim::WaveOrder>{};
   state.Pending = std::vector<sim::WavePending>{{{sim::EnemyKind::Leaper, true, 0}, {}, 40}};
   seeds.push_back(Seed(2, net::GameDirectorRecord{state}));
+  net::GameRoomContextRecord context;
+  context.HasRun = true;
+  context.Floor = context.Room = 1;
+  context.HasExplicitGeometry = true;
+  context.Geometry.Walls = {sim::Box(sim::Vec2(-4, -4), sim::Vec2(4, 4))};
+  context.Geometry.OuterCount = 1;
+  context.Geometry.Bound = sim::Circle(sim::Vec2(0, 0), sim::SimScalar(6));
+  context.Offer.resize(2);
+  context.Arena.EnemySpawns = {sim::Vec2(2, 2)};
+  context.Arena.Doors = {
+      sim::DoorSlot(sim::Vec2(0, 4), sim::Vec2(0, -1), sim::WallSide::North, true, false)};
+  seeds.push_back(Seed(3, context));
   return seeds;
 }
 
@@ -63,15 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 || size > 300000) return 0;
   const std::span<const std::uint8_t> body(data + 1, size - 1);
   try {
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
       case 0:
         Read<net::GameWorldRecord>(body);
         break;
       case 1:
         Read<net::GameHubRecord>(body);
         break;
-      default:
+      case 2:
         Read<net::GameDirectorRecord>(body);
+        break;
+      default:
+        Read<net::GameRoomContextRecord>(body);
         break;
     }
   } catch (const sim::ArgumentException&) {
