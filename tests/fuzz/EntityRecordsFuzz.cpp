@@ -8,25 +8,11 @@
 #include "net/wire/EntityRecords.h"
 #include "net/wire/GameRecords.h"
 #include "sim/bosses/BossFights.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/RecordSeeds.h"
 
 namespace {
 
 namespace WS = net::WorldSnapshot;
-
-template <class R>
-fuzz::Bytes Seed(std::uint8_t kind, const R& record) {
-  fuzz::Bytes b(static_cast<std::size_t>(WS::GameRecordBytes(&record)) + 1);
-  b[0] = kind;
-  WS::WriteGameRecord(&record, std::span<std::uint8_t>(b).subspan(1), 0);
-  return b;
-}
-
-template <class R>
-void Read(std::span<const std::uint8_t> body) {
-  R into;
-  WS::ReadGameRecordInto(&into, body, 0, static_cast<int>(body.size()));
-}
 
 }  // namespace
 
@@ -39,24 +25,24 @@ std::vector<Bytes> Seeds() {
   player.Id = 1;
   player.Slots[0] = sim::AbilityId::Fireball;
   player.UnyieldingEndTick = 40;
-  seeds.push_back(Seed(0, player));
+  seeds.push_back(fuzz::Seed(0, player));
   sim::EnemyState enemy;
   enemy.Id = 2;
   enemy.Kind = sim::EnemyKind::Mender;
   enemy.HealTargets = {3, 0, 0};
-  seeds.push_back(Seed(1, enemy));
+  seeds.push_back(fuzz::Seed(1, enemy));
   sim::EffectState effect;
   effect.Id = 3;
   effect.Source = sim::AbilityId::IceLance;
   effect.HitEnemies.Add(2);
   effect.LabelledPartners = {1};
-  seeds.push_back(Seed(2, effect));
+  seeds.push_back(fuzz::Seed(2, effect));
   sim::WardenState warden;
   warden.EnemyId = 4;
   warden.Floor = 1;
   warden.Marks = {sim::Vec2(1, 2)};
   warden.RingHit = {1};
-  seeds.push_back(Seed(6, warden));
+  seeds.push_back(fuzz::Seed(6, warden));
   sim::BossState boss;
   boss.Kind = sim::EnemyKind::LibraryBoss;
   boss.EnemyId = 5;
@@ -68,9 +54,9 @@ std::vector<Bytes> Seeds() {
   boss.Hound.Orbs.resize(1);
   boss.Hound.Orbs[0].HitPlayers = {1};
   boss.Hound.Orbs[0].NextHitTicks = {30};
-  seeds.push_back(Seed(7, boss));
+  seeds.push_back(fuzz::Seed(7, boss));
   boss.Kind = sim::EnemyKind::CatacombBoss;
-  seeds.push_back(Seed(7, boss));
+  seeds.push_back(fuzz::Seed(7, boss));
   return seeds;
 }
 
@@ -84,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     switch (data[0] % 8) {
       case 0:
-        Read<sim::PlayerState>(body);
+        fuzz::Read<sim::PlayerState>(body);
         break;
       case 1:
-        Read<sim::EnemyState>(body);
+        fuzz::Read<sim::EnemyState>(body);
         break;
       case 2:
-        Read<sim::EffectState>(body);
+        fuzz::Read<sim::EffectState>(body);
         break;
       case 3: {
         sim::PlayerState p;
@@ -111,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 6:
-        Read<sim::WardenState>(body);
+        fuzz::Read<sim::WardenState>(body);
         break;
       default:
-        Read<sim::BossState>(body);
+        fuzz::Read<sim::BossState>(body);
         break;
     }
   } catch (const sim::ArgumentException&) {

@@ -6,26 +6,12 @@
 
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/RecordSeeds.h"
 
 namespace {
 
 namespace WS = net::WorldSnapshot;
 constexpr int Kinds = 9;
-
-template <class R>
-fuzz::Bytes Seed(std::uint8_t kind, const R& record) {
-  fuzz::Bytes b(static_cast<std::size_t>(WS::GameRecordBytes(&record)) + 1);
-  b[0] = kind;
-  WS::WriteGameRecord(&record, std::span<std::uint8_t>(b).subspan(1), 0);
-  return b;
-}
-
-template <class R>
-void Read(std::span<const std::uint8_t> body) {
-  R into;
-  WS::ReadGameRecordInto(&into, body, 0, static_cast<int>(body.size()));
-}
 
 }  // namespace
 
@@ -36,31 +22,31 @@ std::vector<Bytes> Seeds() {
   sim::HostileState shot;
   shot.Id = 5;
   shot.Reacted = sim::ReactedState::Steam;
-  seeds.push_back(Seed(0, shot));
+  seeds.push_back(fuzz::Seed(0, shot));
   sim::EnemyDeliveryState delivery;
   delivery.Id = delivery.OwnerId = delivery.TargetId = 2;
   delivery.ArrivalTick = 9;
-  seeds.push_back(Seed(1, delivery));
+  seeds.push_back(fuzz::Seed(1, delivery));
   sim::PickupState pickup;
   pickup.Id = 3;
-  seeds.push_back(Seed(2, pickup));
+  seeds.push_back(fuzz::Seed(2, pickup));
   sim::HazardState hazard;
   hazard.Id = 4;
   hazard.Kind = sim::HazardKind::OrbitalDrop;
   hazard.DropEnemy = sim::EnemyKind::Leaper;
-  seeds.push_back(Seed(3, hazard));
+  seeds.push_back(fuzz::Seed(3, hazard));
   sim::PendingSplit split;
   split.ParentId = 6;
   split.Children = 3;
-  seeds.push_back(Seed(4, split));
+  seeds.push_back(fuzz::Seed(4, split));
   sim::EffigyState effigy;
   effigy.Id = effigy.OwnerId = 7;
-  seeds.push_back(Seed(5, effigy));
+  seeds.push_back(fuzz::Seed(5, effigy));
   sim::OrbitState orbit;
   orbit.Id = orbit.OwnerId = 8;
   orbit.Marks = {{1, 2, 3}};
   orbit.LabelledPartners = {4, 5};
-  seeds.push_back(Seed(6, orbit));
+  seeds.push_back(fuzz::Seed(6, orbit));
   Bytes burst(61);
   burst[0] = 7;
   WS::WriteGameRecord(sim::RecentBurst(9, sim::Element::Storm, {}, sim::SimScalar(2), 4),
@@ -84,25 +70,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     switch (data[0] % Kinds) {
       case 0:
-        Read<sim::HostileState>(body);
+        fuzz::Read<sim::HostileState>(body);
         break;
       case 1:
-        Read<sim::EnemyDeliveryState>(body);
+        fuzz::Read<sim::EnemyDeliveryState>(body);
         break;
       case 2:
-        Read<sim::PickupState>(body);
+        fuzz::Read<sim::PickupState>(body);
         break;
       case 3:
-        Read<sim::HazardState>(body);
+        fuzz::Read<sim::HazardState>(body);
         break;
       case 4:
-        Read<sim::PendingSplit>(body);
+        fuzz::Read<sim::PendingSplit>(body);
         break;
       case 5:
-        Read<sim::EffigyState>(body);
+        fuzz::Read<sim::EffigyState>(body);
         break;
       case 6:
-        Read<sim::OrbitState>(body);
+        fuzz::Read<sim::OrbitState>(body);
         break;
       case 7:
         WS::ReadGameRecentBurst(body, 0, static_cast<int>(body.size()));

@@ -7,6 +7,7 @@
 
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
+#include "tests/net/wire/RecordBytes.h"
 #include "tests/support/RecordFields.h"
 #include "tests/support/SimMatchers.h"
 
@@ -18,17 +19,8 @@ namespace WS = net::WorldSnapshot;
 using sim_testing::FillFields;
 using sim_testing::SameFields;
 
-template <class R>
-Bytes Record(const R& record) {
-  Bytes b(static_cast<std::size_t>(WS::GameRecordBytes(&record)), 0xEE);
-  EXPECT_EQ(WS::WriteGameRecord(&record, b, 0), static_cast<int>(b.size()));
-  return b;
-}
-
-template <class R>
-int Read(R& into, const Bytes& b) {
-  return WS::ReadGameRecordInto(&into, b, 0, static_cast<int>(b.size()));
-}
+using wire_testing::Read;
+using wire_testing::Record;
 
 void MakeShot(HostileState& s) {
   s.Id = 7;
