@@ -108,6 +108,26 @@ void RequireWallSide(WallSide side) {
                                       "Unknown game record selector");
 }
 
+template <class Io, class R>
+void ContextHead(Io& io, R& r) {
+  io(r.HasRun);
+  io(r.Generated);
+  io(r.Practice);
+  io(r.HasExplicitGeometry);
+  io(r.RunSeed);
+  io(r.Floor);
+  io(r.Room);
+  io(r.LayoutSeed);
+}
+
+template <class Io, class A>
+void ArenaPoints(Io& io, A& a) {
+  io(a.PlayerSpawn);
+  io(a.ServicePoint);
+  io(a.RewardPoint);
+  io.List(a.EnemySpawns, Vec2Size);
+}
+
 int CeilCells(SimScalar length) {
   const std::int64_t cell = Tuning::FlowCellSize.Raw;
   const std::int64_t raw = length.Raw;
@@ -234,14 +254,7 @@ int WriteGameRecord(const GameRoomContextRecord& record, std::span<std::uint8_t>
       [&record](std::span<std::uint8_t> b, int& at) {
         const GameRoomContextRecord& r = record;
         WireWriter io(b, at);
-        io(r.HasRun);
-        io(r.Generated);
-        io(r.Practice);
-        io(r.HasExplicitGeometry);
-        io(r.RunSeed);
-        io(r.Floor);
-        io(r.Room);
-        io(r.LayoutSeed);
+        ContextHead(io, r);
         WriteSpec(b, at, r.Current);
         WriteInt32(b, at, static_cast<std::int32_t>(r.Offer.size()));
         for (const RoomSpec& spec : r.Offer) WriteSpec(b, at, spec);
@@ -256,10 +269,7 @@ int WriteGameRecord(const GameRoomContextRecord& record, std::span<std::uint8_t>
           WriteBoxes(b, at, r.Geometry.Openings);
         }
         if (CarriesArena(r)) {
-          io(r.Arena.PlayerSpawn);
-          io(r.Arena.ServicePoint);
-          io(r.Arena.RewardPoint);
-          io.List(r.Arena.EnemySpawns, Vec2Size);
+          ArenaPoints(io, r.Arena);
           WriteInt32(b, at, static_cast<std::int32_t>(r.Arena.Doors.size()));
           for (const DoorSlot& d : r.Arena.Doors) {
             io(d.Position);
@@ -278,14 +288,7 @@ int ReadGameRecordInto(GameRoomContextRecord* record, std::span<const std::uint8
       record, buffer, offset, count,
       [](Cursor& at, GameRoomContextRecord& r) {
         WireReader io(at);
-        io(r.HasRun);
-        io(r.Generated);
-        io(r.Practice);
-        io(r.HasExplicitGeometry);
-        io(r.RunSeed);
-        io(r.Floor);
-        io(r.Room);
-        io(r.LayoutSeed);
+        ContextHead(io, r);
         r.Current = ReadSpec(at);
         const int offers = at.Count(SpecBytes);
         if (offers > MaxRoomOffers) Fail("Too many room offers");
@@ -305,10 +308,7 @@ int ReadGameRecordInto(GameRoomContextRecord* record, std::span<const std::uint8
           ReadBoxes(at, r.Geometry.Openings);
         }
         if (CarriesArena(r)) {
-          io(r.Arena.PlayerSpawn);
-          io(r.Arena.ServicePoint);
-          io(r.Arena.RewardPoint);
-          io.List(r.Arena.EnemySpawns, Vec2Size);
+          ArenaPoints(io, r.Arena);
           const int doors = at.Count(DoorBytes);
           if (doors > MaxFixedRoomDoors) Fail("Too many fixed room doors");
           for (int i = 0; i < doors; ++i) {
