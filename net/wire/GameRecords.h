@@ -55,6 +55,31 @@ Cursor GameCursor(std::span<const std::uint8_t> buffer, int offset, int count);
 int FinishGameRecord(const Cursor& cursor, int count);
 void RequirePositiveId(int id);
 
+// A record writer's steps after sizing: bounds, the kind's check, the body,
+// then the length the size promised.
+template <class Check, class Body>
+int WriteCheckedRecord(int size, std::span<std::uint8_t> buffer, int offset, Check check,
+                       Body body) {
+  RequireGameBuffer(buffer, offset, size);
+  check();
+  const int start = offset;
+  body(buffer, offset);
+  if (offset - start != size) throw sim::InvalidOperationException("Game record size mismatch");
+  return size;
+}
+
+// A record reader's steps: into the caller's object, the kind's check after
+// the body, then exactly count bytes.
+template <class R, class Body, class Check>
+int ReadCheckedRecord(R* into, std::span<const std::uint8_t> buffer, int offset, int count,
+                      Body body, Check check) {
+  if (into == nullptr) throw sim::ArgumentNullException("into");
+  Cursor at = GameCursor(buffer, offset, count);
+  body(at, *into);
+  check(*into);
+  return FinishGameRecord(at, count);
+}
+
 // Kind 16: the run's scalars.
 void RequireGameRunScalars(const sim::RunState* run);
 int GameRecordBytes(const sim::RunState& run);

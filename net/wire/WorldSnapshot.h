@@ -26,6 +26,7 @@ inline constexpr int OrderBytes = 9;
 void WriteInt32(std::span<std::uint8_t> buffer, int& offset, std::int32_t value);
 void WriteUInt32(std::span<std::uint8_t> buffer, int& offset, std::uint32_t value);
 void WriteBool(std::span<std::uint8_t> buffer, int& offset, bool value);
+void WriteByte(std::span<std::uint8_t> buffer, int& offset, std::uint8_t value);
 void WriteScalar(std::span<std::uint8_t> buffer, int& offset, sim::SimScalar value);
 void WriteVec2(std::span<std::uint8_t> buffer, int& offset, sim::Vec2 value);
 void WriteIdList(std::span<std::uint8_t> buffer, int& offset, std::span<const int> ids);

@@ -32,6 +32,11 @@ void WriteBool(std::span<std::uint8_t> buffer, int& offset, bool value) {
   offset += 1;
 }
 
+void WriteByte(std::span<std::uint8_t> buffer, int& offset, std::uint8_t value) {
+  Put(buffer, offset, value);
+  offset += 1;
+}
+
 void WriteScalar(std::span<std::uint8_t> buffer, int& offset, sim::SimScalar value) {
   offset += SimScalarCodec::Write(buffer, offset, value);
 }

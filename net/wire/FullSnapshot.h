@@ -1,0 +1,34 @@
+#pragma once
+// The whole world as one snapshot, from which another simulation continues
+// exactly where this one stood. Reading checks every count, id, enum and
+// cross-reference on fresh objects before the world changes at all.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace sim {
+class SimWorld;
+class RoomPoints;
+}  // namespace sim
+
+namespace net::WorldSnapshot {
+
+inline constexpr int SnapshotFixedBytes = 86;
+inline constexpr int MaxSnapshotOrbits = 4;
+
+int BytesFor(const sim::SimWorld* world);
+int OrbitsBytesFor(const sim::SimWorld& world);
+// Returns BytesFor(world); nothing is written when the buffer is too small.
+int Write(const sim::SimWorld* world, std::span<std::uint8_t> buffer, int offset);
+// Over the rest of the buffer; every failure reaches the caller. arena is
+// needed only for a fixed-arena run.
+void Read(sim::SimWorld* into, std::span<const std::uint8_t> buffer, int offset, int& consumed,
+          std::shared_ptr<const sim::RoomPoints> arena);
+// Over at most available bytes; a refused snapshot is false, consumed 0 and
+// the world as it was.
+bool TryRead(sim::SimWorld* into, std::span<const std::uint8_t> buffer, int offset, int available,
+             int& consumed, std::shared_ptr<const sim::RoomPoints> arena);
+void ReadCore(sim::SimWorld* into, std::span<const std::uint8_t> buffer, int offset, int available,
+              std::shared_ptr<const sim::RoomPoints> arena, int& consumed);
+
+}  // namespace net::WorldSnapshot
