@@ -396,7 +396,7 @@ TEST(EnemySystem, TheFlowFieldFollowsThePlayersEveryFifthTick) {
                  .Build();
   sim::SimWorld& world = sim->World();
   sim::PlayerState& player = *world.Players[0];
-  std::vector<PendingHit> hits;
+  std::vector<sim::PendingHit> hits;
   std::vector<int> built;
   Vec2 seededAt{};
   for (world.Tick = 0; world.Tick <= 10; ++world.Tick) {
