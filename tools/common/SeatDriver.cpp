@@ -86,10 +86,14 @@ const std::vector<sim::PlayerCommand>& SeatDriver::Commands(const sim::SimWorld&
     // The walk to the shop, which the build policy's purchase will bring.
     if (OwesShop(*run, *member) && !run->InServiceReach(player->Position)) {
       _paths.Refresh(world.Room(), {}, sim::RoomSolids::Live(world, sim::RoomSolids::Empty));
-      const sim::Vec2 step =
-          _paths.Toward(player->Position, run->ServicePoint(), sim::Tuning::PlayerRadius, false);
-      command.Move =
-          step != sim::Vec2::Zero ? step : (run->ServicePoint() - player->Position).Normalized();
+      const sim::Vec2 from = player->Position;
+      const sim::Vec2 to = run->ServicePoint();
+      const sim::SimScalar r = sim::Tuning::PlayerRadius;
+      sim::Vec2 step = _paths.Toward(from, to, r, false);
+      if (step == sim::Vec2::Zero) step = _paths.Toward(from, to, r, true);
+      // Pressed against a wall the grid cannot start from: slide along it.
+      if (step == sim::Vec2::Zero) step = _paths.Wander(from, (to - from).Normalized(), r);
+      command.Move = step;
     }
     if (command.Actions.has_value() && !command.Actions->empty()) continue;
     const std::optional<sim::PlayerAction> action = StandIn(world, *run, *member, *player);
