@@ -1,5 +1,7 @@
 #include "sim/bots/party/BotParty.h"
 
+#include "sim/bots/party/BotActors.h"
+
 #include <algorithm>
 #include <string>
 
@@ -20,11 +22,10 @@
 namespace sim {
 namespace {
 
+using BotActors::At;
+constexpr auto InActors = BotActors::InRange;
+
 const char* const OutOfRange = "Specified argument was out of the range of valid values.";
-
-bool InActors(std::int32_t actor) noexcept { return actor >= 1 && actor <= 4; }
-
-std::size_t At(std::int32_t actor) noexcept { return static_cast<std::size_t>(actor); }
 
 PlayerCommand IdleCommand(const PlayerState& player) {
   return PlayerCommand(player.Id, Vec2::Zero, player.AimPoint, Buttons::None, std::nullopt,

@@ -2,6 +2,7 @@
 // at most one action, before the controller's approach layer refines it.
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/bots/party/BotActors.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/PlayerSystem.h"
@@ -28,14 +29,14 @@
 namespace sim {
 namespace {
 
+using BotActors::At;
+
 constexpr SimScalar R = Tuning::PlayerRadius;
 constexpr SimScalar Half = SimScalar::FromRaw(SimScalar::Scale / 2);
 constexpr SimScalar Fiftieth = SimScalar::FromRaw(85899345);  // 1/50
 constexpr SimScalar Arrival = Half;
 constexpr SimScalar CloseArrival = SimScalar::FromRaw(214748364);  // 0.05
 constexpr SimScalar ObstacleReachSquared = 9;
-
-std::size_t At(std::int32_t actor) noexcept { return static_cast<std::size_t>(actor); }
 
 bool CanMove(const SimWorld& world, const PlayerState& player) {
   const std::int32_t tick = world.Tick;

@@ -3,6 +3,7 @@
 // doors, waiting and room starts.
 #include <algorithm>
 
+#include "sim/bots/party/BotActors.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
@@ -31,13 +32,12 @@
 namespace sim {
 namespace {
 
+using BotActors::At;
+constexpr auto InActors = BotActors::InRange;
+
 constexpr SimScalar R = Tuning::PlayerRadius;
 constexpr SimScalar Half = SimScalar::FromRaw(SimScalar::Scale / 2);
 constexpr std::int32_t FocusTicks = 6;
-
-std::size_t At(std::int32_t actor) noexcept { return static_cast<std::size_t>(actor); }
-
-bool InActors(std::int32_t id) noexcept { return id >= 1 && id <= 4; }
 
 bool Eligible(const EnemyState& enemy, bool tomeWindow) noexcept {
   return enemy.Targetable() && !EnemyKinds::IsObstacle(enemy.Kind) &&

@@ -8,10 +8,6 @@
 namespace sim {
 namespace {
 
-constexpr bool KnownTheme(std::int32_t theme) noexcept {
-  return static_cast<std::uint32_t>(theme) <= static_cast<std::uint32_t>(BotTheme::Support);
-}
-
 constexpr bool Excluded(std::int32_t excludedSeats, std::int32_t seat) noexcept {
   return (excludedSeats & (1 << seat)) != 0;
 }
@@ -107,7 +103,7 @@ bool BotConfiguration::SetHumanClasses(std::span<const std::int32_t> humans,
 bool BotConfiguration::Select(std::int32_t seat, std::int32_t cls, BotTheme theme,
                               std::int32_t excludedSeats) {
   if (seat < 2 || seat > 4 || cls < -1 || cls >= ClassCount ||
-      !KnownTheme(static_cast<std::int32_t>(theme)))
+      !BotLoadout::KnownTheme(static_cast<std::int32_t>(theme)))
     return false;
   BotChoice& choice = _choices[static_cast<std::size_t>(seat)];
   if (cls == choice.RequestedClass && theme == choice.RequestedTheme) return true;

@@ -9,10 +9,6 @@
 namespace sim {
 namespace {
 
-constexpr bool KnownTheme(std::int32_t theme) noexcept {
-  return static_cast<std::uint32_t>(theme) <= static_cast<std::uint32_t>(BotTheme::Support);
-}
-
 int ClassCount() noexcept { return static_cast<int>(ClassCatalog::All().size()); }
 
 }  // namespace
@@ -57,7 +53,7 @@ bool BotChoice::Valid() const noexcept {
   const auto requestedTheme = static_cast<std::int32_t>(RequestedTheme);
   return Generation > 0 && RequestedClass >= -1 && RequestedClass < count && loadoutClass >= 0 &&
          loadoutClass < count && (RequestedClass < 0 || RequestedClass == loadoutClass) &&
-         KnownTheme(requestedTheme) && RequestedTheme == Loadout.Theme;
+         BotLoadout::KnownTheme(requestedTheme) && RequestedTheme == Loadout.Theme;
 }
 
 }  // namespace sim

@@ -16,6 +16,10 @@ struct BotLoadout {
   constexpr BotLoadout() noexcept = default;
   constexpr BotLoadout(ClassId cls, BotTheme theme) noexcept : Class(cls), Theme(theme) {}
 
+  // Compared unsigned, so negative themes are unknown too.
+  static constexpr bool KnownTheme(std::int32_t theme) noexcept {
+    return static_cast<std::uint32_t>(theme) <= static_cast<std::uint32_t>(BotTheme::Support);
+  }
   // loadout is (0, 0) unless the class is below the class count and the theme known.
   static bool TryKnown(std::int32_t cls, std::int32_t theme, BotLoadout& loadout) noexcept;
   constexpr BotLoadout WithTheme(BotTheme theme) const noexcept { return {Class, theme}; }
