@@ -1,7 +1,7 @@
 #pragma once
-// A run played to its end by the headless tool's seeded seat driver (the
-// stand-in for bots until they exist), with a report recorder attached from
-// its first tick the way the tool attaches one.
+// A run played to its end by the headless tool's seat driver (bots on every
+// seat), with a report recorder attached from its first tick the way the
+// tool attaches one.
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +32,7 @@ inline BotRun PlayBotRun(std::int32_t seed, int seats, int tickLimit) {
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
   const sim::SimWorld& world = simulation.World();
-  headless::SeatDriver driver(seed, seats);
+  headless::SeatDriver driver(seats);
   net::RunReportRecorder recorder(&world, "", "bot-run", nullptr,
                                   [&world](int id) { return headless::FindEffect(world, id); });
 
