@@ -1,0 +1,138 @@
+#include "sim/bots/threat/BotPerception.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/support/SimMatchers.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+using sim_testing::WorldBuilder;
+
+class BotPerceptionTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Simulation> _sim = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& World() { return _sim->World(); }
+  BotPerception _perception;
+
+  std::shared_ptr<HazardState> AddHazard(int id, HazardKind kind, Vec2 at, int live, int end) {
+    auto h = std::make_shared<HazardState>();
+    h->Id = id;
+    h->Kind = kind;
+    h->Position = at;
+    h->Radius = 1;
+    h->LiveTick = live;
+    h->EndTick = end;
+    h->AppearTick = World().Tick;
+    World().Hazards.push_back(h);
+    return h;
+  }
+
+  // The ids reported after refreshing at the tick.
+  std::vector<std::int64_t> ReportedAt(int tick) {
+    World().Tick = tick;
+    _perception.Refresh(World());
+    std::vector<std::int64_t> ids;
+    for (const BotThreat& t : _perception.Threats) ids.push_back(t.Id);
+    return ids;
+  }
+};
+
+TEST_F(BotPerceptionTest, AThreatActsOnlyFromItsSixthTickAfterFirstSeen) {
+  World().Tick = 10;
+  AddHazard(500, HazardKind::Strike, At(3, 0), 20, 21);
+  for (int tick = 10; tick < 16; ++tick) {
+    SCOPED_TRACE(tick);
+    EXPECT_THAT(ReportedAt(tick), ::testing::IsEmpty());
+  }
+  EXPECT_THAT(ReportedAt(16), ::testing::ElementsAre(500));
+  EXPECT_EQ(_perception.Threats[0].LiveTick, 20);
+  EXPECT_EQ(_perception.Threats[0].Hazard, HazardKind::Strike);
+  EXPECT_THAT(ReportedAt(17), ::testing::ElementsAre(500));
+}
+
+TEST_F(BotPerceptionTest, ASecondRefreshInOneTickChangesNothing) {
+  World().Tick = 10;
+  AddHazard(500, HazardKind::Strike, At(3, 0), 20, 40);
+  for (int tick = 10; tick < 16; ++tick) ReportedAt(tick);
+  EXPECT_THAT(ReportedAt(16), ::testing::ElementsAre(500));
+  World().Hazards.clear();
+  EXPECT_THAT(ReportedAt(16), ::testing::ElementsAre(500));
+  // Gone for a refresh, the id is forgotten: back again, it waits anew.
+  EXPECT_THAT(ReportedAt(17), ::testing::IsEmpty());
+  AddHazard(500, HazardKind::Strike, At(3, 0), 20, 40);
+  for (int tick = 18; tick < 24; ++tick) {
+    SCOPED_TRACE(tick);
+    EXPECT_THAT(ReportedAt(tick), ::testing::IsEmpty());
+  }
+  EXPECT_THAT(ReportedAt(24), ::testing::ElementsAre(500));
+}
+
+TEST_F(BotPerceptionTest, ContinuationsInheritTheFirstSeenTick) {
+  World().Tick = 10;
+  AddHazard(500, HazardKind::Strike, At(3, 0), 20, 21);
+  for (int tick = 10; tick <= 16; ++tick) ReportedAt(tick);
+  // The strike lands and leaves a storm patch of the same centre and radius.
+  World().Hazards.clear();
+  AddHazard(501, HazardKind::StormPatch, At(3, 0), 17, 60);
+  // And an enemy shot whose owner's attack was not seen starts its own wait.
+  auto shot = std::make_shared<HostileState>();
+  shot->Id = 600;
+  shot->OwnerId = 77;
+  shot->Position = At(-5, 0);
+  shot->Direction = At(1, 0);
+  shot->Speed = 10;
+  shot->Radius = SimScalar::Decimal("0.25");
+  shot->Range = 8;
+  World().Hostiles.push_back(shot);
+  EXPECT_THAT(ReportedAt(17), ::testing::ElementsAre(501));
+  // A patch elsewhere is new.
+  AddHazard(502, HazardKind::StormPatch, At(-3, 0), 17, 60);
+  EXPECT_THAT(ReportedAt(18), ::testing::ElementsAre(501));
+  EXPECT_THAT(ReportedAt(23), ::testing::ElementsAre(501, 600));
+  EXPECT_THAT(ReportedAt(24), ::testing::ElementsAre(501, 502, 600));
+  // The shot had no end tick: its deadline is the travel alone.
+  EXPECT_EQ(_perception.Threats[2].Kind(), BotThreatShape::Projectile);
+  EXPECT_EQ(_perception.Threats[2].EndTick, 24 + 24 + 1);
+}
+
+TEST_F(BotPerceptionTest, BarrelsOnAFuseAreThreatsOfTheirSpot) {
+  World().BarrelSpots.push_back(BarrelSpot{.Position = At(4, 4), .FuseTick = 40});
+  World().BarrelSpots.push_back(BarrelSpot{.Position = At(-4, 4)});
+  for (int tick = 30; tick < 36; ++tick) ReportedAt(tick);
+  ASSERT_THAT(ReportedAt(36), ::testing::ElementsAre(-9223372036854775807 - 1));
+  EXPECT_EQ(_perception.Threats[0].Shape.A, At(4, 4));
+  EXPECT_EQ(_perception.Threats[0].Shape.B, At(4, 4));
+  EXPECT_EQ(_perception.Threats[0].Shape.Radius, SimScalar(3));
+  EXPECT_EQ(_perception.Threats[0].LiveTick, 40);
+  EXPECT_EQ(_perception.Threats[0].EndTick, 41);
+}
+
+TEST_F(BotPerceptionTest, ANewRoomForgetsAndARewindIsRefused) {
+  World().Run = std::make_unique<RunState>(nullptr, nullptr);
+  World().Tick = 10;
+  AddHazard(500, HazardKind::Strike, At(3, 0), 30, 100);
+  for (int tick = 10; tick <= 16; ++tick) ReportedAt(tick);
+  EXPECT_THAT(ReportedAt(17), ::testing::ElementsAre(500));
+  World().Run->Room += 1;
+  EXPECT_THAT(ReportedAt(18), ::testing::IsEmpty());
+  EXPECT_THAT(ReportedAt(24), ::testing::ElementsAre(500));
+  World().Tick = 23;
+  EXPECT_THAT([&] { _perception.Refresh(World()); },
+              ThrowsSim<InvalidOperationException>(
+                  "Restore bot controller history when rewinding its world."));
+}
+
+}  // namespace
+}  // namespace sim
