@@ -85,14 +85,9 @@ BotThreat BotThreat::Sector(std::int64_t id, Vec2 at, Vec2 direction, SimScalar 
 
 BotThreat BotThreat::ThickSector(std::int64_t id, Vec2 at, Vec2 direction, SimScalar reach,
                                  SimScalar degrees, SimScalar halfWidth, int live, int end) {
-  return BotThreat(Form{.Id = id,
-                        .Shape = Capsule::Circle(at, reach),
-                        .Live = live,
-                        .End = end,
-                        .Kind = BotThreatShape::Sector,
-                        .Direction = direction,
-                        .Degrees = degrees,
-                        .HalfWidth = halfWidth});
+  BotThreat sector = Sector(id, at, direction, reach, degrees, live, end, SimScalar::Zero);
+  sector._halfWidth = halfWidth;
+  return sector;
 }
 
 BotThreat BotThreat::Ring(std::int64_t id, Vec2 at, SimScalar radius, SimScalar speed,
