@@ -8,6 +8,8 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/RunState.h"
@@ -105,6 +107,73 @@ TEST_F(BotPerceptionTest, ContinuationsInheritTheFirstSeenTick) {
   // The shot had no end tick: its deadline is the travel alone.
   EXPECT_EQ(_perception.Threats[2].Kind(), BotThreatShape::Projectile);
   EXPECT_EQ(_perception.Threats[2].EndTick, 24 + 24 + 1);
+}
+
+TEST_F(BotPerceptionTest, WindUpsBecomeThreatsAndTheirBlastsFollowAtOnce) {
+  World().SpawnEnemy(EnemyKind::Bombardier, At(6, 0), EnemyModifier::None);
+  World().SpawnEnemy(EnemyKind::Runner, At(-6, 0), EnemyModifier::None);
+  EnemyState& bombardier = *World().Enemies[0];
+  EnemyState& runner = *World().Enemies[1];
+  World().Tick = 10;
+  bombardier.Attack = AttackKind::Bombard;
+  bombardier.AttackPoint = At(1, 1);
+  bombardier.Ai = AiState{StateId(AiAttack::Bombard, AiStage::WindUp), 10, 20};
+  runner.Attack = AttackKind::Lunge;
+  runner.AttackOrigin = runner.Position;
+  runner.AttackDirection = At(1, 0);
+  runner.Ai = AiState{StateId(AiAttack::Lunge, AiStage::WindUp), 10, 20};
+  for (int tick = 10; tick < 16; ++tick) ReportedAt(tick);
+  ASSERT_THAT(ReportedAt(16), ::testing::ElementsAre(bombardier.Id, runner.Id));
+  const BotThreat& bomb = _perception.Threats[0];
+  EXPECT_EQ(bomb.LiveTick, 20 + 24);  // the bomb flies after the wind-up
+  EXPECT_EQ(bomb.EndTick, 45);
+  EXPECT_EQ(bomb.Shape.A, At(1, 1));
+  EXPECT_EQ(_perception.Threats[1].LiveTick, 20);
+  EXPECT_EQ(_perception.Threats[1].EndTick, 21);
+
+  // The wind-up ends and the bomb is in the air: a continuation, reported at once.
+  bombardier.Ai = AiState{StateId(AiAttack::Bombard, AiStage::Recovery), 20, 30};
+  auto bomb2 = std::make_shared<EnemyDeliveryState>();
+  bomb2->Id = 700;
+  bomb2->OwnerId = bombardier.Id;
+  bomb2->Kind = EnemyDeliveryKind::Bombardment;
+  bomb2->Point = At(1, 1);
+  bomb2->ArrivalTick = 44;
+  World().EnemyDeliveries.push_back(bomb2);
+  // The runner lunges: hurting now, until its two and a half metres are run.
+  runner.Ai = AiState{StateId(AiAttack::Lunge, AiStage::Dash), 20, 21};
+  ASSERT_THAT(ReportedAt(20), ::testing::ElementsAre(runner.Id, 700));
+  EXPECT_EQ(_perception.Threats[0].LiveTick, 20);
+  // 2.5 m at 25 m/s is 3 ticks (rounded up), and one more: later than the state's end.
+  EXPECT_EQ(_perception.Threats[0].EndTick, 24);
+  EXPECT_EQ(_perception.Threats[1].LiveTick, 44);
+}
+
+TEST_F(BotPerceptionTest, AShieldersTellHandsItsTickToTheWave) {
+  EnemyState& shielder = World().SpawnEnemy(EnemyKind::Shielder, At(0, 5), EnemyModifier::None);
+  shielder.ElementalAffinity = Element::Storm;
+  shielder.Attack = AttackKind::Swing;
+  shielder.AttackOrigin = shielder.Position;
+  shielder.AttackDirection = At(0, -1);
+  shielder.Ai = AiState{StateId(AiAttack::Swing, AiStage::WindUp), 10, 20};
+  for (int tick = 10; tick < 16; ++tick) ReportedAt(tick);
+  ASSERT_THAT(ReportedAt(16), ::testing::ElementsAre(shielder.Id, -shielder.Id));
+  const BotThreat& tell = _perception.Threats[1];
+  EXPECT_EQ(tell.Kind(), BotThreatShape::ShieldWave);
+  EXPECT_EQ(tell.LiveTick, 20);
+  EXPECT_EQ(tell.EndTick, 20 + 16 + 1);  // a full four-metre flight
+
+  shielder.Ai = AiState{StateId(AiAttack::Swing, AiStage::Recovery), 20, 30};
+  auto wave = std::make_shared<EnemyDeliveryState>();
+  wave->Id = 800;
+  wave->OwnerId = shielder.Id;
+  wave->Kind = EnemyDeliveryKind::ShieldWave;
+  wave->Origin = tell.Shape.A;
+  wave->Point = tell.Shape.B;
+  wave->ReleaseTick = 20;
+  wave->ArrivalTick = 36;
+  World().EnemyDeliveries.push_back(wave);
+  EXPECT_THAT(ReportedAt(20), ::testing::ElementsAre(800));
 }
 
 TEST_F(BotPerceptionTest, BarrelsOnAFuseAreThreatsOfTheirSpot) {
