@@ -157,8 +157,6 @@ class BotThreat {
     v("_referenceTick", self._referenceTick...);
   }
 
-  friend bool operator==(const BotThreat&, const BotThreat&) = default;
-
  private:
   BotThreatShape _kind = BotThreatShape::Capsule;
   // Sector and flame: unit facing; projectile and shield wave: unit path
