@@ -24,11 +24,11 @@ bool BodiesClear(const SimWorld& world, const PlayerState& player, Vec2 goal) {
   return true;
 }
 
-bool StepCrowds(Vec2 from, Vec2 to, Vec2 other, Vec2 travel, SimScalar contact) {
+bool StepCrowds(Vec2 from, Vec2 to, Vec2 other, Vec2 travel, SimScalar contactSquared) {
   const Vec2 start = from - other;
   const Vec2 nearest = Geometry::ClosestPointOnSegment(start, to - other - travel, Vec2::Zero);
   return nearest.LengthSquared() + SimScalar(1) / 1000 <
-         SimMath::Min(start.LengthSquared(), contact * contact);
+         SimMath::Min(start.LengthSquared(), contactSquared);
 }
 
 }  // namespace sim::BotClearance

@@ -18,8 +18,9 @@ bool BodiesClear(const SimWorld& world, const PlayerState& player, Vec2 goal);
 
 // Whether stepping from `from` to `to` brings a walker closer to `other`
 // (who moves by `travel` meanwhile) than both where it stands now and the
-// contact distance.
-bool StepCrowds(Vec2 from, Vec2 to, Vec2 other, Vec2 travel, SimScalar contact);
+// contact distance. The square is taken as given, since callers compare
+// against different exact squares.
+bool StepCrowds(Vec2 from, Vec2 to, Vec2 other, Vec2 travel, SimScalar contactSquared);
 
 }  // namespace BotClearance
 }  // namespace sim

@@ -36,7 +36,7 @@ TEST(BotClearanceTest, BodiesClearLetsABotStepOutOfABodyButNotThroughOne) {
 }
 
 TEST(BotClearanceTest, AStepCrowdsOnlyWhenItEndsCloserThanBothNowAndContact) {
-  const SimScalar contact = SimScalar(11) / 10;
+  const SimScalar contact = SimScalar(121) / 100;  // 1.1 m, squared
   struct Case {
     std::string Name;
     Vec2 From;
