@@ -49,8 +49,8 @@ class BotThreat {
     bool GlacialRing = false;
   };
 
-  // Every Careful zone shares it, so a new order replaces the last one's
-  // first-seen tick instead of waiting out a fresh reaction delay.
+  // Every Careful zone carries this id, and nothing else does: the zone is
+  // the one current order, wherever it is placed.
   static constexpr std::int64_t CarefulId = std::numeric_limits<std::int64_t>::min() + 1;
 
   std::int64_t Id = 0;
