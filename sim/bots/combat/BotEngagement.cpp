@@ -1,0 +1,43 @@
+#include "sim/bots/combat/BotEngagement.h"
+
+#include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/records/EnemyState.h"
+
+namespace sim::BotCombatPolicy {
+
+void AreaShape::Add(Capsule shape) noexcept {
+  if (N == 0) {
+    A = shape;
+  } else if (N == 1) {
+    B = shape;
+  } else {
+    C = shape;
+  }
+  ++N;
+}
+
+bool AreaShape::Touches(const EnemyState& enemy) const {
+  const Capsule body = Capsule::Circle(enemy.Position, enemy.Radius);
+  Vec2 contact{};
+  if (!Swept) {
+    if (N >= 1 && Geometry::Overlaps(body, A, contact)) return true;
+    if (N >= 2 && Geometry::Overlaps(body, B, contact)) return true;
+    return N >= 3 && Geometry::Overlaps(body, C, contact);
+  }
+  // The sweep's cross-section where the enemy projects onto its axis.
+  const SimScalar t =
+      SimMath::Clamp(Vec2::Dot(enemy.Position - Origin, Direction), SimScalar::Zero, Distance);
+  const Vec2 centre = Origin + Direction * t;
+  const Vec2 side = Direction.Perpendicular() * HalfWidth;
+  return Geometry::Overlaps(body, Capsule{centre - side, centre + side, Radius}, contact);
+}
+
+bool AreaShape::NearBarrel(const SimWorld& world) const {
+  if (N >= 1 && NearProtectedBarrel(world, A)) return true;
+  if (N >= 2 && NearProtectedBarrel(world, B)) return true;
+  return N >= 3 && NearProtectedBarrel(world, C);
+}
+
+}  // namespace sim::BotCombatPolicy
