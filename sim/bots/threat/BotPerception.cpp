@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/HazardSystem.h"
@@ -67,13 +68,30 @@ Capsule HazardFootprint(const HazardState& h, int tick) {
   return Capsule(h.Position, end, radius);
 }
 
+// Where the id's entry is or would go in the sorted first-seen list.
+template <class Seen>
+auto EntryAt(Seen& seen, std::int64_t id) {
+  return std::lower_bound(seen.begin(), seen.end(), id,
+                          [](const auto& entry, std::int64_t key) { return entry.first < key; });
+}
+
+struct RoomKey {
+  int Seed;
+  int Floor;
+  int Room;
+};
+
+// The run's seed, floor and room; all zero without a run.
+RoomKey RoomOf(const SimWorld& world) {
+  const RunState* run = world.Run.get();
+  if (run == nullptr) return {0, 0, 0};
+  return {run->RunSeed, run->Floor, run->Room};
+}
+
 }  // namespace
 
 void BotPerception::Refresh(const SimWorld& world) {
-  const RunState* run = world.Run.get();
-  const int seed = run != nullptr ? run->RunSeed : 0;
-  const int floor = run != nullptr ? run->Floor : 0;
-  const int room = run != nullptr ? run->Room : 0;
+  const auto [seed, floor, room] = RoomOf(world);
   if (seed != _seed || floor != _floor || room != _room) {
     _seen.clear();
     _tick = -1;
@@ -197,9 +215,7 @@ void BotPerception::Add(const SimWorld& world, const BotThreat& threat,
                         std::int64_t continuationOf) {
   const int tick = world.Tick;
   _live.push_back(threat.Id);
-  const auto at =
-      std::lower_bound(_seen.begin(), _seen.end(), threat.Id,
-                       [](const auto& entry, std::int64_t id) { return entry.first < id; });
+  const auto at = EntryAt(_seen, threat.Id);
   int first = tick;
   if (at != _seen.end() && at->first == threat.Id) {
     first = at->second;
@@ -225,9 +241,7 @@ void BotPerception::Add(const SimWorld& world, const BotThreat& threat,
 }
 
 const int* BotPerception::FirstSeen(std::int64_t id) const {
-  const auto at =
-      std::lower_bound(_seen.begin(), _seen.end(), id,
-                       [](const auto& entry, std::int64_t key) { return entry.first < key; });
+  const auto at = EntryAt(_seen, id);
   return at != _seen.end() && at->first == id ? &at->second : nullptr;
 }
 
@@ -236,6 +250,38 @@ void BotPerception::Forget() {
   std::erase_if(_seen, [this](const std::pair<std::int64_t, int>& entry) {
     return !std::binary_search(_live.begin(), _live.end(), entry.first);
   });
+}
+
+BotPerceptionState BotPerception::Capture() const {
+  auto seen = std::make_shared<std::vector<BotSeenThreat>>();
+  seen->reserve(_seen.size());
+  for (const auto& [id, first] : _seen) seen->push_back(BotSeenThreat{.Id = id, .Tick = first});
+  return BotPerceptionState(_tick, _seed, _floor, _room, std::move(seen), std::nullopt,
+                            std::nullopt);
+}
+
+void BotPerception::Restore(const SimWorld& world, const BotPerceptionState& state) {
+  const auto [seed, floor, room] = RoomOf(world);
+  if (state.Tick != world.Tick || state.Seed != seed || state.Floor != floor || state.Room != room)
+    throw ArgumentException("Bot history must match the saved world tick, seed and room.", "state");
+  _seen.clear();
+  if (state.Seen != nullptr) {
+    // A later entry for the same id replaces an earlier one.
+    for (const BotSeenThreat& entry : *state.Seen) {
+      const auto at = EntryAt(_seen, entry.Id);
+      if (at != _seen.end() && at->first == entry.Id)
+        at->second = entry.Tick;
+      else
+        _seen.insert(at, {entry.Id, entry.Tick});
+    }
+  }
+  _tick = -1;
+  _seed = state.Seed;
+  _floor = state.Floor;
+  _room = state.Room;
+  Threats.clear();
+  _previous.clear();
+  Refresh(world);
 }
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/bots/memory/BotPerceptionState.h"
 #include "sim/bots/threat/BotThreat.h"
 
 namespace sim {
@@ -28,6 +29,10 @@ class BotPerception {
   // Records the id as live this tick and reports the threat once it is old
   // enough; continuationOf names a predecessor (0: none).
   void Add(const SimWorld& world, const BotThreat& threat, std::int64_t continuationOf);
+  // The first-seen history, ids ascending; the controller fills in the rest.
+  BotPerceptionState Capture() const;
+  // Puts a history captured at this very tick and room back, then refreshes.
+  void Restore(const SimWorld& world, const BotPerceptionState& state);
 
  private:
   void AddEnemyAttacks(const SimWorld& world);

@@ -203,5 +203,32 @@ TEST_F(BotPerceptionTest, ANewRoomForgetsAndARewindIsRefused) {
                   "Restore bot controller history when rewinding its world."));
 }
 
+TEST_F(BotPerceptionTest, ARestoredHistoryKeepsItsFirstSeenTicks) {
+  World().Tick = 10;
+  AddHazard(500, HazardKind::Strike, At(3, 0), 30, 100);
+  ReportedAt(10);
+  ReportedAt(11);
+  AddHazard(501, HazardKind::Strike, At(-3, 0), 30, 100);
+  ReportedAt(12);
+  const BotPerceptionState saved = _perception.Capture();
+  EXPECT_EQ(saved.Tick, 12);
+  ASSERT_NE(saved.Seen, nullptr);
+  EXPECT_EQ(*saved.Seen, (std::vector<BotSeenThreat>{{500, 10}, {501, 12}}));
+  EXPECT_FALSE(saved.Movement.has_value());
+
+  BotPerception restored;
+  restored.Restore(World(), saved);
+  EXPECT_TRUE(restored.Threats.empty());
+  World().Tick = 16;
+  restored.Refresh(World());
+  ASSERT_EQ(restored.Threats.size(), 1u);
+  EXPECT_EQ(restored.Threats[0].Id, 500);
+
+  World().Tick = 13;
+  EXPECT_THAT([&] { restored.Restore(World(), saved); },
+              ThrowsSim<ArgumentException>(
+                  "Bot history must match the saved world tick, seed and room.", "state"));
+}
+
 }  // namespace
 }  // namespace sim
