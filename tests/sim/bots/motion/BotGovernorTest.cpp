@@ -5,32 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/bots/memory/BotMovementState.h"
+
 namespace sim {
 namespace {
 
-// The governor's share of a bot's movement memory.
-struct Memory {
-  int GovTick = 0;
-  Vec2 GovOut{};
-  Vec2 GovAsk{};
-  int GovAskTick = 0;
-  Vec2 GovLeg{};
-  Vec2 GovLegMove{};
-  int GovLegTicks = 0;
-  int GovLastMove = 0;
-  Vec2 GovPend{};
-  int GovPendCount = 0;
-  Vec2 AskedNow{};
-  Vec2 AskedLast{};
-  Vec2 AskedBefore{};
-  int AskedTick = 0;
-  int ReversalHoldUntil = 0;
-  int GoalTarget = 0;
-  Vec2 Goal{};
-  int NextTick = 0;
-  int SpaceLegTick = 0;
-  Vec2 SpaceLegGoal{};
-};
+// The record the party controller keeps per seat.
+using Memory = BotMovementState;
 
 const Vec2 East(1, 0);
 const Vec2 West(-1, 0);
