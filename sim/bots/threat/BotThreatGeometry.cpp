@@ -1,0 +1,172 @@
+// The shape tests of a bot threat: depth at a tick, touch over a span, and
+// the shelter spots behind the grave pillars.
+#include "sim/bosses/common/BossGeometry.h"
+#include "sim/bosses/lich/LichPillars.h"
+#include "sim/bosses/warden/WardenAttacks.h"
+#include "sim/bots/threat/BotThreat.h"
+#include "sim/core/Errors.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/ShieldWaveSystem.h"
+
+namespace sim {
+namespace {
+
+// The smallest positive depth, so that a touch on a fuzzy edge still counts.
+constexpr SimScalar kTouch = SimScalar::FromRaw(1);
+// Bounding boxes are widened by this much (2^-16 m) so that rounding in the
+// exact distance never lets the box reject a touch.
+constexpr SimScalar kBoxSlack = SimScalar::FromRaw(65536);
+constexpr int kPillars = 6;
+
+SimScalar SegmentDistance(Vec2 a, Vec2 b, Vec2 point) {
+  return Vec2::Distance(point, Geometry::ClosestPointOnSegment(a, b, point));
+}
+
+SimScalar CapsuleDepth(Capsule capsule, Vec2 point, SimScalar bodyRadius) {
+  return SimMath::Max(SimScalar::Zero,
+                      capsule.Radius + bodyRadius - SegmentDistance(capsule.A, capsule.B, point));
+}
+
+}  // namespace
+
+SimScalar BotThreat::Penetration(Vec2 point, SimScalar bodyRadius, int tick) const {
+  switch (_kind) {
+    case BotThreatShape::Capsule: {
+      const SimScalar r = Shape.Radius + bodyRadius;
+      const SimScalar grow = r + kBoxSlack;
+      if (point.X < SimMath::Min(Shape.A.X, Shape.B.X) - grow ||
+          point.X > SimMath::Max(Shape.A.X, Shape.B.X) + grow ||
+          point.Y < SimMath::Min(Shape.A.Y, Shape.B.Y) - grow ||
+          point.Y > SimMath::Max(Shape.A.Y, Shape.B.Y) + grow)
+        return SimScalar::Zero;
+      return SimMath::Max(SimScalar::Zero, r - SegmentDistance(Shape.A, Shape.B, point));
+    }
+    case BotThreatShape::Sector: {
+      const SimScalar b = bodyRadius + _halfWidth;
+      const SimScalar d = Vec2::Distance(point, Shape.A);
+      if (d + b <= _inner ||
+          !BossGeometry::InSector(Shape.A, _direction, point, b, Shape.Radius, _degrees))
+        return SimScalar::Zero;
+      SimScalar radial = Shape.Radius + b - d;
+      if (_inner > SimScalar::Zero) radial = SimMath::Min(radial, d + b - _inner);
+      const SimScalar half = _degrees / 2;
+      const Vec2 offset = point - Shape.A;
+      const SimScalar side =
+          SimMath::Min(BossGeometry::EdgeDistance(offset, BossGeometry::Rotate(_direction, half),
+                                                  Shape.Radius),
+                       BossGeometry::EdgeDistance(offset, BossGeometry::Rotate(_direction, -half),
+                                                  Shape.Radius)) +
+          b;
+      return SimMath::Max(kTouch, SimMath::Min(radial, side));
+    }
+    case BotThreatShape::Ring:
+      return SimMath::Max(SimScalar::Zero,
+                          _halfWidth + bodyRadius -
+                              SimMath::Abs(Vec2::Distance(point, Shape.A) - RingRadius(tick)));
+    case BotThreatShape::Winter: {
+      if (!HasShelter()) return Tuning::BossArenaRadius;
+      if (CatacombAttacks::InWinterShadow(Shape.A, _direction, true, point, bodyRadius))
+        return SimScalar::Zero;
+      SimScalar nearest = SimScalar::MaxValue;
+      for (int pillar = 0; pillar < kPillars; ++pillar)
+        nearest = SimMath::Min(
+            nearest, Vec2::Distance(point, ShelterPoint(point, bodyRadius, pillar, false, 0)));
+      return SimMath::Max(kTouch, nearest);
+    }
+    case BotThreatShape::Flame: {
+      const Vec2 offset = point - Shape.A;
+      if (!WardenAttacks::InFlameSweep(_direction, offset, bodyRadius, _degrees))
+        return SimScalar::Zero;
+      const SimScalar d = offset.Length();
+      SimScalar inner{};
+      SimScalar outer{};
+      WardenAttacks::FlameBandAt(d, d, bodyRadius, _degrees, inner, outer);
+      return SimMath::Max(kTouch, SimMath::Min(d + bodyRadius - inner, outer + bodyRadius - d));
+    }
+    case BotThreatShape::Projectile:
+      return CapsuleDepth(Capsule(ProjectilePoint(tick - 1), ProjectilePoint(tick), Shape.Radius),
+                          point, bodyRadius);
+    case BotThreatShape::ShieldWave: {
+      const Vec2 p0 = ProjectilePoint(tick - 1);
+      const Vec2 p1 = ProjectilePoint(tick);
+      const Vec2 centre = (p0 + p1) / SimScalar(2);
+      const SimScalar depth = Vec2::Distance(p0, p1) / 2;
+      SimScalar deepest = SimScalar::Zero;
+      for (int i = 0; i < ShieldWaveSystem::ArcSegments; ++i)
+        deepest = SimMath::Max(
+            deepest, CapsuleDepth(ShieldWaveSystem::ArcSegment(centre, _direction, depth, i), point,
+                                  bodyRadius));
+      return deepest;
+    }
+  }
+  return SimScalar::Zero;
+}
+
+bool BotThreat::ThreatensDuring(Vec2 point, SimScalar bodyRadius, int fromTick, int toTick) const {
+  const int from = SimMath::Max(fromTick, LiveTick);
+  const int to = SimMath::Min(toTick, EndTick - 1);
+  if (to < from) return false;
+  switch (_kind) {
+    case BotThreatShape::Ring: {
+      const SimScalar r0 = RingRadius(from);
+      const SimScalar r1 = RingRadius(to);
+      const SimScalar d = Vec2::Distance(point, Shape.A);
+      return d + bodyRadius + _halfWidth >= SimMath::Min(r0, r1) &&
+             d - bodyRadius - _halfWidth <= SimMath::Max(r0, r1);
+    }
+    case BotThreatShape::Projectile:
+      return SegmentDistance(ProjectilePoint(from - 1), ProjectilePoint(to), point) <
+             Shape.Radius + bodyRadius;
+    case BotThreatShape::ShieldWave:
+      for (int t = from; t <= to; ++t)
+        if (Penetration(point, bodyRadius, t) > SimScalar::Zero) return true;
+      return false;
+    case BotThreatShape::Capsule:
+    case BotThreatShape::Sector:
+    case BotThreatShape::Winter:
+    case BotThreatShape::Flame:
+      break;
+  }
+  return Penetration(point, bodyRadius, from) > SimScalar::Zero;
+}
+
+Vec2 BotThreat::ShelterPoint(Vec2 point, SimScalar radius, int pillar, bool clearPillar,
+                             int slot) const {
+  const Vec2 c = CatacombAttacks::PillarCentre(Shape.A, pillar);
+  const Vec2 d = (c - _direction).Normalized();
+  const Vec2 s(-d.Y, d.X);
+  SimScalar near = radius;
+  if (clearPillar)
+    near = SimMath::Max(radius, Tuning::GravePillarHalf * SimMath::Sqrt(SimScalar(2)) + radius);
+  const SimScalar far = Tuning::WinterShadowLength - radius;
+  const SimScalar spacing = SimScalar(2) * Tuning::PlayerRadius + SimScalar(1) / 5;
+  const SimScalar first = SimMath::Min(far, near + spacing * slot);
+  const SimScalar half = SimMath::Max(SimScalar::Zero, Tuning::WinterShadowWidth / 2 - radius);
+  const Vec2 offset = point - c;
+  return c + d * SimMath::Clamp(Vec2::Dot(offset, d), first, far) +
+         s * SimMath::Clamp(Vec2::Dot(offset, s), -half, half);
+}
+
+bool BotThreat::InShelter(Vec2 point, SimScalar radius, int pillar) const {
+  return Vec2::Distance(ShelterPoint(point, radius, pillar, false, 0), point) <=
+         SimScalar(1) / 1000;
+}
+
+bool BotThreat::MayIntersectTrajectory(Vec2 min, Vec2 max, SimScalar bodyRadius) const {
+  if (_kind != BotThreatShape::Capsule || Nova.Present()) return true;
+  try {
+    const SimScalar r = Shape.Radius + bodyRadius + kBoxSlack;
+    const SimScalar lowX = SimMath::Min(Shape.A.X, Shape.B.X) - r;
+    const SimScalar highX = SimMath::Max(Shape.A.X, Shape.B.X) + r;
+    const SimScalar lowY = SimMath::Min(Shape.A.Y, Shape.B.Y) - r;
+    const SimScalar highY = SimMath::Max(Shape.A.Y, Shape.B.Y) + r;
+    return max.X >= lowX && min.X <= highX && max.Y >= lowY && min.Y <= highY;
+  } catch (const OverflowException&) {
+    // A box too large to build may touch anything.
+    return true;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/motion/BotTornadoPull.h"
+#include "sim/bots/motion/BotVentPull.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+using sim_testing::WorldBuilder;
+
+TEST(BotForecastGeometryTest, BodiesGrowToAtLeastEightByDoubling) {
+  auto small = WorldBuilder().Player(At(0, 0));
+  for (int i = 0; i < 3; ++i) small.Enemy(EnemyKind::Bruiser, At(3 * i - 3, 6));
+  auto sim = small.Build();
+  BotForecastGeometry geometry;
+  EXPECT_EQ(geometry.Count, 0);
+  geometry.Refresh(sim->World());
+  EXPECT_EQ(geometry.Bodies.size(), 8u);
+  EXPECT_EQ(geometry.Count, 3);
+  EXPECT_EQ(geometry.Bodies[1].Position, At(0, 6));
+
+  BotForecastGeometry crowded = geometry;
+  auto twenty = WorldBuilder().Player(At(0, 0));
+  for (int i = 0; i < 20; ++i) twenty.Enemy(EnemyKind::Bruiser, At(2 * i - 20, 8));
+  crowded.Refresh(twenty.Build()->World());
+  EXPECT_EQ(crowded.Bodies.size(), 20u);
+  EXPECT_EQ(crowded.Count, 20);
+
+  auto nine = WorldBuilder().Player(At(0, 0));
+  for (int i = 0; i < 9; ++i) nine.Enemy(EnemyKind::Bruiser, At(2 * i - 9, 8));
+  geometry.Refresh(nine.Build()->World());
+  EXPECT_EQ(geometry.Bodies.size(), 16u);
+  // A quieter room never shrinks it.
+  geometry.Refresh(sim->World());
+  EXPECT_EQ(geometry.Bodies.size(), 16u);
+  EXPECT_EQ(geometry.Count, 3);
+  int count = -1;
+  EXPECT_EQ(geometry.ForWalking(sim->World(), *sim->World().Players[0], count).data(),
+            geometry.Bodies.data());
+  EXPECT_EQ(count, 3);
+}
+
+class BotPullTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Simulation> _sim =
+      WorldBuilder().Player(At(-8, 0)).Player(At(9, 9)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build();
+  SimWorld& World() { return _sim->World(); }
+  PlayerState& Walker() { return *World().Players[0]; }
+  EnemyState& Body() { return *World().Enemies[0]; }
+
+  void StartVent(int end) {
+    auto boss = std::make_unique<BossState>();
+    boss->Kind = EnemyKind::ForgeBoss;
+    boss->EnemyId = Body().Id;
+    boss->Encounter = 1;
+    boss->Ai = AiState{StateId(AiAttack::FurnaceVent, AiStage::WindUp), World().Tick, end};
+    World().Boss = std::move(boss);
+  }
+
+  void StartTornado(Vec2 at, int end) {
+    auto boss = std::make_unique<BossState>();
+    boss->Kind = EnemyKind::CatacombBoss;
+    boss->EnemyId = Body().Id;
+    boss->Encounter = 1;
+    boss->Lich.TornadoId = 900;
+    boss->Lich.TornadoAt = at;
+    boss->Lich.TornadoEndTick = end;
+    World().Boss = std::move(boss);
+  }
+};
+
+TEST_F(BotPullTest, TheVentPullsThroughTheLastTickOfItsWindUp) {
+  World().Tick = 10;
+  StartVent(20);
+  const BotVentPull pull(World(), Walker());
+  ASSERT_TRUE(pull.Present());
+  // Five metres a second is a sixth of a metre a tick, give or take the tick's rounding.
+  const Vec2 pulled = pull.Apply(World(), At(-8, 0), 20);
+  EXPECT_GT(pulled.X, At(-8, 0).X);
+  EXPECT_EQ(pulled.Y, SimScalar::Zero);
+  EXPECT_EQ(pulled.X.Raw, (SimScalar(-8) + SimScalar(5) * Tuning::TickSeconds).Raw);
+  EXPECT_EQ(pull.Apply(World(), At(-8, 0), 21), At(-8, 0));
+
+  const SimScalar contact = Body().Radius + Tuning::PlayerRadius;
+  const Vec2 touching(-contact, SimScalar::Zero);
+  EXPECT_EQ(pull.Apply(World(), touching, 15), touching);
+  const Vec2 justOutside(-contact - SimScalar::FromRaw(1000), SimScalar::Zero);
+  const Vec2 closer = pull.Apply(World(), justOutside, 15);
+  EXPECT_GT(closer.X, justOutside.X);
+  EXPECT_LE(closer.X, touching.X);                             // never past contact
+  EXPECT_EQ(pull.Apply(World(), At(-17, 0), 15), At(-17, 0));  // out of range
+
+  Walker().DashEndTick = 18;
+  const BotVentPull dashing(World(), Walker());
+  EXPECT_EQ(dashing.Apply(World(), At(-8, 0), 17), At(-8, 0));
+  EXPECT_NE(dashing.Apply(World(), At(-8, 0), 18), At(-8, 0));
+}
+
+TEST_F(BotPullTest, NoVentOutsideTheForgesWindUp) {
+  StartVent(20);
+  World().Boss->Ai.State = StateId(AiAttack::FurnaceVent, AiStage::Active);
+  EXPECT_FALSE(BotVentPull(World(), Walker()).Present());
+  World().Boss.reset();
+  EXPECT_FALSE(BotVentPull(World(), Walker()).Present());
+}
+
+TEST_F(BotPullTest, TheTornadoActsFromTheTickAfterItWasMadeUntilItsEnd) {
+  World().Tick = 10;
+  StartTornado(At(-4, 0), 14);
+  BotTornadoPull pull(World(), Walker());
+  ASSERT_TRUE(pull.Present());
+  EXPECT_EQ(pull.Apply(World(), At(-8, 0), 10), At(-8, 0));
+  EXPECT_EQ(pull.At(), At(-4, 0));
+
+  // It chases the walker, the nearer of the two players, then drags it.
+  const Vec2 first = pull.Apply(World(), At(-8, 0), 11);
+  EXPECT_LT(pull.At().X, At(-4, 0).X);
+  EXPECT_GT(first.X, At(-8, 0).X);
+  pull.Apply(World(), first, 12);
+  const Vec2 at = pull.At();
+  pull.Apply(World(), first, 13);
+  EXPECT_EQ(pull.Apply(World(), first, 14), first);
+  EXPECT_NE(pull.At(), at);
+  const Vec2 last = pull.At();
+  pull.Apply(World(), first, 15);
+  EXPECT_EQ(pull.At(), last);
+}
+
+TEST_F(BotPullTest, ADashingWalkerIsNotPulledButStillChased) {
+  World().Tick = 10;
+  StartTornado(At(-4, 0), 40);
+  Walker().DashEndTick = 30;
+  BotTornadoPull pull(World(), Walker());
+  EXPECT_EQ(pull.Apply(World(), At(-8, 0), 11), At(-8, 0));
+  EXPECT_LT(pull.At().X, At(-4, 0).X);
+}
+
+TEST_F(BotPullTest, TheTornadoTurnsToANearerOtherPlayer) {
+  World().Tick = 10;
+  StartTornado(At(7, 7), 40);
+  BotTornadoPull pull(World(), Walker());
+  pull.Apply(World(), At(-8, 0), 11);
+  EXPECT_GT(pull.At().X, At(7, 7).X);
+  EXPECT_GT(pull.At().Y, At(7, 7).Y);
+}
+
+}  // namespace
+}  // namespace sim
