@@ -91,4 +91,27 @@ TEST(BotSlotEvaluation, UltimateNeedsFiveEnemiesInside) {
   }
 }
 
+// One ordinary hit with other enemies left: the area waits until it has been
+// ready and useful for 90 ticks.
+TEST(BotSlotEvaluation, AreaSkillWithOneHitWaitsForItsPatience) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(At(0, 0), AbilityId::Bolt, AbilityId::Thunderclap)
+                        .Enemy(EnemyKind::Dummy, At(8, 0))
+                        .Enemy(EnemyKind::Dummy, At(-30, 0))
+                        .Enemy(EnemyKind::Dummy, At(-30, 3))
+                        .Build();
+  SimWorld& world = simulation->World();
+  BotAimMemory memory;
+  int firstPress = -1;
+  for (int tick = 0; tick <= 100 && firstPress < 0; ++tick) {
+    world.Tick = tick;
+    Vec2 aim = At(8, 0);
+    RecastIntents recasts;
+    const Buttons pressed = Policy::UnpacedButtons(world, *world.Players[0], world.Enemies[0].get(),
+                                                   memory, aim, recasts, Buttons::Secondary, {});
+    if (HasAny(pressed & Buttons::Secondary)) firstPress = tick;
+  }
+  EXPECT_EQ(firstPress, 90);
+}
+
 }  // namespace
