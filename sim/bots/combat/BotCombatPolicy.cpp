@@ -159,7 +159,9 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
       if (UltimateHitsSpecial(world, player, sheet)) urgent = urgent | button;
       break;
     }
-    const AbilityDef& def = *AbilityIn(player, slot);
+    const AbilityDef* held = AbilityIn(player, slot);
+    if (held == nullptr) continue;
+    const AbilityDef& def = *held;
     const SkillKind kind = Classify(def, sheet);
     if (hittable != nullptr && aim.VelocityOf(hittable->Id).LengthSquared() > SimScalar::One)
       priority[static_cast<std::size_t>(slot)] = MovingTargetPriority(def);
