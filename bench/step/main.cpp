@@ -80,7 +80,7 @@ RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
   simulation.StageRoom(floor, 1 + static_cast<int>(static_cast<std::uint32_t>(seed) % 5u), spec,
                        false);
 
-  headless::SeatDriver driver(seed, kSeats);
+  headless::SeatDriver driver(kSeats);
   headless::EventDigest digest;
   RunResult result;
   for (; result.Ticks < ticks; ++result.Ticks) {

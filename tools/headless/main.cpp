@@ -1,6 +1,6 @@
-// Plays a generated run without a screen: seeded pseudo-random input on
-// every seat, one line per room entered, and a digest of every event;
-// optionally the run's end-of-run report as raw report JSON.
+// Plays a generated run without a screen: bots on every seat, one line per
+// room entered and per boss fight begun and ended, and a digest of every
+// event; optionally the run's end-of-run report as raw report JSON.
 //
 //   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
 #include <chrono>
@@ -18,8 +18,12 @@
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
@@ -46,7 +50,9 @@ constexpr const char* kUsage =
     "  --report FILE    write the run's report to FILE as raw report JSON: the final\n"
     "                   report when the run ended, else the report at the tick limit\n"
     "  --help           this text\n"
-    "Prints one line per room entered, then\n"
+    "Prints one line per room entered and per boss fight begun and ended\n"
+    "  tick=N boss=KIND outcome=begun|won|lost|limit\n"
+    "then\n"
     "  ticks=N rooms=N outcome=ended|limit digest=0xHEX hash=0xHEX\n"
     "where rooms counts the rooms cleared, the digest is FNV-1a over every event\n"
     "and the hash is the world hash of the final world.\n";
@@ -106,6 +112,24 @@ std::string_view TypeName(std::int32_t type) {
   return name.empty() ? std::string_view("?") : name;
 }
 
+// The boss of the world's fight, or nullopt when none is on.
+std::optional<sim::EnemyKind> FightOf(const sim::SimWorld& world) {
+  if (world.Warden != nullptr) return sim::EnemyKind::Warden;
+  if (world.Boss != nullptr) return world.Boss->Kind;
+  return std::nullopt;
+}
+
+bool PartyDown(const sim::SimWorld& world) {
+  for (const auto& player : world.Players)
+    if (player->Alive()) return false;
+  return true;
+}
+
+void PrintFight(std::int64_t tick, sim::EnemyKind kind, const char* outcome) {
+  const std::string name = sim::ToString(kind);
+  std::printf("tick=%" PRId64 " boss=%s outcome=%s\n", tick, name.c_str(), outcome);
+}
+
 int Run(const Options& options) {
   const auto seed = static_cast<std::int32_t>(options.Seed);
   const int seats = static_cast<int>(options.Seats);
@@ -116,8 +140,9 @@ int Run(const Options& options) {
 
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
-  headless::SeatDriver driver(seed, seats);
+  headless::SeatDriver driver(seats);
   headless::EventDigest digest;
+  std::optional<sim::EnemyKind> fight;
 #if VELMORA_RUN_REPORTS
   std::optional<net::RunReportRecorder> recorder;
   if (!options.Report.empty()) {
@@ -146,6 +171,12 @@ int Run(const Options& options) {
       else if (e.Type == sim::SimEventType::DoorsOpened)
         ++cleared;
     }
+    const std::optional<sim::EnemyKind> now = FightOf(simulation.World());
+    if (fight != now) {
+      if (fight) PrintFight(ticks, *fight, PartyDown(simulation.World()) ? "lost" : "won");
+      if (now) PrintFight(ticks, *now, "begun");
+      fight = now;
+    }
     if (options.HashEvery > 0 && ticks % options.HashEvery == 0)
       std::printf("tick=%" PRId64 " hash=0x%016" PRIX64 "\n", ticks,
                   net::WorldHash::Of(simulation.World()));
@@ -159,6 +190,7 @@ int Run(const Options& options) {
 #endif
 
   const bool over = simulation.World().Run->Over;
+  if (fight) PrintFight(ticks, *fight, over ? "lost" : "limit");
   std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 " hash=0x%016" PRIX64
               "\n",
               ticks, cleared, over ? "ended" : "limit", digest.Value(),

@@ -32,7 +32,7 @@ inline BotRun PlayBotRun(std::int32_t seed, int seats, int tickLimit) {
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
   const sim::SimWorld& world = simulation.World();
-  headless::SeatDriver driver(seed, seats);
+  headless::SeatDriver driver(seats);
   net::RunReportRecorder recorder(&world, "", "bot-run", nullptr,
                                   [&world](int id) { return headless::FindEffect(world, id); });
 

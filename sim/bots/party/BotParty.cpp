@@ -1,0 +1,292 @@
+#include "sim/bots/party/BotParty.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/TuningCore.h"
+
+namespace sim {
+namespace {
+
+const char* const OutOfRange = "Specified argument was out of the range of valid values.";
+
+bool InActors(std::int32_t actor) noexcept { return actor >= 1 && actor <= 4; }
+
+std::size_t At(std::int32_t actor) noexcept { return static_cast<std::size_t>(actor); }
+
+PlayerCommand IdleCommand(const PlayerState& player) {
+  return PlayerCommand(player.Id, Vec2::Zero, player.AimPoint, Buttons::None, std::nullopt,
+                       RecastIntents());
+}
+
+}  // namespace
+
+const std::array<Vec2, 8>& BotParty::CarefulRing() {
+  static const std::array<Vec2, 8> ring = [] {
+    const Vec2 d = Vec2(SimScalar(1), SimScalar(1)).Normalized();
+    return std::array<Vec2, 8>{Vec2(1, 0),  d,  Vec2(0, 1),  Vec2(-d.X, d.Y),
+                               Vec2(-1, 0), -d, Vec2(0, -1), Vec2(d.X, -d.Y)};
+  }();
+  return ring;
+}
+
+BotParty::BotParty() : FiringDistanceCap(BotCombatPolicy::DefaultFiringDistanceCap) {
+  _commands.reserve(4);
+}
+
+void BotParty::Add(std::int32_t actor, BotLoadout loadout) {
+  if (!InActors(actor) || _members[At(actor)].has_value())
+    throw ArgumentOutOfRangeException("actor", std::to_string(actor), OutOfRange);
+  BotLoadout known{};
+  if (!BotLoadout::TryKnown(static_cast<std::int32_t>(loadout.Class),
+                            static_cast<std::int32_t>(loadout.Theme), known))
+    throw ArgumentException("Unknown bot loadout.", "loadout");
+  _members[At(actor)] = known;
+  _botMask |= 1 << (actor - 1);
+}
+
+int BotParty::Count() const noexcept {
+  int count = 0;
+  for (const auto& member : _members)
+    if (member.has_value()) ++count;
+  return count;
+}
+
+bool BotParty::Contains(std::int32_t actor) const noexcept {
+  return InActors(actor) && _members[At(actor)].has_value();
+}
+
+bool BotParty::IsBot(std::int32_t id) const noexcept { return Contains(id); }
+
+bool BotParty::TryGetLoadout(std::int32_t actor, BotLoadout& loadout) const noexcept {
+  loadout = BotLoadout();
+  if (!Contains(actor)) return false;
+  loadout = *_members[At(actor)];
+  return true;
+}
+
+BotDecision BotParty::DecisionFor(std::int32_t actor) const noexcept {
+  return InActors(actor) ? _decisions[At(actor)] : BotDecision();
+}
+
+const BotMovementState& BotParty::MovementOf(std::int32_t actor) const {
+  if (!InActors(actor))
+    throw ArgumentOutOfRangeException("actor", std::to_string(actor), OutOfRange);
+  return _movement[At(actor)];
+}
+
+bool BotParty::ReversalHeld(std::int32_t actor, std::int32_t tick) const noexcept {
+  return actor >= 0 && actor <= 4 && tick < _movement[At(actor)].ReversalHoldUntil;
+}
+
+bool BotParty::SpacingActed(std::int32_t actor) const noexcept {
+  return actor >= 0 && actor <= 4 && _spacingActedNow[At(actor)];
+}
+
+void BotParty::IssueOrder(const SimWorld& world, std::int32_t caller, Callout callout, Vec2 spot) {
+  RefreshSteeringContext(world);
+  _orders.Issue(world, caller, callout, spot);
+}
+
+void BotParty::ClearLanes() noexcept {
+  _approachTargets.fill(0);
+  _approachDirections.fill(Vec2::Zero);
+  _flankTargets.fill(0);
+  _flankSides.fill(0);
+}
+
+void BotParty::RefreshSteeringContext(const SimWorld& world) {
+  const RunState* run = world.Run.get();
+  const std::int32_t seed = run != nullptr ? run->RunSeed : 0;
+  const std::int32_t floor = run != nullptr ? run->Floor : 0;
+  const std::int32_t room = run != nullptr ? run->Room : 0;
+  if (seed == _steeringSeed && floor == _steeringFloor && room == _steeringRoom) return;
+  _movement.fill(BotMovementState{});
+  _orders.Clear();
+  _aim.Clear();
+  _steeringSeed = seed;
+  _steeringFloor = floor;
+  _steeringRoom = room;
+  ClearLanes();
+}
+
+BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
+  const RunState* run = world.Run.get();
+  if (run == nullptr || !Contains(actor)) return BotTheme::None;
+  const BotTheme fixed = _members[At(actor)]->Theme;
+  if (fixed != BotTheme::None) return fixed;
+  std::int32_t taken = 0;
+  for (const auto& member : run->Players) {
+    if (Contains(member->PlayerId)) continue;
+    const BotTheme dominant = BotDraftPolicy::Dominant(*member, BotTheme::None);
+    if (dominant != BotTheme::None) taken |= BotDraftPolicy::Bit(dominant);
+  }
+  BotTheme theme = BotTheme::None;
+  for (std::int32_t seat = 1; seat <= actor; ++seat) {
+    if (!Contains(seat)) continue;
+    const BotTheme own = _members[At(seat)]->Theme;
+    theme = own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
+    taken |= BotDraftPolicy::Bit(theme);
+  }
+  const RunPlayer* member = run->For(actor);
+  return member != nullptr ? BotDraftPolicy::Refit(*member, theme) : theme;
+}
+
+const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
+                                                     std::span<const PlayerCommand> humans,
+                                                     std::int32_t autonomousDoor) {
+  if (autonomousDoor != -1) {
+    for (const auto& player : world.Players)
+      if (!IsBot(player->Id))
+        throw InvalidOperationException("Humans own route choices in companion parties.");
+    const RunState* run = world.Run.get();
+    if (autonomousDoor < 0 || run == nullptr ||
+        autonomousDoor >= static_cast<std::int32_t>(run->Offer.size()))
+      throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor),
+                                        OutOfRange);
+  }
+  _combatTargets.fill(0);
+  _commands.clear();
+  StoppedApproachActor = 0;
+
+  RefreshSteeringContext(world);
+  _orders.Observe(world, _botMask, humans);
+  _orders.Refresh(world);
+  _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
+  _aim.Observe(world);
+
+  for (const auto& held : world.Players) {
+    const PlayerState& player = *held;
+    PlayerCommand command = IdleCommand(player);
+    if (IsBot(player.Id)) {
+      command = Decide(world, player, *_members[At(player.Id)], autonomousDoor);
+    } else {
+      for (const PlayerCommand& human : humans) {
+        if (human.PlayerId != player.Id) continue;
+        command = human;
+        break;
+      }
+    }
+    _commands.push_back(std::move(command));
+  }
+
+  SelectApproaches(world);
+  GuardRetreatOvershoot(world);
+  return _commands;
+}
+
+void BotParty::SelectApproaches(const SimWorld& world) {
+  _approachEligible.fill(false);
+  for (const PlayerCommand& command : _commands) {
+    const std::int32_t actor = command.PlayerId;
+    if (!IsBot(actor)) continue;
+    const PlayerState* player = world.FindPlayer(actor);
+    const BotMovementState& state = _movement[At(actor)];
+    const BotDecision& decision = _decisions[At(actor)];
+    const std::int32_t targetId = _combatTargets[At(actor)];
+    const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
+    Vec2 seat{};
+    const bool eligible =
+        player != nullptr && player->Alive() && !Rallied(world, actor) &&
+        state.PositioningTarget == 0 && decision.Intent == BotIntent::Combat && target != nullptr &&
+        !BotCombatPolicy::PunishSeatFor(world, *player, seat, _botMask) &&
+        world.Tick >= player->RootedUntilTick && player->DashEndTick < world.Tick &&
+        player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0 &&
+        command.AimPoint == target->Position &&
+        Closing(actor, targetId, Vec2::Distance(player->Position, target->Position));
+    _approachEligible[At(actor)] = eligible;
+    if (!eligible) _approachTargets[At(actor)] = 0;
+  }
+  for (PlayerCommand& command : _commands) {
+    const std::int32_t actor = command.PlayerId;
+    if (!IsBot(actor) || !_approachEligible[At(actor)]) continue;
+    const PlayerState& player = *world.FindPlayer(actor);
+    const EnemyState& target = *world.FindEnemy(_combatTargets[At(actor)]);
+    command.Move = Approach(world, player, target, _approachStops[At(actor)], command.Move);
+    _decisions[At(actor)] =
+        BotDecision{actor, world.Tick, BotIntent::Combat, player.Position + command.Move};
+  }
+}
+
+void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
+  for (PlayerCommand& command : _commands) {
+    const std::int32_t actor = command.PlayerId;
+    if (!IsBot(actor)) continue;
+    const BotMovementState& state = _movement[At(actor)];
+    const std::int32_t targetId = _combatTargets[At(actor)];
+    if (_decisions[At(actor)].Intent != BotIntent::Combat || state.GoalTarget != 0 ||
+        targetId == 0 || state.RetreatTarget != targetId)
+      continue;
+    const PlayerState* player = world.FindPlayer(actor);
+    const EnemyState* target = world.FindEnemy(targetId);
+    if (player == nullptr || target == nullptr) continue;
+    const Vec2 away = player->Position - target->Position;
+    const SimScalar gap = _approachRanges[At(actor)] - away.Length();
+    if (gap <= SimScalar::Zero || Vec2::Dot(command.Move, away) <= SimScalar::Zero) continue;
+    const StatSheet& sheet = Builds::SheetFor(world, actor);
+    const SimScalar step =
+        PlayerSystem::WalkSpeed(world, *player, sheet, MomentumRules::SpeedFactor(world)) *
+        Tuning::TickSeconds;
+    // At most three quarters of the remaining gap in one tick.
+    const SimScalar scale = step <= SimScalar::Zero
+                                ? SimScalar::Zero
+                                : SimMath::Clamp(SimMath::Min(gap * 4, gap * 3 / (step * 4)),
+                                                 SimScalar::Zero, SimScalar::One);
+    command.Move = command.Move * scale;
+  }
+}
+
+std::shared_ptr<BotPerceptionState> BotParty::CaptureControllerState(const SimWorld& world) {
+  RefreshSteeringContext(world);
+  _aim.Observe(world);
+  const RunState* run = world.Run.get();
+  return std::make_shared<BotPerceptionState>(
+      world.Tick, run != nullptr ? run->RunSeed : 0, run != nullptr ? run->Floor : 0,
+      run != nullptr ? run->Room : 0, std::make_shared<const std::vector<BotSeenThreat>>(),
+      std::vector<std::int32_t>(_flankTargets.begin(), _flankTargets.end()),
+      std::vector<std::int32_t>(_flankSides.begin(), _flankSides.end()),
+      std::vector<std::int32_t>(_approachTargets.begin(), _approachTargets.end()),
+      std::vector<Vec2>(_approachDirections.begin(), _approachDirections.end()),
+      std::vector<BotMovementState>(_movement.begin(), _movement.end()), _orders.Current,
+      _aim.Capture());
+}
+
+void BotParty::RestoreControllerState(const SimWorld& world, const BotPerceptionState* state) {
+  const char* const lacks = "Controller history lacks approach lanes required by this bot policy.";
+  if (state == nullptr || !state->ApproachTargets.has_value() ||
+      !state->ApproachDirections.has_value() || !state->Movement.has_value())
+    throw ArgumentException(lacks, "state");
+  const auto shortOf = [](const auto& list) {
+    return list.has_value() && list->size() < static_cast<std::size_t>(Actors);
+  };
+  if (shortOf(state->FlankTargets) || shortOf(state->FlankSides) ||
+      shortOf(state->ApproachTargets) || shortOf(state->ApproachDirections) ||
+      shortOf(state->Movement))
+    throw IndexOutOfRangeException();
+  RefreshSteeringContext(world);
+  _flankTargets.fill(0);
+  _flankSides.fill(0);
+  if (state->FlankTargets.has_value())
+    std::copy_n(state->FlankTargets->begin(), Actors, _flankTargets.begin());
+  if (state->FlankSides.has_value())
+    std::copy_n(state->FlankSides->begin(), Actors, _flankSides.begin());
+  std::copy_n(state->ApproachTargets->begin(), Actors, _approachTargets.begin());
+  std::copy_n(state->ApproachDirections->begin(), Actors, _approachDirections.begin());
+  std::copy_n(state->Movement->begin(), Actors, _movement.begin());
+  _orders.Restore(world, state->Order);
+  _aim.Restore(state->Aim.get());
+}
+
+}  // namespace sim

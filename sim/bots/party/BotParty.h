@@ -1,0 +1,138 @@
+#pragma once
+// The bots' controller. Once per tick, before the tick is stepped, it turns
+// the world into one ordinary command for every player: people's commands
+// pass through, bot seats get decided ones. It never changes the world; it
+// keeps its own memory, which is captured and restored with the world.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sim/bots/combat/BotEngagement.h"
+#include "sim/bots/memory/BotAimMemory.h"
+#include "sim/bots/memory/BotMovementState.h"
+#include "sim/bots/memory/BotPerceptionState.h"
+#include "sim/bots/orders/BotOrderBook.h"
+#include "sim/bots/party/BotDecision.h"
+#include "sim/bots/seats/BotLoadout.h"
+#include "sim/core/PlayerCommand.h"
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/space/EnemyNavigation.h"
+
+namespace sim {
+
+class SimWorld;
+struct EnemyState;
+struct PlayerState;
+
+class BotParty {
+ public:
+  static constexpr int Actors = 5;  // indexed by actor id 1 to 4
+  static constexpr SimScalar PersonalSpace = 3;
+  static constexpr SimScalar StrafePace = SimScalar::FromRaw(SimScalar::Scale / 2);
+  static constexpr std::int32_t PolicyVersion = 43;
+  static const std::array<Vec2, 8>& CarefulRing();
+  static const std::array<Vec2, 8>& SpacingDirections() { return CarefulRing(); }
+
+  SimScalar FiringDistanceCap;
+  std::int64_t Decisions = 0;
+  std::int64_t BlockedDecisions = 0;
+  std::int64_t ReversalHolds = 0;
+  std::int32_t StoppedApproachActor = 0;
+
+  BotParty();
+  BotParty(const BotParty&) = delete;
+  BotParty& operator=(const BotParty&) = delete;
+
+  void Add(std::int32_t actor, BotLoadout loadout);
+  int Count() const noexcept;
+  bool Contains(std::int32_t actor) const noexcept;
+  bool TryGetLoadout(std::int32_t actor, BotLoadout& loadout) const noexcept;
+  std::int32_t BotMask() const noexcept { return _botMask; }
+
+  // One command per player of the world, in its order; the same list every
+  // tick. humans holds the people's commands; autonomousDoor is -1 or the
+  // door offer an all-bot party walks to.
+  const std::vector<PlayerCommand>& Commands(const SimWorld& world,
+                                             std::span<const PlayerCommand> humans,
+                                             std::int32_t autonomousDoor);
+
+  BotDecision DecisionFor(std::int32_t actor) const noexcept;
+  const BotOrder& Order() const noexcept { return _orders.Current; }
+  void IssueOrder(const SimWorld& world, std::int32_t caller, Callout callout, Vec2 spot);
+  BotTheme ThemeOf(const SimWorld& world, std::int32_t actor) const;
+  void RefreshSteeringContext(const SimWorld& world);
+
+  std::shared_ptr<BotPerceptionState> CaptureControllerState(const SimWorld& world);
+  void RestoreControllerState(const SimWorld& world, const BotPerceptionState* state);
+
+  bool ReversalHeld(std::int32_t actor, std::int32_t tick) const noexcept;
+  bool SpacingActed(std::int32_t actor) const noexcept;
+  std::int64_t NavigationQueries() const noexcept { return _navigation.QueryCount; }
+  const BotMovementState& MovementOf(std::int32_t actor) const;
+
+  // Goals and targets.
+  const EnemyState* Target(const SimWorld& world, const PlayerState& player);
+  bool Sight(const SimWorld& world, Vec2 from, Vec2 to) const;
+  static bool Cautious(const PlayerState& player, BotMovementState& state) noexcept;
+  static bool ApproachBand(BotMovementState& state, const EnemyState& target, SimScalar distance,
+                           const BotCombatPolicy::EngagementBand& band) noexcept;
+  bool Closing(std::int32_t actor, std::int32_t target, SimScalar distance) const;
+  Vec2 Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                SimScalar range, Vec2 fallback);
+  bool Rallied(const SimWorld& world, std::int32_t actor) const;
+  std::int32_t RallyBody(const SimWorld& world, const BotOrder& order) const;
+  bool CarefulFor(const SimWorld& world, std::int32_t actor) const;
+  Vec2 OutsideCareful(Vec2 goal);
+  Vec2 ServiceGoal(const SimWorld& world, const PlayerState& player, Vec2 point);
+  static Vec2 DoorSlot(const Box& zone, std::int32_t rank, std::int32_t count);
+  Vec2 WaitingGoal(const SimWorld& world, Vec2 position);
+  Vec2 ReadyGoal(const SimWorld& world, const PlayerState& player);
+  Vec2 BarrelHeading(const SimWorld& world, const PlayerState& player, const BotOrder& order,
+                     bool& canShoot);
+
+ private:
+  PlayerCommand Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
+                       std::int32_t autonomousDoor);
+  void SelectApproaches(const SimWorld& world);
+  void GuardRetreatOvershoot(const SimWorld& world);
+  void ClearLanes() noexcept;
+  bool IsBot(std::int32_t id) const noexcept;
+  std::int32_t RankOf(const SimWorld& world, std::int32_t actor) const;
+  bool Clear(Vec2 point);
+  bool ClearStep(Vec2 from, Vec2 step);
+  bool Reachable(Vec2 from, Vec2 point);
+
+  std::array<std::optional<BotLoadout>, Actors> _members{};
+  BotOrderBook _orders;
+  // The bots' own paths: player solids counted, queries counted.
+  EnemyNavigation _navigation{true, true};
+  std::vector<PlayerCommand> _commands;
+  std::array<std::int32_t, Actors> _approachTargets{};
+  std::array<std::int32_t, Actors> _combatTargets{};
+  std::array<Vec2, Actors> _approachDirections{};
+  std::array<Vec2, Actors> _approachProposal{};
+  std::array<Vec2, Actors> _approachNext{};
+  std::array<bool, Actors> _spacingActedNow{};
+  std::array<SimScalar, Actors> _approachRanges{};
+  std::array<SimScalar, Actors> _approachStops{};
+  std::array<SimScalar, Actors> _approachStarts{};
+  std::array<SimScalar, Actors> _farRanges{};
+  std::array<bool, Actors> _approachMovable{};
+  std::array<bool, Actors> _approachEligible{};
+  std::array<BotMovementState, Actors> _movement{};
+  std::array<BotDecision, Actors> _decisions{};
+  std::array<std::int32_t, Actors> _flankTargets{};
+  std::array<std::int32_t, Actors> _flankSides{};
+  std::int32_t _steeringSeed = 0;
+  std::int32_t _steeringFloor = 0;
+  std::int32_t _steeringRoom = 0;
+  BotAimMemory _aim;
+  std::int32_t _botMask = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,420 @@
+// Where a bot stands and whom it fights: targets with a sticky focus, sight,
+// approach lanes around a shared target, and the stand points of shops,
+// doors, waiting and room starts.
+#include <algorithm>
+
+#include "sim/bots/party/BotParty.h"
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/Demolition.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
+#include "sim/core/space/RoomShape.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/TuningBosses.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/runs/StandVote.h"
+
+namespace sim {
+namespace {
+
+constexpr SimScalar R = Tuning::PlayerRadius;
+constexpr SimScalar Half = SimScalar::FromRaw(SimScalar::Scale / 2);
+constexpr std::int32_t FocusTicks = 6;
+
+std::size_t At(std::int32_t actor) noexcept { return static_cast<std::size_t>(actor); }
+
+bool InActors(std::int32_t id) noexcept { return id >= 1 && id <= 4; }
+
+bool Eligible(const EnemyState& enemy, bool tomeWindow) noexcept {
+  return enemy.Targetable() && !EnemyKinds::IsObstacle(enemy.Kind) &&
+         (enemy.Kind == EnemyKind::Tome) == tomeWindow;
+}
+
+}  // namespace
+
+bool BotParty::Clear(Vec2 point) { return _navigation.ClearStep(point, Vec2::Zero, R); }
+
+bool BotParty::ClearStep(Vec2 from, Vec2 step) { return _navigation.ClearStep(from, step, R); }
+
+bool BotParty::Reachable(Vec2 from, Vec2 point) {
+  return _navigation.Toward(from, point, R, false) != Vec2::Zero;
+}
+
+bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
+  if (!Collision::LineOfSight(*world.Room(), from, to)) return false;
+  for (const Obb& solid : RoomSolids::Live(world, RoomSolids::Empty)) {
+    SimScalar t{};
+    if (Geometry::SegmentHitsObb(from, to, SimScalar::Zero, solid, t)) return false;
+  }
+  return true;
+}
+
+bool BotParty::Cautious(const PlayerState& player, BotMovementState& state) noexcept {
+  const SimScalar h = player.Health * 100;
+  const SimScalar m = player.MaxHealth;
+  if (state.OrderCautious) {
+    if (h >= m * 50) state.OrderCautious = false;
+  } else if (h < m * 35) {
+    state.OrderCautious = true;
+  }
+  return state.OrderCautious;
+}
+
+const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& player) {
+  BotMovementState& state = _movement[At(player.Id)];
+  const bool cautious = Cautious(player, state);
+  const bool tomeWindow = world.Boss != nullptr && world.Boss->InTomeWindow();
+  const std::int32_t tick = world.Tick;
+
+  const BotOrder& order = _orders.Current;
+  if (order.Callout == Callout::Attack && order.AppliesTo(player.Id, tick) && !cautious &&
+      order.Target > 0) {
+    const EnemyState* ordered = world.FindEnemy(order.Target);
+    if (ordered != nullptr && Eligible(*ordered, tomeWindow) &&
+        (Sight(world, player.Position, ordered->Position) ||
+         Reachable(player.Position, ordered->Position))) {
+      if (state.FocusTarget != ordered->Id) state.FocusVisibleUntilTick = 0;
+      state.FocusTarget = ordered->Id;
+      return ordered;
+    }
+  }
+
+  const EnemyState* best = nullptr;
+  bool bestVisible = false;
+  SimScalar bestDistance{};
+  const EnemyState* focus = nullptr;
+  bool focusVisible = false;
+  for (const auto& held : world.Enemies) {
+    const EnemyState& enemy = *held;
+    if (!Eligible(enemy, tomeWindow)) continue;
+    const bool visible = Sight(world, player.Position, enemy.Position);
+    const SimScalar distance = (enemy.Position - player.Position).LengthSquared();
+    if (enemy.Id == state.FocusTarget) {
+      focus = &enemy;
+      focusVisible = visible;
+    }
+    const bool better =
+        best == nullptr || (visible && !bestVisible) ||
+        (visible == bestVisible &&
+         (distance < bestDistance || (distance == bestDistance && enemy.Id < best->Id)));
+    if (!better) continue;
+    best = &enemy;
+    bestVisible = visible;
+    bestDistance = distance;
+  }
+  const EnemyState* chosen = best;
+  bool chosenVisible = bestVisible;
+  if (focus != nullptr && best != nullptr && focus != best &&
+      (focusVisible || tick < state.FocusVisibleUntilTick) &&
+      Vec2::Distance(player.Position, focus->Position) <=
+          Vec2::Distance(player.Position, best->Position) + Half) {
+    chosen = focus;
+    chosenVisible = focusVisible;
+  }
+  const std::int32_t chosenId = chosen != nullptr ? chosen->Id : 0;
+  if (chosenId != state.FocusTarget) state.FocusVisibleUntilTick = 0;
+  if (chosen != nullptr && chosenVisible) state.FocusVisibleUntilTick = tick + FocusTicks;
+  state.FocusTarget = chosenId;
+  return chosen;
+}
+
+bool BotParty::ApproachBand(BotMovementState& state, const EnemyState& target, SimScalar distance,
+                            const BotCombatPolicy::EngagementBand& band) noexcept {
+  if (distance > band.ApproachStart) {
+    state.ApproachTarget = target.Id;
+    return true;
+  }
+  if (state.ApproachTarget != target.Id) {
+    state.ApproachTarget = 0;
+    return false;
+  }
+  if (distance > band.ApproachStop) return true;
+  state.ApproachTarget = 0;
+  return false;
+}
+
+bool BotParty::Closing(std::int32_t actor, std::int32_t target, SimScalar distance) const {
+  if (!InActors(actor)) return false;
+  return distance > _approachStarts[At(actor)] ||
+         (target == _movement[At(actor)].ApproachTarget && distance > _approachStops[At(actor)]);
+}
+
+Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                        SimScalar range, Vec2 fallback) {
+  const std::size_t self = At(player.Id);
+  const Vec2 centre = target.Position;
+  if (_approachTargets[self] == target.Id) {
+    const Vec2 lane = centre + _approachDirections[self] * range;
+    if (ClearStep(player.Position, lane - player.Position) && Sight(world, lane, centre))
+      return _navigation.Toward(player.Position, lane, R, false);
+    _approachTargets[self] = 0;
+  }
+  const Vec2 radial = centre + (player.Position - centre).Normalized() * range;
+  if (!ClearStep(player.Position, radial - player.Position) || !Sight(world, radial, centre))
+    return fallback;
+
+  _approachMovable.fill(false);
+  for (const auto& held : world.Players)
+    if (InActors(held->Id)) _approachProposal[At(held->Id)] = held->Position;
+  for (const auto& held : world.Players) {
+    const std::int32_t id = held->Id;
+    if (!InActors(id) || !_approachEligible[At(id)] || _combatTargets[At(id)] != target.Id ||
+        !Closing(id, target.Id, Vec2::Distance(held->Position, centre)))
+      continue;
+    const SimScalar s = _approachStops[At(id)];
+    if (_approachTargets[At(id)] == target.Id) {
+      _approachProposal[At(id)] = centre + _approachDirections[At(id)] * s;
+    } else {
+      _approachProposal[At(id)] = centre + (held->Position - centre).Normalized() * s;
+      _approachMovable[At(id)] = true;
+    }
+  }
+  for (int pass = 0; pass < 16; ++pass) {
+    for (const auto& p : world.Players) {
+      if (!InActors(p->Id) || !_approachMovable[At(p->Id)]) continue;
+      const Vec2 own = _approachProposal[At(p->Id)];
+      Vec2 push = Vec2::Zero;
+      for (const auto& q : world.Players) {
+        if (q->Id == p->Id || !InActors(q->Id) || !q->Alive()) continue;
+        const Vec2 other = _approachProposal[At(q->Id)];
+        const SimScalar distance = Vec2::Distance(own, other);
+        if (distance >= PersonalSpace) continue;
+        const Vec2 dir = own == other
+                             ? SpacingDirections()[static_cast<std::size_t>((2 * p->Id) % 8)]
+                             : (own - other).Normalized();
+        push = push + dir * (PersonalSpace - distance) / (_approachMovable[At(q->Id)] ? 2 : 1);
+      }
+      _approachNext[At(p->Id)] =
+          centre + (own + push - centre).Normalized() * _approachRanges[At(p->Id)];
+    }
+    for (const auto& p : world.Players)
+      if (InActors(p->Id) && _approachMovable[At(p->Id)])
+        _approachProposal[At(p->Id)] = _approachNext[At(p->Id)];
+  }
+  for (const auto& p : world.Players) {
+    if (!InActors(p->Id) || !_approachMovable[At(p->Id)]) continue;
+    const Vec2 proposal = _approachProposal[At(p->Id)];
+    _approachTargets[At(p->Id)] = 0;
+    if (ClearStep(p->Position, proposal - p->Position) && Sight(world, proposal, centre)) {
+      _approachTargets[At(p->Id)] = target.Id;
+      _approachDirections[At(p->Id)] = (proposal - centre).Normalized();
+    }
+  }
+  if (_approachTargets[self] == target.Id)
+    return _navigation.Toward(player.Position, centre + _approachDirections[self] * range, R,
+                              false);
+  return fallback;
+}
+
+bool BotParty::Rallied(const SimWorld& world, std::int32_t actor) const {
+  const BotOrder& order = _orders.Current;
+  const RunState* run = world.Run.get();
+  return order.Callout == Callout::Rally && order.AppliesTo(actor, world.Tick) && run != nullptr &&
+         run->Phase == RoomPhase::Fighting && InActors(actor) &&
+         !_movement[At(actor)].OrderCautious;
+}
+
+std::int32_t BotParty::RallyBody(const SimWorld& world, const BotOrder& order) const {
+  if (order.Callout != Callout::Rally || !order.Obeyed(world.Tick)) return 0;
+  const SimScalar reach = Tuning::CalloutOrderRadius * Tuning::CalloutOrderRadius;
+  std::int32_t best = 0;
+  SimScalar bestDistance{};
+  for (const auto& held : world.Players) {
+    if (held->Alive()) continue;
+    const SimScalar d = (held->Position - order.Spot).LengthSquared();
+    if (d > reach) continue;
+    if (best == 0 || d < bestDistance || (d == bestDistance && held->Id < best)) {
+      best = held->Id;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool BotParty::CarefulFor(const SimWorld& world, std::int32_t actor) const {
+  return _orders.Current.Callout == Callout::Careful &&
+         _orders.Current.AppliesTo(actor, world.Tick);
+}
+
+Vec2 BotParty::OutsideCareful(Vec2 goal) {
+  const Vec2 spot = _orders.Current.Spot;
+  const SimScalar s = Tuning::CalloutOrderRadius + R;
+  if (Vec2::Distance(goal, spot) >= s) return goal;
+  const Vec2 away = goal == spot ? CarefulRing()[0] : (goal - spot).Normalized();
+  const Vec2 candidate = spot + away * s;
+  if (Clear(candidate)) return candidate;
+  for (const Vec2 direction : CarefulRing()) {
+    const Vec2 point = spot + direction * s;
+    if (Clear(point)) return point;
+  }
+  return goal;
+}
+
+Vec2 BotParty::ServiceGoal(const SimWorld& world, const PlayerState& player, Vec2 point) {
+  if (Clear(point)) return point;
+  const RunState* run = world.Run.get();
+  const std::optional<Box> bounds = run != nullptr ? run->ServiceBounds() : std::nullopt;
+  if (!bounds.has_value()) return point;
+  BotMovementState& state = _movement[At(player.Id)];
+  const Vec2 low = bounds->Min - Vec2(1, 1);
+  const Vec2 high = bounds->Max + Vec2(1, 1);
+  const int g = std::max(1, static_cast<int>(SimMath::Ceiling((high.X - low.X) / Half)));
+  const int h = std::max(1, static_cast<int>(SimMath::Ceiling((high.Y - low.Y) / Half)));
+  const SimScalar dx = (high.X - low.X) / g;
+  const SimScalar dy = (high.Y - low.Y) / h;
+  bool found = false;
+  Vec2 best{};
+  SimScalar bestDistance{};
+  const auto consider = [&](Vec2 candidate) {
+    if (Geometry::DistanceToBox(*bounds, candidate) > SimScalar::One || !Clear(candidate)) return;
+    const SimScalar d = Vec2::Distance(candidate, player.Position);
+    if (found && d >= bestDistance) return;
+    if (d > Half && !Reachable(player.Position, candidate)) return;
+    found = true;
+    best = candidate;
+    bestDistance = d;
+  };
+  for (int i = 0; i < g; ++i) consider(Vec2(low.X + dx * i, low.Y));
+  for (int i = 0; i < h; ++i) consider(Vec2(high.X, low.Y + dy * i));
+  for (int i = 0; i < g; ++i) consider(Vec2(high.X - dx * i, high.Y));
+  for (int i = 0; i < h; ++i) consider(Vec2(low.X, high.Y - dy * i));
+  if (!found) return point;
+  state.ServiceApproach = best;
+  state.ServiceApproachTick = world.Tick;
+  return best;
+}
+
+Vec2 BotParty::DoorSlot(const Box& zone, std::int32_t rank, std::int32_t count) {
+  const std::int32_t c = count < 2 ? 1 : 2;
+  const std::int32_t rows = (count + c - 1) / c;
+  const SimScalar width = zone.Max.X - zone.Min.X;
+  const SimScalar height = zone.Max.Y - zone.Min.Y;
+  return Vec2(zone.Min.X + width * (2 * (rank % c) + 1) / (2 * c),
+              zone.Min.Y + height * (2 * (rank / c) + 1) / (2 * rows));
+}
+
+Vec2 BotParty::WaitingGoal(const SimWorld& world, Vec2 position) {
+  const RunState* run = world.Run.get();
+  if (run == nullptr) return position;
+  const std::span<const Box> zones = run->DoorZones();
+  const std::int32_t z = StandVote::ZoneOf(position, zones);
+  if (z < 0) return position;
+  const Box& zone = zones[static_cast<std::size_t>(z)];
+  const Vec2 candidates[] = {Vec2(position.X, zone.Min.Y - 1), Vec2(position.X, zone.Max.Y + 1),
+                             Vec2(zone.Min.X - 1, position.Y), Vec2(zone.Max.X + 1, position.Y)};
+  bool found = false;
+  Vec2 best = position;
+  SimScalar bestDistance{};
+  for (const Vec2 candidate : candidates) {
+    const SimScalar d = Vec2::Distance(candidate, position);
+    if (found && d >= bestDistance) continue;
+    if (StandVote::ZoneOf(candidate, zones) >= 0 || !Clear(candidate) ||
+        !Reachable(position, candidate))
+      continue;
+    found = true;
+    best = candidate;
+    bestDistance = d;
+  }
+  return best;
+}
+
+Vec2 BotParty::ReadyGoal(const SimWorld& world, const PlayerState& player) {
+  const RunState* run = world.Run.get();
+  const RoomShape& room = *world.Room();
+  Vec2 centre = Vec2::Zero;
+  if (room.Bound.has_value()) {
+    centre = room.Bound->Centre;
+  } else if (!room.Walls.empty()) {
+    Vec2 low = room.Walls[0].Min;
+    Vec2 high = room.Walls[0].Max;
+    for (const Box& wall : room.Walls) {
+      low = EnemyNavigation::Min(low, wall.Min);
+      high = EnemyNavigation::Max(high, wall.Max);
+    }
+    centre = (low + high) / 2;
+  }
+  const Vec2 spawn = run != nullptr && run->Arena != nullptr ? run->Arena->PlayerSpawn : Vec2::Zero;
+  Vec2 forward = (centre - spawn).Normalized();
+  if (forward == Vec2::Zero) forward = Vec2(0, 1);
+  const Vec2 side = forward.Perpendicular();
+
+  const int players = static_cast<int>(world.Players.size());
+  const auto slotOf = [&](const PlayerState& p) {
+    for (int i = 0; i < players; ++i)
+      if (world.Players[static_cast<std::size_t>(i)].get() == &p)
+        return PlayerSystem::SpreadAround(Vec2::Zero, i, players);
+    return Vec2::Zero;
+  };
+  const Vec2 own = slotOf(player);
+  const SimScalar ownSide = Vec2::Dot(own, side);
+  const SimScalar ownForward = Vec2::Dot(own, forward);
+  std::int32_t rank = 0;
+  std::int32_t bots = 0;
+  for (const auto& held : world.Players) {
+    if (!Contains(held->Id)) continue;
+    ++bots;
+    if (held->Id == player.Id) continue;
+    const Vec2 slot = slotOf(*held);
+    const SimScalar s = Vec2::Dot(slot, side);
+    const SimScalar f = Vec2::Dot(slot, forward);
+    const bool before =
+        s < ownSide ||
+        (s == ownSide && (ownSide > SimScalar::Zero ? f > ownForward : f < ownForward)) ||
+        (s == ownSide && f == ownForward && held->Id < player.Id);
+    if (before) ++rank;
+  }
+  const SimScalar lateral = (SimScalar(rank) - SimScalar(bots - 1) / 2) * 7 / 2;
+  const std::span<const Box> zones = run != nullptr ? run->DoorZones() : std::span<const Box>();
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 point = spawn + forward * (i + 5) + side * lateral;
+    if (StandVote::ZoneOf(point, zones) >= 0 || !Clear(point)) continue;
+    if (Vec2::Distance(point, player.Position) <= Half || Reachable(player.Position, point))
+      return point;
+  }
+  return player.Position;
+}
+
+Vec2 BotParty::BarrelHeading(const SimWorld& world, const PlayerState& player,
+                             const BotOrder& order, bool& canShoot) {
+  canShoot = false;
+  const AbilityDef* ability = nullptr;
+  if (!AbilityCatalog::TryGet(player.Slots[0], ability) || ability->Body != Body::Projectile)
+    return Vec2::Zero;
+  const Vec2 spot = order.Spot;
+  if ((spot - player.Position).LengthSquared() < SimScalar(9))
+    return _navigation.Retreat(player.Position, spot, R, SimScalar(3) + R);
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  const StatContext context(Kits::ElementOf(world, player, *ability), ability->Id, 0,
+                            ReactedState::None, StatusKind::None);
+  const SimScalar radius = sheet.Value(StatId::Area, ability->Radius, context);
+  const Vec2 direction = (spot - player.Position).Normalized();
+  const Vec2 from = CastingSystem::ProjectileSpawn(world, player, direction, radius);
+  const SimScalar length = ability->Reach > SimScalar::Zero ? ability->TravelBudget(radius)
+                                                            : ability->Speed * ability->Duration;
+  Vec2 stop{};
+  if (radius > SimScalar::Zero &&
+      Collision::SweepHitsWall(*world.Room(), from, from + direction * length, radius, stop, false,
+                               RoomSolids::Live(world, RoomSolids::Empty)) &&
+      Demolition::BarrelAtImpact(world, from, stop, radius + SimScalar::FromRaw(42950)) ==
+          order.Target) {
+    canShoot = world.Tick >= player.RootedUntilTick && world.Tick >= player.CooldownReadyTick[0];
+    return Vec2::Zero;
+  }
+  return _navigation.Toward(player.Position, spot, R, false);
+}
+
+}  // namespace sim
