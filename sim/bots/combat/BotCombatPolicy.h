@@ -1,11 +1,16 @@
 #pragma once
 // What a bot does in a fight: the band it keeps from its target, the buttons
 // it presses, the boss seats it must take and the barrels it must spare.
+// Pure functions over the world; the only memory they read and write is the
+// seat's opening record in the bots' aim memory.
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "sim/bots/combat/BotEngagement.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Shapes.h"
+#include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -13,14 +18,55 @@ namespace sim {
 
 class BotAimMemory;
 class SimWorld;
+class StatSheet;
+struct AbilityDef;
+struct BarrelSpot;
 struct EnemyState;
 struct PlayerState;
 
 namespace BotCombatPolicy {
 
 inline constexpr SimScalar DefaultFiringDistanceCap = 12;
+// Longest flight a projectile lead assumes; also caps the firing distance.
+inline constexpr SimScalar FlightBudgetSeconds = SimScalar(85) / 100;
+inline constexpr SimScalar DefaultNear = 5;
+// A ready area slot that has waited this long fires on any hit.
+inline constexpr SimScalar PatienceSeconds = 3;
+// Edge gap under which an enemy counts as a close threat.
+inline constexpr SimScalar CloseThreatGap = 2;
+// Statuses whose hit-damage modifiers must not be negative for a basic clean-up.
+inline constexpr std::array<StatusKind, 6> CleanupStatuses = {
+    StatusKind::Burn,  StatusKind::Chill,    StatusKind::Shocked,
+    StatusKind::Blind, StatusKind::Volatile, StatusKind::Brittle};
+// Close threats that make a frost-step escape worth it.
+inline constexpr int SwarmedBy = 3;
+// Enemies a thunder lance must cover to be recast.
+inline constexpr int LanceCrowd = 3;
+// Enemies inside the ultimate's area that justify pressing it.
+inline constexpr int UltimateCrowd = 5;
+// Nearest enemies considered when an area is aimed.
+inline constexpr int ClusterEnemies = 12;
+// Longest wait for a reaction setup's cooldown.
+inline constexpr int ReactionMaxTicks = 60;
+
+enum class SkillKind : std::int32_t { Single = 0, Area = 1, Caster = 2, Effigy = 3 };
+
+// The best area point of one slot, kept across the slot evaluations of one call.
+struct AreaCandidate {
+  bool Cached = false;
+  bool Special = false;
+  int Hits = 0;
+  Vec2 Point{};
+};
+
+// --- Entry points of the bot driver ---------------------------------------
 
 EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap);
+// How far the bot's basic attack should be fired from.
+SimScalar FiringDistance(const PlayerState& player, SimScalar cap);
+// How close the bot must stay for its caster-centred effects to reach;
+// SimScalar::MaxValue when nothing asks for closeness.
+SimScalar CloseRange(const SimWorld& world, const PlayerState& player);
 
 // target may be null: nothing to fight. May move aimPoint and set recasts.
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
@@ -40,6 +86,94 @@ bool MatchingShieldBlocksPrimary(const SimWorld& world, const PlayerState& playe
 Buttons ProtectPartyFromBarrels(const SimWorld& world, const PlayerState& player, Vec2 aim,
                                 Buttons held, RecastIntents& recasts);
 bool NearProtectedBarrel(const SimWorld& world, Capsule capsule);
+
+// --- Classification and readiness -----------------------------------------
+
+SkillKind Classify(const AbilityDef& def, const StatSheet& sheet);
+bool NeedsSight(const AbilityDef& def, SkillKind kind, const StatSheet& sheet);
+bool Hittable(const SimWorld& world, const EnemyState& enemy, int ownerId);
+bool SlotReady(const SimWorld& world, const PlayerState& player, int slot);
+bool CloseThreat(const SimWorld& world, const PlayerState& player);
+bool UltimateHitsSpecial(const SimWorld& world, const PlayerState& player, const StatSheet& sheet);
+bool IsBot(std::int32_t bots, int id);
+// A caster-centred burst or an ice effigy may still be used in a retreat.
+bool RetreatAllows(const AbilityDef& def);
+
+// --- Slot evaluation ------------------------------------------------------
+
+// cache may be empty, which turns caching off.
+Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                       BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
+                       std::span<AreaCandidate> cache);
+bool Fires(const SimWorld& world, const PlayerState& player, SkillKind kind, int hits, bool special,
+           int remaining, bool patient);
+// slot -1 and away the player's aim point when there is no escape.
+bool FrostStepEscape(const SimWorld& world, const PlayerState& player, int& slot, Vec2& away);
+Vec2 LeadProjectile(Vec2 from, Vec2 position, Vec2 velocity, SimScalar speed);
+int RemainingEnemies(const SimWorld& world);
+
+// --- Areas ----------------------------------------------------------------
+
+// The player's Area stat for the ability in the slot (base 1).
+SimScalar AreaScale(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                    const AbilityDef& def, int slot);
+bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                  const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels, AreaShape& shape);
+int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+              const AbilityDef& def, int slot, Vec2 aim, bool& special);
+bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                 const AbilityDef& def, int slot, Vec2 aim, const EnemyState& enemy);
+void BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                   const AbilityDef& def, int slot, const EnemyState& target,
+                   const BotAimMemory& memory, Vec2& best, int& bestHits, bool& bestSpecial);
+Vec2 LeadArea(const AbilityDef& def, Vec2 from, Vec2 position, Vec2 velocity);
+int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& special);
+bool AnyIn(const SimWorld& world, const Capsule& capsule);
+bool AnyAt(const SimWorld& world, Vec2 point, SimScalar radius);
+SimScalar TargetRadius(const SimWorld& world, Vec2 aim);
+
+// --- Usefulness and shields -----------------------------------------------
+
+// In barrel mode: whether the cast would reach a barrel next to the party.
+bool Useful(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+            const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,
+            const EnemyState* target);
+bool MatchingShieldBlocks(const SimWorld& world, const PlayerState& player, const EnemyState& enemy,
+                          const AbilityDef& def, SimScalar radius);
+
+// --- Recasts --------------------------------------------------------------
+
+bool ShouldRecast(const SimWorld& world, const PlayerState& player, int slot, int targetId,
+                  Vec2 aim, bool visible, const EnemyState* enemy);
+
+// --- Reactions and clean-up -----------------------------------------------
+
+bool ImmediateCombination(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                          const AbilityDef& def, int slot, Vec2 aim);
+// aims is indexed by slot (4 = the ultimate).
+Buttons ReactionOpening(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                        BotAimMemory& memory, const StatSheet& sheet, Buttons next,
+                        Buttons candidates, std::span<const Vec2> aims);
+bool ReactionPair(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                  const BotAimMemory& memory, const StatSheet& sheet, int payloadSlot,
+                  int setupSlot, Vec2 payloadPoint, int waitTicks, Vec2& setupPoint);
+bool BasicCleanup(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                  BotAimMemory& memory);
+bool BasicFinishDamage(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                       const AbilityDef*& basic, SimScalar& damage);
+bool BasicFinishesFirst(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                        int waitTicks);
+bool FutureRoomWork(const SimWorld& world);
+
+// --- Barrels --------------------------------------------------------------
+
+bool BarrelExposesParty(const SimWorld& world, const BarrelSpot& spot);
+bool ProjectileRisksBarrel(const SimWorld& world, const PlayerState& player, Vec2 aim,
+                           SimScalar reach, SimScalar radius, SimScalar splash);
+bool RisksBarrel(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                 const AbilityDef& def, int slot, Vec2 aim);
+bool RecastRisksBarrel(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
+                       int slot, int existing, Vec2 aim);
 
 }  // namespace BotCombatPolicy
 }  // namespace sim

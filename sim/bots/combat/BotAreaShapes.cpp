@@ -1,0 +1,260 @@
+// What an area ability would cover, how many enemies that is, and where to
+// aim it so that it covers most.
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/combat/BotCombatShared.h"
+#include "sim/bots/memory/BotAimMemory.h"
+#include "sim/combat/BossRules.h"
+#include "sim/combat/CastingSystem.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningShop.h"
+#include "sim/core/tuning/TuningSpells.h"
+
+namespace sim::BotCombatPolicy {
+
+using detail::BodyOf;
+using detail::CastContext;
+using detail::IsSpecial;
+using detail::Travels;
+
+namespace {
+
+// The cluster of one search: the nearest hittable enemies, nearest first.
+struct Cluster {
+  std::array<int, ClusterEnemies> Ids{};
+  std::array<SimScalar, ClusterEnemies> Distances{};
+  std::array<Vec2, ClusterEnemies> Leads{};
+  int Count = 0;
+
+  // Equal distances keep the earlier enemy, so the list stays in id order.
+  void Offer(int id, SimScalar distance) {
+    if (Count == ClusterEnemies && distance >= Distances[Count - 1]) return;
+    int at = Count == ClusterEnemies ? Count - 1 : Count++;
+    while (at > 0 && Distances[at - 1] > distance) {
+      Ids[at] = Ids[at - 1];
+      Distances[at] = Distances[at - 1];
+      --at;
+    }
+    Ids[at] = id;
+    Distances[at] = distance;
+  }
+};
+
+}  // namespace
+
+SimScalar AreaScale(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                    const AbilityDef& def, int slot) {
+  return sheet.Value(StatId::Area, SimScalar::One, CastContext(world, player, def, slot));
+}
+
+bool TryAreaShape(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                  const AbilityDef& def, int slot, Vec2 aim, bool protectBarrels,
+                  AreaShape& shape) {
+  shape = AreaShape{};
+  if (def.Id == AbilityId::CinderOrbit || def.Body == Body::Projectile) return false;
+  const SimScalar scale = AreaScale(world, player, sheet, def, slot);
+  const Vec2 from = player.Position;
+  const Vec2 offset = aim - from;
+  const Vec2 dir = offset.Normalized();
+  const Vec2 centre = from + offset.ClampLength(def.MaxRange);
+  const SimScalar radius = def.Radius * scale;
+  if (def.Id == AbilityId::IceEffigy) {
+    shape.Add(Capsule::Circle(centre, Tuning::EffigyTauntRadius * scale));
+  } else if (Travels(def)) {
+    shape.Add(Capsule(from, from + dir * (def.Speed * def.Duration), radius));
+  } else if (def.Body == Body::Beam) {
+    const bool lance = sheet.Has(RuleId::Thunderlance);
+    const SimScalar length = (lance ? Tuning::ThunderlanceLength : def.Length) * scale;
+    const SimScalar width = (lance ? Tuning::ThunderlanceRadius : def.Radius) * scale;
+    shape.Add(Capsule(from, from + dir * length, width));
+  } else if (def.Body == Body::Burst && def.Origin == BurstOrigin::Caster) {
+    const SimScalar step = def.Id == AbilityId::FrostNova
+                               ? CastingSystem::Facet(world, player.Id, FacetId::FrostStep)
+                               : SimScalar::Zero;
+    shape.Add(Capsule::Circle(from + offset.ClampLength(step), radius));
+  } else if (def.Shape != ZoneShape::Line) {
+    shape.Add(Capsule::Circle(centre, radius));
+  } else {
+    const SimScalar half = def.Length * scale / 2;
+    if (def.Id == AbilityId::FlameWall && sheet.Has(RuleId::Firesweep)) {
+      if (protectBarrels) {
+        shape.Add(Capsule(from, from + dir * Tuning::FiresweepDistance, radius + half));
+      } else {
+        shape.Swept = true;
+        shape.Origin = from;
+        shape.Direction = dir;
+        shape.Distance = Tuning::FiresweepDistance;
+        shape.HalfWidth = half;
+        shape.Radius = radius;
+      }
+    } else {
+      const Vec2 side = dir.Perpendicular() * half;
+      shape.Add(Capsule(centre - side, centre + side, radius));
+    }
+  }
+  return true;
+}
+
+int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+              const AbilityDef& def, int slot, Vec2 aim, bool& special) {
+  special = false;
+  AreaShape shape;
+  if (!TryAreaShape(world, player, sheet, def, slot, aim, false, shape)) return 0;
+  int hits = 0;
+  for (const auto& enemy : world.Enemies) {
+    if (!Hittable(world, *enemy, player.Id) || !shape.Touches(*enemy)) continue;
+    ++hits;
+    special = special || IsSpecial(*enemy);
+  }
+  return hits;
+}
+
+bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                 const AbilityDef& def, int slot, Vec2 aim, const EnemyState& enemy) {
+  AreaShape shape;
+  return TryAreaShape(world, player, sheet, def, slot, aim, false, shape) && shape.Touches(enemy);
+}
+
+Vec2 LeadProjectile(Vec2 from, Vec2 position, Vec2 velocity, SimScalar speed) {
+  if (velocity == Vec2::Zero || speed <= SimScalar::Zero) return position;
+  Vec2 p = position;
+  for (int i = 0; i < 2; ++i) {
+    const SimScalar t = SimMath::Min(FlightBudgetSeconds, Vec2::Distance(from, p) / speed);
+    p = position + velocity * t;
+  }
+  return p;
+}
+
+Vec2 LeadArea(const AbilityDef& def, Vec2 from, Vec2 position, Vec2 velocity) {
+  if (Travels(def)) return LeadProjectile(from, position, velocity, def.Speed);
+  if (def.Body == Body::Burst && def.Origin == BurstOrigin::AimPoint && def.Delay > SimScalar::Zero)
+    return position + velocity * def.Delay;
+  return position;
+}
+
+int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& special) {
+  special = false;
+  int count = 0;
+  Vec2 contact;
+  for (const auto& enemy : world.Enemies) {
+    if (!Hittable(world, *enemy, ownerId) || !Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+      continue;
+    ++count;
+    special = special || IsSpecial(*enemy);
+  }
+  return count;
+}
+
+bool AnyIn(const SimWorld& world, const Capsule& capsule) {
+  Vec2 contact;
+  for (const auto& enemy : world.Enemies)
+    if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) &&
+        Geometry::Overlaps(capsule, BodyOf(*enemy), contact))
+      return true;
+  return false;
+}
+
+bool AnyAt(const SimWorld& world, Vec2 point, SimScalar radius) {
+  return AnyIn(world, Capsule::Circle(point, radius));
+}
+
+SimScalar TargetRadius(const SimWorld& world, Vec2 aim) {
+  for (const auto& enemy : world.Enemies)
+    if (enemy->Targetable() && !EnemyKinds::IsObstacle(enemy->Kind) && enemy->Position == aim)
+      return enemy->Radius;
+  return SimScalar::Zero;
+}
+
+void BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                   const AbilityDef& def, int slot, const EnemyState& target,
+                   const BotAimMemory& memory, Vec2& best, int& bestHits, bool& bestSpecial) {
+  const SimScalar scale = AreaScale(world, player, sheet, def, slot);
+  SimScalar reach = def.Radius * scale;
+  if (def.Id == AbilityId::IceEffigy) {
+    reach = Tuning::EffigyTauntRadius * scale;
+  } else if (def.Id == AbilityId::Meteor && sheet.Has(RuleId::Afterfall)) {
+    reach = (def.Radius + Tuning::AfterfallRadius) * scale;
+  } else if (def.Shape == ZoneShape::Line) {
+    reach = reach + def.Length * scale / 2;
+  }
+  const bool limited = !Travels(def);
+  const SimScalar range = limited ? def.MaxRange : def.Speed * def.Duration;
+  const Vec2 from = player.Position;
+
+  Cluster cluster;
+  for (const auto& enemy : world.Enemies) {
+    if (!Hittable(world, *enemy, player.Id)) continue;
+    const SimScalar distance = Vec2::Distance(from, enemy->Position);
+    if (distance <= range + reach) cluster.Offer(enemy->Id, distance);
+  }
+
+  const Vec2 targetLead = LeadArea(def, from, target.Position, memory.VelocityOf(target.Id));
+  best = targetLead;
+  SimScalar bestDistance = SimScalar::Zero;
+  std::int64_t bestKey = std::numeric_limits<std::int64_t>::max();
+  bestSpecial = false;
+  const bool risky = RisksBarrel(world, player, sheet, def, slot, targetLead);
+  bestHits = risky ? -1 : CountHits(world, player, sheet, def, slot, targetLead, bestSpecial);
+  const bool touchMatters = IsSpecial(target) && Hittable(world, target, player.Id);
+  bool bestTouches =
+      touchMatters && !risky && AreaTouches(world, player, sheet, def, slot, targetLead, target);
+
+  if (cluster.Count >= 2) {
+    for (int i = 0; i < cluster.Count; ++i) {
+      const EnemyState* enemy = world.FindEnemy(cluster.Ids[i]);
+      cluster.Leads[i] = LeadArea(def, from, enemy->Position, memory.VelocityOf(enemy->Id));
+    }
+    for (int i = 0; i < cluster.Count; ++i) {
+      for (int j = i; j < cluster.Count; ++j) {
+        Vec2 point = cluster.Leads[i];
+        if (j != i) {
+          if (Vec2::Distance(cluster.Leads[i], cluster.Leads[j]) > reach * 2) continue;
+          point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
+        }
+        if (limited && Vec2::Distance(from, point) > range) continue;
+        if (RisksBarrel(world, player, sheet, def, slot, point)) continue;
+        bool special = false;
+        const int hits = CountHits(world, player, sheet, def, slot, point, special);
+        const bool touches =
+            touchMatters && AreaTouches(world, player, sheet, def, slot, point, target);
+        const SimScalar distance = Vec2::Distance(point, targetLead);
+        const int low = SimMath::Min(cluster.Ids[i], cluster.Ids[j]);
+        const int high = SimMath::Max(cluster.Ids[i], cluster.Ids[j]);
+        const std::int64_t key = (std::int64_t{low} << 32) + high;
+        bool better;
+        if (touches != bestTouches) {
+          better = touches;
+        } else if (hits != bestHits) {
+          better = hits > bestHits;
+        } else if (distance != bestDistance) {
+          better = distance < bestDistance;
+        } else {
+          better = key < bestKey;
+        }
+        if (!better) continue;
+        best = point;
+        bestHits = hits;
+        bestSpecial = special;
+        bestTouches = touches;
+        bestDistance = distance;
+        bestKey = key;
+      }
+    }
+  }
+  if (bestHits < 0) bestHits = 0;
+}
+
+}  // namespace sim::BotCombatPolicy

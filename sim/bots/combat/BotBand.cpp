@@ -1,0 +1,88 @@
+// How far from its target a bot fights: near enough for its caster-centred
+// effects, no farther than its basic shots fly in a reasonable time.
+#include <limits>
+
+#include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/combat/BotCombatShared.h"
+#include "sim/combat/CastingSystem.h"
+#include "sim/combat/OrbitSystem.h"
+#include "sim/combat/RecastRules.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/OrbitState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/TuningBosses.h"
+#include "sim/core/tuning/TuningCore.h"
+#include "sim/core/tuning/TuningShop.h"
+
+namespace sim::BotCombatPolicy {
+
+using detail::AbilityIn;
+
+namespace {
+
+constexpr SimScalar Half = SimScalar::Decimal("0.5");
+constexpr SimScalar NoCloseness = SimScalar::MaxValue;
+
+}  // namespace
+
+SimScalar FiringDistance(const PlayerState& player, SimScalar cap) {
+  cap = SimMath::Min(cap, Tuning::BasicReach / 2);
+  const AbilityDef* basic = AbilityIn(player, 0);
+  if (basic == nullptr || basic->Body != Body::Projectile) return cap;
+  if (basic->Speed > SimScalar::Zero) return SimMath::Min(cap, basic->Speed * FlightBudgetSeconds);
+  return cap;
+}
+
+SimScalar CloseRange(const SimWorld& world, const PlayerState& player) {
+  SimScalar close = NoCloseness;
+  const OrbitState* orbit = OrbitSystem::OwnedBy(world, player.Id);
+  if (orbit != nullptr && !orbit->Slingshot) close = Tuning::CinderOrbitRadius;
+  const int tick = world.Tick;
+  for (const auto& effect : world.Effects) {
+    if (effect->OwnerId != player.Id || effect->Dead) continue;
+    const bool pulse =
+        PulseRules::FollowsCaster(*effect) && !effect->Fired && effect->FireTick >= tick;
+    const bool aura = effect->HoldsUltimateCooldown && tick < effect->EndTick;
+    if (pulse || aura) close = SimMath::Min(close, effect->Radius - Half);
+  }
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
+    const AbilityDef* def = AbilityIn(player, slot);
+    if (def == nullptr) continue;
+    if (tick < player.CooldownReadyTick[static_cast<std::size_t>(slot)] ||
+        HoldRules::SlotHeld(world, player.Id, slot))
+      continue;
+    if (def->Id == AbilityId::CinderOrbit) {
+      if (!sheet.Has(RuleId::Slingshot)) close = SimMath::Min(close, Tuning::CinderOrbitRadius);
+    } else if (def->Body == Body::Burst && def->Origin == BurstOrigin::Caster) {
+      const SimScalar step = def->Id == AbilityId::FrostNova
+                                 ? CastingSystem::Facet(world, player.Id, FacetId::FrostStep)
+                                 : SimScalar::Zero;
+      close = SimMath::Min(close,
+                           def->Radius * AreaScale(world, player, sheet, *def, slot) + step - Half);
+    }
+  }
+  return close;
+}
+
+EngagementBand Band(const SimWorld& world, const PlayerState& player, SimScalar firingCap) {
+  if (world.Boss != nullptr && world.Boss->Standing())
+    firingCap = SimMath::Min(firingCap, Tuning::LichStandDomeRadius - 1);
+  const SimScalar close = CloseRange(world, player);
+  const SimScalar near = SimMath::Max(SimScalar::One, SimMath::Min(DefaultNear, close));
+  const SimScalar fire = SimMath::Max(near, FiringDistance(player, firingCap));
+  const bool wantsCloseness = close != NoCloseness;
+  if (wantsCloseness || fire <= near) {
+    const SimScalar far = wantsCloseness ? SimMath::Max(SimScalar::One, close) : near;
+    return EngagementBand(near, far, far + Half, far);
+  }
+  return EngagementBand(near, fire, fire + SimScalar::Decimal("1.5"), fire - 1);
+}
+
+}  // namespace sim::BotCombatPolicy

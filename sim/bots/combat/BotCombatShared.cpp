@@ -1,0 +1,62 @@
+#include "sim/bots/combat/BotCombatShared.h"
+
+#include "sim/combat/Collision.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/space/RoomShape.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/KitsQueries.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/TuningCore.h"
+
+namespace sim::BotCombatPolicy::detail {
+
+const AbilityDef* AbilityIn(const PlayerState& player, int slot) {
+  const AbilityDef* def = nullptr;
+  if (!AbilityCatalog::TryGet(player.Slots[static_cast<std::size_t>(slot)], def)) return nullptr;
+  return def;
+}
+
+bool IsSpecial(const EnemyState& enemy) {
+  return enemy.IsBoss() || EnemyCatalog::IsElite(enemy.Kind);
+}
+
+Capsule BodyOf(const EnemyState& enemy) { return Capsule::Circle(enemy.Position, enemy.Radius); }
+
+bool Travels(const AbilityDef& def) {
+  return def.Body == Body::Zone && def.Speed > SimScalar::Zero;
+}
+
+StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
+                        int slot) {
+  return StatContext(Kits::ElementOf(world, player, def), def.Id, slot, ReactedState::None,
+                     StatusKind::None);
+}
+
+SimScalar UltimateRadius(const SimWorld& world, const PlayerState& player,
+                         const AbilityDef& ultimate) {
+  if (ultimate.Id == AbilityId::Tempest) return UltimateRules::TempestRange(world, player);
+  return Builds::SheetFor(world, player.Id)
+      .Value(StatId::Area, ultimate.Radius, CastContext(world, player, ultimate, -1));
+}
+
+bool Sight(const SimWorld& world, Vec2 from, Vec2 to) {
+  if (!Collision::LineOfSight(*world.Room(), from, to)) return false;
+  for (const Obb& solid : RoomSolids::Live(world, RoomSolids::Empty)) {
+    SimScalar t{};
+    if (Geometry::SegmentHitsObb(from, to, SimScalar::Zero, solid, t)) return false;
+  }
+  return true;
+}
+
+SimScalar EdgeGap(const PlayerState& player, const EnemyState& enemy) {
+  return Vec2::Distance(enemy.Position, player.Position) - enemy.Radius - Tuning::PlayerRadius;
+}
+
+}  // namespace sim::BotCombatPolicy::detail

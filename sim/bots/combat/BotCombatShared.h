@@ -1,0 +1,35 @@
+#pragma once
+// Small readings that every file of the combat policy shares.
+#include "sim/core/Shapes.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/stats/StatContext.h"
+
+namespace sim {
+
+class SimWorld;
+struct AbilityDef;
+struct EnemyState;
+struct PlayerState;
+
+namespace BotCombatPolicy::detail {
+
+// The ability in the slot, or nullptr for an empty slot.
+const AbilityDef* AbilityIn(const PlayerState& player, int slot);
+// A boss or an elite.
+bool IsSpecial(const EnemyState& enemy);
+Capsule BodyOf(const EnemyState& enemy);
+bool Travels(const AbilityDef& def);
+// The context of a cast of the ability from the slot (-1 for the ultimate).
+StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
+                        int slot);
+// How far the ultimate reaches around the player now.
+SimScalar UltimateRadius(const SimWorld& world, const PlayerState& player,
+                         const AbilityDef& ultimate);
+// Line of sight through the room with no live solid crossing it.
+bool Sight(const SimWorld& world, Vec2 from, Vec2 to);
+// The edge gap between the player's body and the enemy's.
+SimScalar EdgeGap(const PlayerState& player, const EnemyState& enemy);
+
+}  // namespace BotCombatPolicy::detail
+}  // namespace sim
