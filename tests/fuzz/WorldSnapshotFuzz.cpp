@@ -23,7 +23,7 @@ fuzz::Bytes Played(std::int32_t seed, int seats, int ticks, bool finale) {
   for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   simulation.StartRun(seed, classes);
   if (finale) simulation.StageRoom(1, 6, sim::RoomSpec{}, false);
-  headless::SeatDriver driver(seed, seats);
+  headless::SeatDriver driver(seats);
   for (int i = 0; i < ticks; ++i) simulation.Step(driver.Commands(simulation.World()));
   return Snapshot(simulation.World());
 }

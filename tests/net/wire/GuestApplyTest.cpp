@@ -133,7 +133,7 @@ TEST(GuestApply, EveryRecordAppliedToAGuestGivesTheHostsHash) {
     for (int i = 0; i < seats; ++i) classes.push_back(static_cast<ClassId>(i % 3));
     host.StartRun(seed, classes);
     if (floor > 0) host.StageRoom(floor, 6, RoomSpec{}, false);  // a boss fight
-    headless::SeatDriver driver(seed, seats);
+    headless::SeatDriver driver(seats);
     for (int i = 0; i < 300; ++i) host.Step(driver.Commands(host.World()));
     Bytes b(static_cast<std::size_t>(WS::BytesFor(&host.World())));
     WS::Write(&host.World(), b, 0);

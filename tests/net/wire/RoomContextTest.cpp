@@ -45,7 +45,7 @@ class RoomContext : public testing::Test {
   RoomContext() : host(nullptr, 5) {
     const ClassId classes[] = {ClassId(0), ClassId(2)};
     host.StartRun(5, classes);
-    headless::SeatDriver driver(5, 2);
+    headless::SeatDriver driver(2);
     for (int i = 0; i < 200; ++i) host.Step(driver.Commands(host.World()));
     WS::CaptureGameRoomContextInto(&context, &host.World());
     WS::CaptureGameWorldInto(&root, &host.World());

@@ -50,7 +50,7 @@ class HostWorld : public testing::Test {
     const ClassId classes[] = {ClassId(0), ClassId(1)};
     host.StartRun(5, classes);
     guest.StartRun(5, classes);
-    headless::SeatDriver driver(5, 2);
+    headless::SeatDriver driver(2);
     for (int i = 0; i < 400; ++i) host.Step(driver.Commands(host.World()));
   }
   Simulation host;

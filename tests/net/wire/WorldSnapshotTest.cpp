@@ -60,7 +60,7 @@ struct Played {
 // stepped to the run's end beside the host, compared tick by tick.
 Played PlayAndCompare(Simulation& host, std::int32_t seed, int seats, std::vector<int> at,
                       int limit) {
-  headless::SeatDriver driver(seed, seats);
+  headless::SeatDriver driver(seats);
   std::unique_ptr<Simulation> copy;
   Played played;
   bool bossSeen = false;
@@ -243,13 +243,13 @@ bool KnownFailure(const std::string& message) {
 // for the few fields the hash leaves out, it writes back the changed bytes).
 TEST(WorldSnapshot, AnyOneChangedByteIsRefusedOrRestoredAsAnotherWorld) {
   auto host = Host(8, 4);
-  headless::SeatDriver driver(8, 4);
+  headless::SeatDriver driver(4);
   for (int i = 0; i < 900; ++i) host->Step(driver.Commands(host->World()));
   const Bytes good = Snapshot(host->World());
   const std::uint64_t hostHash = net::WorldHash::Of(host->World());
 
   auto target = Host(2, 1);
-  headless::SeatDriver other(2, 1);
+  headless::SeatDriver other(1);
   for (int i = 0; i < 50; ++i) target->Step(other.Commands(target->World()));
   const Bytes targetBefore = Snapshot(target->World());
 
@@ -301,7 +301,7 @@ TEST(WorldSnapshot, AnyOneChangedByteIsRefusedOrRestoredAsAnotherWorld) {
 
 TEST(WorldSnapshot, ARefusedSnapshotLeavesTheWorldAsItWas) {
   auto host = Host(5, 2);
-  headless::SeatDriver driver(5, 2);
+  headless::SeatDriver driver(2);
   for (int i = 0; i < 200; ++i) host->Step(driver.Commands(host->World()));
   Bytes b = Snapshot(host->World());
   const Bytes before = b;
