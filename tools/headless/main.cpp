@@ -3,6 +3,7 @@
 // event; optionally the run's end-of-run report as raw report JSON.
 //
 //   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
+//                    [--record FILE]
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
@@ -35,14 +36,26 @@
 #include "platform/sys/RandomId.h"
 #include "tools/common/FindEffect.h"
 #endif
+#if VELMORA_RUN_RECORDINGS
+#include "game/recording/RunRecordingFiles.h"
+#include "platform/sys/RandomId.h"
+#endif
 
 namespace {
 
 constexpr std::int64_t kMaxTicks = 100'000'000;
 
+#if VELMORA_RUN_RECORDINGS
+#ifdef NDEBUG
+constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Release;
+#else
+constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Development;
+#endif
+#endif
+
 constexpr const char* kUsage =
     "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--hash-every N] [--time]\n"
-    "                        [--report FILE]\n"
+    "                        [--report FILE] [--record FILE]\n"
     "  --seed N         run seed, any 32-bit integer (default 1)\n"
     "  --seats N        seats played, 1 to 4 (default 1)\n"
     "  --ticks N        tick limit, 1 to 100000000 (default 36000, 20 minutes)\n"
@@ -50,6 +63,8 @@ constexpr const char* kUsage =
     "  --time           also print the ticks run per second to standard error\n"
     "  --report FILE    write the run's report to FILE as raw report JSON: the final\n"
     "                   report when the run ended, else the report at the tick limit\n"
+    "  --record FILE    record the run: written as FILE.partial, renamed to FILE once\n"
+    "                   its end is written\n"
     "  --help           this text\n"
     "Prints one line per room entered and per boss fight begun and ended\n"
     "  tick=N boss=KIND outcome=begun|won|lost|limit\n"
@@ -66,6 +81,7 @@ struct Options {
   bool Time = false;
   bool Help = false;
   std::string Report;  // empty: no report
+  std::string Record;  // empty: no recording
 };
 
 // Empty when the command line was good.
@@ -81,7 +97,7 @@ std::string Parse(int argc, char** argv, Options& options) {
       continue;
     }
     if (arg != "--seed" && arg != "--seats" && arg != "--ticks" && arg != "--hash-every" &&
-        arg != "--report")
+        arg != "--report" && arg != "--record")
       return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= argc) return std::string(arg) + " needs a value";
     const std::string_view value = argv[++i];
@@ -92,6 +108,15 @@ std::string Parse(int argc, char** argv, Options& options) {
       continue;
 #else
       return "--report is not in this build (it has no platform layer)";
+#endif
+    }
+    if (arg == "--record") {
+#if VELMORA_RUN_RECORDINGS
+      if (value.empty()) return "--record needs a file name";
+      options.Record = value;
+      continue;
+#else
+      return "--record is not in this build (it has no platform layer)";
 #endif
     }
     std::string error;
@@ -153,12 +178,37 @@ int Run(const Options& options) {
                      [&world](int id) { return headless::FindEffect(world, id); });
   }
 #endif
+#if VELMORA_RUN_RECORDINGS
+  std::shared_ptr<game::RunRecorder> recording;
+  if (!options.Record.empty()) {
+    const sim::SimWorld& world = simulation.World();
+    recording = game::RunRecordingFiles::BeginAt(
+        simulation,
+        game::RunRecordingStart{.RunId = platform::NewRandomId(),
+                                // There is no application version or content fingerprint yet.
+                                .GameVersion = {},
+                                .Fingerprint = {},
+                                .BuildKind = kBuildKind,
+                                .WorldSeed = seed,
+                                .RunSeed = seed,
+                                .Classes = classes,
+                                .Seats = game::RunRecordingFiles::StartingSeats(world)},
+        options.Record);
+  }
+#endif
 
   std::int64_t ticks = 0;
   int cleared = 0;
   const auto started = std::chrono::steady_clock::now();
   while (ticks < options.Ticks) {
-    const std::vector<sim::SimEvent> events = simulation.Step(driver.Commands(simulation.World()));
+    const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
+#if VELMORA_RUN_RECORDINGS
+    if (recording) recording->Step(commands);
+#endif
+    const std::vector<sim::SimEvent> events = simulation.Step(commands);
+#if VELMORA_RUN_RECORDINGS
+    if (recording) recording->Stepped(simulation.World());
+#endif
     ++ticks;
     digest.Add(events);
 #if VELMORA_RUN_REPORTS
@@ -190,6 +240,19 @@ int Run(const Options& options) {
                                        net::RunReportJson::Write(recorder->Report()));
 #endif
 
+  bool recorded = true;
+#if VELMORA_RUN_RECORDINGS
+  if (recording) {
+    recording->Close(simulation.World());
+    // The writer finishes on its own thread; the file is named once it has.
+    recorded = game::RunRecordingFiles::WaitForRecording(options.Record).get();
+    if (!recorded)
+      std::fprintf(stderr, "velmora-headless: the recording was not completed%s%s\n",
+                   recording->Failure() ? ": " : "",
+                   recording->Failure() ? recording->Failure()->c_str() : "");
+  }
+#endif
+
   const bool over = simulation.World().Run->Over;
   if (fight) PrintFight(ticks, *fight, over ? "lost" : "limit");
   std::printf("ticks=%" PRId64 " rooms=%d outcome=%s digest=0x%016" PRIX64 " hash=0x%016" PRIX64
@@ -202,7 +265,7 @@ int Run(const Options& options) {
     std::fprintf(stderr, "time: %" PRId64 " ticks in %.3f s, %.0f ticks/s\n", ticks, seconds,
                  seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0);
   }
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Where a run recording goes. The recorder hands it the encoded header, the
+// raw records of each finished chunk and the end; Dispose ends the output.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "net/recording/RunRecordingFormat.h"
+
+namespace game {
+
+class IRunRecordingSink {
+ public:
+  virtual ~IRunRecordingSink() = default;
+  virtual void WriteHeader(std::vector<std::uint8_t> payload) = 0;
+  // The records are copied or consumed before the call returns.
+  virtual void WriteChunk(std::span<const std::uint8_t> records) = 0;
+  virtual void WriteEnd(net::RunEndReason reason, std::int32_t tick, std::uint64_t hash) = 0;
+  // True once any write has failed.
+  virtual bool Failed() const = 0;
+  virtual void Dispose() = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,223 @@
+#include "game/recording/RunRecordingFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "game/recording/BackgroundRunRecordingSink.h"
+#include "net/wire/WorldHash.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/DataFolder.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SysError.h"
+#include "sim/Simulation.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/RunState.h"
+
+namespace game {
+namespace {
+
+struct Writer {
+  std::shared_future<bool> Result;
+};
+
+// Outlives every writer thread, which may still finish after main returns.
+struct WriterTable {
+  std::mutex Mutex;
+  std::map<std::filesystem::path, Writer> Entries;
+};
+
+WriterTable& Writers() {
+  static auto* table = new WriterTable;
+  return *table;
+}
+
+std::shared_future<bool> Ready(bool value) {
+  std::promise<bool> promise;
+  promise.set_value(value);
+  return promise.get_future().share();
+}
+
+// The partial file's bytes on the device before it takes the final name, so a
+// power cut cannot leave a final-named file without its frames.
+bool SyncToDevice(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void Finalize(const std::filesystem::path& partial, const std::filesystem::path& path,
+              std::promise<bool>& result, bool completed, bool endWritten) {
+  bool named = false;
+  if (completed && endWritten && SyncToDevice(partial)) {
+    try {
+      platform::Files::Move(partial, path);
+      named = true;
+    } catch (const platform::SysError&) {
+      named = false;
+    }
+  }
+  result.set_value(named);
+  WriterTable& table = Writers();
+  std::lock_guard lock(table.Mutex);
+  const auto found = table.Entries.find(path);
+  if (found != table.Entries.end() &&
+      found->second.Result.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    table.Entries.erase(found);
+}
+
+void Prune(const std::filesystem::path& file, platform::Clock::Wall::time_point cutoff) {
+  try {
+    if (platform::Files::WriteTimeUtc(file) < cutoff) platform::Files::Delete(file);
+  } catch (const platform::SysError&) {
+    // Left for a later prune.
+  }
+}
+
+}  // namespace
+
+std::filesystem::path RunRecordingFiles::DefaultFolder() {
+  return platform::DataFolder::Path() / "run-reports-v1" / "recordings";
+}
+
+RunRecordingFiles::RunRecordingFiles(std::filesystem::path folder) : _folder(std::move(folder)) {
+  if (_folder.empty()) throw sim::ArgumentNullException("folder");
+}
+
+std::filesystem::path RunRecordingFiles::PathFor(const std::string& runId) const {
+  return _folder / (runId + Extension);
+}
+
+std::shared_ptr<RunRecorder> RunRecordingFiles::Begin(sim::Simulation& sim,
+                                                      const RunRecordingStart& start) {
+  platform::Files::CreateFolders(_folder);
+  return BeginAt(sim, start, PathFor(start.RunId));
+}
+
+std::shared_ptr<RunRecorder> RunRecordingFiles::BeginAt(sim::Simulation& sim,
+                                                        const RunRecordingStart& start,
+                                                        const std::filesystem::path& path) {
+  net::RunRecordingHeader header{.GameVersion = start.GameVersion,
+                                 .Fingerprint = start.Fingerprint,
+                                 .RunId = start.RunId,
+                                 .BuildKind = start.BuildKind,
+                                 .WorldSeed = start.WorldSeed,
+                                 .RunSeed = start.RunSeed,
+                                 .Classes = start.Classes,
+                                 .StartHash = net::WorldHash::Of(sim.World()),
+                                 .Seats = start.Seats};
+  // Encoded once ahead, so a header that overflows refuses the recording
+  // before any file is made.
+  net::RunRecordingFormat::EncodeHeader(header);
+
+  std::filesystem::path partial = path;
+  partial += PartialSuffix;
+  std::unique_ptr<BackgroundRunRecordingSink> sink;
+  {
+    WriterTable& table = Writers();
+    std::lock_guard lock(table.Mutex);
+    if (table.Entries.contains(path) || platform::Files::Exists(path))
+      throw platform::SysError("A recording already uses this run ID.",
+                               std::make_error_code(std::errc::file_exists));
+    auto file = std::make_unique<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
+    if (!file->is_open())
+      throw platform::SysError("Cannot open " + partial.string() + " for writing.",
+                               std::make_error_code(std::errc::io_error));
+    auto result = std::make_shared<std::promise<bool>>();
+    table.Entries[path] = Writer{result->get_future().share()};
+    sink = std::make_unique<BackgroundRunRecordingSink>(
+        std::move(file), [partial, path, result](bool completed, bool endWritten) {
+          Finalize(partial, path, *result, completed, endWritten);
+        });
+  }
+  auto recorder = std::make_shared<RunRecorder>(header, std::move(sink));
+  RunRecorder::Attach(sim.World(), recorder);
+  return recorder;
+}
+
+std::shared_ptr<RunRecorder> RunRecordingFiles::Replace(const std::shared_ptr<RunRecorder>& current,
+                                                        const sim::SimWorld* currentWorld,
+                                                        sim::Simulation& next,
+                                                        const RunRecordingStart& start) {
+  if (current != nullptr && currentWorld != nullptr) current->Close(*currentWorld);
+  return Begin(next, start);
+}
+
+void RunRecordingFiles::Prune(const std::set<std::string>& keepRunIds,
+                              std::chrono::seconds keepRecent) const {
+  if (!std::filesystem::is_directory(_folder)) return;
+  const auto cutoff = platform::Clock::WallNow() - keepRecent;
+  for (const std::filesystem::path& file : platform::Files::List(_folder, "*.vqxrun")) {
+    if (keepRunIds.contains(file.stem().string())) continue;
+    game::Prune(file, cutoff);
+  }
+  WriterTable& table = Writers();
+  std::lock_guard lock(table.Mutex);
+  for (const std::filesystem::path& file : platform::Files::List(_folder, "*.vqxrun.partial")) {
+    std::filesystem::path final = file;
+    final.replace_extension();  // drops ".partial"
+    if (table.Entries.contains(final)) continue;
+    game::Prune(file, cutoff);
+  }
+}
+
+std::shared_future<bool> RunRecordingFiles::WaitForRecording(const std::filesystem::path& path) {
+  WriterTable& table = Writers();
+  std::lock_guard lock(table.Mutex);
+  const auto found = table.Entries.find(path);
+  return found != table.Entries.end() ? found->second.Result : Ready(true);
+}
+
+bool RunRecordingFiles::HasRecording(const std::filesystem::path& path) {
+  {
+    WriterTable& table = Writers();
+    std::lock_guard lock(table.Mutex);
+    const auto found = table.Entries.find(path);
+    if (found != table.Entries.end()) {
+      const std::shared_future<bool>& result = found->second.Result;
+      if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+      return result.get();
+    }
+  }
+  return platform::Files::Exists(path);
+}
+
+void RunRecordingFiles::DrainOnQuit() {
+  std::vector<std::shared_future<bool>> pending;
+  {
+    WriterTable& table = Writers();
+    std::lock_guard lock(table.Mutex);
+    for (const auto& [path, writer] : table.Entries) pending.push_back(writer.Result);
+  }
+  const auto deadline = platform::Clock::MonotonicNow() + DrainBound;
+  for (const std::shared_future<bool>& result : pending)
+    if (result.wait_until(deadline) != std::future_status::ready) return;
+}
+
+bool RunRecordingFiles::ShouldRecord(const sim::RunState* run, bool lockstepSession, bool stress) {
+  return run != nullptr && run->Generated && run->Practice == nullptr && !lockstepSession &&
+         !stress;
+}
+
+std::vector<net::RunRecordingSeat> RunRecordingFiles::StartingSeats(const sim::SimWorld& world) {
+  std::vector<net::RunRecordingSeat> seats;
+  if (world.Run == nullptr) return seats;
+  const sim::RunState& run = *world.Run;
+  for (std::size_t i = 0; i < run.Players.size(); ++i) {
+    const std::int32_t actor = run.Players[i]->PlayerId;
+    seats.push_back(net::RunRecordingSeat{
+        .SeatId = static_cast<std::int32_t>(i + 1),
+        .ActorId = actor,
+        .Kind = run.IsBot(actor) ? net::RunSeatKind::Bot : net::RunSeatKind::Human,
+        .ClaimedPlayerId = {}});
+  }
+  return seats;
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/recording/RunRecordingStreamSink.h"
+
+#include <exception>
+#include <fstream>
+
+#include "platform/sys/Deflate.h"
+#include "sim/core/Errors.h"
+
+namespace game {
+
+namespace F = net::RunRecordingFormat;
+
+RunRecordingStreamSink::RunRecordingStreamSink(std::unique_ptr<std::ostream> stream)
+    : _stream(stream.get()), _owned(std::move(stream)) {
+  if (_stream == nullptr) throw sim::ArgumentNullException("stream");
+}
+
+void RunRecordingStreamSink::WriteFrame(net::RunRecordingFrameType type,
+                                        std::span<const std::uint8_t> payload) {
+  if (_failed || _disposed) return;
+  try {
+    const auto write = [this](std::span<const std::uint8_t> bytes) {
+      _stream->write(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<std::streamsize>(bytes.size()));
+    };
+    if (!_prologue) {
+      write(F::Prologue());
+      _prologue = true;
+    }
+    write(F::FrameHead(type, static_cast<std::int32_t>(payload.size())));
+    write(payload);
+    write(F::CrcOf(payload));
+    _stream->flush();
+    if (!_stream->good()) _failed = true;
+  } catch (const std::exception&) {
+    _failed = true;
+  }
+}
+
+void RunRecordingStreamSink::WriteHeader(std::vector<std::uint8_t> payload) {
+  WriteFrame(net::RunRecordingFrameType::Header, payload);
+}
+
+void RunRecordingStreamSink::WriteChunk(std::span<const std::uint8_t> records) {
+  if (_failed || _disposed) return;
+  try {
+    platform::Deflate(records, platform::DeflateDefault, _deflated);
+  } catch (const std::exception&) {
+    _failed = true;
+    return;
+  }
+  WriteFrame(net::RunRecordingFrameType::Chunk, _deflated);
+}
+
+void RunRecordingStreamSink::WriteEnd(net::RunEndReason reason, std::int32_t tick,
+                                      std::uint64_t hash) {
+  WriteFrame(net::RunRecordingFrameType::End, F::EndPayload(reason, tick, hash));
+}
+
+void RunRecordingStreamSink::Dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _deflated = {};
+  if (_owned == nullptr) return;
+  // Closing writes what the stream still buffers; a failure there counts.
+  if (auto* file = dynamic_cast<std::ofstream*>(_owned.get())) {
+    file->close();
+    if (file->fail()) _failed = true;
+  } else {
+    _owned->flush();
+    if (!_owned->good()) _failed = true;
+  }
+  _owned.reset();
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+
+#include "game/recording/BackgroundRunRecordingSink.h"
+#include "game/recording/RunRecordingStreamSink.h"
+#include "tests/net/recording/RecordingBytes.h"
+
+namespace {
+
+using game::BackgroundRunRecordingSink;
+using net_testing::Bytes;
+
+// Keeps what reaches it in a shared string; with failAfterFlushes set, every
+// write after that many flushes fails.
+class SharedBuf final : public std::streambuf {
+ public:
+  SharedBuf(std::shared_ptr<std::string> text, int failAfterFlushes)
+      : _text(std::move(text)), _failAfter(failAfterFlushes) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (Broken()) return 0;
+    _text->append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (Broken() || traits_type::eq_int_type(c, traits_type::eof())) return traits_type::eof();
+    _text->push_back(traits_type::to_char_type(c));
+    return c;
+  }
+  int sync() override {
+    ++_flushes;
+    return 0;
+  }
+
+ private:
+  bool Broken() const { return _failAfter >= 0 && _flushes >= _failAfter; }
+  std::shared_ptr<std::string> _text;
+  int _failAfter;
+  int _flushes = 0;
+};
+
+class SharedStream final : public std::ostream {
+ public:
+  SharedStream(std::shared_ptr<std::string> text, int failAfterFlushes)
+      : std::ostream(nullptr), _buf(std::move(text), failAfterFlushes) {
+    rdbuf(&_buf);
+  }
+
+ private:
+  SharedBuf _buf;
+};
+
+struct Background {
+  explicit Background(int failAfterFlushes = -1)
+      : Text(std::make_shared<std::string>()),
+        Sink(std::make_unique<SharedStream>(Text, failAfterFlushes)) {}
+  Bytes Finished() {
+    EXPECT_EQ(Sink.Completion().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return Bytes(Text->begin(), Text->end());
+  }
+  std::shared_ptr<std::string> Text;
+  BackgroundRunRecordingSink Sink;
+};
+
+const Bytes kHeader{1, 2, 3};
+const Bytes kRecords{5, 1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+
+TEST(BackgroundRunRecordingSink, HeaderAndEndMakeTheSmallestCompleteFile) {
+  Background b;
+  b.Sink.WriteHeader(kHeader);
+  b.Sink.WriteEnd(net::RunEndReason::Closed, 0, 42);
+  b.Sink.Dispose();
+  const Bytes file = b.Finished();
+  Bytes expected = net_testing::Prologue();
+  net_testing::Append(expected, net_testing::Frame(net::RunRecordingFrameType::Header, kHeader));
+  net_testing::Append(expected, net_testing::EndFrame(net::RunEndReason::Closed, 0, 42));
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(file.size(), 28u + 5 + 3 + 4);
+  EXPECT_TRUE(b.Sink.Completion().get());
+  EXPECT_TRUE(b.Sink.EndWritten());
+}
+
+TEST(BackgroundRunRecordingSink, DisposalDrainsWhatWasQueuedAndDropsLaterWrites) {
+  Background b;
+  b.Sink.WriteHeader(kHeader);
+  Bytes reused = kRecords;
+  b.Sink.WriteChunk(reused);
+  reused.assign(reused.size(), 0xEE);  // the sink copied the records already
+  b.Sink.WriteEnd(net::RunEndReason::RunOver, 300, 9);
+  b.Sink.Dispose();
+  b.Sink.Dispose();
+  b.Sink.WriteChunk(kRecords);
+  const Bytes file = b.Finished();
+  Bytes expected = net_testing::Prologue();
+  net_testing::Append(expected, net_testing::Frame(net::RunRecordingFrameType::Header, kHeader));
+  net_testing::Append(expected, net_testing::ChunkFrame(kRecords));
+  net_testing::Append(expected, net_testing::EndFrame(net::RunEndReason::RunOver, 300, 9));
+  EXPECT_EQ(file, expected);
+  EXPECT_TRUE(b.Sink.Completion().get());
+}
+
+TEST(BackgroundRunRecordingSink, AStreamFailingOnTheSecondFrameFailsTheRecording) {
+  Background b(1);
+  b.Sink.WriteHeader(kHeader);
+  b.Sink.WriteChunk(kRecords);
+  b.Sink.WriteEnd(net::RunEndReason::Closed, 300, 9);
+  b.Sink.Dispose();
+  const Bytes file = b.Finished();
+  Bytes first = net_testing::Prologue();
+  net_testing::Append(first, net_testing::Frame(net::RunRecordingFrameType::Header, kHeader));
+  EXPECT_EQ(file, first);
+  EXPECT_TRUE(b.Sink.Failed());
+  EXPECT_FALSE(b.Sink.Completion().get());
+  EXPECT_FALSE(b.Sink.EndWritten());
+}
+
+TEST(RunRecordingStreamSink, WritesNothingUntilTheFirstFrameAndNothingAfterAFailure) {
+  std::ostringstream out;
+  {
+    game::RunRecordingStreamSink sink(out);
+    sink.Dispose();
+  }
+  EXPECT_EQ(out.str(), "");
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  game::RunRecordingStreamSink sink(broken);
+  sink.WriteHeader(kHeader);
+  EXPECT_TRUE(sink.Failed());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "game/recording/RunRecordingFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/sys/Files.h"
+#include "platform/sys/SysError.h"
+#include "sim/Simulation.h"
+#include "tests/game/recording/RecordedRun.h"
+
+namespace {
+
+using game::RunRecordingFiles;
+namespace fs = std::filesystem;
+
+struct PlayedRun {
+  PlayedRun() : Simulation(nullptr, 4) { Simulation.StartRun(4, game_testing::ClassesFor(1)); }
+  game::RunRecordingStart Start(const std::string& id) const {
+    return game::RunRecordingStart{.RunId = id,
+                                   .GameVersion = "test",
+                                   .Fingerprint = "",
+                                   .BuildKind = net::RunBuildKind::Development,
+                                   .WorldSeed = 4,
+                                   .RunSeed = 4,
+                                   .Classes = game_testing::ClassesFor(1),
+                                   .Seats = RunRecordingFiles::StartingSeats(Simulation.World())};
+  }
+  void Ticks(game::RunRecorder& recorder, int count) {
+    for (int i = 0; i < count; ++i) {
+      recorder.Step({});
+      Simulation.Step({});
+      recorder.Stepped(Simulation.World());
+    }
+  }
+  sim::Simulation Simulation;
+};
+
+TEST(RunRecordingFiles, ACompleteRecordingTakesItsFinalName) {
+  const fs::path folder = game_testing::TempFolder("files-final") / "recordings";
+  RunRecordingFiles files(folder);
+  PlayedRun run;
+  const auto recorder = files.Begin(run.Simulation, run.Start("aa01"));
+  const fs::path path = files.PathFor("aa01");
+  EXPECT_EQ(path, folder / "aa01.vqxrun");
+  EXPECT_TRUE(RunRecordingFiles::HasRecording(path));  // the writer still runs
+  run.Ticks(*recorder, 320);
+  recorder->Close(run.Simulation.World());
+  EXPECT_TRUE(RunRecordingFiles::WaitForRecording(path).get());
+  EXPECT_TRUE(platform::Files::Exists(path));
+  EXPECT_FALSE(fs::exists(fs::path(path.string() + ".partial")));
+  EXPECT_TRUE(RunRecordingFiles::HasRecording(path));
+  const std::string bytes = platform::Files::ReadAll(path);
+  EXPECT_TRUE(net::RunRecordingFormat::HasCompleteEnd(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+
+  // The id is taken now.
+  PlayedRun again;
+  try {
+    files.Begin(again.Simulation, again.Start("aa01"));
+    ADD_FAILURE() << "a second recording began under a used id";
+  } catch (const platform::SysError& e) {
+    EXPECT_EQ(e.Message(), "A recording already uses this run ID.");
+  }
+  EXPECT_FALSE(fs::exists(fs::path(path.string() + ".partial")));
+  fs::remove_all(folder.parent_path());
+}
+
+TEST(RunRecordingFiles, AFailedRecordingStaysPartial) {
+  const fs::path folder = game_testing::TempFolder("files-failed");
+  RunRecordingFiles files(folder);
+  PlayedRun run;
+  const auto recorder = files.Begin(run.Simulation, run.Start("bb02"));
+  run.Ticks(*recorder, 10);
+  recorder->Step(std::vector<sim::PlayerCommand>(256));
+  ASSERT_FALSE(recorder->Active());
+  recorder->Close(run.Simulation.World());
+  const fs::path path = files.PathFor("bb02");
+  EXPECT_FALSE(RunRecordingFiles::WaitForRecording(path).get());
+  EXPECT_FALSE(platform::Files::Exists(path));
+  EXPECT_TRUE(platform::Files::Exists(fs::path(path.string() + ".partial")));
+  EXPECT_FALSE(RunRecordingFiles::HasRecording(path));
+  // Without a writer, waiting is over at once.
+  EXPECT_TRUE(RunRecordingFiles::WaitForRecording(folder / "none.vqxrun").get());
+  fs::remove_all(folder);
+}
+
+TEST(RunRecordingFiles, PruneKeepsListedRecentAndRunningFiles) {
+  const fs::path folder = game_testing::TempFolder("files-prune");
+  RunRecordingFiles files(folder);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  const auto make = [&](const std::string& name, bool aged) {
+    game_testing::WriteFile(folder / name, {1});
+    if (aged) fs::last_write_time(folder / name, old);
+  };
+  make("kept.vqxrun", true);
+  make("old.vqxrun", true);
+  make("young.vqxrun", false);
+  make("stale.vqxrun.partial", true);
+  PlayedRun run;
+  const auto running = files.Begin(run.Simulation, run.Start("live"));
+  fs::last_write_time(folder / "live.vqxrun.partial", old);
+
+  files.Prune({"kept"}, std::chrono::hours(1));
+  EXPECT_TRUE(fs::exists(folder / "kept.vqxrun"));
+  EXPECT_FALSE(fs::exists(folder / "old.vqxrun"));
+  EXPECT_TRUE(fs::exists(folder / "young.vqxrun"));
+  EXPECT_FALSE(fs::exists(folder / "stale.vqxrun.partial"));
+  EXPECT_TRUE(fs::exists(folder / "live.vqxrun.partial"));
+  running->Close(run.Simulation.World());
+  RunRecordingFiles::DrainOnQuit();
+  EXPECT_TRUE(fs::exists(folder / "live.vqxrun"));
+  fs::remove_all(folder);
+}
+
+TEST(RunRecordingFiles, OnlyGeneratedRunsOutsidePracticeLockstepAndStressAreRecorded) {
+  PlayedRun run;
+  const sim::RunState* state = run.Simulation.World().Run.get();
+  EXPECT_TRUE(RunRecordingFiles::ShouldRecord(state, false, false));
+  EXPECT_FALSE(RunRecordingFiles::ShouldRecord(state, true, false));
+  EXPECT_FALSE(RunRecordingFiles::ShouldRecord(state, false, true));
+  EXPECT_FALSE(RunRecordingFiles::ShouldRecord(nullptr, false, false));
+  sim::Simulation practice(nullptr, 1);
+  practice.StartPractice(game_testing::ClassesFor(1));
+  EXPECT_FALSE(RunRecordingFiles::ShouldRecord(practice.World().Run.get(), false, false));
+}
+
+}  // namespace

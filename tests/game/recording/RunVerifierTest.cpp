@@ -1,0 +1,256 @@
+#include "net/recording/RunVerifier.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/recording/RunRecorder.h"
+#include "net/recording/RunRecordParser.h"
+#include "net/recording/RunRecordWriter.h"
+#include "net/recording/RunRecordingReader.h"
+#include "net/wire/WorldHash.h"
+#include "sim/core/SimWorld.h"
+#include "tests/game/recording/RecordedRun.h"
+#include "tests/game/recording/ToolRun.h"
+#include "tests/net/recording/RecordingBytes.h"
+
+namespace {
+
+using game_testing::Bytes;
+using net::RunVerdict;
+using net::RunVerdictKind;
+namespace F = net::RunRecordingFormat;
+
+RunVerdict Verify(const Bytes& file, const net::RunVerifier::FingerprintFilter& filter = {},
+                  net::IRunReplayObserver* observer = nullptr) {
+  std::istringstream stream = net_testing::Stream(file);
+  return net::RunVerifier::Verify(stream, filter, observer);
+}
+
+struct CountingObserver final : net::IRunReplayObserver {
+  int Starts = 0;
+  int Steps = 0;
+  void Started(sim::Simulation&) override { ++Starts; }
+  void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent>) override { ++Steps; }
+};
+
+TEST(RunVerifier, RecordedBotRunsVerifyWithTheirFinalHash) {
+  const struct {
+    std::int32_t Seed;
+    int Seats;
+    int Ticks;
+  } cases[] = {{3, 1, 2500}, {5, 2, 100000}, {9, 3, 1234}, {21, 4, 901}};
+  for (const auto& c : cases) {
+    const game_testing::RecordedRun run = game_testing::RecordBotRun(c.Seed, c.Seats, c.Ticks);
+    CountingObserver observer;
+    const RunVerdict verdict = Verify(run.File, {}, &observer);
+    SCOPED_TRACE(c.Seed);
+    EXPECT_EQ(verdict.Kind, RunVerdictKind::Verified) << verdict.Detail;
+    EXPECT_EQ(verdict.Detail, "");
+    EXPECT_EQ(verdict.FinalHash, run.FinalHash);
+    EXPECT_EQ(verdict.ReplayedTicks, run.Ticks);
+    EXPECT_EQ(verdict.RunOver, run.Over);
+    EXPECT_EQ(verdict.EndReason, run.Over ? net::RunEndReason::RunOver : net::RunEndReason::Closed);
+    EXPECT_EQ(verdict.ElapsedTicks, run.Ticks);
+    EXPECT_EQ(verdict.FirstMismatchTick, -1);
+    ASSERT_EQ(verdict.Occupancy.size(), static_cast<std::size_t>(c.Seats));
+    EXPECT_EQ(verdict.Occupancy.back().ActorId, c.Seats);
+    EXPECT_EQ(verdict.Occupancy.back().Spans,
+              (std::vector<net::RunPresence>{{.From = 0, .To = run.Ticks, .Rejoin = false}}));
+    EXPECT_EQ(observer.Starts, 1);
+    EXPECT_EQ(observer.Steps, run.Ticks);
+  }
+}
+
+// The frames of a file, to be changed and put back together.
+struct Frames {
+  std::vector<std::pair<net::RunRecordingFrameType, Bytes>> List;
+
+  explicit Frames(const Bytes& file) {
+    std::size_t at = F::PrologueBytes;
+    while (at < file.size()) {
+      const auto type = static_cast<net::RunRecordingFrameType>(file[at]);
+      const auto length = static_cast<std::size_t>(F::LoadInt(file.data() + at + 1));
+      List.emplace_back(type, Bytes(file.begin() + static_cast<long>(at + 5),
+                                    file.begin() + static_cast<long>(at + 5 + length)));
+      at += 5 + length + 4;
+    }
+  }
+  Bytes File() const {
+    Bytes file = net_testing::Prologue();
+    for (const auto& [type, payload] : List)
+      net_testing::Append(file, net_testing::Frame(type, payload));
+    return file;
+  }
+};
+
+// The file with the first command of step `step` of chunk `chunk` dashing
+// elsewhere, its chunk deflated again with a valid checksum.
+Bytes WithChangedCommand(const Bytes& file, std::size_t chunk, int step) {
+  Frames frames(file);
+  Bytes& payload = frames.List.at(1 + chunk).second;
+  Bytes records;
+  EXPECT_TRUE(platform::Inflate(payload, F::MaxPayloadBytes, records));
+  net::RunRecordWriter rewritten;
+  std::size_t offset = 0;
+  net::RunRecord record;
+  bool changed = false;
+  int steps = 0;
+  while (net::RunRecordParser::TryRead(records, records.size(), offset, record)) {
+    if (record.Kind == net::RunRecordKind::Step) {
+      if (steps++ == step && !record.Commands.empty()) {
+        record.Commands[0].Move = sim::Vec2{sim::SimScalar(-1), sim::SimScalar(0)};
+        record.Commands[0].Held = sim::Buttons::Dash;
+        changed = true;
+      }
+      rewritten.Step(record.Commands);
+    } else if (record.Kind == net::RunRecordKind::Checkpoint) {
+      rewritten.Checkpoint(record.Tick, record.Hash);
+    }
+  }
+  EXPECT_TRUE(changed);
+  platform::Deflate(rewritten.Bytes(), platform::DeflateDefault, payload);
+  return frames.File();
+}
+
+Bytes WithRunSeed(const Bytes& file, std::int32_t seed) {
+  Frames frames(file);
+  net::RunRecordingHeader header = F::DecodeHeader(frames.List.at(0).second);
+  header.RunSeed = seed;
+  frames.List[0].second = F::EncodeHeader(header);
+  return frames.File();
+}
+
+TEST(RunVerifier, TamperedFilesGiveTheirVerdictHereAndThroughTheTool) {
+  const game_testing::RecordedRun run = game_testing::RecordBotRun(1, 2, 1500);
+  ASSERT_EQ(Verify(run.File).Kind, RunVerdictKind::Verified);
+  const std::size_t secondChunk = F::PrologueBytes + Frames(run.File).List[0].second.size() + 9 +
+                                  Frames(run.File).List[1].second.size() + 9;
+  Bytes flipped = run.File;
+  flipped[secondChunk + 5 + 40] ^= 0x01;
+  const Bytes cut(run.File.begin(), run.File.end() - 10);
+  const Bytes foreign{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+
+  const struct {
+    const char* Name;
+    Bytes File;
+    RunVerdictKind Kind;
+    int MismatchTick;
+    const char* Detail;
+  } cases[] = {
+      {"byte-in-chunk", flipped, RunVerdictKind::Corrupt, -1,
+       "The recording stops early (Corrupt)."},
+      {"cut-off", cut, RunVerdictKind::Incomplete, -1, "The recording stops early (Truncated)."},
+      {"changed-command", WithChangedCommand(run.File, 0, 150), RunVerdictKind::CheckpointMismatch,
+       300, "Checkpoint 300 does not match the replayed world."},
+      {"changed-seed", WithRunSeed(run.File, 2), RunVerdictKind::StartMismatch, -1,
+       "The start world does not match the header's hash."},
+      {"other-format", foreign, RunVerdictKind::UnknownFormat, -1, "The header could not be read."},
+  };
+  const std::filesystem::path folder = game_testing::TempFolder("tamper");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunVerdict verdict = Verify(c.File);
+    EXPECT_EQ(verdict.Kind, c.Kind);
+    EXPECT_EQ(verdict.FirstMismatchTick, c.MismatchTick);
+    EXPECT_EQ(verdict.Detail, c.Detail);
+
+    const std::filesystem::path path = folder / (std::string(c.Name) + ".vqxrun");
+    game_testing::WriteFile(path, c.File);
+    const game_testing::ToolResult tool = game_testing::RunTool("velmora-verify", path.string());
+    EXPECT_EQ(tool.Code, 1);
+    EXPECT_EQ(game_testing::Field(tool.Out, "verdict"), net::NameOf(c.Kind)) << tool.Out;
+    EXPECT_THAT(tool.Out, testing::HasSubstr(std::string(" detail=\"") + c.Detail + "\""));
+  }
+  // A cut-off file keeps what its replay learned.
+  const RunVerdict cutVerdict = Verify(cut);
+  EXPECT_EQ(cutVerdict.ReplayedTicks, 1500);
+  EXPECT_EQ(cutVerdict.FinalHash, run.FinalHash);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(RunVerifier, HeaderAndEndOfTheStartWorldVerifyWithNoTicks) {
+  sim::Simulation simulation(nullptr, 7);
+  const auto classes = game_testing::ClassesFor(1);
+  simulation.StartRun(7, classes);
+  const net::RunRecordingHeader header = game_testing::HeaderOf(simulation, 7, classes);
+  Bytes file = net_testing::Prologue();
+  net_testing::Append(file, net_testing::HeaderFrame(header));
+  net_testing::Append(file,
+                      net_testing::EndFrame(net::RunEndReason::Closed, simulation.World().Tick,
+                                            net::WorldHash::Of(simulation.World())));
+  const RunVerdict verdict = Verify(file);
+  EXPECT_EQ(verdict.Kind, RunVerdictKind::Verified);
+  EXPECT_EQ(verdict.ReplayedTicks, 0);
+
+  // A checkpoint with the right hash but another tick.
+  net::RunRecordWriter records;
+  records.Checkpoint(simulation.World().Tick + 1, net::WorldHash::Of(simulation.World()));
+  Bytes wrongTick = net_testing::Prologue();
+  net_testing::Append(wrongTick, net_testing::HeaderFrame(header));
+  net_testing::Append(wrongTick, net_testing::ChunkFrame(records.Bytes()));
+  EXPECT_EQ(Verify(wrongTick).Kind, RunVerdictKind::CheckpointMismatch);
+
+  // 301 steps in one chunk, and an arrival of a present actor.
+  net::RunRecordWriter steps;
+  for (int i = 0; i < 301; ++i) steps.Step({});
+  Bytes tooLong = net_testing::Prologue();
+  net_testing::Append(tooLong, net_testing::HeaderFrame(header));
+  net_testing::Append(tooLong, net_testing::ChunkFrame(steps.Bytes()));
+  const RunVerdict longVerdict = Verify(tooLong);
+  EXPECT_EQ(longVerdict.Kind, RunVerdictKind::IllegalRecord);
+  EXPECT_EQ(longVerdict.Detail, "A chunk of more than 300 steps.");
+  EXPECT_EQ(longVerdict.FirstMismatchTick, 300);
+  EXPECT_EQ(longVerdict.ReplayedTicks, 300);
+
+  net::RunRecordWriter arrival;
+  arrival.Arrive(1, sim::ClassId::Pyromancer);
+  Bytes present = net_testing::Prologue();
+  net_testing::Append(present, net_testing::HeaderFrame(header));
+  net_testing::Append(present, net_testing::ChunkFrame(arrival.Bytes()));
+  const RunVerdict presentVerdict = Verify(present);
+  EXPECT_EQ(presentVerdict.Kind, RunVerdictKind::IllegalRecord);
+  EXPECT_THAT(presentVerdict.Detail, testing::StartsWith("Arrival of actor 1: "));
+  EXPECT_EQ(presentVerdict.FirstMismatchTick, 0);
+}
+
+TEST(RunVerifier, ArrivalsAndRemovalsBecomePresenceSpans) {
+  // One seat at the start; actor 2 arrives new at 400, leaves at 900 (staying
+  // a member, marked away) and comes back at 1200.
+  const game_testing::RecordedRun run =
+      game_testing::RecordBotRun(1, 1, 1500, 2, [](sim::Simulation& simulation) {
+        const int tick = simulation.World().Tick;
+        if (tick == 400 || tick == 1200)
+          game::RunEdits::Arrive(simulation, 2, sim::ClassId::Cryomancer);
+        if (tick == 900) {
+          EXPECT_TRUE(game::RunEdits::Remove(simulation.World(), 2));
+        }
+      });
+  ASSERT_FALSE(run.Over);
+  const RunVerdict verdict = Verify(run.File);
+  ASSERT_EQ(verdict.Kind, RunVerdictKind::Verified) << verdict.Detail;
+  EXPECT_EQ(verdict.FinalHash, run.FinalHash);
+  ASSERT_EQ(verdict.Occupancy.size(), 2u);
+  EXPECT_EQ(verdict.Occupancy[1].ActorId, 2);
+  EXPECT_EQ(verdict.Occupancy[1].Spans,
+            (std::vector<net::RunPresence>{{.From = 400, .To = 900, .Rejoin = false},
+                                           {.From = 1200, .To = 1500, .Rejoin = true}}));
+}
+
+TEST(RunVerifier, RefusedFingerprintAndEmptyStream) {
+  const game_testing::RecordedRun run = game_testing::RecordBotRun(3, 1, 10);
+  const RunVerdict refused =
+      Verify(run.File, [](std::string_view fingerprint) { return fingerprint == "other"; });
+  EXPECT_EQ(refused.Kind, RunVerdictKind::FingerprintMismatch);
+  EXPECT_EQ(refused.Detail, "Fingerprint '' is not this verifier's.");
+  EXPECT_TRUE(refused.Header.has_value());
+  EXPECT_EQ(refused.ReplayedTicks, 0);
+
+  const RunVerdict empty = Verify({});
+  EXPECT_EQ(empty.Kind, RunVerdictKind::Incomplete);
+  EXPECT_EQ(empty.Detail, "The header could not be read.");
+  EXPECT_FALSE(empty.Header.has_value());
+}
+
+}  // namespace
