@@ -63,7 +63,7 @@ inline RecordedRun RecordBotRun(std::int32_t seed, int seats, int tickLimit, int
   auto recorder = std::make_shared<game::RunRecorder>(
       HeaderOf(simulation, seed, classes), std::make_unique<game::RunRecordingStreamSink>(out));
   game::RunRecorder::Attach(world, recorder);
-  headless::SeatDriver driver(seed, drivenSeats > 0 ? drivenSeats : seats);
+  headless::SeatDriver driver(drivenSeats > 0 ? drivenSeats : seats);
   RecordedRun run;
   while (run.Ticks < tickLimit && !world.Run->Over) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(world);
