@@ -10,6 +10,7 @@
 #include "net/wire/FullSnapshot.h"
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
+#include "net/wire/RoomContext.h"
 #include "net/wire/WorldHash.h"
 #include "net/wire/WorldRecords.h"
 #include "sim/Simulation.h"
@@ -55,8 +56,9 @@ void Through(const R& record, Into&& read) {
 }
 
 // Everything the host publishes in one frame, applied to a guest that stood
-// where the host stood some ticks before, in the same room.
-void PublishFrame(const SimWorld& host, SimWorld& guest) {
+// where the host stood some ticks before, in the same room. The cache lives
+// as long as the guest, as a guest's read model keeps it.
+void PublishFrame(const SimWorld& host, SimWorld& guest, net::GameRoomContextCache& cache) {
   net::GameWorldRecord world;
   WS::CaptureGameWorldInto(&world, &host);
   net::GameWorldRecord stagedWorld;
@@ -64,7 +66,15 @@ void PublishFrame(const SimWorld& host, SimWorld& guest) {
     WS::ReadGameRecordInto(&stagedWorld, b, 0, static_cast<int>(b.size()));
   });
   WS::ApplyGameWorld(&guest, stagedWorld);
-  // The room context's apply owns the flow field; the room is the same here.
+  // Offers and the room's shape change within a room once it is cleared.
+  net::GameRoomContextRecord context;
+  WS::CaptureGameRoomContextInto(&context, &host);
+  net::GameRoomContextRecord stagedContext;
+  Through(context, [&](const Bytes& b) {
+    WS::ReadGameRecordInto(&stagedContext, b, 0, static_cast<int>(b.size()));
+  });
+  WS::ApplyGameRoomContext(&guest, stagedContext, stagedWorld, cache);
+  // The seeds go into whichever flow field the room context left the world.
   guest.Flow().RestoreSeeds(stagedWorld.FlowBuiltTick, &stagedWorld.FlowSeeds);
 
   Publish(host.Players, guest.Players);
@@ -140,12 +150,13 @@ TEST(GuestApply, EveryRecordAppliedToAGuestGivesTheHostsHash) {
     Simulation guest(nullptr, 1);
     int consumed = 0;
     WS::Read(&guest.World(), b, 0, consumed, nullptr);
+    net::GameRoomContextCache cache;
     const int room = host.World().Run->Room;
     for (int frame = 0; frame < 6; ++frame) {
       for (int i = 0; i < 15; ++i) host.Step(driver.Commands(host.World()));
       if (host.World().Run->Room != room || host.World().Run->Over) break;
       ASSERT_NE(net::WorldHash::Of(guest.World()), net::WorldHash::Of(host.World()));
-      PublishFrame(host.World(), guest.World());
+      PublishFrame(host.World(), guest.World(), cache);
       ASSERT_EQ(net::WorldHash::Of(guest.World()), net::WorldHash::Of(host.World()))
           << "seed " << seed << " frame " << frame;
       ++frames;

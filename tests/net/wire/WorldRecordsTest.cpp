@@ -43,7 +43,16 @@ GameWorldRecord Roots() {
   return r;
 }
 
-// A host two seats into a run, played until its first room has spawned.
+// A fight under way behind the room's sealed doors.
+bool Fighting(const SimWorld& world) {
+  GameWorldRecord r;
+  WS::CaptureGameWorldInto(&r, &world);
+  return r.ShapeMode == GameRoomShapeMode::Sealed && !world.Enemies.empty();
+}
+
+// A host two seats into a run, played until its first room has spawned its
+// enemies. The bots clear rooms at their own pace, so a fixed tick count may
+// find the room already open again.
 class HostWorld : public testing::Test {
  protected:
   HostWorld() : host(nullptr, 5), guest(nullptr, 5) {
@@ -51,7 +60,8 @@ class HostWorld : public testing::Test {
     host.StartRun(5, classes);
     guest.StartRun(5, classes);
     headless::SeatDriver driver(2);
-    for (int i = 0; i < 400; ++i) host.Step(driver.Commands(host.World()));
+    for (int i = 0; i < 2400 && !Fighting(host.World()); ++i)
+      host.Step(driver.Commands(host.World()));
   }
   Simulation host;
   Simulation guest;
