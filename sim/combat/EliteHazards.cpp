@@ -17,8 +17,8 @@ namespace {
 
 constexpr SimScalar PatchRadius = 3;
 constexpr SimScalar TrailRadius = SimScalar::FromRaw(0xC0000000);  // 0.75
-constexpr int StormArmingTicks = 24;                                // 0.8 s
-constexpr int LifeTicks = 90;                                       // 3 s
+constexpr int StormArmingTicks = 24;                               // 0.8 s
+constexpr int LifeTicks = 90;                                      // 3 s
 constexpr SimScalar StormDamage = 12;
 // Payments of every elite fire fall on the same ticks.
 constexpr int PaymentTicks = 10;
@@ -113,8 +113,8 @@ void BeginCharge(SimWorld& world, const EnemyState& enemy) {
   if (!Elite(enemy, EnemyKind::Charger)) return;
   Replace(world, enemy.Id);
   if (enemy.ElementalAffinity != Element::Storm) return;
-  HazardState& trail = Add(world, enemy, HazardKind::EliteStormTrail, enemy.Position,
-                           enemy.Position, TrailRadius);
+  HazardState& trail =
+      Add(world, enemy, HazardKind::EliteStormTrail, enemy.Position, enemy.Position, TrailRadius);
   trail.ChargePending = true;
   trail.LiveTick = std::numeric_limits<int>::max();
   trail.EndTick = std::numeric_limits<int>::max();

@@ -2,9 +2,9 @@
 // The ground that elemental elite bruisers and chargers lay: a patch where a
 // bruiser slams, a trail behind a charger. Fire pays at the patch's rate,
 // frost only chills, storm strikes once after a short arming delay.
+#include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/core/SimEnums.h"
 
 namespace sim {
 

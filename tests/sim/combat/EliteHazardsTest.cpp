@@ -162,8 +162,8 @@ TEST_F(EliteHazardsTest, FireAndFrostChargesLeaveSegmentsForTheirFirstThreeSecon
     }
     ASSERT_EQ(World.Hazards.size(), 2u);  // none from tick 190 on
     const HazardState& second = *World.Hazards[1];
-    EXPECT_EQ(second.Kind, affinity == Element::Fire ? HazardKind::EliteFireTrail
-                                                     : HazardKind::EliteFrostTrail);
+    EXPECT_EQ(second.Kind,
+              affinity == Element::Fire ? HazardKind::EliteFireTrail : HazardKind::EliteFrostTrail);
     EXPECT_EQ(second.Position, At(1, 0));
     EXPECT_EQ(second.SegmentEnd, At(2, 0));
     EXPECT_EQ(second.Radius, kTrail);
