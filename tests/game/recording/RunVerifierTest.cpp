@@ -219,7 +219,7 @@ TEST(RunVerifier, ArrivalsAndRemovalsBecomePresenceSpans) {
   // One seat at the start; actor 2 arrives new at 400, leaves at 900 (staying
   // a member, marked away) and comes back at 1200.
   const game_testing::RecordedRun run =
-      game_testing::RecordBotRun(1, 1, 1500, 2, [](sim::Simulation& simulation) {
+      game_testing::RecordBotRun(13, 1, 1500, 2, [](sim::Simulation& simulation) {
         const int tick = simulation.World().Tick;
         if (tick == 400 || tick == 1200)
           game::RunEdits::Arrive(simulation, 2, sim::ClassId::Cryomancer);
