@@ -70,12 +70,15 @@ TEST(RunRecordingFiles, AFailedRecordingStaysPartial) {
   RunRecordingFiles files(folder);
   PlayedRun run;
   const auto recorder = files.Begin(run.Simulation, run.Start("bb02"));
+  const fs::path path = files.PathFor("bb02");
+  // Taken while the writer runs: once it has finished, the path has no
+  // writer and waiting answers true at once.
+  const std::shared_future<bool> written = RunRecordingFiles::WaitForRecording(path);
   run.Ticks(*recorder, 10);
   recorder->Step(std::vector<sim::PlayerCommand>(256));
   ASSERT_FALSE(recorder->Active());
   recorder->Close(run.Simulation.World());
-  const fs::path path = files.PathFor("bb02");
-  EXPECT_FALSE(RunRecordingFiles::WaitForRecording(path).get());
+  EXPECT_FALSE(written.get());
   EXPECT_FALSE(platform::Files::Exists(path));
   EXPECT_TRUE(platform::Files::Exists(fs::path(path.string() + ".partial")));
   EXPECT_FALSE(RunRecordingFiles::HasRecording(path));

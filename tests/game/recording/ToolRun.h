@@ -1,32 +1,16 @@
 #pragma once
-// Runs one of the built programs and collects its exit code and output.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+// The recording tests' view of the tool runner, and a reader of name=value fields.
 #include <string>
+
+#include "tests/support/ToolRun.h"
 
 namespace game_testing {
 
-struct ToolResult {
-  int Code = -1;
-  std::string Out;
-};
+using ToolResult = sim_testing::ToolRun;
 
-// arguments are passed through the shell as written.
+// Standard error is dropped: the recording tests read what the tools print.
 inline ToolResult RunTool(const std::string& tool, const std::string& arguments) {
-  const std::string command =
-      std::string(VELMORA_TOOLS_DIR) + "/" + tool + " " + arguments + " 2>/dev/null";
-  ToolResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    result.Out.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return sim_testing::RunTool(tool, arguments + " 2>/dev/null");
 }
 
 // The text after "name=" up to the next space or line end; empty when absent.
