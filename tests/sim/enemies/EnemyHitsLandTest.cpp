@@ -139,8 +139,15 @@ TEST_F(EnemyHitsLandTest, ReactedShotKeepsItsPartnerStrengthWhenItLands) {
     shard.TargetId = effigy.Id;
     shard.Reacted = sim::ReactedState::Steam;
     shard.ReactionB = SimScalar(10);
-    for (int t = 0; t < 10 && !shard.Dead; ++t) Step();
-    ASSERT_TRUE(shard.Dead);
+    // The clean-up frees a spent shot, so it is looked up by id each tick.
+    const int id = shard.Id;
+    const auto flying = [&] {
+      for (const auto& hostile : World().Hostiles)
+        if (hostile->Id == id && !hostile->Dead) return true;
+      return false;
+    };
+    for (int t = 0; t < 10 && flying(); ++t) Step();
+    ASSERT_FALSE(flying());
     EXPECT_EQ(effigy.Health, atEffigy ? kEffigyHealth - 15 : kEffigyHealth);
     EXPECT_EQ(Player(0).Health, atEffigy ? kFull : kFull - 15);
   }
