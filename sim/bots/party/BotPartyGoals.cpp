@@ -3,6 +3,7 @@
 // doors, waiting and room starts.
 #include <algorithm>
 
+#include "sim/bots/combat/BotCombatShared.h"
 #include "sim/bots/party/BotActors.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/combat/CastingSystem.h"
@@ -55,12 +56,7 @@ bool BotParty::Reachable(Vec2 from, Vec2 point) {
 }
 
 bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
-  if (!Collision::LineOfSight(*world.Room(), from, to)) return false;
-  for (const Obb& solid : RoomSolids::Live(world, RoomSolids::Empty)) {
-    SimScalar t{};
-    if (Geometry::SegmentHitsObb(from, to, SimScalar::Zero, solid, t)) return false;
-  }
-  return true;
+  return BotCombatPolicy::detail::Sight(world, from, to);
 }
 
 bool BotParty::Cautious(const PlayerState& player, BotMovementState& state) noexcept {
