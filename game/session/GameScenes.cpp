@@ -1,0 +1,31 @@
+#include "game/session/GameScenes.h"
+
+#include <string>
+#include <utility>
+
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scenes.h"
+
+namespace game::GameScenes {
+
+void Register(std::shared_ptr<const HubSite> hub,
+              std::function<std::shared_ptr<LocalInput>()> makeInput) {
+  const auto scene = [hub, makeInput](SceneMode mode) {
+    return [hub, makeInput, mode] {
+      platform::GameObject& runner = platform::GameObject::Create("SimRunner");
+      runner.AddComponent<SimRunner>(SceneSetup{.Input = makeInput(), .Mode = mode, .Hub = hub});
+    };
+  };
+  platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));
+  platform::Scenes::Register(std::string(SimRunner::RunSceneName), scene(SceneMode::Run));
+}
+
+void AddStartUpHooks() {
+  platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene,
+                                     RunLaunch::ResetTransportStateOnLoad);
+}
+
+}  // namespace game::GameScenes

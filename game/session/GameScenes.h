@@ -1,0 +1,21 @@
+#pragma once
+// The game's two playable scenes, each holding exactly one runner: the hub
+// "Hub" and the run scene "DungeonRoom"; and the start-up work done once
+// before the first scene.
+#include <functional>
+#include <memory>
+
+#include "game/session/HubSite.h"
+#include "game/session/LocalInput.h"
+
+namespace game::GameScenes {
+
+// Each scene load asks makeInput for the scene's local input.
+void Register(std::shared_ptr<const HubSite> hub,
+              std::function<std::shared_ptr<LocalInput>()> makeInput);
+
+// Adds the hooks that run before the first scene: the run launch
+// hand-over is reset.
+void AddStartUpHooks();
+
+}  // namespace game::GameScenes

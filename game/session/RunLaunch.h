@@ -1,0 +1,73 @@
+#pragma once
+// What survives a scene load: the seed, class, practice flag and companions
+// the next run scene starts with, the state of joining attempts and what the
+// next hub shows on arrival. The hub and the runners write it before a load;
+// the next scene's runner takes from it at set-up. Values that are taken are
+// read and cleared in one step, so a second load does not repeat them.
+// Main thread only.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sim/core/catalogs/ClassId.h"
+
+namespace sim {
+class BotConfiguration;
+}
+
+namespace game::RunLaunch {
+
+inline constexpr int MaxJoinAttempts = 3;
+
+// The system tick count in milliseconds, its sign bit cleared.
+std::int32_t NewSeed();
+
+void QueueNew(std::int32_t seed);
+// Queues the last seed started again.
+void QueueSame();
+// The queued seed, else the fallback; clears the queue and remembers the
+// answer as LastSeed.
+std::int32_t SeedFor(std::int32_t fallback);
+std::int32_t LastSeed();
+
+void QueueClass(sim::ClassId cls);
+// The queued class, else the fallback; clears the queue and remembers the
+// answer as LastClass.
+sim::ClassId ClassFor(sim::ClassId fallback);
+sim::ClassId LastClass();
+
+void QueuePractice(bool practice);
+bool TakePractice();
+
+void Claim(sim::ClassId cls);
+std::optional<sim::ClassId> Claimed();
+// Queues the claimed class and a new seed. Throws InvalidOperationException
+// without a claim.
+void StartRun();
+void StartPractice();
+
+// The solo companions' choices, made on first use and kept until reset.
+sim::BotConfiguration& LocalBotChoices();
+
+// Counts one more failed join; true while fewer than 3 have failed.
+bool NoteFailedJoin();
+void StopJoining();
+void JoinWentLive();
+bool StoppedJoining();
+std::int32_t FailedJoins();
+void SetFailedJoins(std::int32_t count);
+std::string JoinGaveUpReason();
+bool WaitingForHub();
+void SetWaitingForHub(bool waiting);
+
+void ArriveAtWaystone();
+bool TakeWaystoneArrival();
+void SetHomeMessage(std::string message);
+std::optional<std::string> TakeHomeMessage();
+
+// Every value back to its start: once when the application loads, and for
+// explicit use.
+void ResetTransportStateOnLoad();
+void Reset();
+
+}  // namespace game::RunLaunch

@@ -1,0 +1,222 @@
+#include "game/session/SimRunner.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "game/recording/RunRecorder.h"
+#include "game/recording/RunRecordingFiles.h"
+#include "game/session/RunLaunch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/sys/RandomId.h"
+#include "sim/Simulation.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
+#include "sim/runs/SpawnPlacement.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kFirstBotSeat = 2;
+constexpr int kSeats = 4;
+
+#ifdef NDEBUG
+constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Release;
+#else
+constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Development;
+#endif
+
+}  // namespace
+
+std::string_view NameOf(SceneMode mode) noexcept {
+  switch (mode) {
+    case SceneMode::Run:
+      return "Run";
+    case SceneMode::Stress:
+      return "Stress";
+    case SceneMode::Hub:
+      return "Hub";
+  }
+  return "Unknown";
+}
+
+SceneDriver ChooseDriver(const DriverRequest& request) {
+  const bool stress =
+      request.Mode != SceneMode::Hub && (request.Mode == SceneMode::Stress || request.StressOption);
+  if (stress) {
+    if (request.LockstepSession)
+      throw sim::InvalidOperationException(
+          "SimRunner was handed a session for " + std::string(NameOf(request.Mode)) +
+          " mode (stress), but the stress sandbox cannot honour one: its local player id comes "
+          "straight from Sandbox.AddPlayer, with no relationship to Session.LocalPlayerId, and "
+          "StressPilot's extra casters hold sim ids no session player owns.");
+    return request.WorstRoomOption ? SceneDriver::WorstRoomStress : SceneDriver::StressSandbox;
+  }
+  if (request.AuthorityNetwork) return SceneDriver::HostAuthority;
+  if (request.LockstepSession || request.LockstepJoin) return SceneDriver::LockstepParty;
+  return SceneDriver::Solo;
+}
+
+void RequireBuilt(SceneDriver driver) {
+  switch (driver) {
+    case SceneDriver::Solo:
+      return;
+    case SceneDriver::LockstepParty:
+      throw sim::InvalidOperationException(
+          "SimRunner was asked to drive this scene as a lockstep party, but this build has no "
+          "lockstep netcode yet; only solo scenes can be driven, so the scene stays empty.");
+    case SceneDriver::HostAuthority:
+      throw sim::InvalidOperationException(
+          "SimRunner was asked to drive this scene for a host-authority party, but this build "
+          "has no authority netcode yet; only solo scenes can be driven, so the scene stays "
+          "empty.");
+    case SceneDriver::StressSandbox:
+    case SceneDriver::WorstRoomStress:
+      throw sim::InvalidOperationException(
+          "SimRunner was asked to run a stress scene, but this build has no stress scenes yet; "
+          "only solo scenes can be driven, so the scene stays empty.");
+  }
+}
+
+SimRunner::SimRunner(SceneSetup setup) : _setup(std::move(setup)) {}
+
+SimRunner::~SimRunner() = default;
+
+const sim::RunState* SimRunner::Run() const noexcept {
+  return _loop ? _loop->World().Run.get() : nullptr;
+}
+
+void SimRunner::OnCreate() { SetUp(); }
+
+void SimRunner::SetUp() {
+  if (_awakeRan) return;
+  _awakeRan = true;
+  if (!_setup.Input || (_setup.Mode == SceneMode::Hub && !_setup.Hub)) {
+    platform::Log::Error({}, MissingSceneDataText, this);
+    SetEnabled(false);
+    return;
+  }
+  const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
+  _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  RequireBuilt(driver);
+
+  const bool hub = _setup.Mode == SceneMode::Hub;
+  const std::int32_t seed = hub ? _setup.Seed : RunLaunch::SeedFor(_setup.Seed);
+  _sim = std::make_unique<sim::Simulation>(hub ? _setup.Hub->ToShape() : sim::RoomShape::Empty(),
+                                           seed);
+  if (hub) {
+    SeatHub(_sim->World());
+  } else {
+    StartRunScene(seed);
+  }
+  _loop = std::make_unique<GameLoop>(_sim.get());
+  _readCommands = [this] { return ReadCommands(); };
+}
+
+void SimRunner::SeatHub(sim::SimWorld& world) {
+  const HubSite& site = *_setup.Hub;
+  world.StartHub(site.Portal(),
+                 site.HasPracticePortal() ? std::optional(site.PracticePortal()) : std::nullopt,
+                 site.PracticeFacing(), site.RunGateRadius());
+  // Every hub set-up clears the mark, whoever is seated.
+  const bool atWaystone = RunLaunch::TakeWaystoneArrival();
+  constexpr int seats = 1;
+  for (int i = 0; i < seats; ++i) {
+    const sim::Vec2 at = seats == 1 && atWaystone && site.HasWaystone()
+                             ? site.WaystoneArrival()
+                             : sim::SpawnPlacement::HubSeat(site.PlayerSpawn(), i, seats);
+    world.AddPlayer(at, sim::AbilityId::None, sim::AbilityId::None);
+  }
+  _playerId = world.Players.front()->Id;
+}
+
+void SimRunner::StartRunScene(std::int32_t seed) {
+  std::vector<sim::ClassId> classes{RunLaunch::ClassFor(RunLaunch::LastClass())};
+  const bool practice = RunLaunch::TakePractice();
+  if (!practice) {
+    _bots = std::make_unique<sim::BotParty>();
+    sim::BotConfiguration& choices = RunLaunch::LocalBotChoices();
+    const std::int32_t humans[] = {static_cast<std::int32_t>(classes.front())};
+    choices.SetHumanClasses(humans, 0);
+    classes.resize(kSeats);
+    for (int seat = kFirstBotSeat; seat <= kSeats; ++seat) {
+      const sim::BotLoadout loadout = choices.For(seat).Loadout;
+      classes[seat - 1] = loadout.Class;
+      _bots->Add(seat, loadout);
+    }
+  }
+  sim::RunState& run = practice ? _sim->StartPractice(classes) : _sim->StartRun(seed, classes);
+  if (_bots)
+    for (std::size_t i = 1; i < run.Players.size(); ++i) run.SetBotActor(run.Players[i]->PlayerId);
+  _playerId = run.Players.front()->PlayerId;
+  if (run.Generated && !practice && !_stress) BeginRunRecording(seed, classes);
+}
+
+void SimRunner::BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes) {
+  EndRunRecording();
+  const std::string runId = platform::NewRandomId();
+  try {
+    std::vector<net::RunRecordingSeat> seats = RunRecordingFiles::StartingSeats(_sim->World());
+    // Nobody is signed in to the services yet, so seat 1 claims no player id.
+    if (!seats.empty() && seats.front().SeatId == 1) seats.front().ClaimedPlayerId.clear();
+    // There is no application version or content fingerprint yet.
+    const RunRecordingStart start{.RunId = runId,
+                                  .GameVersion = {},
+                                  .Fingerprint = {},
+                                  .BuildKind = kBuildKind,
+                                  .WorldSeed = seed,
+                                  .RunSeed = seed,
+                                  .Classes = classes,
+                                  .Seats = std::move(seats)};
+    RunRecordingFiles files(RunRecordingFiles::DefaultFolder());
+    _runRecorder = files.Begin(*_sim, start);
+    _runRecorderWorld = &_sim->World();
+    _runRecordingId = runId;
+  } catch (const std::exception& failure) {
+    platform::Log::Warning({}, std::string("Run recording could not start: ") + failure.what(),
+                           this);
+  }
+}
+
+void SimRunner::EndRunRecording() {
+  if (_runRecorder) {
+    if (!_runRecorder->Active() && _runRecorder->Failure())
+      platform::Log::Warning({}, "Run recording stopped: " + *_runRecorder->Failure(), this);
+    _runRecorder->Close(*_runRecorderWorld);
+  }
+  _runRecorder.reset();
+  _runRecorderWorld = nullptr;
+  _runRecordingId.reset();
+}
+
+std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadCommands() {
+  _commands.front() = TakeLocalCommand();
+  if (_bots) return _bots->Commands(_loop->World(), _commands, -1);
+  return _commands;
+}
+
+sim::PlayerCommand SimRunner::TakeLocalCommand() {
+  const sim::PlayerState* player = _loop->World().FindPlayer(_playerId);
+  return _setup.Input->Read(_playerId, player != nullptr ? player->AimPoint : sim::Vec2::Zero);
+}
+
+void SimRunner::OnFrame() {
+  if (_loop) _loop->Advance(platform::Time::DeltaTime(), _readCommands);
+}
+
+void SimRunner::OnDestroy() { EndRunRecording(); }
+
+void SimRunner::OnQuit() {
+  EndRunRecording();
+  RunRecordingFiles::DrainOnQuit();
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+// The game. It starts in the hub scene; with --headless it runs on the
+// headless backend for a fixed number of frames of 1/60 s and prints where
+// it got to:
+//   velmora --headless --frames N
+//   scene=NAME tick=N hash=0xHEX
+// The windowed game, keyboard and mouse input and the profile are not part
+// of this build yet: the local player stands idle.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/session/GameScenes.h"
+#include "game/session/SimRunner.h"
+#include "net/wire/WorldHash.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "sim/core/SimWorld.h"
+#include "tools/common/NumberOption.h"
+#include "tools/velmora/Courtyard.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr std::int64_t kMaxFrames = 100'000'000;
+
+constexpr const char* kUsage =
+    "usage: velmora --headless --frames N\n"
+    "  --headless   run on the headless backend (no window, no sound device)\n"
+    "  --frames N   frames of 1/60 s to run, 1 to 100000000, then exit\n"
+    "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
+    "world and the world hash.\n";
+
+// Holds still and keeps its aim: no device input reaches the game yet.
+class IdleInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, sim::Vec2::Zero, currentAim, sim::Buttons::None,
+                              std::nullopt, {});
+  }
+};
+
+struct Options {
+  bool Headless = false;
+  std::int64_t Frames = 0;
+};
+
+std::string Parse(int argc, char** argv, Options& options) {
+  bool framesGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--headless") {
+      options.Headless = true;
+    } else if (arg == "--frames") {
+      if (i + 1 >= argc) return "--frames needs a value";
+      const std::string error = tools::Number(arg, argv[++i], 1, kMaxFrames, options.Frames);
+      if (!error.empty()) return error;
+      framesGiven = true;
+    } else {
+      return "unknown option '" + std::string(arg) + "'";
+    }
+  }
+  if (!options.Headless) return "only --headless runs in this build; the windowed game is not built yet";
+  if (!framesGiven) return "--headless needs --frames N";
+  return {};
+}
+
+int RunHeadless(const Options& options) {
+  platform::Platform backend;
+  backend.SetStrict(true);
+  game::GameScenes::Register(std::make_shared<velmora::Courtyard>(),
+                             [] { return std::make_shared<IdleInput>(); });
+  game::GameScenes::AddStartUpHooks();
+  backend.Start(game::SimRunner::HubSceneName);
+  backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
+  const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+  if (runner == nullptr || runner->Loop() == nullptr) {
+    std::fprintf(stderr, "velmora: the scene '%s' has no running simulation\n",
+                 platform::Scenes::ActiveName().c_str());
+    return 1;
+  }
+  const sim::SimWorld& world = runner->Loop()->World();
+  std::printf("scene=%s tick=%d hash=0x%016" PRIX64 "\n", platform::Scenes::ActiveName().c_str(),
+              world.Tick, net::WorldHash::Of(world));
+  backend.Quit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const std::string error = Parse(argc, argv, options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  try {
+    return RunHeadless(options);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "velmora: %s\n", failure.what());
+    return 1;
+  }
+}
