@@ -38,9 +38,7 @@ void SortById(std::vector<std::pair<int, T>>& table) {
 }  // namespace
 
 GameLoop::GameLoop(sim::Simulation* sim)
-    : GameLoop(sim != nullptr ? &sim->World()
-                              : throw sim::ArgumentNullException("sim"),
-               sim) {}
+    : GameLoop(sim != nullptr ? &sim->World() : throw sim::ArgumentNullException("sim"), sim) {}
 
 GameLoop::GameLoop(sim::SimWorld* world, sim::Simulation* sim)
     : _presentationTick(kUnset), _sim(sim), _world(world) {

@@ -73,7 +73,8 @@ std::optional<sim::ClassId> Claimed() { return Current().Claimed; }
 
 void StartRun() {
   if (!Current().Claimed.has_value())
-    throw sim::InvalidOperationException("No class has been claimed; the rift should have refused.");
+    throw sim::InvalidOperationException(
+        "No class has been claimed; the rift should have refused.");
   QueueClass(*Current().Claimed);
   QueueNew(NewSeed());
 }

@@ -64,7 +64,8 @@ std::string Parse(int argc, char** argv, Options& options) {
       return "unknown option '" + std::string(arg) + "'";
     }
   }
-  if (!options.Headless) return "only --headless runs in this build; the windowed game is not built yet";
+  if (!options.Headless)
+    return "only --headless runs in this build; the windowed game is not built yet";
   if (!framesGiven) return "--headless needs --frames N";
   return {};
 }

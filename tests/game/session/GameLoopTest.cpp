@@ -80,8 +80,7 @@ TEST(GameLoop, FrameTimesTurnIntoTicksSteppedAndOwed) {
       {"not a number", {{nan, -1, 0, 0, false}}},
       // The source fails on its second call: one stepped, two owed; then
       // one due and two owed make three.
-      {"a stall is made up",
-       {{3 * kTick, 1, 1, 2, true}, {kTick, -1, 3, 0, false}}},
+      {"a stall is made up", {{3 * kTick, 1, 1, 2, true}, {kTick, -1, 3, 0, false}}},
       // Made up at most two a frame, and never past five in the frame.
       {"four due and three owed make up one",
        {{3 * kTick, 0, 0, 3, true}, {4 * kTick, -1, 5, 2, false}}},
@@ -175,34 +174,37 @@ TEST(GameLoop, CatchUpStepsUpToItsLimitAndClearsTheDebt) {
 TEST(GameLoop, HooksRunAroundEachTickInOrder) {
   LoopRun run;
   std::vector<std::string> calls;
-  const int before =
-      run.Loop.BeforeStep.Add([&](sim::SimWorld& world) { calls.push_back("before " + std::to_string(world.Tick)); });
+  const int before = run.Loop.BeforeStep.Add(
+      [&](sim::SimWorld& world) { calls.push_back("before " + std::to_string(world.Tick)); });
   run.Loop.AfterStep.Add([&](std::span<const sim::SimEvent>) {
     calls.push_back("after " + std::to_string(run.Simulation.World().Tick));
   });
   run.Frame(2 * kTick);
   run.Loop.BeforeStep.Remove(before);
   run.Frame(kTick);
-  EXPECT_EQ(calls, (std::vector<std::string>{"before 0", "after 1", "before 1", "after 2", "after 3"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"before 0", "after 1", "before 1", "after 2", "after 3"}));
 }
 
 TEST(GameLoop, PosesBlendFromTheTickBefore) {
   sim::Simulation simulation(nullptr, 3);
   game::GameLoop loop(&simulation);
   sim::SimWorld& world = simulation.World();
-  sim::EnemyState& enemy = world.SpawnEnemy(sim::EnemyKind::Dummy, sim::Vec2(sim::SimScalar(2), sim::SimScalar(0)),
-                                            sim::EnemyModifier{});
+  sim::EnemyState& enemy = world.SpawnEnemy(
+      sim::EnemyKind::Dummy, sim::Vec2(sim::SimScalar(2), sim::SimScalar(0)), sim::EnemyModifier{});
   enemy.Facing = sim::Vec2(sim::SimScalar(1), sim::SimScalar(0));
   loop.BeginPresentationFrame(0.5f, false);
   enemy.Position = sim::Vec2(sim::SimScalar(4), sim::SimScalar(2));
 
-  EXPECT_EQ(loop.Interpolated(enemy.Id, enemy.Position), sim::Vec2(sim::SimScalar(3), sim::SimScalar(1)));
+  EXPECT_EQ(loop.Interpolated(enemy.Id, enemy.Position),
+            sim::Vec2(sim::SimScalar(3), sim::SimScalar(1)));
   // An id without a remembered pose shows where it is.
   EXPECT_EQ(loop.Interpolated(enemy.Id + 100, enemy.Position), enemy.Position);
   // A facing that flips passes through zero: the new facing shows.
   const sim::Vec2 flipped(sim::SimScalar(-1), sim::SimScalar(0));
   EXPECT_EQ(loop.InterpolatedFacing(enemy.Id, flipped), flipped);
-  const sim::Vec2 turned = loop.InterpolatedFacing(enemy.Id, sim::Vec2(sim::SimScalar(0), sim::SimScalar(1)));
+  const sim::Vec2 turned =
+      loop.InterpolatedFacing(enemy.Id, sim::Vec2(sim::SimScalar(0), sim::SimScalar(1)));
   EXPECT_NEAR(sim::ToDouble(turned.X), std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(sim::ToDouble(turned.Y), std::sqrt(0.5), 1e-6);
   // Only shielded enemies and charging wind-ups remember those poses.

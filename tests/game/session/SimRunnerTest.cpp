@@ -1,0 +1,286 @@
+#include "game/session/SimRunner.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/recording/RunRecordingFiles.h"
+#include "game/session/GameScenes.h"
+#include "game/session/RunLaunch.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/sys/Log.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
+#include "tests/platform/sys/TempFolder.h"
+
+namespace {
+
+using game::SceneDriver;
+using game::SceneMode;
+using game::SimRunner;
+using sim::ClassId;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+sim::Vec2 At(int x, int y) { return sim::Vec2(sim::SimScalar(x), sim::SimScalar(y)); }
+
+class OpenSite final : public game::HubSite {
+ public:
+  std::shared_ptr<const sim::RoomShape> ToShape() const override { return sim::RoomShape::Empty(); }
+  sim::Vec2 PlayerSpawn() const override { return At(1, -4); }
+  sim::Vec2 Portal() const override { return At(0, 8); }
+  sim::SimScalar RunGateRadius() const override { return sim::SimScalar(2); }
+  bool HasPracticePortal() const override { return false; }
+  sim::Vec2 PracticePortal() const override { return {}; }
+  sim::Vec2 PracticeFacing() const override { return {}; }
+  bool HasWaystone() const override { return true; }
+  sim::Vec2 WaystoneArrival() const override { return At(-7, 0); }
+};
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+class SimRunnerTest : public platform::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    _previousSink = platform::Log::SetSink([this](const platform::LogEntry& entry) {
+      if (entry.Level == platform::LogLevel::Error) Errors.push_back(entry.Message);
+    });
+    Backend = std::make_unique<platform::Platform>();
+  }
+  void TearDown() override {
+    Backend.reset();
+    platform::Log::SetSink(_previousSink);
+    game::RunLaunch::Reset();
+    TempFolderTest::TearDown();
+  }
+
+  void Start(std::shared_ptr<const game::HubSite> hub = std::make_shared<OpenSite>()) {
+    game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
+    game::GameScenes::AddStartUpHooks();
+    Backend->Start(SimRunner::HubSceneName);
+  }
+  // A load takes effect at the end of the frame that asked for it.
+  SimRunner& Load(std::string_view scene, int frames = 1) {
+    platform::Scenes::Load(scene);
+    Backend->Step(kFrame, frames);
+    return Runner();
+  }
+  static SimRunner& Runner() {
+    std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
+    EXPECT_EQ(runners.size(), 1u);
+    return *runners.front();
+  }
+
+  std::unique_ptr<platform::Platform> Backend;
+  std::vector<std::string> Errors;
+
+ private:
+  platform::Log::Sink _previousSink;
+};
+
+TEST_F(SimRunnerTest, TheHubSeatsOnePlayerAtItsSpawn) {
+  Start();
+  Backend->Step(kFrame, 4);
+  SimRunner& runner = Runner();
+  ASSERT_NE(runner.Loop(), nullptr);
+  const sim::SimWorld& world = runner.Loop()->World();
+  EXPECT_EQ(runner.Mode(), SceneMode::Hub);
+  EXPECT_NE(world.Hub(), nullptr);
+  EXPECT_EQ(runner.Run(), nullptr);
+  ASSERT_EQ(world.Players.size(), 1u);
+  EXPECT_EQ(world.Players.front()->Position, At(1, -4));
+  EXPECT_EQ(runner.PlayerId(), world.Players.front()->Id);
+  EXPECT_EQ(world.Tick, 2);
+  EXPECT_EQ(runner.RunRecordingId(), std::nullopt);
+}
+
+TEST_F(SimRunnerTest, ALonePlayerBackThroughTheWaystoneStandsBesideIt) {
+  Start();
+  game::RunLaunch::ArriveAtWaystone();
+  const SimRunner& runner = Load(SimRunner::HubSceneName);
+  EXPECT_EQ(runner.Loop()->World().Players.front()->Position, At(-7, 0));
+  EXPECT_FALSE(game::RunLaunch::TakeWaystoneArrival());
+  EXPECT_EQ(Load(SimRunner::HubSceneName).Loop()->World().Players.front()->Position, At(1, -4));
+}
+
+TEST_F(SimRunnerTest, ASoloRunFillsItsEmptySeatsWithBotsAndIsRecorded) {
+  Start();
+  game::RunLaunch::Claim(ClassId::Cryomancer);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 3);
+  EXPECT_EQ(platform::Scenes::ActiveName(), "DungeonRoom");
+  ASSERT_NE(runner.Loop(), nullptr);
+  EXPECT_EQ(runner.Mode(), SceneMode::Run);
+  const sim::RunState* run = runner.Run();
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->Generated);
+  EXPECT_EQ(run->RunSeed, game::RunLaunch::LastSeed());
+  ASSERT_EQ(run->Players.size(), 4u);
+  EXPECT_EQ(run->Players[0]->PlayerId, 1);
+  EXPECT_EQ(run->Players[0]->Class, ClassId::Cryomancer);
+  EXPECT_EQ(runner.PlayerId(), 1);
+  EXPECT_FALSE(run->IsBot(1));
+  const sim::BotConfiguration& choices = game::RunLaunch::LocalBotChoices();
+  for (int seat = 2; seat <= 4; ++seat) {
+    SCOPED_TRACE(seat);
+    EXPECT_EQ(run->Players[seat - 1]->PlayerId, seat);
+    EXPECT_TRUE(run->IsBot(seat));
+    EXPECT_EQ(run->Players[seat - 1]->Class, choices.For(seat).Loadout.Class);
+  }
+  EXPECT_GT(runner.Loop()->World().Tick, 0);
+  const auto commands = runner.ReadCommands();
+  ASSERT_TRUE(commands.has_value());
+  ASSERT_EQ(commands->size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ((*commands)[i].PlayerId, i + 1);
+
+  ASSERT_TRUE(runner.RunRecordingId().has_value());
+  EXPECT_EQ(runner.RunRecordingId()->size(), 32u);
+  const game::RunRecordingFiles files(game::RunRecordingFiles::DefaultFolder());
+  const auto path = files.PathFor(*runner.RunRecordingId());
+  EXPECT_TRUE(game::RunRecordingFiles::HasRecording(path));
+  // Going home ends the recording, which then takes its final name.
+  Load(SimRunner::HubSceneName);
+  EXPECT_TRUE(game::RunRecordingFiles::WaitForRecording(path).get());
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(SimRunnerTest, APracticeRunHasNoBotsAndNoRecordingAndTakesItsFlag) {
+  Start();
+  game::RunLaunch::Claim(ClassId::Stormcaller);
+  game::RunLaunch::StartPractice();
+  SimRunner& practice = Load(SimRunner::RunSceneName);
+  ASSERT_NE(practice.Run(), nullptr);
+  EXPECT_NE(practice.Run()->Practice, nullptr);
+  EXPECT_EQ(practice.Run()->Players.size(), 1u);
+  EXPECT_EQ(practice.Run()->Players[0]->Class, ClassId::Stormcaller);
+  EXPECT_EQ(practice.RunRecordingId(), std::nullopt);
+  EXPECT_EQ(practice.ReadCommands()->size(), 1u);
+
+  // Nothing queued: the scene's own seed and the last class started.
+  const SimRunner& next = Load(SimRunner::RunSceneName);
+  ASSERT_NE(next.Run(), nullptr);
+  EXPECT_EQ(next.Run()->Practice, nullptr);
+  EXPECT_EQ(next.Run()->RunSeed, 1);
+  EXPECT_EQ(next.Run()->Players.size(), 4u);
+  EXPECT_EQ(next.Run()->Players[0]->Class, ClassId::Stormcaller);
+}
+
+TEST_F(SimRunnerTest, AFreshStartRunsSeedOneAsAPyromancer) {
+  Start();
+  const SimRunner& runner = Load(SimRunner::RunSceneName);
+  ASSERT_NE(runner.Run(), nullptr);
+  EXPECT_EQ(runner.Run()->RunSeed, 1);
+  EXPECT_EQ(runner.Run()->Players[0]->Class, ClassId::Pyromancer);
+}
+
+TEST_F(SimRunnerTest, AHubWithoutItsLayoutStaysIdle) {
+  Start(nullptr);
+  Backend->Step(kFrame, 2);
+  SimRunner& runner = Runner();
+  EXPECT_EQ(runner.Loop(), nullptr);
+  EXPECT_FALSE(runner.Enabled());
+  EXPECT_THAT(Errors, ::testing::Contains("SimRunner needs a local input (and, in the hub, a hub)."));
+}
+
+TEST_F(SimRunnerTest, AStressSceneIsRefusedUntilItsToolsExist) {
+  Start();
+  platform::GameObject::Create("Stress").AddComponent<SimRunner>(
+      game::SceneSetup{.Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
+  Backend->Step(kFrame);
+  const auto runners = platform::Objects::FindAll<SimRunner>(true);
+  ASSERT_EQ(runners.size(), 2u);
+  EXPECT_EQ(runners.back()->Loop(), nullptr);
+  EXPECT_THAT(Errors, ::testing::Contains(::testing::HasSubstr("has no stress scenes yet")));
+}
+
+struct DriverCase {
+  const char* Name;
+  game::DriverRequest Request;
+  SceneDriver Driver;
+};
+
+TEST(SceneDrivers, TheDriverIsChosenOnceFromTheModeAndTheHandOver) {
+  // Mode, then the stress, worst-room, authority, session and join flags.
+  const auto ask = [](SceneMode mode, bool stress, bool worst, bool authority, bool session,
+                      bool join) {
+    game::DriverRequest request;
+    request.Mode = mode;
+    request.StressOption = stress;
+    request.WorstRoomOption = worst;
+    request.AuthorityNetwork = authority;
+    request.LockstepSession = session;
+    request.LockstepJoin = join;
+    return request;
+  };
+  const DriverCase cases[] = {
+      {"solo run", ask(SceneMode::Run, false, false, false, false, false), SceneDriver::Solo},
+      {"solo hub", ask(SceneMode::Hub, false, false, false, false, false), SceneDriver::Solo},
+      {"stress mode", ask(SceneMode::Stress, false, false, false, false, false),
+       SceneDriver::StressSandbox},
+      {"stress option", ask(SceneMode::Run, true, false, false, false, false),
+       SceneDriver::StressSandbox},
+      {"worst room", ask(SceneMode::Run, true, true, false, false, false),
+       SceneDriver::WorstRoomStress},
+      {"never stress in the hub", ask(SceneMode::Hub, true, false, false, false, false),
+       SceneDriver::Solo},
+      {"authority first", ask(SceneMode::Run, false, false, true, true, false),
+       SceneDriver::HostAuthority},
+      {"lockstep session", ask(SceneMode::Hub, false, false, false, true, false),
+       SceneDriver::LockstepParty},
+      {"lockstep join", ask(SceneMode::Run, false, false, false, false, true),
+       SceneDriver::LockstepParty},
+  };
+
+  for (const DriverCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(game::ChooseDriver(c.Request), c.Driver);
+    if (c.Driver == SceneDriver::Solo)
+      EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
+    else
+      EXPECT_THROW(game::RequireBuilt(c.Driver), sim::InvalidOperationException);
+  }
+}
+
+TEST(SceneDrivers, RefusalsSayWhatIsMissing) {
+  const auto message = [](SceneDriver driver) {
+    try {
+      game::RequireBuilt(driver);
+    } catch (const sim::InvalidOperationException& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_THAT(message(SceneDriver::LockstepParty), ::testing::HasSubstr("no lockstep netcode"));
+  EXPECT_THAT(message(SceneDriver::HostAuthority), ::testing::HasSubstr("no authority netcode"));
+  try {
+    game::DriverRequest request;
+    request.Mode = SceneMode::Stress;
+    request.LockstepSession = true;
+    game::ChooseDriver(request);
+    ADD_FAILURE() << "a stress scene took a session";
+  } catch (const sim::InvalidOperationException& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "SimRunner was handed a session for Stress mode (stress), but the stress sandbox "
+              "cannot honour one: its local player id comes straight from Sandbox.AddPlayer, "
+              "with no relationship to Session.LocalPlayerId, and StressPilot's extra casters "
+              "hold sim ids no session player owns.");
+  }
+}
+
+}  // namespace
