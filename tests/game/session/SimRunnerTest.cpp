@@ -195,13 +195,14 @@ TEST_F(SimRunnerTest, AHubWithoutItsLayoutStaysIdle) {
   SimRunner& runner = Runner();
   EXPECT_EQ(runner.Loop(), nullptr);
   EXPECT_FALSE(runner.Enabled());
-  EXPECT_THAT(Errors, ::testing::Contains("SimRunner needs a local input (and, in the hub, a hub)."));
+  EXPECT_THAT(Errors,
+              ::testing::Contains("SimRunner needs a local input (and, in the hub, a hub)."));
 }
 
 TEST_F(SimRunnerTest, AStressSceneIsRefusedUntilItsToolsExist) {
   Start();
-  platform::GameObject::Create("Stress").AddComponent<SimRunner>(
-      game::SceneSetup{.Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
+  platform::GameObject::Create("Stress").AddComponent<SimRunner>(game::SceneSetup{
+      .Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
   Backend->Step(kFrame);
   const auto runners = platform::Objects::FindAll<SimRunner>(true);
   ASSERT_EQ(runners.size(), 2u);
