@@ -14,6 +14,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -215,6 +216,20 @@ TEST(GameLoop, PosesBlendFromTheTickBefore) {
   EXPECT_FLOAT_EQ(loop.MotionTick(), -0.5f);
   loop.BeginPresentationFrame(3.0f, false);
   EXPECT_EQ(loop.Alpha(), 1.0f);
+}
+
+TEST(GameLoop, AnEffectThatEndedThisFrameIsFoundUntilTheNextClear) {
+  LoopRun run;
+  auto first = std::make_shared<sim::EffectState>();
+  first->Id = 9001;
+  auto later = std::make_shared<sim::EffectState>();
+  later->Id = 9001;
+  const std::shared_ptr<sim::EffectState> ended[] = {first, later};
+  run.Loop.AppendPresentation({}, ended, {}, {});
+  EXPECT_EQ(run.Loop.FindEffect(9001), later.get());
+  EXPECT_EQ(run.Loop.FindEffect(9002), nullptr);
+  run.Loop.ClearFrame(false);
+  EXPECT_EQ(run.Loop.FindEffect(9001), nullptr);
 }
 
 TEST(GameLoop, APresentationLoopNeverSteps) {
