@@ -1,15 +1,17 @@
 // The cost of one tick with the room full: seeded 4-seat runs staged on
 // floors 1, 4, 8 and 16, each without and with Horde, played by the headless
-// seat driver. Only Simulation::Step is timed, and every step is filed by
-// the number of enemies alive as it starts. Prints the mean and the 99th
+// seat driver. Only Simulation::Step is timed, on the thread's own CPU
+// clock so other load on the machine does not count, and every step is
+// filed by the number of enemies alive as it starts. Prints the mean and the 99th
 // percentile of each band as a multiple of real time (30 ticks a second),
 // and a digest of each run's events, so a change that only makes the tick
 // cheaper can show it left every run as it was.
 //
 //   velmora_bench_step [--seeds N] [--ticks N]
+#include <time.h>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +55,12 @@ std::array<Band, 7> NewBands() {
           Band{"31+", 31, 1 << 30, {}}};
 }
 
+double CpuMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 int Alive(const sim::SimWorld& world) {
   int alive = 0;
   for (const auto& enemy : world.Enemies)
@@ -86,10 +94,9 @@ RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
-    const auto started = std::chrono::steady_clock::now();
+    const double started = CpuMicros();
     const std::vector<sim::SimEvent> events = simulation.Step(commands);
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    const double micros = std::chrono::duration<double, std::micro>(elapsed).count();
+    const double micros = CpuMicros() - started;
     for (Band& band : bands)
       if (alive >= band.Low && alive <= band.High) band.Micros.push_back(micros);
     result.MostAlive = std::max(result.MostAlive, alive);

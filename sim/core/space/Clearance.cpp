@@ -1,10 +1,12 @@
 // Whether a disc can travel a segment past the walls, solid boxes and
 // obstacle bodies of the last refresh. Strict and non-strict comparisons are
 // deliberate: they decide whether touching counts as blocked.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -76,10 +78,87 @@ struct EnemyNavigation::LaneLengthCache {
   }
 };
 
+// Each wall is listed in every tile its box touches, edges included, so a
+// swept box reads every wall it is not outside of among its tiles. Tiles past
+// the last row or column fold into it.
+struct EnemyNavigation::WallTiles {
+  static constexpr int Shift = 33;  // 2 m in raw units
+  static constexpr int Most = 64;   // tiles per axis
+  // Swept boxes over more tiles than this read the whole list instead.
+  static constexpr int MostRead = 4;
+
+  std::int64_t X0 = 0;
+  std::int64_t Y0 = 0;
+  int Columns = 0;
+  int Rows = 0;
+  std::vector<std::int32_t> Start;  // per tile, into Walls; one more at the end
+  std::vector<std::int32_t> Walls;
+
+  static int TileOf(std::int64_t raw, std::int64_t origin, int count) {
+    if (raw <= origin) return 0;
+    const std::uint64_t tile =
+        (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> Shift;
+    return tile >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(tile);
+  }
+
+  void Build(const std::vector<Box>& walls) {
+    Columns = 0;
+    Rows = 0;
+    Start.clear();
+    Walls.clear();
+    if (walls.empty()) return;
+    std::int64_t x1 = 0;
+    std::int64_t y1 = 0;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+      const Box& w = walls[i];
+      const std::int64_t lowX = std::min(w.Min.X.Raw, w.Max.X.Raw);
+      const std::int64_t lowY = std::min(w.Min.Y.Raw, w.Max.Y.Raw);
+      const std::int64_t highX = std::max(w.Min.X.Raw, w.Max.X.Raw);
+      const std::int64_t highY = std::max(w.Min.Y.Raw, w.Max.Y.Raw);
+      X0 = i == 0 ? lowX : std::min(X0, lowX);
+      Y0 = i == 0 ? lowY : std::min(Y0, lowY);
+      x1 = i == 0 ? highX : std::max(x1, highX);
+      y1 = i == 0 ? highY : std::max(y1, highY);
+    }
+    Columns = TileOf(x1, X0, Most) + 1;
+    Rows = TileOf(y1, Y0, Most) + 1;
+    const auto tiles = static_cast<std::size_t>(Columns * Rows);
+    Start.assign(tiles + 1, 0);
+    // Counted first, then filled in place.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        for (std::size_t t = 0; t < tiles; ++t) Start[t + 1] += Start[t];
+        Walls.assign(static_cast<std::size_t>(Start[tiles]), 0);
+      }
+      std::vector<std::int32_t> fill(Start.begin(), Start.end() - 1);
+      for (std::size_t i = 0; i < walls.size(); ++i) {
+        const Box& w = walls[i];
+        const int c0 = TileOf(std::min(w.Min.X.Raw, w.Max.X.Raw), X0, Columns);
+        const int c1 = TileOf(std::max(w.Min.X.Raw, w.Max.X.Raw), X0, Columns);
+        const int r0 = TileOf(std::min(w.Min.Y.Raw, w.Max.Y.Raw), Y0, Rows);
+        const int r1 = TileOf(std::max(w.Min.Y.Raw, w.Max.Y.Raw), Y0, Rows);
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c) {
+            const auto t = static_cast<std::size_t>(c + r * Columns);
+            if (pass == 0)
+              ++Start[t + 1];
+            else
+              Walls[static_cast<std::size_t>(fill[t]++)] = static_cast<std::int32_t>(i);
+          }
+      }
+    }
+  }
+};
+
 EnemyNavigation::EnemyNavigation(bool playerSolids, bool countQueries)
     : _playerSolids(playerSolids), _countQueries(countQueries) {}
 
 EnemyNavigation::~EnemyNavigation() = default;
+
+void EnemyNavigation::RefreshWallTiles() {
+  if (!_wallTiles) _wallTiles = std::make_unique<WallTiles>();
+  _wallTiles->Build(_wallArray);
+}
 
 std::size_t EnemyNavigation::LaneLengthsCached() const {
   return _laneLengths ? _laneLengths->Count : 0;
@@ -92,14 +171,41 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
   Vec2 push;
-  for (const Box& wall : _wallArray) {
-    if (OutsideSwept(s, wall)) continue;
-    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+  // Whether every wall lets the lane by does not depend on the order they
+  // are asked in, nor on asking one twice.
+  const auto blocks = [&](const Box& wall) {
+    if (OutsideSwept(s, wall)) return false;
+    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go.
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
-      continue;
-    if (!ClearBox(from, to, r, wall, clearStart)) return false;
+      return false;
+    return !ClearBox(from, to, r, wall, clearStart);
+  };
+  const WallTiles* tiles = _wallTiles.get();
+  int c0 = 0;
+  int c1 = 0;
+  int r0 = 0;
+  int r1 = 0;
+  if (tiles != nullptr && tiles->Columns > 0) {
+    c0 = WallTiles::TileOf(s.Min.X.Raw, tiles->X0, tiles->Columns);
+    c1 = WallTiles::TileOf(s.Max.X.Raw, tiles->X0, tiles->Columns);
+    r0 = WallTiles::TileOf(s.Min.Y.Raw, tiles->Y0, tiles->Rows);
+    r1 = WallTiles::TileOf(s.Max.Y.Raw, tiles->Y0, tiles->Rows);
+  }
+  if (tiles != nullptr && tiles->Columns > 0 &&
+      (c1 - c0 + 1) * (r1 - r0 + 1) <= WallTiles::MostRead) {
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const auto t = static_cast<std::size_t>(column + row * tiles->Columns);
+        for (std::int32_t k = tiles->Start[t]; k < tiles->Start[t + 1]; ++k)
+          if (blocks(
+                  _wallArray[static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)])]))
+            return false;
+      }
+  } else {
+    for (const Box& wall : _wallArray)
+      if (blocks(wall)) return false;
   }
   for (const Obb& box : _boxes) {
     if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&

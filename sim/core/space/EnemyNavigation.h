@@ -237,6 +237,9 @@ class EnemyNavigation {
   std::array<std::unique_ptr<Grid>, 8> _grids;
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
+  // The walls by 2 m tiles, so a short lane reads the few walls near it.
+  struct WallTiles;
+  std::unique_ptr<WallTiles> _wallTiles;
   std::vector<Box> _wallArray;
   std::vector<std::int32_t> _wallOrder;  // 0 to the wall count - 1
   bool _wallsCopied = false;
@@ -251,6 +254,7 @@ class EnemyNavigation {
     if (_countQueries) ++QueryCount;
   }
   void ComputeRectangle();
+  void RefreshWallTiles();
 };
 
 }  // namespace sim

@@ -340,23 +340,31 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   const std::int32_t above = base + _columns - 1;
   std::int32_t head = field.Head;
   std::int32_t tail = field.Tail;
-  while (head < tail && (until < 0 || distance[until] == -1)) {
+  if (until >= 0 && distance[until] != -1) return;
+  while (head < tail) {
     const std::int32_t cell = queue[head++];
-    const std::int32_t next = distance[cell] + 1;
     // Open neighbours without a distance yet, read off the reached bits.
     const unsigned around = ThreeBits(reached, cell + below) |
                             ThreeBits(reached, cell + beside) << 3 |
                             ThreeBits(reached, cell + above) << 6;
-    for (unsigned ways = open[cell] & ~kNeighbourBits[around]; ways != 0; ways &= ways - 1) {
+    unsigned ways = open[cell] & ~kNeighbourBits[around];
+    if (ways == 0) continue;
+    // A link test only sets this cell's bit for its own way, so the others
+    // read here stay right.
+    const unsigned untested = ways & ~unsigned{checked[cell]};
+    ways &= links[cell] | untested;
+    const std::int32_t next = distance[cell] + 1;
+    bool arrived = false;
+    for (; ways != 0; ways &= ways - 1) {
       const int k = std::countr_zero(ways);
       const std::int32_t neighbour = cell + steps[At(k)];
-      const unsigned bit = 1u << k;
-      if ((checked[cell] & bit) != 0 ? (links[cell] & bit) == 0 : !Link(cell, k, neighbour))
-        continue;
+      if ((untested >> k & 1u) != 0 && !Link(cell, k, neighbour)) continue;
       distance[neighbour] = next;
       MarkReached(reached, neighbour + base);
       queue[tail++] = neighbour;
+      arrived |= neighbour == until;
     }
+    if (arrived) break;
   }
   field.Head = head;
   field.Tail = tail;

@@ -42,6 +42,7 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
     for (std::size_t i = 0; i < _wallOrder.size(); ++i)
       _wallOrder[i] = static_cast<std::int32_t>(i);
     _wallsCopied = true;
+    RefreshWallTiles();
     changed = true;
   }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,6 +210,61 @@ TEST(EnemyNavigationBoundTest, EndsBeyondARoundBoundFailOutsideOpenings) {
   EXPECT_TRUE(nav.ClearWithStart(Vec2::Zero, Vec2(D(0), SimScalar::Decimal("9.25")), r, false));
   EXPECT_FALSE(nav.ClearWithStart(Vec2::Zero, Vec2(D(0), SimScalar::Decimal("9.75")), r, false));
   EXPECT_TRUE(nav.ClearWithStart(Vec2::Zero, Vec2(SimScalar::Decimal("9.75"), D(0)), r, false));
+}
+
+// A lane is clear past a room's walls exactly when it is clear past each
+// wall alone; lanes short enough to read the walls by tile and long ones
+// alike, with ends on, one raw either side of, and between the tile borders
+// that lie every 2 m from the lowest wall corner, and walls that touch them.
+TEST(EnemyNavigationWallTilesTest, ARoomAnswersAsItsWallsOneByOne) {
+  const auto raw = [](std::int64_t r) { return SimScalar::FromRaw(r); };
+  const SimScalar h = SimScalar::Decimal("0.5");
+  std::vector<Box> walls{
+      Box(Vec2(D(-10), D(-10)), Vec2(D(10), D(-9))),  // the lowest corner: tiles from -10
+      Box(Vec2(D(-2), D(-2)), Vec2(D(0), D(0))),      // on tile borders
+      Box(Vec2(D(2) - raw(1), D(1)), Vec2(D(3), D(2) + raw(1))),  // one raw over borders
+      Box(Vec2(D(5), D(4)), Vec2(D(5) + h, D(8))),                // inside one column of tiles
+      Box(Vec2(D(200), D(200)), Vec2(D(201), D(201))),            // past the last tile
+  };
+  EnemyNavigation room;
+  room.Refresh(std::make_shared<const RoomShape>(walls, std::nullopt, std::vector<Box>{}, -1), {},
+               {});
+  std::vector<std::unique_ptr<EnemyNavigation>> alone;
+  for (const Box& wall : walls) {
+    alone.push_back(std::make_unique<EnemyNavigation>());
+    alone.back()->Refresh(std::make_shared<const RoomShape>(std::vector<Box>{wall}, std::nullopt,
+                                                            std::vector<Box>{}, -1),
+                          {}, {});
+  }
+  std::vector<SimScalar> coordinates;
+  for (int whole = -12; whole <= 12; whole += 1)
+    for (const std::int64_t nudge : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}})
+      coordinates.push_back(D(whole) + raw(nudge));
+  coordinates.push_back(D(199) + h);
+  coordinates.push_back(D(300));
+  const SimScalar radii[] = {D(0), SimScalar::Decimal("0.25"), D(1) + EnemyNavigation::Slack};
+  const Vec2 steps[] = {Vec2(D(0), D(0)), Vec2(h, D(0)),  Vec2(D(0), -h),
+                        Vec2(D(1), D(1)), Vec2(D(-3), h), Vec2(D(9), D(-7))};
+  int blocked = 0;
+  int clear = 0;
+  for (std::size_t i = 0; i < coordinates.size(); i += 2)
+    for (std::size_t j = 1; j < coordinates.size(); j += 3) {
+      const Vec2 from(coordinates[i], coordinates[j]);
+      for (const Vec2 step : steps)
+        for (const SimScalar radius : radii)
+          for (const bool clearStart : {false, true}) {
+            bool expected = true;
+            for (const auto& one : alone)
+              expected = expected && one->ClearWithStart(from, from + step, radius, clearStart);
+            ASSERT_EQ(room.ClearWithStart(from, from + step, radius, clearStart), expected)
+                << "from (" << from.X.Raw << ", " << from.Y.Raw << ") step (" << step.X.Raw << ", "
+                << step.Y.Raw << ") radius " << radius.Raw << " clearStart " << clearStart;
+            ++(expected ? clear : blocked);
+          }
+    }
+  // Both answers come up often enough for the comparison to mean something.
+  EXPECT_GT(blocked, 500);
+  EXPECT_GT(clear, 500);
 }
 
 }  // namespace
