@@ -30,7 +30,7 @@ struct Stage {
   BotParty Party;
   std::vector<PlayerCommand> Humans;
 
-  Stage(int bot, Vec2 botAt, std::vector<sim::Box> walls) {
+  Stage(int bot, Vec2 botAt, std::vector<sim::Box> walls, bool careful = false) {
     const std::array<ClassId, 2> classes{ClassId::Pyromancer, ClassId::Cryomancer};
     Simulation = std::make_unique<sim::Simulation>(nullptr, 4);
     Simulation->StartRun(4, classes);
@@ -38,11 +38,13 @@ struct Stage {
     world.SwapRoom(std::make_shared<const sim::RoomShape>(std::move(walls), std::nullopt,
                                                           std::vector<sim::Box>{}, -1));
     world.Enemies.clear();
-    world.Tick = 10;
     const int human = 3 - bot;
+    world.Tick = 4;
+    Party.Add(bot, BotLoadout(world.Run->For(bot)->Class, BotTheme::None));
+    if (careful) Party.IssueOrder(world, human, sim::Callout::Careful, At(-20, -20));
+    world.Tick = 10;
     world.FindPlayer(human)->Position = At(0, 0);
     world.FindPlayer(bot)->Position = botAt;
-    Party.Add(bot, BotLoadout(world.Run->For(bot)->Class, BotTheme::None));
     Humans.emplace_back(human, At(1, 0), At(9, 0), sim::Buttons::None, std::nullopt,
                         sim::RecastIntents());
     Party.Commands(world, Humans, -1);
@@ -57,24 +59,30 @@ struct Stage {
 TEST(BotSpacing, GivesWayToAPersonWalkingAtIt) {
   const sim::Box south(At(3, -4), At(7, -2));
   const sim::Box north(At(3, 2), At(7, 4));
+  // 3.8 m to 4.2 m south: a 3 m step clears it, a 4 m one does not.
+  const sim::Box farSouth(Vec2(SimScalar(3), SimScalar(-21) / 5),
+                          Vec2(SimScalar(7), SimScalar(-19) / 5));
   struct Case {
     const char* Name;
     int Bot;
     Vec2 At;
     std::vector<sim::Box> Walls;
     Vec2 Expected;
+    bool Careful = false;
   };
   const Case cases[] = {
       {"even bot steps to the person's right", 2, At(5, 0), {}, At(0, -1)},
       {"odd bot steps to the person's left", 1, At(5, 0), {}, At(0, 1)},
       {"right blocked: the other side", 2, At(5, 0), {south}, At(0, 1)},
       {"both blocked: ahead of the person", 2, At(5, 0), {south, north}, At(1, 0)},
+      {"a 3 m step clears the far wall", 2, At(5, 0), {farSouth}, At(0, -1)},
+      {"careful: the 4 m step does not", 2, At(5, 0), {farSouth}, At(0, 1), true},
       {"8 m away: no way given", 2, At(8, 0), {}, Vec2::Zero},
       {"2 m off the line: no way given", 2, At(5, 2), {}, Vec2::Zero},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Stage stage(c.Bot, c.At, c.Walls);
+    Stage stage(c.Bot, c.At, c.Walls, c.Careful);
     EXPECT_EQ(stage.Space(c.Bot, Vec2::Zero), c.Expected);
   }
 }
