@@ -35,7 +35,7 @@ class StoppedApproach : public ::testing::Test {
  protected:
   void SetUp() override { Stage(); }
 
-  void Stage() {
+  void Stage(int lastBot = 3) {
     _party = std::make_unique<BotParty>();
     const std::array<ClassId, 3> classes{ClassId::Pyromancer, ClassId::Cryomancer,
                                          ClassId::Stormcaller};
@@ -56,7 +56,7 @@ class StoppedApproach : public ::testing::Test {
     world.Players[0]->Position = At(0, 0);
     world.Players[1]->Position = Hundredths(-300, 0);
     world.Players[2]->Position = Hundredths(-150, 0);
-    for (int id = 2; id <= 3; ++id)
+    for (int id = 2; id <= lastBot; ++id)
       _party->Add(id, BotLoadout(world.Run->For(id)->Class, BotTheme::None));
   }
 
@@ -127,6 +127,13 @@ TEST_F(StoppedApproach, APersonWhoMovesWipesTheCount) {
   _party->Commands(world, walking, -1);
   EXPECT_EQ(_party->MovementOf(2).StoppedApproachTicks, 0);
   EXPECT_EQ(TicksToRelease(20), BotParty::StoppedApproachConfirmTicks);
+}
+
+TEST_F(StoppedApproach, ALoneCandidateIsNeverReleased) {
+  Stage(2);  // seat 3 is a person standing in the lane
+  EXPECT_EQ(TicksToRelease(40), 0);
+  EXPECT_EQ(Tick()[1].Move, Vec2::Zero);  // stuck, and nobody frees it
+  EXPECT_EQ(_party->MovementOf(2).StoppedApproachTicks, 0);
 }
 
 // A threat holds the repair back, but only once the bots have seen it for
