@@ -7,6 +7,7 @@
 
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/bots/motion/BotGovernor.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
@@ -161,12 +162,20 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   _combatTargets.fill(0);
   _commands.clear();
   StoppedApproachActor = 0;
+  _stoppedApproachRequest.fill(Vec2::Zero);
 
   RefreshSteeringContext(world);
   _orders.Observe(world, _botMask, humans);
   _orders.Refresh(world);
   _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
+  _perception.Refresh(world);
   _aim.Observe(world);
+
+  _orderThreats.assign(_perception.Threats.begin(), _perception.Threats.end());
+  const BotOrder& order = _orders.Current;
+  if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))
+    _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
+  if (!_orderThreats.empty()) _forecast.Refresh(world);
 
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
@@ -185,7 +194,64 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
 
   SelectApproaches(world);
   GuardRetreatOvershoot(world);
+  MeasureTravel(world);
+
+  const RunState* run = world.Run.get();
+  if (run != nullptr && !run->Over && run->Practice == nullptr) {
+    for (PlayerCommand& command : _commands) {
+      const PlayerState* player = world.FindPlayer(command.PlayerId);
+      if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
+      if (_approachEligible[At(command.PlayerId)])
+        _stoppedApproachRequest[At(command.PlayerId)] = command.Move;
+      command = React(world, *player, std::move(command), humans);
+    }
+  }
+  RepairStoppedApproach(world);
+
+  for (const PlayerCommand& command : _commands) {
+    if (!IsBot(command.PlayerId)) continue;
+    BotMovementState& state = _movement[At(command.PlayerId)];
+    state.GovOut = command.Move;
+    OwnOptionalMovement(world, command, state);
+    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    if (_decisions[At(command.PlayerId)].Intent == BotIntent::Evade ||
+        HasAny(command.Held & Buttons::Dash) ||
+        (player != nullptr && world.Tick + 1 < player->DashEndTick))
+      BotGovernor::ReleaseOrdinaryGuard(state);
+    if (state.ExitDirection != Vec2::Zero && state.ExitTick == world.Tick) {
+      const bool keeps = _decisions[At(command.PlayerId)].Intent == BotIntent::Combat &&
+                         command.Move != Vec2::Zero &&
+                         Vec2::Dot(command.Move.Normalized(), state.ExitDirection.Normalized()) >=
+                             SimScalar(15) / 16;
+      if (!keeps) state.ExitDirection = Vec2::Zero;
+    }
+  }
   return _commands;
+}
+
+void BotParty::MeasureTravel(const SimWorld& world) {
+  _humanTravel.fill(Vec2::Zero);
+  _botTravel.fill(Vec2::Zero);
+  _socialDistances.fill(SimScalar::Zero);
+  _walkSteps.fill(SimScalar::Zero);
+  const std::int32_t tick = world.Tick;
+  for (const PlayerCommand& command : _commands) {
+    const std::int32_t actor = command.PlayerId;
+    const PlayerState* player = world.FindPlayer(actor);
+    if (player == nullptr || !player->Alive() || !InActors(actor)) continue;
+    const StatSheet& sheet = Builds::SheetFor(world, actor);
+    const SimScalar quarter =
+        PlayerSystem::WalkSpeed(world, *player, sheet, MomentumRules::SpeedFactor(world)) / 4;
+    _walkSteps[At(actor)] = quarter * 4 / 30;
+    _socialDistances[At(actor)] = SocialLookahead(world, *player, quarter);
+    const Vec2 travel = command.Move.ClampLength(SimScalar::One) * _socialDistances[At(actor)];
+    if (!IsBot(actor)) {
+      _humanTravel[At(actor)] = travel;
+    } else if (tick >= player->RootedUntilTick && tick > player->DashEndTick &&
+               player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0) {
+      _botTravel[At(actor)] = travel;
+    }
+  }
 }
 
 void BotParty::SelectApproaches(const SimWorld& world) {
@@ -251,11 +317,11 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
 
 std::shared_ptr<BotPerceptionState> BotParty::CaptureControllerState(const SimWorld& world) {
   RefreshSteeringContext(world);
+  _perception.Refresh(world);
   _aim.Observe(world);
-  const RunState* run = world.Run.get();
+  const BotPerceptionState seen = _perception.Capture();
   return std::make_shared<BotPerceptionState>(
-      world.Tick, run != nullptr ? run->RunSeed : 0, run != nullptr ? run->Floor : 0,
-      run != nullptr ? run->Room : 0, std::make_shared<const std::vector<BotSeenThreat>>(),
+      seen.Tick, seen.Seed, seen.Floor, seen.Room, seen.Seen,
       std::vector<std::int32_t>(_flankTargets.begin(), _flankTargets.end()),
       std::vector<std::int32_t>(_flankSides.begin(), _flankSides.end()),
       std::vector<std::int32_t>(_approachTargets.begin(), _approachTargets.end()),
@@ -276,6 +342,7 @@ void BotParty::RestoreControllerState(const SimWorld& world, const BotPerception
       shortOf(state->ApproachTargets) || shortOf(state->ApproachDirections) ||
       shortOf(state->Movement))
     throw IndexOutOfRangeException();
+  _perception.Restore(world, *state);
   RefreshSteeringContext(world);
   _flankTargets.fill(0);
   _flankSides.fill(0);

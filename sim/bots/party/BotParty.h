@@ -14,13 +14,16 @@
 #include "sim/bots/memory/BotAimMemory.h"
 #include "sim/bots/memory/BotMovementState.h"
 #include "sim/bots/memory/BotPerceptionState.h"
+#include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/orders/BotOrderBook.h"
 #include "sim/bots/party/BotDecision.h"
 #include "sim/bots/seats/BotLoadout.h"
+#include "sim/bots/threat/BotPerception.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
@@ -35,6 +38,13 @@ class BotParty {
   static constexpr SimScalar PersonalSpace = 3;
   static constexpr SimScalar StrafePace = SimScalar::FromRaw(SimScalar::Scale / 2);
   static constexpr std::int32_t PolicyVersion = 43;
+  static constexpr SimScalar SpaceLegMaterial = SimScalar(2) / 5;
+  static constexpr SimScalar SpaceLegPad = SimScalar(1) / 5;
+  static constexpr SimScalar SpaceLegReach = 3;
+  static constexpr SimScalar SpaceLegArrive = SimScalar(1) / 10;
+  static constexpr std::int32_t SpaceLegMaxTicks = 60;
+  static constexpr std::int32_t StoppedApproachConfirmTicks = 15;
+  static constexpr std::int32_t DodgeMinTicks = 4;
   static const std::array<Vec2, 8>& CarefulRing();
   static const std::array<Vec2, 8>& SpacingDirections() { return CarefulRing(); }
 
@@ -95,6 +105,26 @@ class BotParty {
   Vec2 BarrelHeading(const SimWorld& world, const PlayerState& player, const BotOrder& order,
                      bool& canShoot);
 
+  // This tick's perceived threats.
+  const std::vector<BotThreat>& Threats() const noexcept { return _perception.Threats; }
+
+  // Ally spacing: the move the bot may make instead of the one it asks for.
+  SimScalar SocialLookahead(const SimWorld& world, const PlayerState& player,
+                            SimScalar distance) const;
+  Vec2 SpaceFromAllies(const SimWorld& world, const PlayerState& player, Vec2 requested,
+                       std::span<const PlayerCommand> humans, bool completingDash);
+  Vec2 SpaceFromAlliesCore(const SimWorld& world, const PlayerState& player, Vec2 requested,
+                           std::span<const PlayerCommand> humans, bool completingDash,
+                           bool finishingLeg);
+
+  // Reaction: the decided command turned into the one that is sent.
+  PlayerCommand React(const SimWorld& world, const PlayerState& player, PlayerCommand command,
+                      std::span<const PlayerCommand> humans);
+  void RepairStoppedApproach(const SimWorld& world);
+  bool TryRepairStoppedApproach(const SimWorld& world);
+  bool ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& confirmed);
+  bool StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const;
+
  private:
   PlayerCommand Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
                        std::int32_t autonomousDoor);
@@ -106,18 +136,35 @@ class BotParty {
   bool Clear(Vec2 point);
   bool ClearStep(Vec2 from, Vec2 step);
   bool Reachable(Vec2 from, Vec2 point);
+  void MeasureTravel(const SimWorld& world);
+  void GovernBegin(const SimWorld& world, const PlayerState& player);
+  Vec2 Govern(const SimWorld& world, const PlayerState& player, Vec2 ask, bool spacingActed,
+              bool yielded, std::span<const PlayerCommand> humans);
+  Vec2 SteadyMove(const SimWorld& world, const PlayerState& player, Vec2 move);
+  void OwnOptionalMovement(const SimWorld& world, const PlayerCommand& sent,
+                           BotMovementState& state);
 
   std::array<std::optional<BotLoadout>, Actors> _members{};
+  BotPerception _perception;
   BotOrderBook _orders;
+  std::vector<BotThreat> _orderThreats;
+  BotForecastGeometry _forecast;
   // The bots' own paths: player solids counted, queries counted.
   EnemyNavigation _navigation{true, true};
   std::vector<PlayerCommand> _commands;
+  std::array<Vec2, Actors> _humanTravel{};
+  std::array<Vec2, Actors> _botTravel{};
+  std::array<SimScalar, Actors> _socialDistances{};
+  std::array<SimScalar, Actors> _walkSteps{};
   std::array<std::int32_t, Actors> _approachTargets{};
   std::array<std::int32_t, Actors> _combatTargets{};
   std::array<Vec2, Actors> _approachDirections{};
   std::array<Vec2, Actors> _approachProposal{};
   std::array<Vec2, Actors> _approachNext{};
+  std::array<bool, Actors> _spacingSafe{};
   std::array<bool, Actors> _spacingActedNow{};
+  std::array<bool, Actors> _governorHeld{};
+  std::array<bool, Actors> _yielded{};
   std::array<SimScalar, Actors> _approachRanges{};
   std::array<SimScalar, Actors> _approachStops{};
   std::array<SimScalar, Actors> _approachStarts{};
@@ -132,7 +179,10 @@ class BotParty {
   std::int32_t _steeringFloor = 0;
   std::int32_t _steeringRoom = 0;
   BotAimMemory _aim;
+  std::array<Vec2, Actors> _stoppedApproachRequest{};
+  std::vector<Collision::Body> _stoppedBodies;
   std::int32_t _botMask = 0;
+  bool _spaceLegHeld = false;
 };
 
 }  // namespace sim

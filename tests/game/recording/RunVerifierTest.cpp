@@ -165,7 +165,7 @@ TEST(RunVerifier, TamperedFilesGiveTheirVerdictHereAndThroughTheTool) {
   }
   // A cut-off file keeps what its replay learned.
   const RunVerdict cutVerdict = Verify(cut);
-  EXPECT_EQ(cutVerdict.ReplayedTicks, 1500);
+  EXPECT_EQ(cutVerdict.ReplayedTicks, run.Ticks);
   EXPECT_EQ(cutVerdict.FinalHash, run.FinalHash);
   std::filesystem::remove_all(folder);
 }

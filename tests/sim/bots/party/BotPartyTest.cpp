@@ -141,11 +141,26 @@ TEST(BotParty, RestoredMemoryInACopyOfTheWorldGivesTheSameCommands) {
   auto original = RunWorld(kSeed, 4);
   BotParty party;
   Seat(party, original->World(), 1);
-  // Mid-room: the first room's fight is on and the bots have targets.
-  const auto before = Play(*original, party, 240);
-  ASSERT_EQ(original->World().Run->Room, 1);
-  ASSERT_EQ(original->World().Run->Phase, sim::RoomPhase::Fighting);
+  // Mid-room, three ticks before the bots first react to a threat after
+  // tick 240 (found on a probe of the same run): the copy must carry the
+  // threat's first-seen tick to report it on time.
+  int reported = 0;
+  {
+    auto probe = RunWorld(kSeed, 4);
+    BotParty ahead;
+    Seat(ahead, probe->World(), 1);
+    for (int i = 0; i < 3000 && reported == 0; ++i) {
+      const std::vector<PlayerCommand> commands =
+          ahead.Commands(probe->World(), {}, DoorFor(probe->World()));
+      if (i >= 240 && !ahead.Threats().empty()) reported = i;
+      probe->Step(commands);
+    }
+  }
+  ASSERT_GT(reported, 0);
+  const auto before = Play(*original, party, reported - 3);
   const auto state = party.CaptureControllerState(original->World());
+  ASSERT_FALSE(state->Seen->empty());
+  ASSERT_EQ(original->World().Run->Phase, sim::RoomPhase::Fighting);
 
   // The copy: the same seed stepped with the same commands.
   auto copy = RunWorld(kSeed, 4);
@@ -161,6 +176,9 @@ TEST(BotParty, RestoredMemoryInACopyOfTheWorldGivesTheSameCommands) {
     const std::vector<PlayerCommand> got =
         restored.Commands(copy->World(), {}, DoorFor(copy->World()));
     ASSERT_EQ(got, expected);
+    ASSERT_EQ(restored.Threats().size(), party.Threats().size());
+    for (std::size_t t = 0; t < party.Threats().size(); ++t)
+      ASSERT_EQ(restored.Threats()[t].Id, party.Threats()[t].Id);
     original->Step(expected);
     copy->Step(got);
   }

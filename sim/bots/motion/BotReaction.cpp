@@ -1,0 +1,326 @@
+// Reaction: the decided move becomes the sent one. The bot is spaced from
+// its allies and steadied, and after every bot has reacted a whole-party
+// standstill in which bots want to close but keep each other in place is
+// broken by letting one of them take its asked step.
+#include <algorithm>
+
+#include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/motion/BotClearance.h"
+#include "sim/bots/motion/BotGovernor.h"
+#include "sim/bots/party/BotActors.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/combat/ReviveRules.h"
+#include "sim/combat/RoomSolids.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim {
+namespace {
+
+using BotActors::At;
+
+constexpr SimScalar R = Tuning::PlayerRadius;
+constexpr SimScalar Half = SimScalar(1) / 2;
+
+bool IsZero(Vec2 v) { return v == Vec2::Zero; }
+
+bool Free(const PlayerState& player, std::int32_t tick) {
+  return tick >= player.RootedUntilTick && player.DashEndTick < tick &&
+         IsZero(player.PushVelocity) && player.ChannelEffectId == 0;
+}
+
+// A run under way in which the bots play: not over, not practice.
+bool Playing(const RunState* run) {
+  return run != nullptr && !run->Over && run->Practice == nullptr;
+}
+
+}  // namespace
+
+void BotParty::GovernBegin(const SimWorld& world, const PlayerState& player) {
+  _governorHeld[At(player.Id)] = false;
+  BotGovernor::GovernBegin(_movement[At(player.Id)], world.Tick);
+}
+
+Vec2 BotParty::Govern(const SimWorld& world, const PlayerState& player, Vec2 ask, bool spacingActed,
+                      bool yielded, std::span<const PlayerCommand> humans) {
+  const std::int32_t actor = player.Id;
+  BotMovementState& state = _movement[At(actor)];
+  const SimScalar touch = 2 * R + SimScalar(1) / 10;
+  bool touching = false;
+  for (const auto& held : world.Players)
+    if (held->Id != actor && (held->Position - player.Position).LengthSquared() < touch * touch)
+      touching = true;
+  const BotGovernor::Situation situation{Free(player, world.Tick), touching, Rallied(world, actor),
+                                         state.RetreatTarget != 0};
+  const std::int32_t targetId = _combatTargets[At(actor)];
+  const auto outOfBand = [&](Vec2 dir) {
+    const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
+    return BotGovernor::OutOfBand(
+        player.Position, target != nullptr ? std::optional<Vec2>(target->Position) : std::nullopt,
+        _approachStarts[At(actor)], _approachRanges[At(actor)], dir);
+  };
+  const auto legGoesOn = [&] {
+    const Vec2 leg = state.GovLegMove;
+    return _navigation.ClearStep(player.Position,
+                                 leg.ClampLength(SimScalar::One) * _walkSteps[At(actor)], R) &&
+           SpaceFromAlliesCore(world, player, leg, humans, false, true) == leg;
+  };
+  bool held = false;
+  const Vec2 move = BotGovernor::Govern(state, world.Tick, ask, spacingActed, yielded, situation,
+                                        outOfBand, legGoesOn, held);
+  if (held) _governorHeld[At(actor)] = true;
+  return move;
+}
+
+Vec2 BotParty::SteadyMove(const SimWorld& world, const PlayerState& player, Vec2 move) {
+  int holds = 0;
+  const Vec2 steady = BotGovernor::SteadyMove(_movement[At(player.Id)], world.Tick, move, holds);
+  ReversalHolds += holds;
+  return steady;
+}
+
+void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& sent,
+                                   BotMovementState& state) {
+  const PlayerState* player = world.FindPlayer(sent.PlayerId);
+  if (player == nullptr) return;
+  const std::int32_t tick = world.Tick;
+  const bool following = _decisions[At(player->Id)].Intent == BotIntent::Combat &&
+                         !IsZero(sent.Move) && tick >= player->RootedUntilTick &&
+                         IsZero(player->PushVelocity) && player->ChannelEffectId == 0 &&
+                         !HasAny(sent.Held & Buttons::Dash) && player->DashEndTick < tick;
+  BotGovernor::OwnOptionalMovement(state, tick, player->Id, following, sent.Move, [&](Vec2 point) {
+    return _navigation.Toward(player->Position, point, R, false);
+  });
+}
+
+PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
+                              PlayerCommand command, std::span<const PlayerCommand> humans) {
+  const std::int32_t actor = player.Id;
+  const std::int32_t tick = world.Tick;
+  const Vec2 position = player.Position;
+  BotMovementState& state = _movement[At(actor)];
+  const RunState* run = world.Run.get();
+  const bool fighting = run != nullptr && run->Phase == RoomPhase::Fighting;
+  const BotIntent decided = _decisions[At(actor)].Intent;
+  BotIntent intent = decided;
+  Vec2 goal = _decisions[At(actor)].Goal;
+  Vec2 move = command.Move;
+
+  GovernBegin(world, player);
+  const bool sheltering = intent == BotIntent::Rescue || intent == BotIntent::Shelter;
+  const bool allowEscape =
+      !(command.Actions.has_value() && !command.Actions->empty()) && !sheltering;
+  const bool cleared = run != nullptr && run->Phase == RoomPhase::Cleared;
+  const bool spaceEligible =
+      cleared ? intent == BotIntent::Wait
+              : fighting && (intent == BotIntent::Follow || intent == BotIntent::Combat ||
+                             intent == BotIntent::Wait);
+  const bool escapeOn = !IsZero(state.ForgingEscape);
+  const Vec2 previousDodge =
+      !sheltering && tick < state.EvadeUntilTick ? state.EvadeDirection : Vec2::Zero;
+  _yielded[At(actor)] = false;
+
+  bool spacingActed = false;
+  if (spaceEligible) {
+    const Vec2 requested = move;
+    move = SpaceFromAllies(world, player, move, humans, false);
+    spacingActed = move != requested;
+    _spacingActedNow[At(actor)] = spacingActed;
+  }
+
+  if (allowEscape && !escapeOn) {
+    if (intent == BotIntent::Combat && _combatTargets[At(actor)] != 0)
+      move = Govern(world, player, move, spacingActed, spacingActed || _yielded[At(actor)], humans);
+    move = SteadyMove(world, player, move);
+  }
+
+  if (intent == BotIntent::Combat && !IsZero(move) && tick < state.EvadeStandUntil) {
+    // A fighter that dodged by standing keeps standing.
+    move = Vec2::Zero;
+  } else if (intent == BotIntent::Combat && !IsZero(previousDodge) && !IsZero(move) &&
+             Vec2::Dot(move.Normalized(), previousDodge.Normalized()) < -Half) {
+    // No snapping back against a dodge just made.
+    move = Vec2::Zero;
+  }
+
+  if (intent != BotIntent::Combat) {
+    _approachTargets[At(actor)] = 0;
+    state.GoalTarget = 0;
+    state.SpaceLegTick = 0;
+    state.FocusTarget = 0;
+    state.PositioningTarget = 0;
+    state.NextTick = tick + 15 * actor + 90;
+    if (command.Held == Buttons::None && !IsZero(move)) command.AimPoint = position + move;
+  }
+
+  _decisions[At(actor)] = BotDecision{actor, tick, intent, goal};
+  BotGovernor::GovernEnd(state, tick, move);
+  command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint,
+                                                          command.Held, command.Recasts);
+  command.Move = move;
+  return command;
+}
+
+bool BotParty::StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const {
+  const std::int32_t actor = player.Id;
+  if (!player.Alive() || !IsBot(actor) || !_approachEligible[At(actor)]) return false;
+  const BotMovementState& state = _movement[At(actor)];
+  if (_decisions[At(actor)].Intent != BotIntent::Combat || state.GoalTarget != 0 ||
+      state.PositioningTarget != 0 || world.Tick + 1 < player.RootedUntilTick ||
+      IsZero(_stoppedApproachRequest[At(actor)]) || _governorHeld[At(actor)])
+    return false;
+  const std::int32_t targetId = _combatTargets[At(actor)];
+  const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
+  return target != nullptr && target->Targetable() &&
+         Closing(actor, targetId, Vec2::Distance(player.Position, target->Position));
+}
+
+bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& confirmed) {
+  const std::int32_t tick = world.Tick;
+  std::int32_t members = 0;
+  for (const PlayerCommand& command : _commands) {
+    members |= 1 << command.PlayerId;
+    if (IsBot(command.PlayerId)) members |= 1 << (command.PlayerId + 4);
+  }
+  const auto expectedTarget = [&](const PlayerState& player) {
+    if (StoppedApproachCandidate(world, player)) return _combatTargets[At(player.Id)];
+    return IsBot(player.Id) ? 0 : -1;
+  };
+  bool consistent = true;
+  bool sameTick = true;
+  bool allLong = true;
+  std::int32_t least = StoppedApproachConfirmTicks;
+  for (const PlayerCommand& command : _commands) {
+    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    const BotMovementState& state = _movement[At(command.PlayerId)];
+    consistent = consistent && state.StoppedApproachTicks != 0 &&
+                 state.StoppedApproachTarget == expectedTarget(player) &&
+                 state.StoppedApproachMembers == members &&
+                 (state.StoppedApproachTick == tick || state.StoppedApproachTick == tick - 1);
+    sameTick = sameTick && state.StoppedApproachTick == tick;
+    allLong = allLong && state.StoppedApproachTicks > StoppedApproachConfirmTicks - 1;
+    least = SimMath::Min(least, state.StoppedApproachTicks);
+  }
+  bool still = consistent;
+  for (const PlayerCommand& command : _commands) {
+    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    if (allLong && StoppedApproachCandidate(world, player)) continue;
+    if (_movement[At(command.PlayerId)].StoppedApproachPosition != player.Position) still = false;
+  }
+  confirmed = false;
+  if (moving && !(still && allLong)) return false;
+  const std::int32_t ticks =
+      still ? SimMath::Min(StoppedApproachConfirmTicks, sameTick ? least : least + 1) : 1;
+  for (const PlayerCommand& command : _commands) {
+    const PlayerState& player = *world.FindPlayer(command.PlayerId);
+    BotMovementState& state = _movement[At(command.PlayerId)];
+    state.StoppedApproachMembers = members;
+    state.StoppedApproachTick = tick;
+    state.StoppedApproachTicks = ticks;
+    state.StoppedApproachTarget = expectedTarget(player);
+    state.StoppedApproachPosition = player.Position;
+  }
+  confirmed = ticks > StoppedApproachConfirmTicks - 1;
+  return true;
+}
+
+bool BotParty::TryRepairStoppedApproach(const SimWorld& world) {
+  const RunState* run = world.Run.get();
+  if (!Playing(run) || run->Phase != RoomPhase::Fighting || world.Boss != nullptr ||
+      world.Warden != nullptr || !_perception.Threats.empty())
+    return false;
+  const std::int32_t tick = world.Tick;
+  int candidates = 0;
+  bool anyMoving = false;
+  for (const PlayerCommand& command : _commands) {
+    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    if (player == nullptr) continue;
+    const bool moves = !IsZero(command.Move);
+    const bool candidate = StoppedApproachCandidate(world, *player);
+    if (!player->Alive() || command.Recasts != RecastIntents() ||
+        PlayerAction::AnyChoice(command.Actions) || HasAny(command.Held & ~Buttons::Primary) ||
+        player->ChannelEffectId != 0 || !IsZero(player->PushVelocity) ||
+        player->DashEndTick >= tick + 1 || ReviveRules::RisingAt(world, player->Id, tick + 1) ||
+        (moves && !candidate))
+      return false;
+    if (candidate) ++candidates;
+    anyMoving = anyMoving || moves;
+  }
+  if (candidates < 2) return false;
+  for (std::size_t i = 0; i < world.Players.size(); ++i)
+    for (std::size_t j = i + 1; j < world.Players.size(); ++j)
+      if ((world.Players[i]->Position - world.Players[j]->Position).LengthSquared() <
+          (2 * R) * (2 * R))
+        return false;
+
+  bool confirmed = false;
+  if (!ConfirmStoppedApproach(world, anyMoving, confirmed)) return false;
+  if (!confirmed || anyMoving) return true;
+
+  // Release: everyone must fit where they stand.
+  if (_stoppedBodies.size() < world.Enemies.size()) _stoppedBodies.resize(world.Enemies.size());
+  const int count = PlayerSystem::FillEnemyBodies(world, _stoppedBodies, false);
+  const std::span<const Obb> solids = RoomSolids::Live(world, RoomSolids::Empty);
+  const RoomShape& room = *world.Room();
+  for (const auto& held : world.Players) {
+    const PlayerState& player = *held;
+    if (!player.Alive()) continue;
+    if (Collision::Overlaps(player.Position, R, _stoppedBodies, count) ||
+        Collision::MoveCircleAmong(room, player.Position, Vec2::Zero, R, _stoppedBodies, count,
+                                   solids) != player.Position)
+      return false;
+  }
+  for (PlayerCommand& command : _commands) {
+    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    if (player == nullptr || !StoppedApproachCandidate(world, *player)) continue;
+    const Vec2 request = _stoppedApproachRequest[At(player->Id)];
+    if (IsZero(request)) continue;
+    const StatSheet& sheet = Builds::SheetFor(world, player->Id);
+    const Vec2 step =
+        request.ClampLength(SimScalar::One) *
+        PlayerSystem::WalkSpeedAt(world, *player, sheet,
+                                  MomentumRules::SpeedFactorAt(world, tick + 1), tick + 1) *
+        Tuning::TickSeconds;
+    if (IsZero(step)) continue;
+    const Vec2 end = player->Position + step;
+    if (Collision::MoveCircleAmong(room, player->Position, step, R, _stoppedBodies, count,
+                                   solids) != end)
+      continue;
+    bool blocked = false;
+    for (const auto& held : world.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == player->Id || !other.Alive()) continue;
+      if (BotClearance::StepCrowds(player->Position, end, other.Position, Vec2::Zero,
+                                   SimScalar(121) / 100))
+        blocked = true;
+    }
+    if (blocked) continue;
+    command.Move = request;
+    StoppedApproachActor = player->Id;
+    return true;
+  }
+  return true;
+}
+
+void BotParty::RepairStoppedApproach(const SimWorld& world) {
+  if (TryRepairStoppedApproach(world)) return;
+  for (BotMovementState& state : _movement) {
+    state.StoppedApproachTick = 0;
+    state.StoppedApproachTicks = 0;
+    state.StoppedApproachTarget = 0;
+    state.StoppedApproachMembers = 0;
+    state.StoppedApproachPosition = Vec2::Zero;
+  }
+}
+
+}  // namespace sim
