@@ -167,6 +167,9 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   _orders.Refresh(world);
   _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
   _aim.Observe(world);
+  _perception.Refresh(world);
+  _rescue.Refresh(world, *this, _navigation, _perception.Threats, _perception.Threats,
+                  RallyBody(world, _orders.Current));
 
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
@@ -185,6 +188,17 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
 
   SelectApproaches(world);
   GuardRetreatOvershoot(world);
+  // An exit step used this tick lasts only while the sent move follows it.
+  for (const PlayerCommand& command : _commands) {
+    if (!IsBot(command.PlayerId)) continue;
+    BotMovementState& state = _movement[At(command.PlayerId)];
+    if (state.ExitDirection == Vec2::Zero || state.ExitTick != world.Tick) continue;
+    if (_decisions[At(command.PlayerId)].Intent != BotIntent::Combat ||
+        command.Move == Vec2::Zero ||
+        Vec2::Dot(command.Move.Normalized(), state.ExitDirection.Normalized()) <
+            SimScalar::FromRaw(SimScalar::Scale / 16 * 15))
+      state.ExitDirection = Vec2::Zero;
+  }
   return _commands;
 }
 
