@@ -160,6 +160,11 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
 void BotSurvival::PillarSearch::Run(std::int32_t at, std::int32_t late, std::int32_t shared,
                                     SimScalar worst, SimScalar total) {
   if (late > BestLate || (late == BestLate && shared > BestShared)) return;
+  // Every count only grows further down, so a partial assignment that is
+  // already no better than the best cannot end better either.
+  if (late == BestLate && shared == BestShared &&
+      (worst > BestWorst || (worst == BestWorst && total >= BestTotal)))
+    return;
   if (at == Count) {
     const bool better =
         late < BestLate ||
