@@ -161,3 +161,25 @@ TEST(BotRescuePolicyTest, AnUnassignedBotStepsOutOfAReviveRing) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(BotRescuePolicyTest, TheControllerSendsItsBotToRescue) {
+  auto simulation = WorldBuilder().Player(At(6, 0)).Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  SeatMember(world, 1);
+  SeatMember(world, 2);
+  world.FindPlayer(2)->Health = SimScalar::Zero;
+  BotParty party;
+  party.Add(1, BotLoadout(ClassId::Pyromancer, BotTheme::None));
+  const std::vector<PlayerCommand>& commands = party.Commands(world, {}, -1);
+  EXPECT_EQ(party.Rescue().TargetFor(1), 2);
+  const BotDecision decision = party.DecisionFor(1);
+  EXPECT_EQ(decision.Intent, BotIntent::Rescue);
+  EXPECT_EQ(decision.Goal, party.Rescue().GoalFor(1));
+  EXPECT_LT(commands[0].Move.X, SimScalar::Zero);  // on its way west to the body
+}
+
+}  // namespace
+}  // namespace sim
