@@ -399,12 +399,9 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
       SimScalar q = risk(landing, Vec2::Zero, SimScalar::Zero, landingTick, dashCovers, {}, a,
                          false, ignored, ring);
       Vec2 e{};
-      int overlapCount = 0;
-      const std::span<const Collision::Body> bodies =
-          geometry.ForWalking(world, player, overlapCount);
       bool overlaps = false;
-      for (int b = 0; b < overlapCount && escapeWalk; ++b) {
-        const Collision::Body& body = bodies[static_cast<std::size_t>(b)];
+      for (int b = 0; b < geometry.Count && escapeWalk; ++b) {
+        const Collision::Body& body = geometry.Bodies[static_cast<std::size_t>(b)];
         const SimScalar contact = body.Radius + R;
         overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
       }
