@@ -175,6 +175,8 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   const BotOrder& order = _orders.Current;
   if (order.Callout == Callout::Careful && order.Obeyed(world.Tick))
     _orderThreats.push_back(BotThreat::Careful(order.Spot, order.StartTick + 6, order.EndTick));
+  _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
+                  RallyBody(world, order));
   if (!_orderThreats.empty()) _forecast.Refresh(world);
 
   for (const auto& held : world.Players) {

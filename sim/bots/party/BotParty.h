@@ -17,6 +17,7 @@
 #include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/orders/BotOrderBook.h"
 #include "sim/bots/party/BotDecision.h"
+#include "sim/bots/rescue/BotRescuePolicy.h"
 #include "sim/bots/seats/BotLoadout.h"
 #include "sim/bots/threat/BotPerception.h"
 #include "sim/core/PlayerCommand.h"
@@ -29,6 +30,7 @@
 namespace sim {
 
 class SimWorld;
+class RunState;
 struct EnemyState;
 struct PlayerState;
 
@@ -104,6 +106,42 @@ class BotParty {
   Vec2 ReadyGoal(const SimWorld& world, const PlayerState& player);
   Vec2 BarrelHeading(const SimWorld& world, const PlayerState& player, const BotOrder& order,
                      bool& canShoot);
+  bool OrderAnchor(const SimWorld& world, std::int32_t actor, Vec2& anchor, SimScalar& edge) const;
+  Vec2 SafeOrderGoal(const SimWorld& world, Vec2 goal, Vec2 centre, SimScalar radius, Vec2 prefer,
+                     bool& safe);
+
+  // Manoeuvre and retreat.
+  static constexpr SimScalar ManeuverBenefit = SimScalar::FromRaw(SimScalar::Scale / 2);
+  static constexpr SimScalar ManeuverResolved = SimScalar::FromRaw(SimScalar::Scale / 4);
+  static constexpr int ManeuverExitGain = 2;
+  static constexpr int ManeuverRoomyExits = 6;
+  static constexpr std::int32_t ReasonAllySpace = 1;
+  static constexpr std::int32_t ReasonExits = 2;
+  static constexpr int ExitLegTicks = 15;
+  Vec2 CombatManeuver(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                      SimScalar range, Vec2 heading);
+  bool ManeuverSafe(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                    SimScalar range, Vec2 goal);
+  bool ManeuverSafeUnculled(const SimWorld& world, const PlayerState& player,
+                            const EnemyState& target, SimScalar range, Vec2 goal);
+  bool ManeuverWorthwhile(const SimWorld& world, const PlayerState& player,
+                          const BotMovementState& state, SimScalar personal);
+  int OpenEscapeHeadings(Vec2 point);
+  static SimScalar AllySpaceDeficit(const SimWorld& world, const PlayerState& player, Vec2 at,
+                                    SimScalar personal);
+  static bool ClosesOnAnotherAlly(const SimWorld& world, const PlayerState& player, Vec2 at,
+                                  SimScalar personal);
+  static int StrafeDwell(std::int32_t actor, SimScalar distance);
+  static int QuietDwell(std::int32_t actor) { return actor + 7; }
+  Vec2 RetreatFromCrowd(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                        SimScalar range, Vec2 heading, bool escapeCrowd);
+  bool Retreating(const SimWorld& world, std::int32_t actor) const;
+  Vec2 PreserveRetreatExits(const SimWorld& world, const PlayerState& player,
+                            const EnemyState& target, SimScalar range, Vec2 heading);
+  Vec2 OpenHeading(const PlayerState& player, Vec2 heading);
+  static Vec2 AroundBodies(const SimWorld& world, const PlayerState& player, Vec2 goal);
+  bool ReachableRingPoint(const PlayerState& player, Vec2 point, const RunState& run);
+  const BotRescuePolicy& Rescue() const noexcept { return _rescue; }
 
   // This tick's perceived threats.
   const std::vector<BotThreat>& Threats() const noexcept { return _perception.Threats; }
@@ -183,6 +221,11 @@ class BotParty {
   std::vector<Collision::Body> _stoppedBodies;
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
+  BotRescuePolicy _rescue;
+  std::vector<const EnemyState*> _retreatEnemies;
+  void FillRetreatEnemies(const SimWorld& world, const PlayerState& player, SimScalar range);
+  SimScalar ManeuverStep(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                         SimScalar range, Vec2 goal);
 };
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/party/BotActors.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/UltimateRules.h"
@@ -222,11 +223,21 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
         }
 
         const bool glacial = Glacial(world, player);
+        Vec2 punishSeat{};
+        if ((retreating || glacial) && _combatTargets[At(actor)] != 0)
+          heading = RetreatFromCrowd(world, player, *target, band.Near, heading, glacial);
+        if (retreating && canMove && player.ChannelEffectId == 0 && !glacial &&
+            _combatTargets[At(actor)] != 0 && !Rallied(world, actor) && !Retreating(world, actor) &&
+            !BotCombatPolicy::PunishSeatFor(world, player, punishSeat, _botMask))
+          heading = PreserveRetreatExits(world, player, *target, band.Near, heading);
+        heading = OpenHeading(player, heading);
         if (state.PositioningTarget != 0) {
           state.GoalTarget = 0;
           state.NextTick = tick + actor + 7;
         } else if (glacial) {
           state.GoalTarget = 0;
+        } else {
+          heading = CombatManeuver(world, player, *target, band.Near, heading);
         }
 
         if (canMove && !retreating && _combatTargets[At(actor)] != 0 && state.GoalTarget == 0 &&
@@ -247,7 +258,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
 
       Vec2 seat{};
       if (BotCombatPolicy::PunishSeatFor(world, player, seat, _botMask)) {
-        const Vec2 step = _navigation.Toward(position, seat, R, false);
+        const Vec2 step = _navigation.Toward(position, AroundBodies(world, player, seat), R, false);
         if (step != Vec2::Zero) {
           state.PositioningTarget = 0;
           state.GoalTarget = 0;
@@ -259,9 +270,44 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
       }
     }
 
-    if (Rallied(world, actor)) {
-      const SimScalar edge = Tuning::CalloutOrderRadius - R;
+    const SimScalar edge = Tuning::CalloutOrderRadius - R;
+    if (Retreating(world, actor)) {
+      _combatTargets[At(actor)] = 0;
+      const PlayerState* caller = world.FindPlayer(order.Caller);
+      goal = position;
+      if (caller != nullptr) {
+        const Vec2 start = Vec2::Distance(position, caller->Position) > edge
+                               ? PlayerSystem::SpreadAround(caller->Position, rank, size)
+                               : position;
+        bool safe = false;
+        const Vec2 point = SafeOrderGoal(world, start, caller->Position, edge, position, safe);
+        if (safe && point != position) goal = AroundBodies(world, player, point);
+      }
+      intent = BotIntent::Wait;
+    } else if (Rallied(world, actor)) {
+      const Vec2 before = goal;
       goal = target != nullptr ? order.Spot + (goal - order.Spot).ClampLength(edge) : order.Spot;
+      bool safe = false;
+      goal = SafeOrderGoal(world, goal, order.Spot, edge, goal, safe);
+      if (!safe) goal = before;
+    }
+
+    if (!BotCombatPolicy::OwesDome(world, player, _botMask)) {
+      if (_rescue.TargetFor(actor) != 0) {
+        goal = _rescue.GoalFor(actor);
+        intent = BotIntent::Rescue;
+      } else if (_rescue.LeaveUnassignedRing(world, player, goal)) {
+        _combatTargets[At(actor)] = 0;
+        state.GoalTarget = 0;
+        state.NextTick = tick + actor + 7;
+      }
+    }
+    Vec2 shelter{};
+    if (!_rescue.PreservesHold(world, player) &&
+        BotSurvival::ShelterGoal(world, player, _navigation, _perception.Threats, shelter,
+                                 _botMask)) {
+      goal = shelter;
+      intent = BotIntent::Shelter;
     }
   }
 
@@ -314,6 +360,13 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   if (intent == BotIntent::Combat && state.GoalTarget != 0) move = move * StrafePace;
   if (fighting && !ownButtons)
     held |= BotCombatPolicy::ButtonsFor(world, player, target, _aim, aim, recasts);
+  if (close && player.ChannelEffectId == 0) {
+    // No beam is held on the way to a body or a shelter.
+    constexpr std::array<Buttons, 3> slotButtons{Buttons::Secondary, Buttons::SlotQ,
+                                                 Buttons::SlotE};
+    for (std::size_t slot = 1; slot < player.Slots.size() && slot <= 3; ++slot)
+      if (player.Slots[slot] == AbilityId::ArcBeam) held &= ~slotButtons[slot - 1];
+  }
 
   _decisions[At(actor)] = BotDecision{actor, tick, intent, goal};
   std::optional<std::vector<PlayerAction>> actions;

@@ -266,6 +266,11 @@ Vec2 BotParty::ServiceGoal(const SimWorld& world, const PlayerState& player, Vec
   const std::optional<Box> bounds = run != nullptr ? run->ServiceBounds() : std::nullopt;
   if (!bounds.has_value()) return point;
   BotMovementState& state = _movement[At(player.Id)];
+  if (state.ServiceApproachTick > 0 && state.ServiceApproachTick >= world.Tick - 1 &&
+      ReachableRingPoint(player, state.ServiceApproach, *run)) {
+    state.ServiceApproachTick = world.Tick;
+    return state.ServiceApproach;
+  }
   const Vec2 low = bounds->Min - Vec2(1, 1);
   const Vec2 high = bounds->Max + Vec2(1, 1);
   const int g = std::max(1, static_cast<int>(SimMath::Ceiling((high.X - low.X) / Half)));

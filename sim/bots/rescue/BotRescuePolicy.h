@@ -1,0 +1,65 @@
+#pragma once
+// Which bot goes to which fallen player, and where it stands to revive: a
+// reachable spot by the body that stays clear of every forecast threat for
+// the walk and the whole revive, away from enemies. One bot per body; a
+// body a person is reviving is left to them; people are served first.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/threat/BotThreat.h"
+#include "sim/core/Vec2.h"
+
+namespace sim {
+
+class SimWorld;
+class BotParty;
+class EnemyNavigation;
+struct PlayerState;
+
+class BotRescuePolicy {
+ public:
+  static constexpr int Seats = 5;
+  static const std::array<Vec2, 8>& Ring();
+
+  void Refresh(const SimWorld& world, const BotParty& party, EnemyNavigation& navigation,
+               std::span<const BotThreat> threats, std::span<const BotThreat> approachThreats,
+               std::int32_t preferredBody);
+  std::int32_t TargetFor(std::int32_t actor) const noexcept;
+  Vec2 GoalFor(std::int32_t actor) const noexcept;
+  bool Claimed(std::int32_t body) const noexcept;
+  bool Goal(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+            const PlayerState& body, EnemyNavigation& navigation,
+            std::span<const BotThreat> threats, Vec2& goal, bool& certifiedHold, bool preserveHold);
+  bool Safe(const SimWorld& world, const BotParty& party, const PlayerState& bot,
+            const PlayerState& body, Vec2 point, std::span<const BotThreat> threats,
+            bool preserveProgress);
+  static bool ReachBeforeImpact(const SimWorld& world, const PlayerState& bot, Vec2 point,
+                                std::span<const BotThreat> threats);
+  bool PreservesHold(const SimWorld& world, const PlayerState& bot) const;
+  bool LeaveUnassignedRing(const SimWorld& world, const PlayerState& bot, Vec2& goal) const;
+
+ private:
+  struct Hold {
+    std::int32_t Bot = 0;
+    std::int32_t Body = 0;
+    Vec2 Point{};
+    int Need = 0;
+    bool Holding = false;
+    bool Result = false;
+  };
+
+  void Assign(const SimWorld& world, const BotParty& party, EnemyNavigation& navigation,
+              std::span<const BotThreat> approachThreats, const PlayerState& body);
+
+  std::vector<Hold> _holdResults;  // kept for one refresh, reused
+  BotForecastGeometry _holdGeometry;
+  bool _holdGeometryFresh = false;
+  std::array<bool, Seats> _preservesHold{};
+  std::array<std::int32_t, Seats> _targets{};
+  std::array<Vec2, Seats> _goals{};
+};
+
+}  // namespace sim

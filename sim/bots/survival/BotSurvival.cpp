@@ -1,0 +1,453 @@
+#include "sim/bots/survival/BotSurvival.h"
+
+#include <algorithm>
+
+#include "sim/bosses/common/UltimateWindow.h"
+#include "sim/bosses/warden/WardenRules.h"
+#include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/survival/BotProtection.h"
+#include "sim/combat/Collision.h"
+#include "sim/combat/MomentumRules.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace sim {
+namespace {
+
+constexpr SimScalar R = Tuning::PlayerRadius;
+constexpr SimScalar Margin = SimScalar::FromRaw(858993459);        // 0.2
+constexpr SimScalar WinterMargin = SimScalar::FromRaw(214748365);  // 0.05
+constexpr SimScalar StepSlack = SimScalar::FromRaw(4294967);       // 0.001
+constexpr SimScalar Max = SimScalar::MaxValue;
+constexpr int Imminent = 6;
+
+SimScalar Weight(int step) { return SimScalar(step <= Imminent ? 3 : 1); }
+
+SimScalar WalkOf(const SimWorld& world, const PlayerState& player) {
+  return PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
+                                 MomentumRules::SpeedFactor(world));
+}
+
+bool HasCrack(std::span<const BotThreat> threats) {
+  for (const BotThreat& threat : threats)
+    if (threat.Hazard == HazardKind::DormantCrack) return true;
+  return false;
+}
+
+bool Held(const PlayerState& player, Buttons button) {
+  return (player.PreviousHeld & button) != Buttons::None;
+}
+
+}  // namespace
+
+const std::array<Vec2, 9>& BotSurvival::Directions() {
+  static const std::array<Vec2, 9> table = [] {
+    const Vec2 d = Vec2(SimScalar(1), SimScalar(1)).Normalized();
+    return std::array<Vec2, 9>{Vec2(1, 0),  d,  Vec2(0, 1),  Vec2(-d.X, d.Y),
+                               Vec2(-1, 0), -d, Vec2(0, -1), Vec2(d.X, -d.Y),
+                               Vec2::Zero};
+  }();
+  return table;
+}
+
+void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Covers& covers) {
+  covers.fill(BotNovaCover{});
+  for (const BotThreat& threat : threats) {
+    if (!threat.Nova.Present()) continue;
+    for (int i = 1; i < Steps; ++i) {
+      BotNovaCover& entry = covers[static_cast<std::size_t>(i)];
+      if (!entry.Present() && threat.Nova.Up(tick + i)) entry = threat.Nova;
+    }
+  }
+}
+
+SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                    Vec2 move, SimScalar speed, int tick,
+                                    std::span<const BotThreat> threats,
+                                    BotForecastGeometry& geometry, const Covers& covers,
+                                    std::span<const SimScalar> walkingSpeeds, SimScalar& advisory,
+                                    bool imminentOnly, bool damagingOnly, std::uint64_t ignoredMask,
+                                    bool skipGround) {
+  advisory = SimScalar::Zero;
+  SimScalar risk = SimScalar::Zero;
+  std::array<Vec2, Steps> points{};
+  BotProtection::ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry,
+                              walkingSpeeds);
+  Vec2 low = points[1];
+  Vec2 high = points[1];
+  for (int i = 2; i < Steps; ++i) {
+    const Vec2 p = points[static_cast<std::size_t>(i)];
+    low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
+    high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
+  }
+  const Element own = WardenRules::ClassElementOf(world, player.Id);
+  std::array<SimScalar, Steps> pulses{};
+  bool anyPulse = false;
+  int window = -1;
+  int count = 0;
+  for (std::size_t k = 0; k < threats.size(); ++k) {
+    const BotThreat& threat = threats[k];
+    if (tick >= threat.EndTick || threat.LiveTick > tick + HorizonTicks) continue;
+    if (k <= 63 && ((ignoredMask >> k) & 1U) != 0) continue;
+    if (skipGround && threat.IsSustainedGround()) continue;
+    if (damagingOnly && !threat.WorthDash) continue;
+    if (imminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) continue;
+    if (!threat.MayIntersectTrajectory(low, high, R + Margin)) continue;
+    if (threat.Hazard == HazardKind::DormantCrack) {
+      if (window < 0) {
+        window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
+        count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+      }
+      for (int i = 0; i < count; ++i) {
+        const int pulse = threat.LiveTick + UltimateWindow::OffsetOf(i, window, count);
+        const int g = pulse - tick;
+        if (g < 1 || g > HorizonTicks || pulse >= threat.EndTick) continue;
+        if (imminentOnly && g > Imminent) continue;
+        anyPulse = true;
+        const auto at = static_cast<std::size_t>(g);
+        const SimScalar depth = BotProtection::PenetrationPrepared(threat, points[at], R + Margin,
+                                                                   pulse, own, covers[at]);
+        pulses[at] = SimMath::Max(pulses[at], depth);
+      }
+      continue;
+    }
+    const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
+    const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
+    for (int i = 1; i <= HorizonTicks; ++i) {
+      const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
+      if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
+      if (f > Imminent && imminentOnly && threat.IsTravellingRing()) continue;
+      const auto at = static_cast<std::size_t>(f);
+      // A tracking threat's own shape already follows its chaser.
+      const SimScalar depth = BotProtection::PenetrationPrepared(threat, points[at], R + margin,
+                                                                 tick + f, own, covers[at]);
+      if (depth <= SimScalar::Zero) continue;
+      if (threat.Advisory)
+        advisory += depth * Weight(i);
+      else
+        risk += depth * Weight(i);
+    }
+  }
+  if (anyPulse)
+    for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
+  return risk;
+}
+
+SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                    Vec2 move, SimScalar speed, int tick,
+                                    std::span<const BotThreat> threats,
+                                    BotForecastGeometry& geometry, bool imminentOnly,
+                                    bool damagingOnly) {
+  Covers covers{};
+  PrepareCovers(threats, tick, covers);
+  SimScalar advisory{};
+  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers, {},
+                      advisory, imminentOnly, damagingOnly, 0, false);
+}
+
+bool BotSurvival::Doomed(std::span<const BotThreat> threats, Vec2 point, int fromTick) {
+  for (const BotThreat& threat : threats)
+    if (!threat.Advisory && fromTick < threat.EndTick &&
+        threat.ThreatensDuring(point, R, fromTick, threat.EndTick))
+      return true;
+  return false;
+}
+
+bool BotSurvival::Clear(const SimWorld& world, const PlayerState& player,
+                        EnemyNavigation& navigation, Vec2 delta, bool dash) {
+  return ClearFrom(world, player, navigation, player.Position, delta, dash);
+}
+
+bool BotSurvival::ClearFrom(const SimWorld& world, const PlayerState& /*player*/,
+                            EnemyNavigation& navigation, Vec2 origin, Vec2 delta, bool dash) {
+  if (!navigation.ClearStep(origin, delta, R)) return false;
+  if (dash) return true;
+  const Vec2 end = origin + delta;
+  for (const auto& held : world.Enemies) {
+    const EnemyState& enemy = *held;
+    if (!enemy.Targetable()) continue;
+    const SimScalar reach = R + enemy.Radius;
+    const SimScalar reachSquared = reach * reach;
+    if ((origin - enemy.Position).LengthSquared() < reachSquared) continue;
+    const Vec2 nearest = Geometry::ClosestPointOnSegment(origin, end, enemy.Position);
+    if ((nearest - enemy.Position).LengthSquared() < reachSquared) return false;
+  }
+  return true;
+}
+
+int BotSurvival::DashAgainFrom(const SimWorld& world, const PlayerState& player,
+                               const StatSheet& sheet, int landingTick) {
+  if (player.DashCharges > 1) return landingTick + 3;
+  const int recharge = Tuning::Ticks(sheet.Time(StatId::DashRecharge, Tuning::DashRecharge));
+  return SimMath::Max(landingTick + 3,
+                      world.Tick + SimMath::Max(1, recharge - player.DashRechargeTicks) + 1);
+}
+
+bool BotSurvival::CanExecuteEscapeStep(const SimWorld& world, const PlayerState& player,
+                                       const BotForecastGeometry& geometry, Vec2 move,
+                                       SimScalar speed) {
+  const Vec2 step = move.ClampLength(SimScalar::One) * speed * Tuning::TickSeconds;
+  const Vec2 reached = Collision::MoveCircleAmong(*world.Room(), player.Position, step, R,
+                                                  geometry.Bodies, geometry.Count, geometry.Walls);
+  return Vec2::Distance(reached, player.Position + step) <= StepSlack;
+}
+
+std::uint64_t BotSurvival::IgnoredLater(const SimWorld& world, const PlayerState& player,
+                                        const StatSheet& sheet, std::span<const BotThreat> threats,
+                                        int landingTick) {
+  const int again = DashAgainFrom(world, player, sheet, landingTick);
+  const int n = SimMath::Max(1, player.DashCharges - 1);
+  std::uint64_t mask = 0;
+  const std::size_t limit = std::min<std::size_t>(threats.size(), 64);
+  for (int round = 0; round < n; ++round) {
+    int best = -1;
+    for (std::size_t k = 0; k < limit; ++k) {
+      const BotThreat& threat = threats[k];
+      if (((mask >> k) & 1U) != 0 || !threat.IsOneShot()) continue;
+      if (threat.LiveTick < again || threat.LiveTick > landingTick + HorizonTicks) continue;
+      if (best < 0 || threat.LiveTick < threats[static_cast<std::size_t>(best)].LiveTick)
+        best = static_cast<int>(k);
+    }
+    if (best < 0) break;
+    mask |= std::uint64_t{1} << best;
+  }
+  return mask;
+}
+
+bool BotSurvival::InwardRingDirection(const PlayerState& player, std::span<const BotThreat> threats,
+                                      int tick, Vec2& inward) {
+  inward = Vec2::Zero;
+  for (const BotThreat& threat : threats) {
+    if (threat.Advisory || !threat.RingStillComing(player.Position, tick) ||
+        !threat.ThreatensDuring(player.Position, R, tick, tick + RingReserveTicks))
+      continue;
+    inward = (threat.Shape.A - player.Position).Normalized();
+    return true;
+  }
+  return false;
+}
+
+bool BotSurvival::ReservesForRing(const SimWorld& world, const PlayerState& player,
+                                  std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                                  Vec2 walk, SimScalar speed, std::span<const SimScalar> speeds) {
+  if (player.DashCharges > 1) return false;
+  const int tick = world.Tick;
+  const Vec2 at = player.Position;
+  bool coming = false;
+  for (const BotThreat& threat : threats) {
+    if (threat.Advisory || !threat.RingStillComing(at, tick)) continue;
+    if (threat.ThreatensDuring(at, R, tick, tick + RingReserveTicks)) return false;
+    coming = true;
+  }
+  if (!coming) return false;
+  std::array<Vec2, Steps> points{};
+  BotProtection::ForecastCore(world, player, threats, at, walk, speed, tick, points, geometry,
+                              speeds);
+  const Vec2 end = points[HorizonTicks];
+  for (const BotThreat& threat : threats) {
+    if (threat.Advisory || threat.IsTravellingRing() || tick >= threat.EndTick) continue;
+    if (threat.IsSustainedGround()) {
+      if (threat.EndTick > tick + HorizonTicks &&
+          threat.ThreatensDuring(end, R, tick + HorizonTicks, tick + HorizonTicks))
+        return false;
+      continue;
+    }
+    if (threat.ThreatensDuring(at, R, tick, tick + RingReserveTicks)) return false;
+  }
+  return true;
+}
+
+bool BotSurvival::WaitsForRing(const PlayerState& player, std::span<const BotThreat> threats,
+                               int tick) {
+  bool any = false;
+  for (const BotThreat& threat : threats) {
+    if (threat.Advisory || tick >= threat.EndTick) continue;
+    if (!threat.IsTravellingRing() ||
+        threat.ThreatensDuring(player.Position, R, tick, tick + RingWaitTicks))
+      return false;
+    any = true;
+  }
+  return any;
+}
+
+namespace {
+
+struct Choice {
+  Vec2 Move{};
+  SimScalar Risk{};
+  SimScalar Advisory{};
+  bool Doomed = false;
+  SimScalar K = Max;
+  SimScalar L = Max;
+};
+
+// Equal risk: not ending doomed, then less advisory exposure, then nearer
+// the previous dodge (only while unhurt), then nearer the asked move.
+bool Better(const Choice& c, const Choice& best, bool hasDodge) {
+  if (c.Risk != best.Risk) return c.Risk < best.Risk;
+  if (best.Doomed != c.Doomed) return best.Doomed && !c.Doomed;
+  if (c.Advisory != best.Advisory) return c.Advisory < best.Advisory;
+  if (hasDodge && c.Risk == SimScalar::Zero) {
+    if (c.L != best.L) return c.L < best.L;
+    return c.K < best.K;
+  }
+  return c.K < best.K;
+}
+
+}  // namespace
+
+bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
+                                         EnemyNavigation& navigation,
+                                         std::span<const BotThreat> threats,
+                                         BotForecastGeometry& geometry, Vec2& move, bool& dash,
+                                         Vec2& escape, Vec2 previousDodge, bool allowEscape,
+                                         bool firstEscapeWalk) {
+  escape = Vec2::Zero;
+  dash = false;
+  const int tick = world.Tick;
+  if (threats.empty() || tick < player.RootedUntilTick) return false;
+  if (tick < player.DashEndTick && !(firstEscapeWalk && tick + 1 == player.DashEndTick))
+    return false;
+  const Vec2 position = player.Position;
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  const SimScalar walk = WalkOf(world, player);
+  Covers covers{};
+  PrepareCovers(threats, tick, covers);
+  std::array<SimScalar, Steps> speedTable{};
+  std::span<const SimScalar> speeds;
+  if (BotProtection::WalkingSpeedChangesWithin(world, player, tick, HorizonTicks)) {
+    BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
+    speeds = speedTable;
+  }
+  const auto risk = [&](Vec2 origin, Vec2 along, SimScalar speed, int from, const Covers& table,
+                        std::span<const SimScalar> table2, SimScalar& advisory, bool imminent,
+                        std::uint64_t ignored, bool skipGround) {
+    return RiskPrepared(world, player, origin, along, speed, from, threats, geometry, table, table2,
+                        advisory, imminent, false, ignored, skipGround);
+  };
+
+  Choice best;
+  best.Move = move;
+  best.Risk = risk(position, move, walk, tick, covers, speeds, best.Advisory, false, 0, false);
+  if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
+  const bool hasDodge = previousDodge != Vec2::Zero;
+  bool anyAdvisory = false;
+  for (const BotThreat& threat : threats) anyAdvisory = anyAdvisory || threat.Advisory;
+  const SimScalar reach = walk * Tuning::TickSeconds * HorizonTicks;
+  best.Doomed = anyAdvisory && Doomed(threats, position + move * reach, tick + HorizonTicks);
+
+  const std::array<Vec2, 9>& directions = Directions();
+  const auto scan = [&](SimScalar divisor) {
+    for (int i = 0; i < 9; ++i) {
+      Vec2 d = directions[static_cast<std::size_t>((i + 2 * player.Id) % 9)];
+      if (divisor != SimScalar::One) {
+        if (d == Vec2::Zero) continue;
+        d = d / divisor;
+      }
+      if (!Clear(world, player, navigation, d * reach, false)) continue;
+      Choice c;
+      c.Move = d;
+      c.Risk = risk(position, d, walk, tick, covers, speeds, c.Advisory, false, 0, false);
+      c.K = (d - move).LengthSquared();
+      c.L = hasDodge ? (d - previousDodge).LengthSquared() : Max;
+      c.Doomed = anyAdvisory && Doomed(threats, position + d * reach, tick + HorizonTicks);
+      if (Better(c, best, hasDodge)) best = c;
+    }
+  };
+  scan(SimScalar::One);
+  if (best.Move == Vec2::Zero && (best.Risk > SimScalar::Zero || best.Advisory > SimScalar::Zero)) {
+    scan(SimScalar(2));
+    scan(SimScalar(4));
+  }
+
+  Vec2 winner = best.Move;
+  SimScalar winnerRisk = best.Risk;
+  SimScalar ignoredAdvisory{};
+  if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
+      risk(position, winner, walk, tick, covers, speeds, ignoredAdvisory, true, 0, false) >
+          SimScalar::Zero) {
+    const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+    const int landingTick = tick + dashTicks;
+    Covers dashCovers{};
+    PrepareCovers(threats, landingTick, dashCovers);
+    const bool escapeWalk =
+        allowEscape && player.ChannelEffectId == 0 && !sheet.Has(RuleId::RallyBoots) &&
+        HasCrack(threats) &&
+        !BotProtection::WalkingSpeedChangesWithin(world, player, tick, dashTicks + HorizonTicks);
+    Vec2 inward{};
+    const bool ring = InwardRingDirection(player, threats, tick, inward);
+    const std::uint64_t ignored = IgnoredLater(world, player, sheet, threats, landingTick);
+    const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
+    bool dashed = false;
+    Vec2 dashEscape{};
+    for (int i = 0; i < 8 && !(ring && i > 0); ++i) {
+      const Vec2 d = ring ? inward : directions[static_cast<std::size_t>(i)];
+      if (d == Vec2::Zero) continue;
+      const Vec2 delta = d * length;
+      if (!Clear(world, player, navigation, delta, true)) continue;
+      const Vec2 landing = position + delta;
+      SimScalar a{};
+      SimScalar q = risk(landing, Vec2::Zero, SimScalar::Zero, landingTick, dashCovers, {}, a,
+                         false, ignored, ring);
+      Vec2 e{};
+      bool overlaps = false;
+      for (int b = 0; b < geometry.Count && escapeWalk; ++b) {
+        const Collision::Body& body = geometry.Bodies[static_cast<std::size_t>(b)];
+        const SimScalar contact = body.Radius + R;
+        overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
+      }
+      if (escapeWalk && q > SimScalar::Zero && !overlaps) {
+        for (int j = 0; j < 8 && q > SimScalar::Zero; ++j) {
+          const Vec2 walkDir = directions[static_cast<std::size_t>(j)];
+          if (!ClearFrom(world, player, navigation, landing,
+                         walkDir * walk * Tuning::TickSeconds * HorizonTicks, false))
+            continue;
+          SimScalar wa{};
+          const SimScalar r =
+              risk(landing, walkDir, walk, landingTick, dashCovers, {}, wa, false, 0, false);
+          if (r < q) {
+            q = r;
+            e = walkDir;
+          }
+        }
+      }
+      if (q < winnerRisk) {
+        winner = d;
+        dashed = true;
+        dashEscape = e;
+        winnerRisk = q;
+        if (winnerRisk == SimScalar::Zero) break;
+      }
+    }
+    if (dashed && (ReservesForRing(world, player, threats, geometry, best.Move, walk, speeds) ||
+                   (winnerRisk > SimScalar::Zero && WaitsForRing(player, threats, tick)))) {
+      dashed = false;
+      winner = best.Move;
+      dashEscape = Vec2::Zero;
+    }
+    dash = dashed;
+    if (dashed) escape = dashEscape;
+  }
+  move = winner;
+  return true;
+}
+
+bool BotSurvival::PlanPrepared(const SimWorld& world, const PlayerState& player,
+                               EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                               BotForecastGeometry& geometry, Vec2& move, bool& dash,
+                               Vec2 previousDodge) {
+  Vec2 escape{};
+  return PlanPreparedWithEscape(world, player, navigation, threats, geometry, move, dash, escape,
+                                previousDodge, false, false);
+}
+
+}  // namespace sim

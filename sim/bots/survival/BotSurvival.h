@@ -1,0 +1,113 @@
+#pragma once
+// How a bot keeps alive: it forecasts where it would be over the next 18
+// ticks for a candidate move, sums how deep the perceived threats reach into
+// it (the first six ticks count three times), and picks the move, walk or
+// dash, that is hit least. Shelter spots from domes and pillar shadows are
+// answered here too. No state is kept between calls.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sim/bots/threat/BotNovaCover.h"
+#include "sim/bots/threat/BotThreat.h"
+#include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
+
+namespace sim {
+
+class SimWorld;
+class StatSheet;
+class EnemyNavigation;
+class BotForecastGeometry;
+struct PlayerState;
+
+class BotSurvival {
+ public:
+  static constexpr int HorizonTicks = 18;
+  static constexpr int Steps = HorizonTicks + 1;
+  static constexpr int RingWaitTicks = 4;
+  static constexpr int RingReserveTicks = 6;
+  using Covers = std::array<BotNovaCover, Steps>;
+
+  // Eight unit directions east first, counter-clockwise, then standing still.
+  static const std::array<Vec2, 9>& Directions();
+
+  static void PrepareCovers(std::span<const BotThreat> threats, int tick, Covers& covers);
+  // The weighted depth of the non-advisory threats along the forecast walk;
+  // advisory ones are summed into `advisory`.
+  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                Vec2 move, SimScalar speed, int tick,
+                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                                const Covers& covers, std::span<const SimScalar> walkingSpeeds,
+                                SimScalar& advisory, bool imminentOnly, bool damagingOnly,
+                                std::uint64_t ignoredMask, bool skipGround);
+  // Prepares the covers from the tick; no walking speeds.
+  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                Vec2 move, SimScalar speed, int tick,
+                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                                bool imminentOnly, bool damagingOnly);
+  // Standing at the point from the tick on is hit whatever the bot does.
+  static bool Doomed(std::span<const BotThreat> threats, Vec2 point, int fromTick);
+  static bool Clear(const SimWorld& world, const PlayerState& player, EnemyNavigation& navigation,
+                    Vec2 delta, bool dash);
+  static bool ClearFrom(const SimWorld& world, const PlayerState& player,
+                        EnemyNavigation& navigation, Vec2 origin, Vec2 delta, bool dash);
+  static int DashAgainFrom(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                           int landingTick);
+  static bool CanExecuteEscapeStep(const SimWorld& world, const PlayerState& player,
+                                   const BotForecastGeometry& geometry, Vec2 move, SimScalar speed);
+  static std::uint64_t IgnoredLater(const SimWorld& world, const PlayerState& player,
+                                    const StatSheet& sheet, std::span<const BotThreat> threats,
+                                    int landingTick);
+  static bool InwardRingDirection(const PlayerState& player, std::span<const BotThreat> threats,
+                                  int tick, Vec2& inward);
+  static bool ReservesForRing(const SimWorld& world, const PlayerState& player,
+                              std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                              Vec2 walk, SimScalar speed, std::span<const SimScalar> speeds);
+  static bool WaitsForRing(const PlayerState& player, std::span<const BotThreat> threats, int tick);
+  // Whether a change of `move` (walk or dash) is needed and which; false
+  // leaves `move` as it was.
+  static bool PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
+                                     EnemyNavigation& navigation,
+                                     std::span<const BotThreat> threats,
+                                     BotForecastGeometry& geometry, Vec2& move, bool& dash,
+                                     Vec2& escape, Vec2 previousDodge, bool allowEscape,
+                                     bool firstEscapeWalk);
+  static bool PlanPrepared(const SimWorld& world, const PlayerState& player,
+                           EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                           BotForecastGeometry& geometry, Vec2& move, bool& dash,
+                           Vec2 previousDodge);
+
+  // Shelter.
+  static bool WinterShelterLive(std::span<const BotThreat> threats, int tick);
+  static bool ShelterGoal(const SimWorld& world, const PlayerState& player,
+                          EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                          Vec2& goal, std::int32_t partyBots);
+  static bool WinterShelterFor(const SimWorld& world, const PlayerState& player,
+                               EnemyNavigation& navigation, const BotThreat& threat,
+                               SimScalar radius, std::int32_t partyBots, Vec2& point);
+
+  // The working set of one shared search of the pillar shadows.
+  struct PillarSearch {
+    std::int32_t Count = 0;
+    std::int32_t Options = 0;
+    std::int32_t Slots = 0;
+    std::int32_t BestLate = 0;
+    std::int32_t BestShared = 0;
+    SimScalar Body{};
+    SimScalar Reach{};
+    SimScalar BestWorst{};
+    SimScalar BestTotal{};
+    std::span<const Vec2> Points;
+    std::span<const SimScalar> Distance;
+    std::span<const bool> Usable;
+    std::span<std::int32_t> Pick;
+    std::span<std::int32_t> BestPick;
+
+    void Run(std::int32_t at, std::int32_t late, std::int32_t shared, SimScalar worst,
+             SimScalar total);
+  };
+};
+
+}  // namespace sim

@@ -1,0 +1,185 @@
+#include "sim/bots/rescue/BotRescuePolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/Simulation.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tests/support/RunMembers.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+using sim_testing::SeatMember;
+using sim_testing::WorldBuilder;
+
+constexpr SimScalar R = Tuning::PlayerRadius;
+
+// Players at the given spots, each a run member; `bots` names the seats the
+// party plays; `down` are fallen.
+struct Rescue {
+  std::unique_ptr<Simulation> Sim;
+  BotParty Party;
+  BotRescuePolicy Policy;
+  EnemyNavigation Navigation{true, true};
+
+  Rescue(std::vector<Vec2> seats, std::vector<int> bots, std::vector<int> down) {
+    WorldBuilder builder;
+    for (const Vec2 seat : seats) builder.Player(seat);
+    Sim = builder.Build();
+    for (std::size_t i = 0; i < seats.size(); ++i)
+      SeatMember(Sim->World(), static_cast<int>(i) + 1);
+    for (const int bot : bots) Party.Add(bot, BotLoadout(ClassId::Pyromancer, BotTheme::None));
+    for (const int id : down) Sim->World().FindPlayer(id)->Health = SimScalar::Zero;
+  }
+  SimWorld& World() { return Sim->World(); }
+  PlayerState& Player(int id) { return *World().FindPlayer(id); }
+  void Refresh(std::span<const BotThreat> threats, std::int32_t preferred = 0) {
+    Navigation.Refresh(World().Room(), World().Enemies, {});
+    Policy.Refresh(World(), Party, Navigation, threats, threats, preferred);
+  }
+};
+
+BotThreat Ground(Vec2 at, SimScalar radius, int live, int end) {
+  return BotThreat(21, Capsule::Circle(at, radius), live, end, true, HazardKind::Lava);
+}
+
+TEST(BotRescuePolicyTest, ARescuerReachesADownedAllyFromTheSideAwayFromTheHazard) {
+  // The body lies 2 m west of a lasting lava pool; the rescuer comes from
+  // the north-east.
+  Rescue r({At(4, 5), At(0, 0)}, {1, 2}, {2});
+  const BotThreat lava = Ground(At(2, 0), SimScalar(3) / 2, 0, 5000);
+  const std::vector<BotThreat> threats{lava};
+  r.Refresh(threats);
+  ASSERT_EQ(r.Policy.TargetFor(1), 2);
+  const Vec2 goal = r.Policy.GoalFor(1);
+  EXPECT_LE(Vec2::Distance(goal, At(0, 0)), Tuning::RevivePickupRadius);
+  EXPECT_FALSE(lava.ThreatensDuring(goal, R + SimScalar(1) / 5, 0, 5000));
+
+  // Walking there (asking again every tick) never touches the lava, and
+  // the ally is revived.
+  bool revived = false;
+  for (int t = 0; t < 600 && !revived; ++t) {
+    r.Refresh(threats);
+    PlayerState& bot = r.Player(1);
+    Vec2 move{};
+    if (r.Policy.TargetFor(1) == 2 &&
+        Vec2::Distance(bot.Position, r.Policy.GoalFor(1)) > SimScalar(1) / 20)
+      move = r.Navigation.Toward(bot.Position, r.Policy.GoalFor(1), R, false);
+    const std::vector<PlayerCommand> commands{
+        PlayerCommand(1, move, bot.Position + Vec2(1, 0), Buttons::None, std::nullopt,
+                      RecastIntents()),
+        PlayerCommand(2, Vec2::Zero, r.Player(2).Position, Buttons::None, std::nullopt,
+                      RecastIntents())};
+    for (const SimEvent& e : r.Sim->Step(commands))
+      revived = revived || e.Type == SimEventType::PlayerRevived;
+    EXPECT_EQ(lava.Penetration(r.Player(1).Position, R, r.World().Tick), SimScalar::Zero);
+  }
+  EXPECT_TRUE(revived);
+}
+
+TEST(BotRescuePolicyTest, PeopleFirstRallyFirstAndOneBotPerBody) {
+  // Seat 1 is a person; 2 and 3 are bots, 4 a fallen bot nearer than the
+  // fallen person 1.
+  Rescue r({At(-10, 0), At(0, 0), At(0, 20), At(3, 0)}, {2, 3, 4}, {1, 4});
+  r.Refresh({});
+  EXPECT_EQ(r.Policy.TargetFor(2), 1);  // the person, though the bot lies nearer
+  EXPECT_EQ(r.Policy.TargetFor(3), 4);
+  r.Refresh({}, 4);  // a rally on the bot's body serves it first
+  EXPECT_EQ(r.Policy.TargetFor(2), 4);
+  EXPECT_EQ(r.Policy.TargetFor(3), 1);
+  EXPECT_TRUE(r.Policy.Claimed(1));
+  EXPECT_FALSE(r.Policy.Claimed(2));
+}
+
+TEST(BotRescuePolicyTest, LeavesBodiesToPeopleAndTiesToTheLowerSeat) {
+  Rescue r({At(0, 1), At(-5, 0), At(5, 0), At(0, 0)}, {2, 3, 4}, {4});
+  r.Refresh({});  // person 1 stands by the body
+  EXPECT_EQ(r.Policy.TargetFor(2), 0);
+  EXPECT_EQ(r.Policy.TargetFor(3), 0);
+  r.Player(1).Position = At(0, 30);
+  r.Refresh({});
+  EXPECT_EQ(r.Policy.TargetFor(2), 4);  // mirror images: seat 2 before 3
+  EXPECT_EQ(r.Policy.TargetFor(3), 0);
+}
+
+TEST(BotRescuePolicyTest, NoRescueOutsideAFight) {
+  struct Case {
+    std::string Name;
+    void (*Set)(RunState&);
+  };
+  const std::vector<Case> cases = {
+      {"room cleared", [](RunState& run) { run.Phase = RoomPhase::Cleared; }},
+      {"run over", [](RunState& run) { run.Over = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rescue r({At(0, 0), At(3, 0)}, {1, 2}, {2});
+    c.Set(*r.World().Run);
+    r.Refresh({});
+    EXPECT_EQ(r.Policy.TargetFor(1), 0);
+  }
+}
+
+TEST(BotRescuePolicyTest, ReviveSpotsKeepClearOfEnemies) {
+  Rescue r({At(8, 0), At(0, 0)}, {1, 2}, {2});
+  r.Sim =
+      WorldBuilder().Player(At(8, 0)).Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(4, 0)).Build();
+  SeatMember(r.World(), 1);
+  SeatMember(r.World(), 2);
+  r.Player(2).Health = SimScalar::Zero;
+  r.Refresh({});
+  ASSERT_EQ(r.Policy.TargetFor(1), 2);
+  const EnemyState& bruiser = *r.World().Enemies[0];
+  EXPECT_GE(Vec2::Distance(r.Policy.GoalFor(1), bruiser.Position), bruiser.Radius + 3);
+  EXPECT_LE(Vec2::Distance(r.Policy.GoalFor(1), At(0, 0)), Tuning::RevivePickupRadius);
+}
+
+TEST(BotRescuePolicyTest, AnUnassignedBotStepsOutOfAReviveRing) {
+  Rescue r({Vec2(SimScalar(12) / 5, SimScalar::Zero), At(0, 0), At(-1, 0)}, {1, 3}, {2});
+  // Seat 3 is by the body first and takes it; seat 1 is told to step out.
+  r.Refresh({});
+  ASSERT_EQ(r.Policy.TargetFor(3), 2);
+  Vec2 goal{};
+  ASSERT_TRUE(r.Policy.LeaveUnassignedRing(r.World(), r.Player(1), goal));
+  EXPECT_EQ(goal, At(0, 0) + Vec2(1, 0) * (Tuning::RevivePickupRadius + R + 1));
+  EXPECT_FALSE(r.Policy.LeaveUnassignedRing(r.World(), r.Player(3), goal));
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(BotRescuePolicyTest, TheControllerSendsItsBotToRescue) {
+  auto simulation = WorldBuilder().Player(At(6, 0)).Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  SeatMember(world, 1);
+  SeatMember(world, 2);
+  world.FindPlayer(2)->Health = SimScalar::Zero;
+  BotParty party;
+  party.Add(1, BotLoadout(ClassId::Pyromancer, BotTheme::None));
+  const std::vector<PlayerCommand>& commands = party.Commands(world, {}, -1);
+  EXPECT_EQ(party.Rescue().TargetFor(1), 2);
+  const BotDecision decision = party.DecisionFor(1);
+  EXPECT_EQ(decision.Intent, BotIntent::Rescue);
+  EXPECT_EQ(decision.Goal, party.Rescue().GoalFor(1));
+  EXPECT_LT(commands[0].Move.X, SimScalar::Zero);  // on its way west to the body
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,194 @@
+#include "sim/bots/survival/BotSurvival.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "sim/Simulation.h"
+#include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/survival/BotProtection.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tests/support/RunMembers.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+using sim_testing::WorldBuilder;
+
+BotThreat Blow(Vec2 at, SimScalar radius, int live, int end) {
+  return BotThreat(7, Capsule::Circle(at, radius), live, end, true, std::nullopt);
+}
+
+struct Planner {
+  EnemyNavigation Navigation{true, true};
+  BotForecastGeometry Geometry;
+
+  bool Plan(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
+            Vec2& move, bool& dash) {
+    Navigation.Refresh(world.Room(), world.Enemies, {});
+    Geometry.Refresh(world);
+    Vec2 escape{};
+    return BotSurvival::PlanPreparedWithEscape(world, player, Navigation, threats, Geometry, move,
+                                               dash, escape, Vec2::Zero, false, false);
+  }
+};
+
+// Plans every tick and walks (or dashes) as planned until the blow is over;
+// while it can land the bot stands outside it or is dashing (a dash dodges).
+Vec2 LiveThroughBlow(int blowIn, bool& dashed) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  const BotThreat blow = Blow(At(0, 0), SimScalar(2), world.Tick + blowIn, world.Tick + blowIn + 2);
+  const std::vector<BotThreat> threats{blow};
+  Planner planner;
+  dashed = false;
+  while (world.Tick < blow.EndTick) {
+    const PlayerState& player = *world.Players[0];
+    if (world.Tick >= blow.LiveTick) {
+      EXPECT_TRUE(blow.Penetration(player.Position, Tuning::PlayerRadius, world.Tick) ==
+                      SimScalar::Zero ||
+                  world.Tick < player.DashEndTick)
+          << world.Tick;
+    }
+    Vec2 move{};
+    bool dash = false;
+    planner.Plan(world, player, threats, move, dash);
+    dashed = dashed || dash;
+    const std::array<PlayerCommand, 1> commands{
+        PlayerCommand(player.Id, move, player.Position + Vec2(1, 0),
+                      dash ? Buttons::Dash : Buttons::None, std::nullopt, RecastIntents())};
+    simulation->Step(commands);
+  }
+  return world.Players[0]->Position;
+}
+
+TEST(BotSurvivalTest, ABotInAForecastBlowIsOutBeforeItLands) {
+  bool dashed = false;
+  // Time enough to walk out: no dash is spent.
+  const Vec2 walked = LiveThroughBlow(16, dashed);
+  EXPECT_FALSE(dashed);
+  EXPECT_GT(walked.Length(), SimScalar(2) + Tuning::PlayerRadius);
+  // Four ticks: only a dash gets the bot clear.
+  LiveThroughBlow(4, dashed);
+  EXPECT_TRUE(dashed);
+}
+
+TEST(BotSurvivalTest, NoPlanWhenNothingReachesTheMove) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  Planner planner;
+  const std::vector<BotThreat> far{Blow(At(30, 0), SimScalar(2), 3, 10)};
+  const std::vector<BotThreat> late{Blow(At(0, 0), SimScalar(2), 40, 50)};  // past the horizon
+  for (const auto* threats : {&far, &late}) {
+    Vec2 move(1, 0);
+    bool dash = true;
+    EXPECT_FALSE(planner.Plan(world, player, *threats, move, dash));
+    EXPECT_EQ(move, Vec2(1, 0));
+    EXPECT_FALSE(dash);
+  }
+}
+
+TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const SimScalar radius(2);
+  // Standing still inside: every live step counts the same depth.
+  const SimScalar depth = radius + Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+  const std::vector<BotThreat> early{Blow(At(0, 0), radius, 1, 3)};
+  const std::vector<BotThreat> later{Blow(At(0, 0), radius, 10, 11)};
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
+                                      0, early, geometry, false, false),
+            depth * 6);
+  // A one-tick blow is counted at its landing for every later step: 9 of them.
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
+                                      0, later, geometry, false, false),
+            depth * 9);
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
+                                      0, later, geometry, true, false),
+            SimScalar::Zero);  // not imminent
+}
+
+TEST(BotSurvivalTest, DoomedOnlyByWhatStillStrikesThere) {
+  const std::vector<BotThreat> threats{Blow(At(0, 0), SimScalar(2), 5, 10)};
+  EXPECT_TRUE(BotSurvival::Doomed(threats, At(1, 0), 0));
+  EXPECT_FALSE(BotSurvival::Doomed(threats, At(4, 0), 0));
+  EXPECT_FALSE(BotSurvival::Doomed(threats, At(1, 0), 10));  // over
+  std::vector<BotThreat> advisory = threats;
+  advisory[0].Advisory = true;
+  EXPECT_FALSE(BotSurvival::Doomed(advisory, At(1, 0), 0));
+}
+
+TEST(BotSurvivalTest, DashAgainFromChargesAndRecharge) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  PlayerState& player = *world.Players[0];
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  const int recharge = Tuning::Ticks(Tuning::DashRecharge);
+  world.Tick = 100;
+  player.DashCharges = 2;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(world, player, sheet, 106), 109);
+  player.DashCharges = 1;
+  player.DashRechargeTicks = recharge - 1;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(world, player, sheet, 96), 102);
+  EXPECT_EQ(BotSurvival::DashAgainFrom(world, player, sheet, 106), 109);
+  player.DashRechargeTicks = recharge + 5;  // overdone still waits a tick
+  EXPECT_EQ(BotSurvival::DashAgainFrom(world, player, sheet, 90), 102);
+  player.DashRechargeTicks = 0;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(world, player, sheet, 90), 100 + recharge + 1);
+}
+
+TEST(BotSurvivalTest, EscapeStepsAndClearWalks) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(2, 0)).Build();
+  SimWorld& world = simulation->World();
+  PlayerState& player = *world.Players[0];
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  const SimScalar speed = Tuning::PlayerSpeed;
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(world, player, geometry, Vec2::Zero, speed));
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(world, player, geometry, Vec2(-1, 0), speed));
+  EnemyNavigation navigation(true, true);
+  navigation.Refresh(world.Room(), world.Enemies, {});
+  EXPECT_FALSE(BotSurvival::Clear(world, player, navigation, Vec2(3, 0), false));  // into it
+  EXPECT_TRUE(BotSurvival::Clear(world, player, navigation, Vec2(0, 3), false));
+  // Touching the body already: walking away is free.
+  const EnemyState& body = *world.Enemies[0];
+  player.Position = body.Position - Vec2(body.Radius, SimScalar::Zero);
+  EXPECT_TRUE(BotSurvival::Clear(world, player, navigation, Vec2(-3, 0), false));
+  geometry.Refresh(world);
+  EXPECT_FALSE(BotSurvival::CanExecuteEscapeStep(world, player, geometry, Vec2(1, 0), speed));
+}
+
+TEST(BotSurvivalTest, TwoSeatsScanFromDifferentDirections) {
+  // Both ways out are alike; seat 1 starts its scan at entry 2 (north),
+  // seat 2 at entry 4 (west).
+  auto simulation = WorldBuilder().Player(At(0, 0)).Player(At(40, 0)).Build();
+  SimWorld& world = simulation->World();
+  std::vector<BotThreat> threats{Blow(At(0, 0), SimScalar(2), 16, 18),
+                                 Blow(At(40, 0), SimScalar(2), 16, 18)};
+  threats[1].Id = 8;
+  Planner planner;
+  std::array<Vec2, 2> moves{};
+  for (int i = 0; i < 2; ++i) {
+    bool dash = false;
+    ASSERT_TRUE(planner.Plan(world, *world.Players[static_cast<std::size_t>(i)], threats,
+                             moves[static_cast<std::size_t>(i)], dash));
+  }
+  EXPECT_EQ(moves[0], BotSurvival::Directions()[2]);
+  EXPECT_EQ(moves[1], BotSurvival::Directions()[4]);
+}
+
+}  // namespace
+}  // namespace sim
