@@ -38,6 +38,8 @@ std::int32_t BotsOf(const SimWorld& world, std::int32_t partyBots) {
 struct Search {
   std::span<const Vec2> Bots;
   std::span<const Vec2> Domes;
+  // Each walk is measured once, not once per assignment tried.
+  std::array<std::array<SimScalar, MaxDomes>, Seats> Walks{};
   std::array<int, Seats> Trial{};
   std::array<int, Seats> Best{};
   int BestServed = -1;
@@ -50,7 +52,7 @@ struct Search {
     SimScalar total = SimScalar::Zero;
     for (std::size_t i = 0; i < Bots.size(); ++i) {
       if (Trial[i] < 0) continue;
-      const SimScalar walk = Vec2::Distance(Bots[i], Domes[static_cast<std::size_t>(Trial[i])]);
+      const SimScalar walk = Walks[i][static_cast<std::size_t>(Trial[i])];
       ++served;
       if (walk > longest) longest = walk;
       total += walk;
@@ -142,6 +144,9 @@ void Assign(std::span<const Vec2> bots, std::span<const Vec2> domes, std::uint64
             std::span<int> domeOf) {
   Search search{.Bots = bots.first(std::min(bots.size(), std::size_t{Seats})),
                 .Domes = domes.first(std::min(domes.size(), MaxDomes))};
+  for (std::size_t i = 0; i < search.Bots.size(); ++i)
+    for (std::size_t d = 0; d < search.Domes.size(); ++d)
+      search.Walks[i][d] = Vec2::Distance(search.Bots[i], search.Domes[d]);
   search.Step(0, free);
   for (std::size_t i = 0; i < domeOf.size(); ++i)
     domeOf[i] = i < search.Bots.size() ? search.Best[i] : -1;
