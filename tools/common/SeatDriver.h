@@ -12,7 +12,6 @@
 
 #include "sim/bots/party/BotParty.h"
 #include "sim/core/PlayerCommand.h"
-#include "sim/core/space/EnemyNavigation.h"
 
 namespace sim {
 class SimWorld;
@@ -36,8 +35,6 @@ class SeatDriver {
   int _seats;
   std::unique_ptr<sim::BotParty> _party;
   std::vector<sim::PlayerCommand> _commands;
-  // The stand-in's own paths to the shop.
-  sim::EnemyNavigation _paths{true, false};
 };
 
 }  // namespace headless

@@ -110,31 +110,6 @@ Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents
   return kept;
 }
 
-// Least form until the full policy replaces it: no punish seat.
-bool PunishSeatFor(const SimWorld& /*world*/, const PlayerState& /*player*/, Vec2& seat,
-                   std::int32_t /*botMask*/) {
-  seat = Vec2::Zero;
-  return false;
-}
-
-// Least form until the full policy replaces it: no seat to dash to.
-bool SeatToDashTo(const SimWorld& /*world*/, const PlayerState& /*player*/,
-                  std::int32_t /*partyBots*/, Vec2& seat) {
-  seat = Vec2::Zero;
-  return false;
-}
-
-// Least form until the full policy replaces it: no dome is owed.
-bool OwesDome(const SimWorld& /*world*/, const PlayerState& /*player*/, std::int32_t /*botMask*/) {
-  return false;
-}
-
-// Least form until the full policy replaces it: never wades.
-bool WadesThroughSlag(const SimWorld& /*world*/, const PlayerState& /*player*/,
-                      std::int32_t /*partyBots*/) {
-  return false;
-}
-
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                    BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts) {
   BotOpeningState& opening = aim.OpeningFor(player.Id);

@@ -23,6 +23,7 @@ struct AbilityDef;
 struct BarrelSpot;
 struct EnemyState;
 struct PlayerState;
+struct WardenState;
 
 namespace BotCombatPolicy {
 
@@ -30,6 +31,10 @@ inline constexpr SimScalar DefaultFiringDistanceCap = 12;
 // Longest flight a projectile lead assumes; also caps the firing distance.
 inline constexpr SimScalar FlightBudgetSeconds = SimScalar(85) / 100;
 inline constexpr SimScalar DefaultNear = 5;
+// The Forge Colossus's punish seat stands this far straight behind it.
+inline constexpr SimScalar BackConeSeatDistance = 7;
+// cos 45 degrees: the half-angle of its back cone.
+inline constexpr SimScalar BackConeSeatCos = SimScalar::FromRaw(3037000500);
 // A ready area slot that has waited this long fires on any hit.
 inline constexpr SimScalar PatienceSeconds = 3;
 // Edge gap under which an enemy counts as a close threat.
@@ -74,12 +79,28 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
 
 Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents recasts);
 
+// --- Boss punish seats and the Warden's domes ------------------------------
+
+// Whether the bot has a seat it has not reached yet (a Warden dome counts as
+// soon as it is given). seat is zero without one.
 bool PunishSeatFor(const SimWorld& world, const PlayerState& player, Vec2& seat,
                    std::int32_t botMask);
+bool PunishSeat(const SimWorld& world, const PlayerState& player, Vec2& seat);
 bool SeatToDashTo(const SimWorld& world, const PlayerState& player, std::int32_t partyBots,
                   Vec2& seat);
 bool OwesDome(const SimWorld& world, const PlayerState& player, std::int32_t botMask);
 bool WadesThroughSlag(const SimWorld& world, const PlayerState& player, std::int32_t partyBots);
+// The Warden dome given to this bot: the one it stands in, else its share of
+// the domes nobody holds.
+bool DomeSeatFor(const SimWorld& world, const PlayerState& player, Vec2& seat,
+                 std::int32_t partyBots);
+bool WardenDomeFor(const SimWorld& world, const PlayerState& player, Vec2& seat);
+bool InRift(const WardenState& warden, int index, const PlayerState& player);
+// Gives each bot one free dome (bit i of free: dome i) or none: the most bots
+// served, then the shortest longest walk, then the shortest total; the first
+// found among equals. domeOf[i] is bot i's dome index or -1.
+void Assign(std::span<const Vec2> bots, std::span<const Vec2> domes, std::uint64_t free,
+            std::span<int> domeOf);
 bool MatchingShieldBlocksPrimary(const SimWorld& world, const PlayerState& player,
                                  const EnemyState& target);
 

@@ -1,5 +1,6 @@
 // One bot seat's command for the tick: intent, goal, move, aim, buttons and
 // at most one action, before the controller's approach layer refines it.
+#include "sim/bots/build/BotBuildPolicy.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/party/BotActors.h"
@@ -95,10 +96,14 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   const BotOrder& order = _orders.Current;
   const bool fighting = run->Phase == RoomPhase::Fighting;
 
+  action = BotBuildPolicy::Learn(*run, *member, theme);
   if (!fighting) {
-    bool picked = false;
+    bool picked = action.has_value();
     const PickKind pick = run->Tree ? Kits::NextPick(*member, *run->Tree) : PickKind::None;
-    if (pick == PickKind::UltimateFacet) {
+    if (pick == PickKind::Ultimate) {
+      action = BotBuildPolicy::Ultimate(*run, *member);
+      picked = action.has_value();
+    } else if (pick == PickKind::UltimateFacet) {
       action = PlayerAction::ChooseUltimateFacet(BotDraftPolicy::PickUltimateFacet(*member, theme));
       picked = true;
     } else if (pick == PickKind::Card && member->HandLevel != 0) {
@@ -107,9 +112,12 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
           member->HandLevel, BotDraftPolicy::PickCard(*member, theme, hurt), member->HandRerolled);
       picked = true;
     }
+    if (!action.has_value()) action = BotBuildPolicy::Equip(world, player, *member);
     std::optional<PlayerAction> service;
     if (run->Type() == RoomType::Rest && !member->Rested)
       service = PlayerAction::Rest(RestChoice::Heal);
+    else if (run->Type() == RoomType::Shop)
+      service = BotBuildPolicy::Shop(*member, theme);
     const PlayerState* caller = order.Callout == Callout::Retreat && order.AppliesTo(actor, tick)
                                     ? world.FindPlayer(order.Caller)
                                     : nullptr;
@@ -120,7 +128,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
       goal = ServiceGoal(world, player, run->ServicePoint());
       if (run->InServiceReach(position)) {
         goal = position;
-        if (!picked && !action.has_value()) action = service;
+        if (!picked) action = service;
       }
       intent = BotIntent::Service;
     } else if (autonomousDoor == -1 || run->DoorsLocked) {
