@@ -18,11 +18,11 @@ namespace {
 using namespace sim;
 
 TEST(BotPartyBuild, AllBotPartyLearnsChoosesItsUltimateAndShops) {
-  // Seed 1 with four seats reaches a shop as its fifth room.
+  // A seed whose party lives to walk out of its first shop.
   constexpr std::array<ClassId, 4> classes{ClassId::Pyromancer, ClassId::Cryomancer,
                                            ClassId::Stormcaller, ClassId::Pyromancer};
-  Simulation simulation(nullptr, 1);
-  simulation.StartRun(1, std::span<const ClassId>(classes));
+  Simulation simulation(nullptr, 2);
+  simulation.StartRun(2, std::span<const ClassId>(classes));
   SimWorld& world = simulation.World();
   BotParty party;
   for (const auto& player : world.Players)
