@@ -79,8 +79,8 @@ HubPoints HubData::ToPoints() const {
     plinths.reserve(_pedestalPlinths.size());
     for (const platform::Vector2& plinth : _pedestalPlinths)
       plinths.push_back(Footprint::Circle(ToSim(plinth), _pedestalRadius));
-    given.RiftFootprint = _runGateRadius > 0.0f ? Footprint::Circle(Portal(), _runGateRadius)
-                                                : BoxOf(_riftFootprint);
+    given.RiftFootprint =
+        _runGateRadius > 0.0f ? Footprint::Circle(Portal(), _runGateRadius) : BoxOf(_riftFootprint);
     given.WaystoneFootprint = _waystoneRadius > 0.0f
                                   ? Footprint::Circle(Waystone(), _waystoneRadius)
                                   : BoxOf(_waystoneFootprint);

@@ -173,9 +173,12 @@ TEST(HubStations, ListZonesAndLabels) {
     Callout expected;
   };
   const Case cases[] = {
-      {0, pyro, false, Callout::Prompt},      {1, pyro, false, Callout::Label},
-      {4, ledger, false, Callout::Prompt},    {4, pyro, true, Callout::Label},
-      {5, HubPrompt::None, true, Callout::VoteCard}, {5, pyro, false, Callout::Label},
+      {0, pyro, false, Callout::Prompt},
+      {1, pyro, false, Callout::Label},
+      {4, ledger, false, Callout::Prompt},
+      {4, pyro, true, Callout::Label},
+      {5, HubPrompt::None, true, Callout::VoteCard},
+      {5, pyro, false, Callout::Label},
       {6, HubPrompt::None, true, Callout::VoteCard},
   };
   for (const Case& c : cases) {
