@@ -14,7 +14,8 @@ HubData Build() {
   };
   courtyard.PlayerSpawn = {0.0f, -6.0f};
   courtyard.Pedestals = {{-4.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 0.0f}};
-  courtyard.PedestalPlinths = std::vector<platform::Vector2>{{-4.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 0.0f}};
+  courtyard.PedestalPlinths =
+      std::vector<platform::Vector2>{{-4.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 0.0f}};
   courtyard.PedestalRadius = 0.8f;
   courtyard.Rift = {0.0f, 8.0f};
   courtyard.RunGateRadius = 2.5f;

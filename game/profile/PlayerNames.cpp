@@ -33,8 +33,8 @@ std::size_t WhiteSpaceAt(std::string_view text, std::size_t i) {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::uint64_t FreshSeed() {
@@ -116,7 +116,8 @@ std::string_view BotName(std::int32_t seed, int seat, std::span<const std::strin
 }
 
 std::int32_t SoloBotNameSeed() {
-  static const std::int32_t seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(FreshSeed()));
+  static const std::int32_t seed =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(FreshSeed()));
   return seed;
 }
 

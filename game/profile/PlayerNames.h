@@ -21,18 +21,18 @@ inline constexpr std::string_view LengthReason = "Use 3 to 16 characters";
 inline constexpr std::string_view GlyphReason = "Use letters, numbers, spaces, - and ' only";
 
 inline constexpr std::array<std::string_view, 20> Adjectives{
-    "Ashen",  "Frosted", "Stormborn", "Ember",   "Glacial", "Cinder",   "Static",
-    "Rime",   "Scorched", "Hoarfrost", "Thunder", "Kindled", "Wintry",   "Charged",
-    "Blazing", "Frozen", "Molten",    "Icebound", "Galeborn", "Sparking"};
+    "Ashen",   "Frosted",  "Stormborn", "Ember",    "Glacial",  "Cinder",  "Static",
+    "Rime",    "Scorched", "Hoarfrost", "Thunder",  "Kindled",  "Wintry",  "Charged",
+    "Blazing", "Frozen",   "Molten",    "Icebound", "Galeborn", "Sparking"};
 inline constexpr std::array<std::string_view, 20> Nouns{
-    "Wren",  "Fox",  "Moth", "Heron", "Lynx",  "Owl",    "Viper", "Stag",   "Hawk", "Wolf",
+    "Wren",  "Fox",  "Moth",  "Heron", "Lynx",  "Owl",    "Viper", "Stag", "Hawk",   "Wolf",
     "Raven", "Hare", "Otter", "Crane", "Adder", "Badger", "Finch", "Newt", "Falcon", "Ibis"};
 inline constexpr std::array<std::string_view, 32> BotNames{
-    "Alice Bot",  "Arthur Bot", "Ben Bot",    "Charlotte Bot", "Clara Bot",  "Daniel Bot",
+    "Alice Bot",  "Arthur Bot",  "Ben Bot",   "Charlotte Bot", "Clara Bot",  "Daniel Bot",
     "Edward Bot", "Eleanor Bot", "Emma Bot",  "Ethan Bot",     "Freya Bot",  "George Bot",
-    "Grace Bot",  "Henry Bot",  "Holly Bot",  "Isaac Bot",     "Jack Bot",   "James Bot",
-    "Jane Bot",   "Leo Bot",    "Lily Bot",   "Lucy Bot",      "Mia Bot",    "Noah Bot",
-    "Oliver Bot", "Oscar Bot",  "Rose Bot",   "Ruby Bot",      "Samuel Bot", "Sophie Bot",
+    "Grace Bot",  "Henry Bot",   "Holly Bot", "Isaac Bot",     "Jack Bot",   "James Bot",
+    "Jane Bot",   "Leo Bot",     "Lily Bot",  "Lucy Bot",      "Mia Bot",    "Noah Bot",
+    "Oliver Bot", "Oscar Bot",   "Rose Bot",  "Ruby Bot",      "Samuel Bot", "Sophie Bot",
     "Thomas Bot", "William Bot"};
 
 // "P" + the id, made once per id.

@@ -13,7 +13,13 @@ enum class ShakeLevel : std::int32_t { Off = 0, Low = 1, Full = 2, Medium = 3, H
 enum class FlashLevel : std::int32_t { Off = 0, Low = 1, Full = 2, Medium = 3, High = 4 };
 enum class WindowMode : std::int32_t { Fullscreen = 0, Borderless = 1, Windowed = 2 };
 enum class FloatingTextVisibility : std::int32_t { Off = 0, Self = 1, On = 2 };
-enum class EnemyOutlineColour : std::int32_t { Cream = 0, White = 1, Yellow = 2, Cyan = 3, Off = 4 };
+enum class EnemyOutlineColour : std::int32_t {
+  Cream = 0,
+  White = 1,
+  Yellow = 2,
+  Cyan = 3,
+  Off = 4
+};
 enum class MobileGraphicsQuality : std::int32_t { High = 0, Balanced = 1, BatterySaver = 2 };
 enum class CosmeticSlot : std::int32_t { Cape = 0, Hat = 1, Staff = 2 };
 

@@ -83,8 +83,9 @@ ProfileData ProfileStore::Load() {
 
 void ProfileStore::Save(const ProfileData& data) {
   if (_guarded)
-    throw platform::SysError(_path.string() + " holds a profile this session could not read or keep",
-                             std::make_error_code(std::errc::operation_not_permitted));
+    throw platform::SysError(
+        _path.string() + " holds a profile this session could not read or keep",
+        std::make_error_code(std::errc::operation_not_permitted));
   if (const std::filesystem::path folder = _path.parent_path(); !folder.empty())
     platform::Files::CreateFolders(folder);
   // The temporary is itself written whole before it is renamed over the file.
@@ -102,7 +103,8 @@ void ProfileStore::KeepAside(std::string_view reason) {
                                      " (" + error.Code().message() + "); defaults apply.");
     return;
   }
-  platform::Log::Warning(Area, head + ". It is kept as " + _backupPath.string() + "; defaults apply.");
+  platform::Log::Warning(Area,
+                         head + ". It is kept as " + _backupPath.string() + "; defaults apply.");
 }
 
 }  // namespace game

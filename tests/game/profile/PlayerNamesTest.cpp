@@ -26,8 +26,8 @@ TEST(PlayerNames, TypedNamesAreCleanedThenCheckedForGlyphsThenLength) {
       {"Ashen Wren", "Ashen Wren", std::nullopt, true},
       {"Ashen\tWren", "Ashen Wren", std::nullopt, false},
       {"  Ashen \n\r Wren  ", "Ashen Wren", std::nullopt, false},
-      {"Ann\xC2\xA0Lee", "Ann Lee", std::nullopt, false},            // no-break space
-      {"Ann\xE3\x80\x80Lee", "Ann Lee", std::nullopt, false},        // ideographic space
+      {"Ann\xC2\xA0Lee", "Ann Lee", std::nullopt, false},      // no-break space
+      {"Ann\xE3\x80\x80Lee", "Ann Lee", std::nullopt, false},  // ideographic space
       {"O'Brien-2", "O'Brien-2", std::nullopt, true},
       {"Zo\xC3\xAB", "Zo\xC3\xAB", PlayerNames::GlyphReason, false},  // accented letter
       {"ab", "ab", PlayerNames::LengthReason, false},

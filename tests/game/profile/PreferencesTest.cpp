@@ -116,9 +116,11 @@ TEST_F(PreferencesTest, NamesAreCleanedAndCheckedBeforeTheyAreStored) {
 
 TEST_F(PreferencesTest, ClassIsNoneUnlessDefined) {
   UseFolder();
-  const std::pair<int, std::optional<sim::ClassId>> cases[] = {
-      {-1, std::nullopt}, {0, sim::ClassId::Pyromancer}, {2, sim::ClassId::Stormcaller},
-      {3, std::nullopt},  {-7, std::nullopt}};
+  const std::pair<int, std::optional<sim::ClassId>> cases[] = {{-1, std::nullopt},
+                                                               {0, sim::ClassId::Pyromancer},
+                                                               {2, sim::ClassId::Stormcaller},
+                                                               {3, std::nullopt},
+                                                               {-7, std::nullopt}};
   for (const auto& [stored, expected] : cases) {
     Preferences::Current().classId = stored;
     EXPECT_EQ(Preferences::Class(), expected) << stored;

@@ -68,12 +68,12 @@ TEST_F(ProfileStoreTest, MissingFileAndMissingKeysGiveDefaults) {
 
 TEST_F(ProfileStoreTest, FileThatIsNotAProfileIsKeptAside) {
   const std::string texts[] = {
-      "{ \"version\": 4, ",             // cut off
-      "[1, 2, 3]",                      // not an object
-      "null",                           // nothing
-      "",                               // empty
-      R"({"shake": "strong"})",         // a known key of another kind
-      R"({"classId": 3000000000})",     // beyond 32 bits
+      "{ \"version\": 4, ",          // cut off
+      "[1, 2, 3]",                   // not an object
+      "null",                        // nothing
+      "",                            // empty
+      R"({"shake": "strong"})",      // a known key of another kind
+      R"({"classId": 3000000000})",  // beyond 32 bits
       R"({"cosmetics": [{"slots": 4}]})",
   };
   for (const std::string& text : texts) {
@@ -119,8 +119,8 @@ TEST_F(ProfileStoreTest, OlderVersionsAreMigrated) {
     FlashLevel expectedFlash;
   };
   const Case cases[] = {
-      {1, 30, 1, 100, FlashLevel::Medium}, {1, 300, 2, 400, FlashLevel::Full},
-      {1, 120, 0, 240, FlashLevel::Off},   {2, 30, 1, 30, FlashLevel::Medium},
+      {1, 30, 1, 100, FlashLevel::Medium},  {1, 300, 2, 400, FlashLevel::Full},
+      {1, 120, 0, 240, FlashLevel::Off},    {2, 30, 1, 30, FlashLevel::Medium},
       {3, 100, 1, 100, FlashLevel::Medium}, {4, 30, 1, 30, FlashLevel::Low},
   };
   for (const Case& c : cases) {
@@ -137,8 +137,8 @@ TEST_F(ProfileStoreTest, OlderVersionsAreMigrated) {
 }
 
 TEST_F(ProfileStoreTest, LoadPadsEffectOpacityAndCosmetics) {
-  const std::pair<int, int> percents[] = {{60, 50}, {63, 75}, {0, 25}, {-40, 25}, {250, 100},
-                                          {100, 100}};
+  const std::pair<int, int> percents[] = {{60, 50},  {63, 75},   {0, 25},
+                                          {-40, 25}, {250, 100}, {100, 100}};
   for (const auto& [stored, loaded] : percents) {
     SCOPED_TRACE(stored);
     Put(ProfilePath(), "{\"othersEffectsPercent\": " + std::to_string(stored) + "}");
@@ -198,9 +198,9 @@ TEST_F(ProfileStoreTest, WriterKilledMidSaveLeavesTheOldProfile) {
   changed.playerName = "Molten Ibis";
   // Wrote and Flushed stop inside the temporary's own write; Renamed stops
   // with "<file>.tmp" whole but not yet moved over the profile.
-  for (const auto stage : {platform::Files::ReplaceStage::Wrote,
-                           platform::Files::ReplaceStage::Flushed,
-                           platform::Files::ReplaceStage::Renamed}) {
+  for (const auto stage :
+       {platform::Files::ReplaceStage::Wrote, platform::Files::ReplaceStage::Flushed,
+        platform::Files::ReplaceStage::Renamed}) {
     SCOPED_TRACE(static_cast<int>(stage));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -52,8 +52,8 @@ TEST(SimSpace, AimIsClampedToTheConvertibleRange) {
   const Vec2 near = SimSpace::ToAim({1.5f, 99.0f, -2.25f});
   EXPECT_EQ(near.X, SimScalar::Decimal("1.5"));
   EXPECT_EQ(near.Y, SimScalar::Decimal("-2.25"));
-  const Vec2 grazing = SimSpace::ToAim({std::numeric_limits<float>::infinity(), 0.0f,
-                                        std::numeric_limits<float>::quiet_NaN()});
+  const Vec2 grazing = SimSpace::ToAim(
+      {std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::quiet_NaN()});
   EXPECT_EQ(grazing.X, SimScalar(8192));
   EXPECT_EQ(grazing.Y, SimScalar(0));
 }
@@ -73,10 +73,16 @@ TEST(SimSpace, WorldAndSimAgreeOnAxes) {
 }
 
 TEST(SimSpace, ToSimRefusesPointsOutsideTheSimulation) {
-  EXPECT_THAT([] { SimSpace::ToSim({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}); },
-              ThrowsSim<sim::ArithmeticException>("Nonfinite simulation input"));
-  EXPECT_THAT([] { SimSpace::ToSim({0.0f, 0.0f, 3e9f}); },
-              ThrowsSim<sim::OverflowException>("Q31.32 input out of range"));
+  EXPECT_THAT(
+      [] {
+        SimSpace::ToSim({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
+      },
+      ThrowsSim<sim::ArithmeticException>("Nonfinite simulation input"));
+  EXPECT_THAT(
+      [] {
+        SimSpace::ToSim({0.0f, 0.0f, 3e9f});
+      },
+      ThrowsSim<sim::OverflowException>("Q31.32 input out of range"));
 }
 
 }  // namespace
