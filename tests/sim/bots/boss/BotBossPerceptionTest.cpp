@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "sim/bosses/common/BossGeometry.h"
@@ -169,6 +170,38 @@ TEST_F(WardenReadTest, AShardInFlightContinuesItsVolleysTelegraph) {
   shot.OwnerId = _arena.Body().Id;
   shot.Shard = false;
   EXPECT_EQ(BotBossPerception::ShardAnnouncement(_arena.World(), shot), 0);
+}
+
+TEST_F(WardenReadTest, AFiredShardIsReadAtOnceSinceItsVolleyWasSeen) {
+  WardenState& s = _arena.State();
+  s.Ai = AiState{StateId(AiAttack::ShardVolley, AiStage::WindUp), kStart, kEnd};
+  s.WindUpStartTick = kStart;
+  SimWorld& world = _arena.World();
+  BotPerception perception;
+  for (int t = kStart; t < kEnd; ++t) {
+    world.Tick = t;
+    perception.Refresh(world);
+  }
+  s.Ai = AiState{StateId(AiAttack::ShardVolley, AiStage::Active), kEnd, kEnd + 10};
+  const auto fire = [&](int id, bool shard) {
+    auto shot = std::make_shared<HostileState>();
+    shot->Id = id;
+    shot->OwnerId = _arena.Body().Id;
+    shot->Position = At(0, -3);
+    shot->Direction = At(0, -1);
+    shot->Speed = Tuning::ShotSpeed;
+    shot->Radius = Tuning::ShotRadius;
+    shot->Range = 10;
+    shot->Shard = shard;
+    world.Hostiles.push_back(shot);
+  };
+  fire(900, true);
+  fire(901, false);  // the Warden's other shots wait out their own delay
+  world.Tick = kEnd;
+  perception.Refresh(world);
+  std::vector<std::int64_t> ids;
+  for (const BotThreat& t : perception.Threats) ids.push_back(t.Id);
+  EXPECT_EQ(ids, std::vector<std::int64_t>{900});
 }
 
 TEST_F(WardenReadTest, TheNovaDomeIsTheFirstMarkAndItsWindBlowsAlongTheAngle) {
