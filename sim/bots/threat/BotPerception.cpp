@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "sim/bots/boss/BotBossPerception.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/RoomSolids.h"
@@ -108,6 +109,9 @@ void BotPerception::Refresh(const SimWorld& world) {
   _live.clear();
 
   AddEnemyAttacks(world);
+  _bossScratch.clear();
+  BotBossPerception::Append(world, _bossScratch);
+  for (const BotThreat& threat : _bossScratch) Add(world, threat, 0);
   AddDeliveries(world);
   AddHazards(world);
   AddBarrels(world);
@@ -200,14 +204,13 @@ void BotPerception::AddShots(const SimWorld& world) {
     Vec2 stop{};
     if (Collision::SweepHitsWall(room, shot.Position, end, shot.Radius, stop, false, solids))
       end = stop;
-    // A boss shard continues its volley's telegraph, whose key the boss
-    // perception gives; until then it has no predecessor.
+    // A boss shard continues its volley's telegraph.
     const bool ownShot =
         !shot.Shard && shot.BossShot == BossShot::None && shot.ReflectedElement == Element::None;
     const int deadline = shot.EndTick > 0 ? shot.EndTick : std::numeric_limits<int>::max();
     Add(world,
         BotThreat::Projectile(shot.Id, shot.Position, end, shot.Radius, shot.Speed, tick, deadline),
-        ownShot ? shot.OwnerId : 0);
+        ownShot ? shot.OwnerId : BotBossPerception::ShardAnnouncement(world, shot));
   }
 }
 

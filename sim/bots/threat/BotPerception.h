@@ -48,6 +48,7 @@ class BotPerception {
   std::vector<std::pair<std::int64_t, int>> _seen;
   std::vector<std::int64_t> _live;  // ids added during this refresh
   std::vector<BotThreat> _previous;
+  std::vector<BotThreat> _bossScratch;
   int _tick = -1;
   int _seed = 0;
   int _floor = 0;

@@ -1,0 +1,248 @@
+#include "sim/bots/boss/BotProtection.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/bots/boss/BotSurvivalMoves.h"
+#include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/Tuning.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+using sim_testing::WorldBuilder;
+
+constexpr int kTick = 100;
+
+BotThreat Nova(std::int64_t id, Vec2 dome, Vec2 wind, int start, int live, int end) {
+  return BotThreat::NovaShelter(id, At(0, 0), BotNovaCover(dome, wind, start, live, end));
+}
+
+BotThreat Blow(Vec2 at, SimScalar radius, int live, int end) {
+  return BotThreat(7, Capsule::Circle(at, radius), live, end, true, std::nullopt);
+}
+
+class BotProtectionTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Simulation> _sim = WorldBuilder().Player(At(0, 0)).Player(At(1, 0)).Build();
+  SimWorld& World() { return _sim->World(); }
+  PlayerState& Bot() { return *World().Players[0]; }
+  PlayerState& Downed() { return *World().Players[1]; }
+
+  void SetUp() override { World().Tick = kTick; }
+};
+
+TEST_F(BotProtectionTest, TheFirstCoverUpAtTheTickWins) {
+  const std::vector<BotThreat> threats = {
+      Blow(At(0, 0), SimScalar(1), kTick, kTick + 1),
+      Nova(1, At(5, 0), At(1, 0), kTick + 5, kTick + 10, kTick + 40),
+      Nova(2, At(-5, 0), At(0, 1), kTick, kTick + 10, kTick + 40),
+      Nova(3, At(0, 5), At(0, 1), kTick, kTick + 10, kTick + 40)};
+  BotNovaCover cover;
+  ASSERT_TRUE(BotProtection::Cover(threats, kTick, cover));
+  EXPECT_EQ(cover.Dome, At(-5, 0));
+  ASSERT_TRUE(BotProtection::Cover(threats, kTick + 5, cover));
+  EXPECT_EQ(cover.Dome, At(5, 0));
+  EXPECT_FALSE(BotProtection::Cover(threats, kTick + 40, cover));
+  EXPECT_EQ(cover, BotNovaCover{});
+}
+
+TEST_F(BotProtectionTest, UnderTheDomeEveryThreatReadsZeroAndOutsideANovaReadsTheGap) {
+  const BotNovaCover cover(At(0, 0), At(1, 0), kTick, kTick + 5, kTick + 50);
+  const BotThreat nova = BotThreat::NovaShelter(1, At(9, 9), cover);
+  const std::vector<BotThreat> others = {Blow(At(1, 0), SimScalar(3), kTick, kTick + 1),
+                                         BotThreat::Ring(2, At(0, 0), SimScalar(2), SimScalar::Zero,
+                                                         SimScalar(1), kTick, kTick, kTick + 5),
+                                         BotThreat(3, Capsule::Circle(At(0, 0), SimScalar(5)),
+                                                   kTick, kTick + 90, false, HazardKind::Lava)};
+  for (const BotThreat& threat : others) {
+    EXPECT_GT(BotProtection::PenetrationPrepared(threat, At(1, 1), Tuning::PlayerRadius, kTick,
+                                                 Element::Fire, BotNovaCover{}),
+              SimScalar::Zero);
+    EXPECT_EQ(BotProtection::PenetrationPrepared(threat, At(1, 1), Tuning::PlayerRadius, kTick,
+                                                 Element::Fire, cover),
+              SimScalar::Zero);
+  }
+  // No body radius is added to the distance outside the dome.
+  const Vec2 outside = At(0, 0) + At(1, 0) * (Tuning::NovaSafeRadius + 1);
+  EXPECT_EQ(BotProtection::PenetrationPrepared(nova, outside, Tuning::PlayerRadius, kTick,
+                                               Element::Storm, BotNovaCover{}),
+            SimScalar(1));
+  const std::vector<BotThreat> list = {nova};
+  EXPECT_EQ(BotProtection::Penetration(World(), Bot(), list, others[0], At(1, 1),
+                                       Tuning::PlayerRadius, kTick),
+            SimScalar::Zero);
+}
+
+TEST_F(BotProtectionTest, TheCounterMoveCancelsTheWindWithinTheStick) {
+  const SimScalar speed = 7;
+  const Vec2 wind = At(2, 0);
+  // Standing still in the dome: lean into the wind.
+  const Vec2 hold =
+      BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(0, 0), At(1, 0), speed, kTick, wind);
+  EXPECT_EQ(hold, At(-2, 0) / speed);
+  // Far away: walk the heading, leaning into the wind.
+  const Vec2 walk =
+      BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(0, 20), At(0, 1), speed, kTick, wind);
+  EXPECT_EQ(walk, ((At(0, 7) - wind) / speed).ClampLength(SimScalar::One));
+  // A wind stronger than the walk is cut to a full stick.
+  const Vec2 gale = BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(0, 0), At(1, 0), speed,
+                                                       kTick, At(20, 0));
+  EXPECT_LE(gale.Length(), SimScalar::One);
+  EXPECT_GT(gale.Length(), SimScalar(999) / 1000);
+  EXPECT_EQ(gale.Y, SimScalar::Zero);
+  EXPECT_LT(gale.X, SimScalar::Zero);
+  // Unchanged without wind, without speed, or rooted.
+  EXPECT_EQ(BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(5, 5), At(0, 1), speed, kTick,
+                                               Vec2::Zero),
+            At(0, 1));
+  EXPECT_EQ(BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(5, 5), At(0, 1), SimScalar::Zero,
+                                               kTick, wind),
+            At(0, 1));
+  Bot().RootedUntilTick = kTick + 1;
+  EXPECT_EQ(
+      BotProtection::CounterMovePrepared(Bot(), At(0, 0), At(5, 5), At(0, 1), speed, kTick, wind),
+      At(0, 1));
+}
+
+TEST_F(BotProtectionTest, TheWindStopsWhileDashingOrImmune) {
+  const std::vector<BotThreat> threats = {
+      Nova(1, At(5, 0), At(0, 2), kTick, kTick + 10, kTick + 40)};
+  EXPECT_EQ(BotProtection::Wind(World(), Bot(), threats, kTick), At(0, 2));
+  EXPECT_EQ(BotProtection::Wind(World(), Bot(), threats, kTick + 40), Vec2::Zero);
+  Bot().DashEndTick = kTick + 3;
+  EXPECT_EQ(BotProtection::Wind(World(), Bot(), threats, kTick + 2), Vec2::Zero);
+  EXPECT_EQ(BotProtection::Wind(World(), Bot(), threats, kTick + 3), At(0, 2));
+}
+
+TEST_F(BotProtectionTest, AForecastWalksAndIsBlownOnlyWhenACoverIsUpAtItsFirstTick) {
+  const SimScalar speed = 6;
+  std::array<Vec2, 1> one{};
+  BotProtection::Forecast(World(), Bot(), {}, At(2, 2), At(1, 0), speed, kTick, one);
+  EXPECT_EQ(one[0], At(2, 2));
+
+  std::array<Vec2, 5> calm{};
+  BotProtection::Forecast(World(), Bot(), {}, At(0, -5), At(1, 0), speed, kTick, calm);
+  for (std::size_t i = 1; i < calm.size(); ++i) {
+    EXPECT_EQ(calm[i].Y, SimScalar(-5));
+    EXPECT_GT(calm[i].X, calm[i - 1].X);
+  }
+
+  // A cover that rises after the first tick does not blow this forecast.
+  const std::vector<BotThreat> later = {
+      Nova(1, At(5, 0), At(0, 3), kTick + 1, kTick + 10, kTick + 40)};
+  std::array<Vec2, 5> points{};
+  BotProtection::Forecast(World(), Bot(), later, At(0, -5), At(1, 0), speed, kTick, points);
+  EXPECT_EQ(points, calm);
+
+  const std::vector<BotThreat> now = {Nova(1, At(5, 0), At(0, 3), kTick, kTick + 10, kTick + 3)};
+  BotProtection::Forecast(World(), Bot(), now, At(0, -5), At(1, 0), speed, kTick, points);
+  const SimScalar drift = SimScalar(3) * Tuning::TickSeconds;
+  EXPECT_EQ(points[1].Y, SimScalar(-5) + drift);
+  EXPECT_EQ(points[2].Y, SimScalar(-5) + drift * 2);
+  // The cover ends at kTick + 3: no more drift.
+  EXPECT_EQ(points[3].Y, points[2].Y);
+  EXPECT_EQ(points[4].X, calm[4].X);
+}
+
+TEST_F(BotProtectionTest, WalkingSpeedsComeTickByTickAndChangeWhenAChillEnds) {
+  EXPECT_FALSE(BotProtection::WalkingSpeedChangesWithin(World(), Bot(), kTick, 18));
+  Bot().ChillEndTick = kTick + 18;
+  EXPECT_TRUE(BotProtection::WalkingSpeedChangesWithin(World(), Bot(), kTick, 18));
+  EXPECT_FALSE(BotProtection::WalkingSpeedChangesWithin(World(), Bot(), kTick, 17));
+  std::array<SimScalar, 4> speeds{SimScalar(-1), SimScalar(-1), SimScalar(-1), SimScalar(-1)};
+  BotProtection::PrepareWalkingSpeeds(World(), Bot(), Builds::SheetFor(World(), Bot().Id), kTick,
+                                      speeds);
+  EXPECT_EQ(speeds[0], SimScalar(-1));
+  for (std::size_t i = 1; i < speeds.size(); ++i) EXPECT_GT(speeds[i], SimScalar::Zero);
+}
+
+TEST_F(BotProtectionTest, ASafeHoldCountsTicksInReachAndFailsOnABlow) {
+  Downed().Position = At(1, 0);
+  const SimScalar speed = 6;
+  // need 0 answers at once when nothing touches the start.
+  EXPECT_TRUE(BotProtection::SafeHold(World(), Bot(), Downed(), {}, At(0, 0), speed, 0, false));
+  EXPECT_TRUE(BotProtection::SafeHold(World(), Bot(), Downed(), {}, At(0, 0), speed, 30, true));
+  // Advisory zones never fail it; a blow worth a dash does.
+  const std::vector<BotThreat> advisory = {
+      BotThreat::Keepaway(5, At(0, 0), SimScalar(3), kTick, kTick + 90)};
+  EXPECT_TRUE(
+      BotProtection::SafeHold(World(), Bot(), Downed(), advisory, At(0, 0), speed, 30, false));
+  const std::vector<BotThreat> blow = {Blow(At(0, 0), SimScalar(1), kTick + 20, kTick + 21)};
+  EXPECT_FALSE(BotProtection::SafeHold(World(), Bot(), Downed(), blow, At(0, 0), speed, 30, false));
+  EXPECT_TRUE(BotProtection::SafeHold(World(), Bot(), Downed(), blow, At(0, 0), speed, 19, false));
+  // Starting out of reach with the hold to keep fails at once; walking in it counts from arrival.
+  Downed().Position = At(8, 0);
+  EXPECT_FALSE(BotProtection::SafeHold(World(), Bot(), Downed(), {}, At(8, 0), speed, 0, true));
+  EXPECT_TRUE(BotProtection::SafeHold(World(), Bot(), Downed(), {}, At(8, 0), speed, 10, false));
+  // Never reaching the body within the look-ahead fails.
+  EXPECT_FALSE(BotProtection::SafeHold(World(), Bot(), Downed(), {}, At(-8, 0), speed, 1, false));
+}
+
+TEST_F(BotProtectionTest, NovaWadingIsNeededOnlyWhenTheWalkDoesNotFit) {
+  const Vec2 dome = At(0, 10);
+  const auto wades = [&](int live) {
+    const std::vector<BotThreat> threats = {Nova(1, dome, Vec2::Zero, kTick, live, live + 60)};
+    return BotSurvival::NovaShelterWades(World(), Bot(), threats, dome);
+  };
+  EXPECT_FALSE(BotSurvival::NovaShelterWades(World(), Bot(), {}, dome));
+  EXPECT_TRUE(wades(kTick + 1));
+  EXPECT_TRUE(wades(kTick + 2));
+  // 10 m counted as 12.5 m at 7 m/s: 54 ticks (ceiling of 53.57), plus 6 to spare.
+  const SimScalar step = Tuning::PlayerSpeed * Tuning::TickSeconds;
+  const int walk = static_cast<int>(SimMath::Ceiling(SimScalar(10) * 5 / 4 / step));
+  EXPECT_TRUE(wades(kTick + 1 + walk + 5));
+  EXPECT_FALSE(wades(kTick + 1 + walk + 6));
+  // Inside the dome, however late.
+  Bot().Position = At(0, 8);
+  EXPECT_FALSE(wades(kTick + 1));
+}
+
+TEST_F(BotProtectionTest, ADashComesBackAfterItsRechargeOrThreeTicksWithSpareCharges) {
+  const StatSheet& sheet = Builds::SheetFor(World(), Bot().Id);
+  const int recharge = Tuning::Ticks(Tuning::DashRecharge);
+  Bot().DashCharges = 2;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(World(), Bot(), sheet, kTick + 4), kTick + 7);
+  Bot().DashCharges = 1;
+  Bot().DashRechargeTicks = recharge - 1;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(World(), Bot(), sheet, kTick - 5), kTick + 2);
+  EXPECT_EQ(BotSurvival::DashAgainFrom(World(), Bot(), sheet, kTick + 4), kTick + 7);
+  Bot().DashRechargeTicks = recharge + 40;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(World(), Bot(), sheet, kTick - 5), kTick + 2);
+  Bot().DashRechargeTicks = 0;
+  EXPECT_EQ(BotSurvival::DashAgainFrom(World(), Bot(), sheet, kTick - 5), kTick + recharge + 1);
+}
+
+TEST_F(BotProtectionTest, AnEscapeStepMustBeWalkedInFull) {
+  BotForecastGeometry geometry;
+  geometry.Refresh(World());
+  const auto& directions = BotSurvival::Directions();
+  EXPECT_EQ(directions[8], Vec2::Zero);
+  EXPECT_EQ(directions[2], At(0, 1));
+  EXPECT_EQ(directions[1], At(1, 1).Normalized());
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(World(), Bot(), geometry, Vec2::Zero, 7));
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(World(), Bot(), geometry, At(0, -1), 7));
+  // A body a tenth of a metre away lets the step in only partly.
+  auto blocked = WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(5, 0)).Build();
+  SimWorld& world = blocked->World();
+  EnemyState& body = *world.Enemies[0];
+  body.Position = At(0, 0) + At(1, 0) * (Tuning::PlayerRadius + body.Radius + SimScalar(1) / 10);
+  geometry.Refresh(world);
+  const PlayerState& walker = *world.Players[0];
+  EXPECT_FALSE(BotSurvival::CanExecuteEscapeStep(world, walker, geometry, At(1, 0), 7));
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(world, walker, geometry, At(-1, 0), 7));
+  // A longer stick is cut to a full one before it is walked.
+  EXPECT_TRUE(BotSurvival::CanExecuteEscapeStep(world, walker, geometry, At(0, 3), 2));
+}
+
+}  // namespace
+}  // namespace sim
