@@ -17,14 +17,21 @@
 namespace sim::BotProtection {
 namespace {
 
+// Furthest look of a safe hold, in ticks after the first.
+constexpr int kHoldSteps = 600;
+
 int ImmuneEnd(const SimWorld& world, const PlayerState& player) {
-  const RunState* run = world.Run.get();
-  return ReviveRules::ImmunityEndTick(run != nullptr ? run->For(player.Id) : nullptr, player);
+  return ReviveRules::ImmunityEndTick(RunState::For(world.Run.get(), player.Id), player);
 }
 
-Vec2 WindOf(const BotNovaCover& cover, bool up, const PlayerState& player, int immuneEnd,
-            int tick) {
-  if (!up || tick < player.DashEndTick || tick < immuneEnd) return Vec2::Zero;
+bool Held(const SimWorld& world, const PlayerState& player, int tick) {
+  return tick < player.RootedUntilTick || ReviveRules::RisingAt(world, player.Id, tick);
+}
+
+// The wind of a cover as it acts on the player at the tick.
+Vec2 WindOf(const SimWorld& world, const PlayerState& player, const BotNovaCover& cover, int tick) {
+  if (tick < player.DashEndTick || tick < ImmuneEnd(world, player) || !cover.Up(tick))
+    return Vec2::Zero;
   return cover.Wind;
 }
 
@@ -42,9 +49,34 @@ bool Cover(std::span<const BotThreat> threats, int tick, BotNovaCover& cover) {
 
 Vec2 Wind(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
           int tick) {
-  BotNovaCover cover{};
-  const bool up = Cover(threats, tick, cover);
-  return WindOf(cover, up, player, ImmuneEnd(world, player), tick);
+  BotNovaCover cover;
+  Cover(threats, tick, cover);
+  return WindOf(world, player, cover, tick);
+}
+
+Vec2 CounterMove(const SimWorld& world, const PlayerState& player,
+                 std::span<const BotThreat> threats, Vec2 position, Vec2 goal, Vec2 heading,
+                 SimScalar speed, int tick) {
+  return CounterMovePrepared(player, position, goal, heading, speed, tick,
+                             Wind(world, player, threats, tick));
+}
+
+Vec2 CounterMovePrepared(const PlayerState& player, Vec2 position, Vec2 goal, Vec2 heading,
+                         SimScalar speed, int tick, Vec2 wind) {
+  if (wind == Vec2::Zero || speed <= SimScalar::Zero || tick < player.RootedUntilTick)
+    return heading;
+  Vec2 desired = (goal - position) / Tuning::TickSeconds;
+  if (desired.LengthSquared() > speed * speed) desired = heading * speed;
+  return ((desired - wind) / speed).ClampLength(SimScalar::One);
+}
+
+SimScalar Penetration(const SimWorld& world, const PlayerState& player,
+                      std::span<const BotThreat> threats, const BotThreat& threat, Vec2 point,
+                      SimScalar radius, int tick) {
+  BotNovaCover cover;
+  Cover(threats, tick, cover);
+  return PenetrationPrepared(threat, point, radius, tick,
+                             WardenRules::ClassElementOf(world, player.Id), cover);
 }
 
 SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
@@ -55,51 +87,53 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
                       Vec2::Distance(point, threat.Nova.Dome) - Tuning::NovaSafeRadius);
 }
 
-SimScalar Penetration(const SimWorld& world, const PlayerState& player,
-                      std::span<const BotThreat> threats, const BotThreat& threat, Vec2 point,
-                      SimScalar radius, int tick) {
-  BotNovaCover cover{};
-  Cover(threats, tick, cover);
-  return PenetrationPrepared(threat, point, radius, tick,
-                             WardenRules::ClassElementOf(world, player.Id), cover);
+void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
+              Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points) {
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  ForecastPrepared(world, player, threats, origin, move, speed, tick, points, geometry);
+}
+
+void ForecastPrepared(const SimWorld& world, const PlayerState& player,
+                      std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
+                      int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
+                      std::span<const SimScalar> speeds) {
+  ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry, speeds, {});
 }
 
 void ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
                   int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                  std::span<const SimScalar> speeds) {
-  if (points.empty()) return;
+                  std::span<const SimScalar> speeds, std::span<Vec2> track) {
+  const std::size_t n = points.size();
+  if (n == 0) return;
   points[0] = origin;
-  BotNovaCover first{};
+  BotNovaCover first;
   const bool windActive = Cover(threats, tick, first);
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
+  if (!track.empty()) track[0] = tornado.At();
   int count = 0;
   const std::span<const Collision::Body> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
-  const int immuneEnd = windActive ? ImmuneEnd(world, player) : 0;
   const RoomShape& room = *world.Room();
-  Vec2 p = origin;
-  for (std::size_t i = 1; i < points.size(); ++i) {
+  for (std::size_t i = 1; i < n; ++i) {
     const int t = tick + static_cast<int>(i);
+    Vec2 p = points[i - 1];
     if (t == player.DashEndTick)
       p = PlayerSystem::DashRecoveryPoint(world, player, p, bodies, count, walls);
-    if (t >= player.RootedUntilTick && !ReviveRules::RisingAt(world, player.Id, t)) {
-      const SimScalar s = speeds.size() > i ? speeds[i] : speed;
+    if (!Held(world, player, t)) {
+      const SimScalar s = speeds.empty() ? speed : speeds[i];
       p = Collision::MoveCircleAmong(room, p, move * s * Tuning::TickSeconds, Tuning::PlayerRadius,
                                      bodies, count, walls);
     }
-    if (windActive) {
-      BotNovaCover cover{};
-      const bool up = Cover(threats, t, cover);
-      const Vec2 wind = WindOf(cover, up, player, immuneEnd, t);
-      if (wind != Vec2::Zero)
-        p = Collision::MoveCircleAmong(room, p, wind * Tuning::TickSeconds, Tuning::PlayerRadius,
-                                       geometry.Bodies, geometry.Count);
-    }
-    if (vent.Present()) p = vent.Apply(world, p, t);
-    if (tornado.Present()) p = tornado.Apply(world, p, t);
+    if (windActive)
+      p = Collision::MoveCircleAmong(room, p, Wind(world, player, threats, t) * Tuning::TickSeconds,
+                                     Tuning::PlayerRadius, geometry.Bodies, geometry.Count);
+    p = vent.Apply(world, p, t);
+    p = tornado.Apply(world, p, t);
     points[i] = p;
+    if (!track.empty()) track[i] = tornado.At();
   }
 }
 
@@ -109,14 +143,13 @@ bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player,
   if (endsWithin(player.ChillEndTick) || endsWithin(player.RallyEndTick)) return true;
   const RunState* run = world.Run.get();
   if (run == nullptr || run->MomentumKills <= 0) return false;
-  const int k = run->MomentumLastKillTick;
+  const int last = run->MomentumLastKillTick;
   const int window = MomentumRules::WindowTicks();
-  return k > 0 && k + window >= tick && k + window < tick + horizon;
+  return last > 0 && last + window >= tick && last + window < tick + horizon;
 }
 
 void PrepareWalkingSpeeds(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                           int tick, std::span<SimScalar> speeds) {
-  if (speeds.size() < 2) return;
   for (std::size_t i = 1; i < speeds.size(); ++i) {
     const int t = tick + static_cast<int>(i);
     speeds[i] =
@@ -124,44 +157,43 @@ void PrepareWalkingSpeeds(const SimWorld& world, const PlayerState& player, cons
   }
 }
 
+bool SafeHold(const SimWorld& world, const PlayerState& player, const PlayerState& body,
+              std::span<const BotThreat> threats, Vec2 goal, SimScalar speed, int need,
+              bool preserveHold) {
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  return SafeHoldPrepared(world, player, body, threats, goal, speed, need, preserveHold, geometry);
+}
+
 bool SafeHoldPrepared(const SimWorld& world, const PlayerState& player, const PlayerState& body,
                       std::span<const BotThreat> threats, Vec2 goal, SimScalar speed, int need,
                       bool preserveHold, BotForecastGeometry& geometry) {
-  constexpr int Steps = 600;
-  constexpr SimScalar Margin = SimScalar::FromRaw(SimScalar::Scale / 5);
-  const RoomShape& room = *world.Room();
+  const Element element = WardenRules::ClassElementOf(world, player.Id);
   int count = 0;
   const std::span<const Collision::Body> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
+  const RoomShape& room = *world.Room();
   const BotVentPull vent(world, player);
   BotTornadoPull tornado(world, player);
-  const int immuneEnd = ImmuneEnd(world, player);
-  const Element element = WardenRules::ClassElementOf(world, player.Id);
   Vec2 position = player.Position;
   int held = 0;
-  for (int a = 0; a <= Steps; ++a) {
+  for (int a = 0; a <= kHoldSteps; ++a) {
     const int t = world.Tick + a;
-    BotNovaCover cover{};
-    const bool up = Cover(threats, t, cover);
+    BotNovaCover cover;
+    Cover(threats, t, cover);
     if (a > 0) {
       if (t == player.DashEndTick)
         position = PlayerSystem::DashRecoveryPoint(world, player, position, bodies, count, walls);
       const Vec2 heading = (goal - position).Normalized();
-      const Vec2 wind = WindOf(cover, up, player, immuneEnd, t);
-      Vec2 move = heading;
-      if (wind != Vec2::Zero && speed > SimScalar::Zero && t >= player.RootedUntilTick) {
-        Vec2 desired = (goal - position) / Tuning::TickSeconds;
-        if (desired.LengthSquared() > speed * speed) desired = heading * speed;
-        move = ((desired - wind) / speed).ClampLength(SimScalar::One);
-      }
-      if (t >= player.RootedUntilTick && !ReviveRules::RisingAt(world, player.Id, t))
+      const Vec2 wind = WindOf(world, player, cover, t);
+      const Vec2 move = CounterMovePrepared(player, position, goal, heading, speed, t, wind);
+      if (!Held(world, player, t))
         position = Collision::MoveCircleAmong(room, position, move * speed * Tuning::TickSeconds,
                                               Tuning::PlayerRadius, bodies, count, walls);
-      if (wind != Vec2::Zero)
-        position = Collision::MoveCircleAmong(room, position, wind * Tuning::TickSeconds,
-                                              Tuning::PlayerRadius, bodies, count);
-      if (vent.Present()) position = vent.Apply(world, position, t);
-      if (tornado.Present()) position = tornado.Apply(world, position, t);
+      position = Collision::MoveCircleAmong(room, position, wind * Tuning::TickSeconds,
+                                            Tuning::PlayerRadius, bodies, count);
+      position = vent.Apply(world, position, t);
+      position = tornado.Apply(world, position, t);
     }
     const bool inReach = Vec2::Distance(position, body.Position) <= Tuning::RevivePickupRadius;
     if (preserveHold && !inReach) return false;
@@ -171,8 +203,8 @@ bool SafeHoldPrepared(const SimWorld& world, const PlayerState& player, const Pl
       ++held;
     for (const BotThreat& threat : threats) {
       if (!threat.WorthDash || t < threat.LiveTick || t >= threat.EndTick) continue;
-      if (PenetrationPrepared(threat, position, Tuning::PlayerRadius + Margin, t, element, cover) >
-          SimScalar::Zero)
+      if (PenetrationPrepared(threat, position, Tuning::PlayerRadius + SimScalar(1) / 5, t, element,
+                              cover) > SimScalar::Zero)
         return false;
     }
     if (held >= need) return true;

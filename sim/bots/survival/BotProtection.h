@@ -1,7 +1,9 @@
 #pragma once
-// The bots' answers to a fight's forces and shelters: which nova dome is up,
-// how deep a point stands in a threat once that dome is counted, where a
-// walker ends up tick by tick, and whether a revive can be held in place.
+// The bots' answers to the forces and shelters of a fight: which nova dome is
+// up, how its wind pushes and how a bot leans against it, how deep a point
+// stands in a threat once the dome is counted, where a walk of some ticks
+// ends, and whether a bot can stand by a downed ally long enough to revive
+// it. Pure over the world and the given threats; buffers are the caller's.
 #include <span>
 
 #include "sim/bots/threat/BotNovaCover.h"
@@ -12,38 +14,59 @@
 
 namespace sim {
 
+class BotForecastGeometry;
 class SimWorld;
 class StatSheet;
-class BotForecastGeometry;
 struct PlayerState;
 
 namespace BotProtection {
 
-// The first cover in the list that is up at the tick.
+// The first cover in the list that is up at the tick; an empty one when none is.
 bool Cover(std::span<const BotThreat> threats, int tick, BotNovaCover& cover);
-// The nova wind on the player at the tick; none while dashing or immune.
+// The nova wind acting on the player at the tick: none while it dashes or
+// cannot be damaged.
 Vec2 Wind(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
           int tick);
-// 0 under a present dome; a nova shelter reads the distance outside its own
-// dome.
-SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
-                              Element element, const BotNovaCover& cover);
+Vec2 CounterMove(const SimWorld& world, const PlayerState& player,
+                 std::span<const BotThreat> threats, Vec2 position, Vec2 goal, Vec2 heading,
+                 SimScalar speed, int tick);
+// The stick (length at most 1) that, walked at the speed in the wind, moves
+// as the bot wants as far as its speed allows.
+Vec2 CounterMovePrepared(const PlayerState& player, Vec2 position, Vec2 goal, Vec2 heading,
+                         SimScalar speed, int tick, Vec2 wind);
 SimScalar Penetration(const SimWorld& world, const PlayerState& player,
                       std::span<const BotThreat> threats, const BotThreat& threat, Vec2 point,
                       SimScalar radius, int tick);
-// points[0] = origin; each later entry one tick of walking the stick at the
-// speed (speeds[i] when given), among the geometry's bodies and walls, then
-// the nova wind and the pulls.
+// 0 under the dome whatever the threat; against a nova, how far outside its dome.
+SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar radius, int tick,
+                              Element element, const BotNovaCover& cover);
+
+// Walks the stick direction at the speed from the origin at the tick;
+// points[0] is the origin and every buffer holds one entry per tick.
+void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
+              Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points);
+void ForecastPrepared(const SimWorld& world, const PlayerState& player,
+                      std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
+                      int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
+                      std::span<const SimScalar> speeds = {});
+// speeds: per-tick walking speeds (empty: the speed throughout); track: the
+// tornado's position after each tick (empty: not wanted).
 void ForecastCore(const SimWorld& world, const PlayerState& player,
                   std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
                   int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                  std::span<const SimScalar> speeds);
+                  std::span<const SimScalar> speeds, std::span<Vec2> track);
+
 bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player, int tick,
                                int horizon);
+// speeds[i] = the walking speed at tick + i, from i = 1; speeds[0] is left alone.
 void PrepareWalkingSpeeds(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                           int tick, std::span<SimScalar> speeds);
-// Whether walking toward the goal and then holding within revive reach of
-// the body for `need` ticks meets no dash-worthy threat.
+
+// Whether the player can walk toward the goal and stay within revive reach
+// of the downed body for need ticks in a row with no blow touching it.
+bool SafeHold(const SimWorld& world, const PlayerState& player, const PlayerState& body,
+              std::span<const BotThreat> threats, Vec2 goal, SimScalar speed, int need,
+              bool preserveHold);
 bool SafeHoldPrepared(const SimWorld& world, const PlayerState& player, const PlayerState& body,
                       std::span<const BotThreat> threats, Vec2 goal, SimScalar speed, int need,
                       bool preserveHold, BotForecastGeometry& geometry);

@@ -81,7 +81,7 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
   BotProtection::ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry,
-                              walkingSpeeds);
+                              walkingSpeeds, {});
   Vec2 low = points[1];
   Vec2 high = points[1];
   for (int i = 2; i < Steps; ++i) {
@@ -192,6 +192,24 @@ int BotSurvival::DashAgainFrom(const SimWorld& world, const PlayerState& player,
                       world.Tick + SimMath::Max(1, recharge - player.DashRechargeTicks) + 1);
 }
 
+bool BotSurvival::NovaShelterWades(const SimWorld& world, const PlayerState& player,
+                                   std::span<const BotThreat> threats, Vec2 goal) {
+  // Ticks to spare on the way to the dome.
+  constexpr int spare = 6;
+  const int tick = world.Tick;
+  BotNovaCover cover;
+  if (!BotProtection::Cover(threats, tick, cover)) return false;
+  if (cover.Contains(player.Position, WardenRules::ClassElementOf(world, player.Id))) return false;
+  const int left = cover.Live - tick - 1;
+  const SimScalar speed = PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
+                                                  MomentumRules::SpeedFactor(world));
+  if (left < 1 || speed <= SimScalar::Zero) return true;
+  // The path counted a quarter longer than the straight line.
+  const SimScalar walk =
+      Vec2::Distance(player.Position, goal) * 5 / 4 / (speed * Tuning::TickSeconds);
+  return left < static_cast<int>(SimMath::Ceiling(walk)) + spare;
+}
+
 bool BotSurvival::CanExecuteEscapeStep(const SimWorld& world, const PlayerState& player,
                                        const BotForecastGeometry& geometry, Vec2 move,
                                        SimScalar speed) {
@@ -251,7 +269,7 @@ bool BotSurvival::ReservesForRing(const SimWorld& world, const PlayerState& play
   if (!coming) return false;
   std::array<Vec2, Steps> points{};
   BotProtection::ForecastCore(world, player, threats, at, walk, speed, tick, points, geometry,
-                              speeds);
+                              speeds, {});
   const Vec2 end = points[HorizonTicks];
   for (const BotThreat& threat : threats) {
     if (threat.Advisory || threat.IsTravellingRing() || tick >= threat.EndTick) continue;

@@ -55,6 +55,9 @@ class BotSurvival {
                         EnemyNavigation& navigation, Vec2 origin, Vec2 delta, bool dash);
   static int DashAgainFrom(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                            int landingTick);
+  // Whether the bot must wade through lasting ground to reach the nova dome in time.
+  static bool NovaShelterWades(const SimWorld& world, const PlayerState& player,
+                               std::span<const BotThreat> threats, Vec2 goal);
   static bool CanExecuteEscapeStep(const SimWorld& world, const PlayerState& player,
                                    const BotForecastGeometry& geometry, Vec2 move, SimScalar speed);
   static std::uint64_t IgnoredLater(const SimWorld& world, const PlayerState& player,

@@ -7,7 +7,7 @@
 
 #include "sim/Simulation.h"
 #include "sim/bosses/warden/WardenAttacks.h"
-#include "sim/bots/boss/BotProtection.h"
+#include "sim/bots/survival/BotProtection.h"
 #include "sim/bots/threat/BotPerception.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"

@@ -1,4 +1,4 @@
-#include "sim/bots/boss/BotProtection.h"
+#include "sim/bots/survival/BotProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "sim/bots/boss/BotSurvivalMoves.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
+#include "sim/bots/survival/BotSurvival.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
