@@ -241,8 +241,13 @@ void CheckAcross(const SimWorld& world, Staged& s) {
   if (s.NextId < 1) Refuse(s.NextId, "ids start at 1");
   if (s.RandomState == 0) Refuse(0, "xorshift is never on state 0");
   const std::int64_t cells = std::int64_t{flow->Columns()} * flow->Rows();
-  for (const std::int32_t seed : s.FlowSeeds)
+  for (std::size_t i = 0; i < s.FlowSeeds.size(); ++i) {
+    const std::int32_t seed = s.FlowSeeds[i];
     if (seed < 0 || seed >= cells) Refuse(seed, "this room's grid has " + Text(cells) + " cells");
+    // Written in ascending cell order: any other order would read back as a
+    // world that writes different bytes.
+    if (i > 0 && seed <= s.FlowSeeds[i - 1]) Refuse(seed, "flow seeds ascend without repeats");
+  }
   for (const auto& p : s.Players) RequireCastable(*p);
   for (const auto& e : s.Enemies) RequireKnownKind(e->Kind, "an enemy");
   for (const auto& e : s.Enemies) {

@@ -16,6 +16,7 @@
 #include "sim/core/records/RecentBurst.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/space/FlowField.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
@@ -241,10 +242,45 @@ bool KnownFailure(const std::string& message) {
                                       "More overflow levels than even levels",
                                       "More than three drafted actives",
                                       "Unknown card kind",
-                                      "a spec slot's tier is"};
+                                      "a spec slot's tier is",
+                                      "flow seeds ascend without repeats"};
   for (const char* k : known)
     if (message.find(k) != std::string::npos) return true;
   return false;
+}
+
+// The flow seeds are written in ascending order; a list in any other order,
+// or with a repeat, would read as a world that writes other bytes.
+TEST(WorldSnapshot, FlowSeedsOutOfOrderOrRepeatedAreRefused) {
+  auto host = Host(8, 2);
+  std::vector<std::int32_t> seeds{10, 20};
+  host->World().Flow().RestoreSeeds(host->World().Flow().BuiltTick, &seeds);
+  const Bytes good = Snapshot(host->World());
+  // Header: magic, revision, tick, next id, random state, scale (8), built tick, then the list.
+  constexpr std::size_t list = 32;
+  ASSERT_EQ(good[list], 2);
+  ASSERT_EQ(good[list + 4], 10);
+  ASSERT_EQ(good[list + 8], 20);
+  auto target = Host(2, 1);
+  for (const auto& [first, second] : {std::pair{20, 10}, std::pair{20, 20}}) {
+    Bytes b = good;
+    b[list + 4] = static_cast<std::uint8_t>(first);
+    b[list + 8] = static_cast<std::uint8_t>(second);
+    int consumed = -1;
+    EXPECT_FALSE(WS::TryRead(&target->World(), b, 0, static_cast<int>(b.size()), consumed, nullptr))
+        << first << ", " << second;
+    Simulation probe(nullptr, 1);
+    int c = 0;
+    try {
+      WS::Read(&probe.World(), b, 0, c, nullptr);
+      ADD_FAILURE() << "read " << first << ", " << second;
+    } catch (const ArgumentException& e) {
+      EXPECT_THAT(e.Message(), ::testing::HasSubstr("flow seeds ascend without repeats"));
+    }
+  }
+  int consumed = -1;
+  EXPECT_TRUE(
+      WS::TryRead(&target->World(), good, 0, static_cast<int>(good.size()), consumed, nullptr));
 }
 
 // One byte changed anywhere: refused with a known text and the target as it
