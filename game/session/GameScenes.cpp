@@ -2,7 +2,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "game/profile/Preferences.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
@@ -11,7 +13,7 @@
 
 namespace game::GameScenes {
 
-void Register(std::shared_ptr<const HubSite> hub,
+void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>()> makeInput) {
   const auto scene = [hub, makeInput](SceneMode mode) {
     return [hub, makeInput, mode] {
@@ -23,7 +25,12 @@ void Register(std::shared_ptr<const HubSite> hub,
   platform::Scenes::Register(std::string(SimRunner::RunSceneName), scene(SceneMode::Run));
 }
 
-void AddStartUpHooks() {
+void AddStartUpHooks(std::span<const std::string> arguments) {
+  platform::Application::AddLoadHook(
+      platform::LoadHookTime::BeforeFirstScene,
+      [kept = std::vector<std::string>(arguments.begin(), arguments.end())] {
+        Preferences::Boot(kept);
+      });
   platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene,
                                      RunLaunch::ResetTransportStateOnLoad);
 }

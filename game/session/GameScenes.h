@@ -4,18 +4,20 @@
 // before the first scene.
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
 
-#include "game/session/HubSite.h"
+#include "game/hub/HubData.h"
 #include "game/session/LocalInput.h"
 
 namespace game::GameScenes {
 
 // Each scene load asks makeInput for the scene's local input.
-void Register(std::shared_ptr<const HubSite> hub,
+void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>()> makeInput);
 
-// Adds the hooks that run before the first scene: the run launch
-// hand-over is reset.
-void AddStartUpHooks();
+// Adds the hooks that run before the first scene: the profile named by the
+// program's arguments is loaded, then the run launch hand-over is reset.
+void AddStartUpHooks(std::span<const std::string> arguments);
 
 }  // namespace game::GameScenes

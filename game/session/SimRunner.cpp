@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/RunnerNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/sys/RandomId.h"
@@ -88,10 +90,22 @@ void RequireBuilt(SceneDriver driver) {
 
 SimRunner::SimRunner(SceneSetup setup) : _setup(std::move(setup)) {}
 
-SimRunner::~SimRunner() = default;
+SimRunner::~SimRunner() { PlayerNames::Release(this); }
 
 const sim::RunState* SimRunner::Run() const noexcept {
   return _loop ? _loop->World().Run.get() : nullptr;
+}
+
+bool SimRunner::TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept {
+  return _bots && _bots->TryGetLoadout(actor, loadout);
+}
+
+int SimRunner::BotSeatForActor(std::int32_t actor) const noexcept {
+  return _bots && _bots->Contains(actor) ? actor : 0;
+}
+
+std::string SimRunner::BotNameForSeat(int seat) const {
+  return PlayerNames::PartyBotName(PlayerNames::SoloBotNameSeed(), seat);
 }
 
 void SimRunner::OnCreate() { SetUp(); }
@@ -99,6 +113,7 @@ void SimRunner::OnCreate() { SetUp(); }
 void SimRunner::SetUp() {
   if (_awakeRan) return;
   _awakeRan = true;
+  PlayerNames::Use(this);
   if (!_setup.Input || (_setup.Mode == SceneMode::Hub && !_setup.Hub)) {
     platform::Log::Error({}, MissingSceneDataText, this);
     SetEnabled(false);
@@ -122,7 +137,7 @@ void SimRunner::SetUp() {
 }
 
 void SimRunner::SeatHub(sim::SimWorld& world) {
-  const HubSite& site = *_setup.Hub;
+  const HubData& site = *_setup.Hub;
   world.StartHub(site.Portal(),
                  site.HasPracticePortal() ? std::optional(site.PracticePortal()) : std::nullopt,
                  site.PracticeFacing(), site.RunGateRadius());
@@ -212,7 +227,10 @@ void SimRunner::OnFrame() {
   if (_loop) _loop->Advance(platform::Time::DeltaTime(), _readCommands);
 }
 
-void SimRunner::OnDestroy() { EndRunRecording(); }
+void SimRunner::OnDestroy() {
+  PlayerNames::Release(this);
+  EndRunRecording();
+}
 
 void SimRunner::OnQuit() {
   EndRunRecording();

@@ -18,14 +18,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/hub/HubData.h"
 #include "game/session/GameLoop.h"
-#include "game/session/HubSite.h"
 #include "game/session/LocalInput.h"
 #include "platform/core/Component.h"
 #include "sim/core/PlayerCommand.h"
 
 namespace sim {
 class BotParty;
+struct BotLoadout;
 class RunState;
 class Simulation;
 class SimWorld;
@@ -70,7 +71,7 @@ struct SceneSetup {
   // was queued.
   std::int32_t Seed = 1;
   SceneMode Mode = SceneMode::Run;
-  std::shared_ptr<const HubSite> Hub;  // required in the hub
+  std::shared_ptr<const HubData> Hub;  // required in the hub
 };
 
 class SimRunner final : public platform::Component {
@@ -90,13 +91,19 @@ class SimRunner final : public platform::Component {
   int PlayerId() const noexcept { return _playerId; }
   int LocalPlayerId() const noexcept { return _playerId; }
   SceneMode Mode() const noexcept { return _setup.Mode; }
-  const HubSite* Hub() const noexcept { return _setup.Hub.get(); }
+  const HubData* Hub() const noexcept { return _setup.Hub.get(); }
   LocalInput* Input() const noexcept { return _setup.Input.get(); }
   bool Stress() const noexcept { return _stress; }
   // Null in the hub and before set-up.
   const sim::RunState* Run() const noexcept;
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
+
+  // The solo bots' loadouts, by their player id.
+  bool TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept;
+  // The bot's seat (in solo play its player id), 0 for no bot.
+  int BotSeatForActor(std::int32_t actor) const noexcept;
+  std::string BotNameForSeat(int seat) const;
 
   // The tick's command source: the local command, with the bots' commands
   // over it when there are bots.

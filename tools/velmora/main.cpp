@@ -1,9 +1,10 @@
 // The game. It starts in the hub scene; with --headless it runs on the
 // headless backend for a fixed number of frames of 1/60 s and prints where
 // it got to:
-//   velmora --headless --frames N
+//   velmora --headless --frames N [-profile NAME]
 //   scene=NAME tick=N hash=0xHEX
-// The windowed game, keyboard and mouse input and the profile are not part
+// The profile is kept in the data folder ($VELMORA_DATA_DIR points it
+// elsewhere). The windowed game and keyboard and mouse input are not part
 // of this build yet: the local player stands idle.
 #include <cinttypes>
 #include <cstdint>
@@ -12,7 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "game/hub/HubCourtyard.h"
+#include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
@@ -21,7 +25,6 @@
 #include "platform/core/Scenes.h"
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
-#include "tools/velmora/Courtyard.h"
 
 namespace {
 
@@ -29,9 +32,11 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora --headless --frames N\n"
-    "  --headless   run on the headless backend (no window, no sound device)\n"
-    "  --frames N   frames of 1/60 s to run, 1 to 100000000, then exit\n"
+    "usage: velmora --headless --frames N [-profile NAME]\n"
+    "  --headless     run on the headless backend (no window, no sound device)\n"
+    "  --frames N     frames of 1/60 s to run, 1 to 100000000, then exit\n"
+    "  -profile NAME  keep the profile in profile-NAME.json in the data folder;\n"
+    "                 NAME is 1 to 30 letters, digits, '_' or '-'\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n";
 
@@ -47,10 +52,13 @@ class IdleInput final : public game::LocalInput {
 struct Options {
   bool Headless = false;
   std::int64_t Frames = 0;
+  std::vector<std::string> Arguments;
 };
 
 std::string Parse(int argc, char** argv, Options& options) {
   bool framesGiven = false;
+  bool profileGiven = false;
+  options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--headless") {
@@ -60,6 +68,14 @@ std::string Parse(int argc, char** argv, Options& options) {
       const std::string error = tools::Number(arg, argv[++i], 1, kMaxFrames, options.Frames);
       if (!error.empty()) return error;
       framesGiven = true;
+    } else if (arg == "-profile") {
+      if (i + 1 >= argc) return "-profile needs a name";
+      if (profileGiven) return "-profile is given more than once";
+      profileGiven = true;
+      const std::string name = argv[++i];
+      const std::string asked[] = {std::string(arg), name};
+      if (!game::ProfileFrom(asked))
+        return "invalid profile name '" + name + "': use 1 to 30 letters, digits, '_' or '-'";
     } else {
       return "unknown option '" + std::string(arg) + "'";
     }
@@ -73,9 +89,9 @@ std::string Parse(int argc, char** argv, Options& options) {
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
-  game::GameScenes::Register(std::make_shared<velmora::Courtyard>(),
+  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
                              [] { return std::make_shared<IdleInput>(); });
-  game::GameScenes::AddStartUpHooks();
+  game::GameScenes::AddStartUpHooks(options.Arguments);
   backend.Start(game::SimRunner::HubSceneName);
   backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
   const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();

@@ -7,20 +7,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/profile/PlayerNames.h"
+#include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameScenes.h"
 #include "game/session/RunLaunch.h"
+#include "game/session/RunnerNames.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/sys/DataFolder.h"
 #include "platform/sys/Log.h"
+#include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/Errors.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/space/RoomShape.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -34,18 +39,17 @@ constexpr double kFrame = 1.0 / 60.0;
 
 sim::Vec2 At(int x, int y) { return sim::Vec2(sim::SimScalar(x), sim::SimScalar(y)); }
 
-class OpenSite final : public game::HubSite {
- public:
-  std::shared_ptr<const sim::RoomShape> ToShape() const override { return sim::RoomShape::Empty(); }
-  sim::Vec2 PlayerSpawn() const override { return At(1, -4); }
-  sim::Vec2 Portal() const override { return At(0, 8); }
-  sim::SimScalar RunGateRadius() const override { return sim::SimScalar(2); }
-  bool HasPracticePortal() const override { return false; }
-  sim::Vec2 PracticePortal() const override { return {}; }
-  sim::Vec2 PracticeFacing() const override { return {}; }
-  bool HasWaystone() const override { return true; }
-  sim::Vec2 WaystoneArrival() const override { return At(-7, 0); }
-};
+// An open floor: no walls, no practice portal, a waystone in the west.
+std::shared_ptr<const game::HubData> OpenHub() {
+  game::HubData::Settings settings;
+  settings.PlayerSpawn = {1.0f, -4.0f};
+  settings.Rift = {0.0f, 8.0f};
+  settings.RunGateRadius = 2.0f;
+  settings.Waystone = platform::Vector2{-8.0f, 0.0f};
+  auto hub = std::make_shared<game::HubData>();
+  hub->Configure(settings);
+  return hub;
+}
 
 class StillInput final : public game::LocalInput {
  public:
@@ -67,12 +71,13 @@ class SimRunnerTest : public platform::test::TempFolderTest {
     Backend.reset();
     platform::Log::SetSink(_previousSink);
     game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
     TempFolderTest::TearDown();
   }
 
-  void Start(std::shared_ptr<const game::HubSite> hub = std::make_shared<OpenSite>()) {
+  void Start(std::shared_ptr<const game::HubData> hub = OpenHub()) {
     game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
-    game::GameScenes::AddStartUpHooks();
+    game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
   }
   // A load takes effect at the end of the frame that asked for it.
@@ -114,7 +119,9 @@ TEST_F(SimRunnerTest, ALonePlayerBackThroughTheWaystoneStandsBesideIt) {
   Start();
   game::RunLaunch::ArriveAtWaystone();
   const SimRunner& runner = Load(SimRunner::HubSceneName);
-  EXPECT_EQ(runner.Loop()->World().Players.front()->Position, At(-7, 0));
+  // 1.2 m from the waystone toward the middle.
+  EXPECT_EQ(runner.Loop()->World().Players.front()->Position,
+            sim::Vec2(sim::SimScalar(-8) + sim::FromSingle(1.2f), sim::SimScalar(0)));
   EXPECT_FALSE(game::RunLaunch::TakeWaystoneArrival());
   EXPECT_EQ(Load(SimRunner::HubSceneName).Loop()->World().Players.front()->Position, At(1, -4));
 }
@@ -158,6 +165,50 @@ TEST_F(SimRunnerTest, ASoloRunFillsItsEmptySeatsWithBotsAndIsRecorded) {
   Load(SimRunner::HubSceneName);
   EXPECT_TRUE(game::RunRecordingFiles::WaitForRecording(path).get());
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(SimRunnerTest, StartingUpLoadsTheProfileFromTheDataFolder) {
+  Start();
+  EXPECT_TRUE(std::filesystem::exists(platform::DataFolder::Path() / "profile.json"));
+  EXPECT_TRUE(game::PlayerNames::IsValid(game::Preferences::PlayerName()));
+}
+
+TEST_F(SimRunnerTest, TheScenesPlayersAreNamedThroughItsRunner) {
+  Start();
+  game::Preferences::SetPlayerName("Alice Bot");
+  EXPECT_EQ(game::PlayerNames::For(1), "Alice Bot");
+  EXPECT_TRUE(game::PlayerNames::IsLocal(1));
+  EXPECT_FALSE(game::PlayerNames::IsBot(1));
+  EXPECT_EQ(game::PlayerNames::BotThemeTitle(1), std::nullopt);
+
+  game::RunLaunch::Claim(ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  Load(SimRunner::RunSceneName, 2);
+  const std::string person[] = {"alice bot"};
+  const std::int32_t seed = game::PlayerNames::SoloBotNameSeed();
+  const sim::BotConfiguration& choices = game::RunLaunch::LocalBotChoices();
+  for (int seat = 2; seat <= 4; ++seat) {
+    SCOPED_TRACE(seat);
+    EXPECT_EQ(game::PlayerNames::For(seat), game::PlayerNames::BotName(seed, seat, person));
+    EXPECT_NE(game::PlayerNames::For(seat), "Alice Bot");
+    EXPECT_TRUE(game::PlayerNames::IsBot(seat));
+    EXPECT_FALSE(game::PlayerNames::IsLocal(seat));
+    // A bot left to choose its own theme has made no pick yet.
+    const sim::BotTheme theme = choices.For(seat).Loadout.Theme;
+    EXPECT_EQ(game::PlayerNames::BotThemeTitle(seat),
+              theme == sim::BotTheme::None ? "Auto" : sim::BotDraftPolicy::Title(theme));
+  }
+  EXPECT_EQ(game::PlayerNames::For(1), "Alice Bot");
+  EXPECT_EQ(game::PlayerNames::For(7), "P7");
+  std::int64_t transport = 5;
+  EXPECT_FALSE(game::PlayerNames::TryMember(1, transport));
+  EXPECT_EQ(transport, -1);
+
+  // With the scene gone nobody is resolved any more.
+  Backend.reset();
+  EXPECT_EQ(game::PlayerNames::For(1), "P1");
+  EXPECT_FALSE(game::PlayerNames::IsBot(2));
+  EXPECT_EQ(game::PlayerNames::BotThemeTitle(2), std::nullopt);
 }
 
 TEST_F(SimRunnerTest, APracticeRunHasNoBotsAndNoRecordingAndTakesItsFlag) {

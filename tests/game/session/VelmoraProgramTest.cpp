@@ -1,0 +1,54 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/sys/TempFolder.h"
+#include "tests/support/ToolRun.h"
+
+namespace {
+
+class VelmoraProgramTest : public platform::test::TempFolderTest {
+ protected:
+  static sim_testing::ToolRun Velmora(const std::string& arguments) {
+    return sim_testing::RunTool("velmora", arguments + " 2>&1");
+  }
+  std::filesystem::path Data() const { return Folder() / "data"; }
+};
+
+TEST_F(VelmoraProgramTest, ANamedProfileIsKeptInTheDataFolder) {
+  const sim_testing::ToolRun run = Velmora("--headless --frames 2 -profile second_seat");
+  EXPECT_EQ(run.Code, 0) << run.Out;
+  EXPECT_NE(run.Out.find("scene=Hub tick=1 hash=0x"), std::string::npos) << run.Out;
+  EXPECT_TRUE(std::filesystem::exists(Data() / "profile-second_seat.json"));
+  EXPECT_FALSE(std::filesystem::exists(Data() / "profile.json"));
+
+  EXPECT_EQ(Velmora("--headless --frames 2").Code, 0);
+  EXPECT_TRUE(std::filesystem::exists(Data() / "profile.json"));
+}
+
+TEST_F(VelmoraProgramTest, AnInvalidProfileNameIsRefused) {
+  const std::string rule = "': use 1 to 30 letters, digits, '_' or '-'\n";
+  const struct {
+    std::string Given;
+    std::string Shown;
+  } cases[] = {
+      {"''", ""},
+      {"'../up'", "../up"},
+      {"'two words'", "two words"},
+      {std::string(31, 'a'), std::string(31, 'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Given);
+    const sim_testing::ToolRun run = Velmora("--headless --frames 2 -profile " + c.Given);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_EQ(run.Out.rfind("velmora: invalid profile name '" + c.Shown + rule, 0), 0u) << run.Out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Data()));
+
+  const sim_testing::ToolRun missing = Velmora("--headless --frames 2 -profile");
+  EXPECT_EQ(missing.Code, 2);
+  EXPECT_EQ(missing.Out.rfind("velmora: -profile needs a name\n", 0), 0u) << missing.Out;
+}
+
+}  // namespace
