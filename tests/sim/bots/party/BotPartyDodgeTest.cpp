@@ -18,6 +18,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/sim/bots/boss/NovaStage.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -87,15 +88,7 @@ TEST(BotPartyDodgeTest, EveryBotOfThePartyEndsUnderTheNovaDome) {
   const std::array<Vec2, 4> starts{At(10, 0), At(-10, 0), At(0, 10), At(0, -10)};
   for (std::size_t i = 0; i < starts.size(); ++i) world.Players[i]->Position = starts[i];
   world.SpawnEnemy(EnemyKind::Warden, Vec2::Zero, EnemyModifier::None);
-  auto state = std::make_unique<WardenState>();
-  state->EnemyId = world.Enemies.back()->Id;
-  state->Floor = 1;
-  state->Encounter = 1;
-  state->Phase = WardenPhase::Attuned;
-  world.Warden = std::move(state);
-  WardenState& warden = *world.Warden;
-  WardenAttacks::BeginLink(world, warden, *world.FindEnemy(warden.EnemyId),
-                           WardenAttack::VelmoraNova, 0, false);
+  const WardenState& warden = sim_testing::BeginNova(world);
   ASSERT_FALSE(warden.Marks.empty());
   const Vec2 dome = warden.Marks[0];
   const int live = warden.Ai.StateEndTick;
