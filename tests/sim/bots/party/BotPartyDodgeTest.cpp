@@ -93,14 +93,20 @@ TEST(BotPartyDodgeTest, EveryBotOfThePartyEndsUnderTheNovaDome) {
   const Vec2 dome = warden.Marks[0];
   const int live = warden.Ai.StateEndTick;
 
-  while (world.Tick < live) {
+  // Through the wind of the whole nova every bot stays under the dome unhurt.
+  std::vector<SimScalar> health;
+  while (world.Tick < live + WardenAttacks::NovaWindowTicks()) {
     const std::vector<PlayerCommand> commands = party.Commands(world, {}, -1);
     sim->Step(commands);
+    if (world.Tick == live)
+      for (const auto& player : world.Players) health.push_back(player->Health);
+    if (world.Tick < live) continue;
+    for (const auto& player : world.Players) {
+      SCOPED_TRACE(player->Id);
+      ASSERT_LE(Vec2::Distance(player->Position, dome), Tuning::NovaSafeRadius) << world.Tick;
+    }
   }
-  for (const auto& player : world.Players) {
-    SCOPED_TRACE(player->Id);
-    EXPECT_LE(Vec2::Distance(player->Position, dome), Tuning::NovaSafeRadius);
-  }
+  for (std::size_t i = 0; i < health.size(); ++i) EXPECT_EQ(world.Players[i]->Health, health[i]);
 }
 
 }  // namespace
