@@ -7,6 +7,7 @@
 #include <span>
 
 #include "sim/bots/combat/BotCombatPolicy.h"
+#include "sim/bots/survival/BotSurvival.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/AiTypes.h"
@@ -15,6 +16,8 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/stats/Builds.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/core/tuning/TuningBosses.h"
 
 namespace sim::BotCombatPolicy {
@@ -198,9 +201,12 @@ bool SeatToDashTo(const SimWorld& world, const PlayerState& player, std::int32_t
                   Vec2& seat) {
   if (!PunishSeatFor(world, player, seat, partyBots)) return false;
   if (DomesLive(world)) return Vec2::Distance(player.Position, seat) > Tuning::WardenDomeRadius;
+  if (!world.Boss->Venting()) return true;
   // Through the overheat stand a dash is worth it only when another one is
-  // ready before the stand ends; without that reckoning the bot walks.
-  return !world.Boss->Venting();
+  // ready before the stand ends.
+  return world.Boss->Ai.StateEndTick >=
+         BotSurvival::DashAgainFrom(world, player, Builds::SheetFor(world, player.Id),
+                                    world.Tick + Tuning::Ticks(Tuning::DashDuration));
 }
 
 bool WadesThroughSlag(const SimWorld& world, const PlayerState& player, std::int32_t partyBots) {

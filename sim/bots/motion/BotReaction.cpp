@@ -4,11 +4,14 @@
 // broken by letting one of them take its asked step.
 #include <algorithm>
 
+#include "sim/bosses/warden/WardenRules.h"
 #include "sim/bots/combat/BotCombatPolicy.h"
 #include "sim/bots/motion/BotClearance.h"
 #include "sim/bots/motion/BotGovernor.h"
 #include "sim/bots/party/BotActors.h"
 #include "sim/bots/party/BotParty.h"
+#include "sim/bots/survival/BotProtection.h"
+#include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
@@ -17,11 +20,13 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {
@@ -94,10 +99,13 @@ void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& s
   const PlayerState* player = world.FindPlayer(sent.PlayerId);
   if (player == nullptr) return;
   const std::int32_t tick = world.Tick;
+  Vec2 anchor{};
+  SimScalar edge{};
   const bool following = _decisions[At(player->Id)].Intent == BotIntent::Combat &&
                          !IsZero(sent.Move) && tick >= player->RootedUntilTick &&
                          IsZero(player->PushVelocity) && player->ChannelEffectId == 0 &&
-                         !HasAny(sent.Held & Buttons::Dash) && player->DashEndTick < tick;
+                         !HasAny(sent.Held & Buttons::Dash) && player->DashEndTick < tick &&
+                         !OrderAnchor(world, player->Id, anchor, edge);
   BotGovernor::OwnOptionalMovement(state, tick, player->Id, following, sent.Move, [&](Vec2 point) {
     return _navigation.Toward(player->Position, point, R, false);
   });
@@ -115,17 +123,26 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   BotIntent intent = decided;
   Vec2 goal = _decisions[At(actor)].Goal;
   Vec2 move = command.Move;
+  Buttons held = command.Held;
+  const std::span<const BotThreat> perceived = _perception.Threats;
+  const StatSheet& sheet = Builds::SheetFor(world, actor);
+  const SimScalar walk =
+      PlayerSystem::WalkSpeed(world, player, sheet, MomentumRules::SpeedFactor(world));
+  const bool channelling = player.ChannelEffectId != 0;
 
   GovernBegin(world, player);
+  const bool leavingRing =
+      intent == BotIntent::Combat && _rescue.LeaveUnassignedRing(world, player, goal);
   const bool sheltering = intent == BotIntent::Rescue || intent == BotIntent::Shelter;
   const bool allowEscape =
-      !(command.Actions.has_value() && !command.Actions->empty()) && !sheltering;
+      !(command.Actions.has_value() && !command.Actions->empty()) && !leavingRing && !sheltering;
   const bool cleared = run != nullptr && run->Phase == RoomPhase::Cleared;
   const bool spaceEligible =
       cleared ? intent == BotIntent::Wait
               : fighting && (intent == BotIntent::Follow || intent == BotIntent::Combat ||
                              intent == BotIntent::Wait);
-  const bool escapeOn = !IsZero(state.ForgingEscape);
+  bool escapeOn = !IsZero(state.ForgingEscape);
+  const bool firstEscapeWalk = escapeOn && tick + 1 == player.DashEndTick;
   const Vec2 previousDodge =
       !sheltering && tick < state.EvadeUntilTick ? state.EvadeDirection : Vec2::Zero;
   _yielded[At(actor)] = false;
@@ -136,6 +153,16 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
     move = SpaceFromAllies(world, player, move, humans, false);
     spacingActed = move != requested;
     _spacingActedNow[At(actor)] = spacingActed;
+    Vec2 anchor{};
+    SimScalar edge{};
+    if (OrderAnchor(world, actor, anchor, edge)) {
+      // Spacing may not carry a bot farther out of its order's circle than
+      // its own move would.
+      const Vec2 away = position - anchor;
+      if (away.Length() > edge && _spacingSafe[At(actor)] &&
+          Vec2::Dot(move, away) > Vec2::Dot(requested, away))
+        move = requested;
+    }
   }
 
   if (allowEscape && !escapeOn) {
@@ -144,13 +171,168 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
     move = SteadyMove(world, player, move);
   }
 
-  if (intent == BotIntent::Combat && !IsZero(move) && tick < state.EvadeStandUntil) {
-    // A fighter that dodged by standing keeps standing.
-    move = Vec2::Zero;
-  } else if (intent == BotIntent::Combat && !IsZero(previousDodge) && !IsZero(move) &&
-             Vec2::Dot(move.Normalized(), previousDodge.Normalized()) < -Half) {
-    // No snapping back against a dodge just made.
-    move = Vec2::Zero;
+  BotNovaCover cover{};
+  const bool covered = BotProtection::Cover(perceived, tick, cover);
+  if (covered)
+    move =
+        BotProtection::CounterMove(world, player, perceived, position, goal, move, walk, tick + 1);
+
+  if (escapeOn) {
+    bool found = false;
+    for (const BotThreat& threat : perceived)
+      found = found || (threat.Hazard == HazardKind::DormantCrack &&
+                        threat.LiveTick == state.ForgingLive && tick < threat.EndTick);
+    const bool keeps = tick < state.ForgingEscapeEnd &&
+                       player.DashEndTick == state.ForgingDashEnd &&
+                       tick >= player.RootedUntilTick && IsZero(player.PushVelocity) &&
+                       intent != BotIntent::Rescue;
+    bool abandon =
+        (firstEscapeWalk && Collision::Overlaps(position, R, _forecast.Bodies, _forecast.Count)) ||
+        !(found && allowEscape) || !fighting || !keeps || intent == BotIntent::Shelter ||
+        channelling || walk != state.ForgingSpeed;
+    if (!abandon && tick + 1 < player.DashEndTick) {
+      intent = BotIntent::Evade;
+    } else if (!abandon) {
+      if (BotSurvival::CanExecuteEscapeStep(world, player, _forecast, state.ForgingEscape, walk)) {
+        _spaceLegHeld = false;
+        const Vec2 spaced =
+            SpaceFromAlliesCore(world, player, state.ForgingEscape, humans, true, false);
+        intent = BotIntent::Evade;
+        if (spaced != state.ForgingEscape) {
+          move = spaced;
+          abandon = true;
+        } else {
+          move = state.ForgingEscape;
+          goal = position + move;
+        }
+      } else {
+        abandon = true;
+      }
+    }
+    if (abandon) {
+      state.ForgingEscape = Vec2::Zero;
+      escapeOn = false;
+    }
+  }
+
+  std::span<const BotThreat> threats = perceived;
+  bool wade = false;
+  bool dashed = false;
+  if (intent == BotIntent::Shelter) {
+    int shelterMode = 0;
+    _shelterThreats.clear();
+    if (BotSurvival::WinterShelterLive(perceived, tick)) {
+      for (const BotThreat& threat : perceived)
+        if (!threat.IsWinter() && !threat.IsSustainedGround()) _shelterThreats.push_back(threat);
+      threats = _shelterThreats;
+      shelterMode = 2;
+    } else if (BotSurvival::NovaShelterWades(world, player, perceived, goal)) {
+      for (const BotThreat& threat : perceived)
+        if (!threat.IsSustainedGround()) _shelterThreats.push_back(threat);
+      threats = _shelterThreats;
+      shelterMode = 2;
+    }
+    Vec2 direction{};
+    if (fighting && !escapeOn && !HasAny(held & Buttons::Dash) &&
+        !(covered && cover.Contains(position, WardenRules::ClassElementOf(world, actor))) &&
+        BotSurvival::DashToward(world, player, _navigation, perceived, _forecast, _wadeThreats,
+                                goal, shelterMode, direction)) {
+      move = direction;
+      held |= Buttons::Dash;
+      dashed = true;
+    }
+  } else {
+    if (CarefulFor(world, actor)) threats = _orderThreats;
+    wade = BotCombatPolicy::WadesThroughSlag(world, player, _botMask);
+  }
+
+  bool planned = false;
+  if (!dashed && fighting &&
+      (intent == BotIntent::Shelter || !_rescue.PreservesHold(world, player))) {
+    const Vec2 before = move;
+    bool dash = false;
+    Vec2 dashDirection{};
+    planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast,
+                                                  move, dash, dashDirection, previousDodge,
+                                                  allowEscape, firstEscapeWalk);
+    if (planned && wade && (IsZero(move) || Vec2::Dot(move, before) < SimScalar::Zero)) {
+      // Wading through embers beats turning back.
+      _wadeThreats.clear();
+      for (const BotThreat& threat : threats)
+        if (threat.Hazard != HazardKind::Embers) _wadeThreats.push_back(threat);
+      move = before;
+      planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, _wadeThreats,
+                                                    _forecast, move, dash, dashDirection,
+                                                    previousDodge, allowEscape, firstEscapeWalk);
+    }
+    if (planned) {
+      goal = position + move;
+      if (tick >= state.EvadeUntilTick) state.EvadeLegStart = tick;
+      state.EvadeDirection = dash ? Vec2::Zero : move;
+      state.EvadeUntilTick = tick + 6;
+      if (!dash && IsZero(move)) state.EvadeStandUntil = tick + 6;
+      if (escapeOn && move != state.ForgingEscape) state.ForgingEscape = Vec2::Zero;
+      if (dash) {
+        held |= Buttons::Dash;
+        state.ForgingEscape = dashDirection;
+        if (!IsZero(dashDirection)) {
+          const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+          state.ForgingDashEnd = tick + dashTicks + 1;
+          state.ForgingEscapeEnd = tick + dashTicks + 18;
+          state.ForgingSpeed = walk;
+          for (const BotThreat& threat : perceived) {
+            if (threat.Hazard != HazardKind::DormantCrack) continue;
+            state.ForgingLive = threat.LiveTick;
+            break;
+          }
+        }
+      }
+      intent = BotIntent::Evade;
+    }
+  }
+
+  if (!planned) {
+    if (intent == BotIntent::Combat && !IsZero(move) && tick < state.EvadeStandUntil) {
+      // A fighter that dodged by standing keeps standing.
+      move = Vec2::Zero;
+    } else if (fighting && allowEscape && decided != BotIntent::Shelter && !IsZero(previousDodge) &&
+               tick < state.EvadeLegStart + DodgeMinTicks &&
+               ContinuesSafely(world, player, previousDodge, humans)) {
+      move = previousDodge;
+      goal = position + move;
+      intent = BotIntent::Evade;
+    } else if (intent == BotIntent::Combat && !IsZero(previousDodge) && !IsZero(move) &&
+               Vec2::Dot(move.Normalized(), previousDodge.Normalized()) < -Half) {
+      // No snapping back against a dodge just made.
+      move = Vec2::Zero;
+    }
+  }
+
+  Vec2 seat{};
+  Vec2 direction{};
+  if (fighting && intent != BotIntent::Evade && allowEscape && !HasAny(held & Buttons::Dash) &&
+      BotCombatPolicy::SeatToDashTo(world, player, _botMask, seat) &&
+      BotSurvival::DashToward(world, player, _navigation, threats, _forecast, _wadeThreats,
+                              AroundBodies(world, player, seat), wade ? 1 : 0, direction)) {
+    move = direction;
+    held |= Buttons::Dash;
+  }
+
+  const bool exposed =
+      channelling && BotSurvival::ChannelExposesToDamage(world, player, perceived, _forecast, move);
+  if (decided == BotIntent::Shelter || intent == BotIntent::Evade || exposed) {
+    for (int slot = 1; slot <= 3 && slot < static_cast<int>(player.Slots.size()); ++slot) {
+      if (player.Slots[static_cast<std::size_t>(slot)] != AbilityId::ArcBeam) continue;
+      if (channelling && sheet.Has(RuleId::RunningCurrent) && !exposed) continue;
+      const Buttons button = PlayerState::ButtonFor(slot);
+      held &= ~button;
+      if (channelling && player.ChannelSlot == slot && !HasAny(held & Buttons::Dash) &&
+          !HasAny(player.PreviousHeld & button)) {
+        // Pressing the beam's button again ends the channel.
+        held |= button;
+        command.Recasts = command.Recasts.With(slot, player.ChannelEffectId);
+      }
+    }
   }
 
   if (intent != BotIntent::Combat) {
@@ -160,15 +342,29 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
     state.FocusTarget = 0;
     state.PositioningTarget = 0;
     state.NextTick = tick + 15 * actor + 90;
-    if (command.Held == Buttons::None && !IsZero(move)) command.AimPoint = position + move;
+    if (held == Buttons::None && !IsZero(move)) command.AimPoint = position + move;
   }
 
   _decisions[At(actor)] = BotDecision{actor, tick, intent, goal};
   BotGovernor::GovernEnd(state, tick, move);
-  command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint,
-                                                          command.Held, command.Recasts);
+  command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint, held,
+                                                          command.Recasts);
   command.Move = move;
   return command;
+}
+
+bool BotParty::ContinuesSafely(const SimWorld& world, const PlayerState& player, Vec2 dodge,
+                               std::span<const PlayerCommand> /*humans*/) {
+  const std::span<const BotThreat> threats = CarefulFor(world, player.Id)
+                                                 ? std::span<const BotThreat>(_orderThreats)
+                                                 : std::span<const BotThreat>(_perception.Threats);
+  Vec2 scratch = dodge;
+  bool dash = false;
+  Vec2 direction{};
+  if (BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast, scratch,
+                                          dash, direction, dodge, false, false))
+    return false;
+  return _navigation.ClearStep(player.Position, dodge * _walkSteps[At(player.Id)], R);
 }
 
 bool BotParty::StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const {

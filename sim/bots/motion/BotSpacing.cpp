@@ -203,14 +203,19 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
   // Goal-directed moves may go straight when the way is clear.
   const bool toGoal = !yielding && decision.Intent == BotIntent::Combat && state.GoalTarget != 0;
   const bool toWait = waiting && !yielding && !IsZero(requested);
-  const bool heading = toGoal || toWait;
+  Vec2 anchor{};
+  SimScalar edge{};
+  const bool anchored = OrderAnchor(world, actor, anchor, edge);
+  const bool toRally =
+      !yielding && Rallied(world, actor) && anchored && Vec2::Distance(position, anchor) > edge;
+  const bool heading = toGoal || toWait || toRally;
   if (heading && clearStep(requested * L) && keepsClearance(position + requested * L, 0))
     return requested;
   Vec2 goal{};
   SimScalar maxGoal{};
   SimScalar ratio{};
   if (heading) {
-    goal = toWait ? decision.Goal : state.Goal;
+    goal = toWait ? decision.Goal : toGoal ? state.Goal : _orders.Current.Spot;
     maxGoal = SimMath::Max((goal - position).LengthSquared(),
                            (goal - position - requested * W).LengthSquared());
     ratio = W / L;
@@ -267,7 +272,7 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
   if (!completingDash && !finishingLeg && !heading && !yielding && IsZero(requested) &&
       decision.Intent == BotIntent::Combat && target != nullptr &&
       !Closing(actor, targetId, Vec2::Distance(position, target->Position)) &&
-      state.PositioningTarget == 0) {
+      state.PositioningTarget == 0 && !anchored) {
     const SimScalar legSpace = personal + SpaceLegPad;
     const SimScalar d = Vec2::Distance(position, target->Position);
     const SimScalar farLimit = SimMath::Max(d, _farRanges[At(actor)] + Half);

@@ -158,6 +158,8 @@ class BotParty {
   // Reaction: the decided command turned into the one that is sent.
   PlayerCommand React(const SimWorld& world, const PlayerState& player, PlayerCommand command,
                       std::span<const PlayerCommand> humans);
+  bool ContinuesSafely(const SimWorld& world, const PlayerState& player, Vec2 dodge,
+                       std::span<const PlayerCommand> humans);
   void RepairStoppedApproach(const SimWorld& world);
   bool TryRepairStoppedApproach(const SimWorld& world);
   bool ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& confirmed);
@@ -186,6 +188,8 @@ class BotParty {
   BotPerception _perception;
   BotOrderBook _orders;
   std::vector<BotThreat> _orderThreats;
+  std::vector<BotThreat> _wadeThreats;
+  std::vector<BotThreat> _shelterThreats;
   BotForecastGeometry _forecast;
   // The bots' own paths: player solids counted, queries counted.
   EnemyNavigation _navigation{true, true};

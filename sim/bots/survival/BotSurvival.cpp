@@ -323,6 +323,62 @@ bool Better(const Choice& c, const Choice& best, bool hasDodge) {
 
 }  // namespace
 
+bool BotSurvival::ChannelExposesToDamage(const SimWorld& world, const PlayerState& player,
+                                         std::span<const BotThreat> threats,
+                                         BotForecastGeometry& geometry, Vec2 move) {
+  const int tick = world.Tick;
+  const SimScalar walk = WalkOf(world, player);
+  BotNovaCover cover{};
+  if (BotProtection::Cover(threats, tick, cover))
+    return !cover.Contains(player.Position, WardenRules::ClassElementOf(world, player.Id)) ||
+           walk < cover.Wind.Length();
+  return RiskPrepared(world, player, player.Position, move, walk, tick, threats, geometry, false,
+                      true) > SimScalar::Zero;
+}
+
+bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
+                             EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                             BotForecastGeometry& geometry, std::vector<BotThreat>& scratch,
+                             Vec2 goal, int wade, Vec2& direction) {
+  direction = Vec2::Zero;
+  const int tick = world.Tick;
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  if (player.DashCharges < 1 || Held(player, Buttons::Dash) || tick < player.DashEndTick ||
+      tick < player.RootedUntilTick ||
+      (player.ChannelEffectId != 0 && !sheet.Has(RuleId::RunningCurrent)))
+    return false;
+  const Vec2 position = player.Position;
+  const Vec2 d = navigation.Toward(position, goal, R, false);
+  if (d == Vec2::Zero) return false;
+  const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+  const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
+  const SimScalar far = Vec2::Distance(position, goal);
+  if (far < length) return false;
+  const Vec2 delta = d * length;
+  if (!Clear(world, player, navigation, delta, true)) return false;
+  const Vec2 landing = position + delta;
+  if (Vec2::Distance(landing, goal) + SimScalar::One > far) return false;
+  scratch.clear();
+  for (const BotThreat& threat : threats) {
+    if (threat.Nova.Present() || threat.HasShelter()) continue;
+    if (threat.IsSustainedGround() &&
+        (wade == 2 || (wade == 1 && threat.Hazard == HazardKind::Embers)))
+      continue;
+    scratch.push_back(threat);
+  }
+  if (!scratch.empty()) {
+    Covers covers{};
+    PrepareCovers(threats, tick + dashTicks, covers);
+    SimScalar advisory{};
+    if (RiskPrepared(world, player, landing, Vec2::Zero, SimScalar::Zero, tick + dashTicks, scratch,
+                     geometry, covers, {}, advisory, false, false, 0, false) > SimScalar::Zero ||
+        advisory > SimScalar::Zero)
+      return false;
+  }
+  direction = d;
+  return true;
+}
+
 bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
                                          EnemyNavigation& navigation,
                                          std::span<const BotThreat> threats,

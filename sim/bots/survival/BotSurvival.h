@@ -82,6 +82,18 @@ class BotSurvival {
                            BotForecastGeometry& geometry, Vec2& move, bool& dash,
                            Vec2 previousDodge);
 
+  // Whether channelling in place with the move leaves the bot open to a blow.
+  static bool ChannelExposesToDamage(const SimWorld& world, const PlayerState& player,
+                                     std::span<const BotThreat> threats,
+                                     BotForecastGeometry& geometry, Vec2 move);
+  // A dash that gains on the goal and lands where no kept threat reaches.
+  // wade: 0 keeps lasting ground, 1 drops embers ground, 2 drops all lasting
+  // ground. scratch is the caller's buffer.
+  static bool DashToward(const SimWorld& world, const PlayerState& player,
+                         EnemyNavigation& navigation, std::span<const BotThreat> threats,
+                         BotForecastGeometry& geometry, std::vector<BotThreat>& scratch, Vec2 goal,
+                         int wade, Vec2& direction);
+
   // Shelter.
   static bool WinterShelterLive(std::span<const BotThreat> threats, int tick);
   static bool ShelterGoal(const SimWorld& world, const PlayerState& player,

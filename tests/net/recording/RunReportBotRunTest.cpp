@@ -62,14 +62,14 @@ void ExpectNearSum(float tallied, double exact) {
 }
 
 TEST(RunReportBotRun, TheReportAgreesWithTheEventsOfTheRun) {
-  const net_testing::BotRun run = net_testing::PlayBotRun(20240, 4, 20000);
+  const net_testing::BotRun run = net_testing::PlayBotRun(7879, 1, 20000);
   ASSERT_TRUE(run.Ended);
   const net::RunReport& report = run.Report;
   const Counts counts = Count(run);
 
   EXPECT_EQ(report.Outcome, "Defeat");
   EXPECT_TRUE(report.Complete);
-  EXPECT_EQ(report.PartySize, 4);
+  EXPECT_EQ(report.PartySize, 1);
   ASSERT_FALSE(counts.DamageRaw.empty());
 
   std::map<int, const net::RunReportPlayer*> players;

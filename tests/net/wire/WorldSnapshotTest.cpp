@@ -118,7 +118,8 @@ TEST(WorldSnapshot, RestoredWorldsContinueInStepWithTheirHost) {
     EXPECT_GE(played.Snapshots, due) << "seed " << seed << " ended at " << played.Ticks;
     EXPECT_LE(played.Snapshots, due + 1) << "seed " << seed;
     EXPECT_GE(played.Snapshots, 2) << "seed " << seed << " ended at " << played.Ticks;
-    if (limit == 20000) {
+    // A lone bot ends its run within the limit; a larger party may outlive it.
+    if (limit == 20000 && seats == 1) {
       EXPECT_TRUE(host->World().Run->Over) << seed;
     }
   }

@@ -18,6 +18,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/stats/Builds.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/sim/bots/boss/NovaStage.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -34,15 +35,8 @@ TEST(BotNovaShelterTest, EveryBotEndsInsideTheDomeBeforeTheNovaHurts) {
   std::unique_ptr<Simulation> sim = builder.Build();
   SimWorld& world = sim->World();
   world.Tick = 100;
-  auto state = std::make_unique<WardenState>();
-  state->EnemyId = world.Enemies.back()->Id;
-  state->Floor = 1;
-  state->Encounter = 1;
-  state->Phase = WardenPhase::Attuned;
-  world.Warden = std::move(state);
-  WardenState& warden = *world.Warden;
+  WardenState& warden = sim_testing::BeginNova(world);
   EnemyState& body = *world.FindEnemy(warden.EnemyId);
-  WardenAttacks::BeginLink(world, warden, body, WardenAttack::VelmoraNova, 0, false);
   ASSERT_FALSE(warden.Marks.empty());
   const Vec2 dome = warden.Marks[0];
   const int live = warden.Ai.StateEndTick;

@@ -192,3 +192,33 @@ TEST(BotSurvivalTest, TwoSeatsScanFromDifferentDirections) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+// One dash is 3.6 units: a goal nearer than that, or a dash that lands in a
+// blow, is refused.
+TEST(BotSurvivalTest, DashTowardGainsOnTheGoalAndLandsSafely) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  Planner planner;
+  planner.Navigation.Refresh(world.Room(), world.Enemies, {});
+  planner.Geometry.Refresh(world);
+  std::vector<BotThreat> scratch;
+  const auto dash = [&](std::span<const BotThreat> threats, Vec2 goal, int wade) {
+    Vec2 direction{};
+    const bool ok = BotSurvival::DashToward(world, player, planner.Navigation, threats,
+                                            planner.Geometry, scratch, goal, wade, direction);
+    EXPECT_EQ(ok, direction != Vec2::Zero);
+    return direction;
+  };
+  EXPECT_EQ(dash({}, At(10, 0), 0), Vec2(1, 0));
+  EXPECT_EQ(dash({}, At(3, 0), 0), Vec2::Zero);  // nearer than one dash
+  const std::vector<BotThreat> landing{Blow(At(4, 0), SimScalar(1), world.Tick, world.Tick + 30)};
+  EXPECT_EQ(dash(landing, At(10, 0), 0), Vec2::Zero);
+  EXPECT_EQ(dash(landing, At(0, 10), 0), Vec2(0, 1));
+}
+
+}  // namespace
+}  // namespace sim
