@@ -47,11 +47,6 @@ bool Free(const SimWorld& world, const PlayerState& player) {
 
 std::int32_t DefaultSide(std::int32_t actor) { return actor % 2 == 1 ? -1 : 1; }
 
-SimScalar WalkOf(const SimWorld& world, const PlayerState& player) {
-  return PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
-                                 MomentumRules::SpeedFactor(world));
-}
-
 SimScalar NearestAlly(const SimWorld& world, const PlayerState& player, Vec2 at) {
   SimScalar best = SimScalar::MaxValue;
   for (const auto& held : world.Players) {
@@ -160,7 +155,8 @@ SimScalar BotParty::ManeuverStep(const SimWorld& world, const PlayerState& playe
     const Vec2 nearest = Geometry::ClosestPointOnSegment(position, goal, held->Position);
     if ((nearest - held->Position).LengthSquared() < AllyPass * AllyPass) return SimScalar::Zero;
   }
-  return SimMath::Max(SimScalar::Zero, WalkOf(world, player) * StrafePace * Tuning::TickSeconds);
+  return SimMath::Max(SimScalar::Zero,
+                      BotSurvival::WalkOf(world, player) * StrafePace * Tuning::TickSeconds);
 }
 
 bool BotParty::ManeuverSafeUnculled(const SimWorld& world, const PlayerState& player,

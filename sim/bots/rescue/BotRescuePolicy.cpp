@@ -5,6 +5,7 @@
 #include "sim/bots/motion/BotVentPull.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/survival/BotProtection.h"
+#include "sim/bots/survival/BotSurvival.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
@@ -41,11 +42,6 @@ const RunPlayer* MemberOf(const SimWorld& world, const PlayerState& player) {
 bool RevivedBy(const SimWorld& world, const PlayerState& body, const PlayerState& bot) {
   const RunPlayer* member = MemberOf(world, body);
   return member != nullptr && member->ReviverId == bot.Id;
-}
-
-SimScalar WalkOf(const SimWorld& world, const PlayerState& player) {
-  return PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
-                                 MomentumRules::SpeedFactor(world));
 }
 
 bool Pulled(const SimWorld& world, const PlayerState& bot) {
@@ -211,7 +207,7 @@ bool BotRescuePolicy::Safe(const SimWorld& world, const BotParty& party, const P
   int need = Tuning::ReviveTicksFor(world, member);
   const bool ownRevive = member != nullptr && member->ReviverId == bot.Id;
   if (preserveProgress && ownRevive) need = SimMath::Max(1, need - member->ReviveTicks);
-  const SimScalar walk = WalkOf(world, bot);
+  const SimScalar walk = BotSurvival::WalkOf(world, bot);
   const SimScalar distance = Vec2::Distance(point, bot.Position);
   int travel = 0;
   if (walk <= SimScalar::Zero) {
@@ -272,7 +268,7 @@ bool BotRescuePolicy::ReachBeforeImpact(const SimWorld& world, const PlayerState
                                         std::span<const BotThreat> threats) {
   BotNovaCover cover{};
   if (BotProtection::Cover(threats, world.Tick, cover) || Pulled(world, bot)) return true;
-  const SimScalar walk = WalkOf(world, bot);
+  const SimScalar walk = BotSurvival::WalkOf(world, bot);
   if (walk <= SimScalar::Zero) return false;
   const int n = SimMath::Max(1, Tuning::Ticks(Vec2::Distance(point, bot.Position) / walk));
   const int tick = world.Tick;

@@ -112,8 +112,7 @@ bool BotSurvival::WinterShelterFor(const SimWorld& world, const PlayerState& pla
     }
   }
   if (self < 0) return false;
-  const SimScalar walk = PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
-                                                 MomentumRules::SpeedFactor(world));
+  const SimScalar walk = BotSurvival::WalkOf(world, player);
   const SimScalar reach =
       walk * Tuning::TickSeconds * SimMath::Max(0, threat.LiveTick - tick - 1) * 10 / 11;
   const SimScalar body = R * 2 + SimScalar::FromRaw(SimScalar::Scale / 20);

@@ -32,11 +32,6 @@ constexpr int Imminent = 6;
 
 SimScalar Weight(int step) { return SimScalar(step <= Imminent ? 3 : 1); }
 
-SimScalar WalkOf(const SimWorld& world, const PlayerState& player) {
-  return PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
-                                 MomentumRules::SpeedFactor(world));
-}
-
 bool HasCrack(std::span<const BotThreat> threats) {
   for (const BotThreat& threat : threats)
     if (threat.Hazard == HazardKind::DormantCrack) return true;
@@ -192,6 +187,11 @@ int BotSurvival::DashAgainFrom(const SimWorld& world, const PlayerState& player,
                       world.Tick + SimMath::Max(1, recharge - player.DashRechargeTicks) + 1);
 }
 
+SimScalar BotSurvival::WalkOf(const SimWorld& world, const PlayerState& player) {
+  return PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
+                                 MomentumRules::SpeedFactor(world));
+}
+
 bool BotSurvival::NovaShelterWades(const SimWorld& world, const PlayerState& player,
                                    std::span<const BotThreat> threats, Vec2 goal) {
   // Ticks to spare on the way to the dome.
@@ -201,8 +201,7 @@ bool BotSurvival::NovaShelterWades(const SimWorld& world, const PlayerState& pla
   if (!BotProtection::Cover(threats, tick, cover)) return false;
   if (cover.Contains(player.Position, WardenRules::ClassElementOf(world, player.Id))) return false;
   const int left = cover.Live - tick - 1;
-  const SimScalar speed = PlayerSystem::WalkSpeed(world, player, Builds::SheetFor(world, player.Id),
-                                                  MomentumRules::SpeedFactor(world));
+  const SimScalar speed = WalkOf(world, player);
   if (left < 1 || speed <= SimScalar::Zero) return true;
   // The path counted a quarter longer than the straight line.
   const SimScalar walk =

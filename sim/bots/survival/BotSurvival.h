@@ -32,6 +32,8 @@ class BotSurvival {
 
   // Eight unit directions east first, counter-clockwise, then standing still.
   static const std::array<Vec2, 9>& Directions();
+  // The player's walking speed now, with its build and the momentum factor.
+  static SimScalar WalkOf(const SimWorld& world, const PlayerState& player);
 
   static void PrepareCovers(std::span<const BotThreat> threats, int tick, Covers& covers);
   // The weighted depth of the non-advisory threats along the forecast walk;
