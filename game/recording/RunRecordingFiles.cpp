@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/RandomId.h"
 #include "platform/sys/SysError.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
@@ -218,6 +219,18 @@ std::vector<net::RunRecordingSeat> RunRecordingFiles::StartingSeats(const sim::S
         .ClaimedPlayerId = {}});
   }
   return seats;
+}
+
+RunRecordingStart RunRecordingFiles::NewRunStart(const sim::SimWorld& world, std::int32_t seed,
+                                                 std::vector<sim::ClassId> classes) {
+  return RunRecordingStart{.RunId = platform::NewRandomId(),
+                           .GameVersion = {},
+                           .Fingerprint = {},
+                           .BuildKind = ThisBuild,
+                           .WorldSeed = seed,
+                           .RunSeed = seed,
+                           .Classes = std::move(classes),
+                           .Seats = StartingSeats(world)};
 }
 
 }  // namespace game

@@ -39,6 +39,11 @@ class RunRecordingFiles {
   static constexpr const char* Extension = ".vqxrun";
   static constexpr const char* PartialSuffix = ".partial";
   static constexpr std::chrono::milliseconds DrainBound{2000};
+#ifdef NDEBUG
+  static constexpr net::RunBuildKind ThisBuild = net::RunBuildKind::Release;
+#else
+  static constexpr net::RunBuildKind ThisBuild = net::RunBuildKind::Development;
+#endif
 
   // The folder of the recordings under the data folder.
   static std::filesystem::path DefaultFolder();
@@ -74,6 +79,11 @@ class RunRecordingFiles {
   // One seat per starting player of the world's run, in seat order: seat id
   // the position plus 1, Bot where the run marks a bot, no claimed id yet.
   static std::vector<net::RunRecordingSeat> StartingSeats(const sim::SimWorld& world);
+  // The start of the world's generated run of seed under a fresh run id, as
+  // this build records it. There is no application version or content
+  // fingerprint yet.
+  static RunRecordingStart NewRunStart(const sim::SimWorld& world, std::int32_t seed,
+                                       std::vector<sim::ClassId> classes);
 
  private:
   std::filesystem::path _folder;

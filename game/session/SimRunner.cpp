@@ -11,7 +11,6 @@
 #include "game/session/RunnerNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/seats/BotConfiguration.h"
@@ -29,12 +28,6 @@ namespace {
 
 constexpr int kFirstBotSeat = 2;
 constexpr int kSeats = 4;
-
-#ifdef NDEBUG
-constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Release;
-#else
-constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Development;
-#endif
 
 }  // namespace
 
@@ -177,24 +170,12 @@ void SimRunner::StartRunScene(std::int32_t seed) {
 
 void SimRunner::BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes) {
   EndRunRecording();
-  const std::string runId = platform::NewRandomId();
   try {
-    std::vector<net::RunRecordingSeat> seats = RunRecordingFiles::StartingSeats(_sim->World());
-    // Nobody is signed in to the services yet, so seat 1 claims no player id.
-    if (!seats.empty() && seats.front().SeatId == 1) seats.front().ClaimedPlayerId.clear();
-    // There is no application version or content fingerprint yet.
-    const RunRecordingStart start{.RunId = runId,
-                                  .GameVersion = {},
-                                  .Fingerprint = {},
-                                  .BuildKind = kBuildKind,
-                                  .WorldSeed = seed,
-                                  .RunSeed = seed,
-                                  .Classes = classes,
-                                  .Seats = std::move(seats)};
+    const RunRecordingStart start = RunRecordingFiles::NewRunStart(_sim->World(), seed, classes);
     RunRecordingFiles files(RunRecordingFiles::DefaultFolder());
     _runRecorder = files.Begin(*_sim, start);
     _runRecorderWorld = &_sim->World();
-    _runRecordingId = runId;
+    _runRecordingId = start.RunId;
   } catch (const std::exception& failure) {
     platform::Log::Warning({}, std::string("Run recording could not start: ") + failure.what(),
                            this);

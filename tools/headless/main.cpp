@@ -38,20 +38,11 @@
 #endif
 #if VELMORA_RUN_RECORDINGS
 #include "game/recording/RunRecordingFiles.h"
-#include "platform/sys/RandomId.h"
 #endif
 
 namespace {
 
 constexpr std::int64_t kMaxTicks = 100'000'000;
-
-#if VELMORA_RUN_RECORDINGS
-#ifdef NDEBUG
-constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Release;
-#else
-constexpr net::RunBuildKind kBuildKind = net::RunBuildKind::Development;
-#endif
-#endif
 
 constexpr const char* kUsage =
     "usage: velmora-headless [--seed N] [--seats N] [--ticks N] [--hash-every N] [--time]\n"
@@ -181,18 +172,8 @@ int Run(const Options& options) {
 #if VELMORA_RUN_RECORDINGS
   std::shared_ptr<game::RunRecorder> recording;
   if (!options.Record.empty()) {
-    const sim::SimWorld& world = simulation.World();
     recording = game::RunRecordingFiles::BeginAt(
-        simulation,
-        game::RunRecordingStart{.RunId = platform::NewRandomId(),
-                                // There is no application version or content fingerprint yet.
-                                .GameVersion = {},
-                                .Fingerprint = {},
-                                .BuildKind = kBuildKind,
-                                .WorldSeed = seed,
-                                .RunSeed = seed,
-                                .Classes = classes,
-                                .Seats = game::RunRecordingFiles::StartingSeats(world)},
+        simulation, game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes),
         options.Record);
   }
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,16 +62,39 @@ void ExpectNearSum(float tallied, double exact) {
   EXPECT_NEAR(tallied, exact, 1e-5 * exact + 1e-3);
 }
 
-TEST(RunReportBotRun, TheReportAgreesWithTheEventsOfTheRun) {
-  const net_testing::BotRun run = net_testing::PlayBotRun(7879, 1, 20000);
-  ASSERT_TRUE(run.Ended);
+struct BotRunCase {
+  std::int32_t Seed;
+  int Seats;
+  bool Ended;  // else the report is the one at the tick limit
+  const char* Outcome;
+};
+
+class RunReportBotRun : public ::testing::TestWithParam<BotRunCase> {};
+
+// A lone bot that falls ends its run; a party of four at the limit has been
+// revived by one another, which the report credits to the rescuers.
+INSTANTIATE_TEST_SUITE_P(Runs, RunReportBotRun,
+                         ::testing::Values(BotRunCase{7879, 1, true, "Defeat"},
+                                           BotRunCase{1, 4, false, "In progress"}),
+                         [](const ::testing::TestParamInfo<BotRunCase>& run) {
+                           return "Seed" + std::to_string(run.param.Seed) + "Seats" +
+                                  std::to_string(run.param.Seats);
+                         });
+
+TEST_P(RunReportBotRun, TheReportAgreesWithTheEventsOfTheRun) {
+  const BotRunCase& c = GetParam();
+  const net_testing::BotRun run = net_testing::PlayBotRun(c.Seed, c.Seats, 20000);
+  ASSERT_EQ(run.Ended, c.Ended);
   const net::RunReport& report = run.Report;
   const Counts counts = Count(run);
 
-  EXPECT_EQ(report.Outcome, "Defeat");
+  EXPECT_EQ(report.Outcome, c.Outcome);
   EXPECT_TRUE(report.Complete);
-  EXPECT_EQ(report.PartySize, 1);
+  EXPECT_EQ(report.PartySize, c.Seats);
   ASSERT_FALSE(counts.DamageRaw.empty());
+  if (c.Seats > 1) {
+    EXPECT_FALSE(counts.Revives.empty());
+  }
 
   std::map<int, const net::RunReportPlayer*> players;
   for (const net::RunReportPlayer& player : report.Players) players[player.PlayerId] = &player;
@@ -94,15 +118,20 @@ TEST(RunReportBotRun, TheReportAgreesWithTheEventsOfTheRun) {
   for (const auto& [id, count] : counts.Kills) kills += count;
   EXPECT_GT(kills, 0);
 
-  // One checkpoint per room entered, in the order entered; the last is the
-  // room the run ended in, at its end.
+  // One checkpoint per room left, in the order entered; a run that ended
+  // also checkpoints the room it ended in, at its end, while a run still
+  // going has none yet for the room it is in.
   std::vector<std::pair<int, int>> checkpoints;
   for (const net::RunReportCheckpoint& checkpoint : report.Checkpoints)
     checkpoints.emplace_back(checkpoint.Floor, checkpoint.Room);
-  EXPECT_EQ(checkpoints, counts.Rooms);
+  std::vector<std::pair<int, int>> left = counts.Rooms;
+  if (!c.Ended) left.pop_back();
+  EXPECT_EQ(checkpoints, left);
   ASSERT_GE(report.Checkpoints.size(), 2u);
-  EXPECT_EQ(report.Checkpoints.back().Tick, report.EndTick);
-  EXPECT_EQ(report.Checkpoints.back().Players, report.Players);
+  if (c.Ended) {
+    EXPECT_EQ(report.Checkpoints.back().Tick, report.EndTick);
+    EXPECT_EQ(report.Checkpoints.back().Players, report.Players);
+  }
 
   EXPECT_EQ(net::RunReportJson::Read(net::RunReportJson::Write(report)), report);
 }
