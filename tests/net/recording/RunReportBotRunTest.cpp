@@ -62,7 +62,7 @@ void ExpectNearSum(float tallied, double exact) {
 }
 
 TEST(RunReportBotRun, TheReportAgreesWithTheEventsOfTheRun) {
-  const net_testing::BotRun run = net_testing::PlayBotRun(7879, 1, 20000);
+  const net_testing::BotRun run = net_testing::PlayBotRun(7882, 1, 20000);
   ASSERT_TRUE(run.Ended);
   const net::RunReport& report = run.Report;
   const Counts counts = Count(run);
