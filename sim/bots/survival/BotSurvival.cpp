@@ -75,8 +75,9 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   advisory = SimScalar::Zero;
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
+  std::array<Vec2, Steps> chasers{};
   BotProtection::ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry,
-                              walkingSpeeds, {});
+                              walkingSpeeds, chasers);
   Vec2 low = points[1];
   Vec2 high = points[1];
   for (int i = 2; i < Steps; ++i) {
@@ -122,9 +123,11 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
       if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
       if (f > Imminent && imminentOnly && threat.IsTravellingRing()) continue;
       const auto at = static_cast<std::size_t>(f);
-      // A tracking threat's own shape already follows its chaser.
-      const SimScalar depth = BotProtection::PenetrationPrepared(threat, points[at], R + margin,
-                                                                 tick + f, own, covers[at]);
+      // A tracking threat is where its body will be once it has chased this walk.
+      const SimScalar depth = threat.Tracks
+                                  ? threat.ChasePenetration(points[at], R + margin, chasers[at])
+                                  : BotProtection::PenetrationPrepared(
+                                        threat, points[at], R + margin, tick + f, own, covers[at]);
       if (depth <= SimScalar::Zero) continue;
       if (threat.Advisory)
         advisory += depth * Weight(i);
@@ -140,13 +143,42 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
 SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
                                     Vec2 move, SimScalar speed, int tick,
                                     std::span<const BotThreat> threats,
+                                    BotForecastGeometry& geometry, const Covers& covers,
+                                    std::span<const SimScalar> walkingSpeeds, bool imminentOnly,
+                                    bool damagingOnly) {
+  SimScalar advisory{};
+  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers,
+                      walkingSpeeds, advisory, imminentOnly, damagingOnly, 0, false);
+}
+
+SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                    Vec2 move, SimScalar speed, int tick,
+                                    std::span<const BotThreat> threats,
+                                    BotForecastGeometry& geometry, const Covers& covers,
+                                    bool imminentOnly, bool damagingOnly) {
+  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers, {},
+                      imminentOnly, damagingOnly);
+}
+
+SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                    Vec2 move, SimScalar speed, int tick,
+                                    std::span<const BotThreat> threats,
                                     BotForecastGeometry& geometry, bool imminentOnly,
                                     bool damagingOnly) {
   Covers covers{};
   PrepareCovers(threats, tick, covers);
-  SimScalar advisory{};
-  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers, {},
-                      advisory, imminentOnly, damagingOnly, 0, false);
+  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers,
+                      imminentOnly, damagingOnly);
+}
+
+SimScalar BotSurvival::Risk(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                            Vec2 move, SimScalar speed, int tick,
+                            std::span<const BotThreat> threats, bool imminentOnly,
+                            bool damagingOnly) {
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, imminentOnly,
+                      damagingOnly);
 }
 
 bool BotSurvival::Doomed(std::span<const BotThreat> threats, Vec2 point, int fromTick) {
@@ -512,6 +544,17 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   }
   move = winner;
   return true;
+}
+
+bool BotSurvival::Plan(const SimWorld& world, const PlayerState& player,
+                       EnemyNavigation& navigation, std::span<const BotThreat> threats, Vec2& move,
+                       bool& dash) {
+  dash = false;
+  const int tick = world.Tick;
+  if (threats.empty() || tick < player.RootedUntilTick || tick < player.DashEndTick) return false;
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  return PlanPrepared(world, player, navigation, threats, geometry, move, dash, Vec2::Zero);
 }
 
 bool BotSurvival::PlanPrepared(const SimWorld& world, const PlayerState& player,

@@ -44,11 +44,26 @@ class BotSurvival {
                                 const Covers& covers, std::span<const SimScalar> walkingSpeeds,
                                 SimScalar& advisory, bool imminentOnly, bool damagingOnly,
                                 std::uint64_t ignoredMask, bool skipGround);
+  // Advisory dropped, nothing ignored, ground kept.
+  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                Vec2 move, SimScalar speed, int tick,
+                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                                const Covers& covers, std::span<const SimScalar> walkingSpeeds,
+                                bool imminentOnly, bool damagingOnly);
+  // The same at the one walking speed.
+  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
+                                Vec2 move, SimScalar speed, int tick,
+                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
+                                const Covers& covers, bool imminentOnly, bool damagingOnly);
   // Prepares the covers from the tick; no walking speeds.
   static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
                                 Vec2 move, SimScalar speed, int tick,
                                 std::span<const BotThreat> threats, BotForecastGeometry& geometry,
                                 bool imminentOnly, bool damagingOnly);
+  // The same over a geometry of its own: for a single question, not a plan.
+  static SimScalar Risk(const SimWorld& world, const PlayerState& player, Vec2 origin, Vec2 move,
+                        SimScalar speed, int tick, std::span<const BotThreat> threats,
+                        bool imminentOnly, bool damagingOnly);
   // Standing at the point from the tick on is hit whatever the bot does.
   static bool Doomed(std::span<const BotThreat> threats, Vec2 point, int fromTick);
   static bool Clear(const SimWorld& world, const PlayerState& player, EnemyNavigation& navigation,
@@ -79,12 +94,17 @@ class BotSurvival {
                                      BotForecastGeometry& geometry, Vec2& move, bool& dash,
                                      Vec2& escape, Vec2 previousDodge, bool allowEscape,
                                      bool firstEscapeWalk);
+  // With no previous dodge, over a geometry of its own.
+  static bool Plan(const SimWorld& world, const PlayerState& player, EnemyNavigation& navigation,
+                   std::span<const BotThreat> threats, Vec2& move, bool& dash);
   static bool PlanPrepared(const SimWorld& world, const PlayerState& player,
                            EnemyNavigation& navigation, std::span<const BotThreat> threats,
                            BotForecastGeometry& geometry, Vec2& move, bool& dash,
                            Vec2 previousDodge);
 
   // Whether channelling in place with the move leaves the bot open to a blow.
+  // The geometry must have been refreshed this tick: it stands in for a
+  // fresh one, which would cost an allocation per call.
   static bool ChannelExposesToDamage(const SimWorld& world, const PlayerState& player,
                                      std::span<const BotThreat> threats,
                                      BotForecastGeometry& geometry, Vec2 move);

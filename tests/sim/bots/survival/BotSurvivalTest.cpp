@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/bosses/lich/LichSpinMoves.h"
 #include "sim/bots/motion/BotForecastGeometry.h"
 #include "sim/bots/survival/BotProtection.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/EnemyNavigation.h"
@@ -218,6 +221,159 @@ TEST(BotSurvivalTest, DashTowardGainsOnTheGoalAndLandsSafely) {
   const std::vector<BotThreat> landing{Blow(At(4, 0), SimScalar(1), world.Tick, world.Tick + 30)};
   EXPECT_EQ(dash(landing, At(10, 0), 0), Vec2::Zero);
   EXPECT_EQ(dash(landing, At(0, 10), 0), Vec2(0, 1));
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// A Lich tornado that chases whoever walks near it; its threats are scored
+// where the tornado will be, not along the path it was seen to take.
+class ChaserRisk : public ::testing::Test {
+ protected:
+  std::unique_ptr<Simulation> _sim =
+      WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(0, 25)).Build();
+  SimWorld& World() { return _sim->World(); }
+  const PlayerState& Bot() { return *World().Players[0]; }
+
+  void StartTornado(Vec2 at) {
+    auto boss = std::make_unique<BossState>();
+    boss->Kind = EnemyKind::CatacombBoss;
+    boss->EnemyId = World().Enemies[0]->Id;
+    boss->Encounter = 1;
+    boss->Lich.TornadoId = 900;
+    boss->Lich.TornadoAt = at;
+    boss->Lich.TornadoEndTick = World().Tick + 100;
+    World().Boss = std::move(boss);
+  }
+
+  // The weighted depth of the threat against the tornado's forecast track
+  // while the bot stands still, and whether its own shape ever reaches the bot.
+  SimScalar Chased(const BotThreat& threat, bool& ownTouches) {
+    BotForecastGeometry geometry;
+    geometry.Refresh(World());
+    std::array<Vec2, BotSurvival::Steps> points{};
+    std::array<Vec2, BotSurvival::Steps> track{};
+    const std::vector<BotThreat> none;
+    BotProtection::ForecastCore(World(), Bot(), none, Bot().Position, Vec2::Zero, SimScalar::Zero,
+                                World().Tick, points, geometry, {}, track);
+    const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
+    SimScalar sum{};
+    ownTouches = false;
+    for (int i = 1; i <= BotSurvival::HorizonTicks; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      sum += threat.ChasePenetration(points[at], radius, track[at]) * (i <= 6 ? 3 : 1);
+      ownTouches =
+          ownTouches || threat.Penetration(points[at], radius, World().Tick + i) > SimScalar::Zero;
+    }
+    return sum;
+  }
+};
+
+TEST_F(ChaserRisk, TrackingThreatsAreScoredAgainstTheChaserNotTheirOwnPath) {
+  const int tick = World().Tick;
+  const SimScalar speed = Tuning::LichTornadoSpeed;
+  const SimScalar core = LichSpinMoves::TornadoRadius;
+  struct Case {
+    const char* Name;
+    Vec2 Tornado;
+    BotThreat Threat;
+    bool Reaches;
+  };
+  const std::array<Case, 3> cases{{
+      // Seen heading away, but it turns on the bot and reaches it.
+      {"turns", At(-4, 0), BotThreat::Chaser(900, At(-4, 0), At(-4, -10), core, speed, tick, 200),
+       true},
+      // Seen heading over the bot, but too far behind to catch it in time.
+      {"behind", At(-20, 0), BotThreat::Chaser(900, At(-4, 0), At(8, 0), core, speed, tick, 200),
+       false},
+      // The pull zone around it counts as advisory.
+      {"zone", At(-6, 0),
+       BotThreat::MovingKeepaway(901, At(-6, 0), At(-6, -10), SimScalar(3), speed, tick, 200),
+       true},
+  }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartTornado(c.Tornado);
+    bool ownTouches = true;
+    const SimScalar expected = Chased(c.Threat, ownTouches);
+    EXPECT_NE(ownTouches, c.Reaches);  // the own path would have said the opposite
+    EXPECT_EQ(expected > SimScalar::Zero, c.Reaches);
+    const std::vector<BotThreat> threats{c.Threat};
+    BotForecastGeometry geometry;
+    geometry.Refresh(World());
+    BotSurvival::Covers covers{};
+    SimScalar advisory{};
+    const SimScalar risk =
+        BotSurvival::RiskPrepared(World(), Bot(), Bot().Position, Vec2::Zero, SimScalar::Zero, tick,
+                                  threats, geometry, covers, {}, advisory, false, false, 0, false);
+    EXPECT_EQ(risk, c.Threat.Advisory ? SimScalar::Zero : expected);
+    EXPECT_EQ(advisory, c.Threat.Advisory ? expected : SimScalar::Zero);
+  }
+}
+
+// Risk reads the room afresh: a body in the way keeps the bot in the blow.
+TEST(BotSurvivalTest, RiskBuildsItsOwnGeometry) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(2, 0)).Build();
+  const SimWorld& world = simulation->World();
+  const PlayerState& player = *world.Players[0];
+  const std::vector<BotThreat> blow{Blow(At(0, 0), SimScalar(1), world.Tick + 12, world.Tick + 30)};
+  const SimScalar speed = Tuning::PlayerSpeed;
+  BotForecastGeometry empty;  // never refreshed: sees no body
+  const SimScalar unblocked = BotSurvival::RiskPrepared(
+      world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow, empty, false, false);
+  EXPECT_EQ(unblocked, SimScalar::Zero);
+  EXPECT_GT(BotSurvival::Risk(world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow,
+                              false, false),
+            SimScalar::Zero);
+  BotForecastGeometry fresh;
+  fresh.Refresh(world);
+  EXPECT_EQ(BotSurvival::Risk(world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow,
+                              false, false),
+            BotSurvival::RiskPrepared(world, player, player.Position, Vec2(1, 0), speed, world.Tick,
+                                      blow, fresh, false, false));
+}
+
+// Plan is the prepared plan with no previous dodge, and nothing while the
+// bot cannot steer.
+TEST(BotSurvivalTest, PlanWaitsOutRootsAndDashes) {
+  auto simulation = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = simulation->World();
+  PlayerState& player = *world.Players[0];
+  world.Tick = 50;
+  const std::vector<BotThreat> blow{Blow(At(0, 0), SimScalar(2), 62, 64)};
+  EnemyNavigation navigation(true, true);
+  navigation.Refresh(world.Room(), world.Enemies, {});
+  BotForecastGeometry geometry;
+  geometry.Refresh(world);
+  Vec2 prepared = Vec2::Zero;
+  bool preparedDash = true;
+  ASSERT_TRUE(BotSurvival::PlanPrepared(world, player, navigation, blow, geometry, prepared,
+                                        preparedDash, Vec2::Zero));
+  Vec2 move = Vec2::Zero;
+  bool dash = true;
+  EXPECT_TRUE(BotSurvival::Plan(world, player, navigation, blow, move, dash));
+  EXPECT_EQ(move, prepared);
+  EXPECT_EQ(dash, preparedDash);
+  const auto refused = [&] {
+    Vec2 kept = Vec2::Zero;
+    bool dashed = true;
+    EXPECT_FALSE(BotSurvival::Plan(world, player, navigation, blow, kept, dashed));
+    EXPECT_EQ(kept, Vec2::Zero);
+    EXPECT_FALSE(dashed);
+  };
+  player.RootedUntilTick = 51;
+  refused();
+  player.RootedUntilTick = 0;
+  player.DashEndTick = 51;
+  refused();
+  player.DashEndTick = 0;
+  Vec2 kept = Vec2::Zero;
+  bool dashed = true;
+  EXPECT_FALSE(BotSurvival::Plan(world, player, navigation, {}, kept, dashed));
+  EXPECT_FALSE(dashed);
 }
 
 }  // namespace
