@@ -9,8 +9,8 @@ namespace {
 
 TEST(GroundAim, ProjectsARayDownOntoTheGround) {
   platform::Vector3 point(9.0f);
-  ASSERT_TRUE(GroundAim::TryProject({.Origin = {1, 10, 2}, .Direction = {0.5f, -1, 0.25f}}, 0.5f,
-                                    point));
+  ASSERT_TRUE(
+      GroundAim::TryProject({.Origin = {1, 10, 2}, .Direction = {0.5f, -1, 0.25f}}, 0.5f, point));
   EXPECT_FLOAT_EQ(point.x, 1 + 0.5f * 9.5f);
   EXPECT_FLOAT_EQ(point.y, 0.5f);
   EXPECT_FLOAT_EQ(point.z, 2 + 0.25f * 9.5f);

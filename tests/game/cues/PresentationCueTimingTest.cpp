@@ -48,7 +48,8 @@ TEST(PresentationCueTiming, SchedulesOrDropsLateCues) {
 TEST(PresentationCueTiming, RefusesNonFiniteInputs) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   constexpr float inf = std::numeric_limits<float>::infinity();
-  const float bad[][3] = {{nan, 0, 0}, {inf, 0, 0}, {0, nan, 0}, {0, -inf, 0}, {0, 0, nan}, {0, 0, inf}};
+  const float bad[][3] = {{nan, 0, 0},  {inf, 0, 0}, {0, nan, 0},
+                          {0, -inf, 0}, {0, 0, nan}, {0, 0, inf}};
   for (const auto& [delay, hold, age] : bad) {
     PresentationCueSchedule schedule{.WaitSeconds = 9, .HoldSeconds = 9};
     EXPECT_FALSE(PresentationCueTiming::TrySchedule(delay, false, hold, age, 0, 1, schedule));
