@@ -56,8 +56,7 @@ void TouchInputState::Begin(int pointer, Buttons action, double now, Vec2 aim, b
   if (!preserveAim) SetAim(aim, false);
 }
 
-void TouchInputState::Adjust(int pointer, Vec2 aim, bool dragged, bool cancelZone,
-                             bool relative) {
+void TouchInputState::Adjust(int pointer, Vec2 aim, bool dragged, bool cancelZone, bool relative) {
   const auto found = _gestures.find(pointer);
   if (found == _gestures.end()) return;
   Gesture& gesture = found->second;

@@ -135,7 +135,8 @@ TEST_F(TouchInputStateTest, ReleasesGoOnePerTickInQueueOrderWithDashesFirst) {
   Tap(2, Buttons::SlotE, At(2, 2), 9);
   Tap(3, Buttons::Dash, At(10, 13));
   Tap(4, Buttons::Ultimate, At(3, 3), 7);
-  EXPECT_EQ(touch.TakePressed(), Buttons::SlotQ | Buttons::SlotE | Buttons::Dash | Buttons::Ultimate);
+  EXPECT_EQ(touch.TakePressed(),
+            Buttons::SlotQ | Buttons::SlotE | Buttons::Dash | Buttons::Ultimate);
 
   const sim::PlayerCommand dash = Tick();
   EXPECT_EQ(dash.Held, Buttons::Dash);
@@ -225,12 +226,13 @@ TEST_F(TouchInputStateTest, APointerThatBeginsAgainLosesItsOldGesture) {
 TEST_F(TouchInputStateTest, ReleaseThatIsNoLongerAllowedIsDiscardedSilently) {
   bool allowed = true;
   int asked = 0;
-  touch.Begin(1, Buttons::SlotQ, now, At(1, 1), true,
-              [&] {
-                ++asked;
-                return allowed;
-              },
-              12);
+  touch.Begin(
+      1, Buttons::SlotQ, now, At(1, 1), true,
+      [&] {
+        ++asked;
+        return allowed;
+      },
+      12);
   touch.End(1, now);
   Tap(2, Buttons::SlotE, At(2, 2));
   allowed = false;  // the recast target changed before the tick
@@ -245,7 +247,8 @@ TEST_F(TouchInputStateTest, ReleaseThatIsNoLongerAllowedIsDiscardedSilently) {
 TEST_F(TouchInputStateTest, AnAllowedRecastKeepsTheAimWhenItPreservesIt) {
   Tap(1, Buttons::SlotQ, At(4, 4));
   EXPECT_EQ(Tick().AimPoint, At(4, 4));
-  touch.Begin(2, Buttons::SlotE, now, At(9, 9), true, [] { return true; }, 12);
+  touch.Begin(
+      2, Buttons::SlotE, now, At(9, 9), true, [] { return true; }, 12);
   touch.End(2, now);
   const sim::PlayerCommand recast = Tick();
   EXPECT_EQ(recast.Held, Buttons::SlotE);
