@@ -22,7 +22,8 @@ Vec2 TouchAimGesture::Update(Vec2 assisted, Vec2 offset, bool dragged, Vec2 cast
   // A finger back at its start keeps pointing where it last did.
   const Vec2 unit = offset.Normalized();
   if (unit != Vec2::Zero) _direction = unit;
-  if (TouchTargeting::Directional(ability)) return TouchTargeting::Along(caster, _direction, ability);
+  if (TouchTargeting::Directional(ability))
+    return TouchTargeting::Along(caster, _direction, ability);
   return TouchTargeting::ClampAim(caster, ability, caster + _placedAnchor + offset);
 }
 

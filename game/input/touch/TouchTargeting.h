@@ -29,8 +29,7 @@ sim::SimScalar Range(const sim::AbilityDef& ability);
 sim::Vec2 Along(sim::Vec2 caster, sim::Vec2 direction, const sim::AbilityDef& ability);
 // The point brought within the ability's reach of the caster.
 sim::Vec2 ClampAim(sim::Vec2 caster, const sim::AbilityDef& ability, sim::Vec2 point);
-sim::Vec2 ClampAim(const sim::PlayerState& caster, const sim::AbilityDef& ability,
-                   sim::Vec2 point);
+sim::Vec2 ClampAim(const sim::PlayerState& caster, const sim::AbilityDef& ability, sim::Vec2 point);
 TouchTarget Resolve(const sim::SimWorld& world, const sim::PlayerState& caster,
                     const sim::AbilityDef& ability, sim::Vec2 lastDirection);
 
