@@ -19,6 +19,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/FloorIntroRules.h"
+#include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -35,8 +36,8 @@ class HeldInput final : public game::LocalInput {
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
     return sim::PlayerCommand(playerId, Move, currentAim, Held, std::nullopt, {});
   }
-  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera,
-                                 sim::Vec2 currentAim, bool blockCombat, bool neutral) override {
+  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera, sim::Vec2 currentAim,
+                                 bool blockCombat, bool neutral) override {
     ++Reads;
     if (neutral) ++NeutralReads;
     return LocalInput::ReadCommand(playerId, camera, currentAim, blockCombat, neutral);
@@ -56,22 +57,12 @@ class HeldInput final : public game::LocalInput {
   int Clears = 0;
 };
 
-std::shared_ptr<const game::HubData> OpenHub() {
-  game::HubData::Settings settings;
-  settings.PlayerSpawn = {1.0f, -4.0f};
-  settings.Rift = {0.0f, 8.0f};
-  settings.RunGateRadius = 2.0f;
-  auto hub = std::make_shared<game::HubData>();
-  hub->Configure(settings);
-  return hub;
-}
-
 class FrameDriverTest : public platform::test::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
     Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::Register(OpenHub(), [this] { return Input; });
+    game::GameScenes::Register(game_testing::OpenHub(), [this] { return Input; });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
     Backend->Step(kFrame);
@@ -82,9 +73,7 @@ class FrameDriverTest : public platform::test::TempFolderTest {
     game::Preferences::Use(nullptr);
     TempFolderTest::TearDown();
   }
-  static SimRunner& Runner() {
-    return *platform::Objects::FindAll<SimRunner>(true).front();
-  }
+  static SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }
   static const sim::SimWorld& World() { return Runner().Loop()->World(); }
   static const sim::PlayerState& Me() { return *World().FindPlayer(Runner().PlayerId()); }
   // Steps frames until the world's tick has moved on by one.
@@ -231,8 +220,8 @@ TEST(TimeStretch, TargetsFollowTheLeadOfRemoteCommands) {
     int Delay;
     float Target;
   };
-  const Case cases[] = {{-1, 3, 0.9f}, {0, 3, 0.9f},  {1, 3, 0.95f}, {1, 0, 0.95f},
-                        {2, 3, 1.0f},  {3, 3, 1.0f},  {4, 3, 1.05f}, {5, 3, 1.05f}};
+  const Case cases[] = {{-1, 3, 0.9f}, {0, 3, 0.9f}, {1, 3, 0.95f}, {1, 0, 0.95f},
+                        {2, 3, 1.0f},  {3, 3, 1.0f}, {4, 3, 1.05f}, {5, 3, 1.05f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Lead << " ahead, delay " << c.Delay);
     EXPECT_EQ(game::TimeStretch::Target(c.Lead, c.Delay), c.Target);
@@ -245,8 +234,8 @@ TEST(TimeStretch, StepsAtHalfASecondPerSecondWithinItsBounds) {
   EXPECT_FLOAT_EQ(Step(1.0f, 0.9f, 1.0f), 0.9f);
   EXPECT_FLOAT_EQ(Step(0.95f, 1.05f, 0.05f), 0.975f);
   EXPECT_FLOAT_EQ(Step(1.0f, 1.05f, 10.0f), 1.05f);
-  EXPECT_EQ(Step(1.0f, 0.9f, -1.0f), 1.0f);     // a negative frame time moves nothing
-  EXPECT_EQ(Step(1.2f, 1.2f, 0.0f), 1.05f);     // held inside the bounds
+  EXPECT_EQ(Step(1.0f, 0.9f, -1.0f), 1.0f);  // a negative frame time moves nothing
+  EXPECT_EQ(Step(1.2f, 1.2f, 0.0f), 1.05f);  // held inside the bounds
   EXPECT_EQ(Step(0.5f, 0.5f, 0.0f), 0.9f);
 }
 
