@@ -36,8 +36,6 @@ class LocalInput {
 
   // The neutral command.
   static sim::PlayerCommand Neutral(int playerId, sim::Vec2 currentAim);
-  // With blockCombat only Dash survives.
-  static sim::Buttons Mask(sim::Buttons buttons, bool blockCombat) noexcept;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
@@ -286,7 +287,7 @@ bool SimRunner::QueuePing(const sim::PlayerAction& action) {
 
 sim::Buttons SimRunner::LocalPresses() const {
   if (InputBlocked() || HaltedForNow() || FloorIntroHolds()) return sim::Buttons::None;
-  return LocalInput::Mask(_setup.Input->PressedThisFrame(), false);
+  return LocalPlayerInput::Mask(_setup.Input->PressedThisFrame(), false);
 }
 
 sim::Vec2 SimRunner::LocalMove() const {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
 #include "game/session/GameLoop.h"
@@ -79,7 +80,7 @@ struct SceneSetup {
   std::shared_ptr<const HubData> Hub;  // required in the hub
 };
 
-class SimRunner final : public platform::Component {
+class SimRunner final : public platform::Component, public CalloutRunner {
  public:
   static constexpr std::string_view HubSceneName = "Hub";
   static constexpr std::string_view RunSceneName = "DungeonRoom";
@@ -128,7 +129,11 @@ class SimRunner final : public platform::Component {
   bool Queue(const sim::PlayerAction& action);
   // Queues a ping (an action of kind Ping); refused while paused or
   // recovering, during the floor intro and after the run.
-  bool QueuePing(const sim::PlayerAction& action);
+  bool QueuePing(const sim::PlayerAction& action) override;
+  bool OverlaysBlockInput() const override { return _overlays.BlocksInput(); }
+  bool AnyOverlay() const override { return _overlays.Any(); }
+  // There are no run screens yet.
+  bool ScreenOpen() const override { return false; }
 
   // None, zero or false while input is blocked.
   sim::Buttons LocalPresses() const;
