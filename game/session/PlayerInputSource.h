@@ -23,8 +23,8 @@ class PlayerInputSource final : public LocalInput {
   LocalPlayerInput* Input() const noexcept { return _input.Get(); }
 
   sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override;
-  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera,
-                                 sim::Vec2 currentAim, bool blockCombat, bool neutral) override;
+  sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera, sim::Vec2 currentAim,
+                                 bool blockCombat, bool neutral) override;
   sim::Buttons PressedThisFrame() const override;
   sim::Vec2 HeldMove() const override;
   bool TryPointOnGround(const platform::Camera* camera, sim::Vec2& aim) override;

@@ -124,11 +124,11 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void RunFrame(float deltaTime);
 
   // Queues a choice for the local player's next command. Refused while
-  // paused or recovering, during the floor intro (but Abandon), and while an
-  // earlier batch is closed or not yet applied: then show ChoiceBusyText.
+  // paused, during the floor intro (but Abandon), and while an earlier
+  // batch is closed or not yet applied: then show ChoiceBusyText.
   bool Queue(const sim::PlayerAction& action);
-  // Queues a ping (an action of kind Ping); refused while paused or
-  // recovering, during the floor intro and after the run.
+  // Queues a ping (an action of kind Ping); refused while paused, during
+  // the floor intro and after the run.
   bool QueuePing(const sim::PlayerAction& action) override;
   bool OverlaysBlockInput() const override { return _overlays.BlocksInput(); }
   bool AnyOverlay() const override { return _overlays.Any(); }
@@ -141,9 +141,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The ground point under the pointer; aim is always set.
   bool TryLocalAim(sim::Vec2& aim) const;
 
-  // Views skip effects and sounds while this holds.
-  // Lockstep recovery and catching-up observers come with the lockstep
-  // driver, so here only the background suppresses presentation.
+  // Views skip effects and sounds while this holds. Lockstep recovery and
+  // catching-up observers come with the lockstep driver, so here only the
+  // background suppresses presentation.
   bool PresentationSuppressed() const noexcept { return _applicationPaused; }
   bool ApplicationPaused() const noexcept { return _applicationPaused; }
   // Called by the application's lifecycle on going to or returning from

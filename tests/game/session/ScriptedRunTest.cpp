@@ -12,32 +12,32 @@
 
 #include <gtest/gtest.h>
 
+#include "game/input/LocalPlayerInput.h"
+#include "game/input/MobileInputMode.h"
+#include "game/input/touch/TouchInputState.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
-#include "game/session/RunLaunch.h"
 #include "game/session/PlayerInputSource.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
-#include "game/input/LocalPlayerInput.h"
-#include "game/input/MobileInputMode.h"
-#include "tests/game/input/KeyMouseScript.h"
 #include "game/world/SimSpace.h"
-#include "game/input/touch/TouchInputState.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Time.h"
-#include "platform/input/Key.h"
-#include "platform/render/Camera.h"
 #include "net/recording/RunVerifier.h"
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/input/Key.h"
+#include "platform/render/Camera.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/FlowField.h"
+#include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/input/touch/TouchScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
@@ -147,7 +147,6 @@ class Script {
   std::unique_ptr<sim::FlowField> _field;
 };
 
-
 class ScriptedRunTest : public platform::test::TempFolderTest {
  protected:
   void TearDown() override {
@@ -246,7 +245,8 @@ class TopDownCamera {
   // The screen pixel over a ground point.
   platform::Vector2 Over(Vec2 ground, Vec2 player) {
     _camera->Transform().SetPosition(game::SimSpace::ToWorld(player, 25.0f));
-    const platform::Vector3 screen = _camera->WorldToScreenPoint(game::SimSpace::ToWorld(ground, 0.0f));
+    const platform::Vector3 screen =
+        _camera->WorldToScreenPoint(game::SimSpace::ToWorld(ground, 0.0f));
     return {screen.x, screen.y};
   }
 
