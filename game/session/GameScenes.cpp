@@ -15,10 +15,18 @@ namespace game::GameScenes {
 
 void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>()> makeInput) {
+  Register(std::move(hub),
+           [makeInput = std::move(makeInput)](platform::GameObject&) { return makeInput(); });
+}
+
+void Register(std::shared_ptr<const HubData> hub,
+              std::function<std::shared_ptr<LocalInput>(platform::GameObject&)> makeInput) {
   const auto scene = [hub, makeInput](SceneMode mode) {
     return [hub, makeInput, mode] {
       platform::GameObject& runner = platform::GameObject::Create("SimRunner");
-      runner.AddComponent<SimRunner>(SceneSetup{.Input = makeInput(), .Mode = mode, .Hub = hub});
+      std::shared_ptr<LocalInput> input = makeInput(runner);
+      runner.AddComponent<SimRunner>(
+          SceneSetup{.Input = std::move(input), .Mode = mode, .Hub = hub});
     };
   };
   platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));

@@ -10,11 +10,19 @@
 #include "game/hub/HubData.h"
 #include "game/session/LocalInput.h"
 
+namespace platform {
+class GameObject;
+}
+
 namespace game::GameScenes {
 
 // Each scene load asks makeInput for the scene's local input.
 void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>()> makeInput);
+// makeInput gets the runner's object before the runner is added, so it can
+// place its input there (PlayerInputSource::AddTo).
+void Register(std::shared_ptr<const HubData> hub,
+              std::function<std::shared_ptr<LocalInput>(platform::GameObject&)> makeInput);
 
 // Adds the hooks that run before the first scene: the profile named by the
 // program's arguments is loaded, then the run launch hand-over is reset.

@@ -1,8 +1,14 @@
 #pragma once
 // The local player's input as the runner reads it: once per tick, one
-// command for the local player.
+// command for the local player, and between ticks what the views ask of it
+// (presses of this frame, held movement, the point under the pointer).
+// Tests and the headless program hand in their own.
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
+
+namespace platform {
+class Camera;
+}
 
 namespace game {
 
@@ -13,6 +19,23 @@ class LocalInput {
   // currentAim is the player's aim of the last command (zero without a
   // player); an input that points nowhere new keeps it.
   virtual sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) = 0;
+
+  // The tick's command as the runner asks for it. A neutral command holds
+  // still on the current aim with nothing pressed, and drops what was
+  // latched; with blockCombat only Dash survives.
+  virtual sim::PlayerCommand ReadCommand(int playerId, const platform::Camera* camera,
+                                         sim::Vec2 currentAim, bool blockCombat, bool neutral);
+  virtual sim::Buttons PressedThisFrame() const { return sim::Buttons::None; }
+  virtual sim::Vec2 HeldMove() const { return sim::Vec2::Zero; }
+  // Always sets aim (zero when there is no point).
+  virtual bool TryPointOnGround(const platform::Camera* camera, sim::Vec2& aim);
+  virtual void ClearAllInput() {}
+  // Touch aims from the caster; the runner sets it before every read.
+  virtual void SetTouchCasterPosition(sim::Vec2 /*position*/) {}
+  virtual bool TouchEnabled() const { return false; }
+
+  // The neutral command.
+  static sim::PlayerCommand Neutral(int playerId, sim::Vec2 currentAim);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
 #include "game/recording/RunRecordingFiles.h"
@@ -11,6 +12,7 @@
 #include "game/session/RunnerNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/seats/BotConfiguration.h"
@@ -20,6 +22,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/SpawnPlacement.h"
 
 namespace game {
@@ -195,17 +198,124 @@ void SimRunner::EndRunRecording() {
 
 std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadCommands() {
   _commands.front() = TakeLocalCommand();
+  ChoicesAreOnTheirWay(_loop->World().Tick);
   if (_bots) return _bots->Commands(_loop->World(), _commands, -1);
   return _commands;
 }
 
 sim::PlayerCommand SimRunner::TakeLocalCommand() {
+  if (HaltedForNow()) return LocalInput::Neutral(_playerId, sim::Vec2::Zero);
   const sim::PlayerState* player = _loop->World().FindPlayer(_playerId);
-  return _setup.Input->Read(_playerId, player != nullptr ? player->AimPoint : sim::Vec2::Zero);
+  LocalInput& input = *_setup.Input;
+  input.SetTouchCasterPosition(player != nullptr ? player->Position : sim::Vec2::Zero);
+  const sim::Vec2 aim = player != nullptr ? player->AimPoint : sim::Vec2::Zero;
+  const bool neutral = _overlays.BlocksInput() || FloorIntroHolds() ||
+                       (input.TouchEnabled() && (player == nullptr || !player->Alive()));
+  // There are no run screens yet, so nothing blocks combat alone.
+  constexpr bool blockCombat = false;
+  sim::PlayerCommand command =
+      input.ReadCommand(_playerId, platform::Cameras::Main(), aim, blockCombat, neutral);
+  if (_actions.empty() && _pings.empty()) {
+    command.Actions.reset();
+  } else {
+    std::vector<sim::PlayerAction> actions(_actions);
+    actions.insert(actions.end(), _pings.begin(), _pings.end());
+    command.Actions = std::move(actions);
+  }
+  return command;
 }
 
+void SimRunner::ChoicesAreOnTheirWay(int tick) {
+  if (!_actions.empty()) _pendingTick = tick;
+  DropQueuedChoices();
+}
+
+void SimRunner::DropQueuedChoices() {
+  _actions.clear();
+  _pings.clear();
+  _choiceClosed = false;
+}
+
+void SimRunner::ClearLocalInput() {
+  if (_setup.Input) _setup.Input->ClearAllInput();
+}
+
+bool SimRunner::FloorIntroHolds() const {
+  const sim::SimWorld& world = _loop->World();
+  return sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick));
+}
+
+bool SimRunner::InputBlocked() const {
+  return !_setup.Input || _stress || !_loop || _overlays.BlocksInput();
+}
+
+bool SimRunner::Queue(const sim::PlayerAction& action) {
+  if (!_loop || HaltedForNow() || _choiceClosed || _pendingTick != -1) return false;
+  if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
+  _actions.push_back(action);
+  return true;
+}
+
+bool SimRunner::QueuePing(const sim::PlayerAction& action) {
+  if (action.Kind != sim::ActionKind::Ping || !_loop || HaltedForNow() || FloorIntroHolds())
+    return false;
+  const sim::RunState* run = Run();
+  if (run != nullptr && run->Over) return false;
+  // Without a party session this machine always has a player to ping for.
+  _pings.push_back(action);
+  return true;
+}
+
+sim::Buttons SimRunner::LocalPresses() const {
+  if (InputBlocked() || HaltedForNow() || FloorIntroHolds()) return sim::Buttons::None;
+  return LocalPlayerInput::Mask(_setup.Input->PressedThisFrame(), false);
+}
+
+sim::Vec2 SimRunner::LocalMove() const {
+  if (InputBlocked() || HaltedForNow() || FloorIntroHolds()) return sim::Vec2::Zero;
+  return _setup.Input->HeldMove();
+}
+
+bool SimRunner::TryLocalAim(sim::Vec2& aim) const {
+  aim = sim::Vec2::Zero;
+  if (InputBlocked()) return false;
+  return _setup.Input->TryPointOnGround(platform::Cameras::Main(), aim);
+}
+
+void SimRunner::SetApplicationPaused(bool paused) {
+  if (paused == _applicationPaused) return;
+  _applicationPaused = paused;
+  ClearLocalInput();
+  DropQueuedChoices();
+  if (!paused) BeginForegroundRecovery();
+}
+
+void SimRunner::BeginForegroundRecovery() {}
+
+std::string SimRunner::CoopReport() const { return "no session"; }
+
 void SimRunner::OnFrame() {
-  if (_loop) _loop->Advance(platform::Time::DeltaTime(), _readCommands);
+  const double clock = platform::Time::RealTime();
+  if (_lastNetworkFrame >= 0.0 && clock - _lastNetworkFrame > ForegroundGapSeconds)
+    BeginForegroundRecovery();
+  _lastNetworkFrame = clock;
+  RunFrame(platform::Time::DeltaTime());
+}
+
+void SimRunner::RunFrame(float deltaTime) {
+  if (!_loop) return;
+  if (_applicationPaused) {
+    _loop->CatchUp(0, _readCommands, true);
+    return;
+  }
+  const sim::RunState* run = Run();
+  if (run != nullptr && run->Over && !_stress) {
+    _loop->Advance(0.0f, [] { return std::optional<std::span<const sim::PlayerCommand>>(); });
+    return;
+  }
+  if (!_actions.empty()) _choiceClosed = true;
+  if (_pendingTick != -1 && _pendingTick < _loop->World().Tick) _pendingTick = -1;
+  _loop->Advance(deltaTime, _readCommands);
 }
 
 void SimRunner::OnDestroy() {

@@ -10,6 +10,10 @@
 // Only the solo driver is built: the lockstep and host-authority drivers
 // come with the netcode and the stress scenes with the developer tools, and
 // a scene that asks for one of them is refused at set-up.
+//
+// Each frame turns the local input into the tick's command, adds the bots'
+// commands, lets one batch of player choices be in flight at a time, and
+// steps nothing while the application is in the background.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
+#include "game/overlays/Overlays.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
 #include "platform/core/Component.h"
@@ -74,7 +80,7 @@ struct SceneSetup {
   std::shared_ptr<const HubData> Hub;  // required in the hub
 };
 
-class SimRunner final : public platform::Component {
+class SimRunner final : public platform::Component, public CalloutRunner {
  public:
   static constexpr std::string_view HubSceneName = "Hub";
   static constexpr std::string_view RunSceneName = "DungeonRoom";
@@ -82,6 +88,11 @@ class SimRunner final : public platform::Component {
   static constexpr float HubSeatSpacing = 2.0f;
   static constexpr std::string_view MissingSceneDataText =
       "SimRunner needs a local input (and, in the hub, a hub).";
+  // What a panel shows when Queue refuses.
+  static constexpr std::string_view ChoiceBusyText = "One moment, then try again";
+  // A gap of the network clock longer than this is a return from the
+  // background.
+  static constexpr float ForegroundGapSeconds = 0.5f;
 
   explicit SimRunner(SceneSetup setup);
   ~SimRunner() override;
@@ -109,6 +120,45 @@ class SimRunner final : public platform::Component {
   // over it when there are bots.
   std::optional<std::span<const sim::PlayerCommand>> ReadCommands();
 
+  // The frame body with the frame's time.
+  void RunFrame(float deltaTime);
+
+  // Queues a choice for the local player's next command. Refused while
+  // paused, during the floor intro (but Abandon), and while an earlier
+  // batch is closed or not yet applied: then show ChoiceBusyText.
+  bool Queue(const sim::PlayerAction& action);
+  // Queues a ping (an action of kind Ping); refused while paused, during
+  // the floor intro and after the run.
+  bool QueuePing(const sim::PlayerAction& action) override;
+  bool OverlaysBlockInput() const override { return _overlays.BlocksInput(); }
+  bool AnyOverlay() const override { return _overlays.Any(); }
+  // There are no run screens yet.
+  bool ScreenOpen() const override { return false; }
+
+  // None, zero or false while input is blocked.
+  sim::Buttons LocalPresses() const;
+  sim::Vec2 LocalMove() const;
+  // The ground point under the pointer; aim is always set.
+  bool TryLocalAim(sim::Vec2& aim) const;
+
+  // Views skip effects and sounds while this holds. Lockstep recovery and
+  // catching-up observers come with the lockstep driver, so here only the
+  // background suppresses presentation.
+  bool PresentationSuppressed() const noexcept { return _applicationPaused; }
+  bool ApplicationPaused() const noexcept { return _applicationPaused; }
+  // Called by the application's lifecycle on going to or returning from
+  // the background.
+  void SetApplicationPaused(bool paused);
+  // Only a lockstep party has remote ticks to make up after the
+  // background; without one (the only kind this build drives) it does
+  // nothing.
+  void BeginForegroundRecovery();
+  // The one-line co-op diagnostics.
+  std::string CoopReport() const;
+
+  game::Overlays& Overlays() noexcept { return _overlays; }
+  const game::Overlays& Overlays() const noexcept { return _overlays; }
+
  protected:
   void OnCreate() override;
   void OnFrame() override;
@@ -120,6 +170,12 @@ class SimRunner final : public platform::Component {
   void SeatHub(sim::SimWorld& world);
   void StartRunScene(std::int32_t seed);
   sim::PlayerCommand TakeLocalCommand();
+  void ChoicesAreOnTheirWay(int tick);
+  void ClearLocalInput();
+  void DropQueuedChoices();
+  bool FloorIntroHolds() const;
+  bool HaltedForNow() const noexcept { return _applicationPaused; }
+  bool InputBlocked() const;
   void BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes);
   void EndRunRecording();
 
@@ -135,6 +191,14 @@ class SimRunner final : public platform::Component {
   std::shared_ptr<RunRecorder> _runRecorder;
   const sim::SimWorld* _runRecorderWorld = nullptr;
   std::optional<std::string> _runRecordingId;
+
+  game::Overlays _overlays;
+  double _lastNetworkFrame = -1.0;
+  bool _applicationPaused = false;
+  std::vector<sim::PlayerAction> _actions;
+  std::vector<sim::PlayerAction> _pings;
+  bool _choiceClosed = false;
+  int _pendingTick = -1;
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
 namespace {
@@ -38,18 +39,6 @@ using sim::ClassId;
 constexpr double kFrame = 1.0 / 60.0;
 
 sim::Vec2 At(int x, int y) { return sim::Vec2(sim::SimScalar(x), sim::SimScalar(y)); }
-
-// An open floor: no walls, no practice portal, a waystone in the west.
-std::shared_ptr<const game::HubData> OpenHub() {
-  game::HubData::Settings settings;
-  settings.PlayerSpawn = {1.0f, -4.0f};
-  settings.Rift = {0.0f, 8.0f};
-  settings.RunGateRadius = 2.0f;
-  settings.Waystone = platform::Vector2{-8.0f, 0.0f};
-  auto hub = std::make_shared<game::HubData>();
-  hub->Configure(settings);
-  return hub;
-}
 
 class StillInput final : public game::LocalInput {
  public:
@@ -75,7 +64,7 @@ class SimRunnerTest : public platform::test::TempFolderTest {
     TempFolderTest::TearDown();
   }
 
-  void Start(std::shared_ptr<const game::HubData> hub = OpenHub()) {
+  void Start(std::shared_ptr<const game::HubData> hub = game_testing::OpenHub()) {
     game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);

@@ -1,0 +1,7 @@
+#include "game/overlays/PointerOverUi.h"
+
+namespace game {
+
+bool PointerOverUi::At(float, float, const platform::Camera*) { return false; }
+
+}  // namespace game
