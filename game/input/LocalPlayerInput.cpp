@@ -53,18 +53,28 @@ void LocalPlayerInput::OnCreate() {
     SetEnabled(false);
     return;
   }
-  _actions = std::make_unique<platform::ActionAsset>(*_controls);
-  _map = &_actions->GetMap(ActionMapName);
+  // Everything is looked up before anything is kept, so a map that lacks an
+  // action throws and leaves the component inert (neutral commands).
+  auto actions = std::make_unique<platform::ActionAsset>(*_controls);
+  platform::ActionMap& map = actions->GetMap(ActionMapName);
+  std::array<platform::Action*, ButtonActions.size()> buttons{};
+  platform::Action& move = map.GetAction("Move");
+  platform::Action& point = map.GetAction("Point");
+  platform::Action& tree = map.GetAction("Tree");
+  platform::Action& interact = map.GetAction("Interact");
+  platform::Action& cancel = map.GetAction("Cancel");
+  for (std::size_t i = 0; i < ButtonActions.size(); ++i)
+    buttons[i] = &map.GetAction(ButtonActions[i].Name);
+  _actions = std::move(actions);
+  _map = &map;
   ApplyOverrides(Preferences::Current().bindings);
-  _move = &_map->GetAction("Move");
-  _point = &_map->GetAction("Point");
-  _tree = &_map->GetAction("Tree");
-  _interact = &_map->GetAction("Interact");
-  _cancel = &_map->GetAction("Cancel");
-  for (std::size_t i = 0; i < ButtonActions.size(); ++i) {
-    _buttons[i] = &_map->GetAction(ButtonActions[i].Name);
-    _uiGates[i] = PointerPressGate();
-  }
+  _move = &move;
+  _point = &point;
+  _tree = &tree;
+  _interact = &interact;
+  _cancel = &cancel;
+  _buttons = buttons;
+  _uiGates = {};
   _pointerOverUi = [this] { return PointerOver(); };
 }
 

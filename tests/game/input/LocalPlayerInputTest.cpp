@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Action.h"
 #include "platform/input/ActionAsset.h"
+#include "platform/input/ActionMap.h"
+#include "platform/input/Binding.h"
 #include "platform/render/Camera.h"
 #include "platform/sys/Log.h"
 #include "sim/core/SimScalarFloat.h"
@@ -373,6 +376,39 @@ TEST_F(LocalPlayerInputTest, WithoutControlsItLogsAndAnswersNeutralCommands) {
   EXPECT_EQ(Read(), sim::PlayerCommand(kPlayer, sim::Vec2::Zero, CurrentAim, Buttons::None,
                                        std::nullopt, {}));
   EXPECT_EQ(Input->HeldMove(), sim::Vec2::Zero);
+}
+
+// A "Player" map with every action but the one left out.
+std::shared_ptr<const platform::ActionAsset> ControlsWithout(std::string_view missing) {
+  auto asset = std::make_shared<platform::ActionAsset>();
+  platform::ActionMap& map = asset->AddMap("Player");
+  const auto source = PlayerControls::Default();
+  for (const auto& action : source->GetMap("Player").Actions()) {
+    if (action->Name() == missing) continue;
+    platform::Action& copy = map.AddAction(action->Name(), action->Type());
+    for (const platform::Binding& binding : action->Bindings())
+      if (!binding.IsComposite && !binding.IsPartOfComposite) copy.AddBinding(binding.Path);
+  }
+  return asset;
+}
+
+TEST_F(LocalPlayerInputTest, AMapWithoutAGameplayActionFailsAndLeavesTheInputInert) {
+  Make(ControlsWithout("Dash"));
+  ASSERT_FALSE(Logged.empty());
+  EXPECT_NE(Logged[0].find("Dash"), std::string::npos) << Logged[0];
+  Script->Down(Key::Space).Down(Key::Q).Frames();
+  EXPECT_EQ(Read(), sim::PlayerCommand(kPlayer, sim::Vec2::Zero, CurrentAim, Buttons::None,
+                                       std::nullopt, {}));
+}
+
+TEST_F(LocalPlayerInputTest, AMapWithoutInspectLeavesTheInspectKeyToAlt) {
+  Make(ControlsWithout("Inspect"));
+  EXPECT_TRUE(Logged.empty());
+  EXPECT_EQ(LocalPlayerInput::InspectAction(), nullptr);
+  EXPECT_FALSE(CalloutInput::AltHeld());
+  Script->Down(Key::RightAlt).Down(Key::Q).Frames();
+  EXPECT_TRUE(CalloutInput::AltHeld());
+  EXPECT_EQ(Read().Held, Buttons::SlotQ);
 }
 
 TEST_F(LocalPlayerInputTest, StoredBindingsApplyAndUnreadableOnesLeaveTheDefaults) {
