@@ -4,8 +4,8 @@
 //   velmora --headless --frames N [-profile NAME]
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
-// elsewhere). The windowed game and keyboard and mouse input are not part
-// of this build yet: the local player stands idle.
+// elsewhere). The windowed game is not part of this build yet: the headless
+// backend's devices are read as keyboard and mouse, and nothing presses them.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -18,9 +18,11 @@
 #include "game/hub/HubCourtyard.h"
 #include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "sim/core/SimWorld.h"
@@ -39,15 +41,6 @@ constexpr const char* kUsage =
     "                 NAME is 1 to 30 letters, digits, '_' or '-'\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n";
-
-// Holds still and keeps its aim: no device input reaches the game yet.
-class IdleInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, sim::Vec2::Zero, currentAim, sim::Buttons::None,
-                              std::nullopt, {});
-  }
-};
 
 struct Options {
   bool Headless = false;
@@ -89,8 +82,9 @@ std::string Parse(int argc, char** argv, Options& options) {
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
-  game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
-                             [] { return std::make_shared<IdleInput>(); });
+  game::GameScenes::Register(
+      std::make_shared<const game::HubData>(game::HubCourtyard()),
+      [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
   backend.Start(game::SimRunner::HubSceneName);
   backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
