@@ -259,9 +259,17 @@ void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t per
 }
 
 void SightSweep::Enter(HalfPlane& plane, int row) const {
-  // Just outside the columns, so the row steps in from the edge.
-  plane.Bound = plane.PerColumn < 0 ? -1 : plane.PerColumn > 0 ? _columns : 0;
-  plane.AtBound = plane.AtRowZero + row * plane.PerRow + plane.Bound * plane.PerColumn;
+  // Where F crosses zero, by one division, kept to the columns or just
+  // outside them; Follow then settles the last step from there.
+  const std::int64_t at = plane.AtRowZero + row * plane.PerRow;
+  const std::int64_t step = plane.PerColumn;
+  std::int64_t bound = 0;
+  if (step < 0)
+    bound = std::clamp<std::int64_t>(FloorDivide(at, -step), -1, _columns - 1);
+  else if (step > 0)
+    bound = std::clamp<std::int64_t>(-FloorDivide(-at, step), 0, _columns);
+  plane.Bound = static_cast<int>(bound);
+  plane.AtBound = at + bound * step;
 }
 
 void SightSweep::Follow(HalfPlane& plane) const {
