@@ -89,6 +89,23 @@ Surround SurroundOf(Vec2 from, Vec2 origin) {
   return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
 }
 
+// Visits those of the four cells that lie in the grid and are unblocked, in
+// the gradient's order, with their place i, j among the four; a visit that
+// returns false stops it, and then so does the answer.
+template <class Visit>
+bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
+                const std::uint8_t* blocked, Visit visit) {
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int column = around.Column + i;
+      const int row = around.Row + j;
+      if (column < 0 || column >= columns || row < 0 || row >= rows) continue;
+      const std::int32_t cell = column + row * columns;
+      if (blocked[cell] == 0 && !visit(cell, column, row, i, j)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
@@ -450,26 +467,21 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
         return false;
   // The gradient reads the four cells around the walker and, of each, the
   // neighbours nearer than it.
-  const Surround around = SurroundOf(from, _origin);
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 2; ++i) {
-      const int column = around.Column + i;
-      const int row = around.Row + j;
-      if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
-      const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] != 0) continue;
-      const std::int32_t d = field.Distance[At(cell)];
-      if (d == 0) continue;
-      if (!exact(column, row)) return false;
-      for (int k = 0; k < 8; ++k) {
-        const int x = column + Dx[At(k)];
-        const int y = row + Dy[At(k)];
-        if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-        if (_blocked[At(x + y * _columns)] == 0 && !exact(x, y) && inner(x, y) < d - 1)
-          return false;
-      }
-    }
-  return true;
+  return EachAround(
+      SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+      [&](std::int32_t cell, int column, int row, int, int) {
+        const std::int32_t d = field.Distance[At(cell)];
+        if (d == 0) return true;
+        if (!exact(column, row)) return false;
+        for (int k = 0; k < 8; ++k) {
+          const int x = column + Dx[At(k)];
+          const int y = row + Dy[At(k)];
+          if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
+          if (_blocked[At(x + y * _columns)] == 0 && !exact(x, y) && inner(x, y) < d - 1)
+            return false;
+        }
+        return true;
+      });
 }
 
 void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
@@ -695,15 +707,11 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   if (best < 0) return Detour(from, goal, range, sight);
   if (d0 > 0) {
     // The gradient reads the four cells around the walker.
-    const Surround around = SurroundOf(from, _origin);
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i) {
-        const int column = around.Column + i;
-        const int row = around.Row + j;
-        if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
-        const std::int32_t cell = column + row * _columns;
-        if (_blocked[At(cell)] == 0) Spread(field, cell);
-      }
+    EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+               [&](std::int32_t cell, int, int, int, int) {
+                 Spread(field, cell);
+                 return true;
+               });
     const Vec2 g = SmoothGradient(from, field);
     if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
       return g;
@@ -713,33 +721,28 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
 
 Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const Surround around = SurroundOf(from, _origin);
-  const int a = around.Column;
-  const int b = around.Row;
   const SimScalar tx = around.Tx;
   const SimScalar ty = around.Ty;
   Vec2 sum = Vec2::Zero;
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 2; ++i) {
-      const int column = a + i;
-      const int row = b + j;
-      if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
-      const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] != 0 || field.Distance[At(cell)] <= 0) continue;
-      std::int32_t bestDistance = field.Distance[At(cell)];
-      int bestK = -1;
-      for (int k = 0; k < 8; ++k) {
-        const std::int32_t neighbour = Neighbour(cell, k);
-        if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
-        const std::int32_t d = field.Distance[At(neighbour)];
-        if (d < 0 || d >= bestDistance) continue;
-        if (!Link(cell, k, neighbour)) continue;
-        bestDistance = d;
-        bestK = k;
-      }
-      if (bestK < 0) continue;
-      const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
-      sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-    }
+  EachAround(
+      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
+        if (field.Distance[At(cell)] <= 0) return true;
+        std::int32_t bestDistance = field.Distance[At(cell)];
+        int bestK = -1;
+        for (int k = 0; k < 8; ++k) {
+          const std::int32_t neighbour = Neighbour(cell, k);
+          if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
+          const std::int32_t d = field.Distance[At(neighbour)];
+          if (d < 0 || d >= bestDistance) continue;
+          if (!Link(cell, k, neighbour)) continue;
+          bestDistance = d;
+          bestK = k;
+        }
+        if (bestK < 0) return true;
+        const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
+        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+        return true;
+      });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }
