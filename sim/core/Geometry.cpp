@@ -154,7 +154,7 @@ SimScalar DistanceToBox(Box box, Vec2 p) {
   return SimMath::Sqrt(dx * dx + dy * dy);
 }
 
-bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
+bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
   push = Vec2::Zero;
   const Vec2 nearest(SimMath::Clamp(centre.X, box.Min.X, box.Max.X),
                      SimMath::Clamp(centre.Y, box.Min.Y, box.Max.Y));

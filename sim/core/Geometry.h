@@ -44,9 +44,27 @@ void TryCylinderRoot(SimScalar t, Vec2 origin, Vec2 direction, Vec2 a, Vec2 axis
 // 0 inside the box.
 SimScalar DistanceToBox(Box box, Vec2 p);
 
+namespace detail {
+bool CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2& push);
+}
+
 // Circle against box; adding push to the centre leaves the circle touching
 // the box from outside. push is Zero when they do not overlap.
-bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push);
+inline bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push) {
+  // Most boxes of a room lie far off on some axis: told here, before a call.
+  __extension__ using Wide = __int128;
+  const Wide reach =
+      (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) + Wide{SimScalar::Scale};
+  const Wide x = centre.X.Raw;
+  const Wide y = centre.Y.Raw;
+  if (box.Min.X <= box.Max.X && box.Min.Y <= box.Max.Y && radius.Raw != INT64_MIN &&
+      (x - box.Max.X.Raw > reach || box.Min.X.Raw - x > reach || y - box.Max.Y.Raw > reach ||
+       box.Min.Y.Raw - y > reach)) {
+    push = Vec2::Zero;
+    return false;
+  }
+  return detail::CircleNearBoxOverlaps(centre, radius, box, push);
+}
 bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
 
 // Whether a circle moving from a to b touches the box, and the fraction of

@@ -56,6 +56,17 @@ class EnemyNavigation {
     // a margin of a row and a word, so a cell's eight neighbours are three
     // runs of three bits.
     std::vector<std::uint8_t> Reached;
+    // A range field may hold its distances for a box of cells only, flooded
+    // from the seeds inside it: a cell whose distance there is no more than
+    // its steps to the box's inner edges has its whole-grid distance, and any
+    // other has more than those steps (or none). Until a walker asks, no box.
+    bool Whole = true;
+    bool Boxed = false;
+    std::int32_t Column0 = 0;
+    std::int32_t Column1 = -1;
+    std::int32_t Row0 = 0;
+    std::int32_t Row1 = -1;
+    std::int32_t Depth = 0;  // how far the last box reached past what its walkers read
 
     bool Flooded() const { return Head == Tail; }
   };
@@ -157,6 +168,16 @@ class EnemyNavigation {
     // Floods on until the cell has a distance or nothing is left to reach;
     // -1 floods to the end.
     void Spread(Field& field, std::int32_t until);
+    // Sets the seeds of a range field: over the whole grid, or over the
+    // field's box only.
+    void SeedRange(Field& field, bool boxed);
+    // Makes a range field answer a walker in cell here: floods on a whole
+    // field, or floods a box that holds everything the walker's query reads.
+    void Prepare(Field& field, Vec2 from, std::int32_t here);
+    // Whether the box's distances settle every cell the query of a walker
+    // at from, in cell here, reads.
+    bool BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const;
+    void FloodBox(Field& field);
     // The seed lane tested against the given walls only; the others must be
     // known to lie beyond reach of it.
     bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,
@@ -164,7 +185,7 @@ class EnemyNavigation {
     // Sets the sweep up for a sight field; false when its bounds do not hold
     // and every lane is tested against every wall. Quick tells whether a cell
     // near nothing is a seed without a test.
-    bool BeginSight(Vec2 goal, SimScalar range, bool& quick);
+    bool BeginSight(Vec2 goal, SimScalar range, bool& quick, const Field& field);
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}

@@ -89,6 +89,23 @@ Surround SurroundOf(Vec2 from, Vec2 origin) {
   return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
 }
 
+// Visits those of the four cells that lie in the grid and are unblocked, in
+// the gradient's order, with their place i, j among the four; a visit that
+// returns false stops it, and then so does the answer.
+template <class Visit>
+bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
+                const std::uint8_t* blocked, Visit visit) {
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int column = around.Column + i;
+      const int row = around.Row + j;
+      if (column < 0 || column >= columns || row < 0 || row >= rows) continue;
+      const std::int32_t cell = column + row * columns;
+      if (blocked[cell] == 0 && !visit(cell, column, row, i, j)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
@@ -212,6 +229,7 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
 const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimScalar range,
                                                          bool sight, Vec2 goal) {
   Field& field = Lookup(seed, range, sight, goal);
+  if (!field.Whole) SeedRange(field, false);
   Spread(field, -1);
   return field;
 }
@@ -254,6 +272,8 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   field.Goal = goal;
   field.Valid = true;
   field.Used = ++_owner->_clock;
+  field.Whole = true;
+  field.Boxed = false;
   if (same != nullptr) {
     if (same != &field) {
       std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
@@ -264,65 +284,204 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     }
     return field;
   }
+  field.Head = 0;
+  field.Tail = 0;
+  if (range > SimScalar::Zero) {
+    // Seeded when a walker asks, over no more of the grid than it reads.
+    field.Whole = false;
+    return field;
+  }
   std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
   std::fill(field.Reached.begin(), field.Reached.begin() + reachedBytes, std::uint8_t{0});
-  const std::int32_t base = ReachedBase(_columns);
-  field.Head = 0;
+  field.Distance[At(seed)] = 0;
+  MarkReached(field.Reached.data(), seed + ReachedBase(_columns));
+  field.Queue[0] = seed;
+  field.Tail = 1;
+  return field;
+}
 
+void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
+  const SimScalar range = field.Range;
+  const bool sight = field.Sight;
+  const Vec2 goal = field.Goal;
+  const std::int32_t c0 = boxed ? field.Column0 : 0;
+  const std::int32_t c1 = boxed ? field.Column1 : _columns - 1;
+  const std::int32_t r0 = boxed ? field.Row0 : 0;
+  const std::int32_t r1 = boxed ? field.Row1 : _rows - 1;
+  const std::int32_t base = ReachedBase(_columns);
+  std::uint8_t* const reached = field.Reached.data();
+  // A box reads its rows and the ring of cells around it, no more.
+  const std::int32_t fill0 = SimMath::Max(0, r0 - 1) * _columns;
+  const std::int32_t fill1 = (SimMath::Min(_rows - 1, r1 + 1) + 1) * _columns;
+  std::fill(field.Distance.begin() + fill0, field.Distance.begin() + fill1, -1);
+  std::fill(field.Reached.begin(), field.Reached.begin() + ReachedBytes(_count, _columns),
+            std::uint8_t{0});
+  if (boxed) {
+    // The ring around the box reads as reached, so the flood stays inside.
+    const std::int32_t left = SimMath::Max(0, c0 - 1);
+    const std::int32_t right = SimMath::Min(_columns - 1, c1 + 1);
+    for (const std::int32_t row : {r0 - 1, r1 + 1})
+      if (row >= 0 && row < _rows)
+        for (std::int32_t column = left; column <= right; ++column)
+          MarkReached(reached, column + row * _columns + base);
+    for (std::int32_t row = r0; row <= r1; ++row)
+      for (const std::int32_t column : {c0 - 1, c1 + 1})
+        if (column >= 0 && column < _columns) MarkReached(reached, column + row * _columns + base);
+  }
+  field.Head = 0;
   std::int32_t tail = 0;
-  if (range == SimScalar::Zero) {
-    field.Distance[At(seed)] = 0;
-    MarkReached(field.Reached.data(), seed + base);
-    field.Queue[At(tail++)] = seed;
-  } else {
-    const SimScalar reach = range + Cell;
-    const SimScalar reach2 = reach * reach;
-    SimScalar shortFraction = SimScalar::Zero;
-    const SimScalar bodies = Radius + Tuning::PlayerRadius;
-    if (sight && bodies < reach)
-      shortFraction =
-          SimMath::Max(SimScalar::Zero, SimScalar::One - bodies / reach - kSeedShortTrim);
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      const SimScalar dx = _points[At(column)].X - goal.X;
-      _columnDistancesSquared[At(column)] = dx * dx;
-    }
-    bool quick = false;
-    const bool swept = sight && BeginSight(goal, range, quick);
-    for (std::int32_t row = 0; row < _rows; ++row) {
-      const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
-      const SimScalar rowPart = dy * dy;
-      if (swept) _sight->NextRow();
-      for (std::int32_t column = 0; column < _columns; ++column) {
-        const std::int32_t cell = column + row * _columns;
-        if (_blocked[At(cell)] != 0) continue;
-        const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
-        if (squared < reach2) continue;
-        if (swept) {
-          // A wall hint only shortens a lane test of a quarter metre or more,
-          // never changes its answer (a short stretch crossing the hinted
-          // wall has the lane run into it; a hinted wall tested without the
-          // beside filter only fails where that filter would not have kept
-          // it out), so a cell settled here without a test may keep its own.
-          if (quick && !_sight->Near(column)) {
-            // What the lane test gives a lane near nothing: a seed, no hint.
-            _wallHints[At(cell)] = -1;
-          } else if (_sight->Deep(column)) {
-            continue;  // the lane runs through a wall
-          } else {
-            _sight->WallsNear(column, _nearWalls);
-            if (!SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls)) continue;
-          }
-        } else if (sight && !SeedLane(cell, goal, squared, shortFraction)) {
-          continue;
+  const SimScalar reach = range + Cell;
+  const SimScalar reach2 = reach * reach;
+  SimScalar shortFraction = SimScalar::Zero;
+  const SimScalar bodies = Radius + Tuning::PlayerRadius;
+  if (sight && bodies < reach)
+    shortFraction = SimMath::Max(SimScalar::Zero, SimScalar::One - bodies / reach - kSeedShortTrim);
+  for (std::int32_t column = c0; column <= c1; ++column) {
+    const SimScalar dx = _points[At(column)].X - goal.X;
+    _columnDistancesSquared[At(column)] = dx * dx;
+  }
+  bool quick = false;
+  field.Whole = !boxed;
+  field.Boxed = boxed;
+  const bool swept = sight && BeginSight(goal, range, quick, field);
+  for (std::int32_t row = r0; row <= r1; ++row) {
+    const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
+    const SimScalar rowPart = dy * dy;
+    if (swept) _sight->NextRow();
+    for (std::int32_t column = c0; column <= c1; ++column) {
+      const std::int32_t cell = column + row * _columns;
+      if (_blocked[At(cell)] != 0) continue;
+      const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
+      if (squared < reach2) continue;
+      if (swept) {
+        // A wall hint only shortens a lane test of a quarter metre or more,
+        // never changes its answer (a short stretch crossing the hinted
+        // wall has the lane run into it; a hinted wall tested without the
+        // beside filter only fails where that filter would not have kept
+        // it out), so a cell settled here without a test may keep its own.
+        if (quick && !_sight->Near(column)) {
+          // What the lane test gives a lane near nothing: a seed, no hint.
+          _wallHints[At(cell)] = -1;
+        } else if (_sight->Deep(column)) {
+          continue;  // the lane runs through a wall
+        } else {
+          _sight->WallsNear(column, _nearWalls);
+          if (!SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls)) continue;
         }
-        field.Distance[At(cell)] = 0;
-        MarkReached(field.Reached.data(), cell + base);
-        field.Queue[At(tail++)] = cell;
+      } else if (sight && !SeedLane(cell, goal, squared, shortFraction)) {
+        continue;
       }
+      field.Distance[At(cell)] = 0;
+      MarkReached(reached, cell + base);
+      field.Queue[At(tail++)] = cell;
     }
   }
   field.Tail = tail;
-  return field;
+}
+
+namespace {
+
+// How far past the cells a walker's query reads the first box reaches.
+constexpr std::int32_t kFirstDepth = 4;
+// The cells a query reads lie within this many of the walker's cell.
+constexpr std::int32_t kQueryReach = 3;
+
+}  // namespace
+
+void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) {
+  if (field.Whole) {
+    Spread(field, here);
+    return;
+  }
+  if (field.Boxed && BoxAnswers(field, from, here)) return;
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  std::int32_t depth = field.Boxed ? field.Depth : kFirstDepth;
+  for (;;) {
+    const std::int32_t reach = kQueryReach + depth;
+    std::int32_t c0 = SimMath::Max(0, hereColumn - reach);
+    std::int32_t c1 = SimMath::Min(_columns - 1, hereColumn + reach);
+    std::int32_t r0 = SimMath::Max(0, hereRow - reach);
+    std::int32_t r1 = SimMath::Min(_rows - 1, hereRow + reach);
+    if (field.Boxed) {
+      // The walkers the box answered keep being answered.
+      c0 = SimMath::Min(c0, field.Column0);
+      c1 = SimMath::Max(c1, field.Column1);
+      r0 = SimMath::Min(r0, field.Row0);
+      r1 = SimMath::Max(r1, field.Row1);
+      if (c0 == field.Column0 && c1 == field.Column1 && r0 == field.Row0 && r1 == field.Row1) {
+        depth *= 2;  // the box was not deep enough
+        continue;
+      }
+    }
+    if (c0 == 0 && r0 == 0 && c1 == _columns - 1 && r1 == _rows - 1) {
+      SeedRange(field, false);
+      Spread(field, here);
+      return;
+    }
+    field.Column0 = c0;
+    field.Column1 = c1;
+    field.Row0 = r0;
+    field.Row1 = r1;
+    field.Depth = depth;
+    SeedRange(field, true);
+    Spread(field, -1);
+    if (BoxAnswers(field, from, here)) return;
+    depth *= 2;
+  }
+}
+
+bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  const int r0 = SimMath::Max(0, hereRow - kQueryReach);
+  const int r1 = SimMath::Min(_rows - 1, hereRow + kQueryReach);
+  const int c0 = SimMath::Max(0, hereColumn - kQueryReach);
+  const int c1 = SimMath::Min(_columns - 1, hereColumn + kQueryReach);
+  if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
+  constexpr std::int32_t kFar = 1 << 30;
+  // Steps from a cell that surely stay inside the box; the grid's own edges
+  // bound every path anyway.
+  const auto inner = [&](std::int32_t column, std::int32_t row) {
+    std::int32_t steps = kFar;
+    if (field.Column0 > 0) steps = SimMath::Min(steps, column - field.Column0);
+    if (field.Column1 < _columns - 1) steps = SimMath::Min(steps, field.Column1 - column);
+    if (field.Row0 > 0) steps = SimMath::Min(steps, row - field.Row0);
+    if (field.Row1 < _rows - 1) steps = SimMath::Min(steps, field.Row1 - row);
+    return steps;
+  };
+  // A distance no greater than the steps inside is the whole grid's; any
+  // other cell is farther than its steps inside.
+  const auto exact = [&](std::int32_t column, std::int32_t row) {
+    const std::int32_t d = field.Distance[At(column + row * _columns)];
+    return d >= 0 && d <= inner(column, row);
+  };
+  if (!exact(hereColumn, hereRow)) return false;
+  const std::int32_t d0 = field.Distance[At(here)];
+  if (d0 == 0) return true;
+  // The ring search takes only cells nearer than the walker's own.
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column)
+      if (_blocked[At(column + row * _columns)] == 0 && !exact(column, row) &&
+          inner(column, row) < d0 - 1)
+        return false;
+  // The gradient reads the four cells around the walker and, of each, the
+  // neighbours nearer than it.
+  return EachAround(
+      SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+      [&](std::int32_t cell, int column, int row, int, int) {
+        const std::int32_t d = field.Distance[At(cell)];
+        if (d == 0) return true;
+        if (!exact(column, row)) return false;
+        for (int k = 0; k < 8; ++k) {
+          const int x = column + Dx[At(k)];
+          const int y = row + Dy[At(k)];
+          if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
+          if (_blocked[At(x + y * _columns)] == 0 && !exact(x, y) && inner(x, y) < d - 1)
+            return false;
+        }
+        return true;
+      });
 }
 
 void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
@@ -391,7 +550,8 @@ bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScala
   return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls);
 }
 
-bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) {
+bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
+                                       const Field& field) {
   if (range < Radius + kSightShortestLane || !SightSweep::Fits(goal, _origin, _columns, _rows))
     return false;
   const EnemyNavigation& owner = *_owner;
@@ -416,8 +576,24 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) 
                  .Origin = _origin,
                  .Cell = Cell,
                  .Columns = _columns,
-                 .Rows = _rows});
+                 .Rows = _rows,
+                 .FirstColumn = field.Boxed ? field.Column0 : 0,
+                 .LastColumn = field.Boxed ? field.Column1 : _columns - 1,
+                 .FirstRow = field.Boxed ? field.Row0 : 0,
+                 .LastRow = field.Boxed ? field.Row1 : _rows - 1});
+  // Every lane of the cells asked for lies between their centres and the
+  // goal; a box well clear of that rectangle is near none of them.
+  const Vec2 reach(Radius + Cell, Radius + Cell);
+  const std::int32_t first = field.Boxed ? field.Column0 + field.Row0 * _columns : 0;
+  const std::int32_t last = field.Boxed ? field.Column1 + field.Row1 * _columns : _count - 1;
+  const Vec2 low = Min(goal, _points[At(first)]) - reach;
+  const Vec2 high = Max(goal, _points[At(last)]) + reach;
+  const auto away = [&](const Box& box) {
+    return box.Min.X <= box.Max.X && box.Min.Y <= box.Max.Y &&
+           (box.Min.X > high.X || box.Max.X < low.X || box.Min.Y > high.Y || box.Max.Y < low.Y);
+  };
   for (std::size_t i = 0; i < owner._wallArray.size(); ++i) {
+    if (away(owner._wallArray[i])) continue;
     _sight->AddNear(owner._wallArray[i], static_cast<std::int32_t>(i));
     _sight->AddDeep(owner._wallArray[i]);
   }
@@ -426,12 +602,13 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick) 
     const Vec2 extent(
         SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
         SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
-    _sight->AddNear(Box(box.Centre - extent, box.Centre + extent), SightSweep::NotAWall);
+    const Box bounds(box.Centre - extent, box.Centre + extent);
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
   }
   for (const Collision::Body& body : owner._circles) {
     const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
-    _sight->AddNear(Box(body.Position - Vec2(b, b), body.Position + Vec2(b, b)),
-                    SightSweep::NotAWall);
+    const Box bounds(body.Position - Vec2(b, b), body.Position + Vec2(b, b));
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
   }
   // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
   // inside a round bound when the goal is that far (and a margin) inside.
@@ -492,7 +669,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   if (here < 0) return Detour(from, goal, range, sight);
   // Reaching this cell settles every cell nearer the seeds, which is all the
   // ring search below can choose; an unreached cell needs the whole flood.
-  Spread(field, here);
+  Prepare(field, from, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
@@ -530,15 +707,11 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   if (best < 0) return Detour(from, goal, range, sight);
   if (d0 > 0) {
     // The gradient reads the four cells around the walker.
-    const Surround around = SurroundOf(from, _origin);
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i) {
-        const int column = around.Column + i;
-        const int row = around.Row + j;
-        if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
-        const std::int32_t cell = column + row * _columns;
-        if (_blocked[At(cell)] == 0) Spread(field, cell);
-      }
+    EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+               [&](std::int32_t cell, int, int, int, int) {
+                 Spread(field, cell);
+                 return true;
+               });
     const Vec2 g = SmoothGradient(from, field);
     if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
       return g;
@@ -548,33 +721,28 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
 
 Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const Surround around = SurroundOf(from, _origin);
-  const int a = around.Column;
-  const int b = around.Row;
   const SimScalar tx = around.Tx;
   const SimScalar ty = around.Ty;
   Vec2 sum = Vec2::Zero;
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 2; ++i) {
-      const int column = a + i;
-      const int row = b + j;
-      if (column < 0 || column >= _columns || row < 0 || row >= _rows) continue;
-      const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] != 0 || field.Distance[At(cell)] <= 0) continue;
-      std::int32_t bestDistance = field.Distance[At(cell)];
-      int bestK = -1;
-      for (int k = 0; k < 8; ++k) {
-        const std::int32_t neighbour = Neighbour(cell, k);
-        if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
-        const std::int32_t d = field.Distance[At(neighbour)];
-        if (d < 0 || d >= bestDistance) continue;
-        if (!Link(cell, k, neighbour)) continue;
-        bestDistance = d;
-        bestK = k;
-      }
-      if (bestK < 0) continue;
-      const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
-      sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-    }
+  EachAround(
+      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
+        if (field.Distance[At(cell)] <= 0) return true;
+        std::int32_t bestDistance = field.Distance[At(cell)];
+        int bestK = -1;
+        for (int k = 0; k < 8; ++k) {
+          const std::int32_t neighbour = Neighbour(cell, k);
+          if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
+          const std::int32_t d = field.Distance[At(neighbour)];
+          if (d < 0 || d >= bestDistance) continue;
+          if (!Link(cell, k, neighbour)) continue;
+          bestDistance = d;
+          bestK = k;
+        }
+        if (bestK < 0) return true;
+        const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
+        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+        return true;
+      });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }

@@ -77,7 +77,11 @@ void SightSweep::Begin(const Setup& setup) {
   _deepStop = Up(setup.DeepStop.Raw) + kPad;
   _columns = setup.Columns;
   _rows = setup.Rows;
-  _row = -1;
+  _firstColumn = std::max(0, setup.FirstColumn);
+  _lastColumn = std::min(_columns - 1, setup.LastColumn);
+  _first = std::max(0, setup.FirstRow);
+  _last = std::min(_rows - 1, setup.LastRow);
+  _row = _first - 1;
   _pieces.clear();
   _active.clear();
   if (_near.size() < At(_columns + 1)) {
@@ -104,7 +108,8 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
     Piece piece;
     piece.Owner = owner;
     piece.Everywhere = true;
-    piece.LastRow = _rows - 1;
+    piece.FirstRow = _first;
+    piece.LastRow = _last;
     _pieces.push_back(piece);
     return;
   }
@@ -207,11 +212,15 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
 }
 
 void SightSweep::Rows(Piece& piece) const {
-  // The cell centres' rectangle, offsets from the goal, cut down to the
-  // region; its height, a row wider on each side than the rounding needs.
-  const std::int64_t right = _x0 + (_columns - 1) * _cell;
-  const std::int64_t top = _y0 + (_rows - 1) * _cell;
-  Point a[8] = {{_x0, _y0}, {right, _y0}, {right, top}, {_x0, top}};
+  // The centres of the cells asked for, offsets from the goal, and a cell
+  // more on every side (far more than the rounding of the clip), cut down
+  // to the region; its height, a row wider on each side than the rounding
+  // needs.
+  const std::int64_t left = _x0 + (_firstColumn - 1) * _cell;
+  const std::int64_t bottom = _y0 + (_first - 1) * _cell;
+  const std::int64_t right = _x0 + (_lastColumn + 1) * _cell;
+  const std::int64_t top = _y0 + (_last + 1) * _cell;
+  Point a[8] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
   Point b[8];
   int n = 4;
   // Each plane is F = AtRowZero + r * PerRow + c * PerColumn, with
@@ -236,9 +245,10 @@ void SightSweep::Rows(Piece& piece) const {
     low = std::min(low, a[i].Y);
     high = std::max(high, a[i].Y);
   }
-  piece.FirstRow = static_cast<int>(std::max<std::int64_t>(0, FloorDivide(low - _y0, _cell) - 1));
+  piece.FirstRow =
+      static_cast<int>(std::max<std::int64_t>(_first, FloorDivide(low - _y0, _cell) - 1));
   piece.LastRow =
-      static_cast<int>(std::min<std::int64_t>(_rows - 1, FloorDivide(high - _y0, _cell) + 2));
+      static_cast<int>(std::min<std::int64_t>(_last, FloorDivide(high - _y0, _cell) + 2));
 }
 
 void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
@@ -249,9 +259,17 @@ void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t per
 }
 
 void SightSweep::Enter(HalfPlane& plane, int row) const {
-  // Just outside the columns, so the row steps in from the edge.
-  plane.Bound = plane.PerColumn < 0 ? -1 : plane.PerColumn > 0 ? _columns : 0;
-  plane.AtBound = plane.AtRowZero + row * plane.PerRow + plane.Bound * plane.PerColumn;
+  // Where F crosses zero, by one division, kept to the columns or just
+  // outside them; Follow then settles the last step from there.
+  const std::int64_t at = plane.AtRowZero + row * plane.PerRow;
+  const std::int64_t step = plane.PerColumn;
+  std::int64_t bound = 0;
+  if (step < 0)
+    bound = std::clamp<std::int64_t>(FloorDivide(at, -step), -1, _columns - 1);
+  else if (step > 0)
+    bound = std::clamp<std::int64_t>(-FloorDivide(-at, step), 0, _columns);
+  plane.Bound = static_cast<int>(bound);
+  plane.AtBound = at + bound * step;
 }
 
 void SightSweep::Follow(HalfPlane& plane) const {

@@ -18,7 +18,7 @@
 // lies inside the wedge and beyond the parallel line on the far side. Along
 // a row each such line moves by whole columns from one row to the next, so
 // each is followed by stepping from the row before, and only over the rows
-// that the region (clipped to the grid once, up front) can reach.
+// that the region (clipped to the cells asked for once, up front) can reach.
 #include <cstdint>
 #include <vector>
 
@@ -47,13 +47,19 @@ class SightSweep {
     SimScalar Cell;
     int Columns;
     int Rows;
+    // The cells asked for, a box of the grid: only its rows are followed,
+    // and boxes that cannot come near its cells are left out.
+    int FirstColumn = 0;
+    int LastColumn = 0;
+    int FirstRow = 0;
+    int LastRow = 0;
   };
 
   void Begin(const Setup& setup);
   // Walls in index order, then the solids and bodies (NotAWall).
   void AddNear(const Box& box, std::int32_t owner);
   void AddDeep(const Box& box);
-  // Follows every box onto the next row, from row 0 up, once each.
+  // Follows every box onto the next row, from the first row up, once each.
   void NextRow();
   bool Near(int column) const { return _near[static_cast<std::size_t>(column)] > 0; }
   bool Deep(int column) const { return _deep[static_cast<std::size_t>(column)] > 0; }
@@ -107,6 +113,10 @@ class SightSweep {
   int _columns = 0;
   int _rows = 0;
   int _row = -1;
+  int _firstColumn = 0;
+  int _lastColumn = 0;
+  int _first = 0;
+  int _last = 0;
   std::vector<Piece> _pieces;
   std::vector<std::int32_t> _active;  // near wall pieces with columns in the current row
   std::vector<int> _near;

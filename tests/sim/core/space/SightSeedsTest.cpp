@@ -69,7 +69,8 @@ struct Scene {
 // Goals walked across each room, so the remembered walls carry over from
 // field to field as they do in play, for bodies of three sizes and four
 // ranges: every field's seeds against the cell-by-cell lane tests.
-TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
+// Generated rooms, a round boss room and pillars with a body and a solid.
+std::vector<Scene> Scenes() {
   std::vector<Scene> scenes;
   for (const std::int32_t seed : {3, 11, 29}) {
     const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
@@ -90,18 +91,23 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
                     {Anvil(Vec2(D(6), SimScalar::Decimal("5.5")))},
                     {Obb(Vec2(D(15), D(4)), Vec2(SimScalar(1), SimScalar(0)), D(1),
                          SimScalar::Decimal("0.5"))}});
+  return scenes;
+}
 
+// Steps of up to a metre in any direction, off the cell lattice.
+Vec2 StepOf(std::uint32_t bits) {
+  const auto part = [](std::uint32_t v) {
+    return SimScalar::FromRaw((static_cast<std::int64_t>(v % 4096) - 2048) << 21);
+  };
+  return Vec2(part(bits), part(bits >> 12));
+}
+
+TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
+  const std::vector<Scene> scenes = Scenes();
   const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75"), SimScalar(1)};
   // A range of 1 is too short a lane for the sweep with the larger bodies:
   // those fields test every cell, on the same grid as the swept ones.
   const SimScalar ranges[] = {SimScalar(1), SimScalar(3), SimScalar(6), SimScalar::Decimal("9.5")};
-  // Steps of up to a metre in any direction, off the cell lattice.
-  const auto step = [](std::uint32_t bits) {
-    const auto part = [](std::uint32_t v) {
-      return SimScalar::FromRaw((static_cast<std::int64_t>(v % 4096) - 2048) << 21);
-    };
-    return Vec2(part(bits), part(bits >> 12));
-  };
   int fields = 0;
   for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
@@ -116,7 +122,7 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
       std::uint32_t turn = 7;
       for (int walk = 0; walk < 60; ++walk) {
         turn = turn * 1103515245u + 12345u;
-        const Vec2 next = goal + step(turn >> 8);
+        const Vec2 next = goal + StepOf(turn >> 8);
         // A goal that stays put would be a cache hit for one and a new scan
         // for the other.
         if (grid.CellOf(next) < 0 || grid.Blocked(grid.CellOf(next))) continue;
@@ -134,6 +140,63 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
     }
   }
   EXPECT_GT(fields, 1000);
+}
+
+// A range field asked for by walkers floods only a box around them; every
+// walker, near the goal or far, alone on its key or one of several that
+// widen the box, gets the direction of the field flooded over the grid.
+TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
+  const std::vector<Scene> scenes = Scenes();
+  const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar(1)};
+  const SimScalar ranges[] = {SimScalar(3), SimScalar(6)};
+  int answers = 0;
+  int grid = 0;
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.Name);
+    EnemyNavigation boxed;
+    EnemyNavigation whole;
+    boxed.Refresh(scene.Room, scene.Bodies, scene.Solids);
+    whole.Refresh(scene.Room, scene.Bodies, scene.Solids);
+    for (const SimScalar radius : radii) {
+      EnemyNavigation::Grid& part = boxed.For(radius);
+      EnemyNavigation::Grid& full = whole.For(radius);
+      Vec2 goal = scene.Start;
+      std::uint32_t turn = 11;
+      for (int walk = 0; walk < 12; ++walk) {
+        turn = turn * 1103515245u + 12345u;
+        const Vec2 next = goal + StepOf(turn >> 8) * SimScalar(2);
+        if (part.CellOf(next) < 0 || part.Blocked(part.CellOf(next))) continue;
+        goal = next;
+        const std::int32_t seed = part.CellOf(goal);
+        const Vec2 centre = part.PointOf(seed);
+        for (const SimScalar range : ranges)
+          for (const bool sight : {false, true}) {
+            SCOPED_TRACE("radius " + std::to_string(radius.Raw) + " range " +
+                         std::to_string(range.Raw) + " sight " + std::to_string(sight) + " goal " +
+                         std::to_string(goal.X.Raw) + ", " + std::to_string(goal.Y.Raw));
+            const Vec2 target =
+                sight && !whole.Clear(centre, centre, SimScalar::Zero) ? goal : centre;
+            full.Get(seed, range, sight, target);
+            // Walkers first near the goal, then out to twice the range.
+            for (int w = 0; w < 24; ++w) {
+              turn = turn * 1103515245u + 12345u;
+              const SimScalar spread = range * SimScalar(w < 12 ? 1 : 2) / SimScalar(2048);
+              const Vec2 offset(SimScalar(static_cast<int>(turn >> 8 & 4095) - 2048) * spread,
+                                SimScalar(static_cast<int>(turn >> 20 & 4095) - 2048) * spread);
+              const Vec2 from = goal + offset;
+              const Vec2 expected = full.Direction(from, goal, range, sight);
+              ASSERT_EQ(part.Direction(from, goal, range, sight), expected)
+                  << from.X.Raw << ", " << from.Y.Raw;
+              ASSERT_EQ(part.UsedVisibility, full.UsedVisibility);
+              ++answers;
+              if (!full.UsedVisibility && expected != Vec2::Zero) ++grid;
+            }
+          }
+      }
+    }
+  }
+  EXPECT_GT(answers, 2000);
+  EXPECT_GT(grid, 1000);
 }
 
 }  // namespace
