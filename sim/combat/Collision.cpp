@@ -1,6 +1,9 @@
 #include "sim/combat/Collision.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarErrors.h"
@@ -33,6 +36,31 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
 // Sub-steps of at most half a radius; a zero radius divides by zero.
 int StepCount(SimScalar distance, SimScalar radius) {
   return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(distance / (radius * kHalf))));
+}
+
+// The walls near enough a move for SweepHitsWall's window to take them at
+// some sample, in list order; false when there are too many to keep or the
+// window's sums could overflow, and every wall must be tested.
+constexpr std::size_t kNearWallCapacity = 64;
+bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
+               std::array<const Box*, kNearWallCapacity>& near, std::size_t& count) {
+  __extension__ using Wide = __int128;
+  constexpr Wide kUnit = SimScalar::Scale;
+  const Wide reach = Wide{lim.Raw} + kUnit;
+  const Wide lowX = Wide{std::min(from.X.Raw, to.X.Raw)} - reach;
+  const Wide highX = Wide{std::max(from.X.Raw, to.X.Raw)} + reach;
+  const Wide lowY = Wide{std::min(from.Y.Raw, to.Y.Raw)} - reach;
+  const Wide highY = Wide{std::max(from.Y.Raw, to.Y.Raw)} + reach;
+  if (lowX < INT64_MIN || lowY < INT64_MIN || highX > INT64_MAX || highY > INT64_MAX) return false;
+  count = 0;
+  for (const Box& box : room.Walls) {
+    if (highX < box.Min.X.Raw || lowX > box.Max.X.Raw || highY < box.Min.Y.Raw ||
+        lowY > box.Max.Y.Raw)
+      continue;
+    if (count == near.size()) return false;
+    near[count++] = &box;
+  }
+  return true;
 }
 
 }  // namespace
@@ -183,6 +211,11 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
   const int k = StepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
   const SimScalar samples = k;
+  // Every sample lies between the ends, so a wall off the move's box grown
+  // by the window (and a unit more) is skipped by every sample anyway.
+  std::array<const Box*, kNearWallCapacity> near;
+  std::size_t nearCount = 0;
+  const bool narrowed = NearWalls(room, from, to, lim, near, nearCount);
   for (int i = 1; i <= k; ++i) {
     const SimScalar s = SimScalar(i) / samples;
     const Vec2 p = from + d * s;
@@ -190,7 +223,9 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
       stop = from + d * best;
       return true;
     }
-    for (const Box& box : room.Walls) {
+    const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
+    for (std::size_t w = 0; w < wallCount; ++w) {
+      const Box& box = narrowed ? *near[w] : room.Walls[w];
       if (p.X + lim < box.Min.X || p.X - lim > box.Max.X || p.Y + lim < box.Min.Y ||
           p.Y - lim > box.Max.Y)
         continue;
