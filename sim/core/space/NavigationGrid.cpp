@@ -681,12 +681,19 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   const std::int32_t hereRow = here / _columns;
   const Vec2 hereCentre = _points[At(here)];
   std::int32_t best = -1;
-  SimScalar bestCost{};
+  // The cheapest clear cell, the first in scan order among equals: the
+  // candidates are tested cheapest first and the first clear one is it.
+  struct Candidate {
+    SimScalar Cost;
+    std::int32_t Cell;
+  };
+  std::array<Candidate, 49> candidates;
   for (int w = d0 > 0 ? 1 : 3;; w = 3) {
     const int r0 = SimMath::Max(0, hereRow - w);
     const int r1 = SimMath::Min(_rows - 1, hereRow + w);
     const int c0 = SimMath::Max(0, hereColumn - w);
     const int c1 = SimMath::Min(_columns - 1, hereColumn + w);
+    std::size_t count = 0;
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
@@ -697,11 +704,15 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
         if ((centre - from).LengthSquared() <= slack2) continue;
         const SimScalar cost = SimScalar(d) * Cell + (d0 < 0 ? Vec2::Distance(centre, from)
                                                              : Vec2::Distance(hereCentre, centre));
-        if (best >= 0 && cost >= bestCost) continue;
-        if (!_owner->ClearWithStart(from, centre, Radius, false)) continue;
-        best = i;
-        bestCost = cost;
+        candidates[count++] = {cost, i};
       }
+    std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const Candidate& a, const Candidate& b) {
+                return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
+              });
+    for (std::size_t c = 0; c < count && best < 0; ++c)
+      if (_owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
+        best = candidates[c].Cell;
     if (best >= 0 || w == 3) break;
   }
   if (best < 0) return Detour(from, goal, range, sight);
