@@ -11,8 +11,6 @@ constexpr SimScalar kRaw1 = SimScalar::FromRaw(1);
 constexpr SimScalar kParallel = SimScalar::FromRaw(4);
 // A slab delta this small is no movement on that axis.
 constexpr SimScalar kStill = SimScalar::FromRaw(3);
-// Below this delta the quick slab rejection cannot tell.
-constexpr SimScalar kMinRejectDelta = SimScalar::FromRaw(4);
 // Slack of the coarse box rejection (2^-16).
 constexpr SimScalar kCoarseSlack = SimScalar::FromRaw(65536);
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
@@ -273,30 +271,6 @@ bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t) {
     return true;
   }
   return false;
-}
-
-bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
-  const Vec2 d = b - a;
-  SimScalar enter = SimScalar::Zero;
-  SimScalar exit = SimScalar::One;
-  if (SlabMisses(a.X, d.X, box.Min.X, box.Max.X) || SlabMisses(a.Y, d.Y, box.Min.Y, box.Max.Y))
-    return false;
-  if (!Slab(a.X, d.X, box.Min.X, box.Max.X, enter, exit)) return false;
-  return Slab(a.Y, d.Y, box.Min.Y, box.Max.Y, enter, exit);
-}
-
-bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScalar max) {
-  if (Beyond(start) || Beyond(delta) || Beyond(min) || Beyond(max)) return false;
-  if (SimMath::Abs(delta) < kMinRejectDelta) return false;
-  // Within +-2^61 none of these raw sums and differences can overflow.
-  const std::int64_t hi = SimMath::Max(min, max).Raw;
-  const std::int64_t lo = SimMath::Min(min, max).Raw;
-  const std::int64_t begin = start.Raw;
-  const std::int64_t end = begin + delta.Raw;
-  // The whole-number part of |delta|, taken as a raw tolerance.
-  const std::int64_t m = SimMath::Abs(delta).Raw >> 32;
-  if (delta.Raw > 0) return begin - hi > m || lo - end > m;
-  return lo - begin > m || end - hi > m;
 }
 
 }  // namespace sim::Geometry

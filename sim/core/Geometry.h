@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sim/core/Shapes.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
@@ -76,16 +77,40 @@ bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t);
 bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
           SimScalar& exit);
 
-bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box);
-
-// Quick rejection: the segment's extent on one axis lies wholly outside the
-// slab. False when it cannot tell (values too large to subtract safely).
-bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScalar max);
-
 // Raw value above 2^61 or below -2^61.
 constexpr bool Beyond(SimScalar value) noexcept {
   constexpr std::int64_t kLimit = std::int64_t{1} << 61;
   return value.Raw > kLimit || value.Raw < -kLimit;
+}
+
+// Quick rejection: the segment's extent on one axis lies wholly outside the
+// slab. False when it cannot tell (values too large to subtract safely).
+inline bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScalar max) {
+  // Below this delta the rejection cannot tell.
+  constexpr SimScalar kMinRejectDelta = SimScalar::FromRaw(4);
+  if (Beyond(start) || Beyond(delta) || Beyond(min) || Beyond(max)) return false;
+  if (SimMath::Abs(delta) < kMinRejectDelta) return false;
+  // Within +-2^61 none of these raw sums and differences can overflow.
+  const std::int64_t hi = SimMath::Max(min, max).Raw;
+  const std::int64_t lo = SimMath::Min(min, max).Raw;
+  const std::int64_t begin = start.Raw;
+  const std::int64_t end = begin + delta.Raw;
+  // The whole-number part of |delta|, taken as a raw tolerance.
+  const std::int64_t m = SimMath::Abs(delta).Raw >> 32;
+  if (delta.Raw > 0) return begin - hi > m || lo - end > m;
+  return lo - begin > m || end - hi > m;
+}
+
+// Inline, as a room's walls are walked with it and most are told apart by
+// the quick rejection.
+inline bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
+  const Vec2 d = b - a;
+  SimScalar enter = SimScalar::Zero;
+  SimScalar exit = SimScalar::One;
+  if (SlabMisses(a.X, d.X, box.Min.X, box.Max.X) || SlabMisses(a.Y, d.Y, box.Min.Y, box.Max.Y))
+    return false;
+  if (!Slab(a.X, d.X, box.Min.X, box.Max.X, enter, exit)) return false;
+  return Slab(a.Y, d.Y, box.Min.Y, box.Max.Y, enter, exit);
 }
 
 }  // namespace sim::Geometry
