@@ -5,7 +5,8 @@
 // filed by the number of enemies alive as it starts. Prints the mean and the 99th
 // percentile of each band as a multiple of real time (30 ticks a second),
 // and a digest of each run's events, so a change that only makes the tick
-// cheaper can show it left every run as it was.
+// cheaper can show it left every run as it was. Counts the heap allocations
+// made inside the steps too, the returned event list aside.
 //
 //   velmora_bench_step [--seeds N] [--ticks N]
 #include <time.h>
@@ -15,7 +16,9 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,23 @@
 #include "tools/common/NumberOption.h"
 #include "tools/common/SeatDriver.h"
 #include "tools/headless/EventDigest.h"
+
+namespace {
+
+// Heap allocations made while a step runs: one increment per call, so the
+// count costs the timed part next to nothing.
+bool counting = false;
+std::uint64_t allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,6 +93,8 @@ struct RunResult {
   int MostAlive = 0;
   double Micros = 0;
   std::uint64_t Digest = 0;
+  std::uint64_t Allocations = 0;
+  std::int64_t AllocatingTicks = 0;
 };
 
 RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
@@ -94,9 +116,16 @@ RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
+    const std::uint64_t before = allocations;
+    counting = true;
     const double started = CpuMicros();
     const std::vector<sim::SimEvent> events = simulation.Step(commands);
     const double micros = CpuMicros() - started;
+    counting = false;
+    // The returned event list is the step's own result, not scratch.
+    const std::uint64_t made = allocations - before - (events.capacity() > 0 ? 1 : 0);
+    result.Allocations += made;
+    if (made > 0) ++result.AllocatingTicks;
     for (Band& band : bands)
       if (alive >= band.Low && alive <= band.High) band.Micros.push_back(micros);
     result.MostAlive = std::max(result.MostAlive, alive);
@@ -136,6 +165,9 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
   // One unrecorded run first, so one-time set-up does not count.
   std::array<Band, 7> warmUp = NewBands();
   Play(kFloors[0], false, 1, ticks, warmUp);
+  std::uint64_t totalAllocations = 0;
+  std::int64_t allocatingTicks = 0;
+  std::int64_t totalTicks = 0;
   std::printf("runs: %d seats, up to %" PRId64 " ticks each, %" PRId64
               " seeds per floor and Horde setting\n",
               kSeats, ticks, seeds);
@@ -148,6 +180,9 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
                     " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
                     r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+        totalAllocations += r.Allocations;
+        allocatingTicks += r.AllocatingTicks;
+        totalTicks += r.Ticks;
       }
   std::printf("\nstep time by enemies alive (x rt = multiple of real time at 30 ticks/s)\n");
   std::printf("%-7s %8s %9s %9s %9s %9s\n", "alive", "ticks", "mean us", "p99 us", "mean x rt",
@@ -162,6 +197,12 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
   }
   PrintRow("16-30", crowded);
   PrintRow("all", all);
+  std::printf("\nallocations in steps (besides the event list): %" PRIu64 " in %" PRId64
+              " of %" PRId64 " ticks, %.3f a tick\n",
+              totalAllocations, allocatingTicks, totalTicks,
+              totalTicks > 0
+                  ? static_cast<double>(totalAllocations) / static_cast<double>(totalTicks)
+                  : 0.0);
   return 0;
 }
 
