@@ -374,18 +374,24 @@ bool NewOverlap(const SimWorld& world, int tick, const Partner& p1, const Partne
 }  // namespace
 
 void Label(SimWorld& world, int tick) {
-  std::vector<Triple> triples;
-  const std::size_t count = world.Hazards.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    HazardState& h1 = *world.Hazards[i];
-    if (!Reacting(h1, tick)) continue;
+  // Kept between ticks so labelling allocates nothing once they are long
+  // enough. Nothing below changes which hazards react this tick, so the
+  // pairs are those of the reacting ones, listed once.
+  thread_local std::vector<Triple> triples;
+  thread_local std::vector<std::size_t> reacting;
+  triples.clear();
+  reacting.clear();
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i)
+    if (Reacting(*world.Hazards[i], tick)) reacting.push_back(i);
+  const std::size_t count = reacting.size();
+  for (std::size_t a = 0; a < count; ++a) {
+    HazardState& h1 = *world.Hazards[reacting[a]];
     const Element e1 = HazardSystem::ElementOf(h1.Kind);
     const Partner p1 = Partner::Of(h1);
     const bool lasting1 = HazardSystem::Ticks(h1.Kind);
 
-    for (std::size_t j = i + 1; j < count; ++j) {
-      HazardState& h2 = *world.Hazards[j];
-      if (!Reacting(h2, tick)) continue;
+    for (std::size_t b = a + 1; b < count; ++b) {
+      HazardState& h2 = *world.Hazards[reacting[b]];
       const Element e2 = HazardSystem::ElementOf(h2.Kind);
       const bool lasting2 = HazardSystem::Ticks(h2.Kind);
       if (e2 == e1 || (!lasting1 && !lasting2)) continue;

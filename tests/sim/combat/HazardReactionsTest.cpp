@@ -295,6 +295,21 @@ TEST_F(HazardLabelWorld, LastingPairLabelsOnceWhenTheYoungerGoesLive) {
   EXPECT_TRUE(LabelAt(50).empty());
 }
 
+TEST_F(HazardLabelWorld, HazardsNotReactingBetweenAPairLeaveItsLabelAlone) {
+  const HazardState& fire = Add(HazardKind::Embers, At(0, 0), SimScalar(2), 5, 100);
+  Add(HazardKind::Rime, At(1, 0), SimScalar(2), 0, 6);      // gone by tick 8
+  Add(HazardKind::Strike, At(1, 0), SimScalar(1), 20, 20);  // not yet struck
+  const HazardState& frost = Add(HazardKind::Rime, At(3, 0), SimScalar(2), 8, 100);
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<SimEvent> events = LabelAt(8);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Subject, frost.Id);
+    EXPECT_EQ(events[0].Other, fire.Id);
+    EXPECT_EQ(events[0].Reaction, ReactedState::Steam);
+  }
+  EXPECT_TRUE(LabelAt(9).empty());
+}
+
 TEST_F(HazardLabelWorld, GrowingCreepLabelsAgainOnlyWhenItReachesNewContact) {
   Add(HazardKind::Embers, At(5, 0), SimScalar(1), 0, 300);
   const HazardState& creep = Add(HazardKind::FrostCreep, At(0, 0), SimScalar(1), 0, 300);
