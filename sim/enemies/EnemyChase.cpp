@@ -69,7 +69,8 @@ EnemyTarget ChaseTarget(const SimWorld& world, EnemyState& e, SimScalar range) {
   const EnemyTarget nearest = NearestTarget(world, e.Position, range);
   const EnemyTarget previous = EnemyTargets::Find(world, e.ChaseTargetId);
   EnemyTarget result = nearest;
-  if (!previous.IsNone() && !nearest.IsNone() &&
+  // Keeping the nearest when it is the previous one needs no distances.
+  if (!previous.IsNone() && !nearest.IsNone() && !(previous == nearest) &&
       (previous.Position - e.Position).LengthSquared() < range * range &&
       previous.IsEffigy == nearest.IsEffigy &&
       Vec2::Distance(previous.Position, e.Position) <=
