@@ -46,15 +46,27 @@ std::int32_t ReachedBytes(std::int32_t count, std::int32_t columns) {
   return (count + 2 * ReachedBase(columns)) / 8 + 16;
 }
 
+// The bits are read and written as whole aligned words (little-endian, bit
+// b at bit b % 8 of byte b / 8), so a read right after a write of the same
+// word is served from the store without waiting for the cache.
+std::uint64_t ReachedWord(const std::uint8_t* reached, std::int32_t word) {
+  std::uint64_t bits;
+  std::memcpy(&bits, reached + At(word) * sizeof bits, sizeof bits);
+  return bits;
+}
+
 void MarkReached(std::uint8_t* reached, std::int32_t bit) {
-  reached[At(bit >> 3)] = static_cast<std::uint8_t>(reached[At(bit >> 3)] | (1u << (bit & 7)));
+  const std::uint64_t bits = ReachedWord(reached, bit >> 6) | std::uint64_t{1} << (bit & 63);
+  std::memcpy(reached + At(bit >> 6) * sizeof bits, &bits, sizeof bits);
 }
 
 // Three bits from bit on.
 unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
-  std::uint64_t word;
-  std::memcpy(&word, reached + (bit >> 3), sizeof word);
-  return static_cast<unsigned>(word >> (bit & 7)) & 7u;
+  const std::int32_t word = bit >> 6;
+  const int shift = bit & 63;
+  const std::uint64_t low = ReachedWord(reached, word) >> shift;
+  const std::uint64_t high = ReachedWord(reached, word + 1) << 1 << (63 - shift);
+  return static_cast<unsigned>(low | high) & 7u;
 }
 
 // A cell's 3 x 3 neighbourhood, bit 3 r + c for column offset c - 1 and row
