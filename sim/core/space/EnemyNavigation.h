@@ -153,6 +153,11 @@ class EnemyNavigation {
     // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
     std::vector<std::uint8_t> _open;
     std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
+    // The unit vector of neighbour step k, and the length of a step of dx, dy
+    // cells (at 7 dy + dx + 24, within 3 cells), as the gradient and the ring
+    // search compute them, computed once.
+    std::array<Vec2, 8> _unitSteps{};
+    std::array<SimScalar, 49> _stepLengths{};
     std::vector<std::int32_t> _wallHints;
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;

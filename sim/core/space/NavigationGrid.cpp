@@ -120,7 +120,16 @@ bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
 
 }  // namespace
 
-EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
+EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
+  for (std::size_t k = 0; k < 8; ++k)
+    _unitSteps[k] = Vec2(SimScalar(Dx[k]), SimScalar(Dy[k])).Normalized();
+  // Two cell centres differ by exactly whole cells, so the distance between
+  // them depends on the cell steps alone.
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      _stepLengths[At(7 * (dy + 3) + dx + 3)] =
+          Vec2::Distance(Vec2::Zero, Vec2(SimScalar(dx) * Cell, SimScalar(dy) * Cell));
+}
 
 EnemyNavigation::Grid::~Grid() = default;
 
@@ -691,7 +700,6 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   const SimScalar slack2 = Slack * Slack;
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
-  const Vec2 hereCentre = _points[At(here)];
   std::int32_t best = -1;
   // The cheapest clear cell, the first in scan order among equals: the
   // candidates are tested cheapest first and the first clear one is it.
@@ -714,8 +722,10 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
         if ((centre - from).LengthSquared() <= slack2) continue;
-        const SimScalar cost = SimScalar(d) * Cell + (d0 < 0 ? Vec2::Distance(centre, from)
-                                                             : Vec2::Distance(hereCentre, centre));
+        const SimScalar cost =
+            SimScalar(d) * Cell +
+            (d0 < 0 ? Vec2::Distance(centre, from)
+                    : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
       }
     std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
@@ -762,7 +772,7 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
           bestK = k;
         }
         if (bestK < 0) return true;
-        const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
+        const Vec2 step = _unitSteps[At(bestK)];
         sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
         return true;
       });
