@@ -28,6 +28,18 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// Bits of a grid's wall-near flags: some wall comes within a step (or two
+// steps) and the link clearance of the cell's centre.
+constexpr std::uint8_t kNearStep = 1;
+constexpr std::uint8_t kNearWide = 2;
+
+// Of a cell's centre, how far the swept box of a lane reaches that stays
+// within a step (or two) of it, with a clearance no larger than the links'.
+SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
+SimScalar WideReach(SimScalar clearance) {
+  return EnemyNavigation::Cell + EnemyNavigation::Cell + clearance;
+}
+
 int FloorInt(SimScalar x) { return static_cast<int>(SimMath::Floor(x)); }
 int CeilInt(SimScalar x) { return static_cast<int>(SimMath::Ceiling(x)); }
 
@@ -144,6 +156,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_blocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
+  GrowTo(_wallNear, _count);
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
@@ -163,6 +176,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
     _blocked[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
   }
   BlockWalls(c);
+  MarkWallNear(c);
   for (std::int32_t i = 0; i < _count; ++i)
     if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
   // The flood's bounds and blocking tests, once per build instead of once
@@ -200,6 +214,50 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         if (!ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
       }
   }
+}
+
+void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
+  std::fill(_wallNear.begin(), _wallNear.begin() + _count, std::uint8_t{0});
+  const SimScalar stepReach = StepReach(clearance);
+  const SimScalar wideReach = WideReach(clearance);
+  for (const Box& box : _owner->_wallArray) {
+    const SimScalar lowX = SimMath::Min(box.Min.X, box.Max.X);
+    const SimScalar highX = SimMath::Max(box.Min.X, box.Max.X);
+    const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
+    const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
+    const int c0 = SimMath::Max(0, FloorInt((lowX - wideReach - _origin.X) / Cell - kHalf) - 1);
+    const int c1 =
+        SimMath::Min(_columns - 1, CeilInt((highX + wideReach - _origin.X) / Cell - kHalf) + 1);
+    const int r0 = SimMath::Max(0, FloorInt((lowY - wideReach - _origin.Y) / Cell - kHalf) - 1);
+    const int r1 =
+        SimMath::Min(_rows - 1, CeilInt((highY + wideReach - _origin.Y) / Cell - kHalf) + 1);
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const Vec2 p = _points[At(i)];
+        // The wall test's own outside check, against the largest swept box.
+        const auto reaches = [&](SimScalar reach) {
+          return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
+                   box.Max.Y < p.Y - reach);
+        };
+        std::uint8_t bits = _wallNear[At(i)];
+        if (reaches(stepReach)) bits |= kNearStep;
+        if (reaches(wideReach)) bits |= kNearWide;
+        _wallNear[At(i)] = bits;
+      }
+  }
+}
+
+bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
+                                        std::uint8_t within) const {
+  if ((_wallNear[At(cell)] & within) == 0 && _owner->_boxes.empty() && _owner->_circles.empty()) {
+    // Every wall lies outside the lane's swept box, so only the bound is
+    // left of the full test.
+    const RoomShape* room = _owner->_room.get();
+    return room == nullptr ||
+           !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
+  }
+  return _owner->ClearWithStart(from, to, radius, false);
 }
 
 bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
@@ -241,7 +299,7 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
   const auto bit = static_cast<std::uint8_t>(1u << k);
   if ((_checked[At(i)] & bit) == 0) {
     _checked[At(i)] |= bit;
-    if (_owner->ClearWithStart(_points[At(i)], _points[At(next)], Radius + Margin, false))
+    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, kNearStep))
       _links[At(i)] |= bit;
   }
   return (_links[At(i)] & bit) != 0;
@@ -732,8 +790,11 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
               [](const Candidate& a, const Candidate& b) {
                 return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
               });
+    // A walker lies within half a cell of its cell's centre, so its lanes to
+    // the ring of half-width 1 stay within a step and a clearance of it.
     for (std::size_t c = 0; c < count && best < 0; ++c)
-      if (_owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
+      if (w == 1 ? ClearAround(from, _points[At(candidates[c].Cell)], Radius, here, kNearStep)
+                 : _owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
         best = candidates[c].Cell;
     if (best >= 0 || w == 3) break;
   }
@@ -746,7 +807,8 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
                  return true;
                });
     const Vec2 g = SmoothGradient(from, field);
-    if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
+    // A unit step of a cell from the walker stays within two of its centre.
+    if (g.LengthSquared() > slack2 && ClearAround(from, from + g * Cell, Radius, here, kNearWide))
       return g;
   }
   return (_points[At(best)] - from).Normalized();
