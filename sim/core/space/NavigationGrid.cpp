@@ -824,9 +824,10 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
         if (field.Distance[At(cell)] <= 0) return true;
         std::int32_t bestDistance = field.Distance[At(cell)];
         int bestK = -1;
+        const unsigned open = _open[At(cell)];
         for (int k = 0; k < 8; ++k) {
-          const std::int32_t neighbour = Neighbour(cell, k);
-          if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
+          if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
+          const std::int32_t neighbour = cell + _steps[At(k)];
           const std::int32_t d = field.Distance[At(neighbour)];
           if (d < 0 || d >= bestDistance) continue;
           if (!Link(cell, k, neighbour)) continue;
