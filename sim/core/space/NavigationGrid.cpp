@@ -41,6 +41,15 @@ SimScalar WideReach(SimScalar clearance) {
 }
 
 int FloorInt(SimScalar x) { return static_cast<int>(SimMath::Floor(x)); }
+
+// x / Cell: with cells of half a metre the quotient is exactly twice x, so no
+// wide division is needed where doubling cannot overflow.
+static_assert(EnemyNavigation::Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
+SimScalar InCells(SimScalar x) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 62;
+  if (x.Raw > -kLimit && x.Raw < kLimit) return SimScalar::FromRaw(x.Raw * 2);
+  return x / EnemyNavigation::Cell;
+}
 int CeilInt(SimScalar x) { return static_cast<int>(SimMath::Ceiling(x)); }
 
 template <class T>
@@ -107,7 +116,8 @@ struct Surround {
 };
 
 Surround SurroundOf(Vec2 from, Vec2 origin) {
-  const Vec2 u = (from - origin) / EnemyNavigation::Cell - Vec2(kHalf, kHalf);
+  const Vec2 offset = from - origin;
+  const Vec2 u = Vec2(InCells(offset.X), InCells(offset.Y)) - Vec2(kHalf, kHalf);
   const SimScalar fa = SimMath::Floor(u.X);
   const SimScalar fb = SimMath::Floor(u.Y);
   return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
@@ -280,8 +290,8 @@ std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
   // Compared before dividing so that far points cannot overflow.
   if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
   if (ox >= SimScalar(_columns) * Cell || oy >= SimScalar(_rows) * Cell) return -1;
-  const int column = FloorInt(ox / Cell);
-  const int row = FloorInt(oy / Cell);
+  const int column = FloorInt(InCells(ox));
+  const int row = FloorInt(InCells(oy));
   if (column >= _columns || row >= _rows) return -1;
   return column + row * _columns;
 }
