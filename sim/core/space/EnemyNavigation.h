@@ -128,6 +128,11 @@ class EnemyNavigation {
     Vec2 AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight, std::int32_t here);
     Vec2 SmoothGradient(Vec2 from, const Field& field);
     void BlockWalls(SimScalar radius);
+    void MarkWallNear(SimScalar clearance);
+    // ClearWithStart(from, to, radius, false) for a lane whose swept box lies
+    // within the reach the near bits tell of the centre of cell.
+    bool ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
+                     std::uint8_t within) const;
     bool ClearPointObstacles(Vec2 point, SimScalar radius) const;
     bool SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction);
 
@@ -150,9 +155,17 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _blocked;
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
+    // Per cell: whether some wall comes within a step, or two, and the link
+    // clearance of its centre, so lanes that near need the full test.
+    std::vector<std::uint8_t> _wallNear;
     // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
     std::vector<std::uint8_t> _open;
     std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
+    // The unit vector of neighbour step k, and the length of a step of dx, dy
+    // cells (at 7 dy + dx + 24, within 3 cells), as the gradient and the ring
+    // search compute them, computed once.
+    std::array<Vec2, 8> _unitSteps{};
+    std::array<SimScalar, 49> _stepLengths{};
     std::vector<std::int32_t> _wallHints;
     std::vector<SimScalar> _columnDistancesSquared;
     std::array<std::unique_ptr<Field>, 16> _fields;

@@ -28,7 +28,28 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// Bits of a grid's wall-near flags: some wall comes within a step (or two
+// steps) and the link clearance of the cell's centre.
+constexpr std::uint8_t kNearStep = 1;
+constexpr std::uint8_t kNearWide = 2;
+
+// Of a cell's centre, how far the swept box of a lane reaches that stays
+// within a step (or two) of it, with a clearance no larger than the links'.
+SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
+SimScalar WideReach(SimScalar clearance) {
+  return EnemyNavigation::Cell + EnemyNavigation::Cell + clearance;
+}
+
 int FloorInt(SimScalar x) { return static_cast<int>(SimMath::Floor(x)); }
+
+// x / Cell: with cells of half a metre the quotient is exactly twice x, so no
+// wide division is needed where doubling cannot overflow.
+static_assert(EnemyNavigation::Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
+SimScalar InCells(SimScalar x) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 62;
+  if (x.Raw > -kLimit && x.Raw < kLimit) return SimScalar::FromRaw(x.Raw * 2);
+  return x / EnemyNavigation::Cell;
+}
 int CeilInt(SimScalar x) { return static_cast<int>(SimMath::Ceiling(x)); }
 
 template <class T>
@@ -46,15 +67,27 @@ std::int32_t ReachedBytes(std::int32_t count, std::int32_t columns) {
   return (count + 2 * ReachedBase(columns)) / 8 + 16;
 }
 
+// The bits are read and written as whole aligned words (little-endian, bit
+// b at bit b % 8 of byte b / 8), so a read right after a write of the same
+// word is served from the store without waiting for the cache.
+std::uint64_t ReachedWord(const std::uint8_t* reached, std::int32_t word) {
+  std::uint64_t bits;
+  std::memcpy(&bits, reached + At(word) * sizeof bits, sizeof bits);
+  return bits;
+}
+
 void MarkReached(std::uint8_t* reached, std::int32_t bit) {
-  reached[At(bit >> 3)] = static_cast<std::uint8_t>(reached[At(bit >> 3)] | (1u << (bit & 7)));
+  const std::uint64_t bits = ReachedWord(reached, bit >> 6) | std::uint64_t{1} << (bit & 63);
+  std::memcpy(reached + At(bit >> 6) * sizeof bits, &bits, sizeof bits);
 }
 
 // Three bits from bit on.
 unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
-  std::uint64_t word;
-  std::memcpy(&word, reached + (bit >> 3), sizeof word);
-  return static_cast<unsigned>(word >> (bit & 7)) & 7u;
+  const std::int32_t word = bit >> 6;
+  const int shift = bit & 63;
+  const std::uint64_t low = ReachedWord(reached, word) >> shift;
+  const std::uint64_t high = ReachedWord(reached, word + 1) << 1 << (63 - shift);
+  return static_cast<unsigned>(low | high) & 7u;
 }
 
 // A cell's 3 x 3 neighbourhood, bit 3 r + c for column offset c - 1 and row
@@ -83,7 +116,8 @@ struct Surround {
 };
 
 Surround SurroundOf(Vec2 from, Vec2 origin) {
-  const Vec2 u = (from - origin) / EnemyNavigation::Cell - Vec2(kHalf, kHalf);
+  const Vec2 offset = from - origin;
+  const Vec2 u = Vec2(InCells(offset.X), InCells(offset.Y)) - Vec2(kHalf, kHalf);
   const SimScalar fa = SimMath::Floor(u.X);
   const SimScalar fb = SimMath::Floor(u.Y);
   return {static_cast<int>(fa), static_cast<int>(fb), u.X - fa, u.Y - fb};
@@ -108,7 +142,16 @@ bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
 
 }  // namespace
 
-EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {}
+EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
+  for (std::size_t k = 0; k < 8; ++k)
+    _unitSteps[k] = Vec2(SimScalar(Dx[k]), SimScalar(Dy[k])).Normalized();
+  // Two cell centres differ by exactly whole cells, so the distance between
+  // them depends on the cell steps alone.
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      _stepLengths[At(7 * (dy + 3) + dx + 3)] =
+          Vec2::Distance(Vec2::Zero, Vec2(SimScalar(dx) * Cell, SimScalar(dy) * Cell));
+}
 
 EnemyNavigation::Grid::~Grid() = default;
 
@@ -123,6 +166,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_blocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
+  GrowTo(_wallNear, _count);
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
@@ -142,6 +186,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
     _blocked[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
   }
   BlockWalls(c);
+  MarkWallNear(c);
   for (std::int32_t i = 0; i < _count; ++i)
     if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
   // The flood's bounds and blocking tests, once per build instead of once
@@ -181,6 +226,50 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
   }
 }
 
+void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
+  std::fill(_wallNear.begin(), _wallNear.begin() + _count, std::uint8_t{0});
+  const SimScalar stepReach = StepReach(clearance);
+  const SimScalar wideReach = WideReach(clearance);
+  for (const Box& box : _owner->_wallArray) {
+    const SimScalar lowX = SimMath::Min(box.Min.X, box.Max.X);
+    const SimScalar highX = SimMath::Max(box.Min.X, box.Max.X);
+    const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
+    const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
+    const int c0 = SimMath::Max(0, FloorInt((lowX - wideReach - _origin.X) / Cell - kHalf) - 1);
+    const int c1 =
+        SimMath::Min(_columns - 1, CeilInt((highX + wideReach - _origin.X) / Cell - kHalf) + 1);
+    const int r0 = SimMath::Max(0, FloorInt((lowY - wideReach - _origin.Y) / Cell - kHalf) - 1);
+    const int r1 =
+        SimMath::Min(_rows - 1, CeilInt((highY + wideReach - _origin.Y) / Cell - kHalf) + 1);
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const Vec2 p = _points[At(i)];
+        // The wall test's own outside check, against the largest swept box.
+        const auto reaches = [&](SimScalar reach) {
+          return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
+                   box.Max.Y < p.Y - reach);
+        };
+        std::uint8_t bits = _wallNear[At(i)];
+        if (reaches(stepReach)) bits |= kNearStep;
+        if (reaches(wideReach)) bits |= kNearWide;
+        _wallNear[At(i)] = bits;
+      }
+  }
+}
+
+bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
+                                        std::uint8_t within) const {
+  if ((_wallNear[At(cell)] & within) == 0 && _owner->_boxes.empty() && _owner->_circles.empty()) {
+    // Every wall lies outside the lane's swept box, so only the bound is
+    // left of the full test.
+    const RoomShape* room = _owner->_room.get();
+    return room == nullptr ||
+           !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
+  }
+  return _owner->ClearWithStart(from, to, radius, false);
+}
+
 bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
   for (const Obb& box : _owner->_boxes) {
     const Vec2 rel = point - box.Centre;
@@ -201,8 +290,8 @@ std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
   // Compared before dividing so that far points cannot overflow.
   if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
   if (ox >= SimScalar(_columns) * Cell || oy >= SimScalar(_rows) * Cell) return -1;
-  const int column = FloorInt(ox / Cell);
-  const int row = FloorInt(oy / Cell);
+  const int column = FloorInt(InCells(ox));
+  const int row = FloorInt(InCells(oy));
   if (column >= _columns || row >= _rows) return -1;
   return column + row * _columns;
 }
@@ -220,7 +309,7 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
   const auto bit = static_cast<std::uint8_t>(1u << k);
   if ((_checked[At(i)] & bit) == 0) {
     _checked[At(i)] |= bit;
-    if (_owner->ClearWithStart(_points[At(i)], _points[At(next)], Radius + Margin, false))
+    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, kNearStep))
       _links[At(i)] |= bit;
   }
   return (_links[At(i)] & bit) != 0;
@@ -679,7 +768,6 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   const SimScalar slack2 = Slack * Slack;
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
-  const Vec2 hereCentre = _points[At(here)];
   std::int32_t best = -1;
   // The cheapest clear cell, the first in scan order among equals: the
   // candidates are tested cheapest first and the first clear one is it.
@@ -702,16 +790,21 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
         if ((centre - from).LengthSquared() <= slack2) continue;
-        const SimScalar cost = SimScalar(d) * Cell + (d0 < 0 ? Vec2::Distance(centre, from)
-                                                             : Vec2::Distance(hereCentre, centre));
+        const SimScalar cost =
+            SimScalar(d) * Cell +
+            (d0 < 0 ? Vec2::Distance(centre, from)
+                    : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
       }
     std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
               [](const Candidate& a, const Candidate& b) {
                 return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
               });
+    // A walker lies within half a cell of its cell's centre, so its lanes to
+    // the ring of half-width 1 stay within a step and a clearance of it.
     for (std::size_t c = 0; c < count && best < 0; ++c)
-      if (_owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
+      if (w == 1 ? ClearAround(from, _points[At(candidates[c].Cell)], Radius, here, kNearStep)
+                 : _owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
         best = candidates[c].Cell;
     if (best >= 0 || w == 3) break;
   }
@@ -724,7 +817,8 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
                  return true;
                });
     const Vec2 g = SmoothGradient(from, field);
-    if (g.LengthSquared() > slack2 && _owner->ClearWithStart(from, from + g * Cell, Radius, false))
+    // A unit step of a cell from the walker stays within two of its centre.
+    if (g.LengthSquared() > slack2 && ClearAround(from, from + g * Cell, Radius, here, kNearWide))
       return g;
   }
   return (_points[At(best)] - from).Normalized();
@@ -740,9 +834,10 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
         if (field.Distance[At(cell)] <= 0) return true;
         std::int32_t bestDistance = field.Distance[At(cell)];
         int bestK = -1;
+        const unsigned open = _open[At(cell)];
         for (int k = 0; k < 8; ++k) {
-          const std::int32_t neighbour = Neighbour(cell, k);
-          if (neighbour < 0 || _blocked[At(neighbour)] != 0) continue;
+          if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
+          const std::int32_t neighbour = cell + _steps[At(k)];
           const std::int32_t d = field.Distance[At(neighbour)];
           if (d < 0 || d >= bestDistance) continue;
           if (!Link(cell, k, neighbour)) continue;
@@ -750,7 +845,7 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
           bestK = k;
         }
         if (bestK < 0) return true;
-        const Vec2 step = Vec2(SimScalar(Dx[At(bestK)]), SimScalar(Dy[At(bestK)])).Normalized();
+        const Vec2 step = _unitSteps[At(bestK)];
         sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
         return true;
       });

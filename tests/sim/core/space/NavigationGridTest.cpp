@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,35 @@ TEST(EnemyNavigationGridTest, BlockedCellsFollowTheBodyRadius) {
     SCOPED_TRACE(std::to_string(c.column));
     EnemyNavigation::Grid& grid = nav.For(c.radius);
     EXPECT_EQ(grid.Blocked(c.column + 16 * grid.Columns()), c.blocked);
+  }
+}
+
+// Links far from every wall skip the wall loop; each must still answer as
+// the full lane test does, next to walls, at their corners and in the open.
+TEST(EnemyNavigationGridTest, EveryLinkAnswersAsTheFullLaneTest) {
+  for (const auto* room : {&kLRoom, &kPillarRoom}) {
+    EnemyNavigation nav;
+    nav.Refresh(TextRoom(*room), {}, {});
+    // Wider bodies block the cells whose links would cut a corner.
+    int blocked = 0;
+    for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
+      SCOPED_TRACE(radius.Raw);
+      EnemyNavigation::Grid& grid = nav.For(radius);
+      int clear = 0;
+      for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+        if (grid.Blocked(cell)) continue;
+        for (int k = 0; k < 8; ++k) {
+          const std::int32_t next = grid.Neighbour(cell, k);
+          if (next < 0 || grid.Blocked(next)) continue;
+          const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
+                                                   radius + EnemyNavigation::Margin, false);
+          ASSERT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
+          ++(expected ? clear : blocked);
+        }
+      }
+      EXPECT_GT(clear, 1000);
+    }
+    EXPECT_GT(blocked, 0);
   }
 }
 
