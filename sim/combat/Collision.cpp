@@ -273,14 +273,20 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
 
   const int k = StepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
-  const SimScalar samples = k;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.
   std::array<const Box*, kNearWallCapacity> near;
   std::size_t nearCount = 0;
   const bool narrowed = NearWalls(room, from, to, lim, near, nearCount);
+  // Nothing near, no bound and no solid in the way: no sample can stop.
+  if (narrowed && nearCount == 0 && !room.Bound && best > SimScalar::One) {
+    stop = to;
+    return false;
+  }
   for (int i = 1; i <= k; ++i) {
-    const SimScalar s = SimScalar(i) / samples;
+    // i / k as the fixed-point quotient gives it, by a plain 64-bit division.
+    const SimScalar s = SimScalar::FromRaw(static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(i) << 32) / static_cast<std::uint64_t>(k)));
     const Vec2 p = from + d * s;
     if (best <= s) {
       stop = from + d * best;

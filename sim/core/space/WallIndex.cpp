@@ -1,6 +1,7 @@
 #include "sim/core/space/WallIndex.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sim {
 
@@ -45,8 +46,11 @@ WallIndex::WallIndex(const std::vector<Box>& walls) {
   }
   _columns = StripOf(x1, _x0, kMost) + 1;
   _rows = StripOf(y1, _y0, kMost) + 1;
-  _columnBits.assign(static_cast<std::size_t>(_columns) * _words, 0);
-  _rowBits.assign(static_cast<std::size_t>(_rows) * _words, 0);
+  const auto levels = [](int strips) {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(strips)));
+  };
+  _columnBits.assign(levels(_columns) * static_cast<std::size_t>(_columns) * _words, 0);
+  _rowBits.assign(levels(_rows) * static_cast<std::size_t>(_rows) * _words, 0);
   for (std::size_t i = 0; i < walls.size(); ++i) {
     if (!Placed(i)) continue;
     const Box& w = walls[i];
@@ -57,6 +61,27 @@ WallIndex::WallIndex(const std::vector<Box>& walls) {
     for (int r = StripOf(w.Min.Y.Raw, _y0, _rows); r <= StripOf(w.Max.Y.Raw, _y0, _rows); ++r)
       _rowBits[static_cast<std::size_t>(r) * _words + word] |= bit;
   }
+  Spread(_columnBits, _columns, _words);
+  Spread(_rowBits, _rows, _words);
+}
+
+void WallIndex::Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words) {
+  const auto n = static_cast<std::size_t>(strips);
+  for (std::size_t level = 1, width = 1; width * 2 <= n; ++level, width *= 2)
+    for (std::size_t s = 0; s + width * 2 <= n; ++s)
+      for (std::size_t w = 0; w < words; ++w)
+        table[(level * n + s) * words + w] = table[((level - 1) * n + s) * words + w] |
+                                             table[((level - 1) * n + s + width) * words + w];
+}
+
+void WallIndex::Union(const std::vector<std::uint64_t>& table, int strips, int first, int last,
+                      std::uint64_t* out) const {
+  const auto n = static_cast<std::size_t>(strips);
+  const auto span = static_cast<unsigned>(last - first + 1);
+  const auto level = static_cast<std::size_t>(std::bit_width(span) - 1);
+  const std::size_t a = (level * n + static_cast<std::size_t>(first)) * _words;
+  const std::size_t b = (level * n + static_cast<std::size_t>(last + 1 - (1 << level))) * _words;
+  for (std::size_t w = 0; w < _words; ++w) out[w] = table[a + w] | table[b + w];
 }
 
 bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY,
@@ -64,18 +89,13 @@ bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, s
   if (!_narrows) return false;
   words = _words;
   Set across{};
-  for (std::size_t w = 0; w < _words; ++w) set[w] = 0;
+  set.fill(0);
   // A strip holds every wall that reaches into it, so a wall off every strip
   // of the query is off the query; the folded last strips keep that true.
   if (lowX <= highX && lowY <= highY) {
-    const int c1 = StripOf(highX, _x0, _columns);
-    for (int c = StripOf(lowX, _x0, _columns); c <= c1; ++c)
-      for (std::size_t w = 0; w < _words; ++w)
-        set[w] |= _columnBits[static_cast<std::size_t>(c) * _words + w];
-    const int r1 = StripOf(highY, _y0, _rows);
-    for (int r = StripOf(lowY, _y0, _rows); r <= r1; ++r)
-      for (std::size_t w = 0; w < _words; ++w)
-        across[w] |= _rowBits[static_cast<std::size_t>(r) * _words + w];
+    Union(_columnBits, _columns, StripOf(lowX, _x0, _columns), StripOf(highX, _x0, _columns),
+          set.data());
+    Union(_rowBits, _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows), across.data());
   }
   for (std::size_t w = 0; w < _words; ++w) set[w] = (set[w] & across[w]) | _unplaced[w];
   return true;

@@ -38,6 +38,11 @@ class WallIndex {
   static constexpr int kMost = 64;   // strips per axis; the last holds the rest
 
   static int StripOf(std::int64_t raw, std::int64_t origin, int count);
+  // Level k of a table holds the union of 2^k strips from each strip on, so
+  // any run of strips is the union of two entries.
+  static void Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words);
+  void Union(const std::vector<std::uint64_t>& table, int strips, int first, int last,
+             std::uint64_t* out) const;
 
   std::int64_t _x0 = 0;
   std::int64_t _y0 = 0;
@@ -45,8 +50,8 @@ class WallIndex {
   int _rows = 0;
   std::size_t _words = 0;
   bool _narrows = false;
-  std::vector<std::uint64_t> _columnBits;  // _words per column
-  std::vector<std::uint64_t> _rowBits;     // _words per row
+  std::vector<std::uint64_t> _columnBits;  // _words per column and level
+  std::vector<std::uint64_t> _rowBits;     // _words per row and level
   std::vector<std::uint64_t> _unplaced;
 };
 
