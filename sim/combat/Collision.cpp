@@ -64,6 +64,14 @@ bool Drifted(Vec2 p, Vec2 start) {
   return dx > kPushDrift || dx < -kPushDrift || dy > kPushDrift || dy < -kPushDrift;
 }
 
+// Within 2^14 on both axes: the squared distance cannot overflow.
+bool Close(Vec2 a, Vec2 b) {
+  constexpr Wide kClose = Wide{1} << 46;
+  const Wide dx = Wide{a.X.Raw} - b.X.Raw;
+  const Wide dy = Wide{a.Y.Raw} - b.Y.Raw;
+  return dx < kClose && dx > -kClose && dy < kClose && dy > -kClose;
+}
+
 // The walls near enough a move for SweepHitsWall's window to take them at
 // some sample, in list order; false when there are too many to keep or the
 // window's sums could overflow, and every wall must be tested.
@@ -178,10 +186,20 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
   for (int i = 0; i < count; ++i) {
     const Body& body = bodies[static_cast<std::size_t>(i)];
     const Vec2 rel = position - body.Position;
-    if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
-    const SimScalar allowed =
-        SimMath::Min(radius + body.Radius, Vec2::Distance(from, body.Position));
-    const SimScalar d = rel.Length();
+    const SimScalar sum = radius + body.Radius;
+    if (OutsideWindow(rel, sum + kBodyWindow)) continue;
+    SimScalar d;
+    SimScalar allowed;
+    if (Close(from, body.Position)) {
+      // No push at or beyond the sum of radii, whatever the start's distance;
+      // a start this close has a distance that cannot fail.
+      d = rel.Length();
+      if (d >= sum) continue;
+      allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
+    } else {
+      allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
+      d = rel.Length();
+    }
     if (d >= allowed) continue;
     Vec2 dir;
     if (d > kTinyLength) {
