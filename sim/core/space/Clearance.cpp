@@ -196,29 +196,22 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     r0 = WallTiles::TileOf(s.Min.Y.Raw, tiles->Y0, tiles->Rows);
     r1 = WallTiles::TileOf(s.Max.Y.Raw, tiles->Y0, tiles->Rows);
   }
-  // A wall off the room index's answer lies outside the swept box, which
-  // lets the lane by; each wall is asked once.
   WallIndex::Set near;
   std::size_t words = 0;
-  const bool narrowed =
-      _room != nullptr && _room->Walls.size() == _wallArray.size() &&
-      _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words);
   if (tiles != nullptr && tiles->Columns > 0 &&
       (c1 - c0 + 1) * (r1 - r0 + 1) <= WallTiles::MostRead) {
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const auto t = static_cast<std::size_t>(column + row * tiles->Columns);
-        for (std::int32_t k = tiles->Start[t]; k < tiles->Start[t + 1]; ++k) {
-          const auto i = static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)]);
-          if (narrowed) {
-            const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-            if ((near[i >> 6] & bit) == 0) continue;
-            near[i >> 6] &= ~bit;
-          }
-          if (blocks(_wallArray[i])) return false;
-        }
+        for (std::int32_t k = tiles->Start[t]; k < tiles->Start[t + 1]; ++k)
+          if (blocks(
+                  _wallArray[static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)])]))
+            return false;
       }
-  } else if (narrowed) {
+  } else if (_room != nullptr && _room->Walls.size() == _wallArray.size() &&
+             _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words)) {
+    // A wall off the room index's answer lies outside the swept box, which
+    // lets the lane by.
     for (std::size_t w = 0; w < words; ++w)
       for (std::uint64_t bits = near[w]; bits != 0; bits &= bits - 1)
         if (blocks(_wallArray[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))

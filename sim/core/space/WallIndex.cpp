@@ -88,15 +88,16 @@ bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, s
                      Set& set, std::size_t& words) const {
   if (!_narrows) return false;
   words = _words;
-  Set across{};
-  set.fill(0);
   // A strip holds every wall that reaches into it, so a wall off every strip
   // of the query is off the query; the folded last strips keep that true.
-  if (lowX <= highX && lowY <= highY) {
-    Union(_columnBits, _columns, StripOf(lowX, _x0, _columns), StripOf(highX, _x0, _columns),
-          set.data());
-    Union(_rowBits, _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows), across.data());
+  if (lowX > highX || lowY > highY) {
+    for (std::size_t w = 0; w < _words; ++w) set[w] = _unplaced[w];
+    return true;
   }
+  Set across;
+  Union(_columnBits, _columns, StripOf(lowX, _x0, _columns), StripOf(highX, _x0, _columns),
+        set.data());
+  Union(_rowBits, _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows), across.data());
   for (std::size_t w = 0; w < _words; ++w) set[w] = (set[w] & across[w]) | _unplaced[w];
   return true;
 }
