@@ -23,8 +23,12 @@ struct Lcg {
     const std::uint64_t span = static_cast<std::uint64_t>(high - low) + 1;
     return low + static_cast<std::int64_t>((State >> 11) % span);
   }
-  SimScalar Scalar(std::int64_t low, std::int64_t high) { return SimScalar::FromRaw(Next(low, high)); }
-  Vec2 Point(std::int64_t low, std::int64_t high) { return Vec2(Scalar(low, high), Scalar(low, high)); }
+  SimScalar Scalar(std::int64_t low, std::int64_t high) {
+    return SimScalar::FromRaw(Next(low, high));
+  }
+  Vec2 Point(std::int64_t low, std::int64_t high) {
+    return Vec2(Scalar(low, high), Scalar(low, high));
+  }
 };
 
 // Walls of every size in a 40 m square: thin runs, blocks, slivers.
