@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/space/WallIndex.h"
 
 namespace sim::Collision {
 
@@ -38,13 +41,43 @@ int StepCount(SimScalar distance, SimScalar radius) {
   return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(distance / (radius * kHalf))));
 }
 
+__extension__ using Wide = __int128;
+
+std::int64_t Held(Wide value) {
+  if (value < INT64_MIN) return INT64_MIN;
+  if (value > INT64_MAX) return INT64_MAX;
+  return static_cast<std::int64_t>(value);
+}
+
+// Beyond this a raw coordinate is not narrowed, so no skipped test could
+// have overflowed.
+constexpr std::int64_t kFar = std::int64_t{1} << 61;
+bool Far(Vec2 p) { return p.X.Raw > kFar || p.X.Raw < -kFar || p.Y.Raw > kFar || p.Y.Raw < -kFar; }
+
+// How far the pushes may carry a position on either axis before the walls
+// left out of the narrowed set could matter.
+constexpr std::int64_t kPushDrift = SimScalar::Scale;
+
+bool Drifted(Vec2 p, Vec2 start) {
+  const Wide dx = Wide{p.X.Raw} - start.X.Raw;
+  const Wide dy = Wide{p.Y.Raw} - start.Y.Raw;
+  return dx > kPushDrift || dx < -kPushDrift || dy > kPushDrift || dy < -kPushDrift;
+}
+
+// Within 2^14 on both axes: the squared distance cannot overflow.
+bool Close(Vec2 a, Vec2 b) {
+  constexpr Wide kClose = Wide{1} << 46;
+  const Wide dx = Wide{a.X.Raw} - b.X.Raw;
+  const Wide dy = Wide{a.Y.Raw} - b.Y.Raw;
+  return dx < kClose && dx > -kClose && dy < kClose && dy > -kClose;
+}
+
 // The walls near enough a move for SweepHitsWall's window to take them at
 // some sample, in list order; false when there are too many to keep or the
 // window's sums could overflow, and every wall must be tested.
 constexpr std::size_t kNearWallCapacity = 64;
 bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
                std::array<const Box*, kNearWallCapacity>& near, std::size_t& count) {
-  __extension__ using Wide = __int128;
   constexpr Wide kUnit = SimScalar::Scale;
   const Wide reach = Wide{lim.Raw} + kUnit;
   const Wide lowX = Wide{std::min(from.X.Raw, to.X.Raw)} - reach;
@@ -53,13 +86,27 @@ bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
   const Wide highY = Wide{std::max(from.Y.Raw, to.Y.Raw)} + reach;
   if (lowX < INT64_MIN || lowY < INT64_MIN || highX > INT64_MAX || highY > INT64_MAX) return false;
   count = 0;
-  for (const Box& box : room.Walls) {
+  const auto consider = [&](const Box& box) {
     if (highX < box.Min.X.Raw || lowX > box.Max.X.Raw || highY < box.Min.Y.Raw ||
         lowY > box.Max.Y.Raw)
-      continue;
+      return true;
     if (count == near.size()) return false;
     near[count++] = &box;
+    return true;
+  };
+  WallIndex::Set set;
+  std::size_t words = 0;
+  if (room.Index.Near(static_cast<std::int64_t>(lowX), static_cast<std::int64_t>(lowY),
+                      static_cast<std::int64_t>(highX), static_cast<std::int64_t>(highY), set,
+                      words)) {
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
+        if (!consider(room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
+          return false;
+    return true;
   }
+  for (const Box& box : room.Walls)
+    if (!consider(box)) return false;
   return true;
 }
 
@@ -69,8 +116,32 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
                     std::span<const Obb> solids) {
   Vec2 p = position;
   Vec2 push;
-  for (const Box& box : room.Walls)
-    if (Geometry::CircleOverlapsBox(p, radius, box, push)) p = p + push;
+  const std::vector<Box>& walls = room.Walls;
+  std::size_t rest = 0;  // where the walk over every wall resumes
+  WallIndex::Set set;
+  std::size_t words = 0;
+  // A wall left out lies beyond the circle's quick rejection from every
+  // point within the drift of the start; past that drift the walk goes on
+  // over every later wall.
+  const Wide reach =
+      (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) + Wide{SimScalar::Scale} + kPushDrift;
+  if (radius.Raw != INT64_MIN &&
+      room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
+                      Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words)) {
+    rest = walls.size();
+    for (std::size_t w = 0; w < words && rest == walls.size(); ++w)
+      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (!Geometry::CircleOverlapsBox(p, radius, walls[i], push)) continue;
+        p = p + push;
+        if (Drifted(p, position)) {
+          rest = i + 1;
+          break;
+        }
+      }
+  }
+  for (std::size_t i = rest; i < walls.size(); ++i)
+    if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
   for (const Obb& solid : solids)
     if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
   return room.PushInsideBound(p, radius);
@@ -115,10 +186,20 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
   for (int i = 0; i < count; ++i) {
     const Body& body = bodies[static_cast<std::size_t>(i)];
     const Vec2 rel = position - body.Position;
-    if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
-    const SimScalar allowed =
-        SimMath::Min(radius + body.Radius, Vec2::Distance(from, body.Position));
-    const SimScalar d = rel.Length();
+    const SimScalar sum = radius + body.Radius;
+    if (OutsideWindow(rel, sum + kBodyWindow)) continue;
+    SimScalar d;
+    SimScalar allowed;
+    if (Close(from, body.Position)) {
+      // No push at or beyond the sum of radii, whatever the start's distance;
+      // a start this close has a distance that cannot fail.
+      d = rel.Length();
+      if (d >= sum) continue;
+      allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
+    } else {
+      allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
+      d = rel.Length();
+    }
     if (d >= allowed) continue;
     Vec2 dir;
     if (d > kTinyLength) {
@@ -210,14 +291,20 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
 
   const int k = StepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
-  const SimScalar samples = k;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.
   std::array<const Box*, kNearWallCapacity> near;
   std::size_t nearCount = 0;
   const bool narrowed = NearWalls(room, from, to, lim, near, nearCount);
+  // Nothing near, no bound and no solid in the way: no sample can stop.
+  if (narrowed && nearCount == 0 && !room.Bound && best > SimScalar::One) {
+    stop = to;
+    return false;
+  }
   for (int i = 1; i <= k; ++i) {
-    const SimScalar s = SimScalar(i) / samples;
+    // i / k as the fixed-point quotient gives it, by a plain 64-bit division.
+    const SimScalar s = SimScalar::FromRaw(static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(i) << 32) / static_cast<std::uint64_t>(k)));
     const Vec2 p = from + d * s;
     if (best <= s) {
       stop = from + d * best;
@@ -350,8 +437,25 @@ bool FirstBoundEntry(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
 }
 
 bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to) {
-  for (const Box& box : room.Walls)
-    if (Geometry::SegmentIntersectsBox(from, to, box)) return false;
+  WallIndex::Set set;
+  std::size_t words = 0;
+  // A wall more than a unit off the segment's box on an axis misses it by
+  // that axis's slab, whatever the rounding of the ratios.
+  constexpr std::int64_t kMargin = SimScalar::Scale + 1;
+  if (!Far(from) && !Far(to) &&
+      room.Index.Near(std::min(from.X.Raw, to.X.Raw) - kMargin,
+                      std::min(from.Y.Raw, to.Y.Raw) - kMargin,
+                      std::max(from.X.Raw, to.X.Raw) + kMargin,
+                      std::max(from.Y.Raw, to.Y.Raw) + kMargin, set, words)) {
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
+        if (Geometry::SegmentIntersectsBox(
+                from, to, room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
+          return false;
+  } else {
+    for (const Box& box : room.Walls)
+      if (Geometry::SegmentIntersectsBox(from, to, box)) return false;
+  }
   return !room.OutsideBound(from) && !room.OutsideBound(to);
 }
 

@@ -3,6 +3,7 @@
 // deliberate: they decide whether touching counts as blocked.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomShape.h"
+#include "sim/core/space/WallIndex.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
@@ -193,6 +196,8 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     r0 = WallTiles::TileOf(s.Min.Y.Raw, tiles->Y0, tiles->Rows);
     r1 = WallTiles::TileOf(s.Max.Y.Raw, tiles->Y0, tiles->Rows);
   }
+  WallIndex::Set near;
+  std::size_t words = 0;
   if (tiles != nullptr && tiles->Columns > 0 &&
       (c1 - c0 + 1) * (r1 - r0 + 1) <= WallTiles::MostRead) {
     for (int row = r0; row <= r1; ++row)
@@ -203,6 +208,14 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
                   _wallArray[static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)])]))
             return false;
       }
+  } else if (_room != nullptr && _room->Walls.size() == _wallArray.size() &&
+             _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words)) {
+    // A wall off the room index's answer lies outside the swept box, which
+    // lets the lane by.
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = near[w]; bits != 0; bits &= bits - 1)
+        if (blocks(_wallArray[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
+          return false;
   } else {
     for (const Box& wall : _wallArray)
       if (blocks(wall)) return false;

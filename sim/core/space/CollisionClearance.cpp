@@ -1,8 +1,14 @@
 #include "sim/core/space/CollisionClearance.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/space/WallIndex.h"
 
 namespace sim::Collision {
 
@@ -16,14 +22,14 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   SimScalar best = cap * cap;
   const SimScalar reach = cap + kClearanceMargin;
   Vec2 onFirst, onSecond;
-  for (const Box& box : room.Walls) {
+  const auto measure = [&](const Box& box) {
     const SimScalar dx =
         SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
                                                    SimMath::Min(from.X, to.X) - box.Max.X));
     const SimScalar dy =
         SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
                                                    SimMath::Min(from.Y, to.Y) - box.Max.Y));
-    if (dx > reach || dy > reach) continue;
+    if (dx > reach || dy > reach) return;
     const Vec2 a = box.Min;
     const Vec2 b(box.Max.X, box.Min.Y);
     const Vec2 c = box.Max;
@@ -32,6 +38,26 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
     best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, b, c, onFirst, onSecond));
     best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, c, e, onFirst, onSecond));
     best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, e, a, onFirst, onSecond));
+  };
+  // A wall left out is further than reach off the segment's box on an axis,
+  // which the test above skips too; coordinates this far in keep its
+  // differences from overflowing.
+  constexpr std::int64_t kFar = std::int64_t{1} << 61;
+  const auto distant = [](Vec2 p) {
+    return p.X.Raw > kFar || p.X.Raw < -kFar || p.Y.Raw > kFar || p.Y.Raw < -kFar;
+  };
+  WallIndex::Set set;
+  std::size_t words = 0;
+  if (!distant(from) && !distant(to) && reach.Raw <= kFar && reach.Raw >= -kFar &&
+      room.Index.Near(std::min(from.X.Raw, to.X.Raw) - reach.Raw,
+                      std::min(from.Y.Raw, to.Y.Raw) - reach.Raw,
+                      std::max(from.X.Raw, to.X.Raw) + reach.Raw,
+                      std::max(from.Y.Raw, to.Y.Raw) + reach.Raw, set, words)) {
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
+        measure(room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+  } else {
+    for (const Box& box : room.Walls) measure(box);
   }
   if (!room.Bound) return SimMath::Sqrt(best);
   const Vec2 centre = room.Bound->Centre;

@@ -24,7 +24,8 @@ RoomShape::RoomShape(std::vector<Box> walls, std::optional<Circle> bound, std::v
     : Walls(std::move(walls)),
       Bound(bound),
       Openings(std::move(openings)),
-      OuterCount(CheckedOuterCount(outerCount, Walls.size())) {}
+      OuterCount(CheckedOuterCount(outerCount, Walls.size())),
+      Index(Walls) {}
 
 const std::shared_ptr<const RoomShape>& RoomShape::Empty() {
   static const std::shared_ptr<const RoomShape> empty =

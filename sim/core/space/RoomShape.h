@@ -9,6 +9,7 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/space/WallIndex.h"
 
 namespace sim {
 
@@ -28,6 +29,8 @@ class RoomShape {
   // The first OuterCount walls are the outline and the door recesses; the
   // rest are inner obstacles.
   const int OuterCount;
+  // Narrows wall loops to the walls near a query.
+  const WallIndex Index;
 
   // Box edges count as inside.
   bool InOpening(Vec2 point) const;

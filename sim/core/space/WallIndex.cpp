@@ -1,0 +1,105 @@
+#include "sim/core/space/WallIndex.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace sim {
+
+namespace {
+
+constexpr std::int64_t kFar = std::int64_t{1} << 61;
+
+bool Placeable(const Box& w) {
+  const auto inside = [](std::int64_t raw) { return raw <= kFar && raw >= -kFar; };
+  return w.Min.X.Raw <= w.Max.X.Raw && w.Min.Y.Raw <= w.Max.Y.Raw && inside(w.Min.X.Raw) &&
+         inside(w.Min.Y.Raw) && inside(w.Max.X.Raw) && inside(w.Max.Y.Raw);
+}
+
+}  // namespace
+
+int WallIndex::StripOf(std::int64_t raw, std::int64_t origin, int count) {
+  if (raw <= origin) return 0;
+  const std::uint64_t strip =
+      (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> kShift;
+  return strip >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(strip);
+}
+
+WallIndex::WallIndex(const std::vector<Box>& walls) {
+  _words = (walls.size() + 63) / 64;
+  _unplaced.assign(_words, 0);
+  _narrows = !walls.empty() && _words <= MostWords;
+  if (!_narrows) return;
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    const Box& w = walls[i];
+    if (!Placeable(w)) {
+      _unplaced[i >> 6] |= std::uint64_t{1} << (i & 63);
+      continue;
+    }
+    _x0 = any ? std::min(_x0, w.Min.X.Raw) : w.Min.X.Raw;
+    _y0 = any ? std::min(_y0, w.Min.Y.Raw) : w.Min.Y.Raw;
+    x1 = any ? std::max(x1, w.Max.X.Raw) : w.Max.X.Raw;
+    y1 = any ? std::max(y1, w.Max.Y.Raw) : w.Max.Y.Raw;
+    any = true;
+  }
+  _columns = StripOf(x1, _x0, kMost) + 1;
+  _rows = StripOf(y1, _y0, kMost) + 1;
+  const auto levels = [](int strips) {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(strips)));
+  };
+  _columnBits.assign(levels(_columns) * static_cast<std::size_t>(_columns) * _words, 0);
+  _rowBits.assign(levels(_rows) * static_cast<std::size_t>(_rows) * _words, 0);
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    if (!Placed(i)) continue;
+    const Box& w = walls[i];
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    const std::size_t word = i >> 6;
+    for (int c = StripOf(w.Min.X.Raw, _x0, _columns); c <= StripOf(w.Max.X.Raw, _x0, _columns); ++c)
+      _columnBits[static_cast<std::size_t>(c) * _words + word] |= bit;
+    for (int r = StripOf(w.Min.Y.Raw, _y0, _rows); r <= StripOf(w.Max.Y.Raw, _y0, _rows); ++r)
+      _rowBits[static_cast<std::size_t>(r) * _words + word] |= bit;
+  }
+  Spread(_columnBits, _columns, _words);
+  Spread(_rowBits, _rows, _words);
+}
+
+void WallIndex::Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words) {
+  const auto n = static_cast<std::size_t>(strips);
+  for (std::size_t level = 1, width = 1; width * 2 <= n; ++level, width *= 2)
+    for (std::size_t s = 0; s + width * 2 <= n; ++s)
+      for (std::size_t w = 0; w < words; ++w)
+        table[(level * n + s) * words + w] = table[((level - 1) * n + s) * words + w] |
+                                             table[((level - 1) * n + s + width) * words + w];
+}
+
+void WallIndex::Union(const std::vector<std::uint64_t>& table, int strips, int first, int last,
+                      std::uint64_t* out) const {
+  const auto n = static_cast<std::size_t>(strips);
+  const auto span = static_cast<unsigned>(last - first + 1);
+  const auto level = static_cast<std::size_t>(std::bit_width(span) - 1);
+  const std::size_t a = (level * n + static_cast<std::size_t>(first)) * _words;
+  const std::size_t b = (level * n + static_cast<std::size_t>(last + 1 - (1 << level))) * _words;
+  for (std::size_t w = 0; w < _words; ++w) out[w] = table[a + w] | table[b + w];
+}
+
+bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY,
+                     Set& set, std::size_t& words) const {
+  if (!_narrows) return false;
+  words = _words;
+  // A strip holds every wall that reaches into it, so a wall off every strip
+  // of the query is off the query; the folded last strips keep that true.
+  if (lowX > highX || lowY > highY) {
+    for (std::size_t w = 0; w < _words; ++w) set[w] = _unplaced[w];
+    return true;
+  }
+  Set across;
+  Union(_columnBits, _columns, StripOf(lowX, _x0, _columns), StripOf(highX, _x0, _columns),
+        set.data());
+  Union(_rowBits, _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows), across.data());
+  for (std::size_t w = 0; w < _words; ++w) set[w] = (set[w] & across[w]) | _unplaced[w];
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,58 @@
+#pragma once
+// Which of a room's walls may lie near a query box, as a set of wall numbers
+// so a caller still visits them in list order. Built once with the shape.
+//
+// A wall is placed by the strips of columns and rows its box covers; a wall
+// with an inverted box or a coordinate beyond +-2^61 is in every answer, so
+// callers skip only walls whose exact tests would be plain misses.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sim/core/Shapes.h"
+
+namespace sim {
+
+class WallIndex {
+ public:
+  // Rooms with more walls than this are never narrowed.
+  static constexpr std::size_t MostWords = 8;
+  using Set = std::array<std::uint64_t, MostWords>;
+
+  explicit WallIndex(const std::vector<Box>& walls);
+
+  // Sets, in the first `words` entries, the bit of every wall whose box may
+  // touch [lowX, highX] x [lowY, highY] (raw, edges included); false when
+  // the walls are too many, and every wall must be visited.
+  bool Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY, Set& set,
+            std::size_t& words) const;
+
+  // Whether the wall is placed by its box, not listed in every answer.
+  bool Placed(std::size_t wall) const {
+    return (_unplaced[wall >> 6] & (std::uint64_t{1} << (wall & 63))) == 0;
+  }
+
+ private:
+  static constexpr int kShift = 32;  // 1 m in raw units
+  static constexpr int kMost = 64;   // strips per axis; the last holds the rest
+
+  static int StripOf(std::int64_t raw, std::int64_t origin, int count);
+  // Level k of a table holds the union of 2^k strips from each strip on, so
+  // any run of strips is the union of two entries.
+  static void Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words);
+  void Union(const std::vector<std::uint64_t>& table, int strips, int first, int last,
+             std::uint64_t* out) const;
+
+  std::int64_t _x0 = 0;
+  std::int64_t _y0 = 0;
+  int _columns = 0;
+  int _rows = 0;
+  std::size_t _words = 0;
+  bool _narrows = false;
+  std::vector<std::uint64_t> _columnBits;  // _words per column and level
+  std::vector<std::uint64_t> _rowBits;     // _words per row and level
+  std::vector<std::uint64_t> _unplaced;
+};
+
+}  // namespace sim
