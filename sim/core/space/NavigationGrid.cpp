@@ -472,7 +472,9 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
         continue;
       }
     }
-    if (c0 == 0 && r0 == 0 && c1 == _columns - 1 && r1 == _rows - 1) {
+    // A box of half the grid or more costs about what the whole grid does,
+    // and the whole grid never needs a second try.
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 >= _count) {
       SeedRange(field, false);
       Spread(field, here);
       return;
