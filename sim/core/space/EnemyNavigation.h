@@ -184,10 +184,12 @@ class EnemyNavigation {
     // Makes a range field answer a walker in cell here: floods on a whole
     // field, or floods a box that holds everything the walker's query reads.
     void Prepare(Field& field, Vec2 from, std::int32_t here);
+    // Floods a box on until the walker's cell and the four around it have
+    // their distances (so has every cell nearer the seeds), or to its end.
+    void SpreadToQuery(Field& field, Vec2 from, std::int32_t here);
     // Whether the box's distances settle every cell the query of a walker
     // at from, in cell here, reads.
     bool BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const;
-    void FloodBox(Field& field);
     // The seed lane tested against the given walls only; the others must be
     // known to lie beyond reach of it.
     bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,

@@ -451,7 +451,10 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     Spread(field, here);
     return;
   }
-  if (field.Boxed && BoxAnswers(field, from, here)) return;
+  if (field.Boxed) {
+    SpreadToQuery(field, from, here);
+    if (BoxAnswers(field, from, here)) return;
+  }
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
   std::int32_t depth = field.Boxed ? field.Depth : kFirstDepth;
@@ -485,10 +488,19 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     field.Row1 = r1;
     field.Depth = depth;
     SeedRange(field, true);
-    Spread(field, -1);
+    SpreadToQuery(field, from, here);
     if (BoxAnswers(field, from, here)) return;
     depth *= 2;
   }
+}
+
+void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t here) {
+  Spread(field, here);
+  EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+             [&](std::int32_t cell, int, int, int, int) {
+               Spread(field, cell);
+               return true;
+             });
 }
 
 bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
