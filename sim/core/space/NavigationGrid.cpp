@@ -458,6 +458,14 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
   std::int32_t depth = field.Boxed ? field.Depth : kFirstDepth;
+  if (!field.Boxed) {
+    // A walker this far inside the range has about as many steps to go to
+    // the nearest seed: a first box that deep saves a second.
+    const SimScalar inside =
+        SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
+                     SimScalar(_columns + _rows) * Cell);
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell) + 2);
+  }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;
     std::int32_t c0 = SimMath::Max(0, hereColumn - reach);
