@@ -174,6 +174,16 @@ class EnemyNavigation {
     // of the cell at hand.
     std::unique_ptr<SightSweep> _sight;
     std::vector<std::int32_t> _nearWalls;
+    struct SightAnswers {
+      std::int64_t Build = -1;
+      std::int64_t Used = 0;
+      Vec2 Goal{};
+      SimScalar Range{};
+      std::vector<std::uint8_t> Known;
+    };
+    std::array<SightAnswers, 32> _sightAnswers;
+    std::int64_t _sightClock = 0;
+    std::int64_t _builds = 0;
 
     std::int32_t CellIndex(Vec2 p) const;
     // The cached or new field, its flood perhaps not yet begun.
@@ -187,18 +197,25 @@ class EnemyNavigation {
     // Makes a range field answer a walker in cell here: floods on a whole
     // field, or floods a box that holds everything the walker's query reads.
     void Prepare(Field& field, Vec2 from, std::int32_t here);
+    // Floods a box on until the walker's cell and the four around it have
+    // their distances (so has every cell nearer the seeds), or to its end.
+    void SpreadToQuery(Field& field, Vec2 from, std::int32_t here);
     // Whether the box's distances settle every cell the query of a walker
     // at from, in cell here, reads.
     bool BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const;
-    void FloodBox(Field& field);
     // The seed lane tested against the given walls only; the others must be
     // known to lie beyond reach of it.
     bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,
                        std::span<const std::int32_t> walls);
-    // Sets the sweep up for a sight field; false when its bounds do not hold
-    // and every lane is tested against every wall. Quick tells whether a cell
+    // Sets the sweep up for the cells of a box; false when its bounds do not
+    // hold and every lane is tested against every wall. Quick tells whether a cell
     // near nothing is a seed without a test.
-    bool BeginSight(Vec2 goal, SimScalar range, bool& quick, const Field& field);
+    bool BeginSight(Vec2 goal, SimScalar range, bool& quick, std::int32_t column0,
+                    std::int32_t column1, std::int32_t row0, std::int32_t row1);
+    // Per cell, what its seed lane test toward this goal past this range
+    // gave since the build, or that it has not been asked: kept across
+    // fields, so a threat coming back to a cell costs no test.
+    std::uint8_t* SightMemo(Vec2 goal, SimScalar range);
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}

@@ -158,6 +158,7 @@ EnemyNavigation::Grid::~Grid() = default;
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   Radius = radius;
   Revision = revision;
+  ++_builds;
   _origin = _owner->_origin;
   _columns = _owner->_columns;
   _rows = _owner->_rows;
@@ -389,6 +390,33 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   return field;
 }
 
+namespace {
+
+// What a cell's seed lane test gave for one goal and range.
+constexpr std::uint8_t kUnknown = 0;
+constexpr std::uint8_t kSeed = 1;
+constexpr std::uint8_t kNoSeed = 2;
+
+}  // namespace
+
+std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range) {
+  SightAnswers* oldest = &_sightAnswers[0];
+  for (SightAnswers& answers : _sightAnswers) {
+    if (answers.Build == _builds && answers.Goal == goal && answers.Range == range) {
+      answers.Used = ++_sightClock;
+      return answers.Known.data();
+    }
+    if (answers.Used < oldest->Used) oldest = &answers;
+  }
+  oldest->Build = _builds;
+  oldest->Goal = goal;
+  oldest->Range = range;
+  oldest->Used = ++_sightClock;
+  GrowTo(oldest->Known, _count);
+  std::fill(oldest->Known.begin(), oldest->Known.begin() + _count, kUnknown);
+  return oldest->Known.data();
+}
+
 void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
   const SimScalar range = field.Range;
   const bool sight = field.Sight;
@@ -432,33 +460,63 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
   bool quick = false;
   field.Whole = !boxed;
   field.Boxed = boxed;
-  const bool swept = sight && BeginSight(goal, range, quick, field);
+  // The lane answers this goal and range already had: only the cells never
+  // asked about need the sweep and the tests.
+  std::uint8_t* const known = sight ? SightMemo(goal, range) : nullptr;
+  std::int32_t u0 = _columns;
+  std::int32_t u1 = -1;
+  std::int32_t v0 = _rows;
+  std::int32_t v1 = -1;
+  if (sight)
+    for (std::int32_t row = r0; row <= r1; ++row) {
+      const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
+      const SimScalar rowPart = dy * dy;
+      for (std::int32_t column = c0; column <= c1; ++column) {
+        const std::int32_t cell = column + row * _columns;
+        if (_blocked[At(cell)] != 0 || known[cell] != kUnknown ||
+            _columnDistancesSquared[At(column)] + rowPart < reach2)
+          continue;
+        u0 = SimMath::Min(u0, column);
+        u1 = SimMath::Max(u1, column);
+        v0 = SimMath::Min(v0, row);
+        v1 = row;
+      }
+    }
+  const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
   for (std::int32_t row = r0; row <= r1; ++row) {
     const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
-    if (swept) _sight->NextRow();
+    if (swept && row >= v0 && row <= v1) _sight->NextRow();
     for (std::int32_t column = c0; column <= c1; ++column) {
       const std::int32_t cell = column + row * _columns;
       if (_blocked[At(cell)] != 0) continue;
       const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
       if (squared < reach2) continue;
-      if (swept) {
-        // A wall hint only shortens a lane test of a quarter metre or more,
-        // never changes its answer (a short stretch crossing the hinted
-        // wall has the lane run into it; a hinted wall tested without the
-        // beside filter only fails where that filter would not have kept
-        // it out), so a cell settled here without a test may keep its own.
-        if (quick && !_sight->Near(column)) {
-          // What the lane test gives a lane near nothing: a seed, no hint.
-          _wallHints[At(cell)] = -1;
-        } else if (_sight->Deep(column)) {
-          continue;  // the lane runs through a wall
-        } else {
-          _sight->WallsNear(column, _nearWalls);
-          if (!SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls)) continue;
+      if (sight) {
+        if (known[cell] == kUnknown) {
+          bool seed = true;
+          if (swept) {
+            // A wall hint only shortens a lane test of a quarter metre or
+            // more, never changes its answer (a short stretch crossing the
+            // hinted wall has the lane run into it; a hinted wall tested
+            // without the beside filter only fails where that filter would
+            // not have kept it out), so a cell settled without a test may
+            // keep its own.
+            if (quick && !_sight->Near(column)) {
+              // What the lane test gives a lane near nothing: a seed, no hint.
+              _wallHints[At(cell)] = -1;
+            } else if (_sight->Deep(column)) {
+              seed = false;  // the lane runs through a wall
+            } else {
+              _sight->WallsNear(column, _nearWalls);
+              seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
+            }
+          } else {
+            seed = SeedLane(cell, goal, squared, shortFraction);
+          }
+          known[cell] = seed ? kSeed : kNoSeed;
         }
-      } else if (sight && !SeedLane(cell, goal, squared, shortFraction)) {
-        continue;
+        if (known[cell] != kSeed) continue;
       }
       field.Distance[At(cell)] = 0;
       MarkReached(reached, cell + base);
@@ -482,10 +540,21 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     Spread(field, here);
     return;
   }
-  if (field.Boxed && BoxAnswers(field, from, here)) return;
+  if (field.Boxed) {
+    SpreadToQuery(field, from, here);
+    if (BoxAnswers(field, from, here)) return;
+  }
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
   std::int32_t depth = field.Boxed ? field.Depth : kFirstDepth;
+  if (!field.Boxed) {
+    // A walker this far inside the range has about as many steps to go to
+    // the nearest seed: a first box that deep saves a second.
+    const SimScalar inside =
+        SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
+                     SimScalar(_columns + _rows) * Cell);
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell) + 2);
+  }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;
     std::int32_t c0 = SimMath::Max(0, hereColumn - reach);
@@ -503,7 +572,9 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
         continue;
       }
     }
-    if (c0 == 0 && r0 == 0 && c1 == _columns - 1 && r1 == _rows - 1) {
+    // A box of half the grid or more costs about what the whole grid does,
+    // and the whole grid never needs a second try.
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 >= _count) {
       SeedRange(field, false);
       Spread(field, here);
       return;
@@ -514,10 +585,19 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     field.Row1 = r1;
     field.Depth = depth;
     SeedRange(field, true);
-    Spread(field, -1);
+    SpreadToQuery(field, from, here);
     if (BoxAnswers(field, from, here)) return;
     depth *= 2;
   }
+}
+
+void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t here) {
+  Spread(field, here);
+  EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+             [&](std::int32_t cell, int, int, int, int) {
+               Spread(field, cell);
+               return true;
+             });
 }
 
 bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
@@ -640,7 +720,8 @@ bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScala
 }
 
 bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
-                                       const Field& field) {
+                                       std::int32_t column0, std::int32_t column1,
+                                       std::int32_t row0, std::int32_t row1) {
   if (range < Radius + kSightShortestLane || !SightSweep::Fits(goal, _origin, _columns, _rows))
     return false;
   const EnemyNavigation& owner = *_owner;
@@ -666,15 +747,15 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
                  .Cell = Cell,
                  .Columns = _columns,
                  .Rows = _rows,
-                 .FirstColumn = field.Boxed ? field.Column0 : 0,
-                 .LastColumn = field.Boxed ? field.Column1 : _columns - 1,
-                 .FirstRow = field.Boxed ? field.Row0 : 0,
-                 .LastRow = field.Boxed ? field.Row1 : _rows - 1});
+                 .FirstColumn = column0,
+                 .LastColumn = column1,
+                 .FirstRow = row0,
+                 .LastRow = row1});
   // Every lane of the cells asked for lies between their centres and the
   // goal; a box well clear of that rectangle is near none of them.
   const Vec2 reach(Radius + Cell, Radius + Cell);
-  const std::int32_t first = field.Boxed ? field.Column0 + field.Row0 * _columns : 0;
-  const std::int32_t last = field.Boxed ? field.Column1 + field.Row1 * _columns : _count - 1;
+  const std::int32_t first = column0 + row0 * _columns;
+  const std::int32_t last = column1 + row1 * _columns;
   const Vec2 low = Min(goal, _points[At(first)]) - reach;
   const Vec2 high = Max(goal, _points[At(last)]) + reach;
   const auto away = [&](const Box& box) {

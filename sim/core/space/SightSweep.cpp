@@ -313,8 +313,9 @@ void SightSweep::Span(const HalfPlane& plane, int& low, int& high) const {
 
 void SightSweep::NextRow() {
   ++_row;
-  std::fill(_near.begin(), _near.begin() + _columns + 1, 0);
-  std::fill(_deep.begin(), _deep.begin() + _columns + 1, 0);
+  // Only the columns asked for are read, so only they are counted.
+  std::fill(_near.begin() + _firstColumn, _near.begin() + _lastColumn + 2, 0);
+  std::fill(_deep.begin() + _firstColumn, _deep.begin() + _lastColumn + 2, 0);
   _active.clear();
   for (std::size_t p = 0; p < _pieces.size(); ++p) {
     Piece& piece = _pieces[p];
@@ -341,6 +342,8 @@ void SightSweep::NextRow() {
         piece.High = std::min(piece.High, high);
       }
     }
+    piece.Low = std::max(piece.Low, _firstColumn);
+    piece.High = std::min(piece.High, _lastColumn);
     if (piece.Low > piece.High) continue;
     std::vector<int>& cover = piece.Deep ? _deep : _near;
     ++cover[At(piece.Low)];
@@ -349,7 +352,7 @@ void SightSweep::NextRow() {
   }
   int near = 0;
   int deep = 0;
-  for (int c = 0; c < _columns; ++c) {
+  for (int c = _firstColumn; c <= _lastColumn; ++c) {
     near += _near[At(c)];
     _near[At(c)] = near;
     deep += _deep[At(c)];
