@@ -82,6 +82,10 @@ class LocalPlayerInputTest : public testing::Test {
   sim::Vec2 CurrentAim = At(7.0f, -7.0f);
   Buttons Presses = Buttons::None;
   std::vector<std::string> Logged;
+  // Counted by the hooks tests set; members, as tearing the scene down runs
+  // the hooks once more after the test's own locals are gone.
+  int TouchClears = 0;
+  int Interrupts = 0;
 
  private:
   platform::Log::Sink _previousSink;
@@ -253,19 +257,18 @@ TEST_F(LocalPlayerInputTest, ACalloutClaimKeepsOnlyMouseButtonsOut) {
 
 TEST_F(LocalPlayerInputTest, SwitchingBetweenTouchAndDesktopDropsLatchedPresses) {
   Make();
-  int cleared = 0;
-  Input->TouchCleared = [&cleared] { ++cleared; };
+  Input->TouchCleared = [this] { ++TouchClears; };
   Script->Tap(Key::Q).Frames();
   MobileInputMode::SetPreview(true);
   Script->Frames();
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(TouchClears, 1);
   // A dash released on the touch controls, waiting for its tick.
   Input->Touch().Begin(3, Buttons::Dash, 0.0, At(1.0f, 0.0f), false, nullptr, 0);
   Input->Touch().End(3, 0.1);
   ASSERT_EQ(Input->Touch().PendingCount(), 1);
   MobileInputMode::SetPreview(false);
   Script->Frames();
-  EXPECT_EQ(cleared, 2);
+  EXPECT_EQ(TouchClears, 2);
   EXPECT_EQ(Input->Touch().PendingCount(), 0);
   EXPECT_EQ(Read().Held, Buttons::None);
   EXPECT_EQ(Presses, Buttons::None);
@@ -275,8 +278,7 @@ TEST_F(LocalPlayerInputTest, UnderTouchControlTheTouchStateGivesTheCommand) {
   Make();
   MobileInputMode::SetPreview(true);
   Script->Frames();
-  int cleared = 0;
-  Input->TouchCleared = [&cleared] { ++cleared; };
+  Input->TouchCleared = [this] { ++TouchClears; };
   Input->SetTouchCasterPosition(At(2.0f, 2.0f));
   Input->Touch().SetMove(At(0.0f, 1.0f));
   // Keys mean nothing here.
@@ -290,7 +292,7 @@ TEST_F(LocalPlayerInputTest, UnderTouchControlTheTouchStateGivesTheCommand) {
   EXPECT_EQ(command, sim::PlayerCommand(kPlayer, sim::Vec2::Zero, CurrentAim, Buttons::None,
                                         std::nullopt, {}));
   Read(/*blockCombat=*/true);
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(TouchClears, 1);
   EXPECT_TRUE(Input->TouchBlocked());
   EXPECT_EQ(Input->HeldMove(), sim::Vec2::Zero);
   Input->Touch().SetAim(At(5.0f, 5.0f), false);
@@ -331,8 +333,7 @@ TEST_F(LocalPlayerInputTest, OneShotKeysAnswerInTheirFrameAndTouchRequestsOnce) 
 TEST_F(LocalPlayerInputTest, ClearingAndMaskingDropWhatIsLatched) {
   Make();
   Input->RecastIdForSlot = [](int) { return 8; };
-  int interrupted = 0;
-  Input->Interrupted = [&interrupted] { ++interrupted; };
+  Input->Interrupted = [this] { ++Interrupts; };
   Script->Tap(Key::Q).Tap(Key::Space).Frames();
   Input->ApplyAuthorityInputMask(false, /*blockCombat=*/true);
   sim::PlayerCommand command = Read();
@@ -341,7 +342,7 @@ TEST_F(LocalPlayerInputTest, ClearingAndMaskingDropWhatIsLatched) {
 
   Script->Tap(Key::Q).Frames();
   Input->Interrupt();
-  EXPECT_EQ(interrupted, 1);
+  EXPECT_EQ(Interrupts, 1);
   EXPECT_EQ(Input->PressedThisFrame(), Buttons::None);
   command = Read();
   EXPECT_EQ(command.Held, Buttons::None);
