@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -49,11 +48,6 @@ std::int64_t Held(Wide value) {
   return static_cast<std::int64_t>(value);
 }
 
-// Beyond this a raw coordinate is not narrowed, so no skipped test could
-// have overflowed.
-constexpr std::int64_t kFar = std::int64_t{1} << 61;
-bool Far(Vec2 p) { return p.X.Raw > kFar || p.X.Raw < -kFar || p.Y.Raw > kFar || p.Y.Raw < -kFar; }
-
 // How far the pushes may carry a position on either axis before the walls
 // left out of the narrowed set could matter.
 constexpr std::int64_t kPushDrift = SimScalar::Scale;
@@ -99,11 +93,7 @@ bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
   if (room.Index.Near(static_cast<std::int64_t>(lowX), static_cast<std::int64_t>(lowY),
                       static_cast<std::int64_t>(highX), static_cast<std::int64_t>(highY), set,
                       words)) {
-    for (std::size_t w = 0; w < words; ++w)
-      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
-        if (!consider(room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
-          return false;
-    return true;
+    return WallIndex::Each(set, words, [&](std::size_t i) { return consider(room.Walls[i]); });
   }
   for (const Box& box : room.Walls)
     if (!consider(box)) return false;
@@ -129,16 +119,13 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
       room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
                       Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words)) {
     rest = walls.size();
-    for (std::size_t w = 0; w < words && rest == walls.size(); ++w)
-      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1) {
-        const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        if (!Geometry::CircleOverlapsBox(p, radius, walls[i], push)) continue;
-        p = p + push;
-        if (Drifted(p, position)) {
-          rest = i + 1;
-          break;
-        }
-      }
+    WallIndex::Each(set, words, [&](std::size_t i) {
+      if (!Geometry::CircleOverlapsBox(p, radius, walls[i], push)) return true;
+      p = p + push;
+      if (!Drifted(p, position)) return true;
+      rest = i + 1;
+      return false;
+    });
   }
   for (std::size_t i = rest; i < walls.size(); ++i)
     if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
@@ -442,16 +429,15 @@ bool LineOfSight(const RoomShape& room, Vec2 from, Vec2 to) {
   // A wall more than a unit off the segment's box on an axis misses it by
   // that axis's slab, whatever the rounding of the ratios.
   constexpr std::int64_t kMargin = SimScalar::Scale + 1;
-  if (!Far(from) && !Far(to) &&
+  if (!WallIndex::Distant(from) && !WallIndex::Distant(to) &&
       room.Index.Near(std::min(from.X.Raw, to.X.Raw) - kMargin,
                       std::min(from.Y.Raw, to.Y.Raw) - kMargin,
                       std::max(from.X.Raw, to.X.Raw) + kMargin,
                       std::max(from.Y.Raw, to.Y.Raw) + kMargin, set, words)) {
-    for (std::size_t w = 0; w < words; ++w)
-      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
-        if (Geometry::SegmentIntersectsBox(
-                from, to, room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
-          return false;
+    if (!WallIndex::Each(set, words, [&](std::size_t i) {
+          return !Geometry::SegmentIntersectsBox(from, to, room.Walls[i]);
+        }))
+      return false;
   } else {
     for (const Box& box : room.Walls)
       if (Geometry::SegmentIntersectsBox(from, to, box)) return false;

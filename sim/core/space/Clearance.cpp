@@ -3,7 +3,6 @@
 // deliberate: they decide whether touching counts as blocked.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -212,10 +211,8 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
              _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words)) {
     // A wall off the room index's answer lies outside the swept box, which
     // lets the lane by.
-    for (std::size_t w = 0; w < words; ++w)
-      for (std::uint64_t bits = near[w]; bits != 0; bits &= bits - 1)
-        if (blocks(_wallArray[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]))
-          return false;
+    if (!WallIndex::Each(near, words, [&](std::size_t i) { return !blocks(_wallArray[i]); }))
+      return false;
   } else {
     for (const Box& wall : _wallArray)
       if (blocks(wall)) return false;

@@ -1,7 +1,6 @@
 #include "sim/core/space/CollisionClearance.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,20 +41,17 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   // A wall left out is further than reach off the segment's box on an axis,
   // which the test above skips too; coordinates this far in keep its
   // differences from overflowing.
-  constexpr std::int64_t kFar = std::int64_t{1} << 61;
-  const auto distant = [](Vec2 p) {
-    return p.X.Raw > kFar || p.X.Raw < -kFar || p.Y.Raw > kFar || p.Y.Raw < -kFar;
-  };
   WallIndex::Set set;
   std::size_t words = 0;
-  if (!distant(from) && !distant(to) && reach.Raw <= kFar && reach.Raw >= -kFar &&
+  if (!WallIndex::Distant(from) && !WallIndex::Distant(to) && !WallIndex::Distant(reach.Raw) &&
       room.Index.Near(std::min(from.X.Raw, to.X.Raw) - reach.Raw,
                       std::min(from.Y.Raw, to.Y.Raw) - reach.Raw,
                       std::max(from.X.Raw, to.X.Raw) + reach.Raw,
                       std::max(from.Y.Raw, to.Y.Raw) + reach.Raw, set, words)) {
-    for (std::size_t w = 0; w < words; ++w)
-      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
-        measure(room.Walls[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    WallIndex::Each(set, words, [&](std::size_t i) {
+      measure(room.Walls[i]);
+      return true;
+    });
   } else {
     for (const Box& box : room.Walls) measure(box);
   }

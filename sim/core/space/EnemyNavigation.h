@@ -127,6 +127,15 @@ class EnemyNavigation {
     Vec2 Detour(Vec2 from, Vec2 goal, SimScalar range, bool sight);
     Vec2 AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight, std::int32_t here);
     Vec2 SmoothGradient(Vec2 from, const Field& field);
+    // The columns and rows whose cell centres may lie within reach of the
+    // box from low to high, with a cell to spare each side.
+    struct CellSpan {
+      int Column0;
+      int Column1;
+      int Row0;
+      int Row1;
+    };
+    CellSpan CellsNear(Vec2 low, Vec2 high, SimScalar reach) const;
     void BlockWalls(SimScalar radius);
     void MarkWallNear(SimScalar clearance);
     // ClearWithStart(from, to, radius, false) for a lane whose swept box lies

@@ -209,14 +209,18 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   if (_visibility) _visibility->Invalidate();
 }
 
+EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 high,
+                                                                 SimScalar reach) const {
+  return {SimMath::Max(0, FloorInt((low.X - reach - _origin.X) / Cell - kHalf) - 1),
+          SimMath::Min(_columns - 1, CeilInt((high.X + reach - _origin.X) / Cell - kHalf) + 1),
+          SimMath::Max(0, FloorInt((low.Y - reach - _origin.Y) / Cell - kHalf) - 1),
+          SimMath::Min(_rows - 1, CeilInt((high.Y + reach - _origin.Y) / Cell - kHalf) + 1)};
+}
+
 void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
   const SimScalar c = radius;
   for (const Box& box : _owner->_wallArray) {
-    const int c0 = SimMath::Max(0, FloorInt((box.Min.X - c - _origin.X) / Cell - kHalf) - 1);
-    const int c1 =
-        SimMath::Min(_columns - 1, CeilInt((box.Max.X + c - _origin.X) / Cell - kHalf) + 1);
-    const int r0 = SimMath::Max(0, FloorInt((box.Min.Y - c - _origin.Y) / Cell - kHalf) - 1);
-    const int r1 = SimMath::Min(_rows - 1, CeilInt((box.Max.Y + c - _origin.Y) / Cell - kHalf) + 1);
+    const auto [c0, c1, r0, r1] = CellsNear(box.Min, box.Max, c);
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
@@ -236,12 +240,7 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
     const SimScalar highX = SimMath::Max(box.Min.X, box.Max.X);
     const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
     const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
-    const int c0 = SimMath::Max(0, FloorInt((lowX - wideReach - _origin.X) / Cell - kHalf) - 1);
-    const int c1 =
-        SimMath::Min(_columns - 1, CeilInt((highX + wideReach - _origin.X) / Cell - kHalf) + 1);
-    const int r0 = SimMath::Max(0, FloorInt((lowY - wideReach - _origin.Y) / Cell - kHalf) - 1);
-    const int r1 =
-        SimMath::Min(_rows - 1, CeilInt((highY + wideReach - _origin.Y) / Cell - kHalf) + 1);
+    const auto [c0, c1, r0, r1] = CellsNear(Vec2(lowX, lowY), Vec2(highX, highY), wideReach);
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
@@ -892,11 +891,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   if (best < 0) return Detour(from, goal, range, sight);
   if (d0 > 0) {
     // The gradient reads the four cells around the walker.
-    EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
-               [&](std::int32_t cell, int, int, int, int) {
-                 Spread(field, cell);
-                 return true;
-               });
+    SpreadToQuery(field, from, here);
     const Vec2 g = SmoothGradient(from, field);
     // A unit step of a cell from the walker stays within two of its centre.
     if (g.LengthSquared() > slack2 && ClearAround(from, from + g * Cell, Radius, here, kNearWide))

@@ -7,12 +7,9 @@ namespace sim {
 
 namespace {
 
-constexpr std::int64_t kFar = std::int64_t{1} << 61;
-
 bool Placeable(const Box& w) {
-  const auto inside = [](std::int64_t raw) { return raw <= kFar && raw >= -kFar; };
-  return w.Min.X.Raw <= w.Max.X.Raw && w.Min.Y.Raw <= w.Max.Y.Raw && inside(w.Min.X.Raw) &&
-         inside(w.Min.Y.Raw) && inside(w.Max.X.Raw) && inside(w.Max.Y.Raw);
+  return w.Min.X.Raw <= w.Max.X.Raw && w.Min.Y.Raw <= w.Max.Y.Raw && !WallIndex::Distant(w.Min) &&
+         !WallIndex::Distant(w.Max);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // with an inverted box or a coordinate beyond +-2^61 is in every answer, so
 // callers skip only walls whose exact tests would be plain misses.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,22 @@ class WallIndex {
   // Rooms with more walls than this are never narrowed.
   static constexpr std::size_t MostWords = 8;
   using Set = std::array<std::uint64_t, MostWords>;
+  // Beyond this a raw coordinate is not placed, and a query point is not
+  // narrowed, so no test left out could have overflowed.
+  static constexpr std::int64_t Far = std::int64_t{1} << 61;
+
+  static bool Distant(std::int64_t raw) { return raw > Far || raw < -Far; }
+  static bool Distant(Vec2 p) { return Distant(p.X.Raw) || Distant(p.Y.Raw); }
+
+  // Calls visit with each wall number of the set's first `words` entries, in
+  // list order, until it returns false; false then.
+  template <class Visit>
+  static bool Each(const Set& set, std::size_t words, Visit visit) {
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = set[w]; bits != 0; bits &= bits - 1)
+        if (!visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
+    return true;
+  }
 
   explicit WallIndex(const std::vector<Box>& walls);
 
