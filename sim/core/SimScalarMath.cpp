@@ -38,16 +38,22 @@ SimScalar Round(SimScalar x, MidpointRule mode) {
   return SimScalar::FromRaw(whole * SimScalar::Scale);
 }
 
+// The same steps on raws: past the first product every value lies in a known
+// range where the scalar operations are exact, so shifts and masks give their
+// bits.
 SimScalar Sin(SimScalar radians) {
-  const SimScalar turns = radians * RadiansToTurns;
-  const SimScalar fraction = turns - Floor(turns);  // [0, 1)
-  const SimScalar quarters = fraction * 4;          // [0, 4), exact
-  const int quadrant = static_cast<int>(quarters);
-  const int folded = quadrant < 3 ? quadrant : 3;
-  SimScalar u = quarters - folded;
-  if ((folded & 1) != 0) u = SimScalar::One - u;
-  const SimScalar s = Lookup(u);
-  return quadrant < 2 ? s : -s;
+  const auto fraction = static_cast<std::uint64_t>((radians * RadiansToTurns).Raw) & 0xFFFFFFFFu;
+  const std::uint64_t quadrant = fraction >> 30;
+  std::uint64_t u = (fraction << 2) & 0xFFFFFFFFu;
+  if ((quadrant & 1) != 0) u = (std::uint64_t{1} << 32) - u;
+  const std::uint64_t index = u >> 20;  // u * TableSteps, whole part
+  std::int64_t s = SimTrigTable::Raw[TableSteps];
+  if (index < TableSteps) {
+    const std::int64_t a = SimTrigTable::Raw[index];
+    const std::int64_t b = SimTrigTable::Raw[index + 1];
+    s = a + ScalarWide::Multiply(b - a, static_cast<std::int64_t>((u << 12) & 0xFFFFFFFFu));
+  }
+  return SimScalar::FromRaw(quadrant < 2 ? s : -s);
 }
 
 SimScalar Cos(SimScalar radians) { return Sin(radians + HalfPi); }

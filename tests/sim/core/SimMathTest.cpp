@@ -198,6 +198,48 @@ TEST(SimScalarMath, SinIsPeriodicOnlyUpToTruncation) {
   }
 }
 
+// The sine as scalar steps: the turn's fraction, folded into a quarter,
+// then the table read between two entries.
+SimScalar ScalarStepSin(SimScalar radians) {
+  const SimScalar turns = radians * (SimScalar::One / SimScalarMath::TwoPi);
+  const SimScalar quarters = (turns - SimScalarMath::Floor(turns)) * 4;
+  const int quadrant = static_cast<int>(quarters);
+  SimScalar u = quarters - quadrant;
+  if ((quadrant & 1) != 0) u = SimScalar::One - u;
+  const SimScalar s = SimScalarMath::Lookup(u);
+  return quadrant < 2 ? s : -s;
+}
+
+// Raws on both sides of every quadrant edge and table step over several
+// turns, both ends of the range and random raws of every size.
+TEST(SimScalarMath, SinMatchesItsScalarSteps) {
+  std::int64_t mismatches = 0;
+  const auto check = [&](std::int64_t raw) {
+    const std::int64_t got = SimScalarMath::Sin(Raw(raw)).Raw;
+    const std::int64_t expected = ScalarStepSin(Raw(raw)).Raw;
+    if (got != expected && ++mismatches <= 12)
+      ADD_FAILURE() << "Sin(raw " << raw << "): got " << got << ", expected " << expected;
+  };
+  // One table step is 2^20 raw of a turn's fraction, about 2^22.65 raw of radians.
+  for (std::int64_t raw = -8 * SimScalarMath::TwoPi.Raw; raw <= 8 * SimScalarMath::TwoPi.Raw;
+       raw += 99991)
+    check(raw);
+  for (int step = 0; step <= 4 * 4096; ++step) {
+    const std::int64_t edge = SimScalarMath::TwoPi.Raw * step / (4 * 4096);
+    for (std::int64_t nudge = -3; nudge <= 3; ++nudge) {
+      check(edge + nudge);
+      check(-edge + nudge);
+    }
+  }
+  for (const std::int64_t raw : {INT64_MIN, INT64_MIN + 1, INT64_MAX, INT64_MAX - 1}) check(raw);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 1000000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    check(static_cast<std::int64_t>(state) >> (state >> 58));
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(SimScalarMath, SinNeverFailsButCosOverflowsNearMaxValue) {
   EXPECT_NO_THROW(SimScalarMath::Sin(SimScalar::MaxValue));
   EXPECT_NO_THROW(SimScalarMath::Sin(SimScalar::MinValue));
