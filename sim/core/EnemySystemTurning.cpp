@@ -1,5 +1,8 @@
 #include "sim/core/EnemySystemTurning.h"
 
+#include <array>
+#include <cstdint>
+
 #include "sim/core/SimMath.h"
 
 namespace sim::EnemySystem {
@@ -8,12 +11,40 @@ namespace {
 
 constexpr SimScalar kHalfTurn = 180;
 
+struct Turn {
+  std::int64_t Degrees = 0;
+  SimScalar Cos;
+  SimScalar Sin;
+};
+
+Turn TurnOf(SimScalar degrees) {
+  const SimScalar radians = degrees * SimMath::Pi / kHalfTurn;
+  return Turn{degrees.Raw, SimMath::Cos(radians), SimMath::Sin(radians)};
+}
+
+// The turn limits and the full block turn come back call after call, so the
+// sine and cosine of recent angles are kept; a pure function of the angle, so
+// nothing depends on what the table holds.
+const Turn& Cached(SimScalar degrees) {
+  constexpr std::size_t kSlots = 16;
+  // Every slot starts at angle 0, whose cosine is one raw below 1.
+  thread_local std::array<Turn, kSlots> slots = [] {
+    std::array<Turn, kSlots> filled{};
+    filled.fill(Turn{0, SimScalar::FromRaw(SimScalar::Scale - 1), SimScalar::Zero});
+    return filled;
+  }();
+  const auto bits = static_cast<std::uint64_t>(degrees.Raw);
+  Turn& slot = slots[((bits >> 32) ^ (bits >> 20) ^ bits) % kSlots];
+  if (slot.Degrees != degrees.Raw) slot = TurnOf(degrees);
+  return slot;
+}
+
 }  // namespace
 
 Vec2 Rotate(Vec2 direction, SimScalar degrees) {
-  const SimScalar radians = degrees * SimMath::Pi / kHalfTurn;
-  const SimScalar c = SimMath::Cos(radians);
-  const SimScalar s = SimMath::Sin(radians);
+  const Turn& turn = Cached(degrees);
+  const SimScalar c = turn.Cos;
+  const SimScalar s = turn.Sin;
   return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "sim/combat/Collision.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -31,6 +34,27 @@ using sim_testing::WorldBuilder;
 namespace EnemySystem = sim::EnemySystem;
 
 const EnemyTarget PlayerAt(Vec2 at) { return EnemyTarget(1, at, sim::Tuning::PlayerRadius, false); }
+
+// Rotations by 0, by angles that come back and by angles that share a slot
+// of the kept turns: each the rotation worked out afresh.
+TEST(EnemySystemWindUps, RotateKeepsNoStaleTurn) {
+  const auto fresh = [](Vec2 v, SimScalar degrees) {
+    const SimScalar radians = degrees * sim::SimMath::Pi / SimScalar(180);
+    const SimScalar c = sim::SimMath::Cos(radians);
+    const SimScalar s = sim::SimMath::Sin(radians);
+    return Vec2(v.X * c - v.Y * s, v.X * s + v.Y * c);
+  };
+  const Vec2 v = At(3, -2);
+  std::vector<SimScalar> angles = {SimScalar(0), SimScalar(45), SimScalar(-45), SimScalar(45)};
+  for (int i = 0; i < 200; ++i)
+    angles.push_back(SimScalar::FromRaw((std::int64_t{i % 37} << 30) - (std::int64_t{i} << 17)));
+  for (int i = 0; i < 64; ++i) angles.push_back(SimScalar::FromRaw(std::int64_t{i} << 32));
+  for (int pass = 0; pass < 2; ++pass)
+    for (const SimScalar a : angles) {
+      SCOPED_TRACE(a.Raw);
+      EXPECT_EQ(EnemySystem::Rotate(v, a), fresh(v, a));
+    }
+}
 
 TEST(EnemySystemWindUps, RotateAndTurnToward) {
   const Vec2 quarter = EnemySystem::Rotate(At(1, 0), SimScalar(90));
