@@ -50,6 +50,17 @@ void Resolve(SimWorld& world, const HostileState& shot, PlayerState* player, Eff
   }
 }
 
+// More than the reach plus one outside the path's box on either axis, every
+// point the overlap test could measure from lies farther than the reach, so
+// it could only fail: far players skip it.
+bool OutsidePathBox(Vec2 p, const Capsule& path, SimScalar reach) {
+  const SimScalar margin = reach + SimScalar::One;
+  return p.X < SimMath::Min(path.A.X, path.B.X) - margin ||
+         p.X > SimMath::Max(path.A.X, path.B.X) + margin ||
+         p.Y < SimMath::Min(path.A.Y, path.B.Y) - margin ||
+         p.Y > SimMath::Max(path.A.Y, path.B.Y) + margin;
+}
+
 }  // namespace
 
 bool Reactive(const HostileState& shot) {
@@ -78,7 +89,9 @@ std::shared_ptr<PlayerState> FirstPlayerOnPath(const SimWorld& world, const Host
   std::shared_ptr<PlayerState> best;
   distance = SimScalar::Zero;
   for (const std::shared_ptr<PlayerState>& player : world.Players) {
-    if (!player->Alive()) continue;
+    if (!player->Alive() ||
+        OutsidePathBox(player->Position, path, Tuning::PlayerRadius + path.Radius))
+      continue;
     Vec2 contact{};
     if (!Geometry::Overlaps(Capsule::Circle(player->Position, Tuning::PlayerRadius), path, contact))
       continue;
