@@ -377,24 +377,33 @@ void Label(SimWorld& world, int tick) {
   // Kept between ticks so labelling allocates nothing once they are long
   // enough. Nothing below changes which hazards react this tick, so the
   // pairs are those of the reacting ones, listed once.
+  // Each reacting hazard's element and lasting flag are read once, as the
+  // pair loop would otherwise ask for them again for every partner.
+  struct Reactor {
+    HazardState* Hazard;
+    Element Of;
+    bool Lasting;
+  };
   thread_local std::vector<Triple> triples;
-  thread_local std::vector<std::size_t> reacting;
+  thread_local std::vector<Reactor> reacting;
   triples.clear();
   reacting.clear();
-  for (std::size_t i = 0; i < world.Hazards.size(); ++i)
-    if (Reacting(*world.Hazards[i], tick)) reacting.push_back(i);
+  for (const std::shared_ptr<HazardState>& h : world.Hazards)
+    if (Reacting(*h, tick))
+      reacting.push_back(
+          Reactor{h.get(), HazardSystem::ElementOf(h->Kind), HazardSystem::Ticks(h->Kind)});
   const std::size_t count = reacting.size();
   for (std::size_t a = 0; a < count; ++a) {
-    HazardState& h1 = *world.Hazards[reacting[a]];
-    const Element e1 = HazardSystem::ElementOf(h1.Kind);
+    HazardState& h1 = *reacting[a].Hazard;
+    const Element e1 = reacting[a].Of;
     const Partner p1 = Partner::Of(h1);
-    const bool lasting1 = HazardSystem::Ticks(h1.Kind);
+    const bool lasting1 = reacting[a].Lasting;
 
     for (std::size_t b = a + 1; b < count; ++b) {
-      HazardState& h2 = *world.Hazards[reacting[b]];
-      const Element e2 = HazardSystem::ElementOf(h2.Kind);
-      const bool lasting2 = HazardSystem::Ticks(h2.Kind);
+      const Element e2 = reacting[b].Of;
+      const bool lasting2 = reacting[b].Lasting;
       if (e2 == e1 || (!lasting1 && !lasting2)) continue;
+      HazardState& h2 = *reacting[b].Hazard;
       const Partner p2 = Partner::Of(h2);
       Vec2 c{};
       if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) continue;
