@@ -35,6 +35,18 @@ bool LastingWithoutDamage(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || EliteHazards::IsFrost(kind);
 }
 
+// Vec2::Distance(a, b) <= reach without the root off the axes: the root is
+// floor(sqrt(s * 2^32)) of the same squared length s, which is at most r
+// exactly when s * 2^32 < (r + 1)^2.
+bool WithinReach(Vec2 a, Vec2 b, SimScalar reach) {
+  const Vec2 d = a - b;
+  if (d.X == SimScalar::Zero || d.Y == SimScalar::Zero) return d.Length() <= reach;
+  const SimScalar squared = d.LengthSquared();
+  if (reach < SimScalar::Zero) return false;
+  const ScalarWide::U128 bound = static_cast<ScalarWide::U128>(reach.Raw) + 1;
+  return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < bound * bound;
+}
+
 bool IsSegment(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || kind == HazardKind::MoltenCrack ||
          EliteHazards::IsTrail(kind);
@@ -105,11 +117,11 @@ bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int t
     return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
   if (IsSegment(hazard.Kind)) {
     const Vec2 closest = Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point);
-    return Vec2::Distance(point, closest) <= hazard.Radius + radius;
+    return WithinReach(point, closest, hazard.Radius + radius);
   }
   const SimScalar reach =
       (hazard.Kind == HazardKind::FrostCreep ? CreepRadius(hazard, tick) : hazard.Radius) + radius;
-  return Vec2::Distance(point, hazard.Position) <= reach;
+  return WithinReach(point, hazard.Position, reach);
 }
 
 bool Touches(const HazardState& hazard, const PlayerState& player, int tick) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -322,6 +323,52 @@ TEST_F(HazardWorld, ShapesByKind) {
     EXPECT_EQ(HazardSystem::TouchesPoint(*c.Hazard, c.Point, SimScalar::Decimal("0.5"), 0),
               c.Touches);
   }
+}
+
+// Touching is the rounded-down distance against the reach, to the raw: at
+// and one raw beside the reach off the axes and along them, then random
+// points and reaches, each as Vec2::Distance decides it.
+TEST_F(HazardWorld, TouchesAtTheReachToTheRaw) {
+  const Vec2 centre(SimScalar::Decimal("0.25"), SimScalar(-1));
+  const HazardState& embers = Hazard(HazardKind::Embers, centre, SimScalar::Zero, 0, 10);
+  HazardState& crack = Hazard(HazardKind::MoltenCrack, centre, SimScalar::Zero, 0, 10);
+  crack.SegmentEnd = centre;
+  const auto expected = [&](Vec2 point, SimScalar reach) {
+    return Vec2::Distance(point, centre) <= reach;
+  };
+  const SimScalar rootTwo = Vec2::Distance(centre + At(1, 1), centre);
+  const SimScalar one = SimScalar::FromRaw(1);
+  struct Case {
+    Vec2 Offset;
+    SimScalar Reach;
+    bool Touches;
+  };
+  const Case cases[] = {
+      {At(3, 4), SimScalar(5), true},   {At(3, 4), SimScalar(5) - one, false},
+      {At(1, 1), rootTwo, true},        {At(1, 1), rootTwo - one, false},
+      {At(0, -2), SimScalar(2), true},  {At(0, -2), SimScalar(2) - one, false},
+      {At(1, 1), SimScalar(-1), false}, {At(0, 0), SimScalar::Zero, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Reach.Raw));
+    EXPECT_EQ(HazardSystem::TouchesPoint(embers, centre + c.Offset, c.Reach, 0), c.Touches);
+    EXPECT_EQ(HazardSystem::TouchesPoint(crack, centre + c.Offset, c.Reach, 0), c.Touches);
+  }
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&state](int bits) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int64_t>(state) >> (64 - bits);  // signed, |value| <= 2^(bits-1)
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Vec2 point = centre + Vec2(SimScalar::FromRaw(next(36)), SimScalar::FromRaw(next(36)));
+    const SimScalar d = Vec2::Distance(point, centre);
+    const SimScalar reach = SimScalar::FromRaw(d.Raw + next(3));
+    if (HazardSystem::TouchesPoint(embers, point, reach, 0) != expected(point, reach) &&
+        ++mismatches <= 8)
+      ADD_FAILURE() << "point raw " << point.X.Raw << ", " << point.Y.Raw << " reach " << reach.Raw;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 class EliteHazardWorld : public HazardWorld {
