@@ -10,6 +10,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/SightSweep.h"
+#include "sim/core/space/WallIndex.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
@@ -761,10 +762,22 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
     return box.Min.X <= box.Max.X && box.Min.Y <= box.Max.Y &&
            (box.Min.X > high.X || box.Max.X < low.X || box.Min.Y > high.Y || box.Max.Y < low.Y);
   };
-  for (std::size_t i = 0; i < owner._wallArray.size(); ++i) {
-    if (away(owner._wallArray[i])) continue;
-    _sight->AddNear(owner._wallArray[i], static_cast<std::int32_t>(i));
-    _sight->AddDeep(owner._wallArray[i]);
+  const auto add = [&](std::size_t i) {
+    const Box& wall = owner._wallArray[i];
+    if (away(wall)) return true;
+    _sight->AddNear(wall, static_cast<std::int32_t>(i));
+    _sight->AddDeep(wall);
+    return true;
+  };
+  // A wall off the room index's answer lies outside the rectangle, which is
+  // away; the rest come in list order as before.
+  WallIndex::Set near;
+  std::size_t words = 0;
+  if (owner._room != nullptr && owner._room->Walls.size() == owner._wallArray.size() &&
+      owner._room->Index.Near(low.X.Raw, low.Y.Raw, high.X.Raw, high.Y.Raw, near, words)) {
+    WallIndex::Each(near, words, add);
+  } else {
+    for (std::size_t i = 0; i < owner._wallArray.size(); ++i) add(i);
   }
   for (const Obb& box : owner._boxes) {
     const Vec2 across = box.Across();
