@@ -611,15 +611,15 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
         continue;
       }
     }
+    const CellSpan before{field.Column0, field.Column1, field.Row0, field.Row1};
+    const bool widened = field.Boxed;
     // A box of half the grid or more costs about what the whole grid does,
     // and the whole grid never needs a second try.
     if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 >= _count) {
-      SeedRange(field, false);
+      SeedRange(field, false, widened ? &before : nullptr);
       Spread(field, here);
       return;
     }
-    const CellSpan before{field.Column0, field.Column1, field.Row0, field.Row1};
-    const bool widened = field.Boxed;
     field.Column0 = c0;
     field.Column1 = c1;
     field.Row0 = r0;
