@@ -67,6 +67,7 @@ class EnemyNavigation {
     std::int32_t Row0 = 0;
     std::int32_t Row1 = -1;
     std::int32_t Depth = 0;  // how far the last box reached past what its walkers read
+    std::int32_t Seeds = 0;  // the box's seeds, at the front of the queue
 
     bool Flooded() const { return Head == Tail; }
   };
@@ -189,6 +190,7 @@ class EnemyNavigation {
       Vec2 Goal{};
       SimScalar Range{};
       std::vector<std::uint8_t> Known;
+      std::vector<std::uint8_t> RowsCleared;  // per row: Known holds this set's answers
     };
     std::array<SightAnswers, 32> _sightAnswers;
     std::int64_t _sightClock = 0;
@@ -201,8 +203,9 @@ class EnemyNavigation {
     // -1 floods to the end.
     void Spread(Field& field, std::int32_t until);
     // Sets the seeds of a range field: over the whole grid, or over the
-    // field's box only.
-    void SeedRange(Field& field, bool boxed);
+    // field's box only; a kept box within it is the box it had, whose seeds
+    // are taken as they were.
+    void SeedRange(Field& field, bool boxed, const CellSpan* kept = nullptr);
     // Makes a range field answer a walker in cell here: floods on a whole
     // field, or floods a box that holds everything the walker's query reads.
     void Prepare(Field& field, Vec2 from, std::int32_t here);
@@ -223,8 +226,9 @@ class EnemyNavigation {
                     std::int32_t column1, std::int32_t row0, std::int32_t row1);
     // Per cell, what its seed lane test toward this goal past this range
     // gave since the build, or that it has not been asked: kept across
-    // fields, so a threat coming back to a cell costs no test.
-    std::uint8_t* SightMemo(Vec2 goal, SimScalar range);
+    // fields, so a threat coming back to a cell costs no test. Rows row0 to
+    // row1 are ready to read.
+    std::uint8_t* SightMemo(Vec2 goal, SimScalar range, std::int32_t row0, std::int32_t row1);
   };
 
   EnemyNavigation() : EnemyNavigation(false, false) {}

@@ -10,6 +10,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/SightSweep.h"
+#include "sim/core/space/WallIndex.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace sim {
@@ -398,25 +399,38 @@ constexpr std::uint8_t kNoSeed = 2;
 
 }  // namespace
 
-std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range) {
-  SightAnswers* oldest = &_sightAnswers[0];
-  for (SightAnswers& answers : _sightAnswers) {
-    if (answers.Build == _builds && answers.Goal == goal && answers.Range == range) {
-      answers.Used = ++_sightClock;
-      return answers.Known.data();
+std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range, std::int32_t row0,
+                                               std::int32_t row1) {
+  SightAnswers* answers = &_sightAnswers[0];
+  bool found = false;
+  for (SightAnswers& other : _sightAnswers) {
+    if (other.Build == _builds && other.Goal == goal && other.Range == range) {
+      answers = &other;
+      found = true;
+      break;
     }
-    if (answers.Used < oldest->Used) oldest = &answers;
+    if (other.Used < answers->Used) answers = &other;
   }
-  oldest->Build = _builds;
-  oldest->Goal = goal;
-  oldest->Range = range;
-  oldest->Used = ++_sightClock;
-  GrowTo(oldest->Known, _count);
-  std::fill(oldest->Known.begin(), oldest->Known.begin() + _count, kUnknown);
-  return oldest->Known.data();
+  answers->Used = ++_sightClock;
+  if (!found) {
+    answers->Build = _builds;
+    answers->Goal = goal;
+    answers->Range = range;
+    GrowTo(answers->Known, _count);
+    GrowTo(answers->RowsCleared, _rows);
+    std::fill(answers->RowsCleared.begin(), answers->RowsCleared.begin() + _rows, std::uint8_t{0});
+  }
+  // A set is cleared a row at a time as seedings first read the row.
+  std::uint8_t* const known = answers->Known.data();
+  for (std::int32_t row = row0; row <= row1; ++row)
+    if (answers->RowsCleared[At(row)] == 0) {
+      answers->RowsCleared[At(row)] = 1;
+      std::fill(known + row * _columns, known + (row + 1) * _columns, kUnknown);
+    }
+  return known;
 }
 
-void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
+void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* kept) {
   const SimScalar range = field.Range;
   const bool sight = field.Sight;
   const Vec2 goal = field.Goal;
@@ -426,16 +440,23 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
   const std::int32_t r1 = boxed ? field.Row1 : _rows - 1;
   const std::int32_t base = ReachedBase(_columns);
   std::uint8_t* const reached = field.Reached.data();
-  // A box reads its rows and the ring of cells around it, no more.
-  const std::int32_t fill0 = SimMath::Max(0, r0 - 1) * _columns;
-  const std::int32_t fill1 = (SimMath::Min(_rows - 1, r1 + 1) + 1) * _columns;
-  std::fill(field.Distance.begin() + fill0, field.Distance.begin() + fill1, -1);
-  std::fill(field.Reached.begin(), field.Reached.begin() + ReachedBytes(_count, _columns),
-            std::uint8_t{0});
-  if (boxed) {
-    // The ring around the box reads as reached, so the flood stays inside.
+  if (!boxed) {
+    std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
+    std::fill(field.Reached.begin(), field.Reached.begin() + ReachedBytes(_count, _columns),
+              std::uint8_t{0});
+  } else {
+    // A box reads its cells and the ring around them, no more: their
+    // distances and the bytes of their rows' reached bits.
+    const std::int32_t top = SimMath::Max(0, r0 - 1);
+    const std::int32_t bottom = SimMath::Min(_rows - 1, r1 + 1);
     const std::int32_t left = SimMath::Max(0, c0 - 1);
     const std::int32_t right = SimMath::Min(_columns - 1, c1 + 1);
+    for (std::int32_t row = top; row <= bottom; ++row)
+      std::fill(field.Distance.begin() + row * _columns + left,
+                field.Distance.begin() + row * _columns + right + 1, -1);
+    std::fill(field.Reached.begin() + (top * _columns + base) / 8,
+              field.Reached.begin() + ((bottom + 1) * _columns + base + 7) / 8, std::uint8_t{0});
+    // The ring around the box reads as reached, so the flood stays inside.
     for (const std::int32_t row : {r0 - 1, r1 + 1})
       if (row >= 0 && row < _rows)
         for (std::int32_t column = left; column <= right; ++column)
@@ -446,6 +467,26 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
   }
   field.Head = 0;
   std::int32_t tail = 0;
+  const auto addSeed = [&](std::int32_t cell) {
+    field.Distance[At(cell)] = 0;
+    MarkReached(reached, cell + base);
+    field.Queue[At(tail++)] = cell;
+  };
+  // A seed is one by its cell alone, so the seeds of a box this one holds
+  // stay seeds, and only the cells around that box are looked at. Their
+  // order in the queue changes no distance the flood gives.
+  if (kept != nullptr)
+    for (std::int32_t s = 0; s < field.Seeds; ++s) addSeed(field.Queue[At(s)]);
+  // The columns of a row to look at: the row's part of the box, less that
+  // of the kept box.
+  const auto eachRun = [&](std::int32_t row, auto visit) {
+    if (kept != nullptr && row >= kept->Row0 && row <= kept->Row1) {
+      for (std::int32_t column = c0; column < kept->Column0; ++column) visit(column);
+      for (std::int32_t column = kept->Column1 + 1; column <= c1; ++column) visit(column);
+    } else {
+      for (std::int32_t column = c0; column <= c1; ++column) visit(column);
+    }
+  };
   const SimScalar reach = range + Cell;
   const SimScalar reach2 = reach * reach;
   SimScalar shortFraction = SimScalar::Zero;
@@ -461,7 +502,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
   field.Boxed = boxed;
   // The lane answers this goal and range already had: only the cells never
   // asked about need the sweep and the tests.
-  std::uint8_t* const known = sight ? SightMemo(goal, range) : nullptr;
+  std::uint8_t* const known = sight ? SightMemo(goal, range, r0, r1) : nullptr;
   std::int32_t u0 = _columns;
   std::int32_t u1 = -1;
   std::int32_t v0 = _rows;
@@ -470,27 +511,27 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
     for (std::int32_t row = r0; row <= r1; ++row) {
       const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
       const SimScalar rowPart = dy * dy;
-      for (std::int32_t column = c0; column <= c1; ++column) {
+      eachRun(row, [&](std::int32_t column) {
         const std::int32_t cell = column + row * _columns;
         if (_blocked[At(cell)] != 0 || known[cell] != kUnknown ||
             _columnDistancesSquared[At(column)] + rowPart < reach2)
-          continue;
+          return;
         u0 = SimMath::Min(u0, column);
         u1 = SimMath::Max(u1, column);
         v0 = SimMath::Min(v0, row);
         v1 = row;
-      }
+      });
     }
   const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
   for (std::int32_t row = r0; row <= r1; ++row) {
     const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
     if (swept && row >= v0 && row <= v1) _sight->NextRow();
-    for (std::int32_t column = c0; column <= c1; ++column) {
+    eachRun(row, [&](std::int32_t column) {
       const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] != 0) continue;
+      if (_blocked[At(cell)] != 0) return;
       const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
-      if (squared < reach2) continue;
+      if (squared < reach2) return;
       if (sight) {
         if (known[cell] == kUnknown) {
           bool seed = true;
@@ -515,14 +556,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed) {
           }
           known[cell] = seed ? kSeed : kNoSeed;
         }
-        if (known[cell] != kSeed) continue;
+        if (known[cell] != kSeed) return;
       }
-      field.Distance[At(cell)] = 0;
-      MarkReached(reached, cell + base);
-      field.Queue[At(tail++)] = cell;
-    }
+      addSeed(cell);
+    });
   }
   field.Tail = tail;
+  field.Seeds = tail;
 }
 
 namespace {
@@ -571,10 +611,12 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
         continue;
       }
     }
+    const CellSpan before{field.Column0, field.Column1, field.Row0, field.Row1};
+    const bool widened = field.Boxed;
     // A box of half the grid or more costs about what the whole grid does,
     // and the whole grid never needs a second try.
     if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 >= _count) {
-      SeedRange(field, false);
+      SeedRange(field, false, widened ? &before : nullptr);
       Spread(field, here);
       return;
     }
@@ -583,7 +625,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     field.Row0 = r0;
     field.Row1 = r1;
     field.Depth = depth;
-    SeedRange(field, true);
+    SeedRange(field, true, widened ? &before : nullptr);
     SpreadToQuery(field, from, here);
     if (BoxAnswers(field, from, here)) return;
     depth *= 2;
@@ -761,10 +803,22 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
     return box.Min.X <= box.Max.X && box.Min.Y <= box.Max.Y &&
            (box.Min.X > high.X || box.Max.X < low.X || box.Min.Y > high.Y || box.Max.Y < low.Y);
   };
-  for (std::size_t i = 0; i < owner._wallArray.size(); ++i) {
-    if (away(owner._wallArray[i])) continue;
-    _sight->AddNear(owner._wallArray[i], static_cast<std::int32_t>(i));
-    _sight->AddDeep(owner._wallArray[i]);
+  const auto add = [&](std::size_t i) {
+    const Box& wall = owner._wallArray[i];
+    if (away(wall)) return true;
+    _sight->AddNear(wall, static_cast<std::int32_t>(i));
+    _sight->AddDeep(wall);
+    return true;
+  };
+  // A wall off the room index's answer lies outside the rectangle, which is
+  // away; the rest come in list order as before.
+  WallIndex::Set near;
+  std::size_t words = 0;
+  if (owner._room != nullptr && owner._room->Walls.size() == owner._wallArray.size() &&
+      owner._room->Index.Near(low.X.Raw, low.Y.Raw, high.X.Raw, high.Y.Raw, near, words)) {
+    WallIndex::Each(near, words, add);
+  } else {
+    for (std::size_t i = 0; i < owner._wallArray.size(); ++i) add(i);
   }
   for (const Obb& box : owner._boxes) {
     const Vec2 across = box.Across();

@@ -25,6 +25,10 @@ constexpr std::int64_t kPad = 4;
 // coordinate within 2^11 metres, that is 2^27 units.
 constexpr std::int64_t kFar = std::int64_t{1} << 42;
 
+// Columns a row past which a plane's bound costs less by a division than
+// by steps.
+constexpr std::int64_t kSteep = 6;
+
 using I128 = ScalarWide::I128;
 
 struct Point {
@@ -256,18 +260,19 @@ void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t per
   plane.AtRowZero = atRowZero;
   plane.PerRow = perRow;
   plane.PerColumn = perColumn;
+  plane.Steep = Abs(perRow) > kSteep * Abs(perColumn);
 }
 
 void SightSweep::Enter(HalfPlane& plane, int row) const {
-  // Where F crosses zero, by one division, kept to the columns or just
-  // outside them; Follow then settles the last step from there.
+  // Where F crosses zero, by one division, kept to the columns asked for or
+  // just outside them.
   const std::int64_t at = plane.AtRowZero + row * plane.PerRow;
   const std::int64_t step = plane.PerColumn;
   std::int64_t bound = 0;
   if (step < 0)
-    bound = std::clamp<std::int64_t>(FloorDivide(at, -step), -1, _columns - 1);
+    bound = std::clamp<std::int64_t>(FloorDivide(at, -step), _firstColumn - 1, _lastColumn);
   else if (step > 0)
-    bound = std::clamp<std::int64_t>(-FloorDivide(-at, step), 0, _columns);
+    bound = std::clamp<std::int64_t>(-FloorDivide(at, step), _firstColumn, _lastColumn + 1);
   plane.Bound = static_cast<int>(bound);
   plane.AtBound = at + bound * step;
 }
@@ -276,22 +281,24 @@ void SightSweep::Follow(HalfPlane& plane) const {
   const std::int64_t step = plane.PerColumn;
   int& b = plane.Bound;
   std::int64_t& at = plane.AtBound;
+  // Only the columns asked for are read, so the bound stays within them or
+  // just outside.
   if (step < 0) {
     // F falls along the row: the set is every column up to Bound.
-    while (b + 1 < _columns && at + step >= 0) {
+    while (b < _lastColumn && at + step >= 0) {
       ++b;
       at += step;
     }
-    while (b >= 0 && at < 0) {
+    while (b >= _firstColumn && at < 0) {
       --b;
       at -= step;
     }
   } else if (step > 0) {
-    while (b > 0 && at - step >= 0) {
+    while (b > _firstColumn && at - step >= 0) {
       --b;
       at -= step;
     }
-    while (b < _columns && at < 0) {
+    while (b <= _lastColumn && at < 0) {
       ++b;
       at += step;
     }
@@ -325,10 +332,12 @@ void SightSweep::NextRow() {
       piece.High = _columns - 1;
     } else {
       HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
-      piece.Low = 0;
-      piece.High = _columns - 1;
+      piece.Low = _firstColumn;
+      piece.High = _lastColumn;
       for (HalfPlane* plane : planes) {
-        if (_row == piece.FirstRow)
+        // A plane that moves many columns a row is found again by its
+        // division, not followed there.
+        if (_row == piece.FirstRow || plane->Steep)
           Enter(*plane, _row);
         else
           plane->AtBound += plane->PerRow;

@@ -76,6 +76,7 @@ class SightSweep {
     std::int64_t PerColumn = 0;
     std::int64_t AtBound = 0;
     int Bound = 0;
+    bool Steep = false;  // found again each row rather than followed
   };
 
   struct Piece {
@@ -95,7 +96,7 @@ class SightSweep {
                 std::int32_t owner, bool deep);
   void Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
             std::int64_t perColumn) const;
-  // Bound just outside the columns, for a first row.
+  // Bound within the columns asked for or just outside, for a first row.
   void Enter(HalfPlane& plane, int row) const;
   void Follow(HalfPlane& plane) const;
   void Rows(Piece& piece) const;

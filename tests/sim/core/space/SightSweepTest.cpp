@@ -1,0 +1,114 @@
+// The sweep follows its boxes over the columns asked for only; what it says
+// of a cell must not depend on which other cells were asked for with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomLayout.h"
+#include "sim/core/space/SightSweep.h"
+#include "sim/runs/rooms/RoomGen.h"
+
+namespace sim {
+namespace {
+
+struct Rect {
+  int Column0;
+  int Column1;
+  int Row0;
+  int Row1;
+};
+
+// Begins a sweep toward goal over the rectangle and adds every wall.
+void Begin(SightSweep& sweep, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+           const Rect& rect) {
+  const SimScalar margin = SimScalar::Decimal("0.015625");
+  const SimScalar radius = SimScalar::Decimal("0.375");
+  sweep.Begin({.Goal = goal,
+               .Clearance = radius + margin,
+               .Stop = radius + Tuning::PlayerRadius - margin,
+               .Inset = margin,
+               .DeepStop = radius + Tuning::PlayerRadius + margin,
+               .Origin = nav.Origin(),
+               .Cell = EnemyNavigation::Cell,
+               .Columns = nav.Columns(),
+               .Rows = nav.Rows(),
+               .FirstColumn = rect.Column0,
+               .LastColumn = rect.Column1,
+               .FirstRow = rect.Row0,
+               .LastRow = rect.Row1});
+  for (std::size_t i = 0; i < room.Walls.size(); ++i) {
+    sweep.AddNear(room.Walls[i], static_cast<std::int32_t>(i));
+    sweep.AddDeep(room.Walls[i]);
+  }
+}
+
+// Goals across generated rooms, each with boxes of cells around and away
+// from it, narrow and wide: every cell's near, deep and wall answers match
+// those of a sweep over the same rows at the grid's full width.
+TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
+  int cells = 0;
+  int near = 0;
+  int deep = 0;
+  for (const std::int32_t seed : {5, 17, 42}) {
+    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
+    EnemyNavigation nav;
+    nav.Refresh(layout->Shape, {}, {});
+    const RoomShape& room = *layout->Shape;
+    const int columns = nav.Columns();
+    const int rows = nav.Rows();
+    std::uint32_t turn = static_cast<std::uint32_t>(seed);
+    for (int g = 0; g < 12; ++g) {
+      turn = turn * 1103515245u + 12345u;
+      const int goalColumn = static_cast<int>(turn >> 8) % columns;
+      const int goalRow = static_cast<int>(turn >> 20) % rows;
+      // Off the cell lattice, so the wedges' lines are not all steep or flat.
+      const Vec2 goal =
+          nav.Origin() +
+          Vec2(SimScalar(goalColumn) * EnemyNavigation::Cell + SimScalar::Decimal("0.125"),
+               SimScalar(goalRow) * EnemyNavigation::Cell + SimScalar::Decimal("0.375"));
+      for (const int half : {2, 6, 15}) {
+        turn = turn * 1103515245u + 12345u;
+        const int centreColumn = static_cast<int>(turn >> 8) % columns;
+        const int centreRow = static_cast<int>(turn >> 20) % rows;
+        const Rect box{std::max(0, centreColumn - half), std::min(columns - 1, centreColumn + half),
+                       std::max(0, centreRow - half), std::min(rows - 1, centreRow + half)};
+        const Rect wide{0, columns - 1, box.Row0, box.Row1};
+        SCOPED_TRACE("seed " + std::to_string(seed) + " goal " + std::to_string(goalColumn) + ", " +
+                     std::to_string(goalRow) + " box " + std::to_string(box.Column0) + ".." +
+                     std::to_string(box.Column1) + " x " + std::to_string(box.Row0) + ".." +
+                     std::to_string(box.Row1));
+        SightSweep narrow;
+        SightSweep full;
+        Begin(narrow, nav, room, goal, box);
+        Begin(full, nav, room, goal, wide);
+        std::vector<std::int32_t> a;
+        std::vector<std::int32_t> b;
+        for (int row = box.Row0; row <= box.Row1; ++row) {
+          narrow.NextRow();
+          full.NextRow();
+          for (int column = box.Column0; column <= box.Column1; ++column) {
+            ASSERT_EQ(narrow.Near(column), full.Near(column)) << column << ", " << row;
+            ASSERT_EQ(narrow.Deep(column), full.Deep(column)) << column << ", " << row;
+            narrow.WallsNear(column, a);
+            full.WallsNear(column, b);
+            ASSERT_EQ(a, b) << column << ", " << row;
+            ++cells;
+            near += full.Near(column) ? 1 : 0;
+            deep += full.Deep(column) ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cells, 5000);
+  EXPECT_GT(near, 500);
+  EXPECT_GT(deep, 100);
+}
+
+}  // namespace
+}  // namespace sim
