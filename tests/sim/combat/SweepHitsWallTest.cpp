@@ -8,6 +8,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
 
 namespace sim {
 namespace {
@@ -16,20 +17,7 @@ constexpr std::int64_t kOne = SimScalar::Scale;
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kWindow = SimScalar::FromRaw(65536);
 
-struct Lcg {
-  std::uint64_t State;
-  std::int64_t Next(std::int64_t low, std::int64_t high) {
-    State = State * 6364136223846793005ull + 1442695040888963407ull;
-    const std::uint64_t span = static_cast<std::uint64_t>(high - low) + 1;
-    return low + static_cast<std::int64_t>((State >> 11) % span);
-  }
-  SimScalar Scalar(std::int64_t low, std::int64_t high) {
-    return SimScalar::FromRaw(Next(low, high));
-  }
-  Vec2 Point(std::int64_t low, std::int64_t high) {
-    return Vec2(Scalar(low, high), Scalar(low, high));
-  }
-};
+using Lcg = sim_testing::RawLcg;
 
 // Every sample tested against every wall and the bound: what the shortcuts
 // must reproduce.
@@ -46,9 +34,9 @@ bool EverySample(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, Ve
         const Vec2 across = solid.Across();
         const Vec2 rel = from - solid.Centre;
         const Vec2 local(Vec2::Dot(rel, solid.Axis), Vec2::Dot(rel, across));
-        const Vec2 c = Collision::ContactNormal(
-            local, Box(Vec2(-solid.HalfLength, -solid.HalfWidth),
-                       Vec2(solid.HalfLength, solid.HalfWidth)));
+        const Vec2 c =
+            Collision::ContactNormal(local, Box(Vec2(-solid.HalfLength, -solid.HalfWidth),
+                                                Vec2(solid.HalfLength, solid.HalfWidth)));
         n = solid.Axis * c.X + across * c.Y;
       }
       if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
@@ -119,8 +107,8 @@ TEST(SweepHitsWallTest, EqualsTestingEverySample) {
       if (q % 7 == 0) delta = Vec2(delta.X, SimScalar::FromRaw(rng.Next(-2, 2)));
       if (q % 11 == 0) delta = Vec2(SimScalar::Zero, delta.Y);
       const Vec2 to = from + delta;
-      const SimScalar radius = q % 5 == 0 ? SimScalar::Decimal("0.125")
-                                          : rng.Scalar(kOne / 4, kOne);
+      const SimScalar radius =
+          q % 5 == 0 ? SimScalar::Decimal("0.125") : rng.Scalar(kOne / 4, kOne);
       std::vector<Obb> solids;
       if (q % 4 == 0)
         solids.emplace_back(rng.Point(-10 * kOne, 10 * kOne),

@@ -9,26 +9,14 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
 
 namespace sim {
 namespace {
 
 constexpr std::int64_t kOne = SimScalar::Scale;
 
-struct Lcg {
-  std::uint64_t State;
-  std::int64_t Next(std::int64_t low, std::int64_t high) {
-    State = State * 6364136223846793005ull + 1442695040888963407ull;
-    const std::uint64_t span = static_cast<std::uint64_t>(high - low) + 1;
-    return low + static_cast<std::int64_t>((State >> 11) % span);
-  }
-  SimScalar Scalar(std::int64_t low, std::int64_t high) {
-    return SimScalar::FromRaw(Next(low, high));
-  }
-  Vec2 Point(std::int64_t low, std::int64_t high) {
-    return Vec2(Scalar(low, high), Scalar(low, high));
-  }
-};
+using Lcg = sim_testing::RawLcg;
 
 // Every edge of every wall within reach of the segment's box measured: what
 // the shortcuts must reproduce.
@@ -44,11 +32,11 @@ SimScalar EveryEdge(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
         SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
                                                    SimMath::Min(from.Y, to.Y) - box.Max.Y));
     if (dx > reach || dy > reach) continue;
-    const Vec2 corners[] = {box.Min, Vec2(box.Max.X, box.Min.Y), box.Max, Vec2(box.Min.X, box.Max.Y)};
+    const Vec2 corners[] = {box.Min, Vec2(box.Max.X, box.Min.Y), box.Max,
+                            Vec2(box.Min.X, box.Max.Y)};
     for (int k = 0; k < 4; ++k)
-      best = SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, corners[k],
-                                                                 corners[(k + 1) % 4], onFirst,
-                                                                 onSecond));
+      best = SimMath::Min(best, Geometry::SegmentDistanceSquared(
+                                    from, to, corners[k], corners[(k + 1) % 4], onFirst, onSecond));
   }
   if (!room.Bound) return SimMath::Sqrt(best);
   const Vec2 centre = room.Bound->Centre;
