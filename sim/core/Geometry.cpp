@@ -68,6 +68,10 @@ SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFir
     onSecond = crossing;
     return SimScalar::Zero;
   }
+  return EndDistanceSquared(p1, q1, p2, q2, onFirst, onSecond);
+}
+
+SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond) {
   onFirst = p1;
   onSecond = p2;
   SimScalar best = SimScalar::MaxValue;

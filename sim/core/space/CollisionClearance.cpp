@@ -49,25 +49,29 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
     const Vec2 b(box.Max.X, box.Min.Y);
     const Vec2 c = box.Max;
     const Vec2 e(box.Min.X, box.Max.Y);
-    // Both nearest points of an edge lie within the boxes of their segments,
-    // so no edge measures below the squared gap between those boxes: an edge
-    // whose gap is no smaller than the best cannot lower it. Small
-    // coordinates keep the measures that are left out from overflowing.
+    // Apart from a crossing, both nearest points of an edge lie within the
+    // boxes of their segments, so the edge measures no less than the squared
+    // gap between those boxes: then an edge whose gap is no smaller than the
+    // best cannot lower it. Small coordinates keep the measures that are
+    // left out from overflowing.
     const bool bounded = small && Small(box.Min) && Small(box.Max);
     const auto edge = [&](Vec2 p, Vec2 q) {
-      if (bounded) {
-        const SimScalar gx = Gap(lowX, highX, p.X, q.X);
-        const SimScalar gy = Gap(lowY, highY, p.Y, q.Y);
-        if (gx * gx + gy * gy >= best) return;
+      if (!bounded) {
+        best =
+            SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, p, q, onFirst, onSecond));
+        return;
       }
-      best =
-          SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, p, q, onFirst, onSecond));
-    };
-    if (bounded) {
-      const SimScalar gx = Gap(lowX, highX, box.Min.X, box.Max.X);
-      const SimScalar gy = Gap(lowY, highY, box.Min.Y, box.Max.Y);
+      if (best == SimScalar::Zero) return;
+      Vec2 crossing;
+      if (Geometry::SegmentsCross(from, to, p, q, crossing)) {
+        best = SimScalar::Zero;
+        return;
+      }
+      const SimScalar gx = Gap(lowX, highX, p.X, q.X);
+      const SimScalar gy = Gap(lowY, highY, p.Y, q.Y);
       if (gx * gx + gy * gy >= best) return;
-    }
+      best = SimMath::Min(best, Geometry::EndDistanceSquared(from, to, p, q, onFirst, onSecond));
+    };
     edge(a, b);
     edge(b, c);
     edge(c, e);
