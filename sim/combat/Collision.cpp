@@ -359,7 +359,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     }
     return false;
   };
-  if (narrowed && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
+  if (narrowed && k < (1 << 30) && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
       lim.Raw < (std::int64_t{1} << 44) && DeepInBound(room, from, to, radius)) {
     // No sample can reach the bound, and only the samples within a near
     // wall's window can hit it: the rest are passed over unseen.
