@@ -100,6 +100,59 @@ bool NearWalls(const RoomShape& room, Vec2 from, Vec2 to, SimScalar lim,
   return true;
 }
 
+// The sample i of k along a move: i / k as the fixed-point quotient gives
+// it, by a plain 64-bit division.
+SimScalar SampleAt(int i, int k) {
+  return SimScalar::FromRaw(static_cast<std::int64_t>((static_cast<std::uint64_t>(i) << 32) /
+                                                      static_cast<std::uint64_t>(k)));
+}
+
+Wide FloorDivide(Wide a, Wide b) {  // b > 0
+  const Wide q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+
+// The samples 1..k whose point may lie within [low, high] on one axis, as
+// [first, last]: a sample's point is off the exact line by less than
+// (|delta| >> 32) + 2 raw, which widens the span.
+void SampleSpan(std::int64_t start, std::int64_t delta, Wide low, Wide high, int k, int& first,
+                int& last) {
+  const Wide margin = Wide{(delta < 0 ? -Wide{delta} : Wide{delta}) >> 32} + 2;
+  const Wide a = low - margin - start;
+  const Wide b = high + margin - start;
+  Wide lo = 1;
+  Wide hi = k;
+  if (delta == 0) {
+    if (a > 0 || b < 0) hi = 0;
+  } else if (delta > 0) {
+    lo = std::max(lo, FloorDivide(a * k, delta));
+    hi = std::min(hi, FloorDivide(b * k, delta) + 1);
+  } else {
+    lo = std::max(lo, FloorDivide(-b * k, -Wide{delta}));
+    hi = std::min(hi, FloorDivide(-a * k, -Wide{delta}) + 1);
+  }
+  first = std::max(first, static_cast<int>(std::min<Wide>(lo, Wide{k} + 1)));
+  last = std::min(last, static_cast<int>(std::max<Wide>(hi, 0)));
+}
+
+// Whether every point within 2 raw of the segment keeps a body of the
+// radius off the bound (true without one): both ends lie that much inside
+// it, exactly, and the disc is convex.
+bool DeepInBound(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius) {
+  if (!room.Bound) return true;
+  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
+  const std::int64_t r = room.Bound->Radius.Raw - radius.Raw;
+  // Below a quarter the bound's own square rounds too coarsely for the margin.
+  if (radius.Raw < 0 || r < (std::int64_t{1} << 30) || r > kSmall) return false;
+  const auto inside = [&](Vec2 p) {
+    const Wide x = Wide{p.X.Raw} - room.Bound->Centre.X.Raw;
+    const Wide y = Wide{p.Y.Raw} - room.Bound->Centre.Y.Raw;
+    if (x > kSmall || x < -kSmall || y > kSmall || y < -kSmall) return false;
+    return x * x + y * y <= Wide{r - 4} * (r - 4);
+  };
+  return inside(from) && inside(to);
+}
+
 }  // namespace
 
 Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
@@ -288,16 +341,9 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     stop = to;
     return false;
   }
-  for (int i = 1; i <= k; ++i) {
-    // i / k as the fixed-point quotient gives it, by a plain 64-bit division.
-    const SimScalar s = SimScalar::FromRaw(static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(i) << 32) / static_cast<std::uint64_t>(k)));
-    const Vec2 p = from + d * s;
-    if (best <= s) {
-      stop = from + d * best;
-      return true;
-    }
-    const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
+  const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
+  // Whether the sample at p hits a wall.
+  const auto hitsWall = [&](Vec2 p) {
     for (std::size_t w = 0; w < wallCount; ++w) {
       const Box& box = narrowed ? *near[w] : room.Walls[w];
       if (p.X + lim < box.Min.X || p.X - lim > box.Max.X || p.Y + lim < box.Min.Y ||
@@ -309,6 +355,63 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
         if (n == Vec2::Zero) n = ContactNormal(from, box);
         if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
       }
+      return true;
+    }
+    return false;
+  };
+  if (narrowed && k < (1 << 30) && !WallIndex::Distant(from) && !WallIndex::Distant(to) &&
+      lim.Raw < (std::int64_t{1} << 44) && DeepInBound(room, from, to, radius)) {
+    // No sample can reach the bound, and only the samples within a near
+    // wall's window can hit it: the rest are passed over unseen.
+    std::array<std::array<int, 2>, kNearWallCapacity> spans;
+    int first = k + 1;
+    int last = 0;
+    for (std::size_t w = 0; w < nearCount; ++w) {
+      const Box& box = *near[w];
+      int lo = 1;
+      int hi = k;
+      SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw,
+                 k, lo, hi);
+      SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw, Wide{box.Max.Y.Raw} + lim.Raw,
+                 k, lo, hi);
+      spans[w] = {lo, hi};
+      if (lo > hi) continue;
+      first = std::min(first, lo);
+      last = std::max(last, hi);
+    }
+    // The first sample at or past a solid's hit.
+    int reached = k + 1;
+    if (best <= SimScalar::One) {
+      reached = best.Raw <= 0 ? 1 : std::max(1, static_cast<int>((Wide{best.Raw} * k) >> 32));
+      while (SampleAt(reached, k) < best) ++reached;
+      while (reached > 1 && best <= SampleAt(reached - 1, k)) --reached;
+    }
+    for (int i = first; i <= std::min(last, reached - 1); ++i) {
+      bool windowed = false;
+      for (std::size_t w = 0; w < nearCount && !windowed; ++w)
+        windowed = spans[w][0] <= i && i <= spans[w][1];
+      if (!windowed) continue;
+      const Vec2 p = from + d * SampleAt(i, k);
+      if (hitsWall(p)) {
+        stop = p;
+        return true;
+      }
+    }
+    if (reached <= k) {
+      stop = from + d * best;
+      return true;
+    }
+    stop = to;
+    return false;
+  }
+  for (int i = 1; i <= k; ++i) {
+    const SimScalar s = SampleAt(i, k);
+    const Vec2 p = from + d * s;
+    if (best <= s) {
+      stop = from + d * best;
+      return true;
+    }
+    if (hitsWall(p)) {
       stop = p;
       return true;
     }

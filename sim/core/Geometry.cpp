@@ -18,15 +18,20 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 constexpr SimScalar kSampleStep = SimScalar::FromRaw(0x0CCCCCD0);  // 0.05
 constexpr int kRefineSteps = 12;
 
-}  // namespace
-
-Vec2 ClosestPointOnSegment(Vec2 a, Vec2 b, Vec2 point) {
-  const Vec2 d = b - a;
-  const SimScalar lengthSquared = d.LengthSquared();
+// The nearest point of the segment from a along d, of squared length
+// lengthSquared.
+Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point) {
   if (lengthSquared < kRaw1) return a;
   const SimScalar t =
       SimMath::Clamp(Vec2::Dot(point - a, d) / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
+}
+
+}  // namespace
+
+Vec2 ClosestPointOnSegment(Vec2 a, Vec2 b, Vec2 point) {
+  const Vec2 d = b - a;
+  return ClosestAlong(a, d, d.LengthSquared(), point);
 }
 
 bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
@@ -63,14 +68,23 @@ SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFir
     onSecond = crossing;
     return SimScalar::Zero;
   }
+  return EndDistanceSquared(p1, q1, p2, q2, onFirst, onSecond);
+}
+
+SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond) {
   onFirst = p1;
   onSecond = p2;
   SimScalar best = SimScalar::MaxValue;
-  // On equal distances the earlier candidate stays.
-  Consider(p1, ClosestPointOnSegment(p2, q2, p1), best, onFirst, onSecond);
-  Consider(q1, ClosestPointOnSegment(p2, q2, q1), best, onFirst, onSecond);
-  Consider(ClosestPointOnSegment(p1, q1, p2), p2, best, onFirst, onSecond);
-  Consider(ClosestPointOnSegment(p1, q1, q2), q2, best, onFirst, onSecond);
+  // On equal distances the earlier candidate stays, so the second end of a
+  // segment that is a point repeats the first and is left out.
+  const Vec2 second = q2 - p2;
+  const SimScalar secondSquared = second.LengthSquared();
+  Consider(p1, ClosestAlong(p2, second, secondSquared, p1), best, onFirst, onSecond);
+  if (q1 != p1) Consider(q1, ClosestAlong(p2, second, secondSquared, q1), best, onFirst, onSecond);
+  const Vec2 first = q1 - p1;
+  const SimScalar firstSquared = first.LengthSquared();
+  Consider(ClosestAlong(p1, first, firstSquared, p2), p2, best, onFirst, onSecond);
+  if (q2 != p2) Consider(ClosestAlong(p1, first, firstSquared, q2), q2, best, onFirst, onSecond);
   return best;
 }
 

@@ -23,6 +23,9 @@ bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point);
 
 // Squared distance between p1-q1 and p2-q2, with the nearest point on each.
 SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond);
+// SegmentDistanceSquared of segments that do not cross: the nearest of each
+// end to the other segment. Each nearest point lies within its segment's box.
+SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond);
 
 // Keeps the candidate pair only when strictly closer than best.
 void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond);

@@ -10,26 +10,14 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/space/CollisionClearance.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
 
 namespace sim {
 namespace {
 
 constexpr std::int64_t kOne = SimScalar::Scale;
 
-struct Lcg {
-  std::uint64_t State;
-  std::int64_t Next(std::int64_t low, std::int64_t high) {
-    State = State * 6364136223846793005ull + 1442695040888963407ull;
-    const std::uint64_t span = static_cast<std::uint64_t>(high - low) + 1;
-    return low + static_cast<std::int64_t>((State >> 11) % span);
-  }
-  SimScalar Scalar(std::int64_t low, std::int64_t high) {
-    return SimScalar::FromRaw(Next(low, high));
-  }
-  Vec2 Point(std::int64_t low, std::int64_t high) {
-    return Vec2(Scalar(low, high), Scalar(low, high));
-  }
-};
+using Lcg = sim_testing::RawLcg;
 
 // Walls of every size in a 40 m square: thin runs, blocks, slivers.
 std::vector<Box> ScatteredWalls(std::size_t count, std::uint64_t seed) {

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/combat/Collision.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
+
+namespace sim {
+namespace {
+
+constexpr std::int64_t kOne = SimScalar::Scale;
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+constexpr SimScalar kWindow = SimScalar::FromRaw(65536);
+
+using Lcg = sim_testing::RawLcg;
+
+// Every sample tested against every wall and the bound: what the shortcuts
+// must reproduce.
+bool EverySample(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, Vec2& stop,
+                 bool leave, const std::vector<Obb>& solids) {
+  stop = to;
+  SimScalar best = 2;
+  const Vec2 d = to - from;
+  Vec2 push;
+  for (const Obb& solid : solids) {
+    if (leave && Geometry::CircleOverlapsObb(from, radius, solid, push)) {
+      Vec2 n = push.Normalized();
+      if (n == Vec2::Zero) {
+        const Vec2 across = solid.Across();
+        const Vec2 rel = from - solid.Centre;
+        const Vec2 local(Vec2::Dot(rel, solid.Axis), Vec2::Dot(rel, across));
+        const Vec2 c =
+            Collision::ContactNormal(local, Box(Vec2(-solid.HalfLength, -solid.HalfWidth),
+                                                Vec2(solid.HalfLength, solid.HalfWidth)));
+        n = solid.Axis * c.X + across * c.Y;
+      }
+      if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
+    }
+    SimScalar t;
+    if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
+  }
+  const int k = SimMath::Max(
+      1, static_cast<int>(SimMath::Ceiling(Vec2::Distance(from, to) / (radius * kHalf))));
+  const SimScalar lim = SimMath::Abs(radius) + kWindow;
+  for (int i = 1; i <= k; ++i) {
+    const SimScalar s = SimScalar::FromRaw(static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(i) << 32) / static_cast<std::uint64_t>(k)));
+    const Vec2 p = from + d * s;
+    if (best <= s) {
+      stop = from + d * best;
+      return true;
+    }
+    for (const Box& box : room.Walls) {
+      if (p.X + lim < box.Min.X || p.X - lim > box.Max.X || p.Y + lim < box.Min.Y ||
+          p.Y - lim > box.Max.Y)
+        continue;
+      if (!Geometry::CircleOverlapsBox(p, radius, box, push)) continue;
+      if (leave && Geometry::CircleOverlapsBox(from, radius, box, push)) {
+        Vec2 n = push.Normalized();
+        if (n == Vec2::Zero) n = Collision::ContactNormal(from, box);
+        if (Vec2::Dot(n, d) >= SimScalar::Zero) continue;
+      }
+      stop = p;
+      return true;
+    }
+    if (room.BodyBeyondBound(p, radius) &&
+        (!leave || !room.BodyBeyondBound(from, radius) ||
+         Vec2::Dot(from - room.Bound->Centre, d) > SimScalar::Zero)) {
+      stop = p;
+      return true;
+    }
+  }
+  stop = to;
+  return false;
+}
+
+// Scattered walls and slivers, in a round room with a door.
+std::vector<Box> Walls(std::uint64_t seed) {
+  Lcg rng{seed};
+  std::vector<Box> walls;
+  for (int i = 0; i < 40; ++i) {
+    const Vec2 min = rng.Point(-18 * kOne, 18 * kOne);
+    Vec2 size(rng.Scalar(0, (i % 4 == 0 ? 8 : 2) * kOne), rng.Scalar(0, 2 * kOne));
+    if (i % 9 == 0) size = Vec2(SimScalar::FromRaw(rng.Next(0, 3)), size.Y);
+    walls.emplace_back(min, min + size);
+  }
+  return walls;
+}
+
+TEST(SweepHitsWallTest, EqualsTestingEverySample) {
+  for (const std::uint64_t seed : {3ull, 4ull, 5ull}) {
+    const RoomShape round(Walls(seed), Circle(Vec2(1, -1), 20), {Box(Vec2(19, -2), Vec2(23, 2))},
+                          -1);
+    const RoomShape open(Walls(seed), std::nullopt, {}, -1);
+    Lcg rng{seed * 7};
+    int hits = 0;
+    int misses = 0;
+    for (int q = 0; q < 3000; ++q) {
+      const Vec2 from = rng.Point(-21 * kOne, 21 * kOne);
+      // Moves along an axis, tiny moves and long ones.
+      Vec2 delta = rng.Point(-(q % 3 == 0 ? 1 : 16) * kOne, 16 * kOne);
+      if (q % 7 == 0) delta = Vec2(delta.X, SimScalar::FromRaw(rng.Next(-2, 2)));
+      if (q % 11 == 0) delta = Vec2(SimScalar::Zero, delta.Y);
+      const Vec2 to = from + delta;
+      const SimScalar radius =
+          q % 5 == 0 ? SimScalar::Decimal("0.125") : rng.Scalar(kOne / 4, kOne);
+      std::vector<Obb> solids;
+      if (q % 4 == 0)
+        solids.emplace_back(rng.Point(-10 * kOne, 10 * kOne),
+                            Vec2(SimScalar::Decimal("0.5"), SimScalar::FromRaw(3719550786)),
+                            SimScalar(2), SimScalar::Decimal("0.5"));
+      const bool leave = q % 2 == 1;
+      for (const RoomShape* room : {&round, &open}) {
+        Vec2 stop;
+        Vec2 expected;
+        const bool hit = EverySample(*room, from, to, radius, expected, leave, solids);
+        ASSERT_EQ(Collision::SweepHitsWall(*room, from, to, radius, stop, leave, solids), hit)
+            << seed << " " << q;
+        ASSERT_EQ(stop, expected) << seed << " " << q;
+        ++(hit ? hits : misses);
+      }
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
+  }
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,90 @@
+#include "sim/core/space/CollisionClearance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
+
+namespace sim {
+namespace {
+
+constexpr std::int64_t kOne = SimScalar::Scale;
+
+using Lcg = sim_testing::RawLcg;
+
+// Every edge of every wall within reach of the segment's box measured: what
+// the shortcuts must reproduce.
+SimScalar EveryEdge(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
+  SimScalar best = cap * cap;
+  const SimScalar reach = cap + SimScalar::FromRaw(42949672);
+  Vec2 onFirst, onSecond;
+  for (const Box& box : room.Walls) {
+    const SimScalar dx =
+        SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - SimMath::Max(from.X, to.X),
+                                                   SimMath::Min(from.X, to.X) - box.Max.X));
+    const SimScalar dy =
+        SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - SimMath::Max(from.Y, to.Y),
+                                                   SimMath::Min(from.Y, to.Y) - box.Max.Y));
+    if (dx > reach || dy > reach) continue;
+    const Vec2 corners[] = {box.Min, Vec2(box.Max.X, box.Min.Y), box.Max,
+                            Vec2(box.Min.X, box.Max.Y)};
+    for (int k = 0; k < 4; ++k)
+      best = SimMath::Min(best, Geometry::SegmentDistanceSquared(
+                                    from, to, corners[k], corners[(k + 1) % 4], onFirst, onSecond));
+  }
+  if (!room.Bound) return SimMath::Sqrt(best);
+  const Vec2 centre = room.Bound->Centre;
+  const SimScalar far = SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));
+  const SimScalar gap = SimMath::Max(SimScalar::Zero, room.Bound->Radius - far);
+  return SimMath::Sqrt(SimMath::Min(best, gap * gap));
+}
+
+// Walls of every size, some inverted, some slivers, some touching each other;
+// with an offset the room lies where the squared measures are left whole.
+std::vector<Box> Walls(std::uint64_t seed, std::int64_t offset) {
+  Lcg rng{seed};
+  std::vector<Box> walls;
+  for (int i = 0; i < 90; ++i) {
+    const Vec2 min = rng.Point(offset - 20 * kOne, offset + 20 * kOne);
+    Vec2 size(rng.Scalar(0, (i % 3 == 0 ? 10 : 2) * kOne), rng.Scalar(0, 3 * kOne));
+    if (i % 11 == 0) size = Vec2(SimScalar::FromRaw(rng.Next(0, 3)), size.Y);
+    if (i % 13 == 0) size = -size;
+    walls.emplace_back(min, min + size);
+  }
+  return walls;
+}
+
+TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdge) {
+  // Near the origin the gap shortcuts apply; 2^13 m out they do not.
+  for (const std::int64_t offset : {std::int64_t{0}, std::int64_t{8192} * kOne}) {
+    for (const std::uint64_t seed : {5ull, 6ull}) {
+      const Vec2 centre(SimScalar::FromRaw(offset), SimScalar::FromRaw(offset));
+      const RoomShape round(Walls(seed, offset), Circle(centre, 22), {}, -1);
+      const RoomShape open(Walls(seed, offset), std::nullopt, {}, -1);
+      Lcg rng{seed * 31};
+      int touching = 0;
+      for (int q = 0; q < 4000; ++q) {
+        const Vec2 from = rng.Point(offset - 24 * kOne, offset + 24 * kOne);
+        // Short, long and zero-length segments.
+        const std::int64_t span = q % 5 == 0 ? 0 : (q % 2 == 0 ? kOne / 2 : 9 * kOne);
+        const Vec2 to = from + rng.Point(-span, span);
+        const SimScalar cap = rng.Scalar(0, 4 * kOne);
+        const SimScalar expected = EveryEdge(round, from, to, cap);
+        ASSERT_EQ(Collision::Clearance(round, from, to, cap), expected) << offset << " " << q;
+        ASSERT_EQ(Collision::Clearance(open, from, to, cap), EveryEdge(open, from, to, cap))
+            << offset << " " << q;
+        if (expected == SimScalar::Zero) ++touching;
+      }
+      EXPECT_GT(touching, 100);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sim
