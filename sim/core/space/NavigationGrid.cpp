@@ -697,6 +697,27 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   field.Tail = tail;
 }
 
+void EnemyNavigation::Grid::SpreadToWalker(Field& field, std::int32_t here) {
+  if (_blocked[At(here)] == 0) {
+    Spread(field, here);
+    return;
+  }
+  // A blocked cell never gets a distance: flooding until it does would
+  // flood the whole grid, where the ring search reads only the cells
+  // within its reach.
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  const int r0 = SimMath::Max(0, hereRow - kQueryReach);
+  const int r1 = SimMath::Min(_rows - 1, hereRow + kQueryReach);
+  const int c0 = SimMath::Max(0, hereColumn - kQueryReach);
+  const int c1 = SimMath::Min(_columns - 1, hereColumn + kQueryReach);
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column) {
+      const std::int32_t cell = column + row * _columns;
+      if (_blocked[At(cell)] == 0) Spread(field, cell);
+    }
+}
+
 bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
                                      SimScalar shortFraction) {
   return SeedLaneAmong(cell, goal, squared, shortFraction, _owner->_wallOrder);
@@ -837,8 +858,12 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   const std::int32_t here = CellOf(from);
   if (here < 0) return Detour(from, goal, range, sight);
   // Reaching this cell settles every cell nearer the seeds, which is all the
-  // ring search below can choose; an unreached cell needs the whole flood.
-  Prepare(field, from, here);
+  // ring search below can choose; an unreached cell needs the whole flood,
+  // a blocked one the cells within the search's reach.
+  if (range == SimScalar::Zero)
+    SpreadToWalker(field, here);
+  else
+    Prepare(field, from, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
