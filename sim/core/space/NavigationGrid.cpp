@@ -532,6 +532,15 @@ constexpr std::int32_t kFirstDepth = 4;
 // The cells a query reads lie within this many of the walker's cell.
 constexpr std::int32_t kQueryReach = 3;
 
+// Those cells, as far as the grid goes.
+EnemyNavigation::Grid::CellSpan QuerySpan(std::int32_t here, std::int32_t columns,
+                                          std::int32_t rows) {
+  const std::int32_t column = here % columns;
+  const std::int32_t row = here / columns;
+  return {SimMath::Max(0, column - kQueryReach), SimMath::Min(columns - 1, column + kQueryReach),
+          SimMath::Max(0, row - kQueryReach), SimMath::Min(rows - 1, row + kQueryReach)};
+}
+
 }  // namespace
 
 void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) {
@@ -705,12 +714,7 @@ void EnemyNavigation::Grid::SpreadToWalker(Field& field, std::int32_t here) {
   // A blocked cell never gets a distance: flooding until it does would
   // flood the whole grid, where the ring search reads only the cells
   // within its reach.
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
-  const int r0 = SimMath::Max(0, hereRow - kQueryReach);
-  const int r1 = SimMath::Min(_rows - 1, hereRow + kQueryReach);
-  const int c0 = SimMath::Max(0, hereColumn - kQueryReach);
-  const int c1 = SimMath::Min(_columns - 1, hereColumn + kQueryReach);
+  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column) {
       const std::int32_t cell = column + row * _columns;
@@ -957,12 +961,7 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
 Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight,
                                       std::int32_t here) {
   const SimScalar slack2 = Slack * Slack;
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
-  const int r0 = SimMath::Max(0, hereRow - 3);
-  const int r1 = SimMath::Min(_rows - 1, hereRow + 3);
-  const int c0 = SimMath::Max(0, hereColumn - 3);
-  const int c1 = SimMath::Min(_columns - 1, hereColumn + 3);
+  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
   std::int32_t best = -1;
   SimScalar bestSquared{};
   for (int row = r0; row <= r1; ++row)
