@@ -212,6 +212,10 @@ class EnemyNavigation {
     // Floods a box on until the walker's cell and the four around it have
     // their distances (so has every cell nearer the seeds), or to its end.
     void SpreadToQuery(Field& field, Vec2 from, std::int32_t here);
+    // Floods a field toward one goal cell on until the walker's cell has its
+    // distance, or, in a blocked cell, every cell within the ring search's
+    // reach; or to its end.
+    void SpreadToWalker(Field& field, std::int32_t here);
     // Whether the box's distances settle every cell the query of a walker
     // at from, in cell here, reads.
     bool BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const;

@@ -572,6 +572,15 @@ constexpr std::int32_t kFirstDepth = 4;
 // The cells a query reads lie within this many of the walker's cell.
 constexpr std::int32_t kQueryReach = 3;
 
+// Those cells, as far as the grid goes.
+EnemyNavigation::Grid::CellSpan QuerySpan(std::int32_t here, std::int32_t columns,
+                                          std::int32_t rows) {
+  const std::int32_t column = here % columns;
+  const std::int32_t row = here / columns;
+  return {SimMath::Max(0, column - kQueryReach), SimMath::Min(columns - 1, column + kQueryReach),
+          SimMath::Max(0, row - kQueryReach), SimMath::Min(rows - 1, row + kQueryReach)};
+}
+
 }  // namespace
 
 void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) {
@@ -739,6 +748,22 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   field.Tail = tail;
 }
 
+void EnemyNavigation::Grid::SpreadToWalker(Field& field, std::int32_t here) {
+  if (_blocked[At(here)] == 0) {
+    Spread(field, here);
+    return;
+  }
+  // A blocked cell never gets a distance: flooding until it does would
+  // flood the whole grid, where the ring search reads only the cells
+  // within its reach.
+  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
+  for (int row = r0; row <= r1; ++row)
+    for (int column = c0; column <= c1; ++column) {
+      const std::int32_t cell = column + row * _columns;
+      if (_blocked[At(cell)] == 0) Spread(field, cell);
+    }
+}
+
 bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squared,
                                      SimScalar shortFraction) {
   return SeedLaneAmong(cell, goal, squared, shortFraction, _owner->_wallOrder);
@@ -891,8 +916,12 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   const std::int32_t here = CellOf(from);
   if (here < 0) return Detour(from, goal, range, sight);
   // Reaching this cell settles every cell nearer the seeds, which is all the
-  // ring search below can choose; an unreached cell needs the whole flood.
-  Prepare(field, from, here);
+  // ring search below can choose; an unreached cell needs the whole flood,
+  // a blocked one the cells within the search's reach.
+  if (range == SimScalar::Zero)
+    SpreadToWalker(field, here);
+  else
+    Prepare(field, from, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
@@ -986,12 +1015,7 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
 Vec2 EnemyNavigation::Grid::AlignSafe(Vec2 from, Vec2 goal, SimScalar range, bool sight,
                                       std::int32_t here) {
   const SimScalar slack2 = Slack * Slack;
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
-  const int r0 = SimMath::Max(0, hereRow - 3);
-  const int r1 = SimMath::Min(_rows - 1, hereRow + 3);
-  const int c0 = SimMath::Max(0, hereColumn - 3);
-  const int c1 = SimMath::Min(_columns - 1, hereColumn + 3);
+  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
   std::int32_t best = -1;
   SimScalar bestSquared{};
   for (int row = r0; row <= r1; ++row)
