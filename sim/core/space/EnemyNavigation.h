@@ -189,8 +189,9 @@ class EnemyNavigation {
       std::int64_t Used = 0;
       Vec2 Goal{};
       SimScalar Range{};
+      // An answer per cell, then a flag per row: the row holds this set's
+      // answers.
       std::vector<std::uint8_t> Known;
-      std::vector<std::uint8_t> RowsCleared;  // per row: Known holds this set's answers
     };
     std::array<SightAnswers, 32> _sightAnswers;
     std::int64_t _sightClock = 0;

@@ -416,15 +416,16 @@ std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range, std::
     answers->Build = _builds;
     answers->Goal = goal;
     answers->Range = range;
-    GrowTo(answers->Known, _count);
-    GrowTo(answers->RowsCleared, _rows);
-    std::fill(answers->RowsCleared.begin(), answers->RowsCleared.begin() + _rows, std::uint8_t{0});
+    GrowTo(answers->Known, _count + _rows);
+    std::fill(answers->Known.begin() + _count, answers->Known.begin() + _count + _rows,
+              std::uint8_t{0});
   }
   // A set is cleared a row at a time as seedings first read the row.
   std::uint8_t* const known = answers->Known.data();
+  std::uint8_t* const rowsCleared = known + _count;
   for (std::int32_t row = row0; row <= row1; ++row)
-    if (answers->RowsCleared[At(row)] == 0) {
-      answers->RowsCleared[At(row)] = 1;
+    if (rowsCleared[row] == 0) {
+      rowsCleared[row] = 1;
       std::fill(known + row * _columns, known + (row + 1) * _columns, kUnknown);
     }
   return known;
@@ -653,10 +654,7 @@ void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t 
 bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
   const std::int32_t hereColumn = here % _columns;
   const std::int32_t hereRow = here / _columns;
-  const int r0 = SimMath::Max(0, hereRow - kQueryReach);
-  const int r1 = SimMath::Min(_rows - 1, hereRow + kQueryReach);
-  const int c0 = SimMath::Max(0, hereColumn - kQueryReach);
-  const int c1 = SimMath::Min(_columns - 1, hereColumn + kQueryReach);
+  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
   if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
   constexpr std::int32_t kFar = 1 << 30;
   // Steps from a cell that surely stay inside the box; the grid's own edges
