@@ -207,15 +207,15 @@ class EnemyNavigation {
     // field's box only; a kept box within it is the box it had, whose seeds
     // are taken as they were.
     void SeedRange(Field& field, bool boxed, const CellSpan* kept = nullptr);
-    // Makes a range field answer a walker in cell here: floods on a whole
-    // field, or floods a box that holds everything the walker's query reads.
+    // Makes a field answer a walker in cell here: floods on a whole field,
+    // or floods a box that holds everything the walker's query reads.
     void Prepare(Field& field, Vec2 from, std::int32_t here);
-    // Floods a box on until the walker's cell and the four around it have
-    // their distances (so has every cell nearer the seeds), or to its end.
+    // Floods a box on as SpreadToWalker does, then until the four cells
+    // around the walker have their distances (so has every cell nearer the
+    // seeds), or to its end.
     void SpreadToQuery(Field& field, Vec2 from, std::int32_t here);
-    // Floods a field toward one goal cell on until the walker's cell has its
-    // distance, or, in a blocked cell, every cell within the ring search's
-    // reach; or to its end.
+    // Floods a field on until the walker's cell has its distance, or, in a
+    // blocked cell, every cell within the ring search's reach; or to its end.
     void SpreadToWalker(Field& field, std::int32_t here);
     // Whether the box's distances settle every cell the query of a walker
     // at from, in cell here, reads.

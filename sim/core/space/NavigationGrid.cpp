@@ -586,7 +586,7 @@ EnemyNavigation::Grid::CellSpan QuerySpan(std::int32_t here, std::int32_t column
 
 void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) {
   if (field.Whole) {
-    Spread(field, here);
+    SpreadToWalker(field, here);
     return;
   }
   if (field.Boxed) {
@@ -627,7 +627,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     // and the whole grid never needs a second try.
     if ((c1 - c0 + 1) * (r1 - r0 + 1) * 2 >= _count) {
       SeedRange(field, false, widened ? &before : nullptr);
-      Spread(field, here);
+      SpreadToWalker(field, here);
       return;
     }
     field.Column0 = c0;
@@ -643,7 +643,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
 }
 
 void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t here) {
-  Spread(field, here);
+  SpreadToWalker(field, here);
   EachAround(SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
              [&](std::int32_t cell, int, int, int, int) {
                Spread(field, cell);
@@ -673,6 +673,14 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
     const std::int32_t d = field.Distance[At(column + row * _columns)];
     return d >= 0 && d <= inner(column, row);
   };
+  if (_blocked[At(here)] != 0) {
+    // A walker in a blocked cell has no distance of its own: its ring search
+    // reads every open cell around it.
+    for (int row = r0; row <= r1; ++row)
+      for (int column = c0; column <= c1; ++column)
+        if (_blocked[At(column + row * _columns)] == 0 && !exact(column, row)) return false;
+    return true;
+  }
   if (!exact(hereColumn, hereRow)) return false;
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) return true;
@@ -916,10 +924,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   // Reaching this cell settles every cell nearer the seeds, which is all the
   // ring search below can choose; an unreached cell needs the whole flood,
   // a blocked one the cells within the search's reach.
-  if (range == SimScalar::Zero)
-    SpreadToWalker(field, here);
-  else
-    Prepare(field, from, here);
+  Prepare(field, from, here);
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);

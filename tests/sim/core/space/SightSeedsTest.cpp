@@ -143,14 +143,16 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
 }
 
 // A range field asked for by walkers floods only a box around them; every
-// walker, near the goal or far, alone on its key or one of several that
-// widen the box, gets the direction of the field flooded over the grid.
+// walker, near the goal or far, in an open cell or a blocked one, alone on
+// its key or one of several that widen the box, gets the direction of the
+// field flooded over the grid.
 TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
   const std::vector<Scene> scenes = Scenes();
   const SimScalar radii[] = {SimScalar::Decimal("0.375"), SimScalar(1)};
   const SimScalar ranges[] = {SimScalar(3), SimScalar(6)};
   int answers = 0;
   int grid = 0;
+  int blocked = 0;
   for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.Name);
     EnemyNavigation boxed;
@@ -190,6 +192,8 @@ TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
               ASSERT_EQ(part.UsedVisibility, full.UsedVisibility);
               ++answers;
               if (!full.UsedVisibility && expected != Vec2::Zero) ++grid;
+              const std::int32_t here = part.CellOf(from);
+              if (here >= 0 && part.Blocked(here)) ++blocked;
             }
           }
       }
@@ -197,6 +201,7 @@ TEST(EnemyNavigationSightTest, BoxedRangeFieldsAnswerLikeWholeOnes) {
   }
   EXPECT_GT(answers, 2000);
   EXPECT_GT(grid, 1000);
+  EXPECT_GT(blocked, 0) << "no walker stood in a blocked cell";
 }
 
 }  // namespace
