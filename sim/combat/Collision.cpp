@@ -8,6 +8,7 @@
 
 #include "sim/core/Geometry.h"
 #include "sim/core/ScalarErrors.h"
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/space/WallIndex.h"
@@ -107,11 +108,6 @@ SimScalar SampleAt(int i, int k) {
                                                       static_cast<std::uint64_t>(k)));
 }
 
-Wide FloorDivide(Wide a, Wide b) {  // b > 0
-  const Wide q = a / b;
-  return q * b > a ? q - 1 : q;
-}
-
 // The samples 1..k whose point may lie within [low, high] on one axis, as
 // [first, last]: a sample's point is off the exact line by less than
 // (|delta| >> 32) + 2 raw, which widens the span.
@@ -125,11 +121,11 @@ void SampleSpan(std::int64_t start, std::int64_t delta, Wide low, Wide high, int
   if (delta == 0) {
     if (a > 0 || b < 0) hi = 0;
   } else if (delta > 0) {
-    lo = std::max(lo, FloorDivide(a * k, delta));
-    hi = std::min(hi, FloorDivide(b * k, delta) + 1);
+    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(a * k, delta));
+    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(b * k, delta) + 1);
   } else {
-    lo = std::max(lo, FloorDivide(-b * k, -Wide{delta}));
-    hi = std::min(hi, FloorDivide(-a * k, -Wide{delta}) + 1);
+    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(-b * k, -Wide{delta}));
+    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(-a * k, -Wide{delta}) + 1);
   }
   first = std::max(first, static_cast<int>(std::min<Wide>(lo, Wide{k} + 1)));
   last = std::min(last, static_cast<int>(std::max<Wide>(hi, 0)));

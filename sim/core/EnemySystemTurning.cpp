@@ -27,10 +27,9 @@ Turn TurnOf(SimScalar degrees) {
 // nothing depends on what the table holds.
 const Turn& Cached(SimScalar degrees) {
   constexpr std::size_t kSlots = 16;
-  // Every slot starts at angle 0, whose cosine is one raw below 1.
   thread_local std::array<Turn, kSlots> slots = [] {
     std::array<Turn, kSlots> filled{};
-    filled.fill(Turn{0, SimScalar::FromRaw(SimScalar::Scale - 1), SimScalar::Zero});
+    filled.fill(TurnOf(SimScalar::Zero));
     return filled;
   }();
   const auto bits = static_cast<std::uint64_t>(degrees.Raw);

@@ -18,6 +18,13 @@ __extension__ typedef __int128 I128;
 
 inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
+// floor(a / b) for any b but zero, at any integer width.
+template <class T>
+constexpr T FloorDivide(T a, T b) {
+  const T q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 constexpr std::uint64_t Magnitude(std::int64_t value) noexcept {
   const auto bits = static_cast<std::uint64_t>(value);
   return value < 0 ? 0 - bits : bits;

@@ -55,11 +55,6 @@ int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_
   return n;
 }
 
-std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 }  // namespace
 
 bool SightSweep::Fits(Vec2 goal, Vec2 origin, int columns, int rows) {
@@ -249,10 +244,10 @@ void SightSweep::Rows(Piece& piece) const {
     low = std::min(low, a[i].Y);
     high = std::max(high, a[i].Y);
   }
-  piece.FirstRow =
-      static_cast<int>(std::max<std::int64_t>(_first, FloorDivide(low - _y0, _cell) - 1));
-  piece.LastRow =
-      static_cast<int>(std::min<std::int64_t>(_last, FloorDivide(high - _y0, _cell) + 2));
+  piece.FirstRow = static_cast<int>(
+      std::max<std::int64_t>(_first, ScalarWide::FloorDivide<std::int64_t>(low - _y0, _cell) - 1));
+  piece.LastRow = static_cast<int>(
+      std::min<std::int64_t>(_last, ScalarWide::FloorDivide<std::int64_t>(high - _y0, _cell) + 2));
 }
 
 void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
@@ -270,9 +265,11 @@ void SightSweep::Enter(HalfPlane& plane, int row) const {
   const std::int64_t step = plane.PerColumn;
   std::int64_t bound = 0;
   if (step < 0)
-    bound = std::clamp<std::int64_t>(FloorDivide(at, -step), _firstColumn - 1, _lastColumn);
+    bound = std::clamp<std::int64_t>(ScalarWide::FloorDivide<std::int64_t>(at, -step),
+                                     _firstColumn - 1, _lastColumn);
   else if (step > 0)
-    bound = std::clamp<std::int64_t>(-FloorDivide(at, step), _firstColumn, _lastColumn + 1);
+    bound = std::clamp<std::int64_t>(-ScalarWide::FloorDivide<std::int64_t>(at, step), _firstColumn,
+                                     _lastColumn + 1);
   plane.Bound = static_cast<int>(bound);
   plane.AtBound = at + bound * step;
 }
