@@ -165,6 +165,8 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _blocked;
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
+    // Per cell: its centre lies beyond the room's bound for this radius.
+    std::vector<std::uint8_t> _beyondBound;
     // Per cell: whether some wall comes within a step, or two, and the link
     // clearance of its centre, so lanes that near need the full test.
     std::vector<std::uint8_t> _wallNear;

@@ -168,6 +168,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_blocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
+  GrowTo(_beyondBound, _count);
   GrowTo(_wallNear, _count);
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
@@ -185,7 +186,8 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
     const Vec2 centre =
         _origin + Vec2((SimScalar(column) + kHalf) * Cell, (SimScalar(row) + kHalf) * Cell);
     _points[At(i)] = centre;
-    _blocked[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+    _beyondBound[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+    _blocked[At(i)] = _beyondBound[At(i)];
   }
   BlockWalls(c);
   MarkWallNear(c);
@@ -205,6 +207,29 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
       }
       _open[At(column + row * _columns)] = open;
     }
+  // Where no wall comes near and nothing else stands in the room, a link's
+  // test is the bound's alone, already made for the cell it leads to.
+  if (_owner->_boxes.empty() && _owner->_circles.empty())
+    for (std::int32_t row = 0; row < _rows; ++row)
+      for (std::int32_t column = 0; column < _columns; ++column) {
+        const std::int32_t i = column + row * _columns;
+        if ((_wallNear[At(i)] & kNearStep) != 0) continue;
+        const bool inner = column > 0 && column < _columns - 1 && row > 0 && row < _rows - 1;
+        std::uint8_t checked = inner ? std::uint8_t{0xFF} : std::uint8_t{0};
+        std::uint8_t links = 0;
+        for (int k = 0; k < 8; ++k) {
+          if (!inner) {
+            const std::int32_t x = column + Dx[At(k)];
+            const std::int32_t y = row + Dy[At(k)];
+            if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
+            checked = static_cast<std::uint8_t>(checked | (1u << k));
+          }
+          links = static_cast<std::uint8_t>(links |
+                                            (_beyondBound[At(i + _steps[At(k)])] == 0 ? 1u << k : 0u));
+        }
+        _checked[At(i)] = checked;
+        _links[At(i)] = links;
+      }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
