@@ -180,14 +180,15 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   }
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
-  for (std::int32_t i = 0; i < _count; ++i) {
-    const std::int32_t column = i % _columns;
-    const std::int32_t row = i / _columns;
-    const Vec2 centre =
-        _origin + Vec2((SimScalar(column) + kHalf) * Cell, (SimScalar(row) + kHalf) * Cell);
-    _points[At(i)] = centre;
-    _beyondBound[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
-    _blocked[At(i)] = _beyondBound[At(i)];
+  for (std::int32_t row = 0; row < _rows; ++row) {
+    const SimScalar y = _origin.Y + (SimScalar(row) + kHalf) * Cell;
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      const std::int32_t i = column + row * _columns;
+      const Vec2 centre(_origin.X + (SimScalar(column) + kHalf) * Cell, y);
+      _points[At(i)] = centre;
+      _beyondBound[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+      _blocked[At(i)] = _beyondBound[At(i)];
+    }
   }
   BlockWalls(c);
   MarkWallNear(c);
@@ -196,40 +197,33 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
-  for (std::int32_t row = 0; row < _rows; ++row)
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      std::uint8_t open = 0;
-      for (int k = 0; k < 8; ++k) {
-        const std::int32_t x = column + Dx[At(k)];
-        const std::int32_t y = row + Dy[At(k)];
-        if (x >= 0 && x < _columns && y >= 0 && y < _rows && _blocked[At(x + y * _columns)] == 0)
-          open = static_cast<std::uint8_t>(open | (1u << k));
-      }
-      _open[At(column + row * _columns)] = open;
-    }
   // Where no wall comes near and nothing else stands in the room, a link's
   // test is the bound's alone, already made for the cell it leads to.
-  if (_owner->_boxes.empty() && _owner->_circles.empty())
-    for (std::int32_t row = 0; row < _rows; ++row)
-      for (std::int32_t column = 0; column < _columns; ++column) {
-        const std::int32_t i = column + row * _columns;
-        if ((_wallNear[At(i)] & kNearStep) != 0) continue;
-        const bool inner = column > 0 && column < _columns - 1 && row > 0 && row < _rows - 1;
-        std::uint8_t checked = inner ? std::uint8_t{0xFF} : std::uint8_t{0};
-        std::uint8_t links = 0;
-        for (int k = 0; k < 8; ++k) {
-          if (!inner) {
-            const std::int32_t x = column + Dx[At(k)];
-            const std::int32_t y = row + Dy[At(k)];
-            if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-            checked = static_cast<std::uint8_t>(checked | (1u << k));
-          }
-          links = static_cast<std::uint8_t>(links |
-                                            (_beyondBound[At(i + _steps[At(k)])] == 0 ? 1u << k : 0u));
+  const bool boundLinks = _owner->_boxes.empty() && _owner->_circles.empty();
+  for (std::int32_t row = 0; row < _rows; ++row)
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      const std::int32_t i = column + row * _columns;
+      const bool inner = column > 0 && column < _columns - 1 && row > 0 && row < _rows - 1;
+      unsigned inside = 0;
+      unsigned open = 0;
+      unsigned inBound = 0;
+      for (int k = 0; k < 8; ++k) {
+        if (!inner) {
+          const std::int32_t x = column + Dx[At(k)];
+          const std::int32_t y = row + Dy[At(k)];
+          if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
         }
-        _checked[At(i)] = checked;
-        _links[At(i)] = links;
+        const std::int32_t next = i + _steps[At(k)];
+        inside |= 1u << k;
+        open |= (_blocked[At(next)] == 0 ? 1u : 0u) << k;
+        inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
       }
+      _open[At(i)] = static_cast<std::uint8_t>(open);
+      if (boundLinks && (_wallNear[At(i)] & kNearStep) == 0) {
+        _checked[At(i)] = static_cast<std::uint8_t>(inside);
+        _links[At(i)] = static_cast<std::uint8_t>(inBound);
+      }
+    }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
