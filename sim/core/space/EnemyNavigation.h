@@ -48,14 +48,17 @@ class EnemyNavigation {
     std::int64_t Used = 0;
     bool Sight = false;
     Vec2 Goal{};
-    // The flood's queue; the cells from Head to Tail have yet to spread.
-    std::vector<std::int32_t> Queue;
-    std::int32_t Head = 0;
-    std::int32_t Tail = 0;
-    // One bit per cell, set once the cell has a distance, at bit cell plus
-    // a margin of a row and a word, so a cell's eight neighbours are three
-    // runs of three bits.
-    std::vector<std::uint8_t> Reached;
+    // The flood goes a step count at a time over two planes of bits (laid
+    // out as the grid's, with a margin of a bit and a row around the cells):
+    // first the cells reached, those with a distance (and a box's ring), then
+    // the front, those at distance Level that have yet to spread, all within
+    // rows FrontRow0 to FrontRow1.
+    std::vector<std::uint64_t> Planes;
+    std::int32_t Level = 0;
+    std::int32_t FrontRow0 = 0;
+    std::int32_t FrontRow1 = -1;
+    // The seeds, in the order they were found.
+    std::vector<std::int32_t> SeedCells;
     // A range field may hold its distances for a box of cells only, flooded
     // from the seeds inside it: a cell whose distance there is no more than
     // its steps to the box's inner edges has its whole-grid distance, and any
@@ -67,9 +70,9 @@ class EnemyNavigation {
     std::int32_t Row0 = 0;
     std::int32_t Row1 = -1;
     std::int32_t Depth = 0;  // how far the last box reached past what its walkers read
-    std::int32_t Seeds = 0;  // the box's seeds, at the front of the queue
+    std::int32_t Seeds = 0;  // the box's seeds, at the front of SeedCells
 
-    bool Flooded() const { return Head == Tail; }
+    bool Flooded() const { return FrontRow0 > FrontRow1; }
   };
 
   class Visibility {
@@ -172,6 +175,17 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _wallNear;
     // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
     std::vector<std::uint8_t> _open;
+    // The flood's planes, a bit per cell at column + 1 of row + 1, _stride
+    // words a row: plane k has the cells whose way k is open and whose link
+    // is known clear, _pending those with an open way not yet tested, _next
+    // the flood's next step.
+    std::int32_t _stride = 0;
+    std::vector<std::uint64_t> _moves;
+    std::vector<std::uint64_t> _pending;
+    std::vector<std::uint64_t> _next;
+    std::int32_t PlaneWords() const { return (_rows + 2) * _stride; }
+    std::uint64_t* Reached(Field& field) const { return field.Planes.data(); }
+    std::uint64_t* Front(Field& field) const { return field.Planes.data() + PlaneWords(); }
     std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
     // The unit vector of neighbour step k, and the length of a step of dx, dy
     // cells (at 7 dy + dx + 24, within 3 cells), as the gradient and the ring

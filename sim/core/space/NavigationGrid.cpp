@@ -58,54 +58,19 @@ void GrowTo(std::vector<T>& list, std::int32_t count) {
   if (list.size() < At(count)) list.resize(At(count));
 }
 
-// Where cell 0's bit lies in a field's Reached bits: a row and a word in,
-// so the rows just outside the grid read as unreached.
-std::int32_t ReachedBase(std::int32_t columns) { return columns + 64; }
+// A cell's word and bit in a flood plane: column + 1 of row + 1, stride
+// words a row, so the cells' neighbours all lie inside the plane.
+struct PlaneBit {
+  std::int32_t Word;
+  std::uint64_t Mask;
+};
 
-// The Reached bytes a grid needs: its cells and a margin each side, plus a
-// word for the loads that start at the last byte.
-std::int32_t ReachedBytes(std::int32_t count, std::int32_t columns) {
-  return (count + 2 * ReachedBase(columns)) / 8 + 16;
+constexpr std::uint64_t kWordEnds = std::uint64_t{1} | std::uint64_t{1} << 63;
+
+PlaneBit PlaneAt(std::int32_t column, std::int32_t row, std::int32_t stride) {
+  const std::int32_t bit = column + 1;
+  return {(row + 1) * stride + (bit >> 6), std::uint64_t{1} << (bit & 63)};
 }
-
-// The bits are read and written as whole aligned words (little-endian, bit
-// b at bit b % 8 of byte b / 8), so a read right after a write of the same
-// word is served from the store without waiting for the cache.
-std::uint64_t ReachedWord(const std::uint8_t* reached, std::int32_t word) {
-  std::uint64_t bits;
-  std::memcpy(&bits, reached + At(word) * sizeof bits, sizeof bits);
-  return bits;
-}
-
-void MarkReached(std::uint8_t* reached, std::int32_t bit) {
-  const std::uint64_t bits = ReachedWord(reached, bit >> 6) | std::uint64_t{1} << (bit & 63);
-  std::memcpy(reached + At(bit >> 6) * sizeof bits, &bits, sizeof bits);
-}
-
-// Three bits from bit on.
-unsigned ThreeBits(const std::uint8_t* reached, std::int32_t bit) {
-  const std::int32_t word = bit >> 6;
-  const int shift = bit & 63;
-  const std::uint64_t low = ReachedWord(reached, word) >> shift;
-  const std::uint64_t high = ReachedWord(reached, word + 1) << 1 << (63 - shift);
-  return static_cast<unsigned>(low | high) & 7u;
-}
-
-// A cell's 3 x 3 neighbourhood, bit 3 r + c for column offset c - 1 and row
-// offset r - 1, to the neighbour order Dx, Dy.
-constexpr std::array<std::uint8_t, 512> BuildNeighbourBits() {
-  std::array<std::uint8_t, 512> table{};
-  for (unsigned around = 0; around < 512; ++around) {
-    unsigned bits = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-      if ((around >> (3 * (EnemyNavigation::Dy[k] + 1) + EnemyNavigation::Dx[k] + 1)) & 1u)
-        bits |= 1u << k;
-    table[around] = static_cast<std::uint8_t>(bits);
-  }
-  return table;
-}
-
-constexpr std::array<std::uint8_t, 512> kNeighbourBits = BuildNeighbourBits();
 
 // The lower-left one of the four cells whose centres surround a point, and
 // where the point lies between their centres.
@@ -224,6 +189,25 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
+  _stride = (_columns + 2 + 63) / 64;
+  const std::int32_t planeWords = PlaneWords();
+  GrowTo(_moves, 8 * planeWords);
+  GrowTo(_pending, planeWords);
+  // A step writes a word past each end of the rows it reaches.
+  GrowTo(_next, planeWords + 2);
+  std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
+  std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
+  std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+  for (std::int32_t row = 0; row < _rows; ++row)
+    for (std::int32_t column = 0; column < _columns; ++column) {
+      const std::int32_t i = column + row * _columns;
+      const auto [word, mask] = PlaneAt(column, row, _stride);
+      const unsigned open = _open[At(i)];
+      const unsigned known = open & _checked[At(i)] & _links[At(i)];
+      for (int k = 0; k < 8; ++k)
+        if ((known >> k & 1u) != 0) _moves[At(word * 8 + k)] |= mask;
+      if ((open & ~unsigned{_checked[At(i)]}) != 0) _pending[At(word)] |= mask;
+    }
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
@@ -329,8 +313,12 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
   const auto bit = static_cast<std::uint8_t>(1u << k);
   if ((_checked[At(i)] & bit) == 0) {
     _checked[At(i)] |= bit;
-    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, kNearStep))
+    const auto [word, mask] = PlaneAt(i % _columns, i / _columns, _stride);
+    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, kNearStep)) {
       _links[At(i)] |= bit;
+      if ((_open[At(i)] & bit) != 0) _moves[At(word * 8 + k)] |= mask;
+    }
+    if ((_open[At(i)] & ~_checked[At(i)]) == 0) _pending[At(word)] &= ~mask;
   }
   return (_links[At(i)] & bit) != 0;
 }
@@ -371,10 +359,9 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
       const Field& other = *_fields[At(s)];
       if (other.Range == SimScalar::Zero && other.Seed == seed) same = &other;
     }
+  const std::int32_t planeWords = PlaneWords();
   GrowTo(field.Distance, _count);
-  GrowTo(field.Queue, _count);
-  const std::int32_t reachedBytes = ReachedBytes(_count, _columns);
-  GrowTo(field.Reached, reachedBytes);
+  GrowTo(field.Planes, 2 * planeWords);
   field.Seed = seed;
   field.Range = range;
   field.Sight = sight;
@@ -386,26 +373,29 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   if (same != nullptr) {
     if (same != &field) {
       std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
-      std::copy(same->Queue.begin(), same->Queue.begin() + same->Tail, field.Queue.begin());
-      std::copy(same->Reached.begin(), same->Reached.begin() + reachedBytes, field.Reached.begin());
-      field.Head = same->Head;
-      field.Tail = same->Tail;
+      std::copy(same->Planes.begin(), same->Planes.begin() + 2 * planeWords, field.Planes.begin());
+      field.Level = same->Level;
+      field.FrontRow0 = same->FrontRow0;
+      field.FrontRow1 = same->FrontRow1;
     }
     return field;
   }
-  field.Head = 0;
-  field.Tail = 0;
+  std::fill(Front(field), Front(field) + planeWords, std::uint64_t{0});
+  field.Level = 0;
+  field.FrontRow0 = 0;
+  field.FrontRow1 = -1;
   if (range > SimScalar::Zero) {
     // Seeded when a walker asks, over no more of the grid than it reads.
     field.Whole = false;
     return field;
   }
   std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
-  std::fill(field.Reached.begin(), field.Reached.begin() + reachedBytes, std::uint8_t{0});
+  std::fill(Reached(field), Reached(field) + planeWords, std::uint64_t{0});
   field.Distance[At(seed)] = 0;
-  MarkReached(field.Reached.data(), seed + ReachedBase(_columns));
-  field.Queue[0] = seed;
-  field.Tail = 1;
+  const auto [word, mask] = PlaneAt(seed % _columns, seed / _columns, _stride);
+  Reached(field)[word] |= mask;
+  Front(field)[word] |= mask;
+  field.FrontRow0 = field.FrontRow1 = seed / _columns;
   return field;
 }
 
@@ -458,15 +448,20 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   const std::int32_t c1 = boxed ? field.Column1 : _columns - 1;
   const std::int32_t r0 = boxed ? field.Row0 : 0;
   const std::int32_t r1 = boxed ? field.Row1 : _rows - 1;
-  const std::int32_t base = ReachedBase(_columns);
-  std::uint8_t* const reached = field.Reached.data();
+  std::uint64_t* const reached = Reached(field);
+  std::uint64_t* const front = Front(field);
+  const std::int32_t planeWords = PlaneWords();
+  GrowTo(field.SeedCells, _count);
+  const auto mark = [&](std::int32_t column, std::int32_t row) {
+    const auto [word, mask] = PlaneAt(column, row, _stride);
+    reached[word] |= mask;
+  };
   if (!boxed) {
     std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
-    std::fill(field.Reached.begin(), field.Reached.begin() + ReachedBytes(_count, _columns),
-              std::uint8_t{0});
+    std::fill(reached, reached + planeWords, std::uint64_t{0});
   } else {
     // A box reads its cells and the ring around them, no more: their
-    // distances and the bytes of their rows' reached bits.
+    // distances and their rows' reached bits.
     const std::int32_t top = SimMath::Max(0, r0 - 1);
     const std::int32_t bottom = SimMath::Min(_rows - 1, r1 + 1);
     const std::int32_t left = SimMath::Max(0, c0 - 1);
@@ -474,29 +469,38 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     for (std::int32_t row = top; row <= bottom; ++row)
       std::fill(field.Distance.begin() + row * _columns + left,
                 field.Distance.begin() + row * _columns + right + 1, -1);
-    std::fill(field.Reached.begin() + (top * _columns + base) / 8,
-              field.Reached.begin() + ((bottom + 1) * _columns + base + 7) / 8, std::uint8_t{0});
+    std::fill(reached + (top + 1) * _stride, reached + (bottom + 2) * _stride, std::uint64_t{0});
     // The ring around the box reads as reached, so the flood stays inside.
     for (const std::int32_t row : {r0 - 1, r1 + 1})
       if (row >= 0 && row < _rows)
-        for (std::int32_t column = left; column <= right; ++column)
-          MarkReached(reached, column + row * _columns + base);
+        for (std::int32_t column = left; column <= right; ++column) mark(column, row);
     for (std::int32_t row = r0; row <= r1; ++row)
       for (const std::int32_t column : {c0 - 1, c1 + 1})
-        if (column >= 0 && column < _columns) MarkReached(reached, column + row * _columns + base);
+        if (column >= 0 && column < _columns) mark(column, row);
   }
-  field.Head = 0;
+  std::fill(front, front + planeWords, std::uint64_t{0});
+  field.Level = 0;
+  field.FrontRow0 = _rows;
+  field.FrontRow1 = -1;
   std::int32_t tail = 0;
-  const auto addSeed = [&](std::int32_t cell) {
+  const auto addSeed = [&](std::int32_t column, std::int32_t row) {
+    const std::int32_t cell = column + row * _columns;
     field.Distance[At(cell)] = 0;
-    MarkReached(reached, cell + base);
-    field.Queue[At(tail++)] = cell;
+    const auto [word, mask] = PlaneAt(column, row, _stride);
+    reached[word] |= mask;
+    front[word] |= mask;
+    field.FrontRow0 = SimMath::Min(field.FrontRow0, row);
+    field.FrontRow1 = SimMath::Max(field.FrontRow1, row);
+    field.SeedCells[At(tail++)] = cell;
   };
   // A seed is one by its cell alone, so the seeds of a box this one holds
   // stay seeds, and only the cells around that box are looked at. Their
   // order in the queue changes no distance the flood gives.
   if (kept != nullptr)
-    for (std::int32_t s = 0; s < field.Seeds; ++s) addSeed(field.Queue[At(s)]);
+    for (std::int32_t s = 0; s < field.Seeds; ++s) {
+      const std::int32_t cell = field.SeedCells[At(s)];
+      addSeed(cell % _columns, cell / _columns);
+    }
   // The columns of a row to look at: the row's part of the box, less that
   // of the kept box.
   const auto eachRun = [&](std::int32_t row, auto visit) {
@@ -578,10 +582,10 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         }
         if (known[cell] != kSeed) return;
       }
-      addSeed(cell);
+      addSeed(column, row);
     });
   }
-  field.Tail = tail;
+  if (tail == 0) field.FrontRow0 = 0;
   field.Seeds = tail;
 }
 
@@ -730,47 +734,85 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
 
 void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   std::int32_t* const distance = field.Distance.data();
-  std::int32_t* const queue = field.Queue.data();
-  std::uint8_t* const reached = field.Reached.data();
-  // Link tests fill these bytes in but never move them.
-  const std::uint8_t* const open = _open.data();
-  const std::uint8_t* const checked = _checked.data();
-  const std::uint8_t* const links = _links.data();
-  const std::array<std::int32_t, 8> steps = _steps;
-  const std::int32_t base = ReachedBase(_columns);
-  const std::int32_t below = base - _columns - 1;
-  const std::int32_t beside = base - 1;
-  const std::int32_t above = base + _columns - 1;
-  std::int32_t head = field.Head;
-  std::int32_t tail = field.Tail;
   if (until >= 0 && distance[until] != -1) return;
-  while (head < tail) {
-    const std::int32_t cell = queue[head++];
-    // Open neighbours without a distance yet, read off the reached bits.
-    const unsigned around = ThreeBits(reached, cell + below) |
-                            ThreeBits(reached, cell + beside) << 3 |
-                            ThreeBits(reached, cell + above) << 6;
-    unsigned ways = open[cell] & ~kNeighbourBits[around];
-    if (ways == 0) continue;
-    // A link test only sets this cell's bit for its own way, so the others
-    // read here stay right.
-    const unsigned untested = ways & ~unsigned{checked[cell]};
-    ways &= links[cell] | untested;
-    const std::int32_t next = distance[cell] + 1;
-    bool arrived = false;
-    for (; ways != 0; ways &= ways - 1) {
-      const int k = std::countr_zero(ways);
-      const std::int32_t neighbour = cell + steps[At(k)];
-      if ((untested >> k & 1u) != 0 && !Link(cell, k, neighbour)) continue;
-      distance[neighbour] = next;
-      MarkReached(reached, neighbour + base);
-      queue[tail++] = neighbour;
-      arrived |= neighbour == until;
-    }
-    if (arrived) break;
+  const std::int32_t stride = _stride;
+  std::uint64_t* const reached = Reached(field);
+  std::uint64_t* const front = Front(field);
+  std::uint64_t* const next = _next.data() + 1;
+  const std::uint64_t* const moves = _moves.data();
+  const std::uint64_t* const pending = _pending.data();
+  // A whole step at a time: every cell at the front spreads at once, and
+  // the cells it reaches that had no distance are the next front. The step
+  // that gives the cell asked for its distance is the last.
+  while (field.FrontRow0 <= field.FrontRow1) {
+    const std::int32_t r0 = field.FrontRow0;
+    const std::int32_t r1 = field.FrontRow1;
+    const std::int32_t n0 = SimMath::Max(0, r0 - 1);
+    const std::int32_t n1 = SimMath::Min(_rows - 1, r1 + 1);
+    std::fill(next + (n0 + 1) * stride, next + (n1 + 2) * stride, std::uint64_t{0});
+    for (std::int32_t row = r0; row <= r1; ++row)
+      for (std::int32_t w = 0; w < stride; ++w) {
+        const std::int32_t at = (row + 1) * stride + w;
+        const std::uint64_t bits = front[at];
+        if (bits == 0) continue;
+        front[at] = 0;
+        // Ways not yet tested are tested first, toward the cells still
+        // unreached; a test only adds to the planes.
+        for (std::uint64_t untested = bits & pending[at]; untested != 0; untested &= untested - 1) {
+          const std::int32_t column = w * 64 + std::countr_zero(untested) - 1;
+          const std::int32_t cell = column + row * _columns;
+          const unsigned ways = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
+          for (unsigned left = ways; left != 0; left &= left - 1) {
+            const int k = std::countr_zero(left);
+            const auto [word, mask] = PlaneAt(column + Dx[At(k)], row + Dy[At(k)], stride);
+            if ((reached[word] & mask) == 0) Link(cell, k, cell + _steps[At(k)]);
+          }
+        }
+        const std::uint64_t* const way = moves + At(at) * 8;
+        // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
+        // south-east and south-west. A way never leads off the grid, so what
+        // a shift carries past a row's end is nothing.
+        const std::uint64_t east = bits & way[0];
+        const std::uint64_t west = bits & way[1];
+        const std::uint64_t northEast = bits & way[4];
+        const std::uint64_t northWest = bits & way[5];
+        const std::uint64_t southEast = bits & way[6];
+        const std::uint64_t southWest = bits & way[7];
+        const std::int32_t north = at + stride;
+        const std::int32_t south = at - stride;
+        next[at] |= east << 1 | west >> 1;
+        next[north] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
+        next[south] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
+        // Only a cell at a word's first or last bit reaches the next word.
+        if ((bits & kWordEnds) != 0) {
+          next[at + 1] |= east >> 63;
+          next[at - 1] |= west << 63;
+          next[north + 1] |= northEast >> 63;
+          next[north - 1] |= northWest << 63;
+          next[south + 1] |= southEast >> 63;
+          next[south - 1] |= southWest << 63;
+        }
+      }
+    const std::int32_t level = field.Level + 1;
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+    for (std::int32_t row = n0; row <= n1; ++row)
+      for (std::int32_t w = 0; w < stride; ++w) {
+        const std::int32_t at = (row + 1) * stride + w;
+        std::uint64_t bits = next[at] & ~reached[at];
+        if (bits == 0) continue;
+        reached[at] |= bits;
+        front[at] = bits;
+        if (first < 0) first = row;
+        last = row;
+        const std::int32_t base = w * 64 - 1 + row * _columns;
+        for (; bits != 0; bits &= bits - 1) distance[base + std::countr_zero(bits)] = level;
+      }
+    field.Level = level;
+    field.FrontRow0 = first < 0 ? 0 : first;
+    field.FrontRow1 = last;
+    if (until >= 0 && distance[until] != -1) break;
   }
-  field.Head = head;
-  field.Tail = tail;
 }
 
 void EnemyNavigation::Grid::SpreadToWalker(Field& field, std::int32_t here) {

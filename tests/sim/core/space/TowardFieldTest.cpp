@@ -143,5 +143,42 @@ TEST(EnemyNavigationTowardFieldTest, FieldsFloodedPartWayAnswerAsWholeFloods) {
   }
 }
 
+// The flood steps whole machine words of a row at a time: rooms whose rows
+// of cells end just before, at and just past a word's end (with the row's
+// margin bit each side) must flood as the plain flood does.
+TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCrossWordEnds) {
+  std::vector<int> ends;
+  for (const int width : {29, 30, 31, 32, 33, 34, 61, 62, 63, 64, 65}) {
+    SCOPED_TRACE(width);
+    const std::vector<std::string> lines =
+        RandomRoom(static_cast<unsigned>(width), width, 9, width);
+    EnemyNavigation navigation;
+    EnemyNavigation plain;
+    navigation.Refresh(TextRoom(lines), {}, {});
+    plain.Refresh(TextRoom(lines), {}, {});
+    EnemyNavigation::Grid& grid = navigation.For(kRadius);
+    EnemyNavigation::Grid& reference = plain.For(kRadius);
+    ends.push_back((grid.Columns() + 2) % 64);
+    std::vector<std::int32_t> open;
+    for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+      if (!grid.Blocked(cell)) open.push_back(cell);
+    ASSERT_GT(open.size(), 100u);
+    // Seeds at the ends of rows and in between.
+    for (const std::size_t at :
+         {std::size_t{0}, open.size() / 3, open.size() / 2, open.size() - 1}) {
+      const std::int32_t seed = open[at];
+      const EnemyNavigation::Field& field =
+          grid.Get(seed, SimScalar::Zero, false, grid.PointOf(seed));
+      EXPECT_EQ(
+          std::vector<std::int32_t>(field.Distance.begin(), field.Distance.begin() + grid.Count()),
+          Flood(reference, seed))
+          << "columns " << grid.Columns() << " seed " << seed;
+    }
+  }
+  // Rows whose last bit is a word's last, first and second bit were flooded.
+  for (const int end : {0, 1, 2})
+    EXPECT_NE(std::find(ends.begin(), ends.end(), end), ends.end()) << end;
+}
+
 }  // namespace
 }  // namespace sim
