@@ -147,15 +147,24 @@ TEST(EnemyNavigationTowardFieldTest, FieldsFloodedPartWayAnswerAsWholeFloods) {
 // of cells end just before, at and just past a word's end (with the row's
 // margin bit each side) must flood as the plain flood does.
 TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCrossWordEnds) {
+  struct Size {
+    int width;
+    SimScalar side;  // two cells to a metre
+  };
+  const SimScalar metre = SimScalar::One;
+  const SimScalar short3 = SimScalar::Decimal("0.75");
+  const Size sizes[] = {{30, metre},  {31, metre},  {32, metre},  {33, metre},
+                        {41, short3}, {42, short3}, {43, short3}, {62, metre},
+                        {63, metre},  {64, metre},  {85, short3}, {86, short3}};
   std::vector<int> ends;
-  for (const int width : {29, 30, 31, 32, 33, 34, 61, 62, 63, 64, 65}) {
-    SCOPED_TRACE(width);
+  for (const Size size : sizes) {
+    SCOPED_TRACE(size.width);
     const std::vector<std::string> lines =
-        RandomRoom(static_cast<unsigned>(width), width, 9, width);
+        RandomRoom(static_cast<unsigned>(size.width), size.width, 9, size.width);
     EnemyNavigation navigation;
     EnemyNavigation plain;
-    navigation.Refresh(TextRoom(lines), {}, {});
-    plain.Refresh(TextRoom(lines), {}, {});
+    navigation.Refresh(TextRoom(lines, size.side), {}, {});
+    plain.Refresh(TextRoom(lines, size.side), {}, {});
     EnemyNavigation::Grid& grid = navigation.For(kRadius);
     EnemyNavigation::Grid& reference = plain.For(kRadius);
     ends.push_back((grid.Columns() + 2) % 64);
