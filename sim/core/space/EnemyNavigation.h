@@ -41,6 +41,7 @@ class EnemyNavigation {
   // not reached is asked for: a distance it has given is final, and every
   // cell nearer the seeds than one it has reached has one too.
   struct Field {
+    // Steps to the seeds, of the cells reached (of any other, anything).
     std::vector<std::int32_t> Distance;
     std::int32_t Seed = 0;
     SimScalar Range{};
@@ -186,6 +187,8 @@ class EnemyNavigation {
     std::int32_t PlaneWords() const { return (_rows + 2) * _stride; }
     std::uint64_t* Reached(Field& field) const { return field.Planes.data(); }
     std::uint64_t* Front(Field& field) const { return field.Planes.data() + PlaneWords(); }
+    // A cell's distance, or -1 where the flood has not reached it.
+    std::int32_t DistanceAt(const Field& field, std::int32_t column, std::int32_t row) const;
     std::array<std::int32_t, 8> _steps{};  // index offset of neighbour k
     // The unit vector of neighbour step k, and the length of a step of dx, dy
     // cells (at 7 dy + dx + 24, within 3 cells), as the gradient and the ring

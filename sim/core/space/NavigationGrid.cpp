@@ -121,6 +121,12 @@ EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
 
 EnemyNavigation::Grid::~Grid() = default;
 
+std::int32_t EnemyNavigation::Grid::DistanceAt(const Field& field, std::int32_t column,
+                                               std::int32_t row) const {
+  const auto [word, mask] = PlaneAt(column, row, _stride);
+  return (field.Planes[At(word)] & mask) != 0 ? field.Distance[At(column + row * _columns)] : -1;
+}
+
 void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   Radius = radius;
   Revision = revision;
@@ -328,6 +334,9 @@ const EnemyNavigation::Field& EnemyNavigation::Grid::Get(std::int32_t seed, SimS
   Field& field = Lookup(seed, range, sight, goal);
   if (!field.Whole) SeedRange(field, false);
   Spread(field, -1);
+  for (std::int32_t row = 0; row < _rows; ++row)
+    for (std::int32_t column = 0; column < _columns; ++column)
+      field.Distance[At(column + row * _columns)] = DistanceAt(field, column, row);
   return field;
 }
 
@@ -389,7 +398,8 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
     field.Whole = false;
     return field;
   }
-  std::fill(field.Distance.begin(), field.Distance.begin() + _count, -1);
+  // A distance counts only where its cell is reached, so the cells the
+  // flood never reaches need no fill.
   std::fill(Reached(field), Reached(field) + planeWords, std::uint64_t{0});
   field.Distance[At(seed)] = 0;
   const auto [word, mask] = PlaneAt(seed % _columns, seed / _columns, _stride);
@@ -734,9 +744,11 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
 
 void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   std::int32_t* const distance = field.Distance.data();
-  if (until >= 0 && distance[until] != -1) return;
   const std::int32_t stride = _stride;
   std::uint64_t* const reached = Reached(field);
+  const PlaneBit goal =
+      until >= 0 ? PlaneAt(until % _columns, until / _columns, stride) : PlaneBit{0, 0};
+  if ((reached[goal.Word] & goal.Mask) != 0) return;
   std::uint64_t* const front = Front(field);
   std::uint64_t* const next = _next.data() + 1;
   const std::uint64_t* const moves = _moves.data();
@@ -747,27 +759,30 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
   while (field.FrontRow0 <= field.FrontRow1) {
     const std::int32_t r0 = field.FrontRow0;
     const std::int32_t r1 = field.FrontRow1;
-    const std::int32_t n0 = SimMath::Max(0, r0 - 1);
-    const std::int32_t n1 = SimMath::Min(_rows - 1, r1 + 1);
-    std::fill(next + (n0 + 1) * stride, next + (n1 + 2) * stride, std::uint64_t{0});
+    // Ways not yet tested are tested first, toward the cells still unreached;
+    // a test only adds to the planes.
+    for (std::int32_t row = r0; row <= r1; ++row)
+      for (std::int32_t w = 0; w < stride; ++w) {
+        const std::int32_t at = (row + 1) * stride + w;
+        for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
+          const std::int32_t column = w * 64 + std::countr_zero(bits) - 1;
+          const std::int32_t cell = column + row * _columns;
+          const unsigned untested = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
+          for (unsigned left = untested; left != 0; left &= left - 1) {
+            const int k = std::countr_zero(left);
+            const auto [word, mask] = PlaneAt(column + Dx[At(k)], row + Dy[At(k)], stride);
+            if ((reached[word] & mask) == 0) Link(cell, k, cell + _steps[At(k)]);
+          }
+        }
+      }
+    // The plane of the next front is clear as a step begins: the step
+    // clears each row it fills as it reads it.
     for (std::int32_t row = r0; row <= r1; ++row)
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         const std::uint64_t bits = front[at];
         if (bits == 0) continue;
         front[at] = 0;
-        // Ways not yet tested are tested first, toward the cells still
-        // unreached; a test only adds to the planes.
-        for (std::uint64_t untested = bits & pending[at]; untested != 0; untested &= untested - 1) {
-          const std::int32_t column = w * 64 + std::countr_zero(untested) - 1;
-          const std::int32_t cell = column + row * _columns;
-          const unsigned ways = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
-          for (unsigned left = ways; left != 0; left &= left - 1) {
-            const int k = std::countr_zero(left);
-            const auto [word, mask] = PlaneAt(column + Dx[At(k)], row + Dy[At(k)], stride);
-            if ((reached[word] & mask) == 0) Link(cell, k, cell + _steps[At(k)]);
-          }
-        }
         const std::uint64_t* const way = moves + At(at) * 8;
         // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
         // south-east and south-west. A way never leads off the grid, so what
@@ -796,10 +811,11 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
     const std::int32_t level = field.Level + 1;
     std::int32_t first = -1;
     std::int32_t last = -1;
-    for (std::int32_t row = n0; row <= n1; ++row)
+    for (std::int32_t row = SimMath::Max(0, r0 - 1); row <= SimMath::Min(_rows - 1, r1 + 1); ++row)
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         std::uint64_t bits = next[at] & ~reached[at];
+        next[at] = 0;
         if (bits == 0) continue;
         reached[at] |= bits;
         front[at] = bits;
@@ -811,7 +827,7 @@ void EnemyNavigation::Grid::Spread(Field& field, std::int32_t until) {
     field.Level = level;
     field.FrontRow0 = first < 0 ? 0 : first;
     field.FrontRow1 = last;
-    if (until >= 0 && distance[until] != -1) break;
+    if ((reached[goal.Word] & goal.Mask) != 0) break;
   }
 }
 
@@ -986,15 +1002,15 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   // ring search below can choose; an unreached cell needs the whole flood,
   // a blocked one the cells within the search's reach.
   Prepare(field, from, here);
-  const std::int32_t d0 = field.Distance[At(here)];
+  const std::int32_t hereColumn = here % _columns;
+  const std::int32_t hereRow = here / _columns;
+  const std::int32_t d0 = DistanceAt(field, hereColumn, hereRow);
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
     return Vec2::Zero;
   }
 
   const SimScalar slack2 = Slack * Slack;
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
   std::int32_t best = -1;
   // The cheapest clear cell, the first in scan order among equals: the
   // candidates are tested cheapest first and the first clear one is it.
@@ -1012,7 +1028,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     for (int row = r0; row <= r1; ++row)
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
-        const std::int32_t d = field.Distance[At(i)];
+        const std::int32_t d = DistanceAt(field, column, row);
         if (d < 0 || _blocked[At(i)] != 0) continue;
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
@@ -1052,26 +1068,27 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const SimScalar tx = around.Tx;
   const SimScalar ty = around.Ty;
   Vec2 sum = Vec2::Zero;
-  EachAround(
-      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
-        if (field.Distance[At(cell)] <= 0) return true;
-        std::int32_t bestDistance = field.Distance[At(cell)];
-        int bestK = -1;
-        const unsigned open = _open[At(cell)];
-        for (int k = 0; k < 8; ++k) {
-          if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
-          const std::int32_t neighbour = cell + _steps[At(k)];
-          const std::int32_t d = field.Distance[At(neighbour)];
-          if (d < 0 || d >= bestDistance) continue;
-          if (!Link(cell, k, neighbour)) continue;
-          bestDistance = d;
-          bestK = k;
-        }
-        if (bestK < 0) return true;
-        const Vec2 step = _unitSteps[At(bestK)];
-        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-        return true;
-      });
+  EachAround(around, _columns, _rows, _blocked.data(),
+             [&](std::int32_t cell, int column, int row, int i, int j) {
+               std::int32_t bestDistance = DistanceAt(field, column, row);
+               if (bestDistance <= 0) return true;
+               int bestK = -1;
+               const unsigned open = _open[At(cell)];
+               for (int k = 0; k < 8; ++k) {
+                 if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
+                 const std::int32_t neighbour = cell + _steps[At(k)];
+                 const std::int32_t d = DistanceAt(field, column + Dx[At(k)], row + Dy[At(k)]);
+                 if (d < 0 || d >= bestDistance) continue;
+                 if (!Link(cell, k, neighbour)) continue;
+                 bestDistance = d;
+                 bestK = k;
+               }
+               if (bestK < 0) return true;
+               const Vec2 step = _unitSteps[At(bestK)];
+               sum +=
+                   step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+               return true;
+             });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }
