@@ -368,15 +368,20 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
   const Swept s = SweptOf(from, to, r);
   const auto wallCount = static_cast<std::int32_t>(_wallArray.size());
   // The wall that blocked this lane last time is the likeliest to block it again.
+  // The tests are pure, so a hinted wall that lets the lane by is not asked again.
+  std::int32_t asked = -1;
   if (h >= 0 && h < wallCount) {
     const Box& wall = _wallArray[static_cast<std::size_t>(h)];
-    if (!OutsideSwept(s, wall) &&
-        (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true))) {
-      hint = h;
-      return false;
+    if (!OutsideSwept(s, wall)) {
+      if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true)) {
+        hint = h;
+        return false;
+      }
+      asked = h;
     }
   }
   for (const std::int32_t i : walls) {
+    if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
     if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
