@@ -36,9 +36,38 @@ struct Point {
   std::int64_t Y;
 };
 
+bool Within(std::int64_t v, std::int64_t most) { return v >= -most && v <= most; }
+
 // The part of a convex polygon where a x + b y >= c, with crossing points
 // rounded to whole units (a unit or so off, which the caller allows for).
 int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, Point* out) {
+  // Coefficients and points to 2^30 and c to 2^60 keep every side value
+  // within 2^62, so 64 bits hold them and one word divides the crossings,
+  // truncated toward zero as the wide quotient is.
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
+  constexpr std::int64_t kNarrowC = std::int64_t{1} << 60;
+  bool narrow = Within(a, kNarrow) && Within(b, kNarrow) && Within(c, kNarrowC);
+  for (int i = 0; i < count && narrow; ++i)
+    narrow = Within(in[i].X, kNarrow) && Within(in[i].Y, kNarrow);
+  if (narrow) {
+    std::int64_t f[8];
+    for (int i = 0; i < count; ++i) f[i] = a * in[i].X + b * in[i].Y - c;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      const int j = i + 1 == count ? 0 : i + 1;
+      const Point p = in[i];
+      const Point q = in[j];
+      const std::int64_t fp = f[i];
+      const std::int64_t fq = f[j];
+      if (fp >= 0) out[n++] = p;
+      if ((fp >= 0) != (fq >= 0)) {
+        const std::int64_t span = fp - fq;
+        out[n++] = {p.X + ScalarWide::MultiplyDivide(q.X - p.X, fp, span),
+                    p.Y + ScalarWide::MultiplyDivide(q.Y - p.Y, fp, span)};
+      }
+    }
+    return n;
+  }
   int n = 0;
   for (int i = 0; i < count; ++i) {
     const Point p = in[i];
