@@ -110,12 +110,11 @@ void SightSweep::Begin(const Setup& setup) {
   _first = std::max(0, setup.FirstRow);
   _last = std::min(_rows - 1, setup.LastRow);
   _row = _first - 1;
+  _settled = false;
   _pieces.clear();
   _active.clear();
-  if (_near.size() < At(_columns + 1)) {
-    _near.resize(At(_columns + 1));
-    _deep.resize(At(_columns + 1));
-  }
+  _nearCovers.clear();
+  _deepCovers.clear();
 }
 
 void SightSweep::AddNear(const Box& box, std::int32_t owner) {
@@ -344,12 +343,11 @@ void SightSweep::Span(const HalfPlane& plane, int& low, int& high) const {
   }
 }
 
-void SightSweep::NextRow() {
-  ++_row;
-  // Only the columns asked for are read, so only they are counted.
-  std::fill(_near.begin() + _firstColumn, _near.begin() + _lastColumn + 2, 0);
-  std::fill(_deep.begin() + _firstColumn, _deep.begin() + _lastColumn + 2, 0);
+void SightSweep::FollowRow() {
+  _settled = true;
   _active.clear();
+  _nearCovers.clear();
+  _deepCovers.clear();
   for (std::size_t p = 0; p < _pieces.size(); ++p) {
     Piece& piece = _pieces[p];
     if (_row < piece.FirstRow || _row > piece.LastRow) continue;
@@ -357,16 +355,21 @@ void SightSweep::NextRow() {
       piece.Low = 0;
       piece.High = _columns - 1;
     } else {
+      // A plane's bound is where F crosses zero, kept to the columns asked
+      // for or just outside: the same whether found by division or stepped
+      // to from any row before, so rows nobody asked about are skipped.
+      const int gap = piece.Settled < 0 ? 0 : _row - piece.Settled;
+      piece.Settled = _row;
       HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
       piece.Low = _firstColumn;
       piece.High = _lastColumn;
       for (HalfPlane* plane : planes) {
-        // A plane that moves many columns a row is found again by its
-        // division, not followed there.
-        if (_row == piece.FirstRow || plane->Steep)
+        // A plane that moves many columns since its last row is found again
+        // by its division, not followed there.
+        if (gap == 0 || gap > 2 || plane->Steep)
           Enter(*plane, _row);
         else
-          plane->AtBound += plane->PerRow;
+          plane->AtBound += plane->PerRow * gap;
         // Once the row is empty the other planes only keep count; Follow
         // finds their bounds again from wherever they were left.
         if (piece.Low > piece.High) continue;
@@ -380,22 +383,13 @@ void SightSweep::NextRow() {
     piece.Low = std::max(piece.Low, _firstColumn);
     piece.High = std::min(piece.High, _lastColumn);
     if (piece.Low > piece.High) continue;
-    std::vector<int>& cover = piece.Deep ? _deep : _near;
-    ++cover[At(piece.Low)];
-    --cover[At(piece.High + 1)];
+    (piece.Deep ? _deepCovers : _nearCovers).push_back({piece.Low, piece.High});
     if (!piece.Deep && piece.Owner != NotAWall) _active.push_back(static_cast<std::int32_t>(p));
-  }
-  int near = 0;
-  int deep = 0;
-  for (int c = _firstColumn; c <= _lastColumn; ++c) {
-    near += _near[At(c)];
-    _near[At(c)] = near;
-    deep += _deep[At(c)];
-    _deep[At(c)] = deep;
   }
 }
 
-void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) const {
+void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
+  Settle();
   into.clear();
   for (const std::int32_t p : _active) {
     const Piece& piece = _pieces[At(p)];

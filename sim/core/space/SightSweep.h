@@ -59,12 +59,23 @@ class SightSweep {
   // Walls in index order, then the solids and bodies (NotAWall).
   void AddNear(const Box& box, std::int32_t owner);
   void AddDeep(const Box& box);
-  // Follows every box onto the next row, from the first row up, once each.
-  void NextRow();
-  bool Near(int column) const { return _near[static_cast<std::size_t>(column)] > 0; }
-  bool Deep(int column) const { return _deep[static_cast<std::size_t>(column)] > 0; }
+  // Moves onto the next row, from the first row up, once each. The boxes
+  // are followed there when the row is first asked about: a row nobody asks
+  // about costs nothing.
+  void NextRow() {
+    ++_row;
+    _settled = false;
+  }
+  bool Near(int column) {
+    Settle();
+    return Covered(_nearCovers, column);
+  }
+  bool Deep(int column) {
+    Settle();
+    return Covered(_deepCovers, column);
+  }
   // The walls near this cell of the current row, ascending and each once.
-  void WallsNear(int column, std::vector<std::int32_t>& into) const;
+  void WallsNear(int column, std::vector<std::int32_t>& into);
 
  private:
   // The cells of a row where F(c) = F(0) + c * PerColumn >= 0; F(0) grows
@@ -90,7 +101,20 @@ class SightSweep {
     int LastRow = -1;
     int Low = 0;  // the columns of the current row
     int High = -1;
+    int Settled = -1;  // the row its planes were last followed to; -1 before the first
   };
+
+  // The columns of a row a piece covers.
+  struct Cover {
+    int Low;
+    int High;
+  };
+
+  static bool Covered(const std::vector<Cover>& covers, int column) {
+    for (const Cover& cover : covers)
+      if (column >= cover.Low && column <= cover.High) return true;
+    return false;
+  }
 
   void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                 std::int32_t owner, bool deep);
@@ -101,6 +125,11 @@ class SightSweep {
   void Follow(HalfPlane& plane) const;
   void Rows(Piece& piece) const;
   void Span(const HalfPlane& plane, int& low, int& high) const;
+  // Follows every piece onto the current row, once a row.
+  void Settle() {
+    if (!_settled) FollowRow();
+  }
+  void FollowRow();
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
   std::int64_t _gy = 0;
@@ -119,9 +148,10 @@ class SightSweep {
   int _first = 0;
   int _last = 0;
   std::vector<Piece> _pieces;
+  bool _settled = false;
   std::vector<std::int32_t> _active;  // near wall pieces with columns in the current row
-  std::vector<int> _near;
-  std::vector<int> _deep;
+  std::vector<Cover> _nearCovers;     // of the current row, near pieces and deep ones
+  std::vector<Cover> _deepCovers;
 };
 
 }  // namespace sim
