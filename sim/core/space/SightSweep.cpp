@@ -38,18 +38,19 @@ struct Point {
 
 bool Within(std::int64_t v, std::int64_t most) { return v >= -most && v <= most; }
 
+// Coefficients and points to 2^30 and c to 2^60 keep every side value
+// within 2^62, so 64 bits hold them and one word divides the crossings,
+// truncated toward zero as the wide quotient is.
+constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
+constexpr std::int64_t kNarrowC = std::int64_t{1} << 60;
+
 // The part of a convex polygon where a x + b y >= c, with crossing points
 // rounded to whole units (a unit or so off, which the caller allows for).
-int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, Point* out) {
-  // Coefficients and points to 2^30 and c to 2^60 keep every side value
-  // within 2^62, so 64 bits hold them and one word divides the crossings,
-  // truncated toward zero as the wide quotient is.
-  constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
-  constexpr std::int64_t kNarrowC = std::int64_t{1} << 60;
-  bool narrow = Within(a, kNarrow) && Within(b, kNarrow) && Within(c, kNarrowC);
-  for (int i = 0; i < count && narrow; ++i)
-    narrow = Within(in[i].X, kNarrow) && Within(in[i].Y, kNarrow);
-  if (narrow) {
+// Narrow tells that the points lie within kNarrow, as every crossing of
+// them then does.
+int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, bool narrow,
+         Point* out) {
+  if (narrow && Within(a, kNarrow) && Within(b, kNarrow) && Within(c, kNarrowC)) {
     std::int64_t f[8];
     for (int i = 0; i < count; ++i) f[i] = a * in[i].X + b * in[i].Y - c;
     int n = 0;
@@ -250,6 +251,9 @@ void SightSweep::Rows(Piece& piece) const {
   Point a[8] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
   Point b[8];
   int n = 4;
+  // Clipped points lie between the corners, so these four tell for all.
+  const bool narrow = Within(left, kNarrow) && Within(right, kNarrow) && Within(bottom, kNarrow) &&
+                      Within(top, kNarrow);
   // Each plane is F = AtRowZero + r * PerRow + c * PerColumn, with
   // qx = x0 + c * cell and qy = y0 + r * cell: F = a qx + b qy - k.
   const HalfPlane* planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
@@ -257,7 +261,7 @@ void SightSweep::Rows(Piece& piece) const {
     const std::int64_t ax = plane->PerColumn / _cell;
     const std::int64_t by = plane->PerRow / _cell;
     const std::int64_t k = ax * _x0 + by * _y0 - plane->AtRowZero;
-    n = Clip(a, n, ax, by, k, b);
+    n = Clip(a, n, ax, by, k, narrow, b);
     std::copy(b, b + n, a);
     if (n == 0) break;
   }
@@ -302,7 +306,7 @@ void SightSweep::Enter(HalfPlane& plane, int row) const {
   plane.AtBound = at + bound * step;
 }
 
-void SightSweep::Follow(HalfPlane& plane) const {
+[[gnu::always_inline]] inline void SightSweep::Follow(HalfPlane& plane) const {
   const std::int64_t step = plane.PerColumn;
   int& b = plane.Bound;
   std::int64_t& at = plane.AtBound;
@@ -330,7 +334,8 @@ void SightSweep::Follow(HalfPlane& plane) const {
   }
 }
 
-void SightSweep::Span(const HalfPlane& plane, int& low, int& high) const {
+[[gnu::always_inline]] inline void SightSweep::Span(const HalfPlane& plane, int& low,
+                                                    int& high) const {
   if (plane.PerColumn < 0) {
     low = 0;
     high = plane.Bound;
