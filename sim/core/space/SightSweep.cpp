@@ -1,15 +1,12 @@
 #include "sim/core/space/SightSweep.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "sim/core/ScalarWide.h"
 
 namespace sim {
 
 namespace {
-
-std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
 
@@ -24,10 +21,6 @@ constexpr std::int64_t kPad = 4;
 // 2^10 metres in raws: origins, goals and extents up to this keep every
 // coordinate within 2^11 metres, that is 2^27 units.
 constexpr std::int64_t kFar = std::int64_t{1} << 42;
-
-// Columns a row past which a plane's bound costs less by a division than
-// by steps.
-constexpr std::int64_t kSteep = 6;
 
 using I128 = ScalarWide::I128;
 
@@ -113,7 +106,6 @@ void SightSweep::Begin(const Setup& setup) {
   _row = _first - 1;
   _settled = false;
   _pieces.clear();
-  _active.clear();
   _nearCovers.clear();
   _deepCovers.clear();
 }
@@ -209,8 +201,8 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   piece.Deep = deep;
   // With q the offset of a cell centre from the goal, inside the wedge means
   // cross(u, q) >= 0 and cross(q, v) >= 0, q = (x0 + c * cell, y0 + r * cell).
-  Edge(piece.Cw, ux * _y0 - uy * _x0, ux * _cell, -uy * _cell);
-  Edge(piece.Ccw, vy * _x0 - vx * _y0, -vx * _cell, vy * _cell);
+  piece.Cw = {ux * _y0 - uy * _x0, ux * _cell, -uy * _cell};
+  piece.Ccw = {vy * _x0 - vx * _y0, -vx * _cell, vy * _cell};
   // n square to the chord, away from the goal. Every offset inside the
   // wedge is a sum of u and v with weights of at least 0, so n . offset
   // grows along every ray from the goal through the box: a cell with a
@@ -234,7 +226,7 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   // so the segment from the goal crosses all of it.
   const std::int64_t threshold =
       deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
-  Edge(piece.Beyond, nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell);
+  piece.Beyond = {nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell};
   Rows(piece);
   if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
 }
@@ -282,124 +274,31 @@ void SightSweep::Rows(Piece& piece) const {
       std::min<std::int64_t>(_last, ScalarWide::FloorDivide<std::int64_t>(high - _y0, _cell) + 2));
 }
 
-void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
-                      std::int64_t perColumn) const {
-  plane.AtRowZero = atRowZero;
-  plane.PerRow = perRow;
-  plane.PerColumn = perColumn;
-  plane.Steep = Abs(perRow) > kSteep * Abs(perColumn);
-}
-
-void SightSweep::Enter(HalfPlane& plane, int row) const {
-  // Where F crosses zero, by one division, kept to the columns asked for or
-  // just outside them.
-  const std::int64_t at = plane.AtRowZero + row * plane.PerRow;
-  const std::int64_t step = plane.PerColumn;
-  std::int64_t bound = 0;
-  if (step < 0)
-    bound = std::clamp<std::int64_t>(ScalarWide::FloorDivide<std::int64_t>(at, -step),
-                                     _firstColumn - 1, _lastColumn);
-  else if (step > 0)
-    bound = std::clamp<std::int64_t>(-ScalarWide::FloorDivide<std::int64_t>(at, step), _firstColumn,
-                                     _lastColumn + 1);
-  plane.Bound = static_cast<int>(bound);
-  plane.AtBound = at + bound * step;
-}
-
-[[gnu::always_inline]] inline void SightSweep::Follow(HalfPlane& plane) const {
-  const std::int64_t step = plane.PerColumn;
-  int& b = plane.Bound;
-  std::int64_t& at = plane.AtBound;
-  // Only the columns asked for are read, so the bound stays within them or
-  // just outside.
-  if (step < 0) {
-    // F falls along the row: the set is every column up to Bound.
-    while (b < _lastColumn && at + step >= 0) {
-      ++b;
-      at += step;
-    }
-    while (b >= _firstColumn && at < 0) {
-      --b;
-      at -= step;
-    }
-  } else if (step > 0) {
-    while (b > _firstColumn && at - step >= 0) {
-      --b;
-      at -= step;
-    }
-    while (b <= _lastColumn && at < 0) {
-      ++b;
-      at += step;
-    }
-  }
-}
-
-[[gnu::always_inline]] inline void SightSweep::Span(const HalfPlane& plane, int& low,
-                                                    int& high) const {
-  if (plane.PerColumn < 0) {
-    low = 0;
-    high = plane.Bound;
-  } else if (plane.PerColumn > 0) {
-    low = plane.Bound;
-    high = _columns - 1;
-  } else {
-    low = 0;
-    high = plane.AtBound >= 0 ? _columns - 1 : -1;
-  }
-}
-
-void SightSweep::FollowRow() {
+void SightSweep::SettleRow() {
   _settled = true;
-  _active.clear();
   _nearCovers.clear();
   _deepCovers.clear();
-  for (std::size_t p = 0; p < _pieces.size(); ++p) {
-    Piece& piece = _pieces[p];
+  const std::int64_t row = _row;
+  for (const Piece& piece : _pieces) {
     if (_row < piece.FirstRow || _row > piece.LastRow) continue;
-    if (piece.Everywhere) {
-      piece.Low = 0;
-      piece.High = _columns - 1;
-    } else {
-      // A plane's bound is where F crosses zero, kept to the columns asked
-      // for or just outside: the same whether found by division or stepped
-      // to from any row before, so rows nobody asked about are skipped.
-      const int gap = piece.Settled < 0 ? 0 : _row - piece.Settled;
-      piece.Settled = _row;
-      HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
-      piece.Low = _firstColumn;
-      piece.High = _lastColumn;
-      for (HalfPlane* plane : planes) {
-        // A plane that moves many columns since its last row is found again
-        // by its division, not followed there.
-        if (gap == 0 || gap > 2 || plane->Steep)
-          Enter(*plane, _row);
-        else
-          plane->AtBound += plane->PerRow * gap;
-        // Once the row is empty the other planes only keep count; Follow
-        // finds their bounds again from wherever they were left.
-        if (piece.Low > piece.High) continue;
-        Follow(*plane);
-        int low, high;
-        Span(*plane, low, high);
-        piece.Low = std::max(piece.Low, low);
-        piece.High = std::min(piece.High, high);
-      }
+    Cover cover{};
+    cover.Owner = piece.Owner;
+    cover.Everywhere = piece.Everywhere;
+    const HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
+    for (int k = 0; k < 3; ++k) {
+      cover.At[k] = planes[k]->AtRowZero + row * planes[k]->PerRow;
+      cover.Step[k] = planes[k]->PerColumn;
     }
-    piece.Low = std::max(piece.Low, _firstColumn);
-    piece.High = std::min(piece.High, _lastColumn);
-    if (piece.Low > piece.High) continue;
-    (piece.Deep ? _deepCovers : _nearCovers).push_back({piece.Low, piece.High});
-    if (!piece.Deep && piece.Owner != NotAWall) _active.push_back(static_cast<std::int32_t>(p));
+    (piece.Deep ? _deepCovers : _nearCovers).push_back(cover);
   }
 }
 
 void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
   Settle();
   into.clear();
-  for (const std::int32_t p : _active) {
-    const Piece& piece = _pieces[At(p)];
-    if (column < piece.Low || column > piece.High) continue;
-    if (into.empty() || into.back() != piece.Owner) into.push_back(piece.Owner);
+  for (const Cover& cover : _nearCovers) {
+    if (cover.Owner == NotAWall || !Holds(cover, column)) continue;
+    if (into.empty() || into.back() != cover.Owner) into.push_back(cover.Owner);
   }
 }
 
