@@ -252,8 +252,45 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
          CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
 }
 
+namespace {
+
+// Whether the corner lies far enough from the line through a along segment
+// that the nearest point CornerClear computes on it, a few raws off the line
+// at most, is surely r2 or more away. Exact 128-bit products, no division:
+// with every difference within 2^14 m that point's rounding costs less than
+// 2^-16 of a squared metre, and the bound allows 2^-14.
+bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner, SimScalar r2) {
+  using ScalarWide::I128;
+  using ScalarWide::U128;
+  constexpr std::uint64_t kNear = std::uint64_t{1} << 46;
+  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 18;
+  const auto near = [](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) + kNear <= 2 * kNear;
+  };
+  std::int64_t wx;
+  std::int64_t wy;
+  const std::int64_t sx = segment.X.Raw;
+  const std::int64_t sy = segment.Y.Raw;
+  if (__builtin_sub_overflow(corner.X.Raw, a.X.Raw, &wx) |
+      __builtin_sub_overflow(corner.Y.Raw, a.Y.Raw, &wy))
+    return false;
+  if (!(near(wx) & near(wy) & near(sx) & near(sy)) || (sx | sy) == 0 ||
+      static_cast<std::uint64_t>(r2.Raw) >= std::uint64_t{1} << 62)
+    return false;
+  // The cross product rounded down and the squared length rounded up, in
+  // raws: the squared distance from the line is at least cross^2 / length^2.
+  const I128 cross = I128{sx} * wy - I128{sy} * wx;
+  const auto low = static_cast<std::uint64_t>((cross < 0 ? -cross : cross) >> 32);
+  const auto length = static_cast<U128>(I128{sx} * sx + I128{sy} * sy);
+  const U128 high = (length + 0xFFFFFFFFu) >> 32;
+  return U128{low} * low >= U128{static_cast<std::uint64_t>(r2.Raw) + kAllowance} * high;
+}
+
+}  // namespace
+
 bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
                                   SimScalar r2) {
+  if (CornerSurelyClear(a, segment, corner, r2)) return true;
   Vec2 nearest = a;
   if (lengthSquared > SimScalar::Zero) {
     const SimScalar t = Vec2::Dot(corner - a, segment);
@@ -368,15 +405,20 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
   const Swept s = SweptOf(from, to, r);
   const auto wallCount = static_cast<std::int32_t>(_wallArray.size());
   // The wall that blocked this lane last time is the likeliest to block it again.
+  // The tests are pure, so a hinted wall that lets the lane by is not asked again.
+  std::int32_t asked = -1;
   if (h >= 0 && h < wallCount) {
     const Box& wall = _wallArray[static_cast<std::size_t>(h)];
-    if (!OutsideSwept(s, wall) &&
-        (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true))) {
-      hint = h;
-      return false;
+    if (!OutsideSwept(s, wall)) {
+      if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true)) {
+        hint = h;
+        return false;
+      }
+      asked = h;
     }
   }
   for (const std::int32_t i : walls) {
+    if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
     if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;

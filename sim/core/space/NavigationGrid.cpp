@@ -415,6 +415,8 @@ namespace {
 constexpr std::uint8_t kUnknown = 0;
 constexpr std::uint8_t kSeed = 1;
 constexpr std::uint8_t kNoSeed = 2;
+// Within one seeding: open, beyond the range and not yet asked.
+constexpr std::uint8_t kPending = 3;
 
 }  // namespace
 
@@ -505,7 +507,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   };
   // A seed is one by its cell alone, so the seeds of a box this one holds
   // stay seeds, and only the cells around that box are looked at. Their
-  // order in the queue changes no distance the flood gives.
+  // order changes no distance the flood gives.
   if (kept != nullptr)
     for (std::int32_t s = 0; s < field.Seeds; ++s) {
       const std::int32_t cell = field.SeedCells[At(s)];
@@ -541,15 +543,20 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   std::int32_t u1 = -1;
   std::int32_t v0 = _rows;
   std::int32_t v1 = -1;
+  // Read through locals: the byte stores below may alias any member.
+  const std::int32_t columns = _columns;
+  const std::uint8_t* const blocked = _blocked.data();
+  const SimScalar* const across = _columnDistancesSquared.data();
   if (sight)
     for (std::int32_t row = r0; row <= r1; ++row) {
-      const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
+      const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
       const SimScalar rowPart = dy * dy;
+      std::uint8_t* const answers = known + row * columns;
+      const std::uint8_t* const closed = blocked + row * columns;
       eachRun(row, [&](std::int32_t column) {
-        const std::int32_t cell = column + row * _columns;
-        if (_blocked[At(cell)] != 0 || known[cell] != kUnknown ||
-            _columnDistancesSquared[At(column)] + rowPart < reach2)
+        if (answers[column] != kUnknown || closed[column] != 0 || across[column] + rowPart < reach2)
           return;
+        answers[column] = kPending;
         u0 = SimMath::Min(u0, column);
         u1 = SimMath::Max(u1, column);
         v0 = SimMath::Min(v0, row);
@@ -558,41 +565,48 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     }
   const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
   for (std::int32_t row = r0; row <= r1; ++row) {
-    const SimScalar dy = _points[At(row * _columns)].Y - goal.Y;
+    const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
+    const std::int32_t first = row * columns;
+    if (!sight) {
+      const std::uint8_t* const closed = blocked + first;
+      eachRun(row, [&](std::int32_t column) {
+        if (closed[column] == 0 && across[column] + rowPart >= reach2) addSeed(column, row);
+      });
+      continue;
+    }
     if (swept && row >= v0 && row <= v1) _sight->NextRow();
+    std::uint8_t* const answers = known + first;
+    // Only an open cell beyond the range ever has an answer, and the pass
+    // above marked those without one.
     eachRun(row, [&](std::int32_t column) {
-      const std::int32_t cell = column + row * _columns;
-      if (_blocked[At(cell)] != 0) return;
-      const SimScalar squared = _columnDistancesSquared[At(column)] + rowPart;
-      if (squared < reach2) return;
-      if (sight) {
-        if (known[cell] == kUnknown) {
-          bool seed = true;
-          if (swept) {
-            // A wall hint only shortens a lane test of a quarter metre or
-            // more, never changes its answer (a short stretch crossing the
-            // hinted wall has the lane run into it; a hinted wall tested
-            // without the beside filter only fails where that filter would
-            // not have kept it out), so a cell settled without a test may
-            // keep its own.
-            if (quick && !_sight->Near(column)) {
-              // What the lane test gives a lane near nothing: a seed, no hint.
-              _wallHints[At(cell)] = -1;
-            } else if (_sight->Deep(column)) {
-              seed = false;  // the lane runs through a wall
-            } else {
-              _sight->WallsNear(column, _nearWalls);
-              seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
-            }
-          } else {
-            seed = SeedLane(cell, goal, squared, shortFraction);
-          }
-          known[cell] = seed ? kSeed : kNoSeed;
+      const std::uint8_t answer = answers[column];
+      if (answer == kSeed) addSeed(column, row);
+      if (answer != kPending) return;
+      const std::int32_t cell = first + column;
+      const SimScalar squared = across[column] + rowPart;
+      bool seed = true;
+      if (swept) {
+        // A wall hint only shortens a lane test of a quarter metre or
+        // more, never changes its answer (a short stretch crossing the
+        // hinted wall has the lane run into it; a hinted wall tested
+        // without the beside filter only fails where that filter would
+        // not have kept it out), so a cell settled without a test may
+        // keep its own.
+        if (quick && !_sight->Near(column)) {
+          // What the lane test gives a lane near nothing: a seed, no hint.
+          _wallHints[At(cell)] = -1;
+        } else if (_sight->Deep(column)) {
+          seed = false;  // the lane runs through a wall
+        } else {
+          _sight->WallsNear(column, _nearWalls);
+          seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
         }
-        if (known[cell] != kSeed) return;
+      } else {
+        seed = SeedLane(cell, goal, squared, shortFraction);
       }
-      addSeed(column, row);
+      answers[column] = seed ? kSeed : kNoSeed;
+      if (seed) addSeed(column, row);
     });
   }
   if (tail == 0) field.FrontRow0 = 0;

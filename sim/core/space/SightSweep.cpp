@@ -1,15 +1,12 @@
 #include "sim/core/space/SightSweep.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "sim/core/ScalarWide.h"
 
 namespace sim {
 
 namespace {
-
-std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
 
@@ -25,10 +22,6 @@ constexpr std::int64_t kPad = 4;
 // coordinate within 2^11 metres, that is 2^27 units.
 constexpr std::int64_t kFar = std::int64_t{1} << 42;
 
-// Columns a row past which a plane's bound costs less by a division than
-// by steps.
-constexpr std::int64_t kSteep = 6;
-
 using I128 = ScalarWide::I128;
 
 struct Point {
@@ -36,9 +29,39 @@ struct Point {
   std::int64_t Y;
 };
 
+bool Within(std::int64_t v, std::int64_t most) { return v >= -most && v <= most; }
+
+// Coefficients and points to 2^30 and c to 2^60 keep every side value
+// within 2^62, so 64 bits hold them and one word divides the crossings,
+// truncated toward zero as the wide quotient is.
+constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
+constexpr std::int64_t kNarrowC = std::int64_t{1} << 60;
+
 // The part of a convex polygon where a x + b y >= c, with crossing points
 // rounded to whole units (a unit or so off, which the caller allows for).
-int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, Point* out) {
+// Narrow tells that the points lie within kNarrow, as every crossing of
+// them then does.
+int Clip(const Point* in, int count, std::int64_t a, std::int64_t b, std::int64_t c, bool narrow,
+         Point* out) {
+  if (narrow && Within(a, kNarrow) && Within(b, kNarrow) && Within(c, kNarrowC)) {
+    std::int64_t f[8];
+    for (int i = 0; i < count; ++i) f[i] = a * in[i].X + b * in[i].Y - c;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      const int j = i + 1 == count ? 0 : i + 1;
+      const Point p = in[i];
+      const Point q = in[j];
+      const std::int64_t fp = f[i];
+      const std::int64_t fq = f[j];
+      if (fp >= 0) out[n++] = p;
+      if ((fp >= 0) != (fq >= 0)) {
+        const std::int64_t span = fp - fq;
+        out[n++] = {p.X + ScalarWide::MultiplyDivide(q.X - p.X, fp, span),
+                    p.Y + ScalarWide::MultiplyDivide(q.Y - p.Y, fp, span)};
+      }
+    }
+    return n;
+  }
   int n = 0;
   for (int i = 0; i < count; ++i) {
     const Point p = in[i];
@@ -81,12 +104,10 @@ void SightSweep::Begin(const Setup& setup) {
   _first = std::max(0, setup.FirstRow);
   _last = std::min(_rows - 1, setup.LastRow);
   _row = _first - 1;
+  _settled = false;
   _pieces.clear();
-  _active.clear();
-  if (_near.size() < At(_columns + 1)) {
-    _near.resize(At(_columns + 1));
-    _deep.resize(At(_columns + 1));
-  }
+  _nearCovers.clear();
+  _deepCovers.clear();
 }
 
 void SightSweep::AddNear(const Box& box, std::int32_t owner) {
@@ -180,8 +201,8 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   piece.Deep = deep;
   // With q the offset of a cell centre from the goal, inside the wedge means
   // cross(u, q) >= 0 and cross(q, v) >= 0, q = (x0 + c * cell, y0 + r * cell).
-  Edge(piece.Cw, ux * _y0 - uy * _x0, ux * _cell, -uy * _cell);
-  Edge(piece.Ccw, vy * _x0 - vx * _y0, -vx * _cell, vy * _cell);
+  piece.Cw = {ux * _y0 - uy * _x0, ux * _cell, -uy * _cell};
+  piece.Ccw = {vy * _x0 - vx * _y0, -vx * _cell, vy * _cell};
   // n square to the chord, away from the goal. Every offset inside the
   // wedge is a sum of u and v with weights of at least 0, so n . offset
   // grows along every ray from the goal through the box: a cell with a
@@ -205,7 +226,7 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   // so the segment from the goal crosses all of it.
   const std::int64_t threshold =
       deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
-  Edge(piece.Beyond, nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell);
+  piece.Beyond = {nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell};
   Rows(piece);
   if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
 }
@@ -222,6 +243,9 @@ void SightSweep::Rows(Piece& piece) const {
   Point a[8] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
   Point b[8];
   int n = 4;
+  // Clipped points lie between the corners, so these four tell for all.
+  const bool narrow = Within(left, kNarrow) && Within(right, kNarrow) && Within(bottom, kNarrow) &&
+                      Within(top, kNarrow);
   // Each plane is F = AtRowZero + r * PerRow + c * PerColumn, with
   // qx = x0 + c * cell and qy = y0 + r * cell: F = a qx + b qy - k.
   const HalfPlane* planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
@@ -229,7 +253,7 @@ void SightSweep::Rows(Piece& piece) const {
     const std::int64_t ax = plane->PerColumn / _cell;
     const std::int64_t by = plane->PerRow / _cell;
     const std::int64_t k = ax * _x0 + by * _y0 - plane->AtRowZero;
-    n = Clip(a, n, ax, by, k, b);
+    n = Clip(a, n, ax, by, k, narrow, b);
     std::copy(b, b + n, a);
     if (n == 0) break;
   }
@@ -250,128 +274,31 @@ void SightSweep::Rows(Piece& piece) const {
       std::min<std::int64_t>(_last, ScalarWide::FloorDivide<std::int64_t>(high - _y0, _cell) + 2));
 }
 
-void SightSweep::Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
-                      std::int64_t perColumn) const {
-  plane.AtRowZero = atRowZero;
-  plane.PerRow = perRow;
-  plane.PerColumn = perColumn;
-  plane.Steep = Abs(perRow) > kSteep * Abs(perColumn);
-}
-
-void SightSweep::Enter(HalfPlane& plane, int row) const {
-  // Where F crosses zero, by one division, kept to the columns asked for or
-  // just outside them.
-  const std::int64_t at = plane.AtRowZero + row * plane.PerRow;
-  const std::int64_t step = plane.PerColumn;
-  std::int64_t bound = 0;
-  if (step < 0)
-    bound = std::clamp<std::int64_t>(ScalarWide::FloorDivide<std::int64_t>(at, -step),
-                                     _firstColumn - 1, _lastColumn);
-  else if (step > 0)
-    bound = std::clamp<std::int64_t>(-ScalarWide::FloorDivide<std::int64_t>(at, step), _firstColumn,
-                                     _lastColumn + 1);
-  plane.Bound = static_cast<int>(bound);
-  plane.AtBound = at + bound * step;
-}
-
-void SightSweep::Follow(HalfPlane& plane) const {
-  const std::int64_t step = plane.PerColumn;
-  int& b = plane.Bound;
-  std::int64_t& at = plane.AtBound;
-  // Only the columns asked for are read, so the bound stays within them or
-  // just outside.
-  if (step < 0) {
-    // F falls along the row: the set is every column up to Bound.
-    while (b < _lastColumn && at + step >= 0) {
-      ++b;
-      at += step;
-    }
-    while (b >= _firstColumn && at < 0) {
-      --b;
-      at -= step;
-    }
-  } else if (step > 0) {
-    while (b > _firstColumn && at - step >= 0) {
-      --b;
-      at -= step;
-    }
-    while (b <= _lastColumn && at < 0) {
-      ++b;
-      at += step;
-    }
-  }
-}
-
-void SightSweep::Span(const HalfPlane& plane, int& low, int& high) const {
-  if (plane.PerColumn < 0) {
-    low = 0;
-    high = plane.Bound;
-  } else if (plane.PerColumn > 0) {
-    low = plane.Bound;
-    high = _columns - 1;
-  } else {
-    low = 0;
-    high = plane.AtBound >= 0 ? _columns - 1 : -1;
-  }
-}
-
-void SightSweep::NextRow() {
-  ++_row;
-  // Only the columns asked for are read, so only they are counted.
-  std::fill(_near.begin() + _firstColumn, _near.begin() + _lastColumn + 2, 0);
-  std::fill(_deep.begin() + _firstColumn, _deep.begin() + _lastColumn + 2, 0);
-  _active.clear();
-  for (std::size_t p = 0; p < _pieces.size(); ++p) {
-    Piece& piece = _pieces[p];
+void SightSweep::SettleRow() {
+  _settled = true;
+  _nearCovers.clear();
+  _deepCovers.clear();
+  const std::int64_t row = _row;
+  for (const Piece& piece : _pieces) {
     if (_row < piece.FirstRow || _row > piece.LastRow) continue;
-    if (piece.Everywhere) {
-      piece.Low = 0;
-      piece.High = _columns - 1;
-    } else {
-      HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
-      piece.Low = _firstColumn;
-      piece.High = _lastColumn;
-      for (HalfPlane* plane : planes) {
-        // A plane that moves many columns a row is found again by its
-        // division, not followed there.
-        if (_row == piece.FirstRow || plane->Steep)
-          Enter(*plane, _row);
-        else
-          plane->AtBound += plane->PerRow;
-        // Once the row is empty the other planes only keep count; Follow
-        // finds their bounds again from wherever they were left.
-        if (piece.Low > piece.High) continue;
-        Follow(*plane);
-        int low, high;
-        Span(*plane, low, high);
-        piece.Low = std::max(piece.Low, low);
-        piece.High = std::min(piece.High, high);
-      }
+    Cover cover{};
+    cover.Owner = piece.Owner;
+    cover.Everywhere = piece.Everywhere;
+    const HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
+    for (int k = 0; k < 3; ++k) {
+      cover.At[k] = planes[k]->AtRowZero + row * planes[k]->PerRow;
+      cover.Step[k] = planes[k]->PerColumn;
     }
-    piece.Low = std::max(piece.Low, _firstColumn);
-    piece.High = std::min(piece.High, _lastColumn);
-    if (piece.Low > piece.High) continue;
-    std::vector<int>& cover = piece.Deep ? _deep : _near;
-    ++cover[At(piece.Low)];
-    --cover[At(piece.High + 1)];
-    if (!piece.Deep && piece.Owner != NotAWall) _active.push_back(static_cast<std::int32_t>(p));
-  }
-  int near = 0;
-  int deep = 0;
-  for (int c = _firstColumn; c <= _lastColumn; ++c) {
-    near += _near[At(c)];
-    _near[At(c)] = near;
-    deep += _deep[At(c)];
-    _deep[At(c)] = deep;
+    (piece.Deep ? _deepCovers : _nearCovers).push_back(cover);
   }
 }
 
-void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) const {
+void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
+  Settle();
   into.clear();
-  for (const std::int32_t p : _active) {
-    const Piece& piece = _pieces[At(p)];
-    if (column < piece.Low || column > piece.High) continue;
-    if (into.empty() || into.back() != piece.Owner) into.push_back(piece.Owner);
+  for (const Cover& cover : _nearCovers) {
+    if (cover.Owner == NotAWall || !Holds(cover, column)) continue;
+    if (into.empty() || into.back() != cover.Owner) into.push_back(cover.Owner);
   }
 }
 

@@ -15,10 +15,10 @@
 // Seen from the goal a box covers a wedge of directions. A cell can be near
 // it only inside the wedge and beyond the line that touches the box parallel
 // to the chord between the wedge's corners; a cell is surely past it when it
-// lies inside the wedge and beyond the parallel line on the far side. Along
-// a row each such line moves by whole columns from one row to the next, so
-// each is followed by stepping from the row before, and only over the rows
-// that the region (clipped to the cells asked for once, up front) can reach.
+// lies inside the wedge and beyond the parallel line on the far side. Which
+// side of each line a cell centre lies on is a sum linear in its column and
+// row, read for the few cells a row asks about, and only over the rows that
+// the region (clipped to the cells asked for once, up front) can reach.
 #include <cstdint>
 #include <vector>
 
@@ -59,24 +59,31 @@ class SightSweep {
   // Walls in index order, then the solids and bodies (NotAWall).
   void AddNear(const Box& box, std::int32_t owner);
   void AddDeep(const Box& box);
-  // Follows every box onto the next row, from the first row up, once each.
-  void NextRow();
-  bool Near(int column) const { return _near[static_cast<std::size_t>(column)] > 0; }
-  bool Deep(int column) const { return _deep[static_cast<std::size_t>(column)] > 0; }
+  // Moves onto the next row, from the first row up, once each. A row's
+  // pieces are set up when it is first asked about: a row nobody asks about
+  // costs nothing. Only the columns asked for in Begin have answers.
+  void NextRow() {
+    ++_row;
+    _settled = false;
+  }
+  bool Near(int column) {
+    Settle();
+    return Covered(_nearCovers, column);
+  }
+  bool Deep(int column) {
+    Settle();
+    return Covered(_deepCovers, column);
+  }
   // The walls near this cell of the current row, ascending and each once.
-  void WallsNear(int column, std::vector<std::int32_t>& into) const;
+  void WallsNear(int column, std::vector<std::int32_t>& into);
 
  private:
   // The cells of a row where F(c) = F(0) + c * PerColumn >= 0; F(0) grows
-  // by PerRow from one row to the next. Bound is the last column of the
-  // set when PerColumn < 0 and the first when PerColumn > 0.
+  // by PerRow from one row to the next.
   struct HalfPlane {
     std::int64_t AtRowZero = 0;
     std::int64_t PerRow = 0;
     std::int64_t PerColumn = 0;
-    std::int64_t AtBound = 0;
-    int Bound = 0;
-    bool Steep = false;  // found again each row rather than followed
   };
 
   struct Piece {
@@ -88,19 +95,39 @@ class SightSweep {
     HalfPlane Beyond;
     int FirstRow = 0;  // the rows the region can reach
     int LastRow = -1;
-    int Low = 0;  // the columns of the current row
-    int High = -1;
   };
+
+  // A piece on the current row: each plane's F at column 0 and its step.
+  struct Cover {
+    std::int64_t At[3];
+    std::int64_t Step[3];
+    std::int32_t Owner;
+    bool Everywhere;
+  };
+
+  // Every F of the cell at least 0 is its being in the part of the row the
+  // piece covers.
+  static bool Holds(const Cover& cover, int column) {
+    const std::int64_t c = column;
+    return cover.Everywhere ||
+           (cover.At[0] + c * cover.Step[0] >= 0 && cover.At[1] + c * cover.Step[1] >= 0 &&
+            cover.At[2] + c * cover.Step[2] >= 0);
+  }
+
+  static bool Covered(const std::vector<Cover>& covers, int column) {
+    for (const Cover& cover : covers)
+      if (Holds(cover, column)) return true;
+    return false;
+  }
 
   void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                 std::int32_t owner, bool deep);
-  void Edge(HalfPlane& plane, std::int64_t atRowZero, std::int64_t perRow,
-            std::int64_t perColumn) const;
-  // Bound within the columns asked for or just outside, for a first row.
-  void Enter(HalfPlane& plane, int row) const;
-  void Follow(HalfPlane& plane) const;
   void Rows(Piece& piece) const;
-  void Span(const HalfPlane& plane, int& low, int& high) const;
+  // Sets the pieces up on the current row, once a row.
+  void Settle() {
+    if (!_settled) SettleRow();
+  }
+  void SettleRow();
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
   std::int64_t _gy = 0;
@@ -119,9 +146,9 @@ class SightSweep {
   int _first = 0;
   int _last = 0;
   std::vector<Piece> _pieces;
-  std::vector<std::int32_t> _active;  // near wall pieces with columns in the current row
-  std::vector<int> _near;
-  std::vector<int> _deep;
+  bool _settled = false;
+  std::vector<Cover> _nearCovers;  // the pieces whose rows hold the current one, in order
+  std::vector<Cover> _deepCovers;
 };
 
 }  // namespace sim

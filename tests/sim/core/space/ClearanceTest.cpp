@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,65 @@ TEST(EnemyNavigationClearBoxTest, CornerGrazeAtExactlyTheRadiusIsClear) {
   const Vec2 pastB(D(0), D(3));
   EXPECT_FALSE(EnemyNavigation::ClearBox(pastA, pastB, SimScalar::Decimal("0.75"), unit, false));
   EXPECT_TRUE(EnemyNavigation::ClearBox(pastA, pastB, SimScalar::Decimal("0.625"), unit, false));
+}
+
+// CornerClear as it was before its division-free bound: the nearest point of
+// the segment, then its squared distance.
+bool PlainCornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2) {
+  Vec2 nearest = a;
+  if (lengthSquared > SimScalar::Zero) {
+    const SimScalar t = Vec2::Dot(corner - a, segment);
+    if (t <= SimScalar::Zero)
+      nearest = a;
+    else if (t >= lengthSquared)
+      nearest = a + segment;
+    else
+      nearest = a + segment * (t / lengthSquared);
+  }
+  return (nearest - corner).LengthSquared() >= r2;
+}
+
+// Corners before, along and past segments of every length, at distances
+// from the line within a few raws of the radius and within the bound's
+// allowance of it, and far off: the answer is the plain one bit for bit.
+TEST(EnemyNavigationClearBoxTest, CornerClearAnswersAsThePlainProjection) {
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  const auto within = [&](std::int64_t most) {
+    return static_cast<std::int64_t>(next() % (2 * static_cast<std::uint64_t>(most) + 1)) - most;
+  };
+  constexpr std::int64_t kMetre = std::int64_t{1} << 32;
+  const std::int64_t lengths[] = {0, 3, 1 << 12, 1 << 20, kMetre / 8, kMetre, 30 * kMetre};
+  const std::int64_t offsets[] = {4, 1 << 10, 1 << 18, 1 << 22, kMetre / 16};
+  int clear = 0;
+  int blocked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::int64_t reach = i % 50 == 0 ? kMetre << 20 : kMetre * 64;
+    const Vec2 a(SimScalar::FromRaw(within(reach)), SimScalar::FromRaw(within(reach)));
+    const std::int64_t length = lengths[next() % std::size(lengths)];
+    const Vec2 segment(SimScalar::FromRaw(within(length)), SimScalar::FromRaw(within(length)));
+    const SimScalar r =
+        SimScalar::FromRaw(within(2 * kMetre) + (i % 7 == 0 ? 0 : 2 * kMetre)) / SimScalar(2);
+    const SimScalar r2 = i % 97 == 0 ? SimScalar::Zero : r * r;
+    // Along the segment at f, then across it by about r.
+    const SimScalar f = SimScalar::FromRaw(within(kMetre * 3 / 4) + kMetre / 2);
+    const SimScalar off = r + SimScalar::FromRaw(within(offsets[next() % std::size(offsets)]));
+    const SimScalar segmentLength = segment.Length();
+    Vec2 across(SimScalar::Zero, off);
+    // Across a segment too short to scale by, any way across will do.
+    if (segmentLength > SimScalar::FromRaw(1 << 22))
+      across = Vec2(-segment.Y, segment.X) * (off / segmentLength);
+    const Vec2 corner = a + segment * f + (next() % 2 == 0 ? across : -across);
+    const bool plain = PlainCornerClear(a, segment, segment.LengthSquared(), corner, r2);
+    ASSERT_EQ(EnemyNavigation::CornerClear(a, segment, segment.LengthSquared(), corner, r2), plain)
+        << i;
+    (plain ? clear : blocked) += 1;
+  }
+  EXPECT_GT(clear, 50000);
+  EXPECT_GT(blocked, 50000);
 }
 
 TEST(EnemyNavigationClearBoxTest, PointBoxIsZeroInsideAndSquaredOutside) {

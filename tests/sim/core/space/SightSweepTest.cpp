@@ -110,5 +110,58 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
   EXPECT_GT(deep, 100);
 }
 
+// A row is followed only when first asked about: a sweep asked about a few
+// rows, with gaps of one to a dozen rows between them, answers those rows as
+// one asked about every row does.
+TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
+  int asked = 0;
+  int near = 0;
+  for (const std::int32_t seed : {5, 17, 42}) {
+    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
+    EnemyNavigation nav;
+    nav.Refresh(layout->Shape, {}, {});
+    const RoomShape& room = *layout->Shape;
+    const int columns = nav.Columns();
+    const int rows = nav.Rows();
+    std::uint32_t turn = static_cast<std::uint32_t>(seed) * 7u + 1u;
+    for (int g = 0; g < 12; ++g) {
+      turn = turn * 1103515245u + 12345u;
+      const Vec2 goal =
+          nav.Origin() +
+          Vec2(SimScalar(static_cast<int>(turn >> 8) % columns) * EnemyNavigation::Cell +
+                   SimScalar::Decimal("0.375"),
+               SimScalar(static_cast<int>(turn >> 20) % rows) * EnemyNavigation::Cell +
+                   SimScalar::Decimal("0.125"));
+      const Rect box{0, columns - 1, 0, rows - 1};
+      SightSweep every;
+      SightSweep some;
+      Begin(every, nav, room, goal, box);
+      Begin(some, nav, room, goal, box);
+      std::vector<std::int32_t> a;
+      std::vector<std::int32_t> b;
+      int next = 0;
+      for (int row = 0; row < rows; ++row) {
+        every.NextRow();
+        some.NextRow();
+        for (int column = 0; column < columns; ++column) every.Near(column);
+        if (row != next) continue;
+        turn = turn * 1103515245u + 12345u;
+        next = row + 1 + static_cast<int>(turn >> 16) % 12;
+        for (int column = 0; column < columns; ++column) {
+          ASSERT_EQ(some.Deep(column), every.Deep(column)) << column << ", " << row;
+          ASSERT_EQ(some.Near(column), every.Near(column)) << column << ", " << row;
+          some.WallsNear(column, a);
+          every.WallsNear(column, b);
+          ASSERT_EQ(a, b) << column << ", " << row;
+          ++asked;
+          near += every.Near(column) ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(asked, 3000);
+  EXPECT_GT(near, 300);
+}
+
 }  // namespace
 }  // namespace sim
