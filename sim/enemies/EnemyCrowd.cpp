@@ -25,8 +25,25 @@ constexpr std::array<std::int32_t, 64> BuildDeBruijn() {
   return table;
 }
 
-SimScalar PairReachExtra() {
+constexpr SimScalar PairReachExtra() {
   return SimMath::Max(Tuning::EnemySpaceGap, Tuning::EnemyBlockLookAhead);
+}
+
+// The falloffs below multiply where the tuning divides by these values; a
+// product by 2 or by 0.5 gives the quotient's exact bits.
+static_assert(Tuning::EnemySpaceGap == SimScalar::Decimal("0.5"));
+static_assert(Tuning::EnemyBlockLookAhead == SimScalar(2));
+static_assert(Tuning::EnemyBlockFade == SimScalar::Decimal("0.5"));
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+
+// Beyond the pair's reach on either axis the pair is out of reach: with the
+// reach at least half a unit, one raw more than it squares to more than one
+// raw above its square, so the squared distance is larger too.
+static_assert(PairReachExtra() >= kHalf);
+bool BeyondAxisReach(const EnemyState& a, const EnemyState& b) {
+  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+  return SimMath::Abs(a.Position.X - b.Position.X) > reach ||
+         SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
 
 template <class T>
@@ -164,6 +181,31 @@ std::int32_t Crowd::TrailingZeros(std::uint64_t word) noexcept {
   return DeBruijn[static_cast<std::size_t>(((word & (0 - word)) * kDeBruijn) >> 58)];
 }
 
+void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
+  if (crowd.TryBuildPairGrid(world, count)) {
+    for (int i = 0; i < count; ++i) {
+      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
+      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+      const int n = crowd.GatherLater(i);
+      for (int k = 0; k < n; ++k) {
+        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
+        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
+        if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+    if (!a.Alive() || a.Moving()) continue;
+    for (int j = i + 1; j < count; ++j) {
+      const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
+      if (!b.Alive() || b.Moving() || BeyondAxisReach(a, b)) continue;
+      PairInteract(world, crowd, i, j, a, b);
+    }
+  }
+}
+
 Crowd& ThreadCrowd() {
   thread_local Crowd crowd;
   return crowd;
@@ -191,7 +233,7 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
 
   if (gap < Tuning::EnemySpaceGap) {
-    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap / Tuning::EnemySpaceGap);
+    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
     const SimScalar wa = SpaceWeight(a);
     const SimScalar wb = SpaceWeight(b);
     crowd.Space[ui] = crowd.Space[ui] + n * (((w * 2) * wb) / (wa + wb));
@@ -199,7 +241,7 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   }
   if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
       crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {
-    const SimScalar s = 1 - positiveGap / Tuning::EnemyBlockLookAhead;
+    const SimScalar s = 1 - positiveGap * kHalf;
     crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + n * s;
     crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
   }
@@ -224,9 +266,8 @@ void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState&
   const Vec2 t = crowd.Target[ua].Position;
   if ((t - b.Position).LengthSquared() >= (t - a.Position).LengthSquared()) return;
   const SimScalar strength =
-      (1 - SimMath::Max(SimScalar::Zero, gap) / Tuning::EnemyBlockLookAhead) *
-      (SimMath::Clamp((fade - lateral) / Tuning::EnemyBlockFade, SimScalar::Zero, SimScalar::One) *
-       share);
+      (1 - SimMath::Max(SimScalar::Zero, gap) * kHalf) *
+      (SimMath::Clamp((fade - lateral) * 2, SimScalar::Zero, SimScalar::One) * share);
   if (strength > crowd.BlockStrength[ua]) crowd.BlockStrength[ua] = strength;
 }
 

@@ -301,27 +301,7 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     }
   }
 
-  if (crowd.TryBuildPairGrid(world, count)) {
-    for (int i = 0; i < count; ++i) {
-      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
-      const int n = crowd.GatherLater(i);
-      for (int k = 0; k < n; ++k) {
-        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
-        PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
-                     *world.Enemies[static_cast<std::size_t>(j)]);
-      }
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
-      if (!a.Alive() || a.Moving()) continue;
-      for (int j = i + 1; j < count; ++j) {
-        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
-        if (!b.Alive() || b.Moving()) continue;
-        PairInteract(world, crowd, i, j, a, b);
-      }
-    }
-  }
+  InteractPairs(world, crowd, count);
   return crowd;
 }
 
