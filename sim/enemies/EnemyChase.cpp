@@ -99,10 +99,14 @@ Vec2 Steer(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool laneB
 }
 
 Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool& retreat) {
+  return Approach(world, e, target, (target.Position - e.Position).Length(), retreat);
+}
+
+Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, SimScalar length,
+              bool& retreat) {
   retreat = false;
   EnemyNavigation& nav = world.Navigation();
   const Vec2 d = target.Position - e.Position;
-  const SimScalar length = d.Length();
   switch (e.Attack) {
     case AttackKind::Bombard:
       if (length < kBombardNear) {
@@ -225,8 +229,10 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   const SimScalar ahead = Vec2::Dot(d, walk);
   if (ahead < SimScalar::Zero) d = d - walk * ahead;
   if (d.LengthSquared() <= kBentMin) return Vec2::Zero;
+  // Twice ahead is its quotient by the headway, bit for bit.
+  static_assert(Tuning::EnemyCrowdHeadway == SimScalar::Decimal("0.5"));
   return TurnToward(walk, d.Normalized(), Tuning::EnemyBendMaxDegrees) *
-         SimMath::Clamp(ahead / Tuning::EnemyCrowdHeadway, SimScalar::Zero, SimScalar::One);
+         SimMath::Clamp(ahead * 2, SimScalar::Zero, SimScalar::One);
 }
 
 }  // namespace sim::EnemySystem

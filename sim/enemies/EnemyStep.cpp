@@ -285,9 +285,12 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     const bool recovering = e.Ai.State.Stage == AiStage::Recovery;
     const bool carried = crowd.Carried[ui] != 0;
     bool arrived = false;
+    // The gap below only follows an approach, which measures the same length.
+    SimScalar length = SimScalar::Zero;
     if (!target.IsNone() && !frozen && !carried && !stunned && !windingUp && !recovering) {
       bool retreat = false;
-      crowd.Walk[ui] = Approach(world, e, target, retreat);
+      length = (target.Position - e.Position).Length();
+      crowd.Walk[ui] = Approach(world, e, target, length, retreat);
       crowd.Retreat[ui] = retreat ? 1 : 0;
       arrived = crowd.Walk[ui] == Vec2::Zero;
     }
@@ -295,9 +298,12 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     crowd.StopShare[ui] = stopped ? SimScalar::One : SimScalar::Zero;
     if (!stopped && !target.IsNone() && e.Attack != AttackKind::Spit &&
         e.Attack != AttackKind::Leap && e.Attack != AttackKind::Charge) {
-      const SimScalar gap = Gap(e, target);
-      crowd.StopShare[ui] = SimMath::Clamp((e.TriggerGap + kStopFade - gap) / kStopFade,
-                                           SimScalar::Zero, SimScalar::One);
+      // Gap's distance is the approach's length: a vector and its negation
+      // have one length. Twice the shortfall is its quotient by the fade.
+      static_assert(kStopFade == SimScalar::Decimal("0.5"));
+      const SimScalar gap = length - e.Radius - target.Radius;
+      crowd.StopShare[ui] =
+          SimMath::Clamp((e.TriggerGap + kStopFade - gap) * 2, SimScalar::Zero, SimScalar::One);
     }
   }
 
