@@ -67,10 +67,15 @@ EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range) {
 
 EnemyTarget ChaseTarget(const SimWorld& world, EnemyState& e, SimScalar range) {
   const EnemyTarget nearest = NearestTarget(world, e.Position, range);
+  // Keeping the nearest when it is the previous one needs no distances; with
+  // its id the previous one is that very target, or one it cannot replace.
+  if (nearest.IsNone() || e.ChaseTargetId == nearest.Id) {
+    e.ChaseTargetId = nearest.Id;
+    return nearest;
+  }
   const EnemyTarget previous = EnemyTargets::Find(world, e.ChaseTargetId);
   EnemyTarget result = nearest;
-  // Keeping the nearest when it is the previous one needs no distances.
-  if (!previous.IsNone() && !nearest.IsNone() && !(previous == nearest) &&
+  if (!previous.IsNone() && !(previous == nearest) &&
       (previous.Position - e.Position).LengthSquared() < range * range &&
       previous.IsEffigy == nearest.IsEffigy &&
       Vec2::Distance(previous.Position, e.Position) <=
