@@ -202,7 +202,9 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   Vec2 space = c.Space[ui];
   directedWalk = walk != Vec2::Zero;
   if (walk == Vec2::Zero) {
-    const Vec2 u = (target.Position - e.Position).Normalized();
+    const Vec2 apart = target.Position - e.Position;
+    const Vec2 u =
+        apart == c.Apart[ui] ? NormalizedBy(apart, c.ApartLength[ui]) : apart.Normalized();
     const SimScalar away = Vec2::Dot(space, u);
     if (away < SimScalar::Zero) space = space - u * away;
     Vec2 s = space.ClampLength(SimScalar::One) * Tuning::EnemySpaceStandFraction;

@@ -84,6 +84,8 @@ void Crowd::Reset(int count) {
   FiringSpace.assign(n, Vec2::Zero);
   StopShare.assign(n, SimScalar::Zero);
   BlockStrength.assign(n, SimScalar::Zero);
+  Apart.assign(n, Vec2::Zero);
+  ApartLength.assign(n, SimScalar::Zero);
   PairMember.assign(n, 0);
   Candidates.assign(n, 0);
   _cellOf.assign(n, 0);
@@ -286,6 +288,11 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target) {
 Vec2 RandomDirection(SimWorld& world) {
   const SimScalar theta = world.Random.NextFloat() * SimMath::Pi * 2;
   return Vec2(SimMath::Cos(theta), SimMath::Sin(theta));
+}
+
+Vec2 NormalizedBy(Vec2 v, SimScalar length) {
+  if (length > detail::kMinDirectionLength) return Vec2(v.X / length, v.Y / length);
+  return Vec2::Zero;
 }
 
 Vec2 Spaced(Vec2 direction, Vec2 space) {

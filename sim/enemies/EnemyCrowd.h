@@ -33,6 +33,11 @@ class Crowd {
   std::vector<Vec2> FiringSpace;
   std::vector<SimScalar> StopShare;
   std::vector<SimScalar> BlockStrength;
+  // A vector from the enemy to its target with its Vec2::Length, kept for
+  // later normalisations of the same vector; never cleared, since the pair
+  // stays true whatever tick wrote it.
+  std::vector<Vec2> Apart;
+  std::vector<SimScalar> ApartLength;
   std::vector<std::uint8_t> PairMember;
   std::vector<std::int32_t> Candidates;
 
@@ -76,5 +81,7 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target);
 // One draw from the world's generator.
 Vec2 RandomDirection(SimWorld& world);
 Vec2 Spaced(Vec2 direction, Vec2 space);
+// v.Normalized() given v.Length().
+Vec2 NormalizedBy(Vec2 v, SimScalar length);
 
 }  // namespace sim::EnemySystem

@@ -216,7 +216,13 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     e.Position = Collision::MoveCircleAmong(*world.Room(), e.Position, delta, e.Radius, bodies,
                                             bodyCount, solids);
 
-    if (Has(can, Can::Turn)) Face(e, face, dt);
+    if (Has(can, Can::Turn)) {
+      // An unshielded enemy facing its target takes the gather's length.
+      if (!e.Shielded && face != Vec2::Zero && face == crowd.Apart[ui])
+        e.Facing = NormalizedBy(face, crowd.ApartLength[ui]);
+      else
+        Face(e, face, dt);
+    }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
       if (moved) MoveWindUp(world, e);
@@ -289,7 +295,10 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     SimScalar length = SimScalar::Zero;
     if (!target.IsNone() && !frozen && !carried && !stunned && !windingUp && !recovering) {
       bool retreat = false;
-      length = (target.Position - e.Position).Length();
+      const Vec2 apart = target.Position - e.Position;
+      length = apart.Length();
+      crowd.Apart[ui] = apart;
+      crowd.ApartLength[ui] = length;
       crowd.Walk[ui] = Approach(world, e, target, length, retreat);
       crowd.Retreat[ui] = retreat ? 1 : 0;
       arrived = crowd.Walk[ui] == Vec2::Zero;
