@@ -197,13 +197,14 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
     }
     return;
   }
+  // The failed grid still marked the members: the living that are not moving.
   for (int i = 0; i < count; ++i) {
+    if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
     const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
-    if (!a.Alive() || a.Moving()) continue;
     for (int j = i + 1; j < count; ++j) {
+      if (crowd.PairMember[static_cast<std::size_t>(j)] == 0) continue;
       const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
-      if (!b.Alive() || b.Moving() || BeyondAxisReach(a, b)) continue;
-      PairInteract(world, crowd, i, j, a, b);
+      if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
     }
   }
 }
