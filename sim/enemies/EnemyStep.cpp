@@ -212,7 +212,9 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (deniedAll == Can::None && row->Id.Stage != AiStage::Recovery)
       delta = delta + crowd.Separation[ui];
     delta = delta + pull;
-    e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
+    // Most enemies carry no knockback, and zero decays to zero.
+    if (e.Velocity != Vec2::Zero)
+      e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
     e.Position = Collision::MoveCircleAmong(*world.Room(), e.Position, delta, e.Radius, bodies,
                                             bodyCount, solids);
 
