@@ -83,5 +83,7 @@ Vec2 RandomDirection(SimWorld& world);
 Vec2 Spaced(Vec2 direction, Vec2 space);
 // v.Normalized() given v.Length().
 Vec2 NormalizedBy(Vec2 v, SimScalar length);
+// v.Length() <= limit, without the root.
+bool LengthAtMost(Vec2 v, SimScalar limit);
 
 }  // namespace sim::EnemySystem
