@@ -157,13 +157,15 @@ int Crowd::GatherLater(int i) {
   const std::int32_t cellIndex = _cellOf[static_cast<std::size_t>(i)];
   const std::int32_t row = cellIndex / _cols;
   const std::int32_t col = cellIndex % _cols;
+  // A row's neighbouring cells hold one run of items, cells being row-major.
+  const std::int32_t first = std::max(0, col - 1);
+  const std::int32_t last = std::min(_cols - 1, col + 1);
   for (std::int32_t r = std::max(0, row - 1); r <= std::min(_rows - 1, row + 1); ++r) {
-    for (std::int32_t c = std::max(0, col - 1); c <= std::min(_cols - 1, col + 1); ++c) {
-      const auto cell = static_cast<std::size_t>(r * _cols + c);
-      for (std::int32_t at = _cellStart[cell]; at < _cellStart[cell + 1]; ++at) {
-        const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
-        if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
-      }
+    const auto from = static_cast<std::size_t>(r * _cols + first);
+    const auto to = static_cast<std::size_t>(r * _cols + last + 1);
+    for (std::int32_t at = _cellStart[from]; at < _cellStart[to]; ++at) {
+      const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
+      if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
     }
   }
   int found = 0;
