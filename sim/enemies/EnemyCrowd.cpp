@@ -242,8 +242,12 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
     const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
     const SimScalar wa = SpaceWeight(a);
     const SimScalar wb = SpaceWeight(b);
-    crowd.Space[ui] = crowd.Space[ui] + n * (((w * 2) * wb) / (wa + wb));
-    crowd.Space[uj] = crowd.Space[uj] - n * (((w * 2) * wa) / (wa + wb));
+    // Two light enemies weigh one each: twice w, over two, is w again.
+    const bool even = !a.Heavy && !b.Heavy;
+    const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
+    const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
+    crowd.Space[ui] = crowd.Space[ui] + n * toA;
+    crowd.Space[uj] = crowd.Space[uj] - n * toB;
   }
   if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
       crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {

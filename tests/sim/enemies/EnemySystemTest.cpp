@@ -315,6 +315,19 @@ TEST(EnemySystemCrowd, HeavyPartnerIsPushedAThirdAsFar) {
   EXPECT_EQ(crowd.Space[0].Y.Raw, 0);
 }
 
+TEST(EnemySystemCrowd, LightPartnersSplitTheSpacingEvenly) {
+  // Two Runners touching: gap 0, a full unit of spacing each way.
+  const std::int64_t touching = 2 * std::int64_t{0x73333300};
+  EnemyFight f(WorldBuilder()
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Runner, Vec2(SimScalar::FromRaw(touching), SimScalar(0)))
+                   .Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 2, 1, false);
+  EXPECT_EQ(crowd.Space[0].X.Raw, -4294967296);
+  EXPECT_EQ(crowd.Space[1].X.Raw, 4294967296);
+  EXPECT_EQ(crowd.Space[0].Y.Raw, 0);
+}
+
 TEST(EnemySystemCrowd, CoincidentPairDrawsOneDirectionAndNothingElse) {
   EnemyFight f(
       WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Runner, At(0, 0)).Build());
