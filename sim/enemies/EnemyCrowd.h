@@ -68,7 +68,7 @@ class Crowd {
 // This thread's record, made on first use.
 Crowd& ThreadCrowd();
 
-// Every pair of members, i < j in ascending order, through PairInteract.
+// Every pair of members in reach, i < j ascending, through PairInteract.
 void InteractPairs(SimWorld& world, Crowd& crowd, int count);
 // One pair, i < j, a and b the enemies at those indices.
 void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
