@@ -29,15 +29,22 @@ AiMachine::AiMachine(EnemyKind kind, SimScalar stopDistance, std::vector<StateRo
       StopDistance(stopDistance),
       Rows(std::move(rows)),
       Attacks(std::move(attacks)),
+      _attackSlot(AttackValues, 0),
       _attackIndex(AttackValues, 0) {
-  _rowIndex.reserve(Rows.size());
-  for (std::size_t i = 0; i < Rows.size(); ++i)
-    _rowIndex.emplace_back(Rows[i].Id.Packed(), static_cast<std::uint16_t>(i));
-  std::sort(_rowIndex.begin(), _rowIndex.end());
-  for (std::size_t i = 1; i < _rowIndex.size(); ++i) {
-    if (_rowIndex[i].first == _rowIndex[i - 1].first)
-      throw ArgumentException(ToString(kind) + " has two rows for the state " +
-                              ToString(Rows[_rowIndex[i].second].Id));
+  std::size_t slots = 0;
+  for (const StateRow& row : Rows) {
+    std::uint16_t& slot = _attackSlot[ToUnderlying(row.Id.Attack)];
+    if (slot == 0) slot = static_cast<std::uint16_t>(++slots);
+    _stages = std::max<std::size_t>(_stages, std::size_t{ToUnderlying(row.Id.Stage)} + 1);
+  }
+  _rowTable.assign(slots * _stages, 0);
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    const StateId id = Rows[i].Id;
+    std::uint16_t& at =
+        _rowTable[(_attackSlot[ToUnderlying(id.Attack)] - 1u) * _stages + ToUnderlying(id.Stage)];
+    if (at != 0)
+      throw ArgumentException(ToString(kind) + " has two rows for the state " + ToString(id));
+    at = static_cast<std::uint16_t>(i + 1);
   }
   for (std::size_t i = 0; i < Attacks.size(); ++i) {
     std::uint16_t& slot = _attackIndex[ToUnderlying(Attacks[i].Attack)];
@@ -49,12 +56,11 @@ AiMachine::AiMachine(EnemyKind kind, SimScalar stopDistance, std::vector<StateRo
 }
 
 const StateRow* AiMachine::Find(StateId id) const noexcept {
-  const std::uint16_t key = id.Packed();
-  const auto it = std::lower_bound(_rowIndex.begin(), _rowIndex.end(), key,
-                                   [](const std::pair<std::uint16_t, std::uint16_t>& entry,
-                                      std::uint16_t k) { return entry.first < k; });
-  if (it == _rowIndex.end() || it->first != key) return nullptr;
-  return &Rows[it->second];
+  const std::size_t slot = _attackSlot[ToUnderlying(id.Attack)];
+  const std::size_t stage = ToUnderlying(id.Stage);
+  if (slot == 0 || stage >= _stages) return nullptr;
+  const std::uint16_t at = _rowTable[(slot - 1) * _stages + stage];
+  return at == 0 ? nullptr : &Rows[at - 1u];
 }
 
 const AttackRow* AiMachine::FindAttack(AiAttack a) const noexcept {

@@ -73,8 +73,12 @@ class AiMachine {
   const StateRow* Find(StateId id) const noexcept;
   const AttackRow* FindAttack(AiAttack a) const noexcept;
 
-  // (packed state, row index), sorted by packed state.
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> _rowIndex;
+  // Rows are looked up every tick for every enemy, so by two indexings: the
+  // slot + 1 of each attack some row names (0 = none), then row index + 1 by
+  // slot and stage (0 = none).
+  std::vector<std::uint16_t> _attackSlot;
+  std::size_t _stages = 0;
+  std::vector<std::uint16_t> _rowTable;
   // Attack row index + 1 by attack value; 0 = none.
   std::vector<std::uint16_t> _attackIndex;
 };

@@ -67,10 +67,15 @@ EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range) {
 
 EnemyTarget ChaseTarget(const SimWorld& world, EnemyState& e, SimScalar range) {
   const EnemyTarget nearest = NearestTarget(world, e.Position, range);
+  // Keeping the nearest when it is the previous one needs no distances; with
+  // its id the previous one is that very target, or one it cannot replace.
+  if (nearest.IsNone() || e.ChaseTargetId == nearest.Id) {
+    e.ChaseTargetId = nearest.Id;
+    return nearest;
+  }
   const EnemyTarget previous = EnemyTargets::Find(world, e.ChaseTargetId);
   EnemyTarget result = nearest;
-  // Keeping the nearest when it is the previous one needs no distances.
-  if (!previous.IsNone() && !nearest.IsNone() && !(previous == nearest) &&
+  if (!previous.IsNone() && !(previous == nearest) &&
       (previous.Position - e.Position).LengthSquared() < range * range &&
       previous.IsEffigy == nearest.IsEffigy &&
       Vec2::Distance(previous.Position, e.Position) <=
@@ -99,10 +104,14 @@ Vec2 Steer(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool laneB
 }
 
 Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool& retreat) {
+  return Approach(world, e, target, (target.Position - e.Position).Length(), retreat);
+}
+
+Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, SimScalar length,
+              bool& retreat) {
   retreat = false;
   EnemyNavigation& nav = world.Navigation();
   const Vec2 d = target.Position - e.Position;
-  const SimScalar length = d.Length();
   switch (e.Attack) {
     case AttackKind::Bombard:
       if (length < kBombardNear) {
@@ -193,7 +202,9 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   Vec2 space = c.Space[ui];
   directedWalk = walk != Vec2::Zero;
   if (walk == Vec2::Zero) {
-    const Vec2 u = (target.Position - e.Position).Normalized();
+    const Vec2 apart = target.Position - e.Position;
+    const Vec2 u =
+        apart == c.Apart[ui] ? NormalizedBy(apart, c.ApartLength[ui]) : apart.Normalized();
     const SimScalar away = Vec2::Dot(space, u);
     if (away < SimScalar::Zero) space = space - u * away;
     Vec2 s = space.ClampLength(SimScalar::One) * Tuning::EnemySpaceStandFraction;
@@ -225,8 +236,10 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   const SimScalar ahead = Vec2::Dot(d, walk);
   if (ahead < SimScalar::Zero) d = d - walk * ahead;
   if (d.LengthSquared() <= kBentMin) return Vec2::Zero;
+  // Twice ahead is its quotient by the headway, bit for bit.
+  static_assert(Tuning::EnemyCrowdHeadway == SimScalar::Decimal("0.5"));
   return TurnToward(walk, d.Normalized(), Tuning::EnemyBendMaxDegrees) *
-         SimMath::Clamp(ahead / Tuning::EnemyCrowdHeadway, SimScalar::Zero, SimScalar::One);
+         SimMath::Clamp(ahead * 2, SimScalar::Zero, SimScalar::One);
 }
 
 }  // namespace sim::EnemySystem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -25,8 +26,25 @@ constexpr std::array<std::int32_t, 64> BuildDeBruijn() {
   return table;
 }
 
-SimScalar PairReachExtra() {
+constexpr SimScalar PairReachExtra() {
   return SimMath::Max(Tuning::EnemySpaceGap, Tuning::EnemyBlockLookAhead);
+}
+
+// The falloffs below multiply where the tuning divides by these values; a
+// product by 2 or by 0.5 gives the quotient's exact bits.
+static_assert(Tuning::EnemySpaceGap == SimScalar::Decimal("0.5"));
+static_assert(Tuning::EnemyBlockLookAhead == SimScalar(2));
+static_assert(Tuning::EnemyBlockFade == SimScalar::Decimal("0.5"));
+constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
+
+// Beyond the pair's reach on either axis the pair is out of reach: with the
+// reach at least half a unit, one raw more than it squares to more than one
+// raw above its square, so the squared distance is larger too.
+static_assert(PairReachExtra() >= kHalf);
+bool BeyondAxisReach(const EnemyState& a, const EnemyState& b) {
+  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+  return SimMath::Abs(a.Position.X - b.Position.X) > reach ||
+         SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
 
 template <class T>
@@ -67,6 +85,8 @@ void Crowd::Reset(int count) {
   FiringSpace.assign(n, Vec2::Zero);
   StopShare.assign(n, SimScalar::Zero);
   BlockStrength.assign(n, SimScalar::Zero);
+  Apart.assign(n, Vec2::Zero);
+  ApartLength.assign(n, SimScalar::Zero);
   PairMember.assign(n, 0);
   Candidates.assign(n, 0);
   _cellOf.assign(n, 0);
@@ -137,13 +157,15 @@ int Crowd::GatherLater(int i) {
   const std::int32_t cellIndex = _cellOf[static_cast<std::size_t>(i)];
   const std::int32_t row = cellIndex / _cols;
   const std::int32_t col = cellIndex % _cols;
+  // A row's neighbouring cells hold one run of items, cells being row-major.
+  const std::int32_t first = std::max(0, col - 1);
+  const std::int32_t last = std::min(_cols - 1, col + 1);
   for (std::int32_t r = std::max(0, row - 1); r <= std::min(_rows - 1, row + 1); ++r) {
-    for (std::int32_t c = std::max(0, col - 1); c <= std::min(_cols - 1, col + 1); ++c) {
-      const auto cell = static_cast<std::size_t>(r * _cols + c);
-      for (std::int32_t at = _cellStart[cell]; at < _cellStart[cell + 1]; ++at) {
-        const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
-        if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
-      }
+    const auto from = static_cast<std::size_t>(r * _cols + first);
+    const auto to = static_cast<std::size_t>(r * _cols + last + 1);
+    for (std::int32_t at = _cellStart[from]; at < _cellStart[to]; ++at) {
+      const std::int32_t k = _cellItems[static_cast<std::size_t>(at)];
+      if (k > i) _bits[static_cast<std::size_t>(k / 64)] |= 1ull << (k % 64);
     }
   }
   int found = 0;
@@ -162,6 +184,32 @@ int Crowd::GatherLater(int i) {
 
 std::int32_t Crowd::TrailingZeros(std::uint64_t word) noexcept {
   return DeBruijn[static_cast<std::size_t>(((word & (0 - word)) * kDeBruijn) >> 58)];
+}
+
+void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
+  if (crowd.TryBuildPairGrid(world, count)) {
+    for (int i = 0; i < count; ++i) {
+      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
+      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+      const int n = crowd.GatherLater(i);
+      for (int k = 0; k < n; ++k) {
+        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
+        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
+        if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
+      }
+    }
+    return;
+  }
+  // The failed grid still marked the members: the living that are not moving.
+  for (int i = 0; i < count; ++i) {
+    if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
+    const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < count; ++j) {
+      if (crowd.PairMember[static_cast<std::size_t>(j)] == 0) continue;
+      const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
+      if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
+    }
+  }
 }
 
 Crowd& ThreadCrowd() {
@@ -191,15 +239,19 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
 
   if (gap < Tuning::EnemySpaceGap) {
-    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap / Tuning::EnemySpaceGap);
+    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
     const SimScalar wa = SpaceWeight(a);
     const SimScalar wb = SpaceWeight(b);
-    crowd.Space[ui] = crowd.Space[ui] + n * (((w * 2) * wb) / (wa + wb));
-    crowd.Space[uj] = crowd.Space[uj] - n * (((w * 2) * wa) / (wa + wb));
+    // Two light enemies weigh one each: twice w, over two, is w again.
+    const bool even = !a.Heavy && !b.Heavy;
+    const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
+    const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
+    crowd.Space[ui] = crowd.Space[ui] + n * toA;
+    crowd.Space[uj] = crowd.Space[uj] - n * toB;
   }
   if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
       crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {
-    const SimScalar s = 1 - positiveGap / Tuning::EnemyBlockLookAhead;
+    const SimScalar s = 1 - positiveGap * kHalf;
     crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + n * s;
     crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
   }
@@ -224,9 +276,8 @@ void Blocks(Crowd& crowd, int ai, int bi, const EnemyState& a, const EnemyState&
   const Vec2 t = crowd.Target[ua].Position;
   if ((t - b.Position).LengthSquared() >= (t - a.Position).LengthSquared()) return;
   const SimScalar strength =
-      (1 - SimMath::Max(SimScalar::Zero, gap) / Tuning::EnemyBlockLookAhead) *
-      (SimMath::Clamp((fade - lateral) / Tuning::EnemyBlockFade, SimScalar::Zero, SimScalar::One) *
-       share);
+      (1 - SimMath::Max(SimScalar::Zero, gap) * kHalf) *
+      (SimMath::Clamp((fade - lateral) * 2, SimScalar::Zero, SimScalar::One) * share);
   if (strength > crowd.BlockStrength[ua]) crowd.BlockStrength[ua] = strength;
 }
 
@@ -245,6 +296,22 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target) {
 Vec2 RandomDirection(SimWorld& world) {
   const SimScalar theta = world.Random.NextFloat() * SimMath::Pi * 2;
   return Vec2(SimMath::Cos(theta), SimMath::Sin(theta));
+}
+
+Vec2 NormalizedBy(Vec2 v, SimScalar length) {
+  if (length > detail::kMinDirectionLength) return Vec2(v.X / length, v.Y / length);
+  return Vec2::Zero;
+}
+
+bool LengthAtMost(Vec2 v, SimScalar limit) {
+  if (v.X == SimScalar::Zero) return SimMath::Abs(v.Y) <= limit;
+  if (v.Y == SimScalar::Zero) return SimMath::Abs(v.X) <= limit;
+  if (limit < SimScalar::Zero) return false;
+  // Off the axes the length is floor(sqrt(squared raw * 2^32)), at most the
+  // limit exactly when that product is below (limit + 1 raw) squared.
+  const auto squared = static_cast<ScalarWide::U128>(v.LengthSquared().Raw) << 32;
+  const auto above = static_cast<ScalarWide::U128>(limit.Raw) + 1;
+  return squared < above * above;
 }
 
 Vec2 Spaced(Vec2 direction, Vec2 space) {

@@ -33,6 +33,11 @@ class Crowd {
   std::vector<Vec2> FiringSpace;
   std::vector<SimScalar> StopShare;
   std::vector<SimScalar> BlockStrength;
+  // A vector from the enemy to its target with its Vec2::Length, kept for
+  // later normalisations of the same vector; never cleared, since the pair
+  // stays true whatever tick wrote it.
+  std::vector<Vec2> Apart;
+  std::vector<SimScalar> ApartLength;
   std::vector<std::uint8_t> PairMember;
   std::vector<std::int32_t> Candidates;
 
@@ -63,6 +68,8 @@ class Crowd {
 // This thread's record, made on first use.
 Crowd& ThreadCrowd();
 
+// Every pair of members in reach, i < j ascending, through PairInteract.
+void InteractPairs(SimWorld& world, Crowd& crowd, int count);
 // One pair, i < j, a and b the enemies at those indices.
 void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState& a,
                   const EnemyState& b);
@@ -74,5 +81,9 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target);
 // One draw from the world's generator.
 Vec2 RandomDirection(SimWorld& world);
 Vec2 Spaced(Vec2 direction, Vec2 space);
+// v.Normalized() given v.Length().
+Vec2 NormalizedBy(Vec2 v, SimScalar length);
+// v.Length() <= limit, without the root.
+bool LengthAtMost(Vec2 v, SimScalar limit);
 
 }  // namespace sim::EnemySystem

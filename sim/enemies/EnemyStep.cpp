@@ -212,11 +212,19 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (deniedAll == Can::None && row->Id.Stage != AiStage::Recovery)
       delta = delta + crowd.Separation[ui];
     delta = delta + pull;
-    e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
+    // Most enemies carry no knockback, and zero decays to zero.
+    if (e.Velocity != Vec2::Zero)
+      e.Velocity = e.Velocity * SimMath::Max(SimScalar::Zero, 1 - Tuning::KnockbackDecay * dt);
     e.Position = Collision::MoveCircleAmong(*world.Room(), e.Position, delta, e.Radius, bodies,
                                             bodyCount, solids);
 
-    if (Has(can, Can::Turn)) Face(e, face, dt);
+    if (Has(can, Can::Turn)) {
+      // An unshielded enemy facing its target takes the gather's length.
+      if (!e.Shielded && face != Vec2::Zero && face == crowd.Apart[ui])
+        e.Facing = NormalizedBy(face, crowd.ApartLength[ui]);
+      else
+        Face(e, face, dt);
+    }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
       if (moved) MoveWindUp(world, e);
@@ -285,9 +293,15 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     const bool recovering = e.Ai.State.Stage == AiStage::Recovery;
     const bool carried = crowd.Carried[ui] != 0;
     bool arrived = false;
+    // The gap below only follows an approach, which measures the same length.
+    SimScalar length = SimScalar::Zero;
     if (!target.IsNone() && !frozen && !carried && !stunned && !windingUp && !recovering) {
       bool retreat = false;
-      crowd.Walk[ui] = Approach(world, e, target, retreat);
+      const Vec2 apart = target.Position - e.Position;
+      length = apart.Length();
+      crowd.Apart[ui] = apart;
+      crowd.ApartLength[ui] = length;
+      crowd.Walk[ui] = Approach(world, e, target, length, retreat);
       crowd.Retreat[ui] = retreat ? 1 : 0;
       arrived = crowd.Walk[ui] == Vec2::Zero;
     }
@@ -295,33 +309,16 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     crowd.StopShare[ui] = stopped ? SimScalar::One : SimScalar::Zero;
     if (!stopped && !target.IsNone() && e.Attack != AttackKind::Spit &&
         e.Attack != AttackKind::Leap && e.Attack != AttackKind::Charge) {
-      const SimScalar gap = Gap(e, target);
-      crowd.StopShare[ui] = SimMath::Clamp((e.TriggerGap + kStopFade - gap) / kStopFade,
-                                           SimScalar::Zero, SimScalar::One);
+      // Gap's distance is the approach's length: a vector and its negation
+      // have one length. Twice the shortfall is its quotient by the fade.
+      static_assert(kStopFade == SimScalar::Decimal("0.5"));
+      const SimScalar gap = length - e.Radius - target.Radius;
+      crowd.StopShare[ui] =
+          SimMath::Clamp((e.TriggerGap + kStopFade - gap) * 2, SimScalar::Zero, SimScalar::One);
     }
   }
 
-  if (crowd.TryBuildPairGrid(world, count)) {
-    for (int i = 0; i < count; ++i) {
-      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
-      const int n = crowd.GatherLater(i);
-      for (int k = 0; k < n; ++k) {
-        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
-        PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
-                     *world.Enemies[static_cast<std::size_t>(j)]);
-      }
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
-      if (!a.Alive() || a.Moving()) continue;
-      for (int j = i + 1; j < count; ++j) {
-        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
-        if (!b.Alive() || b.Moving()) continue;
-        PairInteract(world, crowd, i, j, a, b);
-      }
-    }
-  }
+  InteractPairs(world, crowd, count);
   return crowd;
 }
 

@@ -70,12 +70,15 @@ EnemyState* ApproachTarget(const SimWorld& world, const EnemyState& mender) {
   SimScalar woundedBest = SimScalar::MaxValue;
   for (const std::shared_ptr<EnemyState>& e : world.Enemies) {
     if (!Eligible(e.get(), mender.Id)) continue;
+    const bool guards = e->Kind == EnemyKind::Bruiser || e->Kind == EnemyKind::Shielder;
+    const bool hurt = e->Health < e->MaxHealth;
+    if (!guards && !hurt) continue;
     const SimScalar d2 = (e->Position - mender.Position).LengthSquared();
-    if ((e->Kind == EnemyKind::Bruiser || e->Kind == EnemyKind::Shielder) && d2 < guardBest) {
+    if (guards && d2 < guardBest) {
       guardBest = d2;
       guard = e.get();
     }
-    if (e->Health < e->MaxHealth &&
+    if (hurt &&
         (d2 < woundedBest || (d2 == woundedBest && wounded != nullptr && e->Id < wounded->Id))) {
       woundedBest = d2;
       wounded = e.get();

@@ -62,6 +62,9 @@ EnemyTarget NearestTarget(const SimWorld& world, Vec2 from, SimScalar range);
 // Remembers the choice in ChaseTargetId.
 EnemyTarget ChaseTarget(const SimWorld& world, EnemyState& e, SimScalar range);
 Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, bool& retreat);
+// length is the target's distance as Vec2::Length gives it.
+Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, SimScalar length,
+              bool& retreat);
 Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd& c, int i,
           bool& directedWalk);
 Vec2 CooldownStep(SimWorld& world, EnemyState& e, const EnemyTarget& target);

@@ -45,19 +45,20 @@ bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
 }
 
 bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
+  // Ranges are tested on the squared length; only a swing needs the length.
   const Vec2 to = target.Position - e.Position;
-  const SimScalar distance = to.Length();
   switch (e.Attack) {
     case AttackKind::Bombard:
-      return distance <= kBombardRange;
+      return LengthAtMost(to, kBombardRange);
     case AttackKind::Leap:
     case AttackKind::Charge: {
       SimScalar near, far;
       RangeOf(e, near, far);
-      return distance <= far && Collision::LineOfSight(*world.Room(), e.Position, target.Position);
+      return LengthAtMost(to, far) &&
+             Collision::LineOfSight(*world.Room(), e.Position, target.Position);
     }
     case AttackKind::Spit:
-      return distance <= Tuning::SpitterFarRange &&
+      return LengthAtMost(to, Tuning::SpitterFarRange) &&
              Collision::LineOfSight(*world.Room(), e.Position, target.Position);
     case AttackKind::Lunge:
     case AttackKind::Slam:
@@ -65,9 +66,10 @@ bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& ta
     case AttackKind::Mend:
       break;
   }
-  if (distance - e.Radius - target.Radius > e.TriggerGap) return false;
+  // The gap beyond the trigger gap is the length beyond their exact sum.
+  if (!LengthAtMost(to, e.TriggerGap + e.Radius + target.Radius)) return false;
   if (e.Attack == AttackKind::Swing)
-    return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * distance;
+    return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * to.Length();
   return true;
 }
 

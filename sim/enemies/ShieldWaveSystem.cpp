@@ -34,6 +34,35 @@ void HitEffigy(SimWorld& world, std::vector<PendingHit>& hits, const EnemyDelive
                                  {.Amount = d.Amount, .Element = d.Element, .SourceKey = d.Id});
 }
 
+using Segments = std::array<Capsule, ArcSegments>;
+
+// Every Shape of the tick from one centre, forward and depth: the segments
+// share their end points, so each point is placed once.
+Segments Crescent(const EnemyDeliveryState& d, int tick) {
+  const Vec2 forward = (d.Point - d.Origin).Normalized();
+  const Vec2 a = Position(d, tick - 1);
+  const Vec2 b = Position(d, tick);
+  const Vec2 centre = (a + b) / 2;
+  const SimScalar radius = Thickness + (b - a).Length() / 2;
+  Segments segments{};
+  Vec2 start = ArcPoint(centre, forward, 0);
+  for (int s = 0; s < ArcSegments; ++s) {
+    const Vec2 end = ArcPoint(centre, forward, s + 1);
+    segments[static_cast<std::size_t>(s)] = Capsule(start, end, radius);
+    start = end;
+  }
+  return segments;
+}
+
+bool Overlaps(const Segments& segments, Vec2 point, SimScalar radius) {
+  const Capsule body = Capsule::Circle(point, radius);
+  for (const Capsule& segment : segments) {
+    Vec2 contact{};
+    if (Geometry::Overlaps(segment, body, contact)) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<EffigyState> FindEffigy(const SimWorld& world, int id) {
   if (id == 0) return nullptr;
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies)
@@ -191,8 +220,8 @@ void Step(SimWorld& world, EnemyDeliveryState& d, std::vector<PendingHit>& hits)
     }
   }
 
-  for (int s = 0; s < ArcSegments; ++s) {
-    const Capsule segment = Shape(d, tick, s);
+  const Segments segments = Crescent(d, tick);
+  for (const Capsule& segment : segments) {
     EnemyReactionSystem::Declare(
         world, EnemyAttackDecl::Segment(d.Id, d.Element, segment.A, segment.B, segment.Radius,
                                         d.Amount, true));
@@ -202,7 +231,7 @@ void Step(SimWorld& world, EnemyDeliveryState& d, std::vector<PendingHit>& hits)
     const std::shared_ptr<PlayerState>& player = world.Players[i];
     const int bit = 1 << i;
     if ((d.HitMask & bit) != 0 || !player->Alive() ||
-        !Overlaps(d, tick, player->Position, Tuning::PlayerRadius) ||
+        !Overlaps(segments, player->Position, Tuning::PlayerRadius) ||
         !Collision::LineOfSight(room, d.Origin, player->Position))
       continue;
     d.HitMask |= bit;
@@ -212,7 +241,7 @@ void Step(SimWorld& world, EnemyDeliveryState& d, std::vector<PendingHit>& hits)
   if ((d.HitMask & EffigyBit) != 0) return;
   const std::shared_ptr<EffigyState> effigy = FindEffigy(world, d.TargetId);
   if (effigy == nullptr || !effigy->Alive() ||
-      !Overlaps(d, tick, effigy->Position, Tuning::EffigyRadius) ||
+      !Overlaps(segments, effigy->Position, Tuning::EffigyRadius) ||
       !Collision::LineOfSight(room, d.Origin, effigy->Position))
     return;
   d.HitMask |= EffigyBit;

@@ -106,6 +106,24 @@ TEST(AiMachine, IndexesRowsAndAttacks) {
   EXPECT_EQ(m.FirstStage(AiAttack::Slam), SlamWindUp);
 }
 
+// Every attack and stage value against a plain search of the rows.
+TEST(AiMachine, FindsExactlyTheRowsItHolds) {
+  const AiMachine m = Fixture();
+  for (int attack = 0; attack < 256; ++attack) {
+    for (int stage = 0; stage < 64; ++stage) {
+      const StateId id(static_cast<AiAttack>(attack), static_cast<AiStage>(stage));
+      const StateRow* held = nullptr;
+      for (const StateRow& row : m.Rows)
+        if (row.Id == id) held = &row;
+      SCOPED_TRACE(testing::Message() << attack << " " << stage);
+      ASSERT_EQ(m.Has(id), held != nullptr);
+      if (held != nullptr) {
+        EXPECT_EQ(&m.Row(id), held);
+      }
+    }
+  }
+}
+
 TEST(AiMachine, MissingRowsAndAttacksFailWithTheKindAndTheName) {
   const AiMachine m = Fixture();
   const StateId missing(AiAttack::Lunge, AiStage::WindUp);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
@@ -313,6 +315,19 @@ TEST(EnemySystemCrowd, HeavyPartnerIsPushedAThirdAsFar) {
   EXPECT_EQ(crowd.Space[0].Y.Raw, 0);
 }
 
+TEST(EnemySystemCrowd, LightPartnersSplitTheSpacingEvenly) {
+  // Two Runners touching: gap 0, a full unit of spacing each way.
+  const std::int64_t touching = 2 * std::int64_t{0x73333300};
+  EnemyFight f(WorldBuilder()
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Runner, Vec2(SimScalar::FromRaw(touching), SimScalar(0)))
+                   .Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), 2, 1, false);
+  EXPECT_EQ(crowd.Space[0].X.Raw, -4294967296);
+  EXPECT_EQ(crowd.Space[1].X.Raw, 4294967296);
+  EXPECT_EQ(crowd.Space[0].Y.Raw, 0);
+}
+
 TEST(EnemySystemCrowd, CoincidentPairDrawsOneDirectionAndNothingElse) {
   EnemyFight f(
       WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Enemy(EnemyKind::Runner, At(0, 0)).Build());
@@ -352,6 +367,136 @@ TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
     EXPECT_EQ(again.BlockStrength[static_cast<std::size_t>(i)], block[static_cast<std::size_t>(i)]);
   }
   EXPECT_NE(space[0], Vec2::Zero);
+}
+
+// The gather skips pairs farther apart on an axis than their reach; every
+// accumulator must match the pair test run on every pair. Columns of Runners
+// and Bruisers sit at gaps from overlapping to a raw past the reach, in
+// layouts of 20 (all pairs) and of 30 (the grid).
+TEST(EnemySystemCrowd, AxisReachSkipsOnlyPairsThatDoNothing) {
+  const SimScalar reachGap = SimScalar(2) + SimScalar::FromRaw(42949672);  // 2.01
+  const std::vector<SimScalar> gaps = {-SimScalar::Decimal("0.25"),
+                                       SimScalar::Decimal("0.25"),
+                                       SimScalar::Decimal("1.5"),
+                                       SimScalar(2) - SimScalar::FromRaw(1),
+                                       SimScalar(2),
+                                       reachGap - SimScalar::FromRaw(1),
+                                       reachGap,
+                                       reachGap + SimScalar::FromRaw(1)};
+  for (const int count : {20, 30}) {
+    SCOPED_TRACE(count);
+    WorldBuilder builder;
+    builder.Player(At(3, 36));
+    SimScalar y = SimScalar::Zero;
+    SimScalar previous = SimScalar::Zero;
+    for (int k = 0; k < count; ++k) {
+      const EnemyKind kind = k % 4 == 3 ? EnemyKind::Bruiser : EnemyKind::Runner;
+      const SimScalar radius = sim::EnemyCatalog::Get(kind).Radius;
+      if (k % 10 == 0) {
+        y = SimScalar::Zero;
+      } else {
+        y = y + previous + radius + gaps[static_cast<std::size_t>(k % gaps.size())];
+      }
+      previous = radius;
+      // Columns 2.5 apart walking up them, every other enemy a raw aside.
+      builder.Enemy(
+          kind, Vec2(SimScalar(k / 10) * SimScalar::Decimal("2.5") + SimScalar::FromRaw(k % 2), y));
+    }
+    EnemyFight skipped(builder.Build());
+    sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
+    const auto n = static_cast<std::size_t>(count);
+    const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
+    const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
+    const std::vector<SimScalar> block(crowd.BlockStrength.begin(),
+                                       crowd.BlockStrength.begin() + n);
+
+    EnemyFight every(builder.Build());
+    sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
+    for (std::size_t i = 0; i < n; ++i) {
+      again.Separation[i] = Vec2::Zero;
+      again.Space[i] = Vec2::Zero;
+      again.BlockStrength[i] = SimScalar::Zero;
+    }
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j)
+        sim::EnemySystem::PairInteract(every.World(), again, i, j, *every.World().Enemies[i],
+                                       *every.World().Enemies[j]);
+    int pushed = 0, spaced = 0, blocked = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(again.Separation[i], separation[i]);
+      EXPECT_EQ(again.Space[i], space[i]);
+      EXPECT_EQ(again.BlockStrength[i], block[i]);
+      pushed += separation[i] != Vec2::Zero ? 1 : 0;
+      spaced += space[i] != Vec2::Zero ? 1 : 0;
+      blocked += block[i] > SimScalar::Zero ? 1 : 0;
+    }
+    EXPECT_GT(pushed, 0);
+    EXPECT_GT(spaced, 0);
+    EXPECT_GT(blocked, 0);
+  }
+}
+
+// The falloffs' products stand for quotients by 0.5 and by 2.
+TEST(EnemySystemCrowd, HalvingAndDoublingMatchTheQuotients) {
+  const SimScalar half = SimScalar::Decimal("0.5");
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int k = 0; k < 4000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    // Magnitudes from a raw to well past any distance, both signs.
+    const int shift = k % 50;
+    const auto raw = static_cast<std::int64_t>(state >> (14 + shift)) * (k % 2 == 0 ? 1 : -1);
+    const SimScalar v = SimScalar::FromRaw(raw);
+    SCOPED_TRACE(raw);
+    EXPECT_EQ((v * 2).Raw, (v / half).Raw);
+    EXPECT_EQ((v * half).Raw, (v / 2).Raw);
+  }
+}
+
+// The kept length normalises exactly as Vec2::Normalized, axes, the
+// smallest direction and zero included.
+TEST(EnemySystemCrowd, NormalizedByMatchesNormalized) {
+  std::vector<Vec2> cases = {Vec2::Zero,
+                             Vec2(SimScalar::FromRaw(4294), SimScalar::Zero),
+                             Vec2(SimScalar::FromRaw(4295), SimScalar::Zero),
+                             Vec2(SimScalar::FromRaw(3000), SimScalar::FromRaw(3000)),
+                             Vec2(SimScalar::Zero, SimScalar(-7)),
+                             Vec2(SimScalar(3), SimScalar(-4))};
+  std::uint64_t state = 12345;
+  for (int k = 0; k < 2000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto x = static_cast<std::int64_t>(state >> (20 + k % 24)) - (std::int64_t{1} << 30);
+    const auto y = static_cast<std::int64_t>((state << 17) >> (20 + k % 24));
+    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 3 == 0 ? -y : y));
+  }
+  for (const Vec2 v : cases) {
+    SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw);
+    EXPECT_EQ(sim::EnemySystem::NormalizedBy(v, v.Length()), v.Normalized());
+  }
+}
+
+// The rootless range test agrees with the length at, a raw below and a raw
+// above every length, on and off the axes and for a negative limit.
+TEST(EnemySystemCrowd, LengthAtMostMatchesTheLength) {
+  std::vector<Vec2> cases = {
+      Vec2::Zero, Vec2(SimScalar::Zero, SimScalar(-3)), Vec2(SimScalar(14), SimScalar::Zero),
+      Vec2(SimScalar::FromRaw(1), SimScalar::FromRaw(1)), Vec2(SimScalar(3), SimScalar(4))};
+  std::uint64_t state = 777;
+  for (int k = 0; k < 3000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto x = static_cast<std::int64_t>(state >> (18 + k % 30)) - (std::int64_t{1} << 28);
+    const auto y = static_cast<std::int64_t>((state << 21) >> (18 + k % 30));
+    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 2 == 0 ? -y : y));
+  }
+  for (const Vec2 v : cases) {
+    const SimScalar length = v.Length();
+    for (const std::int64_t off : {-1, 0, 1}) {
+      const SimScalar limit = SimScalar::FromRaw(length.Raw + off);
+      SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw << " " << off);
+      EXPECT_EQ(sim::EnemySystem::LengthAtMost(v, limit), length <= limit);
+    }
+  }
+  EXPECT_FALSE(sim::EnemySystem::LengthAtMost(Vec2(SimScalar(1), SimScalar(1)), -SimScalar(1)));
 }
 
 TEST(EnemySystemCrowd, TwentyThreeMembersUseAllPairs) {
