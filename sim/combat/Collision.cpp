@@ -36,10 +36,27 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
   return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
 }
 
-// Sub-steps of at most half a radius; a zero radius divides by zero.
-int StepCount(SimScalar distance, SimScalar radius) {
+// Sub-steps of at most half a radius; a zero radius divides by zero. A move
+// whose two axes together come to no more than half the radius is one step
+// without its root: its length, the rounded-down root, is no longer.
+int StepCount(Vec2 move, SimScalar radius) {
+  // Below this neither the half radius nor the move's square can overflow.
+  constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
+  const SimScalar half = radius * kHalf;
+  if (half.Raw > 0 && static_cast<std::uint64_t>(half.Raw) <= kShort) {
+    const std::uint64_t x = ScalarWide::Magnitude(move.X.Raw);
+    const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
+    if (x <= kShort && y <= kShort && x + y <= static_cast<std::uint64_t>(half.Raw)) return 1;
+  }
+  return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(move.Length() / half)));
+}
+
+int PlainStepCount(SimScalar distance, SimScalar radius) {
   return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(distance / (radius * kHalf))));
 }
+
+// A quotient by one is the value itself.
+Vec2 StepOf(Vec2 delta, int n) { return n == 1 ? delta : delta / SimScalar(n); }
 
 __extension__ using Wide = __int128;
 
@@ -185,8 +202,8 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
 
 Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
                 std::span<const Obb> solids) {
-  const int n = StepCount(delta.Length(), radius);
-  const Vec2 step = delta / SimScalar(n);
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
   Vec2 p = from;
   for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
   return p;
@@ -196,8 +213,8 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
                      std::span<const Body> bodies, int count, std::span<const Obb> solids) {
   if (count < 1) return MoveCircle(room, from, delta, radius, solids);
   CheckCount(bodies, count);
-  const int n = StepCount(delta.Length(), radius);
-  const Vec2 step = delta / SimScalar(n);
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
     Vec2 p = PushOutOfWalls(room, current + step, radius, solids);
@@ -325,7 +342,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
   }
 
-  const int k = StepCount(Vec2::Distance(from, to), radius);
+  const int k = PlainStepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.

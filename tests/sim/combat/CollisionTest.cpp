@@ -9,7 +9,9 @@
 
 #include "sim/combat/Collision.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -102,6 +104,40 @@ TEST(Collision, ZeroRadiusDividesByZero) {
   Vec2 stop;
   EXPECT_THAT([&] { Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), 0, stop, false); },
               ThrowsSim<DivideByZeroException>(message));
+}
+
+// Sub-steps of at most half the radius, counted by the move's rounded-down
+// length: moves whose axes sum to about half the radius, to the raw, and odd
+// raws so that a wrong count shows in the quotient's truncation.
+TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
+  const auto plain = [](Vec2 from, Vec2 delta, SimScalar radius) {
+    const int n =
+        SimMath::Max(1, static_cast<int>(SimMath::Ceiling(delta.Length() / (radius * Half))));
+    const Vec2 step = delta / SimScalar(n);
+    Vec2 p = from;
+    for (int i = 0; i < n; ++i) p = p + step;
+    return p;
+  };
+  const std::array<Body, 1> far = {Body(Vec2(100000, 100000), 1)};
+  sim_testing::RawLcg lcg{0xD1B54A32D192ED03ull};
+  for (int i = 0; i < 20000; ++i) {
+    const SimScalar radius = i % 50 == 0 ? lcg.Scalar(std::int64_t{1} << 40, std::int64_t{1} << 42)
+                                         : lcg.Scalar(1, kOne);
+    const std::int64_t half = (radius * Half).Raw;
+    std::int64_t x = lcg.Next(0, half);
+    std::int64_t y = half - x + lcg.Next(-3, 3);
+    if (i % 4 == 0) {
+      // About the axis, where the length is exact and the bound is tight.
+      x = half + lcg.Next(-3, 3);
+      y = lcg.Next(-2, 2);
+    }
+    const Vec2 delta(Raw(i % 2 == 0 ? x : -x), Raw(i % 3 == 0 ? -y : y));
+    const Vec2 from = lcg.Point(-8 * kOne, 8 * kOne);
+    SCOPED_TRACE(i);
+    const Vec2 expected = plain(from, delta, radius);
+    ASSERT_EQ(Collision::MoveCircle(Open(), from, delta, radius), expected);
+    ASSERT_EQ(Collision::MoveCircleAmong(Open(), from, delta, radius, far, 1), expected);
+  }
 }
 
 TEST(Collision, CountBeyondTheBodyArrayIsRefused) {
