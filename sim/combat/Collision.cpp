@@ -179,11 +179,22 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   // A wall left out lies beyond the circle's quick rejection from every
   // point within the drift of the start; past that drift the walk goes on
   // over every later wall.
-  const Wide reach =
-      (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) + Wide{SimScalar::Scale} + kPushDrift;
-  if (radius.Raw != INT64_MIN &&
-      room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
-                      Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words)) {
+  constexpr std::int64_t kPlain = std::int64_t{1} << 60;
+  const auto plain = [](std::int64_t raw) { return raw < kPlain && raw > -kPlain; };
+  bool near = false;
+  if (plain(radius.Raw) && plain(position.X.Raw) && plain(position.Y.Raw)) {
+    // Below 2^60 the box's sums fit a word and are held as they are.
+    const std::int64_t reach =
+        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale + kPushDrift;
+    near = room.Index.Near(position.X.Raw - reach, position.Y.Raw - reach, position.X.Raw + reach,
+                           position.Y.Raw + reach, set, words);
+  } else if (radius.Raw != INT64_MIN) {
+    const Wide reach = (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) +
+                       Wide{SimScalar::Scale} + kPushDrift;
+    near = room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
+                           Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words);
+  }
+  if (near) {
     rest = walls.size();
     WallIndex::Each(set, words, [&](std::size_t i) {
       if (!Geometry::CircleOverlapsBox(p, radius, walls[i], push)) return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/combat/Collision.h"
+#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
@@ -53,6 +54,40 @@ TEST(Collision, PushOutOfWallsLeavesByTheNearestSideThenSolids) {
   // A solid right of the box is applied after the wall push.
   const std::array<Obb, 1> solids = {Obb(Vec2(-1, 2), Vec2(1, 0), Half, 1)};
   EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(1, 2), Half, solids), HasRaw(0, 2 * kOne));
+}
+
+// Every wall pushed in list order, none skipped: the narrowed walk must give
+// the same point, or fail the same way, near and far, with any radius.
+TEST(Collision, PushOutOfWallsAnswersAsEveryWallInTurn) {
+  std::vector<Box> boxes;
+  for (int i = 0; i < 12; ++i)
+    boxes.push_back(Box(Vec2(3 * (i % 4), 3 * (i / 4)), Vec2(3 * (i % 4) + 2, 3 * (i / 4) + 1)));
+  const RoomShape room = Walls(boxes);
+  const auto everyWall = [&](Vec2 p, SimScalar radius) {
+    Vec2 push;
+    for (const Box& box : boxes)
+      if (Geometry::CircleOverlapsBox(p, radius, box, push)) p = p + push;
+    return room.PushInsideBound(p, radius);
+  };
+  const auto outcome = [](auto call) -> std::optional<Vec2> {
+    try {
+      return call();
+    } catch (const OverflowException&) {
+      return std::nullopt;
+    }
+  };
+  sim_testing::RawLcg lcg{0x94D049BB133111EBull};
+  constexpr std::int64_t kTop = std::int64_t{1} << 60;
+  for (int i = 0; i < 20000; ++i) {
+    Vec2 p = lcg.Point(-2 * kOne, 12 * kOne);
+    if (i % 5 == 0) p.X = Raw((i % 10 == 0 ? kTop : -kTop) + lcg.Next(-2 * kOne, 2 * kOne));
+    SimScalar radius = lcg.Scalar(0, 2 * kOne);
+    if (i % 7 == 0) radius = Raw(kTop + lcg.Next(-2, 2));
+    if (i % 11 == 0) radius = -radius;
+    SCOPED_TRACE(i);
+    ASSERT_EQ(outcome([&] { return Collision::PushOutOfWalls(room, p, radius); }),
+              outcome([&] { return everyWall(p, radius); }));
+  }
 }
 
 TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {
