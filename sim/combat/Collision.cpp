@@ -125,6 +125,14 @@ SimScalar SampleAt(int i, int k) {
                                                       static_cast<std::uint64_t>(k)));
 }
 
+// floor(n / d) for d > 0, in one word when both fit it: the same floor.
+Wide FloorOver(Wide n, Wide d) {
+  if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX)
+    return ScalarWide::FloorDivide<std::int64_t>(static_cast<std::int64_t>(n),
+                                                 static_cast<std::int64_t>(d));
+  return ScalarWide::FloorDivide<Wide>(n, d);
+}
+
 // The samples 1..k whose point may lie within [low, high] on one axis, as
 // [first, last]: a sample's point is off the exact line by less than
 // (|delta| >> 32) + 2 raw, which widens the span.
@@ -138,11 +146,11 @@ void SampleSpan(std::int64_t start, std::int64_t delta, Wide low, Wide high, int
   if (delta == 0) {
     if (a > 0 || b < 0) hi = 0;
   } else if (delta > 0) {
-    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(a * k, delta));
-    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(b * k, delta) + 1);
+    lo = std::max(lo, FloorOver(a * k, delta));
+    hi = std::min(hi, FloorOver(b * k, delta) + 1);
   } else {
-    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(-b * k, -Wide{delta}));
-    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(-a * k, -Wide{delta}) + 1);
+    lo = std::max(lo, FloorOver(-b * k, -Wide{delta}));
+    hi = std::min(hi, FloorOver(-a * k, -Wide{delta}) + 1);
   }
   first = std::max(first, static_cast<int>(std::min<Wide>(lo, Wide{k} + 1)));
   last = std::min(last, static_cast<int>(std::max<Wide>(hi, 0)));
