@@ -36,10 +36,27 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
   return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
 }
 
-// Sub-steps of at most half a radius; a zero radius divides by zero.
-int StepCount(SimScalar distance, SimScalar radius) {
+// Sub-steps of at most half a radius; a zero radius divides by zero. A move
+// whose two axes together come to no more than half the radius is one step
+// without its root: its length, the rounded-down root, is no longer.
+int StepCount(Vec2 move, SimScalar radius) {
+  // Below this neither the half radius nor the move's square can overflow.
+  constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
+  const SimScalar half = radius * kHalf;
+  if (half.Raw > 0 && static_cast<std::uint64_t>(half.Raw) <= kShort) {
+    const std::uint64_t x = ScalarWide::Magnitude(move.X.Raw);
+    const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
+    if (x <= kShort && y <= kShort && x + y <= static_cast<std::uint64_t>(half.Raw)) return 1;
+  }
+  return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(move.Length() / half)));
+}
+
+int PlainStepCount(SimScalar distance, SimScalar radius) {
   return SimMath::Max(1, static_cast<int>(SimMath::Ceiling(distance / (radius * kHalf))));
 }
+
+// A quotient by one is the value itself.
+Vec2 StepOf(Vec2 delta, int n) { return n == 1 ? delta : delta / SimScalar(n); }
 
 __extension__ using Wide = __int128;
 
@@ -108,6 +125,14 @@ SimScalar SampleAt(int i, int k) {
                                                       static_cast<std::uint64_t>(k)));
 }
 
+// floor(n / d) for d > 0, in one word when both fit it: the same floor.
+Wide FloorOver(Wide n, Wide d) {
+  if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX)
+    return ScalarWide::FloorDivide<std::int64_t>(static_cast<std::int64_t>(n),
+                                                 static_cast<std::int64_t>(d));
+  return ScalarWide::FloorDivide<Wide>(n, d);
+}
+
 // The samples 1..k whose point may lie within [low, high] on one axis, as
 // [first, last]: a sample's point is off the exact line by less than
 // (|delta| >> 32) + 2 raw, which widens the span.
@@ -121,11 +146,11 @@ void SampleSpan(std::int64_t start, std::int64_t delta, Wide low, Wide high, int
   if (delta == 0) {
     if (a > 0 || b < 0) hi = 0;
   } else if (delta > 0) {
-    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(a * k, delta));
-    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(b * k, delta) + 1);
+    lo = std::max(lo, FloorOver(a * k, delta));
+    hi = std::min(hi, FloorOver(b * k, delta) + 1);
   } else {
-    lo = std::max(lo, ScalarWide::FloorDivide<Wide>(-b * k, -Wide{delta}));
-    hi = std::min(hi, ScalarWide::FloorDivide<Wide>(-a * k, -Wide{delta}) + 1);
+    lo = std::max(lo, FloorOver(-b * k, -Wide{delta}));
+    hi = std::min(hi, FloorOver(-a * k, -Wide{delta}) + 1);
   }
   first = std::max(first, static_cast<int>(std::min<Wide>(lo, Wide{k} + 1)));
   last = std::min(last, static_cast<int>(std::max<Wide>(hi, 0)));
@@ -162,11 +187,22 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   // A wall left out lies beyond the circle's quick rejection from every
   // point within the drift of the start; past that drift the walk goes on
   // over every later wall.
-  const Wide reach =
-      (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) + Wide{SimScalar::Scale} + kPushDrift;
-  if (radius.Raw != INT64_MIN &&
-      room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
-                      Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words)) {
+  constexpr std::int64_t kPlain = std::int64_t{1} << 60;
+  const auto plain = [](std::int64_t raw) { return raw < kPlain && raw > -kPlain; };
+  bool near = false;
+  if (plain(radius.Raw) && plain(position.X.Raw) && plain(position.Y.Raw)) {
+    // Below 2^60 the box's sums fit a word and are held as they are.
+    const std::int64_t reach =
+        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale + kPushDrift;
+    near = room.Index.Near(position.X.Raw - reach, position.Y.Raw - reach, position.X.Raw + reach,
+                           position.Y.Raw + reach, set, words);
+  } else if (radius.Raw != INT64_MIN) {
+    const Wide reach = (radius.Raw < 0 ? -Wide{radius.Raw} : Wide{radius.Raw}) +
+                       Wide{SimScalar::Scale} + kPushDrift;
+    near = room.Index.Near(Held(position.X.Raw - reach), Held(position.Y.Raw - reach),
+                           Held(position.X.Raw + reach), Held(position.Y.Raw + reach), set, words);
+  }
+  if (near) {
     rest = walls.size();
     WallIndex::Each(set, words, [&](std::size_t i) {
       if (!Geometry::CircleOverlapsBox(p, radius, walls[i], push)) return true;
@@ -185,8 +221,8 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
 
 Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
                 std::span<const Obb> solids) {
-  const int n = StepCount(delta.Length(), radius);
-  const Vec2 step = delta / SimScalar(n);
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
   Vec2 p = from;
   for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
   return p;
@@ -196,8 +232,8 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
                      std::span<const Body> bodies, int count, std::span<const Obb> solids) {
   if (count < 1) return MoveCircle(room, from, delta, radius, solids);
   CheckCount(bodies, count);
-  const int n = StepCount(delta.Length(), radius);
-  const Vec2 step = delta / SimScalar(n);
+  const int n = StepCount(delta, radius);
+  const Vec2 step = StepOf(delta, n);
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
     Vec2 p = PushOutOfWalls(room, current + step, radius, solids);
@@ -325,7 +361,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
   }
 
-  const int k = StepCount(Vec2::Distance(from, to), radius);
+  const int k = PlainStepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.

@@ -1,6 +1,8 @@
 #include "sim/combat/HazardSystem.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
@@ -45,6 +47,25 @@ bool WithinReach(Vec2 a, Vec2 b, SimScalar reach) {
   if (reach < SimScalar::Zero) return false;
   const ScalarWide::U128 bound = static_cast<ScalarWide::U128>(reach.Raw) + 1;
   return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < bound * bound;
+}
+
+// Within 2^12 on both axes: nothing the segment test takes can overflow.
+bool Small(Vec2 p) {
+  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
+  return p.X.Raw <= kSmall && p.X.Raw >= -kSmall && p.Y.Raw <= kSmall && p.Y.Raw >= -kSmall;
+}
+
+// Whether the point lies off the box of a-b by reach + 1 raw + 2^16 raw or
+// more on an axis. The segment's nearest point lies in that box, so the
+// difference has that much on the axis; its square, even with both products
+// rounded down, then reaches (reach + 1 raw)^2 and WithinReach is false.
+bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
+  __extension__ using Wide = __int128;
+  const Wide far = Wide{reach.Raw} + 1 + (Wide{1} << 16);
+  const auto off = [far](std::int64_t p, std::int64_t u, std::int64_t v) {
+    return Wide{p} - std::max(u, v) >= far || Wide{std::min(u, v)} - p >= far;
+  };
+  return off(point.X.Raw, a.X.Raw, b.X.Raw) || off(point.Y.Raw, a.Y.Raw, b.Y.Raw);
 }
 
 bool IsSegment(HazardKind kind) noexcept {
@@ -116,6 +137,16 @@ bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int t
   if (hazard.Kind == HazardKind::Lava)
     return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
   if (IsSegment(hazard.Kind)) {
+    // With small coordinates the nearest point cannot fail, so the reach may
+    // be summed first.
+    if (Small(point) && Small(hazard.Position) && Small(hazard.SegmentEnd)) {
+      const SimScalar reach = hazard.Radius + radius;
+      if (reach >= SimScalar::Zero &&
+          BeyondSegmentBox(hazard.Position, hazard.SegmentEnd, point, reach))
+        return false;
+      return WithinReach(
+          point, Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point), reach);
+    }
     const Vec2 closest = Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point);
     return WithinReach(point, closest, hazard.Radius + radius);
   }

@@ -13,6 +13,7 @@
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/ScalarErrors.h"
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -58,6 +59,17 @@ class CallArray {
   std::vector<T> _heap;
   std::size_t _count;
 };
+
+// Whether d.Length() < reach, the root taken only on an axis, where it is
+// exact: off the axes the length is floor(sqrt(s * 2^32)) of the squared
+// length s, which is below reach exactly when s * 2^32 < reach^2.
+bool ShorterThan(Vec2 d, SimScalar reach) {
+  if (d.X == SimScalar::Zero || d.Y == SimScalar::Zero) return d.Length() < reach;
+  const SimScalar squared = d.LengthSquared();
+  if (reach <= SimScalar::Zero) return false;
+  const auto bound = static_cast<ScalarWide::U128>(reach.Raw);
+  return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < bound * bound;
+}
 
 }  // namespace
 
@@ -128,9 +140,10 @@ void Separation(SimWorld& world, int count, std::span<const Vec2> start,
     for (std::size_t j = i + 1; j < n; ++j) {
       if (!world.Players[j]->Alive() || dashing[j] != 0) continue;
       const Vec2 d = start[i] - start[j];
+      // Apart at the touching distance or more: no overlap, and no root.
+      if (!ShorterThan(d, touching)) continue;
       const SimScalar dist = d.Length();
       const SimScalar overlap = touching - dist;
-      if (overlap <= SimScalar::Zero) continue;
       const Vec2 dir = dist > kNegligible ? d / dist : RandomDirection(world);
       const SimScalar share = ShoveShare(moving[i] != 0, moving[j] != 0);
       sep[i] += dir * (overlap * share);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sim/core/ScalarWide.h"
+
 namespace sim::Geometry {
 
 namespace {
@@ -22,8 +24,14 @@ constexpr int kRefineSteps = 12;
 // lengthSquared.
 Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point) {
   if (lengthSquared < kRaw1) return a;
-  const SimScalar t =
-      SimMath::Clamp(Vec2::Dot(point - a, d) / lengthSquared, SimScalar::Zero, SimScalar::One);
+  const SimScalar along = Vec2::Dot(point - a, d);
+  // A ratio that clamps to an end needs no quotient, as long as the quotient
+  // would not have failed; d * 0 and d * 1 are exact.
+  if ((ScalarWide::Magnitude(along.Raw) >> 32) < static_cast<std::uint64_t>(lengthSquared.Raw)) {
+    if (along.Raw <= 0) return a;
+    if (along >= lengthSquared) return a + d;
+  }
+  const SimScalar t = SimMath::Clamp(along / lengthSquared, SimScalar::Zero, SimScalar::One);
   return a + d * t;
 }
 

@@ -54,6 +54,13 @@ Box LocalBox(const Obb& box) {
   return Box(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
 }
 
+// Within 2^12 on both axes: no difference, product or quotient of a lane's
+// measures can overflow.
+bool Small(Vec2 p) {
+  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
+  return p.X.Raw <= kSmall && p.X.Raw >= -kSmall && p.Y.Raw <= kSmall && p.Y.Raw >= -kSmall;
+}
+
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   return room != nullptr && room->BodyBeyondBound(point, r);
 }
@@ -246,10 +253,30 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   if (PointBox(b, box) < r2) return false;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
-  return CornerClear(a, segment, lengthSquared, box.Min, r2) &&
-         CornerClear(a, segment, lengthSquared, box.Max, r2) &&
-         CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
-         CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+  if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
+    return CornerClear(a, segment, lengthSquared, box.Min, r2) &&
+           CornerClear(a, segment, lengthSquared, box.Max, r2) &&
+           CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
+           CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+  // The segment's nearest point to a corner lies in the segment's box, so a
+  // corner at least r off that box on an axis is at least r2 away squared,
+  // rounding and all: such a corner is clear without being measured. Small
+  // coordinates keep the measures left out from failing, and r2 above holds
+  // |r| below 2^48.
+  const std::int64_t reach = r.Raw < 0 ? -r.Raw : r.Raw;
+  const auto off = [reach](std::int64_t corner, std::int64_t u, std::int64_t v) {
+    return corner - std::max(u, v) >= reach || std::min(u, v) - corner >= reach;
+  };
+  const bool offMinX = off(box.Min.X.Raw, a.X.Raw, b.X.Raw);
+  const bool offMaxX = off(box.Max.X.Raw, a.X.Raw, b.X.Raw);
+  const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
+  const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
+  const auto clear = [&](bool offX, bool offY, Vec2 corner) {
+    return offX || offY || CornerClear(a, segment, lengthSquared, corner, r2);
+  };
+  return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
+         clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
+         clear(offMaxX, offMinY, Vec2(box.Max.X, box.Min.Y));
 }
 
 namespace {

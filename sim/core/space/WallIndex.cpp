@@ -91,10 +91,25 @@ bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, s
     for (std::size_t w = 0; w < _words; ++w) set[w] = _unplaced[w];
     return true;
   }
+  const int c0 = StripOf(lowX, _x0, _columns);
+  const int c1 = StripOf(highX, _x0, _columns);
+  const int r0 = StripOf(lowY, _y0, _rows);
+  const int r1 = StripOf(highY, _y0, _rows);
+  if (_words == 1) {
+    // The usual room: one word each, read straight from the two tables.
+    const auto one = [](const std::vector<std::uint64_t>& table, int strips, int first, int last) {
+      const auto n = static_cast<std::size_t>(strips);
+      const int level = std::bit_width(static_cast<unsigned>(last - first + 1)) - 1;
+      const std::size_t base = static_cast<std::size_t>(level) * n;
+      return table[base + static_cast<std::size_t>(first)] |
+             table[base + static_cast<std::size_t>(last + 1 - (1 << level))];
+    };
+    set[0] = (one(_columnBits, _columns, c0, c1) & one(_rowBits, _rows, r0, r1)) | _unplaced[0];
+    return true;
+  }
   Set across;
-  Union(_columnBits, _columns, StripOf(lowX, _x0, _columns), StripOf(highX, _x0, _columns),
-        set.data());
-  Union(_rowBits, _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows), across.data());
+  Union(_columnBits, _columns, c0, c1, set.data());
+  Union(_rowBits, _rows, r0, r1, across.data());
   for (std::size_t w = 0; w < _words; ++w) set[w] = (set[w] & across[w]) | _unplaced[w];
   return true;
 }

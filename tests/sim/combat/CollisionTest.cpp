@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "sim/combat/Collision.h"
+#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -51,6 +54,40 @@ TEST(Collision, PushOutOfWallsLeavesByTheNearestSideThenSolids) {
   // A solid right of the box is applied after the wall push.
   const std::array<Obb, 1> solids = {Obb(Vec2(-1, 2), Vec2(1, 0), Half, 1)};
   EXPECT_THAT(Collision::PushOutOfWalls(room, Vec2(1, 2), Half, solids), HasRaw(0, 2 * kOne));
+}
+
+// Every wall pushed in list order, none skipped: the narrowed walk must give
+// the same point, or fail the same way, near and far, with any radius.
+TEST(Collision, PushOutOfWallsAnswersAsEveryWallInTurn) {
+  std::vector<Box> boxes;
+  for (int i = 0; i < 12; ++i)
+    boxes.push_back(Box(Vec2(3 * (i % 4), 3 * (i / 4)), Vec2(3 * (i % 4) + 2, 3 * (i / 4) + 1)));
+  const RoomShape room = Walls(boxes);
+  const auto everyWall = [&](Vec2 p, SimScalar radius) {
+    Vec2 push;
+    for (const Box& box : boxes)
+      if (Geometry::CircleOverlapsBox(p, radius, box, push)) p = p + push;
+    return room.PushInsideBound(p, radius);
+  };
+  const auto outcome = [](auto call) -> std::optional<Vec2> {
+    try {
+      return call();
+    } catch (const OverflowException&) {
+      return std::nullopt;
+    }
+  };
+  sim_testing::RawLcg lcg{0x94D049BB133111EBull};
+  constexpr std::int64_t kTop = std::int64_t{1} << 60;
+  for (int i = 0; i < 20000; ++i) {
+    Vec2 p = lcg.Point(-2 * kOne, 12 * kOne);
+    if (i % 5 == 0) p.X = Raw((i % 10 == 0 ? kTop : -kTop) + lcg.Next(-2 * kOne, 2 * kOne));
+    SimScalar radius = lcg.Scalar(0, 2 * kOne);
+    if (i % 7 == 0) radius = Raw(kTop + lcg.Next(-2, 2));
+    if (i % 11 == 0) radius = -radius;
+    SCOPED_TRACE(i);
+    ASSERT_EQ(outcome([&] { return Collision::PushOutOfWalls(room, p, radius); }),
+              outcome([&] { return everyWall(p, radius); }));
+  }
 }
 
 TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {
@@ -102,6 +139,40 @@ TEST(Collision, ZeroRadiusDividesByZero) {
   Vec2 stop;
   EXPECT_THAT([&] { Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), 0, stop, false); },
               ThrowsSim<DivideByZeroException>(message));
+}
+
+// Sub-steps of at most half the radius, counted by the move's rounded-down
+// length: moves whose axes sum to about half the radius, to the raw, and odd
+// raws so that a wrong count shows in the quotient's truncation.
+TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
+  const auto plain = [](Vec2 from, Vec2 delta, SimScalar radius) {
+    const int n =
+        SimMath::Max(1, static_cast<int>(SimMath::Ceiling(delta.Length() / (radius * Half))));
+    const Vec2 step = delta / SimScalar(n);
+    Vec2 p = from;
+    for (int i = 0; i < n; ++i) p = p + step;
+    return p;
+  };
+  const std::array<Body, 1> far = {Body(Vec2(100000, 100000), 1)};
+  sim_testing::RawLcg lcg{0xD1B54A32D192ED03ull};
+  for (int i = 0; i < 20000; ++i) {
+    const SimScalar radius = i % 50 == 0 ? lcg.Scalar(std::int64_t{1} << 40, std::int64_t{1} << 42)
+                                         : lcg.Scalar(1, kOne);
+    const std::int64_t half = (radius * Half).Raw;
+    std::int64_t x = lcg.Next(0, half);
+    std::int64_t y = half - x + lcg.Next(-3, 3);
+    if (i % 4 == 0) {
+      // About the axis, where the length is exact and the bound is tight.
+      x = half + lcg.Next(-3, 3);
+      y = lcg.Next(-2, 2);
+    }
+    const Vec2 delta(Raw(i % 2 == 0 ? x : -x), Raw(i % 3 == 0 ? -y : y));
+    const Vec2 from = lcg.Point(-8 * kOne, 8 * kOne);
+    SCOPED_TRACE(i);
+    const Vec2 expected = plain(from, delta, radius);
+    ASSERT_EQ(Collision::MoveCircle(Open(), from, delta, radius), expected);
+    ASSERT_EQ(Collision::MoveCircleAmong(Open(), from, delta, radius, far, 1), expected);
+  }
 }
 
 TEST(Collision, CountBeyondTheBodyArrayIsRefused) {

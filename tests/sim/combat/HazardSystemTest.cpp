@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/combat/HazardSystem.h"
+#include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
@@ -15,6 +17,7 @@
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
 #include "tests/support/EffigyHelpers.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/WorldBuilder.h"
 #include "tests/support/WorldPieces.h"
 
@@ -367,6 +370,46 @@ TEST_F(HazardWorld, TouchesAtTheReachToTheRaw) {
     if (HazardSystem::TouchesPoint(embers, point, reach, 0) != expected(point, reach) &&
         ++mismatches <= 8)
       ADD_FAILURE() << "point raw " << point.X.Raw << ", " << point.Y.Raw << " reach " << reach.Raw;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// A segment hazard touches as the rounded-down distance to its nearest point
+// decides, also for points just inside and just past the box bound that
+// settles far points without that point: reaches and offsets to the raw
+// around it, on both axes and both sides, and random points near the box.
+TEST_F(HazardWorld, SegmentTouchesMatchTheNearestPointDistance) {
+  HazardState& trail = Hazard(HazardKind::IceTrail, At(0, 0), SimScalar::Zero, 0, 10);
+  sim_testing::RawLcg lcg{0x2545F4914F6CDD1Dull};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  constexpr std::int64_t kBound = (std::int64_t{1} << 16) + 1;
+  int mismatches = 0;
+  for (int i = 0; i < 40000; ++i) {
+    trail.Position = lcg.Point(-8 * kOne, 8 * kOne);
+    trail.SegmentEnd = trail.Position + lcg.Point(-4 * kOne, 4 * kOne) * SimScalar(i / 2 % 2);
+    trail.Radius = lcg.Scalar(0, kOne);
+    const SimScalar radius = lcg.Scalar(-kOne / 4, kOne / 2);
+    const std::int64_t reach = trail.Radius.Raw + radius.Raw;
+    // The end with the least X or the most Y, left of it or above it by
+    // the reach plus up to the bound and a little more, with the other axis
+    // within a raw or two of that end's or anywhere near.
+    const bool left = i % 2 == 0;
+    const bool leastX = trail.Position.X <= trail.SegmentEnd.X;
+    const bool mostY = trail.Position.Y >= trail.SegmentEnd.Y;
+    const Vec2 end = left ? (leastX ? trail.Position : trail.SegmentEnd)
+                          : (mostY ? trail.Position : trail.SegmentEnd);
+    const std::int64_t off = reach + (i % 3 == 0   ? lcg.Next(1, 64)
+                                      : i % 3 == 1 ? lcg.Next(kBound - 3, kBound + 3)
+                                                   : lcg.Next(1, kBound + 3));
+    const std::int64_t beside = i % 4 < 2 ? lcg.Next(-2, 2) : lcg.Next(-6 * kOne, 6 * kOne);
+    Vec2 point = end + (left ? Vec2(SimScalar::FromRaw(-off), SimScalar::FromRaw(beside))
+                             : Vec2(SimScalar::FromRaw(beside), SimScalar::FromRaw(off)));
+    if (i % 7 == 0) point = trail.Position + lcg.Point(-6 * kOne, 6 * kOne);
+    const Vec2 nearest =
+        sim::Geometry::ClosestPointOnSegment(trail.Position, trail.SegmentEnd, point);
+    const bool expected = Vec2::Distance(point, nearest) <= trail.Radius + radius;
+    if (HazardSystem::TouchesPoint(trail, point, radius, 0) != expected && ++mismatches <= 8)
+      ADD_FAILURE() << "case " << i;
   }
   EXPECT_EQ(mismatches, 0);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/RunMembers.h"
 #include "tests/support/SimMatchers.h"
 #include "tests/support/WorldBuilder.h"
@@ -479,6 +481,54 @@ TEST(PlayerSystem, SeparationSplitsTheOverlapByShare) {
   world.Players[1]->Health = SimScalar::Zero;
   PlayerSystem::Separation(world, 3, start, cases[0].moving, cases[0].dashing, sep);
   EXPECT_THAT(sep[0], HasRaw(0, 0));
+}
+
+// Pairs just inside, at and just past the touching distance, to the raw
+// off the axes and along them, overlap as their rounded-down distance says.
+TEST(PlayerSystem, SeparationOverlapsAsTheRoundedDistanceSays) {
+  auto sim = WorldBuilder().Player(At(0, 0)).Player(At(0, 0)).Player(At(0, 0)).Build();
+  SimWorld& world = sim->World();
+  const SimScalar touching = Tuning::PlayerRadius * 2;
+  const auto plain = [&](std::span<const Vec2> start, std::span<const std::uint8_t> moving) {
+    std::array<Vec2, 3> sep{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = i + 1; j < 3; ++j) {
+        const Vec2 d = start[i] - start[j];
+        const SimScalar dist = d.Length();
+        const SimScalar overlap = touching - dist;
+        if (overlap <= SimScalar::Zero) continue;
+        const Vec2 dir = d / dist;
+        const SimScalar share = PlayerSystem::ShoveShare(moving[i] != 0, moving[j] != 0);
+        sep[i] += dir * (overlap * share);
+        sep[j] -= dir * (overlap * (SimScalar::One - share));
+      }
+    return sep;
+  };
+  sim_testing::RawLcg lcg{0xBF58476D1CE4E5B9ull};
+  const std::array<std::uint8_t, 3> dashing{};
+  int overlaps = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::array<Vec2, 3> start;
+    start[0] = lcg.Point(-4 * kOne, 4 * kOne);
+    for (std::size_t k = 1; k < 3; ++k) {
+      // About the touching distance from the one before, to the raw.
+      const SimScalar x = lcg.Scalar(-kOne, kOne);
+      SimScalar y = SimMath::Sqrt(SimScalar::One - x * x) + SimScalar::FromRaw(lcg.Next(-3, 3));
+      Vec2 d(x, i % 2 == 0 ? y : -y);
+      if (i % 5 == 0) d = Vec2(touching + SimScalar::FromRaw(lcg.Next(-2, 2)), SimScalar::Zero);
+      start[k] = start[k - 1] + d;
+    }
+    const std::array<std::uint8_t, 3> moving = {static_cast<std::uint8_t>(i & 1),
+                                                static_cast<std::uint8_t>((i >> 1) & 1), 0};
+    std::array<Vec2, 3> sep{};
+    PlayerSystem::Separation(world, 3, start, moving, dashing, sep);
+    SCOPED_TRACE(i);
+    const std::array<Vec2, 3> expected = plain(start, moving);
+    ASSERT_EQ(sep, expected);
+    overlaps += expected[0] != Vec2::Zero ? 1 : 0;
+  }
+  EXPECT_GT(overlaps, 2000);
+  EXPECT_LT(overlaps, 18000);
 }
 
 TEST(PlayerSystem, PlayersOnOnePointArePushedApartAlongOneRandomDraw) {

@@ -130,5 +130,28 @@ TEST(SweepHitsWallTest, EqualsTestingEverySample) {
   }
 }
 
+// Moves of forty thousand past the walls with a radius of a half: over a
+// hundred thousand samples, so the sample windows' products pass a word and
+// are floored as wide ones.
+TEST(SweepHitsWallTest, LongMovesEqualTestingEverySample) {
+  const RoomShape open(Walls(6), std::nullopt, {}, -1);
+  Lcg rng{61};
+  int hits = 0;
+  for (int q = 0; q < 6; ++q) {
+    const SimScalar y = rng.Scalar(-20 * kOne, 20 * kOne);
+    const Vec2 from(SimScalar(-20000) + rng.Scalar(0, kOne), y);
+    const Vec2 to(SimScalar(20000) - rng.Scalar(0, kOne), y + rng.Scalar(-2 * kOne, 2 * kOne));
+    const SimScalar radius = SimScalar::Decimal("0.5");
+    const bool leave = q % 2 == 1;
+    Vec2 stop;
+    Vec2 expected;
+    const bool hit = EverySample(open, from, to, radius, expected, leave, {});
+    ASSERT_EQ(Collision::SweepHitsWall(open, from, to, radius, stop, leave, {}), hit) << q;
+    ASSERT_EQ(stop, expected) << q;
+    hits += hit ? 1 : 0;
+  }
+  EXPECT_GT(hits, 0);
+}
+
 }  // namespace
 }  // namespace sim

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "sim/core/Errors.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -44,6 +47,40 @@ TEST(Geometry, ClosestPointOnSegmentClampsToTheEnds) {
   }
   // t = 3 / 9 truncates, so the point lands one raw short of 1.
   EXPECT_THAT(ClosestPointOnSegment(Vec2(0, 0), Vec2(3, 0), Vec2(1, 5)), HasRaw(kOne - 1, 0));
+}
+
+// The nearest point as the plain clamped ratio gives it, quotient always taken.
+Vec2 PlainClosest(Vec2 a, Vec2 b, Vec2 point) {
+  const Vec2 d = b - a;
+  const SimScalar lengthSquared = d.LengthSquared();
+  if (lengthSquared < Raw(1)) return a;
+  const SimScalar t =
+      SimMath::Clamp(Vec2::Dot(point - a, d) / lengthSquared, SimScalar::Zero, SimScalar::One);
+  return a + d * t;
+}
+
+// Ends taken without the quotient: the same raws as the quotient clamped,
+// over points around both ends, short segments and long ones, and the same
+// failure where the quotient cannot be held.
+TEST(Geometry, ClosestPointOnSegmentEndsMatchTheClampedQuotient) {
+  sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
+  for (int i = 0; i < 40000; ++i) {
+    const std::int64_t span = i % 4 == 0 ? (std::int64_t{1} << 18) : 16 * kOne;
+    const Vec2 a = lcg.Point(-16 * kOne, 16 * kOne);
+    const Vec2 b = a + lcg.Point(-span, span);
+    // Around either end along the segment's own direction, or anywhere.
+    const Vec2 base = i % 3 == 0 ? a : (i % 3 == 1 ? b : a + (b - a) * Half);
+    const Vec2 point = base + lcg.Point(-span, span);
+    SCOPED_TRACE(i);
+    ASSERT_EQ(ClosestPointOnSegment(a, b, point), PlainClosest(a, b, point));
+  }
+  // Exact ends: along equal to zero and to the squared length.
+  EXPECT_EQ(ClosestPointOnSegment(Vec2(0, 0), Vec2(4, 0), Vec2(0, 5)), Vec2(0, 0));
+  EXPECT_EQ(ClosestPointOnSegment(Vec2(0, 0), Vec2(4, 0), Vec2(4, -5)), Vec2(4, 0));
+  // A raw-1 squared length against a point 70000 away: the ratio overflows.
+  const Vec2 shortEnd(Raw(std::int64_t{1} << 16), SimScalar::Zero);
+  EXPECT_THROW(ClosestPointOnSegment(Vec2(0, 0), shortEnd, Vec2(70000, 0)), OverflowException);
+  EXPECT_THROW(ClosestPointOnSegment(Vec2(0, 0), shortEnd, Vec2(-70000, 0)), OverflowException);
 }
 
 TEST(Geometry, SegmentsCrossWithInclusiveEnds) {

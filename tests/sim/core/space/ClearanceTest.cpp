@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "tests/support/RawLcg.h"
 
 namespace sim {
 namespace {
@@ -142,6 +144,53 @@ TEST(EnemyNavigationClearBoxTest, CornerClearAnswersAsThePlainProjection) {
   }
   EXPECT_GT(clear, 50000);
   EXPECT_GT(blocked, 50000);
+}
+
+// Every corner measured, as a reference for the corners ClearBox skips.
+bool EveryCornerClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
+  if (SimMath::Max(a.X, b.X) + r < box.Min.X || SimMath::Min(a.X, b.X) - r > box.Max.X ||
+      SimMath::Max(a.Y, b.Y) + r < box.Min.Y || SimMath::Min(a.Y, b.Y) - r > box.Max.Y)
+    return true;
+  if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
+  const SimScalar r2 = r * r;
+  if (!clearStart && EnemyNavigation::PointBox(a, box) < r2) return false;
+  if (EnemyNavigation::PointBox(b, box) < r2) return false;
+  const Vec2 segment = b - a;
+  const SimScalar lengthSquared = segment.LengthSquared();
+  const Vec2 corners[] = {box.Min, box.Max, Vec2(box.Min.X, box.Max.Y), Vec2(box.Max.X, box.Min.Y)};
+  for (const Vec2 corner : corners)
+    if (!EnemyNavigation::CornerClear(a, segment, lengthSquared, corner, r2)) return false;
+  return true;
+}
+
+// Lanes passing a box's corners at about the radius, to the raw on the axes
+// where a skipped corner's bound sits, answer as with every corner measured.
+TEST(EnemyNavigationClearBoxTest, SkippedCornersAnswerAsMeasuredOnes) {
+  sim_testing::RawLcg lcg{0xA0761D6478BD642Full};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  int blocked = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const Vec2 low = lcg.Point(-4 * kOne, 4 * kOne);
+    const Box box(low, low + lcg.Point(1, 2 * kOne));
+    const SimScalar r = lcg.Scalar(0, kOne);
+    // Ends beside a corner, off it by about the radius on one axis.
+    const Vec2 corner = i % 2 == 0 ? box.Max : box.Min;
+    const SimScalar off = SimScalar::FromRaw(r.Raw + lcg.Next(-2, 2));
+    const SimScalar side = i % 4 < 2 ? off : -off;
+    Vec2 a = corner + (i % 3 == 0 ? Vec2(side, lcg.Scalar(-kOne, kOne))
+                                  : Vec2(lcg.Scalar(-kOne, kOne), side));
+    Vec2 b = a + lcg.Point(-3 * kOne, 3 * kOne);
+    if (i % 5 == 0) b = Vec2(i % 3 == 0 ? a.X : b.X, i % 3 == 0 ? b.Y : a.Y);  // along the axis
+    if (i % 7 == 0) a = lcg.Point(-6 * kOne, 6 * kOne);
+    const bool clearStart = i % 2 == 1;
+    SCOPED_TRACE(i);
+    const bool expected = EveryCornerClearBox(a, b, r, box, clearStart);
+    ASSERT_EQ(EnemyNavigation::ClearBox(a, b, r, box, clearStart), expected);
+    blocked += expected ? 0 : 1;
+  }
+  // Both answers are well represented.
+  EXPECT_GT(blocked, 4000);
+  EXPECT_LT(blocked, 36000);
 }
 
 TEST(EnemyNavigationClearBoxTest, PointBoxIsZeroInsideAndSquaredOutside) {
