@@ -419,5 +419,31 @@ TEST(ScalarWideProperty, SqrtMatchesTheOldThreeDivisionRoot) {
   EXPECT_GT(checked, 7000000);
 }
 
+// The root's estimate is linear between table edges at m = j * 2^56 (m being
+// the raw shifted up to [2^62, 2^64) by an even count): raws at and next to
+// every edge, at every slice's middle where the line strays furthest, and
+// next to the squares there, at every shift, against the exact floor.
+TEST(ScalarWideProperty, SqrtAtEverySliceEdgeAndMiddle) {
+  std::int64_t mismatches = 0;
+  const auto check = [&](std::uint64_t m, int shift) {
+    const std::uint64_t raw = m >> shift;
+    if (raw > static_cast<std::uint64_t>(INT64_MAX)) return;
+    const auto got = ScalarWide::Sqrt(static_cast<std::int64_t>(raw));
+    const auto expected = static_cast<std::int64_t>(FloorSqrt(U128{raw} << 32));
+    if (got != expected && ++mismatches <= 12)
+      ADD_FAILURE() << "Sqrt(" << raw << "): got " << got << ", expected " << expected;
+  };
+  for (std::uint64_t j = 64; j < 256; ++j)
+    for (int shift = 0; shift < 63; shift += 2)
+      for (std::uint64_t nudge = 0; nudge < 8; ++nudge) {
+        check((j << 56) + (nudge << shift), shift);
+        if (j > 64) check((j << 56) - ((nudge + 1) << shift), shift);
+        // Around the square next to the slice's middle.
+        const std::uint64_t root = static_cast<std::uint64_t>(FloorSqrt(U128{(2 * j + 1)} << 55));
+        check(root * root + ((nudge - 4) << shift), shift);
+      }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace sim
