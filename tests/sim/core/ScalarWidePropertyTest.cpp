@@ -295,6 +295,29 @@ TEST(ScalarWideProperty, MultiplyAndDivideMatchTheReference) {
                          "SegmentDivide DivideByZero:Attempted to divide by zero."});
 }
 
+// Square is Multiply(a, a) with the sign work left out: the same raw or the
+// same failure, random operands and those whose square crosses 2^95 (the
+// result's limit) and 2^96 (the product's).
+TEST(ScalarWideProperty, SquareMatchesTheReference) {
+  SplitMix64 g{0x5EC0DD5EC0DD5EC0ull};
+  Mismatches mismatches;
+  const auto check = [&](std::int64_t a) {
+    mismatches.Check("Square", a, a, Capture([&] { return ScalarWide::Square(a); }),
+                     RefMultiply(a, a));
+  };
+  for (int i = 0; i < kPairs; ++i) check(Operand(g));
+  // floor(sqrt(2^95)) and 2^48 with their neighbours, both signs.
+  for (const std::int64_t edge : {std::int64_t{199032864766430}, std::int64_t{1} << 48})
+    for (std::int64_t nudge = -40; nudge <= 40; ++nudge) {
+      check(edge + nudge);
+      check(-(edge + nudge));
+    }
+  for (const std::int64_t a : {INT64_MIN, INT64_MIN + 1, INT64_MAX, std::int64_t{0}}) check(a);
+  EXPECT_EQ(mismatches.Count, 0);
+  mismatches.ExpectSeen({"Square raw", "Square Overflow:Q31.32 product out of range",
+                         "Square Overflow:Q31.32 result out of range"});
+}
+
 TEST(ScalarWideProperty, MultiplyDivideMatchesTheReference) {
   SplitMix64 g{0x2545F4914F6CDD1Dull};
   Mismatches mismatches;
