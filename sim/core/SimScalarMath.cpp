@@ -1,5 +1,8 @@
 #include "sim/core/SimScalarMath.h"
 
+#include <array>
+#include <cstddef>
+
 #include "sim/core/ScalarErrors.h"
 #include "sim/core/SimTrigTable.h"
 
@@ -20,6 +23,19 @@ constexpr SimScalar C7 = SimScalar::FromRaw(365643456);   // 0.0851330
 constexpr SimScalar C5 = SimScalar::FromRaw(773699712);   // 0.1801410
 constexpr SimScalar C3 = SimScalar::FromRaw(1418625536);  // 0.3302995
 constexpr SimScalar C1 = SimScalar::FromRaw(4294391808);  // 0.9998660
+
+// The quarter-wave table in 32 bits: half the cache lines of the 64-bit one,
+// which Sin reads at scattered angles. Entry 4096, exactly 1, wraps to 0
+// here and is put back where it is read.
+const std::array<std::uint32_t, TableSteps + 1>& Quarter() {
+  static const std::array<std::uint32_t, TableSteps + 1> table = [] {
+    std::array<std::uint32_t, TableSteps + 1> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+      t[i] = static_cast<std::uint32_t>(SimTrigTable::Raw[i]);
+    return t;
+  }();
+  return table;
+}
 
 }  // namespace
 
@@ -54,8 +70,10 @@ SimScalar Sin(SimScalar radians) {
   const std::uint64_t index = u >> 20;  // u * TableSteps, whole part
   std::int64_t s = SimTrigTable::Raw[TableSteps];
   if (index < TableSteps) {
-    const std::int64_t a = SimTrigTable::Raw[index];
-    const std::int64_t b = SimTrigTable::Raw[index + 1];
+    const std::array<std::uint32_t, TableSteps + 1>& quarter = Quarter();
+    const std::int64_t a = quarter[index];
+    const std::int64_t b = quarter[index + 1] | static_cast<std::int64_t>(index == TableSteps - 1)
+                                                    << 32;
     // The table rises by less than 2^32 a step, so the product is a plain one.
     s = a + static_cast<std::int64_t>(
                 (static_cast<std::uint64_t>(b - a) * ((u << 12) & 0xFFFFFFFFu)) >> 32);

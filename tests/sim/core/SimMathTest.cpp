@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "sim/core/ScalarWide.h"
 #include "sim/core/SimScalarMath.h"
+#include "sim/core/SimTrigTable.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -239,6 +241,19 @@ TEST(SimScalarMath, SinMatchesItsScalarSteps) {
     check(static_cast<std::int64_t>(state) >> (state >> 58));
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// Sin keeps the table in 32 bits and interpolates with a plain product: that
+// holds while every entry below the last fits 32 bits, the last is exactly 1
+// and the entries never fall.
+TEST(SimScalarMath, SinTableFitsItsCompactForm) {
+  const auto& raw = SimTrigTable::Raw;
+  EXPECT_EQ(raw[4096], kScale);
+  EXPECT_EQ(raw[0], 0);
+  for (std::size_t i = 0; i < 4096; ++i) {
+    ASSERT_LT(raw[i], kScale) << i;
+    ASSERT_LE(raw[i], raw[i + 1]) << i;
+  }
 }
 
 TEST(SimScalarMath, SinNeverFailsButCosOverflowsNearMaxValue) {
