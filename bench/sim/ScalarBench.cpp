@@ -9,6 +9,7 @@
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Vec2.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ struct Operands {
   std::array<std::int64_t, kCount> A{}, B{};
   std::array<double, kCount> DA{}, DB{};
   std::array<std::int64_t, kCount> Angle{};  // within +-64 radians
+  // Vector components within +-64, the size of the game's offsets, and
+  // squared lengths from them: the roots the simulation takes.
+  std::array<std::int64_t, kCount> VX{}, VY{}, Square{};
 };
 
 // Values below 2^15 in magnitude: products and quotients stay in range.
@@ -50,6 +54,10 @@ const Operands& Fill() {
       o.Angle[i] = RandomRaw(state, 38);
       o.DA[i] = static_cast<double>(o.A[i]) / 4294967296.0;
       o.DB[i] = static_cast<double>(o.B[i]) / 4294967296.0;
+      o.VX[i] = RandomRaw(state, 16 + static_cast<int>(SplitMix(state) % 23));
+      o.VY[i] = RandomRaw(state, 16 + static_cast<int>(SplitMix(state) % 23));
+      o.Square[i] =
+          sim::Vec2(SimScalar::FromRaw(o.VX[i]), SimScalar::FromRaw(o.VY[i])).LengthSquared().Raw;
     }
     return o;
   }();
@@ -110,6 +118,34 @@ void RunOne(benchmark::State& state, const std::array<std::int64_t, kCount>& a, 
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
 }
 
+// Latency: each operand takes the low bit of the previous result, so the
+// calls form one dependent chain, as a root feeding a quotient does.
+template <class Op>
+void RunChainPair(benchmark::State& state, const std::array<std::int64_t, kCount>& a,
+                  const std::array<std::int64_t, kCount>& b, Op op) {
+  std::int64_t carry = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      std::int64_t x = a[i] ^ (carry & 1);
+      std::int64_t y = b[i];
+      Opaque(x);
+      Opaque(y);
+      carry = op(x, y);
+    }
+  }
+  benchmark::DoNotOptimize(carry);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCount);
+}
+
+template <class Op>
+void RunChainOne(benchmark::State& state, const std::array<std::int64_t, kCount>& a, Op op) {
+  RunChainPair(state, a, a, [&](std::int64_t x, std::int64_t) { return op(x); });
+}
+
+sim::Vec2 Vector(std::int64_t x, std::int64_t y) {
+  return sim::Vec2(SimScalar::FromRaw(x), SimScalar::FromRaw(y));
+}
+
 void BM_ScalarAdd(benchmark::State& state) {
   RunPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
     return SimScalar::FromRaw(a) + SimScalar::FromRaw(b);
@@ -158,6 +194,59 @@ void BM_SimMathAtan2(benchmark::State& state) {
   });
 }
 
+void BM_SqrtLatency(benchmark::State& state) {
+  RunChainOne(state, Fill().Square,
+              [](std::int64_t a) { return sim::SimMath::Sqrt(SimScalar::FromRaw(a)).Raw; });
+}
+void BM_SqrtThroughput(benchmark::State& state) {
+  RunOne(state, Fill().Square,
+         [](std::int64_t a) { return sim::SimMath::Sqrt(SimScalar::FromRaw(a)); });
+}
+void BM_LengthLatency(benchmark::State& state) {
+  RunChainPair(state, Fill().VX, Fill().VY,
+               [](std::int64_t x, std::int64_t y) { return Vector(x, y).Length().Raw; });
+}
+void BM_LengthThroughput(benchmark::State& state) {
+  RunPair(state, Fill().VX, Fill().VY,
+          [](std::int64_t x, std::int64_t y) { return Vector(x, y).Length(); });
+}
+void BM_NormalizedLatency(benchmark::State& state) {
+  RunChainPair(state, Fill().VX, Fill().VY,
+               [](std::int64_t x, std::int64_t y) { return Vector(x, y).Normalized().X.Raw; });
+}
+void BM_NormalizedThroughput(benchmark::State& state) {
+  RunPair(state, Fill().VX, Fill().VY,
+          [](std::int64_t x, std::int64_t y) { return Vector(x, y).Normalized(); });
+}
+void BM_ClampLengthLatency(benchmark::State& state) {
+  RunChainPair(state, Fill().VX, Fill().VY, [](std::int64_t x, std::int64_t y) {
+    return Vector(x, y).ClampLength(SimScalar(8)).X.Raw;
+  });
+}
+void BM_DistanceLatency(benchmark::State& state) {
+  RunChainPair(state, Fill().VX, Fill().VY, [](std::int64_t x, std::int64_t y) {
+    return sim::Vec2::Distance(Vector(x, y), Vector(y, x >> 1)).Raw;
+  });
+}
+void BM_DivideLatency(benchmark::State& state) {
+  RunChainPair(state, Fill().A, Fill().B, [](std::int64_t a, std::int64_t b) {
+    return (SimScalar::FromRaw(a) / SimScalar::FromRaw(b)).Raw;
+  });
+}
+void BM_Atan2Latency(benchmark::State& state) {
+  RunChainPair(state, Fill().VX, Fill().VY, [](std::int64_t y, std::int64_t x) {
+    return sim::SimMath::Atan2(SimScalar::FromRaw(y), SimScalar::FromRaw(x)).Raw;
+  });
+}
+void BM_SinLatency(benchmark::State& state) {
+  RunChainOne(state, Fill().Angle,
+              [](std::int64_t a) { return sim::SimMath::Sin(SimScalar::FromRaw(a)).Raw; });
+}
+void BM_CosLatency(benchmark::State& state) {
+  RunChainOne(state, Fill().Angle,
+              [](std::int64_t a) { return sim::SimMath::Cos(SimScalar::FromRaw(a)).Raw; });
+}
+
 BENCHMARK(BM_ScalarAdd);
 BENCHMARK(BM_Int64Add);
 BENCHMARK(BM_ScalarMultiply);
@@ -169,5 +258,17 @@ BENCHMARK(BM_SimMathSqrt);
 BENCHMARK(BM_SimMathSin);
 BENCHMARK(BM_SimMathCos);
 BENCHMARK(BM_SimMathAtan2);
+BENCHMARK(BM_SqrtLatency);
+BENCHMARK(BM_SqrtThroughput);
+BENCHMARK(BM_LengthLatency);
+BENCHMARK(BM_LengthThroughput);
+BENCHMARK(BM_NormalizedLatency);
+BENCHMARK(BM_NormalizedThroughput);
+BENCHMARK(BM_ClampLengthLatency);
+BENCHMARK(BM_DistanceLatency);
+BENCHMARK(BM_DivideLatency);
+BENCHMARK(BM_Atan2Latency);
+BENCHMARK(BM_SinLatency);
+BENCHMARK(BM_CosLatency);
 
 }  // namespace

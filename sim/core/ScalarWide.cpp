@@ -46,23 +46,42 @@ constexpr std::uint64_t RootByBits(U128 n) {
   return static_cast<std::uint64_t>(root);
 }
 
-// Entry k is 2^30 / sqrt(a) at a = (k + 64) / 256, that is sqrt(2^68 / (k + 64)),
-// for the 193 slice edges from a = 1/4 to a = 1.
-constexpr std::array<std::uint32_t, 193> BuildReciprocalRoots() {
-  std::array<std::uint32_t, 193> table{};
-  for (std::uint32_t k = 0; k < table.size(); ++k)
-    table[k] = static_cast<std::uint32_t>(RootByBits((U128{1} << 68) / (k + 64)));
+// The root and the reciprocal root at the slice edges a = j / 256, a from 1/4
+// to 1, with the step to the next edge, so an estimate is one product away
+// from a single load. Indexed by the top byte of m; the first 64 are unused.
+struct Edge {
+  std::uint32_t Root;  // sqrt(a) * 2^32 - 2^31
+  std::uint32_t RootStep;
+  std::uint32_t Reciprocal;  // 2^30 / sqrt(a)
+  std::uint32_t ReciprocalStep;
+};
+
+constexpr std::array<Edge, 256> BuildEdges() {
+  std::array<Edge, 256> table{};
+  for (std::uint32_t j = 64; j < 256; ++j) {
+    const std::uint64_t root = RootByBits(U128{j} << 56);
+    const std::uint64_t next_root = RootByBits(U128{j + 1} << 56);
+    const std::uint64_t reciprocal = RootByBits((U128{1} << 68) / j);
+    const std::uint64_t next_reciprocal = RootByBits((U128{1} << 68) / (j + 1));
+    table[j] =
+        Edge{static_cast<std::uint32_t>(root - (std::uint64_t{1} << 31)),
+             static_cast<std::uint32_t>(next_root - root), static_cast<std::uint32_t>(reciprocal),
+             static_cast<std::uint32_t>(reciprocal - next_reciprocal)};
+  }
   return table;
 }
 
-constexpr std::array<std::uint32_t, 193> kReciprocalRoots = BuildReciprocalRoots();
+constexpr std::array<Edge, 256> kEdges = BuildEdges();
 
 }  // namespace
 
-// Without a division: a reciprocal root read off the table and refined by
-// one Newton step, one correction step that uses it in place of a quotient,
-// and an exact fix of the last unit, so the result is floor(sqrt(raw * 2^32))
-// for every raw.
+// Without a division and with a short chain: the root and its reciprocal are
+// read off the table at once, the root takes one Newton step with the rough
+// reciprocal while the reciprocal takes its own, and a second root step in
+// units of 2^-16 uses the refined one. Each product keeps only its high word.
+// The estimate is then within a unit or two, so the remainder and the exact
+// fix of the last unit fit 64 bits (wrapping, as its true size is far below
+// 2^63), and the result is floor(sqrt(raw * 2^32)) for every raw.
 std::int64_t Sqrt(std::int64_t raw) {
   if (raw < 0) detail::ThrowArithmetic("Negative fixed sqrt");
   if (raw == 0) return 0;
@@ -72,32 +91,34 @@ std::int64_t Sqrt(std::int64_t raw) {
   const int shift = LeadingZeros(bits) & ~1;
   const std::uint64_t m = bits << shift;
 
-  // y = 2^30 / sqrt(m / 2^64): linear between the slice edges (about 2^-15),
-  // then one Newton step (about 2^-29).
-  const std::uint64_t slice = (m >> 56) - 64;
+  // Linear between the slice edges: the root to about 2^-17, the reciprocal
+  // y = 2^62 / sqrt(m) to about 2^-15.
+  const Edge& edge = kEdges[m >> 56];
   const std::uint64_t along = (m >> 24) & 0xFFFFFFFFu;
-  const std::uint64_t y0 =
-      kReciprocalRoots[slice] -
-      (((kReciprocalRoots[slice] - kReciprocalRoots[slice + 1]) * along) >> 32);
-  const std::uint64_t ay2 = ((m >> 32) * ((y0 * y0) >> 30)) >> 32;
-  const std::uint64_t y = (y0 * ((std::uint64_t{3} << 30) - ay2)) >> 31;
+  const std::uint64_t s0 = (std::uint64_t{edge.Root} + (std::uint64_t{1} << 31)) +
+                           ((std::uint64_t{edge.RootStep} * along) >> 32);
+  const auto y0 = static_cast<std::int64_t>(edge.Reciprocal -
+                                            ((std::uint64_t{edge.ReciprocalStep} * along) >> 32));
 
-  // sqrt(m) to about 32 bits, then r += (m - r^2) / (2r) in units of 2^-16,
-  // with y standing in for 1 / r.
-  const auto root = static_cast<std::uint64_t>((U128{m} * y) >> 62);
-  const auto residual = static_cast<std::int64_t>(m - root * root);
-  const auto step =
-      static_cast<std::int64_t>((I128{residual} * static_cast<std::int64_t>(y)) >> 47);
-  std::uint64_t r = ((root << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
+  // s += (m - s^2) / (2s), with y0 / 2^63 for 1 / (2s): within a few units.
+  const auto residual0 = static_cast<std::int64_t>(m - s0 * s0);
+  const std::uint64_t s1 = s0 + static_cast<std::uint64_t>(
+                                    static_cast<std::int64_t>((I128{residual0} * (y0 << 1)) >> 64));
+  // One Newton step on the reciprocal (about 2^-29).
+  const auto ay2 =
+      static_cast<std::int64_t>(((m >> 32) * (static_cast<std::uint64_t>(y0 * y0) >> 30)) >> 32);
+  const std::int64_t y = (y0 * ((std::int64_t{3} << 30) - ay2)) >> 31;
+  const auto residual1 = static_cast<std::int64_t>(m - s1 * s1);
+  const auto step = static_cast<std::int64_t>((I128{residual1} * (y << 17)) >> 64);
+  std::uint64_t r = ((s1 << 16) + static_cast<std::uint64_t>(step)) >> (shift / 2);
 
-  const U128 n = U128{bits} << 32;
-  I128 rest = static_cast<I128>(n - U128{r} * r);
+  auto rest = static_cast<std::int64_t>((bits << 32) - r * r);
   while (rest < 0) {
     --r;
-    rest += 2 * static_cast<I128>(r) + 1;
+    rest += static_cast<std::int64_t>(2 * r + 1);
   }
-  while (rest > 2 * static_cast<I128>(r)) {
-    rest -= 2 * static_cast<I128>(r) + 1;
+  while (rest > static_cast<std::int64_t>(2 * r)) {
+    rest -= static_cast<std::int64_t>(2 * r + 1);
     ++r;
   }
   return static_cast<std::int64_t>(r);

@@ -81,6 +81,15 @@ constexpr std::int64_t Multiply(std::int64_t a, std::int64_t b) {
   return MultiplyMagnitudes(a, b);
 }
 
+// Multiply(a, a): the square is never negative, so the floor is the
+// quotient and only its size needs a check.
+constexpr std::int64_t Square(std::int64_t a) {
+  const I128 product = I128{a} * a;
+  if ((static_cast<std::uint64_t>(product >> 64) >> 31) == 0) [[likely]]
+    return static_cast<std::int64_t>(product >> 32);
+  return MultiplyMagnitudes(a, a);
+}
+
 // The product held at the nearest end of the range instead of failing; equal
 // to Multiply wherever Multiply has a result.
 constexpr std::int64_t MultiplyHeld(std::int64_t a, std::int64_t b) {

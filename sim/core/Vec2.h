@@ -26,7 +26,10 @@ struct Vec2 {
     v("Y", self.Y...);
   }
 
-  constexpr SimScalar LengthSquared() const { return X * X + Y * Y; }
+  constexpr SimScalar LengthSquared() const {
+    return SimScalar::FromRaw(ScalarWide::Square(X.Raw)) +
+           SimScalar::FromRaw(ScalarWide::Square(Y.Raw));
+  }
 
   // An axis-aligned vector skips the root, so its length is exact.
   SimScalar Length() const {

@@ -295,6 +295,29 @@ TEST(ScalarWideProperty, MultiplyAndDivideMatchTheReference) {
                          "SegmentDivide DivideByZero:Attempted to divide by zero."});
 }
 
+// Square is Multiply(a, a) with the sign work left out: the same raw or the
+// same failure, random operands and those whose square crosses 2^95 (the
+// result's limit) and 2^96 (the product's).
+TEST(ScalarWideProperty, SquareMatchesTheReference) {
+  SplitMix64 g{0x5EC0DD5EC0DD5EC0ull};
+  Mismatches mismatches;
+  const auto check = [&](std::int64_t a) {
+    mismatches.Check("Square", a, a, Capture([&] { return ScalarWide::Square(a); }),
+                     RefMultiply(a, a));
+  };
+  for (int i = 0; i < kPairs; ++i) check(Operand(g));
+  // floor(sqrt(2^95)) and 2^48 with their neighbours, both signs.
+  for (const std::int64_t edge : {std::int64_t{199032864766430}, std::int64_t{1} << 48})
+    for (std::int64_t nudge = -40; nudge <= 40; ++nudge) {
+      check(edge + nudge);
+      check(-(edge + nudge));
+    }
+  for (const std::int64_t a : {INT64_MIN, INT64_MIN + 1, INT64_MAX, std::int64_t{0}}) check(a);
+  EXPECT_EQ(mismatches.Count, 0);
+  mismatches.ExpectSeen({"Square raw", "Square Overflow:Q31.32 product out of range",
+                         "Square Overflow:Q31.32 result out of range"});
+}
+
 TEST(ScalarWideProperty, MultiplyDivideMatchesTheReference) {
   SplitMix64 g{0x2545F4914F6CDD1Dull};
   Mismatches mismatches;
@@ -417,6 +440,32 @@ TEST(ScalarWideProperty, SqrtMatchesTheOldThreeDivisionRoot) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(checked, 7000000);
+}
+
+// The root's estimate is linear between table edges at m = j * 2^56 (m being
+// the raw shifted up to [2^62, 2^64) by an even count): raws at and next to
+// every edge, at every slice's middle where the line strays furthest, and
+// next to the squares there, at every shift, against the exact floor.
+TEST(ScalarWideProperty, SqrtAtEverySliceEdgeAndMiddle) {
+  std::int64_t mismatches = 0;
+  const auto check = [&](std::uint64_t m, int shift) {
+    const std::uint64_t raw = m >> shift;
+    if (raw > static_cast<std::uint64_t>(INT64_MAX)) return;
+    const auto got = ScalarWide::Sqrt(static_cast<std::int64_t>(raw));
+    const auto expected = static_cast<std::int64_t>(FloorSqrt(U128{raw} << 32));
+    if (got != expected && ++mismatches <= 12)
+      ADD_FAILURE() << "Sqrt(" << raw << "): got " << got << ", expected " << expected;
+  };
+  for (std::uint64_t j = 64; j < 256; ++j)
+    for (int shift = 0; shift < 63; shift += 2)
+      for (std::uint64_t nudge = 0; nudge < 8; ++nudge) {
+        check((j << 56) + (nudge << shift), shift);
+        if (j > 64) check((j << 56) - ((nudge + 1) << shift), shift);
+        // Around the square next to the slice's middle.
+        const std::uint64_t root = static_cast<std::uint64_t>(FloorSqrt(U128{(2 * j + 1)} << 55));
+        check(root * root + ((nudge - 4) << shift), shift);
+      }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

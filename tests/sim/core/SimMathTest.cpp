@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimScalarMath.h"
+#include "sim/core/SimTrigTable.h"
 #include "tests/support/SimMatchers.h"
 
 namespace sim {
@@ -240,6 +243,19 @@ TEST(SimScalarMath, SinMatchesItsScalarSteps) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Sin keeps the table in 32 bits and interpolates with a plain product: that
+// holds while every entry below the last fits 32 bits, the last is exactly 1
+// and the entries never fall.
+TEST(SimScalarMath, SinTableFitsItsCompactForm) {
+  const auto& raw = SimTrigTable::Raw;
+  EXPECT_EQ(raw[4096], kScale);
+  EXPECT_EQ(raw[0], 0);
+  for (std::size_t i = 0; i < 4096; ++i) {
+    ASSERT_LT(raw[i], kScale) << i;
+    ASSERT_LE(raw[i], raw[i + 1]) << i;
+  }
+}
+
 TEST(SimScalarMath, SinNeverFailsButCosOverflowsNearMaxValue) {
   EXPECT_NO_THROW(SimScalarMath::Sin(SimScalar::MaxValue));
   EXPECT_NO_THROW(SimScalarMath::Sin(SimScalar::MinValue));
@@ -289,6 +305,57 @@ TEST(SimScalarMath, Atan2NeverFailsAtTheExtremes) {
   EXPECT_EQ(SimScalarMath::Atan2(SimScalar::MaxValue, SimScalar::MinValue).Raw,
             SimScalarMath::Pi.Raw - SimScalarMath::AtanUnit(Raw(kScale - 1)).Raw);
   EXPECT_EQ(SimScalarMath::AtanUnit(SimScalar(1)).Raw, 3373308600);
+}
+
+// Atan2 as scalar steps: the quotient of the smaller magnitude over the larger
+// by SimScalar division, its arc tangent by AtanUnit, then the octant.
+SimScalar ScalarStepAtan2(SimScalar y, SimScalar x) {
+  if (x.Raw == 0 && y.Raw == 0) return SimScalar::Zero;
+  const bool steep = ScalarWide::Magnitude(y.Raw) > ScalarWide::Magnitude(x.Raw);
+  SimScalar v = steep ? x / y : y / x;
+  if (v < SimScalar::Zero) v = -v;
+  SimScalar a = SimScalarMath::AtanUnit(v);
+  if (steep) a = SimScalarMath::HalfPi - a;
+  if (x < SimScalar::Zero) a = SimScalarMath::Pi - a;
+  return y < SimScalar::Zero ? -a : a;
+}
+
+// Every quotient from 0 to 1 in steps of 2^12 raw with its neighbours, all
+// four octant pairs, equal and opposite magnitudes, the extremes and random
+// pairs of every size.
+TEST(SimScalarMath, Atan2MatchesItsScalarSteps) {
+  std::int64_t mismatches = 0;
+  const auto check = [&](std::int64_t y, std::int64_t x) {
+    const std::int64_t got = SimScalarMath::Atan2(Raw(y), Raw(x)).Raw;
+    const std::int64_t expected = ScalarStepAtan2(Raw(y), Raw(x)).Raw;
+    if (got != expected && ++mismatches <= 12)
+      ADD_FAILURE() << "Atan2(raw " << y << ", raw " << x << "): got " << got << ", expected "
+                    << expected;
+  };
+  for (std::int64_t v = 0; v <= kScale; v += 4096)
+    for (std::int64_t nudge = -1; nudge <= 1; ++nudge) {
+      const std::int64_t small = v + nudge < 0 ? 0 : v + nudge;
+      check(small, kScale);
+      check(-kScale, small);
+      check(-small, -kScale);
+      check(kScale, -small);
+    }
+  const std::int64_t extremes[] = {INT64_MIN, INT64_MIN + 1, INT64_MAX, -1, 0, 1, kScale};
+  for (const std::int64_t y : extremes)
+    for (const std::int64_t x : extremes) check(y, x);
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int64_t>(state) >> (state >> 58);
+  };
+  for (int i = 0; i < 300000; ++i) {
+    const std::int64_t y = next();
+    const std::int64_t x = next();
+    check(y, x);
+    check(y >> 1, -(y >> 1));
+    check(y >> 1, (y >> 1) + (x & 3) - 1);
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // ---- SimMath facade ----
