@@ -37,18 +37,6 @@ bool LastingWithoutDamage(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || EliteHazards::IsFrost(kind);
 }
 
-// Vec2::Distance(a, b) <= reach without the root off the axes: the root is
-// floor(sqrt(s * 2^32)) of the same squared length s, which is at most r
-// exactly when s * 2^32 < (r + 1)^2.
-bool WithinReach(Vec2 a, Vec2 b, SimScalar reach) {
-  const Vec2 d = a - b;
-  if (d.X == SimScalar::Zero || d.Y == SimScalar::Zero) return d.Length() <= reach;
-  const SimScalar squared = d.LengthSquared();
-  if (reach < SimScalar::Zero) return false;
-  const ScalarWide::U128 bound = static_cast<ScalarWide::U128>(reach.Raw) + 1;
-  return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < bound * bound;
-}
-
 // Within 2^12 on both axes: nothing the segment test takes can overflow.
 bool Small(Vec2 p) {
   constexpr std::int64_t kSmall = std::int64_t{1} << 44;
@@ -58,7 +46,7 @@ bool Small(Vec2 p) {
 // Whether the point lies off the box of a-b by reach + 1 raw + 2^16 raw or
 // more on an axis. The segment's nearest point lies in that box, so the
 // difference has that much on the axis; its square, even with both products
-// rounded down, then reaches (reach + 1 raw)^2 and WithinReach is false.
+// rounded down, then reaches (reach + 1 raw)^2 and LengthAtMost is false.
 bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
   __extension__ using Wide = __int128;
   const Wide far = Wide{reach.Raw} + 1 + (Wide{1} << 16);
@@ -144,15 +132,15 @@ bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int t
       if (reach >= SimScalar::Zero &&
           BeyondSegmentBox(hazard.Position, hazard.SegmentEnd, point, reach))
         return false;
-      return WithinReach(
-          point, Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point), reach);
+      return (point - Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point))
+          .LengthAtMost(reach);
     }
     const Vec2 closest = Geometry::ClosestPointOnSegment(hazard.Position, hazard.SegmentEnd, point);
-    return WithinReach(point, closest, hazard.Radius + radius);
+    return (point - closest).LengthAtMost(hazard.Radius + radius);
   }
   const SimScalar reach =
       (hazard.Kind == HazardKind::FrostCreep ? CreepRadius(hazard, tick) : hazard.Radius) + radius;
-  return WithinReach(point, hazard.Position, reach);
+  return (point - hazard.Position).LengthAtMost(reach);
 }
 
 bool Touches(const HazardState& hazard, const PlayerState& player, int tick) {

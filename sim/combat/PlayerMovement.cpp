@@ -13,7 +13,6 @@
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/ScalarErrors.h"
-#include "sim/core/ScalarWide.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -59,17 +58,6 @@ class CallArray {
   std::vector<T> _heap;
   std::size_t _count;
 };
-
-// Whether d.Length() < reach, the root taken only on an axis, where it is
-// exact: off the axes the length is floor(sqrt(s * 2^32)) of the squared
-// length s, which is below reach exactly when s * 2^32 < reach^2.
-bool ShorterThan(Vec2 d, SimScalar reach) {
-  if (d.X == SimScalar::Zero || d.Y == SimScalar::Zero) return d.Length() < reach;
-  const SimScalar squared = d.LengthSquared();
-  if (reach <= SimScalar::Zero) return false;
-  const auto bound = static_cast<ScalarWide::U128>(reach.Raw);
-  return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < bound * bound;
-}
 
 }  // namespace
 
@@ -141,7 +129,7 @@ void Separation(SimWorld& world, int count, std::span<const Vec2> start,
       if (!world.Players[j]->Alive() || dashing[j] != 0) continue;
       const Vec2 d = start[i] - start[j];
       // Apart at the touching distance or more: no overlap, and no root.
-      if (!ShorterThan(d, touching)) continue;
+      if (!d.LengthBelow(touching)) continue;
       const SimScalar dist = d.Length();
       const SimScalar overlap = touching - dist;
       const Vec2 dir = dist > kNegligible ? d / dist : RandomDirection(world);

@@ -4,6 +4,7 @@
 // sums are overflow-checked.
 #include <cstdint>
 
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimScalar.h"
 
@@ -39,7 +40,12 @@ struct Vec2 {
   }
 
   Vec2 Normalized() const;
+  // Normalized(), given this vector's Length().
+  Vec2 NormalizedBy(SimScalar length) const;
   Vec2 ClampLength(SimScalar max) const;
+  // Length() <= limit and Length() < limit, without the root off the axes.
+  bool LengthAtMost(SimScalar limit) const;
+  bool LengthBelow(SimScalar limit) const;
 
   static SimScalar Distance(Vec2 a, Vec2 b);
   static constexpr SimScalar Dot(Vec2 a, Vec2 b) { return a.X * b.X + a.Y * b.Y; }
@@ -80,10 +86,34 @@ namespace detail {
 inline constexpr SimScalar kMinDirectionLength = SimScalar::FromRaw(4294);
 }  // namespace detail
 
-inline Vec2 Vec2::Normalized() const {
-  const SimScalar length = Length();
+inline Vec2 Vec2::NormalizedBy(SimScalar length) const {
   if (length > detail::kMinDirectionLength) return Vec2(X / length, Y / length);
   return Zero;
+}
+
+inline Vec2 Vec2::Normalized() const { return NormalizedBy(Length()); }
+
+namespace detail {
+// Whether a length off the axes, floor(sqrt(s * 2^32)) of its squared
+// length s, is below the bound: exactly when s * 2^32 < bound^2.
+inline bool RootBelow(SimScalar squared, std::uint64_t bound) {
+  const ScalarWide::U128 wide = bound;
+  return (static_cast<ScalarWide::U128>(squared.Raw) << 32) < wide * wide;
+}
+}  // namespace detail
+
+inline bool Vec2::LengthAtMost(SimScalar limit) const {
+  if (X == SimScalar::Zero || Y == SimScalar::Zero) return Length() <= limit;
+  const SimScalar squared = LengthSquared();
+  return limit >= SimScalar::Zero &&
+         detail::RootBelow(squared, static_cast<std::uint64_t>(limit.Raw) + 1);
+}
+
+inline bool Vec2::LengthBelow(SimScalar limit) const {
+  if (X == SimScalar::Zero || Y == SimScalar::Zero) return Length() < limit;
+  const SimScalar squared = LengthSquared();
+  return limit > SimScalar::Zero &&
+         detail::RootBelow(squared, static_cast<std::uint64_t>(limit.Raw));
 }
 
 inline Vec2 Vec2::ClampLength(SimScalar max) const {

@@ -204,7 +204,7 @@ Vec2 Bent(SimWorld& world, EnemyState& e, const EnemyTarget& target, const Crowd
   if (walk == Vec2::Zero) {
     const Vec2 apart = target.Position - e.Position;
     const Vec2 u =
-        apart == c.Apart[ui] ? NormalizedBy(apart, c.ApartLength[ui]) : apart.Normalized();
+        apart == c.Apart[ui] ? apart.NormalizedBy(c.ApartLength[ui]) : apart.Normalized();
     const SimScalar away = Vec2::Dot(space, u);
     if (away < SimScalar::Zero) space = space - u * away;
     Vec2 s = space.ClampLength(SimScalar::One) * Tuning::EnemySpaceStandFraction;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -296,22 +295,6 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target) {
 Vec2 RandomDirection(SimWorld& world) {
   const SimScalar theta = world.Random.NextFloat() * SimMath::Pi * 2;
   return Vec2(SimMath::Cos(theta), SimMath::Sin(theta));
-}
-
-Vec2 NormalizedBy(Vec2 v, SimScalar length) {
-  if (length > detail::kMinDirectionLength) return Vec2(v.X / length, v.Y / length);
-  return Vec2::Zero;
-}
-
-bool LengthAtMost(Vec2 v, SimScalar limit) {
-  if (v.X == SimScalar::Zero) return SimMath::Abs(v.Y) <= limit;
-  if (v.Y == SimScalar::Zero) return SimMath::Abs(v.X) <= limit;
-  if (limit < SimScalar::Zero) return false;
-  // Off the axes the length is floor(sqrt(squared raw * 2^32)), at most the
-  // limit exactly when that product is below (limit + 1 raw) squared.
-  const auto squared = static_cast<ScalarWide::U128>(v.LengthSquared().Raw) << 32;
-  const auto above = static_cast<ScalarWide::U128>(limit.Raw) + 1;
-  return squared < above * above;
 }
 
 Vec2 Spaced(Vec2 direction, Vec2 space) {

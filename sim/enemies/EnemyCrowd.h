@@ -81,9 +81,5 @@ SimScalar Gap(const EnemyState& enemy, const EnemyTarget& target);
 // One draw from the world's generator.
 Vec2 RandomDirection(SimWorld& world);
 Vec2 Spaced(Vec2 direction, Vec2 space);
-// v.Normalized() given v.Length().
-Vec2 NormalizedBy(Vec2 v, SimScalar length);
-// v.Length() <= limit, without the root.
-bool LengthAtMost(Vec2 v, SimScalar limit);
 
 }  // namespace sim::EnemySystem

@@ -221,7 +221,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (Has(can, Can::Turn)) {
       // An unshielded enemy facing its target takes the gather's length.
       if (!e.Shielded && face != Vec2::Zero && face == crowd.Apart[ui])
-        e.Facing = NormalizedBy(face, crowd.ApartLength[ui]);
+        e.Facing = face.NormalizedBy(crowd.ApartLength[ui]);
       else
         Face(e, face, dt);
     }

@@ -49,16 +49,16 @@ bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& ta
   const Vec2 to = target.Position - e.Position;
   switch (e.Attack) {
     case AttackKind::Bombard:
-      return LengthAtMost(to, kBombardRange);
+      return to.LengthAtMost(kBombardRange);
     case AttackKind::Leap:
     case AttackKind::Charge: {
       SimScalar near, far;
       RangeOf(e, near, far);
-      return LengthAtMost(to, far) &&
+      return to.LengthAtMost(far) &&
              Collision::LineOfSight(*world.Room(), e.Position, target.Position);
     }
     case AttackKind::Spit:
-      return LengthAtMost(to, Tuning::SpitterFarRange) &&
+      return to.LengthAtMost(Tuning::SpitterFarRange) &&
              Collision::LineOfSight(*world.Room(), e.Position, target.Position);
     case AttackKind::Lunge:
     case AttackKind::Slam:
@@ -67,7 +67,7 @@ bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& ta
       break;
   }
   // The gap beyond the trigger gap is the length beyond their exact sum.
-  if (!LengthAtMost(to, e.TriggerGap + e.Radius + target.Radius)) return false;
+  if (!to.LengthAtMost(e.TriggerGap + e.Radius + target.Radius)) return false;
   if (e.Attack == AttackKind::Swing)
     return Vec2::Dot(e.Facing, to) >= Tuning::SwingHalfArcCos * to.Length();
   return true;

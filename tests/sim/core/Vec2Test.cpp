@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "sim/core/Shapes.h"
 #include "sim/core/Vec2.h"
@@ -117,6 +118,56 @@ TEST(Vec2, ToStringShowsUpToThreeFractionDigits) {
   EXPECT_EQ(ToString(Vec2(SimScalar::Decimal("1.5"), SimScalar::Decimal("-0.25"))), "(1.5, -0.25)");
   EXPECT_EQ(ToString(Vec2(SimScalar(1) / SimScalar(3), 2)), "(0.333, 2)");
   EXPECT_EQ(ToString(Vec2::Zero), "(0, 0)");
+}
+
+// The kept length normalises exactly as Vec2::Normalized, axes, the
+// smallest direction and zero included.
+TEST(Vec2, NormalizedByMatchesNormalized) {
+  std::vector<Vec2> cases = {Vec2::Zero,
+                             Vec2(SimScalar::FromRaw(4294), SimScalar::Zero),
+                             Vec2(SimScalar::FromRaw(4295), SimScalar::Zero),
+                             Vec2(SimScalar::FromRaw(3000), SimScalar::FromRaw(3000)),
+                             Vec2(SimScalar::Zero, SimScalar(-7)),
+                             Vec2(SimScalar(3), SimScalar(-4))};
+  std::uint64_t state = 12345;
+  for (int k = 0; k < 2000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto x = static_cast<std::int64_t>(state >> (20 + k % 24)) - (std::int64_t{1} << 30);
+    const auto y = static_cast<std::int64_t>((state << 17) >> (20 + k % 24));
+    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 3 == 0 ? -y : y));
+  }
+  for (const Vec2 v : cases) {
+    SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw);
+    EXPECT_EQ(v.NormalizedBy(v.Length()), v.Normalized());
+  }
+}
+
+// The rootless length tests agree with the length at, a raw below and a raw
+// above every length, on and off the axes and for limits of zero and below.
+TEST(Vec2, LengthAtMostAndBelowMatchTheLength) {
+  std::vector<Vec2> cases = {
+      Vec2::Zero, Vec2(SimScalar::Zero, SimScalar(-3)), Vec2(SimScalar(14), SimScalar::Zero),
+      Vec2(SimScalar::FromRaw(1), SimScalar::FromRaw(1)), Vec2(SimScalar(3), SimScalar(4))};
+  std::uint64_t state = 777;
+  for (int k = 0; k < 3000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto x = static_cast<std::int64_t>(state >> (18 + k % 30)) - (std::int64_t{1} << 28);
+    const auto y = static_cast<std::int64_t>((state << 21) >> (18 + k % 30));
+    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 2 == 0 ? -y : y));
+  }
+  for (const Vec2 v : cases) {
+    const SimScalar length = v.Length();
+    for (const std::int64_t off : {-1, 0, 1}) {
+      const SimScalar limit = SimScalar::FromRaw(length.Raw + off);
+      SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw << " " << off);
+      EXPECT_EQ(v.LengthAtMost(limit), length <= limit);
+      EXPECT_EQ(v.LengthBelow(limit), length < limit);
+    }
+  }
+  const Vec2 diagonal(SimScalar::FromRaw(1), SimScalar::FromRaw(1));
+  EXPECT_FALSE(diagonal.LengthAtMost(-SimScalar(1)));
+  EXPECT_TRUE(diagonal.LengthAtMost(SimScalar::Zero));  // the root of 2^-32 floors to 0
+  EXPECT_FALSE(diagonal.LengthBelow(SimScalar::Zero));
 }
 
 }  // namespace

@@ -453,52 +453,6 @@ TEST(EnemySystemCrowd, HalvingAndDoublingMatchTheQuotients) {
   }
 }
 
-// The kept length normalises exactly as Vec2::Normalized, axes, the
-// smallest direction and zero included.
-TEST(EnemySystemCrowd, NormalizedByMatchesNormalized) {
-  std::vector<Vec2> cases = {Vec2::Zero,
-                             Vec2(SimScalar::FromRaw(4294), SimScalar::Zero),
-                             Vec2(SimScalar::FromRaw(4295), SimScalar::Zero),
-                             Vec2(SimScalar::FromRaw(3000), SimScalar::FromRaw(3000)),
-                             Vec2(SimScalar::Zero, SimScalar(-7)),
-                             Vec2(SimScalar(3), SimScalar(-4))};
-  std::uint64_t state = 12345;
-  for (int k = 0; k < 2000; ++k) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    const auto x = static_cast<std::int64_t>(state >> (20 + k % 24)) - (std::int64_t{1} << 30);
-    const auto y = static_cast<std::int64_t>((state << 17) >> (20 + k % 24));
-    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 3 == 0 ? -y : y));
-  }
-  for (const Vec2 v : cases) {
-    SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw);
-    EXPECT_EQ(sim::EnemySystem::NormalizedBy(v, v.Length()), v.Normalized());
-  }
-}
-
-// The rootless range test agrees with the length at, a raw below and a raw
-// above every length, on and off the axes and for a negative limit.
-TEST(EnemySystemCrowd, LengthAtMostMatchesTheLength) {
-  std::vector<Vec2> cases = {
-      Vec2::Zero, Vec2(SimScalar::Zero, SimScalar(-3)), Vec2(SimScalar(14), SimScalar::Zero),
-      Vec2(SimScalar::FromRaw(1), SimScalar::FromRaw(1)), Vec2(SimScalar(3), SimScalar(4))};
-  std::uint64_t state = 777;
-  for (int k = 0; k < 3000; ++k) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    const auto x = static_cast<std::int64_t>(state >> (18 + k % 30)) - (std::int64_t{1} << 28);
-    const auto y = static_cast<std::int64_t>((state << 21) >> (18 + k % 30));
-    cases.emplace_back(SimScalar::FromRaw(x), SimScalar::FromRaw(k % 2 == 0 ? -y : y));
-  }
-  for (const Vec2 v : cases) {
-    const SimScalar length = v.Length();
-    for (const std::int64_t off : {-1, 0, 1}) {
-      const SimScalar limit = SimScalar::FromRaw(length.Raw + off);
-      SCOPED_TRACE(testing::Message() << v.X.Raw << " " << v.Y.Raw << " " << off);
-      EXPECT_EQ(sim::EnemySystem::LengthAtMost(v, limit), length <= limit);
-    }
-  }
-  EXPECT_FALSE(sim::EnemySystem::LengthAtMost(Vec2(SimScalar(1), SimScalar(1)), -SimScalar(1)));
-}
-
 TEST(EnemySystemCrowd, TwentyThreeMembersUseAllPairs) {
   WorldBuilder builder;
   for (int k = 0; k < 23; ++k) builder.Enemy(EnemyKind::Runner, At(3 * k, 0));

@@ -47,6 +47,30 @@ void Begin(SightSweep& sweep, const EnemyNavigation& nav, const RoomShape& room,
   }
 }
 
+// Twelve goals off the cell lattice, so the wedges' lines are not all steep
+// or flat, in each of three generated rooms; turn, which drew them, is the
+// visit's to draw on.
+template <class Visit>
+void ForGoals(std::uint32_t multiplier, std::uint32_t increment, SimScalar dx, SimScalar dy,
+              Visit visit) {
+  for (const std::int32_t seed : {5, 17, 42}) {
+    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
+    EnemyNavigation nav;
+    nav.Refresh(layout->Shape, {}, {});
+    const int columns = nav.Columns();
+    const int rows = nav.Rows();
+    std::uint32_t turn = static_cast<std::uint32_t>(seed) * multiplier + increment;
+    for (int g = 0; g < 12; ++g) {
+      turn = turn * 1103515245u + 12345u;
+      const int goalColumn = static_cast<int>(turn >> 8) % columns;
+      const int goalRow = static_cast<int>(turn >> 20) % rows;
+      const Vec2 goal = nav.Origin() + Vec2(SimScalar(goalColumn) * EnemyNavigation::Cell + dx,
+                                            SimScalar(goalRow) * EnemyNavigation::Cell + dy);
+      visit(seed, nav, *layout->Shape, goal, goalColumn, goalRow, turn);
+    }
+  }
+}
+
 // Goals across generated rooms, each with boxes of cells around and away
 // from it, narrow and wide: every cell's near, deep and wall answers match
 // those of a sweep over the same rows at the grid's full width.
@@ -54,57 +78,45 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
   int cells = 0;
   int near = 0;
   int deep = 0;
-  for (const std::int32_t seed : {5, 17, 42}) {
-    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
-    EnemyNavigation nav;
-    nav.Refresh(layout->Shape, {}, {});
-    const RoomShape& room = *layout->Shape;
-    const int columns = nav.Columns();
-    const int rows = nav.Rows();
-    std::uint32_t turn = static_cast<std::uint32_t>(seed);
-    for (int g = 0; g < 12; ++g) {
-      turn = turn * 1103515245u + 12345u;
-      const int goalColumn = static_cast<int>(turn >> 8) % columns;
-      const int goalRow = static_cast<int>(turn >> 20) % rows;
-      // Off the cell lattice, so the wedges' lines are not all steep or flat.
-      const Vec2 goal =
-          nav.Origin() +
-          Vec2(SimScalar(goalColumn) * EnemyNavigation::Cell + SimScalar::Decimal("0.125"),
-               SimScalar(goalRow) * EnemyNavigation::Cell + SimScalar::Decimal("0.375"));
-      for (const int half : {2, 6, 15}) {
-        turn = turn * 1103515245u + 12345u;
-        const int centreColumn = static_cast<int>(turn >> 8) % columns;
-        const int centreRow = static_cast<int>(turn >> 20) % rows;
-        const Rect box{std::max(0, centreColumn - half), std::min(columns - 1, centreColumn + half),
-                       std::max(0, centreRow - half), std::min(rows - 1, centreRow + half)};
-        const Rect wide{0, columns - 1, box.Row0, box.Row1};
-        SCOPED_TRACE("seed " + std::to_string(seed) + " goal " + std::to_string(goalColumn) + ", " +
-                     std::to_string(goalRow) + " box " + std::to_string(box.Column0) + ".." +
-                     std::to_string(box.Column1) + " x " + std::to_string(box.Row0) + ".." +
-                     std::to_string(box.Row1));
-        SightSweep narrow;
-        SightSweep full;
-        Begin(narrow, nav, room, goal, box);
-        Begin(full, nav, room, goal, wide);
-        std::vector<std::int32_t> a;
-        std::vector<std::int32_t> b;
-        for (int row = box.Row0; row <= box.Row1; ++row) {
-          narrow.NextRow();
-          full.NextRow();
-          for (int column = box.Column0; column <= box.Column1; ++column) {
-            ASSERT_EQ(narrow.Near(column), full.Near(column)) << column << ", " << row;
-            ASSERT_EQ(narrow.Deep(column), full.Deep(column)) << column << ", " << row;
-            narrow.WallsNear(column, a);
-            full.WallsNear(column, b);
-            ASSERT_EQ(a, b) << column << ", " << row;
-            ++cells;
-            near += full.Near(column) ? 1 : 0;
-            deep += full.Deep(column) ? 1 : 0;
-          }
-        }
-      }
-    }
-  }
+  ForGoals(1, 0, SimScalar::Decimal("0.125"), SimScalar::Decimal("0.375"),
+           [&](std::int32_t seed, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+               int goalColumn, int goalRow, std::uint32_t& turn) {
+             const int columns = nav.Columns();
+             const int rows = nav.Rows();
+             for (const int half : {2, 6, 15}) {
+               turn = turn * 1103515245u + 12345u;
+               const int centreColumn = static_cast<int>(turn >> 8) % columns;
+               const int centreRow = static_cast<int>(turn >> 20) % rows;
+               const Rect box{std::max(0, centreColumn - half),
+                              std::min(columns - 1, centreColumn + half),
+                              std::max(0, centreRow - half), std::min(rows - 1, centreRow + half)};
+               const Rect wide{0, columns - 1, box.Row0, box.Row1};
+               SCOPED_TRACE("seed " + std::to_string(seed) + " goal " + std::to_string(goalColumn) +
+                            ", " + std::to_string(goalRow) + " box " + std::to_string(box.Column0) +
+                            ".." + std::to_string(box.Column1) + " x " + std::to_string(box.Row0) +
+                            ".." + std::to_string(box.Row1));
+               SightSweep narrow;
+               SightSweep full;
+               Begin(narrow, nav, room, goal, box);
+               Begin(full, nav, room, goal, wide);
+               std::vector<std::int32_t> a;
+               std::vector<std::int32_t> b;
+               for (int row = box.Row0; row <= box.Row1; ++row) {
+                 narrow.NextRow();
+                 full.NextRow();
+                 for (int column = box.Column0; column <= box.Column1; ++column) {
+                   ASSERT_EQ(narrow.Near(column), full.Near(column)) << column << ", " << row;
+                   ASSERT_EQ(narrow.Deep(column), full.Deep(column)) << column << ", " << row;
+                   narrow.WallsNear(column, a);
+                   full.WallsNear(column, b);
+                   ASSERT_EQ(a, b) << column << ", " << row;
+                   ++cells;
+                   near += full.Near(column) ? 1 : 0;
+                   deep += full.Deep(column) ? 1 : 0;
+                 }
+               }
+             }
+           });
   EXPECT_GT(cells, 5000);
   EXPECT_GT(near, 500);
   EXPECT_GT(deep, 100);
@@ -116,49 +128,37 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
 TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
   int asked = 0;
   int near = 0;
-  for (const std::int32_t seed : {5, 17, 42}) {
-    const auto layout = RoomGen::Build(seed, 4, 1 + seed % 5, RoomSpec());
-    EnemyNavigation nav;
-    nav.Refresh(layout->Shape, {}, {});
-    const RoomShape& room = *layout->Shape;
-    const int columns = nav.Columns();
-    const int rows = nav.Rows();
-    std::uint32_t turn = static_cast<std::uint32_t>(seed) * 7u + 1u;
-    for (int g = 0; g < 12; ++g) {
-      turn = turn * 1103515245u + 12345u;
-      const Vec2 goal =
-          nav.Origin() +
-          Vec2(SimScalar(static_cast<int>(turn >> 8) % columns) * EnemyNavigation::Cell +
-                   SimScalar::Decimal("0.375"),
-               SimScalar(static_cast<int>(turn >> 20) % rows) * EnemyNavigation::Cell +
-                   SimScalar::Decimal("0.125"));
-      const Rect box{0, columns - 1, 0, rows - 1};
-      SightSweep every;
-      SightSweep some;
-      Begin(every, nav, room, goal, box);
-      Begin(some, nav, room, goal, box);
-      std::vector<std::int32_t> a;
-      std::vector<std::int32_t> b;
-      int next = 0;
-      for (int row = 0; row < rows; ++row) {
-        every.NextRow();
-        some.NextRow();
-        for (int column = 0; column < columns; ++column) every.Near(column);
-        if (row != next) continue;
-        turn = turn * 1103515245u + 12345u;
-        next = row + 1 + static_cast<int>(turn >> 16) % 12;
-        for (int column = 0; column < columns; ++column) {
-          ASSERT_EQ(some.Deep(column), every.Deep(column)) << column << ", " << row;
-          ASSERT_EQ(some.Near(column), every.Near(column)) << column << ", " << row;
-          some.WallsNear(column, a);
-          every.WallsNear(column, b);
-          ASSERT_EQ(a, b) << column << ", " << row;
-          ++asked;
-          near += every.Near(column) ? 1 : 0;
-        }
-      }
-    }
-  }
+  ForGoals(7, 1, SimScalar::Decimal("0.375"), SimScalar::Decimal("0.125"),
+           [&](std::int32_t, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal, int, int,
+               std::uint32_t& turn) {
+             const int columns = nav.Columns();
+             const int rows = nav.Rows();
+             const Rect box{0, columns - 1, 0, rows - 1};
+             SightSweep every;
+             SightSweep some;
+             Begin(every, nav, room, goal, box);
+             Begin(some, nav, room, goal, box);
+             std::vector<std::int32_t> a;
+             std::vector<std::int32_t> b;
+             int next = 0;
+             for (int row = 0; row < rows; ++row) {
+               every.NextRow();
+               some.NextRow();
+               for (int column = 0; column < columns; ++column) every.Near(column);
+               if (row != next) continue;
+               turn = turn * 1103515245u + 12345u;
+               next = row + 1 + static_cast<int>(turn >> 16) % 12;
+               for (int column = 0; column < columns; ++column) {
+                 ASSERT_EQ(some.Deep(column), every.Deep(column)) << column << ", " << row;
+                 ASSERT_EQ(some.Near(column), every.Near(column)) << column << ", " << row;
+                 some.WallsNear(column, a);
+                 every.WallsNear(column, b);
+                 ASSERT_EQ(a, b) << column << ", " << row;
+                 ++asked;
+                 near += every.Near(column) ? 1 : 0;
+               }
+             }
+           });
   EXPECT_GT(asked, 3000);
   EXPECT_GT(near, 300);
 }
