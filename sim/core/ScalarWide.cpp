@@ -60,13 +60,13 @@ constexpr std::array<Edge, 256> BuildEdges() {
   std::array<Edge, 256> table{};
   for (std::uint32_t j = 64; j < 256; ++j) {
     const std::uint64_t root = RootByBits(U128{j} << 56);
-    const std::uint64_t next_root = RootByBits(U128{j + 1} << 56);
+    const std::uint64_t nextRoot = RootByBits(U128{j + 1} << 56);
     const std::uint64_t reciprocal = RootByBits((U128{1} << 68) / j);
-    const std::uint64_t next_reciprocal = RootByBits((U128{1} << 68) / (j + 1));
+    const std::uint64_t nextReciprocal = RootByBits((U128{1} << 68) / (j + 1));
     table[j] =
         Edge{static_cast<std::uint32_t>(root - (std::uint64_t{1} << 31)),
-             static_cast<std::uint32_t>(next_root - root), static_cast<std::uint32_t>(reciprocal),
-             static_cast<std::uint32_t>(reciprocal - next_reciprocal)};
+             static_cast<std::uint32_t>(nextRoot - root), static_cast<std::uint32_t>(reciprocal),
+             static_cast<std::uint32_t>(reciprocal - nextReciprocal)};
   }
   return table;
 }
