@@ -298,10 +298,10 @@ bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner, SimScalar r2) {
   std::int64_t wy;
   const std::int64_t sx = segment.X.Raw;
   const std::int64_t sy = segment.Y.Raw;
-  if (__builtin_sub_overflow(corner.X.Raw, a.X.Raw, &wx) |
+  if (__builtin_sub_overflow(corner.X.Raw, a.X.Raw, &wx) ||
       __builtin_sub_overflow(corner.Y.Raw, a.Y.Raw, &wy))
     return false;
-  if (!(near(wx) & near(wy) & near(sx) & near(sy)) || (sx | sy) == 0 ||
+  if (!(near(wx) && near(wy) && near(sx) && near(sy)) || (sx | sy) == 0 ||
       static_cast<std::uint64_t>(r2.Raw) >= std::uint64_t{1} << 62)
     return false;
   // The cross product rounded down and the squared length rounded up, in
