@@ -222,6 +222,9 @@ class EnemyNavigation {
     // Floods on until the cell has a distance or nothing is left to reach;
     // -1 floods to the end.
     void Spread(Field& field, std::int32_t until);
+    // Spread for planes of kStride words a row, or of _stride when 0.
+    template <int kStride>
+    void SpreadWith(Field& field, std::int32_t until);
     // Sets the seeds of a range field: over the whole grid, or over the
     // field's box only; a kept box within it is the box it had, whose seeds
     // are taken as they were.
