@@ -184,6 +184,7 @@ class EnemyNavigation {
     std::vector<std::uint64_t> _moves;
     std::vector<std::uint64_t> _pending;
     std::vector<std::uint64_t> _next;
+    std::vector<std::int32_t> _untested;
     std::int32_t PlaneWords() const { return (_rows + 2) * _stride; }
     std::uint64_t* Reached(Field& field) const { return field.Planes.data(); }
     std::uint64_t* Front(Field& field) const { return field.Planes.data() + PlaneWords(); }

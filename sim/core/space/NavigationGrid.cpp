@@ -201,6 +201,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_pending, planeWords);
   // A step writes a word past each end of the rows it reaches.
   GrowTo(_next, planeWords + 2);
+  GrowTo(_untested, planeWords);
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
@@ -789,9 +790,10 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
   const std::uint64_t* const pending = _pending.data();
   const std::int32_t columns = _columns;
   const std::int32_t rows = _rows;
-  // Whether some cell at the front may have a way not yet tested: unknown
-  // for the front this call starts from, then told by each step.
-  std::uint64_t untested = ~std::uint64_t{0};
+  // The words of the front that hold a cell with a way not yet tested; of
+  // the front this call starts from, all of them may.
+  std::int32_t* const untested = _untested.data();
+  std::int32_t untestedCount = -1;
   // A whole step at a time: every cell at the front spreads at once, and
   // the cells it reaches that had no distance are the next front. The step
   // that gives the cell asked for its distance is the last.
@@ -800,58 +802,66 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     const std::int32_t r1 = field.FrontRow1;
     // Ways not yet tested are tested first, toward the cells still unreached;
     // a test only adds to the planes.
-    if (untested != 0)
-      for (std::int32_t row = r0; row <= r1; ++row)
-        for (std::int32_t w = 0; w < stride; ++w) {
-          const std::int32_t at = (row + 1) * stride + w;
-          for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
-            const std::int32_t column = w * 64 + std::countr_zero(bits) - 1;
-            const std::int32_t cell = column + row * columns;
-            const unsigned left = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
-            for (unsigned way = left; way != 0; way &= way - 1) {
-              const int k = std::countr_zero(way);
-              const auto [word, mask] = PlaneAt(column + Dx[At(k)], row + Dy[At(k)], stride);
-              if ((reached[word] & mask) == 0) Link(cell, k, cell + _steps[At(k)]);
-            }
-          }
+    const auto test = [&](std::int32_t at) {
+      const std::int32_t row = at / stride - 1;
+      const std::int32_t w = at - (row + 1) * stride;
+      for (std::uint64_t bits = front[at] & pending[at]; bits != 0; bits &= bits - 1) {
+        const std::int32_t column = w * 64 + std::countr_zero(bits) - 1;
+        const std::int32_t cell = column + row * columns;
+        const unsigned left = _open[At(cell)] & ~unsigned{_checked[At(cell)]};
+        for (unsigned way = left; way != 0; way &= way - 1) {
+          const int k = std::countr_zero(way);
+          const auto [word, mask] = PlaneAt(column + Dx[At(k)], row + Dy[At(k)], stride);
+          if ((reached[word] & mask) == 0) Link(cell, k, cell + _steps[At(k)]);
         }
-    // The plane of the next front is clear as a step begins: the step
-    // clears each row it fills as it reads it.
-    for (std::int32_t at = (r0 + 1) * stride; at < (r1 + 2) * stride; ++at) {
-      const std::uint64_t bits = front[at];
-      if (bits == 0) continue;
-      front[at] = 0;
-      const std::uint64_t* const way = moves + At(at) * 8;
-      // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
-      // south-east and south-west. A way never leads off the grid, so what
-      // a shift carries past a row's end is nothing.
-      const std::uint64_t east = bits & way[0];
-      const std::uint64_t west = bits & way[1];
-      const std::uint64_t northEast = bits & way[4];
-      const std::uint64_t northWest = bits & way[5];
-      const std::uint64_t southEast = bits & way[6];
-      const std::uint64_t southWest = bits & way[7];
-      const std::int32_t north = at + stride;
-      const std::int32_t south = at - stride;
-      next[at] |= east << 1 | west >> 1;
-      next[north] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
-      next[south] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
-      // Only a cell at a word's first or last bit reaches the next word.
-      if ((bits & kWordEnds) != 0) {
-        next[at + 1] |= east >> 63;
-        next[at - 1] |= west << 63;
-        next[north + 1] |= northEast >> 63;
-        next[north - 1] |= northWest << 63;
-        next[south + 1] |= southEast >> 63;
-        next[south - 1] |= southWest << 63;
       }
+    };
+    if (untestedCount < 0) {
+      for (std::int32_t at = (r0 + 1) * stride; at < (r1 + 2) * stride; ++at)
+        if ((front[at] & pending[at]) != 0) test(at);
+    } else {
+      for (std::int32_t u = 0; u < untestedCount; ++u) test(untested[u]);
     }
+    // Each row of the front spreads into the next front's plane, which is
+    // clear as a step begins; a row of that plane is read and cleared once
+    // the rows of the front around it have spread.
     const std::int32_t level = field.Level + 1;
     std::int32_t first = -1;
     std::int32_t last = -1;
-    untested = 0;
-    const std::int32_t top = SimMath::Min(rows - 1, r1 + 1);
-    for (std::int32_t row = SimMath::Max(0, r0 - 1); row <= top; ++row) {
+    untestedCount = 0;
+    const auto spread = [&](std::int32_t row) {
+      for (std::int32_t w = 0; w < stride; ++w) {
+        const std::int32_t at = (row + 1) * stride + w;
+        const std::uint64_t bits = front[at];
+        if (bits == 0) continue;
+        front[at] = 0;
+        const std::uint64_t* const way = moves + At(at) * 8;
+        // Ways 0 to 7 lead east, west, north, south, north-east, north-west,
+        // south-east and south-west. A way never leads off the grid, so what
+        // a shift carries past a row's end is nothing.
+        const std::uint64_t east = bits & way[0];
+        const std::uint64_t west = bits & way[1];
+        const std::uint64_t northEast = bits & way[4];
+        const std::uint64_t northWest = bits & way[5];
+        const std::uint64_t southEast = bits & way[6];
+        const std::uint64_t southWest = bits & way[7];
+        const std::int32_t north = at + stride;
+        const std::int32_t south = at - stride;
+        next[at] |= east << 1 | west >> 1;
+        next[north] |= (bits & way[2]) | northEast << 1 | northWest >> 1;
+        next[south] |= (bits & way[3]) | southEast << 1 | southWest >> 1;
+        // Only a cell at a word's first or last bit reaches the next word.
+        if ((bits & kWordEnds) != 0) {
+          next[at + 1] |= east >> 63;
+          next[at - 1] |= west << 63;
+          next[north + 1] |= northEast >> 63;
+          next[north - 1] |= northWest << 63;
+          next[south + 1] |= southEast >> 63;
+          next[south - 1] |= southWest << 63;
+        }
+      }
+    };
+    const auto settle = [&](std::int32_t row) {
       std::uint64_t any = 0;
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
@@ -861,13 +871,19 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
         any |= bits;
         reached[at] |= bits;
         front[at] = bits;
-        untested |= bits & pending[at];
+        untested[untestedCount] = at;
+        untestedCount += (bits & pending[at]) != 0 ? 1 : 0;
         const std::int32_t base = w * 64 - 1 + row * columns;
         for (; bits != 0; bits &= bits - 1) distance[base + std::countr_zero(bits)] = level;
       }
-      if (any == 0) continue;
+      if (any == 0) return;
       if (first < 0) first = row;
       last = row;
+    };
+    const std::int32_t top = SimMath::Min(rows - 1, r1 + 1);
+    for (std::int32_t row = r0 - 1; row <= top; ++row) {
+      if (row < r1) spread(row + 1);
+      if (row >= 0) settle(row);
     }
     field.Level = level;
     field.FrontRow0 = first < 0 ? 0 : first;
