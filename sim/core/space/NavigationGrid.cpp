@@ -617,7 +617,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
 namespace {
 
 // How far past the cells a walker's query reads the first box reaches.
-constexpr std::int32_t kFirstDepth = 4;
+constexpr std::int32_t kFirstDepth = 3;
 // The cells a query reads lie within this many of the walker's cell.
 constexpr std::int32_t kQueryReach = 3;
 
@@ -650,7 +650,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     const SimScalar inside =
         SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
                      SimScalar(_columns + _rows) * Cell);
-    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell) + 2);
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell));
   }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;
