@@ -204,6 +204,10 @@ class EnemyNavigation {
     // of the cell at hand.
     std::unique_ptr<SightSweep> _sight;
     std::vector<std::int32_t> _nearWalls;
+    // Within one seeding: the columns with a seed or a pending answer, row by
+    // row, and where each row's run of them ends.
+    std::vector<std::int32_t> _sightColumns;
+    std::vector<std::int32_t> _sightRowEnds;
     struct SightAnswers {
       std::int64_t Build = -1;
       std::int64_t Used = 0;

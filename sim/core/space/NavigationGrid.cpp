@@ -548,22 +548,38 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   const std::int32_t columns = _columns;
   const std::uint8_t* const blocked = _blocked.data();
   const SimScalar* const across = _columnDistancesSquared.data();
-  if (sight)
+  // Only an open cell beyond the range ever has an answer: the pass below
+  // reads just the seeds this pass lists and the cells it marks pending.
+  std::int32_t* listed = nullptr;
+  std::int32_t* rowEnds = nullptr;
+  if (sight) {
+    GrowTo(_sightColumns, _count);
+    GrowTo(_sightRowEnds, _rows);
+    listed = _sightColumns.data();
+    rowEnds = _sightRowEnds.data();
+    std::int32_t count = 0;
     for (std::int32_t row = r0; row <= r1; ++row) {
       const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
       const SimScalar rowPart = dy * dy;
       std::uint8_t* const answers = known + row * columns;
       const std::uint8_t* const closed = blocked + row * columns;
       eachRun(row, [&](std::int32_t column) {
-        if (answers[column] != kUnknown || closed[column] != 0 || across[column] + rowPart < reach2)
+        const std::uint8_t answer = answers[column];
+        if (answer == kSeed) {
+          listed[count++] = column;
           return;
+        }
+        if (answer != kUnknown || closed[column] != 0 || across[column] + rowPart < reach2) return;
         answers[column] = kPending;
+        listed[count++] = column;
         u0 = SimMath::Min(u0, column);
         u1 = SimMath::Max(u1, column);
         v0 = SimMath::Min(v0, row);
         v1 = row;
       });
+      rowEnds[row] = count;
     }
+  }
   const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
   for (std::int32_t row = r0; row <= r1; ++row) {
     const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
@@ -578,12 +594,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     }
     if (swept && row >= v0 && row <= v1) _sight->NextRow();
     std::uint8_t* const answers = known + first;
-    // Only an open cell beyond the range ever has an answer, and the pass
-    // above marked those without one.
-    eachRun(row, [&](std::int32_t column) {
-      const std::uint8_t answer = answers[column];
-      if (answer == kSeed) addSeed(column, row);
-      if (answer != kPending) return;
+    const std::int32_t* const end = listed + rowEnds[row];
+    for (const std::int32_t* at = row == r0 ? listed : listed + rowEnds[row - 1]; at != end; ++at) {
+      const std::int32_t column = *at;
+      if (answers[column] == kSeed) {
+        addSeed(column, row);
+        continue;
+      }
       const std::int32_t cell = first + column;
       const SimScalar squared = across[column] + rowPart;
       bool seed = true;
@@ -608,7 +625,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       }
       answers[column] = seed ? kSeed : kNoSeed;
       if (seed) addSeed(column, row);
-    });
+    }
   }
   if (tail == 0) field.FrontRow0 = 0;
   field.Seeds = tail;

@@ -227,11 +227,13 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   const std::int64_t threshold =
       deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
   piece.Beyond = {nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell};
-  Rows(piece);
+  // The same planes as a qx + b qy >= k on the offsets themselves.
+  const Line lines[3] = {{-uy, ux, 0}, {vy, -vx, 0}, {nx, ny, threshold}};
+  Rows(piece, lines);
   if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
 }
 
-void SightSweep::Rows(Piece& piece) const {
+void SightSweep::Rows(Piece& piece, const Line (&lines)[3]) const {
   // The centres of the cells asked for, offsets from the goal, and a cell
   // more on every side (far more than the rounding of the clip), cut down
   // to the region; its height, a row wider on each side than the rounding
@@ -246,14 +248,8 @@ void SightSweep::Rows(Piece& piece) const {
   // Clipped points lie between the corners, so these four tell for all.
   const bool narrow = Within(left, kNarrow) && Within(right, kNarrow) && Within(bottom, kNarrow) &&
                       Within(top, kNarrow);
-  // Each plane is F = AtRowZero + r * PerRow + c * PerColumn, with
-  // qx = x0 + c * cell and qy = y0 + r * cell: F = a qx + b qy - k.
-  const HalfPlane* planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
-  for (const HalfPlane* plane : planes) {
-    const std::int64_t ax = plane->PerColumn / _cell;
-    const std::int64_t by = plane->PerRow / _cell;
-    const std::int64_t k = ax * _x0 + by * _y0 - plane->AtRowZero;
-    n = Clip(a, n, ax, by, k, narrow, b);
+  for (const Line& line : lines) {
+    n = Clip(a, n, line.A, line.B, line.K, narrow, b);
     std::copy(b, b + n, a);
     if (n == 0) break;
   }

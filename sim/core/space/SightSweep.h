@@ -122,7 +122,13 @@ class SightSweep {
 
   void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                 std::int32_t owner, bool deep);
-  void Rows(Piece& piece) const;
+  // A piece's planes as a qx + b qy >= k, q a centre's offset from the goal.
+  struct Line {
+    std::int64_t A;
+    std::int64_t B;
+    std::int64_t K;
+  };
+  void Rows(Piece& piece, const Line (&lines)[3]) const;
   // Sets the pieces up on the current row, once a row.
   void Settle() {
     if (!_settled) SettleRow();

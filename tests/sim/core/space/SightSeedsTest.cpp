@@ -133,7 +133,12 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
                        std::to_string(range.Raw) + " goal " + std::to_string(goal.X.Raw) + ", " +
                        std::to_string(goal.Y.Raw));
           const EnemyNavigation::Field& field = grid.Get(seed, range, true, goal);
-          ASSERT_EQ(FieldSeeds(field, grid.Count()), LaneTestSeeds(reference, range, goal));
+          const std::vector<std::int32_t> expected = LaneTestSeeds(reference, range, goal);
+          ASSERT_EQ(FieldSeeds(field, grid.Count()), expected);
+          // The flood reads its seeds in the order of the scan.
+          ASSERT_EQ(std::vector<std::int32_t>(field.SeedCells.begin(),
+                                              field.SeedCells.begin() + field.Seeds),
+                    expected);
           ++fields;
         }
       }
