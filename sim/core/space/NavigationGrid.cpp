@@ -1081,28 +1081,38 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const Surround around = SurroundOf(from, _origin);
   const SimScalar tx = around.Tx;
   const SimScalar ty = around.Ty;
+  // The distances of the four cells and their neighbours, a block of 4 by 4
+  // read once: the four share most of their neighbours. -1 off the grid.
+  std::array<std::int32_t, 16> block;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const int column = around.Column - 1 + x;
+      const int row = around.Row - 1 + y;
+      block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
+                                 ? -1
+                                 : DistanceAt(field, column, row);
+    }
   Vec2 sum = Vec2::Zero;
-  EachAround(around, _columns, _rows, _blocked.data(),
-             [&](std::int32_t cell, int column, int row, int i, int j) {
-               std::int32_t bestDistance = DistanceAt(field, column, row);
-               if (bestDistance <= 0) return true;
-               int bestK = -1;
-               const unsigned open = _open[At(cell)];
-               for (int k = 0; k < 8; ++k) {
-                 if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
-                 const std::int32_t neighbour = cell + _steps[At(k)];
-                 const std::int32_t d = DistanceAt(field, column + Dx[At(k)], row + Dy[At(k)]);
-                 if (d < 0 || d >= bestDistance) continue;
-                 if (!Link(cell, k, neighbour)) continue;
-                 bestDistance = d;
-                 bestK = k;
-               }
-               if (bestK < 0) return true;
-               const Vec2 step = _unitSteps[At(bestK)];
-               sum +=
-                   step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-               return true;
-             });
+  EachAround(
+      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
+        const int at = 4 * (j + 1) + i + 1;
+        std::int32_t bestDistance = block[At(at)];
+        if (bestDistance <= 0) return true;
+        int bestK = -1;
+        // Only the open ways: inside the grid and unblocked.
+        for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
+          const int k = std::countr_zero(open);
+          const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
+          if (d < 0 || d >= bestDistance) continue;
+          if (!Link(cell, k, cell + _steps[At(k)])) continue;
+          bestDistance = d;
+          bestK = k;
+        }
+        if (bestK < 0) return true;
+        const Vec2 step = _unitSteps[At(bestK)];
+        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+        return true;
+      });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }
