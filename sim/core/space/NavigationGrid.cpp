@@ -251,20 +251,49 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
     const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
     const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
     const auto [c0, c1, r0, r1] = CellsNear(Vec2(lowX, lowY), Vec2(highX, highY), wideReach);
-    for (int row = r0; row <= r1; ++row)
+    // The wall test's own outside check, against the largest swept box.
+    const auto reaches = [&](Vec2 p, SimScalar reach) {
+      return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
+               box.Max.Y < p.Y - reach);
+    };
+    // It splits into a test of the centre's column and one of its row; the
+    // columns that pass are one run, as the centres grow along a row.
+    struct Run {
+      int First = 0;
+      int Last = -1;
+      bool Whole = true;
+    };
+    const auto runOf = [&](SimScalar reach) {
+      Run run;
       for (int column = c0; column <= c1; ++column) {
-        const std::int32_t i = column + row * _columns;
-        const Vec2 p = _points[At(i)];
-        // The wall test's own outside check, against the largest swept box.
-        const auto reaches = [&](SimScalar reach) {
-          return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
-                   box.Max.Y < p.Y - reach);
-        };
-        std::uint8_t bits = _wallNear[At(i)];
-        if (reaches(stepReach)) bits |= kNearStep;
-        if (reaches(wideReach)) bits |= kNearWide;
-        _wallNear[At(i)] = bits;
+        const SimScalar x = _points[At(column)].X;
+        if (box.Min.X > x + reach || box.Max.X < x - reach) continue;
+        if (run.Last < run.First)
+          run.First = column;
+        else if (run.Last != column - 1)
+          run.Whole = false;
+        run.Last = column;
       }
+      return run;
+    };
+    const Run step = runOf(stepReach);
+    const Run wide = runOf(wideReach);
+    for (int row = r0; row <= r1; ++row) {
+      std::uint8_t* const near = _wallNear.data() + row * _columns;
+      if (!step.Whole || !wide.Whole) {
+        for (int column = c0; column <= c1; ++column) {
+          const Vec2 p = _points[At(column + row * _columns)];
+          if (reaches(p, stepReach)) near[column] |= kNearStep;
+          if (reaches(p, wideReach)) near[column] |= kNearWide;
+        }
+        continue;
+      }
+      const SimScalar y = _points[At(row * _columns)].Y;
+      if (!(box.Min.Y > y + stepReach || box.Max.Y < y - stepReach))
+        for (int column = step.First; column <= step.Last; ++column) near[column] |= kNearStep;
+      if (!(box.Min.Y > y + wideReach || box.Max.Y < y - wideReach))
+        for (int column = wide.First; column <= wide.Last; ++column) near[column] |= kNearWide;
+    }
   }
 }
 
