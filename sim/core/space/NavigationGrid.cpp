@@ -106,6 +106,33 @@ bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
   return true;
 }
 
+// Of columns 1 to columns - 2 of the row that starts at cell start, bit k
+// of ways: neighbour k's flag is clear. Eight cells a word at a time, as
+// the sim may use no vector registers.
+void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start,
+               const std::array<std::int32_t, 8>& steps, std::int32_t columns) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u;
+  constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
+  // A 1 in each byte that is zero: no sum carries into the next byte.
+  const auto zeros = [](std::uint64_t w) { return ~(((w & kSeven) + kSeven) | w) >> 7 & kLow; };
+  std::int32_t column = 1;
+  for (; column + 8 <= columns - 1; column += 8) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, flags + (start + column + steps[At(k)]), sizeof w);
+      bits |= zeros(w) << k;
+    }
+    std::memcpy(ways + column, &bits, sizeof bits);
+  }
+  for (; column < columns - 1; ++column) {
+    unsigned bits = 0;
+    for (int k = 0; k < 8; ++k)
+      bits |= (flags[At(start + column + steps[At(k)])] == 0 ? 1u : 0u) << k;
+    ways[column] = static_cast<std::uint8_t>(bits);
+  }
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
@@ -171,19 +198,32 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   // Where no wall comes near and nothing else stands in the room, a link's
   // test is the bound's alone, already made for the cell it leads to.
   const bool boundLinks = _owner->_boxes.empty() && _owner->_circles.empty();
-  for (std::int32_t row = 0; row < _rows; ++row)
+  for (std::int32_t row = 0; row < _rows; ++row) {
+    const std::int32_t start = row * _columns;
+    const bool innerRow = row > 0 && row < _rows - 1;
+    // The inner cells of a row all at once, a way at a time, into their open
+    // bits and, for bound links, their links.
+    if (innerRow) {
+      ClearWays(_open.data() + start, _blocked.data(), start, _steps, _columns);
+      if (boundLinks)
+        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
+    }
     for (std::int32_t column = 0; column < _columns; ++column) {
-      const std::int32_t i = column + row * _columns;
-      const bool inner = column > 0 && column < _columns - 1 && row > 0 && row < _rows - 1;
+      const std::int32_t i = column + start;
+      if (innerRow && column > 0 && column < _columns - 1) {
+        if (boundLinks && (_wallNear[At(i)] & kNearStep) == 0)
+          _checked[At(i)] = 0xff;
+        else
+          _links[At(i)] = 0;
+        continue;
+      }
       unsigned inside = 0;
       unsigned open = 0;
       unsigned inBound = 0;
       for (int k = 0; k < 8; ++k) {
-        if (!inner) {
-          const std::int32_t x = column + Dx[At(k)];
-          const std::int32_t y = row + Dy[At(k)];
-          if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-        }
+        const std::int32_t x = column + Dx[At(k)];
+        const std::int32_t y = row + Dy[At(k)];
+        if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
         const std::int32_t next = i + _steps[At(k)];
         inside |= 1u << k;
         open |= (_blocked[At(next)] == 0 ? 1u : 0u) << k;
@@ -195,6 +235,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
+  }
   _stride = (_columns + 2 + 63) / 64;
   const std::int32_t planeWords = PlaneWords();
   GrowTo(_moves, 8 * planeWords);
