@@ -776,13 +776,16 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   constexpr std::int32_t kFar = 1 << 30;
   // Steps from a cell that surely stay inside the box; the grid's own edges
   // bound every path anyway.
+  // An edge on the grid's own sits kFar beyond it, so its steps never win.
+  const std::int64_t left = field.Column0 > 0 ? field.Column0 : -std::int64_t{kFar};
+  const std::int64_t right =
+      field.Column1 < _columns - 1 ? field.Column1 : kFar + std::int64_t{_columns};
+  const std::int64_t bottom = field.Row0 > 0 ? field.Row0 : -std::int64_t{kFar};
+  const std::int64_t top = field.Row1 < _rows - 1 ? field.Row1 : kFar + std::int64_t{_rows};
   const auto inner = [&](std::int32_t column, std::int32_t row) {
-    std::int32_t steps = kFar;
-    if (field.Column0 > 0) steps = SimMath::Min(steps, column - field.Column0);
-    if (field.Column1 < _columns - 1) steps = SimMath::Min(steps, field.Column1 - column);
-    if (field.Row0 > 0) steps = SimMath::Min(steps, row - field.Row0);
-    if (field.Row1 < _rows - 1) steps = SimMath::Min(steps, field.Row1 - row);
-    return steps;
+    const std::int64_t steps =
+        std::min({std::int64_t{kFar}, column - left, right - column, row - bottom, top - row});
+    return static_cast<std::int32_t>(steps);
   };
   // A distance no greater than the steps inside is the whole grid's; any
   // other cell is farther than its steps inside.
@@ -804,8 +807,8 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   // The ring search takes only cells nearer than the walker's own.
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column)
-      if (_blocked[At(column + row * _columns)] == 0 && !exact(column, row) &&
-          inner(column, row) < d0 - 1)
+      if (inner(column, row) < d0 - 1 && _blocked[At(column + row * _columns)] == 0 &&
+          !exact(column, row))
         return false;
   // The gradient reads the four cells around the walker and, of each, the
   // neighbours nearer than it.
@@ -819,7 +822,7 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
           const int x = column + Dx[At(k)];
           const int y = row + Dy[At(k)];
           if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-          if (_blocked[At(x + y * _columns)] == 0 && !exact(x, y) && inner(x, y) < d - 1)
+          if (inner(x, y) < d - 1 && _blocked[At(x + y * _columns)] == 0 && !exact(x, y))
             return false;
         }
         return true;
