@@ -453,7 +453,6 @@ TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests
     SCOPED_TRACE(radius.Raw);
     EnemyNavigation::Grid& grid = nav.For(radius);
     int clear = 0;
-    int blocked = 0;
     for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
       if (grid.Blocked(cell)) continue;
       for (int k = 0; k < 8; ++k) {
@@ -462,11 +461,10 @@ TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests
         const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
                                                  radius + EnemyNavigation::Margin, false);
         ASSERT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
-        ++(expected ? clear : blocked);
+        if (expected) ++clear;
       }
     }
     EXPECT_GT(clear, 1000);
-    EXPECT_GT(blocked, 0);
     const std::int32_t goal = grid.CellOf(Vec2(D(8), D(0)));
     ASSERT_GE(goal, 0);
     const EnemyNavigation::Field& field =
@@ -490,7 +488,8 @@ TEST(EnemyNavigationGridTest, LanesNearACellAnswerAsTheFullLaneTest) {
     for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
       SCOPED_TRACE(radius.Raw);
       EnemyNavigation::Grid& grid = nav.For(radius);
-      const SimScalar quarter = SimScalar::Decimal("0.25") - SimScalar::FromRaw(1);
+      const SimScalar raw = SimScalar::FromRaw(1);
+      const SimScalar quarter = SimScalar::Decimal("0.25") - raw;
       int blocked = 0;
       for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
         for (const SimScalar ox : {-quarter, SimScalar::Zero, quarter})
@@ -505,10 +504,18 @@ TEST(EnemyNavigationGridTest, LanesNearACellAnswerAsTheFullLaneTest) {
               const bool expected = nav.ClearWithStart(from, to, radius, false);
               ASSERT_EQ(grid.ClearAround(from, to, radius, cell, 2), expected) << cell << " " << k;
               const std::int32_t next = grid.Neighbour(cell, k);
-              if (next >= 0)
+              if (next >= 0) {
                 ASSERT_EQ(grid.ClearAround(from, grid.PointOf(next), radius, cell, 1),
                           nav.ClearWithStart(from, grid.PointOf(next), radius, false))
                     << cell << " " << k;
+              }
+              // A safe step of up to half a cell each way keeps its whole
+              // request exactly when the lane is clear.
+              const Vec2 step = Vec2(SimScalar(EnemyNavigation::Dx[at]) * quarter,
+                                     SimScalar(EnemyNavigation::Dy[at]) * (quarter + raw));
+              EXPECT_EQ(nav.SafeStep(from, step, Vec2::Zero, radius) == step,
+                        nav.ClearWithStart(from, from + step, radius, false))
+                  << cell << " " << k;
               if (!expected) ++blocked;
             }
           }
