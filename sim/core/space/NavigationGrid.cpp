@@ -114,7 +114,7 @@ void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start
   constexpr std::uint64_t kLow = 0x0101010101010101u;
   constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
   // A 1 in each byte that is zero: no sum carries into the next byte.
-  const auto zeros = [](std::uint64_t w) { return ~(((w & kSeven) + kSeven) | w) >> 7 & kLow; };
+  const auto zeros = [](std::uint64_t w) { return (~(((w & kSeven) + kSeven) | w) >> 7) & kLow; };
   std::int32_t column = 1;
   for (; column + 8 <= columns - 1; column += 8) {
     std::uint64_t bits = 0;
@@ -775,8 +775,7 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
   constexpr std::int32_t kFar = 1 << 30;
   // Steps from a cell that surely stay inside the box; the grid's own edges
-  // bound every path anyway.
-  // An edge on the grid's own sits kFar beyond it, so its steps never win.
+  // bound every path anyway, so an edge on one lies kFar out.
   const std::int64_t left = field.Column0 > 0 ? field.Column0 : -std::int64_t{kFar};
   const std::int64_t right =
       field.Column1 < _columns - 1 ? field.Column1 : kFar + std::int64_t{_columns};
