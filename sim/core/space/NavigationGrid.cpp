@@ -304,9 +304,9 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
       int Last = -1;
       bool Whole = true;
     };
-    const auto runOf = [&](SimScalar reach) {
+    const auto runOf = [&](SimScalar reach, int first, int last) {
       Run run;
-      for (int column = c0; column <= c1; ++column) {
+      for (int column = first; column <= last; ++column) {
         const SimScalar x = _points[At(column)].X;
         if (box.Min.X > x + reach || box.Max.X < x - reach) continue;
         if (run.Last < run.First)
@@ -317,8 +317,8 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
       }
       return run;
     };
-    const Run step = runOf(stepReach);
-    const Run wide = runOf(wideReach);
+    const Run step = runOf(stepReach, c0, c1);
+    const Run wide = runOf(wideReach, c0, c1);
     for (int row = r0; row <= r1; ++row) {
       std::uint8_t* const near = _wallNear.data() + row * _columns;
       if (!step.Whole || !wide.Whole) {
