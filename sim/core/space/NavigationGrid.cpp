@@ -106,6 +106,33 @@ bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
   return true;
 }
 
+// Of columns 1 to columns - 2 of the row that starts at cell start, bit k
+// of ways: neighbour k's flag is clear. Eight cells a word at a time, as
+// the sim may use no vector registers.
+void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start,
+               const std::array<std::int32_t, 8>& steps, std::int32_t columns) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u;
+  constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
+  // A 1 in each byte that is zero: no sum carries into the next byte.
+  const auto zeros = [](std::uint64_t w) { return (~(((w & kSeven) + kSeven) | w) >> 7) & kLow; };
+  std::int32_t column = 1;
+  for (; column + 8 <= columns - 1; column += 8) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, flags + (start + column + steps[At(k)]), sizeof w);
+      bits |= zeros(w) << k;
+    }
+    std::memcpy(ways + column, &bits, sizeof bits);
+  }
+  for (; column < columns - 1; ++column) {
+    unsigned bits = 0;
+    for (int k = 0; k < 8; ++k)
+      bits |= (flags[At(start + column + steps[At(k)])] == 0 ? 1u : 0u) << k;
+    ways[column] = static_cast<std::uint8_t>(bits);
+  }
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
@@ -171,19 +198,32 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   // Where no wall comes near and nothing else stands in the room, a link's
   // test is the bound's alone, already made for the cell it leads to.
   const bool boundLinks = _owner->_boxes.empty() && _owner->_circles.empty();
-  for (std::int32_t row = 0; row < _rows; ++row)
+  for (std::int32_t row = 0; row < _rows; ++row) {
+    const std::int32_t start = row * _columns;
+    const bool innerRow = row > 0 && row < _rows - 1;
+    // The inner cells of a row all at once, a way at a time, into their open
+    // bits and, for bound links, their links.
+    if (innerRow) {
+      ClearWays(_open.data() + start, _blocked.data(), start, _steps, _columns);
+      if (boundLinks)
+        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
+    }
     for (std::int32_t column = 0; column < _columns; ++column) {
-      const std::int32_t i = column + row * _columns;
-      const bool inner = column > 0 && column < _columns - 1 && row > 0 && row < _rows - 1;
+      const std::int32_t i = column + start;
+      if (innerRow && column > 0 && column < _columns - 1) {
+        if (boundLinks && (_wallNear[At(i)] & kNearStep) == 0)
+          _checked[At(i)] = 0xff;
+        else
+          _links[At(i)] = 0;
+        continue;
+      }
       unsigned inside = 0;
       unsigned open = 0;
       unsigned inBound = 0;
       for (int k = 0; k < 8; ++k) {
-        if (!inner) {
-          const std::int32_t x = column + Dx[At(k)];
-          const std::int32_t y = row + Dy[At(k)];
-          if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-        }
+        const std::int32_t x = column + Dx[At(k)];
+        const std::int32_t y = row + Dy[At(k)];
+        if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
         const std::int32_t next = i + _steps[At(k)];
         inside |= 1u << k;
         open |= (_blocked[At(next)] == 0 ? 1u : 0u) << k;
@@ -195,6 +235,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
+  }
   _stride = (_columns + 2 + 63) / 64;
   const std::int32_t planeWords = PlaneWords();
   GrowTo(_moves, 8 * planeWords);
@@ -252,20 +293,49 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
     const SimScalar lowY = SimMath::Min(box.Min.Y, box.Max.Y);
     const SimScalar highY = SimMath::Max(box.Min.Y, box.Max.Y);
     const auto [c0, c1, r0, r1] = CellsNear(Vec2(lowX, lowY), Vec2(highX, highY), wideReach);
-    for (int row = r0; row <= r1; ++row)
-      for (int column = c0; column <= c1; ++column) {
-        const std::int32_t i = column + row * _columns;
-        const Vec2 p = _points[At(i)];
-        // The wall test's own outside check, against the largest swept box.
-        const auto reaches = [&](SimScalar reach) {
-          return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
-                   box.Max.Y < p.Y - reach);
-        };
-        std::uint8_t bits = _wallNear[At(i)];
-        if (reaches(stepReach)) bits |= kNearStep;
-        if (reaches(wideReach)) bits |= kNearWide;
-        _wallNear[At(i)] = bits;
+    // The wall test's own outside check, against the largest swept box.
+    const auto reaches = [&](Vec2 p, SimScalar reach) {
+      return !(box.Min.X > p.X + reach || box.Min.Y > p.Y + reach || box.Max.X < p.X - reach ||
+               box.Max.Y < p.Y - reach);
+    };
+    // It splits into a test of the centre's column and one of its row; the
+    // columns that pass are one run, as the centres grow along a row.
+    struct Run {
+      int First = 0;
+      int Last = -1;
+      bool Whole = true;
+    };
+    const auto runOf = [&](SimScalar reach, int first, int last) {
+      Run run;
+      for (int column = first; column <= last; ++column) {
+        const SimScalar x = _points[At(column)].X;
+        if (box.Min.X > x + reach || box.Max.X < x - reach) continue;
+        if (run.Last < run.First)
+          run.First = column;
+        else if (run.Last != column - 1)
+          run.Whole = false;
+        run.Last = column;
       }
+      return run;
+    };
+    const Run step = runOf(stepReach, c0, c1);
+    const Run wide = runOf(wideReach, c0, c1);
+    for (int row = r0; row <= r1; ++row) {
+      std::uint8_t* const near = _wallNear.data() + row * _columns;
+      if (!step.Whole || !wide.Whole) {
+        for (int column = c0; column <= c1; ++column) {
+          const Vec2 p = _points[At(column + row * _columns)];
+          if (reaches(p, stepReach)) near[column] |= kNearStep;
+          if (reaches(p, wideReach)) near[column] |= kNearWide;
+        }
+        continue;
+      }
+      const SimScalar y = _points[At(row * _columns)].Y;
+      if (!(box.Min.Y > y + stepReach || box.Max.Y < y - stepReach))
+        for (int column = step.First; column <= step.Last; ++column) near[column] |= kNearStep;
+      if (!(box.Min.Y > y + wideReach || box.Max.Y < y - wideReach))
+        for (int column = wide.First; column <= wide.Last; ++column) near[column] |= kNearWide;
+    }
   }
 }
 
@@ -723,14 +793,16 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
   constexpr std::int32_t kFar = 1 << 30;
   // Steps from a cell that surely stay inside the box; the grid's own edges
-  // bound every path anyway.
+  // bound every path anyway, so an edge on one lies kFar out.
+  const std::int64_t left = field.Column0 > 0 ? field.Column0 : -std::int64_t{kFar};
+  const std::int64_t right =
+      field.Column1 < _columns - 1 ? field.Column1 : kFar + std::int64_t{_columns};
+  const std::int64_t bottom = field.Row0 > 0 ? field.Row0 : -std::int64_t{kFar};
+  const std::int64_t top = field.Row1 < _rows - 1 ? field.Row1 : kFar + std::int64_t{_rows};
   const auto inner = [&](std::int32_t column, std::int32_t row) {
-    std::int32_t steps = kFar;
-    if (field.Column0 > 0) steps = SimMath::Min(steps, column - field.Column0);
-    if (field.Column1 < _columns - 1) steps = SimMath::Min(steps, field.Column1 - column);
-    if (field.Row0 > 0) steps = SimMath::Min(steps, row - field.Row0);
-    if (field.Row1 < _rows - 1) steps = SimMath::Min(steps, field.Row1 - row);
-    return steps;
+    const std::int64_t steps =
+        std::min({std::int64_t{kFar}, column - left, right - column, row - bottom, top - row});
+    return static_cast<std::int32_t>(steps);
   };
   // A distance no greater than the steps inside is the whole grid's; any
   // other cell is farther than its steps inside.
@@ -752,8 +824,8 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   // The ring search takes only cells nearer than the walker's own.
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column)
-      if (_blocked[At(column + row * _columns)] == 0 && !exact(column, row) &&
-          inner(column, row) < d0 - 1)
+      if (inner(column, row) < d0 - 1 && _blocked[At(column + row * _columns)] == 0 &&
+          !exact(column, row))
         return false;
   // The gradient reads the four cells around the walker and, of each, the
   // neighbours nearer than it.
@@ -767,7 +839,7 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
           const int x = column + Dx[At(k)];
           const int y = row + Dy[At(k)];
           if (x < 0 || x >= _columns || y < 0 || y >= _rows) continue;
-          if (_blocked[At(x + y * _columns)] == 0 && !exact(x, y) && inner(x, y) < d - 1)
+          if (inner(x, y) < d - 1 && _blocked[At(x + y * _columns)] == 0 && !exact(x, y))
             return false;
         }
         return true;
@@ -1145,28 +1217,38 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const Surround around = SurroundOf(from, _origin);
   const SimScalar tx = around.Tx;
   const SimScalar ty = around.Ty;
+  // The distances of the four cells and their neighbours, a block of 4 by 4
+  // read once: the four share most of their neighbours. -1 off the grid.
+  std::array<std::int32_t, 16> block;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const int column = around.Column - 1 + x;
+      const int row = around.Row - 1 + y;
+      block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
+                                 ? -1
+                                 : DistanceAt(field, column, row);
+    }
   Vec2 sum = Vec2::Zero;
-  EachAround(around, _columns, _rows, _blocked.data(),
-             [&](std::int32_t cell, int column, int row, int i, int j) {
-               std::int32_t bestDistance = DistanceAt(field, column, row);
-               if (bestDistance <= 0) return true;
-               int bestK = -1;
-               const unsigned open = _open[At(cell)];
-               for (int k = 0; k < 8; ++k) {
-                 if ((open >> k & 1u) == 0) continue;  // outside the grid or blocked
-                 const std::int32_t neighbour = cell + _steps[At(k)];
-                 const std::int32_t d = DistanceAt(field, column + Dx[At(k)], row + Dy[At(k)]);
-                 if (d < 0 || d >= bestDistance) continue;
-                 if (!Link(cell, k, neighbour)) continue;
-                 bestDistance = d;
-                 bestK = k;
-               }
-               if (bestK < 0) return true;
-               const Vec2 step = _unitSteps[At(bestK)];
-               sum +=
-                   step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-               return true;
-             });
+  EachAround(
+      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
+        const int at = 4 * (j + 1) + i + 1;
+        std::int32_t bestDistance = block[At(at)];
+        if (bestDistance <= 0) return true;
+        int bestK = -1;
+        // Only the open ways: inside the grid and unblocked.
+        for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
+          const int k = std::countr_zero(open);
+          const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
+          if (d < 0 || d >= bestDistance) continue;
+          if (!Link(cell, k, cell + _steps[At(k)])) continue;
+          bestDistance = d;
+          bestK = k;
+        }
+        if (bestK < 0) return true;
+        const Vec2 step = _unitSteps[At(bestK)];
+        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+        return true;
+      });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }

@@ -1,6 +1,9 @@
 // The movement questions walkers ask every tick, and the refresh that keeps
 // the room state they are answered against.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/EnemyKind.h"
@@ -19,6 +22,27 @@ bool SameBox(const Obb& a, const Obb& b) {
 
 // A minimum extent for rooms without a round bound, on each side of the centre.
 constexpr SimScalar kHalfMinimumExtent = 8;
+
+// ClearWithStart(from, from + step, radius, false). A step of at most half
+// a cell each way, from anywhere in a cell, keeps its swept box within a
+// cell and the links' clearance of the cell's centre, where a grid of this
+// radius built for the present state knows whether any wall comes near;
+// none is built for it.
+bool ClearShortStep(const EnemyNavigation& navigation,
+                    std::span<const std::unique_ptr<EnemyNavigation::Grid>> grids,
+                    std::int32_t revision, Vec2 from, Vec2 step, SimScalar radius) {
+  constexpr std::int64_t kHalfCell = EnemyNavigation::Cell.Raw / 2;
+  constexpr std::uint8_t kNearStep = 1;  // the grid's wall-near bit for a step
+  if (step.X.Raw >= -kHalfCell && step.X.Raw <= kHalfCell && step.Y.Raw >= -kHalfCell &&
+      step.Y.Raw <= kHalfCell)
+    for (const auto& grid : grids)
+      if (grid && grid->Radius == radius && grid->Revision == revision) {
+        const std::int32_t here = grid->CellOf(from);
+        if (here >= 0) return grid->ClearAround(from, from + step, radius, here, kNearStep);
+        break;
+      }
+  return navigation.ClearWithStart(from, from + step, radius, false);
+}
 
 }  // namespace
 
@@ -219,7 +243,7 @@ bool EnemyNavigation::ClearStep(Vec2 from, Vec2 step, SimScalar radius) {
 
 Vec2 EnemyNavigation::SafeStep(Vec2 from, Vec2 requested, Vec2 fallback, SimScalar radius) {
   if (requested == Vec2::Zero) return Vec2::Zero;
-  if (ClearWithStart(from, from + requested, radius, false)) return requested;
+  if (ClearShortStep(*this, _grids, _revision, from, requested, radius)) return requested;
   const Vec2 x(requested.X, SimScalar::Zero);
   const Vec2 y(SimScalar::Zero, requested.Y);
   const bool xClear = x != Vec2::Zero && ClearWithStart(from, from + x, radius, false);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomShape.h"
 #include "tests/sim/core/space/TextRoom.h"
 
 namespace sim {
@@ -367,6 +369,159 @@ TEST(EnemyNavigationGridTest, SmoothGradientBlendsTheStepsOfTheFourNearestCells)
   EXPECT_EQ(grid.SmoothGradient(from, field), expected);
   // Led by the same gradient, since its step is clear.
   EXPECT_EQ(grid.Direction(from, grid.PointOf(goal), SimScalar::Zero, false), expected);
+}
+
+// The gradient as first written: each of the four cells around the walker
+// reads its neighbours' distances one by one, east, west, north, south, then
+// the diagonals.
+Vec2 PlainGradient(EnemyNavigation::Grid& grid, Vec2 from, const EnemyNavigation::Field& field) {
+  const Vec2 u = Vec2((from.X - grid.Origin().X) / EnemyNavigation::Cell,
+                      (from.Y - grid.Origin().Y) / EnemyNavigation::Cell) -
+                 Vec2(SimScalar::Decimal("0.5"), SimScalar::Decimal("0.5"));
+  const SimScalar fa = SimMath::Floor(u.X);
+  const SimScalar fb = SimMath::Floor(u.Y);
+  const SimScalar tx = u.X - fa;
+  const SimScalar ty = u.Y - fb;
+  Vec2 sum = Vec2::Zero;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int column = static_cast<int>(fa) + i;
+      const int row = static_cast<int>(fb) + j;
+      if (column < 0 || column >= grid.Columns() || row < 0 || row >= grid.Rows()) continue;
+      const std::int32_t cell = column + row * grid.Columns();
+      if (grid.Blocked(cell)) continue;
+      std::int32_t best = field.Distance[static_cast<std::size_t>(cell)];
+      if (best <= 0) continue;
+      int bestK = -1;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t next = grid.Neighbour(cell, k);
+        if (next < 0 || grid.Blocked(next)) continue;
+        const std::int32_t d = field.Distance[static_cast<std::size_t>(next)];
+        if (d < 0 || d >= best || !grid.Link(cell, k, next)) continue;
+        best = d;
+        bestK = k;
+      }
+      if (bestK < 0) continue;
+      const auto at = static_cast<std::size_t>(bestK);
+      const Vec2 step =
+          Vec2(SimScalar(EnemyNavigation::Dx[at]), SimScalar(EnemyNavigation::Dy[at])).Normalized();
+      sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
+    }
+  if (sum.LengthSquared() > EnemyNavigation::Slack * EnemyNavigation::Slack)
+    return sum.Normalized();
+  return Vec2::Zero;
+}
+
+TEST(EnemyNavigationGridTest, SmoothGradientMatchesThePlainGradientEverywhere) {
+  for (const auto* room : {&kLRoom, &kPillarRoom}) {
+    EnemyNavigation nav;
+    nav.Refresh(TextRoom(*room), {}, {});
+    for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius}) {
+      SCOPED_TRACE(radius.Raw);
+      EnemyNavigation::Grid& grid = nav.For(radius);
+      const std::int32_t goal = grid.CellOf(Vec2(D(12), D(2)));
+      ASSERT_GE(goal, 0);
+      const EnemyNavigation::Field& field =
+          grid.Get(goal, SimScalar::Zero, false, grid.PointOf(goal));
+      // Off the cell lattice, on its centres and on its edges, out to the
+      // grid's own edges.
+      int nonZero = 0;
+      for (const SimScalar step : {SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.25")})
+        for (SimScalar y = grid.Origin().Y; y < grid.Origin().Y + D(grid.Rows()) / 2; y += step)
+          for (SimScalar x = grid.Origin().X; x < grid.Origin().X + D(grid.Columns()) / 2;
+               x += step) {
+            const Vec2 from(x, y);
+            const Vec2 expected = PlainGradient(grid, from, field);
+            ASSERT_EQ(grid.SmoothGradient(from, field), expected) << x.Raw << " " << y.Raw;
+            if (expected != Vec2::Zero) ++nonZero;
+          }
+      EXPECT_GT(nonZero, 1000);
+    }
+  }
+}
+
+TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests) {
+  // A bound with an opening and a pillar: links by the bound alone where no
+  // wall comes near, and cells beyond the bound, blocked, all around.
+  EnemyNavigation nav;
+  nav.Refresh(std::make_shared<const RoomShape>(
+                  std::vector<Box>{Box(Vec2(D(2), D(-3)), Vec2(D(3), D(4)))},
+                  Circle(Vec2(D(1), D(0)), D(10)),
+                  std::vector<Box>{Box(Vec2(D(9), D(-1)), Vec2(D(14), D(1)))}, -1),
+              {}, {});
+  for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius}) {
+    SCOPED_TRACE(radius.Raw);
+    EnemyNavigation::Grid& grid = nav.For(radius);
+    int clear = 0;
+    for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+      if (grid.Blocked(cell)) continue;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t next = grid.Neighbour(cell, k);
+        if (next < 0 || grid.Blocked(next)) continue;
+        const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
+                                                 radius + EnemyNavigation::Margin, false);
+        ASSERT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
+        if (expected) ++clear;
+      }
+    }
+    EXPECT_GT(clear, 1000);
+    const std::int32_t goal = grid.CellOf(Vec2(D(8), D(0)));
+    ASSERT_GE(goal, 0);
+    const EnemyNavigation::Field& field =
+        grid.Get(goal, SimScalar::Zero, false, grid.PointOf(goal));
+    for (SimScalar y = D(-11); y < D(11); y += SimScalar::Decimal("0.3125"))
+      for (SimScalar x = D(-10); x < D(12); x += SimScalar::Decimal("0.3125")) {
+        const Vec2 from(x, y);
+        if (grid.CellOf(from) < 0) continue;
+        ASSERT_EQ(grid.SmoothGradient(from, field), PlainGradient(grid, from, field))
+            << x.Raw << " " << y.Raw;
+      }
+  }
+}
+
+TEST(EnemyNavigationGridTest, LanesNearACellAnswerAsTheFullLaneTest) {
+  // The wall-near bits let a lane of a step or two skip the wall tests; a
+  // bit left out would show as a lane answered clear through a wall.
+  for (const auto* room : {&kLRoom, &kPillarRoom}) {
+    EnemyNavigation nav;
+    nav.Refresh(TextRoom(*room), {}, {});
+    for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
+      SCOPED_TRACE(radius.Raw);
+      EnemyNavigation::Grid& grid = nav.For(radius);
+      const SimScalar raw = SimScalar::FromRaw(1);
+      const SimScalar quarter = SimScalar::Decimal("0.25") - raw;
+      int blocked = 0;
+      for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+        for (const SimScalar ox : {-quarter, SimScalar::Zero, quarter})
+          for (const SimScalar oy : {-quarter, quarter}) {
+            const Vec2 from = grid.PointOf(cell) + Vec2(ox, oy);
+            for (int k = 0; k < 8; ++k) {
+              const auto at = static_cast<std::size_t>(k);
+              const Vec2 unit =
+                  Vec2(SimScalar(EnemyNavigation::Dx[at]), SimScalar(EnemyNavigation::Dy[at]))
+                      .Normalized();
+              const Vec2 to = from + unit * EnemyNavigation::Cell;
+              const bool expected = nav.ClearWithStart(from, to, radius, false);
+              ASSERT_EQ(grid.ClearAround(from, to, radius, cell, 2), expected) << cell << " " << k;
+              const std::int32_t next = grid.Neighbour(cell, k);
+              if (next >= 0) {
+                ASSERT_EQ(grid.ClearAround(from, grid.PointOf(next), radius, cell, 1),
+                          nav.ClearWithStart(from, grid.PointOf(next), radius, false))
+                    << cell << " " << k;
+              }
+              // A safe step of up to half a cell each way keeps its whole
+              // request exactly when the lane is clear.
+              const Vec2 step = Vec2(SimScalar(EnemyNavigation::Dx[at]) * quarter,
+                                     SimScalar(EnemyNavigation::Dy[at]) * (quarter + raw));
+              EXPECT_EQ(nav.SafeStep(from, step, Vec2::Zero, radius) == step,
+                        nav.ClearWithStart(from, from + step, radius, false))
+                  << cell << " " << k;
+              if (!expected) ++blocked;
+            }
+          }
+      EXPECT_GT(blocked, 100);
+    }
+  }
 }
 
 TEST(EnemyNavigationGridTest, AGoalOutsideTheGridIsReachedThroughTheVisibilityGraph) {
