@@ -225,15 +225,16 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   if (d.LengthSquared() > reach * reach) return;
   const SimScalar dist = d.Length();
   const SimScalar overlap = a.Radius + b.Radius - dist;
+  // One direction serves the push and the spacing below.
+  const bool apart = dist > kCoincident;
+  const Vec2 n = apart ? d / dist : Vec2::Zero;
 
   if (overlap > SimScalar::Zero) {
-    const Vec2 n = dist > kCoincident ? d / dist : RandomDirection(world);
-    const Vec2 push = n * (overlap * SimScalar::Decimal("0.5"));
+    const Vec2 push = (apart ? n : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
     crowd.Separation[ui] = crowd.Separation[ui] + push;
     crowd.Separation[uj] = crowd.Separation[uj] - push;
   }
-  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || dist <= kCoincident) return;
-  const Vec2 n = d / dist;
+  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || !apart) return;
   const SimScalar gap = -overlap;
   const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
 
