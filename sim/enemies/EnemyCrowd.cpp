@@ -15,15 +15,8 @@ constexpr SimScalar kPairMargin = SimScalar::FromRaw(42949672);   // 0.01
 constexpr SimScalar kCellMargin = SimScalar::FromRaw(257698037);  // 0.06
 constexpr SimScalar kCoincident = SimScalar::FromRaw(429496);     // 0.0001
 constexpr SimScalar kSpacedMin = SimScalar::FromRaw(42);
-constexpr std::uint64_t kDeBruijn = 0x03F79D71B4CB0A89ull;
 constexpr int kGridMembers = 24;
 constexpr std::int64_t kMaxSide = 48;
-
-constexpr std::array<std::int32_t, 64> BuildDeBruijn() {
-  std::array<std::int32_t, 64> table{};
-  for (int p = 0; p < 64; ++p) table[static_cast<std::size_t>((kDeBruijn << p) >> 58)] = p;
-  return table;
-}
 
 constexpr SimScalar PairReachExtra() {
   return SimMath::Max(Tuning::EnemySpaceGap, Tuning::EnemyBlockLookAhead);
@@ -52,8 +45,6 @@ void ClearFirst(std::vector<T>& list, int count) {
 }
 
 }  // namespace
-
-const std::array<std::int32_t, 64> Crowd::DeBruijn = BuildDeBruijn();
 
 void Crowd::Reset(int count) {
   if (count < 0) count = 0;
@@ -179,10 +170,6 @@ int Crowd::GatherLater(int i) {
     }
   }
   return found;
-}
-
-std::int32_t Crowd::TrailingZeros(std::uint64_t word) noexcept {
-  return DeBruijn[static_cast<std::size_t>(((word & (0 - word)) * kDeBruijn) >> 58)];
 }
 
 void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
