@@ -39,6 +39,10 @@ bool BeyondAxisReach(const EnemyState& a, const EnemyState& b) {
          SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
 
+bool Walks(const Crowd& crowd, std::size_t i) {
+  return crowd.Retreat[i] == 0 && crowd.Walk[i] != Vec2::Zero;
+}
+
 template <class T>
 void ClearFirst(std::vector<T>& list, int count) {
   std::fill(list.begin(), list.begin() + count, T{});
@@ -243,8 +247,10 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
     crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
   }
   if (gap <= Tuning::EnemyBlockLookAhead) {
-    Blocks(crowd, i, j, a, b, gap);
-    Blocks(crowd, j, i, b, a, gap);
+    // Blocks turns only a walker that is not retreating; most pairs hold
+    // one at most, so the others skip the call.
+    if (Walks(crowd, ui)) Blocks(crowd, i, j, a, b, gap);
+    if (Walks(crowd, uj)) Blocks(crowd, j, i, b, a, gap);
   }
 }
 
