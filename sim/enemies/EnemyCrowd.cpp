@@ -15,15 +15,8 @@ constexpr SimScalar kPairMargin = SimScalar::FromRaw(42949672);   // 0.01
 constexpr SimScalar kCellMargin = SimScalar::FromRaw(257698037);  // 0.06
 constexpr SimScalar kCoincident = SimScalar::FromRaw(429496);     // 0.0001
 constexpr SimScalar kSpacedMin = SimScalar::FromRaw(42);
-constexpr std::uint64_t kDeBruijn = 0x03F79D71B4CB0A89ull;
 constexpr int kGridMembers = 24;
 constexpr std::int64_t kMaxSide = 48;
-
-constexpr std::array<std::int32_t, 64> BuildDeBruijn() {
-  std::array<std::int32_t, 64> table{};
-  for (int p = 0; p < 64; ++p) table[static_cast<std::size_t>((kDeBruijn << p) >> 58)] = p;
-  return table;
-}
 
 constexpr SimScalar PairReachExtra() {
   return SimMath::Max(Tuning::EnemySpaceGap, Tuning::EnemyBlockLookAhead);
@@ -46,14 +39,16 @@ bool BeyondAxisReach(const EnemyState& a, const EnemyState& b) {
          SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
 
+bool Walks(const Crowd& crowd, std::size_t i) {
+  return crowd.Retreat[i] == 0 && crowd.Walk[i] != Vec2::Zero;
+}
+
 template <class T>
 void ClearFirst(std::vector<T>& list, int count) {
   std::fill(list.begin(), list.begin() + count, T{});
 }
 
 }  // namespace
-
-const std::array<std::int32_t, 64> Crowd::DeBruijn = BuildDeBruijn();
 
 void Crowd::Reset(int count) {
   if (count < 0) count = 0;
@@ -181,10 +176,6 @@ int Crowd::GatherLater(int i) {
   return found;
 }
 
-std::int32_t Crowd::TrailingZeros(std::uint64_t word) noexcept {
-  return DeBruijn[static_cast<std::size_t>(((word & (0 - word)) * kDeBruijn) >> 58)];
-}
-
 void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
   if (crowd.TryBuildPairGrid(world, count)) {
     for (int i = 0; i < count; ++i) {
@@ -225,15 +216,16 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   if (d.LengthSquared() > reach * reach) return;
   const SimScalar dist = d.Length();
   const SimScalar overlap = a.Radius + b.Radius - dist;
+  // One direction serves the push and the spacing below.
+  const bool apart = dist > kCoincident;
+  const Vec2 n = apart ? d / dist : Vec2::Zero;
 
   if (overlap > SimScalar::Zero) {
-    const Vec2 n = dist > kCoincident ? d / dist : RandomDirection(world);
-    const Vec2 push = n * (overlap * SimScalar::Decimal("0.5"));
+    const Vec2 push = (apart ? n : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
     crowd.Separation[ui] = crowd.Separation[ui] + push;
     crowd.Separation[uj] = crowd.Separation[uj] - push;
   }
-  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || dist <= kCoincident) return;
-  const Vec2 n = d / dist;
+  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || !apart) return;
   const SimScalar gap = -overlap;
   const SimScalar positiveGap = SimMath::Max(SimScalar::Zero, gap);
 
@@ -255,8 +247,10 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
     crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
   }
   if (gap <= Tuning::EnemyBlockLookAhead) {
-    Blocks(crowd, i, j, a, b, gap);
-    Blocks(crowd, j, i, b, a, gap);
+    // Blocks turns only a walker that is not retreating; most pairs hold
+    // one at most, so the others skip the call.
+    if (Walks(crowd, ui)) Blocks(crowd, i, j, a, b, gap);
+    if (Walks(crowd, uj)) Blocks(crowd, j, i, b, a, gap);
   }
 }
 

@@ -2,7 +2,7 @@
 // The per-tick scratch in which the enemy gather records every enemy's
 // target, pace and walk wish, and in which pairs of nearby enemies push,
 // space and block each other. One record per thread, reset every tick.
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -41,8 +41,6 @@ class Crowd {
   std::vector<std::uint8_t> PairMember;
   std::vector<std::int32_t> Candidates;
 
-  static const std::array<std::int32_t, 64> DeBruijn;
-
   int Capacity() const noexcept { return _capacity; }
 
   // Clears the first count entries, or reallocates everything at
@@ -53,7 +51,7 @@ class Crowd {
   bool TryBuildPairGrid(const SimWorld& world, int count);
   // The members after i in the 3 x 3 cells around i's cell, ascending.
   int GatherLater(int i);
-  static std::int32_t TrailingZeros(std::uint64_t word) noexcept;
+  static std::int32_t TrailingZeros(std::uint64_t word) noexcept { return std::countr_zero(word); }
 
  private:
   std::int32_t _capacity = 0;

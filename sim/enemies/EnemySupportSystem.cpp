@@ -69,10 +69,11 @@ EnemyState* ApproachTarget(const SimWorld& world, const EnemyState& mender) {
   SimScalar guardBest = SimScalar::MaxValue;
   SimScalar woundedBest = SimScalar::MaxValue;
   for (const std::shared_ptr<EnemyState>& e : world.Enemies) {
-    if (!Eligible(e.get(), mender.Id)) continue;
+    if (e == nullptr) continue;
+    // The kind and health settle most enemies before the eligibility test.
     const bool guards = e->Kind == EnemyKind::Bruiser || e->Kind == EnemyKind::Shielder;
     const bool hurt = e->Health < e->MaxHealth;
-    if (!guards && !hurt) continue;
+    if ((!guards && !hurt) || !Eligible(e.get(), mender.Id)) continue;
     const SimScalar d2 = (e->Position - mender.Position).LengthSquared();
     if (guards && d2 < guardBest) {
       guardBest = d2;

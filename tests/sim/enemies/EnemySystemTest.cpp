@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/AiTypes.h"
@@ -469,6 +470,127 @@ TEST(EnemySystemCrowd, TrailingZerosFindsTheLowestBit) {
   for (int p = 0; p < 64; ++p) {
     SCOPED_TRACE(p);
     EXPECT_EQ(sim::EnemySystem::Crowd::TrailingZeros((1ull << p) | (p < 63 ? 1ull << 63 : 0)), p);
+  }
+}
+
+// The pair test as it stood before it shared one direction between the push
+// and the spacing and before it skipped Blocks for enemies that do not walk.
+void FormerPairInteract(sim::SimWorld& world, sim::EnemySystem::Crowd& crowd, int i, int j,
+                        const EnemyState& a, const EnemyState& b) {
+  namespace Enemy = sim::EnemySystem;
+  namespace Tuning = sim::Tuning;
+  const auto ui = static_cast<std::size_t>(i);
+  const auto uj = static_cast<std::size_t>(j);
+  const SimScalar margin = SimScalar::FromRaw(42949672);
+  const SimScalar coincident = SimScalar::FromRaw(429496);
+  const SimScalar half = SimScalar::Decimal("0.5");
+  const Vec2 d = a.Position - b.Position;
+  const SimScalar reach = a.Radius + b.Radius + SimScalar(2) + margin;
+  if (d.LengthSquared() > reach * reach) return;
+  const SimScalar dist = d.Length();
+  const SimScalar overlap = a.Radius + b.Radius - dist;
+  if (overlap > SimScalar::Zero) {
+    const Vec2 n = dist > coincident ? d / dist : Enemy::RandomDirection(world);
+    const Vec2 push = n * (overlap * half);
+    crowd.Separation[ui] = crowd.Separation[ui] + push;
+    crowd.Separation[uj] = crowd.Separation[uj] - push;
+  }
+  if (crowd.Body[ui] == 0 || crowd.Body[uj] == 0 || dist <= coincident) return;
+  const Vec2 n = d / dist;
+  const SimScalar gap = -overlap;
+  const SimScalar positiveGap = sim::SimMath::Max(SimScalar::Zero, gap);
+  if (gap < Tuning::EnemySpaceGap) {
+    const SimScalar w = Tuning::EnemySpaceWeight * (1 - positiveGap * 2);
+    const SimScalar wa = Enemy::SpaceWeight(a);
+    const SimScalar wb = Enemy::SpaceWeight(b);
+    const bool even = !a.Heavy && !b.Heavy;
+    const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
+    const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
+    crowd.Space[ui] = crowd.Space[ui] + n * toA;
+    crowd.Space[uj] = crowd.Space[uj] - n * toB;
+  }
+  if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
+      crowd.Target[ui].Id == crowd.Target[uj].Id && Enemy::FiringPosition(a) &&
+      Enemy::FiringPosition(b)) {
+    const SimScalar s = 1 - positiveGap * half;
+    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + n * s;
+    crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
+  }
+  if (gap <= Tuning::EnemyBlockLookAhead) {
+    Enemy::Blocks(crowd, i, j, a, b, gap);
+    Enemy::Blocks(crowd, j, i, b, a, gap);
+  }
+}
+
+// Crowded layouts with coincident and overlapping bodies, every kind of
+// walker, retreat, pace, share and target: each accumulator and the
+// generator's state must match the former pair test bit for bit.
+TEST(EnemySystemCrowd, PairTestMatchesTheFormerOne) {
+  const EnemyKind kinds[] = {EnemyKind::Runner, EnemyKind::Bruiser, EnemyKind::Spitter,
+                             EnemyKind::Bombardier, EnemyKind::Shielder};
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&state](std::uint64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % below;
+  };
+  const auto scalar = [&next](std::int64_t unitsBelow) {
+    return SimScalar::FromRaw(static_cast<std::int64_t>(next(std::uint64_t(unitsBelow) << 32)) -
+                              (unitsBelow << 31));
+  };
+  constexpr int kCount = 14;
+  for (int layout = 0; layout < 60; ++layout) {
+    SCOPED_TRACE(layout);
+    WorldBuilder builder;
+    builder.Player(At(0, 30));
+    for (int k = 0; k < kCount; ++k) {
+      // A few share one spot; the rest crowd a 6 x 6 square.
+      const Vec2 at =
+          k > 0 && next(5) == 0 ? Vec2(SimScalar(1), SimScalar(1)) : Vec2(scalar(6), scalar(6));
+      builder.Enemy(kinds[next(5)], at);
+    }
+    EnemyFight fast(builder.Build());
+    EnemyFight former(builder.Build());
+    sim::EnemySystem::Crowd& crowd = sim::EnemySystem::ThreadCrowd();
+    crowd.Reset(kCount);
+    sim::EnemySystem::Crowd reference;
+    reference.Reset(kCount);
+    for (std::size_t k = 0; k < kCount; ++k) {
+      const Vec2 walk = next(4) == 0 ? Vec2::Zero : Vec2(scalar(2), scalar(2));
+      const sim::EnemyTarget target =
+          next(3) == 0
+              ? sim::EnemyTarget::None
+              : sim::EnemyTarget(1 + static_cast<int>(next(2)), Vec2(scalar(20), scalar(20)),
+                                 SimScalar::Decimal("0.5"), false);
+      for (sim::EnemySystem::Crowd* c : {&crowd, &reference}) {
+        c->Walk[k] = walk;
+        c->Target[k] = target;
+      }
+      const std::uint8_t retreat = next(4) == 0 ? 1 : 0;
+      const std::uint8_t body = next(8) == 0 ? 0 : 1;
+      const SimScalar pace = scalar(4);
+      const SimScalar share = next(3) == 0 ? SimScalar::Zero : scalar(2);
+      for (sim::EnemySystem::Crowd* c : {&crowd, &reference}) {
+        c->Retreat[k] = retreat;
+        c->Body[k] = body;
+        c->Pace[k] = pace;
+        c->StopShare[k] = share;
+      }
+    }
+    for (int i = 0; i < kCount; ++i)
+      for (int j = i + 1; j < kCount; ++j) {
+        sim::EnemySystem::PairInteract(fast.World(), crowd, i, j, *fast.World().Enemies[i],
+                                       *fast.World().Enemies[j]);
+        FormerPairInteract(former.World(), reference, i, j, *former.World().Enemies[i],
+                           *former.World().Enemies[j]);
+      }
+    EXPECT_EQ(fast.World().RandomState(), former.World().RandomState());
+    for (std::size_t k = 0; k < kCount; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(crowd.Separation[k], reference.Separation[k]);
+      EXPECT_EQ(crowd.Space[k], reference.Space[k]);
+      EXPECT_EQ(crowd.FiringSpace[k], reference.FiringSpace[k]);
+      EXPECT_EQ(crowd.BlockStrength[k], reference.BlockStrength[k]);
+    }
   }
 }
 
