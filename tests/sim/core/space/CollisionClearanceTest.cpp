@@ -120,6 +120,35 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeAtTheEdgesLevels) {
     if (expected == SimScalar::Zero) ++touching;
   }
   EXPECT_GT(touching, 1000);
+
+  // A segment across the edge's axis stopping short of its level: where the
+  // gap times the edge's extent is under 2^32 raw the crossing test may still
+  // report a crossing (2^16 short of an edge 2^15 long), which the measure
+  // must keep even though the squared distance alone is a raw.
+  int crossings = 0;
+  for (const std::int64_t extent :
+       {std::int64_t{3}, std::int64_t{1} << 15, kOne >> 1, kOne - 1, kOne, 2 * kOne})
+    for (const std::int64_t shortBy : {0, 1, 2, 5, 1 << 16, (1 << 16) + 1, 1 << 17})
+      for (const std::int64_t length : {kOne, kOne + 1, 3 * kOne + 2}) {
+        const Vec2 min(SimScalar::FromRaw(kOne), SimScalar::FromRaw(kOne));
+        const std::vector<Box> wall{Box(min, min + Vec2(SimScalar::FromRaw(extent), 1))};
+        const RoomShape one(wall, std::nullopt, {}, -1);
+        const SimScalar middle = SimScalar::FromRaw(kOne + extent / 2);
+        const SimScalar below = SimScalar::FromRaw(kOne - shortBy);
+        const SimScalar left = SimScalar::FromRaw(kOne - shortBy);
+        const Vec2 ends[][2] = {
+            {Vec2(middle, below - SimScalar::FromRaw(length)), Vec2(middle, below)},
+            {Vec2(middle, below), Vec2(middle, below - SimScalar::FromRaw(length))},
+            {Vec2(left - SimScalar::FromRaw(length), SimScalar::FromRaw(kOne)),
+             Vec2(left, SimScalar::FromRaw(kOne))}};
+        for (const auto& [from, to] : ends) {
+          const SimScalar expected = EveryEdge(one, from, to, 1);
+          ASSERT_EQ(Collision::Clearance(one, from, to, 1), expected)
+              << extent << " " << shortBy << " " << length;
+          if (shortBy >= 1 << 16 && expected == SimScalar::Zero) ++crossings;
+        }
+      }
+  EXPECT_GT(crossings, 0);
 }
 
 }  // namespace
