@@ -30,13 +30,13 @@ SimScalar Gap(SimScalar low, SimScalar high, SimScalar u, SimScalar v) {
                       SimMath::Max(SimMath::Min(u, v) - high, low - SimMath::Max(u, v)));
 }
 
-// Whether an edge along one axis at level (spanning u to v on the other)
-// surely misses a segment spanning low to high on the first axis. The edge's
-// zero component makes the crossing test's own-axis ratio the truncated
-// products of the edge's extent with the level's offset and the segment's
-// extent: a level a gap outside the span gives them floors at least one raw
-// apart, with the wrong order or sign, once the gap times the extent is a
-// raw. Small coordinates only.
+// Whether an edge lying along one axis at level, from u to v along it,
+// surely fails the crossing test against a segment spanning low to high
+// across that axis. With the edge's zero component the test compares the
+// truncated products of the edge's extent with the level's offset from the
+// segment's start and with the segment's own extent; a level gap raws
+// outside the span leaves them of opposite signs, or a raw apart in the
+// wrong order, once gap * extent reaches 2^32. Small coordinates only.
 bool Apart(SimScalar low, SimScalar high, SimScalar level, SimScalar u, SimScalar v) {
   const std::int64_t gap = level > high  ? level.Raw - high.Raw
                            : level < low ? low.Raw - level.Raw
