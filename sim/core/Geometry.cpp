@@ -42,6 +42,10 @@ Vec2 ClosestPointOnSegment(Vec2 a, Vec2 b, Vec2 point) {
   return ClosestAlong(a, d, d.LengthSquared(), point);
 }
 
+SimScalar PointAlongSquared(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point) {
+  return (point - ClosestAlong(a, d, lengthSquared, point)).LengthSquared();
+}
+
 bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
   const Vec2 r = pEnd - p;
   const Vec2 s = qEnd - q;

@@ -27,6 +27,11 @@ SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFir
 // end to the other segment. Each nearest point lies within its segment's box.
 SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond);
 
+// The squared distance from point to the nearest point of the segment from a
+// along d (of squared length lengthSquared), as EndDistanceSquared measures
+// each of its candidates.
+SimScalar PointAlongSquared(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point);
+
 // Keeps the candidate pair only when strictly closer than best.
 void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond);
 

@@ -30,12 +30,22 @@ struct Swept {
   SimScalar Beside;
 };
 
-Swept SweptOf(Vec2 from, Vec2 to, SimScalar r) {
+// The swept box and move, without Beside.
+Swept SweptBox(Vec2 from, Vec2 to, SimScalar r) {
   Swept s;
   s.D = to - from;
   s.Min = Vec2(SimMath::Min(from.X, to.X) - r, SimMath::Min(from.Y, to.Y) - r);
   s.Max = Vec2(SimMath::Max(from.X, to.X) + r, SimMath::Max(from.Y, to.Y) + r);
-  s.Beside = (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
+  return s;
+}
+
+SimScalar BesideOf(const Swept& s, SimScalar r) {
+  return (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
+}
+
+Swept SweptOf(Vec2 from, Vec2 to, SimScalar r) {
+  Swept s = SweptBox(from, to, r);
+  s.Beside = BesideOf(s, r);
   return s;
 }
 
@@ -176,7 +186,11 @@ std::size_t EnemyNavigation::LaneLengthsCached() const {
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
-  const Swept s = SweptOf(from, to, r);
+  Swept s = SweptBox(from, to, r);
+  // Most lanes meet no wall in their swept box and never want Beside: with
+  // small ends and radius it cannot fail, so it waits for the first wall.
+  bool beside = !(Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44));
+  if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
   Vec2 push;
@@ -184,6 +198,10 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   // are asked in, nor on asking one twice.
   const auto blocks = [&](const Box& wall) {
     if (OutsideSwept(s, wall)) return false;
+    if (!beside) {
+      s.Beside = BesideOf(s, r);
+      beside = true;
+    }
     if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go.
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&

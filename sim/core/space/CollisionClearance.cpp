@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -28,6 +30,22 @@ SimScalar Gap(SimScalar low, SimScalar high, SimScalar u, SimScalar v) {
                       SimMath::Max(SimMath::Min(u, v) - high, low - SimMath::Max(u, v)));
 }
 
+// Whether an edge lying along one axis at level, from u to v along it,
+// surely fails the crossing test against a segment spanning low to high
+// across that axis. With the edge's zero component the test compares the
+// truncated products of the edge's extent with the level's offset from the
+// segment's start and with the segment's own extent; a level gap raws
+// outside the span leaves them of opposite signs, or a raw apart in the
+// wrong order, once gap * extent reaches 2^32. Small coordinates only.
+bool Apart(SimScalar low, SimScalar high, SimScalar level, SimScalar u, SimScalar v) {
+  const std::int64_t gap = level > high  ? level.Raw - high.Raw
+                           : level < low ? low.Raw - level.Raw
+                                         : 0;
+  const std::int64_t extent = u.Raw > v.Raw ? u.Raw - v.Raw : v.Raw - u.Raw;
+  __extension__ using Wide = unsigned __int128;
+  return static_cast<Wide>(gap) * static_cast<Wide>(extent) >= (Wide{1} << 32);
+}
+
 }  // namespace
 
 SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
@@ -49,33 +67,51 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
     const Vec2 b(box.Max.X, box.Min.Y);
     const Vec2 c = box.Max;
     const Vec2 e(box.Min.X, box.Max.Y);
-    // Apart from a crossing, both nearest points of an edge lie within the
-    // boxes of their segments, so the edge measures no less than the squared
-    // gap between those boxes: then an edge whose gap is no smaller than the
-    // best cannot lower it. Small coordinates keep the measures that are
-    // left out from overflowing.
-    const bool bounded = small && Small(box.Min) && Small(box.Max);
-    const auto edge = [&](Vec2 p, Vec2 q) {
-      if (!bounded) {
+    if (!(small && Small(box.Min) && Small(box.Max))) {
+      for (const auto& [p, q] :
+           {std::pair{a, b}, std::pair{b, c}, std::pair{c, e}, std::pair{e, a}})
         best =
             SimMath::Min(best, Geometry::SegmentDistanceSquared(from, to, p, q, onFirst, onSecond));
-        return;
-      }
-      if (best == SimScalar::Zero) return;
-      Vec2 crossing;
-      if (Geometry::SegmentsCross(from, to, p, q, crossing)) {
-        best = SimScalar::Zero;
-        return;
-      }
-      const SimScalar gx = Gap(lowX, highX, p.X, q.X);
-      const SimScalar gy = Gap(lowY, highY, p.Y, q.Y);
+      return;
+    }
+    if (best == SimScalar::Zero) return;
+    // A crossing anywhere makes the clearance zero whatever else is measured,
+    // so the crossings are asked first.
+    Vec2 crossing;
+    if ((!Apart(lowY, highY, a.Y, a.X, b.X) && Geometry::SegmentsCross(from, to, a, b, crossing)) ||
+        (!Apart(lowX, highX, b.X, b.Y, c.Y) && Geometry::SegmentsCross(from, to, b, c, crossing)) ||
+        (!Apart(lowY, highY, c.Y, c.X, e.X) && Geometry::SegmentsCross(from, to, c, e, crossing)) ||
+        (!Apart(lowX, highX, e.X, e.Y, a.Y) && Geometry::SegmentsCross(from, to, e, a, crossing))) {
+      best = SimScalar::Zero;
+      return;
+    }
+    // Without a crossing each edge measures the least of its ends' distances
+    // to the segment and the segment's ends' distances to it; those are
+    // taken one by one, each corner once, and any whose point lies no nearer
+    // than the best to the box its nearest point must lie in is left out.
+    const auto consider = [&](Vec2 point, Vec2 start, Vec2 along, SimScalar squared, SimScalar lowU,
+                              SimScalar highU, SimScalar lowV, SimScalar highV) {
+      const SimScalar gx = Gap(lowU, highU, point.X, point.X);
+      const SimScalar gy = Gap(lowV, highV, point.Y, point.Y);
       if (gx * gx + gy * gy >= best) return;
-      best = SimMath::Min(best, Geometry::EndDistanceSquared(from, to, p, q, onFirst, onSecond));
+      best = SimMath::Min(best, Geometry::PointAlongSquared(start, along, squared, point));
     };
-    edge(a, b);
-    edge(b, c);
-    edge(c, e);
-    edge(e, a);
+    const Vec2 first = to - from;
+    const SimScalar firstSquared = first.LengthSquared();
+    for (const Vec2 corner : {a, b, c, e})
+      consider(corner, from, first, firstSquared, lowX, highX, lowY, highY);
+    const bool moving = to != from;
+    for (const auto& [p, q] :
+         {std::pair{a, b}, std::pair{b, c}, std::pair{c, e}, std::pair{e, a}}) {
+      const Vec2 along = q - p;
+      const SimScalar squared = along.LengthSquared();
+      const SimScalar pLowX = SimMath::Min(p.X, q.X);
+      const SimScalar pHighX = SimMath::Max(p.X, q.X);
+      const SimScalar pLowY = SimMath::Min(p.Y, q.Y);
+      const SimScalar pHighY = SimMath::Max(p.Y, q.Y);
+      consider(from, p, along, squared, pLowX, pHighX, pLowY, pHighY);
+      if (moving) consider(to, p, along, squared, pLowX, pHighX, pLowY, pHighY);
+    }
   };
   // A wall left out is further than reach off the segment's box on an axis,
   // which the test above skips too; coordinates this far in keep its

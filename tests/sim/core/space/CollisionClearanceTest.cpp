@@ -86,5 +86,70 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdge) {
   }
 }
 
+TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeAtTheEdgesLevels) {
+  // Segments ending a few raws either side of an edge's level, along it,
+  // across it and nearly parallel to it, against edges as short as a raw:
+  // where the crossing test is skipped its gap times extent is near 2^32.
+  const std::int64_t extents[] = {1, 3, kOne >> 20, (kOne >> 1) - 1, kOne >> 1, kOne, 3 * kOne};
+  Lcg rng{77};
+  std::vector<Box> walls;
+  for (int i = 0; i < 24; ++i) {
+    const Vec2 min = rng.Point(-6 * kOne, 6 * kOne);
+    const Vec2 size(SimScalar::FromRaw(extents[rng.Next(0, 6)]),
+                    SimScalar::FromRaw(extents[rng.Next(0, 6)]));
+    walls.emplace_back(min, min + size);
+  }
+  const RoomShape room(walls, std::nullopt, {}, -1);
+  int touching = 0;
+  for (int q = 0; q < 20000; ++q) {
+    const Box& wall = walls[static_cast<std::size_t>(rng.Next(0, 23))];
+    const Vec2 corners[] = {wall.Min, wall.Max, Vec2(wall.Min.X, wall.Max.Y),
+                            Vec2(wall.Max.X, wall.Min.Y)};
+    const auto nearLevel = [&](Vec2 at) {
+      const std::int64_t spread = q % 3 == 0 ? 4 : (q % 3 == 1 ? kOne >> 24 : 2 * kOne);
+      return rng.Next(0, 1) == 0 ? Vec2(at.X + SimScalar::FromRaw(rng.Next(-spread, spread)),
+                                        at.Y + SimScalar::FromRaw(rng.Next(-4, 4)))
+                                 : Vec2(at.X + SimScalar::FromRaw(rng.Next(-4, 4)),
+                                        at.Y + SimScalar::FromRaw(rng.Next(-spread, spread)));
+    };
+    const Vec2 from = nearLevel(corners[rng.Next(0, 3)]);
+    const Vec2 to = nearLevel(corners[rng.Next(0, 3)]);
+    const SimScalar cap = rng.Scalar(1, 2 * kOne);
+    const SimScalar expected = EveryEdge(room, from, to, cap);
+    ASSERT_EQ(Collision::Clearance(room, from, to, cap), expected) << q;
+    if (expected == SimScalar::Zero) ++touching;
+  }
+  EXPECT_GT(touching, 1000);
+
+  // A segment across the edge's axis stopping short of its level: where the
+  // gap times the edge's extent is under 2^32 raw the crossing test may still
+  // report a crossing (2^16 short of an edge 2^15 long), which the measure
+  // must keep even though the squared distance alone is a raw.
+  int crossings = 0;
+  for (const std::int64_t extent :
+       {std::int64_t{3}, std::int64_t{1} << 15, kOne >> 1, kOne - 1, kOne, 2 * kOne})
+    for (const std::int64_t shortBy : {0, 1, 2, 5, 1 << 16, (1 << 16) + 1, 1 << 17})
+      for (const std::int64_t length : {kOne, kOne + 1, 3 * kOne + 2}) {
+        const Vec2 min(SimScalar::FromRaw(kOne), SimScalar::FromRaw(kOne));
+        const std::vector<Box> wall{Box(min, min + Vec2(SimScalar::FromRaw(extent), 1))};
+        const RoomShape one(wall, std::nullopt, {}, -1);
+        const SimScalar middle = SimScalar::FromRaw(kOne + extent / 2);
+        const SimScalar below = SimScalar::FromRaw(kOne - shortBy);
+        const SimScalar left = SimScalar::FromRaw(kOne - shortBy);
+        const Vec2 ends[][2] = {
+            {Vec2(middle, below - SimScalar::FromRaw(length)), Vec2(middle, below)},
+            {Vec2(middle, below), Vec2(middle, below - SimScalar::FromRaw(length))},
+            {Vec2(left - SimScalar::FromRaw(length), SimScalar::FromRaw(kOne)),
+             Vec2(left, SimScalar::FromRaw(kOne))}};
+        for (const auto& [from, to] : ends) {
+          const SimScalar expected = EveryEdge(one, from, to, 1);
+          ASSERT_EQ(Collision::Clearance(one, from, to, 1), expected)
+              << extent << " " << shortBy << " " << length;
+          if (shortBy >= 1 << 16 && expected == SimScalar::Zero) ++crossings;
+        }
+      }
+  EXPECT_GT(crossings, 0);
+}
+
 }  // namespace
 }  // namespace sim
