@@ -142,6 +142,10 @@ class EnemyNavigation {
     };
     CellSpan CellsNear(Vec2 low, Vec2 high, SimScalar reach) const;
     void BlockWalls(SimScalar radius);
+    // The wall-near bits ClearAround reads: some wall comes within a step
+    // of the cell's centre, or within two.
+    static constexpr std::uint8_t NearStep = 1;
+    static constexpr std::uint8_t NearWide = 2;
     void MarkWallNear(SimScalar clearance);
     // ClearWithStart(from, to, radius, false) for a lane whose swept box lies
     // within the reach the near bits tell of the centre of cell.

@@ -29,10 +29,8 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// Bits of a grid's wall-near flags: some wall comes within a step (or two
-// steps) and the link clearance of the cell's centre.
-constexpr std::uint8_t kNearStep = 1;
-constexpr std::uint8_t kNearWide = 2;
+constexpr std::uint8_t kNearStep = EnemyNavigation::Grid::NearStep;
+constexpr std::uint8_t kNearWide = EnemyNavigation::Grid::NearWide;
 
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.

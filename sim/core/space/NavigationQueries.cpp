@@ -32,13 +32,14 @@ bool ClearShortStep(const EnemyNavigation& navigation,
                     std::span<const std::unique_ptr<EnemyNavigation::Grid>> grids,
                     std::int32_t revision, Vec2 from, Vec2 step, SimScalar radius) {
   constexpr std::int64_t kHalfCell = EnemyNavigation::Cell.Raw / 2;
-  constexpr std::uint8_t kNearStep = 1;  // the grid's wall-near bit for a step
   if (step.X.Raw >= -kHalfCell && step.X.Raw <= kHalfCell && step.Y.Raw >= -kHalfCell &&
       step.Y.Raw <= kHalfCell)
     for (const auto& grid : grids)
       if (grid && grid->Radius == radius && grid->Revision == revision) {
         const std::int32_t here = grid->CellOf(from);
-        if (here >= 0) return grid->ClearAround(from, from + step, radius, here, kNearStep);
+        if (here >= 0)
+          return grid->ClearAround(from, from + step, radius, here,
+                                   EnemyNavigation::Grid::NearStep);
         break;
       }
   return navigation.ClearWithStart(from, from + step, radius, false);
