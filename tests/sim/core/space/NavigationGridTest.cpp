@@ -39,6 +39,30 @@ const std::vector<std::string> kPillarRoom = {
     "#..............#", "################",
 };
 
+// Checks every link between open cells against the full lane test; counts
+// the clear and the blocked ones.
+struct LinkCounts {
+  int Clear = 0;
+  int Blocked = 0;
+};
+
+LinkCounts ExpectLinksAnswerAsTheLaneTest(EnemyNavigation& nav, EnemyNavigation::Grid& grid,
+                                          SimScalar radius) {
+  LinkCounts counts;
+  for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+    if (grid.Blocked(cell)) continue;
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t next = grid.Neighbour(cell, k);
+      if (next < 0 || grid.Blocked(next)) continue;
+      const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
+                                               radius + EnemyNavigation::Margin, false);
+      EXPECT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
+      ++(expected ? counts.Clear : counts.Blocked);
+    }
+  }
+  return counts;
+}
+
 struct WalkResult {
   bool Reached = false;
   bool StayedClear = true;
@@ -167,20 +191,9 @@ TEST(EnemyNavigationGridTest, EveryLinkAnswersAsTheFullLaneTest) {
     int blocked = 0;
     for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
       SCOPED_TRACE(radius.Raw);
-      EnemyNavigation::Grid& grid = nav.For(radius);
-      int clear = 0;
-      for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
-        if (grid.Blocked(cell)) continue;
-        for (int k = 0; k < 8; ++k) {
-          const std::int32_t next = grid.Neighbour(cell, k);
-          if (next < 0 || grid.Blocked(next)) continue;
-          const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
-                                                   radius + EnemyNavigation::Margin, false);
-          ASSERT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
-          ++(expected ? clear : blocked);
-        }
-      }
-      EXPECT_GT(clear, 1000);
+      const LinkCounts counts = ExpectLinksAnswerAsTheLaneTest(nav, nav.For(radius), radius);
+      blocked += counts.Blocked;
+      EXPECT_GT(counts.Clear, 1000);
     }
     EXPECT_GT(blocked, 0);
   }
@@ -452,19 +465,7 @@ TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests
   for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius}) {
     SCOPED_TRACE(radius.Raw);
     EnemyNavigation::Grid& grid = nav.For(radius);
-    int clear = 0;
-    for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
-      if (grid.Blocked(cell)) continue;
-      for (int k = 0; k < 8; ++k) {
-        const std::int32_t next = grid.Neighbour(cell, k);
-        if (next < 0 || grid.Blocked(next)) continue;
-        const bool expected = nav.ClearWithStart(grid.PointOf(cell), grid.PointOf(next),
-                                                 radius + EnemyNavigation::Margin, false);
-        ASSERT_EQ(grid.Link(cell, k, next), expected) << cell << " " << k;
-        if (expected) ++clear;
-      }
-    }
-    EXPECT_GT(clear, 1000);
+    EXPECT_GT(ExpectLinksAnswerAsTheLaneTest(nav, grid, radius).Clear, 1000);
     const std::int32_t goal = grid.CellOf(Vec2(D(8), D(0)));
     ASSERT_GE(goal, 0);
     const EnemyNavigation::Field& field =
