@@ -145,7 +145,8 @@ TEST(EnemyNavigationTowardFieldTest, FieldsFloodedPartWayAnswerAsWholeFloods) {
 
 // The flood steps whole machine words of a row at a time: rooms whose rows
 // of cells end just before, at and just past a word's end (with the row's
-// margin bit each side) must flood as the plain flood does.
+// margin bit each side), and rows of one to five words, must flood as the
+// plain flood does.
 TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCrossWordEnds) {
   struct Size {
     int width;
@@ -153,10 +154,11 @@ TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCross
   };
   const SimScalar metre = SimScalar::One;
   const SimScalar short3 = SimScalar::Decimal("0.75");
-  const Size sizes[] = {{30, metre},  {31, metre},  {32, metre},  {33, metre},
-                        {41, short3}, {42, short3}, {43, short3}, {62, metre},
-                        {63, metre},  {64, metre},  {85, short3}, {86, short3}};
+  const Size sizes[] = {{30, metre},  {31, metre},  {32, metre}, {33, metre}, {41, short3},
+                        {42, short3}, {43, short3}, {62, metre}, {63, metre}, {64, metre},
+                        {85, short3}, {86, short3}, {96, metre}, {97, metre}, {128, metre}};
   std::vector<int> ends;
+  std::vector<int> words;
   for (const Size size : sizes) {
     SCOPED_TRACE(size.width);
     const std::vector<std::string> lines =
@@ -168,6 +170,7 @@ TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCross
     EnemyNavigation::Grid& grid = navigation.For(kRadius);
     EnemyNavigation::Grid& reference = plain.For(kRadius);
     ends.push_back((grid.Columns() + 2) % 64);
+    words.push_back((grid.Columns() + 2 + 63) / 64);
     std::vector<std::int32_t> open;
     for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
       if (!grid.Blocked(cell)) open.push_back(cell);
@@ -187,6 +190,8 @@ TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCross
   // Rows whose last bit is a word's last, first and second bit were flooded.
   for (const int end : {0, 1, 2})
     EXPECT_NE(std::find(ends.begin(), ends.end(), end), ends.end()) << end;
+  for (const int count : {1, 2, 3, 4, 5})
+    EXPECT_NE(std::find(words.begin(), words.end(), count), words.end()) << count;
 }
 
 }  // namespace
