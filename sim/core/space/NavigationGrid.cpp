@@ -29,9 +29,6 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-constexpr std::uint8_t kNearStep = EnemyNavigation::Grid::NearStep;
-constexpr std::uint8_t kNearWide = EnemyNavigation::Grid::NearWide;
-
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -209,7 +206,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
     for (std::int32_t column = 0; column < _columns; ++column) {
       const std::int32_t i = column + start;
       if (innerRow && column > 0 && column < _columns - 1) {
-        if (boundLinks && (_wallNear[At(i)] & kNearStep) == 0)
+        if (boundLinks && (_wallNear[At(i)] & NearStep) == 0)
           _checked[At(i)] = 0xff;
         else
           _links[At(i)] = 0;
@@ -228,7 +225,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
       }
       _open[At(i)] = static_cast<std::uint8_t>(open);
-      if (boundLinks && (_wallNear[At(i)] & kNearStep) == 0) {
+      if (boundLinks && (_wallNear[At(i)] & NearStep) == 0) {
         _checked[At(i)] = static_cast<std::uint8_t>(inside);
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
@@ -323,16 +320,16 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
       if (!step.Whole || !wide.Whole) {
         for (int column = c0; column <= c1; ++column) {
           const Vec2 p = _points[At(column + row * _columns)];
-          if (reaches(p, stepReach)) near[column] |= kNearStep;
-          if (reaches(p, wideReach)) near[column] |= kNearWide;
+          if (reaches(p, stepReach)) near[column] |= NearStep;
+          if (reaches(p, wideReach)) near[column] |= NearWide;
         }
         continue;
       }
       const SimScalar y = _points[At(row * _columns)].Y;
       if (!(box.Min.Y > y + stepReach || box.Max.Y < y - stepReach))
-        for (int column = step.First; column <= step.Last; ++column) near[column] |= kNearStep;
+        for (int column = step.First; column <= step.Last; ++column) near[column] |= NearStep;
       if (!(box.Min.Y > y + wideReach || box.Max.Y < y - wideReach))
-        for (int column = wide.First; column <= wide.Last; ++column) near[column] |= kNearWide;
+        for (int column = wide.First; column <= wide.Last; ++column) near[column] |= NearWide;
     }
   }
 }
@@ -389,7 +386,7 @@ bool EnemyNavigation::Grid::Link(std::int32_t i, int k, std::int32_t next) {
   if ((_checked[At(i)] & bit) == 0) {
     _checked[At(i)] |= bit;
     const auto [word, mask] = PlaneAt(i % _columns, i / _columns, _stride);
-    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, kNearStep)) {
+    if (ClearAround(_points[At(i)], _points[At(next)], Radius + Margin, i, NearStep)) {
       _links[At(i)] |= bit;
       if ((_open[At(i)] & bit) != 0) _moves[At(word * 8 + k)] |= mask;
     }
@@ -1194,7 +1191,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     // A walker lies within half a cell of its cell's centre, so its lanes to
     // the ring of half-width 1 stay within a step and a clearance of it.
     for (std::size_t c = 0; c < count && best < 0; ++c)
-      if (w == 1 ? ClearAround(from, _points[At(candidates[c].Cell)], Radius, here, kNearStep)
+      if (w == 1 ? ClearAround(from, _points[At(candidates[c].Cell)], Radius, here, NearStep)
                  : _owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
         best = candidates[c].Cell;
     if (best >= 0 || w == 3) break;
@@ -1205,7 +1202,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     SpreadToQuery(field, from, here);
     const Vec2 g = SmoothGradient(from, field);
     // A unit step of a cell from the walker stays within two of its centre.
-    if (g.LengthSquared() > slack2 && ClearAround(from, from + g * Cell, Radius, here, kNearWide))
+    if (g.LengthSquared() > slack2 && ClearAround(from, from + g * Cell, Radius, here, NearWide))
       return g;
   }
   return (_points[At(best)] - from).Normalized();
