@@ -125,9 +125,9 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
   // half side of 0.7 of it keeps the corners below 0.99 of it).
   const std::int64_t s = _stop * 7 / 10 - 1;
   if (s <= 0) {
+    // Its planes at zero: a piece that holds for every cell.
     Piece piece;
     piece.Owner = owner;
-    piece.Everywhere = true;
     piece.FirstRow = _first;
     piece.LastRow = _last;
     _pieces.push_back(piece);
@@ -279,7 +279,6 @@ void SightSweep::SettleRow() {
     if (_row < piece.FirstRow || _row > piece.LastRow) continue;
     Cover cover{};
     cover.Owner = piece.Owner;
-    cover.Everywhere = piece.Everywhere;
     const HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
     for (int k = 0; k < 3; ++k) {
       cover.At[k] = planes[k]->AtRowZero + row * planes[k]->PerRow;

@@ -89,7 +89,7 @@ class SightSweep {
   struct Piece {
     std::int32_t Owner = 0;
     bool Deep = false;
-    bool Everywhere = false;
+    // Planes left at zero hold for every cell.
     HalfPlane Cw;
     HalfPlane Ccw;
     HalfPlane Beyond;
@@ -102,16 +102,14 @@ class SightSweep {
     std::int64_t At[3];
     std::int64_t Step[3];
     std::int32_t Owner;
-    bool Everywhere;
   };
 
   // Every F of the cell at least 0 is its being in the part of the row the
   // piece covers.
   static bool Holds(const Cover& cover, int column) {
     const std::int64_t c = column;
-    return cover.Everywhere ||
-           (cover.At[0] + c * cover.Step[0] >= 0 && cover.At[1] + c * cover.Step[1] >= 0 &&
-            cover.At[2] + c * cover.Step[2] >= 0);
+    return cover.At[0] + c * cover.Step[0] >= 0 && cover.At[1] + c * cover.Step[1] >= 0 &&
+           cover.At[2] + c * cover.Step[2] >= 0;
   }
 
   static bool Covered(const std::vector<Cover>& covers, int column) {
