@@ -579,18 +579,30 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       const std::int32_t cell = field.SeedCells[At(s)];
       addSeed(cell % _columns, cell / _columns);
     }
-  // The columns of a row to look at: the row's part of the box, less that
-  // of the kept box.
-  const auto eachRun = [&](std::int32_t row, auto visit) {
-    if (kept != nullptr && row >= kept->Row0 && row <= kept->Row1) {
-      for (std::int32_t column = c0; column < kept->Column0; ++column) visit(column);
-      for (std::int32_t column = kept->Column1 + 1; column <= c1; ++column) visit(column);
-    } else {
-      for (std::int32_t column = c0; column <= c1; ++column) visit(column);
-    }
-  };
   const SimScalar reach = range + Cell;
   const SimScalar reach2 = reach * reach;
+  // The columns of a row to look at, in order: the row's part of the box,
+  // less that of the kept box, and of those only the cells at least the
+  // range away. Along a row the squared distance falls to the goal's column
+  // and rises after it, so the cells within the range make one span: once
+  // a cell within is met from each end, all between are too, unread.
+  const auto eachBeyond = [&](std::int32_t row, SimScalar rowPart, auto visit) {
+    const SimScalar* const squares = _columnDistancesSquared.data();
+    const auto run = [&](std::int32_t from, std::int32_t to) {
+      std::int32_t column = from;
+      for (; column <= to && squares[column] + rowPart >= reach2; ++column) visit(column);
+      if (column > to) return;
+      std::int32_t last = to;
+      while (last > column && squares[last] + rowPart >= reach2) --last;
+      for (column = last + 1; column <= to; ++column) visit(column);
+    };
+    if (kept != nullptr && row >= kept->Row0 && row <= kept->Row1) {
+      run(c0, kept->Column0 - 1);
+      run(kept->Column1 + 1, c1);
+    } else {
+      run(c0, c1);
+    }
+  };
   SimScalar shortFraction = SimScalar::Zero;
   const SimScalar bodies = Radius + Tuning::PlayerRadius;
   if (sight && bodies < reach)
@@ -628,13 +640,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       const SimScalar rowPart = dy * dy;
       std::uint8_t* const answers = known + row * columns;
       const std::uint8_t* const closed = blocked + row * columns;
-      eachRun(row, [&](std::int32_t column) {
+      eachBeyond(row, rowPart, [&](std::int32_t column) {
         const std::uint8_t answer = answers[column];
         if (answer == kSeed) {
           listed[count++] = column;
           return;
         }
-        if (answer != kUnknown || closed[column] != 0 || across[column] + rowPart < reach2) return;
+        if (answer != kUnknown || closed[column] != 0) return;
         answers[column] = kPending;
         listed[count++] = column;
         u0 = SimMath::Min(u0, column);
@@ -652,8 +664,8 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     const std::int32_t first = row * columns;
     if (!sight) {
       const std::uint8_t* const closed = blocked + first;
-      eachRun(row, [&](std::int32_t column) {
-        if (closed[column] == 0 && across[column] + rowPart >= reach2) addSeed(column, row);
+      eachBeyond(row, rowPart, [&](std::int32_t column) {
+        if (closed[column] == 0) addSeed(column, row);
       });
       continue;
     }
