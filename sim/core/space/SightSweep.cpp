@@ -277,13 +277,11 @@ void SightSweep::SettleRow() {
   const std::int64_t row = _row;
   for (const Piece& piece : _pieces) {
     if (_row < piece.FirstRow || _row > piece.LastRow) continue;
-    Cover cover{};
-    cover.Owner = piece.Owner;
-    const HalfPlane* const planes[3] = {&piece.Cw, &piece.Ccw, &piece.Beyond};
-    for (int k = 0; k < 3; ++k) {
-      cover.At[k] = planes[k]->AtRowZero + row * planes[k]->PerRow;
-      cover.Step[k] = planes[k]->PerColumn;
-    }
+    const Cover cover{
+        {piece.Cw.AtRowZero + row * piece.Cw.PerRow, piece.Ccw.AtRowZero + row * piece.Ccw.PerRow,
+         piece.Beyond.AtRowZero + row * piece.Beyond.PerRow},
+        {piece.Cw.PerColumn, piece.Ccw.PerColumn, piece.Beyond.PerColumn},
+        piece.Owner};
     (piece.Deep ? _deepCovers : _nearCovers).push_back(cover);
   }
 }
