@@ -147,6 +147,51 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
   EXPECT_GT(fields, 1000);
 }
 
+// A plain range field seeds every open cell at least the range (and a cell)
+// from the goal: goals inside the room, at its edges and beyond them, so the
+// cells within the range fall in the middle of a row, at one end, cover it
+// or miss it.
+TEST(EnemyNavigationSightTest, RangeSeedsAreTheOpenCellsFarEnough) {
+  const std::vector<Scene> scenes = Scenes();
+  const SimScalar ranges[] = {SimScalar::Decimal("0.25"), SimScalar(2), SimScalar(6),
+                              SimScalar(40)};
+  int seeded = 0;
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.Name);
+    EnemyNavigation navigation;
+    navigation.Refresh(scene.Room, scene.Bodies, scene.Solids);
+    EnemyNavigation::Grid& grid = navigation.For(SimScalar::Decimal("0.375"));
+    const Vec2 low = grid.PointOf(0);
+    const Vec2 high = grid.PointOf(grid.Count() - 1);
+    const Vec2 goals[] = {scene.Start,
+                          low,
+                          high,
+                          Vec2(low.X - D(3), scene.Start.Y),
+                          Vec2(high.X + SimScalar::Decimal("0.3125"), low.Y - D(1)),
+                          Vec2((low.X + high.X) / D(2) + SimScalar::FromRaw(12345), high.Y + D(5))};
+    for (const Vec2 goal : goals)
+      for (const SimScalar range : ranges) {
+        SCOPED_TRACE("range " + std::to_string(range.Raw) + " goal " + std::to_string(goal.X.Raw) +
+                     ", " + std::to_string(goal.Y.Raw));
+        const SimScalar reach = range + EnemyNavigation::Cell;
+        std::vector<std::int32_t> expected;
+        for (std::int32_t i = 0; i < grid.Count(); ++i) {
+          const SimScalar dx = grid.PointOf(i % grid.Columns()).X - goal.X;
+          const SimScalar dy = grid.PointOf(i - i % grid.Columns()).Y - goal.Y;
+          if (!grid.Blocked(i) && dx * dx + dy * dy >= reach * reach) expected.push_back(i);
+        }
+        const std::int32_t seed = grid.CellOf(scene.Start);
+        const EnemyNavigation::Field& field = grid.Get(seed, range, false, goal);
+        ASSERT_EQ(FieldSeeds(field, grid.Count()), expected);
+        ASSERT_EQ(std::vector<std::int32_t>(field.SeedCells.begin(),
+                                            field.SeedCells.begin() + field.Seeds),
+                  expected);
+        seeded += expected.empty() ? 0 : 1;
+      }
+  }
+  EXPECT_GT(seeded, 80);
+}
+
 // A range field asked for by walkers floods only a box around them; every
 // walker, near the goal or far, in an open cell or a blocked one, alone on
 // its key or one of several that widen the box, gets the direction of the
