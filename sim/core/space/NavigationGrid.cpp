@@ -166,11 +166,9 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
-  for (std::int32_t i = 0; i < _count; ++i) {
-    _checked[At(i)] = 0;
-    _links[At(i)] = 0;
-    _wallHints[At(i)] = -1;
-  }
+  std::fill(_checked.begin(), _checked.begin() + _count, std::uint8_t{0});
+  std::fill(_links.begin(), _links.begin() + _count, std::uint8_t{0});
+  std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
   for (std::int32_t row = 0; row < _rows; ++row) {
@@ -185,8 +183,9 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   }
   BlockWalls(c);
   MarkWallNear(c);
-  for (std::int32_t i = 0; i < _count; ++i)
-    if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  if (!_owner->_boxes.empty() || !_owner->_circles.empty())
+    for (std::int32_t i = 0; i < _count; ++i)
+      if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
@@ -241,15 +240,27 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+  // A word of each plane at a time, gathered in registers: the columns whose
+  // bits lie in word w of a row are 64 w - 1 to 64 w + 62.
   for (std::int32_t row = 0; row < _rows; ++row)
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      const std::int32_t i = column + row * _columns;
-      const auto [word, mask] = PlaneAt(column, row, _stride);
-      const unsigned open = _open[At(i)];
-      const unsigned known = open & _checked[At(i)] & _links[At(i)];
-      for (int k = 0; k < 8; ++k)
-        if ((known >> k & 1u) != 0) _moves[At(word * 8 + k)] |= mask;
-      if ((open & ~unsigned{_checked[At(i)]}) != 0) _pending[At(word)] |= mask;
+    for (std::int32_t w = 0; w < _stride; ++w) {
+      const std::int32_t first = SimMath::Max(0, 64 * w - 1);
+      const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
+      if (first >= end) break;
+      std::array<std::uint64_t, 8> ways{};
+      std::uint64_t pending = 0;
+      for (std::int32_t column = first; column < end; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        const unsigned open = _open[At(i)];
+        const unsigned checked = _checked[At(i)];
+        const unsigned known = open & checked & _links[At(i)];
+        for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
+        pending |= std::uint64_t{(open & ~checked) != 0} << shift;
+      }
+      const std::int32_t word = (row + 1) * _stride + w;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] |= ways[At(k)];
+      _pending[At(word)] |= pending;
     }
   for (auto& field : _fields)
     if (field) field->Valid = false;
@@ -273,7 +284,10 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] != 0) continue;
         const Vec2 centre = _points[At(i)];
-        if (!ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
+        // A centre on the box (edges included) meets it whatever the radius.
+        const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
+                        centre.Y <= box.Max.Y;
+        if (on || !ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
       }
   }
 }
