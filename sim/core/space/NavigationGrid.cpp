@@ -377,13 +377,12 @@ bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) co
 std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
   const SimScalar ox = p.X - _origin.X;
   const SimScalar oy = p.Y - _origin.Y;
-  // Compared before dividing so that far points cannot overflow.
   if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
-  if (ox >= SimScalar(_columns) * Cell || oy >= SimScalar(_rows) * Cell) return -1;
-  const int column = FloorInt(InCells(ox));
-  const int row = FloorInt(InCells(oy));
+  // Half-metre cells: the whole cells of an offset are its raw over 2^31.
+  const std::int64_t column = ox.Raw >> 31;
+  const std::int64_t row = oy.Raw >> 31;
   if (column >= _columns || row >= _rows) return -1;
-  return column + row * _columns;
+  return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * _columns;
 }
 
 std::int32_t EnemyNavigation::Grid::CellOf(Vec2 p) const { return CellIndex(p); }
@@ -1191,9 +1190,16 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
         if (d < 0 || _blocked[At(i)] != 0) continue;
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
-        if ((centre - from).LengthSquared() <= slack2) continue;
+        // Past 2^19 raws on an axis the square alone exceeds slack2.
+        const Vec2 off = centre - from;
+        constexpr std::int64_t kNear = std::int64_t{1} << 19;
+        static_assert((Slack * Slack).Raw < ((kNear * kNear) >> 32));
+        if (off.X.Raw <= kNear && off.X.Raw >= -kNear && off.Y.Raw <= kNear &&
+            off.Y.Raw >= -kNear && off.LengthSquared() <= slack2)
+          continue;
+        // d cells of half a metre, exactly.
         const SimScalar cost =
-            SimScalar(d) * Cell +
+            SimScalar::FromRaw(std::int64_t{d} << 31) +
             (d0 < 0 ? Vec2::Distance(centre, from)
                     : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
