@@ -1244,26 +1244,34 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
                                  : DistanceAt(field, column, row);
     }
   Vec2 sum = Vec2::Zero;
-  EachAround(
-      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
-        const int at = 4 * (j + 1) + i + 1;
-        std::int32_t bestDistance = block[At(at)];
-        if (bestDistance <= 0) return true;
-        int bestK = -1;
-        // Only the open ways: inside the grid and unblocked.
-        for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
-          const int k = std::countr_zero(open);
-          const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
-          if (d < 0 || d >= bestDistance) continue;
-          if (!Link(cell, k, cell + _steps[At(k)])) continue;
-          bestDistance = d;
-          bestK = k;
-        }
-        if (bestK < 0) return true;
-        const Vec2 step = _unitSteps[At(bestK)];
-        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-        return true;
-      });
+  EachAround(around, _columns, _rows, _blocked.data(),
+             [&](std::int32_t cell, int, int, int i, int j) {
+               const int at = 4 * (j + 1) + i + 1;
+               std::int32_t bestDistance = block[At(at)];
+               if (bestDistance <= 0) return true;
+               int bestK = -1;
+               // Only the open ways: inside the grid and unblocked.
+               for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
+                 const int k = std::countr_zero(open);
+                 const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
+                 if (d < 0 || d >= bestDistance) continue;
+                 if (!Link(cell, k, cell + _steps[At(k)])) continue;
+                 bestDistance = d;
+                 bestK = k;
+               }
+               if (bestK < 0) return true;
+               const SimScalar wx = i == 1 ? tx : SimScalar::One - tx;
+               const SimScalar wy = j == 1 ? ty : SimScalar::One - ty;
+               // A straight step's parts are 0 and +-1, whose products are exact:
+               // only the second factor is left to multiply.
+               if (bestK < 4) {
+                 const SimScalar w = (Dx[At(bestK)] + Dy[At(bestK)] > 0 ? wx : -wx) * wy;
+                 sum += Dx[At(bestK)] != 0 ? Vec2(w, SimScalar::Zero) : Vec2(SimScalar::Zero, w);
+               } else {
+                 sum += _unitSteps[At(bestK)] * wx * wy;
+               }
+               return true;
+             });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }
