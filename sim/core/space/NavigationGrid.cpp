@@ -128,6 +128,24 @@ void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start
   }
 }
 
+// Bit k of byte j goes to bit j of byte k: an 8 by 8 bit matrix transposed.
+std::uint64_t TransposeBits(std::uint64_t x) {
+  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAu;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCu;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0u;
+  x ^= t ^ (t << 28);
+  return x;
+}
+
+// A 1 at the low bit of each byte that is not zero.
+std::uint64_t NonZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u;
+  constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
+  return ((((w & kSeven) + kSeven) | w) >> 7) & kLow;
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
@@ -171,13 +189,19 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
+  // Only a round bound puts a centre beyond it.
+  const bool bounded = room != nullptr && room->Bound;
+  // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
+  const auto offset = [](std::int32_t n) {
+    return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
+  };
   for (std::int32_t row = 0; row < _rows; ++row) {
-    const SimScalar y = _origin.Y + (SimScalar(row) + kHalf) * Cell;
+    const SimScalar y = _origin.Y + offset(row);
     for (std::int32_t column = 0; column < _columns; ++column) {
       const std::int32_t i = column + row * _columns;
-      const Vec2 centre(_origin.X + (SimScalar(column) + kHalf) * Cell, y);
+      const Vec2 centre(_origin.X + offset(column), y);
       _points[At(i)] = centre;
-      _beyondBound[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+      _beyondBound[At(i)] = bounded && room->BodyBeyondBound(centre, c) ? 1 : 0;
       _blocked[At(i)] = _beyondBound[At(i)];
     }
   }
@@ -249,7 +273,23 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
       if (first >= end) break;
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
-      for (std::int32_t column = first; column < end; ++column) {
+      std::int32_t column = first;
+      // Eight cells at once: byte j bit k of their ways turned into byte k
+      // bit j, each byte then the plane's eight bits.
+      for (; column + 8 <= end; column += 8) {
+        const std::int32_t i = column + row * _columns;
+        std::uint64_t open;
+        std::uint64_t checked;
+        std::uint64_t links;
+        std::memcpy(&open, _open.data() + i, sizeof open);
+        std::memcpy(&checked, _checked.data() + i, sizeof checked);
+        std::memcpy(&links, _links.data() + i, sizeof links);
+        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        const std::uint64_t known = TransposeBits(open & checked & links);
+        for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
+        pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
+      }
+      for (; column < end; ++column) {
         const std::int32_t i = column + row * _columns;
         const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
         const unsigned open = _open[At(i)];
