@@ -324,6 +324,11 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] != 0) continue;
         const Vec2 centre = _points[At(i)];
+        // The lane test's own first check, for a centre off the box by more
+        // than the radius on an axis.
+        if (centre.X + c < box.Min.X || centre.X - c > box.Max.X || centre.Y + c < box.Min.Y ||
+            centre.Y - c > box.Max.Y)
+          continue;
         // A centre on the box (edges included) meets it whatever the radius.
         const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
                         centre.Y <= box.Max.Y;
