@@ -1280,14 +1280,31 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   // The distances of the four cells and their neighbours, a block of 4 by 4
   // read once: the four share most of their neighbours. -1 off the grid.
   std::array<std::int32_t, 16> block;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      const int column = around.Column - 1 + x;
+  if (around.Column >= 1 && around.Column + 2 < _columns && around.Row >= 1 &&
+      around.Row + 2 < _rows) {
+    // Inside the grid: each row's four reached bits, columns - 1 to + 2 at
+    // bits Column to Column + 3, from one word or two.
+    const auto bit = static_cast<std::int32_t>(around.Column);
+    for (int y = 0; y < 4; ++y) {
       const int row = around.Row - 1 + y;
-      block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
-                                 ? -1
-                                 : DistanceAt(field, column, row);
+      const std::uint64_t* words = field.Planes.data() + (row + 1) * _stride + (bit >> 6);
+      const unsigned shift = static_cast<unsigned>(bit) & 63u;
+      std::uint64_t reached = words[0] >> shift;
+      if (shift > 60) reached |= words[1] << (64 - shift);
+      const std::int32_t* distances = field.Distance.data() + (around.Column - 1 + row * _columns);
+      for (int x = 0; x < 4; ++x)
+        block[At(4 * y + x)] = (reached >> x & 1u) != 0 ? distances[x] : -1;
     }
+  } else {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const int column = around.Column - 1 + x;
+        const int row = around.Row - 1 + y;
+        block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
+                                   ? -1
+                                   : DistanceAt(field, column, row);
+      }
+  }
   Vec2 sum = Vec2::Zero;
   EachAround(around, _columns, _rows, _blocked.data(),
              [&](std::int32_t cell, int, int, int i, int j) {
@@ -1300,7 +1317,11 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
                  const int k = std::countr_zero(open);
                  const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
                  if (d < 0 || d >= bestDistance) continue;
-                 if (!Link(cell, k, cell + _steps[At(k)])) continue;
+                 // A link tested before answers from its bits.
+                 const unsigned way = 1u << k;
+                 if ((_checked[At(cell)] & way) != 0 ? (_links[At(cell)] & way) == 0
+                                                     : !Link(cell, k, cell + _steps[At(k)]))
+                   continue;
                  bestDistance = d;
                  bestK = k;
                }
