@@ -874,12 +874,24 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   if (!exact(hereColumn, hereRow)) return false;
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) return true;
-  // The ring search takes only cells nearer than the walker's own.
-  for (int row = r0; row <= r1; ++row)
-    for (int column = c0; column <= c1; ++column)
-      if (inner(column, row) < d0 - 1 && _blocked[At(column + row * _columns)] == 0 &&
+  // The ring search takes only cells nearer than the walker's own. Those
+  // with d0 - 1 steps inside or more need no look: in a row that has them,
+  // the columns from left + d0 - 1 to right - d0 + 1 are skipped.
+  const std::int64_t need = d0 - 1;
+  for (int row = r0; row <= r1; ++row) {
+    const bool rowDeep = std::min({std::int64_t{kFar}, row - bottom, top - row}) >= need;
+    const std::int64_t skipFrom = left + need;
+    const std::int64_t skipTo = right - need;
+    for (int column = c0; column <= c1; ++column) {
+      if (rowDeep && column >= skipFrom && column <= skipTo) {
+        column = static_cast<int>(skipTo);
+        continue;
+      }
+      if (inner(column, row) < need && _blocked[At(column + row * _columns)] == 0 &&
           !exact(column, row))
         return false;
+    }
+  }
   // The gradient reads the four cells around the walker and, of each, the
   // neighbours nearer than it.
   return EachAround(
