@@ -123,13 +123,18 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
                       std::min(from.Y.Raw, to.Y.Raw) - reach.Raw,
                       std::max(from.X.Raw, to.X.Raw) + reach.Raw,
                       std::max(from.Y.Raw, to.Y.Raw) + reach.Raw, set, words)) {
+    // Nothing lowers a clearance of zero.
     WallIndex::Each(set, words, [&](std::size_t i) {
       measure(room.Walls[i]);
-      return true;
+      return best != SimScalar::Zero;
     });
   } else {
-    for (const Box& box : room.Walls) measure(box);
+    for (const Box& box : room.Walls) {
+      measure(box);
+      if (best == SimScalar::Zero) break;
+    }
   }
+  if (best == SimScalar::Zero) return SimScalar::Zero;
   if (!room.Bound) return SimMath::Sqrt(best);
   const Vec2 centre = room.Bound->Centre;
   const SimScalar far = SimMath::Max(Vec2::Distance(from, centre), Vec2::Distance(to, centre));

@@ -128,6 +128,24 @@ void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start
   }
 }
 
+// Bit k of byte j goes to bit j of byte k: an 8 by 8 bit matrix transposed.
+std::uint64_t TransposeBits(std::uint64_t x) {
+  std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAu;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCu;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0u;
+  x ^= t ^ (t << 28);
+  return x;
+}
+
+// A 1 at the low bit of each byte that is not zero.
+std::uint64_t NonZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u;
+  constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
+  return ((((w & kSeven) + kSeven) | w) >> 7) & kLow;
+}
+
 }  // namespace
 
 EnemyNavigation::Grid::Grid(EnemyNavigation* owner) : _owner(owner) {
@@ -166,27 +184,32 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
-  for (std::int32_t i = 0; i < _count; ++i) {
-    _checked[At(i)] = 0;
-    _links[At(i)] = 0;
-    _wallHints[At(i)] = -1;
-  }
+  std::fill(_checked.begin(), _checked.begin() + _count, std::uint8_t{0});
+  std::fill(_links.begin(), _links.begin() + _count, std::uint8_t{0});
+  std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   const SimScalar c = SimMath::Max(SimScalar::Zero, radius + Margin - Slack);
   const RoomShape* room = _owner->_room.get();
+  // Only a round bound puts a centre beyond it.
+  const bool bounded = room != nullptr && room->Bound;
+  // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
+  const auto offset = [](std::int32_t n) {
+    return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
+  };
   for (std::int32_t row = 0; row < _rows; ++row) {
-    const SimScalar y = _origin.Y + (SimScalar(row) + kHalf) * Cell;
+    const SimScalar y = _origin.Y + offset(row);
     for (std::int32_t column = 0; column < _columns; ++column) {
       const std::int32_t i = column + row * _columns;
-      const Vec2 centre(_origin.X + (SimScalar(column) + kHalf) * Cell, y);
+      const Vec2 centre(_origin.X + offset(column), y);
       _points[At(i)] = centre;
-      _beyondBound[At(i)] = room != nullptr && room->BodyBeyondBound(centre, c) ? 1 : 0;
+      _beyondBound[At(i)] = bounded && room->BodyBeyondBound(centre, c) ? 1 : 0;
       _blocked[At(i)] = _beyondBound[At(i)];
     }
   }
   BlockWalls(c);
   MarkWallNear(c);
-  for (std::int32_t i = 0; i < _count; ++i)
-    if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  if (!_owner->_boxes.empty() || !_owner->_circles.empty())
+    for (std::int32_t i = 0; i < _count; ++i)
+      if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
@@ -241,15 +264,43 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+  // A word of each plane at a time, gathered in registers: the columns whose
+  // bits lie in word w of a row are 64 w - 1 to 64 w + 62.
   for (std::int32_t row = 0; row < _rows; ++row)
-    for (std::int32_t column = 0; column < _columns; ++column) {
-      const std::int32_t i = column + row * _columns;
-      const auto [word, mask] = PlaneAt(column, row, _stride);
-      const unsigned open = _open[At(i)];
-      const unsigned known = open & _checked[At(i)] & _links[At(i)];
-      for (int k = 0; k < 8; ++k)
-        if ((known >> k & 1u) != 0) _moves[At(word * 8 + k)] |= mask;
-      if ((open & ~unsigned{_checked[At(i)]}) != 0) _pending[At(word)] |= mask;
+    for (std::int32_t w = 0; w < _stride; ++w) {
+      const std::int32_t first = SimMath::Max(0, 64 * w - 1);
+      const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
+      if (first >= end) break;
+      std::array<std::uint64_t, 8> ways{};
+      std::uint64_t pending = 0;
+      std::int32_t column = first;
+      // Eight cells at once: byte j bit k of their ways turned into byte k
+      // bit j, each byte then the plane's eight bits.
+      for (; column + 8 <= end; column += 8) {
+        const std::int32_t i = column + row * _columns;
+        std::uint64_t open;
+        std::uint64_t checked;
+        std::uint64_t links;
+        std::memcpy(&open, _open.data() + i, sizeof open);
+        std::memcpy(&checked, _checked.data() + i, sizeof checked);
+        std::memcpy(&links, _links.data() + i, sizeof links);
+        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        const std::uint64_t known = TransposeBits(open & checked & links);
+        for (int k = 0; k < 8; ++k) ways[At(k)] |= (known >> (8 * k) & 0xffu) << shift;
+        pending |= (TransposeBits(NonZeroBytes(open & ~checked)) & 0xffu) << shift;
+      }
+      for (; column < end; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const unsigned shift = static_cast<unsigned>(column + 1) & 63u;
+        const unsigned open = _open[At(i)];
+        const unsigned checked = _checked[At(i)];
+        const unsigned known = open & checked & _links[At(i)];
+        for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
+        pending |= std::uint64_t{(open & ~checked) != 0} << shift;
+      }
+      const std::int32_t word = (row + 1) * _stride + w;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] |= ways[At(k)];
+      _pending[At(word)] |= pending;
     }
   for (auto& field : _fields)
     if (field) field->Valid = false;
@@ -273,7 +324,15 @@ void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] != 0) continue;
         const Vec2 centre = _points[At(i)];
-        if (!ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
+        // The lane test's own first check, for a centre off the box by more
+        // than the radius on an axis.
+        if (centre.X + c < box.Min.X || centre.X - c > box.Max.X || centre.Y + c < box.Min.Y ||
+            centre.Y - c > box.Max.Y)
+          continue;
+        // A centre on the box (edges included) meets it whatever the radius.
+        const bool on = box.Min.X <= centre.X && centre.X <= box.Max.X && box.Min.Y <= centre.Y &&
+                        centre.Y <= box.Max.Y;
+        if (on || !ClearBox(centre, centre, c, box, false)) _blocked[At(i)] = 1;
       }
   }
 }
@@ -363,13 +422,12 @@ bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) co
 std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
   const SimScalar ox = p.X - _origin.X;
   const SimScalar oy = p.Y - _origin.Y;
-  // Compared before dividing so that far points cannot overflow.
   if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
-  if (ox >= SimScalar(_columns) * Cell || oy >= SimScalar(_rows) * Cell) return -1;
-  const int column = FloorInt(InCells(ox));
-  const int row = FloorInt(InCells(oy));
+  // Half-metre cells: the whole cells of an offset are its raw over 2^31.
+  const std::int64_t column = ox.Raw >> 31;
+  const std::int64_t row = oy.Raw >> 31;
   if (column >= _columns || row >= _rows) return -1;
-  return column + row * _columns;
+  return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * _columns;
 }
 
 std::int32_t EnemyNavigation::Grid::CellOf(Vec2 p) const { return CellIndex(p); }
@@ -828,12 +886,24 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   if (!exact(hereColumn, hereRow)) return false;
   const std::int32_t d0 = field.Distance[At(here)];
   if (d0 == 0) return true;
-  // The ring search takes only cells nearer than the walker's own.
-  for (int row = r0; row <= r1; ++row)
-    for (int column = c0; column <= c1; ++column)
-      if (inner(column, row) < d0 - 1 && _blocked[At(column + row * _columns)] == 0 &&
+  // The ring search takes only cells nearer than the walker's own. Those
+  // with d0 - 1 steps inside or more need no look: in a row that has them,
+  // the columns from left + d0 - 1 to right - d0 + 1 are skipped.
+  const std::int64_t need = d0 - 1;
+  for (int row = r0; row <= r1; ++row) {
+    const bool rowDeep = std::min({std::int64_t{kFar}, row - bottom, top - row}) >= need;
+    const std::int64_t skipFrom = left + need;
+    const std::int64_t skipTo = right - need;
+    for (int column = c0; column <= c1; ++column) {
+      if (rowDeep && column >= skipFrom && column <= skipTo) {
+        column = static_cast<int>(skipTo);
+        continue;
+      }
+      if (inner(column, row) < need && _blocked[At(column + row * _columns)] == 0 &&
           !exact(column, row))
         return false;
+    }
+  }
   // The gradient reads the four cells around the walker and, of each, the
   // neighbours nearer than it.
   return EachAround(
@@ -1189,9 +1259,16 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
         if (d < 0 || _blocked[At(i)] != 0) continue;
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
-        if ((centre - from).LengthSquared() <= slack2) continue;
+        // Past 2^19 raws on an axis the square alone exceeds slack2.
+        const Vec2 off = centre - from;
+        constexpr std::int64_t kNear = std::int64_t{1} << 19;
+        static_assert((Slack * Slack).Raw < ((kNear * kNear) >> 32));
+        if (off.X.Raw <= kNear && off.X.Raw >= -kNear && off.Y.Raw <= kNear &&
+            off.Y.Raw >= -kNear && off.LengthSquared() <= slack2)
+          continue;
+        // d cells of half a metre, exactly.
         const SimScalar cost =
-            SimScalar(d) * Cell +
+            SimScalar::FromRaw(std::int64_t{d} << 31) +
             (d0 < 0 ? Vec2::Distance(centre, from)
                     : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
@@ -1227,35 +1304,64 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   // The distances of the four cells and their neighbours, a block of 4 by 4
   // read once: the four share most of their neighbours. -1 off the grid.
   std::array<std::int32_t, 16> block;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      const int column = around.Column - 1 + x;
+  if (around.Column >= 1 && around.Column + 2 < _columns && around.Row >= 1 &&
+      around.Row + 2 < _rows) {
+    // Inside the grid: each row's four reached bits, columns - 1 to + 2 at
+    // bits Column to Column + 3, from one word or two.
+    const auto bit = static_cast<std::int32_t>(around.Column);
+    for (int y = 0; y < 4; ++y) {
       const int row = around.Row - 1 + y;
-      block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
-                                 ? -1
-                                 : DistanceAt(field, column, row);
+      const std::uint64_t* words = field.Planes.data() + (row + 1) * _stride + (bit >> 6);
+      const unsigned shift = static_cast<unsigned>(bit) & 63u;
+      std::uint64_t reached = words[0] >> shift;
+      if (shift > 60) reached |= words[1] << (64 - shift);
+      const std::int32_t* distances = field.Distance.data() + (around.Column - 1 + row * _columns);
+      for (int x = 0; x < 4; ++x)
+        block[At(4 * y + x)] = (reached >> x & 1u) != 0 ? distances[x] : -1;
     }
+  } else {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const int column = around.Column - 1 + x;
+        const int row = around.Row - 1 + y;
+        block[At(4 * y + x)] = column < 0 || column >= _columns || row < 0 || row >= _rows
+                                   ? -1
+                                   : DistanceAt(field, column, row);
+      }
+  }
   Vec2 sum = Vec2::Zero;
-  EachAround(
-      around, _columns, _rows, _blocked.data(), [&](std::int32_t cell, int, int, int i, int j) {
-        const int at = 4 * (j + 1) + i + 1;
-        std::int32_t bestDistance = block[At(at)];
-        if (bestDistance <= 0) return true;
-        int bestK = -1;
-        // Only the open ways: inside the grid and unblocked.
-        for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
-          const int k = std::countr_zero(open);
-          const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
-          if (d < 0 || d >= bestDistance) continue;
-          if (!Link(cell, k, cell + _steps[At(k)])) continue;
-          bestDistance = d;
-          bestK = k;
-        }
-        if (bestK < 0) return true;
-        const Vec2 step = _unitSteps[At(bestK)];
-        sum += step * (i == 1 ? tx : SimScalar::One - tx) * (j == 1 ? ty : SimScalar::One - ty);
-        return true;
-      });
+  EachAround(around, _columns, _rows, _blocked.data(),
+             [&](std::int32_t cell, int, int, int i, int j) {
+               const int at = 4 * (j + 1) + i + 1;
+               std::int32_t bestDistance = block[At(at)];
+               if (bestDistance <= 0) return true;
+               int bestK = -1;
+               // Only the open ways: inside the grid and unblocked.
+               for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
+                 const int k = std::countr_zero(open);
+                 const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
+                 if (d < 0 || d >= bestDistance) continue;
+                 // A link tested before answers from its bits.
+                 const unsigned way = 1u << k;
+                 if ((_checked[At(cell)] & way) != 0 ? (_links[At(cell)] & way) == 0
+                                                     : !Link(cell, k, cell + _steps[At(k)]))
+                   continue;
+                 bestDistance = d;
+                 bestK = k;
+               }
+               if (bestK < 0) return true;
+               const SimScalar wx = i == 1 ? tx : SimScalar::One - tx;
+               const SimScalar wy = j == 1 ? ty : SimScalar::One - ty;
+               // A straight step's parts are 0 and +-1, whose products are exact:
+               // only the second factor is left to multiply.
+               if (bestK < 4) {
+                 const SimScalar w = (Dx[At(bestK)] + Dy[At(bestK)] > 0 ? wx : -wx) * wy;
+                 sum += Dx[At(bestK)] != 0 ? Vec2(w, SimScalar::Zero) : Vec2(SimScalar::Zero, w);
+               } else {
+                 sum += _unitSteps[At(bestK)] * wx * wy;
+               }
+               return true;
+             });
   if (sum.LengthSquared() > Slack * Slack) return sum.Normalized();
   return Vec2::Zero;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,86 @@ TEST(EnemyNavigationGridTest, BlockedCellsFollowTheBodyRadius) {
     EnemyNavigation::Grid& grid = nav.For(c.radius);
     EXPECT_EQ(grid.Blocked(c.column + 16 * grid.Columns()), c.blocked);
   }
+}
+
+// The blocked cells against the plain per-cell tests: the bound, each wall's
+// lane test of the centre and the solids; walls whose edges run through cell
+// centres, and solids or none.
+TEST(EnemyNavigationGridTest, BlockedCellsAnswerAsThePlainTests) {
+  const std::vector<std::string> walls = {
+      "##########", "#........#", "#..##....#", "#..##..#.#", "#.......##", "##########",
+  };
+  const std::vector<Obb> solids = {Obb(Vec2(SimScalar::Decimal("2.25"), SimScalar::Decimal("0.75")),
+                                       Vec2(D(0), D(1)), SimScalar::Decimal("0.5"),
+                                       SimScalar::Decimal("0.25"))};
+  int checked = 0;
+  for (const SimScalar side : {SimScalar::Decimal("0.25"), SimScalar::Decimal("0.375"), D(1)})
+    for (const bool withSolids : {false, true}) {
+      EnemyNavigation nav;
+      const auto room = TextRoom(walls, side);
+      nav.Refresh(room, {}, withSolids ? std::span<const Obb>(solids) : std::span<const Obb>());
+      for (const SimScalar radius : {SimScalar::Zero, SimScalar::Decimal("0.125"), kRadius}) {
+        SCOPED_TRACE(std::to_string(side.Raw) + " " + std::to_string(radius.Raw));
+        EnemyNavigation::Grid& grid = nav.For(radius);
+        const SimScalar c = SimMath::Max(SimScalar::Zero,
+                                         radius + EnemyNavigation::Margin - EnemyNavigation::Slack);
+        int blocked = 0;
+        for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+          const Vec2 centre = grid.PointOf(cell);
+          bool expected = room->BodyBeyondBound(centre, c);
+          for (const Box& wall : room->Walls)
+            expected = expected || !EnemyNavigation::ClearBox(centre, centre, c, wall, false);
+          expected = expected || !grid.ClearPointObstacles(centre, c);
+          ASSERT_EQ(grid.Blocked(cell), expected) << cell;
+          blocked += expected ? 1 : 0;
+          ++checked;
+        }
+        EXPECT_GT(blocked, 0);
+        EXPECT_LT(blocked, grid.Count());
+      }
+    }
+  EXPECT_GT(checked, 1000);
+}
+
+// Cell lookups against the division of the offset they stand for: inside,
+// on every edge, a raw either side of it and far outside.
+TEST(EnemyNavigationGridTest, CellOfAnswersAsTheDivisionOfItsOffset) {
+  EnemyNavigation nav;
+  nav.Refresh(TextRoom(kLRoom), {}, {});
+  const EnemyNavigation::Grid& grid = nav.For(kRadius);
+  const Vec2 origin = grid.Origin();
+  const auto plain = [&](Vec2 p) -> std::int32_t {
+    const SimScalar ox = p.X - origin.X;
+    const SimScalar oy = p.Y - origin.Y;
+    if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
+    if (ox >= D(grid.Columns()) * EnemyNavigation::Cell ||
+        oy >= D(grid.Rows()) * EnemyNavigation::Cell)
+      return -1;
+    const int column = static_cast<int>(SimMath::Floor(ox / EnemyNavigation::Cell));
+    const int row = static_cast<int>(SimMath::Floor(oy / EnemyNavigation::Cell));
+    return column + row * grid.Columns();
+  };
+  std::vector<SimScalar> xs;
+  std::vector<SimScalar> ys;
+  for (int k = -2; k <= grid.Columns() + 2; ++k)
+    for (const std::int64_t raw : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1},
+                                   std::int64_t{1} << 30, (std::int64_t{1} << 31) - 1})
+      xs.push_back(origin.X + D(k) * EnemyNavigation::Cell + SimScalar::FromRaw(raw));
+  for (int k = -2; k <= grid.Rows() + 2; ++k)
+    for (const std::int64_t raw : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}})
+      ys.push_back(origin.Y + D(k) * EnemyNavigation::Cell + SimScalar::FromRaw(raw));
+  for (const SimScalar far : {D(-1000000), D(1000000)}) {
+    xs.push_back(far);
+    ys.push_back(far);
+  }
+  int inside = 0;
+  for (const SimScalar y : ys)
+    for (const SimScalar x : xs) {
+      const std::int32_t expected = plain(Vec2(x, y));
+      ASSERT_EQ(grid.CellOf(Vec2(x, y)), expected) << x.Raw << " " << y.Raw;
+      inside += expected >= 0 ? 1 : 0;
+    }
+  EXPECT_GT(inside, 1000);
 }
 
 // Links far from every wall skip the wall loop; each must still answer as
