@@ -94,7 +94,8 @@ void Run(SimWorld& world) {
   }
   std::erase_if(enemies, [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); });
 
-  const int burstTick = world.Tick + Tuning::Ticks(Tuning::SplitDelay);
+  static const int delay = Tuning::Ticks(Tuning::SplitDelay);
+  const int burstTick = world.Tick + delay;
   for (const DueSplit& due : splits) {
     const EnemyState& parent = *due.Parent;
     auto split = std::make_shared<PendingSplit>();

@@ -135,7 +135,7 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
 namespace HazardSystem {
 
 SimScalar CreepRadius(const HazardState& hazard, int tick) {
-  const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
+  static const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
   const SimScalar f = n < 1 ? SimScalar::One
                             : SimMath::Clamp(SimScalar(tick - hazard.LiveTick) / SimScalar(n),
                                              SimScalar::Zero, SimScalar::One);

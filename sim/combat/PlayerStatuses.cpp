@@ -73,7 +73,7 @@ void Shock(SimWorld& world, PlayerState& player, int tick) {
 
 void Statuses(SimWorld& world, int tick, bool opening) {
   HazardReactions::Detonations(world, tick);
-  const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
+  static const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
 
