@@ -1,5 +1,6 @@
 #include "sim/combat/CleanupSystem.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -52,9 +53,14 @@ int SplitChildren(SimWorld& world, const EnemyState& enemy, int broodTier, SimSc
 
 void Run(SimWorld& world) {
   RetireEnded(world);
-  Explode(world);
-  StatusSystem::LingeringFlames(world);
-  StatusSystem::SpreadOnDeath(world);
+  // These three act on the dead alone, and only an explosion kills: with no
+  // one dead yet, each would walk the list for nothing.
+  if (std::any_of(world.Enemies.begin(), world.Enemies.end(),
+                  [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); })) {
+    Explode(world);
+    StatusSystem::LingeringFlames(world);
+    StatusSystem::SpreadOnDeath(world);
+  }
 
   const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
   const int broodTier = RoomModifiers::TierOf(spec, RoomModifier::Brood);
@@ -94,7 +100,8 @@ void Run(SimWorld& world) {
   }
   std::erase_if(enemies, [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); });
 
-  const int burstTick = world.Tick + Tuning::Ticks(Tuning::SplitDelay);
+  static const int delay = Tuning::Ticks(Tuning::SplitDelay);
+  const int burstTick = world.Tick + delay;
   for (const DueSplit& due : splits) {
     const EnemyState& parent = *due.Parent;
     auto split = std::make_shared<PendingSplit>();

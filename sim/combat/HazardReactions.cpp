@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -393,24 +395,41 @@ void Label(SimWorld& world, int tick) {
       reacting.push_back(
           Reactor{h.get(), HazardSystem::ElementOf(h->Kind), HazardSystem::Ticks(h->Kind)});
   const std::size_t count = reacting.size();
+  // Up to 64 reacting hazards, each element's and the lasting ones' bits let
+  // the pair loop visit only partners of another element with one of the two
+  // lasting, in the same order as the plain filter below.
+  const bool masked = count <= 64;
+  std::array<std::uint64_t, 4> ofElement{};
+  std::uint64_t lastingBits = 0;
+  if (masked)
+    for (std::size_t k = 0; k < count; ++k) {
+      ofElement[static_cast<std::size_t>(reacting[k].Of) & 3] |= std::uint64_t{1} << k;
+      if (reacting[k].Lasting) lastingBits |= std::uint64_t{1} << k;
+    }
+  const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
   for (std::size_t a = 0; a < count; ++a) {
     HazardState& h1 = *reacting[a].Hazard;
     const Element e1 = reacting[a].Of;
-    const Partner p1 = Partner::Of(h1);
+    // Made once it is first needed: most hazards meet no partner.
+    std::optional<Partner> p1Held;
+    const auto partner1 = [&]() -> const Partner& {
+      if (!p1Held) p1Held.emplace(Partner::Of(h1));
+      return *p1Held;
+    };
     const bool lasting1 = reacting[a].Lasting;
 
-    for (std::size_t b = a + 1; b < count; ++b) {
+    const auto meet = [&](std::size_t b) {
+      HazardState& h2 = *reacting[b].Hazard;
       const Element e2 = reacting[b].Of;
       const bool lasting2 = reacting[b].Lasting;
-      if (e2 == e1 || (!lasting1 && !lasting2)) continue;
-      HazardState& h2 = *reacting[b].Hazard;
+      const Partner& p1 = partner1();
       const Partner p2 = Partner::Of(h2);
       Vec2 c{};
-      if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) continue;
+      if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) return;
       const ReactedState reaction = ReactionRules::For(e1, e2);
       if (TrailPairSilenced(world, tick, h1, h2, reaction) ||
           LabelledByItsLayer(world, tick, h1, h2) || LabelledByItsLayer(world, tick, h2, h1))
-        continue;
+        return;
       const bool h1Younger = h1.LiveTick > h2.LiveTick;
       const HazardState& subject = h1Younger ? h1 : h2;
       const HazardState& other = h1Younger ? h2 : h1;
@@ -418,23 +437,34 @@ void Label(SimWorld& world, int tick) {
         EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
                  HazardSystem::ElementOf(other.Kind));
         LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples);
-        continue;
+        return;
       }
       if (PlayerAreaHoldsTrio(world, p1, p2, reaction) ||
           LastingAttackHoldsTrio(world, p1, p2, reaction))
-        continue;
-      if (LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples)) continue;
+        return;
+      if (LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples)) return;
       EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
                HazardSystem::ElementOf(other.Kind));
       const Partner& lastingOne = lasting1 ? p1 : p2;
       const Partner& oneOff = lasting1 ? p2 : p1;
       StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false,
                        Capsule{});
+    };
+    if (masked) {
+      const std::uint64_t later = a + 1 >= 64 ? 0 : ~std::uint64_t{0} << (a + 1);
+      std::uint64_t candidates = later & all & ~ofElement[static_cast<std::size_t>(e1) & 3] &
+                                 (lasting1 ? ~std::uint64_t{0} : lastingBits);
+      for (; candidates != 0; candidates &= candidates - 1)
+        meet(static_cast<std::size_t>(std::countr_zero(candidates)));
+    } else {
+      for (std::size_t b = a + 1; b < count; ++b)
+        if (reacting[b].Of != e1 && (lasting1 || reacting[b].Lasting)) meet(b);
     }
 
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||
         LayingAttackLabelsFrost(world, h1))
       continue;
+    const Partner& p1 = partner1();
     const Capsule shape1 = Partners::ShapeOf(p1, tick);
     Vec2 c{};
     if (!TouchesAt(world, Partner::Frost, shape1, tick, c) || Safe(world, c)) continue;

@@ -37,28 +37,49 @@ bool LastingWithoutDamage(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || EliteHazards::IsFrost(kind);
 }
 
+constexpr std::int64_t kSmall = std::int64_t{1} << 44;
+
 // Within 2^12 on both axes: nothing the segment test takes can overflow.
 bool Small(Vec2 p) {
-  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
-  return p.X.Raw <= kSmall && p.X.Raw >= -kSmall && p.Y.Raw <= kSmall && p.Y.Raw >= -kSmall;
+  const auto within = [](std::int64_t raw) {
+    return static_cast<std::uint64_t>(raw) + kSmall <= 2 * std::uint64_t{kSmall};
+  };
+  return within(p.X.Raw) && within(p.Y.Raw);
 }
 
 // Whether the point lies off the box of a-b by reach + 1 raw + 2^16 raw or
 // more on an axis. The segment's nearest point lies in that box, so the
 // difference has that much on the axis; its square, even with both products
 // rounded down, then reaches (reach + 1 raw)^2 and LengthAtMost is false.
-bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
-  __extension__ using Wide = __int128;
-  const Wide far = Wide{reach.Raw} + 1 + (Wide{1} << 16);
-  const auto off = [far](std::int64_t p, std::int64_t u, std::int64_t v) {
-    return Wide{p} - std::max(u, v) >= far || Wide{std::min(u, v)} - p >= far;
+// All three points are Small and reach is not negative: a difference then
+// stays within 2^45, so a longer reach is never beyond and the rest is exact
+// in 64 bits.
+[[gnu::always_inline]] inline bool BeyondSegmentBox(Vec2 a, Vec2 b, Vec2 point, SimScalar reach) {
+  if (reach.Raw > 2 * kSmall) return false;
+  const std::int64_t far = reach.Raw + 1 + (std::int64_t{1} << 16);
+  const auto off = [](std::int64_t p, std::int64_t u, std::int64_t v) {
+    return std::max(p - std::max(u, v), std::min(u, v) - p);
   };
-  return off(point.X.Raw, a.X.Raw, b.X.Raw) || off(point.Y.Raw, a.Y.Raw, b.Y.Raw);
+  return std::max(off(point.X.Raw, a.X.Raw, b.X.Raw), off(point.Y.Raw, a.Y.Raw, b.Y.Raw)) >= far;
 }
 
 bool IsSegment(HazardKind kind) noexcept {
   return kind == HazardKind::IceTrail || kind == HazardKind::MoltenCrack ||
          EliteHazards::IsTrail(kind);
+}
+
+bool IsFrostHazard(HazardKind kind) {
+  return kind == HazardKind::Rime || kind == HazardKind::IceTrail ||
+         kind == HazardKind::FrostCreep || EliteHazards::IsFrost(kind);
+}
+
+// TouchesPoint's own early false for a segment far off a small point, without
+// the call: true only where TouchesPoint is false.
+bool SegmentFar(const HazardState& hazard, Vec2 point, SimScalar radius) {
+  if (!IsSegment(hazard.Kind) || !Small(hazard.Position) || !Small(hazard.SegmentEnd)) return false;
+  const SimScalar reach = hazard.Radius + radius;
+  return reach >= SimScalar::Zero &&
+         BeyondSegmentBox(hazard.Position, hazard.SegmentEnd, point, reach);
 }
 
 bool RunGoing(const SimWorld& world) { return world.Run != nullptr && !world.Run->Over; }
@@ -114,7 +135,7 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
 namespace HazardSystem {
 
 SimScalar CreepRadius(const HazardState& hazard, int tick) {
-  const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
+  static const int n = Tuning::Ticks(Tuning::LichCreepGrowSeconds);
   const SimScalar f = n < 1 ? SimScalar::One
                             : SimMath::Clamp(SimScalar(tick - hazard.LiveTick) / SimScalar(n),
                                              SimScalar::Zero, SimScalar::One);
@@ -145,6 +166,19 @@ bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int t
 
 bool Touches(const HazardState& hazard, const PlayerState& player, int tick) {
   return TouchesPoint(hazard, player.Position, Tuning::PlayerRadius, tick);
+}
+
+bool InRime(const SimWorld& world, const PlayerState& player, int tick) {
+  const Vec2 point = player.Position;
+  const bool small = Small(point);
+  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
+    const HazardState& hazard = *world.Hazards[i];
+    if (!IsFrostHazard(hazard.Kind)) continue;
+    if (!(hazard.LiveTick <= tick && tick < hazard.EndTick)) continue;
+    if (small && SegmentFar(hazard, point, Tuning::PlayerRadius)) continue;
+    if (TouchesPoint(hazard, point, Tuning::PlayerRadius, tick)) return true;
+  }
+  return false;
 }
 
 bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 point,

@@ -38,7 +38,10 @@ constexpr int kSweepTicks = 9;
 // Squared aim offsets at or below this (about 0.0001) have no direction.
 constexpr SimScalar kNegligibleAim = SimScalar::FromRaw(429496);
 
-int RevolutionTicks() { return Tuning::Ticks(Tuning::CinderRevolutionSeconds); }
+int RevolutionTicks() {
+  static const int ticks = Tuning::Ticks(Tuning::CinderRevolutionSeconds);
+  return ticks;
+}
 
 StatContext OrbitContext(const AbilityDef& def, int slot) {
   return StatContext(def.Element, def.Id, slot, ReactedState::None, StatusKind::None);

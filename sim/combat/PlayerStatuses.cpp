@@ -45,11 +45,6 @@ void Expire(SimWorld& world, const PlayerState& player, int& endTick, StatusKind
   Announce(world, player, status, false);
 }
 
-bool IsFrostHazard(HazardKind kind) {
-  return kind == HazardKind::Rime || kind == HazardKind::IceTrail ||
-         kind == HazardKind::FrostCreep || EliteHazards::IsFrost(kind);
-}
-
 }  // namespace
 
 // The revive immune window turns these three away once revives exist.
@@ -78,7 +73,7 @@ void Shock(SimWorld& world, PlayerState& player, int tick) {
 
 void Statuses(SimWorld& world, int tick, bool opening) {
   HazardReactions::Detonations(world, tick);
-  const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
+  static const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
 
@@ -125,16 +120,6 @@ void Statuses(SimWorld& world, int tick, bool opening) {
     Expire(world, player, player.BlindEndTick, StatusKind::Blind, tick);
     Expire(world, player, player.BrittleEndTick, StatusKind::Brittle, tick);
   }
-}
-
-bool InRime(const SimWorld& world, const PlayerState& player, int tick) {
-  for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
-    const HazardState& hazard = *world.Hazards[i];
-    if (!IsFrostHazard(hazard.Kind)) continue;
-    if (!(hazard.LiveTick <= tick && tick < hazard.EndTick)) continue;
-    if (HazardSystem::Touches(hazard, player, tick)) return true;
-  }
-  return false;
 }
 
 }  // namespace sim::HazardSystem

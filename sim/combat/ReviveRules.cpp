@@ -30,11 +30,13 @@ bool Immune(const SimWorld& world, const PlayerState& player) noexcept {
 }
 
 int RiseEndTick(const RunPlayer& member) {
-  return member.ImmuneEndTick - Tuning::Ticks(Tuning::ReviveShellSeconds);
+  static const int shell = Tuning::Ticks(Tuning::ReviveShellSeconds);
+  return member.ImmuneEndTick - shell;
 }
 
 int ShieldFromTick(const RunPlayer& member) {
-  return member.ImmuneEndTick - Tuning::Ticks(Tuning::ReviveImmuneSeconds);
+  static const int immune = Tuning::Ticks(Tuning::ReviveImmuneSeconds);
+  return member.ImmuneEndTick - immune;
 }
 
 bool RisingAt(const SimWorld& world, int playerId, int tick) {

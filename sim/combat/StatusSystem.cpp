@@ -50,7 +50,10 @@ int Raised(int endTick, int now, SimScalar seconds) {
   return SimMath::Max(endTick, now + Tuning::Ticks(seconds));
 }
 
-int BurnInterval() { return Tuning::Ticks(Tuning::BurnTickInterval); }
+int BurnInterval() {
+  static const int interval = Tuning::Ticks(Tuning::BurnTickInterval);
+  return interval;
+}
 
 void Plasma(SimWorld& world, EnemyState& enemy, SimScalar damage, int owner, Element element) {
   const SimScalar stored =

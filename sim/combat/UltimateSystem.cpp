@@ -1,5 +1,6 @@
 #include "sim/combat/UltimateSystem.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,14 @@ void Step(SimWorld& world) {
       LaunchIcebreak(world, player);
   }
 
+  // Only a live Whiteout aura of a seated player freezes below, and most
+  // ticks have none: the scan over every enemy and effect is then skipped.
+  const bool anyWhiteout =
+      std::any_of(world.Effects.begin(), world.Effects.end(), [](const auto& entry) {
+        return WhiteoutMark(entry->OwnerId) != 0 && !entry->Dead &&
+               entry->Source == AbilityId::Whiteout && entry->Body == sim::Body::Aura;
+      });
+  if (!anyWhiteout) return;
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     EnemyState& enemy = *world.Enemies[i];
     if (!enemy.Targetable() || EnemyKinds::IsFixture(enemy.Kind)) continue;

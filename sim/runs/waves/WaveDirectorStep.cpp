@@ -25,15 +25,17 @@ const RoomSpec* CurrentSpec(const SimWorld& world) noexcept {
 void WaveDirector::Step(SimWorld& world) {
   if (_cleared) return;
   const int t = world.Tick;
+  static const int spawnDelay = Tuning::Ticks(Tuning::RoomSpawnDelaySeconds);
+  static const int timeout = Tuning::Ticks(Tuning::WaveTimeout);
 
   if (!IsBoss()) {
     if (_wave < 0) {
-      if (t - _waveStartTick >= Tuning::Ticks(Tuning::RoomSpawnDelaySeconds)) StartWave(world, 0);
+      if (t - _waveStartTick >= spawnDelay) StartWave(world, 0);
     } else if (_wave + 1 < WaveCount()) {
       const int value = _budgets[static_cast<std::size_t>(_wave)] + EliteValue(_wave);
       if (SimScalar(LivingValue(world, _wave)) <= Tuning::NextWaveFraction * SimScalar(value))
         StartWave(world, _wave + 1);
-      else if (t - _waveStartTick >= Tuning::Ticks(Tuning::WaveTimeout))
+      else if (t - _waveStartTick >= timeout)
         StartWave(world, _wave + 1);
     }
     StepSpawns(world, t);
@@ -84,7 +86,8 @@ void WaveDirector::StartWave(SimWorld& world, int wave) {
 }
 
 void WaveDirector::StepSpawns(SimWorld& world, int tick) {
-  const int appearTick = tick + Tuning::Ticks(Tuning::SpawnWarningSeconds);
+  static const int warning = Tuning::Ticks(Tuning::SpawnWarningSeconds);
+  const int appearTick = tick + warning;
   for (int warned = 0; warned < MaxWarningsPerTick; ++warned) {
     std::size_t at = 0;
     while (at < _toWarn.size() && _toWarn[at].Wave > _wave) ++at;

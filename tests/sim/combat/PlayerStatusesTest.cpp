@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/combat/HazardSystem.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "tests/support/RawLcg.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -205,6 +207,57 @@ TEST_F(PlayerStatusesTest, RimeChillsAndKeepsTheChillThreeSecondsAhead) {
 
   player().Position = At(1, 4);  // out of reach
   EXPECT_FALSE(HazardSystem::InRime(world(), player(), 204));
+}
+
+// The frost scan skips far trails before the full test; it must answer as
+// the plain scan over every live frost hazard does, also for points and
+// trails at the edge of 2^12 and reaches far longer than any room.
+TEST_F(PlayerStatusesTest, FrostScanMatchesThePlainTouchTest) {
+  const auto plain = [this](int tick) {
+    for (const std::shared_ptr<HazardState>& h : world().Hazards) {
+      const bool frost = h->Kind == HazardKind::Rime || h->Kind == HazardKind::IceTrail ||
+                         h->Kind == HazardKind::FrostCreep ||
+                         h->Kind == HazardKind::EliteFrostPatch ||
+                         h->Kind == HazardKind::EliteFrostTrail;
+      if (frost && h->LiveTick <= tick && tick < h->EndTick &&
+          HazardSystem::TouchesPoint(*h, player().Position, Tuning::PlayerRadius, tick))
+        return true;
+    }
+    return false;
+  };
+  constexpr HazardKind kinds[] = {
+      HazardKind::IceTrail,   HazardKind::EliteFrostTrail, HazardKind::Rime,
+      HazardKind::FrostCreep, HazardKind::EliteFrostPatch, HazardKind::MoltenCrack};
+  constexpr std::int64_t kOne = SimScalar::Scale;
+  constexpr std::int64_t kEdge = std::int64_t{1} << 44;
+  sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
+  int mismatches = 0;
+  int touching = 0;
+  for (int i = 0; i < 4000; ++i) {
+    world().Hazards.clear();
+    // Near the origin, or near the edge of the small range on either side.
+    const std::int64_t centre = i % 3 == 0 ? 0 : (i % 3 == 1 ? kEdge : -kEdge);
+    const Vec2 base(SimScalar::FromRaw(centre), SimScalar::FromRaw(i % 2 == 0 ? 0 : centre));
+    for (int k = 0; k < 4; ++k) {
+      auto h = std::make_shared<HazardState>();
+      h->Id = k + 1;
+      h->Kind = kinds[lcg.Next(0, 5)];
+      h->Position = base + lcg.Point(-4 * kOne, 4 * kOne);
+      h->SegmentEnd = h->Position + lcg.Point(-3 * kOne, 3 * kOne);
+      h->Radius = i % 5 == 0 ? lcg.Scalar(0, std::int64_t{1} << 47) : lcg.Scalar(0, kOne);
+      h->LiveTick = static_cast<int>(lcg.Next(195, 200));
+      h->EndTick = static_cast<int>(lcg.Next(199, 205));
+      world().Hazards.push_back(h);
+    }
+    player().Position = base + lcg.Point(-6 * kOne, 6 * kOne);
+    const bool expected = plain(200);
+    touching += expected ? 1 : 0;
+    if (HazardSystem::InRime(world(), player(), 200) != expected && ++mismatches <= 8)
+      ADD_FAILURE() << "case " << i;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(touching, 400);
+  EXPECT_LT(touching, 3600);
 }
 
 }  // namespace
