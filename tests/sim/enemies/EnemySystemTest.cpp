@@ -456,6 +456,61 @@ TEST(EnemySystemCrowd, HalvingAndDoublingMatchTheQuotients) {
   }
 }
 
+// Every accumulator of the gather against the pair test run on all pairs,
+// from the same generator state, with the same draws.
+void ExpectGatherMatchesAllPairs(const WorldBuilder& builder, int count) {
+  EnemyFight skipped(builder.Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
+  const auto n = static_cast<std::size_t>(count);
+  const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
+  const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
+  const std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + n);
+
+  EnemyFight every(builder.Build());
+  const std::uint32_t start = every.World().RandomState();
+  sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
+  every.World().RestoreRandomState(start);
+  for (std::size_t i = 0; i < n; ++i) {
+    again.Separation[i] = Vec2::Zero;
+    again.Space[i] = Vec2::Zero;
+    again.BlockStrength[i] = SimScalar::Zero;
+  }
+  for (int i = 0; i < count; ++i) {
+    const EnemyState& a = *every.World().Enemies[static_cast<std::size_t>(i)];
+    if (!a.Alive() || a.Moving()) continue;
+    for (int j = i + 1; j < count; ++j) {
+      const EnemyState& b = *every.World().Enemies[static_cast<std::size_t>(j)];
+      if (b.Alive() && !b.Moving())
+        sim::EnemySystem::PairInteract(every.World(), again, i, j, a, b);
+    }
+  }
+  EXPECT_EQ(every.World().RandomState(), skipped.World().RandomState());
+  int pushed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again.Separation[i], separation[i]);
+    EXPECT_EQ(again.Space[i], space[i]);
+    EXPECT_EQ(again.BlockStrength[i], block[i]);
+    pushed += separation[i] != Vec2::Zero ? 1 : 0;
+  }
+  EXPECT_GT(pushed, count / 4);
+}
+
+// Crowds on either side of the grid's threshold and well past it, with
+// coincident pairs that draw directions, so the order of the pairs shows.
+TEST(EnemySystemCrowd, CrowdsAroundTheGridMatchAllPairsAndTheirDraws) {
+  for (const int count : {23, 24, 90}) {
+    SCOPED_TRACE(count);
+    WorldBuilder builder;
+    builder.Player(At(4, 60));
+    for (int k = 0; k < count; ++k)
+      builder.Enemy(k % 5 == 4 ? EnemyKind::Bruiser : EnemyKind::Runner,
+                    Vec2(SimScalar(k % 7) * SimScalar::Decimal("0.75"),
+                         SimScalar(k / 7 % 3) * SimScalar::Decimal("0.875")));
+    ExpectGatherMatchesAllPairs(builder, count);
+  }
+}
+
 // The walk's step over one tick against the two operations it stands for:
 // raws around multiples of the tick's odd factor (where nothing truncates),
 // generated magnitudes of every size, and the edge where the quotient
