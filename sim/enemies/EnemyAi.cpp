@@ -76,21 +76,36 @@ void Locomote(SimWorld& world, EnemyState& e, AiStage stage) {
   Enter(world, e, StateId(stage), -1);
 }
 
-bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
-  const AttackRow& attack = AiMachines::For(e.Kind).Attack(AiAttacks::Of(e.Attack));
-  if (attack.Lane == LaneGuard::None) return true;
+namespace {
+
+bool ClearOf(const SimWorld& world, const EnemyState& e, const EnemyTarget& target, LaneGuard lane,
+             SimScalar length) {
   const Vec2 d = target.Position - e.Position;
-  const SimScalar length = d.Length();
   if (length <= kNoDistance) return true;
   const Vec2 dir = d / length;
-  const bool shot = attack.Lane == LaneGuard::Shot;
+  const bool shot = lane == LaneGuard::Shot;
   const SimScalar radius = shot ? Tuning::ShotRadius : e.Radius;
   const Vec2 start = shot ? e.Position + dir * e.Radius : e.Position;
   const SimScalar reach = target.Radius + radius;
-  if (Vec2::Distance(start, target.Position) <= reach) return true;
+  if ((start - target.Position).LengthAtMost(reach)) return true;
   Vec2 stop;
   return !Collision::SweepHitsWall(*world.Room(), start, target.Position - dir * reach, radius,
                                    stop, false);
+}
+
+}  // namespace
+
+bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target) {
+  const LaneGuard lane = AiMachines::For(e.Kind).Attack(AiAttacks::Of(e.Attack)).Lane;
+  if (lane == LaneGuard::None) return true;
+  return ClearOf(world, e, target, lane, (target.Position - e.Position).Length());
+}
+
+bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target,
+               SimScalar length) {
+  const LaneGuard lane = AiMachines::For(e.Kind).Attack(AiAttacks::Of(e.Attack)).Lane;
+  if (lane == LaneGuard::None) return true;
+  return ClearOf(world, e, target, lane, length);
 }
 
 }  // namespace sim::EnemyAi

@@ -23,5 +23,8 @@ bool Interrupt(SimWorld& world, EnemyState& e, AiTrigger on);
 AiStage Locomotion(bool hasTarget, bool canWalk, bool retreat, bool closing);
 void Locomote(SimWorld& world, EnemyState& e, AiStage stage);
 bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
+// length is the target's distance as Vec2::Length gives it.
+bool LaneClear(const SimWorld& world, const EnemyState& e, const EnemyTarget& target,
+               SimScalar length);
 
 }  // namespace sim::EnemyAi

@@ -153,7 +153,7 @@ Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, SimScal
       if (length > far) return Steer(world, e, target, false);
       const bool sight = e.Attack == AttackKind::Spit ||
                          Collision::LineOfSight(*world.Room(), e.Position, target.Position);
-      if (sight && EnemyAi::LaneClear(world, e, target)) return Vec2::Zero;
+      if (sight && EnemyAi::LaneClear(world, e, target, length)) return Vec2::Zero;
       return nav.Reposition(e.Position, target.Position, e.Radius, near);
     }
     case AttackKind::Lunge:
@@ -163,7 +163,8 @@ Vec2 Approach(SimWorld& world, EnemyState& e, const EnemyTarget& target, SimScal
   }
   const SimScalar gap = length - e.Radius - target.Radius;
   if (gap <= e.TriggerGap)
-    return EnemyAi::LaneClear(world, e, target) ? Vec2::Zero : Steer(world, e, target, true);
+    return EnemyAi::LaneClear(world, e, target, length) ? Vec2::Zero
+                                                        : Steer(world, e, target, true);
   if (Flanks(e) && !target.IsEffigy) {
     const SimScalar w =
         SimMath::Clamp((length - (e.Radius + target.Radius + e.TriggerGap)) / kFlankRamp,

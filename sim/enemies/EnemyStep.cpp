@@ -67,6 +67,29 @@ int WindUpTicks(const SimWorld& world, const EnemyState& e) {
   return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
 }
 
+namespace {
+
+// Per component: the quotient q = floor(m * 2^32 / D) of the magnitude m by
+// the tick D leaves r = m * 2^32 - q * D, and the product q * D / 2^32 then
+// truncates to m less one raw exactly when r is not zero. r is reduced
+// from m mod D, so every operation stays within 64 bits.
+SimScalar ThroughTickRate(SimScalar s) {
+  constexpr std::uint64_t kTick = static_cast<std::uint64_t>(Tuning::TickSeconds.Raw);
+  constexpr std::uint64_t kLift = (std::uint64_t{1} << 32) % kTick;
+  static_assert(kTick > 0 && kTick < (std::uint64_t{1} << 32));
+  const std::uint64_t m = ScalarWide::Magnitude(s.Raw);
+  // From here on the quotient leaves the range; the expression fails.
+  if (m >= kTick << 31) [[unlikely]]
+    return (s / Tuning::TickSeconds) * Tuning::TickSeconds;
+  const std::uint64_t r = ((m % kTick) * kLift) % kTick;
+  const auto kept = static_cast<std::int64_t>(m - (r != 0 ? 1 : 0));
+  return SimScalar::FromRaw(s.Raw < 0 ? -kept : kept);
+}
+
+}  // namespace
+
+Vec2 ThroughTickRate(Vec2 step) { return Vec2(ThroughTickRate(step.X), ThroughTickRate(step.Y)); }
+
 }  // namespace detail
 
 std::span<const Collision::Body> StepBodies(SimWorld& world, int& count) {
@@ -204,11 +227,14 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (e.Shielded && step != requested && step != Vec2::Zero)
       step = step.ClampLength(
           speedCap * dt * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
-    const Vec2 walkVelocity = step / dt;
+    // Without knockback the walk's velocity only comes back over the tick.
+    const bool knocked = e.Velocity != Vec2::Zero;
+    const Vec2 walkVelocity = knocked ? step / dt : Vec2::Zero;
+    const Vec2 walked = knocked ? Vec2::Zero : detail::ThroughTickRate(step);
 
     const Vec2 pull = !carried && pulls ? Pull(world, e, glacialDraw, magnetic) : Vec2::Zero;
-    const bool moved = e.Velocity != Vec2::Zero || pull != Vec2::Zero;
-    Vec2 delta = (walkVelocity + e.Velocity) * dt;
+    const bool moved = knocked || pull != Vec2::Zero;
+    Vec2 delta = knocked ? (walkVelocity + e.Velocity) * dt : walked;
     if (deniedAll == Can::None && row->Id.Stage != AiStage::Recovery)
       delta = delta + crowd.Separation[ui];
     delta = delta + pull;

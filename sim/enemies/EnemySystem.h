@@ -91,6 +91,9 @@ namespace detail {
 // The room modifiers' cooldown and wind-up of the enemy at the world's tick.
 int AttackIntervalTicks(const SimWorld& world, const EnemyState& e);
 int WindUpTicks(const SimWorld& world, const EnemyState& e);
+// (step / TickSeconds) * TickSeconds, the walk's velocity over one tick,
+// without the divisions; it fails where that expression fails.
+Vec2 ThroughTickRate(Vec2 step);
 }  // namespace detail
 
 }  // namespace sim::EnemySystem

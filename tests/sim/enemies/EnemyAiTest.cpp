@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/combat/Collision.h"
 #include "sim/core/Errors.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyMachines.h"
 #include "tests/sim/enemies/EnemyFight.h"
 #include "tests/support/SimMatchers.h"
@@ -191,6 +194,63 @@ TEST(EnemyAi, LaneClearSweepsTheGuardAgainstWalls) {
   EXPECT_TRUE(EnemyAi::LaneClear(f.World(), f.Enemy(0), close));
   const EnemyTarget open(1, At(0, 6), SimScalar::Decimal("0.5"), false);
   EXPECT_TRUE(EnemyAi::LaneClear(f.World(), f.Enemy(0), open));
+}
+
+// The lane test as it stood before it took the distance from its caller and
+// compared the muzzle's reach without a root.
+bool FormerLaneClear(const sim::SimWorld& world, const EnemyState& e, const EnemyTarget& target,
+                     bool shot) {
+  const Vec2 d = target.Position - e.Position;
+  const SimScalar length = d.Length();
+  if (length <= SimScalar::FromRaw(4294)) return true;
+  const Vec2 dir = d / length;
+  const SimScalar radius = shot ? sim::Tuning::ShotRadius : e.Radius;
+  const Vec2 start = shot ? e.Position + dir * e.Radius : e.Position;
+  const SimScalar reach = target.Radius + radius;
+  if (Vec2::Distance(start, target.Position) <= reach) return true;
+  Vec2 stop;
+  return !sim::Collision::SweepHitsWall(*world.Room(), start, target.Position - dir * reach, radius,
+                                        stop, false);
+}
+
+// Targets at raws from the muzzle's reach beside a wall the muzzle touches,
+// and farther ones behind it, for a shot and a body lane: both forms give
+// the former answer.
+TEST(EnemyAi, LaneClearGivenTheDistanceMatchesTheFormerTest) {
+  auto room = std::make_shared<const sim::RoomShape>(
+      std::vector<sim::Box>{sim::Box(Vec2(SimScalar::Decimal("0.625"), SimScalar(-5)), At(5, 5))},
+      std::nullopt, std::vector<sim::Box>{}, 0);
+  EnemyFight f(WorldBuilder()
+                   .Room(room)
+                   .Enemy(EnemyKind::Spitter, At(0, 0))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Build());
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  int clear = 0, blocked = 0;
+  for (int k = 0; k < 6000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const EnemyState& e = f.Enemy(k % 2);
+    // Most at raws from the reach's end, the rest out to 8, so the reach and
+    // the wall both decide some lanes.
+    const bool shot = k % 2 == 0;
+    const SimScalar angle = SimScalar::FromRaw(static_cast<std::int64_t>(state >> 29));
+    const Vec2 dir(sim::SimMath::Cos(angle), sim::SimMath::Sin(angle));
+    const SimScalar edge =
+        SimScalar::Decimal("0.5") + e.Radius + (shot ? sim::Tuning::ShotRadius : SimScalar::Zero);
+    const auto jitter = static_cast<std::int64_t>(state & 0x7FFF) - 0x4000;
+    const SimScalar length =
+        (k / 2) % 4 == 3 ? SimScalar::FromRaw(static_cast<std::int64_t>((state >> 8) & 0x7FFFFFFFF))
+                         : edge + SimScalar::FromRaw(jitter);
+    const EnemyTarget target(1, e.Position + dir * length, SimScalar::Decimal("0.5"), false);
+    SCOPED_TRACE(k);
+    const bool former = FormerLaneClear(f.World(), e, target, shot);
+    EXPECT_EQ(EnemyAi::LaneClear(f.World(), e, target), former);
+    EXPECT_EQ(EnemyAi::LaneClear(f.World(), e, target, (target.Position - e.Position).Length()),
+              former);
+    (former ? clear : blocked) += 1;
+  }
+  EXPECT_GT(clear, 100);
+  EXPECT_GT(blocked, 100);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
@@ -452,6 +454,110 @@ TEST(EnemySystemCrowd, HalvingAndDoublingMatchTheQuotients) {
     EXPECT_EQ((v * 2).Raw, (v / half).Raw);
     EXPECT_EQ((v * half).Raw, (v / 2).Raw);
   }
+}
+
+// Every accumulator of the gather against the pair test run on all pairs,
+// from the same generator state, with the same draws.
+void ExpectGatherMatchesAllPairs(const WorldBuilder& builder, int count) {
+  EnemyFight skipped(builder.Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
+  const auto n = static_cast<std::size_t>(count);
+  const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
+  const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
+  const std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + n);
+
+  EnemyFight every(builder.Build());
+  const std::uint32_t start = every.World().RandomState();
+  sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
+  every.World().RestoreRandomState(start);
+  for (std::size_t i = 0; i < n; ++i) {
+    again.Separation[i] = Vec2::Zero;
+    again.Space[i] = Vec2::Zero;
+    again.BlockStrength[i] = SimScalar::Zero;
+  }
+  for (int i = 0; i < count; ++i) {
+    const EnemyState& a = *every.World().Enemies[static_cast<std::size_t>(i)];
+    if (!a.Alive() || a.Moving()) continue;
+    for (int j = i + 1; j < count; ++j) {
+      const EnemyState& b = *every.World().Enemies[static_cast<std::size_t>(j)];
+      if (b.Alive() && !b.Moving())
+        sim::EnemySystem::PairInteract(every.World(), again, i, j, a, b);
+    }
+  }
+  EXPECT_EQ(every.World().RandomState(), skipped.World().RandomState());
+  int pushed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again.Separation[i], separation[i]);
+    EXPECT_EQ(again.Space[i], space[i]);
+    EXPECT_EQ(again.BlockStrength[i], block[i]);
+    pushed += separation[i] != Vec2::Zero ? 1 : 0;
+  }
+  EXPECT_GT(pushed, count / 4);
+}
+
+// Crowds on either side of the grid's threshold and well past it, with
+// coincident pairs that draw directions, so the order of the pairs shows.
+TEST(EnemySystemCrowd, CrowdsAroundTheGridMatchAllPairsAndTheirDraws) {
+  for (const int count : {23, 24, 90}) {
+    SCOPED_TRACE(count);
+    WorldBuilder builder;
+    builder.Player(At(4, 60));
+    for (int k = 0; k < count; ++k)
+      builder.Enemy(k % 5 == 4 ? EnemyKind::Bruiser : EnemyKind::Runner,
+                    Vec2(SimScalar(k % 7) * SimScalar::Decimal("0.75"),
+                         SimScalar(k / 7 % 3) * SimScalar::Decimal("0.875")));
+    ExpectGatherMatchesAllPairs(builder, count);
+  }
+}
+
+// The walk's step over one tick against the two operations it stands for:
+// raws around multiples of the tick's odd factor (where nothing truncates),
+// generated magnitudes of every size, and the edge where the quotient
+// leaves the range, which must fail as the expression does.
+TEST(EnemySystemStep, ThroughTickRateMatchesTheQuotientTimesTheTick) {
+  const SimScalar dt = sim::Tuning::TickSeconds;
+  const auto failure = [](auto&& f) -> std::string {
+    try {
+      f();
+    } catch (const sim::Exception& e) {
+      return std::string(typeid(e).name()) + ": " + e.what();
+    }
+    return "";
+  };
+  std::vector<std::int64_t> raws = {0,         1,         -1,
+                                    8947849,   -8947849,  8947848,
+                                    8947850,   143165584, 2 * 143165584 + 1,
+                                    INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  const std::int64_t edge = std::int64_t{143165584} << 31;
+  for (const std::int64_t d : {-2, -1, 0, 1}) {
+    raws.push_back(edge + d);
+    raws.push_back(-(edge + d));
+  }
+  for (std::int64_t k = 1; k < 2000; ++k) {
+    raws.push_back(k * 8947849 * 37);
+    raws.push_back(-k * 8947849 + (k % 3) - 1);
+  }
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto raw = static_cast<std::int64_t>(state >> (k % 63));
+    raws.push_back(k % 2 == 0 ? raw : -raw);
+  }
+  int failed = 0;
+  for (const std::int64_t raw : raws) {
+    SCOPED_TRACE(raw);
+    const Vec2 step(SimScalar::FromRaw(raw), SimScalar::FromRaw(raw / 3));
+    Vec2 expected, got;
+    const std::string former = failure([&] { expected = (step / dt) * dt; });
+    EXPECT_EQ(failure([&] { got = sim::EnemySystem::detail::ThroughTickRate(step); }), former);
+    if (former.empty()) {
+      EXPECT_EQ(got, expected);
+    } else {
+      ++failed;
+    }
+  }
+  EXPECT_GT(failed, 100);
 }
 
 TEST(EnemySystemCrowd, TwentyThreeMembersUseAllPairs) {
