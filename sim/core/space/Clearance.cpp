@@ -67,8 +67,19 @@ Box LocalBox(const Obb& box) {
 // Within 2^12 on both axes: no difference, product or quotient of a lane's
 // measures can overflow.
 bool Small(Vec2 p) {
-  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
-  return p.X.Raw <= kSmall && p.X.Raw >= -kSmall && p.Y.Raw <= kSmall && p.Y.Raw >= -kSmall;
+  // One unsigned comparison per axis: -2^44..2^44 shifted up by 2^44.
+  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
+  return static_cast<std::uint64_t>(p.X.Raw) + kSmall <= 2 * kSmall &&
+         static_cast<std::uint64_t>(p.Y.Raw) + kSmall <= 2 * kSmall;
+}
+
+// PointBox, here where ClearBox can have it inline.
+SimScalar BoxGapSquared(Vec2 p, const Box& box) {
+  const SimScalar ex =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
+  const SimScalar ey =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - p.Y, p.Y - box.Max.Y));
+  return ex * ex + ey * ey;
 }
 
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
@@ -186,10 +197,23 @@ std::size_t EnemyNavigation::LaneLengthsCached() const {
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
-  Swept s = SweptBox(from, to, r);
   // Most lanes meet no wall in their swept box and never want Beside: with
   // small ends and radius it cannot fail, so it waits for the first wall.
-  bool beside = !(Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44));
+  // Those sums cannot overflow either, so they are taken on the raws.
+  const bool small = Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44);
+  Swept s;
+  if (small) {
+    const std::int64_t rr = r.Raw;
+    s.D =
+        Vec2(SimScalar::FromRaw(to.X.Raw - from.X.Raw), SimScalar::FromRaw(to.Y.Raw - from.Y.Raw));
+    s.Min = Vec2(SimScalar::FromRaw(std::min(from.X.Raw, to.X.Raw) - rr),
+                 SimScalar::FromRaw(std::min(from.Y.Raw, to.Y.Raw) - rr));
+    s.Max = Vec2(SimScalar::FromRaw(std::max(from.X.Raw, to.X.Raw) + rr),
+                 SimScalar::FromRaw(std::max(from.Y.Raw, to.Y.Raw) + rr));
+  } else {
+    s = SweptBox(from, to, r);
+  }
+  bool beside = !small;
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
@@ -267,8 +291,8 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
     return true;
   if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
   const SimScalar r2 = r * r;
-  if (!clearStart && PointBox(a, box) < r2) return false;
-  if (PointBox(b, box) < r2) return false;
+  if (!clearStart && BoxGapSquared(a, box) < r2) return false;
+  if (BoxGapSquared(b, box) < r2) return false;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
   if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
@@ -349,13 +373,7 @@ bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared,
   return (nearest - corner).LengthSquared() >= r2;
 }
 
-SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) {
-  const SimScalar ex =
-      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
-  const SimScalar ey =
-      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - p.Y, p.Y - box.Max.Y));
-  return ex * ex + ey * ey;
-}
+SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquared(p, box); }
 
 void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,
                                       SimScalar maxX, SimScalar minY, SimScalar maxY,
