@@ -68,7 +68,9 @@ std::int64_t Held(Wide value) {
 
 // How far the pushes may carry a position on either axis before the walls
 // left out of the narrowed set could matter.
-constexpr std::int64_t kPushDrift = SimScalar::Scale;
+constexpr std::int64_t kPushDrift = SimScalar::Scale / 4;
+// How far beyond its radius a circle's exact box test may still find an overlap.
+constexpr std::int64_t kCircleSlack = 65536;
 
 bool Drifted(Vec2 p, Vec2 start) {
   const Wide dx = Wide{p.X.Raw} - start.X.Raw;
@@ -191,9 +193,12 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   const auto plain = [](std::int64_t raw) { return raw < kPlain && raw > -kPlain; };
   bool near = false;
   if (plain(radius.Raw) && plain(position.X.Raw) && plain(position.Y.Raw)) {
-    // Below 2^60 the box's sums fit a word and are held as they are.
+    // Below 2^60 the box's sums fit a word and are held as they are. A
+    // placed wall further off than this from every point within the drift
+    // is a plain miss of the exact test, which needs no more than 2^-16
+    // beyond the radius, and fails on no difference there.
     const std::int64_t reach =
-        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale + kPushDrift;
+        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + kCircleSlack + kPushDrift;
     near = room.Index.Near(position.X.Raw - reach, position.Y.Raw - reach, position.X.Raw + reach,
                            position.Y.Raw + reach, set, words);
   } else if (radius.Raw != INT64_MIN) {
