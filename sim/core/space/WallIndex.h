@@ -62,8 +62,8 @@ class WallIndex {
   }
 
  private:
-  static constexpr int kShift = 32;  // 1 m in raw units
-  static constexpr int kMost = 64;   // strips per axis; the last holds the rest
+  static constexpr int kShift = 31;  // half a metre in raw units
+  static constexpr int kMost = 128;  // strips per axis; the last holds the rest
 
   static int StripOf(std::int64_t raw, std::int64_t origin, int count) {
     if (raw <= origin) return 0;
