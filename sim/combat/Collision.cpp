@@ -409,8 +409,10 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
       int hi = k;
       SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw,
                  k, lo, hi);
-      SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw, Wide{box.Max.Y.Raw} + lim.Raw,
-                 k, lo, hi);
+      // The second axis only narrows the span: an empty one stays empty.
+      if (lo <= hi)
+        SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw,
+                   Wide{box.Max.Y.Raw} + lim.Raw, k, lo, hi);
       spans[w] = {lo, hi};
       if (lo > hi) continue;
       first = std::min(first, lo);
