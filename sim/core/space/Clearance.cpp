@@ -82,6 +82,8 @@ SimScalar BoxGapSquared(Vec2 p, const Box& box) {
   return ex * ex + ey * ey;
 }
 
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   return room != nullptr && room->BodyBeyondBound(point, r);
 }
@@ -231,7 +233,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       return false;
-    return !ClearBox(from, to, r, wall, clearStart);
+    return !ClearBoxInSwept(from, to, r, wall, clearStart);
   };
   const WallTiles* tiles = _wallTiles.get();
   int c0 = 0;
@@ -289,6 +291,15 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   if (SimMath::Max(a.X, b.X) + r < box.Min.X || SimMath::Min(a.X, b.X) - r > box.Max.X ||
       SimMath::Max(a.Y, b.Y) + r < box.Min.Y || SimMath::Min(a.Y, b.Y) - r > box.Max.Y)
     return true;
+  return ClearBoxInSwept(a, b, r, box, clearStart);
+}
+
+namespace {
+
+// ClearBox of a box not outside the lane's swept box, whose sums are the
+// very ones of ClearBox's first test: that test would let nothing by.
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
+  using Navigation = EnemyNavigation;
   if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
   const SimScalar r2 = r * r;
   if (!clearStart && BoxGapSquared(a, box) < r2) return false;
@@ -296,10 +307,10 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
   if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
-    return CornerClear(a, segment, lengthSquared, box.Min, r2) &&
-           CornerClear(a, segment, lengthSquared, box.Max, r2) &&
-           CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
-           CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+    return Navigation::CornerClear(a, segment, lengthSquared, box.Min, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, box.Max, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
   // The segment's nearest point to a corner lies in the segment's box, so a
   // corner at least r off that box on an axis is at least r2 away squared,
   // rounding and all: such a corner is clear without being measured. Small
@@ -314,12 +325,14 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
   const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
   const auto clear = [&](bool offX, bool offY, Vec2 corner) {
-    return offX || offY || CornerClear(a, segment, lengthSquared, corner, r2);
+    return offX || offY || Navigation::CornerClear(a, segment, lengthSquared, corner, r2);
   };
   return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
          clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
          clear(offMaxX, offMinY, Vec2(box.Max.X, box.Min.Y));
 }
+
+}  // namespace
 
 namespace {
 
