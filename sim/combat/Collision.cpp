@@ -42,7 +42,9 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
 int StepCount(Vec2 move, SimScalar radius) {
   // Below this neither the half radius nor the move's square can overflow.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
-  const SimScalar half = radius * kHalf;
+  // A product by a half truncates toward zero, as the quotient by two does.
+  static_assert(kHalf.Raw == std::int64_t{1} << 31);
+  const SimScalar half = SimScalar::FromRaw(radius.Raw / 2);
   if (half.Raw > 0 && static_cast<std::uint64_t>(half.Raw) <= kShort) {
     const std::uint64_t x = ScalarWide::Magnitude(move.X.Raw);
     const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
