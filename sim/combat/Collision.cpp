@@ -42,7 +42,9 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
 int StepCount(Vec2 move, SimScalar radius) {
   // Below this neither the half radius nor the move's square can overflow.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
-  const SimScalar half = radius * kHalf;
+  // A product by a half truncates toward zero, as the quotient by two does.
+  static_assert(kHalf.Raw == std::int64_t{1} << 31);
+  const SimScalar half = SimScalar::FromRaw(radius.Raw / 2);
   if (half.Raw > 0 && static_cast<std::uint64_t>(half.Raw) <= kShort) {
     const std::uint64_t x = ScalarWide::Magnitude(move.X.Raw);
     const std::uint64_t y = ScalarWide::Magnitude(move.Y.Raw);
@@ -68,7 +70,9 @@ std::int64_t Held(Wide value) {
 
 // How far the pushes may carry a position on either axis before the walls
 // left out of the narrowed set could matter.
-constexpr std::int64_t kPushDrift = SimScalar::Scale;
+constexpr std::int64_t kPushDrift = SimScalar::Scale / 4;
+// How far beyond its radius a circle's exact box test may still find an overlap.
+constexpr std::int64_t kCircleSlack = 65536;
 
 bool Drifted(Vec2 p, Vec2 start) {
   const Wide dx = Wide{p.X.Raw} - start.X.Raw;
@@ -191,9 +195,12 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
   const auto plain = [](std::int64_t raw) { return raw < kPlain && raw > -kPlain; };
   bool near = false;
   if (plain(radius.Raw) && plain(position.X.Raw) && plain(position.Y.Raw)) {
-    // Below 2^60 the box's sums fit a word and are held as they are.
+    // Below 2^60 the box's sums fit a word and are held as they are. A
+    // placed wall further off than this from every point within the drift
+    // is a plain miss of the exact test, which needs no more than 2^-16
+    // beyond the radius, and fails on no difference there.
     const std::int64_t reach =
-        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + SimScalar::Scale + kPushDrift;
+        (radius.Raw < 0 ? -radius.Raw : radius.Raw) + kCircleSlack + kPushDrift;
     near = room.Index.Near(position.X.Raw - reach, position.Y.Raw - reach, position.X.Raw + reach,
                            position.Y.Raw + reach, set, words);
   } else if (radius.Raw != INT64_MIN) {
@@ -404,8 +411,10 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
       int hi = k;
       SampleSpan(from.X.Raw, d.X.Raw, Wide{box.Min.X.Raw} - lim.Raw, Wide{box.Max.X.Raw} + lim.Raw,
                  k, lo, hi);
-      SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw, Wide{box.Max.Y.Raw} + lim.Raw,
-                 k, lo, hi);
+      // The second axis only narrows the span: an empty one stays empty.
+      if (lo <= hi)
+        SampleSpan(from.Y.Raw, d.Y.Raw, Wide{box.Min.Y.Raw} - lim.Raw,
+                   Wide{box.Max.Y.Raw} + lim.Raw, k, lo, hi);
       spans[w] = {lo, hi};
       if (lo > hi) continue;
       first = std::min(first, lo);

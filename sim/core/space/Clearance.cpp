@@ -67,9 +67,22 @@ Box LocalBox(const Obb& box) {
 // Within 2^12 on both axes: no difference, product or quotient of a lane's
 // measures can overflow.
 bool Small(Vec2 p) {
-  constexpr std::int64_t kSmall = std::int64_t{1} << 44;
-  return p.X.Raw <= kSmall && p.X.Raw >= -kSmall && p.Y.Raw <= kSmall && p.Y.Raw >= -kSmall;
+  // One unsigned comparison per axis: -2^44..2^44 shifted up by 2^44.
+  constexpr std::uint64_t kSmall = std::uint64_t{1} << 44;
+  return static_cast<std::uint64_t>(p.X.Raw) + kSmall <= 2 * kSmall &&
+         static_cast<std::uint64_t>(p.Y.Raw) + kSmall <= 2 * kSmall;
 }
+
+// PointBox, here where ClearBox can have it inline.
+SimScalar BoxGapSquared(Vec2 p, const Box& box) {
+  const SimScalar ex =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
+  const SimScalar ey =
+      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - p.Y, p.Y - box.Max.Y));
+  return ex * ex + ey * ey;
+}
+
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
 
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   return room != nullptr && room->BodyBeyondBound(point, r);
@@ -186,10 +199,23 @@ std::size_t EnemyNavigation::LaneLengthsCached() const {
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
-  Swept s = SweptBox(from, to, r);
   // Most lanes meet no wall in their swept box and never want Beside: with
   // small ends and radius it cannot fail, so it waits for the first wall.
-  bool beside = !(Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44));
+  // Those sums cannot overflow either, so they are taken on the raws.
+  const bool small = Small(from) && Small(to) && r.Raw <= (std::int64_t{1} << 44);
+  Swept s;
+  if (small) {
+    const std::int64_t rr = r.Raw;
+    s.D =
+        Vec2(SimScalar::FromRaw(to.X.Raw - from.X.Raw), SimScalar::FromRaw(to.Y.Raw - from.Y.Raw));
+    s.Min = Vec2(SimScalar::FromRaw(std::min(from.X.Raw, to.X.Raw) - rr),
+                 SimScalar::FromRaw(std::min(from.Y.Raw, to.Y.Raw) - rr));
+    s.Max = Vec2(SimScalar::FromRaw(std::max(from.X.Raw, to.X.Raw) + rr),
+                 SimScalar::FromRaw(std::max(from.Y.Raw, to.Y.Raw) + rr));
+  } else {
+    s = SweptBox(from, to, r);
+  }
+  bool beside = !small;
   if (beside) s.Beside = BesideOf(s, r);
   const bool moving = s.D != Vec2::Zero;
   const bool exemptStart = moving && !clearStart;
@@ -207,7 +233,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       return false;
-    return !ClearBox(from, to, r, wall, clearStart);
+    return !ClearBoxInSwept(from, to, r, wall, clearStart);
   };
   const WallTiles* tiles = _wallTiles.get();
   int c0 = 0;
@@ -265,17 +291,26 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   if (SimMath::Max(a.X, b.X) + r < box.Min.X || SimMath::Min(a.X, b.X) - r > box.Max.X ||
       SimMath::Max(a.Y, b.Y) + r < box.Min.Y || SimMath::Min(a.Y, b.Y) - r > box.Max.Y)
     return true;
+  return ClearBoxInSwept(a, b, r, box, clearStart);
+}
+
+namespace {
+
+// ClearBox of a box not outside the lane's swept box, whose sums are the
+// very ones of ClearBox's first test: that test would let nothing by.
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
+  using Navigation = EnemyNavigation;
   if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
   const SimScalar r2 = r * r;
-  if (!clearStart && PointBox(a, box) < r2) return false;
-  if (PointBox(b, box) < r2) return false;
+  if (!clearStart && BoxGapSquared(a, box) < r2) return false;
+  if (BoxGapSquared(b, box) < r2) return false;
   const Vec2 segment = b - a;
   const SimScalar lengthSquared = segment.LengthSquared();
   if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
-    return CornerClear(a, segment, lengthSquared, box.Min, r2) &&
-           CornerClear(a, segment, lengthSquared, box.Max, r2) &&
-           CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
-           CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+    return Navigation::CornerClear(a, segment, lengthSquared, box.Min, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, box.Max, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
   // The segment's nearest point to a corner lies in the segment's box, so a
   // corner at least r off that box on an axis is at least r2 away squared,
   // rounding and all: such a corner is clear without being measured. Small
@@ -290,12 +325,14 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
   const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
   const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
   const auto clear = [&](bool offX, bool offY, Vec2 corner) {
-    return offX || offY || CornerClear(a, segment, lengthSquared, corner, r2);
+    return offX || offY || Navigation::CornerClear(a, segment, lengthSquared, corner, r2);
   };
   return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
          clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
          clear(offMaxX, offMinY, Vec2(box.Max.X, box.Min.Y));
 }
+
+}  // namespace
 
 namespace {
 
@@ -349,13 +386,7 @@ bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared,
   return (nearest - corner).LengthSquared() >= r2;
 }
 
-SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) {
-  const SimScalar ex =
-      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
-  const SimScalar ey =
-      SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.Y - p.Y, p.Y - box.Max.Y));
-  return ex * ex + ey * ey;
-}
+SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquared(p, box); }
 
 void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,
                                       SimScalar maxX, SimScalar minY, SimScalar maxY,

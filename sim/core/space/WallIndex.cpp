@@ -14,13 +14,6 @@ bool Placeable(const Box& w) {
 
 }  // namespace
 
-int WallIndex::StripOf(std::int64_t raw, std::int64_t origin, int count) {
-  if (raw <= origin) return 0;
-  const std::uint64_t strip =
-      (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> kShift;
-  return strip >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(strip);
-}
-
 WallIndex::WallIndex(const std::vector<Box>& walls) {
   _words = (walls.size() + 63) / 64;
   _unplaced.assign(_words, 0);
@@ -81,8 +74,8 @@ void WallIndex::Union(const std::vector<std::uint64_t>& table, int strips, int f
   for (std::size_t w = 0; w < _words; ++w) out[w] = table[a + w] | table[b + w];
 }
 
-bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY,
-                     Set& set, std::size_t& words) const {
+bool WallIndex::NearAny(std::int64_t lowX, std::int64_t lowY, std::int64_t highX,
+                        std::int64_t highY, Set& set, std::size_t& words) const {
   if (!_narrows) return false;
   words = _words;
   // A strip holds every wall that reaches into it, so a wall off every strip
@@ -95,18 +88,6 @@ bool WallIndex::Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, s
   const int c1 = StripOf(highX, _x0, _columns);
   const int r0 = StripOf(lowY, _y0, _rows);
   const int r1 = StripOf(highY, _y0, _rows);
-  if (_words == 1) {
-    // The usual room: one word each, read straight from the two tables.
-    const auto one = [](const std::vector<std::uint64_t>& table, int strips, int first, int last) {
-      const auto n = static_cast<std::size_t>(strips);
-      const int level = std::bit_width(static_cast<unsigned>(last - first + 1)) - 1;
-      const std::size_t base = static_cast<std::size_t>(level) * n;
-      return table[base + static_cast<std::size_t>(first)] |
-             table[base + static_cast<std::size_t>(last + 1 - (1 << level))];
-    };
-    set[0] = (one(_columnBits, _columns, c0, c1) & one(_rowBits, _rows, r0, r1)) | _unplaced[0];
-    return true;
-  }
   Set across;
   Union(_columnBits, _columns, c0, c1, set.data());
   Union(_rowBits, _rows, r0, r1, across.data());

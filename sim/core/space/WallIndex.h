@@ -43,7 +43,18 @@ class WallIndex {
   // touch [lowX, highX] x [lowY, highY] (raw, edges included); false when
   // the walls are too many, and every wall must be visited.
   bool Near(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY, Set& set,
-            std::size_t& words) const;
+            std::size_t& words) const {
+    // The usual room, one word, is answered here: a step asks this often.
+    if (_words != 1 || !_narrows || lowX > highX || lowY > highY)
+      return NearAny(lowX, lowY, highX, highY, set, words);
+    words = 1;
+    set[0] =
+        (OneWord(_columnBits.data(), _columns, StripOf(lowX, _x0, _columns),
+                 StripOf(highX, _x0, _columns)) &
+         OneWord(_rowBits.data(), _rows, StripOf(lowY, _y0, _rows), StripOf(highY, _y0, _rows))) |
+        _unplaced[0];
+    return true;
+  }
 
   // Whether the wall is placed by its box, not listed in every answer.
   bool Placed(std::size_t wall) const {
@@ -51,10 +62,24 @@ class WallIndex {
   }
 
  private:
-  static constexpr int kShift = 32;  // 1 m in raw units
-  static constexpr int kMost = 64;   // strips per axis; the last holds the rest
+  static constexpr int kShift = 31;  // half a metre in raw units
+  static constexpr int kMost = 128;  // strips per axis; the last holds the rest
 
-  static int StripOf(std::int64_t raw, std::int64_t origin, int count);
+  static int StripOf(std::int64_t raw, std::int64_t origin, int count) {
+    if (raw <= origin) return 0;
+    const std::uint64_t strip =
+        (static_cast<std::uint64_t>(raw) - static_cast<std::uint64_t>(origin)) >> kShift;
+    return strip >= static_cast<std::uint64_t>(count) ? count - 1 : static_cast<int>(strip);
+  }
+  // The union of strips first..last of a one-word table.
+  static std::uint64_t OneWord(const std::uint64_t* table, int strips, int first, int last) {
+    const int level = std::bit_width(static_cast<unsigned>(last - first + 1)) - 1;
+    const std::uint64_t* row =
+        table + static_cast<std::size_t>(level) * static_cast<std::size_t>(strips);
+    return row[first] | row[last + 1 - (1 << level)];
+  }
+  bool NearAny(std::int64_t lowX, std::int64_t lowY, std::int64_t highX, std::int64_t highY,
+               Set& set, std::size_t& words) const;
   // Level k of a table holds the union of 2^k strips from each strip on, so
   // any run of strips is the union of two entries.
   static void Spread(std::vector<std::uint64_t>& table, int strips, std::size_t words);

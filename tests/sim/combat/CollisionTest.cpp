@@ -88,6 +88,32 @@ TEST(Collision, PushOutOfWallsAnswersAsEveryWallInTurn) {
     ASSERT_EQ(outcome([&] { return Collision::PushOutOfWalls(room, p, radius); }),
               outcome([&] { return everyWall(p, radius); }));
   }
+  // Just inside and outside the reach of the exact test (2^-16 beyond the
+  // radius) of a wall's side, and within a push or so of it.
+  for (int i = 0; i < 20000; ++i) {
+    const Box& box = boxes[static_cast<std::size_t>(lcg.Next(0, 11))];
+    const SimScalar radius = lcg.Scalar(0, 2 * kOne);
+    const std::int64_t gap =
+        radius.Raw + (i % 2 == 0 ? 65536 + lcg.Next(-8, 8) : lcg.Next(-kOne / 2, kOne / 2));
+    const std::int64_t along = lcg.Next(-kOne, 3 * kOne);
+    Vec2 p;
+    switch (i % 4) {
+      case 0:
+        p = Vec2(Raw(box.Max.X.Raw + gap), Raw(box.Min.Y.Raw + along));
+        break;
+      case 1:
+        p = Vec2(Raw(box.Min.X.Raw - gap), Raw(box.Min.Y.Raw + along));
+        break;
+      case 2:
+        p = Vec2(Raw(box.Min.X.Raw + along), Raw(box.Max.Y.Raw + gap));
+        break;
+      default:
+        p = Vec2(Raw(box.Min.X.Raw + along), Raw(box.Min.Y.Raw - gap));
+        break;
+    }
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Collision::PushOutOfWalls(room, p, radius), everyWall(p, radius));
+  }
 }
 
 TEST(Collision, PushOutOfWallsKeepsBodiesInsideTheBoundExceptThroughOpenings) {

@@ -57,6 +57,32 @@ TEST(WallIndexTest, EveryWallTouchingTheQueryIsNear) {
   }
 }
 
+// A room wider than the strips reach: the walls past the last strip fold
+// into it and are still near every query that touches them.
+TEST(WallIndexTest, WallsPastTheLastStripAreStillNear) {
+  Lcg rng{23};
+  std::vector<Box> walls;
+  for (int i = 0; i < 60; ++i) {
+    const Vec2 min(rng.Scalar(-20 * kOne, 160 * kOne), rng.Scalar(-5 * kOne, 5 * kOne));
+    walls.emplace_back(min, min + rng.Point(0, 3 * kOne));
+  }
+  const WallIndex index(walls);
+  for (int q = 0; q < 2000; ++q) {
+    const Vec2 a(rng.Scalar(-30 * kOne, 170 * kOne), rng.Scalar(-8 * kOne, 8 * kOne));
+    const Vec2 b = a + rng.Point(0, 4 * kOne);
+    WallIndex::Set set;
+    std::size_t words = 0;
+    ASSERT_TRUE(index.Near(a.X.Raw, a.Y.Raw, b.X.Raw, b.Y.Raw, set, words));
+    ASSERT_EQ(words, 1u);
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+      const Box& w = walls[i];
+      if (w.Min.X <= b.X && w.Max.X >= a.X && w.Min.Y <= b.Y && w.Max.Y >= a.Y) {
+        ASSERT_TRUE(Has(set, i)) << "wall " << i << " query " << q;
+      }
+    }
+  }
+}
+
 TEST(WallIndexTest, InvertedAndFarWallsAreInEveryAnswer) {
   std::vector<Box> walls = ScatteredWalls(10, 3);
   walls.emplace_back(Vec2(5, 5), Vec2(4, 6));  // inverted on x
