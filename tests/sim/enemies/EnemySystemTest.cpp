@@ -372,6 +372,55 @@ TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
   EXPECT_NE(space[0], Vec2::Zero);
 }
 
+struct CrowdCounts {
+  int Pushed = 0;
+  int Spaced = 0;
+  int Blocked = 0;
+};
+
+// Every accumulator of the gather against the pair test run on all pairs,
+// from the same generator state, with the same draws; how many members each
+// kind of push reached.
+CrowdCounts ExpectGatherMatchesAllPairs(const WorldBuilder& builder, int count) {
+  EnemyFight skipped(builder.Build());
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
+  const auto n = static_cast<std::size_t>(count);
+  const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
+  const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
+  const std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + n);
+
+  EnemyFight every(builder.Build());
+  const std::uint32_t start = every.World().RandomState();
+  sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
+  every.World().RestoreRandomState(start);
+  for (std::size_t i = 0; i < n; ++i) {
+    again.Separation[i] = Vec2::Zero;
+    again.Space[i] = Vec2::Zero;
+    again.BlockStrength[i] = SimScalar::Zero;
+  }
+  for (int i = 0; i < count; ++i) {
+    const EnemyState& a = *every.World().Enemies[static_cast<std::size_t>(i)];
+    if (!a.Alive() || a.Moving()) continue;
+    for (int j = i + 1; j < count; ++j) {
+      const EnemyState& b = *every.World().Enemies[static_cast<std::size_t>(j)];
+      if (b.Alive() && !b.Moving())
+        sim::EnemySystem::PairInteract(every.World(), again, i, j, a, b);
+    }
+  }
+  EXPECT_EQ(every.World().RandomState(), skipped.World().RandomState());
+  CrowdCounts counts;
+  for (std::size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(again.Separation[i], separation[i]);
+    EXPECT_EQ(again.Space[i], space[i]);
+    EXPECT_EQ(again.BlockStrength[i], block[i]);
+    counts.Pushed += separation[i] != Vec2::Zero ? 1 : 0;
+    counts.Spaced += space[i] != Vec2::Zero ? 1 : 0;
+    counts.Blocked += block[i] > SimScalar::Zero ? 1 : 0;
+  }
+  return counts;
+}
+
 // The gather skips pairs farther apart on an axis than their reach; every
 // accumulator must match the pair test run on every pair. Columns of Runners
 // and Bruisers sit at gaps from overlapping to a raw past the reach, in
@@ -405,38 +454,10 @@ TEST(EnemySystemCrowd, AxisReachSkipsOnlyPairsThatDoNothing) {
       builder.Enemy(
           kind, Vec2(SimScalar(k / 10) * SimScalar::Decimal("2.5") + SimScalar::FromRaw(k % 2), y));
     }
-    EnemyFight skipped(builder.Build());
-    sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
-    const auto n = static_cast<std::size_t>(count);
-    const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
-    const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
-    const std::vector<SimScalar> block(crowd.BlockStrength.begin(),
-                                       crowd.BlockStrength.begin() + n);
-
-    EnemyFight every(builder.Build());
-    sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
-    for (std::size_t i = 0; i < n; ++i) {
-      again.Separation[i] = Vec2::Zero;
-      again.Space[i] = Vec2::Zero;
-      again.BlockStrength[i] = SimScalar::Zero;
-    }
-    for (int i = 0; i < count; ++i)
-      for (int j = i + 1; j < count; ++j)
-        sim::EnemySystem::PairInteract(every.World(), again, i, j, *every.World().Enemies[i],
-                                       *every.World().Enemies[j]);
-    int pushed = 0, spaced = 0, blocked = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(again.Separation[i], separation[i]);
-      EXPECT_EQ(again.Space[i], space[i]);
-      EXPECT_EQ(again.BlockStrength[i], block[i]);
-      pushed += separation[i] != Vec2::Zero ? 1 : 0;
-      spaced += space[i] != Vec2::Zero ? 1 : 0;
-      blocked += block[i] > SimScalar::Zero ? 1 : 0;
-    }
-    EXPECT_GT(pushed, 0);
-    EXPECT_GT(spaced, 0);
-    EXPECT_GT(blocked, 0);
+    const CrowdCounts counts = ExpectGatherMatchesAllPairs(builder, count);
+    EXPECT_GT(counts.Pushed, 0);
+    EXPECT_GT(counts.Spaced, 0);
+    EXPECT_GT(counts.Blocked, 0);
   }
 }
 
@@ -456,46 +477,6 @@ TEST(EnemySystemCrowd, HalvingAndDoublingMatchTheQuotients) {
   }
 }
 
-// Every accumulator of the gather against the pair test run on all pairs,
-// from the same generator state, with the same draws.
-void ExpectGatherMatchesAllPairs(const WorldBuilder& builder, int count) {
-  EnemyFight skipped(builder.Build());
-  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(skipped.World(), count, 1, false);
-  const auto n = static_cast<std::size_t>(count);
-  const std::vector<Vec2> separation(crowd.Separation.begin(), crowd.Separation.begin() + n);
-  const std::vector<Vec2> space(crowd.Space.begin(), crowd.Space.begin() + n);
-  const std::vector<SimScalar> block(crowd.BlockStrength.begin(), crowd.BlockStrength.begin() + n);
-
-  EnemyFight every(builder.Build());
-  const std::uint32_t start = every.World().RandomState();
-  sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(every.World(), count, 1, false);
-  every.World().RestoreRandomState(start);
-  for (std::size_t i = 0; i < n; ++i) {
-    again.Separation[i] = Vec2::Zero;
-    again.Space[i] = Vec2::Zero;
-    again.BlockStrength[i] = SimScalar::Zero;
-  }
-  for (int i = 0; i < count; ++i) {
-    const EnemyState& a = *every.World().Enemies[static_cast<std::size_t>(i)];
-    if (!a.Alive() || a.Moving()) continue;
-    for (int j = i + 1; j < count; ++j) {
-      const EnemyState& b = *every.World().Enemies[static_cast<std::size_t>(j)];
-      if (b.Alive() && !b.Moving())
-        sim::EnemySystem::PairInteract(every.World(), again, i, j, a, b);
-    }
-  }
-  EXPECT_EQ(every.World().RandomState(), skipped.World().RandomState());
-  int pushed = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(again.Separation[i], separation[i]);
-    EXPECT_EQ(again.Space[i], space[i]);
-    EXPECT_EQ(again.BlockStrength[i], block[i]);
-    pushed += separation[i] != Vec2::Zero ? 1 : 0;
-  }
-  EXPECT_GT(pushed, count / 4);
-}
-
 // Crowds on either side of the grid's threshold and well past it, with
 // coincident pairs that draw directions, so the order of the pairs shows.
 TEST(EnemySystemCrowd, CrowdsAroundTheGridMatchAllPairsAndTheirDraws) {
@@ -507,7 +488,7 @@ TEST(EnemySystemCrowd, CrowdsAroundTheGridMatchAllPairsAndTheirDraws) {
       builder.Enemy(k % 5 == 4 ? EnemyKind::Bruiser : EnemyKind::Runner,
                     Vec2(SimScalar(k % 7) * SimScalar::Decimal("0.75"),
                          SimScalar(k / 7 % 3) * SimScalar::Decimal("0.875")));
-    ExpectGatherMatchesAllPairs(builder, count);
+    EXPECT_GT(ExpectGatherMatchesAllPairs(builder, count).Pushed, count / 4);
   }
 }
 

@@ -35,25 +35,32 @@ bool Has(const WallIndex::Set& set, std::size_t wall) {
   return (set[wall >> 6] >> (wall & 63) & 1) != 0;
 }
 
+// Every wall touching the query box from a to b (edges touching count) is
+// in the index's answer, which takes the given number of words.
+void ExpectTouchingWallsNear(const WallIndex& index, const std::vector<Box>& walls, Vec2 a, Vec2 b,
+                             std::size_t words) {
+  WallIndex::Set set;
+  std::size_t answered = 0;
+  ASSERT_TRUE(index.Near(a.X.Raw, a.Y.Raw, b.X.Raw, b.Y.Raw, set, answered));
+  ASSERT_EQ(answered, words);
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    const Box& w = walls[i];
+    if (w.Min.X <= b.X && w.Max.X >= a.X && w.Min.Y <= b.Y && w.Max.Y >= a.Y) {
+      ASSERT_TRUE(Has(set, i)) << "wall " << i;
+    }
+  }
+}
+
 TEST(WallIndexTest, EveryWallTouchingTheQueryIsNear) {
   const std::vector<Box> walls = ScatteredWalls(150, 7);
   const WallIndex index(walls);
   Lcg rng{11};
   for (int q = 0; q < 2000; ++q) {
+    SCOPED_TRACE(q);
     const Vec2 a = rng.Point(-30 * kOne, 30 * kOne);
     const Vec2 b = a + rng.Point(0, 6 * kOne);
-    WallIndex::Set set;
-    std::size_t words = 0;
-    ASSERT_TRUE(index.Near(a.X.Raw, a.Y.Raw, b.X.Raw, b.Y.Raw, set, words));
-    ASSERT_EQ(words, 3u);
-    for (std::size_t i = 0; i < walls.size(); ++i) {
-      const Box& w = walls[i];
-      // Edges touching count.
-      const bool touches = w.Min.X <= b.X && w.Max.X >= a.X && w.Min.Y <= b.Y && w.Max.Y >= a.Y;
-      if (touches) {
-        ASSERT_TRUE(Has(set, i)) << "wall " << i << " query " << q;
-      }
-    }
+    ExpectTouchingWallsNear(index, walls, a, b, 3);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -68,18 +75,11 @@ TEST(WallIndexTest, WallsPastTheLastStripAreStillNear) {
   }
   const WallIndex index(walls);
   for (int q = 0; q < 2000; ++q) {
+    SCOPED_TRACE(q);
     const Vec2 a(rng.Scalar(-30 * kOne, 170 * kOne), rng.Scalar(-8 * kOne, 8 * kOne));
     const Vec2 b = a + rng.Point(0, 4 * kOne);
-    WallIndex::Set set;
-    std::size_t words = 0;
-    ASSERT_TRUE(index.Near(a.X.Raw, a.Y.Raw, b.X.Raw, b.Y.Raw, set, words));
-    ASSERT_EQ(words, 1u);
-    for (std::size_t i = 0; i < walls.size(); ++i) {
-      const Box& w = walls[i];
-      if (w.Min.X <= b.X && w.Max.X >= a.X && w.Min.Y <= b.Y && w.Max.Y >= a.Y) {
-        ASSERT_TRUE(Has(set, i)) << "wall " << i << " query " << q;
-      }
-    }
+    ExpectTouchingWallsNear(index, walls, a, b, 1);
+    if (HasFatalFailure()) return;
   }
 }
 
