@@ -486,19 +486,22 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
   if (h >= 0 && h < wallCount) {
     const Box& wall = _wallArray[static_cast<std::size_t>(h)];
     if (!OutsideSwept(s, wall)) {
-      if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true)) {
+      if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) ||
+          !ClearBoxInSwept(from, to, r, wall, true)) {
         hint = h;
         return false;
       }
       asked = h;
     }
   }
+  // A wall not outside the swept box is past ClearBox's first test.
   for (const std::int32_t i : walls) {
     if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
     if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
-    if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBox(from, to, r, wall, true)) {
+    if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) ||
+        !ClearBoxInSwept(from, to, r, wall, true)) {
       hint = i;
       return false;
     }
