@@ -1,8 +1,9 @@
 // The cost of one tick with the room full: seeded 4-seat runs staged on
 // floors 1, 4, 8 and 16, each without and with Horde, played by the headless
 // seat driver. Only Simulation::Step is timed, on the thread's own CPU
-// clock so other load on the machine does not count, and every step is
-// filed by the number of enemies alive as it starts. Prints the mean and the 99th
+// clock so other load on the machine does not count (less what reading that
+// clock costs), and every step is filed by the number of enemies alive as it
+// starts. Prints the mean and the 99th
 // percentile of each band as a multiple of real time (30 ticks a second),
 // and a digest of each run's events, so a change that only makes the tick
 // cheaper can show it left every run as it was. Counts the heap allocations
@@ -81,6 +82,21 @@ double CpuMicros() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+// Reading the thread's CPU clock may be a system call (about a microsecond
+// on a virtual machine), and each timed step pays for one reading's way out
+// and the next one's way in: the median gap between back-to-back readings,
+// which is that cost, is taken off every step.
+double ClockCost() {
+  std::vector<double> gaps(20001);
+  for (double& gap : gaps) {
+    const double before = CpuMicros();
+    gap = CpuMicros() - before;
+  }
+  const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
+  std::nth_element(gaps.begin(), middle, gaps.end());
+  return *middle;
+}
+
 int Alive(const sim::SimWorld& world) {
   int alive = 0;
   for (const auto& enemy : world.Enemies)
@@ -97,7 +113,7 @@ struct RunResult {
   std::int64_t AllocatingTicks = 0;
 };
 
-RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
+RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks, double clockCost,
                std::array<Band, 7>& bands) {
   std::vector<sim::ClassId> classes;
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
@@ -120,7 +136,7 @@ RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks,
     counting = true;
     const double started = CpuMicros();
     const std::vector<sim::SimEvent> events = simulation.Step(commands);
-    const double micros = CpuMicros() - started;
+    const double micros = std::max(0.0, CpuMicros() - started - clockCost);
     counting = false;
     // The returned event list is the step's own result, not scratch.
     const std::uint64_t made = allocations - before - (events.capacity() > 0 ? 1 : 0);
@@ -164,7 +180,8 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
   std::array<Band, 7> bands = NewBands();
   // One unrecorded run first, so one-time set-up does not count.
   std::array<Band, 7> warmUp = NewBands();
-  Play(kFloors[0], false, 1, ticks, warmUp);
+  Play(kFloors[0], false, 1, ticks, 0.0, warmUp);
+  const double clockCost = ClockCost();
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
   std::int64_t totalTicks = 0;
@@ -175,7 +192,7 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
     for (const bool horde : {false, true})
       for (std::int64_t s = 0; s < seeds; ++s) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
-        const RunResult r = Play(floor, horde, seed, ticks, bands);
+        const RunResult r = Play(floor, horde, seed, ticks, clockCost, bands);
         std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64
                     " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
@@ -185,6 +202,7 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
         totalTicks += r.Ticks;
       }
   std::printf("\nstep time by enemies alive (x rt = multiple of real time at 30 ticks/s)\n");
+  std::printf("reading the clock costs %.2f us, taken off each step\n", clockCost);
   std::printf("%-7s %8s %9s %9s %9s %9s\n", "alive", "ticks", "mean us", "p99 us", "mean x rt",
               "p99 x rt");
   std::vector<double> all;
