@@ -5,6 +5,7 @@
 
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/EffectReactions.h"
+#include "sim/combat/HazardSystem.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
@@ -156,9 +157,10 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
   }
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
-    if (!Partners::Live(hazard, world.Tick)) continue;
-    const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (hazardElement == sim::Element::None || hazardElement == element) continue;
+    const sim::Element hazardElement = HazardSystem::ElementOf(hazard.Kind);
+    if (hazardElement == sim::Element::None || hazardElement == element ||
+        !Partners::Live(hazard, world.Tick))
+      continue;
     // Meets' own first refusals, before the partner record is made.
     if (missing && hazardElement != *missing) continue;
     if (hazard.Kind != HazardKind::Lava &&
