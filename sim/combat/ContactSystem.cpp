@@ -5,7 +5,9 @@
 
 #include "sim/combat/BurstReactions.h"
 #include "sim/combat/EffectReactions.h"
+#include "sim/combat/HazardSystem.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimWorld.h"
@@ -95,7 +97,7 @@ void Resolve(SimWorld& world) {
       const bool triple = VelmoraPair(e, f, reacted, met);
       if (!triple && !CanPair(e, f)) continue;
       Vec2 contact{};
-      if (!Geometry::Overlaps(e.Shape(), f.Shape(), contact)) continue;
+      if (!ReachBox::Touch(e.Shape(), f.Shape(), contact)) continue;
       if (e.Body == sim::Body::Burst)
         contact = BurstReactions::ContactPoint(f, e.Shape());
       else if (f.Body == sim::Body::Burst)
@@ -155,9 +157,15 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
   }
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
-    if (!Partners::Live(hazard, world.Tick)) continue;
-    const sim::Element hazardElement = Partners::ElementOf(hazard);
-    if (hazardElement == sim::Element::None || hazardElement == element) continue;
+    const sim::Element hazardElement = HazardSystem::ElementOf(hazard.Kind);
+    if (hazardElement == sim::Element::None || hazardElement == element ||
+        !Partners::Live(hazard, world.Tick))
+      continue;
+    // Meets' own first refusals, before the partner record is made.
+    if (missing && hazardElement != *missing) continue;
+    if (hazard.Kind != HazardKind::Lava &&
+        ReachBox::Apart(shape, Partners::ShapeOf(hazard, world.Tick)))
+      continue;
     if (Meets(world, reactor, Partner::Of(hazard), shape, missing)) return true;
   }
   if (Partners::AnyGround(world, [&](const Partner& partner) {
@@ -174,7 +182,7 @@ bool Meets(SimWorld& world, IReactor& reactor, const Partner& partner, const Cap
            std::optional<sim::Element> missing) {
   if (missing && partner.Element() != *missing) return false;
   Vec2 contact{};
-  if (!Partners::Touches(world, partner, shape, contact)) return false;
+  if (!Partners::Reaches(world, partner, shape, contact)) return false;
   if (missing)
     EffectReactions::ResolveVelmora(world, reactor, partner, contact);
   else

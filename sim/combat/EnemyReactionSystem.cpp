@@ -112,9 +112,12 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
   const sim::Element e = attack.Element;
   for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
     HazardState& hazard = *world.Hazards[h];
-    const sim::Element he = Partners::ElementOf(hazard);
-    if (he == sim::Element::None || he == e || !Partners::Live(hazard, tick)) continue;
+    const sim::Element he = HazardSystem::ElementOf(hazard.Kind);
+    if (he == sim::Element::None || he == e) continue;
+    // Partners::Live, with the lasting flag read once.
     const bool lasting = HazardSystem::Ticks(hazard.Kind);
+    if (lasting ? !(hazard.LiveTick <= tick && tick < hazard.EndTick) : tick != hazard.LiveTick)
+      continue;
     const ReactedState pair = ReactionRules::For(e, he);
     const bool oneOffMetByLasting = !lasting && !attack.Burst;
     if (!oneOffMetByLasting && (labelled & Bit(pair)) != 0) continue;

@@ -390,10 +390,15 @@ void Label(SimWorld& world, int tick) {
   thread_local std::vector<Reactor> reacting;
   triples.clear();
   reacting.clear();
-  for (const std::shared_ptr<HazardState>& h : world.Hazards)
-    if (Reacting(*h, tick))
-      reacting.push_back(
-          Reactor{h.get(), HazardSystem::ElementOf(h->Kind), HazardSystem::Ticks(h->Kind)});
+  // Reacting, with the element and the lasting flag it reads kept for the
+  // record.
+  for (const std::shared_ptr<HazardState>& h : world.Hazards) {
+    const Element of = HazardSystem::ElementOf(h->Kind);
+    if (of == Element::None) continue;
+    const bool lasting = HazardSystem::Ticks(h->Kind);
+    if (lasting ? !(h->LiveTick <= tick && tick < h->EndTick) : tick != h->LiveTick) continue;
+    reacting.push_back(Reactor{h.get(), of, lasting});
+  }
   const std::size_t count = reacting.size();
   // Up to 64 reacting hazards, each element's and the lasting ones' bits let
   // the pair loop visit only partners of another element with one of the two

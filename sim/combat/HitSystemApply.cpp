@@ -14,6 +14,7 @@
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/ProjectileFlight.h"
+#include "sim/combat/ReachBox.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/combat/UltimateRules.h"
@@ -271,10 +272,11 @@ void HitAreaEnemy(SimWorld& world, EffectState& area, EnemyState& enemy, SimScal
 void OneShotTicks(SimWorld& world) {
   for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
     HazardState& hazard = *world.Hazards[h];
+    // Only hazards going live this tick strike once, so the rest are passed
+    // over before their element is looked up.
+    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind)) continue;
     const Element hazardElement = Partners::ElementOf(hazard);
-    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind) ||
-        hazardElement == Element::None)
-      continue;
+    if (hazardElement == Element::None) continue;
     const Partner partner = Partner::Of(hazard);
     const Capsule hazardShape = Partners::ShapeOf(partner, world.Tick);
     for (std::size_t i = 0; i < world.Effects.size(); ++i) {
@@ -283,11 +285,11 @@ void OneShotTicks(SimWorld& world) {
           effect.Element == hazardElement)
         continue;
       Vec2 contact;
-      if (!Partners::Touches(world, partner, effect.Shape(), contact)) continue;
+      if (!Partners::Reaches(world, partner, effect.Shape(), contact)) continue;
       const SimScalar damage = effect.DamageAt(world.Tick);
       for (const DamageTargets::Target& target : DamageTargets::In(world, effect.Shape())) {
         const Capsule circle = Capsule::Circle(target.Position, target.Radius);
-        if (!Geometry::Overlaps(circle, hazardShape, contact)) continue;
+        if (!ReachBox::Touch(circle, hazardShape, contact)) continue;
         if (effect.HitsOnce && !effect.HitEnemies.Add(target.Id)) continue;
         if (target.DamageObject(world, damage)) continue;
         const Partner third = Partners::FirstArea(world, effect, circle, hazardElement, false);

@@ -3,6 +3,7 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/combat/ReachBox.h"
 #include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -128,7 +129,7 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
       for (int orb = 0; orb < orbit.OrbCount; ++orb) {
         if (OrbitSystem::Thrown(orbit, orb)) continue;
         const Partner partner = OrbOf(world, orbit, orb, *owner);
-        if (Geometry::Overlaps(partner.OrbShape, shape, contact) &&
+        if (ReachBox::Touch(partner.OrbShape, shape, contact) &&
             TouchesAlso(world, partner, alsoTouching))
           return partner;
       }
@@ -143,7 +144,7 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
     if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
       continue;
     const Partner partner = Partner::Of(hazard);
-    if (Touches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
+    if (Reaches(world, partner, shape, contact) && TouchesAlso(world, partner, alsoTouching))
       return partner;
   }
 
@@ -187,7 +188,7 @@ Partner FirstAreaFor(const SimWorld& world, const EffectState& effect, const Cap
 bool TouchesAlso(const SimWorld& world, const Partner& partner, const Capsule* alsoTouching) {
   if (alsoTouching == nullptr) return true;
   Vec2 contact{};
-  return Touches(world, partner, *alsoTouching, contact);
+  return Reaches(world, partner, *alsoTouching, contact);
 }
 
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact) {
@@ -229,19 +230,27 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
   return false;
 }
 
+bool Reaches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact) {
+  switch (partner.Kind) {
+    case PartnerKind::Hazard:
+      if (partner.Hazard->Kind == HazardKind::Lava) break;
+      return ReachBox::Touch(shape, ShapeOf(partner, world.Tick), contact);
+    case PartnerKind::Orb:
+      return ReachBox::Touch(shape, partner.OrbShape, contact);
+    case PartnerKind::Burst:
+      return ReachBox::Touch(shape, partner.Burst.Shape, contact);
+    default:
+      break;
+  }
+  return Touches(world, partner, shape, world.Tick, contact);
+}
+
 Capsule ShapeOf(const Partner& partner, int tick) {
   switch (partner.Kind) {
     case PartnerKind::Effect:
       return partner.Effect == nullptr ? Capsule{} : partner.Effect->Shape();
-    case PartnerKind::Hazard: {
-      const HazardState& hazard = *partner.Hazard;
-      if (hazard.Kind == HazardKind::IceTrail || hazard.Kind == HazardKind::MoltenCrack ||
-          EliteHazards::IsTrail(hazard.Kind))
-        return Capsule(hazard.Position, hazard.SegmentEnd, hazard.Radius);
-      if (hazard.Kind == HazardKind::FrostCreep)
-        return Capsule::Circle(hazard.Position, HazardSystem::CreepRadius(hazard, tick));
-      return Capsule::Circle(hazard.Position, hazard.Radius);
-    }
+    case PartnerKind::Hazard:
+      return ShapeOf(*partner.Hazard, tick);
     case PartnerKind::Orb:
       return partner.OrbShape;
     case PartnerKind::EnemyAttack:
@@ -252,6 +261,15 @@ Capsule ShapeOf(const Partner& partner, int tick) {
       break;
   }
   return Capsule{};
+}
+
+Capsule ShapeOf(const HazardState& hazard, int tick) {
+  if (hazard.Kind == HazardKind::IceTrail || hazard.Kind == HazardKind::MoltenCrack ||
+      EliteHazards::IsTrail(hazard.Kind))
+    return Capsule(hazard.Position, hazard.SegmentEnd, hazard.Radius);
+  if (hazard.Kind == HazardKind::FrostCreep)
+    return Capsule::Circle(hazard.Position, HazardSystem::CreepRadius(hazard, tick));
+  return Capsule::Circle(hazard.Position, hazard.Radius);
 }
 
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner) {

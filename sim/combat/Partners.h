@@ -39,7 +39,12 @@ bool TouchesAlso(const SimWorld& world, const Partner& partner, const Capsule* a
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact);
 bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape, int tick,
              Vec2& contact);
+// Touches for a caller that reads contact only when it is true: a capsule
+// partner out of the shape's reach on its box is turned away unmeasured.
+bool Reaches(const SimWorld& world, const Partner& partner, const Capsule& shape, Vec2& contact);
 Capsule ShapeOf(const Partner& partner, int tick);
+// ShapeOf of the hazard's partner.
+Capsule ShapeOf(const HazardState& hazard, int tick);
 Partner OrbOf(const SimWorld& world, OrbitState& orbit, int orb, const PlayerState& owner);
 
 // The boss's ground this tick (the Forge's cracks during Great Forging, the

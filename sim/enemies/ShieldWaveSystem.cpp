@@ -3,6 +3,7 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/Demolition.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/ReachBox.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -58,7 +59,7 @@ bool Overlaps(const Segments& segments, Vec2 point, SimScalar radius) {
   const Capsule body = Capsule::Circle(point, radius);
   for (const Capsule& segment : segments) {
     Vec2 contact{};
-    if (Geometry::Overlaps(segment, body, contact)) return true;
+    if (ReachBox::Touch(segment, body, contact)) return true;
   }
   return false;
 }

@@ -1,0 +1,47 @@
+#pragma once
+// A cheap first answer for the capsule overlap test, for callers that read
+// its contact only when the capsules touch.
+#include <algorithm>
+#include <cstdint>
+
+#include "sim/core/Geometry.h"
+#include "sim/core/ScalarWide.h"
+#include "sim/core/Shapes.h"
+
+namespace sim::ReachBox {
+
+// Whether the capsules' segment boxes lie reach + 2^16 raws or more apart on
+// an axis, with reach = a.Radius + b.Radius not negative. Overlaps measures
+// from points inside each segment's box (ends, or an end plus the direction
+// times a ratio in 0..1), so the measured difference has that gap on the
+// axis and its square, rounded down, exceeds the reach's square, rounded
+// down. Summed in 128 bits, so nothing here can fail.
+inline bool BoxesApart(const Capsule& a, const Capsule& b) {
+  using Wide = ScalarWide::I128;
+  const Wide reach = Wide{a.Radius.Raw} + b.Radius.Raw;
+  if (reach < 0) return false;
+  const Wide far = reach + (Wide{1} << 16);
+  const auto gap = [](std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1) {
+    return std::max(Wide{std::min(b0, b1)} - std::max(a0, a1),
+                    Wide{std::min(a0, a1)} - std::max(b0, b1));
+  };
+  return gap(a.A.X.Raw, a.B.X.Raw, b.A.X.Raw, b.B.X.Raw) >= far ||
+         gap(a.A.Y.Raw, a.B.Y.Raw, b.A.Y.Raw, b.B.Y.Raw) >= far;
+}
+
+// True only where Geometry::Overlaps(a, b, ·) is false. Past BoxesApart the
+// end distance exceeds the reach, so only crossing segments can still touch;
+// a point never crosses (its cross product is exactly zero).
+inline bool Apart(const Capsule& a, const Capsule& b) {
+  if (!BoxesApart(a, b)) return false;
+  if (a.A == a.B || b.A == b.B) return true;
+  Vec2 crossing{};
+  return !Geometry::SegmentsCross(a.A, a.B, b.A, b.B, crossing);
+}
+
+// Overlaps, with contact set only when the capsules touch.
+inline bool Touch(const Capsule& a, const Capsule& b, Vec2& contact) {
+  return !Apart(a, b) && Geometry::Overlaps(a, b, contact);
+}
+
+}  // namespace sim::ReachBox
