@@ -33,6 +33,14 @@ void CheckCount(std::span<const Body> bodies, int count) {
 }
 
 bool OutsideWindow(Vec2 rel, SimScalar lim) {
+  // A value lies in [-lim, lim] exactly when, shifted up by lim, it lies in
+  // [0, 2 lim] taken unsigned: one comparison per axis.
+  if (lim.Raw >= 0) [[likely]] {
+    const auto shift = static_cast<std::uint64_t>(lim.Raw);
+    const std::uint64_t span = 2 * shift;
+    return static_cast<std::uint64_t>(rel.X.Raw) + shift > span ||
+           static_cast<std::uint64_t>(rel.Y.Raw) + shift > span;
+  }
   return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
 }
 
@@ -262,9 +270,11 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
                      int count) {
   CheckCount(bodies, count);
   bool pushed = false;
+  // Held here, not read back through the reference for every body.
+  Vec2 at = position;
   for (int i = 0; i < count; ++i) {
     const Body& body = bodies[static_cast<std::size_t>(i)];
-    const Vec2 rel = position - body.Position;
+    const Vec2 rel = at - body.Position;
     const SimScalar sum = radius + body.Radius;
     if (OutsideWindow(rel, sum + kBodyWindow)) continue;
     SimScalar d;
@@ -287,9 +297,10 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
       dir = (from - body.Position).Normalized();
       if (dir.LengthSquared() <= SimScalar::Zero) dir = Vec2(1, 0);
     }
-    position = body.Position + dir * allowed;
+    at = body.Position + dir * allowed;
     pushed = true;
   }
+  position = at;
   return pushed;
 }
 
