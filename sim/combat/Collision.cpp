@@ -231,7 +231,8 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
     if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
   for (const Obb& solid : solids)
     if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
-  return room.PushInsideBound(p, radius);
+  // Without a bound nothing is beyond it.
+  return room.Bound ? room.PushInsideBound(p, radius) : p;
 }
 
 Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
