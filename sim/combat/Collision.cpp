@@ -380,7 +380,14 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
   }
 
-  const int k = PlainStepCount(Vec2::Distance(from, to), radius);
+  // A move within 2^12 on each axis and a half radius of 2^-12 or more give
+  // a sample count that cannot fail, so it waits until a sample is wanted.
+  constexpr std::uint64_t kShortMove = std::uint64_t{1} << 44;
+  const SimScalar half = radius * kHalf;
+  const bool deferred = ScalarWide::Magnitude(d.X.Raw) <= kShortMove &&
+                        ScalarWide::Magnitude(d.Y.Raw) <= kShortMove &&
+                        ScalarWide::Magnitude(half.Raw) >= (std::uint64_t{1} << 20);
+  int k = deferred ? 0 : PlainStepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.
@@ -392,6 +399,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     stop = to;
     return false;
   }
+  if (deferred) k = PlainStepCount(Vec2::Distance(from, to), radius);
   const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
   // Whether the sample at p hits a wall.
   const auto hitsWall = [&](Vec2 p) {

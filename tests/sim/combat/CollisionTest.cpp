@@ -166,6 +166,10 @@ TEST(Collision, ZeroRadiusDividesByZero) {
   Vec2 stop;
   EXPECT_THAT([&] { Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), 0, stop, false); },
               ThrowsSim<DivideByZeroException>(message));
+  // A radius of a few raws has a sample count past the range, even with
+  // nothing near to sample.
+  EXPECT_THROW(Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), Raw(2), stop, false),
+               OverflowException);
 }
 
 // Sub-steps of at most half the radius, counted by the move's rounded-down
