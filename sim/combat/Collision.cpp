@@ -33,6 +33,14 @@ void CheckCount(std::span<const Body> bodies, int count) {
 }
 
 bool OutsideWindow(Vec2 rel, SimScalar lim) {
+  // A value lies in [-lim, lim] exactly when, shifted up by lim, it lies in
+  // [0, 2 lim] taken unsigned: one comparison per axis.
+  if (lim.Raw >= 0) [[likely]] {
+    const auto shift = static_cast<std::uint64_t>(lim.Raw);
+    const std::uint64_t span = 2 * shift;
+    return static_cast<std::uint64_t>(rel.X.Raw) + shift > span ||
+           static_cast<std::uint64_t>(rel.Y.Raw) + shift > span;
+  }
   return rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim;
 }
 
@@ -223,7 +231,8 @@ Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
     if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
   for (const Obb& solid : solids)
     if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
-  return room.PushInsideBound(p, radius);
+  // Without a bound nothing is beyond it.
+  return room.Bound ? room.PushInsideBound(p, radius) : p;
 }
 
 Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
@@ -262,9 +271,11 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
                      int count) {
   CheckCount(bodies, count);
   bool pushed = false;
+  // Held here, not read back through the reference for every body.
+  Vec2 at = position;
   for (int i = 0; i < count; ++i) {
     const Body& body = bodies[static_cast<std::size_t>(i)];
-    const Vec2 rel = position - body.Position;
+    const Vec2 rel = at - body.Position;
     const SimScalar sum = radius + body.Radius;
     if (OutsideWindow(rel, sum + kBodyWindow)) continue;
     SimScalar d;
@@ -287,9 +298,10 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
       dir = (from - body.Position).Normalized();
       if (dir.LengthSquared() <= SimScalar::Zero) dir = Vec2(1, 0);
     }
-    position = body.Position + dir * allowed;
+    at = body.Position + dir * allowed;
     pushed = true;
   }
+  position = at;
   return pushed;
 }
 
@@ -368,7 +380,14 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     if (Geometry::SegmentHitsObb(from, to, radius, solid, t) && t < best) best = t;
   }
 
-  const int k = PlainStepCount(Vec2::Distance(from, to), radius);
+  // A move within 2^12 on each axis and a half radius of 2^-12 or more give
+  // a sample count that cannot fail, so it waits until a sample is wanted.
+  constexpr std::uint64_t kShortMove = std::uint64_t{1} << 44;
+  const SimScalar half = radius * kHalf;
+  const bool deferred = ScalarWide::Magnitude(d.X.Raw) <= kShortMove &&
+                        ScalarWide::Magnitude(d.Y.Raw) <= kShortMove &&
+                        ScalarWide::Magnitude(half.Raw) >= (std::uint64_t{1} << 20);
+  int k = deferred ? 0 : PlainStepCount(Vec2::Distance(from, to), radius);
   const SimScalar lim = SimMath::Abs(radius) + kWallWindow;
   // Every sample lies between the ends, so a wall off the move's box grown
   // by the window (and a unit more) is skipped by every sample anyway.
@@ -380,6 +399,7 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
     stop = to;
     return false;
   }
+  if (deferred) k = PlainStepCount(Vec2::Distance(from, to), radius);
   const std::size_t wallCount = narrowed ? nearCount : room.Walls.size();
   // Whether the sample at p hits a wall.
   const auto hitsWall = [&](Vec2 p) {

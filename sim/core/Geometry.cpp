@@ -21,8 +21,9 @@ constexpr SimScalar kSampleStep = SimScalar::FromRaw(0x0CCCCCD0);  // 0.05
 constexpr int kRefineSteps = 12;
 
 // The nearest point of the segment from a along d, of squared length
-// lengthSquared.
-Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point) {
+// lengthSquared. Inline: the distance tests call it four times each.
+[[gnu::always_inline]] inline Vec2 ClosestAlong(Vec2 a, Vec2 d, SimScalar lengthSquared,
+                                                Vec2 point) {
   if (lengthSquared < kRaw1) return a;
   const SimScalar along = Vec2::Dot(point - a, d);
   // A ratio that clamps to an end needs no quotient, as long as the quotient
@@ -46,7 +47,21 @@ SimScalar PointAlongSquared(Vec2 a, Vec2 d, SimScalar lengthSquared, Vec2 point)
   return (point - ClosestAlong(a, d, lengthSquared, point)).LengthSquared();
 }
 
-bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
+namespace {
+
+// The candidate, crossing and end tests, inline where a distance runs them
+// all.
+[[gnu::always_inline]] inline void ConsiderOf(Vec2 onFirst, Vec2 onSecond, SimScalar& best,
+                                              Vec2& bestFirst, Vec2& bestSecond) {
+  const SimScalar d = (onFirst - onSecond).LengthSquared();
+  if (d < best) {
+    best = d;
+    bestFirst = onFirst;
+    bestSecond = onSecond;
+  }
+}
+
+[[gnu::always_inline]] inline bool CrossOf(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
   const Vec2 r = pEnd - p;
   const Vec2 s = qEnd - q;
   const SimScalar den = Cross(r, s);
@@ -63,27 +78,8 @@ bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
   return true;
 }
 
-void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond) {
-  const SimScalar d = (onFirst - onSecond).LengthSquared();
-  if (d < best) {
-    best = d;
-    bestFirst = onFirst;
-    bestSecond = onSecond;
-  }
-}
-
-SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
-                                 Vec2& onSecond) {
-  Vec2 crossing;
-  if (SegmentsCross(p1, q1, p2, q2, crossing)) {
-    onFirst = crossing;
-    onSecond = crossing;
-    return SimScalar::Zero;
-  }
-  return EndDistanceSquared(p1, q1, p2, q2, onFirst, onSecond);
-}
-
-SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond) {
+[[gnu::always_inline]] inline SimScalar EndDistanceOf(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2,
+                                                      Vec2& onFirst, Vec2& onSecond) {
   onFirst = p1;
   onSecond = p2;
   SimScalar best = SimScalar::MaxValue;
@@ -91,13 +87,39 @@ SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, 
   // segment that is a point repeats the first and is left out.
   const Vec2 second = q2 - p2;
   const SimScalar secondSquared = second.LengthSquared();
-  Consider(p1, ClosestAlong(p2, second, secondSquared, p1), best, onFirst, onSecond);
-  if (q1 != p1) Consider(q1, ClosestAlong(p2, second, secondSquared, q1), best, onFirst, onSecond);
+  ConsiderOf(p1, ClosestAlong(p2, second, secondSquared, p1), best, onFirst, onSecond);
+  if (q1 != p1)
+    ConsiderOf(q1, ClosestAlong(p2, second, secondSquared, q1), best, onFirst, onSecond);
   const Vec2 first = q1 - p1;
   const SimScalar firstSquared = first.LengthSquared();
-  Consider(ClosestAlong(p1, first, firstSquared, p2), p2, best, onFirst, onSecond);
-  if (q2 != p2) Consider(ClosestAlong(p1, first, firstSquared, q2), q2, best, onFirst, onSecond);
+  ConsiderOf(ClosestAlong(p1, first, firstSquared, p2), p2, best, onFirst, onSecond);
+  if (q2 != p2) ConsiderOf(ClosestAlong(p1, first, firstSquared, q2), q2, best, onFirst, onSecond);
   return best;
+}
+
+}  // namespace
+
+void Consider(Vec2 onFirst, Vec2 onSecond, SimScalar& best, Vec2& bestFirst, Vec2& bestSecond) {
+  ConsiderOf(onFirst, onSecond, best, bestFirst, bestSecond);
+}
+
+bool SegmentsCross(Vec2 p, Vec2 pEnd, Vec2 q, Vec2 qEnd, Vec2& point) {
+  return CrossOf(p, pEnd, q, qEnd, point);
+}
+
+SimScalar SegmentDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst,
+                                 Vec2& onSecond) {
+  Vec2 crossing;
+  if (CrossOf(p1, q1, p2, q2, crossing)) {
+    onFirst = crossing;
+    onSecond = crossing;
+    return SimScalar::Zero;
+  }
+  return EndDistanceOf(p1, q1, p2, q2, onFirst, onSecond);
+}
+
+SimScalar EndDistanceSquared(Vec2 p1, Vec2 q1, Vec2 p2, Vec2 q2, Vec2& onFirst, Vec2& onSecond) {
+  return EndDistanceOf(p1, q1, p2, q2, onFirst, onSecond);
 }
 
 bool Overlaps(Capsule a, Capsule b, Vec2& contact) {

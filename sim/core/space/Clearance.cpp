@@ -85,7 +85,8 @@ SimScalar BoxGapSquared(Vec2 p, const Box& box) {
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
 
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
-  return room != nullptr && room->BodyBeyondBound(point, r);
+  // Most rooms have no bound: told here, before a call.
+  return room != nullptr && room->Bound && room->BodyBeyondBound(point, r);
 }
 
 }  // namespace

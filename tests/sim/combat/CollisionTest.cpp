@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "sim/combat/Collision.h"
@@ -165,6 +166,10 @@ TEST(Collision, ZeroRadiusDividesByZero) {
   Vec2 stop;
   EXPECT_THAT([&] { Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), 0, stop, false); },
               ThrowsSim<DivideByZeroException>(message));
+  // A radius of a few raws has a sample count past the range, even with
+  // nothing near to sample.
+  EXPECT_THROW(Collision::SweepHitsWall(Open(), Vec2(0, 0), Vec2(1, 0), Raw(2), stop, false),
+               OverflowException);
 }
 
 // Sub-steps of at most half the radius, counted by the move's rounded-down
@@ -241,6 +246,85 @@ TEST(Collision, PushOutOfBodiesKeepsTheStartingGap) {
     Vec2 p = c.p;
     EXPECT_EQ(Collision::PushOutOfBodies(p, c.from, Half, bodies, 1), c.pushed);
     EXPECT_THAT(p, HasRaw(c.x, c.y));
+  }
+}
+
+// The former body loop, four signed comparisons per window, as the reference.
+bool PlainPushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
+                          std::span<const Body> bodies) {
+  constexpr SimScalar kWindow = Raw(65536);
+  bool pushed = false;
+  for (const Body& body : bodies) {
+    const Vec2 rel = position - body.Position;
+    const SimScalar sum = radius + body.Radius;
+    const SimScalar lim = sum + kWindow;
+    if (rel.X > lim || rel.X < -lim || rel.Y > lim || rel.Y < -lim) continue;
+    const SimScalar d = rel.Length();
+    const SimScalar allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
+    if (d >= sum || d >= allowed) continue;
+    Vec2 dir;
+    if (d > Raw(4294)) {
+      dir = rel / d;
+    } else {
+      dir = (from - body.Position).Normalized();
+      if (dir.LengthSquared() <= SimScalar::Zero) dir = Vec2(1, 0);
+    }
+    position = body.Position + dir * allowed;
+    pushed = true;
+  }
+  return pushed;
+}
+
+// Bodies on and about the edges of the window, negative radii whose window
+// is empty, and sums far enough out to fail.
+TEST(Collision, PushOutOfBodiesWindowsAsFourComparisons) {
+  struct Outcome {
+    bool Failed = false;
+    bool Pushed = false;
+    Vec2 At;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto outcome = [](auto call) {
+    Outcome o;
+    try {
+      o.Pushed = call(o.At);
+    } catch (const OverflowException&) {
+      o = Outcome{true, false, Vec2::Zero};
+    }
+    return o;
+  };
+  sim_testing::RawLcg lcg{0x2545F4914F6CDD1Dull};
+  constexpr std::int64_t kTop = std::int64_t{1} << 62;
+  for (int i = 0; i < 20000; ++i) {
+    const Vec2 p = lcg.Point(-4 * kOne, 4 * kOne);
+    const Vec2 from = p + lcg.Point(-kOne / 2, kOne / 2);
+    SimScalar radius = lcg.Scalar(0, kOne);
+    if (i % 9 == 0) radius = -radius;
+    if (i % 101 == 0) radius = Raw(kTop + lcg.Next(0, kOne));
+    std::array<Body, 6> bodies;
+    for (Body& body : bodies) {
+      body.Radius = lcg.Scalar(0, kOne);
+      // The window's half-width, give or take a few raws, on one or both axes.
+      const std::int64_t lim = radius.Raw + body.Radius.Raw + 65536;
+      const auto edge = [&] {
+        const std::int64_t at = lim + lcg.Next(-3, 3);
+        return lcg.Next(0, 1) == 0 ? at : -at;
+      };
+      Vec2 rel = lcg.Point(-2 * kOne, 2 * kOne);
+      if (lcg.Next(0, 2) != 0 && lim > -kTop) rel.X = Raw(edge());
+      if (lcg.Next(0, 2) != 0 && lim > -kTop) rel.Y = Raw(edge());
+      body.Position = Vec2(Raw(p.X.Raw - rel.X.Raw), Raw(p.Y.Raw - rel.Y.Raw));
+    }
+    SCOPED_TRACE(i);
+    const Outcome fast = outcome([&](Vec2& at) {
+      at = p;
+      return Collision::PushOutOfBodies(at, from, radius, bodies, 6);
+    });
+    const Outcome plain = outcome([&](Vec2& at) {
+      at = p;
+      return PlainPushOutOfBodies(at, from, radius, bodies);
+    });
+    ASSERT_EQ(fast, plain);
   }
 }
 
