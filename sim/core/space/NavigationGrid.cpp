@@ -1273,10 +1273,18 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     const int c0 = SimMath::Max(0, hereColumn - w);
     const int c1 = SimMath::Min(_columns - 1, hereColumn + w);
     std::size_t count = 0;
-    for (int row = r0; row <= r1; ++row)
+    for (int row = r0; row <= r1; ++row) {
+      // The row's reached bits of columns c0 to c1 (at most seven), from
+      // one word or two, at bits 0 up.
+      const std::int32_t bit = c0 + 1;
+      const std::uint64_t* words = field.Planes.data() + (row + 1) * _stride + (bit >> 6);
+      const unsigned shift = static_cast<unsigned>(bit) & 63u;
+      std::uint64_t reached = words[0] >> shift;
+      if (shift + static_cast<unsigned>(c1 - c0) > 63u) reached |= words[1] << (64u - shift);
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
-        const std::int32_t d = DistanceAt(field, column, row);
+        const std::int32_t d =
+            (reached >> (column - c0) & 1u) != 0 ? field.Distance[At(i)] : std::int32_t{-1};
         if (d < 0 || _blocked[At(i)] != 0) continue;
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
@@ -1294,6 +1302,7 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
                     : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
       }
+    }
     const auto before = [](const Candidate& a, const Candidate& b) {
       return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
     };
