@@ -774,12 +774,14 @@ constexpr std::int32_t kFirstDepth = 3;
 constexpr std::int32_t kQueryReach = 3;
 
 // Those cells, as far as the grid goes.
-EnemyNavigation::Grid::CellSpan QuerySpan(std::int32_t here, std::int32_t columns,
-                                          std::int32_t rows) {
-  const std::int32_t column = here % columns;
-  const std::int32_t row = here / columns;
+EnemyNavigation::Grid::CellSpan QuerySpanAt(std::int32_t column, std::int32_t row,
+                                            std::int32_t columns, std::int32_t rows) {
   return {SimMath::Max(0, column - kQueryReach), SimMath::Min(columns - 1, column + kQueryReach),
           SimMath::Max(0, row - kQueryReach), SimMath::Min(rows - 1, row + kQueryReach)};
+}
+EnemyNavigation::Grid::CellSpan QuerySpan(std::int32_t here, std::int32_t columns,
+                                          std::int32_t rows) {
+  return QuerySpanAt(here % columns, here / columns, columns, rows);
 }
 
 }  // namespace
@@ -852,9 +854,11 @@ void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t 
 }
 
 bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
-  const auto [c0, c1, r0, r1] = QuerySpan(here, _columns, _rows);
+  // Here is the cell of from: its column and row come from the offset's
+  // whole cells, without a division.
+  const auto hereColumn = static_cast<std::int32_t>((from.X - _origin.X).Raw >> 31);
+  const auto hereRow = static_cast<std::int32_t>((from.Y - _origin.Y).Raw >> 31);
+  const auto [c0, c1, r0, r1] = QuerySpanAt(hereColumn, hereRow, _columns, _rows);
   if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
   constexpr std::int32_t kFar = 1 << 30;
   // Steps from a cell that surely stay inside the box; the grid's own edges
@@ -864,16 +868,24 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
       field.Column1 < _columns - 1 ? field.Column1 : kFar + std::int64_t{_columns};
   const std::int64_t bottom = field.Row0 > 0 ? field.Row0 : -std::int64_t{kFar};
   const std::int64_t top = field.Row1 < _rows - 1 ? field.Row1 : kFar + std::int64_t{_rows};
+  // The steps split into a row's part and a column's.
+  const auto rowInner = [&](std::int32_t row) {
+    return std::min({std::int64_t{kFar}, row - bottom, top - row});
+  };
+  const auto columnInner = [&](std::int32_t column) {
+    return std::min(column - left, right - column);
+  };
   const auto inner = [&](std::int32_t column, std::int32_t row) {
-    const std::int64_t steps =
-        std::min({std::int64_t{kFar}, column - left, right - column, row - bottom, top - row});
-    return static_cast<std::int32_t>(steps);
+    return static_cast<std::int32_t>(std::min(columnInner(column), rowInner(row)));
   };
   // A distance no greater than the steps inside is the whole grid's; any
   // other cell is farther than its steps inside.
-  const auto exact = [&](std::int32_t column, std::int32_t row) {
+  const auto exactWithin = [&](std::int32_t column, std::int32_t row, std::int64_t steps) {
     const std::int32_t d = field.Distance[At(column + row * _columns)];
-    return d >= 0 && d <= inner(column, row);
+    return d >= 0 && d <= steps;
+  };
+  const auto exact = [&](std::int32_t column, std::int32_t row) {
+    return exactWithin(column, row, inner(column, row));
   };
   if (_blocked[At(here)] != 0) {
     // A walker in a blocked cell has no distance of its own: its ring search
@@ -890,28 +902,36 @@ bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32
   // with d0 - 1 steps inside or more need no look: in a row that has them,
   // the columns from left + d0 - 1 to right - d0 + 1 are skipped.
   const std::int64_t need = d0 - 1;
+  const std::int64_t skipFrom = left + need;
+  const std::int64_t skipTo = right - need;
   for (int row = r0; row <= r1; ++row) {
-    const bool rowDeep = std::min({std::int64_t{kFar}, row - bottom, top - row}) >= need;
-    const std::int64_t skipFrom = left + need;
-    const std::int64_t skipTo = right - need;
+    const std::int64_t rowSteps = rowInner(row);
+    const bool rowDeep = rowSteps >= need;
     for (int column = c0; column <= c1; ++column) {
       if (rowDeep && column >= skipFrom && column <= skipTo) {
         column = static_cast<int>(skipTo);
         continue;
       }
-      if (inner(column, row) < need && _blocked[At(column + row * _columns)] == 0 &&
-          !exact(column, row))
+      const std::int64_t steps = std::min(columnInner(column), rowSteps);
+      if (steps < need && _blocked[At(column + row * _columns)] == 0 &&
+          !exactWithin(column, row, steps))
         return false;
     }
   }
   // The gradient reads the four cells around the walker and, of each, the
-  // neighbours nearer than it.
+  // neighbours nearer than it. None of those neighbours, all within the 4
+  // by 4 block around the walker, has fewer steps inside than its corners.
+  const Surround around = SurroundOf(from, _origin);
+  const std::int64_t blockSteps =
+      std::min(std::min(columnInner(around.Column - 1), columnInner(around.Column + 2)),
+               std::min(rowInner(around.Row - 1), rowInner(around.Row + 2)));
   return EachAround(
-      SurroundOf(from, _origin), _columns, _rows, _blocked.data(),
+      around, _columns, _rows, _blocked.data(),
       [&](std::int32_t cell, int column, int row, int, int) {
         const std::int32_t d = field.Distance[At(cell)];
         if (d == 0) return true;
         if (!exact(column, row)) return false;
+        if (blockSteps >= d - 1) return true;
         for (int k = 0; k < 8; ++k) {
           const int x = column + Dx[At(k)];
           const int y = row + Dy[At(k)];
@@ -1229,8 +1249,9 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   // ring search below can choose; an unreached cell needs the whole flood,
   // a blocked one the cells within the search's reach.
   Prepare(field, from, here);
-  const std::int32_t hereColumn = here % _columns;
-  const std::int32_t hereRow = here / _columns;
+  // The whole cells of the offset, as CellOf found them.
+  const auto hereColumn = static_cast<std::int32_t>((from.X - _origin.X).Raw >> 31);
+  const auto hereRow = static_cast<std::int32_t>((from.Y - _origin.Y).Raw >> 31);
   const std::int32_t d0 = DistanceAt(field, hereColumn, hereRow);
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
@@ -1252,10 +1273,18 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
     const int c0 = SimMath::Max(0, hereColumn - w);
     const int c1 = SimMath::Min(_columns - 1, hereColumn + w);
     std::size_t count = 0;
-    for (int row = r0; row <= r1; ++row)
+    for (int row = r0; row <= r1; ++row) {
+      // The row's reached bits of columns c0 to c1 (at most seven), from
+      // one word or two, at bits 0 up.
+      const std::int32_t bit = c0 + 1;
+      const std::uint64_t* words = field.Planes.data() + (row + 1) * _stride + (bit >> 6);
+      const unsigned shift = static_cast<unsigned>(bit) & 63u;
+      std::uint64_t reached = words[0] >> shift;
+      if (shift + static_cast<unsigned>(c1 - c0) > 63u) reached |= words[1] << (64u - shift);
       for (int column = c0; column <= c1; ++column) {
         const std::int32_t i = column + row * _columns;
-        const std::int32_t d = DistanceAt(field, column, row);
+        const std::int32_t d =
+            (reached >> (column - c0) & 1u) != 0 ? field.Distance[At(i)] : std::int32_t{-1};
         if (d < 0 || _blocked[At(i)] != 0) continue;
         if (d0 > 0 && d >= d0) continue;
         const Vec2 centre = _points[At(i)];
@@ -1273,16 +1302,32 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
                     : _stepLengths[At(7 * (row - hereRow + 3) + column - hereColumn + 3)]);
         candidates[count++] = {cost, i};
       }
-    std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Candidate& a, const Candidate& b) {
-                return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
-              });
-    // A walker lies within half a cell of its cell's centre, so its lanes to
-    // the ring of half-width 1 stay within a step and a clearance of it.
-    for (std::size_t c = 0; c < count && best < 0; ++c)
-      if (w == 1 ? ClearAround(from, _points[At(candidates[c].Cell)], Radius, here, NearStep)
-                 : _owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
-        best = candidates[c].Cell;
+    }
+    const auto before = [](const Candidate& a, const Candidate& b) {
+      return a.Cost < b.Cost || (a.Cost == b.Cost && a.Cell < b.Cell);
+    };
+    if (w == 1) {
+      // A walker lies within half a cell of its cell's centre, so its lanes
+      // to the ring of half-width 1 stay within a step and a clearance of
+      // it. Of the few there are, the cheapest left is taken each time,
+      // the order a sort would give: the first is mostly clear.
+      for (std::size_t left = count; left > 0 && best < 0; --left) {
+        std::size_t m = 0;
+        for (std::size_t c = 1; c < left; ++c)
+          if (before(candidates[c], candidates[m])) m = c;
+        const std::int32_t cell = candidates[m].Cell;
+        if (ClearAround(from, _points[At(cell)], Radius, here, NearStep))
+          best = cell;
+        else
+          candidates[m] = candidates[left - 1];
+      }
+    } else {
+      std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count),
+                before);
+      for (std::size_t c = 0; c < count && best < 0; ++c)
+        if (_owner->ClearWithStart(from, _points[At(candidates[c].Cell)], Radius, false))
+          best = candidates[c].Cell;
+    }
     if (best >= 0 || w == 3) break;
   }
   if (best < 0) return Detour(from, goal, range, sight);
@@ -1296,6 +1341,18 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   }
   return (_points[At(best)] - from).Normalized();
 }
+
+namespace {
+
+// Neighbour step k within a 4 by 4 block of cells, a row of four a step.
+constexpr std::array<int, 8> kBlockSteps = [] {
+  std::array<int, 8> steps{};
+  for (std::size_t k = 0; k < 8; ++k)
+    steps[k] = 4 * EnemyNavigation::Dy[k] + EnemyNavigation::Dx[k];
+  return steps;
+}();
+
+}  // namespace
 
 Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
   const Surround around = SurroundOf(from, _origin);
@@ -1339,7 +1396,7 @@ Vec2 EnemyNavigation::Grid::SmoothGradient(Vec2 from, const Field& field) {
                // Only the open ways: inside the grid and unblocked.
                for (unsigned open = _open[At(cell)]; open != 0; open &= open - 1) {
                  const int k = std::countr_zero(open);
-                 const std::int32_t d = block[At(at + 4 * Dy[At(k)] + Dx[At(k)])];
+                 const std::int32_t d = block[At(at + kBlockSteps[At(k)])];
                  if (d < 0 || d >= bestDistance) continue;
                  // A link tested before answers from its bits.
                  const unsigned way = 1u << k;

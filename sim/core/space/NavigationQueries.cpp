@@ -23,6 +23,19 @@ bool SameBox(const Obb& a, const Obb& b) {
 // A minimum extent for rooms without a round bound, on each side of the centre.
 constexpr SimScalar kHalfMinimumExtent = 8;
 
+// Grid::CellOf, worked out here where the grid's own is out of line.
+std::int32_t CellOf(const EnemyNavigation::Grid& grid, Vec2 p) {
+  const SimScalar ox = p.X - grid.Origin().X;
+  const SimScalar oy = p.Y - grid.Origin().Y;
+  if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
+  // Half-metre cells: the whole cells of an offset are its raw over 2^31.
+  static_assert(EnemyNavigation::Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
+  const std::int64_t column = ox.Raw >> 31;
+  const std::int64_t row = oy.Raw >> 31;
+  if (column >= grid.Columns() || row >= grid.Rows()) return -1;
+  return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * grid.Columns();
+}
+
 // ClearWithStart(from, from + step, radius, false). A step of at most half
 // a cell each way, from anywhere in a cell, keeps its swept box within a
 // cell and the links' clearance of the cell's centre, where a grid of this
@@ -36,7 +49,7 @@ bool ClearShortStep(const EnemyNavigation& navigation,
       step.Y.Raw <= kHalfCell)
     for (const auto& grid : grids)
       if (grid && grid->Radius == radius && grid->Revision == revision) {
-        const std::int32_t here = grid->CellOf(from);
+        const std::int32_t here = CellOf(*grid, from);
         if (here >= 0)
           return grid->ClearAround(from, from + step, radius, here,
                                    EnemyNavigation::Grid::NearStep);
@@ -242,19 +255,30 @@ bool EnemyNavigation::ClearStep(Vec2 from, Vec2 step, SimScalar radius) {
   return ClearWithStart(from, from + step, radius, false);
 }
 
-Vec2 EnemyNavigation::SafeStep(Vec2 from, Vec2 requested, Vec2 fallback, SimScalar radius) {
-  if (requested == Vec2::Zero) return Vec2::Zero;
-  if (ClearShortStep(*this, _grids, _revision, from, requested, radius)) return requested;
+namespace {
+
+// SafeStep past a blocked step: the axis parts, then the fallback. Kept out
+// of line, so the clear step most walkers take saves no registers for it.
+[[gnu::noinline]] Vec2 StepAside(const EnemyNavigation& navigation, Vec2 from, Vec2 requested,
+                                 Vec2 fallback, SimScalar radius) {
   const Vec2 x(requested.X, SimScalar::Zero);
   const Vec2 y(SimScalar::Zero, requested.Y);
-  const bool xClear = x != Vec2::Zero && ClearWithStart(from, from + x, radius, false);
-  const bool yClear = y != Vec2::Zero && ClearWithStart(from, from + y, radius, false);
+  const bool xClear = x != Vec2::Zero && navigation.ClearWithStart(from, from + x, radius, false);
+  const bool yClear = y != Vec2::Zero && navigation.ClearWithStart(from, from + y, radius, false);
   if (xClear && yClear) return SimMath::Abs(requested.Y) > SimMath::Abs(requested.X) ? y : x;
   if (xClear) return x;
   if (yClear) return y;
   const Vec2 slide = fallback.ClampLength(requested.Length());
-  if (ClearWithStart(from, from + slide, radius, false)) return slide;
+  if (navigation.ClearWithStart(from, from + slide, radius, false)) return slide;
   return Vec2::Zero;
+}
+
+}  // namespace
+
+Vec2 EnemyNavigation::SafeStep(Vec2 from, Vec2 requested, Vec2 fallback, SimScalar radius) {
+  if (requested == Vec2::Zero) return Vec2::Zero;
+  if (ClearShortStep(*this, _grids, _revision, from, requested, radius)) return requested;
+  return StepAside(*this, from, requested, fallback, radius);
 }
 
 }  // namespace sim

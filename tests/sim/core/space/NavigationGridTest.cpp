@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/core/SimMath.h"
@@ -530,6 +531,84 @@ TEST(EnemyNavigationGridTest, SmoothGradientMatchesThePlainGradientEverywhere) {
             if (expected != Vec2::Zero) ++nonZero;
           }
       EXPECT_GT(nonZero, 1000);
+    }
+  }
+}
+
+// The walker's query over a whole flood, plainly: the ring's candidates
+// sorted by cost and cell, each lane given the full test, the gradient where
+// its step is clear. Zero for a walker the grid leaves to the graph.
+Vec2 PlainDirection(EnemyNavigation& nav, EnemyNavigation::Grid& grid, Vec2 from,
+                    const EnemyNavigation::Field& field) {
+  const std::int32_t here = grid.CellOf(from);
+  const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
+  const std::int32_t d0 = field.Distance[at(here)];
+  if (d0 == 0) return Vec2::Zero;
+  const SimScalar slack2 = EnemyNavigation::Slack * EnemyNavigation::Slack;
+  const int hereColumn = here % grid.Columns();
+  const int hereRow = here / grid.Columns();
+  for (int w = d0 > 0 ? 1 : 3;; w = 3) {
+    std::vector<std::pair<SimScalar, std::int32_t>> candidates;
+    for (int row = std::max(0, hereRow - w); row <= std::min(grid.Rows() - 1, hereRow + w); ++row)
+      for (int column = std::max(0, hereColumn - w);
+           column <= std::min(grid.Columns() - 1, hereColumn + w); ++column) {
+        const std::int32_t i = column + row * grid.Columns();
+        const std::int32_t d = field.Distance[at(i)];
+        if (d < 0 || grid.Blocked(i) || (d0 > 0 && d >= d0)) continue;
+        const Vec2 centre = grid.PointOf(i);
+        if ((centre - from).LengthSquared() <= slack2) continue;
+        // Past the walker's own cell, the step from its centre.
+        const Vec2 start = d0 > 0 ? grid.PointOf(here) : from;
+        candidates.emplace_back(
+            SimScalar(d) * EnemyNavigation::Cell + Vec2::Distance(centre, start), i);
+      }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [cost, cell] : candidates) {
+      if (!nav.ClearWithStart(from, grid.PointOf(cell), grid.Radius, false)) continue;
+      if (d0 > 0) {
+        const Vec2 g = grid.SmoothGradient(from, field);
+        if (g.LengthSquared() > slack2 &&
+            nav.ClearWithStart(from, from + g * EnemyNavigation::Cell, grid.Radius, false))
+          return g;
+      }
+      return (grid.PointOf(cell) - from).Normalized();
+    }
+    if (w == 3) return Vec2::Zero;
+  }
+}
+
+TEST(EnemyNavigationGridTest, TheWalkersQueryAnswersAsThePlainSortedSearch) {
+  // Walkers off the lattice and on cell centres and edges, where ring costs
+  // tie, and inside the walls, where the ring is the wide one.
+  for (const auto* room : {&kLRoom, &kPillarRoom}) {
+    for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius}) {
+      SCOPED_TRACE(radius.Raw);
+      EnemyNavigation nav;
+      EnemyNavigation plain;
+      nav.Refresh(TextRoom(*room), {}, {});
+      plain.Refresh(TextRoom(*room), {}, {});
+      EnemyNavigation::Grid& grid = nav.For(radius);
+      EnemyNavigation::Grid& reference = plain.For(radius);
+      const std::int32_t goal = reference.CellOf(Vec2(D(12), D(2)));
+      ASSERT_GE(goal, 0);
+      const Vec2 target = reference.PointOf(goal);
+      const EnemyNavigation::Field& field = reference.Get(goal, SimScalar::Zero, false, target);
+      int answered = 0;
+      for (const SimScalar step : {SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.25")})
+        for (SimScalar y = grid.Origin().Y; y < grid.Origin().Y + D(grid.Rows()) / 2; y += step)
+          for (SimScalar x = grid.Origin().X; x < grid.Origin().X + D(grid.Columns()) / 2;
+               x += step) {
+            const Vec2 from(x, y);
+            const Vec2 expected = PlainDirection(plain, reference, from, field);
+            const Vec2 direction = grid.Direction(from, target, SimScalar::Zero, false);
+            if (grid.UsedVisibility) {
+              EXPECT_EQ(expected, Vec2::Zero) << x.Raw << " " << y.Raw;
+              continue;
+            }
+            ASSERT_EQ(direction, expected) << x.Raw << " " << y.Raw;
+            if (expected != Vec2::Zero) ++answered;
+          }
+      EXPECT_GT(answered, 1000);
     }
   }
 }
