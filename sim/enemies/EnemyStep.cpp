@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectMovers.h"
@@ -71,18 +72,18 @@ namespace {
 
 // Per component: the quotient q = floor(m * 2^32 / D) of the magnitude m by
 // the tick D leaves r = m * 2^32 - q * D, and the product q * D / 2^32 then
-// truncates to m less one raw exactly when r is not zero. r is reduced
-// from m mod D, so every operation stays within 64 bits.
-SimScalar ThroughTickRate(SimScalar s) {
+// truncates to m less one raw exactly when r is not zero. D's power of two
+// divides 2^32, so r is zero exactly when D's odd factor divides m.
+inline SimScalar ThroughTickRate(SimScalar s) {
   constexpr std::uint64_t kTick = static_cast<std::uint64_t>(Tuning::TickSeconds.Raw);
-  constexpr std::uint64_t kLift = (std::uint64_t{1} << 32) % kTick;
   static_assert(kTick > 0 && kTick < (std::uint64_t{1} << 32));
+  static_assert(std::countr_zero(kTick) <= 32);
+  constexpr std::uint64_t kOdd = kTick >> std::countr_zero(kTick);
   const std::uint64_t m = ScalarWide::Magnitude(s.Raw);
   // From here on the quotient leaves the range; the expression fails.
   if (m >= kTick << 31) [[unlikely]]
     return (s / Tuning::TickSeconds) * Tuning::TickSeconds;
-  const std::uint64_t r = ((m % kTick) * kLift) % kTick;
-  const auto kept = static_cast<std::int64_t>(m - (r != 0 ? 1 : 0));
+  const auto kept = static_cast<std::int64_t>(m - (m % kOdd != 0 ? 1 : 0));
   return SimScalar::FromRaw(s.Raw < 0 ? -kept : kept);
 }
 
