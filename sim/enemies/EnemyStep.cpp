@@ -254,8 +254,15 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
-      if (moved) MoveWindUp(world, e);
-      if (e.Attack == AttackKind::Charge) AimCharge(world, e);
+      if (e.Attack == AttackKind::Charge) {
+        // The endpoint of a moved origin is swept once: by the aim when it
+        // turns, else here. The aim reads the origin, never the endpoint.
+        const bool followed = moved && e.AttackOrigin != e.Position;
+        if (followed) e.AttackOrigin = e.Position;
+        if (!AimCharge(world, e) && followed) UpdateChargeEndpoint(world, e);
+      } else if (moved) {
+        MoveWindUp(world, e);
+      }
     }
 
     if (e.WindingUp()) {

@@ -95,15 +95,16 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
                       .Amount = SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds});
 }
 
-void AimCharge(SimWorld& world, EnemyState& e) {
-  if (world.Tick >= e.Ai.StateEndTick - EnemyAttacks::ChargeLockTicks(e)) return;
+bool AimCharge(SimWorld& world, EnemyState& e) {
+  if (world.Tick >= e.Ai.StateEndTick - EnemyAttacks::ChargeLockTicks(e)) return false;
   const EnemyTarget target = EnemyTargets::Find(world, e.AttackTargetId);
-  if (target.IsNone()) return;
+  if (target.IsNone()) return false;
   const Vec2 toward = (target.Position - e.AttackOrigin).Normalized();
-  if (toward == Vec2::Zero) return;
+  if (toward == Vec2::Zero) return false;
   e.AttackDirection =
       TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
   UpdateChargeEndpoint(world, e);
+  return true;
 }
 
 bool DamagePlayer(SimWorld& world, PlayerState& player, const EnemyState& e) {
