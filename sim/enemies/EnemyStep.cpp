@@ -220,14 +220,19 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (e.Shielded) {
       speedCap = walk.Length();
       if (walk != Vec2::Zero)
-        walk = walk * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, walk.Normalized()));
+        walk =
+            walk * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, walk.NormalizedBy(speedCap)));
     }
     const Vec2 requested = walk * dt;
     const Vec2 fallback = crowd.Walk[ui] * (pace * dt);
     Vec2 step = world.Navigation().SafeStep(e.Position, requested, fallback, e.Radius);
-    if (e.Shielded && step != requested && step != Vec2::Zero)
-      step = step.ClampLength(
-          speedCap * dt * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
+    if (e.Shielded && step != requested && step != Vec2::Zero) {
+      const SimScalar length = step.Length();
+      step = step.ClampLengthBy(
+          length,
+          speedCap * dt *
+              SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.NormalizedBy(length))));
+    }
     // Without knockback the walk's velocity only comes back over the tick.
     const bool knocked = e.Velocity != Vec2::Zero;
     const Vec2 walkVelocity = knocked ? step / dt : Vec2::Zero;
@@ -246,9 +251,9 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
                                             bodyCount, solids);
 
     if (Has(can, Can::Turn)) {
-      // An unshielded enemy facing its target takes the gather's length.
-      if (!e.Shielded && face != Vec2::Zero && face == crowd.Apart[ui])
-        e.Facing = face.NormalizedBy(crowd.ApartLength[ui]);
+      // An enemy facing its target takes the gather's length.
+      if (face != Vec2::Zero && face == crowd.Apart[ui])
+        FaceUnit(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
       else
         Face(e, face, dt);
     }

@@ -45,6 +45,8 @@ void StepMoving(SimWorld& world, EnemyState& e);
 
 // ---- Wind-ups and strikes ----
 void Face(EnemyState& e, Vec2 toward, SimScalar dt);
+// Face, given toward.Normalized() of a toward that is not zero.
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt);
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e);
 bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
 void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target);

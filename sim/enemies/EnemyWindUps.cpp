@@ -33,10 +33,11 @@ constexpr SimScalar kBombardRange = 14;
 
 void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
   if (toward == Vec2::Zero) return;
-  if (e.Shielded)
-    e.Facing = TurnToward(e.Facing, toward.Normalized(), Tuning::ShieldTurnRate * dt);
-  else
-    e.Facing = toward.Normalized();
+  FaceUnit(e, toward.Normalized(), dt);
+}
+
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) {
+  e.Facing = e.Shielded ? TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
 }
 
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
