@@ -180,6 +180,31 @@ TEST(EnemySystemWindUps, ChargeLaneStopsAtTheWall) {
   EXPECT_EQ(e.AttackPoint.X, SimScalar(1));
 }
 
+// A knocked-back Charger's lane follows the moved origin on every tick of the
+// wind-up: while the aim still turns and once it is locked.
+TEST(EnemySystemWindUps, KnockedChargerLaneFollowsTheOriginBeforeAndAfterTheLock) {
+  EnemyFight f(WorldBuilder().Player(At(0, 8)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  EnemyState& e = f.Enemy();
+  EnemySystem::StartWindUp(f.World(), e, PlayerAt(At(0, 8)));
+  f.World().Players[0]->Position = At(6, 6);
+  int turned = 0, locked = 0;
+  while (f.World().Tick + 1 < e.Ai.StateEndTick) {
+    e.Velocity = Vec2(SimScalar(3), SimScalar::Zero);
+    const Vec2 aim = e.AttackDirection;
+    f.Tick();
+    ASSERT_TRUE(e.WindingUp());
+    EXPECT_EQ(e.AttackOrigin, e.Position);
+    Vec2 stop;
+    sim::Collision::SweepHitsWall(*f.World().Room(), e.AttackOrigin,
+                                  e.AttackOrigin + e.AttackDirection * sim::Tuning::ChargeLength,
+                                  e.Radius, stop, false);
+    EXPECT_EQ(e.AttackPoint, stop);
+    ++(e.AttackDirection != aim ? turned : locked);
+  }
+  EXPECT_GT(turned, 0);
+  EXPECT_GT(locked, 0);
+}
+
 TEST(EnemySystemWindUps, CancelCostsAFullCooldownAndOneEvent) {
   EnemyFight f(WorldBuilder().Player(At(0, 2)).Enemy(EnemyKind::Bruiser, At(0, 0)).Build());
   EnemyState& e = f.Enemy();
