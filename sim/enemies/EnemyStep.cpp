@@ -297,22 +297,25 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       crowd.Body[ui] = 1;
       continue;
     }
-    const EnemyTarget taunt =
-        e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
-    EnemyTarget held =
-        e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
-    if (!held.IsEffigy) held = EnemyTarget::None;
-    const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
     EnemyTarget& target = crowd.Target[ui];
-    if (!held.IsNone())
-      target = held;
-    else if (!taunt.IsNone())
-      target = taunt;
-    else if (e.WindingUp() || e.Attack == AttackKind::Mend)
-      target = NearestTarget(world, e.Position, vision);
-    else
-      target = ChaseTarget(world, e, vision);
-    if (e.Attack == AttackKind::Mend) {
+    // A Mender's threat or ally replaces whatever the others would pick, and
+    // those searches change nothing, so it skips them.
+    if (e.Attack != AttackKind::Mend) {
+      const EnemyTarget taunt =
+          e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
+      EnemyTarget held =
+          e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
+      if (!held.IsEffigy) held = EnemyTarget::None;
+      const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
+      if (!held.IsNone())
+        target = held;
+      else if (!taunt.IsNone())
+        target = taunt;
+      else if (e.WindingUp())
+        target = NearestTarget(world, e.Position, vision);
+      else
+        target = ChaseTarget(world, e, vision);
+    } else {
       target = MendThreat(world, e);
       if (target.IsNone()) {
         if (const EnemyState* ally = EnemySupportSystem::ApproachTarget(world, e))
