@@ -47,11 +47,29 @@ Vec2 Rotate(Vec2 direction, SimScalar degrees) {
   return Vec2(direction.X * c - direction.Y * s, direction.X * s + direction.Y * c);
 }
 
+namespace {
+
+// Clamp(turn / Pi, -limit, limit) for a turn of at most 180 * Pi. The
+// quotient's size is floor(|turn| * 2^32 / Pi), so it exceeds the limit
+// exactly when |turn| * 2^32 >= (limit + 1 raw) * Pi: a turn held at the
+// limit skips the division.
+SimScalar ClampedDegrees(SimScalar turn, SimScalar limit) {
+  static_assert(SimMath::Pi.Raw > 0);
+  if (limit >= SimScalar::Zero) {
+    const ScalarWide::U128 size = ScalarWide::U128{ScalarWide::Magnitude(turn.Raw)} << 32;
+    const ScalarWide::U128 edge =
+        ScalarWide::U128{static_cast<std::uint64_t>(limit.Raw) + 1} * SimMath::Pi.Raw;
+    if (size >= edge) return turn < SimScalar::Zero ? -limit : limit;
+  }
+  return SimMath::Clamp(turn / SimMath::Pi, -limit, limit);
+}
+
+}  // namespace
+
 Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
   const SimScalar cross = from.X * to.Y - from.Y * to.X;
   const SimScalar radians = SimMath::Atan2(cross, Vec2::Dot(from, to));
-  const SimScalar degrees =
-      SimMath::Clamp(radians * kHalfTurn / SimMath::Pi, -maxDegrees, maxDegrees);
+  const SimScalar degrees = ClampedDegrees(radians * kHalfTurn, maxDegrees);
   return Rotate(from, degrees).Normalized();
 }
 

@@ -43,6 +43,8 @@ struct Vec2 {
   // Normalized(), given this vector's Length().
   Vec2 NormalizedBy(SimScalar length) const;
   Vec2 ClampLength(SimScalar max) const;
+  // ClampLength(max), given this vector's Length().
+  Vec2 ClampLengthBy(SimScalar length, SimScalar max) const;
   // Length() <= limit and Length() < limit, without the root off the axes.
   bool LengthAtMost(SimScalar limit) const;
   bool LengthBelow(SimScalar limit) const;
@@ -116,11 +118,12 @@ inline bool Vec2::LengthBelow(SimScalar limit) const {
          detail::RootBelow(squared, static_cast<std::uint64_t>(limit.Raw));
 }
 
-inline Vec2 Vec2::ClampLength(SimScalar max) const {
-  const SimScalar length = Length();
+inline Vec2 Vec2::ClampLengthBy(SimScalar length, SimScalar max) const {
   if (length > max && length > detail::kMinDirectionLength) return *this * (max / length);
   return *this;
 }
+
+inline Vec2 Vec2::ClampLength(SimScalar max) const { return ClampLengthBy(Length(), max); }
 
 inline SimScalar Vec2::Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
 

@@ -216,12 +216,22 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
   if (d.LengthSquared() > reach * reach) return;
   const SimScalar dist = d.Length();
   const SimScalar overlap = a.Radius + b.Radius - dist;
-  // One direction serves the push and the spacing below.
+  // One direction serves the push and the spacing below; its two divisions
+  // wait for the first use, as many pairs in reach only block.
   const bool apart = dist > kCoincident;
-  const Vec2 n = apart ? d / dist : Vec2::Zero;
+  Vec2 n = Vec2::Zero;
+  bool directed = false;
+  const auto direction = [&] {
+    if (!directed) {
+      n = d / dist;
+      directed = true;
+    }
+    return n;
+  };
 
   if (overlap > SimScalar::Zero) {
-    const Vec2 push = (apart ? n : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
+    const Vec2 push =
+        (apart ? direction() : RandomDirection(world)) * (overlap * SimScalar::Decimal("0.5"));
     crowd.Separation[ui] = crowd.Separation[ui] + push;
     crowd.Separation[uj] = crowd.Separation[uj] - push;
   }
@@ -237,13 +247,13 @@ void PairInteract(SimWorld& world, Crowd& crowd, int i, int j, const EnemyState&
     const bool even = !a.Heavy && !b.Heavy;
     const SimScalar toA = even ? w : ((w * 2) * wb) / (wa + wb);
     const SimScalar toB = even ? w : ((w * 2) * wa) / (wa + wb);
-    crowd.Space[ui] = crowd.Space[ui] + n * toA;
+    crowd.Space[ui] = crowd.Space[ui] + direction() * toA;
     crowd.Space[uj] = crowd.Space[uj] - n * toB;
   }
   if (gap < Tuning::EnemyBlockLookAhead && crowd.Target[ui].Id != 0 &&
       crowd.Target[ui].Id == crowd.Target[uj].Id && FiringPosition(a) && FiringPosition(b)) {
     const SimScalar s = 1 - positiveGap * kHalf;
-    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + n * s;
+    crowd.FiringSpace[ui] = crowd.FiringSpace[ui] + direction() * s;
     crowd.FiringSpace[uj] = crowd.FiringSpace[uj] - n * s;
   }
   if (gap <= Tuning::EnemyBlockLookAhead) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectMovers.h"
@@ -71,18 +72,18 @@ namespace {
 
 // Per component: the quotient q = floor(m * 2^32 / D) of the magnitude m by
 // the tick D leaves r = m * 2^32 - q * D, and the product q * D / 2^32 then
-// truncates to m less one raw exactly when r is not zero. r is reduced
-// from m mod D, so every operation stays within 64 bits.
-SimScalar ThroughTickRate(SimScalar s) {
+// truncates to m less one raw exactly when r is not zero. D's power of two
+// divides 2^32, so r is zero exactly when D's odd factor divides m.
+inline SimScalar ThroughTickRate(SimScalar s) {
   constexpr std::uint64_t kTick = static_cast<std::uint64_t>(Tuning::TickSeconds.Raw);
-  constexpr std::uint64_t kLift = (std::uint64_t{1} << 32) % kTick;
   static_assert(kTick > 0 && kTick < (std::uint64_t{1} << 32));
+  static_assert(std::countr_zero(kTick) <= 32);
+  constexpr std::uint64_t kOdd = kTick >> std::countr_zero(kTick);
   const std::uint64_t m = ScalarWide::Magnitude(s.Raw);
   // From here on the quotient leaves the range; the expression fails.
   if (m >= kTick << 31) [[unlikely]]
     return (s / Tuning::TickSeconds) * Tuning::TickSeconds;
-  const std::uint64_t r = ((m % kTick) * kLift) % kTick;
-  const auto kept = static_cast<std::int64_t>(m - (r != 0 ? 1 : 0));
+  const auto kept = static_cast<std::int64_t>(m - (m % kOdd != 0 ? 1 : 0));
   return SimScalar::FromRaw(s.Raw < 0 ? -kept : kept);
 }
 
@@ -219,14 +220,19 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     if (e.Shielded) {
       speedCap = walk.Length();
       if (walk != Vec2::Zero)
-        walk = walk * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, walk.Normalized()));
+        walk =
+            walk * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, walk.NormalizedBy(speedCap)));
     }
     const Vec2 requested = walk * dt;
     const Vec2 fallback = crowd.Walk[ui] * (pace * dt);
     Vec2 step = world.Navigation().SafeStep(e.Position, requested, fallback, e.Radius);
-    if (e.Shielded && step != requested && step != Vec2::Zero)
-      step = step.ClampLength(
-          speedCap * dt * SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.Normalized())));
+    if (e.Shielded && step != requested && step != Vec2::Zero) {
+      const SimScalar length = step.Length();
+      step = step.ClampLengthBy(
+          length,
+          speedCap * dt *
+              SimMath::Max(SimScalar::Zero, Vec2::Dot(e.Facing, step.NormalizedBy(length))));
+    }
     // Without knockback the walk's velocity only comes back over the tick.
     const bool knocked = e.Velocity != Vec2::Zero;
     const Vec2 walkVelocity = knocked ? step / dt : Vec2::Zero;
@@ -245,16 +251,23 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
                                             bodyCount, solids);
 
     if (Has(can, Can::Turn)) {
-      // An unshielded enemy facing its target takes the gather's length.
-      if (!e.Shielded && face != Vec2::Zero && face == crowd.Apart[ui])
-        e.Facing = face.NormalizedBy(crowd.ApartLength[ui]);
+      // An enemy facing its target takes the gather's length.
+      if (face != Vec2::Zero && face == crowd.Apart[ui])
+        FaceUnit(e, face.NormalizedBy(crowd.ApartLength[ui]), dt);
       else
         Face(e, face, dt);
     }
     if (e.Attack == AttackKind::Swing && e.WindingUp()) e.AttackDirection = e.Facing;
     if (e.WindingUp()) {
-      if (moved) MoveWindUp(world, e);
-      if (e.Attack == AttackKind::Charge) AimCharge(world, e);
+      if (e.Attack == AttackKind::Charge) {
+        // The endpoint of a moved origin is swept once: by the aim when it
+        // turns, else here. The aim reads the origin, never the endpoint.
+        const bool followed = moved && e.AttackOrigin != e.Position;
+        if (followed) e.AttackOrigin = e.Position;
+        if (!AimCharge(world, e) && followed) UpdateChargeEndpoint(world, e);
+      } else if (moved) {
+        MoveWindUp(world, e);
+      }
     }
 
     if (e.WindingUp()) {
@@ -284,22 +297,25 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       crowd.Body[ui] = 1;
       continue;
     }
-    const EnemyTarget taunt =
-        e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
-    EnemyTarget held =
-        e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
-    if (!held.IsEffigy) held = EnemyTarget::None;
-    const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
     EnemyTarget& target = crowd.Target[ui];
-    if (!held.IsNone())
-      target = held;
-    else if (!taunt.IsNone())
-      target = taunt;
-    else if (e.WindingUp() || e.Attack == AttackKind::Mend)
-      target = NearestTarget(world, e.Position, vision);
-    else
-      target = ChaseTarget(world, e, vision);
-    if (e.Attack == AttackKind::Mend) {
+    // A Mender's threat or ally replaces whatever the others would pick, and
+    // those searches change nothing, so it skips them.
+    if (e.Attack != AttackKind::Mend) {
+      const EnemyTarget taunt =
+          e.TauntTargetId != 0 ? EnemyTargets::Find(world, e.TauntTargetId) : EnemyTarget::None;
+      EnemyTarget held =
+          e.WindingUp() ? EnemyTargets::Find(world, e.AttackTargetId) : EnemyTarget::None;
+      if (!held.IsEffigy) held = EnemyTarget::None;
+      const SimScalar vision = e.IsBlind(tick) ? e.BlindVision : Tuning::EnemyVisionRange;
+      if (!held.IsNone())
+        target = held;
+      else if (!taunt.IsNone())
+        target = taunt;
+      else if (e.WindingUp())
+        target = NearestTarget(world, e.Position, vision);
+      else
+        target = ChaseTarget(world, e, vision);
+    } else {
       target = MendThreat(world, e);
       if (target.IsNone()) {
         if (const EnemyState* ally = EnemySupportSystem::ApproachTarget(world, e))

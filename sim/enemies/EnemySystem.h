@@ -45,10 +45,13 @@ void StepMoving(SimWorld& world, EnemyState& e);
 
 // ---- Wind-ups and strikes ----
 void Face(EnemyState& e, Vec2 toward, SimScalar dt);
+// Face, given toward.Normalized() of a toward that is not zero.
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt);
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e);
 bool InTrigger(const SimWorld& world, const EnemyState& e, const EnemyTarget& target);
 void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target);
-void AimCharge(SimWorld& world, EnemyState& e);
+// Turns a Charger's aim toward its target; whether it swept the endpoint anew.
+bool AimCharge(SimWorld& world, EnemyState& e);
 void Strike(SimWorld& world, EnemyState& e, std::vector<PendingHit>& hits);
 void CancelWindUp(SimWorld& world, EnemyState& e);
 // The attack's damage on a player, at once; whether it landed.

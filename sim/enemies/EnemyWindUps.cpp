@@ -33,10 +33,11 @@ constexpr SimScalar kBombardRange = 14;
 
 void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
   if (toward == Vec2::Zero) return;
-  if (e.Shielded)
-    e.Facing = TurnToward(e.Facing, toward.Normalized(), Tuning::ShieldTurnRate * dt);
-  else
-    e.Facing = toward.Normalized();
+  FaceUnit(e, toward.Normalized(), dt);
+}
+
+void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) {
+  e.Facing = e.Shielded ? TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
 }
 
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
@@ -95,15 +96,16 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
                       .Amount = SimScalar(e.Ai.StateEndTick - world.Tick) * Tuning::TickSeconds});
 }
 
-void AimCharge(SimWorld& world, EnemyState& e) {
-  if (world.Tick >= e.Ai.StateEndTick - EnemyAttacks::ChargeLockTicks(e)) return;
+bool AimCharge(SimWorld& world, EnemyState& e) {
+  if (world.Tick >= e.Ai.StateEndTick - EnemyAttacks::ChargeLockTicks(e)) return false;
   const EnemyTarget target = EnemyTargets::Find(world, e.AttackTargetId);
-  if (target.IsNone()) return;
+  if (target.IsNone()) return false;
   const Vec2 toward = (target.Position - e.AttackOrigin).Normalized();
-  if (toward == Vec2::Zero) return;
+  if (toward == Vec2::Zero) return false;
   e.AttackDirection =
       TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
   UpdateChargeEndpoint(world, e);
+  return true;
 }
 
 bool DamagePlayer(SimWorld& world, PlayerState& player, const EnemyState& e) {

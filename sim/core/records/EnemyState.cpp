@@ -5,13 +5,6 @@
 
 namespace sim {
 
-bool EnemyState::IsBurning(int /*tick*/) const {
-  for (const int left : BurnTicksLeft) {
-    if (left >= 1) return true;
-  }
-  return false;
-}
-
 bool EnemyState::HasBurnFrom(int playerId) const {
   return playerId >= 1 && playerId <= SeatCount && BurnTicksLeft[playerId - 1] > 0;
 }

@@ -133,7 +133,12 @@ struct EnemyState {
   bool IsMarked(int tick) const { return tick < MarkEndTick; }
   bool IsBranded(int tick) const { return tick < BrandEndTick; }
   // Any seat's pool; the tick is not used.
-  bool IsBurning(int tick) const;
+  bool IsBurning(int /*tick*/) const {
+    for (const int left : BurnTicksLeft) {
+      if (left >= 1) return true;
+    }
+    return false;
+  }
   bool HasBurnFrom(int playerId) const;
   bool Has(sim::Element element, int tick) const;
 

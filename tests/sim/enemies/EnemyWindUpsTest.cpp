@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/combat/Collision.h"
+#include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -70,6 +71,44 @@ TEST(EnemySystemWindUps, RotateAndTurnToward) {
   // Within reach it lands on the goal direction.
   const Vec2 small = EnemySystem::TurnToward(At(1, 0), At(0, 1), SimScalar(90));
   EXPECT_LT(sim::SimMath::Abs(small.X), SimScalar::FromRaw(100000));
+}
+
+// The turn as first written, one quotient and a clamp, against TurnToward over
+// generated directions and limits: the usual ones, zero, and limits one raw
+// either side of the quotient itself, where the held turn gives way to the
+// exact one.
+TEST(EnemySystemWindUps, TurnTowardMatchesTheClampedQuotientAtEveryLimit) {
+  const auto former = [](Vec2 from, Vec2 to, SimScalar limit) {
+    const SimScalar cross = from.X * to.Y - from.Y * to.X;
+    const SimScalar radians = sim::SimMath::Atan2(cross, Vec2::Dot(from, to));
+    const SimScalar degrees =
+        sim::SimMath::Clamp(radians * SimScalar(180) / sim::SimMath::Pi, -limit, limit);
+    return EnemySystem::Rotate(from, degrees).Normalized();
+  };
+  std::uint64_t state = 0x243F6A8885A308D3ull;
+  const auto draw = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return SimScalar::FromRaw(static_cast<std::int64_t>(state >> 29) - (std::int64_t{1} << 34));
+  };
+  int held = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const Vec2 from(draw(), draw());
+    const Vec2 to = k % 5 == 0 ? -from : Vec2(draw(), draw());
+    const SimScalar cross = from.X * to.Y - from.Y * to.X;
+    const SimScalar exact = sim::SimMath::Abs(sim::SimMath::Atan2(cross, Vec2::Dot(from, to)) *
+                                              SimScalar(180) / sim::SimMath::Pi);
+    for (const SimScalar limit :
+         {SimScalar(3), SimScalar(60), SimScalar::Zero, exact, exact - SimScalar::FromRaw(1),
+          exact + SimScalar::FromRaw(1), SimScalar(180)}) {
+      if (limit < SimScalar::Zero) continue;
+      SCOPED_TRACE(testing::Message() << k << " " << limit.Raw);
+      EXPECT_EQ(EnemySystem::TurnToward(from, to, limit), former(from, to, limit));
+      held += limit < exact ? 1 : 0;
+    }
+  }
+  EXPECT_GT(held, 4000);
+  // A negative limit still fails as the clamp does.
+  EXPECT_THROW(EnemySystem::TurnToward(At(1, 0), At(0, 1), SimScalar(-1)), sim::Exception);
 }
 
 TEST(EnemySystemWindUps, ShielderSwingsOnlyAtWhatIsInFrontOfIt) {
@@ -178,6 +217,31 @@ TEST(EnemySystemWindUps, ChargeLaneStopsAtTheWall) {
   EnemySystem::MoveWindUp(f.World(), e);
   EXPECT_EQ(e.AttackOrigin, At(1, 0));
   EXPECT_EQ(e.AttackPoint.X, SimScalar(1));
+}
+
+// A knocked-back Charger's lane follows the moved origin on every tick of the
+// wind-up: while the aim still turns and once it is locked.
+TEST(EnemySystemWindUps, KnockedChargerLaneFollowsTheOriginBeforeAndAfterTheLock) {
+  EnemyFight f(WorldBuilder().Player(At(0, 8)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  EnemyState& e = f.Enemy();
+  EnemySystem::StartWindUp(f.World(), e, PlayerAt(At(0, 8)));
+  f.World().Players[0]->Position = At(6, 6);
+  int turned = 0, locked = 0;
+  while (f.World().Tick + 1 < e.Ai.StateEndTick) {
+    e.Velocity = Vec2(SimScalar(3), SimScalar::Zero);
+    const Vec2 aim = e.AttackDirection;
+    f.Tick();
+    ASSERT_TRUE(e.WindingUp());
+    EXPECT_EQ(e.AttackOrigin, e.Position);
+    Vec2 stop;
+    sim::Collision::SweepHitsWall(*f.World().Room(), e.AttackOrigin,
+                                  e.AttackOrigin + e.AttackDirection * sim::Tuning::ChargeLength,
+                                  e.Radius, stop, false);
+    EXPECT_EQ(e.AttackPoint, stop);
+    ++(e.AttackDirection != aim ? turned : locked);
+  }
+  EXPECT_GT(turned, 0);
+  EXPECT_GT(locked, 0);
 }
 
 TEST(EnemySystemWindUps, CancelCostsAFullCooldownAndOneEvent) {
