@@ -750,7 +750,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
           // What the lane test gives a lane near nothing: a seed, no hint.
           _wallHints[At(cell)] = -1;
         } else if (_sight->Deep(column)) {
-          seed = false;  // the lane runs through a wall
+          seed = false;  // the lane runs through a wall or too close past its corner
         } else {
           _sight->WallsNear(column, _nearWalls);
           seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
@@ -1139,6 +1139,7 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
                  .Stop = stop,
                  .Inset = kSightMargin,
                  .DeepStop = Radius + Tuning::PlayerRadius + kSightMargin,
+                 .Graze = r - kSightMargin,
                  .Origin = _origin,
                  .Cell = Cell,
                  .Columns = _columns,
@@ -1161,8 +1162,7 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
   const auto add = [&](std::size_t i) {
     const Box& wall = owner._wallArray[i];
     if (away(wall)) return true;
-    _sight->AddNear(wall, static_cast<std::int32_t>(i));
-    _sight->AddDeep(wall);
+    _sight->AddWall(wall, static_cast<std::int32_t>(i));
     return true;
   };
   // A wall off the room index's answer lies outside the rectangle, which is

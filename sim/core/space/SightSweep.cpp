@@ -97,6 +97,7 @@ void SightSweep::Begin(const Setup& setup) {
   _stop = std::max<std::int64_t>(0, Down(setup.Stop.Raw) - kPad);
   _inset = Up(setup.Inset.Raw) + kPad;
   _deepStop = Up(setup.DeepStop.Raw) + kPad;
+  _graze = Down(setup.Graze.Raw) - kPad;
   _columns = setup.Columns;
   _rows = setup.Rows;
   _firstColumn = std::max(0, setup.FirstColumn);
@@ -143,7 +144,20 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
   AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, owner, false);
 }
 
-void SightSweep::AddDeep(const Box& box) {
+void SightSweep::AddWall(const Box& box, std::int32_t owner) {
+  const std::size_t before = _pieces.size();
+  AddNear(box, owner);
+  if (_pieces.size() == before) return;  // near no cell asked for: deep for none either
+  int first = _pieces[before].FirstRow;
+  int last = _pieces[before].LastRow;
+  for (std::size_t i = before + 1; i < _pieces.size(); ++i) {
+    first = std::min(first, _pieces[i].FirstRow);
+    last = std::max(last, _pieces[i].LastRow);
+  }
+  AddDeep(box, first, last);
+}
+
+void SightSweep::AddDeep(const Box& box, int firstRow, int lastRow) {
   const std::int64_t x0 = Up(box.Min.X.Raw) + _inset;
   const std::int64_t x1 = Down(box.Max.X.Raw) - _inset;
   const std::int64_t y0 = Up(box.Min.Y.Raw) + _inset;
@@ -152,18 +166,56 @@ void SightSweep::AddDeep(const Box& box) {
   // A lane surely reaches the box only when all of it lies beyond the stop.
   const std::int64_t ex = std::max<std::int64_t>({0, x0 - _gx, _gx - x1});
   const std::int64_t ey = std::max<std::int64_t>({0, y0 - _gy, _gy - y1});
-  if (ex * ex + ey * ey < _deepStop * _deepStop) return;
-  AddPiece(x0, x1, y0, y1, NotAWall, true);
+  _deepFirst = firstRow;
+  _deepLast = lastRow;
+  if (ex * ex + ey * ey >= _deepStop * _deepStop) {
+    AddPiece(x0, x1, y0, y1, NotAWall, true);
+  } else {
+    // The parts outside a square around the goal of half side the stop lie
+    // wholly beyond it.
+    const std::int64_t left = _gx - _deepStop;
+    const std::int64_t right = _gx + _deepStop;
+    const std::int64_t bottom = _gy - _deepStop;
+    const std::int64_t top = _gy + _deepStop;
+    AddPiece(x0, std::min(x1, left), y0, y1, NotAWall, true);
+    AddPiece(std::max(x0, right), x1, y0, y1, NotAWall, true);
+    AddPiece(std::max(x0, left), std::min(x1, right), y0, std::min(y1, bottom), NotAWall, true);
+    AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, NotAWall, true);
+  }
+  if (_graze <= 0) return;
+  // A lane that passes within the lane radius of a corner fails its corner
+  // test. The chord square to the corner's direction with half length
+  // graze * |d| / L, L >= |d|, is such a corner's reach: a lane from the
+  // goal through it that runs past it, all of it beyond the stop, is
+  // surely blocked. Only the corners the wedge turns on matter; a lane
+  // near another either crosses the box or passes one of these two.
+  std::int64_t corners[4];
+  if (!WedgeCorners(Down(box.Min.X.Raw), Up(box.Max.X.Raw), Down(box.Min.Y.Raw), Up(box.Max.Y.Raw),
+                    corners[0], corners[1], corners[2], corners[3]))
+    return;
+  for (int k = 0; k < 4; k += 2) {
+    const std::int64_t dx = corners[k] - _gx;
+    const std::int64_t dy = corners[k + 1] - _gy;
+    // The chord's points lie at least |d| from the goal, less a unit or two
+    // that scaling w toward zero takes off its being square to d.
+    if (dx * dx + dy * dy < (_deepStop + 2) * (_deepStop + 2)) continue;
+    const std::int64_t big = std::max(Abs(dx), Abs(dy));
+    const std::int64_t small = std::min(Abs(dx), Abs(dy));
+    const std::int64_t bound = big + small / 2 + 1;  // (b + s / 2)^2 >= b^2 + s^2 when b >= s
+    // The counterclockwise square of d, scaled toward zero.
+    const std::int64_t wx = -dy * _graze / bound;
+    const std::int64_t wy = dx * _graze / bound;
+    AddWedge(dx - wx, dy - wy, dx + wx, dy + wy, NotAWall, true, 1, 0, 0, 0);
+  }
 }
 
-void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
-                          std::int32_t owner, bool deep) {
-  if (x0 > x1 || y0 > y1) return;
+bool SightSweep::WedgeCorners(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                              std::int64_t& cwx, std::int64_t& cwy, std::int64_t& ccwx,
+                              std::int64_t& ccwy) const {
   // The corners that bound the wedge, clockwise one first, by where the goal
   // lies: left of, across or right of the box, and below, across or above.
   const int h = _gx < x0 ? 0 : _gx > x1 ? 2 : 1;
   const int v = _gy < y0 ? 0 : _gy > y1 ? 2 : 1;
-  std::int64_t cwx, cwy, ccwx, ccwy;
   switch (h * 3 + v) {
     case 0:
       cwx = x1, cwy = y0, ccwx = x0, ccwy = y1;
@@ -190,12 +242,23 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
       cwx = x0, cwy = y1, ccwx = x1, ccwy = y0;
       break;  // right, above
     default:
-      return;  // the goal inside: never asked for
+      return false;
   }
-  const std::int64_t ux = cwx - _gx;
-  const std::int64_t uy = cwy - _gy;
-  const std::int64_t vx = ccwx - _gx;
-  const std::int64_t vy = ccwy - _gy;
+  return true;
+}
+
+void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                          std::int32_t owner, bool deep) {
+  if (x0 > x1 || y0 > y1) return;
+  std::int64_t cwx, cwy, ccwx, ccwy;
+  if (!WedgeCorners(x0, x1, y0, y1, cwx, cwy, ccwx, ccwy))
+    return;  // the goal inside: never asked for
+  AddWedge(cwx - _gx, cwy - _gy, ccwx - _gx, ccwy - _gy, owner, deep, x0, x1, y0, y1);
+}
+
+void SightSweep::AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy,
+                          std::int32_t owner, bool deep, std::int64_t x0, std::int64_t x1,
+                          std::int64_t y0, std::int64_t y1) {
   Piece piece;
   piece.Owner = owner;
   piece.Deep = deep;
@@ -218,18 +281,30 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
     if (deep) return;
     nx = ny = 0;
   }
-  const std::int64_t ax = nx * (x0 - _gx);
-  const std::int64_t bx = nx * (x1 - _gx);
-  const std::int64_t ay = ny * (y0 - _gy);
-  const std::int64_t by = ny * (y1 - _gy);
-  // Near: beyond the box's nearest point along n; deep: beyond its farthest,
-  // so the segment from the goal crosses all of it.
-  const std::int64_t threshold =
-      deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
+  std::int64_t threshold;
+  if (x0 > x1) {
+    // No box: the chord itself, which n is square to.
+    threshold = nx * ux + ny * uy;
+  } else {
+    const std::int64_t ax = nx * (x0 - _gx);
+    const std::int64_t bx = nx * (x1 - _gx);
+    const std::int64_t ay = ny * (y0 - _gy);
+    const std::int64_t by = ny * (y1 - _gy);
+    // Near: beyond the box's nearest point along n; deep: beyond its
+    // farthest, so the segment from the goal crosses all of it.
+    threshold = deep ? std::max(ax, bx) + std::max(ay, by) : std::min(ax, bx) + std::min(ay, by);
+  }
   piece.Beyond = {nx * _x0 + ny * _y0 - threshold, ny * _cell, nx * _cell};
   // The same planes as a qx + b qy >= k on the offsets themselves.
-  const Line lines[3] = {{-uy, ux, 0}, {vy, -vx, 0}, {nx, ny, threshold}};
-  Rows(piece, lines);
+  if (deep) {
+    // A lane through a wall comes near it: the wall's near rows hold all
+    // of the piece's.
+    piece.FirstRow = _deepFirst;
+    piece.LastRow = _deepLast;
+  } else {
+    const Line lines[3] = {{-uy, ux, 0}, {vy, -vx, 0}, {nx, ny, threshold}};
+    Rows(piece, lines);
+  }
   if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
 }
 

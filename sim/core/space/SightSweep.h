@@ -1,14 +1,16 @@
 #pragma once
 // Sight seeding a row of cells at a time: for every cell, whether its seed
 // lane toward one goal surely passes (it comes near nothing), surely fails
-// (it runs through the inside of a wall) or has to be tested, and then which
+// (it runs through the inside of a wall or past a wall corner closer than
+// `graze`) or has to be tested, and then which
 // walls the test needs.
 //
 // A lane runs from a cell centre straight toward the goal and ends at least
 // `stop` short of it. A box is near a cell when the part of the segment from
 // the cell to the goal beyond `stop` could come within `clearance` of it; a
 // wall is deep for a cell when that segment surely crosses the wall shrunk by
-// `inset`. Both are decided on whole units of 2^-16 metres with every box
+// `inset` or passes within `graze` of one of its corners, all of that
+// beyond `deepStop`. Both are decided on whole units of 2^-16 metres with every box
 // widened (or, for deep, narrowed) by a few units more, so rounding never
 // makes "near" miss a box or "deep" claim one it does not cross.
 //
@@ -43,6 +45,7 @@ class SightSweep {
     SimScalar Stop;       // lanes end at least this far from the goal
     SimScalar Inset;      // deep: how far inside the wall the lane must run
     SimScalar DeepStop;   // deep: the lane surely reaches this far toward the goal
+    SimScalar Graze;      // deep: a lane this close to a wall corner is blocked
     Vec2 Origin;          // cell centres are origin + ((c + 0.5) * cell, (r + 0.5) * cell)
     SimScalar Cell;
     int Columns;
@@ -56,9 +59,9 @@ class SightSweep {
   };
 
   void Begin(const Setup& setup);
-  // Walls in index order, then the solids and bodies (NotAWall).
+  // Walls in index order, then the solids and bodies (AddNear, NotAWall).
+  void AddWall(const Box& box, std::int32_t owner);
   void AddNear(const Box& box, std::int32_t owner);
-  void AddDeep(const Box& box);
   // Moves onto the next row, from the first row up, once each. A row's
   // pieces are set up when it is first asked about: a row nobody asks about
   // costs nothing. Only the columns asked for in Begin have answers.
@@ -118,8 +121,20 @@ class SightSweep {
     return false;
   }
 
+  // Its deep pieces, on the given rows.
+  void AddDeep(const Box& box, int firstRow, int lastRow);
   void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                 std::int32_t owner, bool deep);
+  // The corners of a box that bound its wedge from the goal, clockwise one
+  // first; false for a goal inside the box.
+  bool WedgeCorners(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                    std::int64_t& cwx, std::int64_t& cwy, std::int64_t& ccwx,
+                    std::int64_t& ccwy) const;
+  // A piece from the goal's offsets to its wedge's corners, beyond the box
+  // (absolute units) or, for x0 > x1, beyond the chord between the corners.
+  void AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy,
+                std::int32_t owner, bool deep, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                std::int64_t y1);
   // A piece's planes as a qx + b qy >= k, q a centre's offset from the goal.
   struct Line {
     std::int64_t A;
@@ -142,6 +157,9 @@ class SightSweep {
   std::int64_t _stop = 0;
   std::int64_t _inset = 0;
   std::int64_t _deepStop = 0;
+  std::int64_t _graze = 0;
+  int _deepFirst = 0;  // the rows of the wall whose deep pieces are being added
+  int _deepLast = -1;
   int _columns = 0;
   int _rows = 0;
   int _row = -1;

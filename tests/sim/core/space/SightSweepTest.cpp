@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/core/SimMath.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomLayout.h"
@@ -23,16 +24,20 @@ struct Rect {
   int Row1;
 };
 
-// Begins a sweep toward goal over the rectangle and adds every wall.
+constexpr SimScalar kRadius = SimScalar::Decimal("0.375");
+
+// Begins a sweep toward goal over the rectangle and adds every wall, for a
+// lane of the radius as the grid sets it up (corners left out for graze 0).
 void Begin(SightSweep& sweep, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
-           const Rect& rect) {
+           const Rect& rect, SimScalar radius = kRadius, bool graze = true) {
   const SimScalar margin = SimScalar::Decimal("0.015625");
-  const SimScalar radius = SimScalar::Decimal("0.375");
+  const SimScalar r = SimMath::Max(SimScalar::Zero, radius - EnemyNavigation::Slack);
   sweep.Begin({.Goal = goal,
-               .Clearance = radius + margin,
+               .Clearance = r + margin,
                .Stop = radius + Tuning::PlayerRadius - margin,
                .Inset = margin,
                .DeepStop = radius + Tuning::PlayerRadius + margin,
+               .Graze = graze ? r - margin : SimScalar::Zero,
                .Origin = nav.Origin(),
                .Cell = EnemyNavigation::Cell,
                .Columns = nav.Columns(),
@@ -42,8 +47,7 @@ void Begin(SightSweep& sweep, const EnemyNavigation& nav, const RoomShape& room,
                .FirstRow = rect.Row0,
                .LastRow = rect.Row1});
   for (std::size_t i = 0; i < room.Walls.size(); ++i) {
-    sweep.AddNear(room.Walls[i], static_cast<std::int32_t>(i));
-    sweep.AddDeep(room.Walls[i]);
+    sweep.AddWall(room.Walls[i], static_cast<std::int32_t>(i));
   }
 }
 
@@ -120,6 +124,53 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
   EXPECT_GT(cells, 5000);
   EXPECT_GT(near, 500);
   EXPECT_GT(deep, 100);
+}
+
+// Deep is a lane test's answer given without it: every cell it claims, by a
+// wall it crosses or a corner it passes close by, fails the full seed lane
+// test against every wall, for bodies of three sizes. The corners settle
+// many lanes the crossings alone leave open.
+TEST(SightSweepTest, DeepCellsFailTheirLaneTests) {
+  int deep = 0;
+  int byCorners = 0;
+  for (const SimScalar radius :
+       {SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75"), SimScalar(1)}) {
+    ForGoals(3, 5, SimScalar::Decimal("0.3125"), SimScalar::Decimal("0.0625"),
+             [&](std::int32_t seed, EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+                 int goalColumn, int goalRow, std::uint32_t&) {
+               SCOPED_TRACE("seed " + std::to_string(seed) + " radius " +
+                            std::to_string(radius.Raw) + " goal " + std::to_string(goalColumn) +
+                            ", " + std::to_string(goalRow));
+               const Rect all{0, nav.Columns() - 1, 0, nav.Rows() - 1};
+               SightSweep sweep;
+               SightSweep walls;
+               Begin(sweep, nav, room, goal, all, radius);
+               Begin(walls, nav, room, goal, all, radius, false);
+               for (int row = 0; row < nav.Rows(); ++row) {
+                 sweep.NextRow();
+                 walls.NextRow();
+                 for (int column = 0; column < nav.Columns(); ++column) {
+                   const bool crossing = walls.Deep(column);
+                   if (!sweep.Deep(column)) {
+                     ASSERT_FALSE(crossing) << column << ", " << row;
+                     continue;
+                   }
+                   const Vec2 from =
+                       nav.Origin() +
+                       Vec2((SimScalar(column) + SimScalar::Decimal("0.5")) * EnemyNavigation::Cell,
+                            (SimScalar(row) + SimScalar::Decimal("0.5")) * EnemyNavigation::Cell);
+                   std::int32_t hint = -1;
+                   ASSERT_FALSE(
+                       nav.ClearSeedLane(from, goal, radius, (goal - from).LengthSquared(), hint))
+                       << column << ", " << row;
+                   ++deep;
+                   byCorners += crossing ? 0 : 1;
+                 }
+               }
+             });
+  }
+  EXPECT_GT(deep, 20000);
+  EXPECT_GT(byCorners, 5000);
 }
 
 // A row is followed only when first asked about: a sweep asked about a few
