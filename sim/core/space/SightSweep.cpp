@@ -134,14 +134,19 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
     _pieces.push_back(piece);
     return;
   }
-  const std::int64_t left = _gx - s;
-  const std::int64_t right = _gx + s;
-  const std::int64_t bottom = _gy - s;
-  const std::int64_t top = _gy + s;
-  AddPiece(x0, std::min(x1, left), y0, y1, owner, false);
-  AddPiece(std::max(x0, right), x1, y0, y1, owner, false);
-  AddPiece(std::max(x0, left), std::min(x1, right), y0, std::min(y1, bottom), owner, false);
-  AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, owner, false);
+  AddOutside(x0, x1, y0, y1, s, owner, false);
+}
+
+void SightSweep::AddOutside(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                            std::int64_t half, std::int32_t owner, bool deep) {
+  const std::int64_t left = _gx - half;
+  const std::int64_t right = _gx + half;
+  const std::int64_t bottom = _gy - half;
+  const std::int64_t top = _gy + half;
+  AddPiece(x0, std::min(x1, left), y0, y1, owner, deep);
+  AddPiece(std::max(x0, right), x1, y0, y1, owner, deep);
+  AddPiece(std::max(x0, left), std::min(x1, right), y0, std::min(y1, bottom), owner, deep);
+  AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, owner, deep);
 }
 
 void SightSweep::AddWall(const Box& box, std::int32_t owner) {
@@ -173,14 +178,7 @@ void SightSweep::AddDeep(const Box& box, int firstRow, int lastRow) {
   } else {
     // The parts outside a square around the goal of half side the stop lie
     // wholly beyond it.
-    const std::int64_t left = _gx - _deepStop;
-    const std::int64_t right = _gx + _deepStop;
-    const std::int64_t bottom = _gy - _deepStop;
-    const std::int64_t top = _gy + _deepStop;
-    AddPiece(x0, std::min(x1, left), y0, y1, NotAWall, true);
-    AddPiece(std::max(x0, right), x1, y0, y1, NotAWall, true);
-    AddPiece(std::max(x0, left), std::min(x1, right), y0, std::min(y1, bottom), NotAWall, true);
-    AddPiece(std::max(x0, left), std::min(x1, right), std::max(y0, top), y1, NotAWall, true);
+    AddOutside(x0, x1, y0, y1, _deepStop, NotAWall, true);
   }
   if (_graze <= 0) return;
   // A lane that passes within the lane radius of a corner fails its corner

@@ -125,6 +125,10 @@ class SightSweep {
   void AddDeep(const Box& box, int firstRow, int lastRow);
   void AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                 std::int32_t owner, bool deep);
+  // The parts of a box outside the square of the given half side around the
+  // goal.
+  void AddOutside(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
+                  std::int64_t half, std::int32_t owner, bool deep);
   // The corners of a box that bound its wedge from the goal, clockwise one
   // first; false for a goal inside the box.
   bool WedgeCorners(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,

@@ -507,6 +507,17 @@ Vec2 PlainGradient(EnemyNavigation::Grid& grid, Vec2 from, const EnemyNavigation
   return Vec2::Zero;
 }
 
+// Walkers off the cell lattice, on its centres and on its edges, out to the
+// grid's own edges.
+std::vector<Vec2> WalkerPoints(const EnemyNavigation::Grid& grid) {
+  std::vector<Vec2> points;
+  for (const SimScalar step : {SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.25")})
+    for (SimScalar y = grid.Origin().Y; y < grid.Origin().Y + D(grid.Rows()) / 2; y += step)
+      for (SimScalar x = grid.Origin().X; x < grid.Origin().X + D(grid.Columns()) / 2; x += step)
+        points.emplace_back(x, y);
+  return points;
+}
+
 TEST(EnemyNavigationGridTest, SmoothGradientMatchesThePlainGradientEverywhere) {
   for (const auto* room : {&kLRoom, &kPillarRoom}) {
     EnemyNavigation nav;
@@ -518,18 +529,12 @@ TEST(EnemyNavigationGridTest, SmoothGradientMatchesThePlainGradientEverywhere) {
       ASSERT_GE(goal, 0);
       const EnemyNavigation::Field& field =
           grid.Get(goal, SimScalar::Zero, false, grid.PointOf(goal));
-      // Off the cell lattice, on its centres and on its edges, out to the
-      // grid's own edges.
       int nonZero = 0;
-      for (const SimScalar step : {SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.25")})
-        for (SimScalar y = grid.Origin().Y; y < grid.Origin().Y + D(grid.Rows()) / 2; y += step)
-          for (SimScalar x = grid.Origin().X; x < grid.Origin().X + D(grid.Columns()) / 2;
-               x += step) {
-            const Vec2 from(x, y);
-            const Vec2 expected = PlainGradient(grid, from, field);
-            ASSERT_EQ(grid.SmoothGradient(from, field), expected) << x.Raw << " " << y.Raw;
-            if (expected != Vec2::Zero) ++nonZero;
-          }
+      for (const Vec2 from : WalkerPoints(grid)) {
+        const Vec2 expected = PlainGradient(grid, from, field);
+        ASSERT_EQ(grid.SmoothGradient(from, field), expected) << from.X.Raw << " " << from.Y.Raw;
+        if (expected != Vec2::Zero) ++nonZero;
+      }
       EXPECT_GT(nonZero, 1000);
     }
   }
@@ -594,20 +599,16 @@ TEST(EnemyNavigationGridTest, TheWalkersQueryAnswersAsThePlainSortedSearch) {
       const Vec2 target = reference.PointOf(goal);
       const EnemyNavigation::Field& field = reference.Get(goal, SimScalar::Zero, false, target);
       int answered = 0;
-      for (const SimScalar step : {SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.25")})
-        for (SimScalar y = grid.Origin().Y; y < grid.Origin().Y + D(grid.Rows()) / 2; y += step)
-          for (SimScalar x = grid.Origin().X; x < grid.Origin().X + D(grid.Columns()) / 2;
-               x += step) {
-            const Vec2 from(x, y);
-            const Vec2 expected = PlainDirection(plain, reference, from, field);
-            const Vec2 direction = grid.Direction(from, target, SimScalar::Zero, false);
-            if (grid.UsedVisibility) {
-              EXPECT_EQ(expected, Vec2::Zero) << x.Raw << " " << y.Raw;
-              continue;
-            }
-            ASSERT_EQ(direction, expected) << x.Raw << " " << y.Raw;
-            if (expected != Vec2::Zero) ++answered;
-          }
+      for (const Vec2 from : WalkerPoints(grid)) {
+        const Vec2 expected = PlainDirection(plain, reference, from, field);
+        const Vec2 direction = grid.Direction(from, target, SimScalar::Zero, false);
+        if (grid.UsedVisibility) {
+          EXPECT_EQ(expected, Vec2::Zero) << from.X.Raw << " " << from.Y.Raw;
+          continue;
+        }
+        ASSERT_EQ(direction, expected) << from.X.Raw << " " << from.Y.Raw;
+        if (expected != Vec2::Zero) ++answered;
+      }
       EXPECT_GT(answered, 1000);
     }
   }
