@@ -122,7 +122,17 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
-    std::int32_t CellOf(Vec2 p) const;
+    std::int32_t CellOf(Vec2 p) const {
+      const SimScalar ox = p.X - _origin.X;
+      const SimScalar oy = p.Y - _origin.Y;
+      if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
+      // Half-metre cells: the whole cells of an offset are its raw over 2^31.
+      static_assert(Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
+      const std::int64_t column = ox.Raw >> 31;
+      const std::int64_t row = oy.Raw >> 31;
+      if (column >= _columns || row >= _rows) return -1;
+      return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * _columns;
+    }
     std::int32_t Neighbour(std::int32_t i, int k) const;
     bool Link(std::int32_t i, int k, std::int32_t next);
     // The field flooded to the end.
@@ -225,7 +235,7 @@ class EnemyNavigation {
     std::int64_t _sightClock = 0;
     std::int64_t _builds = 0;
 
-    std::int32_t CellIndex(Vec2 p) const;
+    std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
     // The cached or new field, its flood perhaps not yet begun.
     Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     // Floods on until the cell has a distance or nothing is left to reach;

@@ -419,19 +419,6 @@ bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) co
   return true;
 }
 
-std::int32_t EnemyNavigation::Grid::CellIndex(Vec2 p) const {
-  const SimScalar ox = p.X - _origin.X;
-  const SimScalar oy = p.Y - _origin.Y;
-  if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
-  // Half-metre cells: the whole cells of an offset are its raw over 2^31.
-  const std::int64_t column = ox.Raw >> 31;
-  const std::int64_t row = oy.Raw >> 31;
-  if (column >= _columns || row >= _rows) return -1;
-  return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * _columns;
-}
-
-std::int32_t EnemyNavigation::Grid::CellOf(Vec2 p) const { return CellIndex(p); }
-
 std::int32_t EnemyNavigation::Grid::Neighbour(std::int32_t i, int k) const {
   const std::int32_t column = i % _columns + Dx[At(k)];
   const std::int32_t row = i / _columns + Dy[At(k)];

@@ -23,19 +23,6 @@ bool SameBox(const Obb& a, const Obb& b) {
 // A minimum extent for rooms without a round bound, on each side of the centre.
 constexpr SimScalar kHalfMinimumExtent = 8;
 
-// Grid::CellOf, worked out here where the grid's own is out of line.
-std::int32_t CellOf(const EnemyNavigation::Grid& grid, Vec2 p) {
-  const SimScalar ox = p.X - grid.Origin().X;
-  const SimScalar oy = p.Y - grid.Origin().Y;
-  if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
-  // Half-metre cells: the whole cells of an offset are its raw over 2^31.
-  static_assert(EnemyNavigation::Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
-  const std::int64_t column = ox.Raw >> 31;
-  const std::int64_t row = oy.Raw >> 31;
-  if (column >= grid.Columns() || row >= grid.Rows()) return -1;
-  return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * grid.Columns();
-}
-
 // ClearWithStart(from, from + step, radius, false). A step of at most half
 // a cell each way, from anywhere in a cell, keeps its swept box within a
 // cell and the links' clearance of the cell's centre, where a grid of this
@@ -49,7 +36,7 @@ bool ClearShortStep(const EnemyNavigation& navigation,
       step.Y.Raw <= kHalfCell)
     for (const auto& grid : grids)
       if (grid && grid->Radius == radius && grid->Revision == revision) {
-        const std::int32_t here = CellOf(*grid, from);
+        const std::int32_t here = grid->CellOf(from);
         if (here >= 0)
           return grid->ClearAround(from, from + step, radius, here,
                                    EnemyNavigation::Grid::NearStep);
