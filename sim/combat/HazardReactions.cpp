@@ -126,8 +126,7 @@ bool Persistent(const HazardState& hazard) noexcept {
 
 bool Reacting(const HazardState& hazard, int tick) noexcept {
   if (HazardSystem::ElementOf(hazard.Kind) == Element::None) return false;
-  if (HazardSystem::Ticks(hazard.Kind)) return Partners::Live(hazard, tick);
-  return tick == hazard.LiveTick;
+  return Partners::LiveAs(hazard, tick, HazardSystem::Ticks(hazard.Kind));
 }
 
 void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
@@ -396,7 +395,7 @@ void Label(SimWorld& world, int tick) {
     const Element of = HazardSystem::ElementOf(h->Kind);
     if (of == Element::None) continue;
     const bool lasting = HazardSystem::Ticks(h->Kind);
-    if (lasting ? !(h->LiveTick <= tick && tick < h->EndTick) : tick != h->LiveTick) continue;
+    if (!Partners::LiveAs(*h, tick, lasting)) continue;
     reacting.push_back(Reactor{h.get(), of, lasting});
   }
   const std::size_t count = reacting.size();

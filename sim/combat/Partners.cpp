@@ -334,8 +334,7 @@ bool GroundAt(const SimWorld& world, int index, Partner& partner) {
 }
 
 bool Live(const HazardState& hazard, int tick) {
-  if (HazardSystem::Ticks(hazard.Kind)) return hazard.LiveTick <= tick && tick < hazard.EndTick;
-  return tick == hazard.LiveTick;
+  return LiveAs(hazard, tick, HazardSystem::Ticks(hazard.Kind));
 }
 
 SimScalar Dps(const HazardState& hazard) {

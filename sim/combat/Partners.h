@@ -66,6 +66,10 @@ bool AnyGround(const SimWorld& world, Visit&& visit) {
 
 // Whether the hazard can be a partner at the tick.
 bool Live(const HazardState& hazard, int tick);
+// Live, given whether the hazard's kind ticks.
+inline bool LiveAs(const HazardState& hazard, int tick, bool ticks) {
+  return ticks ? hazard.LiveTick <= tick && tick < hazard.EndTick : tick == hazard.LiveTick;
+}
 // Damage per second of a ticking hazard; 0 for the others.
 SimScalar Dps(const HazardState& hazard);
 // The partner's strength as one hit.

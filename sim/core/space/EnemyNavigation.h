@@ -122,14 +122,18 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
+    // The whole cells of an offset from the origin (half-metre cells: its
+    // raw over 2^31); CellOf's column or row where the point is in the grid.
+    static std::int64_t WholeCells(SimScalar offset) {
+      static_assert(Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
+      return offset.Raw >> 31;
+    }
     std::int32_t CellOf(Vec2 p) const {
       const SimScalar ox = p.X - _origin.X;
       const SimScalar oy = p.Y - _origin.Y;
       if (ox < SimScalar::Zero || oy < SimScalar::Zero) return -1;
-      // Half-metre cells: the whole cells of an offset are its raw over 2^31.
-      static_assert(Cell == SimScalar::FromRaw(std::int64_t{1} << 31));
-      const std::int64_t column = ox.Raw >> 31;
-      const std::int64_t row = oy.Raw >> 31;
+      const std::int64_t column = WholeCells(ox);
+      const std::int64_t row = WholeCells(oy);
       if (column >= _columns || row >= _rows) return -1;
       return static_cast<std::int32_t>(column) + static_cast<std::int32_t>(row) * _columns;
     }

@@ -841,10 +841,9 @@ void EnemyNavigation::Grid::SpreadToQuery(Field& field, Vec2 from, std::int32_t 
 }
 
 bool EnemyNavigation::Grid::BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const {
-  // Here is the cell of from: its column and row come from the offset's
-  // whole cells, without a division.
-  const auto hereColumn = static_cast<std::int32_t>((from.X - _origin.X).Raw >> 31);
-  const auto hereRow = static_cast<std::int32_t>((from.Y - _origin.Y).Raw >> 31);
+  // Here is the cell of from: its column and row without a division.
+  const auto hereColumn = static_cast<std::int32_t>(WholeCells(from.X - _origin.X));
+  const auto hereRow = static_cast<std::int32_t>(WholeCells(from.Y - _origin.Y));
   const auto [c0, c1, r0, r1] = QuerySpanAt(hereColumn, hereRow, _columns, _rows);
   if (c0 < field.Column0 || c1 > field.Column1 || r0 < field.Row0 || r1 > field.Row1) return false;
   constexpr std::int32_t kFar = 1 << 30;
@@ -1236,9 +1235,9 @@ Vec2 EnemyNavigation::Grid::Direction(Vec2 from, Vec2 goal, SimScalar range, boo
   // ring search below can choose; an unreached cell needs the whole flood,
   // a blocked one the cells within the search's reach.
   Prepare(field, from, here);
-  // The whole cells of the offset, as CellOf found them.
-  const auto hereColumn = static_cast<std::int32_t>((from.X - _origin.X).Raw >> 31);
-  const auto hereRow = static_cast<std::int32_t>((from.Y - _origin.Y).Raw >> 31);
+  // As CellOf found them.
+  const auto hereColumn = static_cast<std::int32_t>(WholeCells(from.X - _origin.X));
+  const auto hereRow = static_cast<std::int32_t>(WholeCells(from.Y - _origin.Y));
   const std::int32_t d0 = DistanceAt(field, hereColumn, hereRow);
   if (d0 == 0) {
     if (range > SimScalar::Zero) return AlignSafe(from, goal, range, sight, here);
