@@ -1001,7 +1001,8 @@ void EnemyNavigation::Grid::SpreadWith(Field& field, std::int32_t until) {
     std::int32_t first = -1;
     std::int32_t last = -1;
     untestedCount = 0;
-    const auto spread = [&](std::int32_t row) {
+    // Inline: left to itself GCC makes it a call per row, an eighth of its cost.
+    const auto spread = [&](std::int32_t row) __attribute__((always_inline)) {
       for (std::int32_t w = 0; w < stride; ++w) {
         const std::int32_t at = (row + 1) * stride + w;
         const std::uint64_t bits = front[at];
