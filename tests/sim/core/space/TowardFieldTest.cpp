@@ -18,11 +18,12 @@ using nav_testing::TextRoom;
 constexpr SimScalar kRadius = SimScalar::Decimal("0.375");
 
 // A plain breadth-first flood over the grid's links, each tested from the
-// cell nearer the goal.
-std::vector<std::int32_t> Flood(EnemyNavigation::Grid& grid, std::int32_t seed) {
+// cell nearer the seeds.
+std::vector<std::int32_t> Flood(EnemyNavigation::Grid& grid,
+                                const std::vector<std::int32_t>& seeds) {
   std::vector<std::int32_t> distance(static_cast<std::size_t>(grid.Count()), -1);
-  std::deque<std::int32_t> queue{seed};
-  distance[static_cast<std::size_t>(seed)] = 0;
+  std::deque<std::int32_t> queue(seeds.begin(), seeds.end());
+  for (const std::int32_t seed : seeds) distance[static_cast<std::size_t>(seed)] = 0;
   while (!queue.empty()) {
     const std::int32_t cell = queue.front();
     queue.pop_front();
@@ -35,6 +36,10 @@ std::vector<std::int32_t> Flood(EnemyNavigation::Grid& grid, std::int32_t seed) 
     }
   }
   return distance;
+}
+
+std::vector<std::int32_t> Flood(EnemyNavigation::Grid& grid, std::int32_t seed) {
+  return Flood(grid, std::vector<std::int32_t>{seed});
 }
 
 // Rooms with walls at random, drawn from a fixed seed.
@@ -192,6 +197,56 @@ TEST(EnemyNavigationTowardFieldTest, WholeFloodsMatchThePlainFloodWhereRowsCross
     EXPECT_NE(std::find(ends.begin(), ends.end(), end), ends.end()) << end;
   for (const int count : {1, 2, 3, 4, 5})
     EXPECT_NE(std::find(words.begin(), words.end(), count), words.end()) << count;
+}
+
+// A range field's seeds lie in many rows, and walls split its front into
+// rows far apart: flooded part way (or in a box) for walkers one after
+// another and then to the end, it must hold the plain flood's distances
+// from those seeds.
+TEST(EnemyNavigationTowardFieldTest, RangeFieldsMatchThePlainFloodFromTheirSeeds) {
+  // A comb: teeth from the top and the bottom wall in turn.
+  const std::vector<std::string> comb = {"######################", "#...#.......#........#",
+                                         "#...#...#...#...#....#", "#...#...#...#...#....#",
+                                         "#...#...#...#...#....#", "#.......#.......#....#",
+                                         "######################"};
+  const std::vector<std::string> rooms[] = {RandomRoom(3, 24, 14, 30), RandomRoom(5, 70, 30, 120),
+                                            comb};
+  const SimScalar ranges[] = {SimScalar::Decimal("1.5"), SimScalar(3), SimScalar(6)};
+  int manyRows = 0;
+  for (const std::vector<std::string>& room : rooms) {
+    SCOPED_TRACE(room.front().size());
+    EnemyNavigation navigation;
+    EnemyNavigation plain;
+    navigation.Refresh(TextRoom(room), {}, {});
+    plain.Refresh(TextRoom(room), {}, {});
+    EnemyNavigation::Grid& grid = navigation.For(kRadius);
+    EnemyNavigation::Grid& reference = plain.For(kRadius);
+    std::vector<std::int32_t> open;
+    for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+      if (!grid.Blocked(cell)) open.push_back(cell);
+    std::mt19937 random(11);
+    for (const SimScalar range : ranges)
+      for (const bool sight : {false, true}) {
+        const Vec2 goal = grid.PointOf(open[random() % open.size()]);
+        for (int walker = 0; walker < 6; ++walker)
+          grid.Direction(grid.PointOf(open[random() % open.size()]), goal, range, sight);
+        const EnemyNavigation::Field& field = grid.Get(grid.CellOf(goal), range, sight, goal);
+        const std::vector<std::int32_t> distance(field.Distance.begin(),
+                                                 field.Distance.begin() + grid.Count());
+        std::vector<std::int32_t> seeds;
+        std::int32_t rows0 = grid.Rows();
+        std::int32_t rows1 = -1;
+        for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+          if (distance[static_cast<std::size_t>(cell)] == 0) {
+            seeds.push_back(cell);
+            rows0 = std::min(rows0, cell / grid.Columns());
+            rows1 = std::max(rows1, cell / grid.Columns());
+          }
+        if (rows1 - rows0 > 2) ++manyRows;
+        EXPECT_EQ(distance, Flood(reference, seeds)) << "range " << range.Raw << " sight " << sight;
+      }
+  }
+  EXPECT_GT(manyRows, 12);
 }
 
 }  // namespace
