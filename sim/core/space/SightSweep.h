@@ -71,11 +71,11 @@ class SightSweep {
   }
   bool Near(int column) {
     Settle();
-    return Covered(_nearCovers, column);
+    return Covered(_nearCovers.data(), _nearEnd, column);
   }
   bool Deep(int column) {
     Settle();
-    return Covered(_deepCovers, column);
+    return Covered(_deepCovers.data(), _deepEnd, column);
   }
   // The walls near this cell of the current row, ascending and each once.
   void WallsNear(int column, std::vector<std::int32_t>& into);
@@ -91,7 +91,6 @@ class SightSweep {
 
   struct Piece {
     std::int32_t Owner = 0;
-    bool Deep = false;
     // Planes left at zero hold for every cell.
     HalfPlane Cw;
     HalfPlane Ccw;
@@ -115,9 +114,9 @@ class SightSweep {
            cover.At[2] + c * cover.Step[2] >= 0;
   }
 
-  static bool Covered(const std::vector<Cover>& covers, int column) {
-    for (const Cover& cover : covers)
-      if (Holds(cover, column)) return true;
+  static bool Covered(const Cover* cover, const Cover* end, int column) {
+    for (; cover != end; ++cover)
+      if (Holds(*cover, column)) return true;
     return false;
   }
 
@@ -151,6 +150,9 @@ class SightSweep {
     if (!_settled) SettleRow();
   }
   void SettleRow();
+  // The covers of the pieces on the current row, in their order, written
+  // into the buffer; its end.
+  const Cover* Follow(const std::vector<Piece>& pieces, std::vector<Cover>& covers) const;
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
   std::int64_t _gy = 0;
@@ -171,10 +173,15 @@ class SightSweep {
   int _lastColumn = 0;
   int _first = 0;
   int _last = 0;
-  std::vector<Piece> _pieces;
+  std::vector<Piece> _nearPieces;
+  std::vector<Piece> _deepPieces;
   bool _settled = false;
-  std::vector<Cover> _nearCovers;  // the pieces whose rows hold the current one, in order
+  // The pieces whose rows hold the current one, in order: the starts of
+  // buffers kept as long as the pieces, written in place each row.
+  std::vector<Cover> _nearCovers;
   std::vector<Cover> _deepCovers;
+  const Cover* _nearEnd = nullptr;
+  const Cover* _deepEnd = nullptr;
 };
 
 }  // namespace sim
