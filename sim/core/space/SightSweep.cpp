@@ -105,7 +105,8 @@ void SightSweep::Begin(const Setup& setup) {
   _first = std::max(0, setup.FirstRow);
   _last = std::min(_rows - 1, setup.LastRow);
   _row = _first - 1;
-  _settled = false;
+  _nearSettled = false;
+  _deepSettled = false;
   _nearPieces.clear();
   _deepPieces.clear();
 }
@@ -341,12 +342,6 @@ void SightSweep::Rows(Piece& piece, const Line (&lines)[3]) const {
       std::min<std::int64_t>(_last, ScalarWide::FloorDivide<std::int64_t>(high - _y0, _cell) + 2));
 }
 
-void SightSweep::SettleRow() {
-  _settled = true;
-  _nearEnd = Follow(_nearPieces, _nearCovers);
-  _deepEnd = Follow(_deepPieces, _deepCovers);
-}
-
 const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
                                             std::vector<Cover>& covers) const {
   if (covers.size() < pieces.size()) covers.resize(pieces.size());
@@ -365,7 +360,7 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
 }
 
 void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
-  Settle();
+  SettleNear();
   into.clear();
   for (const Cover* at = _nearCovers.data(); at != _nearEnd; ++at) {
     const Cover& cover = *at;

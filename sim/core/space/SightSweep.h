@@ -63,18 +63,24 @@ class SightSweep {
   void AddWall(const Box& box, std::int32_t owner);
   void AddNear(const Box& box, std::int32_t owner);
   // Moves onto the next row, from the first row up, once each. A row's
-  // pieces are set up when it is first asked about: a row nobody asks about
-  // costs nothing. Only the columns asked for in Begin have answers.
+  // pieces are set up when it is first asked about, the near and the deep
+  // ones apart: a row nobody asks about costs nothing, nor do the deep
+  // pieces of a row whose cells are all settled as near nothing. Only the
+  // columns asked for in Begin have answers.
   void NextRow() {
     ++_row;
-    _settled = false;
+    _nearSettled = false;
+    _deepSettled = false;
   }
   bool Near(int column) {
-    Settle();
+    SettleNear();
     return Covered(_nearCovers.data(), _nearEnd, column);
   }
   bool Deep(int column) {
-    Settle();
+    if (!_deepSettled) {
+      _deepSettled = true;
+      _deepEnd = Follow(_deepPieces, _deepCovers);
+    }
     return Covered(_deepCovers.data(), _deepEnd, column);
   }
   // The walls near this cell of the current row, ascending and each once.
@@ -145,11 +151,13 @@ class SightSweep {
     std::int64_t K;
   };
   void Rows(Piece& piece, const Line (&lines)[3]) const;
-  // Sets the pieces up on the current row, once a row.
-  void Settle() {
-    if (!_settled) SettleRow();
+  // Sets the near pieces up on the current row, once a row.
+  void SettleNear() {
+    if (!_nearSettled) {
+      _nearSettled = true;
+      _nearEnd = Follow(_nearPieces, _nearCovers);
+    }
   }
-  void SettleRow();
   // The covers of the pieces on the current row, in their order, written
   // into the buffer; its end.
   const Cover* Follow(const std::vector<Piece>& pieces, std::vector<Cover>& covers) const;
@@ -175,7 +183,8 @@ class SightSweep {
   int _last = 0;
   std::vector<Piece> _nearPieces;
   std::vector<Piece> _deepPieces;
-  bool _settled = false;
+  bool _nearSettled = false;
+  bool _deepSettled = false;
   // The pieces whose rows hold the current one, in order: the starts of
   // buffers kept as long as the pieces, written in place each row.
   std::vector<Cover> _nearCovers;
