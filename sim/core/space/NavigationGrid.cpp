@@ -732,6 +732,9 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     }
   }
   const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
+  // Read once: the byte stores below may alias both.
+  const bool quickAnswers = quick;
+  SightSweep* const sweep = _sight.get();
   for (std::int32_t row = r0; row <= r1; ++row) {
     const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
@@ -745,7 +748,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
           if (closed[column] == 0) addSeed(column, row);
       continue;
     }
-    if (swept && row >= v0 && row <= v1) _sight->NextRow();
+    if (swept && row >= v0 && row <= v1) sweep->NextRow();
     std::uint8_t* const answers = known + first;
     const std::int32_t* const end = listed + rowEnds[row];
     for (const std::int32_t* at = row == r0 ? listed : listed + rowEnds[row - 1]; at != end; ++at) {
@@ -764,13 +767,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         // without the beside filter only fails where that filter would
         // not have kept it out), so a cell settled without a test may
         // keep its own.
-        if (quick && !_sight->Near(column)) {
+        if (quickAnswers && !sweep->Near(column)) {
           // What the lane test gives a lane near nothing: a seed, no hint.
           _wallHints[At(cell)] = -1;
-        } else if (_sight->Deep(column)) {
+        } else if (sweep->Deep(column)) {
           seed = false;  // the lane runs through a wall or too close past its corner
         } else {
-          _sight->WallsNear(column, _nearWalls);
+          sweep->WallsNear(column, _nearWalls);
           seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
         }
       } else {
