@@ -526,8 +526,6 @@ namespace {
 constexpr std::uint8_t kUnknown = 0;
 constexpr std::uint8_t kSeed = 1;
 constexpr std::uint8_t kNoSeed = 2;
-// Within one seeding: open, beyond the range and not yet asked.
-constexpr std::uint8_t kPending = 3;
 
 }  // namespace
 
@@ -552,14 +550,19 @@ std::uint8_t* EnemyNavigation::Grid::SightMemo(Vec2 goal, SimScalar range, std::
     std::fill(answers->Known.begin() + _count, answers->Known.begin() + _count + _rows,
               std::uint8_t{0});
   }
-  // A set is cleared a row at a time as seedings first read the row.
+  // A set is cleared a row at a time as seedings first read the row; rows
+  // next to each other are one stretch of memory, cleared at once.
   std::uint8_t* const known = answers->Known.data();
   std::uint8_t* const rowsCleared = known + _count;
-  for (std::int32_t row = row0; row <= row1; ++row)
-    if (rowsCleared[row] == 0) {
-      rowsCleared[row] = 1;
-      std::fill(known + row * _columns, known + (row + 1) * _columns, kUnknown);
+  for (std::int32_t row = row0; row <= row1;) {
+    if (rowsCleared[row] != 0) {
+      ++row;
+      continue;
     }
+    const std::int32_t from = row;
+    for (; row <= row1 && rowsCleared[row] == 0; ++row) rowsCleared[row] = 1;
+    std::fill(known + from * _columns, known + row * _columns, kUnknown);
+  }
   return known;
 }
 
@@ -603,8 +606,10 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   }
   std::fill(front, front + planeWords, std::uint64_t{0});
   field.Level = 0;
-  field.FrontRow0 = _rows;
-  field.FrontRow1 = -1;
+  // The front's rows are kept here and stored once: the stores below may
+  // alias the field.
+  std::int32_t frontRow0 = _rows;
+  std::int32_t frontRow1 = -1;
   std::int32_t tail = 0;
   const auto addSeed = [&](std::int32_t column, std::int32_t row) {
     const std::int32_t cell = column + row * _columns;
@@ -612,8 +617,8 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
     const auto [word, mask] = PlaneAt(column, row, _stride);
     reached[word] |= mask;
     front[word] |= mask;
-    field.FrontRow0 = SimMath::Min(field.FrontRow0, row);
-    field.FrontRow1 = SimMath::Max(field.FrontRow1, row);
+    frontRow0 = SimMath::Min(frontRow0, row);
+    frontRow1 = SimMath::Max(frontRow1, row);
     field.SeedCells[At(tail++)] = cell;
   };
   // A seed is one by its cell alone, so the seeds of a box this one holds
@@ -630,16 +635,31 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   // less that of the kept box, and of those only the cells at least the
   // range away. Along a row the squared distance falls to the goal's column
   // and rises after it, so the cells within the range make one span: once
-  // a cell within is met from each end, all between are too, unread.
-  const auto eachBeyond = [&](std::int32_t row, SimScalar rowPart, auto visit) {
+  // a cell within is met from each end, all between are too, unread. The
+  // runs come back as plain spans so the loops over them keep their
+  // counters in registers.
+  struct Runs {
+    std::int32_t From[4];
+    std::int32_t To[4];
+    int Count;
+  };
+  const auto beyond = [&](std::int32_t row, SimScalar rowPart, Runs& runs) {
     const SimScalar* const squares = _columnDistancesSquared.data();
+    runs.Count = 0;
     const auto run = [&](std::int32_t from, std::int32_t to) {
       std::int32_t column = from;
-      for (; column <= to && squares[column] + rowPart >= reach2; ++column) visit(column);
-      if (column > to) return;
+      while (column <= to && squares[column] + rowPart >= reach2) ++column;
+      if (column > to) {
+        runs.From[runs.Count] = from;
+        runs.To[runs.Count++] = to;
+        return;
+      }
       std::int32_t last = to;
       while (last > column && squares[last] + rowPart >= reach2) --last;
-      for (column = last + 1; column <= to; ++column) visit(column);
+      runs.From[runs.Count] = from;
+      runs.To[runs.Count++] = column - 1;
+      runs.From[runs.Count] = last + 1;
+      runs.To[runs.Count++] = to;
     };
     if (kept != nullptr && row >= kept->Row0 && row <= kept->Row1) {
       run(c0, kept->Column0 - 1);
@@ -685,36 +705,50 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       const SimScalar rowPart = dy * dy;
       std::uint8_t* const answers = known + row * columns;
       const std::uint8_t* const closed = blocked + row * columns;
-      eachBeyond(row, rowPart, [&](std::int32_t column) {
-        const std::uint8_t answer = answers[column];
-        if (answer == kSeed) {
-          listed[count++] = column;
-          return;
+      Runs runs;
+      beyond(row, rowPart, runs);
+      // Columns come in ascending order: the row's first and last open
+      // ones bound it.
+      std::int32_t low = -1;
+      std::int32_t high = -1;
+      for (int k = 0; k < runs.Count; ++k)
+        for (std::int32_t column = runs.From[k]; column <= runs.To[k]; ++column) {
+          const std::uint8_t answer = answers[column];
+          if (answer == kSeed) {
+            listed[count++] = column;
+          } else if (answer == kUnknown && closed[column] == 0) {
+            listed[count++] = column;
+            if (high < 0) low = column;
+            high = column;
+          }
         }
-        if (answer != kUnknown || closed[column] != 0) return;
-        answers[column] = kPending;
-        listed[count++] = column;
-        u0 = SimMath::Min(u0, column);
-        u1 = SimMath::Max(u1, column);
+      rowEnds[row] = count;
+      if (high >= 0) {
+        u0 = SimMath::Min(u0, low);
+        u1 = SimMath::Max(u1, high);
         v0 = SimMath::Min(v0, row);
         v1 = row;
-      });
-      rowEnds[row] = count;
+      }
     }
   }
   const bool swept = v1 >= 0 && BeginSight(goal, range, quick, u0, u1, v0, v1);
+  // Read once: the byte stores below may alias both.
+  const bool quickAnswers = quick;
+  SightSweep* const sweep = _sight.get();
   for (std::int32_t row = r0; row <= r1; ++row) {
     const SimScalar dy = _points[At(row * columns)].Y - goal.Y;
     const SimScalar rowPart = dy * dy;
     const std::int32_t first = row * columns;
     if (!sight) {
       const std::uint8_t* const closed = blocked + first;
-      eachBeyond(row, rowPart, [&](std::int32_t column) {
-        if (closed[column] == 0) addSeed(column, row);
-      });
+      Runs runs;
+      beyond(row, rowPart, runs);
+      for (int k = 0; k < runs.Count; ++k)
+        for (std::int32_t column = runs.From[k]; column <= runs.To[k]; ++column)
+          if (closed[column] == 0) addSeed(column, row);
       continue;
     }
-    if (swept && row >= v0 && row <= v1) _sight->NextRow();
+    if (swept && row >= v0 && row <= v1) sweep->NextRow();
     std::uint8_t* const answers = known + first;
     const std::int32_t* const end = listed + rowEnds[row];
     for (const std::int32_t* at = row == r0 ? listed : listed + rowEnds[row - 1]; at != end; ++at) {
@@ -733,13 +767,13 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         // without the beside filter only fails where that filter would
         // not have kept it out), so a cell settled without a test may
         // keep its own.
-        if (quick && !_sight->Near(column)) {
+        if (quickAnswers && !sweep->Near(column)) {
           // What the lane test gives a lane near nothing: a seed, no hint.
           _wallHints[At(cell)] = -1;
-        } else if (_sight->Deep(column)) {
+        } else if (sweep->Deep(column)) {
           seed = false;  // the lane runs through a wall or too close past its corner
         } else {
-          _sight->WallsNear(column, _nearWalls);
+          sweep->WallsNear(column, _nearWalls);
           seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
         }
       } else {
@@ -749,7 +783,8 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
       if (seed) addSeed(column, row);
     }
   }
-  if (tail == 0) field.FrontRow0 = 0;
+  field.FrontRow0 = tail == 0 ? 0 : frontRow0;
+  field.FrontRow1 = frontRow1;
   field.Seeds = tail;
 }
 

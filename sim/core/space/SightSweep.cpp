@@ -105,10 +105,10 @@ void SightSweep::Begin(const Setup& setup) {
   _first = std::max(0, setup.FirstRow);
   _last = std::min(_rows - 1, setup.LastRow);
   _row = _first - 1;
-  _settled = false;
-  _pieces.clear();
-  _nearCovers.clear();
-  _deepCovers.clear();
+  _nearSettled = false;
+  _deepSettled = false;
+  _nearPieces.clear();
+  _deepPieces.clear();
 }
 
 void SightSweep::AddNear(const Box& box, std::int32_t owner) {
@@ -131,7 +131,7 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
     piece.Owner = owner;
     piece.FirstRow = _first;
     piece.LastRow = _last;
-    _pieces.push_back(piece);
+    _nearPieces.push_back(piece);
     return;
   }
   AddOutside(x0, x1, y0, y1, s, owner, false);
@@ -150,14 +150,14 @@ void SightSweep::AddOutside(std::int64_t x0, std::int64_t x1, std::int64_t y0, s
 }
 
 void SightSweep::AddWall(const Box& box, std::int32_t owner) {
-  const std::size_t before = _pieces.size();
+  const std::size_t before = _nearPieces.size();
   AddNear(box, owner);
-  if (_pieces.size() == before) return;  // near no cell asked for: deep for none either
-  int first = _pieces[before].FirstRow;
-  int last = _pieces[before].LastRow;
-  for (std::size_t i = before + 1; i < _pieces.size(); ++i) {
-    first = std::min(first, _pieces[i].FirstRow);
-    last = std::max(last, _pieces[i].LastRow);
+  if (_nearPieces.size() == before) return;  // near no cell asked for: deep for none either
+  int first = _nearPieces[before].FirstRow;
+  int last = _nearPieces[before].LastRow;
+  for (std::size_t i = before + 1; i < _nearPieces.size(); ++i) {
+    first = std::min(first, _nearPieces[i].FirstRow);
+    last = std::max(last, _nearPieces[i].LastRow);
   }
   AddDeep(box, first, last);
 }
@@ -259,7 +259,6 @@ void SightSweep::AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std
                           std::int64_t y0, std::int64_t y1) {
   Piece piece;
   piece.Owner = owner;
-  piece.Deep = deep;
   // With q the offset of a cell centre from the goal, inside the wedge means
   // cross(u, q) >= 0 and cross(q, v) >= 0, q = (x0 + c * cell, y0 + r * cell).
   piece.Cw = {ux * _y0 - uy * _x0, ux * _cell, -uy * _cell};
@@ -303,7 +302,7 @@ void SightSweep::AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std
     const Line lines[3] = {{-uy, ux, 0}, {vy, -vx, 0}, {nx, ny, threshold}};
     Rows(piece, lines);
   }
-  if (piece.FirstRow <= piece.LastRow) _pieces.push_back(piece);
+  if (piece.FirstRow <= piece.LastRow) (deep ? _deepPieces : _nearPieces).push_back(piece);
 }
 
 void SightSweep::Rows(Piece& piece, const Line (&lines)[3]) const {
@@ -343,26 +342,28 @@ void SightSweep::Rows(Piece& piece, const Line (&lines)[3]) const {
       std::min<std::int64_t>(_last, ScalarWide::FloorDivide<std::int64_t>(high - _y0, _cell) + 2));
 }
 
-void SightSweep::SettleRow() {
-  _settled = true;
-  _nearCovers.clear();
-  _deepCovers.clear();
-  const std::int64_t row = _row;
-  for (const Piece& piece : _pieces) {
-    if (_row < piece.FirstRow || _row > piece.LastRow) continue;
-    const Cover cover{
+const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
+                                            std::vector<Cover>& covers) const {
+  if (covers.size() < pieces.size()) covers.resize(pieces.size());
+  Cover* out = covers.data();
+  const int at = _row;
+  const std::int64_t row = at;
+  for (const Piece& piece : pieces) {
+    if (at < piece.FirstRow || at > piece.LastRow) continue;
+    *out++ = {
         {piece.Cw.AtRowZero + row * piece.Cw.PerRow, piece.Ccw.AtRowZero + row * piece.Ccw.PerRow,
          piece.Beyond.AtRowZero + row * piece.Beyond.PerRow},
         {piece.Cw.PerColumn, piece.Ccw.PerColumn, piece.Beyond.PerColumn},
         piece.Owner};
-    (piece.Deep ? _deepCovers : _nearCovers).push_back(cover);
   }
+  return out;
 }
 
 void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
-  Settle();
+  SettleNear();
   into.clear();
-  for (const Cover& cover : _nearCovers) {
+  for (const Cover* at = _nearCovers.data(); at != _nearEnd; ++at) {
+    const Cover& cover = *at;
     if (cover.Owner == NotAWall || !Holds(cover, column)) continue;
     if (into.empty() || into.back() != cover.Owner) into.push_back(cover.Owner);
   }

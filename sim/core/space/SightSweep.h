@@ -63,19 +63,25 @@ class SightSweep {
   void AddWall(const Box& box, std::int32_t owner);
   void AddNear(const Box& box, std::int32_t owner);
   // Moves onto the next row, from the first row up, once each. A row's
-  // pieces are set up when it is first asked about: a row nobody asks about
-  // costs nothing. Only the columns asked for in Begin have answers.
+  // pieces are set up when it is first asked about, the near and the deep
+  // ones apart: a row nobody asks about costs nothing, nor do the deep
+  // pieces of a row whose cells are all settled as near nothing. Only the
+  // columns asked for in Begin have answers.
   void NextRow() {
     ++_row;
-    _settled = false;
+    _nearSettled = false;
+    _deepSettled = false;
   }
   bool Near(int column) {
-    Settle();
-    return Covered(_nearCovers, column);
+    SettleNear();
+    return Covered(_nearCovers.data(), _nearEnd, column);
   }
   bool Deep(int column) {
-    Settle();
-    return Covered(_deepCovers, column);
+    if (!_deepSettled) {
+      _deepSettled = true;
+      _deepEnd = Follow(_deepPieces, _deepCovers);
+    }
+    return Covered(_deepCovers.data(), _deepEnd, column);
   }
   // The walls near this cell of the current row, ascending and each once.
   void WallsNear(int column, std::vector<std::int32_t>& into);
@@ -91,7 +97,6 @@ class SightSweep {
 
   struct Piece {
     std::int32_t Owner = 0;
-    bool Deep = false;
     // Planes left at zero hold for every cell.
     HalfPlane Cw;
     HalfPlane Ccw;
@@ -115,9 +120,9 @@ class SightSweep {
            cover.At[2] + c * cover.Step[2] >= 0;
   }
 
-  static bool Covered(const std::vector<Cover>& covers, int column) {
-    for (const Cover& cover : covers)
-      if (Holds(cover, column)) return true;
+  static bool Covered(const Cover* cover, const Cover* end, int column) {
+    for (; cover != end; ++cover)
+      if (Holds(*cover, column)) return true;
     return false;
   }
 
@@ -146,11 +151,16 @@ class SightSweep {
     std::int64_t K;
   };
   void Rows(Piece& piece, const Line (&lines)[3]) const;
-  // Sets the pieces up on the current row, once a row.
-  void Settle() {
-    if (!_settled) SettleRow();
+  // Sets the near pieces up on the current row, once a row.
+  void SettleNear() {
+    if (!_nearSettled) {
+      _nearSettled = true;
+      _nearEnd = Follow(_nearPieces, _nearCovers);
+    }
   }
-  void SettleRow();
+  // The covers of the pieces on the current row, in their order, written
+  // into the buffer; its end.
+  const Cover* Follow(const std::vector<Piece>& pieces, std::vector<Cover>& covers) const;
 
   std::int64_t _gx = 0;  // in units of 2^-16 m
   std::int64_t _gy = 0;
@@ -171,10 +181,16 @@ class SightSweep {
   int _lastColumn = 0;
   int _first = 0;
   int _last = 0;
-  std::vector<Piece> _pieces;
-  bool _settled = false;
-  std::vector<Cover> _nearCovers;  // the pieces whose rows hold the current one, in order
+  std::vector<Piece> _nearPieces;
+  std::vector<Piece> _deepPieces;
+  bool _nearSettled = false;
+  bool _deepSettled = false;
+  // The pieces whose rows hold the current one, in order: the starts of
+  // buffers kept as long as the pieces, written in place each row.
+  std::vector<Cover> _nearCovers;
   std::vector<Cover> _deepCovers;
+  const Cover* _nearEnd = nullptr;
+  const Cover* _deepEnd = nullptr;
 };
 
 }  // namespace sim

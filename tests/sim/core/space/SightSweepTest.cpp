@@ -214,5 +214,50 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
   EXPECT_GT(near, 300);
 }
 
+// Every answer of a begun sweep over the box, row by row: near and deep as
+// -1 and -2, then the walls near, for each cell.
+std::vector<std::int32_t> Answers(SightSweep& sweep, const Rect& box) {
+  std::vector<std::int32_t> answers;
+  std::vector<std::int32_t> walls;
+  for (int row = box.Row0; row <= box.Row1; ++row) {
+    sweep.NextRow();
+    for (int column = box.Column0; column <= box.Column1; ++column) {
+      if (sweep.Near(column)) answers.push_back(-1);
+      if (sweep.Deep(column)) answers.push_back(-2);
+      sweep.WallsNear(column, walls);
+      answers.insert(answers.end(), walls.begin(), walls.end());
+      answers.push_back(-3);
+    }
+  }
+  return answers;
+}
+
+// A sweep keeps its buffers from one goal to the next: begun again toward
+// other goals over boxes large and small, so its pieces grow and shrink, it
+// answers every cell as a new sweep does.
+TEST(SightSweepTest, ASweepBegunAgainAnswersAsANewOne) {
+  std::size_t nears = 0;
+  SightSweep reused;
+  ForGoals(11, 3, SimScalar::Decimal("0.1875"), SimScalar::Decimal("0.4375"),
+           [&](std::int32_t seed, const EnemyNavigation& nav, const RoomShape& room, Vec2 goal,
+               int goalColumn, int goalRow, std::uint32_t& turn) {
+             const int columns = nav.Columns();
+             const int rows = nav.Rows();
+             turn = turn * 1103515245u + 12345u;
+             const int half = (turn >> 16) % 2 == 0 ? 3 : columns;
+             const Rect box{std::max(0, goalColumn - half),
+                            std::min(columns - 1, goalColumn + half), std::max(0, goalRow - half),
+                            std::min(rows - 1, goalRow + half)};
+             SightSweep fresh;
+             Begin(reused, nav, room, goal, box);
+             Begin(fresh, nav, room, goal, box);
+             const std::vector<std::int32_t> expected = Answers(fresh, box);
+             EXPECT_EQ(Answers(reused, box), expected)
+                 << "seed " << seed << " goal " << goalColumn << ", " << goalRow;
+             nears += static_cast<std::size_t>(std::count(expected.begin(), expected.end(), -1));
+           });
+  EXPECT_GT(nears, 300u);
+}
+
 }  // namespace
 }  // namespace sim
