@@ -33,8 +33,11 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 // reach at least half a unit, one raw more than it squares to more than one
 // raw above its square, so the squared distance is larger too.
 static_assert(PairReachExtra() >= kHalf);
-bool BeyondAxisReach(const Collision::Body& a, const Collision::Body& b) {
-  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+// The pair's reach less b's radius. No term of the reach is negative, so its
+// sum leaves the range in every order or in none: a's part is taken once.
+SimScalar ReachOf(const Collision::Body& a) { return a.Radius + PairReachExtra() + kPairMargin; }
+bool BeyondAxisReach(const Collision::Body& a, SimScalar reachOfA, const Collision::Body& b) {
+  const SimScalar reach = reachOfA + b.Radius;
   return SimMath::Abs(a.Position.X - b.Position.X) > reach ||
          SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
@@ -188,8 +191,9 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
   for (std::size_t m = 0; m < members.size(); ++m) {
     const std::int32_t i = members[m];
     const Collision::Body& spot = crowd.Spot(i);
+    const SimScalar reach = ReachOf(spot);
     const auto near = [&](std::int32_t j) {
-      if (BeyondAxisReach(spot, crowd.Spot(j))) return;
+      if (BeyondAxisReach(spot, reach, crowd.Spot(j))) return;
       PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
                    *world.Enemies[static_cast<std::size_t>(j)]);
     };
