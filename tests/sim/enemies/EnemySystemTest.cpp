@@ -376,12 +376,17 @@ TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
 // size every member pair is tested, above it the grid's; both must equal
 // the plain pair loop over the members.
 TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
-  for (const int count : {20, 30}) {
+  struct Case {
+    int Count;
+    bool Grid;
+  };
+  for (const Case c : {Case{20, false}, Case{36, true}}) {
+    const int count = c.Count;
     SCOPED_TRACE(count);
     WorldBuilder builder;
     for (int k = 0; k < count; ++k)
-      builder.Enemy(EnemyKind::Runner, Vec2(SimScalar(k % 6) * SimScalar::Decimal("1.25"),
-                                            SimScalar(k / 6) * SimScalar::Decimal("1.5")));
+      builder.Enemy(EnemyKind::Runner,
+                    Vec2(SimScalar(k % 9) * SimScalar::Decimal("0.75"), SimScalar(k / 9 * 2)));
     builder.Player(At(4, 30));
     const auto member = [](int k) { return k % 7 != 3 && k % 11 != 5; };
     const auto prepare = [&](EnemyFight& fight) {
@@ -400,6 +405,7 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
     const auto separation = upto(crowd.Separation);
     const auto space = upto(crowd.Space);
     const auto block = upto(crowd.BlockStrength);
+    EXPECT_EQ(crowd.TryBuildPairGrid(fast.World(), count), c.Grid);
 
     EnemyFight plain(builder.Build());
     prepare(plain);
@@ -417,6 +423,8 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
     EXPECT_EQ(upto(again.Separation), separation);
     EXPECT_EQ(upto(again.Space), space);
     EXPECT_EQ(upto(again.BlockStrength), block);
+    // Neighbours in a row overlap, so a pair with a non-member would push.
+    EXPECT_NE(separation[0], Vec2::Zero);
     EXPECT_NE(space[0], Vec2::Zero);
   }
 }
