@@ -1,6 +1,8 @@
 #include "sim/enemies/ControlEffects.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 
 #include "sim/core/records/EnemyState.h"
 
@@ -31,11 +33,13 @@ bool IsOn(const EnemyState& e, ControlEffect c, int tick, bool carried) noexcept
 }
 
 Can Denied(const EnemyState& e, int tick, bool carried) noexcept {
-  Can denied = Can::None;
-  for (const ControlRow& row : Table) {
-    if (IsOn(e, row.Effect, tick, carried)) denied |= row.Denies;
+  // Unrolled over the fixed table, each row's effect is known where it is
+  // tested, so the test is one comparison instead of a switch per row.
+  return [&]<std::size_t... k>(std::index_sequence<k...>) {
+    return (Can::None | ... |
+            (IsOn(e, Table[k].Effect, tick, carried) ? Table[k].Denies : Can::None));
   }
-  return denied;
+  (std::make_index_sequence<Table.size()>{});
 }
 
 PushRule Push(const EnemyState& e, int tick, bool carried) noexcept {

@@ -33,8 +33,11 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 // reach at least half a unit, one raw more than it squares to more than one
 // raw above its square, so the squared distance is larger too.
 static_assert(PairReachExtra() >= kHalf);
-bool BeyondAxisReach(const EnemyState& a, const EnemyState& b) {
-  const SimScalar reach = a.Radius + b.Radius + PairReachExtra() + kPairMargin;
+// The pair's reach less b's radius. No term of the reach is negative, so its
+// sum leaves the range in every order or in none: a's part is taken once.
+SimScalar ReachOf(const Collision::Body& a) { return a.Radius + PairReachExtra() + kPairMargin; }
+bool BeyondAxisReach(const Collision::Body& a, SimScalar reachOfA, const Collision::Body& b) {
+  const SimScalar reach = reachOfA + b.Radius;
   return SimMath::Abs(a.Position.X - b.Position.X) > reach ||
          SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
 }
@@ -86,6 +89,8 @@ void Crowd::Reset(int count) {
   _cellOf.assign(n, 0);
   _cellItems.assign(n, 0);
   _bits.assign((n + 63) / 64, 0);
+  _members.assign(n, 0);
+  _spots.assign(n, Collision::Body());
 }
 
 bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
@@ -97,6 +102,8 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
     const bool member = e.Alive() && !e.Moving();
     PairMember[static_cast<std::size_t>(k)] = member ? 1 : 0;
     if (!member) continue;
+    _members[static_cast<std::size_t>(members)] = k;
+    _spots[static_cast<std::size_t>(k)] = Collision::Body(e.Position, e.Radius);
     const std::int64_t x = e.Position.X.Raw;
     const std::int64_t y = e.Position.Y.Raw;
     if (members == 0) {
@@ -112,6 +119,7 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
     }
     ++members;
   }
+  _memberCount = members;
   if (members < kGridMembers) return false;
 
   std::int64_t cell = (PairReachExtra() + maxR * 2 + kCellMargin).Raw;
@@ -177,27 +185,23 @@ int Crowd::GatherLater(int i) {
 }
 
 void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
-  if (crowd.TryBuildPairGrid(world, count)) {
-    for (int i = 0; i < count; ++i) {
-      if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
-      const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
+  const bool grid = crowd.TryBuildPairGrid(world, count);
+  // Grid or not, the build listed the members: the living that are not moving.
+  const std::span<const std::int32_t> members = crowd.Members();
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const std::int32_t i = members[m];
+    const Collision::Body& spot = crowd.Spot(i);
+    const SimScalar reach = ReachOf(spot);
+    const auto near = [&](std::int32_t j) {
+      if (BeyondAxisReach(spot, reach, crowd.Spot(j))) return;
+      PairInteract(world, crowd, i, j, *world.Enemies[static_cast<std::size_t>(i)],
+                   *world.Enemies[static_cast<std::size_t>(j)]);
+    };
+    if (grid) {
       const int n = crowd.GatherLater(i);
-      for (int k = 0; k < n; ++k) {
-        const int j = crowd.Candidates[static_cast<std::size_t>(k)];
-        const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
-        if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
-      }
-    }
-    return;
-  }
-  // The failed grid still marked the members: the living that are not moving.
-  for (int i = 0; i < count; ++i) {
-    if (crowd.PairMember[static_cast<std::size_t>(i)] == 0) continue;
-    const EnemyState& a = *world.Enemies[static_cast<std::size_t>(i)];
-    for (int j = i + 1; j < count; ++j) {
-      if (crowd.PairMember[static_cast<std::size_t>(j)] == 0) continue;
-      const EnemyState& b = *world.Enemies[static_cast<std::size_t>(j)];
-      if (!BeyondAxisReach(a, b)) PairInteract(world, crowd, i, j, a, b);
+      for (int k = 0; k < n; ++k) near(crowd.Candidates[static_cast<std::size_t>(k)]);
+    } else {
+      for (std::size_t later = m + 1; later < members.size(); ++later) near(members[later]);
     }
   }
 }

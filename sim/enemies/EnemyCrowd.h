@@ -4,10 +4,12 @@
 // space and block each other. One record per thread, reset every tick.
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/CollisionBody.h"
 #include "sim/enemies/EnemyTarget.h"
 
 namespace sim {
@@ -42,6 +44,14 @@ class Crowd {
   std::vector<std::int32_t> Candidates;
 
   int Capacity() const noexcept { return _capacity; }
+  // The members the last grid build marked, ascending, and each member's
+  // circle by enemy index: the pair tests read these instead of the enemies.
+  std::span<const std::int32_t> Members() const noexcept {
+    return {_members.data(), static_cast<std::size_t>(_memberCount)};
+  }
+  const Collision::Body& Spot(std::int32_t k) const noexcept {
+    return _spots[static_cast<std::size_t>(k)];
+  }
 
   // Clears the first count entries, or reallocates everything at
   // max(count, 16) when the arrays are too short.
@@ -59,6 +69,9 @@ class Crowd {
   std::vector<std::int32_t> _cellItems;
   std::vector<std::int32_t> _cellStart;
   std::vector<std::uint64_t> _bits;
+  std::vector<std::int32_t> _members;
+  std::vector<Collision::Body> _spots;
+  std::int32_t _memberCount = 0;
   std::int32_t _cols = 0;
   std::int32_t _rows = 0;
 };

@@ -167,8 +167,8 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
       row = &machine.Row(e.Ai.State);
     }
 
-    const Can deniedAll = ControlEffects::Denied(e, tick, carried);
     const Can deniedHeld = ControlEffects::Denied(e, tick, false);
+    const Can deniedAll = carried ? ControlEffects::Denied(e, tick, true) : deniedHeld;
     // Being carried keeps a wind-up; a stun or freeze breaks it.
     if (row->Id.Stage == AiStage::WindUp && HasAny(deniedHeld & row->Needs) &&
         EnemyAi::Interrupt(world, e, AiTrigger::ControlDenied))

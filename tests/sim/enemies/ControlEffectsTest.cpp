@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/AiMachines.h"
 
@@ -79,6 +81,24 @@ TEST(ControlEffects, HeldEnemiesCannotMoveTurnOrAttack) {
     EXPECT_FALSE(ControlEffects::CanAttack(swing, e, c.Tick, c.Carried));
     EXPECT_EQ(ControlEffects::Push(e, c.Tick, c.Carried), PushRule::Apply);
   }
+}
+
+TEST(ControlEffects, DeniedIsTheUnionOfTheRowsThatAreOn) {
+  const int ends[] = {INT_MIN, -1, 0, 9, 10, 11, INT_MAX};
+  const int ticks[] = {INT_MIN, -1, 0, 10, INT_MAX};
+  for (const int stun : ends)
+    for (const int freeze : ends)
+      for (const int tick : ticks)
+        for (const bool carried : {false, true}) {
+          EnemyState e;
+          e.StunEndTick = stun;
+          e.FreezeEndTick = freeze;
+          Can expected = Can::None;
+          for (const ControlRow& row : ControlEffects::Rows())
+            if (ControlEffects::IsOn(e, row.Effect, tick, carried)) expected |= row.Denies;
+          ASSERT_EQ(ControlEffects::Denied(e, tick, carried), expected)
+              << stun << " " << freeze << " " << tick << " " << carried;
+        }
 }
 
 }  // namespace

@@ -372,6 +372,63 @@ TEST(EnemySystemCrowd, GridGivesTheSameAccumulatorsAsAllPairs) {
   EXPECT_NE(space[0], Vec2::Zero);
 }
 
+// Dead and sunk enemies among the crowd are no members: below the grid's
+// size every member pair is tested, above it the grid's; both must equal
+// the plain pair loop over the members.
+TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
+  struct Case {
+    int Count;
+    bool Grid;
+  };
+  for (const Case c : {Case{20, false}, Case{36, true}}) {
+    const int count = c.Count;
+    SCOPED_TRACE(count);
+    WorldBuilder builder;
+    for (int k = 0; k < count; ++k)
+      builder.Enemy(EnemyKind::Runner,
+                    Vec2(SimScalar(k % 9) * SimScalar::Decimal("0.75"), SimScalar(k / 9 * 2)));
+    builder.Player(At(4, 30));
+    const auto member = [](int k) { return k % 7 != 3 && k % 11 != 5; };
+    const auto prepare = [&](EnemyFight& fight) {
+      for (int k = 0; k < count; ++k) {
+        EnemyState& e = *fight.World().Enemies[static_cast<std::size_t>(k)];
+        if (k % 7 == 3) e.Health = SimScalar::Zero;
+        if (k % 11 == 5) e.SetSunk(true);
+      }
+    };
+    EnemyFight fast(builder.Build());
+    prepare(fast);
+    sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(fast.World(), count, 1, false);
+    const auto upto = [count](const auto& list) {
+      return std::vector(list.begin(), list.begin() + count);
+    };
+    const auto separation = upto(crowd.Separation);
+    const auto space = upto(crowd.Space);
+    const auto block = upto(crowd.BlockStrength);
+    EXPECT_EQ(crowd.TryBuildPairGrid(fast.World(), count), c.Grid);
+
+    EnemyFight plain(builder.Build());
+    prepare(plain);
+    sim::EnemySystem::Crowd& again = sim::EnemySystem::Gather(plain.World(), count, 1, false);
+    for (int i = 0; i < count; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      again.Separation[ui] = again.Space[ui] = Vec2::Zero;
+      again.BlockStrength[ui] = SimScalar::Zero;
+    }
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j)
+        if (member(i) && member(j))
+          sim::EnemySystem::PairInteract(plain.World(), again, i, j, *plain.World().Enemies[i],
+                                         *plain.World().Enemies[j]);
+    EXPECT_EQ(upto(again.Separation), separation);
+    EXPECT_EQ(upto(again.Space), space);
+    EXPECT_EQ(upto(again.BlockStrength), block);
+    // Neighbours in a row overlap, so a pair with a non-member would push.
+    EXPECT_NE(separation[0], Vec2::Zero);
+    EXPECT_NE(space[0], Vec2::Zero);
+  }
+}
+
 struct CrowdCounts {
   int Pushed = 0;
   int Spaced = 0;
