@@ -39,7 +39,7 @@ Swept SweptBox(Vec2 from, Vec2 to, SimScalar r) {
   return s;
 }
 
-SimScalar BesideOf(const Swept& s, SimScalar r) {
+[[gnu::always_inline]] inline SimScalar BesideOf(const Swept& s, SimScalar r) {
   return (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
 }
 
@@ -74,7 +74,7 @@ bool Small(Vec2 p) {
 }
 
 // PointBox, here where ClearBox can have it inline.
-SimScalar BoxGapSquared(Vec2 p, const Box& box) {
+[[gnu::always_inline]] inline SimScalar BoxGapSquared(Vec2 p, const Box& box) {
   const SimScalar ex =
       SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
   const SimScalar ey =
@@ -83,6 +83,23 @@ SimScalar BoxGapSquared(Vec2 p, const Box& box) {
 }
 
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+
+// BoxCrossExtrema and BoxBesideLine, here where the lane tests can have them inline.
+[[gnu::always_inline]] inline void CrossExtrema(Vec2 from, SimScalar dx, SimScalar dy,
+                                                SimScalar minX, SimScalar maxX, SimScalar minY,
+                                                SimScalar maxY, SimScalar& low, SimScalar& high) {
+  const SimScalar zero = SimScalar::Zero;
+  low = dx * ((dx < zero ? maxY : minY) - from.Y) - dy * ((dy > zero ? maxX : minX) - from.X);
+  high = dx * ((dx < zero ? minY : maxY) - from.Y) - dy * ((dy > zero ? minX : maxX) - from.X);
+}
+
+[[gnu::always_inline]] inline bool BesideLine(Vec2 from, SimScalar dx, SimScalar dy,
+                                              SimScalar beside, const Box& box) {
+  SimScalar low;
+  SimScalar high;
+  CrossExtrema(from, dx, dy, box.Min.X, box.Max.X, box.Min.Y, box.Max.Y, low, high);
+  return low > beside || high < -beside;
+}
 
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   // Most rooms have no bound: told here, before a call.
@@ -223,18 +240,22 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   Vec2 push;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
-  const auto blocks = [&](const Box& wall) {
-    if (OutsideSwept(s, wall)) return false;
+  const auto meets = [&](const Box& wall) {
     if (!beside) {
       s.Beside = BesideOf(s, r);
       beside = true;
     }
-    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
+    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go.
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       return false;
     return !ClearBoxInSwept(from, to, r, wall, clearStart);
+  };
+  // Most walls listed near a lane lie outside its swept box: told here,
+  // before a call.
+  const auto blocks = [&](const Box& wall) __attribute__((always_inline)) {
+    return !OutsideSwept(s, wall) && meets(wall);
   };
   const WallTiles* tiles = _wallTiles.get();
   int c0 = 0;
@@ -325,7 +346,7 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
   const bool offMaxX = off(box.Max.X.Raw, a.X.Raw, b.X.Raw);
   const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
   const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
-  const auto clear = [&](bool offX, bool offY, Vec2 corner) {
+  const auto clear = [&](bool offX, bool offY, Vec2 corner) __attribute__((always_inline)) {
     return offX || offY || Navigation::CornerClear(a, segment, lengthSquared, corner, r2);
   };
   return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
@@ -392,17 +413,12 @@ SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquar
 void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,
                                       SimScalar maxX, SimScalar minY, SimScalar maxY,
                                       SimScalar& low, SimScalar& high) {
-  const SimScalar zero = SimScalar::Zero;
-  low = dx * ((dx < zero ? maxY : minY) - from.Y) - dy * ((dy > zero ? maxX : minX) - from.X);
-  high = dx * ((dx < zero ? minY : maxY) - from.Y) - dy * ((dy > zero ? minX : maxX) - from.X);
+  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
 }
 
 bool EnemyNavigation::BoxBesideLine(Vec2 from, SimScalar dx, SimScalar dy, SimScalar beside,
                                     const Box& box) {
-  SimScalar low;
-  SimScalar high;
-  BoxCrossExtrema(from, dx, dy, box.Min.X, box.Max.X, box.Min.Y, box.Max.Y, low, high);
-  return low > beside || high < -beside;
+  return BesideLine(from, dx, dy, beside, box);
 }
 
 bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
@@ -417,7 +433,7 @@ bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimSca
     return false;
   SimScalar low;
   SimScalar high;
-  BoxCrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
+  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
   return low < SimScalar::Zero && high > SimScalar::Zero;
 }
 
@@ -500,7 +516,7 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
     if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
-    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
     if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) ||
         !ClearBoxInSwept(from, to, r, wall, true)) {
       hint = i;
