@@ -32,7 +32,8 @@ void CheckCount(std::span<const Body> bodies, int count) {
     detail::ThrowIndexOutOfRange();
 }
 
-bool OutsideWindow(Vec2 rel, SimScalar lim) {
+// Inline: the bodies' walks test every body with it.
+[[gnu::always_inline]] inline bool OutsideWindow(Vec2 rel, SimScalar lim) {
   // A value lies in [-lim, lim] exactly when, shifted up by lim, it lies in
   // [0, 2 lim] taken unsigned: one comparison per axis.
   if (lim.Raw >= 0) [[likely]] {
