@@ -83,8 +83,8 @@ bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t);
 // Narrows [enter, exit] by one slab; with no movement on the axis only the
 // start is tested and the interval is left alone. Inline, for
 // SegmentIntersectsBox's walks over walls.
-inline bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
-                 SimScalar& exit) {
+[[gnu::always_inline]] inline bool Slab(SimScalar start, SimScalar delta, SimScalar min,
+                                        SimScalar max, SimScalar& enter, SimScalar& exit) {
   // A delta this small is no movement on the axis.
   constexpr SimScalar kStill = SimScalar::FromRaw(3);
   if (SimMath::Abs(delta) <= kStill) return min <= start && start <= max;

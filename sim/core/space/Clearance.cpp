@@ -318,46 +318,6 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
 
 namespace {
 
-// ClearBox of a box not outside the lane's swept box, whose sums are the
-// very ones of ClearBox's first test: that test would let nothing by.
-bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
-  using Navigation = EnemyNavigation;
-  if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
-  const SimScalar r2 = r * r;
-  if (!clearStart && BoxGapSquared(a, box) < r2) return false;
-  if (BoxGapSquared(b, box) < r2) return false;
-  const Vec2 segment = b - a;
-  const SimScalar lengthSquared = segment.LengthSquared();
-  if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
-    return Navigation::CornerClear(a, segment, lengthSquared, box.Min, r2) &&
-           Navigation::CornerClear(a, segment, lengthSquared, box.Max, r2) &&
-           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
-           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
-  // The segment's nearest point to a corner lies in the segment's box, so a
-  // corner at least r off that box on an axis is at least r2 away squared,
-  // rounding and all: such a corner is clear without being measured. Small
-  // coordinates keep the measures left out from failing, and r2 above holds
-  // |r| below 2^48.
-  const std::int64_t reach = r.Raw < 0 ? -r.Raw : r.Raw;
-  const auto off = [reach](std::int64_t corner, std::int64_t u, std::int64_t v) {
-    return corner - std::max(u, v) >= reach || std::min(u, v) - corner >= reach;
-  };
-  const bool offMinX = off(box.Min.X.Raw, a.X.Raw, b.X.Raw);
-  const bool offMaxX = off(box.Max.X.Raw, a.X.Raw, b.X.Raw);
-  const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
-  const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
-  const auto clear = [&](bool offX, bool offY, Vec2 corner) __attribute__((always_inline)) {
-    return offX || offY || Navigation::CornerClear(a, segment, lengthSquared, corner, r2);
-  };
-  return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
-         clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
-         clear(offMaxX, offMinY, Vec2(box.Max.X, box.Min.Y));
-}
-
-}  // namespace
-
-namespace {
-
 // Whether the corner lies far enough from the line through a along segment
 // that the nearest point CornerClear computes on it, a few raws off the line
 // at most, is surely r2 or more away. Exact 128-bit products, no division:
@@ -390,10 +350,9 @@ bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner, SimScalar r2) {
   return U128{low} * low >= U128{static_cast<std::uint64_t>(r2.Raw) + kAllowance} * high;
 }
 
-}  // namespace
-
-bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
-                                  SimScalar r2) {
+// CornerClear, here where ClearBoxInSwept can have it inline.
+[[gnu::always_inline]] inline bool CornerClearOf(Vec2 a, Vec2 segment, SimScalar lengthSquared,
+                                                 Vec2 corner, SimScalar r2) {
   if (CornerSurelyClear(a, segment, corner, r2)) return true;
   Vec2 nearest = a;
   if (lengthSquared > SimScalar::Zero) {
@@ -407,6 +366,53 @@ bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared,
   }
   return (nearest - corner).LengthSquared() >= r2;
 }
+
+}  // namespace
+
+bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
+                                  SimScalar r2) {
+  return CornerClearOf(a, segment, lengthSquared, corner, r2);
+}
+
+namespace {
+
+// ClearBox of a box not outside the lane's swept box, whose sums are the
+// very ones of ClearBox's first test: that test would let nothing by.
+bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
+  using Navigation = EnemyNavigation;
+  if (Geometry::SegmentIntersectsBox(a, b, box)) return false;
+  const SimScalar r2 = r * r;
+  if (!clearStart && BoxGapSquared(a, box) < r2) return false;
+  if (BoxGapSquared(b, box) < r2) return false;
+  const Vec2 segment = b - a;
+  const SimScalar lengthSquared = segment.LengthSquared();
+  if (!Small(a) || !Small(b) || !Small(box.Min) || !Small(box.Max))
+    return Navigation::CornerClear(a, segment, lengthSquared, box.Min, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, box.Max, r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Min.X, box.Max.Y), r2) &&
+           Navigation::CornerClear(a, segment, lengthSquared, Vec2(box.Max.X, box.Min.Y), r2);
+  // The segment's nearest point to a corner lies in the segment's box, so a
+  // corner at least r off that box on an axis is at least r2 away squared,
+  // rounding and all: such a corner is clear without being measured. Small
+  // coordinates keep the measures left out from failing, and r2 above holds
+  // |r| below 2^48.
+  const std::int64_t reach = r.Raw < 0 ? -r.Raw : r.Raw;
+  const auto off = [reach](std::int64_t corner, std::int64_t u, std::int64_t v) {
+    return corner - std::max(u, v) >= reach || std::min(u, v) - corner >= reach;
+  };
+  const bool offMinX = off(box.Min.X.Raw, a.X.Raw, b.X.Raw);
+  const bool offMaxX = off(box.Max.X.Raw, a.X.Raw, b.X.Raw);
+  const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
+  const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
+  const auto clear = [&](bool offX, bool offY, Vec2 corner) __attribute__((always_inline)) {
+    return offX || offY || CornerClearOf(a, segment, lengthSquared, corner, r2);
+  };
+  return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
+         clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
+         clear(offMaxX, offMinY, Vec2(box.Max.X, box.Min.Y));
+}
+
+}  // namespace
 
 SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquared(p, box); }
 
