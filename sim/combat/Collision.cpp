@@ -285,12 +285,12 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
     if (Close(from, body.Position)) {
       // No push at or beyond the sum of radii, whatever the start's distance;
       // a start this close has a distance that cannot fail.
-      d = rel.Length();
+      d = Vec2::Distance(at, body.Position);
       if (d >= sum) continue;
       allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
     } else {
       allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
-      d = rel.Length();
+      d = Vec2::Distance(at, body.Position);
     }
     if (d >= allowed) continue;
     Vec2 dir;
