@@ -323,7 +323,8 @@ namespace {
 // at most, is surely r2 or more away. Exact 128-bit products, no division:
 // with every difference within 2^14 m that point's rounding costs less than
 // 2^-16 of a squared metre, and the bound allows 2^-14.
-bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner, SimScalar r2) {
+[[gnu::always_inline]] inline bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner,
+                                                     SimScalar r2) {
   using ScalarWide::I128;
   using ScalarWide::U128;
   constexpr std::uint64_t kNear = std::uint64_t{1} << 46;
