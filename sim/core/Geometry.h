@@ -121,7 +121,7 @@ inline bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScala
 
 // Inline, as a room's walls are walked with it and most are told apart by
 // the quick rejection.
-inline bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
+[[gnu::always_inline]] inline bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
   const Vec2 d = b - a;
   SimScalar enter = SimScalar::Zero;
   SimScalar exit = SimScalar::One;
