@@ -101,6 +101,23 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
   return low > beside || high < -beside;
 }
 
+// SegmentCrossesBox, here where the seed lanes can have it inline.
+[[gnu::always_inline]] inline bool CrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
+                                              const Box& box) {
+  const SimScalar minX = box.Min.X + EnemyNavigation::CrossMargin;
+  const SimScalar maxX = box.Max.X - EnemyNavigation::CrossMargin;
+  const SimScalar minY = box.Min.Y + EnemyNavigation::CrossMargin;
+  const SimScalar maxY = box.Max.Y - EnemyNavigation::CrossMargin;
+  if (minX >= maxX || minY >= maxY) return false;
+  if (SimMath::Max(from.X, to.X) <= minX || SimMath::Min(from.X, to.X) >= maxX ||
+      SimMath::Max(from.Y, to.Y) <= minY || SimMath::Min(from.Y, to.Y) >= maxY)
+    return false;
+  SimScalar low;
+  SimScalar high;
+  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
+  return low < SimScalar::Zero && high > SimScalar::Zero;
+}
+
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   // Most rooms have no bound: told here, before a call.
   return room != nullptr && room->Bound && room->BodyBeyondBound(point, r);
@@ -430,18 +447,7 @@ bool EnemyNavigation::BoxBesideLine(Vec2 from, SimScalar dx, SimScalar dy, SimSc
 
 bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
                                         const Box& box) {
-  const SimScalar minX = box.Min.X + CrossMargin;
-  const SimScalar maxX = box.Max.X - CrossMargin;
-  const SimScalar minY = box.Min.Y + CrossMargin;
-  const SimScalar maxY = box.Max.Y - CrossMargin;
-  if (minX >= maxX || minY >= maxY) return false;
-  if (SimMath::Max(from.X, to.X) <= minX || SimMath::Min(from.X, to.X) >= maxX ||
-      SimMath::Max(from.Y, to.Y) <= minY || SimMath::Min(from.Y, to.Y) >= maxY)
-    return false;
-  SimScalar low;
-  SimScalar high;
-  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
-  return low < SimScalar::Zero && high > SimScalar::Zero;
+  return CrossesBox(from, to, dx, dy, box);
 }
 
 SimScalar EnemyNavigation::LaneLength(Vec2 to, SimScalar squared) {
@@ -524,8 +530,7 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
     if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
-    if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) ||
-        !ClearBoxInSwept(from, to, r, wall, true)) {
+    if (CrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBoxInSwept(from, to, r, wall, true)) {
       hint = i;
       return false;
     }
