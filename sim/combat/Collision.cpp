@@ -32,7 +32,8 @@ void CheckCount(std::span<const Body> bodies, int count) {
     detail::ThrowIndexOutOfRange();
 }
 
-bool OutsideWindow(Vec2 rel, SimScalar lim) {
+// Inline: the bodies' walks test every body with it.
+[[gnu::always_inline]] inline bool OutsideWindow(Vec2 rel, SimScalar lim) {
   // A value lies in [-lim, lim] exactly when, shifted up by lim, it lies in
   // [0, 2 lim] taken unsigned: one comparison per axis.
   if (lim.Raw >= 0) [[likely]] {
@@ -47,7 +48,7 @@ bool OutsideWindow(Vec2 rel, SimScalar lim) {
 // Sub-steps of at most half a radius; a zero radius divides by zero. A move
 // whose two axes together come to no more than half the radius is one step
 // without its root: its length, the rounded-down root, is no longer.
-int StepCount(Vec2 move, SimScalar radius) {
+[[gnu::always_inline]] inline int StepCount(Vec2 move, SimScalar radius) {
   // Below this neither the half radius nor the move's square can overflow.
   constexpr std::uint64_t kShort = std::uint64_t{1} << 40;
   // A product by a half truncates toward zero, as the quotient by two does.
@@ -147,9 +148,10 @@ Wide FloorOver(Wide n, Wide d) {
 
 // The samples 1..k whose point may lie within [low, high] on one axis, as
 // [first, last]: a sample's point is off the exact line by less than
-// (|delta| >> 32) + 2 raw, which widens the span.
-void SampleSpan(std::int64_t start, std::int64_t delta, Wide low, Wide high, int k, int& first,
-                int& last) {
+// (|delta| >> 32) + 2 raw, which widens the span. Inline: asked twice of
+// every near wall.
+[[gnu::always_inline]] inline void SampleSpan(std::int64_t start, std::int64_t delta, Wide low,
+                                              Wide high, int k, int& first, int& last) {
   const Wide margin = Wide{(delta < 0 ? -Wide{delta} : Wide{delta}) >> 32} + 2;
   const Wide a = low - margin - start;
   const Wide b = high + margin - start;
@@ -283,12 +285,12 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
     if (Close(from, body.Position)) {
       // No push at or beyond the sum of radii, whatever the start's distance;
       // a start this close has a distance that cannot fail.
-      d = rel.Length();
+      d = Vec2::Distance(at, body.Position);
       if (d >= sum) continue;
       allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
     } else {
       allowed = SimMath::Min(sum, Vec2::Distance(from, body.Position));
-      d = rel.Length();
+      d = Vec2::Distance(at, body.Position);
     }
     if (d >= allowed) continue;
     Vec2 dir;

@@ -11,8 +11,6 @@ namespace {
 constexpr SimScalar kRaw1 = SimScalar::FromRaw(1);
 // Cross products this small are treated as parallel.
 constexpr SimScalar kParallel = SimScalar::FromRaw(4);
-// A slab delta this small is no movement on that axis.
-constexpr SimScalar kStill = SimScalar::FromRaw(3);
 // Slack of the coarse box rejection (2^-16).
 constexpr SimScalar kCoarseSlack = SimScalar::FromRaw(65536);
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
@@ -266,16 +264,6 @@ bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
     push = box.Axis * (ex * s) + across * (ey * s);
   }
   return true;
-}
-
-bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
-          SimScalar& exit) {
-  if (SimMath::Abs(delta) <= kStill) return min <= start && start <= max;
-  const SimScalar ta = SimMath::SegmentRatio(min - start, delta);
-  const SimScalar tb = SimMath::SegmentRatio(max - start, delta);
-  enter = SimMath::Max(enter, SimMath::Min(ta, tb));
-  exit = SimMath::Min(exit, SimMath::Max(ta, tb));
-  return enter <= exit;
 }
 
 bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t) {

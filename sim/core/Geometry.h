@@ -81,9 +81,19 @@ bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
 bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t);
 
 // Narrows [enter, exit] by one slab; with no movement on the axis only the
-// start is tested and the interval is left alone.
-bool Slab(SimScalar start, SimScalar delta, SimScalar min, SimScalar max, SimScalar& enter,
-          SimScalar& exit);
+// start is tested and the interval is left alone. Inline, for
+// SegmentIntersectsBox's walks over walls.
+[[gnu::always_inline]] inline bool Slab(SimScalar start, SimScalar delta, SimScalar min,
+                                        SimScalar max, SimScalar& enter, SimScalar& exit) {
+  // A delta this small is no movement on the axis.
+  constexpr SimScalar kStill = SimScalar::FromRaw(3);
+  if (SimMath::Abs(delta) <= kStill) return min <= start && start <= max;
+  const SimScalar ta = SimMath::SegmentRatio(min - start, delta);
+  const SimScalar tb = SimMath::SegmentRatio(max - start, delta);
+  enter = SimMath::Max(enter, SimMath::Min(ta, tb));
+  exit = SimMath::Min(exit, SimMath::Max(ta, tb));
+  return enter <= exit;
+}
 
 // Raw value above 2^61 or below -2^61.
 constexpr bool Beyond(SimScalar value) noexcept {
@@ -111,7 +121,7 @@ inline bool SlabMisses(SimScalar start, SimScalar delta, SimScalar min, SimScala
 
 // Inline, as a room's walls are walked with it and most are told apart by
 // the quick rejection.
-inline bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
+[[gnu::always_inline]] inline bool SegmentIntersectsBox(Vec2 a, Vec2 b, Box box) {
   const Vec2 d = b - a;
   SimScalar enter = SimScalar::Zero;
   SimScalar exit = SimScalar::One;

@@ -39,7 +39,7 @@ Swept SweptBox(Vec2 from, Vec2 to, SimScalar r) {
   return s;
 }
 
-SimScalar BesideOf(const Swept& s, SimScalar r) {
+[[gnu::always_inline]] inline SimScalar BesideOf(const Swept& s, SimScalar r) {
   return (r + EnemyNavigation::BesideMargin) * (SimMath::Abs(s.D.X) + SimMath::Abs(s.D.Y));
 }
 
@@ -74,7 +74,7 @@ bool Small(Vec2 p) {
 }
 
 // PointBox, here where ClearBox can have it inline.
-SimScalar BoxGapSquared(Vec2 p, const Box& box) {
+[[gnu::always_inline]] inline SimScalar BoxGapSquared(Vec2 p, const Box& box) {
   const SimScalar ex =
       SimMath::Max(SimScalar::Zero, SimMath::Max(box.Min.X - p.X, p.X - box.Max.X));
   const SimScalar ey =
@@ -83,6 +83,40 @@ SimScalar BoxGapSquared(Vec2 p, const Box& box) {
 }
 
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
+
+// BoxCrossExtrema and BoxBesideLine, here where the lane tests can have them inline.
+[[gnu::always_inline]] inline void CrossExtrema(Vec2 from, SimScalar dx, SimScalar dy,
+                                                SimScalar minX, SimScalar maxX, SimScalar minY,
+                                                SimScalar maxY, SimScalar& low, SimScalar& high) {
+  const SimScalar zero = SimScalar::Zero;
+  low = dx * ((dx < zero ? maxY : minY) - from.Y) - dy * ((dy > zero ? maxX : minX) - from.X);
+  high = dx * ((dx < zero ? minY : maxY) - from.Y) - dy * ((dy > zero ? minX : maxX) - from.X);
+}
+
+[[gnu::always_inline]] inline bool BesideLine(Vec2 from, SimScalar dx, SimScalar dy,
+                                              SimScalar beside, const Box& box) {
+  SimScalar low;
+  SimScalar high;
+  CrossExtrema(from, dx, dy, box.Min.X, box.Max.X, box.Min.Y, box.Max.Y, low, high);
+  return low > beside || high < -beside;
+}
+
+// SegmentCrossesBox, here where the seed lanes can have it inline.
+[[gnu::always_inline]] inline bool CrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
+                                              const Box& box) {
+  const SimScalar minX = box.Min.X + EnemyNavigation::CrossMargin;
+  const SimScalar maxX = box.Max.X - EnemyNavigation::CrossMargin;
+  const SimScalar minY = box.Min.Y + EnemyNavigation::CrossMargin;
+  const SimScalar maxY = box.Max.Y - EnemyNavigation::CrossMargin;
+  if (minX >= maxX || minY >= maxY) return false;
+  if (SimMath::Max(from.X, to.X) <= minX || SimMath::Min(from.X, to.X) >= maxX ||
+      SimMath::Max(from.Y, to.Y) <= minY || SimMath::Min(from.Y, to.Y) >= maxY)
+    return false;
+  SimScalar low;
+  SimScalar high;
+  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
+  return low < SimScalar::Zero && high > SimScalar::Zero;
+}
 
 bool BeyondBound(const RoomShape* room, Vec2 point, SimScalar r) {
   // Most rooms have no bound: told here, before a call.
@@ -223,18 +257,22 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   Vec2 push;
   // Whether every wall lets the lane by does not depend on the order they
   // are asked in, nor on asking one twice.
-  const auto blocks = [&](const Box& wall) {
-    if (OutsideSwept(s, wall)) return false;
+  const auto meets = [&](const Box& wall) {
     if (!beside) {
       s.Beside = BesideOf(s, r);
       beside = true;
     }
-    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
+    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) return false;
     // A body leaving a wall it touches may go.
     if (exemptStart && Geometry::CircleOverlapsBox(from, r, wall, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       return false;
     return !ClearBoxInSwept(from, to, r, wall, clearStart);
+  };
+  // Most walls listed near a lane lie outside its swept box: told here,
+  // before a call.
+  const auto blocks = [&](const Box& wall) __attribute__((always_inline)) {
+    return !OutsideSwept(s, wall) && meets(wall);
   };
   const WallTiles* tiles = _wallTiles.get();
   int c0 = 0;
@@ -297,6 +335,65 @@ bool EnemyNavigation::ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool
 
 namespace {
 
+// Whether the corner lies far enough from the line through a along segment
+// that the nearest point CornerClear computes on it, a few raws off the line
+// at most, is surely r2 or more away. Exact 128-bit products, no division:
+// with every difference within 2^14 m that point's rounding costs less than
+// 2^-16 of a squared metre, and the bound allows 2^-14.
+[[gnu::always_inline]] inline bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner,
+                                                     SimScalar r2) {
+  using ScalarWide::I128;
+  using ScalarWide::U128;
+  constexpr std::uint64_t kNear = std::uint64_t{1} << 46;
+  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 18;
+  const auto near = [](std::int64_t v) {
+    return static_cast<std::uint64_t>(v) + kNear <= 2 * kNear;
+  };
+  std::int64_t wx;
+  std::int64_t wy;
+  const std::int64_t sx = segment.X.Raw;
+  const std::int64_t sy = segment.Y.Raw;
+  if (__builtin_sub_overflow(corner.X.Raw, a.X.Raw, &wx) ||
+      __builtin_sub_overflow(corner.Y.Raw, a.Y.Raw, &wy))
+    return false;
+  if (!(near(wx) && near(wy) && near(sx) && near(sy)) || (sx | sy) == 0 ||
+      static_cast<std::uint64_t>(r2.Raw) >= std::uint64_t{1} << 62)
+    return false;
+  // The cross product rounded down and the squared length rounded up, in
+  // raws: the squared distance from the line is at least cross^2 / length^2.
+  const I128 cross = I128{sx} * wy - I128{sy} * wx;
+  const auto low = static_cast<std::uint64_t>((cross < 0 ? -cross : cross) >> 32);
+  const auto length = static_cast<U128>(I128{sx} * sx + I128{sy} * sy);
+  const U128 high = (length + 0xFFFFFFFFu) >> 32;
+  return U128{low} * low >= U128{static_cast<std::uint64_t>(r2.Raw) + kAllowance} * high;
+}
+
+// CornerClear, here where ClearBoxInSwept can have it inline.
+[[gnu::always_inline]] inline bool CornerClearOf(Vec2 a, Vec2 segment, SimScalar lengthSquared,
+                                                 Vec2 corner, SimScalar r2) {
+  if (CornerSurelyClear(a, segment, corner, r2)) return true;
+  Vec2 nearest = a;
+  if (lengthSquared > SimScalar::Zero) {
+    const SimScalar t = Vec2::Dot(corner - a, segment);
+    if (t <= SimScalar::Zero)
+      nearest = a;
+    else if (t >= lengthSquared)
+      nearest = a + segment;
+    else
+      nearest = a + segment * (t / lengthSquared);
+  }
+  return (nearest - corner).LengthSquared() >= r2;
+}
+
+}  // namespace
+
+bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
+                                  SimScalar r2) {
+  return CornerClearOf(a, segment, lengthSquared, corner, r2);
+}
+
+namespace {
+
 // ClearBox of a box not outside the lane's swept box, whose sums are the
 // very ones of ClearBox's first test: that test would let nothing by.
 bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart) {
@@ -325,8 +422,8 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
   const bool offMaxX = off(box.Max.X.Raw, a.X.Raw, b.X.Raw);
   const bool offMinY = off(box.Min.Y.Raw, a.Y.Raw, b.Y.Raw);
   const bool offMaxY = off(box.Max.Y.Raw, a.Y.Raw, b.Y.Raw);
-  const auto clear = [&](bool offX, bool offY, Vec2 corner) {
-    return offX || offY || Navigation::CornerClear(a, segment, lengthSquared, corner, r2);
+  const auto clear = [&](bool offX, bool offY, Vec2 corner) __attribute__((always_inline)) {
+    return offX || offY || CornerClearOf(a, segment, lengthSquared, corner, r2);
   };
   return clear(offMinX, offMinY, box.Min) && clear(offMaxX, offMaxY, box.Max) &&
          clear(offMinX, offMaxY, Vec2(box.Min.X, box.Max.Y)) &&
@@ -335,90 +432,22 @@ bool ClearBoxInSwept(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStar
 
 }  // namespace
 
-namespace {
-
-// Whether the corner lies far enough from the line through a along segment
-// that the nearest point CornerClear computes on it, a few raws off the line
-// at most, is surely r2 or more away. Exact 128-bit products, no division:
-// with every difference within 2^14 m that point's rounding costs less than
-// 2^-16 of a squared metre, and the bound allows 2^-14.
-bool CornerSurelyClear(Vec2 a, Vec2 segment, Vec2 corner, SimScalar r2) {
-  using ScalarWide::I128;
-  using ScalarWide::U128;
-  constexpr std::uint64_t kNear = std::uint64_t{1} << 46;
-  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 18;
-  const auto near = [](std::int64_t v) {
-    return static_cast<std::uint64_t>(v) + kNear <= 2 * kNear;
-  };
-  std::int64_t wx;
-  std::int64_t wy;
-  const std::int64_t sx = segment.X.Raw;
-  const std::int64_t sy = segment.Y.Raw;
-  if (__builtin_sub_overflow(corner.X.Raw, a.X.Raw, &wx) ||
-      __builtin_sub_overflow(corner.Y.Raw, a.Y.Raw, &wy))
-    return false;
-  if (!(near(wx) && near(wy) && near(sx) && near(sy)) || (sx | sy) == 0 ||
-      static_cast<std::uint64_t>(r2.Raw) >= std::uint64_t{1} << 62)
-    return false;
-  // The cross product rounded down and the squared length rounded up, in
-  // raws: the squared distance from the line is at least cross^2 / length^2.
-  const I128 cross = I128{sx} * wy - I128{sy} * wx;
-  const auto low = static_cast<std::uint64_t>((cross < 0 ? -cross : cross) >> 32);
-  const auto length = static_cast<U128>(I128{sx} * sx + I128{sy} * sy);
-  const U128 high = (length + 0xFFFFFFFFu) >> 32;
-  return U128{low} * low >= U128{static_cast<std::uint64_t>(r2.Raw) + kAllowance} * high;
-}
-
-}  // namespace
-
-bool EnemyNavigation::CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner,
-                                  SimScalar r2) {
-  if (CornerSurelyClear(a, segment, corner, r2)) return true;
-  Vec2 nearest = a;
-  if (lengthSquared > SimScalar::Zero) {
-    const SimScalar t = Vec2::Dot(corner - a, segment);
-    if (t <= SimScalar::Zero)
-      nearest = a;
-    else if (t >= lengthSquared)
-      nearest = a + segment;
-    else
-      nearest = a + segment * (t / lengthSquared);
-  }
-  return (nearest - corner).LengthSquared() >= r2;
-}
-
 SimScalar EnemyNavigation::PointBox(Vec2 p, const Box& box) { return BoxGapSquared(p, box); }
 
 void EnemyNavigation::BoxCrossExtrema(Vec2 from, SimScalar dx, SimScalar dy, SimScalar minX,
                                       SimScalar maxX, SimScalar minY, SimScalar maxY,
                                       SimScalar& low, SimScalar& high) {
-  const SimScalar zero = SimScalar::Zero;
-  low = dx * ((dx < zero ? maxY : minY) - from.Y) - dy * ((dy > zero ? maxX : minX) - from.X);
-  high = dx * ((dx < zero ? minY : maxY) - from.Y) - dy * ((dy > zero ? minX : maxX) - from.X);
+  CrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
 }
 
 bool EnemyNavigation::BoxBesideLine(Vec2 from, SimScalar dx, SimScalar dy, SimScalar beside,
                                     const Box& box) {
-  SimScalar low;
-  SimScalar high;
-  BoxCrossExtrema(from, dx, dy, box.Min.X, box.Max.X, box.Min.Y, box.Max.Y, low, high);
-  return low > beside || high < -beside;
+  return BesideLine(from, dx, dy, beside, box);
 }
 
 bool EnemyNavigation::SegmentCrossesBox(Vec2 from, Vec2 to, SimScalar dx, SimScalar dy,
                                         const Box& box) {
-  const SimScalar minX = box.Min.X + CrossMargin;
-  const SimScalar maxX = box.Max.X - CrossMargin;
-  const SimScalar minY = box.Min.Y + CrossMargin;
-  const SimScalar maxY = box.Max.Y - CrossMargin;
-  if (minX >= maxX || minY >= maxY) return false;
-  if (SimMath::Max(from.X, to.X) <= minX || SimMath::Min(from.X, to.X) >= maxX ||
-      SimMath::Max(from.Y, to.Y) <= minY || SimMath::Min(from.Y, to.Y) >= maxY)
-    return false;
-  SimScalar low;
-  SimScalar high;
-  BoxCrossExtrema(from, dx, dy, minX, maxX, minY, maxY, low, high);
-  return low < SimScalar::Zero && high > SimScalar::Zero;
+  return CrossesBox(from, to, dx, dy, box);
 }
 
 SimScalar EnemyNavigation::LaneLength(Vec2 to, SimScalar squared) {
@@ -500,9 +529,8 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
     if (i == asked) continue;
     const Box& wall = _wallArray[static_cast<std::size_t>(i)];
     if (OutsideSwept(s, wall)) continue;
-    if (BoxBesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
-    if (SegmentCrossesBox(from, to, s.D.X, s.D.Y, wall) ||
-        !ClearBoxInSwept(from, to, r, wall, true)) {
+    if (BesideLine(from, s.D.X, s.D.Y, s.Beside, wall)) continue;
+    if (CrossesBox(from, to, s.D.X, s.D.Y, wall) || !ClearBoxInSwept(from, to, r, wall, true)) {
       hint = i;
       return false;
     }

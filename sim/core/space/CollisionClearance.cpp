@@ -25,7 +25,8 @@ bool Small(Vec2 p) {
 }
 
 // The gap between [low, high] and the span of u and v; 0 where they overlap.
-SimScalar Gap(SimScalar low, SimScalar high, SimScalar u, SimScalar v) {
+[[gnu::always_inline]] inline SimScalar Gap(SimScalar low, SimScalar high, SimScalar u,
+                                            SimScalar v) {
   return SimMath::Max(SimScalar::Zero,
                       SimMath::Max(SimMath::Min(u, v) - high, low - SimMath::Max(u, v)));
 }
@@ -89,8 +90,10 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
     // to the segment and the segment's ends' distances to it; those are
     // taken one by one, each corner once, and any whose point lies no nearer
     // than the best to the box its nearest point must lie in is left out.
+    // Inline: most points are left out by the gap alone.
     const auto consider = [&](Vec2 point, Vec2 start, Vec2 along, SimScalar squared, SimScalar lowU,
-                              SimScalar highU, SimScalar lowV, SimScalar highV) {
+                              SimScalar highU, SimScalar lowV, SimScalar highV)
+        __attribute__((always_inline)) {
       const SimScalar gx = Gap(lowU, highU, point.X, point.X);
       const SimScalar gy = Gap(lowV, highV, point.Y, point.Y);
       if (gx * gx + gy * gy >= best) return;
