@@ -51,24 +51,6 @@ RunState::RunState(const RunState& other)
   CopyFields(*this, other);
 }
 
-RunPlayer* RunState::For(std::int32_t playerId) noexcept {
-  for (const auto& player : Players)
-    if (player->PlayerId == playerId) return player.get();
-  return nullptr;
-}
-
-const RunPlayer* RunState::For(std::int32_t playerId) const noexcept {
-  return const_cast<RunState*>(this)->For(playerId);
-}
-
-RunPlayer* RunState::For(RunState* run, std::int32_t playerId) noexcept {
-  return run != nullptr ? run->For(playerId) : nullptr;
-}
-
-const RunPlayer* RunState::For(const RunState* run, std::int32_t playerId) noexcept {
-  return run != nullptr ? run->For(playerId) : nullptr;
-}
-
 void RunState::SetBotActor(std::int32_t actorId) {
   if (actorId < 1 || actorId > kMaxSeats)
     throw ArgumentOutOfRangeException("actorId",

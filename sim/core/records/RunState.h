@@ -228,12 +228,23 @@ class RunState {
   std::vector<std::unique_ptr<RunPlayer>> Players;
   RunStats Stats;
 
-  // The first member with that id, or nullptr.
-  RunPlayer* For(std::int32_t playerId) noexcept;
-  const RunPlayer* For(std::int32_t playerId) const noexcept;
+  // The first member with that id, or nullptr. Inline: the per-player rules
+  // ask it many times a tick.
+  RunPlayer* For(std::int32_t playerId) noexcept {
+    for (const auto& player : Players)
+      if (player->PlayerId == playerId) return player.get();
+    return nullptr;
+  }
+  const RunPlayer* For(std::int32_t playerId) const noexcept {
+    return const_cast<RunState*>(this)->For(playerId);
+  }
   // nullptr without a run as well.
-  static RunPlayer* For(RunState* run, std::int32_t playerId) noexcept;
-  static const RunPlayer* For(const RunState* run, std::int32_t playerId) noexcept;
+  static RunPlayer* For(RunState* run, std::int32_t playerId) noexcept {
+    return run != nullptr ? run->For(playerId) : nullptr;
+  }
+  static const RunPlayer* For(const RunState* run, std::int32_t playerId) noexcept {
+    return run != nullptr ? run->For(playerId) : nullptr;
+  }
 
   // Throws ArgumentOutOfRangeException ("actorId") outside 1 to 4.
   void SetBotActor(std::int32_t actorId);
