@@ -79,6 +79,9 @@ void StatSheet::Fold(StatId stat, const StatContext& context, SimScalar& flat, S
 SimScalar StatSheet::Value(StatId stat, SimScalar baseValue, const StatContext& context) const {
   SimScalar flat, increased, more;
   Fold(stat, context, flat, increased, more);
+  // Most stats have nothing on most sheets, and times One is exact.
+  if (flat == SimScalar::Zero && increased == SimScalar::Zero && more == SimScalar::One)
+    return baseValue;
   return ((baseValue + flat) * (SimScalar::One + increased)) * more;
 }
 
