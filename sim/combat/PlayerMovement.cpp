@@ -182,8 +182,9 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
   const std::span<std::uint8_t> dashing = dashingArray.Items();
   const std::span<Vec2> sep = sepArray.Items();
 
-  const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
-  const int dashInvulnerableTicks = Tuning::Ticks(Tuning::DashInvulnerable);
+  // Constants: worked out once, not every tick.
+  static const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+  static const int dashInvulnerableTicks = Tuning::Ticks(Tuning::DashInvulnerable);
 
   for (std::size_t i = 0; i < n; ++i) {
     PlayerState& player = *world.Players[i];
