@@ -79,7 +79,7 @@ TEST(StatSheet, FlatAddsToTheBaseBeforeScaling) {
   EXPECT_EQ(sheet.Value(StatId::MaxHealth, 100).Raw, 482582524768);  // 106 * 1.06
 }
 
-TEST(StatSheet, ValueWithNothingToFoldIsTheBaseThroughTheWholeRange) {
+TEST(StatSheet, ValueAndTimeWithNothingToFoldAreTheBaseThroughTheWholeRange) {
   // The neutral sheet, and one whose increases cancel and whose factor is One.
   const StatSheet& neutral = *StatSheet::Neutral();
   const StatSheet cancelled =
@@ -91,9 +91,13 @@ TEST(StatSheet, ValueWithNothingToFoldIsTheBaseThroughTheWholeRange) {
         S::FromRaw(1), S(7) + half, S::MaxValue - S::FromRaw(1), S::MaxValue}) {
     SCOPED_TRACE(base.Raw);
     const S plain = ((base + S::Zero) * (S::One + S::Zero)) * S::One;
+    const S plainTime = ((base + S::Zero) / (S::One + S::Zero)) / S::One;
     EXPECT_EQ(plain, base);
-    EXPECT_EQ(neutral.Value(StatId::Damage, base), plain);
-    EXPECT_EQ(cancelled.Value(StatId::Damage, base), plain);
+    EXPECT_EQ(plainTime, base);
+    for (const StatSheet* sheet : {&neutral, &cancelled}) {
+      EXPECT_EQ(sheet->Value(StatId::Damage, base), plain);
+      EXPECT_EQ(sheet->Time(StatId::Damage, base), plainTime);
+    }
   }
 }
 
