@@ -31,13 +31,6 @@ constexpr SimScalar kServicePointRadius = SimScalar::Decimal("0.5");
 
 }  // namespace
 
-std::int32_t RunPlayer::TierOf(RelicId relic) const noexcept {
-  if (relic == RelicId::None) return 0;
-  for (std::size_t slot = 0; slot < Equipped.size(); ++slot)
-    if (Equipped[slot] == relic) return Tiers[slot];
-  return 0;
-}
-
 RunPlayer::RunPlayer() : Sheet(StatSheet::Neutral()) {}
 
 RunState::RunState(std::shared_ptr<const RoomPoints> arena, std::shared_ptr<const SkillTree> tree)

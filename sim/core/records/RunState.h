@@ -4,6 +4,7 @@
 // records and the run's statistics. Plain mutable records; the run systems
 // change them and everything else reads them through SimWorld::Run and For.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -128,7 +129,13 @@ class RunPlayer {
   // Names the hand a card pick was made for; changes with every deal and reroll.
   std::int32_t HandKey() const noexcept { return HandLevel | (HandRerolled ? 1 : 0); }
   // The tier of the first slot holding relic; 0 when not equipped or for None.
-  std::int32_t TierOf(RelicId relic) const noexcept;
+  // Inline: the relic rules ask it per player every tick.
+  std::int32_t TierOf(RelicId relic) const noexcept {
+    if (relic == RelicId::None) return 0;
+    for (std::size_t slot = 0; slot < Equipped.size(); ++slot)
+      if (Equipped[slot] == relic) return Tiers[slot];
+    return 0;
+  }
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {
