@@ -49,18 +49,11 @@ int SplitChildren(SimWorld& world, const EnemyState& enemy, int broodTier, SimSc
   return 0;
 }
 
-}  // namespace
-
-void Run(SimWorld& world) {
-  RetireEnded(world);
-  // These three act on the dead alone, and only an explosion kills: with no
-  // one dead yet, each would walk the list for nothing.
-  if (std::any_of(world.Enemies.begin(), world.Enemies.end(),
-                  [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); })) {
-    Explode(world);
-    StatusSystem::LingeringFlames(world);
-    StatusSystem::SpreadOnDeath(world);
-  }
+// What the step's dead set off: explosions, spreads, rewards and splits.
+void Deaths(SimWorld& world) {
+  Explode(world);
+  StatusSystem::LingeringFlames(world);
+  StatusSystem::SpreadOnDeath(world);
 
   const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
   const int broodTier = RoomModifiers::TierOf(spec, RoomModifier::Brood);
@@ -118,7 +111,17 @@ void Run(SimWorld& world) {
                         .Position = parent.Position,
                         .Amount = Tuning::SplitDelay});
   }
+}
 
+}  // namespace
+
+void Run(SimWorld& world) {
+  RetireEnded(world);
+  // All but the burst act on the dead alone, and only an explosion kills:
+  // with no one dead yet, each would walk the list for nothing.
+  if (std::any_of(world.Enemies.begin(), world.Enemies.end(),
+                  [](const std::shared_ptr<EnemyState>& e) { return !e->Alive(); }))
+    Deaths(world);
   Burst(world);
 }
 

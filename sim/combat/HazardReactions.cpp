@@ -414,19 +414,15 @@ void Label(SimWorld& world, int tick) {
   for (std::size_t a = 0; a < count; ++a) {
     HazardState& h1 = *reacting[a].Hazard;
     const Element e1 = reacting[a].Of;
-    // Made once it is first needed: most hazards meet no partner.
-    std::optional<Partner> p1Held;
-    const auto partner1 = [&]() -> const Partner& {
-      if (!p1Held) p1Held.emplace(Partner::Of(h1));
-      return *p1Held;
-    };
+    // Its partner is made where it is needed, as most hazards meet none:
+    // holding one in an optional here zeroed the whole record every pass.
     const bool lasting1 = reacting[a].Lasting;
 
     const auto meet = [&](std::size_t b) {
       HazardState& h2 = *reacting[b].Hazard;
       const Element e2 = reacting[b].Of;
       const bool lasting2 = reacting[b].Lasting;
-      const Partner& p1 = partner1();
+      const Partner p1 = Partner::Of(h1);
       const Partner p2 = Partner::Of(h2);
       Vec2 c{};
       if (!NewOverlap(world, tick, p1, p2, h1, h2, c) || Safe(world, c)) return;
@@ -468,7 +464,7 @@ void Label(SimWorld& world, int tick) {
     if (e1 == Element::Frost || h1.LiveTick != tick || h1.Kind == HazardKind::StormPatch ||
         LayingAttackLabelsFrost(world, h1))
       continue;
-    const Partner& p1 = partner1();
+    const Partner p1 = Partner::Of(h1);
     const Capsule shape1 = Partners::ShapeOf(p1, tick);
     Vec2 c{};
     if (!TouchesAt(world, Partner::Frost, shape1, tick, c) || Safe(world, c)) continue;

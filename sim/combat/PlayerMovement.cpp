@@ -81,11 +81,15 @@ SimScalar WalkSpeed(const SimWorld& world, const PlayerState& player, const Stat
 
 SimScalar WalkSpeedAt(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                       SimScalar momentum, int tick) {
-  return ((((Tuning::PlayerSpeed * sheet.Value(StatId::MoveSpeed, SimScalar::One)) *
-            ChannelSpeedFactor(world, player, sheet)) *
-           ChillFactorAt(player, tick)) *
-          BootsSpeedAt(player, tick)) *
-         momentum;
+  // Each factor is One on most ticks, and times One is exact.
+  const auto scaled = [](SimScalar speed, SimScalar factor) {
+    return factor == SimScalar::One ? speed : speed * factor;
+  };
+  SimScalar speed = scaled(Tuning::PlayerSpeed, sheet.Value(StatId::MoveSpeed, SimScalar::One));
+  speed = scaled(speed, ChannelSpeedFactor(world, player, sheet));
+  speed = scaled(speed, ChillFactorAt(player, tick));
+  speed = scaled(speed, BootsSpeedAt(player, tick));
+  return scaled(speed, momentum);
 }
 
 SimScalar ChannelSpeedFactor(const SimWorld& world, const PlayerState& player,
@@ -182,8 +186,9 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
   const std::span<std::uint8_t> dashing = dashingArray.Items();
   const std::span<Vec2> sep = sepArray.Items();
 
-  const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
-  const int dashInvulnerableTicks = Tuning::Ticks(Tuning::DashInvulnerable);
+  // Constants: worked out once, not every tick.
+  static const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+  static const int dashInvulnerableTicks = Tuning::Ticks(Tuning::DashInvulnerable);
 
   for (std::size_t i = 0; i < n; ++i) {
     PlayerState& player = *world.Players[i];

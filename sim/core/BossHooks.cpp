@@ -26,6 +26,29 @@ KindTable& Kinds() {
   return table;
 }
 
+// The kinds' shot hooks in kind order, gathered at each registration: every
+// shot in flight asks them each tick, and most kinds have none.
+struct ShotHooks {
+  std::array<decltype(BossHooks::ShotFlew), EnemyKinds::StorageCount> Flew{};
+  std::array<decltype(BossHooks::ShotEnded), EnemyKinds::StorageCount> Ended{};
+  std::size_t FlewCount = 0;
+  std::size_t EndedCount = 0;
+};
+
+ShotHooks& Shots() {
+  static ShotHooks hooks{};
+  return hooks;
+}
+
+void GatherShots() {
+  ShotHooks& shots = Shots();
+  shots = ShotHooks{};
+  for (const BossHooks& hooks : Kinds()) {
+    if (hooks.ShotFlew != nullptr) shots.Flew[shots.FlewCount++] = hooks.ShotFlew;
+    if (hooks.ShotEnded != nullptr) shots.Ended[shots.EndedCount++] = hooks.ShotEnded;
+  }
+}
+
 CoverTable& Covers() {
   static CoverTable table{};
   return table;
@@ -52,6 +75,7 @@ void BossHooks::Register(EnemyKind kind, const BossHooks& hooks) {
   if (!Stored(kind)) [[unlikely]]
     throw ArgumentOutOfRangeException("kind", ToString(kind), "not an enemy kind");
   Kinds()[static_cast<std::size_t>(ToUnderlying(kind))] = hooks;
+  GatherShots();
 }
 
 BossHooks::CoverTest BossHooks::Cover(CoverKind kind) noexcept {
@@ -82,13 +106,13 @@ void BossHooks::EndFights(SimWorld& world) {
 }
 
 void BossHooks::NotifyShotFlew(SimWorld& world, HostileState& shot, SimScalar before) {
-  for (const BossHooks& hooks : Kinds())
-    if (hooks.ShotFlew != nullptr) hooks.ShotFlew(world, shot, before);
+  const ShotHooks& shots = Shots();
+  for (std::size_t i = 0; i < shots.FlewCount; ++i) shots.Flew[i](world, shot, before);
 }
 
 void BossHooks::NotifyShotEnded(SimWorld& world, HostileState& shot) {
-  for (const BossHooks& hooks : Kinds())
-    if (hooks.ShotEnded != nullptr) hooks.ShotEnded(world, shot);
+  const ShotHooks& shots = Shots();
+  for (std::size_t i = 0; i < shots.EndedCount; ++i) shots.Ended[i](world, shot);
 }
 
 }  // namespace sim

@@ -114,13 +114,6 @@ int RoomSpec::Budget() const noexcept {
   return budget;
 }
 
-int RoomSpec::TierOf(RoomModifier kind) const noexcept {
-  if (kind == RoomModifier::None) return 0;
-  for (const RoomMod& mod : _mods)
-    if (mod.Kind == kind) return mod.Tier;
-  return 0;
-}
-
 std::int32_t RoomSpec::HashCode() const noexcept {
   std::uint32_t h = static_cast<std::uint32_t>(Reward);
   for (const RoomMod& mod : _mods)

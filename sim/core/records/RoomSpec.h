@@ -91,7 +91,13 @@ class RoomSpec {
   int Count() const noexcept;
   int Budget() const noexcept;
   // The tier of the first slot holding kind; 0 when absent or for None.
-  int TierOf(RoomModifier kind) const noexcept;
+  // Inline: the room's rules ask it per enemy every tick.
+  int TierOf(RoomModifier kind) const noexcept {
+    if (kind == RoomModifier::None) return 0;
+    for (const RoomMod& mod : _mods)
+      if (mod.Kind == kind) return mod.Tier;
+    return 0;
+  }
   bool Has(RoomModifier kind) const noexcept { return TierOf(kind) > 0; }
 
   friend bool operator==(const RoomSpec&, const RoomSpec&) = default;

@@ -31,13 +31,6 @@ constexpr SimScalar kServicePointRadius = SimScalar::Decimal("0.5");
 
 }  // namespace
 
-std::int32_t RunPlayer::TierOf(RelicId relic) const noexcept {
-  if (relic == RelicId::None) return 0;
-  for (std::size_t slot = 0; slot < Equipped.size(); ++slot)
-    if (Equipped[slot] == relic) return Tiers[slot];
-  return 0;
-}
-
 RunPlayer::RunPlayer() : Sheet(StatSheet::Neutral()) {}
 
 RunState::RunState(std::shared_ptr<const RoomPoints> arena, std::shared_ptr<const SkillTree> tree)
@@ -49,24 +42,6 @@ RunState::~RunState() = default;
 RunState::RunState(const RunState& other)
     : Tree(other.Tree), _doorZones(other._doorZones), _doorZonesArena(other._doorZonesArena) {
   CopyFields(*this, other);
-}
-
-RunPlayer* RunState::For(std::int32_t playerId) noexcept {
-  for (const auto& player : Players)
-    if (player->PlayerId == playerId) return player.get();
-  return nullptr;
-}
-
-const RunPlayer* RunState::For(std::int32_t playerId) const noexcept {
-  return const_cast<RunState*>(this)->For(playerId);
-}
-
-RunPlayer* RunState::For(RunState* run, std::int32_t playerId) noexcept {
-  return run != nullptr ? run->For(playerId) : nullptr;
-}
-
-const RunPlayer* RunState::For(const RunState* run, std::int32_t playerId) noexcept {
-  return run != nullptr ? run->For(playerId) : nullptr;
 }
 
 void RunState::SetBotActor(std::int32_t actorId) {

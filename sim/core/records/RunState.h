@@ -4,6 +4,7 @@
 // records and the run's statistics. Plain mutable records; the run systems
 // change them and everything else reads them through SimWorld::Run and For.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -128,7 +129,13 @@ class RunPlayer {
   // Names the hand a card pick was made for; changes with every deal and reroll.
   std::int32_t HandKey() const noexcept { return HandLevel | (HandRerolled ? 1 : 0); }
   // The tier of the first slot holding relic; 0 when not equipped or for None.
-  std::int32_t TierOf(RelicId relic) const noexcept;
+  // Inline: the relic rules ask it per player every tick.
+  std::int32_t TierOf(RelicId relic) const noexcept {
+    if (relic == RelicId::None) return 0;
+    for (std::size_t slot = 0; slot < Equipped.size(); ++slot)
+      if (Equipped[slot] == relic) return Tiers[slot];
+    return 0;
+  }
 
   template <class V, class... Self>
   static constexpr void Fields(V&& v, Self&... self) {
@@ -228,12 +235,23 @@ class RunState {
   std::vector<std::unique_ptr<RunPlayer>> Players;
   RunStats Stats;
 
-  // The first member with that id, or nullptr.
-  RunPlayer* For(std::int32_t playerId) noexcept;
-  const RunPlayer* For(std::int32_t playerId) const noexcept;
+  // The first member with that id, or nullptr. Inline: the per-player rules
+  // ask it many times a tick.
+  RunPlayer* For(std::int32_t playerId) noexcept {
+    for (const auto& player : Players)
+      if (player->PlayerId == playerId) return player.get();
+    return nullptr;
+  }
+  const RunPlayer* For(std::int32_t playerId) const noexcept {
+    return const_cast<RunState*>(this)->For(playerId);
+  }
   // nullptr without a run as well.
-  static RunPlayer* For(RunState* run, std::int32_t playerId) noexcept;
-  static const RunPlayer* For(const RunState* run, std::int32_t playerId) noexcept;
+  static RunPlayer* For(RunState* run, std::int32_t playerId) noexcept {
+    return run != nullptr ? run->For(playerId) : nullptr;
+  }
+  static const RunPlayer* For(const RunState* run, std::int32_t playerId) noexcept {
+    return run != nullptr ? run->For(playerId) : nullptr;
+  }
 
   // Throws ArgumentOutOfRangeException ("actorId") outside 1 to 4.
   void SetBotActor(std::int32_t actorId);

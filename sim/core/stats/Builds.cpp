@@ -83,6 +83,8 @@ void Refresh(SimWorld& world, RunPlayer& member) {
 
 std::int32_t MaxDashCharges(const StatSheet& sheet) {
   const SimScalar extra = sheet.Value(StatId::DashCharges, SimScalar::Zero, StatContext::None);
+  // Asked for every player every tick; most sheets add no charge.
+  if (extra == SimScalar::Zero) return BaseDashCharges;
   return static_cast<int>(SimMath::Round(extra, MidpointRule::ToEven)) + BaseDashCharges;
 }
 

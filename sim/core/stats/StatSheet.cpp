@@ -6,6 +6,16 @@
 
 namespace sim {
 
+namespace {
+
+// Most stats have nothing on most sheets; adding zero and scaling by One,
+// either way, are exact, so the base stands as it is.
+bool NothingFolds(SimScalar flat, SimScalar increased, SimScalar more) {
+  return flat == SimScalar::Zero && increased == SimScalar::Zero && more == SimScalar::One;
+}
+
+}  // namespace
+
 StatSheet::StatSheet(std::span<const Modifier> modifiers, std::span<const RuleId> rules) {
   int highest = -1;
   for (const Modifier& m : modifiers) {
@@ -79,12 +89,14 @@ void StatSheet::Fold(StatId stat, const StatContext& context, SimScalar& flat, S
 SimScalar StatSheet::Value(StatId stat, SimScalar baseValue, const StatContext& context) const {
   SimScalar flat, increased, more;
   Fold(stat, context, flat, increased, more);
+  if (NothingFolds(flat, increased, more)) return baseValue;
   return ((baseValue + flat) * (SimScalar::One + increased)) * more;
 }
 
 SimScalar StatSheet::Time(StatId stat, SimScalar baseSeconds, const StatContext& context) const {
   SimScalar flat, increased, more;
   Fold(stat, context, flat, increased, more);
+  if (NothingFolds(flat, increased, more)) return baseSeconds;
   return ((baseSeconds + flat) / (SimScalar::One + increased)) / more;
 }
 

@@ -146,6 +146,31 @@ TEST(PlayerSystem, WalkSpeedMultipliesSheetChannelChillAndBootsInOrder) {
   EXPECT_EQ(PlayerSystem::WalkSpeedAt(world, p, faster, 1, 20), SimScalar::Decimal("10.5"));
 }
 
+TEST(PlayerSystem, WalkSpeedMatchesThePlainProductOverEveryFactorCombination) {
+  auto sim = WorldBuilder().Player(At(0, 0)).Build();
+  SimWorld& world = sim->World();
+  PlayerState& p = *world.Players[0];
+  const StatSheet& neutral = *StatSheet::Neutral();
+  const StatSheet faster(std::vector<Modifier>{Modifier::Increased(StatId::MoveSpeed, Half)}, {});
+  p.ChillEndTick = 11;
+  p.RallyEndTick = 11;
+  const SimScalar one = SimScalar::One;
+  for (const StatSheet* sheet : {&neutral, &faster})
+    for (const int tick : {10, 11})  // chilled and boosted, then neither
+      for (const SimScalar rally : {one, SimScalar::Decimal("1.25"), SimScalar::Zero})
+        for (const SimScalar momentum : {one, SimScalar::Decimal("1.5"), SimScalar::Zero,
+                                         SimScalar::FromRaw(1), SimScalar::FromRaw(-kOne - 1)}) {
+          SCOPED_TRACE(testing::Message() << tick << " " << rally.Raw << " " << momentum.Raw);
+          p.RallySpeed = rally;
+          const SimScalar plain =
+              ((((Tuning::PlayerSpeed * sheet->Value(StatId::MoveSpeed, one)) * one) *
+                PlayerSystem::ChillFactorAt(p, tick)) *
+               PlayerSystem::BootsSpeedAt(p, tick)) *
+              momentum;
+          EXPECT_EQ(PlayerSystem::WalkSpeedAt(world, p, *sheet, momentum, tick), plain);
+        }
+}
+
 TEST(PlayerSystem, RootedPlayerTurnsSlowlyRechargesAndIsStillPushed) {
   auto sim = WorldBuilder().Player(At(0, 0)).Build();
   SimWorld& world = sim->World();

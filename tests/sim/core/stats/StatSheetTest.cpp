@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/core/Errors.h"
@@ -76,6 +77,28 @@ TEST(StatSheet, FlatAddsToTheBaseBeforeScaling) {
   const StatSheet sheet =
       Sheet({Modifier::Increased(StatId::MaxHealth, k006), Modifier::Flat(StatId::MaxHealth, 6)});
   EXPECT_EQ(sheet.Value(StatId::MaxHealth, 100).Raw, 482582524768);  // 106 * 1.06
+}
+
+TEST(StatSheet, ValueAndTimeWithNothingToFoldAreTheBaseThroughTheWholeRange) {
+  // The neutral sheet, and one whose increases cancel and whose factor is One.
+  const StatSheet& neutral = *StatSheet::Neutral();
+  const StatSheet cancelled =
+      Sheet({Modifier::Increased(StatId::Damage, k006), Modifier::More(StatId::Damage, S::One),
+             Modifier::Increased(StatId::Damage, S::Zero - k006)});
+  const S half = S::FromRaw(std::int64_t{1} << 31);
+  for (const S base :
+       {S::MinValue, S::MinValue + S::FromRaw(1), S(-3) - half, S::FromRaw(-1), S::Zero,
+        S::FromRaw(1), S(7) + half, S::MaxValue - S::FromRaw(1), S::MaxValue}) {
+    SCOPED_TRACE(base.Raw);
+    const S plain = ((base + S::Zero) * (S::One + S::Zero)) * S::One;
+    const S plainTime = ((base + S::Zero) / (S::One + S::Zero)) / S::One;
+    EXPECT_EQ(plain, base);
+    EXPECT_EQ(plainTime, base);
+    for (const StatSheet* sheet : {&neutral, &cancelled}) {
+      EXPECT_EQ(sheet->Value(StatId::Damage, base), plain);
+      EXPECT_EQ(sheet->Time(StatId::Damage, base), plainTime);
+    }
+  }
 }
 
 TEST(StatSheet, TimeDividesByTheIncreaseThenByTheProduct) {
