@@ -36,13 +36,36 @@ class EnemyNavigation {
   class Grid;
   class Visibility;
 
+  // Cells every one of which is written before it is read: sizing leaves
+  // them unset, and a larger size drops what they held.
+  template <class T>
+  class Scratch {
+   public:
+    void Reserve(std::int32_t count) {
+      if (count <= _size) return;
+      _cells = std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(count));
+      _size = count;
+    }
+    T& operator[](std::size_t i) { return _cells[i]; }
+    const T& operator[](std::size_t i) const { return _cells[i]; }
+    T* begin() { return _cells.get(); }
+    const T* begin() const { return _cells.get(); }
+    T* data() { return _cells.get(); }
+    const T* data() const { return _cells.get(); }
+
+   private:
+    std::unique_ptr<T[]> _cells;
+    std::int32_t _size = 0;
+  };
+
   // A breadth-first step count toward one goal cell, or toward the cells far
   // enough from it. The flood may stop part way and go on when a cell it has
   // not reached is asked for: a distance it has given is final, and every
   // cell nearer the seeds than one it has reached has one too.
   struct Field {
-    // Steps to the seeds, of the cells reached (of any other, anything).
-    std::vector<std::int32_t> Distance;
+    // Steps to the seeds, of the cells reached and of a box's ring (any
+    // other is unset).
+    Scratch<std::int32_t> Distance;
     std::int32_t Seed = 0;
     SimScalar Range{};
     bool Valid = false;
@@ -58,8 +81,8 @@ class EnemyNavigation {
     std::int32_t Level = 0;
     std::int32_t FrontRow0 = 0;
     std::int32_t FrontRow1 = -1;
-    // The seeds, in the order they were found.
-    std::vector<std::int32_t> SeedCells;
+    // The seeds, in the order they were found: the first Seeds are set.
+    Scratch<std::int32_t> SeedCells;
     // A range field may hold its distances for a box of cells only, flooded
     // from the seeds inside it: a cell whose distance there is no more than
     // its steps to the box's inner edges has its whole-grid distance, and any

@@ -480,7 +480,7 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
       if (other.Range == SimScalar::Zero && other.Seed == seed) same = &other;
     }
   const std::int32_t planeWords = PlaneWords();
-  GrowTo(field.Distance, _count);
+  field.Distance.Reserve(_count);
   GrowTo(field.Planes, 2 * planeWords);
   field.Seed = seed;
   field.Range = range;
@@ -492,7 +492,8 @@ EnemyNavigation::Field& EnemyNavigation::Grid::Lookup(std::int32_t seed, SimScal
   field.Boxed = false;
   if (same != nullptr) {
     if (same != &field) {
-      std::copy(same->Distance.begin(), same->Distance.begin() + _count, field.Distance.begin());
+      // Byte by byte: the cells it has not reached are unset.
+      std::memcpy(field.Distance.data(), same->Distance.data(), At(_count) * sizeof(std::int32_t));
       std::copy(same->Planes.begin(), same->Planes.begin() + 2 * planeWords, field.Planes.begin());
       field.Level = same->Level;
       field.FrontRow0 = same->FrontRow0;
@@ -577,7 +578,7 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
   std::uint64_t* const reached = Reached(field);
   std::uint64_t* const front = Front(field);
   const std::int32_t planeWords = PlaneWords();
-  GrowTo(field.SeedCells, _count);
+  field.SeedCells.Reserve(_count);
   const auto mark = [&](std::int32_t column, std::int32_t row) {
     const auto [word, mask] = PlaneAt(column, row, _stride);
     reached[word] |= mask;

@@ -417,6 +417,56 @@ TEST(EnemyNavigationGridTest, AnotherKeyOfTheSameGoalCellGetsTheSameDistances) {
       std::vector<std::int32_t>(whole.Distance.begin(), whole.Distance.begin() + grid.Count()));
 }
 
+// A grid's fields outlive its rooms: a bigger room sizes them anew, a
+// smaller one floods over what a bigger one left, and eighteen keys a room
+// turn every slot over. Each answers as a fresh navigation's would.
+TEST(EnemyNavigationGridTest, FieldsKeptAcrossRoomsOfOtherSizesAnswerAsFreshOnes) {
+  const std::vector<std::string> wide = {
+      "##############################", "#............................#",
+      "#.......#.........#..........#", "#.......#.........#..........#",
+      "#.......#####.....#...####...#", "#.................#......#...#",
+      "#.....######......#......#...#", "#............................#",
+      "#............................#", "#.........#######............#",
+      "#............................#", "##############################",
+  };
+  const std::vector<std::string> tall = {
+      "##########", "#........#", "#..####..#", "#........#", "#........#",
+      "#.####...#", "#........#", "#....#...#", "#....#...#", "#........#",
+      "#..#######", "#........#", "#........#", "#........#", "##########",
+  };
+  const std::vector<const std::vector<std::string>*> rooms = {&kLRoom, &wide, &kPillarRoom,
+                                                              &tall,   &wide, &kLRoom};
+  struct Key {
+    SimScalar range;
+    bool sight;
+  };
+  const Key keys[] = {{SimScalar::Zero, false}, {D(3), false}, {D(3), true}};
+  const Vec2 offset(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625"));
+  EnemyNavigation kept;
+  for (std::size_t r = 0; r < rooms.size(); ++r) {
+    SCOPED_TRACE("room " + std::to_string(r));
+    EnemyNavigation fresh;
+    kept.Refresh(TextRoom(*rooms[r]), {}, {});
+    fresh.Refresh(TextRoom(*rooms[r]), {}, {});
+    EnemyNavigation::Grid& grid = kept.For(kRadius);
+    EnemyNavigation::Grid& plain = fresh.For(kRadius);
+    std::vector<Vec2> goals;
+    for (std::int32_t cell = grid.Count() / 7; goals.size() < 6; cell = (cell + 97) % grid.Count())
+      if (!grid.Blocked(cell)) goals.push_back(grid.PointOf(cell) + offset);
+    int answered = 0;
+    for (const Vec2 goal : goals)
+      for (const Key& key : keys)
+        for (std::int32_t cell = 0; cell < grid.Count(); cell += 3) {
+          const Vec2 from = grid.PointOf(cell) + offset;
+          const Vec2 expected = plain.Direction(from, goal, key.range, key.sight);
+          ASSERT_EQ(grid.Direction(from, goal, key.range, key.sight), expected)
+              << from.X.Raw << ", " << from.Y.Raw << " to " << goal.X.Raw << ", " << goal.Y.Raw;
+          answered += expected != Vec2::Zero && !plain.UsedVisibility ? 1 : 0;
+        }
+    EXPECT_GT(answered, 100);
+  }
+}
+
 TEST(EnemyNavigationGridTest, SeventeenGoalsReplaceTheLeastRecentlyUsedField) {
   EnemyNavigation nav;
   nav.Refresh(TextRoom(kOpenRoom), {}, {});
