@@ -105,6 +105,7 @@ void SightSweep::Begin(const Setup& setup) {
   _first = std::max(0, setup.FirstRow);
   _last = std::min(_rows - 1, setup.LastRow);
   _row = _first - 1;
+  _followed = false;
   _nearSettled = false;
   _deepSettled = false;
   _nearPieces.clear();
@@ -131,7 +132,7 @@ void SightSweep::AddNear(const Box& box, std::int32_t owner) {
     piece.Owner = owner;
     piece.FirstRow = _first;
     piece.LastRow = _last;
-    _nearPieces.push_back(piece);
+    Keep(_nearPieces, piece);
     return;
   }
   AddOutside(x0, x1, y0, y1, s, owner, false);
@@ -302,7 +303,7 @@ void SightSweep::AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std
     const Line lines[3] = {{-uy, ux, 0}, {vy, -vx, 0}, {nx, ny, threshold}};
     Rows(piece, lines);
   }
-  if (piece.FirstRow <= piece.LastRow) (deep ? _deepPieces : _nearPieces).push_back(piece);
+  if (piece.FirstRow <= piece.LastRow) Keep(deep ? _deepPieces : _nearPieces, piece);
 }
 
 void SightSweep::Rows(Piece& piece, const Line (&lines)[3]) const {
@@ -353,8 +354,7 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
     *out++ = {
         {piece.Cw.AtRowZero + row * piece.Cw.PerRow, piece.Ccw.AtRowZero + row * piece.Ccw.PerRow,
          piece.Beyond.AtRowZero + row * piece.Beyond.PerRow},
-        {piece.Cw.PerColumn, piece.Ccw.PerColumn, piece.Beyond.PerColumn},
-        piece.Owner};
+        &piece};
   }
   return out;
 }
@@ -364,8 +364,9 @@ void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
   into.clear();
   for (const Cover* at = _nearCovers.data(); at != _nearEnd; ++at) {
     const Cover& cover = *at;
-    if (cover.Owner == NotAWall || !Holds(cover, column)) continue;
-    if (into.empty() || into.back() != cover.Owner) into.push_back(cover.Owner);
+    const std::int32_t owner = cover.Of->Owner;
+    if (owner == NotAWall || !Holds(cover, column)) continue;
+    if (into.empty() || into.back() != owner) into.push_back(owner);
   }
 }
 

@@ -21,6 +21,7 @@
 // side of each line a cell centre lies on is a sum linear in its column and
 // row, read for the few cells a row asks about, and only over the rows that
 // the region (clipped to the cells asked for once, up front) can reach.
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -59,7 +60,8 @@ class SightSweep {
   };
 
   void Begin(const Setup& setup);
-  // Walls in index order, then the solids and bodies (AddNear, NotAWall).
+  // Walls in index order, then the solids and bodies (AddNear, NotAWall),
+  // all before the first NextRow.
   void AddWall(const Box& box, std::int32_t owner);
   void AddNear(const Box& box, std::int32_t owner);
   // Moves onto the next row, from the first row up, once each. A row's
@@ -68,6 +70,7 @@ class SightSweep {
   // pieces of a row whose cells are all settled as near nothing. Only the
   // columns asked for in Begin have answers.
   void NextRow() {
+    _followed = true;
     ++_row;
     _nearSettled = false;
     _deepSettled = false;
@@ -105,19 +108,22 @@ class SightSweep {
     int LastRow = -1;
   };
 
-  // A piece on the current row: each plane's F at column 0 and its step.
+  // A piece on the current row: each plane's F at column 0, and the piece
+  // for the steps and the owner. No piece is added once the rows begin
+  // (_followed), so the vectors never move under a cover.
   struct Cover {
     std::int64_t At[3];
-    std::int64_t Step[3];
-    std::int32_t Owner;
+    const Piece* Of;
   };
 
   // Every F of the cell at least 0 is its being in the part of the row the
   // piece covers.
   static bool Holds(const Cover& cover, int column) {
     const std::int64_t c = column;
-    return cover.At[0] + c * cover.Step[0] >= 0 && cover.At[1] + c * cover.Step[1] >= 0 &&
-           cover.At[2] + c * cover.Step[2] >= 0;
+    const Piece& piece = *cover.Of;
+    return cover.At[0] + c * piece.Cw.PerColumn >= 0 &&
+           cover.At[1] + c * piece.Ccw.PerColumn >= 0 &&
+           cover.At[2] + c * piece.Beyond.PerColumn >= 0;
   }
 
   static bool Covered(const Cover* cover, const Cover* end, int column) {
@@ -151,6 +157,11 @@ class SightSweep {
     std::int64_t K;
   };
   void Rows(Piece& piece, const Line (&lines)[3]) const;
+  // Every piece is added through here, before the rows begin.
+  void Keep(std::vector<Piece>& pieces, const Piece& piece) {
+    assert(!_followed && "a piece added after the sweep began its rows");
+    pieces.push_back(piece);
+  }
   // Sets the near pieces up on the current row, once a row.
   void SettleNear() {
     if (!_nearSettled) {
@@ -183,6 +194,8 @@ class SightSweep {
   int _last = 0;
   std::vector<Piece> _nearPieces;
   std::vector<Piece> _deepPieces;
+  // Set by the first row: from then on no piece is added.
+  bool _followed = false;
   bool _nearSettled = false;
   bool _deepSettled = false;
   // The pieces whose rows hold the current one, in order: the starts of

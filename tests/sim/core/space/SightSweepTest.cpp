@@ -259,5 +259,23 @@ TEST(SightSweepTest, ASweepBegunAgainAnswersAsANewOne) {
   EXPECT_GT(nears, 300u);
 }
 
+// A row's covers point into the pieces, so a piece added once the rows
+// have begun could move them: debug builds stop there.
+TEST(SightSweepDeathTest, NoPieceIsAddedOnceTheRowsBegin) {
+  const auto layout = RoomGen::Build(5, 4, 1, RoomSpec());
+  EnemyNavigation nav;
+  nav.Refresh(layout->Shape, {}, {});
+  const Rect all{0, nav.Columns() - 1, 0, nav.Rows() - 1};
+  const Vec2 goal = nav.Origin() + Vec2(SimScalar(nav.Columns() / 2) * EnemyNavigation::Cell,
+                                        SimScalar(nav.Rows() / 2) * EnemyNavigation::Cell);
+  // Close by the goal, near the cells beyond it whichever way the room lies.
+  const Box wall(goal + Vec2(SimScalar(1), SimScalar(1)), goal + Vec2(SimScalar(2), SimScalar(2)));
+  SightSweep sweep;
+  Begin(sweep, nav, *layout->Shape, goal, all);
+  sweep.AddWall(wall, 0);  // before the rows: allowed
+  sweep.NextRow();
+  EXPECT_DEBUG_DEATH(sweep.AddWall(wall, 0), "after the sweep began");
+}
+
 }  // namespace
 }  // namespace sim
