@@ -56,16 +56,9 @@ void ClearFirst(std::vector<T>& list, int count) {
 void Crowd::Reset(int count) {
   if (count < 0) count = 0;
   if (_capacity >= count && !Target.empty()) {
-    ClearFirst(Target, count);
-    ClearFirst(Pace, count);
-    ClearFirst(Carried, count);
-    ClearFirst(Walk, count);
-    ClearFirst(Retreat, count);
-    ClearFirst(Body, count);
     ClearFirst(Separation, count);
     ClearFirst(Space, count);
     ClearFirst(FiringSpace, count);
-    ClearFirst(StopShare, count);
     ClearFirst(BlockStrength, count);
     return;
   }

@@ -53,8 +53,10 @@ class Crowd {
     return _spots[static_cast<std::size_t>(k)];
   }
 
-  // Clears the first count entries, or reallocates everything at
-  // max(count, 16) when the arrays are too short.
+  // Clears the first count entries of the pair sums (Separation, Space,
+  // FiringSpace, BlockStrength), or reallocates everything cleared at
+  // max(count, 16) when the arrays are too short. The gather writes the
+  // other per-enemy arrays' first count entries itself.
   void Reset(int count);
   // Marks the pair members and sorts them into a uniform grid; false when
   // the caller must test all pairs.

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "sim/core/Errors.h"
@@ -426,6 +429,74 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
     // Neighbours in a row overlap, so a pair with a non-member would push.
     EXPECT_NE(separation[0], Vec2::Zero);
     EXPECT_NE(space[0], Vec2::Zero);
+  }
+}
+
+// The reset clears only the pair sums; every other entry must be written by
+// the gather on each of its paths, or a busy tick leaks into the next one.
+TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
+  constexpr int kCount = 8;
+  const auto mixed = [] {
+    EnemyFight f(WorldBuilder()
+                     .Player(At(0, 0))
+                     .Enemy(EnemyKind::Runner, At(0, 20))
+                     .Enemy(EnemyKind::Runner, At(3, 20))
+                     .Enemy(EnemyKind::Dummy, At(6, 20))
+                     .Enemy(EnemyKind::Warden, At(-8, 20))
+                     .Enemy(EnemyKind::Runner, At(9, 20))
+                     .Enemy(EnemyKind::Runner, At(12, 20))
+                     .Enemy(EnemyKind::Runner, At(15, 20))
+                     .Enemy(EnemyKind::Spitter, At(1, 3))
+                     .Build());
+    auto& enemies = f.World().Enemies;
+    enemies[1]->Health = SimScalar::Zero;
+    enemies[4]->SetSunk(true);
+    enemies[5]->FreezeEndTick = 50;
+    enemies[6]->StunEndTick = 50;
+    return f;
+  };
+  const auto busy = [] {
+    WorldBuilder builder;
+    builder.Player(At(0, 0));
+    // Overlapping pairs, so every enemy's pair sums are moved.
+    for (int k = 0; k < kCount; ++k)
+      builder.Enemy(EnemyKind::Runner,
+                    Vec2(SimScalar(k / 2 * 3) + SimScalar(k % 2) * SimScalar::Decimal("0.75"), 4));
+    return EnemyFight(builder.Build());
+  };
+  const auto snapshot = [](const sim::EnemySystem::Crowd& c) {
+    const auto upto = [](const auto& list) {
+      return std::vector(list.begin(), list.begin() + kCount);
+    };
+    return std::tuple(upto(c.Target), upto(c.Pace), upto(c.Carried), upto(c.Walk), upto(c.Retreat),
+                      upto(c.Body), upto(c.Separation), upto(c.Space), upto(c.FiringSpace),
+                      upto(c.StopShare), upto(c.BlockStrength));
+  };
+  // A new thread's crowd starts cleared.
+  decltype(snapshot(sim::EnemySystem::ThreadCrowd())) fresh, after, busyOnes;
+  std::thread([&] {
+    EnemyFight first = mixed();
+    fresh = snapshot(sim::EnemySystem::Gather(first.World(), kCount, 1, false));
+    EnemyFight crowded = busy();
+    busyOnes = snapshot(sim::EnemySystem::Gather(crowded.World(), kCount, 1, false));
+    EnemyFight second = mixed();
+    after = snapshot(sim::EnemySystem::Gather(second.World(), kCount, 1, false));
+  }).join();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    const auto same = [](const auto& got, const auto& want, std::size_t array) {
+      EXPECT_EQ(got, want) << "array " << array;
+    };
+    (same(std::get<I>(after), std::get<I>(fresh), I), ...);
+  }
+  (std::make_index_sequence<std::tuple_size_v<decltype(fresh)>>{});
+  // The busy tick wrote what the mixed one must overwrite.
+  for (int k = 0; k < kCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(std::get<0>(busyOnes)[static_cast<std::size_t>(k)].IsNone());
+    EXPECT_NE(std::get<1>(busyOnes)[static_cast<std::size_t>(k)], SimScalar::Zero);
+    EXPECT_NE(std::get<3>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
+    EXPECT_EQ(std::get<5>(busyOnes)[static_cast<std::size_t>(k)], 1);
+    EXPECT_NE(std::get<6>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
   }
 }
 
