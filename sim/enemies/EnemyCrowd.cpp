@@ -56,9 +56,13 @@ void ClearFirst(std::vector<T>& list, int count) {
 void Crowd::Reset(int count) {
   if (count < 0) count = 0;
   if (_capacity >= count && !Target.empty()) {
-    ClearFirst(Separation, count);
-    ClearFirst(Space, count);
-    ClearFirst(FiringSpace, count);
+    // One pass over the three sums of vectors: each entry's stores share the
+    // loop's count.
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+      Separation[k] = Vec2::Zero;
+      Space[k] = Vec2::Zero;
+      FiringSpace[k] = Vec2::Zero;
+    }
     ClearFirst(BlockStrength, count);
     return;
   }
