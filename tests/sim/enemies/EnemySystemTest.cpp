@@ -500,6 +500,95 @@ TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
   }
 }
 
+// The pair sums and the generator's state after the crowd's own pair pass
+// and after the plain loop over every pair of members, and that start.
+auto SweptAndPlain(EnemyFight& f, int count) {
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), count, 1, false);
+  EXPECT_FALSE(crowd.TryBuildPairGrid(f.World(), count));
+  const std::uint32_t before = f.World().RandomState();
+  const auto run = [&](const auto& pairs) {
+    for (int i = 0; i < count; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      crowd.Separation[ui] = crowd.Space[ui] = crowd.FiringSpace[ui] = Vec2::Zero;
+      crowd.BlockStrength[ui] = SimScalar::Zero;
+    }
+    f.World().RestoreRandomState(before);
+    pairs();
+    const auto upto = [&](const auto& list) {
+      return std::vector(list.begin(), list.begin() + count);
+    };
+    return std::tuple(upto(crowd.Separation), upto(crowd.Space), upto(crowd.FiringSpace),
+                      upto(crowd.BlockStrength), f.World().RandomState());
+  };
+  auto swept = run([&] { sim::EnemySystem::InteractPairs(f.World(), crowd, count); });
+  auto plain = run([&] {
+    const auto member = [&](int k) {
+      const EnemyState& e = *f.World().Enemies[static_cast<std::size_t>(k)];
+      return e.Alive() && !e.Moving();
+    };
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j)
+        if (member(i) && member(j))
+          sim::EnemySystem::PairInteract(f.World(), crowd, i, j, *f.World().Enemies[i],
+                                         *f.World().Enemies[j]);
+  });
+  return std::tuple(swept, plain, before);
+}
+
+// Without the grid the pairs are found by a sweep over x; the pairs it
+// tests, and the order of their draws, must be the plain loop's.
+TEST(EnemySystemCrowd, SweptPairsMatchThePlainLoop) {
+  struct Layout {
+    const char* Name;
+    int Count;
+    SimScalar Step;  // x apart of neighbours in x order
+    int Rows;
+  };
+  const Layout layouts[] = {
+      {"interleaved", 20, SimScalar::Decimal("0.5625"), 3},
+      {"spread", 22, SimScalar(4), 1},
+      {"one column", 18, SimScalar::Zero, 9},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.Name);
+    WorldBuilder builder;
+    for (int k = 0; k < l.Count; ++k) {
+      // Index order is not x order; every sixth enemy sits on the one before.
+      const int at = k % 6 == 5 ? k - 1 : k;
+      builder.Enemy(k % 5 == 2 ? EnemyKind::Bruiser : EnemyKind::Runner,
+                    Vec2(SimScalar(at * 7 % l.Count) * l.Step,
+                         SimScalar(at % l.Rows) * SimScalar::Decimal("0.625")));
+    }
+    builder.Player(At(4, 30));
+    EnemyFight f(builder.Build());
+    for (int k = 0; k < l.Count; ++k) {
+      EnemyState& e = *f.World().Enemies[static_cast<std::size_t>(k)];
+      if (k % 7 == 3) e.Health = SimScalar::Zero;
+      if (k % 11 == 8) e.SetSunk(true);
+    }
+    const auto [swept, plain, before] = SweptAndPlain(f, l.Count);
+    EXPECT_EQ(swept, plain);
+    EXPECT_NE(std::get<4>(plain), before);  // the stacked pairs drew
+  }
+}
+
+// A frozen Runner 1.9 beyond a walker's edge blocks it: their centres are
+// more than one radius past the block's look-ahead apart, and still in reach.
+TEST(EnemySystemCrowd, SweptPairsReachAcrossTwoRadii) {
+  const std::int64_t radius = 0x73333300;
+  EnemyFight f(WorldBuilder()
+                   .Player(At(30, 0))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Runner,
+                          Vec2(SimScalar::FromRaw(2 * radius) + SimScalar::Decimal("1.875"),
+                               SimScalar::Zero))
+                   .Build());
+  f.World().Enemies[1]->FreezeEndTick = 50;
+  const auto [swept, plain, before] = SweptAndPlain(f, 2);
+  EXPECT_EQ(swept, plain);
+  EXPECT_GT(std::get<3>(swept)[0], SimScalar::Zero);
+}
+
 struct CrowdCounts {
   int Pushed = 0;
   int Spaced = 0;
