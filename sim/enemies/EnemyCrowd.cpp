@@ -1,6 +1,8 @@
 #include "sim/enemies/EnemyCrowd.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -56,16 +58,13 @@ void ClearFirst(std::vector<T>& list, int count) {
 void Crowd::Reset(int count) {
   if (count < 0) count = 0;
   if (_capacity >= count && !Target.empty()) {
-    ClearFirst(Target, count);
-    ClearFirst(Pace, count);
-    ClearFirst(Carried, count);
-    ClearFirst(Walk, count);
-    ClearFirst(Retreat, count);
-    ClearFirst(Body, count);
-    ClearFirst(Separation, count);
-    ClearFirst(Space, count);
-    ClearFirst(FiringSpace, count);
-    ClearFirst(StopShare, count);
+    // One pass over the three sums of vectors: each entry's stores share the
+    // loop's count.
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+      Separation[k] = Vec2::Zero;
+      Space[k] = Vec2::Zero;
+      FiringSpace[k] = Vec2::Zero;
+    }
     ClearFirst(BlockStrength, count);
     return;
   }
@@ -184,8 +183,52 @@ int Crowd::GatherLater(int i) {
   return found;
 }
 
+bool Crowd::SweepByX() {
+  const std::int32_t n = _memberCount;
+  if (n > 64) return false;
+  SimScalar maxR = SimScalar::Zero;
+  for (std::int32_t p = 0; p < n; ++p) {
+    const Collision::Body& spot =
+        _spots[static_cast<std::size_t>(_members[static_cast<std::size_t>(p)])];
+    const std::int64_t x = spot.Position.X.Raw;
+    maxR = p == 0 ? spot.Radius : SimMath::Max(maxR, spot.Radius);
+    std::int32_t q = p;
+    for (; q > 0 && _sortedX[static_cast<std::size_t>(q - 1)] > x; --q) {
+      _sortedX[static_cast<std::size_t>(q)] = _sortedX[static_cast<std::size_t>(q - 1)];
+      _sorted[static_cast<std::size_t>(q)] = _sorted[static_cast<std::size_t>(q - 1)];
+    }
+    _sortedX[static_cast<std::size_t>(q)] = x;
+    _sorted[static_cast<std::size_t>(q)] = p;
+  }
+  if (n == 0) return true;
+  // Within the span every difference of two x is exact.
+  const auto span = static_cast<std::uint64_t>(_sortedX[static_cast<std::size_t>(n - 1)]) -
+                    static_cast<std::uint64_t>(_sortedX[0]);
+  // No pair's reach exceeds the widest radius's own reach plus that radius.
+  const std::int64_t reach = (ReachOf(Collision::Body(Vec2::Zero, maxR)) + maxR).Raw;
+  if (span > static_cast<std::uint64_t>(INT64_MAX) || reach < 0) return false;
+  // The bits of sorted positions [lo, hi] are one prefix xor against another.
+  std::array<std::uint64_t, 65> prefix;
+  prefix[0] = 0;
+  for (std::int32_t q = 0; q < n; ++q)
+    prefix[static_cast<std::size_t>(q + 1)] =
+        prefix[static_cast<std::size_t>(q)] ^ (1ull << _sorted[static_cast<std::size_t>(q)]);
+  std::int32_t lo = 0, hi = 0;
+  for (std::int32_t p = 0; p < n; ++p) {
+    const std::int64_t x = _sortedX[static_cast<std::size_t>(p)];
+    while (x - _sortedX[static_cast<std::size_t>(lo)] > reach) ++lo;
+    if (hi < p) hi = p;
+    while (hi + 1 < n && _sortedX[static_cast<std::size_t>(hi + 1)] - x <= reach) ++hi;
+    _near[static_cast<std::size_t>(_sorted[static_cast<std::size_t>(p)])] =
+        prefix[static_cast<std::size_t>(hi + 1)] ^ prefix[static_cast<std::size_t>(lo)];
+  }
+  return true;
+}
+
 void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
   const bool grid = crowd.TryBuildPairGrid(world, count);
+  // Members beyond the widest reach on x are beyond their own on x.
+  const bool swept = !grid && crowd.SweepByX();
   // Grid or not, the build listed the members: the living that are not moving.
   const std::span<const std::int32_t> members = crowd.Members();
   for (std::size_t m = 0; m < members.size(); ++m) {
@@ -200,6 +243,9 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
     if (grid) {
       const int n = crowd.GatherLater(i);
       for (int k = 0; k < n; ++k) near(crowd.Candidates[static_cast<std::size_t>(k)]);
+    } else if (swept) {
+      for (std::uint64_t later = crowd.LaterNear(m); later != 0; later &= later - 1)
+        near(members[static_cast<std::size_t>(Crowd::TrailingZeros(later))]);
     } else {
       for (std::size_t later = m + 1; later < members.size(); ++later) near(members[later]);
     }

@@ -2,6 +2,7 @@
 // The per-tick scratch in which the enemy gather records every enemy's
 // target, pace and walk wish, and in which pairs of nearby enemies push,
 // space and block each other. One record per thread, reset every tick.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -53,14 +54,23 @@ class Crowd {
     return _spots[static_cast<std::size_t>(k)];
   }
 
-  // Clears the first count entries, or reallocates everything at
-  // max(count, 16) when the arrays are too short.
+  // Clears the first count entries of the pair sums (Separation, Space,
+  // FiringSpace, BlockStrength), or reallocates everything cleared at
+  // max(count, 16) when the arrays are too short. The gather writes the
+  // other per-enemy arrays' first count entries itself.
   void Reset(int count);
   // Marks the pair members and sorts them into a uniform grid; false when
   // the caller must test all pairs.
   bool TryBuildPairGrid(const SimWorld& world, int count);
   // The members after i in the 3 x 3 cells around i's cell, ascending.
   int GatherLater(int i);
+  // Without the grid: sorts the members by x and keeps, for each, the
+  // members within the widest pair reach on x; false when there are more
+  // members than a word holds or their span on x leaves the range.
+  bool SweepByX();
+  // The members after member m within that reach, as bits of member
+  // positions, so ascending bits are ascending enemy indices.
+  std::uint64_t LaterNear(std::size_t m) const noexcept { return _near[m] & ((~0ull << m) << 1); }
   static std::int32_t TrailingZeros(std::uint64_t word) noexcept { return std::countr_zero(word); }
 
  private:
@@ -71,6 +81,9 @@ class Crowd {
   std::vector<std::uint64_t> _bits;
   std::vector<std::int32_t> _members;
   std::vector<Collision::Body> _spots;
+  std::array<std::uint64_t, 64> _near{};
+  std::array<std::int64_t, 64> _sortedX{};
+  std::array<std::int32_t, 64> _sorted{};
   std::int32_t _memberCount = 0;
   std::int32_t _cols = 0;
   std::int32_t _rows = 0;

@@ -292,9 +292,19 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
   for (int i = 0; i < count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
     EnemyState& e = *world.Enemies[ui];
-    if (!e.Alive() || IsProp(e.Kind)) continue;
-    if (e.IsBoss()) {
-      crowd.Body[ui] = 1;
+    // The reset left these entries as they were: every path writes each.
+    const auto still = [&crowd, ui] {
+      crowd.Walk[ui] = Vec2::Zero;
+      crowd.Retreat[ui] = 0;
+    };
+    const bool body = e.Alive() && !IsProp(e.Kind);
+    if (!body || e.IsBoss()) {
+      crowd.Target[ui] = EnemyTarget::None;
+      crowd.Pace[ui] = SimScalar::Zero;
+      crowd.Carried[ui] = 0;
+      crowd.Body[ui] = body ? 1 : 0;
+      crowd.StopShare[ui] = SimScalar::Zero;
+      still();
       continue;
     }
     EnemyTarget& target = crowd.Target[ui];
@@ -326,7 +336,12 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
     crowd.Pace[ui] = EnemySupportSystem::MoveSpeed(world, e) *
                      (e.IsChilled(tick) ? 1 - e.ChillSlowNow() : SimScalar::One);
     crowd.Carried[ui] = sweeping && EffectSystem::Carried(world, e) ? 1 : 0;
-    if (e.Moving()) continue;
+    if (e.Moving()) {
+      crowd.Body[ui] = 0;
+      crowd.StopShare[ui] = SimScalar::Zero;
+      still();
+      continue;
+    }
     crowd.Body[ui] = 1;
 
     const bool frozen = e.IsFrozen(tick);
@@ -346,6 +361,8 @@ Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping) {
       crowd.Walk[ui] = Approach(world, e, target, length, retreat);
       crowd.Retreat[ui] = retreat ? 1 : 0;
       arrived = crowd.Walk[ui] == Vec2::Zero;
+    } else {
+      still();
     }
     const bool stopped = frozen || windingUp || recovering || carried || stunned || arrived;
     crowd.StopShare[ui] = stopped ? SimScalar::One : SimScalar::Zero;

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "sim/core/Errors.h"
@@ -427,6 +430,163 @@ TEST(EnemySystemCrowd, PairsSkipTheEnemiesThatAreNoMembers) {
     EXPECT_NE(separation[0], Vec2::Zero);
     EXPECT_NE(space[0], Vec2::Zero);
   }
+}
+
+// The reset clears only the pair sums; every other entry must be written by
+// the gather on each of its paths, or a busy tick leaks into the next one.
+TEST(EnemySystemCrowd, AGatherLeavesNothingOfTheTickBefore) {
+  constexpr int kCount = 8;
+  const auto mixed = [] {
+    EnemyFight f(WorldBuilder()
+                     .Player(At(0, 0))
+                     .Enemy(EnemyKind::Runner, At(0, 20))
+                     .Enemy(EnemyKind::Runner, At(3, 20))
+                     .Enemy(EnemyKind::Dummy, At(6, 20))
+                     .Enemy(EnemyKind::Warden, At(-8, 20))
+                     .Enemy(EnemyKind::Runner, At(9, 20))
+                     .Enemy(EnemyKind::Runner, At(12, 20))
+                     .Enemy(EnemyKind::Runner, At(15, 20))
+                     .Enemy(EnemyKind::Spitter, At(1, 3))
+                     .Build());
+    auto& enemies = f.World().Enemies;
+    enemies[1]->Health = SimScalar::Zero;
+    enemies[4]->SetSunk(true);
+    enemies[5]->FreezeEndTick = 50;
+    enemies[6]->StunEndTick = 50;
+    return f;
+  };
+  const auto busy = [] {
+    WorldBuilder builder;
+    builder.Player(At(0, 0));
+    // Overlapping pairs, so every enemy's pair sums are moved.
+    for (int k = 0; k < kCount; ++k)
+      builder.Enemy(EnemyKind::Runner,
+                    Vec2(SimScalar(k / 2 * 3) + SimScalar(k % 2) * SimScalar::Decimal("0.75"), 4));
+    return EnemyFight(builder.Build());
+  };
+  const auto snapshot = [](const sim::EnemySystem::Crowd& c) {
+    const auto upto = [](const auto& list) {
+      return std::vector(list.begin(), list.begin() + kCount);
+    };
+    return std::tuple(upto(c.Target), upto(c.Pace), upto(c.Carried), upto(c.Walk), upto(c.Retreat),
+                      upto(c.Body), upto(c.Separation), upto(c.Space), upto(c.FiringSpace),
+                      upto(c.StopShare), upto(c.BlockStrength));
+  };
+  // A new thread's crowd starts cleared.
+  decltype(snapshot(sim::EnemySystem::ThreadCrowd())) fresh, after, busyOnes;
+  std::thread([&] {
+    EnemyFight first = mixed();
+    fresh = snapshot(sim::EnemySystem::Gather(first.World(), kCount, 1, false));
+    EnemyFight crowded = busy();
+    busyOnes = snapshot(sim::EnemySystem::Gather(crowded.World(), kCount, 1, false));
+    EnemyFight second = mixed();
+    after = snapshot(sim::EnemySystem::Gather(second.World(), kCount, 1, false));
+  }).join();
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    const auto same = [](const auto& got, const auto& want, std::size_t array) {
+      EXPECT_EQ(got, want) << "array " << array;
+    };
+    (same(std::get<I>(after), std::get<I>(fresh), I), ...);
+  }
+  (std::make_index_sequence<std::tuple_size_v<decltype(fresh)>>{});
+  // The busy tick wrote what the mixed one must overwrite.
+  for (int k = 0; k < kCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(std::get<0>(busyOnes)[static_cast<std::size_t>(k)].IsNone());
+    EXPECT_NE(std::get<1>(busyOnes)[static_cast<std::size_t>(k)], SimScalar::Zero);
+    EXPECT_NE(std::get<3>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
+    EXPECT_EQ(std::get<5>(busyOnes)[static_cast<std::size_t>(k)], 1);
+    EXPECT_NE(std::get<6>(busyOnes)[static_cast<std::size_t>(k)], Vec2::Zero);
+  }
+}
+
+// The pair sums and the generator's state after the crowd's own pair pass
+// and after the plain loop over every pair of members, and that start.
+auto SweptAndPlain(EnemyFight& f, int count) {
+  sim::EnemySystem::Crowd& crowd = sim::EnemySystem::Gather(f.World(), count, 1, false);
+  EXPECT_FALSE(crowd.TryBuildPairGrid(f.World(), count));
+  const std::uint32_t before = f.World().RandomState();
+  const auto run = [&](const auto& pairs) {
+    for (int i = 0; i < count; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      crowd.Separation[ui] = crowd.Space[ui] = crowd.FiringSpace[ui] = Vec2::Zero;
+      crowd.BlockStrength[ui] = SimScalar::Zero;
+    }
+    f.World().RestoreRandomState(before);
+    pairs();
+    const auto upto = [&](const auto& list) {
+      return std::vector(list.begin(), list.begin() + count);
+    };
+    return std::tuple(upto(crowd.Separation), upto(crowd.Space), upto(crowd.FiringSpace),
+                      upto(crowd.BlockStrength), f.World().RandomState());
+  };
+  auto swept = run([&] { sim::EnemySystem::InteractPairs(f.World(), crowd, count); });
+  auto plain = run([&] {
+    const auto member = [&](int k) {
+      const EnemyState& e = *f.World().Enemies[static_cast<std::size_t>(k)];
+      return e.Alive() && !e.Moving();
+    };
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j)
+        if (member(i) && member(j))
+          sim::EnemySystem::PairInteract(f.World(), crowd, i, j, *f.World().Enemies[i],
+                                         *f.World().Enemies[j]);
+  });
+  return std::tuple(swept, plain, before);
+}
+
+// Without the grid the pairs are found by a sweep over x; the pairs it
+// tests, and the order of their draws, must be the plain loop's.
+TEST(EnemySystemCrowd, SweptPairsMatchThePlainLoop) {
+  struct Layout {
+    const char* Name;
+    int Count;
+    SimScalar Step;  // x apart of neighbours in x order
+    int Rows;
+  };
+  const Layout layouts[] = {
+      {"interleaved", 20, SimScalar::Decimal("0.5625"), 3},
+      {"spread", 22, SimScalar(4), 1},
+      {"one column", 18, SimScalar::Zero, 9},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.Name);
+    WorldBuilder builder;
+    for (int k = 0; k < l.Count; ++k) {
+      // Index order is not x order; every sixth enemy sits on the one before.
+      const int at = k % 6 == 5 ? k - 1 : k;
+      builder.Enemy(k % 5 == 2 ? EnemyKind::Bruiser : EnemyKind::Runner,
+                    Vec2(SimScalar(at * 7 % l.Count) * l.Step,
+                         SimScalar(at % l.Rows) * SimScalar::Decimal("0.625")));
+    }
+    builder.Player(At(4, 30));
+    EnemyFight f(builder.Build());
+    for (int k = 0; k < l.Count; ++k) {
+      EnemyState& e = *f.World().Enemies[static_cast<std::size_t>(k)];
+      if (k % 7 == 3) e.Health = SimScalar::Zero;
+      if (k % 11 == 8) e.SetSunk(true);
+    }
+    const auto [swept, plain, before] = SweptAndPlain(f, l.Count);
+    EXPECT_EQ(swept, plain);
+    EXPECT_NE(std::get<4>(plain), before);  // the stacked pairs drew
+  }
+}
+
+// A frozen Runner 1.9 beyond a walker's edge blocks it: their centres are
+// more than one radius past the block's look-ahead apart, and still in reach.
+TEST(EnemySystemCrowd, SweptPairsReachAcrossTwoRadii) {
+  const std::int64_t radius = 0x73333300;
+  EnemyFight f(WorldBuilder()
+                   .Player(At(30, 0))
+                   .Enemy(EnemyKind::Runner, At(0, 0))
+                   .Enemy(EnemyKind::Runner,
+                          Vec2(SimScalar::FromRaw(2 * radius) + SimScalar::Decimal("1.875"),
+                               SimScalar::Zero))
+                   .Build());
+  f.World().Enemies[1]->FreezeEndTick = 50;
+  const auto [swept, plain, before] = SweptAndPlain(f, 2);
+  EXPECT_EQ(swept, plain);
+  EXPECT_GT(std::get<3>(swept)[0], SimScalar::Zero);
 }
 
 struct CrowdCounts {
