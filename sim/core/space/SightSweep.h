@@ -80,10 +80,7 @@ class SightSweep {
     return Covered(_nearCovers.data(), _nearEnd, column);
   }
   bool Deep(int column) {
-    if (!_deepSettled) {
-      _deepSettled = true;
-      _deepEnd = Follow(_deepPieces, _deepCovers);
-    }
+    SettleDeep();
     return Covered(_deepCovers.data(), _deepEnd, column);
   }
   // The walls near this cell of the current row, ascending and each once.
@@ -162,11 +159,17 @@ class SightSweep {
     assert(!_followed && "a piece added after the sweep began its rows");
     pieces.push_back(piece);
   }
-  // Sets the near pieces up on the current row, once a row.
+  // Set the near or the deep pieces up on the current row, each once a row.
   void SettleNear() {
     if (!_nearSettled) {
       _nearSettled = true;
       _nearEnd = Follow(_nearPieces, _nearCovers);
+    }
+  }
+  void SettleDeep() {
+    if (!_deepSettled) {
+      _deepSettled = true;
+      _deepEnd = Follow(_deepPieces, _deepCovers);
     }
   }
   // The covers of the pieces on the current row, in their order, written
