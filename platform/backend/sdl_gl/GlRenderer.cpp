@@ -173,7 +173,7 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, shadow, post, bloom, fxaa;
+  Program lit, unlit, text, particle, shadow, post, bloom, fxaa;
   GLuint emptyVao = 0;
   GLuint white = 0;
   GLuint shadowFbo = 0, shadowMap = 0;
@@ -186,6 +186,7 @@ struct GlRenderer::State {
   Program& ProgramFor(const std::string& shader) {
     if (shader == "Velmora/Lit") return lit;
     if (shader == "Velmora/Text") return text;
+    if (shader == "Velmora/Particle") return particle;
     return unlit;
   }
 
@@ -500,6 +501,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.text = Link(dir, "Mesh.vert", "Text.frag");
+  s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");
@@ -523,7 +525,7 @@ GlRenderer::~GlRenderer() {
   for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
   for (auto& [texture, target] : s.cameraTargets) target.Release();
   for (Target* t : {&s.hdr, &s.resolved, &s.bright, &s.blurA, &s.blurB, &s.ldr}) t->Release();
-  for (Program* p : {&s.lit, &s.unlit, &s.text, &s.shadow, &s.post, &s.bloom, &s.fxaa})
+  for (Program* p : {&s.lit, &s.unlit, &s.text, &s.particle, &s.shadow, &s.post, &s.bloom, &s.fxaa})
     glDeleteProgram(p->id);
   if (s.shadowMap != 0) glDeleteTextures(1, &s.shadowMap);
   if (s.shadowFbo != 0) glDeleteFramebuffers(1, &s.shadowFbo);
