@@ -92,8 +92,9 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
     const Vector3 toEye = Unit(eye - centre, -Axes::Forward);
     switch (renderer.Mode) {
       case ParticleRenderMode::Billboard: {
-        const Vector3 right = Unit(glm::cross(Axes::Up, toEye), Axes::Right);
-        const Vector3 up = glm::cross(toEye, right);
+        // The camera's right and up as seen from the particle.
+        const Vector3 right = Unit(glm::cross(toEye, Axes::Up), Axes::Right);
+        const Vector3 up = glm::cross(right, toEye);
         const float turnBy = p.Rotation3D.z;
         writer.Quad(centre, TurnAbout(right, toEye, turnBy) * (0.5f * size.x),
                     TurnAbout(up, toEye, turnBy) * (0.5f * size.y), color);
@@ -101,7 +102,7 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
       }
       case ParticleRenderMode::Vertical: {
         const Vector3 flat(toEye.x, 0.0f, toEye.z);
-        const Vector3 right = Unit(glm::cross(Axes::Up, Unit(flat, -Axes::Forward)), Axes::Right);
+        const Vector3 right = Unit(glm::cross(Unit(flat, -Axes::Forward), Axes::Up), Axes::Right);
         writer.Quad(centre, right * (0.5f * size.x), Axes::Up * (0.5f * size.y), color);
         break;
       }
