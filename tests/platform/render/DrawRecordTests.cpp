@@ -48,11 +48,11 @@ class SceneDraws : public ::testing::Test {
 TEST_F(SceneDraws, MainCameraDrawsOpaqueFrontToBackThenTransparentBackToFront) {
   const auto main = Of("Main Camera");
   // From the camera at (0, 4, -9) to each bounds centre: marker 7.8, orb
-  // 9.6, floor 9.95, screen 11.0, pillar 11.5; trail 10.2, bolt 9.9,
-  // bubble 8.7, caption 4.1.
-  ASSERT_EQ(main.size(), 9u);
+  // 9.6, floor 9.95, screen 11.0, pillar 11.5; embers about 12.7, trail
+  // 10.2, bolt 9.9, bubble 8.7, caption 4.1.
+  ASSERT_EQ(main.size(), 10u);
   EXPECT_THAT(Paths(main), ElementsAre("Marker", "Orb", "Floor", "Minimap Screen", "Pillar",
-                                       "Spark", "Bolt", "Bubble", "Caption"));
+                                       "Brazier Embers", "Spark", "Bolt", "Bubble", "Caption"));
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(main[i].Queue, 2000) << main[i].Path;
     EXPECT_EQ(main[i].State, RenderState{}) << main[i].Path;
@@ -62,10 +62,14 @@ TEST_F(SceneDraws, MainCameraDrawsOpaqueFrontToBackThenTransparentBackToFront) {
     EXPECT_EQ(main[i].State.SrcBlend, BlendFactor::SrcAlpha) << main[i].Path;
     EXPECT_FALSE(main[i].State.ZWrite) << main[i].Path;
   }
-  EXPECT_EQ(main[7].State.DstBlend, BlendFactor::OneMinusSrcAlpha);
-  EXPECT_EQ(main[6].State.DstBlend, BlendFactor::One);
-  EXPECT_EQ(main[6].Shader, "Velmora/Line");
-  EXPECT_EQ(main[6].VertexCount, 8);
+  EXPECT_EQ(main[8].State.DstBlend, BlendFactor::OneMinusSrcAlpha);
+  EXPECT_EQ(main[7].State.DstBlend, BlendFactor::One);
+  EXPECT_EQ(main[7].Shader, "Velmora/Line");
+  EXPECT_EQ(main[7].VertexCount, 8);
+  // The embers' first-frame burst and three frames of rising sparks.
+  EXPECT_EQ(main[5].Shader, "Velmora/Particle");
+  EXPECT_EQ(main[5].State.DstBlend, BlendFactor::One);
+  EXPECT_EQ(main[5].VertexCount, 4 * (24 + 3));
 }
 
 TEST_F(SceneDraws, RenderTextureCameraDrawsFirstIntoItsTargetAndSkipsOtherLayers) {
