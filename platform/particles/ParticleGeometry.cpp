@@ -25,24 +25,29 @@ Vector3 TurnAbout(Vector3 a, Vector3 n, float degrees) noexcept {
   return a * std::cos(r) + glm::cross(n, a) * std::sin(r);
 }
 
+// Writes quads into buffers sized beforehand, so the loop does no growth checks.
 struct Writer {
-  ParticleGeometry& out;
+  Vector3* positions;
+  Color* colors;
+  Vector2* uv;
+  std::uint32_t* indices;
+  std::uint32_t next = 0;
   Vector3 low{1e30f};
   Vector3 high{-1e30f};
 
-  void Quad(Vector3 centre, Vector3 halfRight, Vector3 halfUp, Color color) {
-    const auto base = static_cast<std::uint32_t>(out.Positions.size());
+  void Quad(Vector3 centre, Vector3 halfRight, Vector3 halfUp, Color color) noexcept {
     const Vector3 corners[4] = {centre - halfRight - halfUp, centre + halfRight - halfUp,
                                 centre + halfRight + halfUp, centre - halfRight + halfUp};
-    static constexpr Vector2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    static constexpr Vector2 corner[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     for (int i = 0; i < 4; ++i) {
-      out.Positions.push_back(corners[i]);
-      out.Colors.push_back(color);
-      out.Uv.push_back(uv[i]);
+      *positions++ = corners[i];
+      *colors++ = color;
+      *uv++ = corner[i];
       low = glm::min(low, corners[i]);
       high = glm::max(high, corners[i]);
     }
-    out.Indices.insert(out.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    for (std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u}) *indices++ = next + offset;
+    next += 4;
   }
 };
 
@@ -80,13 +85,17 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
   const bool mesh = renderer.Mode == ParticleRenderMode::Mesh;
   if (mesh && (!renderer.Mesh || renderer.Mesh->SubmeshCount() == 0)) return;
   const glm::mat3 turn(toWorld);
-  Writer writer{out};
-  const std::size_t perParticle = mesh ? static_cast<std::size_t>(renderer.Mesh->VertexCount()) : 4;
-  out.Positions.reserve(particles.size() * perParticle);
-  out.Colors.reserve(particles.size() * perParticle);
-  out.Uv.reserve(particles.size() * perParticle);
+  const bool placed = toWorld != Matrix4(1.0f);
+  const std::size_t n = particles.size();
+  const std::size_t vertices = mesh ? static_cast<std::size_t>(renderer.Mesh->VertexCount()) : 4;
+  const std::size_t triangles = mesh ? renderer.Mesh->Indices(0).size() : 6;
+  out.Positions.resize(n * vertices);
+  out.Colors.resize(n * vertices);
+  out.Uv.resize(n * vertices);
+  out.Indices.resize(n * triangles);
+  Writer writer{out.Positions.data(), out.Colors.data(), out.Uv.data(), out.Indices.data()};
   for (const Particle& p : particles) {
-    const Vector3 centre = Vector3(toWorld * Vector4(p.Position, 1.0f));
+    const Vector3 centre = placed ? Vector3(toWorld * Vector4(p.Position, 1.0f)) : p.Position;
     const Vector3 size = CurrentSize(p, settings);
     const Color color = CurrentColor(p, settings);
     const Vector3 toEye = Unit(eye - centre, -Axes::Forward);
@@ -124,19 +133,19 @@ void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSe
       case ParticleRenderMode::Mesh: {
         const Mesh& source = *renderer.Mesh;
         const Quaternion rotation = Euler(p.Rotation3D);
-        const auto base = static_cast<std::uint32_t>(out.Positions.size());
         const auto positions = source.Positions();
         const auto colors = source.Colors();
         const auto uv = source.Uv0();
         for (std::size_t i = 0; i < positions.size(); ++i) {
           const Vector3 at = centre + turn * (rotation * (positions[i] * size));
-          out.Positions.push_back(at);
-          out.Colors.push_back(colors.empty() ? color : color * colors[i]);
-          out.Uv.push_back(uv.empty() ? Vector2(0.0f) : uv[i]);
+          *writer.positions++ = at;
+          *writer.colors++ = colors.empty() ? color : color * colors[i];
+          *writer.uv++ = uv.empty() ? Vector2(0.0f) : uv[i];
           writer.low = glm::min(writer.low, at);
           writer.high = glm::max(writer.high, at);
         }
-        for (std::uint32_t index : source.Indices(0)) out.Indices.push_back(base + index);
+        for (std::uint32_t index : source.Indices(0)) *writer.indices++ = writer.next + index;
+        writer.next += static_cast<std::uint32_t>(positions.size());
         break;
       }
     }
