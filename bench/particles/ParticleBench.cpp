@@ -28,8 +28,9 @@ ParticleSystem& Filled(ParticleRenderMode mode, bool noise = true) {
   s.Shape.Radius = 3.0f;
   s.VelocityOverLifetime = {.Enabled = true, .Y = MinMaxCurve(0.2f, 0.6f)};
   s.SizeOverLifetime = {.Enabled = true, .Size = MinMaxCurve(1.0f, KeyCurve::Linear(1.0f, 0.0f))};
-  s.ColorOverLifetime = {.Enabled = true,
-                         .Color = MinMaxGradient(Gradient(Colors::White, Color(1.0f, 0.3f, 0.1f, 0.0f)))};
+  s.ColorOverLifetime = {
+      .Enabled = true,
+      .Color = MinMaxGradient(Gradient(Colors::White, Color(1.0f, 0.3f, 0.1f, 0.0f)))};
   s.Noise = {.Enabled = noise, .Strength = 0.5f, .Frequency = 0.8f, .ScrollSpeed = 0.3f};
   s.Renderer.Mode = mode;
   s.Renderer.VelocityScale = 0.1f;
@@ -60,7 +61,11 @@ void BM_ParticleGeometry10k(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(system.FrameMesh(Eye));
   state.SetItemsProcessed(state.iterations() * system.ParticleCount());
 }
-BENCHMARK(BM_ParticleGeometry10k)->Arg(0)->Arg(1)->ArgName("stretched")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleGeometry10k)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("stretched")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleFrame10k(benchmark::State& state) {
   Platform host;

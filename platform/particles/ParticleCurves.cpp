@@ -52,8 +52,7 @@ float KeyCurve::Lowest() const noexcept {
   if (_keys.empty()) return 0.0f;
   float low = _keys.front().Value;
   for (const CurveKey& key : _keys) low = std::min(low, key.Value);
-  for (int i = 0; i <= Samples; ++i)
-    low = std::min(low, Evaluate(static_cast<float>(i) / Samples));
+  for (int i = 0; i <= Samples; ++i) low = std::min(low, Evaluate(static_cast<float>(i) / Samples));
   return low;
 }
 

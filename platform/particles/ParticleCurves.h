@@ -55,11 +55,14 @@ struct MinMaxCurve {
 
   MinMaxCurve() = default;
   MinMaxCurve(float constant) : ConstantMax(constant) {}  // NOLINT: a constant reads as a curve
-  MinMaxCurve(float min, float max) : Mode(CurveMode::TwoConstants), ConstantMin(min), ConstantMax(max) {}
+  MinMaxCurve(float min, float max)
+      : Mode(CurveMode::TwoConstants), ConstantMin(min), ConstantMax(max) {}
   MinMaxCurve(float multiplier, KeyCurve curve)
       : Mode(CurveMode::Curve), Multiplier(multiplier), CurveMax(std::move(curve)) {}
   MinMaxCurve(float multiplier, KeyCurve min, KeyCurve max)
-      : Mode(CurveMode::TwoCurves), Multiplier(multiplier), CurveMin(std::move(min)),
+      : Mode(CurveMode::TwoCurves),
+        Multiplier(multiplier),
+        CurveMin(std::move(min)),
         CurveMax(std::move(max)) {}
 
   float Evaluate(float time, float lerp = 0.5f) const noexcept;
@@ -95,7 +98,9 @@ struct MinMaxGradient {
   MinMaxGradient(platform::Gradient gradient)  // NOLINT: a gradient reads as one
       : Mode(GradientMode::OneGradient), GradientMax(std::move(gradient)) {}
   MinMaxGradient(platform::Gradient min, platform::Gradient max)
-      : Mode(GradientMode::TwoGradients), GradientMin(std::move(min)), GradientMax(std::move(max)) {}
+      : Mode(GradientMode::TwoGradients),
+        GradientMin(std::move(min)),
+        GradientMax(std::move(max)) {}
   static MinMaxGradient RandomFrom(platform::Gradient gradient);
 
   // At `time` 0..1; `lerp` picks between the two forms, or the random colour.

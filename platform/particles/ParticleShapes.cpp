@@ -41,8 +41,7 @@ ShapePoint Local(const ShapeModule& shape, Random& random) {
       // a point cone spreads within the angle.
       const float share = shape.Radius > 0.0f ? distance / shape.Radius : random.Value();
       const float tilt = shape.Angle * Radians * share;
-      return {radial * distance,
-              radial * std::sin(tilt) + Vector3(0.0f, 0.0f, std::cos(tilt))};
+      return {radial * distance, radial * std::sin(tilt) + Vector3(0.0f, 0.0f, std::cos(tilt))};
     }
     case ShapeType::Circle: {
       const float azimuth = ArcAngle(shape, random);
@@ -52,9 +51,9 @@ ShapePoint Local(const ShapeModule& shape, Random& random) {
     case ShapeType::Edge:
       return {Vector3(random.Range(-shape.Radius, shape.Radius), 0.0f, 0.0f), Axes::Up};
     case ShapeType::Box:
-      return {Vector3(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f),
-                      random.Range(-0.5f, 0.5f)),
-              Axes::Forward};
+      return {
+          Vector3(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f)),
+          Axes::Forward};
   }
   return {};
 }

@@ -45,9 +45,9 @@ void StepParticles(std::span<Particle> particles, const ParticleSettings& settin
     p.Position += move * dt;
     p.Rotation3D += p.AngularVelocity3D * dt;
     if (rotation.Enabled)
-      p.Rotation3D.z +=
-          rotation.AngularVelocity.Evaluate(age, ParticleShare(p.RandomSeed, ParticleSalts::Rotation)) *
-          dt;
+      p.Rotation3D.z += rotation.AngularVelocity.Evaluate(
+                            age, ParticleShare(p.RandomSeed, ParticleSalts::Rotation)) *
+                        dt;
     p.RemainingLifetime -= dt;
   }
 }

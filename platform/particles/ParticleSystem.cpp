@@ -179,7 +179,8 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
 }
 
 Matrix4 ParticleSystem::SimulationToWorld() const {
-  return _settings.Main.Space == SimulationSpace::World ? Matrix4(1.0f) : Transform().LocalToWorld();
+  return _settings.Main.Space == SimulationSpace::World ? Matrix4(1.0f)
+                                                        : Transform().LocalToWorld();
 }
 
 int ParticleSystem::Room() const noexcept {
@@ -226,8 +227,8 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
   for (int i = std::min(count, Room()); i > 0; --i) {
     Particle p = NewParticle(share);
     if (params.Position)
-      p.Position = *params.Position + (params.ApplyShapeToPosition ? p.Position - origin
-                                                                   : Vector3(0.0f));
+      p.Position =
+          *params.Position + (params.ApplyShapeToPosition ? p.Position - origin : Vector3(0.0f));
     if (params.Velocity) p.Velocity = *params.Velocity;
     if (params.StartSize) p.SetStartSize(*params.StartSize);
     if (params.StartSize3D) p.StartSize3D = *params.StartSize3D;

@@ -12,7 +12,8 @@ using namespace platform;
 
 TEST(ParticleCurves, KeyCurvesFollowTheirKeysAndTangentsAndHoldBeyondThem) {
   // A curve that shoots out steeply from a tenth, reaches 1 at 0.6 and holds.
-  const KeyCurve reach({{0.0f, 0.1f, 0.0f, 2.6f}, {0.6f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
+  const KeyCurve reach(
+      {{0.0f, 0.1f, 0.0f, 2.6f}, {0.6f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
   EXPECT_FLOAT_EQ(reach.Evaluate(0.0f), 0.1f);
   EXPECT_FLOAT_EQ(reach.Evaluate(0.6f), 1.0f);
   EXPECT_FLOAT_EQ(reach.Evaluate(0.8f), 1.0f);
@@ -80,7 +81,8 @@ TEST(ParticleOverLifetime, SizeAndColourCurvesAreSampledAtTheParticlesAge) {
   s.Main.StartColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
   s.SizeOverLifetime = {.Enabled = true, .Size = MinMaxCurve(1.0f, KeyCurve::Linear(1.0f, 0.0f))};
   Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}},
+               {{1.0f, 0.0f}, {0.0f, 1.0f}});
   s.ColorOverLifetime = {.Enabled = true, .Color = fade};
   ParticleSystem& system = velmora::testing::AddSystem("Burst", s);
   system.Emit(1);

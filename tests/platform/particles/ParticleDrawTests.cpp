@@ -40,7 +40,8 @@ class ParticleDraws : public ::testing::Test {
     camera.Transform().SetPosition({0.0f, 0.0f, -10.0f});
     camera.AddComponent<Camera>();
   }
-  ParticleSystem& System(const char* name, ParticleRenderMode mode, BlendFactor dst = BlendFactor::One) {
+  ParticleSystem& System(const char* name, ParticleRenderMode mode,
+                         BlendFactor dst = BlendFactor::One) {
     ParticleSettings s = QuietSettings();
     s.Renderer.Mode = mode;
     ParticleSystem& system = AddSystem(name, s);
@@ -64,9 +65,11 @@ class ParticleDraws : public ::testing::Test {
 
 TEST_F(ParticleDraws, BillboardQuadsOnePerLiveParticleFaceTheCamera) {
   ParticleSystem& sparks = System("Sparks", ParticleRenderMode::Billboard);
-  ParticleSystem& smoke = System("Smoke", ParticleRenderMode::Billboard, BlendFactor::OneMinusSrcAlpha);
+  ParticleSystem& smoke =
+      System("Smoke", ParticleRenderMode::Billboard, BlendFactor::OneMinusSrcAlpha);
   for (int i = 0; i < 6; ++i)
-    sparks.Emit(EmitParams{.Position = Vector3(-2.5f + static_cast<float>(i), 0.4f * static_cast<float>(i), 1.0f),
+    sparks.Emit(EmitParams{.Position = Vector3(-2.5f + static_cast<float>(i),
+                                               0.4f * static_cast<float>(i), 1.0f),
                            .StartSize = 0.5f,
                            .Rotation = 30.0f * static_cast<float>(i)},
                 1);
@@ -129,8 +132,14 @@ TEST_F(ParticleDraws, StretchedParticlesRunAlongTheirVelocityForSpeedTimesTheFac
   renderer.LengthScale = 0.0f;
   renderer.VelocityScale = 0.25f;
   streaks.SetRendererModule(renderer);
-  streaks.Emit(EmitParams{.Position = Vector3(0.0f), .Velocity = Vector3(4.0f, 0.0f, 0.0f), .StartSize = 0.2f}, 1);
-  streaks.Emit(EmitParams{.Position = Vector3(0.0f), .Velocity = Vector3(0.0f, 3.0f, 0.0f), .StartSize = 0.2f}, 1);
+  streaks.Emit(
+      EmitParams{
+          .Position = Vector3(0.0f), .Velocity = Vector3(4.0f, 0.0f, 0.0f), .StartSize = 0.2f},
+      1);
+  streaks.Emit(
+      EmitParams{
+          .Position = Vector3(0.0f), .Velocity = Vector3(0.0f, 3.0f, 0.0f), .StartSize = 0.2f},
+      1);
   host.Step(1.0 / 60.0);
   const auto quads = QuadsOf("Streaks");
   ASSERT_EQ(quads.size(), 2u);
@@ -150,8 +159,13 @@ TEST_F(ParticleDraws, FlatQuadsLieInTheGroundPlaneAndVerticalOnesStandUpright) {
   ParticleSystem& marks = System("Marks", ParticleRenderMode::Flat);
   ParticleSystem& flames = System("Flames", ParticleRenderMode::Vertical);
   for (float turn : {0.0f, 45.0f, 90.0f})
-    marks.Emit(EmitParams{.Position = Vector3(turn / 45.0f, 0.05f, 2.0f), .StartSize = 0.8f, .Rotation = turn}, 1);
-  flames.Emit(EmitParams{.Position = Vector3(1.0f, 0.5f, 3.0f), .StartSize3D = Vector3(0.4f, 1.2f, 1.0f)}, 1);
+    marks.Emit(
+        EmitParams{
+            .Position = Vector3(turn / 45.0f, 0.05f, 2.0f), .StartSize = 0.8f, .Rotation = turn},
+        1);
+  flames.Emit(
+      EmitParams{.Position = Vector3(1.0f, 0.5f, 3.0f), .StartSize3D = Vector3(0.4f, 1.2f, 1.0f)},
+      1);
   Cameras::Main()->Transform().SetPosition({-3.0f, 6.0f, -8.0f});
   host.Step(1.0 / 60.0);
   const auto quads = QuadsOf("Marks");

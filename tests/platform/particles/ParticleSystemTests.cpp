@@ -38,7 +38,8 @@ ParticleSettings BusySettings() {
   s.Main.Space = SimulationSpace::World;
   s.Main.MaxParticles = 200;
   s.Emission.RateOverTime = 40.0f;
-  s.Emission.Bursts = {{.Time = 0.25f, .Count = MinMaxCurve(5.0f, 9.0f), .Cycles = 2, .Interval = 0.5f}};
+  s.Emission.Bursts = {
+      {.Time = 0.25f, .Count = MinMaxCurve(5.0f, 9.0f), .Cycles = 2, .Interval = 0.5f}};
   s.Shape.Type = ShapeType::Cone;
   s.Shape.Radius = 0.3f;
   s.Shape.Rotation = {-90.0f, 0.0f, 0.0f};
@@ -223,9 +224,14 @@ TEST(ParticleSettingsRange, OutOfRangeSettingsAreRefusedByNameAndChangeNothing) 
   };
   const std::vector<Case> cases = {
       {"Emission.RateOverTime", [](ParticleSystem& p) { p.SetRateOverTime(-1.0f); }},
-      {"Emission.RateOverTime", [](ParticleSystem& p) { p.SetRateOverTime({2.0f, -0.5f}); }},
       {"Emission.RateOverTime",
-       [](ParticleSystem& p) { p.SetRateOverTime({3.0f, KeyCurve::Linear(1.0f, -1.0f)}); }},
+       [](ParticleSystem& p) {
+         p.SetRateOverTime({2.0f, -0.5f});
+       }},
+      {"Emission.RateOverTime",
+       [](ParticleSystem& p) {
+         p.SetRateOverTime({3.0f, KeyCurve::Linear(1.0f, -1.0f)});
+       }},
       {"Main.StartLifetime",
        [](ParticleSystem& p) {
          MainModule m = p.Main();
@@ -362,7 +368,8 @@ TEST(ParticleSubEmitters, ChildStartsAtEachParentParticlesDeathAndBirth) {
 
   parent.Emit(3);
   EXPECT_EQ(flash.ParticleCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(flash.Particles()[i].Position, parent.Particles()[i].Position);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(flash.Particles()[i].Position, parent.Particles()[i].Position);
   host.Step(Frame, 14);
   EXPECT_EQ(shards.ParticleCount(), 0);
   std::vector<Particle> before(parent.Particles().begin(), parent.Particles().end());
@@ -371,8 +378,9 @@ TEST(ParticleSubEmitters, ChildStartsAtEachParentParticlesDeathAndBirth) {
   ASSERT_EQ(shards.ParticleCount(), 6);
   for (int i = 0; i < 3; ++i) {
     // Where the parent was when it died: one more frame of its own motion.
-    const Vector3 died = before[static_cast<std::size_t>(i)].Position +
-                         before[static_cast<std::size_t>(i)].Velocity * static_cast<float>(1.0f / 60.0f);
+    const Vector3 died =
+        before[static_cast<std::size_t>(i)].Position +
+        before[static_cast<std::size_t>(i)].Velocity * static_cast<float>(1.0f / 60.0f);
     for (int k = 0; k < 2; ++k) {
       const Vector3 at = shards.Particles()[static_cast<std::size_t>(2 * i + k)].Position;
       EXPECT_NEAR(at.x, died.x, 1e-5f);

@@ -24,7 +24,8 @@ inline platform::ParticleSettings QuietSettings() {
 
 // A system on a new object at `at`, with the settings and the seed, started
 // afresh (played when the settings play on awake).
-inline platform::ParticleSystem& AddSystem(const char* name, const platform::ParticleSettings& settings,
+inline platform::ParticleSystem& AddSystem(const char* name,
+                                           const platform::ParticleSettings& settings,
                                            platform::Vector3 at = {}, std::uint32_t seed = 7) {
   platform::GameObject& object = platform::GameObject::Create(name);
   object.Transform().SetPosition(at);

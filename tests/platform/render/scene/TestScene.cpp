@@ -127,7 +127,8 @@ TestScene BuildTestScene() {
   sparks.Main.StartLifetime = MinMaxCurve(1.0f, 1.6f);
   sparks.Main.StartSpeed = MinMaxCurve(1.5f, 2.6f);
   sparks.Main.StartSize = MinMaxCurve(0.25f, 0.45f);
-  sparks.Main.StartColor = MinMaxGradient(Color(1.0f, 0.45f, 0.1f, 1.0f), Color(1.0f, 0.8f, 0.3f, 1.0f));
+  sparks.Main.StartColor =
+      MinMaxGradient(Color(1.0f, 0.45f, 0.1f, 1.0f), Color(1.0f, 0.8f, 0.3f, 1.0f));
   sparks.Main.GravityModifier = -0.05f;
   sparks.Main.Space = SimulationSpace::World;
   sparks.Main.MaxParticles = 200;
@@ -135,7 +136,8 @@ TestScene BuildTestScene() {
   sparks.Emission.Bursts = {{.Time = 0.0f, .Count = 24.0f}};
   sparks.Shape.Radius = 0.35f;
   sparks.Shape.Rotation = {-90.0f, 0.0f, 0.0f};
-  sparks.SizeOverLifetime = {.Enabled = true, .Size = MinMaxCurve(1.0f, KeyCurve::Linear(1.0f, 0.2f))};
+  sparks.SizeOverLifetime = {.Enabled = true,
+                             .Size = MinMaxCurve(1.0f, KeyCurve::Linear(1.0f, 0.2f))};
   Gradient fade;
   fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f, 0.3f, 0.1f), 1.0f}},
                {{0.0f, 0.0f}, {1.0f, 0.1f}, {0.0f, 1.0f}});
