@@ -267,6 +267,15 @@ void ParticleSystem::SetParticles(std::span<const Particle> particles) {
   _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void ParticleSystem::SetParticles(std::span<const Particle> particles, int offset) {
+  if (offset < 0)
+    throw ArgumentOutOfRangeError("offset", std::to_string(offset), "must not be negative");
+  const auto start = static_cast<std::size_t>(offset);
+  if (start >= _particles.size()) return;
+  const std::size_t n = std::min(particles.size(), _particles.size() - start);
+  std::copy_n(particles.begin(), n, _particles.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
 void ParticleSystem::AddSubEmitter(ParticleSystem& child, SubEmitterTrigger trigger, int count) {
   if (&child == this) throw ArgumentError("A particle system is not its own sub-emitter.");
   if (count < 0)

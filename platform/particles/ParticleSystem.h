@@ -108,6 +108,10 @@ class ParticleSystem final : public Renderer {
   // Replaces the live particles with `particles`, cut at the maximum count.
   // A particle with no remaining lifetime is removed at the next step.
   void SetParticles(std::span<const Particle> particles);
+  // Overwrites the live particles from `offset` on with `particles`, leaving
+  // the others as they are; records past the last live particle are
+  // dropped. Throws ArgumentOutOfRangeError for a negative offset.
+  void SetParticles(std::span<const Particle> particles, int offset);
 
   // Started with the parent's particles: at each birth or death, `count`
   // particles of `child` are emitted where the particle is (its shape around

@@ -478,4 +478,31 @@ TEST(ParticleRewrite, HandPlacedParticlesAreDrawnExactlyThereAndNothingIsEmitted
   EXPECT_FALSE(system.IsEmitting());
 }
 
+TEST(ParticleRewrite, WritingBackTheFirstParticlesLeavesTheRestToTheSystem) {
+  Platform host;
+  ParticleSettings s = QuietSettings();
+  s.Main.StartSpeed = 1.0f;
+  ParticleSystem& system = AddSystem("Layer", s);
+  system.Emit(40);
+  host.Step(Frame);
+  std::vector<Particle> held(16);
+  ASSERT_EQ(system.GetParticles(held), 16);
+  const std::vector<Particle> before(system.Particles().begin(), system.Particles().end());
+  for (Particle& p : held) p.StartSize3D = Vector3(0.25f, 0.5f, 0.25f);
+  system.SetParticles(held, 0);
+  ASSERT_EQ(system.ParticleCount(), 40);
+  for (std::size_t i = 0; i < 40; ++i)
+    EXPECT_EQ(system.Particles()[i].StartSize3D,
+              i < 16 ? Vector3(0.25f, 0.5f, 0.25f) : before[i].StartSize3D)
+        << i;
+  // An offset writes further in; what runs past the live ones is dropped.
+  system.SetParticles(held, 30);
+  EXPECT_EQ(system.ParticleCount(), 40);
+  EXPECT_EQ(system.Particles()[39].StartSize3D, Vector3(0.25f, 0.5f, 0.25f));
+  EXPECT_THROW(system.SetParticles(held, -1), ArgumentOutOfRangeError);
+  // Replacing hands over every particle at once.
+  system.SetParticles(std::span<const Particle>(held).first(3));
+  EXPECT_EQ(system.ParticleCount(), 3);
+}
+
 }  // namespace
