@@ -173,8 +173,10 @@ void ParticleSystem::Restart() {
 void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
   ForEach(withChildren, [&](ParticleSystem& system) {
     if (restart) system.Restart();
-    constexpr float most = 1.0f / 30.0f;
-    for (float left = seconds; left > 0.0f; left -= most) system.Step(std::min(left, most));
+    // Counted in double, so a long run still ends.
+    constexpr double most = 1.0 / 30.0;
+    for (double left = seconds; left > 1e-9; left -= most)
+      system.Step(static_cast<float>(std::min(left, most)));
   });
 }
 
