@@ -1,0 +1,192 @@
+#include "platform/render/SkinnedMeshRenderer.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/core/Errors.h"
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+namespace {
+
+Bounds BoundsOf(std::span<const Vector3> positions) {
+  if (positions.empty()) return {};
+  Vector3 low = positions.front(), high = positions.front();
+  for (const Vector3& p : positions) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  return Bounds::FromMinMax(low, high);
+}
+
+}  // namespace
+
+void SkinnedMeshRenderer::SetSharedMesh(MeshPtr mesh, std::vector<BoneWeight> weights) {
+  const std::string where = "Skinned mesh on '" + GameObject().Name() + "': ";
+  const std::size_t vertices = mesh ? static_cast<std::size_t>(mesh->VertexCount()) : 0;
+  if (weights.size() != vertices)
+    throw ArgumentError(where + std::to_string(weights.size()) + " weight sets for " +
+                        std::to_string(vertices) + " vertices.");
+  for (std::size_t v = 0; v < weights.size(); ++v) {
+    float sum = 0.0f;
+    for (float w : weights[v].Weights) {
+      if (!std::isfinite(w) || w < 0.0f)
+        throw ArgumentError(where + "vertex " + std::to_string(v) +
+                            " has a negative or non-finite weight.");
+      sum += w;
+    }
+    if (!(sum > 0.0f))
+      throw ArgumentError(where + "vertex " + std::to_string(v) + " follows no bone.");
+    for (float& w : weights[v].Weights) w /= sum;
+  }
+  std::swap(_weights, weights);
+  if (!_bones.empty()) {
+    try {
+      CheckIndices(_bones.size());
+    } catch (...) {
+      std::swap(_weights, weights);
+      throw;
+    }
+  }
+  _mesh = std::move(mesh);
+  _posed = Mesh(_mesh ? _mesh->Name() : std::string());
+  _posed.MarkDynamic();
+  _posedVersion = 0;
+  _fresh = false;
+}
+
+void SkinnedMeshRenderer::CheckIndices(std::size_t boneCount) const {
+  for (std::size_t v = 0; v < _weights.size(); ++v)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const int bone = _weights[v].Bones[k];
+      if (_weights[v].Weights[k] > 0.0f && (bone < 0 || static_cast<std::size_t>(bone) >= boneCount))
+        throw ArgumentError("Skinned mesh on '" + GameObject().Name() + "': vertex " +
+                            std::to_string(v) + " names bone " + std::to_string(bone) +
+                            ", past the rig's " + std::to_string(boneCount) + " bones.");
+    }
+}
+
+void SkinnedMeshRenderer::SetBones(std::vector<platform::Transform*> bones) {
+  for (std::size_t i = 0; i < bones.size(); ++i)
+    if (bones[i] == nullptr)
+      throw ArgumentError("Skinned mesh on '" + GameObject().Name() + "': bone " +
+                          std::to_string(i) + " is missing.");
+  CheckIndices(bones.size());
+  const Matrix4 toWorld = Transform().LocalToWorld();
+  _bones.clear();
+  _bindPoses.clear();
+  for (platform::Transform* bone : bones) {
+    _bones.emplace_back(bone);
+    _bindPoses.push_back(bone->WorldToLocal() * toWorld);
+  }
+  _skin.assign(_bones.size(), Matrix4(1.0f));
+  _posedSkin.assign(_bones.size(), Matrix4(1.0f));
+  _fresh = false;
+}
+
+platform::Transform* SkinnedMeshRenderer::Bone(int index) const {
+  if (index < 0 || index >= BoneCount()) return nullptr;
+  return _bones[static_cast<std::size_t>(index)].Get();
+}
+
+void SkinnedMeshRenderer::Refresh() {
+  if (!_mesh) return;
+  const Matrix4 toLocal = Transform().WorldToLocal();
+  for (std::size_t b = 0; b < _bones.size(); ++b)
+    if (const platform::Transform* bone = _bones[b].Get())
+      _skin[b] = toLocal * bone->LocalToWorld() * _bindPoses[b];
+  if (_fresh && _posedVersion == _mesh->Version() && _skin == _posedSkin) return;
+
+  const auto source = _mesh->Positions();
+  const auto normals = _mesh->Normals();
+  const auto tangents = _mesh->Tangents();
+  const std::size_t count = source.size();
+  _positions.resize(count);
+  _normals.resize(normals.size());
+  _tangents.resize(tangents.size());
+  for (std::size_t v = 0; v < count; ++v) {
+    Matrix4 blend(0.0f);
+    if (_bones.empty()) {
+      blend = Matrix4(1.0f);
+    } else {
+      const BoneWeight& weight = _weights[v];
+      for (std::size_t k = 0; k < 4; ++k)
+        if (weight.Weights[k] > 0.0f)
+          blend += _skin[static_cast<std::size_t>(weight.Bones[k])] * weight.Weights[k];
+    }
+    _positions[v] = Vector3(blend * Vector4(source[v], 1.0f));
+    if (!normals.empty()) {
+      const Vector3 n = Vector3(blend * Vector4(normals[v], 0.0f));
+      const float length = glm::length(n);
+      _normals[v] = length > 0.0f ? n / length : normals[v];
+    }
+    if (!tangents.empty()) {
+      const Vector3 t = Vector3(blend * Vector4(Vector3(tangents[v]), 0.0f));
+      const float length = glm::length(t);
+      _tangents[v] = Vector4(length > 0.0f ? t / length : Vector3(tangents[v]), tangents[v].w);
+    }
+  }
+
+  if (_posedVersion != _mesh->Version()) {
+    // The channels that skinning leaves alone, copied when the mesh changes.
+    _posed.Clear();
+    _posed.SetPositions({source.begin(), source.end()});
+    _posed.SetColors({_mesh->Colors().begin(), _mesh->Colors().end()});
+    _posed.SetUv0({_mesh->Uv0().begin(), _mesh->Uv0().end()});
+    _posed.SetUv1({_mesh->Uv1().begin(), _mesh->Uv1().end()});
+    for (int s = 0; s < _mesh->SubmeshCount(); ++s)
+      _posed.SetIndices(s, {_mesh->Indices(s).begin(), _mesh->Indices(s).end()});
+  }
+  _posed.WriteVertices(_positions, _normals, _tangents, BoundsOf(_positions));
+  _posedSkin = _skin;
+  _posedVersion = _mesh->Version();
+  _fresh = true;
+}
+
+const Mesh* SkinnedMeshRenderer::FrameMesh(Vector3 /*eye*/) {
+  if (!_mesh) return nullptr;
+  Refresh();
+  return &_posed;
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& into, bool useScale) {
+  into.Clear();
+  if (!_mesh) return;
+  Refresh();
+  std::vector<Vector3> positions(_positions);
+  std::vector<Vector3> normals(_normals);
+  std::vector<Vector4> tangents(_tangents);
+  if (useScale) {
+    const Vector3 scale = Transform().LossyScale();
+    for (Vector3& p : positions) p *= scale;
+    // Normals take the inverse scale; a zero axis leaves them flat on it.
+    const Vector3 inverse(scale.x != 0.0f ? 1.0f / scale.x : 0.0f,
+                          scale.y != 0.0f ? 1.0f / scale.y : 0.0f,
+                          scale.z != 0.0f ? 1.0f / scale.z : 0.0f);
+    for (Vector3& n : normals) {
+      const Vector3 scaled = n * inverse;
+      const float length = glm::length(scaled);
+      if (length > 0.0f) n = scaled / length;
+    }
+    for (Vector4& t : tangents) {
+      const Vector3 scaled = Vector3(t) * scale;
+      const float length = glm::length(scaled);
+      if (length > 0.0f) t = Vector4(scaled / length, t.w);
+    }
+  }
+  const Bounds bounds = BoundsOf(positions);
+  into.SetPositions(positions);
+  into.SetColors({_mesh->Colors().begin(), _mesh->Colors().end()});
+  into.SetUv0({_mesh->Uv0().begin(), _mesh->Uv0().end()});
+  into.SetUv1({_mesh->Uv1().begin(), _mesh->Uv1().end()});
+  for (int s = 0; s < _mesh->SubmeshCount(); ++s)
+    into.SetIndices(s, {_mesh->Indices(s).begin(), _mesh->Indices(s).end()});
+  into.WriteVertices(positions, normals, tangents, bounds);
+}
+
+}  // namespace platform
