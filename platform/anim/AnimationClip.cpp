@@ -13,7 +13,8 @@ float AnimationClip::Length() const noexcept {
   if (_length >= 0.0f) return _length;
   float end = 0.0f;
   for (const BoneTrack& track : _tracks)
-    end = std::max({end, track.Position.EndTime(), track.Rotation.EndTime(), track.Scale.EndTime()});
+    end =
+        std::max({end, track.Position.EndTime(), track.Rotation.EndTime(), track.Scale.EndTime()});
   return end;
 }
 

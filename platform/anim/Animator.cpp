@@ -193,7 +193,8 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (LayerRun* run = Run(layer)) run->Weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+  if (LayerRun* run = Run(layer))
+    run->Weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
 int Animator::StateFor(std::int32_t hash, int layer) const {
@@ -371,9 +372,9 @@ void Animator::Pose() {
       channels.RotationWeight = 0.0f;
       channels.ScaleWeight = 0.0f;
     }
-    const float progress =
-        run.Blending && run.Duration > 0.0f ? std::clamp(run.Elapsed / run.Duration, 0.0f, 1.0f)
-                                            : 0.0f;
+    const float progress = run.Blending && run.Duration > 0.0f
+                               ? std::clamp(run.Elapsed / run.Duration, 0.0f, 1.0f)
+                               : 0.0f;
     Sample(layer, run.Current, 1.0f - progress);
     if (run.Blending) Sample(layer, run.Next, progress);
     for (std::size_t b = 0; b < _pose.size(); ++b) {

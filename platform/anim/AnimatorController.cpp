@@ -192,9 +192,9 @@ ControllerPtr AnimatorControllerBuilder::Build(const Transform& rig) const {
                "', which the layer lacks.");
     }
     for (const AnimatorTransitionDef& def : pending.Transitions) {
-      const std::string label =
-          "transition '" + (def.From.empty() ? std::string("Any State") : def.From) + " -> " +
-          def.To + "' on layer '" + layer.Name + "'";
+      const std::string label = "transition '" +
+                                (def.From.empty() ? std::string("Any State") : def.From) + " -> " +
+                                def.To + "' on layer '" + layer.Name + "'";
       AnimatorController::Transition transition;
       if (!def.From.empty()) {
         transition.From = stateIndex(def.From);
@@ -212,8 +212,7 @@ ControllerPtr AnimatorControllerBuilder::Build(const Transform& rig) const {
       for (const AnimatorCondition& given : def.Conditions) {
         const int parameter = built->FindParameter(StringToHash(given.Parameter));
         if (parameter < 0)
-          refuse(label + " tests parameter '" + given.Parameter +
-                 "', which the controller lacks.");
+          refuse(label + " tests parameter '" + given.Parameter + "', which the controller lacks.");
         const ParameterType type = built->_parameters[static_cast<std::size_t>(parameter)].Type;
         if (!Fits(given.Mode, type))
           refuse(label + " tests " + KindName(type) + " '" + given.Parameter +

@@ -64,7 +64,8 @@ void SkinnedMeshRenderer::CheckIndices(std::size_t boneCount) const {
   for (std::size_t v = 0; v < _weights.size(); ++v)
     for (std::size_t k = 0; k < 4; ++k) {
       const int bone = _weights[v].Bones[k];
-      if (_weights[v].Weights[k] > 0.0f && (bone < 0 || static_cast<std::size_t>(bone) >= boneCount))
+      if (_weights[v].Weights[k] > 0.0f &&
+          (bone < 0 || static_cast<std::size_t>(bone) >= boneCount))
         throw ArgumentError("Skinned mesh on '" + GameObject().Name() + "': vertex " +
                             std::to_string(v) + " names bone " + std::to_string(bone) +
                             ", past the rig's " + std::to_string(boneCount) + " bones.");
@@ -109,24 +110,39 @@ void SkinnedMeshRenderer::Refresh() {
   _positions.resize(count);
   _normals.resize(normals.size());
   _tangents.resize(tangents.size());
+  // Rows of each bone's affine skin matrix, so a vertex blends 12 values a
+  // bone rather than 16.
+  _rows.resize(_skin.size());
+  for (std::size_t b = 0; b < _skin.size(); ++b) {
+    const Matrix4 t = glm::transpose(_skin[b]);
+    _rows[b] = {t[0], t[1], t[2]};
+  }
+  const Rows identity{Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0)};
   for (std::size_t v = 0; v < count; ++v) {
-    Matrix4 blend(0.0f);
-    if (_bones.empty()) {
-      blend = Matrix4(1.0f);
-    } else {
+    Rows blend = identity;
+    if (!_bones.empty()) {
+      blend = {Vector4(0.0f), Vector4(0.0f), Vector4(0.0f)};
       const BoneWeight& weight = _weights[v];
-      for (std::size_t k = 0; k < 4; ++k)
-        if (weight.Weights[k] > 0.0f)
-          blend += _skin[static_cast<std::size_t>(weight.Bones[k])] * weight.Weights[k];
+      for (std::size_t k = 0; k < 4; ++k) {
+        const float w = weight.Weights[k];
+        if (w <= 0.0f) continue;
+        const Rows& bone = _rows[static_cast<std::size_t>(weight.Bones[k])];
+        blend.X += bone.X * w;
+        blend.Y += bone.Y * w;
+        blend.Z += bone.Z * w;
+      }
     }
-    _positions[v] = Vector3(blend * Vector4(source[v], 1.0f));
+    const Vector4 p(source[v], 1.0f);
+    _positions[v] = Vector3(glm::dot(blend.X, p), glm::dot(blend.Y, p), glm::dot(blend.Z, p));
     if (!normals.empty()) {
-      const Vector3 n = Vector3(blend * Vector4(normals[v], 0.0f));
+      const Vector4 d(normals[v], 0.0f);
+      const Vector3 n(glm::dot(blend.X, d), glm::dot(blend.Y, d), glm::dot(blend.Z, d));
       const float length = glm::length(n);
       _normals[v] = length > 0.0f ? n / length : normals[v];
     }
     if (!tangents.empty()) {
-      const Vector3 t = Vector3(blend * Vector4(Vector3(tangents[v]), 0.0f));
+      const Vector4 d(Vector3(tangents[v]), 0.0f);
+      const Vector3 t(glm::dot(blend.X, d), glm::dot(blend.Y, d), glm::dot(blend.Z, d));
       const float length = glm::length(t);
       _tangents[v] = Vector4(length > 0.0f ? t / length : Vector3(tangents[v]), tangents[v].w);
     }

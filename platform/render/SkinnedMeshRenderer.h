@@ -55,12 +55,17 @@ class SkinnedMeshRenderer final : public Renderer {
   // Poses _posed when a bone or the mesh moved since it was last posed.
   void Refresh();
 
+  struct Rows {
+    Vector4 X, Y, Z;
+  };
+
   MeshPtr _mesh;
   std::vector<BoneWeight> _weights;
   std::vector<Ref<platform::Transform>> _bones;
   std::vector<Matrix4> _bindPoses;
   std::vector<Matrix4> _skin;
   std::vector<Matrix4> _posedSkin;
+  std::vector<Rows> _rows;
   std::vector<Vector3> _positions;
   std::vector<Vector3> _normals;
   std::vector<Vector4> _tangents;

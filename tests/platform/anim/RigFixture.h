@@ -35,8 +35,8 @@ inline Rig MakeRig() {
 // Hips.x runs from 0 to `seconds` over the clip; Hips.y holds `code`.
 inline platform::ClipPtr TimeClip(const std::string& name, float seconds, float code, bool loop) {
   auto clip = std::make_shared<platform::AnimationClip>(name, loop);
-  clip->SetPosition("Hips", platform::VectorCurve({{0.0f, {0.0f, code, 0.0f}},
-                                                   {seconds, {seconds, code, 0.0f}}}));
+  clip->SetPosition("Hips", platform::VectorCurve(
+                                {{0.0f, {0.0f, code, 0.0f}}, {seconds, {seconds, code, 0.0f}}}));
   return clip;
 }
 

@@ -58,16 +58,27 @@ TEST(Skinning, AVertexLandsWhereItsWeightedBonesPutIt) {
     Vector3 Expected;  // vertex 0, in the figure's space
   };
   const Case cases[] = {
-      {"half and half, one bone turned 90 degrees", Split(0.5f, 0.5f), AngleAxis(90, Axes::Up),
-       {}, {0.5f, 1.0f, -0.5f}},
-      {"weights 0.3 and 0.3 count as half and half", Split(0.3f, 0.3f), AngleAxis(90, Axes::Up),
-       {}, {0.5f, 1.0f, -0.5f}},
+      {"half and half, one bone turned 90 degrees",
+       Split(0.5f, 0.5f),
+       AngleAxis(90, Axes::Up),
+       {},
+       {0.5f, 1.0f, -0.5f}},
+      {"weights 0.3 and 0.3 count as half and half",
+       Split(0.3f, 0.3f),
+       AngleAxis(90, Axes::Up),
+       {},
+       {0.5f, 1.0f, -0.5f}},
       {"all on the still bone", Split(1.0f, 0.0f), AngleAxis(90, Axes::Up), {}, {1, 1, 0}},
-      {"a quarter on a bone moved 2 m forward", Split(0.75f, 0.25f), IdentityRotation,
-       {0.0f, 0.0f, 2.0f}, {1.0f, 1.0f, 0.5f}},
+      {"a quarter on a bone moved 2 m forward",
+       Split(0.75f, 0.25f),
+       IdentityRotation,
+       {0.0f, 0.0f, 2.0f},
+       {1.0f, 1.0f, 0.5f}},
       {"four bones, one slot empty",
-       {.Bones = {1, 0, 1, 7}, .Weights = {0.25f, 0.5f, 0.25f, 0.0f}}, AngleAxis(90, Axes::Up),
-       {}, {0.5f, 1.0f, -0.5f}},
+       {.Bones = {1, 0, 1, 7}, .Weights = {0.25f, 0.5f, 0.25f, 0.0f}},
+       AngleAxis(90, Axes::Up),
+       {},
+       {0.5f, 1.0f, -0.5f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -144,11 +155,14 @@ TEST(Skinning, WeightsAreNormalisedAndABoneIndexPastTheRigIsRefused) {
       {"a bone index past the rig",
        {Split(1, 0), {.Bones = {2, 0, 0, 0}, .Weights = {0.5f, 0.5f, 0, 0}}, Split(1, 0)},
        "Skinned mesh on 'Body': vertex 1 names bone 2, past the rig's 2 bones."},
-      {"a vertex on no bone", {Split(1, 0), Split(1, 0), Split(0, 0)},
+      {"a vertex on no bone",
+       {Split(1, 0), Split(1, 0), Split(0, 0)},
        "Skinned mesh on 'Body': vertex 2 follows no bone."},
-      {"a negative weight", {Split(-1, 2), Split(1, 0), Split(1, 0)},
+      {"a negative weight",
+       {Split(-1, 2), Split(1, 0), Split(1, 0)},
        "Skinned mesh on 'Body': vertex 0 has a negative or non-finite weight."},
-      {"too few weight sets", {Split(1, 0)},
+      {"too few weight sets",
+       {Split(1, 0)},
        "Skinned mesh on 'Body': 1 weight sets for 3 vertices."},
   };
   for (const Case& c : cases) {
@@ -166,7 +180,8 @@ TEST(Skinning, WeightsAreNormalisedAndABoneIndexPastTheRigIsRefused) {
     rig.Skin->SetBones({rig.Left});
     ADD_FAILURE() << "accepted";
   } catch (const ArgumentError& e) {
-    EXPECT_STREQ(e.what(), "Skinned mesh on 'Body': vertex 0 names bone 1, past the rig's 1 bones.");
+    EXPECT_STREQ(e.what(),
+                 "Skinned mesh on 'Body': vertex 0 names bone 1, past the rig's 1 bones.");
   }
   EXPECT_EQ(rig.Skin->BoneCount(), 2);
 }

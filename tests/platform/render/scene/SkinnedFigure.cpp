@@ -28,12 +28,12 @@ struct BoneDef {
 // Arms hang at the sides and legs stand straight, so every limb runs
 // along y in the bind pose.
 const BoneDef Bones[] = {
-    {"Hips", nullptr, {0.0f, 0.95f, 0.0f}},      {"Spine", "Hips", {0.0f, 1.15f, 0.0f}},
-    {"Chest", "Spine", {0.0f, 1.45f, 0.0f}},     {"Head", "Chest", {0.0f, 1.75f, 0.0f}},
-    {"ArmL", "Chest", {-0.3f, 1.62f, 0.0f}},     {"ForearmL", "ArmL", {-0.3f, 1.33f, 0.0f}},
-    {"ArmR", "Chest", {0.3f, 1.62f, 0.0f}},      {"ForearmR", "ArmR", {0.3f, 1.33f, 0.0f}},
-    {"LegL", "Hips", {-0.12f, 0.92f, 0.0f}},     {"ShinL", "LegL", {-0.12f, 0.5f, 0.0f}},
-    {"LegR", "Hips", {0.12f, 0.92f, 0.0f}},      {"ShinR", "LegR", {0.12f, 0.5f, 0.0f}},
+    {"Hips", nullptr, {0.0f, 0.95f, 0.0f}},  {"Spine", "Hips", {0.0f, 1.15f, 0.0f}},
+    {"Chest", "Spine", {0.0f, 1.45f, 0.0f}}, {"Head", "Chest", {0.0f, 1.75f, 0.0f}},
+    {"ArmL", "Chest", {-0.3f, 1.62f, 0.0f}}, {"ForearmL", "ArmL", {-0.3f, 1.33f, 0.0f}},
+    {"ArmR", "Chest", {0.3f, 1.62f, 0.0f}},  {"ForearmR", "ArmR", {0.3f, 1.33f, 0.0f}},
+    {"LegL", "Hips", {-0.12f, 0.92f, 0.0f}}, {"ShinL", "LegL", {-0.12f, 0.5f, 0.0f}},
+    {"LegR", "Hips", {0.12f, 0.92f, 0.0f}},  {"ShinR", "LegR", {0.12f, 0.5f, 0.0f}},
 };
 
 struct SegmentDef {
