@@ -39,7 +39,8 @@ ControllerPtr Controller(const Transform& rig) {
     run->SetRotation(BoneName(b), Sway(b + 1, 35.0f));
     if (b % 3 == 0) wave->SetRotation(BoneName(b), Sway(b, 50.0f));
   }
-  walk->SetPosition(BoneName(0), VectorCurve({{0.0f, {0, 1, 0}}, {0.5f, {0, 0.9f, 0}}, {1.0f, {0, 1, 0}}}));
+  walk->SetPosition(BoneName(0),
+                    VectorCurve({{0.0f, {0, 1, 0}}, {0.5f, {0, 0.9f, 0}}, {1.0f, {0, 1, 0}}}));
   return AnimatorControllerBuilder("Bench")
       .AddFloat("Speed")
       .AddLayer("Base")

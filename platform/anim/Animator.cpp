@@ -294,7 +294,11 @@ void Animator::Step(int layer, LayerRun& run, float deltaTime) {
     }
   };
 
+  // A state played at a time is posed at exactly that time this update,
+  // so playing it every frame holds the pose.
+  bool hold = false;
   if (run.Pending == Command::Play) {
+    hold = true;
     run.Current = {.State = run.PendingState, .Time = run.PendingTime};
     run.Next = {};
     run.Blending = false;
@@ -325,6 +329,7 @@ void Animator::Step(int layer, LayerRun& run, float deltaTime) {
             ParameterType::Trigger)
           _consumed.push_back(condition.Parameter);
       begin({.State = taken->To, .Time = taken->Offset}, taken->Duration);
+      hold = false;
     }
   }
 
@@ -333,7 +338,7 @@ void Animator::Step(int layer, LayerRun& run, float deltaTime) {
     const float length = def.States[static_cast<std::size_t>(playback.State)].Length();
     if (length > 0.0f) playback.Time += deltaTime / length;
   };
-  advance(run.Current);
+  if (!hold) advance(run.Current);
   if (run.Blending) {
     advance(run.Next);
     run.Elapsed += deltaTime;

@@ -69,8 +69,9 @@ class Animator final : public Component {
   // Clamped to 0..1.
   void SetLayerWeight(int layer, float weight);
 
-  // At the next update: the state from `normalizedTime`, any transition
-  // dropped.
+  // At the next update: the state posed at exactly `normalizedTime` (time
+  // runs on from the update after), any transition dropped; played every
+  // frame, it holds a pose.
   void Play(std::int32_t state, int layer = 0, float normalizedTime = 0.0f);
   // At the next update: a blend over `seconds` from the layer's state (the
   // one with more weight, when already blending) to `state` starting at

@@ -95,13 +95,15 @@ platform::Transform* SkinnedMeshRenderer::Bone(int index) const {
   return _bones[static_cast<std::size_t>(index)].Get();
 }
 
-void SkinnedMeshRenderer::Refresh() {
-  if (!_mesh) return;
+bool SkinnedMeshRenderer::Refresh() {
+  if (!_mesh) return false;
+  // The mesh was given new vertices after its weights: nothing to pose.
+  if (static_cast<std::size_t>(_mesh->VertexCount()) != _weights.size()) return false;
   const Matrix4 toLocal = Transform().WorldToLocal();
   for (std::size_t b = 0; b < _bones.size(); ++b)
     if (const platform::Transform* bone = _bones[b].Get())
       _skin[b] = toLocal * bone->LocalToWorld() * _bindPoses[b];
-  if (_fresh && _posedVersion == _mesh->Version() && _skin == _posedSkin) return;
+  if (_fresh && _posedVersion == _mesh->Version() && _skin == _posedSkin) return true;
 
   const auto source = _mesh->Positions();
   const auto normals = _mesh->Normals();
@@ -162,18 +164,16 @@ void SkinnedMeshRenderer::Refresh() {
   _posedSkin = _skin;
   _posedVersion = _mesh->Version();
   _fresh = true;
+  return true;
 }
 
 const Mesh* SkinnedMeshRenderer::FrameMesh(Vector3 /*eye*/) {
-  if (!_mesh) return nullptr;
-  Refresh();
-  return &_posed;
+  return Refresh() ? &_posed : nullptr;
 }
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& into, bool useScale) {
   into.Clear();
-  if (!_mesh) return;
-  Refresh();
+  if (!Refresh()) return;
   std::vector<Vector3> positions(_positions);
   std::vector<Vector3> normals(_normals);
   std::vector<Vector4> tangents(_tangents);

@@ -25,9 +25,10 @@ class SkinnedMeshRenderer final : public Renderer {
   SkinnedMeshRenderer() = default;
 
   // The mesh in its bind pose with one weight set per vertex, normalised to
-  // sum 1. Throws ArgumentError naming the vertex for a count other than
-  // the mesh's vertices, a negative or non-finite weight, weights that sum
-  // to 0, or (bones already set) a bone index outside them.
+  // sum 1. Throws ArgumentError naming the vertex for a count other than the
+  // mesh's vertices, a negative or non-finite weight, weights that sum to 0,
+  // or (bones already set) a bone index outside them. A mesh given other
+  // vertices later draws and bakes nothing until it is set again.
   void SetSharedMesh(MeshPtr mesh, std::vector<BoneWeight> weights);
   const MeshPtr& SharedMesh() const noexcept { return _mesh; }
   std::span<const BoneWeight> Weights() const noexcept { return _weights; }
@@ -52,8 +53,9 @@ class SkinnedMeshRenderer final : public Renderer {
 
  private:
   void CheckIndices(std::size_t boneCount) const;
-  // Poses _posed when a bone or the mesh moved since it was last posed.
-  void Refresh();
+  // Poses _posed when a bone or the mesh moved since it was last posed;
+  // false when there is nothing to pose.
+  bool Refresh();
 
   struct Rows {
     Vector4 X, Y, Z;

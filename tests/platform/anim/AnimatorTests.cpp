@@ -188,6 +188,7 @@ TEST_F(OneController, TransitionsCrossFadesPlayAtATimeAndSpeedFollowTheTable) {
     SCOPED_TRACE(speed);
     animator->SetSpeed(speed);
     animator->Play(Attack, 0, 0.0f);
+    animator->Update(Frame);
     int taken = 0;
     do {
       animator->Update(Frame);

@@ -184,6 +184,13 @@ TEST(Skinning, WeightsAreNormalisedAndABoneIndexPastTheRigIsRefused) {
                  "Skinned mesh on 'Body': vertex 0 names bone 1, past the rig's 1 bones.");
   }
   EXPECT_EQ(rig.Skin->BoneCount(), 2);
+
+  // The mesh grew a vertex behind the renderer's back: nothing to pose.
+  rig.Mesh->SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  EXPECT_EQ(rig.Skin->FrameMesh({}), nullptr);
+  Mesh baked;
+  rig.Skin->BakeMesh(baked);
+  EXPECT_EQ(baked.VertexCount(), 0);
 }
 
 }  // namespace
