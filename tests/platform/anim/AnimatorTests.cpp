@@ -199,6 +199,23 @@ TEST_F(OneController, TransitionsCrossFadesPlayAtATimeAndSpeedFollowTheTable) {
   }
 }
 
+TEST_F(OneController, ACrossFadeCutShortGoesOnFromTheStateWithMoreWeight) {
+  // Blending layers take no automatic transitions; Idle takes none at rest.
+  for (auto [frames, from] : {std::pair{1, Idle}, std::pair{3, Locomotion}}) {
+    SCOPED_TRACE(frames);
+    animator->Play(Idle);
+    animator->Update(Frame);
+    animator->CrossFadeInFixedTime(Locomotion, 0.25f);
+    for (int f = 0; f < frames; ++f) animator->Update(Frame);
+    animator->CrossFadeInFixedTime(Attack, 0.25f, 0, 0.2f);
+    animator->Update(Frame);
+    EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName(from));
+    EXPECT_TRUE(animator->GetNextStateInfo(0).IsName(Attack));
+    EXPECT_NEAR(animator->GetNextStateInfo(0).NormalizedTime, 0.325f, 1e-6f);
+    EXPECT_NEAR(animator->TransitionProgress(0), 0.25f, 1e-6f);
+  }
+}
+
 TEST_F(OneController, AbsentParametersAndStatesAreReportedAndChangeNothingOrFailWhenStrict) {
   const std::int32_t jump = StringToHash("Jump");
   const std::int32_t spell = StringToHash("Spell");
