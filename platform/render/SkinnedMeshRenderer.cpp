@@ -42,7 +42,12 @@ void SkinnedMeshRenderer::SetSharedMesh(MeshPtr mesh, std::vector<BoneWeight> we
     }
     if (!(sum > 0.0f))
       throw ArgumentError(where + "vertex " + std::to_string(v) + " follows no bone.");
-    for (float& w : weights[v].Weights) w /= sum;
+    // An empty slot points at bone 0 with no weight, so skinning can blend
+    // all four slots without a test.
+    for (std::size_t k = 0; k < 4; ++k) {
+      weights[v].Weights[k] /= sum;
+      if (weights[v].Weights[k] == 0.0f) weights[v].Bones[k] = 0;
+    }
   }
   std::swap(_weights, weights);
   if (!_bones.empty()) {
@@ -123,30 +128,31 @@ bool SkinnedMeshRenderer::Refresh() {
   for (std::size_t v = 0; v < count; ++v) {
     Rows blend = identity;
     if (!_bones.empty()) {
-      blend = {Vector4(0.0f), Vector4(0.0f), Vector4(0.0f)};
       const BoneWeight& weight = _weights[v];
-      for (std::size_t k = 0; k < 4; ++k) {
-        const float w = weight.Weights[k];
-        if (w <= 0.0f) continue;
-        const Rows& bone = _rows[static_cast<std::size_t>(weight.Bones[k])];
-        blend.X += bone.X * w;
-        blend.Y += bone.Y * w;
-        blend.Z += bone.Z * w;
-      }
+      const Rows& a = _rows[static_cast<std::size_t>(weight.Bones[0])];
+      const Rows& b = _rows[static_cast<std::size_t>(weight.Bones[1])];
+      const Rows& c = _rows[static_cast<std::size_t>(weight.Bones[2])];
+      const Rows& d = _rows[static_cast<std::size_t>(weight.Bones[3])];
+      const float wa = weight.Weights[0], wb = weight.Weights[1], wc = weight.Weights[2],
+                  wd = weight.Weights[3];
+      blend.X = a.X * wa + b.X * wb + c.X * wc + d.X * wd;
+      blend.Y = a.Y * wa + b.Y * wb + c.Y * wc + d.Y * wd;
+      blend.Z = a.Z * wa + b.Z * wb + c.Z * wc + d.Z * wd;
     }
     const Vector4 p(source[v], 1.0f);
     _positions[v] = Vector3(glm::dot(blend.X, p), glm::dot(blend.Y, p), glm::dot(blend.Z, p));
     if (!normals.empty()) {
       const Vector4 d(normals[v], 0.0f);
       const Vector3 n(glm::dot(blend.X, d), glm::dot(blend.Y, d), glm::dot(blend.Z, d));
-      const float length = glm::length(n);
-      _normals[v] = length > 0.0f ? n / length : normals[v];
+      const float squared = glm::dot(n, n);
+      _normals[v] = squared > 0.0f ? n * (1.0f / std::sqrt(squared)) : normals[v];
     }
     if (!tangents.empty()) {
       const Vector4 d(Vector3(tangents[v]), 0.0f);
       const Vector3 t(glm::dot(blend.X, d), glm::dot(blend.Y, d), glm::dot(blend.Z, d));
-      const float length = glm::length(t);
-      _tangents[v] = Vector4(length > 0.0f ? t / length : Vector3(tangents[v]), tangents[v].w);
+      const float squared = glm::dot(t, t);
+      _tangents[v] = Vector4(
+          squared > 0.0f ? t * (1.0f / std::sqrt(squared)) : Vector3(tangents[v]), tangents[v].w);
     }
   }
 
