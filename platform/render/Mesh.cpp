@@ -143,6 +143,27 @@ void Mesh::SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colo
   Touch();
 }
 
+void Mesh::WriteVertices(std::span<const Vector3> positions, std::span<const Vector3> normals,
+                         std::span<const Vector4> tangents, const platform::Bounds& bounds) {
+  if ((!normals.empty() && normals.size() != positions.size()) ||
+      (!tangents.empty() && tangents.size() != positions.size()))
+    throw ArgumentError("Mesh '" + _name + "': every channel written needs one value a vertex.");
+  if (positions.size() != _positions.size()) {
+    for (const auto& submesh : _submeshes)
+      for (std::uint32_t index : submesh)
+        if (index >= positions.size())
+          throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
+                              " would be past the vertices.");
+    SetPositions({positions.begin(), positions.end()});
+  } else {
+    _positions.assign(positions.begin(), positions.end());
+  }
+  _normals.assign(normals.begin(), normals.end());
+  _tangents.assign(tangents.begin(), tangents.end());
+  _bounds = bounds;
+  Touch();
+}
+
 void Mesh::RecalculateNormals() {
   std::vector<Vector3> normals(_positions.size(), Vector3(0.0f));
   for (const auto& submesh : _submeshes)

@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/text/TextMeshRenderer.h"
+#include "tests/platform/render/scene/SkinnedFigure.h"
 
 namespace velmora::testing {
 
@@ -167,6 +168,8 @@ TestScene BuildTestScene() {
   text.SetPixelScale(0.012f);
   text.SetText("<b>Velmora</b> <color=#FFB040>smoke</color> test");
   text.SetMaterial(scene.Caption);
+
+  BuildSkinnedFigure({-3.3f, 0.0f, -2.2f});
   return scene;
 }
 
