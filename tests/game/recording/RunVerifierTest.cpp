@@ -308,6 +308,78 @@ TEST(RunVerifier, WellFormedLyingRecordingsAreNeverVerified) {
   std::filesystem::remove_all(folder);
 }
 
+// A header for a one-seat run of seed 7 followed by these chunks.
+Bytes FloodFile(const std::vector<Bytes>& chunks) {
+  sim::Simulation simulation(nullptr, 7);
+  const auto classes = game_testing::ClassesFor(1);
+  simulation.StartRun(7, classes);
+  Bytes file = net_testing::Prologue();
+  net_testing::Append(file, net_testing::HeaderFrame(game_testing::HeaderOf(simulation, 7, classes)));
+  for (const Bytes& chunk : chunks) net_testing::Append(file, net_testing::ChunkFrame(chunk));
+  return file;
+}
+
+TEST(RunVerifier, FloodsOfEditsCheckpointsAndEmptyChunksAreRefusedAtTheirCap) {
+  // The hash after one empty step, so the first checkpoint holds.
+  sim::Simulation simulation(nullptr, 7);
+  simulation.StartRun(7, game_testing::ClassesFor(1));
+  simulation.Step({});
+  const std::uint64_t stepped = net::WorldHash::Of(simulation.World());
+
+  net::RunRecordWriter churn;  // 12 KB of arrivals and removals
+  while (churn.Length() < 12 * 1024) {
+    churn.Arrive(2, sim::ClassId::Cryomancer);
+    churn.Remove(2);
+  }
+  net::RunRecordWriter spread;  // one arrival and one removal per step
+  for (int i = 0; i < 200; ++i) {
+    spread.Arrive(2, sim::ClassId::Cryomancer);
+    spread.Remove(2);
+    spread.Step({});
+  }
+  net::RunRecordWriter checkpoints;  // 16 KB of checkpoints after one step
+  checkpoints.Step({});
+  while (checkpoints.Length() < 16 * 1024) checkpoints.Checkpoint(1, stepped);
+  net::RunRecordWriter seat;
+  seat.Seat({.SeatId = 1, .ActorId = 1, .Kind = net::RunSeatKind::Bot, .ClaimedPlayerId = {}});
+  const Bytes seatOnly(seat.Bytes().begin(), seat.Bytes().end());
+
+  const auto bytes = [](const net::RunRecordWriter& w) {
+    return Bytes(w.Bytes().begin(), w.Bytes().end());
+  };
+  const struct {
+    const char* Name;
+    Bytes File;
+    int MismatchTick;
+    const char* Detail;
+  } cases[] = {
+      {"12 KB of arrivals and removals", FloodFile({bytes(churn)}), 0,
+       "More than 16 edit records between two steps, at byte 40 of a chunk."},
+      {"an arrival and a removal per step", FloodFile({bytes(spread)}), 32,
+       "More than 64 edit records in a chunk, at byte 224 of a chunk."},
+      {"16 KB of checkpoints", FloodFile({bytes(checkpoints)}), 1,
+       "A second checkpoint at tick 1, at byte 15 of a chunk."},
+      {"chunks without a step", FloodFile({seatOnly, seatOnly, seatOnly}), 0,
+       "A second chunk without a step."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunVerdict verdict = Verify(c.File);
+    EXPECT_EQ(verdict.Kind, RunVerdictKind::IllegalRecord);
+    EXPECT_EQ(verdict.FirstMismatchTick, c.MismatchTick);
+    EXPECT_EQ(verdict.Detail, c.Detail);
+  }
+  // Within the caps: a step and its checkpoint, then a closing chunk of
+  // edits only, as a recording closed after a seat claim ends.
+  net::RunRecordWriter fair;
+  fair.Step({});
+  fair.Checkpoint(1, stepped);
+  Bytes file = FloodFile({bytes(fair), seatOnly});
+  net_testing::Append(file, net_testing::EndFrame(net::RunEndReason::Closed, 1, stepped));
+  const RunVerdict verdict = Verify(file);
+  EXPECT_EQ(verdict.Kind, RunVerdictKind::Verified) << verdict.Detail;
+}
+
 TEST(RunVerifier, TamperedFilesGiveTheirVerdictHereAndThroughTheTool) {
   const game_testing::RecordedRun run = game_testing::RecordBotRun(1, 2, 1500);
   ASSERT_EQ(Verify(run.File).Kind, RunVerdictKind::Verified);
