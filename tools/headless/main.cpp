@@ -179,9 +179,6 @@ int Run(const Options& options) {
 
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
-  // Every seat is a bot's, and the run knows it, as a session's run does.
-  for (const auto& player : simulation.World().Players)
-    simulation.World().Run->SetBotActor(player->Id);
   headless::SeatDriver driver(seats);
   headless::EventDigest digest;
   std::optional<sim::EnemyKind> fight;
