@@ -39,15 +39,16 @@ std::vector<sim::ClassId> ClassesFor(int seats) {
 }
 
 net::RunRecordingHeader HeaderOf(const sim::Simulation& simulation, std::int32_t seed, int seats) {
-  return net::RunRecordingHeader{.GameVersion = "bench",
-                                 .Fingerprint = "",
-                                 .RunId = "bench",
-                                 .BuildKind = net::RunBuildKind::Development,
-                                 .WorldSeed = seed,
-                                 .RunSeed = seed,
-                                 .Classes = ClassesFor(seats),
-                                 .StartHash = net::WorldHash::Of(simulation.World()),
-                                 .Seats = game::RunRecordingFiles::StartingSeats(simulation.World())};
+  return net::RunRecordingHeader{
+      .GameVersion = "bench",
+      .Fingerprint = "",
+      .RunId = "bench",
+      .BuildKind = net::RunBuildKind::Development,
+      .WorldSeed = seed,
+      .RunSeed = seed,
+      .Classes = ClassesFor(seats),
+      .StartHash = net::WorldHash::Of(simulation.World()),
+      .Seats = game::RunRecordingFiles::StartingSeats(simulation.World())};
 }
 
 std::string Recorded(std::int32_t seed, int seats, int ticks) {

@@ -53,7 +53,9 @@ std::shared_future<bool> Ready(bool value) {
 // a failed write sets the stream's badbit, so the sink sees it.
 class LockedFileBuffer final : public std::streambuf {
  public:
-  explicit LockedFileBuffer(int fd) : _fd(fd) { setp(_buffer.data(), _buffer.data() + _buffer.size()); }
+  explicit LockedFileBuffer(int fd) : _fd(fd) {
+    setp(_buffer.data(), _buffer.data() + _buffer.size());
+  }
   ~LockedFileBuffer() override {
     sync();
     ::close(_fd);

@@ -214,8 +214,8 @@ bool HasCompleteEnd(std::span<const std::uint8_t> file) noexcept {
   const std::uint8_t* end = file.data() + endAt;
   if (end[0] != static_cast<std::uint8_t>(RunRecordingFrameType::End)) return false;
   if (LoadInt(end + 1) != EndPayloadBytes) return false;
-  if (LoadUInt(file.data() + n - CrcBytes) != Crc32(file, n - CrcBytes - EndPayloadBytes,
-                                                    EndPayloadBytes))
+  if (LoadUInt(file.data() + n - CrcBytes) !=
+      Crc32(file, n - CrcBytes - EndPayloadBytes, EndPayloadBytes))
     return false;
   // The End must be the first end the reader meets and the file's last byte,
   // or the reader would stop early: the frame heads are walked (payloads and

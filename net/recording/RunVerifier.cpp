@@ -106,8 +106,7 @@ void CheckSeats(const sim::SimWorld& world, const std::vector<RunRecordingSeat>&
     for (std::size_t j = 0; known && j < i; ++j)
       known = seats[j].SeatId != seat.SeatId && seats[j].ActorId != seat.ActorId;
     if (!known)
-      throw IllegalRecordException("The header's " + seat.ToString() +
-                                   " is no seat of the run.");
+      throw IllegalRecordException("The header's " + seat.ToString() + " is no seat of the run.");
   }
 }
 
@@ -206,12 +205,10 @@ class Replay {
       const std::int32_t player = command.PlayerId;
       if (world.FindPlayer(player) == nullptr)
         throw IllegalRecordException("A command for absent actor " + std::to_string(player) +
-                                     " in the step at byte " + std::to_string(at) +
-                                     " of a chunk.");
+                                     " in the step at byte " + std::to_string(at) + " of a chunk.");
       if (std::find(_commanded.begin(), _commanded.end(), player) != _commanded.end())
         throw IllegalRecordException("Two commands for actor " + std::to_string(player) +
-                                     " in the step at byte " + std::to_string(at) +
-                                     " of a chunk.");
+                                     " in the step at byte " + std::to_string(at) + " of a chunk.");
       _commanded.push_back(player);
     }
   }
@@ -307,8 +304,9 @@ RunVerdict Verify(std::istream& recording, const FingerprintFilter& acceptFinger
       // The reason is a claim about the replayed run, bound like its hash.
       const bool over = world.Run != nullptr && world.Run->Over;
       if (over != (frame.EndReason == RunEndReason::RunOver))
-        throw IllegalRecordException(over ? "The end record says Closed, but the run is over."
-                                          : "The end record says RunOver, but the run is not over.");
+        throw IllegalRecordException(over
+                                         ? "The end record says Closed, but the run is over."
+                                         : "The end record says RunOver, but the run is not over.");
       return Done(verdict, RunVerdictKind::Verified, simulation.get(), table, {});
     }
     return Done(verdict, ReadFailure(status), simulation.get(), table,

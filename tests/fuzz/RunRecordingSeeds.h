@@ -76,9 +76,9 @@ inline Recording Record(std::int32_t seed, int seats, int ticks) {
     if (world.Tick % RF::ChunkTicks == 0 || world.Run->Over) flush();
   }
   if (records.Length() > 0) flush();
-  const auto end = RF::EndPayload(
-      world.Run->Over ? net::RunEndReason::RunOver : net::RunEndReason::Closed, world.Tick,
-      net::WorldHash::Of(world));
+  const auto end =
+      RF::EndPayload(world.Run->Over ? net::RunEndReason::RunOver : net::RunEndReason::Closed,
+                     world.Tick, net::WorldHash::Of(world));
   AppendFrame(out.File, net::RunRecordingFrameType::End, end);
   return out;
 }

@@ -4,17 +4,17 @@
 //
 //   velmora-headless [--seed N] [--seats N] [--ticks N] [--time] [--report FILE]
 //                    [--record FILE]
-#include <csignal>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <stdexcept>
 #include <future>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,8 +89,7 @@ std::string Parse(int argc, char** argv, Options& options) {
       options.Help = true;
       return {};
     }
-    if (arg.starts_with("--") && !seen.insert(arg).second)
-      return std::string(arg) + " given twice";
+    if (arg.starts_with("--") && !seen.insert(arg).second) return std::string(arg) + " given twice";
     if (arg == "--time") {
       options.Time = true;
       continue;
@@ -140,7 +139,8 @@ bool WritableReport(const std::string& path) {
   if (status.type() == std::filesystem::file_type::not_found ||
       status.type() == std::filesystem::file_type::regular)
     return true;
-  std::fprintf(stderr, "velmora-headless: the report cannot be written to %s: it is not a regular file\n",
+  std::fprintf(stderr,
+               "velmora-headless: the report cannot be written to %s: it is not a regular file\n",
                path.c_str());
   return false;
 }

@@ -164,7 +164,8 @@ Bytes WithRecords(const Bytes& file, std::size_t chunk, const std::function<void
 }
 
 // The first command of the step at index `step` of the first chunk, changed.
-Bytes WithCommand(const Bytes& file, int step, const std::function<void(sim::PlayerCommand&)>& edit) {
+Bytes WithCommand(const Bytes& file, int step,
+                  const std::function<void(sim::PlayerCommand&)>& edit) {
   return WithRecords(file, 0, [&](Records& records) {
     int steps = 0;
     for (net::RunRecord& r : records)
@@ -260,19 +261,24 @@ TEST(RunVerifier, WellFormedLyingRecordingsAreNeverVerified) {
        RunVerdictKind::IllegalRecord, 10,
        "Two commands for actor 2 in the step at byte 1260 of a chunk."},
       {"unknown build kind",
-       WithHeader(cut.File,
-                  [](net::RunRecordingHeader& h) { h.BuildKind = static_cast<net::RunBuildKind>(3); }),
+       WithHeader(
+           cut.File,
+           [](net::RunRecordingHeader& h) { h.BuildKind = static_cast<net::RunBuildKind>(3); }),
        RunVerdictKind::IllegalRecord, -1, "The header's build kind 3 is not defined."},
       {"extra header seat",
        WithHeader(cut.File,
                   [](net::RunRecordingHeader& h) {
-                    h.Seats.push_back(
-                        {.SeatId = 3, .ActorId = 3, .Kind = net::RunSeatKind::Human, .ClaimedPlayerId = {}});
+                    h.Seats.push_back({.SeatId = 3,
+                                       .ActorId = 3,
+                                       .Kind = net::RunSeatKind::Human,
+                                       .ClaimedPlayerId = {}});
                   }),
-       RunVerdictKind::IllegalRecord, 0, "The header's seat 3 actor 3 Human '' is no seat of the run."},
+       RunVerdictKind::IllegalRecord, 0,
+       "The header's seat 3 actor 3 Human '' is no seat of the run."},
       {"header seat kind 2",
-       WithHeader(cut.File,
-                  [](net::RunRecordingHeader& h) { h.Seats[0].Kind = static_cast<net::RunSeatKind>(2); }),
+       WithHeader(
+           cut.File,
+           [](net::RunRecordingHeader& h) { h.Seats[0].Kind = static_cast<net::RunSeatKind>(2); }),
        RunVerdictKind::IllegalRecord, 0, "The header's seat 1 actor 1 2 '' is no seat of the run."},
       // Each step of two commands is 2 + 2 * 62 bytes: the tenth starts at 1260.
       {"seat record for an unknown actor", WithRecords(cut.File, 0, addSeat),
@@ -314,7 +320,8 @@ Bytes FloodFile(const std::vector<Bytes>& chunks) {
   const auto classes = game_testing::ClassesFor(1);
   simulation.StartRun(7, classes);
   Bytes file = net_testing::Prologue();
-  net_testing::Append(file, net_testing::HeaderFrame(game_testing::HeaderOf(simulation, 7, classes)));
+  net_testing::Append(file,
+                      net_testing::HeaderFrame(game_testing::HeaderOf(simulation, 7, classes)));
   for (const Bytes& chunk : chunks) net_testing::Append(file, net_testing::ChunkFrame(chunk));
   return file;
 }

@@ -136,8 +136,8 @@ TEST(RecordVerifyTool, AFullFileSystemFailsTheRecordingWithAMessage) {
   const fs::path folder = game_testing::TempFolder("record-full");
   const fs::path file = folder / "full.vqxrun";
   // A file size limit of 2 KB: the recording of 6000 ticks is larger.
-  const game_testing::ToolResult run = RunWithErrors(
-      "--ticks 6000 --record '" + file.string() + "'");
+  const game_testing::ToolResult run =
+      RunWithErrors("--ticks 6000 --record '" + file.string() + "'");
   ASSERT_EQ(run.Code, 0) << run.Out;
   ASSERT_GT(fs::file_size(file), 2048u);
   fs::remove(file);

@@ -24,8 +24,7 @@ TEST_F(VelmoraOutputTest, RepeatedOptionsAndAnUnwritableOutputFail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments);
-    const sim_testing::ToolRun run =
-        sim_testing::RunTool("velmora", c.Arguments);
+    const sim_testing::ToolRun run = sim_testing::RunTool("velmora", c.Arguments);
     EXPECT_EQ(run.Code, c.Code);
     EXPECT_NE(run.Out.find(c.Start), std::string::npos) << run.Out;
   }

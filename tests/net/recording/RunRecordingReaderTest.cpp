@@ -101,9 +101,13 @@ TEST(RunRecordingReader, StatusOfEveryKindOfFile) {
       {"frame type 4", typeFour, {Status::Ok, Status::Corrupt, Status::Truncated}},
       {"negative length", negativeLength, {Status::Ok, Status::Corrupt, Status::Truncated}},
       {"second header", file({&header, &header}), {Status::Ok, Status::Corrupt, Status::Truncated}},
-      {"a frame after the end", afterEnd, {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
+      {"a frame after the end",
+       afterEnd,
+       {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
       {"a second end", secondEnd, {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
-      {"one stray byte after the end", strayByte, {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
+      {"one stray byte after the end",
+       strayByte,
+       {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.File), c.Expected) << c.Name;
 }

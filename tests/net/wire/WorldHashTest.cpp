@@ -11,9 +11,6 @@
 
 #include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
-#include "sim/core/records/EnemyState.h"
-#include "sim/core/records/EffectState.h"
-#include "tools/common/SeatDriver.h"
 #include "sim/core/IdSet.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -44,6 +41,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/runs/waves/WaveDirector.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -401,7 +399,7 @@ namespace {
 TEST(WorldHash, APopulatedWorldKeepsItsPinnedHash) {
   sim::Simulation simulation(nullptr, 8);
   const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
-                                         sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
+                                          sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
   simulation.StartRun(8, classes);
   headless::SeatDriver driver(4);
   for (int i = 0; i < 3000; ++i) simulation.Step(driver.Commands(simulation.World()));

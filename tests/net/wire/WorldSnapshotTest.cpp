@@ -441,8 +441,8 @@ TEST(WorldSnapshot, ValuesPlayNeverReachesAreRefused) {
     const Bytes bytes = Snapshot(changed->World());
     auto into = Host(1, 1);
     const std::uint64_t before = net::WorldHash::Of(into->World());
-    EXPECT_FALSE(WS::TryRead(&into->World(), bytes, 0, static_cast<int>(bytes.size()), consumed,
-                             nullptr));
+    EXPECT_FALSE(
+        WS::TryRead(&into->World(), bytes, 0, static_cast<int>(bytes.size()), consumed, nullptr));
     EXPECT_EQ(net::WorldHash::Of(into->World()), before);
     try {
       Simulation probe(nullptr, 1);
