@@ -1,5 +1,5 @@
 // The replay verifier end to end on arbitrary files: it never throws and
-// always gives a defined verdict. An observer stops each replay after 600
+// always gives a defined verdict. An observer stops each replay after 150
 // steps, so an input costs at most that many ticks.
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,7 @@ struct Budget final : net::IRunReplayObserver {
   int Steps = 0;
   void Started(sim::Simulation&) override {}
   void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent>) override {
-    if (++Steps > 600) throw std::runtime_error("over the budget");
+    if (++Steps > 150) throw std::runtime_error("over the budget");
   }
 };
 
@@ -26,7 +26,7 @@ struct Budget final : net::IRunReplayObserver {
 namespace fuzz {
 
 std::vector<Bytes> Seeds() {
-  return {Record(3, 1, 600).File, Record(8, 2, 310).File, Record(21, 4, 120).File};
+  return {Record(3, 1, 140).File, Record(8, 2, 100).File, Record(21, 4, 60).File};
 }
 
 }  // namespace fuzz

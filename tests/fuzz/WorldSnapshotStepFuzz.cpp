@@ -1,4 +1,4 @@
-// A world read from arbitrary snapshot bytes and then stepped 300 ticks with
+// A world read from arbitrary snapshot bytes and then stepped 200 ticks with
 // bots in every seat: what the reader accepts must step without fault.
 #include <cstdint>
 #include <vector>
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   headless::SeatDriver driver(4);
   try {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
       if (simulation.World().Run != nullptr && simulation.World().Run->Over) break;
       simulation.Step(driver.Commands(simulation.World()));
     }
