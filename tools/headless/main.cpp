@@ -248,20 +248,6 @@ int Run(const Options& options) {
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
   bool written = true;
-#if VELMORA_RUN_REPORTS
-  if (recorder) {
-    try {
-      if (!WritableReport(options.Report)) throw std::runtime_error("not a regular file");
-      platform::Files::ReplaceAtomically(options.Report,
-                                         net::RunReportJson::Write(recorder->Report()));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "velmora-headless: the report was not written to %s: %s\n",
-                   options.Report.c_str(), e.what());
-      written = false;
-    }
-  }
-#endif
-
 #if VELMORA_RUN_RECORDINGS
   if (recording) {
     recording->Close(simulation.World());
@@ -271,6 +257,19 @@ int Run(const Options& options) {
                    options.Record.c_str(), recording->Failure() ? ": " : "",
                    recording->Failure() ? recording->Failure()->c_str() : "");
       written = false;
+    }
+  }
+#endif
+#if VELMORA_RUN_REPORTS
+  // A report that cannot be written fails the run before its summary line.
+  if (recorder) {
+    if (!WritableReport(options.Report)) return 1;
+    try {
+      platform::Files::ReplaceAtomically(options.Report,
+                                         net::RunReportJson::Write(recorder->Report()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-headless: %s\n", e.what());
+      return 1;
     }
   }
 #endif
