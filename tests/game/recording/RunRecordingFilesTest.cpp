@@ -1,5 +1,9 @@
 #include "game/recording/RunRecordingFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -63,6 +67,36 @@ TEST(RunRecordingFiles, ACompleteRecordingTakesItsFinalName) {
   }
   EXPECT_FALSE(fs::exists(fs::path(path.string() + ".partial")));
   fs::remove_all(folder.parent_path());
+}
+
+TEST(RunRecordingFiles, TheFinalNameIsNeverReplacedAndAHeldPartialIsNotShared) {
+  const fs::path folder = game_testing::TempFolder("files-noreplace");
+  RunRecordingFiles files(folder);
+  PlayedRun run;
+  const auto recorder = files.Begin(run.Simulation, run.Start("cc03"));
+  const fs::path path = files.PathFor("cc03");
+  const fs::path partial = path.string() + ".partial";
+  const std::shared_future<bool> named = RunRecordingFiles::WaitForRecording(path);
+  run.Ticks(*recorder, 30);
+  // A file that appears at the final name meanwhile stays; the recording goes.
+  game_testing::WriteFile(path, {'m', 'i', 'n', 'e'});
+  recorder->Close(run.Simulation.World());
+  EXPECT_FALSE(named.get());
+  EXPECT_EQ(platform::Files::ReadAll(path), "mine");
+  EXPECT_FALSE(fs::exists(partial));
+
+  // A partial file another writer holds is not opened, cut or written.
+  const fs::path other = files.PathFor("dd04");
+  const fs::path held = other.string() + ".partial";
+  game_testing::WriteFile(held, {'h', 'e', 'l', 'd'});
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  PlayedRun second;
+  EXPECT_THROW(files.Begin(second.Simulation, second.Start("dd04")), platform::SysError);
+  EXPECT_EQ(platform::Files::ReadAll(held), "held");
+  ::close(fd);
+  fs::remove_all(folder);
 }
 
 TEST(RunRecordingFiles, AFailedRecordingStaysPartial) {
