@@ -10,6 +10,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/core/Ref.h"
 
 namespace platform::Assets {
@@ -77,6 +78,9 @@ void CopyObject(const GameObject& original, GameObject& copy, std::vector<Pair>&
 }
 
 GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeRoot) {
+  // One platform call for the whole copy: outside play, the object table
+  // settles once at its end rather than after every object and component.
+  Lifecycle::Scope scope;
   GameObject& root = GameObject::Create(original.Name(), parent);
   root.SetActive(false);
   try {
@@ -112,6 +116,7 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeR
 }
 
 GameObject& Build(const std::string& name, const TemplateBuilder& build) {
+  Lifecycle::Scope scope;
   GameObject& root = GameObject::Create(name);
   root.SetActive(false);
   root.OutliveLoads();
