@@ -18,6 +18,7 @@
 // shared, property blocks copied. A template holding a component type
 // without a hook is refused when it is registered.
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
