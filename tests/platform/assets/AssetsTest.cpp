@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "../core/LogCapture.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Errors.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/text/GlyphAtlas.h"
+#include "tests/platform/core/LogCapture.h"
 
 namespace testing_assets {
 void RegisterTestTexts();

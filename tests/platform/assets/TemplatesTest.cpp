@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "../core/Probe.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "tests/platform/core/Probe.h"
 
 namespace {
 
