@@ -117,7 +117,9 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, bool activeR
 
 GameObject& Build(const std::string& name, const TemplateBuilder& build) {
   Lifecycle::Scope scope;
-  GameObject& root = GameObject::Create(name);
+  // The last part of the name, so that no object name holds a '/' that
+  // Transform::Find would read as a path.
+  GameObject& root = GameObject::Create(name.substr(name.rfind('/') + 1));
   root.SetActive(false);
   root.OutliveLoads();
   try {

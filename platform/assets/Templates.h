@@ -27,7 +27,8 @@ namespace platform::Assets {
 
 using TemplateBuilder = std::function<void(GameObject& root)>;
 
-// Builds the tree now, on a root named after the template. Throws
+// Builds the tree now, on a root named after the last part of the template's
+// name ("Grunt" for "Enemies/Grunt"). Throws
 // ArgumentError when a component in it has no copy hook (naming the
 // object), or when the builder activated the root; nothing is registered
 // then. A second registration under the name replaces the first (and

@@ -88,6 +88,7 @@ TEST_F(TemplatesTest, ACopyIsIndependentOfItsTemplateAndOfOtherCopies) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   GameObject& original = *Assets::Template("Enemies/Grunt");
+  EXPECT_EQ(a->Name(), "Grunt");
   EXPECT_TRUE(a->ActiveSelf());
   EXPECT_EQ(a->Transform().Parent(), &room.Transform());
   EXPECT_EQ(a->Layer(), 9);
@@ -184,7 +185,7 @@ TEST_F(TemplatesTest, AComponentWithoutACopyHookIsRefusedAtRegistration) {
   } catch (const ArgumentError& error) {
     EXPECT_THAT(error.what(), HasSubstr("Template 'Broken'"));
     EXPECT_THAT(error.what(), HasSubstr("NoHook"));
-    EXPECT_THAT(error.what(), HasSubstr("'Broken/Inner'"));
+    EXPECT_THAT(error.what(), HasSubstr("'Broken/Inner'"));  // the object's path
   }
   EXPECT_FALSE(Assets::Has(AssetKind::Template, "Broken"));
 
