@@ -15,6 +15,7 @@
 
 #include "game/recording/BackgroundRunRecordingSink.h"
 #include "net/wire/WorldHash.h"
+#include "platform/assets/Assets.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Files.h"
@@ -321,11 +322,16 @@ std::vector<net::RunRecordingSeat> RunRecordingFiles::StartingSeats(const sim::S
   return seats;
 }
 
+std::string RunRecordingFiles::ContentFingerprint() {
+  if (!platform::Assets::Has(platform::AssetKind::Text, ReplayContentAsset)) return {};
+  return std::string(platform::Assets::Text(ReplayContentAsset)->Trimmed());
+}
+
 RunRecordingStart RunRecordingFiles::NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                                  std::vector<sim::ClassId> classes) {
   return RunRecordingStart{.RunId = platform::NewRandomId(),
                            .GameVersion = {},
-                           .Fingerprint = {},
+                           .Fingerprint = ContentFingerprint(),
                            .BuildKind = ThisBuild,
                            .WorldSeed = seed,
                            .RunSeed = seed,

@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     return tool_output::Flushed("velmora-headless") ? 0 : 1;
   }
   try {
+    game::RegisterRecordingTexts();
     return Run(options);
   } catch (const sim::Exception& e) {
     std::fprintf(stderr, "velmora-headless: the simulation failed: %s\n", e.Message().c_str());

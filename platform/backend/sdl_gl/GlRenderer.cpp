@@ -249,9 +249,14 @@ struct GlRenderer::State {
     if (gpu.id == 0) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     const bool single = texture->Format() == TextureFormat::R8;
+    const bool half = texture->Format() == TextureFormat::RgbaHalf;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, texture->Width(), texture->Height(),
-                 0, single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0,
+                 single ? GL_R8
+                 : half ? GL_RGBA16F
+                        : GL_RGBA8,
+                 texture->Width(), texture->Height(), 0, single ? GL_RED : GL_RGBA,
+                 half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, pixels.Pixels().data());
     const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture->Wrap() == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

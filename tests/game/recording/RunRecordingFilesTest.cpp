@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/assets/Assets.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SysError.h"
 #include "sim/Simulation.h"
@@ -159,6 +160,24 @@ TEST(RunRecordingFiles, OnlyGeneratedRunsOutsidePracticeLockstepAndStressAreReco
   sim::Simulation practice(nullptr, 1);
   practice.StartPractice(game_testing::ClassesFor(1));
   EXPECT_FALSE(RunRecordingFiles::ShouldRecord(practice.World().Run.get(), false, false));
+}
+
+TEST(RunRecordingFiles, TheFingerprintIsTheTrimmedReplayContentTextOrEmpty) {
+  platform::Assets::Reset();
+  PlayedRun run;
+  EXPECT_EQ(RunRecordingFiles::ContentFingerprint(), "");
+  // The embedded text is empty until the build writes a fingerprint, so new
+  // recordings carry what older ones did.
+  game::RegisterRecordingTexts();
+  ASSERT_TRUE(platform::Assets::Has(platform::AssetKind::Text, "VelmoraReplayContent"));
+  EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
+                .Fingerprint,
+            "");
+  platform::Assets::RegisterText("VelmoraReplayContent", " \n content 7f3a \t\n");
+  EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
+                .Fingerprint,
+            "content 7f3a");
+  platform::Assets::Reset();
 }
 
 }  // namespace
