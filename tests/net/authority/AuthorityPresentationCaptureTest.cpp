@@ -12,6 +12,7 @@
 #include "net/wire/GameRecords.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "tests/support/AuthorityFrames.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
 
@@ -22,44 +23,6 @@ using net::AuthorityPresentationBatch;
 using net::AuthorityPresentationCapture;
 using net::AuthorityPresentationCodec;
 namespace Records = net::AuthorityPresentationRecords;
-
-// Every record of the world the state road carries, as one frame.
-class Projection {
- public:
-  Projection() : _scratch(262144) {}
-  void Fill(const sim::SimWorld& world, net::AuthorityGameFrame& frame, int sequence) {
-    frame.Clear();
-    frame.Epoch = 1;
-    frame.MetadataRevision = 1;
-    frame.Sequence = sequence;
-    frame.Tick = world.Tick;
-    for (const auto& p : world.Players) Add(frame, *p);
-    for (const auto& e : world.Enemies) Add(frame, *e);
-    for (const auto& e : world.Effects) Add(frame, *e);
-    for (const auto& h : world.Hostiles) Add(frame, *h);
-    for (const auto& h : world.Hazards) Add(frame, *h);
-    for (const auto& p : world.Pickups) Add(frame, *p);
-    for (const auto& e : world.Effigies) Add(frame, *e);
-    for (const auto& o : world.Orbits) Add(frame, *o);
-    if (world.Boss) Add(frame, *world.Boss);
-    if (world.Warden) Add(frame, *world.Warden);
-    if (world.Run) {
-      Add(frame, *world.Run);
-      for (const auto& m : world.Run->Players) Add(frame, *m);
-    }
-  }
-
- private:
-  template <class T>
-  void Add(net::AuthorityGameFrame& frame, const T& object) {
-    const int size = Records::Write(object, _scratch);
-    AuthorityGameFailure failure{};
-    ASSERT_TRUE(frame.TryAdd(Records::Kind(object), Records::Id(object), 0,
-                             std::span(_scratch).first(static_cast<std::size_t>(size)), failure))
-        << static_cast<int>(failure);
-  }
-  std::vector<std::uint8_t> _scratch;
-};
 
 struct RunFigures {
   std::int64_t Events = 0;
@@ -82,7 +45,7 @@ RunFigures Play(int seed, int seats, int ticks) {
   net::AuthorityGameDeltaCodec delta;
   net::AuthorityGameFrame frames[2], decoded[2];
   std::vector<std::uint8_t> wire(static_cast<std::size_t>(delta.MaximumWireBytes()));
-  Projection projection;
+  authority_testing::WorldFrames projection;
   RunFigures figures;
   for (int t = 0; t < ticks; ++t) {
     const auto& commands = driver.Commands(simulation.World());
@@ -134,7 +97,7 @@ RunFigures Play(int seed, int seats, int ticks) {
     // The tick's records, delta-coded against the last tick's frame.
     net::AuthorityGameFrame& now = frames[t % 2];
     const net::AuthorityGameFrame* base = t == 0 ? nullptr : &frames[(t + 1) % 2];
-    projection.Fill(world, now, t + 1);
+    EXPECT_TRUE(projection.Fill(world, now, t + 1));
     int written = 0;
     AuthorityGameFailure failure{};
     EXPECT_TRUE(delta.TryEncode(&now, base, base ? base->Sequence : 0, wire, written, failure));
