@@ -102,13 +102,15 @@ int main(int argc, char** argv) {
     bool ok = codec.TryEncode(&now, base, base ? base->Sequence : 0, delta, deltaWritten, failure);
     const std::int64_t b = CpuNanos();
     net::AuthorityGameFrame& into = decoded[sequence % 2];
-    const net::AuthorityGameFrame* decodedBase = sequence == 1 ? nullptr : &decoded[(sequence + 1) % 2];
+    const net::AuthorityGameFrame* decodedBase =
+        sequence == 1 ? nullptr : &decoded[(sequence + 1) % 2];
     ok = ok && codec.TryDecode(delta, deltaWritten, decodedBase, &into, failure);
     const std::int64_t c = CpuNanos();
     counting = false;
     ok = ok && codec.TryEncode(&now, nullptr, 0, full, fullWritten, failure);
     if (!ok) {
-      std::fprintf(stderr, "coding failed with %d at tick %d\n", static_cast<int>(failure), world.Tick);
+      std::fprintf(stderr, "coding failed with %d at tick %d\n", static_cast<int>(failure),
+                   world.Tick);
       return 1;
     }
     if (steady) ++steadyFrames;
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(r.Frames);
     std::printf("%5d %4d %6" PRId64 " %7.1f %10.0f %11.0f %9.2f %9.2f\n", r.Floor, r.Number,
                 r.Frames, static_cast<double>(r.Records) / n, static_cast<double>(r.FullBytes) / n,
-                static_cast<double>(r.DeltaBytes) / n, static_cast<double>(r.EncodeNanos) / n / 1000.0,
+                static_cast<double>(r.DeltaBytes) / n,
+                static_cast<double>(r.EncodeNanos) / n / 1000.0,
                 static_cast<double>(r.DecodeNanos) / n / 1000.0);
   }
   std::printf("allocations in encode and decode over %" PRId64 " steady frames: %" PRIu64 "\n",

@@ -12,7 +12,9 @@ namespace {
 
 const char* const OutOfRange = "Specified argument was out of the range of valid values.";
 
-[[noreturn]] void Refuse(const char* name) { throw sim::ArgumentOutOfRangeException(name, OutOfRange); }
+[[noreturn]] void Refuse(const char* name) {
+  throw sim::ArgumentOutOfRangeException(name, OutOfRange);
+}
 
 // Private twins of the wire integers: a short buffer is an argument error.
 std::int32_t Int(std::span<const std::uint8_t> bytes, int offset) {
@@ -71,7 +73,8 @@ int AuthorityFragments::Write(std::span<const std::uint8_t> frame, int length,
   Put(packet, 16, count);
   const int size = PartBytes(length, index, count, payloadBytes);
   if (index < count) {
-    std::memcpy(packet.data() + Header, frame.data() + static_cast<std::size_t>(index) * payloadBytes,
+    std::memcpy(packet.data() + Header,
+                frame.data() + static_cast<std::size_t>(index) * payloadBytes,
                 static_cast<std::size_t>(size));
   } else {
     std::uint8_t* parity = packet.data() + Header;

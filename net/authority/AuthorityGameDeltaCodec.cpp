@@ -126,8 +126,8 @@ AuthorityGameDeltaCodec::AuthorityGameDeltaCodec(const AuthorityGameLimits& limi
     : _staging(limits), _disposition(static_cast<std::size_t>(limits.Records)) {}
 
 std::int64_t AuthorityGameDeltaCodec::MaximumWireBytes() const noexcept {
-  return static_cast<std::int64_t>(Limits().ArenaBytes) + 19 * static_cast<std::int64_t>(Limits().Records) +
-         HeaderBytes;
+  return static_cast<std::int64_t>(Limits().ArenaBytes) +
+         19 * static_cast<std::int64_t>(Limits().Records) + HeaderBytes;
 }
 
 std::uint64_t AuthorityGameDeltaCodec::Digest(const AuthorityGameFrame& frame) noexcept {
@@ -220,8 +220,8 @@ bool AuthorityGameDeltaCodec::TryEncode(const AuthorityGameFrame* frame,
       if (b < 0) {
         referencesSize += 13 + r.Length;
       } else {
-        referencesSize += m.Cost + (baseline->Record(b).Order != r.Order ? 4 : 0) +
-                          (m.Mode == Full ? 4 : 0);
+        referencesSize +=
+            m.Cost + (baseline->Record(b).Order != r.Order ? 4 : 0) + (m.Mode == Full ? 4 : 0);
       }
     }
     size = explicitSize;
@@ -244,7 +244,9 @@ bool AuthorityGameDeltaCodec::TryEncode(const AuthorityGameFrame* frame,
   w.Int(baseline != nullptr ? baseline->MetadataRevision : 0);
   w.Int(baseline != nullptr ? baseline->Sequence : 0);
   w.Int(count);
-  w.Int(form == Form::Mask ? BaselineMask : form == Form::References ? BaselineReferences : removed);
+  w.Int(form == Form::Mask         ? BaselineMask
+        : form == Form::References ? BaselineReferences
+                                   : removed);
   w.Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(digest)));
   w.Int(static_cast<std::int32_t>(static_cast<std::uint32_t>(digest >> 32)));
 
@@ -280,7 +282,8 @@ bool AuthorityGameDeltaCodec::TryEncode(const AuthorityGameFrame* frame,
         const std::span<const std::uint8_t> previous = baseline->Payload(i);
         const ModeCost m = ModeOf(frame->Payload(i), &previous);
         if (m.Mode == Reuse) continue;
-        buffer[static_cast<std::size_t>(maskAt + i / 8)] |= static_cast<std::uint8_t>(1u << (i % 8));
+        buffer[static_cast<std::size_t>(maskAt + i / 8)] |=
+            static_cast<std::uint8_t>(1u << (i % 8));
         w.Byte(m.Mode);
         w.Int(frame->Record(i).Length);
         WriteModePayload(w, m.Mode, frame->Payload(i), previous);
@@ -303,7 +306,8 @@ bool AuthorityGameDeltaCodec::TryEncode(const AuthorityGameFrame* frame,
         }
         const ModeCost m = ModeOf(frame->Payload(i), &previous);
         const bool orderChanged = baseline->Record(b).Order != r.Order;
-        w.Short(static_cast<std::uint16_t>((b + 1) << 3 | (orderChanged ? OrderChanged : 0) | m.Mode));
+        w.Short(
+            static_cast<std::uint16_t>((b + 1) << 3 | (orderChanged ? OrderChanged : 0) | m.Mode));
         if (orderChanged) w.Int(r.Order);
         if (m.Mode == Full) w.Int(r.Length);
         WriteModePayload(w, m.Mode, frame->Payload(i), previous);
@@ -336,8 +340,8 @@ bool AuthorityGameDeltaCodec::TryDecode(std::span<const std::uint8_t> buffer, in
   const std::int32_t epoch = h[2], revision = h[3], sequence = h[4], tick = h[5];
   const std::int32_t baseEpoch = h[6], baseRevision = h[7], baseSequence = h[8];
   const std::int32_t count = h[9], directory = h[10];
-  const std::uint64_t digest =
-      static_cast<std::uint32_t>(h[11]) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(h[12])) << 32;
+  const std::uint64_t digest = static_cast<std::uint32_t>(h[11]) |
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(h[12])) << 32;
   if (h[0] != Magic) return fail(Failure::InvalidPacket);
   if (h[1] != Revision) return fail(Failure::UnsupportedRevision);
   if (!HeaderValid(epoch, revision, sequence, tick)) return fail(Failure::InvalidMetadata);
@@ -346,7 +350,8 @@ bool AuthorityGameDeltaCodec::TryDecode(std::span<const std::uint8_t> buffer, in
   if (count < 0 || count > Limits().Records) return fail(Failure::InvalidPacket);
   if (directory < BaselineReferences || directory > Limits().Records)
     return fail(Failure::InvalidPacket);
-  if (directory >= 0 && after < 14 * static_cast<std::int64_t>(count) + 5 * static_cast<std::int64_t>(directory))
+  if (directory >= 0 &&
+      after < 14 * static_cast<std::int64_t>(count) + 5 * static_cast<std::int64_t>(directory))
     return fail(Failure::InvalidPacket);
   if (directory == BaselineReferences && after < 2 * static_cast<std::int64_t>(count))
     return fail(Failure::InvalidPacket);

@@ -10,9 +10,8 @@ namespace {
 const char* const OutOfRange = "Specified argument was out of the range of valid values.";
 }
 
-void AuthorityGameFragments::Validate(const AuthorityActionScope& scope,
-                                      AuthorityGameStream stream, std::int32_t recovery,
-                                      int maximumBytes) {
+void AuthorityGameFragments::Validate(const AuthorityActionScope& scope, AuthorityGameStream stream,
+                                      std::int32_t recovery, int maximumBytes) {
   const auto s = static_cast<std::int32_t>(stream);
   if (!scope.Valid() || recovery < 1 || s < 1 || s > 3)
     throw sim::ArgumentOutOfRangeException("scope", OutOfRange);
@@ -23,8 +22,7 @@ void AuthorityGameFragments::Validate(const AuthorityActionScope& scope,
 int AuthorityGameFragments::Encode(const AuthorityActionScope& scope, AuthorityGameStream stream,
                                    std::int32_t recovery, int maximumBytes,
                                    std::span<const std::uint8_t> frame, int length,
-                                   std::int32_t sequence, int index,
-                                   std::span<std::uint8_t> packet,
+                                   std::int32_t sequence, int index, std::span<std::uint8_t> packet,
                                    std::span<std::uint8_t> scratch) {
   Validate(scope, stream, recovery, maximumBytes);
   if (packet.data() == nullptr || packet.data() == frame.data() || packet.size() < PacketBytes)
@@ -64,8 +62,8 @@ int AuthorityGameFragments::Write(std::span<const std::uint8_t> frame, int lengt
 
 bool AuthorityGameFragments::Receive(bool authenticated, std::span<const std::uint8_t> packet,
                                      int length) {
-  if (!authenticated || packet.data() == nullptr || length < HeaderBytes ||
-      length > PacketBytes || packet.size() < static_cast<std::size_t>(length))
+  if (!authenticated || packet.data() == nullptr || length < HeaderBytes || length > PacketBytes ||
+      packet.size() < static_cast<std::size_t>(length))
     return false;
   AuthorityCodec::Reader r{packet, 0};
   if (r.Get() != Magic || r.Get() != _scope.Session || r.Get() != _scope.SeatId ||

@@ -50,7 +50,8 @@ const AuthorityGameRecord& AuthorityGameFrame::Record(int index) const {
 
 std::span<const std::uint8_t> AuthorityGameFrame::Payload(int index) const {
   const AuthorityGameRecord& r = Record(index);
-  return std::span<const std::uint8_t>(_arena.data() + r.Offset, static_cast<std::size_t>(r.Length));
+  return std::span<const std::uint8_t>(_arena.data() + r.Offset,
+                                       static_cast<std::size_t>(r.Length));
 }
 
 std::span<std::uint8_t> AuthorityGameFrame::MutablePayload(int index) {
@@ -95,7 +96,8 @@ bool AuthorityGameFrame::TryAdd(std::uint8_t kind, std::int32_t id, std::int32_t
   const std::size_t needed = static_cast<std::size_t>(_arenaUsed) + payload.size();
   if (_arena.size() < needed) {
     std::size_t size = std::max<std::size_t>(_arena.size(), 1);
-    while (size < needed) size = std::min<std::size_t>(size * 2, static_cast<std::size_t>(_limits.ArenaBytes));
+    while (size < needed)
+      size = std::min<std::size_t>(size * 2, static_cast<std::size_t>(_limits.ArenaBytes));
     _arena.resize(size);
   }
   const auto mask = static_cast<std::uint32_t>(_lookup.size() - 1);

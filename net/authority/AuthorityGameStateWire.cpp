@@ -63,8 +63,7 @@ bool HeaderValid(std::span<const std::uint8_t> bytes, int length, std::int32_t s
 bool AckValid(std::span<const std::uint8_t> bytes, int length, std::int32_t session,
               const AuthorityGamePeerKey& peer, std::int32_t recovery) {
   if (bytes.data() == nullptr || length != AckBytes || bytes.size() < AckBytes) return false;
-  return Int(bytes, 0) == AckMagic && Scope(bytes, session, peer, 0) &&
-         Int(bytes, 28) == recovery;
+  return Int(bytes, 0) == AckMagic && Scope(bytes, session, peer, 0) && Int(bytes, 28) == recovery;
 }
 
 }  // namespace net::AuthorityGameStateWire

@@ -22,8 +22,7 @@ bool InRange(std::int32_t v, std::int32_t high) { return v >= 1 && v <= high; }
 
 }  // namespace
 
-AuthorityPresentationLimits::AuthorityPresentationLimits(std::int32_t events,
-                                                         std::int32_t contexts,
+AuthorityPresentationLimits::AuthorityPresentationLimits(std::int32_t events, std::int32_t contexts,
                                                          std::int32_t arenaBytes,
                                                          std::int32_t labels, std::int32_t ended)
     : Events(events), Contexts(contexts), ArenaBytes(arenaBytes), Labels(labels), Ended(ended) {
@@ -50,10 +49,9 @@ AuthorityPresentationStrike::AuthorityPresentationStrike(std::int32_t phase, std
 }
 
 std::int32_t AuthorityPresentationBatch::ContextKey::HashCode() const noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(Hash) ^
-                                   static_cast<std::uint32_t>(Hash >> 32) ^
-                                   static_cast<std::uint32_t>(Id) ^ Kind ^
-                                   static_cast<std::uint32_t>(Length) * 397u);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(Hash) ^ static_cast<std::uint32_t>(Hash >> 32) ^
+      static_cast<std::uint32_t>(Id) ^ Kind ^ static_cast<std::uint32_t>(Length) * 397u);
 }
 
 AuthorityPresentationBatch::AuthorityPresentationBatch(const AuthorityPresentationLimits& limits)
@@ -83,15 +81,16 @@ const AuthorityPresentationContext& AuthorityPresentationBatch::Context(int inde
 
 std::span<const std::uint8_t> AuthorityPresentationBatch::Payload(int index) const {
   const AuthorityPresentationContext& c = Context(index);
-  return std::span<const std::uint8_t>(_arena.data() + c.Offset, static_cast<std::size_t>(c.Length));
+  return std::span<const std::uint8_t>(_arena.data() + c.Offset,
+                                       static_cast<std::size_t>(c.Length));
 }
 
 AuthorityPresentationBatch::Head& AuthorityPresentationBatch::HeadOf(std::uint8_t kind,
                                                                      std::int32_t id) {
   const auto mask = static_cast<std::uint32_t>(_heads.size() - 1);
-  std::uint32_t slot =
-      (static_cast<std::uint32_t>(id) * 0x9E3779B1u ^ static_cast<std::uint32_t>(kind) * 0x85EBCA77u) &
-      mask;
+  std::uint32_t slot = (static_cast<std::uint32_t>(id) * 0x9E3779B1u ^
+                        static_cast<std::uint32_t>(kind) * 0x85EBCA77u) &
+                       mask;
   while (_heads[slot].Index != 0 && (_heads[slot].Kind != kind || _heads[slot].Id != id))
     slot = (slot + 1) & mask;
   return _heads[slot];
@@ -151,7 +150,8 @@ int AuthorityPresentationBatch::EventContext(int eventIndex, int reference) cons
 void AuthorityPresentationBatch::AddEventContext(int eventIndex, int context) {
   CheckIndex(eventIndex, _eventCount);
   AuthorityPresentationEvent& e = _events[static_cast<std::size_t>(eventIndex)];
-  std::int32_t* refs = _references.data() + static_cast<std::size_t>(eventIndex) * MaxContextsPerEvent;
+  std::int32_t* refs =
+      _references.data() + static_cast<std::size_t>(eventIndex) * MaxContextsPerEvent;
   for (int r = 0; r < e.ContextCount; ++r)
     if (refs[r] == context) return;
   if (e.ContextCount == MaxContextsPerEvent)
@@ -230,8 +230,7 @@ void AuthorityPresentationBatch::CopyTo(AuthorityPresentationBatch* target) cons
 }
 
 bool AuthorityPresentationBatch::TryAppend(const AuthorityPresentationBatch* source) {
-  if (source == nullptr || source == this || source->_discontinuity || _discontinuity)
-    return false;
+  if (source == nullptr || source == this || source->_discontinuity || _discontinuity) return false;
   if (!Empty() && (source->PhaseEpoch != PhaseEpoch || source->RoomGeneration != RoomGeneration ||
                    source->LastTick < LastTick))
     return false;

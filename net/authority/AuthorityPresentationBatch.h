@@ -99,7 +99,8 @@ class AuthorityPresentationBatch {
     std::int32_t HashCode() const noexcept;
   };
 
-  AuthorityPresentationBatch() : AuthorityPresentationBatch(AuthorityPresentationLimits::Default()) {}
+  AuthorityPresentationBatch()
+      : AuthorityPresentationBatch(AuthorityPresentationLimits::Default()) {}
   explicit AuthorityPresentationBatch(const AuthorityPresentationLimits& limits);
 
   const AuthorityPresentationLimits& Limits() const noexcept { return _limits; }

@@ -24,9 +24,8 @@ const T* FindIn(const sim::EntityList<T>& list, int id) {
 
 }  // namespace
 
-AuthorityPresentationCapture::AuthorityPresentationCapture(sim::SimWorld* world,
-                                                           std::int32_t phaseEpoch,
-                                                           const AuthorityPresentationLimits& limits)
+AuthorityPresentationCapture::AuthorityPresentationCapture(
+    sim::SimWorld* world, std::int32_t phaseEpoch, const AuthorityPresentationLimits& limits)
     : _world(world), _batch(limits), _phaseEpoch(phaseEpoch) {
   if (world == nullptr) throw sim::ArgumentNullException("world");
   if (phaseEpoch < 1)
@@ -103,8 +102,9 @@ bool AuthorityPresentationCapture::ObserveCurrentRoom() {
 template <class T>
 int AuthorityPresentationCapture::AddRecord(const T& object) {
   const int size = Records::Write(object, _scratch);
-  return _batch.AddContext(Records::Kind(object), Records::Id(object),
-                           std::span<const std::uint8_t>(_scratch.data(), static_cast<std::size_t>(size)));
+  return _batch.AddContext(
+      Records::Kind(object), Records::Id(object),
+      std::span<const std::uint8_t>(_scratch.data(), static_cast<std::size_t>(size)));
 }
 
 template <class T>
@@ -145,9 +145,10 @@ void AuthorityPresentationCapture::CaptureActor(int eventIndex, int id, bool def
     if (d && d->Id == id) Attach(eventIndex, *d);
 }
 
-void AuthorityPresentationCapture::OnEvent(const sim::SimWorld& world, const sim::SimEvent& event,
-                                           const std::shared_ptr<const sim::PlayerState>& retiredPlayer,
-                                           const std::shared_ptr<const sim::EffigyState>& retiredEffigy) {
+void AuthorityPresentationCapture::OnEvent(
+    const sim::SimWorld& world, const sim::SimEvent& event,
+    const std::shared_ptr<const sim::PlayerState>& retiredPlayer,
+    const std::shared_ptr<const sim::EffigyState>& retiredEffigy) {
   CheckWorld(world);
   ObserveCurrentRoom();
   if (!_enabled) return;
@@ -228,11 +229,12 @@ bool AuthorityPresentationCapture::EndTick(const std::vector<sim::SimEvent>* eve
     if (events == nullptr || _world->Tick != _lastEndedTick + 1 ||
         static_cast<std::int64_t>(events->size()) !=
             static_cast<std::int64_t>(_ignoredEvents) + _observedEvents)
-      throw sim::InvalidOperationException("Presentation EndTick must match exactly one actual step");
+      throw sim::InvalidOperationException(
+          "Presentation EndTick must match exactly one actual step");
     for (int k = 0; k < _observedEvents; ++k) {
       const AuthorityPresentationEvent captured = _batch.Event(_eventFloor + k);
-      if (!AuthorityPresentationCodec::SameEvent(captured.Value,
-                                                 (*events)[static_cast<std::size_t>(_ignoredEvents + k)]))
+      if (!AuthorityPresentationCodec::SameEvent(
+              captured.Value, (*events)[static_cast<std::size_t>(_ignoredEvents + k)]))
         throw sim::InvalidOperationException(
             "Presentation events differ from the observed emission order");
     }
@@ -307,8 +309,8 @@ void AuthorityPresentationCapture::ResumeAfterBaseline() {
 
 void AuthorityPresentationCapture::SetPhaseEpoch(std::int32_t epoch) {
   if (epoch <= _phaseEpoch)
-    throw sim::ArgumentOutOfRangeException("epoch", std::to_string(epoch),
-                                           "Specified argument was out of the range of valid values.");
+    throw sim::ArgumentOutOfRangeException(
+        "epoch", std::to_string(epoch), "Specified argument was out of the range of valid values.");
   _phaseEpoch = epoch;
   _roomGeneration = 1;
   _room = ReadRoom();

@@ -170,7 +170,8 @@ bool Codec::Reader::Bool() {
 std::int32_t Codec::Reader::I32() {
   if (Remaining() < 4) Refuse("Truncated presentation packet");
   std::uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(_bytes[static_cast<std::size_t>(_at + k)]) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    u |= static_cast<std::uint32_t>(_bytes[static_cast<std::size_t>(_at + k)]) << (8 * k);
   _at += 4;
   return static_cast<std::int32_t>(u);
 }
@@ -184,7 +185,8 @@ std::int32_t Codec::Reader::Count(std::int32_t maximum) {
 sim::SimScalar Codec::Reader::Scalar() {
   if (Remaining() < 8) Refuse("Truncated presentation packet");
   std::uint64_t u = 0;
-  for (int k = 0; k < 8; ++k) u |= static_cast<std::uint64_t>(_bytes[static_cast<std::size_t>(_at + k)]) << (8 * k);
+  for (int k = 0; k < 8; ++k)
+    u |= static_cast<std::uint64_t>(_bytes[static_cast<std::size_t>(_at + k)]) << (8 * k);
   _at += 8;
   return sim::SimScalar::FromRaw(static_cast<std::int64_t>(u));
 }
@@ -266,7 +268,8 @@ sim::SimEvent AuthorityPresentationCodec::ReadRawEvent(Reader& r) {
   return e;
 }
 
-bool AuthorityPresentationCodec::SameEvent(const sim::SimEvent& a, const sim::SimEvent& b) noexcept {
+bool AuthorityPresentationCodec::SameEvent(const sim::SimEvent& a,
+                                           const sim::SimEvent& b) noexcept {
   sim::SimEvent x = a;
   x.Cause = b.Cause;
   return x == b;
@@ -491,8 +494,8 @@ void AuthorityPresentationCodec::ReadBody(Reader& r) {
     const std::int32_t ordinal = r.I32();
     const sim::SimEvent value = ReadRawEvent(r);
     Stamped(b, ePhase, eRoom, tick);
-    if (ordinal < 0 || tick < previousTick || (tick == previousTick && ordinal <= previousOrdinal) ||
-        eRoom < previousRoom)
+    if (ordinal < 0 || tick < previousTick ||
+        (tick == previousTick && ordinal <= previousOrdinal) || eRoom < previousRoom)
       Refuse("Presentation stamp mismatch");
     previousTick = tick;
     previousOrdinal = ordinal;
@@ -567,8 +570,8 @@ int AuthorityPresentationCodec::PackSimEvent(std::span<std::uint8_t> output,
   for (const std::uint8_t b : raw) nonZero += b != 0 ? 1 : 0;
   if (output.empty()) return EventMaskBytes + nonZero;
   if (output.size() < EventMaskBytes)
-    throw sim::ArgumentOutOfRangeException("output",
-                                           "Specified argument was out of the range of valid values.");
+    throw sim::ArgumentOutOfRangeException(
+        "output", "Specified argument was out of the range of valid values.");
   std::fill_n(output.begin(), EventMaskBytes, std::uint8_t{0});
   std::size_t at = EventMaskBytes;
   for (int j = 0; j < SimEventBytes; ++j) {

@@ -59,7 +59,8 @@ class AuthorityPresentationCodec {
     std::span<const std::uint8_t> Bytes(int count);
   };
 
-  AuthorityPresentationCodec() : AuthorityPresentationCodec(AuthorityPresentationLimits::Default()) {}
+  AuthorityPresentationCodec()
+      : AuthorityPresentationCodec(AuthorityPresentationLimits::Default()) {}
   explicit AuthorityPresentationCodec(const AuthorityPresentationLimits& limits);
 
   const AuthorityPresentationLimits& Limits() const noexcept { return _staging.Limits(); }

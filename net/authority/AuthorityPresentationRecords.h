@@ -30,13 +30,13 @@ namespace net {
 
 // One decoded context, reused by the next read of the same kind.
 using AuthorityPresentationObject =
-    std::variant<std::monostate, std::unique_ptr<sim::PlayerState>, std::unique_ptr<sim::EnemyState>,
-                 std::unique_ptr<sim::EffectState>, std::unique_ptr<sim::HostileState>,
-                 std::unique_ptr<sim::EnemyDeliveryState>, std::unique_ptr<sim::PickupState>,
-                 std::unique_ptr<sim::HazardState>, std::unique_ptr<sim::EffigyState>,
-                 std::unique_ptr<sim::OrbitState>, std::unique_ptr<sim::WardenState>,
-                 std::unique_ptr<sim::BossState>, std::unique_ptr<sim::RunState>,
-                 std::unique_ptr<sim::RunPlayer>>;
+    std::variant<std::monostate, std::unique_ptr<sim::PlayerState>,
+                 std::unique_ptr<sim::EnemyState>, std::unique_ptr<sim::EffectState>,
+                 std::unique_ptr<sim::HostileState>, std::unique_ptr<sim::EnemyDeliveryState>,
+                 std::unique_ptr<sim::PickupState>, std::unique_ptr<sim::HazardState>,
+                 std::unique_ptr<sim::EffigyState>, std::unique_ptr<sim::OrbitState>,
+                 std::unique_ptr<sim::WardenState>, std::unique_ptr<sim::BossState>,
+                 std::unique_ptr<sim::RunState>, std::unique_ptr<sim::RunPlayer>>;
 
 namespace AuthorityPresentationRecords {
 
@@ -57,20 +57,34 @@ inline constexpr bool Supported =
 template <class T>
 std::uint8_t Kind(const T&) {
   GameRecordKind kind{};
-  if constexpr (std::is_same_v<T, sim::PlayerState>) kind = GameRecordKind::Player;
-  else if constexpr (std::is_same_v<T, sim::EnemyState>) kind = GameRecordKind::Enemy;
-  else if constexpr (std::is_same_v<T, sim::EffectState>) kind = GameRecordKind::Effect;
-  else if constexpr (std::is_same_v<T, sim::HostileState>) kind = GameRecordKind::Hostile;
-  else if constexpr (std::is_same_v<T, sim::EnemyDeliveryState>) kind = GameRecordKind::EnemyDelivery;
-  else if constexpr (std::is_same_v<T, sim::PickupState>) kind = GameRecordKind::Pickup;
-  else if constexpr (std::is_same_v<T, sim::HazardState>) kind = GameRecordKind::Hazard;
-  else if constexpr (std::is_same_v<T, sim::EffigyState>) kind = GameRecordKind::Effigy;
-  else if constexpr (std::is_same_v<T, sim::OrbitState>) kind = GameRecordKind::Orbit;
-  else if constexpr (std::is_same_v<T, sim::WardenState>) kind = GameRecordKind::Warden;
-  else if constexpr (std::is_same_v<T, sim::BossState>) kind = GameRecordKind::Boss;
-  else if constexpr (std::is_same_v<T, sim::RunState>) kind = GameRecordKind::Run;
-  else if constexpr (std::is_same_v<T, sim::RunPlayer>) kind = GameRecordKind::RunPlayer;
-  else Unsupported();
+  if constexpr (std::is_same_v<T, sim::PlayerState>)
+    kind = GameRecordKind::Player;
+  else if constexpr (std::is_same_v<T, sim::EnemyState>)
+    kind = GameRecordKind::Enemy;
+  else if constexpr (std::is_same_v<T, sim::EffectState>)
+    kind = GameRecordKind::Effect;
+  else if constexpr (std::is_same_v<T, sim::HostileState>)
+    kind = GameRecordKind::Hostile;
+  else if constexpr (std::is_same_v<T, sim::EnemyDeliveryState>)
+    kind = GameRecordKind::EnemyDelivery;
+  else if constexpr (std::is_same_v<T, sim::PickupState>)
+    kind = GameRecordKind::Pickup;
+  else if constexpr (std::is_same_v<T, sim::HazardState>)
+    kind = GameRecordKind::Hazard;
+  else if constexpr (std::is_same_v<T, sim::EffigyState>)
+    kind = GameRecordKind::Effigy;
+  else if constexpr (std::is_same_v<T, sim::OrbitState>)
+    kind = GameRecordKind::Orbit;
+  else if constexpr (std::is_same_v<T, sim::WardenState>)
+    kind = GameRecordKind::Warden;
+  else if constexpr (std::is_same_v<T, sim::BossState>)
+    kind = GameRecordKind::Boss;
+  else if constexpr (std::is_same_v<T, sim::RunState>)
+    kind = GameRecordKind::Run;
+  else if constexpr (std::is_same_v<T, sim::RunPlayer>)
+    kind = GameRecordKind::RunPlayer;
+  else
+    Unsupported();
   return static_cast<std::uint8_t>(kind);
 }
 

@@ -60,7 +60,11 @@ struct AuthorityActionBatchId {
   constexpr AuthorityActionBatchId(std::int32_t session, std::int32_t playerId,
                                    std::int32_t occupant, std::int32_t phase,
                                    std::int32_t sequence) noexcept
-      : Session(session), PlayerId(playerId), Occupant(occupant), Phase(phase), Sequence(sequence) {}
+      : Session(session),
+        PlayerId(playerId),
+        Occupant(occupant),
+        Phase(phase),
+        Sequence(sequence) {}
 
   constexpr std::int32_t SeatId() const noexcept { return PlayerId; }
   constexpr std::int32_t Hash() const noexcept {

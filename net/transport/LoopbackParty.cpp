@@ -103,8 +103,7 @@ void LoopbackEnd::Forget(int id) {
 LoopbackParty::LoopbackParty(int ends, LoopbackImpairment impairment, int datagramCapacity)
     : _impairment(impairment), _state(impairment.Seed) {
   if (ends < 2 || ends > 5) throw sim::ArgumentOutOfRangeException("ends", OutOfRange);
-  if (datagramCapacity < 1)
-    throw sim::ArgumentOutOfRangeException("datagramCapacity", OutOfRange);
+  if (datagramCapacity < 1) throw sim::ArgumentOutOfRangeException("datagramCapacity", OutOfRange);
   const auto perMille = [](int v) { return v >= 0 && v <= 1000; };
   if (!perMille(impairment.LossPerMille) || !perMille(impairment.DuplicatePerMille) ||
       !perMille(impairment.ReorderPerMille) || impairment.DelayMs < 0 || impairment.JitterMs < 0 ||

@@ -4,9 +4,9 @@
 // is first called on the next raise, and one removed during a raise is not
 // called again. Raising allocates nothing.
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <utility>
-#include <deque>
 
 namespace net {
 

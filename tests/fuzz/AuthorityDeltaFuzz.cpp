@@ -19,7 +19,8 @@ void Fill(net::AuthorityGameFrame& f, int sequence, int tick, int records, int s
   f.Tick = tick;
   for (int i = 0; i < records; ++i) {
     std::uint8_t payload[40];
-    for (int k = 0; k < 40; ++k) payload[k] = static_cast<std::uint8_t>(i * 7 + k + (k == 3 ? salt : 0));
+    for (int k = 0; k < 40; ++k)
+      payload[k] = static_cast<std::uint8_t>(i * 7 + k + (k == 3 ? salt : 0));
     net::AuthorityGameFailure failure{};
     f.TryAdd(static_cast<std::uint8_t>(1 + i % 3), i, i, std::span(payload, 10 + i % 30), failure);
   }
@@ -72,14 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::uint8_t none = 0;
   const std::span<const std::uint8_t> bytes(size == 0 ? &none : data, size);
   net::AuthorityGameFailure failure{};
-  const bool ok = codec.TryDecode(bytes, static_cast<int>(size), &Baseline(), &destination, failure);
+  const bool ok =
+      codec.TryDecode(bytes, static_cast<int>(size), &Baseline(), &destination, failure);
   if (!ok) {
     if (failure == net::AuthorityGameFailure::None) __builtin_trap();
     if (net::AuthorityGameDeltaCodec::Digest(destination) != before) __builtin_trap();
     return 0;
   }
-  const std::uint64_t carried = static_cast<std::uint64_t>(net::AuthorityGameStateWire::Int(bytes, 44)) & 0xFFFFFFFFULL;
-  const std::uint64_t high = static_cast<std::uint32_t>(net::AuthorityGameStateWire::Int(bytes, 48));
+  const std::uint64_t carried =
+      static_cast<std::uint64_t>(net::AuthorityGameStateWire::Int(bytes, 44)) & 0xFFFFFFFFULL;
+  const std::uint64_t high =
+      static_cast<std::uint32_t>(net::AuthorityGameStateWire::Int(bytes, 48));
   if (net::AuthorityGameDeltaCodec::Digest(destination) != (carried | high << 32)) __builtin_trap();
   return 0;
 }

@@ -27,7 +27,8 @@ std::vector<Bytes> Seeds() {
   net::AuthorityGameFragmentWriter writer(Scope, net::AuthorityGameStream::State, 2, Maximum);
   for (const int length : {1, 972, 973, 3000}) {
     Bytes frame(static_cast<std::size_t>(length));
-    for (int i = 0; i < length; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 31);
+    for (int i = 0; i < length; ++i)
+      frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 31);
     Bytes seed;
     std::uint8_t packet[1024];
     const int packets = net::AuthorityGameFragments::Packets(length);

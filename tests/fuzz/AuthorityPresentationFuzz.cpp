@@ -40,7 +40,8 @@ std::vector<Bytes> Seeds() {
   std::vector<Bytes> seeds{Written(batch)};
   const int a = batch.AddContext(8, 3, HazardRecord(3, 1));
   const int b = batch.AddContext(8, 3, HazardRecord(3, 4));
-  const int e = batch.AddEvent(1, 2, 12, 0, sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 3});
+  const int e = batch.AddEvent(
+      1, 2, 12, 0, sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 3});
   batch.AddEventContext(e, a);
   sim::BurstLabel label;
   label.Tick = 12;
@@ -50,7 +51,8 @@ std::vector<Bytes> Seeds() {
   seeds.push_back(Written(batch));
   Bytes packed(102);
   packed.resize(static_cast<std::size_t>(net::AuthorityPresentationCodec::PackSimEvent(
-      packed, sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 77, .Crit = true})));
+      packed,
+      sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 77, .Crit = true})));
   seeds.push_back(packed);
   return seeds;
 }

@@ -50,9 +50,9 @@ class WorldFrames {
     namespace Records = net::AuthorityPresentationRecords;
     const int size = Records::Write(object, _scratch);
     net::AuthorityGameFailure failure{};
-    return frame.TryAdd(Records::Kind(object), Records::Id(object), 0,
-                        std::span<const std::uint8_t>(_scratch).first(static_cast<std::size_t>(size)),
-                        failure);
+    return frame.TryAdd(
+        Records::Kind(object), Records::Id(object), 0,
+        std::span<const std::uint8_t>(_scratch).first(static_cast<std::size_t>(size)), failure);
   }
 
   std::vector<std::uint8_t> _scratch;

@@ -23,7 +23,8 @@ const AuthorityActionScope Scope(4, 2, 1, 3, 1);
 
 Bytes Frame(int length) {
   Bytes frame(static_cast<std::size_t>(length));
-  for (int i = 0; i < length; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + 3);
+  for (int i = 0; i < length; ++i)
+    frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + 3);
   return frame;
 }
 
@@ -51,8 +52,9 @@ TEST(AuthorityFragmentsTest, PartsAndParityOfAStateMessage) {
   // Envelope and fragment header of the last data part.
   const auto word = [&](int at) { return net::AuthorityGameStateWire::Int(two[1], at); };
   EXPECT_EQ(word(0), AuthorityGameFragments::Magic);
-  EXPECT_THAT((std::vector<int>{word(4), word(8), word(12), word(16), word(20), word(24), word(28)}),
-              testing::ElementsAre(4, 2, 1, 3, 1, 1, 1));
+  EXPECT_THAT(
+      (std::vector<int>{word(4), word(8), word(12), word(16), word(20), word(24), word(28)}),
+      testing::ElementsAre(4, 2, 1, 3, 1, 1, 1));
   EXPECT_THAT((std::vector<int>{word(32), word(36), word(40), word(44), word(48)}),
               testing::ElementsAre(AuthorityFragments::Magic, 1, 973, 1, 2));
   EXPECT_EQ(two[0][0], 'V');
@@ -85,7 +87,9 @@ TEST(AuthorityFragmentsTest, ParityFirstIsKeptAndDuplicatesOrStalePartsAreIgnore
   const Bytes frame = Frame(2000);  // three data parts
   const auto p = Packets(frame, 2);
   AuthorityGameFragments receiver(Scope, AuthorityGameStream::State, 1, 65536);
-  const auto take = [&](const Bytes& b) { return receiver.Receive(true, b, static_cast<int>(b.size())); };
+  const auto take = [&](const Bytes& b) {
+    return receiver.Receive(true, b, static_cast<int>(b.size()));
+  };
   EXPECT_FALSE(take(p[3]));
   EXPECT_FALSE(take(p[0]));
   EXPECT_FALSE(take(p[0]));  // duplicate
@@ -110,7 +114,8 @@ TEST(AuthorityFragmentsTest, SequencesThreeApartShareASlotAndTheLossIsCounted) {
   const Bytes a = Frame(2500);
   Bytes packet(1020);
   const auto part = [&](const Bytes& frame, int sequence, int index) {
-    const int n = AuthorityFragments::Write(frame, static_cast<int>(frame.size()), sequence, index, packet);
+    const int n =
+        AuthorityFragments::Write(frame, static_cast<int>(frame.size()), sequence, index, packet);
     return fragments.Receive(packet, n);
   };
   EXPECT_FALSE(part(a, 4, 0));
@@ -136,19 +141,30 @@ TEST(AuthorityFragmentsTest, WritersAndConstructorsNameTheirArgument) {
   const Bytes frame = Frame(100);
   Bytes packet(1020), small(1019);
   using E = sim::ArgumentOutOfRangeException;
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 0, 1, 0, packet); }, ThrowsSim<E>(Range, "length"));
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 101, 1, 0, packet); }, ThrowsSim<E>(Range, "length"));
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 0, 0, packet); }, ThrowsSim<E>(Range, "length"));
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 2, packet); }, ThrowsSim<E>(Range, "length"));
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 0, small); }, ThrowsSim<E>(Range, "length"));
-  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 0, packet, 99); }, ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 0, 1, 0, packet); },
+              ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 101, 1, 0, packet); },
+              ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 0, 0, packet); },
+              ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 2, packet); },
+              ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 0, small); },
+              ThrowsSim<E>(Range, "length"));
+  EXPECT_THAT([&] { AuthorityFragments::Write(frame, 100, 1, 0, packet, 99); },
+              ThrowsSim<E>(Range, "length"));
   EXPECT_THAT([&] { AuthorityFragments::Count(-1); }, ThrowsSim<E>(Range, "length"));
   EXPECT_THAT([&] { AuthorityFragments::Count(5, 1001); }, ThrowsSim<E>(Range, "length"));
   EXPECT_THAT([] { AuthorityFragments(8388609); }, ThrowsSim<E>(Range, "maximumBytes"));
   EXPECT_THAT([] { AuthorityFragments(100, 0); }, ThrowsSim<E>(Range, "payloadBytes"));
-  EXPECT_THAT([] { AuthorityGameFragments(AuthorityActionScope(1, 5, 1, 1, 1), AuthorityGameStream::State, 1, 10); },
+  EXPECT_THAT(
+      [] {
+        AuthorityGameFragments(AuthorityActionScope(1, 5, 1, 1, 1), AuthorityGameStream::State, 1,
+                               10);
+      },
+      ThrowsSim<E>(Range, "scope"));
+  EXPECT_THAT([] { AuthorityGameFragments(Scope, AuthorityGameStream::State, 0, 10); },
               ThrowsSim<E>(Range, "scope"));
-  EXPECT_THAT([] { AuthorityGameFragments(Scope, AuthorityGameStream::State, 0, 10); }, ThrowsSim<E>(Range, "scope"));
   EXPECT_THAT([] { AuthorityGameFragments(Scope, static_cast<AuthorityGameStream>(4), 1, 10); },
               ThrowsSim<E>(Range, "scope"));
   EXPECT_THAT([] { AuthorityGameFragments(Scope, AuthorityGameStream::Control, 1, 0); },

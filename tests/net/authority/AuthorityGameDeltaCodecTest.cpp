@@ -33,7 +33,8 @@ void Add(AuthorityGameFrame& f, std::uint8_t kind, int id, int order, const Byte
 
 Bytes Payload(int length, int seed) {
   Bytes b(static_cast<std::size_t>(length));
-  for (int i = 0; i < length; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i * 13);
+  for (int i = 0; i < length; ++i)
+    b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i * 13);
   return b;
 }
 
@@ -48,7 +49,8 @@ Coded Encode(AuthorityGameDeltaCodec& codec, const AuthorityGameFrame& frame,
   Coded c;
   c.Wire.resize(1 << 20);
   int written = 0;
-  c.Ok = codec.TryEncode(&frame, baseline, baseline ? baseline->Sequence : 0, c.Wire, written, c.Failure);
+  c.Ok = codec.TryEncode(&frame, baseline, baseline ? baseline->Sequence : 0, c.Wire, written,
+                         c.Failure);
   c.Wire.resize(static_cast<std::size_t>(written));
   return c;
 }
@@ -92,7 +94,8 @@ TEST(AuthorityGameDeltaCodecTest, AnEmptyFullFrameIsTheHeaderAlone) {
   // FNV-1a over the five header integers, low half first.
   std::uint64_t hash = 0xCBF29CE484222325ULL;
   for (const int v : {2, 5, 3, 10, 0})
-    for (int k = 0; k < 4; ++k) hash = (hash ^ ((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF)) * 0x100000001B3ULL;
+    for (int k = 0; k < 4; ++k)
+      hash = (hash ^ ((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF)) * 0x100000001B3ULL;
   EXPECT_EQ(static_cast<std::uint32_t>(Word(c.Wire, 44)), static_cast<std::uint32_t>(hash));
   EXPECT_EQ(static_cast<std::uint32_t>(Word(c.Wire, 48)), static_cast<std::uint32_t>(hash >> 32));
   AuthorityGameFrame back;
@@ -129,10 +132,10 @@ TEST(AuthorityGameDeltaCodecTest, PatchesPayOnlyAboveTheirCost) {
   };
   // One changed run of four bytes: 4 + 8 + 4 = 16 bytes of patch.
   const std::vector<Case> cases = {
-      {17, {3, 4, 5, 6}, 5 + 16},          // patch is smaller than 17
-      {16, {3, 4, 5, 6}, 5 + 16},          // equal: the whole record
-      {16, {3}, 5 + 13},                   // one byte: 4 + 8 + 1 < 16
-      {40, {3, 5}, 5 + 4 + 2 * (8 + 1)},   // split by one equal byte: two spans
+      {17, {3, 4, 5, 6}, 5 + 16},         // patch is smaller than 17
+      {16, {3, 4, 5, 6}, 5 + 16},         // equal: the whole record
+      {16, {3}, 5 + 13},                  // one byte: 4 + 8 + 1 < 16
+      {40, {3, 5}, 5 + 4 + 2 * (8 + 1)},  // split by one equal byte: two spans
       {40, {3, 4}, 5 + 4 + 8 + 2},
   };
   for (const Case& k : cases) {
@@ -230,7 +233,8 @@ TEST(AuthorityGameDeltaCodecTest, EncoderRefusals) {
   Bytes buffer(1024), tiny(51);
   int written = 7;
   F failure = F::None;
-  const auto code = [&](const AuthorityGameFrame* f, const AuthorityGameFrame* b, int seq, std::span<std::uint8_t> out) {
+  const auto code = [&](const AuthorityGameFrame* f, const AuthorityGameFrame* b, int seq,
+                        std::span<std::uint8_t> out) {
     codec.TryEncode(f, b, seq, out, written, failure);
     return failure;
   };

@@ -47,9 +47,9 @@ TEST(AuthorityGameStateWireTest, HeaderLayoutAndItsRefusals) {
   EXPECT_FALSE(Wire::HeaderValid(Message(51), 87, 9, Peer, 1000, 0));
   EXPECT_FALSE(Wire::HeaderValid(Message(52, 0), 88, 9, Peer, 1000, 0));
   EXPECT_FALSE(Wire::HeaderValid(Message(52, 1, 0), 88, 9, Peer, 1000, 0));
-  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 9, Peer, 51, 0));        // above capacity
-  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 8, Peer, 1000, 0));      // other session
-  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 9, {3, 2, 6}, 1000, 0));  // other connection
+  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 9, Peer, 51, 0));             // above capacity
+  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 8, Peer, 1000, 0));           // other session
+  EXPECT_FALSE(Wire::HeaderValid(ok, 88, 9, {3, 2, 6}, 1000, 0));      // other connection
   EXPECT_FALSE(Wire::HeaderValid(Message(60), 95, 9, Peer, 1000, 0));  // length disagrees
   Bytes shifted(100 + ok.size());
   std::copy(ok.begin(), ok.end(), shifted.begin() + 100);

@@ -18,7 +18,8 @@ const char* const Range = "Specified argument was out of the range of valid valu
 
 Bytes Payload(int length, int seed) {
   Bytes b(static_cast<std::size_t>(length));
-  for (int i = 0; i < length; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i);
+  for (int i = 0; i < length; ++i)
+    b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i);
   return b;
 }
 
@@ -45,14 +46,19 @@ TEST(AuthorityPresentationBatchTest, ContextsAreDeduplicatedByKeyAndBytes) {
   EXPECT_EQ(batch.Context(second).Offset, 40);
   EXPECT_EQ(batch.AddContext(3, 1, Payload(40, 1)), 2);  // another kind
   EXPECT_EQ(batch.AddContext(2, 1, Payload(40, 1)), first);
-  EXPECT_THAT(Bytes(batch.Payload(second).begin(), batch.Payload(second).end()), testing::Eq(Payload(40, 2)));
+  EXPECT_THAT(Bytes(batch.Payload(second).begin(), batch.Payload(second).end()),
+              testing::Eq(Payload(40, 2)));
   EXPECT_EQ(batch.AddContext(7, 0, Payload(262144, 0)), 3);
   using A = sim::ArgumentException;
-  EXPECT_THAT([&] { batch.AddContext(7, 0, Payload(262145, 0)); }, ThrowsSim<A>("Invalid presentation context"));
+  EXPECT_THAT([&] { batch.AddContext(7, 0, Payload(262145, 0)); },
+              ThrowsSim<A>("Invalid presentation context"));
   EXPECT_THAT([&] { batch.AddContext(7, 0, {}); }, ThrowsSim<A>("Invalid presentation context"));
-  EXPECT_THAT([&] { batch.AddContext(0, 0, Payload(1, 0)); }, ThrowsSim<A>("Invalid presentation context"));
-  EXPECT_THAT([&] { batch.AddContext(1, -1, Payload(1, 0)); }, ThrowsSim<A>("Invalid presentation context"));
-  EXPECT_THAT([&] { batch.Context(4); }, ThrowsSim<sim::ArgumentOutOfRangeException>(Range, "index"));
+  EXPECT_THAT([&] { batch.AddContext(0, 0, Payload(1, 0)); },
+              ThrowsSim<A>("Invalid presentation context"));
+  EXPECT_THAT([&] { batch.AddContext(1, -1, Payload(1, 0)); },
+              ThrowsSim<A>("Invalid presentation context"));
+  EXPECT_THAT([&] { batch.Context(4); },
+              ThrowsSim<sim::ArgumentOutOfRangeException>(Range, "index"));
 
   AuthorityPresentationBatch small(AuthorityPresentationLimits(1, 1, 10, 1, 1));
   small.AddContext(1, 0, Payload(10, 0));
@@ -70,9 +76,11 @@ TEST(AuthorityPresentationBatchTest, AnEventHoldsThirtyTwoDistinctReferences) {
   batch.AddEventContext(e, 7);  // already held: a no-op even when full
   EXPECT_EQ(batch.Event(e).ContextCount, 32);
   EXPECT_EQ(batch.EventContext(e, 31), 31);
-  EXPECT_THAT([&] { batch.AddEventContext(e, 32); },
-              ThrowsSim<sim::InvalidOperationException>("Presentation event reference budget exceeded"));
-  EXPECT_THAT([&] { batch.EventContext(e, 32); }, ThrowsSim<sim::ArgumentOutOfRangeException>(Range, "reference"));
+  EXPECT_THAT(
+      [&] { batch.AddEventContext(e, 32); },
+      ThrowsSim<sim::InvalidOperationException>("Presentation event reference budget exceeded"));
+  EXPECT_THAT([&] { batch.EventContext(e, 32); },
+              ThrowsSim<sim::ArgumentOutOfRangeException>(Range, "reference"));
   EXPECT_EQ(batch.Event(e).Value, Hit(3));
   EXPECT_EQ(batch.Event(e).WithContexts(2).ContextCount, 2);
 }
@@ -80,10 +88,13 @@ TEST(AuthorityPresentationBatchTest, AnEventHoldsThirtyTwoDistinctReferences) {
 TEST(AuthorityPresentationBatchTest, LimitsAreCheckedUnderOneName) {
   using E = sim::ArgumentOutOfRangeException;
   EXPECT_THAT([] { AuthorityPresentationLimits(0, 1, 1, 1, 1); }, ThrowsSim<E>(Range, "events"));
-  EXPECT_THAT([] { AuthorityPresentationLimits(65537, 1, 1, 1, 1); }, ThrowsSim<E>(Range, "events"));
-  EXPECT_THAT([] { AuthorityPresentationLimits(1, 1, 16777217, 1, 1); }, ThrowsSim<E>(Range, "events"));
+  EXPECT_THAT([] { AuthorityPresentationLimits(65537, 1, 1, 1, 1); },
+              ThrowsSim<E>(Range, "events"));
+  EXPECT_THAT([] { AuthorityPresentationLimits(1, 1, 16777217, 1, 1); },
+              ThrowsSim<E>(Range, "events"));
   EXPECT_THAT([] { AuthorityPresentationLimits(1, 1, 1, 1, 0); }, ThrowsSim<E>(Range, "events"));
-  EXPECT_EQ(AuthorityPresentationLimits::Default(), AuthorityPresentationLimits(512, 2048, 1048576, 256, 512));
+  EXPECT_EQ(AuthorityPresentationLimits::Default(),
+            AuthorityPresentationLimits(512, 2048, 1048576, 256, 512));
 }
 
 TEST(AuthorityPresentationBatchTest, DiscontinuityKeepsTheStampAndRefusesAppends) {
@@ -172,9 +183,11 @@ TEST(AuthorityPresentationBatchTest, CopyIsExactAndNeedsEqualCapacities) {
   EXPECT_EQ(b.LastTick, 3);
   EXPECT_EQ(b.AddContext(5, 2, Payload(9, 9)), c);  // the key table came along
   a.CopyTo(&a);
-  EXPECT_THAT([&] { a.CopyTo(nullptr); }, ThrowsSim<sim::ArgumentNullException>("Value cannot be null.", "target"));
+  EXPECT_THAT([&] { a.CopyTo(nullptr); },
+              ThrowsSim<sim::ArgumentNullException>("Value cannot be null.", "target"));
   AuthorityPresentationBatch other(AuthorityPresentationLimits(512, 2048, 1048576, 256, 511));
-  EXPECT_THAT([&] { a.CopyTo(&other); }, ThrowsSim<sim::ArgumentException>("Presentation capacities differ"));
+  EXPECT_THAT([&] { a.CopyTo(&other); },
+              ThrowsSim<sim::ArgumentException>("Presentation capacities differ"));
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ RunFigures Play(int seed, int seats, int ticks) {
     if (!batch.Empty()) {
       const int size = AuthorityPresentationCodec::Write(batch, bytes, 0);
       AuthorityGameFailure failure{};
-      EXPECT_TRUE(codec.TryRead(std::span(bytes).first(static_cast<std::size_t>(size)), &back, failure))
+      EXPECT_TRUE(
+          codec.TryRead(std::span(bytes).first(static_cast<std::size_t>(size)), &back, failure))
           << "tick " << world.Tick << " failure " << static_cast<int>(failure);
       EXPECT_EQ(back.EventCount(), batch.EventCount());
       EXPECT_EQ(back.ContextCount(), batch.ContextCount());
@@ -103,8 +104,10 @@ RunFigures Play(int seed, int seats, int ticks) {
     EXPECT_TRUE(delta.TryEncode(&now, base, base ? base->Sequence : 0, wire, written, failure));
     net::AuthorityGameFrame& into = decoded[t % 2];
     const net::AuthorityGameFrame* decodedBase = t == 0 ? nullptr : &decoded[(t + 1) % 2];
-    EXPECT_TRUE(delta.TryDecode(wire, written, decodedBase, &into, failure)) << static_cast<int>(failure);
-    EXPECT_EQ(net::AuthorityGameDeltaCodec::Digest(into), net::AuthorityGameDeltaCodec::Digest(now));
+    EXPECT_TRUE(delta.TryDecode(wire, written, decodedBase, &into, failure))
+        << static_cast<int>(failure);
+    EXPECT_EQ(net::AuthorityGameDeltaCodec::Digest(into),
+              net::AuthorityGameDeltaCodec::Digest(now));
     if (testing::Test::HasFailure()) return figures;
   }
   return figures;
@@ -132,8 +135,9 @@ TEST(AuthorityPresentationCaptureTest, ConstructionAndMisuse) {
               ThrowsSim<sim::ArgumentOutOfRangeException>(
                   "Specified argument was out of the range of valid values.", "phaseEpoch"));
   AuthorityPresentationCapture capture(&world, 1);
-  EXPECT_THAT([&] { AuthorityPresentationCapture(&world, 2); },
-              ThrowsSim<sim::InvalidOperationException>("A presentation observer already owns this world"));
+  EXPECT_THAT(
+      [&] { AuthorityPresentationCapture(&world, 2); },
+      ThrowsSim<sim::InvalidOperationException>("A presentation observer already owns this world"));
   headless::SeatDriver driver(1);
   const auto first = simulation.Step(driver.Commands(world));
   EXPECT_TRUE(capture.EndTick(&first));

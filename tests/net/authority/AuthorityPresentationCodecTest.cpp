@@ -84,7 +84,8 @@ TEST(AuthorityPresentationCodecTest, AnEmptyBatchIsTheFortyOneByteHeader) {
   Stamp(batch, 1, 1, 0);
   const Bytes b = Written(batch);
   ASSERT_EQ(b.size(), 41u);
-  EXPECT_THAT(Bytes(b.begin(), b.begin() + 8), testing::ElementsAre('V', 'Q', 'X', 'P', 2, 0, 0, 0));
+  EXPECT_THAT(Bytes(b.begin(), b.begin() + 8),
+              testing::ElementsAre('V', 'Q', 'X', 'P', 2, 0, 0, 0));
   Codec codec;
   AuthorityPresentationBatch back;
   AuthorityGameFailure failure{};
@@ -123,7 +124,8 @@ TEST(AuthorityPresentationCodecTest, ALaterContextTravelsAsAPatchOfTheEarlierOne
   Stamp(batch, 2, 3, 40);
   const int h1 = batch.AddContext(8, 5, (Hazard(5, 1)));
   const int h2 = batch.AddContext(8, 5, (Hazard(5, 7)));
-  const int e = batch.AddEvent(2, 3, 40, 0, sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 5});
+  const int e = batch.AddEvent(
+      2, 3, 40, 0, sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = 5});
   batch.AddEventContext(e, h1);
   sim::BurstLabel label;
   label.Tick = 40;
@@ -237,10 +239,16 @@ TEST(AuthorityPresentationCodecTest, WritingChecksItsBufferAndStamp) {
   EXPECT_EQ(Records::Id(four), 4);
   net::AuthorityPresentationObject slot;
   const Bytes hazard = Hazard(4, 0);
-  EXPECT_THAT([&] { Records::Read(8, 5, hazard, static_cast<int>(hazard.size()), slot, sim::SkillTree::Full()); },
-              ThrowsSim<sim::ArgumentException>("Presentation context key mismatch"));
-  EXPECT_THAT([&] { Records::Read(12, 4, hazard, static_cast<int>(hazard.size()), slot, sim::SkillTree::Full()); },
-              ThrowsSim<sim::ArgumentException>("Unknown presentation context kind"));
+  EXPECT_THAT(
+      [&] {
+        Records::Read(8, 5, hazard, static_cast<int>(hazard.size()), slot, sim::SkillTree::Full());
+      },
+      ThrowsSim<sim::ArgumentException>("Presentation context key mismatch"));
+  EXPECT_THAT(
+      [&] {
+        Records::Read(12, 4, hazard, static_cast<int>(hazard.size()), slot, sim::SkillTree::Full());
+      },
+      ThrowsSim<sim::ArgumentException>("Unknown presentation context kind"));
 }
 
 sim::SimEvent ZeroEvent() {
@@ -260,7 +268,8 @@ TEST(AuthorityPresentationCodecTest, PackedEventsDropTheirZeroBytes) {
   ASSERT_EQ(Codec::PackSimEvent(out, ZeroEvent()), 12);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 12), Bytes(12, 0));
   int consumed = -1;
-  EXPECT_TRUE(Codec::SameEvent(Codec::ReadPackedSimEvent(std::span(out).first(12), consumed), ZeroEvent()));
+  EXPECT_TRUE(
+      Codec::SameEvent(Codec::ReadPackedSimEvent(std::span(out).first(12), consumed), ZeroEvent()));
   EXPECT_EQ(consumed, 12);
 
   sim::SimEvent e = ZeroEvent();

@@ -17,8 +17,10 @@ using net::LoopbackParty;
 struct Log {
   std::vector<std::string> Lines;
   void Watch(net::LoopbackEnd& end, const std::string& name) {
-    end.Joined.Subscribe([this, name](int id) { Lines.push_back(name + " joined " + std::to_string(id)); });
-    end.Left.Subscribe([this, name](int id) { Lines.push_back(name + " left " + std::to_string(id)); });
+    end.Joined.Subscribe(
+        [this, name](int id) { Lines.push_back(name + " joined " + std::to_string(id)); });
+    end.Left.Subscribe(
+        [this, name](int id) { Lines.push_back(name + " left " + std::to_string(id)); });
     end.Received.Subscribe([this, name](int from, std::span<const std::uint8_t> data, int length) {
       Lines.push_back(name + " got " + std::to_string(length) + " from " + std::to_string(from) +
                       (length > 0 ? " first " + std::to_string(data[0]) : ""));
@@ -47,7 +49,8 @@ TEST(LoopbackPartyTest, GuestIsUnassignedUntilItsPollAndSendsNothingBefore) {
   EXPECT_EQ(guest.LocalId(), 1);
   guest.Send(Three, 3);
   host.Poll();
-  EXPECT_THAT(log.Lines, testing::ElementsAre("host joined 1", "guest joined 0", "host got 3 from 1 first 7"));
+  EXPECT_THAT(log.Lines,
+              testing::ElementsAre("host joined 1", "guest joined 0", "host got 3 from 1 first 7"));
 }
 
 TEST(LoopbackPartyTest, JoinsLeavesAndRetirementReachEveryMemberInOrder) {
@@ -71,7 +74,8 @@ TEST(LoopbackPartyTest, JoinsLeavesAndRetirementReachEveryMemberInOrder) {
   party.Connect(3);  // a new connection gets a new id
   for (int i = 0; i < 4; ++i) party.End(i).Poll();
   EXPECT_EQ(party.End(3).LocalId(), 3);
-  EXPECT_THAT(log.Lines, testing::ElementsAre("e0 joined 3", "e2 joined 3", "e3 joined 0", "e3 joined 2"));
+  EXPECT_THAT(log.Lines,
+              testing::ElementsAre("e0 joined 3", "e2 joined 3", "e3 joined 0", "e3 joined 2"));
 }
 
 TEST(LoopbackPartyTest, ReliableSendBroadcastsInOrderAndChecksItsArguments) {
@@ -87,9 +91,9 @@ TEST(LoopbackPartyTest, ReliableSendBroadcastsInOrderAndChecksItsArguments) {
   party.End(1).Send(Three, 1);
   party.End(1).Poll();
   party.End(2).Poll();
-  EXPECT_THAT(log.Lines, testing::ElementsAre("g1 got 0 from 0", "g1 got 2 from 0 first 7",
-                                              "g2 got 0 from 0", "g2 got 2 from 0 first 7",
-                                              "g2 got 1 from 1 first 7"));
+  EXPECT_THAT(log.Lines,
+              testing::ElementsAre("g1 got 0 from 0", "g1 got 2 from 0 first 7", "g2 got 0 from 0",
+                                   "g2 got 2 from 0 first 7", "g2 got 1 from 1 first 7"));
   const std::vector<std::uint8_t> big(1025);
   const char* range = "Specified argument was out of the range of valid values.";
   EXPECT_THAT([&] { party.End(0).Send(Three, -1); },
@@ -124,7 +128,8 @@ TEST(LoopbackPartyTest, AuthorityLaneRefusesWhatItCannotCarry) {
   EXPECT_FALSE(guest.TrySendAuthority(-1, Three, 3));
   EXPECT_TRUE(guest.TrySendAuthority(0, Three, 3));
   int arrived = 0;
-  party.End(2).AuthorityReceived.Subscribe([&](int, std::span<const std::uint8_t>, int) { ++arrived; });
+  party.End(2).AuthorityReceived.Subscribe(
+      [&](int, std::span<const std::uint8_t>, int) { ++arrived; });
   party.End(2).Poll();
   EXPECT_EQ(arrived, 0);
 }
@@ -151,13 +156,15 @@ TEST(LoopbackPartyTest, DatagramsOfOnePollArriveInOrderInTheSharedBufferBeforeQu
       EXPECT_EQ(data.data(), firstBuffer);
     }
   });
-  host.Received.Subscribe([&](int, std::span<const std::uint8_t>, int) { order.push_back("message"); });
+  host.Received.Subscribe(
+      [&](int, std::span<const std::uint8_t>, int) { order.push_back("message"); });
   guest.Send(Three, 3);
   const std::vector<std::uint8_t> a = {1, 1, 1}, b = {2, 2};
   ASSERT_TRUE(guest.TrySendAuthority(0, a, 3));
   ASSERT_TRUE(guest.TrySendAuthority(0, b, 2));
   host.Poll();
-  EXPECT_THAT(order, testing::ElementsAre("datagram 1 of 3 from 1", "datagram 2 of 2 from 1", "message"));
+  EXPECT_THAT(order,
+              testing::ElementsAre("datagram 1 of 3 from 1", "datagram 2 of 2 from 1", "message"));
   EXPECT_EQ(kept[0], 2);  // overwritten by the second datagram
 }
 
@@ -208,8 +215,13 @@ TEST(LoopbackPartyTest, SeededImpairmentGivesTheSameFatesOnEveryCompiler) {
   EXPECT_THAT(perfect, testing::StartsWith("0@5 1@10 2@15 "));
   EXPECT_THAT(perfect, testing::EndsWith("39@200 lost 0 doubled 0"));
 
-  LoopbackImpairment rough{.Seed = 7, .LossPerMille = 200, .DuplicatePerMille = 100,
-                           .ReorderPerMille = 150, .DelayMs = 20, .JitterMs = 15, .ReorderMs = 40};
+  LoopbackImpairment rough{.Seed = 7,
+                           .LossPerMille = 200,
+                           .DuplicatePerMille = 100,
+                           .ReorderPerMille = 150,
+                           .DelayMs = 20,
+                           .JitterMs = 15,
+                           .ReorderMs = 40};
   const std::string once = Fates(rough);
   EXPECT_EQ(once, Fates(rough));
   // Pinned: a change here means a seed no longer replays the same link.
