@@ -12,6 +12,7 @@
 #include "net/wire/GameRecords.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
+#include "sim/core/records/RecentBurst.h"
 #include "tests/support/AuthorityFrames.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
@@ -30,6 +31,7 @@ struct RunFigures {
   std::int64_t Ended = 0;
   std::int64_t Bursts = 0;
   bool SawBoss = false;
+  int Rooms = 1;
 };
 
 RunFigures Play(int seed, int seats, int ticks) {
@@ -54,6 +56,8 @@ RunFigures Play(int seed, int seats, int ticks) {
     EXPECT_TRUE(capture.EndTick(&events)) << "tick " << world.Tick;
     if (!capture.Enabled()) return figures;
     figures.SawBoss = figures.SawBoss || world.Boss != nullptr || world.Warden != nullptr;
+    EXPECT_GE(capture.CurrentRoomGeneration(), figures.Rooms);
+    figures.Rooms = capture.CurrentRoomGeneration();
     const AuthorityPresentationBatch& batch = capture.Batch();
     // Every event of the tick, in emission order, with ordinals from 0; the
     // first step also returns what the run's start emitted before the
@@ -119,6 +123,7 @@ TEST(AuthorityPresentationCaptureTest, TheSeedSevenRunIsCapturedWholeAndReadsBac
   EXPECT_GT(f.Spawns, 0);
   EXPECT_GT(f.Ended, 0);
   EXPECT_TRUE(f.SawBoss);
+  EXPECT_GT(f.Rooms, 10);
   std::printf("seed 7: %lld events, %lld spawns, %lld ended, %lld bursts, boss %d\n",
               static_cast<long long>(f.Events), static_cast<long long>(f.Spawns),
               static_cast<long long>(f.Ended), static_cast<long long>(f.Bursts), f.SawBoss ? 1 : 0);
@@ -166,6 +171,51 @@ TEST(AuthorityPresentationCaptureTest, ConstructionAndMisuse) {
   EXPECT_EQ(capture.CurrentRoomGeneration(), 1);
   capture.Dispose();
   EXPECT_EQ(world.PresentationObserver(), nullptr);
+}
+
+sim::SimEvent Spawned(int subject) {
+  return sim::SimEvent{.Type = sim::SimEventType::EffectSpawned, .Subject = subject};
+}
+
+TEST(AuthorityPresentationCaptureTest, OrdinalsCountWithinATickAndAnOpenTickCannotBeCleared) {
+  sim::Simulation simulation(nullptr, 5);
+  sim::SimWorld& world = simulation.World();
+  AuthorityPresentationCapture capture(&world, 3);
+  world.Tick = 1;
+  world.Emit(Spawned(1));
+  world.Emit(Spawned(2));
+  EXPECT_EQ(capture.Batch().Event(0).Ordinal, 0);
+  EXPECT_EQ(capture.Batch().Event(1).Ordinal, 1);
+  EXPECT_EQ(capture.OrdinalAtCurrentTick(), 1);
+  EXPECT_EQ(capture.Batch().PhaseEpoch, 3);
+  EXPECT_EQ(capture.Batch().LastTick, 1);
+  EXPECT_THAT([&] { capture.ClearBatch(); }, ThrowsSim<sim::InvalidOperationException>(
+                                                 "EndTick before clearing presentation data"));
+  EXPECT_EQ(capture.Batch().EventCount(), 2);
+  const std::vector<sim::SimEvent> stepped = {Spawned(1), Spawned(2)};
+  ASSERT_TRUE(capture.EndTick(&stepped));
+  capture.ClearBatch();
+  EXPECT_EQ(capture.Batch().EventCount(), 0);
+  world.Tick = 2;
+  EXPECT_EQ(capture.OrdinalAtCurrentTick(), -1);
+  world.Emit(Spawned(3));
+  EXPECT_EQ(capture.Batch().Event(0).Ordinal, 0);
+  // A step whose events differ from the captured ones faults; only the batch
+  // is lost.
+  const std::vector<sim::SimEvent> other = {Spawned(4)};
+  EXPECT_FALSE(capture.EndTick(&other));
+  EXPECT_EQ(capture.Faults(), 1);
+  EXPECT_TRUE(capture.Batch().Discontinuity());
+  EXPECT_EQ(world.PresentationObserver(), nullptr);
+  world.Emit(Spawned(5));  // detached: the world goes on
+  EXPECT_EQ(world.Events.size(), 4u);
+}
+
+TEST(AuthorityPresentationCaptureTest, RecordsOutsideTheTableAreRefused) {
+  EXPECT_THAT([] { Records::Kind(sim::RecentBurst{}); },
+              ThrowsSim<sim::ArgumentException>("Unsupported presentation context"));
+  EXPECT_THAT([] { Records::Id(sim::RecentBurst{}); },
+              ThrowsSim<sim::ArgumentException>("Unsupported presentation context"));
 }
 
 }  // namespace
