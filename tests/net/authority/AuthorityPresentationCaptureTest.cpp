@@ -112,6 +112,14 @@ RunFigures Play(int seed, int seats, int ticks) {
         << static_cast<int>(failure);
     EXPECT_EQ(net::AuthorityGameDeltaCodec::Digest(into),
               net::AuthorityGameDeltaCodec::Digest(now));
+    EXPECT_EQ(into.RecordCount(), now.RecordCount());
+    if (into.RecordCount() == now.RecordCount()) {
+      for (int r = 0; r < now.RecordCount(); ++r) {
+        EXPECT_EQ(into.Record(r).Kind, now.Record(r).Kind);
+        EXPECT_EQ(into.Record(r).Id, now.Record(r).Id);
+        EXPECT_TRUE(std::ranges::equal(into.Payload(r), now.Payload(r)));
+      }
+    }
     if (testing::Test::HasFailure()) return figures;
   }
   return figures;
