@@ -23,6 +23,8 @@ DRIVER = len(SIM_LAYERS)
 TOP_ALLOWED = {
     "net/wire": {"sim", "platform/sys"},
     "net/recording": {"sim", "net/wire", "platform/sys"},
+    "net/transport": {"sim/core"},
+    "net/authority": {"net/wire", "sim", "platform"},
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
