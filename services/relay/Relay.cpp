@@ -1,42 +1,10 @@
 #include "services/relay/Relay.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace services {
 
 namespace wire = platform::online::wire;
-
-std::optional<Impairment> Impairment::Parse(std::string_view text) {
-  Impairment impairment;
-  while (!text.empty()) {
-    const auto comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-    const auto equals = item.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    const std::string_view name = item.substr(0, equals);
-    const std::string value(item.substr(equals + 1));
-    char* end = nullptr;
-    const double number = std::strtod(value.c_str(), &end);
-    if (value.empty() || end != value.c_str() + value.size() || !(number >= 0)) return std::nullopt;
-    if (name == "loss" || name == "duplicate" || name == "reorder") {
-      if (number > 1) return std::nullopt;
-      (name == "loss"        ? impairment.Loss
-       : name == "duplicate" ? impairment.Duplicate
-                             : impairment.Reorder) = number;
-    } else if (name == "delay" || name == "jitter") {
-      if (number > 10000) return std::nullopt;
-      (name == "delay" ? impairment.DelayMs : impairment.JitterMs) =
-          static_cast<std::int64_t>(number);
-    } else if (name == "seed") {
-      impairment.Seed = static_cast<std::uint64_t>(number);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return impairment;
-}
 
 Relay::Relay(const wire::Digest& allocationKey, RelaySettings settings, Clock monotonicMs,
              Clock wallUnixMs)
@@ -44,7 +12,7 @@ Relay::Relay(const wire::Digest& allocationKey, RelaySettings settings, Clock mo
       _settings(settings),
       _now(std::move(monotonicMs)),
       _wall(std::move(wallUnixMs)),
-      _random(settings.Impair.Seed),
+      _impairer(settings.Impair),
       _buffer(wire::MaxRelayDatagram + 1) {}
 
 bool Relay::Open(const platform::UdpEndpoint& local, std::string* failure) {
@@ -163,24 +131,14 @@ void Relay::Forward(const platform::UdpEndpoint& to, std::span<const std::uint8_
     _socket.SendTo(to, datagram);
     return;
   }
-  std::uniform_real_distribution<double> chance(0.0, 1.0);
-  if (chance(_random) < impair.Loss) {
+  const auto fate = _impairer.Decide(_now());
+  if (fate.Copies == 0) {
     ++_counters.DroppedImpaired;
     return;
   }
-  const auto due = [&] {
-    std::int64_t delay = impair.DelayMs;
-    if (impair.JitterMs > 0)
-      delay +=
-          std::uniform_int_distribution<std::int64_t>(-impair.JitterMs, impair.JitterMs)(_random);
-    return _now() + std::max<std::int64_t>(0, delay);
-  };
-  std::int64_t at = due();
-  // A reordered datagram is held back past those sent just after it.
-  if (chance(_random) < impair.Reorder) at += impair.DelayMs / 2 + impair.JitterMs + 10;
   const std::vector<std::uint8_t> bytes(datagram.begin(), datagram.end());
-  _held.push({at, _heldOrder++, to, bytes});
-  if (chance(_random) < impair.Duplicate) _held.push({due(), _heldOrder++, to, bytes});
+  for (int copy = 0; copy < fate.Copies; ++copy)
+    _held.push({fate.DueMs[copy], _heldOrder++, to, bytes});
 }
 
 void Relay::Close(std::uint64_t key) {

@@ -9,32 +9,18 @@
 #include <functional>
 #include <optional>
 #include <queue>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/online/wire/Allocation.h"
+#include "platform/online/wire/Impairment.h"
 #include "platform/online/wire/RelayHead.h"
 #include "platform/sys/UdpSocket.h"
 
 namespace services {
 
-// A seeded fault model for the relay's forwarding: loss, delay with jitter,
-// duplicates and reordering.
-struct Impairment {
-  double Loss = 0;
-  std::int64_t DelayMs = 0;
-  std::int64_t JitterMs = 0;
-  double Duplicate = 0;
-  double Reorder = 0;
-  std::uint64_t Seed = 0;
-  bool Active() const noexcept {
-    return Loss > 0 || DelayMs > 0 || JitterMs > 0 || Duplicate > 0 || Reorder > 0;
-  }
-  // "loss=0.1,delay=40,jitter=20,duplicate=0.02,reorder=0.02,seed=7"
-  static std::optional<Impairment> Parse(std::string_view text);
-};
+using Impairment = platform::online::wire::Impairment;
 
 struct RelaySettings {
   std::int64_t IdleLimitMs = 15000;
@@ -111,7 +97,7 @@ class Relay {
   std::unordered_map<std::uint64_t, Binding> _bindings;
   std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint32_t>> _seats;
   std::unordered_map<platform::UdpEndpoint, std::uint64_t, platform::UdpEndpointHash> _byAddress;
-  std::mt19937_64 _random;
+  platform::online::wire::Impairer _impairer;
   std::priority_queue<Held, std::vector<Held>, std::greater<>> _held;
   std::uint64_t _heldOrder = 0;
   std::vector<std::uint8_t> _buffer;

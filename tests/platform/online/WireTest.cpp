@@ -35,8 +35,8 @@ TEST(OnlineWire, AccessTokenRefusesForgedExpiredAndMalformed) {
   const auto claims = wire::VerifyAccessToken(key, token, 999);
   ASSERT_TRUE(claims);
   EXPECT_EQ(claims->PlayerId, "p123");
-  EXPECT_FALSE(wire::VerifyAccessToken(key, token, 1000));    // expired
-  EXPECT_FALSE(wire::VerifyAccessToken(other, token, 999));   // another key
+  EXPECT_FALSE(wire::VerifyAccessToken(key, token, 1000));   // expired
+  EXPECT_FALSE(wire::VerifyAccessToken(other, token, 999));  // another key
   std::string tampered = token;
   tampered[3] = tampered[3] == 'A' ? 'B' : 'A';
   EXPECT_FALSE(wire::VerifyAccessToken(key, tampered, 999));
@@ -81,14 +81,10 @@ TEST(OnlineWire, RelayHeadTable) {
   const std::vector<std::uint8_t> huge(wire::MaxRelayPayload + 1);
   EXPECT_EQ(wire::WriteRelayDatagram(buffer, {wire::RelayKind::Data, {}, 0}, huge), 0u);
   const std::vector<std::vector<std::uint8_t>> bad = {
-      {0x56, 1, 5, 0, 0, 0, 0},
-      {0x57, 1, 5, 0, 0, 0, 0, 0},
-      {0x56, 2, 5, 0, 0, 0, 0, 0},
-      {0x56, 1, 9, 0, 0, 0, 0, 0},
-      {0x56, 1, 4, 0, 0, 0, 0, 0, 1},
-      {0x56, 1, 1, 0, 0, 0, 0, 0, 1, 2},
-      {0x56, 1, 3, 7, 0, 0, 0, 0},
-      {0x56, 1, 5, 1, 0, 0, 0, 0},
+      {0x56, 1, 5, 0, 0, 0, 0},       {0x57, 1, 5, 0, 0, 0, 0, 0},
+      {0x56, 2, 5, 0, 0, 0, 0, 0},    {0x56, 1, 9, 0, 0, 0, 0, 0},
+      {0x56, 1, 4, 0, 0, 0, 0, 0, 1}, {0x56, 1, 1, 0, 0, 0, 0, 0, 1, 2},
+      {0x56, 1, 3, 7, 0, 0, 0, 0},    {0x56, 1, 5, 1, 0, 0, 0, 0},
   };
   for (const auto& datagram : bad) EXPECT_FALSE(wire::ReadRelayHead(datagram, body));
   std::vector<std::uint8_t> oversize(wire::MaxRelayDatagram + 1);
@@ -105,15 +101,15 @@ TEST(OnlineWire, BodiesRoundTripAndRefuseOutOfShape) {
   ASSERT_EQ(read->Properties.size(), 1u);
   EXPECT_EQ(read->Properties[0].Value, "7");
 
-  for (const char* bad : {"", "[]", "{\"max_players\": 1}", "{\"max_players\": 17}",
-                          "{\"max_players\": 4.5}", "{\"max_players\": \"4\"}",
-                          "{\"max_players\": 18446744073709551615}",
-                          "{\"max_players\": 4, \"properties\": {\"a b\": {\"value\": \"x\", "
-                          "\"visibility\": \"member\"}}}",
-                          "{\"max_players\": 4, \"properties\": {\"a\": {\"value\": 1, "
-                          "\"visibility\": \"member\"}}}",
-                          "{\"max_players\": 4, \"properties\": {\"a\": {\"value\": \"x\", "
-                          "\"visibility\": \"secret\"}}}"})
+  for (const char* bad :
+       {"", "[]", "{\"max_players\": 1}", "{\"max_players\": 17}", "{\"max_players\": 4.5}",
+        "{\"max_players\": \"4\"}", "{\"max_players\": 18446744073709551615}",
+        "{\"max_players\": 4, \"properties\": {\"a b\": {\"value\": \"x\", "
+        "\"visibility\": \"member\"}}}",
+        "{\"max_players\": 4, \"properties\": {\"a\": {\"value\": 1, "
+        "\"visibility\": \"member\"}}}",
+        "{\"max_players\": 4, \"properties\": {\"a\": {\"value\": \"x\", "
+        "\"visibility\": \"secret\"}}}"})
     EXPECT_FALSE(wire::ReadCreateSessionBody(bad, reason)) << bad;
   EXPECT_FALSE(wire::ReadSignInBody("{\"identity\": \"../../etc/passwd\"}", reason));
   EXPECT_TRUE(wire::ReadSignInBody("{\"identity\": \"" + std::string(64, 'a') + "\"}", reason));
