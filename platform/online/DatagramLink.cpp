@@ -67,10 +67,11 @@ struct InMemoryLinkPair::Shared {
     const std::int64_t now = Clock();
     if (head->Kind == wire::RelayKind::Bind) {
       const std::size_t size =
-          Reject ? wire::WriteRelayDatagram(
-                       out, {wire::RelayKind::Rejected, wire::RejectReason::AllocationInvalid, 0}, {})
-                 : wire::WriteRelayDatagram(
-                       out, {wire::RelayKind::Bound, {}, static_cast<std::uint32_t>(seat)}, {});
+          Reject
+              ? wire::WriteRelayDatagram(
+                    out, {wire::RelayKind::Rejected, wire::RejectReason::AllocationInvalid, 0}, {})
+              : wire::WriteRelayDatagram(
+                    out, {wire::RelayKind::Bound, {}, static_cast<std::uint32_t>(seat)}, {});
       Deliver(seat, now, std::span(out.data(), size));
       return;
     }

@@ -34,8 +34,8 @@ std::unique_ptr<TransportDriver> TransportDriver::ForRelay(DriverSettings settin
                                                            MillisecondClock clock) {
   auto relay = platform::UdpEndpoint::From(settings.Relay.Host, settings.Relay.Port);
   if (!relay) return nullptr;
-  return std::make_unique<TransportDriver>(std::move(settings),
-                                           std::make_unique<UdpRelayLink>(*relay), std::move(clock));
+  return std::make_unique<TransportDriver>(
+      std::move(settings), std::make_unique<UdpRelayLink>(*relay), std::move(clock));
 }
 
 TransportDriver::TransportDriver(DriverSettings settings, std::unique_ptr<DatagramLink> link,

@@ -65,7 +65,7 @@ struct Connection {
 
 // begin-send answers
 inline constexpr int SendReady = 0;
-inline constexpr int SendRefused = -1;         // not connected, or the window is full
+inline constexpr int SendRefused = -1;  // not connected, or the window is full
 inline constexpr int SendPayloadTooLarge = -2;
 
 class DataWriter {
@@ -112,14 +112,14 @@ class TransportDriver {
                   MillisecondClock clock);
 
   Pipeline CreateReliableSequencedPipeline() noexcept { return Pipeline{1}; }
-  int Bind();      // 0 = success
+  int Bind();  // 0 = success
   RelayStatus GetRelayStatus() const noexcept { return _status; }
-  int Listen();    // host: 0 = success
+  int Listen();          // host: 0 = success
   Connection Connect();  // guest: to the host through the relay
   Connection Accept();   // host: the next pending connection, or one not created
 
-  void Update();   // receive, resend, keep alive, time out
-  void Flush();    // send what is due now (acknowledgements)
+  void Update();  // receive, resend, keep alive, time out
+  void Flush();   // send what is due now (acknowledgements)
 
   NetworkEvent PopEvent(Connection& connection, Pipeline& pipeline, DataReader& reader);
   int BeginSend(Pipeline pipeline, Connection connection, int size, DataWriter& writer);

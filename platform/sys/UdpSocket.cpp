@@ -135,6 +135,10 @@ bool UdpSocket::Open(const UdpEndpoint& local, std::string* failure) {
     if (failure != nullptr) *failure = std::string("socket: ") + std::strerror(errno);
     return false;
   }
+  // Room for a burst: a relay or a host hears several peers at once.
+  const int buffer = 1 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&local.Address), local.Length) != 0) {
     if (failure != nullptr) *failure = "bind " + local.ToString() + ": " + std::strerror(errno);
     ::close(fd);

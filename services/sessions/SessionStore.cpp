@@ -135,7 +135,7 @@ std::optional<SessionFailure> SessionStore::Leave(const std::string& player, std
   return SessionFailure{404, wire::Errors::SessionNotFound, "no such session among the player's"};
 }
 
-void SessionStore::Delete(const std::string& id) {
+void SessionStore::Delete(std::string id) {
   const auto found = _sessions.find(id);
   _byCode.erase(found->second.Code);
   _sessions.erase(found);

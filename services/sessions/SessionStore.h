@@ -76,7 +76,7 @@ class SessionStore {
     std::uint16_t NextSeat = 1;
   };
   SessionView ViewFor(const Session& session, const Member& member);
-  void Delete(const std::string& id);
+  void Delete(std::string id);  // a copy: the caller may pass the session's own
 
   Hooks _hooks;
   std::mutex _mutex;

@@ -33,7 +33,8 @@ struct ImpairedFate {
 
 class Impairer {
  public:
-  explicit Impairer(const Impairment& impairment) : _impairment(impairment), _random(impairment.Seed) {}
+  explicit Impairer(const Impairment& impairment)
+      : _impairment(impairment), _random(impairment.Seed) {}
   const Impairment& Settings() const noexcept { return _impairment; }
   ImpairedFate Decide(std::int64_t nowMs);
 

@@ -93,8 +93,8 @@ std::vector<std::int32_t> Count(int n) {
 }  // namespace
 
 TEST(TransportDriver, ReliableFramesArriveOnceAndInOrderThroughLossDuplicatesAndReordering) {
-  Pair pair({.Loss = 0.1, .DelayMs = 20, .JitterMs = 10, .Duplicate = 0.05, .Reorder = 0.05,
-             .Seed = 7});
+  Pair pair(
+      {.Loss = 0.1, .DelayMs = 20, .JitterMs = 10, .Duplicate = 0.05, .Reorder = 0.05, .Seed = 7});
   pair.Connect();
   constexpr int Frames = 3000;
   std::vector<std::int32_t> atHost, atGuest;
@@ -158,8 +158,9 @@ TEST(TransportDriver, SizesRejectionAndSilence) {
   Pair pair;
   pair.Connect();
   online::DataWriter writer;
-  EXPECT_EQ(pair.Guest->BeginSend(pair.Reliable, pair.GuestSide, online::MaxDriverPayload + 1, writer),
-            online::SendPayloadTooLarge);
+  EXPECT_EQ(
+      pair.Guest->BeginSend(pair.Reliable, pair.GuestSide, online::MaxDriverPayload + 1, writer),
+      online::SendPayloadTooLarge);
   ASSERT_EQ(pair.Guest->BeginSend(pair.Reliable, pair.GuestSide, 1, writer), online::SendReady);
   writer.WriteInt(5);  // overruns its one byte
   EXPECT_TRUE(writer.HasFailedWrites());
