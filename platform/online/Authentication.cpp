@@ -56,7 +56,8 @@ Outcome<bool> AuthenticationService::Apply(const ServiceResponse& response) {
 }
 
 Outcome<bool> AuthenticationService::SignInAnonymously() {
-  if (!IsInitialized()) return Outcome<bool>::Fail({"NotInitialized", "initialise the services first"});
+  if (!IsInitialized())
+    return Outcome<bool>::Fail({"NotInitialized", "initialise the services first"});
   std::string identity;
   try {
     if (platform::Files::Exists(_identityFile)) {

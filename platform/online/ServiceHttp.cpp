@@ -33,9 +33,9 @@ ServiceResponse ServiceHttp::Call(std::string_view method, const std::string& pa
   }
   httplib::Headers headers;
   if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + std::string(bearer));
-  httplib::Result result = method == "GET"
-                               ? _client->Http->Get(path.c_str(), headers)
-                               : _client->Http->Post(path.c_str(), headers, body, "application/json");
+  httplib::Result result =
+      method == "GET" ? _client->Http->Get(path.c_str(), headers)
+                      : _client->Http->Post(path.c_str(), headers, body, "application/json");
   ServiceResponse response;
   if (!result) return response;
   response.Status = result->status;

@@ -70,8 +70,8 @@ Outcome<SessionHandle> SessionService::ReconnectToSession(const std::string& id,
                                                           const JoinOptions& options) {
   // The id goes into the path, so only the service's own shape is sent.
   if (!wire::IsValidSessionId(id))
-    return Outcome<SessionHandle>::Fail({std::string(wire::Errors::SessionNotFound),
-                                         "a session id is 32 hex digits"});
+    return Outcome<SessionHandle>::Fail(
+        {std::string(wire::Errors::SessionNotFound), "a session id is 32 hex digits"});
   return Open("/v1/sessions/" + id + "/reconnect", "{}", options.Network);
 }
 

@@ -41,6 +41,7 @@ options
   --memberships           guest: print the player's sessions first
   --frames N              guest: reliable frames sent and echoed back (default 100)
   --datagrams N           guest: unreliable datagrams sent (default 0)
+  --linger-file PATH      guest: after the tally, stay until PATH exists
   --drop-network          guest: at the end, drop the network but stay a member
   --silent-ms MS          guest: at the end, fall silent this long, then wait for the disconnect
   --timeout-ms MS         a connection silent this long is lost (default 10000)
@@ -91,14 +92,16 @@ class Probe final : public online::INetworkHandler {
     }
     Reliable = Driver->CreateReliableSequencedPipeline();
     if (!PumpUntil([&] { return Driver->GetRelayStatus() == online::RelayStatus::Established; },
-                   [&] { return Driver->GetRelayStatus() == online::RelayStatus::AllocationInvalid
-                                    ? "the Relay allocation was rejected"
-                                    : ""; },
+                   [&] {
+                     return Driver->GetRelayStatus() == online::RelayStatus::AllocationInvalid
+                                ? "the Relay allocation was rejected"
+                                : "";
+                   },
                    "binding to the Relay allocation", failure)) {
-      Say("relay status=" + std::string(Driver->GetRelayStatus() ==
-                                                online::RelayStatus::AllocationInvalid
-                                            ? "allocation-invalid"
-                                            : "pending"));
+      Say("relay status=" +
+          std::string(Driver->GetRelayStatus() == online::RelayStatus::AllocationInvalid
+                          ? "allocation-invalid"
+                          : "pending"));
       return false;
     }
     Say("relay status=established");
@@ -178,7 +181,8 @@ std::vector<std::uint8_t> Frame(char tag, std::int32_t value, std::size_t size) 
   bytes[0] = static_cast<std::uint8_t>(tag);
   for (int i = 0; i < 4; ++i) bytes[1 + i] = static_cast<std::uint8_t>(value >> (8 * i));
   for (std::size_t i = 5; i < size; ++i)
-    bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) * 2654435761u >> (i % 24));
+    bytes[i] =
+        static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) * 2654435761u >> (i % 24));
   return bytes;
 }
 
@@ -191,7 +195,7 @@ std::int32_t ValueOf(std::span<const std::uint8_t> bytes) {
 struct Options {
   std::string Service, Profile;
   bool SigninOnly = false, Host = false, Memberships = false, DropNetwork = false;
-  std::string Join, JoinFile, ReconnectFile, CodeFile, UntilFile, SessionFile;
+  std::string Join, JoinFile, ReconnectFile, CodeFile, UntilFile, SessionFile, LingerFile;
   std::string Version = "probe-1";
   int MaxPlayers = 4, ExpectGuests = 1, Frames = 100, Datagrams = 0;
   int SilentMs = 0, TimeoutMs = 10000, DeadlineMs = 120000;
@@ -207,7 +211,8 @@ int Host(const Options& options, online::SessionService& sessions) {
   Probe probe(true, options.TimeoutMs);
   online::SessionOptions create;
   create.MaxPlayers = options.MaxPlayers;
-  create.Properties = {{"velmora_version", options.Version, platform::online::wire::Visibility::Member}};
+  create.Properties = {
+      {"velmora_version", options.Version, platform::online::wire::Visibility::Member}};
   create.Network = &probe;
   const auto session = sessions.CreateSession(create);
   if (!session.Ok()) {
@@ -241,7 +246,8 @@ int Host(const Options& options, online::SessionService& sessions) {
     online::Pipeline pipeline;
     online::DataReader reader;
     for (auto event = driver.PopEvent(connection, pipeline, reader);
-         event != online::NetworkEvent::Empty; event = driver.PopEvent(connection, pipeline, reader)) {
+         event != online::NetworkEvent::Empty;
+         event = driver.PopEvent(connection, pipeline, reader)) {
       busy = true;
       auto found = guests.find(connection.Id);
       if (found == guests.end()) continue;
@@ -256,7 +262,8 @@ int Host(const Options& options, online::SessionService& sessions) {
                             " unreliable=" + std::to_string(guest.Unreliable);
         if (guest.Announced > 0)
           tally += "/" + std::to_string(guest.Announced) + " loss=" +
-                   std::to_string((guest.Announced - guest.Unreliable) * 100 / guest.Announced) + "%";
+                   std::to_string((guest.Announced - guest.Unreliable) * 100 / guest.Announced) +
+                   "%";
         Say(tally);
         continue;
       }
@@ -334,7 +341,8 @@ int Guest(const Options& options, online::SessionService& sessions) {
     online::DataReader reader;
     bool busy = false;
     for (auto event = driver.PopEvent(connection, pipeline, reader);
-         event != online::NetworkEvent::Empty; event = driver.PopEvent(connection, pipeline, reader)) {
+         event != online::NetworkEvent::Empty;
+         event = driver.PopEvent(connection, pipeline, reader)) {
       busy = true;
       if (event == online::NetworkEvent::Disconnect) {
         lost = true;
@@ -348,8 +356,7 @@ int Guest(const Options& options, online::SessionService& sessions) {
       }
     }
     if (sending && !lost) {
-      while (sent < options.Frames &&
-             TrySend(driver, probe.Reliable, host, Frame('F', sent, 16)))
+      while (sent < options.Frames && TrySend(driver, probe.Reliable, host, Frame('F', sent, 16)))
         ++sent;
       // Paced, so a socket buffer never overflows and the tally measures the path.
       if (unreliableSent < options.Datagrams && NowMs() >= nextDatagram &&
@@ -372,6 +379,10 @@ int Guest(const Options& options, online::SessionService& sessions) {
       " checksum=" + Hex(checksum) + " unreliable_sent=" + std::to_string(unreliableSent) +
       " rtt_ms=" + std::to_string(driver.RoundTripMs(host)));
   const int result = inOrder && echoed == options.Frames ? 0 : 5;
+  if (!options.LingerFile.empty()) {
+    while (!lost && NowMs() < deadline && !std::filesystem::exists(options.LingerFile)) pump(false);
+    if (lost || NowMs() >= deadline) return 4;
+  }
 
   if (options.SilentMs > 0) {
     Say("silent ms=" + std::to_string(options.SilentMs));
@@ -411,26 +422,48 @@ int main(int argc, char** argv) {
       if (arg == "--help" || arg == "-h") {
         std::cout << Help;
         return 0;
-      } else if (arg == "-velmora-party-service" || arg == "-profile") value();
-      else if (arg == "--signin-only") options.SigninOnly = true;
-      else if (arg == "--host") options.Host = true;
-      else if (arg == "--join") options.Join = value();
-      else if (arg == "--join-file") options.JoinFile = value();
-      else if (arg == "--reconnect-file") options.ReconnectFile = value();
-      else if (arg == "--max-players") options.MaxPlayers = std::stoi(value());
-      else if (arg == "--version") options.Version = value();
-      else if (arg == "--code-file") options.CodeFile = value();
-      else if (arg == "--expect-guests") options.ExpectGuests = std::stoi(value());
-      else if (arg == "--until-file") options.UntilFile = value();
-      else if (arg == "--session-file") options.SessionFile = value();
-      else if (arg == "--memberships") options.Memberships = true;
-      else if (arg == "--frames") options.Frames = std::stoi(value());
-      else if (arg == "--datagrams") options.Datagrams = std::stoi(value());
-      else if (arg == "--drop-network") options.DropNetwork = true;
-      else if (arg == "--silent-ms") options.SilentMs = std::stoi(value());
-      else if (arg == "--timeout-ms") options.TimeoutMs = std::stoi(value());
-      else if (arg == "--deadline-ms") options.DeadlineMs = std::stoi(value());
-      else throw std::invalid_argument("unknown option " + arg);
+      } else if (arg == "-velmora-party-service" || arg == "-profile")
+        value();
+      else if (arg == "--signin-only")
+        options.SigninOnly = true;
+      else if (arg == "--host")
+        options.Host = true;
+      else if (arg == "--join")
+        options.Join = value();
+      else if (arg == "--join-file")
+        options.JoinFile = value();
+      else if (arg == "--reconnect-file")
+        options.ReconnectFile = value();
+      else if (arg == "--max-players")
+        options.MaxPlayers = std::stoi(value());
+      else if (arg == "--version")
+        options.Version = value();
+      else if (arg == "--code-file")
+        options.CodeFile = value();
+      else if (arg == "--expect-guests")
+        options.ExpectGuests = std::stoi(value());
+      else if (arg == "--until-file")
+        options.UntilFile = value();
+      else if (arg == "--session-file")
+        options.SessionFile = value();
+      else if (arg == "--memberships")
+        options.Memberships = true;
+      else if (arg == "--frames")
+        options.Frames = std::stoi(value());
+      else if (arg == "--datagrams")
+        options.Datagrams = std::stoi(value());
+      else if (arg == "--drop-network")
+        options.DropNetwork = true;
+      else if (arg == "--linger-file")
+        options.LingerFile = value();
+      else if (arg == "--silent-ms")
+        options.SilentMs = std::stoi(value());
+      else if (arg == "--timeout-ms")
+        options.TimeoutMs = std::stoi(value());
+      else if (arg == "--deadline-ms")
+        options.DeadlineMs = std::stoi(value());
+      else
+        throw std::invalid_argument("unknown option " + arg);
     } catch (const std::exception& error) {
       std::cerr << "velmora-netprobe: " << error.what() << "\n";
       return 2;
