@@ -34,7 +34,7 @@ Outcome<bool> AuthenticationService::Initialize(const InitializationOptions& opt
   auto address = ParseServiceAddress(options.ServiceAddress, reason);
   if (!address) return Outcome<bool>::Fail({"InvalidServiceAddress", reason});
   try {
-    _identityFile = platform::DataFolder::Path() / "services" / ("identity-" + profile + ".json");
+    _identityFile = platform::DataFolder::Path() / "online" / ("identity-" + profile + ".json");
   } catch (const std::exception& error) {
     return Outcome<bool>::Fail({"DataFolderUnavailable", error.what()});
   }

@@ -29,7 +29,8 @@ class RelayMisuse : public ::testing::Test {
  protected:
   wire::Digest Key = wire::DeriveKey(platform::AsBytes("a test secret"), wire::AllocationPurpose);
   std::int64_t Now = 0;
-  services::Relay Relay{Key, {.IdleLimitMs = 1000, .Impair = {}}, [this] { return Now; }, [] { return Wall; }};
+  services::Relay Relay{
+      Key, {.IdleLimitMs = 1000, .Impair = {}}, [this] { return Now; }, [] { return Wall; }};
   platform::UdpEndpoint Address;
 
   void SetUp() override {
@@ -53,13 +54,14 @@ class RelayMisuse : public ::testing::Test {
     const int size = client.Socket.ReceiveFrom(from, buffer);
     if (size < 0) return std::nullopt;
     std::span<const std::uint8_t> body;
-    const auto head = wire::ReadRelayHead(std::span(buffer.data(), static_cast<std::size_t>(size)), body);
+    const auto head =
+        wire::ReadRelayHead(std::span(buffer.data(), static_cast<std::size_t>(size)), body);
     if (!head) return std::nullopt;
     return Received{*head, {body.begin(), body.end()}};
   }
 
-  wire::AllocationBlob Allocation(std::uint64_t session, std::uint16_t seat, std::uint64_t nonce = 1,
-                                  std::int64_t expires = Wall + 60000) {
+  wire::AllocationBlob Allocation(std::uint64_t session, std::uint16_t seat,
+                                  std::uint64_t nonce = 1, std::int64_t expires = Wall + 60000) {
     return wire::SignAllocation(Key, {session, seat, nonce, expires});
   }
 
@@ -81,7 +83,8 @@ TEST_F(RelayMisuse, TheTable) {
 
   // Binds: forged, expired, then valid ones; a copy of an allocation from another address.
   const auto forged = wire::SignAllocation(
-      wire::DeriveKey(platform::AsBytes("another secret"), wire::AllocationPurpose), {7, 0, 1, Wall + 60000});
+      wire::DeriveKey(platform::AsBytes("another secret"), wire::AllocationPurpose),
+      {7, 0, 1, Wall + 60000});
   Bind(stranger, forged, wire::RelayKind::Rejected, wire::RejectReason::AllocationInvalid);
   Bind(stranger, Allocation(7, 0, 1, Wall - 1), wire::RelayKind::Rejected,
        wire::RejectReason::AllocationExpired);
@@ -160,10 +163,11 @@ TEST_F(RelayMisuse, ADriverWithAForgedAllocationReadsAllocationInvalid) {
     online::DriverSettings settings;
     settings.Relay.Host = "127.0.0.1";
     settings.Relay.Port = Address.Port();
-    const auto blob = expired ? Allocation(9, 1, 1, Wall - 1)
-                              : wire::SignAllocation(wire::DeriveKey(platform::AsBytes("x"),
-                                                                     wire::AllocationPurpose),
-                                                     {9, 1, 1, Wall + 1000});
+    const auto blob =
+        expired
+            ? Allocation(9, 1, 1, Wall - 1)
+            : wire::SignAllocation(wire::DeriveKey(platform::AsBytes("x"), wire::AllocationPurpose),
+                                   {9, 1, 1, Wall + 1000});
     settings.Relay.Allocation.assign(blob.begin(), blob.end());
     auto driver = online::TransportDriver::ForRelay(settings);
     ASSERT_EQ(driver->Bind(), 0);

@@ -184,7 +184,7 @@ def signin():
     check(ids[0] is not None and ids[0] == ids[1], "the same profile twice gives the same player id")
     check(len({ids[0], ids[2], ids[3]}) == 3, "another profile or machine gives another player id")
     check(all(re.fullmatch(r"[!-~]{1,64}", i or "") for i in ids), "player ids are 1-64 printable")
-    identity = WORK / "d1" / "services" / "identity-p1.json"
+    identity = WORK / "d1" / "online" / "identity-p1.json"
     check(identity.exists() and (identity.stat().st_mode & 0o777) == 0o600,
           "the identity file is readable by its owner only")
 

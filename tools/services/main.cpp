@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
   } else if (relay) {
     int ignored = 0;
     SplitHostPort(options.RelayListen, advertiseHost, ignored);
+    if (advertiseHost == "0.0.0.0" || advertiseHost == "::")
+      return Fail("a relay listening on every address needs --relay-advertise HOST:PORT");
     advertisePort = relayPort;
   } else if (options.Sessions) {
     return Fail("sessions without the relay role needs --relay-advertise");
