@@ -18,8 +18,9 @@ namespace online = platform::online;
 // binding, stamp the seat and send it on a loopback UDP socket.
 void RelayForwarding(benchmark::State& state) {
   const auto key = wire::DeriveKey(platform::AsBytes("bench"), wire::AllocationPurpose);
-  services::Relay relay(key, {.IdleLimitMs = 60000, .Impair = {}}, [] { return std::int64_t{0}; },
-                        [] { return std::int64_t{0}; });
+  services::Relay relay(
+      key, {.IdleLimitMs = 60000, .Impair = {}}, [] { return std::int64_t{0}; },
+      [] { return std::int64_t{0}; });
   relay.Open(*platform::UdpEndpoint::From("127.0.0.1", 0));
   platform::UdpSocket host, guest;
   host.Open(*platform::UdpEndpoint::From("127.0.0.1", 0));
@@ -46,7 +47,8 @@ void RelayForwarding(benchmark::State& state) {
       }
   }
   state.SetItemsProcessed(n);
-  if (relay.Counters().Forwarded != static_cast<std::uint64_t>(n)) state.SkipWithError("a datagram was not forwarded");
+  if (relay.Counters().Forwarded != static_cast<std::uint64_t>(n))
+    state.SkipWithError("a datagram was not forwarded");
 }
 BENCHMARK(RelayForwarding);
 
@@ -61,7 +63,8 @@ void DriverThousandDatagrams(benchmark::State& state) {
     online::DriverSettings settings;
     settings.Relay.Allocation.assign(wire::AllocationBytes, 1);
     settings.Relay.IsHost = isHost;
-    return std::make_unique<online::TransportDriver>(settings, std::move(end), [&now] { return now; });
+    return std::make_unique<online::TransportDriver>(settings, std::move(end),
+                                                     [&now] { return now; });
   };
   auto host = make(true, pair.HostEnd());
   auto guest = make(false, pair.GuestEnd());

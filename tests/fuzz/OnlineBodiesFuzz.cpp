@@ -25,10 +25,11 @@ std::vector<Bytes> Seeds() {
   return {
       Text(wire::Write(wire::SignInBody{std::string(64, 'b')})),
       Text(wire::Write(wire::SignInReply{"p1", "e30.abc", 3600})),
-      Text(wire::Write(wire::CreateSessionBody{4, true, {{"velmora_version", "7", wire::Visibility::Member}}})),
+      Text(wire::Write(
+          wire::CreateSessionBody{4, true, {{"velmora_version", "7", wire::Visibility::Member}}})),
       Text(wire::Write(wire::JoinBody{"ABC123"})),
-      Text(wire::Write(wire::SessionReply{id, "ABC123", {{"velmora_version", "7", {}}},
-                                          {"127.0.0.1", 4000, "AAAA", true}})),
+      Text(wire::Write(wire::SessionReply{
+          id, "ABC123", {{"velmora_version", "7", {}}}, {"127.0.0.1", 4000, "AAAA", true}})),
       Text(wire::Write(wire::MembershipsReply{{id}})),
       Text(wire::Write(wire::ErrorReply{"SessionFull", "the session is full"})),
       Text("loss=0.1,delay=40,jitter=20,duplicate=0.02,reorder=0.02,seed=7"),

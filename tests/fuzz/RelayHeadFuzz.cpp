@@ -39,7 +39,8 @@ std::vector<Bytes> Seeds() {
   const auto guest = wire::SignAllocation(Key(), {5, 1, 2, 1LL << 50});
   const std::array<std::uint8_t, 4> payload = {5, 1, 0, 7};
   return {Datagram(0, wire::RelayKind::Bind, 0, host), Datagram(1, wire::RelayKind::Bind, 0, guest),
-          Datagram(1, wire::RelayKind::Data, 0, payload), Datagram(0, wire::RelayKind::Data, 1, payload),
+          Datagram(1, wire::RelayKind::Data, 0, payload),
+          Datagram(0, wire::RelayKind::Data, 1, payload),
           Datagram(2, wire::RelayKind::KeepAlive, 0, {})};
 }
 
@@ -52,16 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto head = wire::ReadRelayHead(datagram, body)) {
     std::array<std::uint8_t, wire::MaxRelayDatagram> out{};
     const auto written = wire::WriteRelayDatagram(out, *head, body);
-    if (written != datagram.size() || !std::equal(out.begin(), out.begin() + written, datagram.begin()))
+    if (written != datagram.size() ||
+        !std::equal(out.begin(), out.begin() + written, datagram.begin()))
       std::abort();
     wire::Allocation allocation;
     wire::VerifyAllocation(Key(), body, 0, allocation);
   }
   // One relay for the whole run, so bindings made by earlier inputs meet later ones.
-  static services::Relay relay(Key(), {.IdleLimitMs = 1000, .Impair = {}},
-                               [] { return std::int64_t{0}; }, [] { return std::int64_t{0}; });
+  static services::Relay relay(
+      Key(), {.IdleLimitMs = 1000, .Impair = {}}, [] { return std::int64_t{0}; },
+      [] { return std::int64_t{0}; });
   static const std::array<platform::UdpEndpoint, 4> senders = {
-      *platform::UdpEndpoint::From("127.0.0.1", 40001), *platform::UdpEndpoint::From("127.0.0.1", 40002),
+      *platform::UdpEndpoint::From("127.0.0.1", 40001),
+      *platform::UdpEndpoint::From("127.0.0.1", 40002),
       *platform::UdpEndpoint::From("127.0.0.2", 40001), *platform::UdpEndpoint::From("::1", 40001)};
   relay.Handle(senders[data[0] % 4], datagram);
   return 0;
