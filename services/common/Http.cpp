@@ -68,6 +68,10 @@ void PrepareServer(httplib::Server& server) {
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         ReplyError(response, 500, "InternalError", "the request failed");
       });
+  // For whoever watches the service: answers while the process serves requests.
+  server.Get("/v1/health", [](const httplib::Request&, httplib::Response& response) {
+    ReplyJson(response, 200, R"({"status":"ok"})");
+  });
   server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
     platform::Log::Info(
         "services", request.method + " " + request.path + " " + std::to_string(response.status));

@@ -28,7 +28,7 @@ std::optional<std::string> Authorize(const httplib::Request& request, httplib::R
                                      const platform::online::wire::Digest& tokenKey,
                                      const UnixSecondsClock& now);
 
-// Body limit, JSON 404/500 replies and a log line per request (method, path,
+// Body limit, JSON 404/500 replies, GET /v1/health, and a log line per request (method, path,
 // status: never a header or a body, which may carry a token).
 void PrepareServer(httplib::Server& server);
 

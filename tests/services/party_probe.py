@@ -214,6 +214,7 @@ def signin():
                   f"{method} {path} with a {kind} token gets 401")
     check(request("GET", "/v1/memberships", None, good) == (200, {"sessions": []}),
           "a valid token is accepted")
+    check(request("GET", "/v1/health") == (200, {"status": "ok"}), "the health endpoint answers")
     # Bad input: fixed statuses and a JSON error, never a crash.
     for method, path, body, want in [
             ("POST", "/v1/signin", b"{not json", 400),

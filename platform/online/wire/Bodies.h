@@ -10,6 +10,7 @@
 //   GET  /v1/memberships       (bearer)                    → {"sessions": [id, ...]}
 //   POST /v1/sessions/{id}/reconnect  (bearer)             → SessionReply
 //   POST /v1/sessions/{id}/leave      (bearer)             → {}
+//   GET  /v1/health                                        → {"status": "ok"}
 //   any failure: a fixed status and {"error": code name, "message": text}
 
 #include <cstdint>

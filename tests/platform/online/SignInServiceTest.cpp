@@ -24,8 +24,8 @@ std::string ServiceUrl() {
 
 // How often the service has renewed a token, from its request log.
 int Renewals() {
-  const std::string log =
-      platform::Files::ReadAll(std::filesystem::path(std::getenv("VELMORA_SERVICES_DIR")) / "services.log");
+  const std::string log = platform::Files::ReadAll(
+      std::filesystem::path(std::getenv("VELMORA_SERVICES_DIR")) / "services.log");
   int count = 0;
   for (auto at = log.find("POST /v1/token 200"); at != std::string::npos;
        at = log.find("POST /v1/token 200", at + 1))
