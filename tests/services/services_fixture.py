@@ -8,7 +8,8 @@ start makes FOLDER afresh (the service's data folder is FOLDER/data), starts the
 program on ephemeral loopback ports with its ports and pid files in FOLDER, and
 returns once the ports file is written. stop sends SIGTERM to the recorded
 process id and fails when the process is still running after a grace period
-(it is then killed, so nothing is left behind).
+(it is then killed, so nothing is left behind) or when its log holds a
+sanitizer report.
 """
 import os
 import pathlib
@@ -75,6 +76,10 @@ def stop(folder: pathlib.Path) -> int:
     if alive(pid):
         os.kill(pid, signal.SIGKILL)
         print(f"velmora-services {pid} was still running 10 s after SIGTERM; killed it")
+        return 1
+    log = (folder / "services.log").read_text(errors="replace")
+    if "Sanitizer" in log or "runtime error:" in log:
+        print(f"velmora-services {pid} stopped after a sanitizer report:\n{log[-4000:]}")
         return 1
     print(f"velmora-services {pid} stopped")
     return 0
