@@ -461,6 +461,11 @@ bool TransportDriver::IsConnected(Connection connection) const {
   return conn != nullptr && conn->Is == State::Connected;
 }
 
+int TransportDriver::RemoteSeat(Connection connection) const {
+  const Conn* conn = Find(connection.Id);
+  return conn == nullptr ? -1 : static_cast<int>(conn->Seat);
+}
+
 int TransportDriver::InFlight(Connection connection) const {
   const Conn* conn = Find(connection.Id);
   return conn == nullptr ? 0 : Distance(conn->NextSequence, conn->SendBase);

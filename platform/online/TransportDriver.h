@@ -128,6 +128,8 @@ class TransportDriver {
   void Disconnect(Connection connection);
   int RoundTripMs(Connection connection) const;
   bool IsConnected(Connection connection) const;
+  // The far end's seat in the session (0 the host, guests 1, 2, ... in join order); -1 when gone.
+  int RemoteSeat(Connection connection) const;
   // Frames handed to the reliable pipeline and not yet acknowledged.
   int InFlight(Connection connection) const;
   const DriverCounters& Counters() const noexcept { return _counters; }

@@ -155,7 +155,7 @@ def party():
     host_code, host_lines = finish(host)
     check(host_code == 0, "the host ends cleanly")
     connects = [l for l in host_lines if l.startswith("connect guest=")]
-    check(connects == ["connect guest=1", "connect guest=2", "connect guest=3"],
+    check(connects == ["connect guest=1 seat=1", "connect guest=2 seat=2", "connect guest=3 seat=3"],
           "the host reports three connections in join order")
     checksums = set()
     for n, guest in enumerate(guests, 2):

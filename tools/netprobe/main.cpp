@@ -239,7 +239,8 @@ int Host(const Options& options, online::SessionService& sessions) {
     driver.Update();
     for (auto connection = driver.Accept(); connection.IsCreated(); connection = driver.Accept()) {
       guests[connection.Id].Number = ++arrived;
-      Say("connect guest=" + std::to_string(arrived));
+      Say("connect guest=" + std::to_string(arrived) +
+          " seat=" + std::to_string(driver.RemoteSeat(connection)));
     }
     bool busy = false;
     online::Connection connection;
