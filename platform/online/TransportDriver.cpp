@@ -41,7 +41,10 @@ std::unique_ptr<TransportDriver> TransportDriver::ForRelay(DriverSettings settin
 TransportDriver::TransportDriver(DriverSettings settings, std::unique_ptr<DatagramLink> link,
                                  MillisecondClock clock)
     : _settings(std::move(settings)), _link(std::move(link)), _clock(std::move(clock)) {
-  _settings.ReliableWindow = std::clamp(_settings.ReliableWindow, 1, MaxWindow);
+  // A power of two divides the 65,536 sequence numbers, so slots stay unique across the wrap.
+  int window = 1;
+  while (window * 2 <= std::clamp(_settings.ReliableWindow, 1, MaxWindow)) window *= 2;
+  _settings.ReliableWindow = window;
 }
 
 int TransportDriver::Bind() {

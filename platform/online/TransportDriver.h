@@ -46,7 +46,7 @@ struct DriverSettings {
   RelayServerData Relay;
   int RelayKeepAliveMs = 3000;
   int DisconnectTimeoutMs = 10000;
-  int ReliableWindow = 64;  // at most 64
+  int ReliableWindow = 64;  // at most 64, rounded down to a power of two
 };
 
 enum class RelayStatus : std::uint8_t { Pending = 0, Established = 1, AllocationInvalid = 2 };

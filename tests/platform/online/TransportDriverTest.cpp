@@ -93,13 +93,16 @@ std::vector<std::int32_t> Count(int n) {
 }  // namespace
 
 TEST(TransportDriver, ReliableFramesArriveOnceAndInOrderThroughLossDuplicatesAndReordering) {
+  // A window of 48 is taken as 32; 70,000 frames carry the sequence numbers past their wrap.
   Pair pair(
-      {.Loss = 0.1, .DelayMs = 20, .JitterMs = 10, .Duplicate = 0.05, .Reorder = 0.05, .Seed = 7});
+      {.Loss = 0.1, .DelayMs = 20, .JitterMs = 10, .Duplicate = 0.05, .Reorder = 0.05, .Seed = 7},
+      48);
   pair.Connect();
-  constexpr int Frames = 3000;
+  constexpr int Frames = 70000;
   std::vector<std::int32_t> atHost, atGuest;
   int fromGuest = 0, fromHost = 0;
-  for (int step = 0; step < 200000 && (atHost.size() < Frames || atGuest.size() < Frames); ++step) {
+  for (int step = 0; step < 2000000 && (atHost.size() < Frames || atGuest.size() < Frames);
+       ++step) {
     while (fromGuest < Frames && pair.Send(*pair.Guest, pair.GuestSide, pair.Reliable, fromGuest))
       ++fromGuest;
     while (fromHost < Frames && pair.Send(*pair.Host, pair.HostSide, pair.Reliable, fromHost))
@@ -108,8 +111,9 @@ TEST(TransportDriver, ReliableFramesArriveOnceAndInOrderThroughLossDuplicatesAnd
     pair.Drain(*pair.Host, atHost);
     pair.Drain(*pair.Guest, atGuest);
   }
-  EXPECT_EQ(atHost, Count(Frames));
-  EXPECT_EQ(atGuest, Count(Frames));
+  // Compared whole, reported short: a failure names the sizes, not 70,000 values.
+  EXPECT_TRUE(atHost == Count(Frames)) << "the host has " << atHost.size();
+  EXPECT_TRUE(atGuest == Count(Frames)) << "the guest has " << atGuest.size();
   EXPECT_GT(pair.Guest->Counters().Resent, 0u);
   EXPECT_GT(pair.Host->Counters().DuplicatesDropped, 0u);
 }
