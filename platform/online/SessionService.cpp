@@ -20,7 +20,7 @@ ServiceResponse SessionService::Call(const char* method, const std::string& path
 }
 
 Outcome<SessionHandle> SessionService::Open(const std::string& path, const std::string& body,
-                                            INetworkHandler* network) {
+                                            INetworkHandler* network, bool resumed) {
   const ServiceResponse response = Call("POST", path, body);
   if (response.Status != 200) return Outcome<SessionHandle>::Fail(ServiceHttp::FailureOf(response));
   std::string reason;
@@ -40,20 +40,23 @@ Outcome<SessionHandle> SessionService::Open(const std::string& path, const std::
     configuration.Relay = {reply->Relay.Host, reply->Relay.Port, std::move(*allocation),
                            handle.IsHost};
     std::string failure;
-    if (!network->Start(configuration, failure))
+    if (!network->Start(configuration, failure)) {
+      // A new seat nobody can reach would only hold a place; a resumed one stays the player's.
+      if (!resumed) LeaveSession(handle);
       return Outcome<SessionHandle>::Fail({"NetworkStartFailed", failure});
+    }
   }
   return {std::move(handle), {}};
 }
 
 Outcome<SessionHandle> SessionService::CreateSession(const SessionOptions& options) {
   wire::CreateSessionBody body{options.MaxPlayers, options.IsPrivate, options.Properties};
-  return Open("/v1/sessions", wire::Write(body), options.Network);
+  return Open("/v1/sessions", wire::Write(body), options.Network, false);
 }
 
 Outcome<SessionHandle> SessionService::JoinSessionByCode(const std::string& code,
                                                          const JoinOptions& options) {
-  return Open("/v1/sessions/join", wire::Write(wire::JoinBody{code}), options.Network);
+  return Open("/v1/sessions/join", wire::Write(wire::JoinBody{code}), options.Network, false);
 }
 
 Outcome<std::vector<std::string>> SessionService::GetJoinedSessionIds() {
@@ -72,7 +75,7 @@ Outcome<SessionHandle> SessionService::ReconnectToSession(const std::string& id,
   if (!wire::IsValidSessionId(id))
     return Outcome<SessionHandle>::Fail(
         {std::string(wire::Errors::SessionNotFound), "a session id is 32 hex digits"});
-  return Open("/v1/sessions/" + id + "/reconnect", "{}", options.Network);
+  return Open("/v1/sessions/" + id + "/reconnect", "{}", options.Network, true);
 }
 
 Outcome<bool> SessionService::LeaveSession(const SessionHandle& session) {

@@ -3,7 +3,8 @@
 // The multiplayer session service: private sessions created and joined by a
 // code, the player's memberships, reconnecting by id and leaving. On create,
 // join and reconnect it starts the caller's network handler with the relay
-// configuration, and the call fails when that start fails.
+// configuration, and the call fails when that start fails (a new seat is then
+// given back; a reconnected one is kept).
 
 #include <map>
 #include <optional>
@@ -64,7 +65,7 @@ class SessionService {
 
  private:
   Outcome<SessionHandle> Open(const std::string& path, const std::string& body,
-                              INetworkHandler* network);
+                              INetworkHandler* network, bool resumed);
   ServiceResponse Call(const char* method, const std::string& path, const std::string& body);
 
   AuthenticationService& _auth;

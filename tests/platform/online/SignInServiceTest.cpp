@@ -33,9 +33,19 @@ int Renewals() {
   return count;
 }
 
+struct Refusing final : online::INetworkHandler {
+  online::NetworkConfiguration Seen;
+  bool Start(const online::NetworkConfiguration& configuration, std::string& failure) override {
+    Seen = configuration;
+    failure = "the transport driver failed to bind a local socket";
+    return false;
+  }
+  void Stop() override {}
+};
+
 }  // namespace
 
-TEST(SignInService, RenewsTheTokenBeforeItEndsAndKeepsThePlayer) {
+TEST(SignInService, RenewsTheTokenBeforeItsEndAndAFailedNetworkStartGivesTheSeatBack) {
   const std::string url = ServiceUrl();
   ASSERT_FALSE(url.empty()) << "VELMORA_SERVICES_DIR is not set";
   const auto data = std::filesystem::temp_directory_path() / "velmora-signin-renewal";
@@ -65,6 +75,21 @@ TEST(SignInService, RenewsTheTokenBeforeItEndsAndKeepsThePlayer) {
   const auto ids = sessions.GetJoinedSessionIds();
   ASSERT_TRUE(ids.Ok()) << online::Describe(ids.Error);
   EXPECT_TRUE(ids.Value->empty());
+
+  // A network that fails to start fails the create and gives the seat back.
+  Refusing refusing;
+  online::SessionOptions options;
+  options.MaxPlayers = 2;
+  options.Network = &refusing;
+  const auto created = sessions.CreateSession(options);
+  EXPECT_FALSE(created.Ok());
+  EXPECT_EQ(online::Describe(created.Error),
+            "NetworkStartFailed: the transport driver failed to bind a local socket");
+  EXPECT_EQ(refusing.Seen.Type, online::NetworkType::Relay);
+  EXPECT_EQ(refusing.Seen.Role, online::NetworkRole::Host);
+  EXPECT_EQ(refusing.Seen.Relay.Allocation.size(), platform::online::wire::AllocationBytes);
+  EXPECT_NE(refusing.Seen.Relay.Port, 0);
+  EXPECT_TRUE(sessions.GetJoinedSessionIds().Value->empty());
 
   // A damaged identity is reported, never replaced (that would be another player).
   platform::Files::ReplaceAtomically(auth.IdentityFile(), "{\"identity\": \"nope\"}");
