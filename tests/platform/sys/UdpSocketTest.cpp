@@ -19,8 +19,8 @@ TEST(UdpSocket, EndpointsParseAndCompare) {
   EXPECT_TRUE(*four == *platform::UdpEndpoint::Parse("127.0.0.1:4000"));
   EXPECT_FALSE(*four == *platform::UdpEndpoint::Parse("127.0.0.1:4001"));
   EXPECT_FALSE(platform::UdpEndpoint::Parse("10.1.2.3:80")->IsLoopback());
-  for (const char* bad : {"127.0.0.1", "127.0.0.1:", ":80", "127.0.0.1:65536", "127.0.0.1:8x",
-                          "[::1:80", "[::1]80"})
+  for (const char* bad :
+       {"127.0.0.1", "127.0.0.1:", ":80", "127.0.0.1:65536", "127.0.0.1:8x", "[::1:80", "[::1]80"})
     EXPECT_FALSE(platform::UdpEndpoint::Parse(bad)) << bad;
 }
 
