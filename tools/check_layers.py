@@ -29,7 +29,9 @@ TOP_ALLOWED = {
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
     "ui": {"ui", "game", "presentation/core", "sim", "platform"},
-    "services": {"services", "sim", "net/wire", "net/recording", "platform/sys"},
+    "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
+                 "platform/online/wire"},
+    "platform/online/wire": {"platform/online/wire", "platform/sys"},
     "platform": {"platform"},
 }
 
