@@ -179,11 +179,14 @@ class EnemyNavigation {
     };
     CellSpan CellsNear(Vec2 low, Vec2 high, SimScalar reach) const;
     void BlockWalls(SimScalar radius);
-    // The wall-near bits ClearAround reads: some wall comes within a step
-    // of the cell's centre, or within two.
+    // The near bits ClearAround reads: some wall or solid comes within a
+    // step of the cell's centre, or within two.
     static constexpr std::uint8_t NearStep = 1;
     static constexpr std::uint8_t NearWide = 2;
     void MarkWallNear(SimScalar clearance);
+    // The same bits for the solid boxes and obstacle bodies, in rows row0
+    // to row1.
+    void MarkSolidNear(SimScalar clearance, std::int32_t row0, std::int32_t row1);
     // ClearWithStart(from, to, radius, false) for a lane whose swept box lies
     // within the reach the near bits tell of the centre of cell.
     bool ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
@@ -212,8 +215,8 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _links;
     // Per cell: its centre lies beyond the room's bound for this radius.
     std::vector<std::uint8_t> _beyondBound;
-    // Per cell: whether some wall comes within a step, or two, and the link
-    // clearance of its centre, so lanes that near need the full test.
+    // Per cell: whether some wall or solid comes within a step, or two, and
+    // the link clearance of its centre, so lanes that near need the full test.
     std::vector<std::uint8_t> _wallNear;
     // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
     std::vector<std::uint8_t> _open;
@@ -263,6 +266,13 @@ class EnemyNavigation {
     std::int64_t _builds = 0;
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
+    // Cells of rows row0 to row1 that an obstacle blocks.
+    void BlockObstacles(SimScalar clearance, std::int32_t row0, std::int32_t row1);
+    // The open ways and the links known without a test, of rows row0 to
+    // row1, whose links are all untested.
+    void LinkRows(std::int32_t row0, std::int32_t row1);
+    // The flood's move and pending planes of rows row0 to row1.
+    void FillPlanes(std::int32_t row0, std::int32_t row1);
     // The cached or new field, its flood perhaps not yet begun.
     Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     // Floods on until the cell has a distance or nothing is left to reach;

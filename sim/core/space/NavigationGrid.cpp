@@ -29,6 +29,21 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// The corners of the axis-aligned box around a solid or an obstacle body.
+Vec2 ObbExtent(const Obb& box) {
+  const Vec2 across = box.Across();
+  return Vec2(SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
+              SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
+}
+Vec2 ObbLow(const Obb& box) { return box.Centre - ObbExtent(box); }
+Vec2 ObbHigh(const Obb& box) { return box.Centre + ObbExtent(box); }
+Vec2 CircleLow(const Collision::Body& body) {
+  return body.Position - Vec2(body.Radius, body.Radius);
+}
+Vec2 CircleHigh(const Collision::Body& body) {
+  return body.Position + Vec2(body.Radius, body.Radius);
+}
+
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -207,29 +222,52 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   }
   BlockWalls(c);
   MarkWallNear(c);
-  if (!_owner->_boxes.empty() || !_owner->_circles.empty())
-    for (std::int32_t i = 0; i < _count; ++i)
-      if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  MarkSolidNear(c, 0, _rows - 1);
+  BlockObstacles(c, 0, _rows - 1);
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
-  // Where no wall comes near and nothing else stands in the room, a link's
-  // test is the bound's alone, already made for the cell it leads to.
-  const bool boundLinks = _owner->_boxes.empty() && _owner->_circles.empty();
-  for (std::int32_t row = 0; row < _rows; ++row) {
+  LinkRows(0, _rows - 1);
+  _stride = (_columns + 2 + 63) / 64;
+  const std::int32_t planeWords = PlaneWords();
+  GrowTo(_moves, 8 * planeWords);
+  GrowTo(_pending, planeWords);
+  // A step writes a word past each end of the rows it reaches.
+  GrowTo(_next, planeWords + 2);
+  GrowTo(_untested, planeWords);
+  std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
+  std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
+  std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+  FillPlanes(0, _rows - 1);
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
+  if (_visibility) _visibility->Invalidate();
+}
+
+void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row0,
+                                           std::int32_t row1) {
+  if (_owner->_boxes.empty() && _owner->_circles.empty()) return;
+  for (std::int32_t i = row0 * _columns; i < (row1 + 1) * _columns; ++i)
+    if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], clearance))
+      _blocked[At(i)] = 1;
+}
+
+void EnemyNavigation::Grid::LinkRows(std::int32_t row0, std::int32_t row1) {
+  // Where no wall or solid comes near, a link's test is the bound's alone,
+  // already made for the cell it leads to.
+  for (std::int32_t row = row0; row <= row1; ++row) {
     const std::int32_t start = row * _columns;
     const bool innerRow = row > 0 && row < _rows - 1;
     // The inner cells of a row all at once, a way at a time, into their open
-    // bits and, for bound links, their links.
+    // bits and their bound links.
     if (innerRow) {
       ClearWays(_open.data() + start, _blocked.data(), start, _steps, _columns);
-      if (boundLinks)
-        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
+      ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
     }
     for (std::int32_t column = 0; column < _columns; ++column) {
       const std::int32_t i = column + start;
       if (innerRow && column > 0 && column < _columns - 1) {
-        if (boundLinks && (_wallNear[At(i)] & NearStep) == 0)
+        if ((_wallNear[At(i)] & NearStep) == 0)
           _checked[At(i)] = 0xff;
         else
           _links[At(i)] = 0;
@@ -248,29 +286,25 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
       }
       _open[At(i)] = static_cast<std::uint8_t>(open);
-      if (boundLinks && (_wallNear[At(i)] & NearStep) == 0) {
+      if ((_wallNear[At(i)] & NearStep) == 0) {
         _checked[At(i)] = static_cast<std::uint8_t>(inside);
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
   }
-  _stride = (_columns + 2 + 63) / 64;
-  const std::int32_t planeWords = PlaneWords();
-  GrowTo(_moves, 8 * planeWords);
-  GrowTo(_pending, planeWords);
-  // A step writes a word past each end of the rows it reaches.
-  GrowTo(_next, planeWords + 2);
-  GrowTo(_untested, planeWords);
-  std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
-  std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
-  std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+}
+
+void EnemyNavigation::Grid::FillPlanes(std::int32_t row0, std::int32_t row1) {
   // A word of each plane at a time, gathered in registers: the columns whose
   // bits lie in word w of a row are 64 w - 1 to 64 w + 62.
-  for (std::int32_t row = 0; row < _rows; ++row)
+  for (std::int32_t row = row0; row <= row1; ++row)
     for (std::int32_t w = 0; w < _stride; ++w) {
+      const std::int32_t word = (row + 1) * _stride + w;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = 0;
+      _pending[At(word)] = 0;
       const std::int32_t first = SimMath::Max(0, 64 * w - 1);
       const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
-      if (first >= end) break;
+      if (first >= end) continue;
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
       std::int32_t column = first;
@@ -298,13 +332,9 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
         pending |= std::uint64_t{(open & ~checked) != 0} << shift;
       }
-      const std::int32_t word = (row + 1) * _stride + w;
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] |= ways[At(k)];
-      _pending[At(word)] |= pending;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = ways[At(k)];
+      _pending[At(word)] = pending;
     }
-  for (auto& field : _fields)
-    if (field) field->Valid = false;
-  if (_visibility) _visibility->Invalidate();
 }
 
 EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 high,
@@ -393,11 +423,35 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
   }
 }
 
+void EnemyNavigation::Grid::MarkSolidNear(SimScalar clearance, std::int32_t row0,
+                                          std::int32_t row1) {
+  // The solid tests round a few raws off the walls' exact outside check, so
+  // a solid must miss the reach by far more than that to leave the bits.
+  const SimScalar stepReach = StepReach(clearance) + kSightMargin;
+  const SimScalar wideReach = WideReach(clearance) + kSightMargin;
+  const auto mark = [&](Vec2 low, Vec2 high) {
+    const auto [c0, c1, r0, r1] = CellsNear(low, high, wideReach);
+    for (int row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const Vec2 p = _points[At(i)];
+        const auto reaches = [&](SimScalar reach) {
+          return !(low.X > p.X + reach || low.Y > p.Y + reach || high.X < p.X - reach ||
+                   high.Y < p.Y - reach);
+        };
+        if (reaches(stepReach)) _wallNear[At(i)] |= NearStep;
+        if (reaches(wideReach)) _wallNear[At(i)] |= NearWide;
+      }
+  };
+  for (const Obb& box : _owner->_boxes) mark(ObbLow(box), ObbHigh(box));
+  for (const Collision::Body& body : _owner->_circles) mark(CircleLow(body), CircleHigh(body));
+}
+
 bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
                                         std::uint8_t within) const {
-  if ((_wallNear[At(cell)] & within) == 0 && _owner->_boxes.empty() && _owner->_circles.empty()) {
-    // Every wall lies outside the lane's swept box, so only the bound is
-    // left of the full test.
+  if ((_wallNear[At(cell)] & within) == 0) {
+    // Every wall and solid lies outside the lane's swept box, so only the
+    // bound is left of the full test.
     const RoomShape* room = _owner->_room.get();
     return room == nullptr ||
            !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
