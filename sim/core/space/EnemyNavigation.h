@@ -145,6 +145,10 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
+    // Brings a grid of the same room and rectangle up to a revision that
+    // moved only solids or obstacle bodies, redoing only the rows they reach
+    // (as a build would leave them); false when a build is needed instead.
+    bool Update(std::int32_t revision);
     // The whole cells of an offset from the origin (half-metre cells: its
     // raw over 2^31); CellOf's column or row where the point is in the grid.
     static std::int64_t WholeCells(SimScalar offset) {
@@ -211,6 +215,13 @@ class EnemyNavigation {
     Vec2 _origin{};
     std::vector<Vec2> _points;
     std::vector<std::uint8_t> _blocked;
+    // The blocked cells and near bits of the room alone, and the room and
+    // solids the grid was last built or updated for.
+    std::vector<std::uint8_t> _wallBlocked;
+    std::vector<std::uint8_t> _wallOnlyNear;
+    std::int64_t _builtRoom = -1;
+    std::vector<Collision::Body> _builtCircles;
+    std::vector<Obb> _builtBoxes;
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
     // Per cell: its centre lies beyond the room's bound for this radius.
@@ -266,6 +277,7 @@ class EnemyNavigation {
     std::int64_t _builds = 0;
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
+    void KeepBuiltSolids();
     // Cells of rows row0 to row1 that an obstacle blocks.
     void BlockObstacles(SimScalar clearance, std::int32_t row0, std::int32_t row1);
     // The open ways and the links known without a test, of rows row0 to
@@ -391,6 +403,8 @@ class EnemyNavigation {
   std::vector<std::int32_t> _wallOrder;  // 0 to the wall count - 1
   bool _wallsCopied = false;
   std::shared_ptr<const RoomShape> _room;
+  // Moves with every room taken, as a new room may reuse a freed one's address.
+  std::int64_t _roomSerial = 0;
   std::int32_t _revision = 0;
   std::int64_t _clock = 0;
   Vec2 _origin{};

@@ -44,6 +44,22 @@ Vec2 CircleHigh(const Collision::Body& body) {
   return body.Position + Vec2(body.Radius, body.Radius);
 }
 
+// Whether a body of the radius standing at the point keeps off the solid.
+bool ClearOfBox(Vec2 point, SimScalar radius, const Obb& box) {
+  const Vec2 rel = point - box.Centre;
+  const Vec2 local(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
+  const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
+  return EnemyNavigation::ClearBox(local, local, radius, frame, false);
+}
+bool ClearOfCircle(Vec2 point, SimScalar radius, const Collision::Body& body) {
+  const SimScalar reach = radius + body.Radius;
+  return (point - body.Position).LengthSquared() >= reach * reach;
+}
+bool SameObb(const Obb& a, const Obb& b) {
+  return a.Centre == b.Centre && a.Axis == b.Axis && a.HalfLength == b.HalfLength &&
+         a.HalfWidth == b.HalfWidth;
+}
+
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -192,10 +208,12 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   _count = _columns * _rows;
   GrowTo(_points, _count);
   GrowTo(_blocked, _count);
+  GrowTo(_wallBlocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
   GrowTo(_beyondBound, _count);
   GrowTo(_wallNear, _count);
+  GrowTo(_wallOnlyNear, _count);
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
@@ -222,6 +240,10 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   }
   BlockWalls(c);
   MarkWallNear(c);
+  // What the room alone makes of the cells, kept for updates that move only
+  // solids.
+  std::copy(_blocked.begin(), _blocked.begin() + _count, _wallBlocked.begin());
+  std::copy(_wallNear.begin(), _wallNear.begin() + _count, _wallOnlyNear.begin());
   MarkSolidNear(c, 0, _rows - 1);
   BlockObstacles(c, 0, _rows - 1);
   // The flood's bounds and blocking tests, once per build instead of once
@@ -239,17 +261,102 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
   FillPlanes(0, _rows - 1);
+  KeepBuiltSolids();
   for (auto& field : _fields)
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
 }
 
+void EnemyNavigation::Grid::KeepBuiltSolids() {
+  _builtRoom = _owner->_roomSerial;
+  _builtCircles.assign(_owner->_circles.begin(), _owner->_circles.end());
+  _builtBoxes.assign(_owner->_boxes.begin(), _owner->_boxes.end());
+}
+
+bool EnemyNavigation::Grid::Update(std::int32_t revision) {
+  if (_builtRoom != _owner->_roomSerial || _origin != _owner->_origin ||
+      _columns != _owner->_columns || _rows != _owner->_rows)
+    return false;
+  const SimScalar c = SimMath::Max(SimScalar::Zero, Radius + Margin - Slack);
+  // The rows whose cells a solid that came, went or moved may block or come
+  // near: the reach the near bits tell of, as MarkSolidNear widens it.
+  const SimScalar reach = WideReach(c) + kSightMargin;
+  std::int32_t row0 = _rows;
+  std::int32_t row1 = -1;
+  const auto dirty = [&](Vec2 low, Vec2 high) {
+    const CellSpan span = CellsNear(low, high, reach);
+    if (span.Row0 > span.Row1 || span.Column0 > span.Column1) return;
+    row0 = SimMath::Min(row0, span.Row0);
+    row1 = SimMath::Max(row1, span.Row1);
+  };
+  const std::vector<Collision::Body>& circles = _owner->_circles;
+  for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
+    const bool was = i < _builtCircles.size();
+    const bool is = i < circles.size();
+    if (was && is && _builtCircles[i] == circles[i]) continue;
+    if (was) dirty(CircleLow(_builtCircles[i]), CircleHigh(_builtCircles[i]));
+    if (is) dirty(CircleLow(circles[i]), CircleHigh(circles[i]));
+  }
+  const std::vector<Obb>& boxes = _owner->_boxes;
+  for (std::size_t i = 0; i < std::max(boxes.size(), _builtBoxes.size()); ++i) {
+    const bool was = i < _builtBoxes.size();
+    const bool is = i < boxes.size();
+    if (was && is && SameObb(_builtBoxes[i], boxes[i])) continue;
+    if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
+    if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
+  }
+  // Past about half the grid a whole build costs no more.
+  if (row1 >= row0 && 2 * (row1 - row0 + 1) > _rows) return false;
+  Revision = revision;
+  ++_builds;
+  if (row1 >= row0) {
+    const std::size_t first = At(row0 * _columns);
+    const std::size_t end = At((row1 + 1) * _columns);
+    std::copy(_wallBlocked.begin() + static_cast<std::ptrdiff_t>(first),
+              _wallBlocked.begin() + static_cast<std::ptrdiff_t>(end),
+              _blocked.begin() + static_cast<std::ptrdiff_t>(first));
+    std::copy(_wallOnlyNear.begin() + static_cast<std::ptrdiff_t>(first),
+              _wallOnlyNear.begin() + static_cast<std::ptrdiff_t>(end),
+              _wallNear.begin() + static_cast<std::ptrdiff_t>(first));
+    MarkSolidNear(c, row0, row1);
+    BlockObstacles(c, row0, row1);
+    // A changed blocked cell changes its neighbours' open ways; the links
+    // those rows had tested are dropped with them and tested again on use.
+    const std::int32_t link0 = SimMath::Max(0, row0 - 1);
+    const std::int32_t link1 = SimMath::Min(_rows - 1, row1 + 1);
+    const auto from = static_cast<std::ptrdiff_t>(link0 * _columns);
+    const auto to = static_cast<std::ptrdiff_t>((link1 + 1) * _columns);
+    std::fill(_checked.begin() + from, _checked.begin() + to, std::uint8_t{0});
+    std::fill(_links.begin() + from, _links.begin() + to, std::uint8_t{0});
+    LinkRows(link0, link1);
+    FillPlanes(link0, link1);
+  }
+  std::fill(_next.begin(), _next.begin() + PlaneWords() + 2, std::uint64_t{0});
+  std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
+  KeepBuiltSolids();
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
+  if (_visibility) _visibility->Invalidate();
+  return true;
+}
+
 void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row0,
                                            std::int32_t row1) {
-  if (_owner->_boxes.empty() && _owner->_circles.empty()) return;
-  for (std::int32_t i = row0 * _columns; i < (row1 + 1) * _columns; ++i)
-    if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], clearance))
-      _blocked[At(i)] = 1;
+  // Each solid over the cells it may reach only, with a cell to spare: any
+  // other centre lies beyond its reach by far more than the tests round.
+  const auto block = [&](Vec2 low, Vec2 high, auto blocks) {
+    const auto [c0, c1, r0, r1] = CellsNear(low, high, clearance);
+    for (std::int32_t row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
+      for (std::int32_t column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        if (_blocked[At(i)] == 0 && blocks(_points[At(i)])) _blocked[At(i)] = 1;
+      }
+  };
+  for (const Obb& box : _owner->_boxes)
+    block(ObbLow(box), ObbHigh(box), [&](Vec2 p) { return !ClearOfBox(p, clearance, box); });
+  for (const Collision::Body& body : _owner->_circles)
+    block(CircleLow(body), CircleHigh(body),
+          [&](Vec2 p) { return !ClearOfCircle(p, clearance, body); });
 }
 
 void EnemyNavigation::Grid::LinkRows(std::int32_t row0, std::int32_t row1) {
@@ -460,16 +567,10 @@ bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, st
 }
 
 bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
-  for (const Obb& box : _owner->_boxes) {
-    const Vec2 rel = point - box.Centre;
-    const Vec2 local(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
-    const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
-    if (!ClearBox(local, local, radius, frame, false)) return false;
-  }
-  for (const Collision::Body& body : _owner->_circles) {
-    const SimScalar reach = radius + body.Radius;
-    if ((point - body.Position).LengthSquared() < reach * reach) return false;
-  }
+  for (const Obb& box : _owner->_boxes)
+    if (!ClearOfBox(point, radius, box)) return false;
+  for (const Collision::Body& body : _owner->_circles)
+    if (!ClearOfCircle(point, radius, body)) return false;
   return true;
 }
 
