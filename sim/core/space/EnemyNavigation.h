@@ -393,6 +393,10 @@ class EnemyNavigation {
   bool _countQueries = false;
   std::vector<Collision::Body> _circles;
   std::vector<Obb> _boxes;
+  // The boxes around each solid and body, a little wider: a lane whose swept
+  // box misses one's passes it.
+  std::vector<Box> _boxBounds;
+  std::vector<Box> _circleBounds;
   std::array<std::unique_ptr<Grid>, 8> _grids;
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
@@ -415,6 +419,7 @@ class EnemyNavigation {
     if (_countQueries) ++QueryCount;
   }
   void ComputeRectangle();
+  void ComputeSolidBounds();
   void RefreshWallTiles();
 };
 

@@ -109,6 +109,7 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   if (!changed) return;
   ++_revision;
   ComputeRectangle();
+  ComputeSolidBounds();
 }
 
 void EnemyNavigation::ComputeRectangle() {

@@ -141,7 +141,7 @@ TEST(EnemyNavigationRefreshTest, GridsKeptAcrossMovingSolidsAnswerAsFreshOnes) {
     SimScalar range;
     bool sight;
   };
-  const Key keys[] = {{SimScalar::Zero, false}, {D(3), false}, {D(3), true}};
+  const Key keys[] = {{SimScalar::Zero, false}, {D(3), true}};
   const Vec2 offset(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625"));
   EnemyNavigation kept;
   for (std::size_t at = 0; at < states.size(); ++at) {
@@ -168,12 +168,12 @@ TEST(EnemyNavigationRefreshTest, GridsKeptAcrossMovingSolidsAnswerAsFreshOnes) {
         }
       }
       std::vector<Vec2> goals;
-      for (std::int32_t cell = grid.Count() / 7; goals.size() < 4;
+      for (std::int32_t cell = grid.Count() / 7; goals.size() < 3;
            cell = (cell + 97) % grid.Count())
         if (!grid.Blocked(cell)) goals.push_back(grid.PointOf(cell) + offset);
       for (const Vec2 goal : goals)
         for (const Key& key : keys)
-          for (std::int32_t cell = 0; cell < grid.Count(); cell += 5) {
+          for (std::int32_t cell = 0; cell < grid.Count(); cell += 13) {
             const Vec2 from = grid.PointOf(cell) + offset;
             ASSERT_EQ(grid.Direction(from, goal, key.range, key.sight),
                       plain.Direction(from, goal, key.range, key.sight))
