@@ -222,6 +222,7 @@ class EnemyNavigation {
     std::int64_t _builtRoom = -1;
     std::vector<Collision::Body> _builtCircles;
     std::vector<Obb> _builtBoxes;
+    std::vector<std::uint8_t> _dirtyRows;  // within an update
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
     // Per cell: its centre lies beyond the room's bound for this radius.

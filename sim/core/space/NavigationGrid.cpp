@@ -281,13 +281,11 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   // The rows whose cells a solid that came, went or moved may block or come
   // near: the reach the near bits tell of, as MarkSolidNear widens it.
   const SimScalar reach = WideReach(c) + kSightMargin;
-  std::int32_t row0 = _rows;
-  std::int32_t row1 = -1;
+  _dirtyRows.assign(At(_rows), std::uint8_t{0});
   const auto dirty = [&](Vec2 low, Vec2 high) {
     const CellSpan span = CellsNear(low, high, reach);
-    if (span.Row0 > span.Row1 || span.Column0 > span.Column1) return;
-    row0 = SimMath::Min(row0, span.Row0);
-    row1 = SimMath::Max(row1, span.Row1);
+    if (span.Column0 > span.Column1) return;
+    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) _dirtyRows[At(row)] = 1;
   };
   const std::vector<Collision::Body>& circles = _owner->_circles;
   for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
@@ -306,22 +304,37 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
   }
   // Past about half the grid a whole build costs no more.
-  if (row1 >= row0 && 2 * (row1 - row0 + 1) > _rows) return false;
+  std::int32_t count = 0;
+  for (std::int32_t row = 0; row < _rows; ++row) count += _dirtyRows[At(row)];
+  if (2 * count > _rows) return false;
   Revision = revision;
   ++_builds;
-  if (row1 >= row0) {
-    const std::size_t first = At(row0 * _columns);
-    const std::size_t end = At((row1 + 1) * _columns);
-    std::copy(_wallBlocked.begin() + static_cast<std::ptrdiff_t>(first),
-              _wallBlocked.begin() + static_cast<std::ptrdiff_t>(end),
-              _blocked.begin() + static_cast<std::ptrdiff_t>(first));
-    std::copy(_wallOnlyNear.begin() + static_cast<std::ptrdiff_t>(first),
-              _wallOnlyNear.begin() + static_cast<std::ptrdiff_t>(end),
-              _wallNear.begin() + static_cast<std::ptrdiff_t>(first));
+  // Each run of dirty rows as the build would make it, the blocked cells of
+  // all first: the open ways of a row read its neighbours' rows.
+  const auto eachRun = [&](auto redo) {
+    for (std::int32_t row = 0; row < _rows;) {
+      if (_dirtyRows[At(row)] == 0) {
+        ++row;
+        continue;
+      }
+      std::int32_t end = row;
+      while (end + 1 < _rows && _dirtyRows[At(end + 1)] != 0) ++end;
+      redo(row, end);
+      row = end + 1;
+    }
+  };
+  eachRun([&](std::int32_t row0, std::int32_t row1) {
+    const auto first = static_cast<std::ptrdiff_t>(row0 * _columns);
+    const auto end = static_cast<std::ptrdiff_t>((row1 + 1) * _columns);
+    std::copy(_wallBlocked.begin() + first, _wallBlocked.begin() + end, _blocked.begin() + first);
+    std::copy(_wallOnlyNear.begin() + first, _wallOnlyNear.begin() + end,
+              _wallNear.begin() + first);
     MarkSolidNear(c, row0, row1);
     BlockObstacles(c, row0, row1);
-    // A changed blocked cell changes its neighbours' open ways; the links
-    // those rows had tested are dropped with them and tested again on use.
+  });
+  // A changed blocked cell changes its neighbours' open ways; the links
+  // those rows had tested are dropped with them and tested again on use.
+  eachRun([&](std::int32_t row0, std::int32_t row1) {
     const std::int32_t link0 = SimMath::Max(0, row0 - 1);
     const std::int32_t link1 = SimMath::Min(_rows - 1, row1 + 1);
     const auto from = static_cast<std::ptrdiff_t>(link0 * _columns);
@@ -330,7 +343,7 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     std::fill(_links.begin() + from, _links.begin() + to, std::uint8_t{0});
     LinkRows(link0, link1);
     FillPlanes(link0, link1);
-  }
+  });
   std::fill(_next.begin(), _next.begin() + PlaneWords() + 2, std::uint64_t{0});
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   KeepBuiltSolids();
