@@ -147,7 +147,8 @@ class EnemyNavigation {
     void Build(SimScalar radius, std::int32_t revision);
     // Brings a grid of the same room and rectangle up to a revision that
     // moved only solids or obstacle bodies, redoing only the rows they reach
-    // (as a build would leave them); false when a build is needed instead.
+    // (as a build would leave them); false when a build is needed instead,
+    // for another room or rectangle.
     bool Update(std::int32_t revision);
     // The whole cells of an offset from the origin (half-metre cells: its
     // raw over 2^31); CellOf's column or row where the point is in the grid.

@@ -303,10 +303,8 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
     if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
   }
-  // Past about half the grid a whole build costs no more.
-  std::int32_t count = 0;
-  for (std::int32_t row = 0; row < _rows; ++row) count += _dirtyRows[At(row)];
-  if (2 * count > _rows) return false;
+  // However many rows, redoing them costs less than a build, which redoes
+  // the room's own part as well.
   Revision = revision;
   ++_builds;
   // Each run of dirty rows as the build would make it, the blocked cells of
