@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/text/TextMeshRenderer.h"
+#include "tests/platform/render/scene/TestPanel.h"
 
 namespace velmora::testing {
 
@@ -135,6 +136,7 @@ TestScene BuildTestScene() {
   text.SetPixelScale(0.012f);
   text.SetText("<b>Velmora</b> <color=#FFB040>smoke</color> test");
   text.SetMaterial(scene.Caption);
+  BuildTestPanel();
   return scene;
 }
 

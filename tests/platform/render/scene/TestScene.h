@@ -1,8 +1,8 @@
 #pragma once
 // The render test scene: lit and unlit opaque meshes, a transparent sphere,
 // a line, a trail that circles, a render texture shown on a quad, a key
-// light with shadows, two point lights and a caption of rich text. Both the headless tests and the
-// real-window smoke program build it.
+// light with shadows, two point lights, a caption of rich text and an interface panel. Both the
+// headless tests and the real-window smoke program build it.
 #include <memory>
 
 #include "platform/render/Material.h"
