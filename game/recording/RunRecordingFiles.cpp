@@ -1,14 +1,21 @@
 #include "game/recording/RunRecordingFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <ostream>
+#include <streambuf>
 
 #include "game/recording/BackgroundRunRecordingSink.h"
 #include "net/wire/WorldHash.h"
+#include "platform/assets/Assets.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Files.h"
@@ -43,27 +50,122 @@ std::shared_future<bool> Ready(bool value) {
   return promise.get_future().share();
 }
 
+// Writes straight to a file descriptor it owns and holds an exclusive lock on;
+// a failed write sets the stream's badbit, so the sink sees it.
+class LockedFileBuffer final : public std::streambuf {
+ public:
+  explicit LockedFileBuffer(int fd) : _fd(fd) {
+    setp(_buffer.data(), _buffer.data() + _buffer.size());
+  }
+  ~LockedFileBuffer() override {
+    sync();
+    ::close(_fd);
+  }
+  LockedFileBuffer(const LockedFileBuffer&) = delete;
+  LockedFileBuffer& operator=(const LockedFileBuffer&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    const char* at = pbase();
+    while (at < pptr()) {
+      const ssize_t n = ::write(_fd, at, static_cast<std::size_t>(pptr() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += n;
+    }
+    setp(_buffer.data(), _buffer.data() + _buffer.size());
+    return true;
+  }
+
+  int _fd;
+  std::array<char, 65536> _buffer{};
+};
+
+class LockedFileStream final : public std::ostream {
+ public:
+  explicit LockedFileStream(int fd) : std::ostream(nullptr), _buffer(fd) { rdbuf(&_buffer); }
+
+ private:
+  LockedFileBuffer _buffer;
+};
+
+// A second descriptor of the partial file: the lock lives on it until the
+// file has its final name, so no other writer can cut or mix it meanwhile.
+struct PartialHold {
+  int Fd = -1;
+  explicit PartialHold(int fd) : Fd(fd) {}
+  ~PartialHold() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  PartialHold(const PartialHold&) = delete;
+  PartialHold& operator=(const PartialHold&) = delete;
+};
+
+// The partial file, opened without following a link, only when it is a
+// regular file (or new), and only when no other writer holds it; then cut
+// to zero length.
+std::unique_ptr<std::ostream> OpenPartial(const std::filesystem::path& partial,
+                                          std::shared_ptr<PartialHold>& hold) {
+  const int fd =
+      ::open(partial.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0)
+    platform::SysError::ThrowErrno("Cannot open " + partial.string() + " for writing", errno);
+  struct stat info {};
+  const char* refusal = nullptr;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    refusal = " is not a regular file.";
+  else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    refusal = " is being written by another recording.";
+  else if (::ftruncate(fd, 0) != 0)
+    refusal = " cannot be cut to zero length.";
+  int second = -1;
+  if (refusal == nullptr && (second = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0)
+    refusal = " cannot be held.";
+  if (refusal != nullptr) {
+    ::close(fd);
+    throw platform::SysError("Cannot open " + partial.string() + " for writing: it" + refusal,
+                             std::make_error_code(std::errc::file_exists));
+  }
+  hold = std::make_shared<PartialHold>(second);
+  return std::make_unique<LockedFileStream>(fd);
+}
+
 // The partial file's bytes on the device before it takes the final name, so a
-// power cut cannot leave a final-named file without its frames.
-bool SyncToDevice(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
+// power cut cannot leave a final-named file without its frames; and the name
+// must still be this very file.
+bool SyncToDevice(const std::filesystem::path& path, const PartialHold& hold) {
+  struct stat held {};
+  struct stat named {};
+  return ::fsync(hold.Fd) == 0 && ::fstat(hold.Fd, &held) == 0 &&
+         ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 void Finalize(const std::filesystem::path& partial, const std::filesystem::path& path,
-              std::promise<bool>& result, bool completed, bool endWritten) {
+              std::promise<bool>& result, std::shared_ptr<PartialHold>& hold, bool completed,
+              bool endWritten) {
   bool named = false;
-  if (completed && endWritten && SyncToDevice(partial)) {
+  if (completed && endWritten && SyncToDevice(partial, *hold)) {
     try {
-      platform::Files::Move(partial, path);
+      platform::Files::MoveWithoutReplacing(partial, path);
       named = true;
-    } catch (const platform::SysError&) {
+    } catch (const platform::SysError& e) {
+      // Something took the final name meanwhile: it stays, this file goes.
+      if (e.Code() == std::errc::file_exists) ::unlink(partial.c_str());
       named = false;
     }
   }
+  hold.reset();
   result.set_value(named);
   WriterTable& table = Writers();
   std::lock_guard lock(table.Mutex);
@@ -123,18 +225,17 @@ std::shared_ptr<RunRecorder> RunRecordingFiles::BeginAt(sim::Simulation& sim,
   {
     WriterTable& table = Writers();
     std::lock_guard lock(table.Mutex);
-    if (table.Entries.contains(path) || platform::Files::Exists(path))
+    // Anything at all at the final name (a folder, a link, a fifo) refuses.
+    if (table.Entries.contains(path) || platform::Files::AnythingAt(path))
       throw platform::SysError("A recording already uses this run ID.",
                                std::make_error_code(std::errc::file_exists));
-    auto file = std::make_unique<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
-    if (!file->is_open())
-      throw platform::SysError("Cannot open " + partial.string() + " for writing.",
-                               std::make_error_code(std::errc::io_error));
+    std::shared_ptr<PartialHold> hold;
+    std::unique_ptr<std::ostream> file = OpenPartial(partial, hold);
     auto result = std::make_shared<std::promise<bool>>();
     table.Entries[path] = Writer{result->get_future().share()};
     sink = std::make_unique<BackgroundRunRecordingSink>(
-        std::move(file), [partial, path, result](bool completed, bool endWritten) {
-          Finalize(partial, path, *result, completed, endWritten);
+        std::move(file), [partial, path, result, hold](bool completed, bool endWritten) mutable {
+          Finalize(partial, path, *result, hold, completed, endWritten);
         });
   }
   auto recorder = std::make_shared<RunRecorder>(header, std::move(sink));
@@ -221,11 +322,16 @@ std::vector<net::RunRecordingSeat> RunRecordingFiles::StartingSeats(const sim::S
   return seats;
 }
 
+std::string RunRecordingFiles::ContentFingerprint() {
+  if (!platform::Assets::Has(platform::AssetKind::Text, ReplayContentAsset)) return {};
+  return std::string(platform::Assets::Text(ReplayContentAsset)->Trimmed());
+}
+
 RunRecordingStart RunRecordingFiles::NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                                  std::vector<sim::ClassId> classes) {
   return RunRecordingStart{.RunId = platform::NewRandomId(),
                            .GameVersion = {},
-                           .Fingerprint = {},
+                           .Fingerprint = ContentFingerprint(),
                            .BuildKind = ThisBuild,
                            .WorldSeed = seed,
                            .RunSeed = seed,

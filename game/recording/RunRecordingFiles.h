@@ -79,14 +79,23 @@ class RunRecordingFiles {
   // One seat per starting player of the world's run, in seat order: seat id
   // the position plus 1, Bot where the run marks a bot, no claimed id yet.
   static std::vector<net::RunRecordingSeat> StartingSeats(const sim::SimWorld& world);
+  // The text asset whose trimmed text is the recordings' content
+  // fingerprint.
+  static constexpr const char* ReplayContentAsset = "VelmoraReplayContent";
+  // That trimmed text, or empty when the asset is not registered.
+  static std::string ContentFingerprint();
   // The start of the world's generated run of seed under a fresh run id, as
-  // this build records it. There is no application version or content
-  // fingerprint yet.
+  // this build records it, with the content fingerprint. There is no
+  // application version yet.
   static RunRecordingStart NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                        std::vector<sim::ClassId> classes);
 
  private:
   std::filesystem::path _folder;
 };
+
+// Registers the recordings' text assets (ReplayContentAsset) with the asset
+// registry; the game and the headless tool do it at start-up.
+void RegisterRecordingTexts();
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/profile/Preferences.h"
+#include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
@@ -34,6 +35,7 @@ void Register(std::shared_ptr<const HubData> hub,
 }
 
 void AddStartUpHooks(std::span<const std::string> arguments) {
+  RegisterRecordingTexts();
   platform::Application::AddLoadHook(
       platform::LoadHookTime::BeforeFirstScene,
       [kept = std::vector<std::string>(arguments.begin(), arguments.end())] {

@@ -1,5 +1,6 @@
 #include "net/recording/RunRecordParser.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "net/wire/CommandCodec.h"
@@ -12,14 +13,14 @@ namespace F = RunRecordingFormat;
 bool ReadStep(std::span<const std::uint8_t> bytes, std::size_t& at, RunRecord& record) {
   if (at >= bytes.size()) return false;
   const int count = bytes[at++];
-  record.Commands.clear();
-  for (int i = 0; i < count; ++i) {
-    const std::size_t left = bytes.size() - at;
-    if (left < static_cast<std::size_t>(CommandCodec::HeaderSize)) return false;
-    const int size = CommandCodec::BytesFor(bytes[at + CommandCodec::HeaderSize - 1]);
-    if (left < static_cast<std::size_t>(size)) return false;
+  record.Commands.resize(static_cast<std::size_t>(count));
+  for (sim::PlayerCommand& command : record.Commands) {
+    // The guarded decode: a command no seat could have sent is refused here.
+    const std::size_t left = std::min<std::size_t>(bytes.size() - at, CommandCodec::MaxBytes);
     int consumed = 0;
-    record.Commands.push_back(CommandCodec::Read(bytes, static_cast<int>(at), consumed));
+    if (!CommandCodec::TryRead(bytes, static_cast<int>(at), static_cast<int>(left), command,
+                               consumed))
+      return false;
     at += static_cast<std::size_t>(consumed);
   }
   return true;
@@ -54,6 +55,7 @@ bool TryRead(std::span<const std::uint8_t> buffer, std::size_t length, std::size
         RunRecordingSeat seat;
         seat.SeatId = bytes[at];
         seat.ActorId = bytes[at + 1];
+        if (bytes[at + 2] > static_cast<std::uint8_t>(RunSeatKind::Bot)) return false;
         seat.Kind = static_cast<RunSeatKind>(bytes[at + 2]);
         at += 3;
         // ReadString bounds the text by the record's window and checks its UTF-8.

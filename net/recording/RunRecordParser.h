@@ -1,6 +1,8 @@
 #pragma once
 // Takes the records of an inflated chunk one by one. Bad bytes are never
 // thrown: TryRead answers false and the replay calls the record illegal.
+// Commands pass the command codec's guarded decode (TryRead), and a seat
+// record's kind must be defined.
 #include <cstdint>
 #include <span>
 #include <vector>

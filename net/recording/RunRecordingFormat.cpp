@@ -210,11 +210,26 @@ bool HasCompleteEnd(std::span<const std::uint8_t> file) noexcept {
   for (std::size_t i = 0; i < Magic.size(); ++i)
     if (file[i] != Magic[i]) return false;
   if ((file[4] | (file[5] << 8)) != Version) return false;
-  const std::uint8_t* end = file.data() + n - EndFrameBytes;
+  const std::size_t endAt = n - EndFrameBytes;
+  const std::uint8_t* end = file.data() + endAt;
   if (end[0] != static_cast<std::uint8_t>(RunRecordingFrameType::End)) return false;
   if (LoadInt(end + 1) != EndPayloadBytes) return false;
-  return LoadUInt(file.data() + n - CrcBytes) ==
-         Crc32(file, n - CrcBytes - EndPayloadBytes, EndPayloadBytes);
+  if (LoadUInt(file.data() + n - CrcBytes) !=
+      Crc32(file, n - CrcBytes - EndPayloadBytes, EndPayloadBytes))
+    return false;
+  // The End must be the first end the reader meets and the file's last byte,
+  // or the reader would stop early: the frame heads are walked (payloads and
+  // their checksums are the reader's), never past the end frame.
+  std::size_t at = PrologueBytes;
+  while (at < endAt) {
+    if (endAt - at < static_cast<std::size_t>(FrameHeadBytes + CrcBytes)) return false;
+    const std::uint8_t type = file[at];
+    const std::uint32_t length = LoadUInt(file.data() + at + 1);
+    if (type < 1 || type > 2 || length > static_cast<std::uint32_t>(MaxPayloadBytes)) return false;
+    if (endAt - at - FrameHeadBytes - CrcBytes < length) return false;
+    at += FrameHeadBytes + length + CrcBytes;
+  }
+  return at == endAt;
 }
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::size_t offset,

@@ -89,15 +89,23 @@ inline constexpr int ChunkTicks = 300;
 inline constexpr int MaxPayloadBytes = 8388608;
 inline constexpr int EndPayloadBytes = 13;
 inline constexpr int EndFrameBytes = FrameHeadBytes + EndPayloadBytes + CrcBytes;
+// What a replay accepts, so its work follows the ticks it replays whatever a
+// file holds: edit records (Arrive, Remove, Seat) between two steps and in
+// one chunk, one checkpoint per replayed state (a step or an edit between
+// two), and one chunk without a step between two steps.
+inline constexpr int MaxEditsBetweenSteps = 16;
+inline constexpr int MaxEditsPerChunk = 64;
 
 // Throws sim::OverflowException for a string over 65535 bytes, more than 255
 // classes or seats, or a seat or actor id outside 0 to 255.
 std::vector<std::uint8_t> EncodeHeader(const RunRecordingHeader& header);
 // Throws net::FormatException: "Malformed run recording header." or
-// "Trailing bytes after the header.". Field values are taken as they are.
+// "Trailing bytes after the header.". Field values are taken as they are;
+// the replay checks them.
 RunRecordingHeader DecodeHeader(std::span<const std::uint8_t> payload);
 
-// Whether a whole file ends with a valid End frame; nothing before it is read.
+// Whether a whole file ends with a valid End frame that is its only end: the
+// heads of the frames before it are walked, their payloads are not read.
 bool HasCompleteEnd(std::span<const std::uint8_t> file) noexcept;
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::size_t offset,

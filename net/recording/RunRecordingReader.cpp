@@ -92,6 +92,9 @@ Status RunRecordingReader::Next(RunRecordingFrame& frame) {
       frame.EndReason = static_cast<RunEndReason>(_payload[0]);
       frame.EndTick = F::LoadInt(_payload.data() + 1);
       frame.EndHash = F::LoadUInt64(_payload.data() + 5);
+      // The end is the file's last byte: a second end, a chunk or stray
+      // bytes after it make the file damaged, not complete.
+      if (std::uint8_t after = 0; Fill(&after, 1) != 0) return Finish(Status::Corrupt);
       return Finish(Status::End);
     case RunRecordingFrameType::Chunk:
       if (!platform::Inflate(_payload, static_cast<std::size_t>(F::MaxPayloadBytes), _chunk))

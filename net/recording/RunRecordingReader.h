@@ -39,8 +39,9 @@ class RunRecordingReader {
   // The prologue and the first frame; header is none unless Ok. A second
   // call throws "The header was already read.".
   RunRecordingReadStatus ReadHeader(std::optional<RunRecordingHeader>& header);
-  // Ok with a chunk, End with the end fields, or a failure. Throws "Read the
-  // header first." before ReadHeader.
+  // Ok with a chunk, End with the end fields, or a failure. Any byte after
+  // the end frame is Corrupt, the frame then keeping its type End and its
+  // fields. Throws "Read the header first." before ReadHeader.
   RunRecordingReadStatus Next(RunRecordingFrame& frame);
 
  private:

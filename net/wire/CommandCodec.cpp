@@ -128,6 +128,9 @@ bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available,
   } catch (const sim::ArgumentOutOfRangeException&) {
     return false;
   }
+  // Bits no button defines would reach the simulation as input no seat can give.
+  constexpr std::int32_t kDefinedButtons = 63;
+  if ((static_cast<std::int32_t>(decoded.Held) & ~kDefinedButtons) != 0) return false;
   if (!Within(decoded.Move.X, 1) || !Within(decoded.Move.Y, 1) ||
       !Within(decoded.AimPoint.X, SimulationFormat::AimCoordinateLimit) ||
       !Within(decoded.AimPoint.Y, SimulationFormat::AimCoordinateLimit))

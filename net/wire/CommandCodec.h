@@ -23,8 +23,9 @@ constexpr int BytesFor(int actionCount) noexcept { return HeaderSize + ActionSiz
 int Write(const sim::PlayerCommand& command, std::span<std::uint8_t> buffer, int offset);
 // Trusts the caller for the length; fails on a foreign header or an undefined action kind.
 sim::PlayerCommand Read(std::span<const std::uint8_t> buffer, int offset, int& consumed);
-// For bytes from peers and files: every problem is false, with command
-// cleared and consumed 0.
+// For bytes from peers and files: bounds, header, action kinds, recast ids,
+// held bits (only defined buttons), Move in [-1, 1] and aim within its limit;
+// every problem is false, with command cleared and consumed 0.
 bool TryRead(std::span<const std::uint8_t> buffer, int offset, int available,
              sim::PlayerCommand& command, int& consumed);
 sim::PlayerAction Reconstruct(sim::ActionKind kind, int value, sim::AbilityId ability);

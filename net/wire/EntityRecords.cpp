@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/wire/AiChainBodies.h"
+#include "net/wire/FullSnapshot.h"
 #include "net/wire/GameRecords.h"
 #include "net/wire/MinorRecords.h"
 #include "net/wire/WireFields.h"
@@ -270,6 +271,12 @@ void WritePlayer(std::span<std::uint8_t> buffer, int& offset, const PlayerState&
 void ReadPlayerInto(Cursor& at, PlayerState& p, int tick, bool absoluteStatuses) {
   WireReader io(at);
   PlayerBody(io, p, tick, absoluteStatuses);
+  if (p.Id < 1 || p.Id > MaxPlayerId)
+    throw ArgumentOutOfRangeException("id", Text(p.Id), "a player id names no seat");
+  const SimScalar most(MaxPlayerHealth);
+  if (p.Health < SimScalar::Zero || p.Health > most || p.MaxHealth < SimScalar::Zero ||
+      p.MaxHealth > most)
+    throw ArgumentException("A player's health lies outside 0 to " + Text(MaxPlayerHealth));
   const std::uint8_t flags = at.Byte();
   if (flags > 3) throw ArgumentException("Unknown player flags");
   p.DashDodged = (flags & 1) != 0;
@@ -284,6 +291,8 @@ void WriteEnemy(std::span<std::uint8_t> buffer, int& offset, const EnemyState& e
 void ReadEnemyInto(Cursor& at, EnemyState& e) {
   WireReader io(at);
   EnemyBody(io, e);
+  if (e.Speed < SimScalar::Zero || e.Speed > SimScalar(MaxEnemySpeed))
+    throw ArgumentException("An enemy's speed lies outside 0 to " + Text(MaxEnemySpeed));
 }
 
 int EffectBytesFor(const EffectState& f) {

@@ -15,6 +15,13 @@ namespace net::WorldSnapshot {
 
 inline constexpr int SnapshotFixedBytes = 86;
 inline constexpr int MaxSnapshotOrbits = 4;
+// Values play never produces are refused, so a world read from a peer's
+// bytes is safe to step: a player's id is a seat (1 to 4), its health and
+// maximum health lie in 0 to MaxPlayerHealth, and an enemy's speed in 0 to
+// MaxEnemySpeed metres a second.
+inline constexpr int MaxPlayerId = 4;
+inline constexpr int MaxPlayerHealth = 1000000;
+inline constexpr int MaxEnemySpeed = 100;
 
 int BytesFor(const sim::SimWorld* world);
 int OrbitsBytesFor(const sim::SimWorld& world);

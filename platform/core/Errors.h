@@ -3,6 +3,7 @@
 // whole message.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -26,6 +27,22 @@ class FormatError : public Error {
 class ArgumentError : public Error {
  public:
   using Error::Error;
+};
+
+// A setting or argument outside what it may hold; the object it was offered
+// to stays as it was. Names the setting and carries the refused value.
+class ArgumentOutOfRangeError : public ArgumentError {
+ public:
+  ArgumentOutOfRangeError(std::string paramName, std::string actualValue, const std::string& rule)
+      : ArgumentError("'" + paramName + "' is out of range: " + actualValue + " (" + rule + ")."),
+        _paramName(std::move(paramName)),
+        _actualValue(std::move(actualValue)) {}
+  const std::string& ParamName() const noexcept { return _paramName; }
+  const std::string& ActualValue() const noexcept { return _actualValue; }
+
+ private:
+  std::string _paramName;
+  std::string _actualValue;
 };
 
 // Reaching through a handle whose object has gone.

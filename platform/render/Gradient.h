@@ -25,6 +25,8 @@ class Gradient {
   Gradient(Color from, Color to);
   void SetKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
   Color Evaluate(float time) const noexcept;
+  const std::vector<GradientColorKey>& ColorKeys() const noexcept { return _colors; }
+  const std::vector<GradientAlphaKey>& AlphaKeys() const noexcept { return _alphas; }
 
  private:
   std::vector<GradientColorKey> _colors{{Vector3(1.0f), 0.0f}};

@@ -40,6 +40,7 @@ class LineRenderer : public Renderer {
 
   void SetWidth(float start, float end) { _width = WidthCurve(start, end); }
   void SetWidthCurve(WidthCurve curve) { _width = std::move(curve); }
+  const WidthCurve& Width() const noexcept { return _width; }
   float WidthMultiplier() const noexcept { return _widthMultiplier; }
   void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
   void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }

@@ -116,6 +116,54 @@ void Mesh::UploadDynamic(std::vector<Vector3> positions, std::vector<Color> colo
   _bounds = bounds;
 }
 
+void Mesh::SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colors,
+                       std::vector<Vector2>& uv0, std::vector<std::uint32_t>& indices,
+                       const platform::Bounds& bounds) {
+  const std::size_t n = positions.size();
+  for (std::size_t length : {colors.size(), uv0.size()})
+    if (length != 0 && length != n)
+      throw ArgumentError("Mesh '" + _name + "': a channel count differs from vertex count " +
+                          std::to_string(n) + ".");
+  if (indices.size() % 3 != 0)
+    throw ArgumentError("Mesh '" + _name + "': an index count must be a multiple of three.");
+  for (std::uint32_t index : indices)
+    if (index >= n)
+      throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
+                          " is past the vertices.");
+  MarkDynamic();
+  _normals.clear();
+  _tangents.clear();
+  _uv1.clear();
+  _positions.swap(positions);
+  _colors.swap(colors);
+  _uv0.swap(uv0);
+  _submeshes.resize(1);
+  _submeshes[0].swap(indices);
+  _bounds = bounds;
+  Touch();
+}
+
+void Mesh::WriteVertices(std::span<const Vector3> positions, std::span<const Vector3> normals,
+                         std::span<const Vector4> tangents, const platform::Bounds& bounds) {
+  if ((!normals.empty() && normals.size() != positions.size()) ||
+      (!tangents.empty() && tangents.size() != positions.size()))
+    throw ArgumentError("Mesh '" + _name + "': every channel written needs one value a vertex.");
+  if (positions.size() != _positions.size()) {
+    for (const auto& submesh : _submeshes)
+      for (std::uint32_t index : submesh)
+        if (index >= positions.size())
+          throw ArgumentError("Mesh '" + _name + "': index " + std::to_string(index) +
+                              " would be past the vertices.");
+    SetPositions({positions.begin(), positions.end()});
+  } else {
+    _positions.assign(positions.begin(), positions.end());
+  }
+  _normals.assign(normals.begin(), normals.end());
+  _tangents.assign(tangents.begin(), tangents.end());
+  _bounds = bounds;
+  Touch();
+}
+
 void Mesh::RecalculateNormals() {
   std::vector<Vector3> normals(_positions.size(), Vector3(0.0f));
   for (const auto& submesh : _submeshes)

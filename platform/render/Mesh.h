@@ -57,6 +57,18 @@ class Mesh {
   void UploadDynamic(std::vector<Vector3> positions, std::vector<Color> colors,
                      std::vector<Vector2> uv0, std::vector<std::uint32_t> indices,
                      const platform::Bounds& bounds);
+  // The same, trading buffers with the writer: the caller gets the previous
+  // contents back (to clear and refill), so a mesh rebuilt every frame keeps
+  // its storage. Throws ArgumentError as the setters above do.
+  void SwapDynamic(std::vector<Vector3>& positions, std::vector<Color>& colors,
+                   std::vector<Vector2>& uv0, std::vector<std::uint32_t>& indices,
+                   const platform::Bounds& bounds);
+
+  // Rewrites positions, normals and tangents in place for a mesh posed every
+  // frame (no allocation once sized): each span empty or one per vertex of
+  // `positions`; bounds as given.
+  void WriteVertices(std::span<const Vector3> positions, std::span<const Vector3> normals,
+                     std::span<const Vector4> tangents, const platform::Bounds& bounds);
 
   // Normals from the triangles, area-weighted; tangents from uv0.
   void RecalculateNormals();

@@ -59,6 +59,13 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
   add("Velmora/Unlit", {color, mainTex}, {}, Queues::Geometry);
   add("Velmora/Line", {color, mainTex}, {}, Queues::Transparent);
   add("Velmora/Text", {color, mainTex}, {}, Queues::Transparent);
+  add("Velmora/Particle",
+      {color,
+       mainTex,
+       {"_Softness", PropertyType::Float, 1.0f},
+       {"_Intensity", PropertyType::Float, 1.0f},
+       {"_Core", PropertyType::Float, 0.5f}},
+      {}, Queues::Transparent);
   return shaders;
 }
 

@@ -50,7 +50,9 @@ namespace Shaders {
 //   "Velmora/Unlit"  _Color, _MainTex
 //   "Velmora/Line"   _Color, _MainTex (vertex colours times _Color)
 //   "Velmora/Text"   _Color, _MainTex (alpha from the glyph atlas)
-// each with _SrcBlend, _DstBlend, _ZWrite and _Cull (off for Line and Text).
+//   "Velmora/Particle" _Color, _MainTex, _Softness, _Intensity, _Core (a soft
+//                    round sprite over each quad, times vertex colours)
+// each with _SrcBlend, _DstBlend, _ZWrite and _Cull (off for Line, Text and Particle).
 // nullptr for an unknown name; strict mode throws UnknownNameError instead.
 ShaderPtr Find(std::string_view name);
 // Adds or replaces a shader.

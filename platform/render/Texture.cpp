@@ -1,7 +1,9 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,8 +35,6 @@ void Texture::Resize(int width, int height) {
 
 Texture2D::Texture2D(std::string name, int width, int height, TextureFormat format)
     : Texture(std::move(name), width, height, format) {
-  if (format == TextureFormat::RgbaHalf)
-    throw ArgumentError("Texture2D '" + Name() + "' holds 8-bit formats only.");
   _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                      static_cast<std::size_t>(BytesPerPixel()),
                  0);
@@ -48,6 +48,11 @@ void Texture2D::SetPixel(int x, int y, Color color) {
                          static_cast<std::size_t>(BytesPerPixel());
   if (Format() == TextureFormat::R8) {
     _pixels[at] = Byte(color.a);
+  } else if (Format() == TextureFormat::RgbaHalf) {
+    for (int c = 0; c < 4; ++c) {
+      const std::uint16_t half = HalfFromFloat(color[c]);
+      std::memcpy(&_pixels[at + 2 * static_cast<std::size_t>(c)], &half, sizeof half);
+    }
   } else {
     for (int c = 0; c < 4; ++c) _pixels[at + static_cast<std::size_t>(c)] = Byte(color[c]);
   }
@@ -90,6 +95,33 @@ void Texture2D::Grow(int width, int height) {
                                                     static_cast<std::size_t>(width) * bpp));
   _pixels = std::move(grown);
   Resize(width, height);
+}
+
+std::uint16_t HalfFromFloat(float value) noexcept {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+  if (magnitude > 0x7F800000u) return static_cast<std::uint16_t>(sign | 0x7E00u);   // NaN
+  if (magnitude >= 0x477FF000u) return static_cast<std::uint16_t>(sign | 0x7C00u);  // overflow
+  if (magnitude < 0x38800000u) {
+    // Subnormal or zero: scale into the 10-bit field with the float unit.
+    const float scaled = std::bit_cast<float>(magnitude) * 16777216.0f;  // 2^24
+    return static_cast<std::uint16_t>(sign | static_cast<std::uint16_t>(std::nearbyint(scaled)));
+  }
+  const std::uint32_t rounded = magnitude + 0xFFFu + ((magnitude >> 13) & 1u);
+  return static_cast<std::uint16_t>(sign | ((rounded - 0x38000000u) >> 13));
+}
+
+float FloatFromHalf(std::uint16_t half) noexcept {
+  const std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000u) << 16;
+  const std::uint32_t exponent = (half >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = half & 0x3FFu;
+  if (exponent == 0) {
+    const float value = static_cast<float>(mantissa) / 16777216.0f;
+    return sign != 0 ? -value : value;
+  }
+  if (exponent == 31) return std::bit_cast<float>(sign | 0x7F800000u | (mantissa << 13));
+  return std::bit_cast<float>(sign | ((exponent + 112u) << 23) | (mantissa << 13));
 }
 
 RenderTexture::RenderTexture(std::string name, int width, int height, bool hdr, bool depth)

@@ -43,7 +43,8 @@ class Texture {
   std::uint64_t _version = 1;
 };
 
-// 8-bit pixels, rows from the bottom; Rgba8 holds four bytes a pixel, R8 one.
+// Pixels, rows from the bottom: Rgba8 holds four bytes a pixel, R8 one, and
+// RgbaHalf four half floats (eight bytes, in the machine's order).
 class Texture2D final : public Texture {
  public:
   Texture2D(std::string name, int width, int height, TextureFormat format = TextureFormat::Rgba8);
@@ -57,7 +58,9 @@ class Texture2D final : public Texture {
   void Grow(int width, int height);
 
  private:
-  int BytesPerPixel() const noexcept { return Format() == TextureFormat::R8 ? 1 : 4; }
+  int BytesPerPixel() const noexcept {
+    return Format() == TextureFormat::R8 ? 1 : Format() == TextureFormat::RgbaHalf ? 8 : 4;
+  }
   std::vector<std::uint8_t> _pixels;
 };
 
@@ -73,5 +76,10 @@ class RenderTexture final : public Texture {
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
+
+// IEEE 754 half precision, rounded to nearest even; out of range goes to
+// infinity.
+std::uint16_t HalfFromFloat(float value) noexcept;
+float FloatFromHalf(std::uint16_t half) noexcept;
 
 }  // namespace platform

@@ -21,9 +21,13 @@ class TrailRenderer : public Renderer {
   bool Emitting() const noexcept { return _emitting; }
   void SetEmitting(bool emitting) noexcept { _emitting = emitting; }
   void SetWidth(float start, float end) { _width = WidthCurve(start, end); }
+  void SetWidthCurve(WidthCurve curve) { _width = std::move(curve); }
+  const WidthCurve& Width() const noexcept { return _width; }
+  float WidthMultiplier() const noexcept { return _widthMultiplier; }
   void SetWidthMultiplier(float multiplier) noexcept { _widthMultiplier = multiplier; }
   void SetColors(Color start, Color end) { _gradient = Gradient(start, end); }
   void SetGradient(Gradient gradient) { _gradient = std::move(gradient); }
+  const Gradient& ColorGradient() const noexcept { return _gradient; }
   void Clear() noexcept { _points.clear(); }
   // Recorded points, oldest first.
   int PointCount() const noexcept { return static_cast<int>(_points.size()); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/sys/StrongRandom.h"
@@ -143,6 +144,25 @@ void Move(const std::filesystem::path& from, const std::filesystem::path& to) {
     SysError::ThrowErrno("could not move " + from.string() + " to " + to.string(), errno);
   FlushFolder(FolderOf(to));
   if (FolderOf(from) != FolderOf(to)) FlushFolder(FolderOf(from));
+}
+
+void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    // File systems without the flag: a hard link never replaces either.
+    if (error != EINVAL && error != ENOSYS)
+      SysError::ThrowErrno("could not move " + from.string() + " to " + to.string(), error);
+    if (::link(from.c_str(), to.c_str()) != 0)
+      SysError::ThrowErrno("could not move " + from.string() + " to " + to.string(), errno);
+    ::unlink(from.c_str());
+  }
+  FlushFolder(FolderOf(to));
+  if (FolderOf(from) != FolderOf(to)) FlushFolder(FolderOf(from));
+}
+
+bool AnythingAt(const std::filesystem::path& path) noexcept {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 bool Delete(const std::filesystem::path& path) {

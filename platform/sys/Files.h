@@ -37,6 +37,15 @@ std::string ReadAll(const std::filesystem::path& path);
 // Renames from over to (same file system) and flushes the folders.
 void Move(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Renames from to to only when nothing at all is at to, and flushes the
+// folders; a file that appears at to meanwhile is never replaced (throws
+// with errc::file_exists).
+void MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when anything is at path: a file, a folder, a link (even a dangling
+// one), a fifo or a device.
+bool AnythingAt(const std::filesystem::path& path) noexcept;
+
 // Removes the file; false when there was none.
 bool Delete(const std::filesystem::path& path);
 

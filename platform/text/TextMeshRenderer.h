@@ -18,15 +18,18 @@ class TextMeshRenderer final : public Renderer {
   explicit TextMeshRenderer(std::shared_ptr<GlyphAtlas> atlas);
 
   void SetAtlas(std::shared_ptr<GlyphAtlas> atlas);
+  const std::shared_ptr<GlyphAtlas>& Atlas() const noexcept { return _atlas; }
   const std::string& Text() const noexcept { return _text; }
   void SetText(std::string text);
   const TextSettings& Settings() const noexcept { return _settings; }
   void SetSettings(const TextSettings& settings);
   // Object units per layout pixel.
   void SetPixelScale(float scale);
+  float PixelScale() const noexcept { return _pixelScale; }
   // Where the object's origin sits in the text's box: (0, 0) its top left,
   // (0.5, 0.5) its centre, (1, 1) its bottom right.
   void SetPivot(Vector2 pivot);
+  Vector2 Pivot() const noexcept { return _pivot; }
   // The layout of the last build, in layout pixels.
   const TextLayout& Layout();
 

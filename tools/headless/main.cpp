@@ -6,10 +6,15 @@
 //                    [--record FILE]
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <future>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,12 +82,14 @@ struct Options {
 
 // Empty when the command line was good.
 std::string Parse(int argc, char** argv, Options& options) {
+  std::set<std::string_view> seen;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.Help = true;
       return {};
     }
+    if (arg.starts_with("--") && !seen.insert(arg).second) return std::string(arg) + " given twice";
     if (arg == "--time") {
       options.Time = true;
       continue;
@@ -124,6 +131,21 @@ std::string Parse(int argc, char** argv, Options& options) {
   return {};
 }
 
+#if VELMORA_RUN_REPORTS
+// A report replaces only a regular file, never a link, a fifo or a device.
+bool WritableReport(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found ||
+      status.type() == std::filesystem::file_type::regular)
+    return true;
+  std::fprintf(stderr,
+               "velmora-headless: the report cannot be written to %s: it is not a regular file\n",
+               path.c_str());
+  return false;
+}
+#endif
+
 std::string_view TypeName(std::int32_t type) {
   const std::string_view name = sim::NameOf(static_cast<sim::RoomType>(type));
   return name.empty() ? std::string_view("?") : name;
@@ -163,6 +185,7 @@ int Run(const Options& options) {
 #if VELMORA_RUN_REPORTS
   std::optional<net::RunReportRecorder> recorder;
   if (!options.Report.empty()) {
+    if (!WritableReport(options.Report)) return 1;
     const sim::SimWorld& world = simulation.World();
     // There is no application version yet, so the report carries none.
     recorder.emplace(&world, std::string(), platform::NewRandomId(), nullptr,
@@ -171,10 +194,19 @@ int Run(const Options& options) {
 #endif
 #if VELMORA_RUN_RECORDINGS
   std::shared_ptr<game::RunRecorder> recording;
+  std::shared_future<bool> named;
   if (!options.Record.empty()) {
-    recording = game::RunRecordingFiles::BeginAt(
-        simulation, game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes),
-        options.Record);
+    try {
+      recording = game::RunRecordingFiles::BeginAt(
+          simulation, game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes),
+          options.Record);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-headless: cannot record to %s: %s\n", options.Record.c_str(),
+                   e.what());
+      return 1;
+    }
+    // Taken now: once the writer has finished, the table no longer knows it.
+    named = game::RunRecordingFiles::WaitForRecording(options.Record);
   }
 #endif
 
@@ -215,22 +247,30 @@ int Run(const Options& options) {
     if (simulation.World().Run->Over) break;
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
-#if VELMORA_RUN_REPORTS
-  if (recorder)
-    platform::Files::ReplaceAtomically(options.Report,
-                                       net::RunReportJson::Write(recorder->Report()));
-#endif
-
-  bool recorded = true;
+  bool written = true;
 #if VELMORA_RUN_RECORDINGS
   if (recording) {
     recording->Close(simulation.World());
     // The writer finishes on its own thread; the file is named once it has.
-    recorded = game::RunRecordingFiles::WaitForRecording(options.Record).get();
-    if (!recorded)
-      std::fprintf(stderr, "velmora-headless: the recording was not completed%s%s\n",
-                   recording->Failure() ? ": " : "",
+    if (!named.get()) {
+      std::fprintf(stderr, "velmora-headless: the recording %s was not completed%s%s\n",
+                   options.Record.c_str(), recording->Failure() ? ": " : "",
                    recording->Failure() ? recording->Failure()->c_str() : "");
+      written = false;
+    }
+  }
+#endif
+#if VELMORA_RUN_REPORTS
+  // A report that cannot be written fails the run before its summary line.
+  if (recorder) {
+    if (!WritableReport(options.Report)) return 1;
+    try {
+      platform::Files::ReplaceAtomically(options.Report,
+                                         net::RunReportJson::Write(recorder->Report()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora-headless: %s\n", e.what());
+      return 1;
+    }
   }
 #endif
 
@@ -246,12 +286,15 @@ int Run(const Options& options) {
     std::fprintf(stderr, "time: %" PRId64 " ticks in %.3f s, %.0f ticks/s\n", ticks, seconds,
                  seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0);
   }
-  return recorded ? 0 : 1;
+  return written ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit then fails the write, which the tool reports, instead
+  // of killing it.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   const std::string error = Parse(argc, argv, options);
   if (!error.empty()) {
@@ -263,6 +306,7 @@ int main(int argc, char** argv) {
     return tool_output::Flushed("velmora-headless") ? 0 : 1;
   }
   try {
+    game::RegisterRecordingTexts();
     return Run(options);
   } catch (const sim::Exception& e) {
     std::fprintf(stderr, "velmora-headless: the simulation failed: %s\n", e.Message().c_str());

@@ -27,6 +27,7 @@
 #include "platform/core/Scenes.h"
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
+#include "tools/common/Output.h"
 
 namespace {
 
@@ -51,12 +52,16 @@ struct Options {
 std::string Parse(int argc, char** argv, Options& options) {
   bool framesGiven = false;
   bool profileGiven = false;
+  bool headlessGiven = false;
   options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--headless") {
+      if (headlessGiven) return "--headless is given more than once";
+      headlessGiven = true;
       options.Headless = true;
     } else if (arg == "--frames") {
+      if (framesGiven) return "--frames is given more than once";
       if (i + 1 >= argc) return "--frames needs a value";
       const std::string error = tools::Number(arg, argv[++i], 1, kMaxFrames, options.Frames);
       if (!error.empty()) return error;
@@ -98,7 +103,7 @@ int RunHeadless(const Options& options) {
   std::printf("scene=%s tick=%d hash=0x%016" PRIX64 "\n", platform::Scenes::ActiveName().c_str(),
               world.Tick, net::WorldHash::Of(world));
   backend.Quit();
-  return 0;
+  return tool_output::Flushed("velmora") ? 0 : 1;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class Platform {
   // Application notices, delivered at once.
   void SetFocus(bool focused);
   void SetPaused(bool paused);
-  // Unknown scene, layer, action map and action names throw when strict.
+  // Unknown scene, layer, action map, action and asset names throw when strict.
   void SetStrict(bool strict) noexcept;
   void SeedRandom(std::uint64_t seed) noexcept;
 

@@ -174,7 +174,7 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, shadow, post, bloom, fxaa, overlay;
+  Program lit, unlit, text, particle, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -190,6 +190,7 @@ struct GlRenderer::State {
   Program& ProgramFor(const std::string& shader) {
     if (shader == "Velmora/Lit") return lit;
     if (shader == "Velmora/Text") return text;
+    if (shader == "Velmora/Particle") return particle;
     return unlit;
   }
 
@@ -252,9 +253,14 @@ struct GlRenderer::State {
     if (gpu.id == 0) glGenTextures(1, &gpu.id);
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     const bool single = texture->Format() == TextureFormat::R8;
+    const bool half = texture->Format() == TextureFormat::RgbaHalf;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, texture->Width(), texture->Height(),
-                 0, single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0,
+                 single ? GL_R8
+                 : half ? GL_RGBA16F
+                        : GL_RGBA8,
+                 texture->Width(), texture->Height(), 0, single ? GL_RED : GL_RGBA,
+                 half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, pixels.Pixels().data());
     const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture->Wrap() == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -569,6 +575,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.text = Link(dir, "Mesh.vert", "Text.frag");
+  s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");
@@ -607,7 +614,8 @@ GlRenderer::~GlRenderer() {
   for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
   for (auto& [texture, target] : s.cameraTargets) target.Release();
   for (Target* t : {&s.hdr, &s.resolved, &s.bright, &s.blurA, &s.blurB, &s.ldr}) t->Release();
-  for (Program* p : {&s.lit, &s.unlit, &s.text, &s.shadow, &s.post, &s.bloom, &s.fxaa, &s.overlay})
+  for (Program* p :
+       {&s.lit, &s.unlit, &s.text, &s.particle, &s.shadow, &s.post, &s.bloom, &s.fxaa, &s.overlay})
     glDeleteProgram(p->id);
   glDeleteBuffers(1, &s.overlayVbo);
   glDeleteVertexArrays(1, &s.overlayVao);

@@ -385,6 +385,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   const std::int32_t tick = world.Tick;
   std::int32_t members = 0;
   for (const PlayerCommand& command : _commands) {
+    if (!BotActors::InRange(command.PlayerId)) continue;  // no seat: no bit of its own
     members |= 1 << command.PlayerId;
     if (IsBot(command.PlayerId)) members |= 1 << (command.PlayerId + 4);
   }

@@ -13,6 +13,7 @@
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/SimScalarMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -210,8 +211,12 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   }
   RepairStoppedApproach(world);
 
-  for (const PlayerCommand& command : _commands) {
+  for (PlayerCommand& command : _commands) {
     if (!IsBot(command.PlayerId)) continue;
+    // A normalised heading can round a raw step past 1, which the guarded
+    // command decoder refuses; a seat's stick never goes beyond the unit box.
+    command.Move = Vec2(SimScalarMath::Clamp(command.Move.X, -SimScalar::One, SimScalar::One),
+                        SimScalarMath::Clamp(command.Move.Y, -SimScalar::One, SimScalar::One));
     BotMovementState& state = _movement[At(command.PlayerId)];
     state.GovOut = command.Move;
     OwnOptionalMovement(world, command, state);

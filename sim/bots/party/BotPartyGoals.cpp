@@ -12,6 +12,7 @@
 #include "sim/combat/PlayerSystem.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/Geometry.h"
+#include "sim/core/ScalarWide.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -60,8 +61,10 @@ bool BotParty::Sight(const SimWorld& world, Vec2 from, Vec2 to) const {
 }
 
 bool BotParty::Cautious(const PlayerState& player, BotMovementState& state) noexcept {
-  const SimScalar h = player.Health * 100;
-  const SimScalar m = player.MaxHealth;
+  // Compared wide: a health the scalar cannot hold a hundred times over must
+  // not throw here.
+  const ScalarWide::I128 h = ScalarWide::I128{player.Health.Raw} * 100;
+  const ScalarWide::I128 m = player.MaxHealth.Raw;
   if (state.OrderCautious) {
     if (h >= m * 50) state.OrderCautious = false;
   } else if (h < m * 35) {

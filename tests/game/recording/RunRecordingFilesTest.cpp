@@ -1,8 +1,13 @@
 #include "game/recording/RunRecordingFiles.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/assets/Assets.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SysError.h"
 #include "sim/Simulation.h"
@@ -65,6 +70,36 @@ TEST(RunRecordingFiles, ACompleteRecordingTakesItsFinalName) {
   fs::remove_all(folder.parent_path());
 }
 
+TEST(RunRecordingFiles, TheFinalNameIsNeverReplacedAndAHeldPartialIsNotShared) {
+  const fs::path folder = game_testing::TempFolder("files-noreplace");
+  RunRecordingFiles files(folder);
+  PlayedRun run;
+  const auto recorder = files.Begin(run.Simulation, run.Start("cc03"));
+  const fs::path path = files.PathFor("cc03");
+  const fs::path partial = path.string() + ".partial";
+  const std::shared_future<bool> named = RunRecordingFiles::WaitForRecording(path);
+  run.Ticks(*recorder, 30);
+  // A file that appears at the final name meanwhile stays; the recording goes.
+  game_testing::WriteFile(path, {'m', 'i', 'n', 'e'});
+  recorder->Close(run.Simulation.World());
+  EXPECT_FALSE(named.get());
+  EXPECT_EQ(platform::Files::ReadAll(path), "mine");
+  EXPECT_FALSE(fs::exists(partial));
+
+  // A partial file another writer holds is not opened, cut or written.
+  const fs::path other = files.PathFor("dd04");
+  const fs::path held = other.string() + ".partial";
+  game_testing::WriteFile(held, {'h', 'e', 'l', 'd'});
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  PlayedRun second;
+  EXPECT_THROW(files.Begin(second.Simulation, second.Start("dd04")), platform::SysError);
+  EXPECT_EQ(platform::Files::ReadAll(held), "held");
+  ::close(fd);
+  fs::remove_all(folder);
+}
+
 TEST(RunRecordingFiles, AFailedRecordingStaysPartial) {
   const fs::path folder = game_testing::TempFolder("files-failed");
   RunRecordingFiles files(folder);
@@ -125,6 +160,24 @@ TEST(RunRecordingFiles, OnlyGeneratedRunsOutsidePracticeLockstepAndStressAreReco
   sim::Simulation practice(nullptr, 1);
   practice.StartPractice(game_testing::ClassesFor(1));
   EXPECT_FALSE(RunRecordingFiles::ShouldRecord(practice.World().Run.get(), false, false));
+}
+
+TEST(RunRecordingFiles, TheFingerprintIsTheTrimmedReplayContentTextOrEmpty) {
+  platform::Assets::Reset();
+  PlayedRun run;
+  EXPECT_EQ(RunRecordingFiles::ContentFingerprint(), "");
+  // The embedded text is empty until the build writes a fingerprint, so new
+  // recordings carry what older ones did.
+  game::RegisterRecordingTexts();
+  ASSERT_TRUE(platform::Assets::Has(platform::AssetKind::Text, "VelmoraReplayContent"));
+  EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
+                .Fingerprint,
+            "");
+  platform::Assets::RegisterText("VelmoraReplayContent", " \n content 7f3a \t\n");
+  EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
+                .Fingerprint,
+            "content 7f3a");
+  platform::Assets::Reset();
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(RunRecordingFormat, EncodeOverflowsOnCountsIdsAndLongStrings) {
   EXPECT_NO_THROW(F::EncodeHeader(header));
 }
 
-TEST(RunRecordingFormat, CompleteEndLooksOnlyAtTheLastFrame) {
+TEST(RunRecordingFormat, CompleteEndLooksAtTheLastFrame) {
   using net_testing::Append;
   const Bytes end = net_testing::EndFrame(net::RunEndReason::RunOver, 900, 0x1234);
   Bytes minimal = net_testing::Prologue();
@@ -124,6 +124,27 @@ TEST(RunRecordingFormat, CompleteEndLooksOnlyAtTheLastFrame) {
   crc.back() ^= 1;
   for (const Bytes* file : {&cut, &chunkLast, &twelve, &version, &crc})
     EXPECT_FALSE(F::HasCompleteEnd(*file));
+}
+
+TEST(RunRecordingFormat, CompleteEndIsTheReadersEnd) {
+  using net_testing::Append;
+  const Bytes end = net_testing::EndFrame(net::RunEndReason::RunOver, 900, 0x1234);
+  Bytes minimal = net_testing::Prologue();
+  Append(minimal, end);
+  // An end that the reader would not reach last: a second end, or a frame
+  // head whose length runs over the end frame.
+  Bytes twoEnds = minimal;
+  Append(twoEnds, end);
+  Bytes overlong = net_testing::Prologue();
+  Append(overlong, net_testing::ChunkFrame(Bytes{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  overlong.at(F::PrologueBytes + 1) += 1;
+  Append(overlong, end);
+  EXPECT_FALSE(F::HasCompleteEnd(twoEnds));
+  EXPECT_FALSE(F::HasCompleteEnd(overlong));
+  Bytes chunkThenEnd = net_testing::Prologue();
+  Append(chunkThenEnd, net_testing::ChunkFrame(Bytes{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  Append(chunkThenEnd, end);
+  EXPECT_TRUE(F::HasCompleteEnd(chunkThenEnd));
 }
 
 TEST(RunRecordingFormat, CrcIsZlibs) {

@@ -72,6 +72,10 @@ TEST(RunRecordingReader, StatusOfEveryKindOfFile) {
   negativeLength[6 + header.size() + 4] = 0x80;
   Bytes afterEnd = whole;
   Append(afterEnd, chunk);
+  Bytes secondEnd = whole;
+  Append(secondEnd, end);
+  Bytes strayByte = whole;
+  strayByte.push_back(0);
   const Bytes endTwelve = net_testing::Frame(RunRecordingFrameType::End, Bytes(12, 0));
 
   const struct {
@@ -97,7 +101,13 @@ TEST(RunRecordingReader, StatusOfEveryKindOfFile) {
       {"frame type 4", typeFour, {Status::Ok, Status::Corrupt, Status::Truncated}},
       {"negative length", negativeLength, {Status::Ok, Status::Corrupt, Status::Truncated}},
       {"second header", file({&header, &header}), {Status::Ok, Status::Corrupt, Status::Truncated}},
-      {"bytes after the end", afterEnd, {Status::Ok, Status::Ok, Status::End, Status::Truncated}},
+      {"a frame after the end",
+       afterEnd,
+       {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
+      {"a second end", secondEnd, {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
+      {"one stray byte after the end",
+       strayByte,
+       {Status::Ok, Status::Ok, Status::Corrupt, Status::Truncated}},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.File), c.Expected) << c.Name;
 }

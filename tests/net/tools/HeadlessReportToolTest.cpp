@@ -1,5 +1,7 @@
 // velmora-headless --report: the report of the run it played, as raw report
 // JSON, and nothing else about the run changes.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "net/recording/RunReportJson.h"
 #include "platform/sys/Files.h"
@@ -83,6 +86,24 @@ TEST_F(HeadlessReportTool, AReportThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(result.Err,
             "velmora-headless: could not write " + file.string() + ": No such file or directory\n");
   EXPECT_THAT(result.Out, testing::Not(testing::HasSubstr("digest=")));
+
+  // A link, a fifo or a folder at the report's name is never replaced.
+  const std::filesystem::path target = Folder() / "target";
+  platform::Files::ReplaceAtomically(target, std::string_view("keep"));
+  std::filesystem::create_symlink(target, Folder() / "link.json");
+  ASSERT_EQ(::mkfifo((Folder() / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(Folder() / "folder.json");
+  for (const char* name : {"link.json", "fifo.json", "folder.json"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = Folder() / name;
+    const auto type = std::filesystem::symlink_status(path).type();
+    const Result refused = Run("--seed 7 --ticks 30 --report '" + path.string() + "'");
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_EQ(refused.Err, "velmora-headless: the report cannot be written to " + path.string() +
+                               ": it is not a regular file\n");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+  }
+  EXPECT_EQ(platform::Files::ReadAll(target), "keep");
 
   const Result empty = Run("--report ''");
   EXPECT_EQ(empty.Code, 2);

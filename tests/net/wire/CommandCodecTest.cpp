@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "net/wire/CommandCodec.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/RunState.h"
 #include "tests/support/SimMatchers.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -179,6 +182,51 @@ TEST(CommandCodec, TryReadRefusesBadWindowsAndOutOfRangeVectors) {
   const Bytes fast = with(Vec2(3, 0), Vec2());
   EXPECT_EQ(CommandCodec::Read(fast, 0, consumed).Move, Vec2(3, 0));
   EXPECT_FALSE(CommandCodec::TryRead(fast, 0, 62, command, consumed));
+}
+
+TEST(CommandCodec, TryReadTakesOnlyDefinedButtons) {
+  PlayerCommand all = Command(1, {});
+  all.Held = Buttons::Primary | Buttons::Secondary | Buttons::SlotQ | Buttons::SlotE |
+             Buttons::Dash | Buttons::Ultimate;
+  PlayerCommand command;
+  int consumed = 0;
+  EXPECT_TRUE(CommandCodec::TryRead(Encode(all), 0, 62, command, consumed));
+  EXPECT_EQ(command.Held, all.Held);
+  for (const int bit : {64, 128}) {
+    PlayerCommand undefined = all;
+    undefined.Held = static_cast<Buttons>(bit);
+    EXPECT_FALSE(CommandCodec::TryRead(Encode(undefined), 0, 62, command, consumed)) << bit;
+    EXPECT_EQ(consumed, 0);
+  }
+}
+
+// The bots' commands go into recordings and onto the wire, whose readers
+// take only what the guarded decoder takes.
+TEST(CommandCodec, TwentySeededBotRunsGiveOnlyCommandsTryReadTakes) {
+  Bytes buffer(CommandCodec::MaxBytes);
+  int commands = 0;
+  for (std::int32_t seed = 1; seed <= 20; ++seed) {
+    const int seats = 1 + seed % 4;
+    sim::Simulation simulation(nullptr, seed);
+    std::vector<sim::ClassId> classes;
+    for (int i = 0; i < seats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
+    simulation.StartRun(seed, classes);
+    headless::SeatDriver driver(seats);
+    for (int tick = 0; tick < 3000 && !simulation.World().Run->Over; ++tick) {
+      const std::vector<PlayerCommand>& sent = driver.Commands(simulation.World());
+      for (const PlayerCommand& c : sent) {
+        const int size = CommandCodec::Write(c, buffer, 0);
+        PlayerCommand back;
+        int consumed = 0;
+        ASSERT_TRUE(CommandCodec::TryRead(buffer, 0, size, back, consumed))
+            << "seed " << seed << " tick " << tick << " player " << c.PlayerId << " move "
+            << c.Move.X.Raw << "," << c.Move.Y.Raw;
+        ++commands;
+      }
+      simulation.Step(sent);
+    }
+  }
+  EXPECT_GT(commands, 100000);
 }
 
 TEST(CommandCodec, TryReadLeavesTrailingBytesToTheCaller) {

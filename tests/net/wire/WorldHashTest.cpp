@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/wire/WorldHash.h"
+#include "sim/Simulation.h"
 #include "sim/core/IdSet.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
@@ -40,6 +41,7 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/runs/waves/WaveDirector.h"
+#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -385,6 +387,26 @@ TEST(WorldHash, ABareWorldFoldsItsRootsInOrder) {
   std::uint64_t h = net::WorldHash::Offset;
   for (const std::uint8_t b : bytes) h = (h ^ b) * net::WorldHash::Prime;
   EXPECT_EQ(net::WorldHash::Of(world), h);
+}
+
+}  // namespace
+
+namespace {
+
+// Every stored recording is bound to the hash's exact fold: a change of its
+// field order, or of what it covers, must fail here and be a deliberate new
+// recording format. A populated world: four bots for 3000 ticks of seed 8.
+TEST(WorldHash, APopulatedWorldKeepsItsPinnedHash) {
+  sim::Simulation simulation(nullptr, 8);
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
+                                          sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
+  simulation.StartRun(8, classes);
+  headless::SeatDriver driver(4);
+  for (int i = 0; i < 3000; ++i) simulation.Step(driver.Commands(simulation.World()));
+  EXPECT_FALSE(simulation.World().Enemies.empty() && simulation.World().Effects.empty());
+  EXPECT_EQ(net::WorldHash::Of(simulation.World()), 0x8BE77F23773DD618ULL)
+      << "the pinned world's hash moved: if play changed on purpose, pin the new value; if the "
+         "hash's fold changed, every stored recording no longer verifies";
 }
 
 }  // namespace

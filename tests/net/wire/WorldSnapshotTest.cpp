@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "sim/Simulation.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
@@ -153,6 +156,9 @@ namespace {
 // Every failure text a snapshot reader may give, as the start of the text.
 bool KnownFailure(const std::string& message) {
   static const char* const known[] = {"snapshot ran out of bytes",
+                                      "a player id names no seat",
+                                      "A player's health lies outside",
+                                      "An enemy's speed lies outside",
                                       "a bool on the wire is 0 or 1",
                                       "a count of ",
                                       "a record count of",
@@ -398,6 +404,60 @@ TEST(WorldSnapshot, ABareWorldIsNinetyBytesAndExtensionsCarryTheirSections) {
   orbits[at] = 5;
   EXPECT_THAT([&] { WS::Read(&back.World(), orbits, 0, consumed, nullptr); },
               ThrowsSim<ArgumentException>("5 orbits for at most 4 players"));
+}
+
+}  // namespace
+
+namespace {
+
+// Values no play reaches, each one field of a seeded run's snapshot: the
+// reader refuses them, and the bots stay sound when a world holds them.
+TEST(WorldSnapshot, ValuesPlayNeverReachesAreRefused) {
+  auto host = Host(8, 4);
+  headless::SeatDriver driver(4);
+  while (host->World().Enemies.empty() || host->World().Tick < 300)
+    host->Step(driver.Commands(host->World()));
+  const struct {
+    const char* Name;
+    std::function<void(SimWorld&)> Change;
+    const char* Message;
+  } cases[] = {
+      {"a health of 33.5 million",
+       [](SimWorld& w) { w.Players.front()->Health = SimScalar(33'500'000); },
+       "A player's health lies outside 0 to 1000000"},
+      {"a player id of 65283", [](SimWorld& w) { w.Players.front()->Id = 65283; },
+       "a player id names no seat"},
+      {"an enemy speed of 1.7e8 m/s",
+       [](SimWorld& w) { w.Enemies.front()->Speed = SimScalar(170'000'000); },
+       "An enemy's speed lies outside 0 to 100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto changed = Host(8, 4);
+    int consumed = 0;
+    ASSERT_TRUE(WS::TryRead(&changed->World(), Snapshot(host->World()), 0,
+                            WS::BytesFor(&host->World()), consumed, nullptr));
+    c.Change(changed->World());
+    const Bytes bytes = Snapshot(changed->World());
+    auto into = Host(1, 1);
+    const std::uint64_t before = net::WorldHash::Of(into->World());
+    EXPECT_FALSE(
+        WS::TryRead(&into->World(), bytes, 0, static_cast<int>(bytes.size()), consumed, nullptr));
+    EXPECT_EQ(net::WorldHash::Of(into->World()), before);
+    try {
+      Simulation probe(nullptr, 1);
+      int c2 = 0;
+      WS::Read(&probe.World(), bytes, 0, c2, nullptr);
+      ADD_FAILURE() << "read";
+    } catch (const ArgumentException& e) {
+      EXPECT_THAT(e.Message(), testing::HasSubstr(c.Message));
+    }
+  }
+  // The bots' caution compares health wide: a health a hundred times over
+  // the scalar's range does not throw inside them.
+  host->World().Players.front()->Health = SimScalar(33'500'000);
+  host->World().Players.front()->MaxHealth = SimScalar(33'500'000);
+  for (int i = 0; i < 60; ++i) EXPECT_NO_THROW(host->Step(driver.Commands(host->World())));
 }
 
 }  // namespace

@@ -47,25 +47,30 @@ class SceneDraws : public ::testing::Test {
 
 TEST_F(SceneDraws, MainCameraDrawsOpaqueFrontToBackThenTransparentBackToFront) {
   const auto main = Of("Main Camera");
-  // From the camera at (0, 4, -9) to each bounds centre: marker 7.8, orb
-  // 9.6, floor 9.95, screen 11.0, pillar 11.5; trail 10.2, bolt 9.9,
-  // bubble 8.7, caption 4.1.
-  ASSERT_EQ(main.size(), 9u);
-  EXPECT_THAT(Paths(main), ElementsAre("Marker", "Orb", "Floor", "Minimap Screen", "Pillar",
-                                       "Spark", "Bolt", "Bubble", "Caption"));
-  for (std::size_t i = 0; i < 5; ++i) {
+  // From the camera at (0, 4, -9) to each bounds centre: marker 7.8,
+  // figure 8.1, orb 9.6, floor 9.95, screen 11.0, pillar 11.5; embers about
+  // 12.7, trail 10.2, bolt 9.9, bubble 8.7, caption 4.1.
+  ASSERT_EQ(main.size(), 11u);
+  EXPECT_THAT(Paths(main),
+              ElementsAre("Marker", "Figure/Body", "Orb", "Floor", "Minimap Screen", "Pillar",
+                          "Brazier Embers", "Spark", "Bolt", "Bubble", "Caption"));
+  for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(main[i].Queue, 2000) << main[i].Path;
     EXPECT_EQ(main[i].State, RenderState{}) << main[i].Path;
   }
-  for (std::size_t i = 5; i < main.size(); ++i) {
+  for (std::size_t i = 6; i < main.size(); ++i) {
     EXPECT_EQ(main[i].Queue, 3000) << main[i].Path;
     EXPECT_EQ(main[i].State.SrcBlend, BlendFactor::SrcAlpha) << main[i].Path;
     EXPECT_FALSE(main[i].State.ZWrite) << main[i].Path;
   }
-  EXPECT_EQ(main[7].State.DstBlend, BlendFactor::OneMinusSrcAlpha);
+  EXPECT_EQ(main[9].State.DstBlend, BlendFactor::OneMinusSrcAlpha);
+  EXPECT_EQ(main[8].State.DstBlend, BlendFactor::One);
+  EXPECT_EQ(main[8].Shader, "Velmora/Line");
+  EXPECT_EQ(main[8].VertexCount, 8);
+  // The embers' first-frame burst and three frames of rising sparks.
+  EXPECT_EQ(main[6].Shader, "Velmora/Particle");
   EXPECT_EQ(main[6].State.DstBlend, BlendFactor::One);
-  EXPECT_EQ(main[6].Shader, "Velmora/Line");
-  EXPECT_EQ(main[6].VertexCount, 8);
+  EXPECT_EQ(main[6].VertexCount, 4 * (24 + 3));
 }
 
 TEST_F(SceneDraws, RenderTextureCameraDrawsFirstIntoItsTargetAndSkipsOtherLayers) {
@@ -128,6 +133,23 @@ TEST_F(SceneDraws, TrailFollowsTheMovingObject) {
     return 0;
   };
   EXPECT_GT(trailVertices(after), trailVertices(before));
+}
+
+TEST_F(SceneDraws, TheSkinnedFigureWalksAndItsRecordFollowsThePose) {
+  auto figure = [&] {
+    for (const DrawRecord& r : Of("Main Camera"))
+      if (r.Path == "Figure/Body") return r;
+    return DrawRecord{};
+  };
+  const DrawRecord before = figure();
+  host.Step(1.0 / 60.0, 15);
+  const DrawRecord after = figure();
+  EXPECT_EQ(after.Mesh, "Figure");
+  EXPECT_EQ(after.VertexCount, before.VertexCount);
+  EXPECT_NE(after.MeshBounds, before.MeshBounds);
+  // Feet on the floor and the head near 2 m, whatever the stride.
+  EXPECT_NEAR(after.MeshBounds.Min().y, 0.0f, 0.1f);
+  EXPECT_NEAR(after.MeshBounds.Max().y, 2.1f, 0.1f);
 }
 
 TEST(StrictProperties, UnknownShaderPropertyIsRefusedOnMaterialAndBlock) {

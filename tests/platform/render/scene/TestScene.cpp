@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlobalProperties.h"
 #include "platform/render/Light.h"
@@ -13,6 +14,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/text/TextMeshRenderer.h"
 #include "tests/platform/render/scene/TestPanel.h"
+#include "tests/platform/render/scene/SkinnedFigure.h"
 
 namespace velmora::testing {
 
@@ -116,6 +118,37 @@ TestScene BuildTestScene() {
   trail.SetColors({1.0f, 0.7f, 0.2f, 1.0f}, {1.0f, 0.2f, 0.1f, 0.0f});
   trail.SetMaterial(scene.LineMaterial);
 
+  // A burst on the first frame, so there is something to draw at once, then
+  // a steady rise of fading sparks.
+  scene.Embers = Transparent("Velmora/Particle", "Embers", Colors::White);
+  scene.Embers->SetFloat("_DstBlend", 1.0f);
+  scene.Embers->SetFloat("_Intensity", 1.6f);
+  scene.Embers->SetFloat("_Core", 0.8f);
+  auto& embers = Place("Brazier Embers", {-3.0f, 0.2f, 3.0f}).AddComponent<ParticleSystem>();
+  ParticleSettings sparks;
+  sparks.Main.StartLifetime = MinMaxCurve(1.0f, 1.6f);
+  sparks.Main.StartSpeed = MinMaxCurve(1.5f, 2.6f);
+  sparks.Main.StartSize = MinMaxCurve(0.25f, 0.45f);
+  sparks.Main.StartColor =
+      MinMaxGradient(Color(1.0f, 0.45f, 0.1f, 1.0f), Color(1.0f, 0.8f, 0.3f, 1.0f));
+  sparks.Main.GravityModifier = -0.05f;
+  sparks.Main.Space = SimulationSpace::World;
+  sparks.Main.MaxParticles = 200;
+  sparks.Emission.RateOverTime = 60.0f;
+  sparks.Emission.Bursts = {{.Time = 0.0f, .Count = 24.0f}};
+  sparks.Shape.Radius = 0.35f;
+  sparks.Shape.Rotation = {-90.0f, 0.0f, 0.0f};
+  sparks.SizeOverLifetime = {.Enabled = true,
+                             .Size = MinMaxCurve(1.0f, KeyCurve::Linear(1.0f, 0.2f))};
+  Gradient fade;
+  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f, 0.3f, 0.1f), 1.0f}},
+               {{0.0f, 0.0f}, {1.0f, 0.1f}, {0.0f, 1.0f}});
+  sparks.ColorOverLifetime = {.Enabled = true, .Color = fade};
+  sparks.Noise = {.Enabled = true, .Strength = 0.4f, .Frequency = 1.5f, .ScrollSpeed = 0.5f};
+  embers.SetSettings(sparks);
+  embers.SetRandomSeed(55);
+  embers.SetMaterial(scene.Embers);
+
   GameObject& screen = Place("Minimap Screen", {4.2f, 2.2f, 1.0f});
   screen.SetLayer(1);
   screen.AddComponent<MeshRenderer>(MeshBuilders::Quad({2.0f, 2.0f}), scene.Screen);
@@ -137,6 +170,8 @@ TestScene BuildTestScene() {
   text.SetText("<b>Velmora</b> <color=#FFB040>smoke</color> test");
   text.SetMaterial(scene.Caption);
   BuildTestPanel();
+
+  BuildSkinnedFigure({-3.3f, 0.0f, -2.2f});
   return scene;
 }
 

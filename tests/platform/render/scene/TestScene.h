@@ -1,8 +1,10 @@
 #pragma once
-// The render test scene: lit and unlit opaque meshes, a transparent sphere,
-// a line, a trail that circles, a render texture shown on a quad, a key
-// light with shadows, two point lights, a caption of rich text and an interface panel. Both the
-// headless tests and the real-window smoke program build it.
+// The render test scene: lit and unlit opaque meshes, a skinned figure that
+// walks and waves, a transparent sphere, a line, a trail that circles, a
+// brazier's embers (an additive particle system), a render texture shown on
+// a quad, a key light with shadows, two point lights, a caption of rich
+// text and an interface panel. Both the headless tests and the real-window
+// smoke program build it.
 #include <memory>
 
 #include "platform/render/Material.h"
@@ -18,6 +20,7 @@ struct TestScene {
   platform::MaterialPtr LineMaterial;
   platform::MaterialPtr Screen;
   platform::MaterialPtr Caption;
+  platform::MaterialPtr Embers;
   std::shared_ptr<platform::RenderTexture> Minimap;
   std::shared_ptr<platform::GlyphAtlas> Glyphs;
 };

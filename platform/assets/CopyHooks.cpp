@@ -1,0 +1,132 @@
+#include "platform/assets/CopyHooks.h"
+
+#include <utility>
+
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/text/TextMeshRenderer.h"
+
+namespace platform {
+
+GameObject* CopyMap::Map(const GameObject* original) const {
+  if (original == nullptr) return nullptr;
+  auto found = _copies.find(original);
+  return found != _copies.end() ? static_cast<GameObject*>(found->second)
+                                : const_cast<GameObject*>(original);
+}
+
+Transform* CopyMap::Map(const Transform* original) const {
+  if (original == nullptr) return nullptr;
+  GameObject* owner = Map(&original->GameObject());
+  return &owner->Transform();
+}
+
+Component* CopyMap::MapComponent(const Component* original) const {
+  if (original == nullptr) return nullptr;
+  if (!_copies.contains(&original->GameObject())) return const_cast<Component*>(original);
+  auto found = _copies.find(original);
+  return found != _copies.end() ? static_cast<Component*>(found->second) : nullptr;
+}
+
+void CopyMap::Add(const GameObject& original, GameObject& copy) { _copies[&original] = &copy; }
+void CopyMap::Add(const Component& original, Component& copy) { _copies[&original] = &copy; }
+
+namespace CopyHooks {
+
+namespace {
+
+void CopyRendererSettings(const Renderer& from, Renderer& to) {
+  to.SetMaterials(from.Materials());
+  to.SetPropertyBlock(from.GetPropertyBlock());
+  to.SetCastShadows(from.CastShadows());
+  to.SetReceiveShadows(from.ReceiveShadows());
+  to.SetSortingOrder(from.SortingOrder());
+}
+
+using Table = std::unordered_map<std::type_index, Hook>;
+
+void AddPlatformHooks(Table& table) {
+  auto add = [&table]<class T>(std::function<T&(const T&, GameObject&, const CopyMap&)> copy) {
+    table[std::type_index(typeid(T))].Copy = [copy](const Component& from, GameObject& to,
+                                                    const CopyMap& map) -> Component& {
+      return copy(static_cast<const T&>(from), to, map);
+    };
+  };
+  add.operator()<MeshRenderer>(
+      [](const MeshRenderer& from, GameObject& to, const CopyMap&) -> MeshRenderer& {
+        auto& copy = to.AddComponent<MeshRenderer>();
+        CopyRendererSettings(from, copy);
+        copy.SetMesh(from.SharedMesh());
+        return copy;
+      });
+  add.operator()<LineRenderer>(
+      [](const LineRenderer& from, GameObject& to, const CopyMap&) -> LineRenderer& {
+        auto& copy = to.AddComponent<LineRenderer>();
+        CopyRendererSettings(from, copy);
+        copy.SetPositions(from.Positions());
+        copy.SetUseWorldSpace(from.UseWorldSpace());
+        copy.SetLoop(from.Loop());
+        copy.SetAlignment(from.Alignment());
+        copy.SetWidthCurve(from.Width());
+        copy.SetWidthMultiplier(from.WidthMultiplier());
+        copy.SetGradient(from.ColorGradient());
+        return copy;
+      });
+  add.operator()<TrailRenderer>(
+      [](const TrailRenderer& from, GameObject& to, const CopyMap&) -> TrailRenderer& {
+        auto& copy = to.AddComponent<TrailRenderer>();
+        CopyRendererSettings(from, copy);
+        copy.SetTime(from.Time());
+        copy.SetMinVertexDistance(from.MinVertexDistance());
+        copy.SetEmitting(from.Emitting());
+        copy.SetWidthCurve(from.Width());
+        copy.SetWidthMultiplier(from.WidthMultiplier());
+        copy.SetGradient(from.ColorGradient());
+        return copy;
+      });
+  add.operator()<TextMeshRenderer>(
+      [](const TextMeshRenderer& from, GameObject& to, const CopyMap&) -> TextMeshRenderer& {
+        auto& copy = to.AddComponent<TextMeshRenderer>();
+        CopyRendererSettings(from, copy);
+        if (from.Atlas()) copy.SetAtlas(from.Atlas());
+        copy.SetSettings(from.Settings());
+        copy.SetPixelScale(from.PixelScale());
+        copy.SetPivot(from.Pivot());
+        copy.SetText(from.Text());
+        return copy;
+      });
+  add.operator()<Light>([](const Light& from, GameObject& to, const CopyMap&) -> Light& {
+    auto& copy = to.AddComponent<Light>(from.Type());
+    copy.SetColor(from.LightColor());
+    copy.SetIntensity(from.Intensity());
+    copy.SetRange(from.Range());
+    copy.SetShadows(from.Shadows());
+    copy.SetShadowStrength(from.ShadowStrength());
+    copy.SetShadowBias(from.ShadowBias());
+    copy.SetShadowNormalBias(from.ShadowNormalBias());
+    return copy;
+  });
+}
+
+Table& Hooks() {
+  static Table table = [] {
+    Table made;
+    AddPlatformHooks(made);
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void RegisterErased(std::type_index type, Hook hook) { Hooks()[type] = std::move(hook); }
+
+const Hook* Find(const Component& component) {
+  auto found = Hooks().find(std::type_index(typeid(component)));
+  return found != Hooks().end() && found->second.Copy ? &found->second : nullptr;
+}
+
+}  // namespace CopyHooks
+}  // namespace platform

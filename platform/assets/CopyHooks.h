@@ -1,0 +1,92 @@
+#pragma once
+// How a template copies each component type. Instantiate copies an object
+// tree in two steps: first every object (names, active flags, layers,
+// transforms), then every component through the hook of its exact type, in
+// tree order. A hook adds the copy to the target object and copies the
+// settings; references to objects and transforms of the same tree go
+// through the map to their copies. A hook's optional relink step runs after
+// every component exists, for references between components.
+//
+//   CopyHooks::Register<Spinner>([](const Spinner& from, GameObject& to, const CopyMap&) ->
+//   Spinner& {
+//     auto& copy = to.AddComponent<Spinner>(from.Speed);
+//     return copy;
+//   });
+//
+// The render and text components of the platform (mesh, line, trail and
+// text-mesh renderers, lights) have theirs from the start: materials are
+// shared, property blocks copied. A template holding a component type
+// without a hook is refused when it is registered.
+#include <functional>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+// From the template's objects, transforms and components to the copy's.
+class CopyMap {
+ public:
+  // The copy of a template object, or the object itself when it lies
+  // outside the template (a reference to something shared).
+  GameObject* Map(const GameObject* original) const;
+  Transform* Map(const Transform* original) const;
+  // Components only once made; nullptr before (use the relink step).
+  template <class T>
+  requires std::is_base_of_v<Component, T> T* Map(const T* original) const {
+    return static_cast<T*>(MapComponent(original));
+  }
+  template <class T>
+  Ref<T> Map(const Ref<T>& original) const {
+    return Ref<T>(Map(original.Get()));
+  }
+
+  void Add(const GameObject& original, GameObject& copy);
+  void Add(const Component& original, Component& copy);
+
+ private:
+  Component* MapComponent(const Component* original) const;
+
+  std::unordered_map<const Object*, Object*> _copies;
+};
+
+namespace CopyHooks {
+
+using CopyFunction =
+    std::function<Component&(const Component& from, GameObject& to, const CopyMap& map)>;
+using RelinkFunction =
+    std::function<void(const Component& from, Component& to, const CopyMap& map)>;
+
+struct Hook {
+  CopyFunction Copy;
+  RelinkFunction Relink;
+};
+
+// A second registration for a type replaces the first.
+void RegisterErased(std::type_index type, Hook hook);
+
+template <class T>
+void Register(std::function<T&(const T& from, GameObject& to, const CopyMap& map)> copy,
+              std::function<void(const T& from, T& to, const CopyMap& map)> relink = {}) {
+  static_assert(std::is_base_of_v<Component, T>, "copy hooks are for components");
+  Hook hook;
+  hook.Copy = [copy = std::move(copy)](const Component& from, GameObject& to,
+                                       const CopyMap& map) -> Component& {
+    return copy(static_cast<const T&>(from), to, map);
+  };
+  if (relink)
+    hook.Relink = [relink = std::move(relink)](const Component& from, Component& to,
+                                               const CopyMap& map) {
+      relink(static_cast<const T&>(from), static_cast<T&>(to), map);
+    };
+  RegisterErased(std::type_index(typeid(T)), std::move(hook));
+}
+
+// The hook for the component's exact type, or nullptr.
+const Hook* Find(const Component& component);
+
+}  // namespace CopyHooks
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// The synthesiser of stand-in sounds: oscillators, seeded noise, ADSR
+// envelopes and filters over mono float PCM clips (48 kHz unless given).
+// Everything is a plain function of its arguments, so a clip is the same on
+// every run. The audio module plays these clips.
+#include <cstdint>
+#include <string>
+
+#include "platform/assets/AudioClip.h"
+
+namespace platform::Synth {
+
+enum class Wave : std::int32_t { Sine = 0, Square = 1, Saw = 2, Triangle = 3 };
+
+struct Tone {
+  Wave Shape = Wave::Sine;
+  float Frequency = 440.0f;
+  // When above 0, the frequency glides linearly to this by the end.
+  float EndFrequency = 0.0f;
+  float Seconds = 1.0f;
+  float Amplitude = 1.0f;
+  int SampleRate = AudioClip::DefaultRate;
+};
+
+// round(Seconds * SampleRate) samples, starting at phase 0 (a sine starts at
+// 0 going up; square, saw and triangle at their start of cycle).
+AudioClip Oscillator(std::string name, const Tone& tone);
+// Uniform white noise in -amplitude..amplitude from a seeded generator.
+AudioClip Noise(std::string name, float seconds, std::uint64_t seed, float amplitude = 1.0f,
+                int sampleRate = AudioClip::DefaultRate);
+
+// Times in seconds. The level rises linearly from 0 to 1 over the attack
+// (reaching 1 at sample round(Attack * rate)), falls to Sustain over the
+// decay, holds, and falls to 0 over the release, which ends with the clip.
+struct Envelope {
+  float Attack = 0.0f;
+  float Decay = 0.0f;
+  float Sustain = 1.0f;
+  float Release = 0.0f;
+
+  // The level at sample `index` of a clip `frames` long.
+  float Level(std::size_t index, std::size_t frames, int sampleRate) const noexcept;
+};
+void Apply(AudioClip& clip, const Envelope& envelope);
+
+// y += a (x - y): a gentle low pass, and its high-pass complement.
+class OnePole {
+ public:
+  enum class Kind : std::int32_t { LowPass = 0, HighPass = 1 };
+  OnePole(Kind kind, float cutoff, int sampleRate = AudioClip::DefaultRate) noexcept;
+  float Process(float x) noexcept;
+
+ private:
+  Kind _kind;
+  float _a;
+  float _y = 0.0f;
+};
+
+// A second-order section (the usual cookbook coefficients), direct form I.
+class Biquad {
+ public:
+  enum class Kind : std::int32_t { LowPass = 0, HighPass = 1, BandPass = 2, Notch = 3 };
+  Biquad(Kind kind, float cutoff, float q = 0.70710678f,
+         int sampleRate = AudioClip::DefaultRate) noexcept;
+  float Process(float x) noexcept;
+
+ private:
+  float _b0, _b1, _b2, _a1, _a2;
+  float _x1 = 0.0f, _x2 = 0.0f, _y1 = 0.0f, _y2 = 0.0f;
+};
+
+void Filter(AudioClip& clip, OnePole filter);
+void Filter(AudioClip& clip, Biquad filter);
+
+// Adds `other` times `gain` into `clip` from sample `at`, growing the clip to
+// fit; ArgumentError when the rates or channel counts differ.
+void Mix(AudioClip& clip, const AudioClip& other, float gain = 1.0f, std::size_t at = 0);
+void Scale(AudioClip& clip, float gain) noexcept;
+
+}  // namespace platform::Synth

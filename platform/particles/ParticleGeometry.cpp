@@ -1,0 +1,156 @@
+#include "platform/particles/ParticleGeometry.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <numbers>
+
+#include "platform/particles/ParticleStep.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float Radians = std::numbers::pi_v<float> / 180.0f;
+
+Vector3 Unit(Vector3 v, Vector3 fallback) noexcept {
+  const float length = glm::length(v);
+  return length > 1e-6f ? v / length : fallback;
+}
+
+// `a` turned by `degrees` about the unit axis `n`, for `a` perpendicular to `n`.
+Vector3 TurnAbout(Vector3 a, Vector3 n, float degrees) noexcept {
+  if (degrees == 0.0f) return a;
+  const float r = degrees * Radians;
+  return a * std::cos(r) + glm::cross(n, a) * std::sin(r);
+}
+
+// Writes quads into buffers sized beforehand, so the loop does no growth checks.
+struct Writer {
+  Vector3* positions;
+  Color* colors;
+  Vector2* uv;
+  std::uint32_t* indices;
+  std::uint32_t next = 0;
+  Vector3 low{1e30f};
+  Vector3 high{-1e30f};
+
+  void Quad(Vector3 centre, Vector3 halfRight, Vector3 halfUp, Color color) noexcept {
+    const Vector3 corners[4] = {centre - halfRight - halfUp, centre + halfRight - halfUp,
+                                centre + halfRight + halfUp, centre - halfRight + halfUp};
+    static constexpr Vector2 corner[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+      *positions++ = corners[i];
+      *colors++ = color;
+      *uv++ = corner[i];
+      low = glm::min(low, corners[i]);
+      high = glm::max(high, corners[i]);
+    }
+    for (std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u}) *indices++ = next + offset;
+    next += 4;
+  }
+};
+
+}  // namespace
+
+void ParticleGeometry::Clear() noexcept {
+  Positions.clear();
+  Colors.clear();
+  Uv.clear();
+  Indices.clear();
+  WorldBounds = {};
+}
+
+Vector3 CurrentSize(const Particle& particle, const ParticleSettings& settings) noexcept {
+  const auto& module = settings.SizeOverLifetime;
+  if (!module.Enabled) return particle.StartSize3D;
+  return particle.StartSize3D *
+         module.Size.Evaluate(particle.AgeShare(),
+                              ParticleShare(particle.RandomSeed, ParticleSalts::Size));
+}
+
+Color CurrentColor(const Particle& particle, const ParticleSettings& settings) noexcept {
+  const Color start = particle.StartColor.ToColor();
+  const auto& module = settings.ColorOverLifetime;
+  if (!module.Enabled) return start;
+  return start * module.Color.Evaluate(particle.AgeShare(),
+                                       ParticleShare(particle.RandomSeed, ParticleSalts::Color));
+}
+
+void BuildParticleGeometry(std::span<const Particle> particles, const ParticleSettings& settings,
+                           const Matrix4& toWorld, Vector3 eye, ParticleGeometry& out) {
+  out.Clear();
+  if (particles.empty()) return;
+  const ParticleRendererModule& renderer = settings.Renderer;
+  const bool mesh = renderer.Mode == ParticleRenderMode::Mesh;
+  if (mesh && (!renderer.Mesh || renderer.Mesh->SubmeshCount() == 0)) return;
+  const glm::mat3 turn(toWorld);
+  const bool placed = toWorld != Matrix4(1.0f);
+  const std::size_t n = particles.size();
+  const std::size_t vertices = mesh ? static_cast<std::size_t>(renderer.Mesh->VertexCount()) : 4;
+  const std::size_t triangles = mesh ? renderer.Mesh->Indices(0).size() : 6;
+  out.Positions.resize(n * vertices);
+  out.Colors.resize(n * vertices);
+  out.Uv.resize(n * vertices);
+  out.Indices.resize(n * triangles);
+  Writer writer{out.Positions.data(), out.Colors.data(), out.Uv.data(), out.Indices.data()};
+  for (const Particle& p : particles) {
+    const Vector3 centre = placed ? Vector3(toWorld * Vector4(p.Position, 1.0f)) : p.Position;
+    const Vector3 size = CurrentSize(p, settings);
+    const Color color = CurrentColor(p, settings);
+    const Vector3 toEye = Unit(eye - centre, -Axes::Forward);
+    switch (renderer.Mode) {
+      case ParticleRenderMode::Billboard: {
+        // The camera's right and up as seen from the particle.
+        const Vector3 right = Unit(glm::cross(toEye, Axes::Up), Axes::Right);
+        const Vector3 up = glm::cross(right, toEye);
+        const float turnBy = p.Rotation3D.z;
+        writer.Quad(centre, TurnAbout(right, toEye, turnBy) * (0.5f * size.x),
+                    TurnAbout(up, toEye, turnBy) * (0.5f * size.y), color);
+        break;
+      }
+      case ParticleRenderMode::Vertical: {
+        const Vector3 flat(toEye.x, 0.0f, toEye.z);
+        const Vector3 right = Unit(glm::cross(Unit(flat, -Axes::Forward), Axes::Up), Axes::Right);
+        writer.Quad(centre, right * (0.5f * size.x), Axes::Up * (0.5f * size.y), color);
+        break;
+      }
+      case ParticleRenderMode::Flat: {
+        const float turnBy = p.Rotation3D.z;
+        writer.Quad(centre, TurnAbout(Axes::Right, Axes::Up, turnBy) * (0.5f * size.x),
+                    TurnAbout(Axes::Forward, Axes::Up, turnBy) * (0.5f * size.y), color);
+        break;
+      }
+      case ParticleRenderMode::Stretched: {
+        const Vector3 velocity = turn * p.Velocity;
+        const float speed = glm::length(velocity);
+        const Vector3 along = Unit(velocity, Axes::Up);
+        const float length = speed * renderer.VelocityScale + size.y * renderer.LengthScale;
+        const Vector3 side = Unit(glm::cross(along, toEye), Axes::Right);
+        writer.Quad(centre, side * (0.5f * size.x), along * (0.5f * length), color);
+        break;
+      }
+      case ParticleRenderMode::Mesh: {
+        const Mesh& source = *renderer.Mesh;
+        const Quaternion rotation = Euler(p.Rotation3D);
+        const auto positions = source.Positions();
+        const auto colors = source.Colors();
+        const auto uv = source.Uv0();
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+          const Vector3 at = centre + turn * (rotation * (positions[i] * size));
+          *writer.positions++ = at;
+          *writer.colors++ = colors.empty() ? color : color * colors[i];
+          *writer.uv++ = uv.empty() ? Vector2(0.0f) : uv[i];
+          writer.low = glm::min(writer.low, at);
+          writer.high = glm::max(writer.high, at);
+        }
+        for (std::uint32_t index : source.Indices(0)) *writer.indices++ = writer.next + index;
+        writer.next += static_cast<std::uint32_t>(positions.size());
+        break;
+      }
+    }
+  }
+  out.WorldBounds = Bounds::FromMinMax(writer.low, writer.high);
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/particles/ParticleSettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Errors.h"
+
+namespace platform {
+
+namespace {
+
+std::string Text(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+  return buffer;
+}
+
+[[noreturn]] void Refuse(const std::string& setting, float value, const char* rule) {
+  throw ArgumentOutOfRangeError(setting, Text(value), rule);
+}
+
+void Finite(const std::string& setting, float value) {
+  if (!std::isfinite(value)) Refuse(setting, value, "must be finite");
+}
+
+void AtLeast(const std::string& setting, float value, float least, const char* rule) {
+  Finite(setting, value);
+  if (value < least) Refuse(setting, value, rule);
+}
+
+void Within(const std::string& setting, float value, float low, float high, const char* rule) {
+  Finite(setting, value);
+  if (value < low || value > high) Refuse(setting, value, rule);
+}
+
+// Both ends of the curve's range must be finite; the lowest at least `least`.
+void CurveAtLeast(const std::string& setting, const MinMaxCurve& curve, float least,
+                  const char* rule) {
+  Finite(setting, curve.Highest());
+  AtLeast(setting, curve.Lowest(), least, rule);
+}
+
+void CurveFinite(const std::string& setting, const MinMaxCurve& curve) {
+  Finite(setting, curve.Highest());
+  Finite(setting, curve.Lowest());
+}
+
+}  // namespace
+
+void ValidateMain(const MainModule& main) {
+  Finite("Main.Duration", main.Duration);
+  if (main.Duration <= 0.0f) Refuse("Main.Duration", main.Duration, "must be above 0");
+  CurveAtLeast("Main.StartLifetime", main.StartLifetime, 0.0f, "must not be negative");
+  CurveFinite("Main.StartSpeed", main.StartSpeed);
+  CurveAtLeast("Main.StartSize", main.StartSize, 0.0f, "must not be negative");
+  CurveFinite("Main.StartRotation", main.StartRotation);
+  Finite("Main.GravityModifier", main.GravityModifier);
+  if (main.MaxParticles < 0)
+    Refuse("Main.MaxParticles", static_cast<float>(main.MaxParticles), "must not be negative");
+}
+
+void ValidateEmission(const EmissionModule& emission) {
+  CurveAtLeast("Emission.RateOverTime", emission.RateOverTime, 0.0f, "must not be negative");
+  for (std::size_t i = 0; i < emission.Bursts.size(); ++i) {
+    const Burst& burst = emission.Bursts[i];
+    const std::string name = "Emission.Bursts[" + std::to_string(i) + "].";
+    AtLeast(name + "Time", burst.Time, 0.0f, "must not be negative");
+    CurveAtLeast(name + "Count", burst.Count, 0.0f, "must not be negative");
+    if (burst.Cycles < 1)
+      Refuse(name + "Cycles", static_cast<float>(burst.Cycles), "must be at least 1");
+    Finite(name + "Interval", burst.Interval);
+    if (burst.Interval <= 0.0f) Refuse(name + "Interval", burst.Interval, "must be above 0");
+  }
+}
+
+void ValidateShape(const ShapeModule& shape) {
+  AtLeast("Shape.Radius", shape.Radius, 0.0f, "must not be negative");
+  Within("Shape.RadiusThickness", shape.RadiusThickness, 0.0f, 1.0f, "must be within 0 to 1");
+  Within("Shape.Angle", shape.Angle, 0.0f, 90.0f, "must be within 0 to 90 degrees");
+  Within("Shape.Arc", shape.Arc, 0.0f, 360.0f, "must be within 0 to 360 degrees");
+  for (int axis = 0; axis < 3; ++axis) {
+    Finite("Shape.Position", shape.Position[axis]);
+    Finite("Shape.Rotation", shape.Rotation[axis]);
+    Finite("Shape.Scale", shape.Scale[axis]);
+  }
+}
+
+void ValidateSettings(const ParticleSettings& settings) {
+  ValidateMain(settings.Main);
+  ValidateEmission(settings.Emission);
+  ValidateShape(settings.Shape);
+  CurveFinite("VelocityOverLifetime.X", settings.VelocityOverLifetime.X);
+  CurveFinite("VelocityOverLifetime.Y", settings.VelocityOverLifetime.Y);
+  CurveFinite("VelocityOverLifetime.Z", settings.VelocityOverLifetime.Z);
+  CurveAtLeast("SizeOverLifetime.Size", settings.SizeOverLifetime.Size, 0.0f,
+               "must not be negative");
+  CurveFinite("RotationOverLifetime.AngularVelocity",
+              settings.RotationOverLifetime.AngularVelocity);
+  CurveFinite("Noise.Strength", settings.Noise.Strength);
+  AtLeast("Noise.Frequency", settings.Noise.Frequency, 0.0f, "must not be negative");
+  Finite("Noise.ScrollSpeed", settings.Noise.ScrollSpeed);
+  Finite("Renderer.LengthScale", settings.Renderer.LengthScale);
+  Finite("Renderer.VelocityScale", settings.Renderer.VelocityScale);
+}
+
+}  // namespace platform
