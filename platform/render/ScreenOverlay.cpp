@@ -64,9 +64,10 @@ void Unregister(OverlaySource& source) noexcept {
 void Collect(OverlayFrame& frame, int screenWidth, int screenHeight) {
   frame.Clear();
   auto& sources = Sources();
-  std::stable_sort(sources.begin(), sources.end(), [](const OverlaySource* a, const OverlaySource* b) {
-    return a->OverlayOrder() < b->OverlayOrder();
-  });
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const OverlaySource* a, const OverlaySource* b) {
+                     return a->OverlayOrder() < b->OverlayOrder();
+                   });
   // A source may unregister another while painting; walk a copy.
   static std::vector<OverlaySource*> order;
   order.assign(sources.begin(), sources.end());

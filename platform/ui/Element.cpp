@@ -243,8 +243,6 @@ void Element::MarkLayoutDirty() noexcept {
   if (_panel != nullptr) _panel->MarkDirty();
 }
 
-Label::Label(std::string_view text, std::string name) : Element(std::move(name)) {
-  SetText(text);
-}
+Label::Label(std::string_view text, std::string name) : Element(std::move(name)) { SetText(text); }
 
 }  // namespace platform::ui

@@ -57,6 +57,13 @@ void Panel::AddStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
   _dirty = _force = true;
 }
 
+bool Panel::AddStyleSheet(std::string_view assetName) {
+  auto sheet = StyleSheet::Load(assetName);
+  if (!sheet) return false;
+  AddStyleSheet(std::move(sheet));
+  return true;
+}
+
 void Panel::RemoveStyleSheet(const StyleSheet& sheet) {
   std::erase_if(_sheets, [&](const auto& s) { return s.get() == &sheet; });
   _dirty = _force = true;
@@ -78,8 +85,10 @@ void Panel::SetImageSource(std::function<TexturePtr(std::string_view)> source) {
 
 float Panel::ScaleFactor() const noexcept {
   if (_settings.Mode == PanelScale::ConstantPixelSize) return std::max(_settings.Scale, 1e-4f);
-  const float kx = static_cast<float>(Screen::Width()) / std::max(1.0f, _settings.ReferenceResolution.x);
-  const float ky = static_cast<float>(Screen::Height()) / std::max(1.0f, _settings.ReferenceResolution.y);
+  const float kx =
+      static_cast<float>(Screen::Width()) / std::max(1.0f, _settings.ReferenceResolution.x);
+  const float ky =
+      static_cast<float>(Screen::Height()) / std::max(1.0f, _settings.ReferenceResolution.y);
   const float m = std::clamp(_settings.Match, 0.0f, 1.0f);
   return std::exp2(std::log2(kx) * (1.0f - m) + std::log2(ky) * m);
 }
@@ -261,7 +270,8 @@ void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight)
 
 void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
   const ResolvedStyle& s = e._resolved;
-  if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden) return;
+  if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
+    return;
   opacity *= s.Opacity;
   if (opacity <= 0.0f) return;
   const std::size_t pathLength = _path.size();
@@ -274,14 +284,15 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
   TexturePtr image;
   if (!s.BackgroundImage.empty() && _images) image = _images(s.BackgroundImage);
   if (s.BackgroundColor.a > 0.0f || border || image) {
-    frame.AddBox(_path, OverlayBox{.Box = box,
-                                   .Fill = Faded(s.BackgroundColor, opacity),
-                                   .BorderColor = Faded(s.BorderColor, opacity),
-                                   .BorderWidths = Vector4{s.BorderLeft, s.BorderTop, s.BorderRight,
-                                                           s.BorderBottom} * k,
-                                   .Radius = s.BorderRadius * k,
-                                   .Image = image,
-                                   .ImageTint = Faded(s.ImageTint, opacity)});
+    frame.AddBox(
+        _path, OverlayBox{.Box = box,
+                          .Fill = Faded(s.BackgroundColor, opacity),
+                          .BorderColor = Faded(s.BorderColor, opacity),
+                          .BorderWidths =
+                              Vector4{s.BorderLeft, s.BorderTop, s.BorderRight, s.BorderBottom} * k,
+                          .Radius = s.BorderRadius * k,
+                          .Image = image,
+                          .ImageTint = Faded(s.ImageTint, opacity)});
   }
   if (!e._text.empty() && !e._run.Glyphs.empty()) {
     const Rect content = e.ContentRect();

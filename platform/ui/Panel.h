@@ -42,8 +42,12 @@ class Panel final : public OverlaySource {
 
   // Sheets apply in the order added, after every earlier one.
   void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
+  // A style sheet asset by name (see StyleSheet::Load); false when unknown.
+  bool AddStyleSheet(std::string_view assetName);
   void RemoveStyleSheet(const StyleSheet& sheet);
-  std::span<const std::shared_ptr<const StyleSheet>> StyleSheets() const noexcept { return _sheets; }
+  std::span<const std::shared_ptr<const StyleSheet>> StyleSheets() const noexcept {
+    return _sheets;
+  }
 
   // DejaVu Sans at 32 pixels unless set.
   GlyphAtlas& Atlas();

@@ -42,7 +42,8 @@ bool IsReverse(FlexDirection d) {
 }
 
 bool InFlow(const Element& e) {
-  return e.Resolved().DisplayMode != Display::None && e.Resolved().PositionMode != Position::Absolute;
+  return e.Resolved().DisplayMode != Display::None &&
+         e.Resolved().PositionMode != Position::Absolute;
 }
 
 }  // namespace
@@ -92,12 +93,13 @@ Vector2 FlexLayout::Intrinsic(Element& e, float width, float height, float avail
   const float innerW = width >= 0.0f ? std::max(0.0f, width - in.H()) : Unknown;
   const float innerH = height >= 0.0f ? std::max(0.0f, height - in.V()) : Unknown;
   Vector2 content{0.0f};
-  const bool hasChildren = std::any_of(e._children.begin(), e._children.end(),
-                                       [](const auto& c) { return InFlow(*c); });
+  const bool hasChildren =
+      std::any_of(e._children.begin(), e._children.end(), [](const auto& c) { return InFlow(*c); });
   if (hasChildren) {
     content = Children(e, {0.0f, 0.0f}, innerW, innerH, false);
   } else if (!e._text.empty()) {
-    float wrap = innerW >= 0.0f ? innerW : (availW >= 0.0f ? std::max(0.0f, availW - in.H()) : Unknown);
+    float wrap =
+        innerW >= 0.0f ? innerW : (availW >= 0.0f ? std::max(0.0f, availW - in.H()) : Unknown);
     if (s.WhiteSpaceMode == WhiteSpace::NoWrap) wrap = Unknown;
     content = _measure(e, wrap);
   }
@@ -125,7 +127,8 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
   for (auto& child : e._children) {
     Element& c = *child;
     if (!InFlow(c)) {
-      if (place && c._resolved.DisplayMode == Display::None) Place(c, {origin.x, origin.y, 0.0f, 0.0f});
+      if (place && c._resolved.DisplayMode == Display::None)
+        Place(c, {origin.x, origin.y, 0.0f, 0.0f});
       continue;
     }
     const ResolvedStyle& cs = c._resolved;
@@ -169,7 +172,8 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
     float used = 0.0f;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const float outer = items[i].Main + items[i].MainMargins(row);
-      if (s.Wrap == FlexWrap::Wrap && mainInner >= 0.0f && i > line.Begin && used + outer > mainInner + 0.001f) {
+      if (s.Wrap == FlexWrap::Wrap && mainInner >= 0.0f && i > line.Begin &&
+          used + outer > mainInner + 0.001f) {
         line.End = i;
         lines.push_back(line);
         line = Line{i, i, 0.0f};
@@ -197,8 +201,7 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
       for (std::size_t i = line.Begin; i < line.End; ++i) {
         const Item& it = items[i];
         used += it.MainMargins(row) + (it.Frozen ? it.Main : it.Basis);
-        if (!it.Frozen)
-          total += growing ? it.E->_resolved.Grow : it.E->_resolved.Shrink * it.Basis;
+        if (!it.Frozen) total += growing ? it.E->_resolved.Grow : it.E->_resolved.Shrink * it.Basis;
       }
       if (total <= 0.0f) break;
       const float remaining = mainInner - used;
@@ -223,16 +226,18 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
     for (std::size_t i = line.Begin; i < line.End; ++i) {
       Item& it = items[i];
       if (it.CrossAuto) {
-        const Vector2 size = row ? Intrinsic(*it.E, it.Main, Unknown, it.Main)
-                                 : Intrinsic(*it.E, Unknown, it.Main,
-                                             crossInner >= 0.0f ? crossInner - it.Margin.H() : Unknown);
+        const Vector2 size =
+            row ? Intrinsic(*it.E, it.Main, Unknown, it.Main)
+                : Intrinsic(*it.E, Unknown, it.Main,
+                            crossInner >= 0.0f ? crossInner - it.Margin.H() : Unknown);
         it.Cross = row ? size.y : size.x;
       }
       it.Cross = Clamp(it.Cross, it.MinCross, it.MaxCross);
       line.Cross = std::max(line.Cross, it.Cross + it.CrossMargins(row));
     }
   }
-  if (lines.size() == 1 && s.Wrap == FlexWrap::NoWrap && crossInner >= 0.0f) lines[0].Cross = crossInner;
+  if (lines.size() == 1 && s.Wrap == FlexWrap::NoWrap && crossInner >= 0.0f)
+    lines[0].Cross = crossInner;
   for (Line& line : lines)
     for (std::size_t i = line.Begin; i < line.End; ++i) {
       Item& it = items[i];
@@ -244,7 +249,8 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
   float mainUsed = 0.0f, crossUsed = 0.0f;
   for (const Line& line : lines) {
     float sum = 0.0f;
-    for (std::size_t i = line.Begin; i < line.End; ++i) sum += items[i].Main + items[i].MainMargins(row);
+    for (std::size_t i = line.Begin; i < line.End; ++i)
+      sum += items[i].Main + items[i].MainMargins(row);
     mainUsed = std::max(mainUsed, sum);
     crossUsed += line.Cross;
   }
@@ -257,13 +263,19 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
     for (const Line& line : lines) {
       const std::size_t n = line.End - line.Begin;
       float sum = 0.0f;
-      for (std::size_t i = line.Begin; i < line.End; ++i) sum += items[i].Main + items[i].MainMargins(row);
+      for (std::size_t i = line.Begin; i < line.End; ++i)
+        sum += items[i].Main + items[i].MainMargins(row);
       const float free = mainSpace - sum;
       float start = 0.0f, gap = 0.0f;
       switch (s.JustifyContent) {
-        case Justify::FlexStart: break;
-        case Justify::FlexEnd: start = free; break;
-        case Justify::Center: start = free * 0.5f; break;
+        case Justify::FlexStart:
+          break;
+        case Justify::FlexEnd:
+          start = free;
+          break;
+        case Justify::Center:
+          start = free * 0.5f;
+          break;
         case Justify::SpaceBetween:
           if (free > 0.0f && n > 1) gap = free / static_cast<float>(n - 1);
           break;
@@ -312,8 +324,10 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
       const ResolvedStyle& cs = c._resolved;
       if (cs.DisplayMode == Display::None || cs.PositionMode != Position::Absolute) continue;
       const Insets m = Margins(cs, boxW);
-      const float l = cs.Inset.Left.Resolve(boxW, Unknown), r = cs.Inset.Right.Resolve(boxW, Unknown);
-      const float t = cs.Inset.Top.Resolve(boxH, Unknown), b = cs.Inset.Bottom.Resolve(boxH, Unknown);
+      const float l = cs.Inset.Left.Resolve(boxW, Unknown),
+                  r = cs.Inset.Right.Resolve(boxW, Unknown);
+      const float t = cs.Inset.Top.Resolve(boxH, Unknown),
+                  b = cs.Inset.Bottom.Resolve(boxH, Unknown);
       float w = cs.Width.Resolve(boxW, Unknown), h = cs.Height.Resolve(boxH, Unknown);
       if (w < 0.0f && l != Unknown && r != Unknown) w = std::max(0.0f, boxW - l - r - m.H());
       if (h < 0.0f && t != Unknown && b != Unknown) h = std::max(0.0f, boxH - t - b - m.V());
@@ -324,10 +338,10 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
       }
       w = Clamp(w, cs.MinWidth.Resolve(boxW, 0.0f), cs.MaxWidth.Resolve(boxW, Unknown));
       h = Clamp(h, cs.MinHeight.Resolve(boxH, 0.0f), cs.MaxHeight.Resolve(boxH, Unknown));
-      const float x = l != Unknown ? boxX + l + m.Left
+      const float x = l != Unknown   ? boxX + l + m.Left
                       : r != Unknown ? boxX + boxW - r - w - m.Right
                                      : origin.x + m.Left;
-      const float y = t != Unknown ? boxY + t + m.Top
+      const float y = t != Unknown   ? boxY + t + m.Top
                       : b != Unknown ? boxY + boxH - b - h - m.Bottom
                                      : origin.y + m.Top;
       Place(c, {x, y, w, h});

@@ -130,7 +130,8 @@ void StartTransitions(const ResolvedStyle& before, const ResolvedStyle& shown,
   auto consider = [&](const PropertyDef& def) {
     float duration = 0.0f, delay = 0.0f;
     Ease ease = Ease::Ease;
-    if (def.Animated == AnimatedKind::None || !TransitionFor(after, def, duration, delay, ease)) return;
+    if (def.Animated == AnimatedKind::None || !TransitionFor(after, def, duration, delay, ease))
+      return;
     std::array<float, 4> from{}, to{}, old{};
     Length::Unit fromUnit = Length::Unit::Px, toUnit = Length::Unit::Px, oldUnit = Length::Unit::Px;
     auto existing = std::find_if(running.begin(), running.end(),
@@ -157,10 +158,10 @@ void StartTransitions(const ResolvedStyle& before, const ResolvedStyle& shown,
   };
   for (const std::string& name : after.TransitionProperty) {
     if (name == "all") {
-      for (const char* n : {"opacity", "background-color", "color", "border-color", "width",
-                            "height", "left", "top", "right", "bottom", "border-radius",
-                            "font-size", "flex-grow", "margin-left", "margin-top", "padding-left",
-                            "padding-top", "background-image-tint"})
+      for (const char* n :
+           {"opacity", "background-color", "color", "border-color", "width", "height", "left",
+            "top", "right", "bottom", "border-radius", "font-size", "flex-grow", "margin-left",
+            "margin-top", "padding-left", "padding-top", "background-image-tint"})
         consider(*FindProperty(n));
     } else if (const PropertyDef* def = FindProperty(name)) {
       consider(*def);

@@ -128,7 +128,8 @@ bool ParseSelector(std::string_view text, Selector& out, std::string& error) {
     error = out.Parts.empty() ? "empty selector" : "a '>' needs a selector on each side";
     return false;
   }
-  out.Specificity = std::min(names, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
+  out.Specificity =
+      std::min(names, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
   return true;
 }
 

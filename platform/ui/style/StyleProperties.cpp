@@ -38,11 +38,16 @@ float Eased(Ease ease, float t) noexcept {
   };
   if (t <= 0.0f || t >= 1.0f) return t;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::Ease: return bezier(0.25f, 0.1f, 0.25f, 1.0f);
-    case Ease::EaseIn: return bezier(0.42f, 0.0f, 1.0f, 1.0f);
-    case Ease::EaseOut: return bezier(0.0f, 0.0f, 0.58f, 1.0f);
-    case Ease::EaseInOut: return bezier(0.42f, 0.0f, 0.58f, 1.0f);
+    case Ease::Linear:
+      return t;
+    case Ease::Ease:
+      return bezier(0.25f, 0.1f, 0.25f, 1.0f);
+    case Ease::EaseIn:
+      return bezier(0.42f, 0.0f, 1.0f, 1.0f);
+    case Ease::EaseOut:
+      return bezier(0.0f, 0.0f, 0.58f, 1.0f);
+    case Ease::EaseInOut:
+      return bezier(0.42f, 0.0f, 0.58f, 1.0f);
   }
   return t;
 }
@@ -67,7 +72,8 @@ std::vector<std::string_view> Words(std::string_view text) {
     if (i >= text.size()) break;
     const std::size_t start = i;
     int depth = 0;
-    while (i < text.size() && (depth > 0 || (text[i] != ' ' && text[i] != '\t' && text[i] != '\n'))) {
+    while (i < text.size() &&
+           (depth > 0 || (text[i] != ' ' && text[i] != '\t' && text[i] != '\n'))) {
       if (text[i] == '(') ++depth;
       if (text[i] == ')') --depth;
       ++i;
@@ -116,7 +122,8 @@ bool Seconds(std::string_view text, float& out) {
     out /= 1000.0f;
     return out >= 0.0f;
   }
-  if (text.size() > 1 && text.back() == 's') return ParseNumber(text.substr(0, text.size() - 1), out) && out >= 0.0f;
+  if (text.size() > 1 && text.back() == 's')
+    return ParseNumber(text.substr(0, text.size() - 1), out) && out >= 0.0f;
   return false;
 }
 
@@ -137,9 +144,9 @@ bool EaseOf(std::string_view text, Ease& out) {
 
 using ApplyFn = bool (*)(ResolvedStyle&, std::string_view, std::string&);
 
-#define VELMORA_LENGTH(member, allowAuto)                                                  \
-  [](ResolvedStyle& s, std::string_view v, std::string& e) {                             \
-    return ParseLength(v, s.member, allowAuto) || Fail(e, "not a length", Trim(v));       \
+#define VELMORA_LENGTH(member, allowAuto)                                           \
+  [](ResolvedStyle& s, std::string_view v, std::string& e) {                        \
+    return ParseLength(v, s.member, allowAuto) || Fail(e, "not a length", Trim(v)); \
   }
 
 bool ApplyNumber(float& into, std::string_view v, std::string& e, bool nonNegative) {
@@ -209,17 +216,21 @@ const std::vector<PropertyDef>& Table() {
           {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}}};
       return Keyword(v, w, s.VisibilityMode, e);
     });
-    length("left", VELMORA_LENGTH(Inset.Left, true), [](ResolvedStyle& s) { return &s.Inset.Left; });
+    length("left", VELMORA_LENGTH(Inset.Left, true),
+           [](ResolvedStyle& s) { return &s.Inset.Left; });
     length("top", VELMORA_LENGTH(Inset.Top, true), [](ResolvedStyle& s) { return &s.Inset.Top; });
-    length("right", VELMORA_LENGTH(Inset.Right, true), [](ResolvedStyle& s) { return &s.Inset.Right; });
+    length("right", VELMORA_LENGTH(Inset.Right, true),
+           [](ResolvedStyle& s) { return &s.Inset.Right; });
     length("bottom", VELMORA_LENGTH(Inset.Bottom, true),
            [](ResolvedStyle& s) { return &s.Inset.Bottom; });
     length("width", VELMORA_LENGTH(Width, true), [](ResolvedStyle& s) { return &s.Width; });
     length("height", VELMORA_LENGTH(Height, true), [](ResolvedStyle& s) { return &s.Height; });
-    length("min-width", VELMORA_LENGTH(MinWidth, true), [](ResolvedStyle& s) { return &s.MinWidth; });
+    length("min-width", VELMORA_LENGTH(MinWidth, true),
+           [](ResolvedStyle& s) { return &s.MinWidth; });
     length("min-height", VELMORA_LENGTH(MinHeight, true),
            [](ResolvedStyle& s) { return &s.MinHeight; });
-    length("max-width", VELMORA_LENGTH(MaxWidth, true), [](ResolvedStyle& s) { return &s.MaxWidth; });
+    length("max-width", VELMORA_LENGTH(MaxWidth, true),
+           [](ResolvedStyle& s) { return &s.MaxWidth; });
     length("max-height", VELMORA_LENGTH(MaxHeight, true),
            [](ResolvedStyle& s) { return &s.MaxHeight; });
     plain("margin", [](ResolvedStyle& s, std::string_view v, std::string& e) {
@@ -248,31 +259,50 @@ const std::vector<PropertyDef>& Table() {
       Edges edges;
       if (!ApplyEdges(edges, v, e, false)) return false;
       for (const Length* l : {&edges.Left, &edges.Top, &edges.Right, &edges.Bottom})
-        if (l->Kind != Length::Unit::Px || l->Value < 0.0f) return Fail(e, "not a pixel width", Trim(v));
+        if (l->Kind != Length::Unit::Px || l->Value < 0.0f)
+          return Fail(e, "not a pixel width", Trim(v));
       s.BorderLeft = edges.Left.Value;
       s.BorderTop = edges.Top.Value;
       s.BorderRight = edges.Right.Value;
       s.BorderBottom = edges.Bottom.Value;
       return true;
     });
-    number("border-left-width", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyPixels(s.BorderLeft, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderLeft; });
-    number("border-top-width", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyPixels(s.BorderTop, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderTop; });
-    number("border-right-width", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyPixels(s.BorderRight, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderRight; });
-    number("border-bottom-width", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyPixels(s.BorderBottom, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderBottom; });
-    colour("border-color", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyColour(s.BorderColor, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderColor; });
-    number("border-radius", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyPixels(s.BorderRadius, v, e);
-    }, [](ResolvedStyle& s) { return &s.BorderRadius; });
+    number(
+        "border-left-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderLeft, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderLeft; });
+    number(
+        "border-top-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderTop, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderTop; });
+    number(
+        "border-right-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderRight, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderRight; });
+    number(
+        "border-bottom-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderBottom, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderBottom; });
+    colour(
+        "border-color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.BorderColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderColor; });
+    number(
+        "border-radius",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderRadius, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderRadius; });
     plain("flex-direction", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       static constexpr std::array<std::pair<std::string_view, FlexDirection>, 4> w{
           {{"row", FlexDirection::Row},
@@ -286,12 +316,18 @@ const std::vector<PropertyDef>& Table() {
           {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}}};
       return Keyword(v, w, s.Wrap, e);
     });
-    number("flex-grow", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyNumber(s.Grow, v, e, true);
-    }, [](ResolvedStyle& s) { return &s.Grow; });
-    number("flex-shrink", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyNumber(s.Shrink, v, e, true);
-    }, [](ResolvedStyle& s) { return &s.Shrink; });
+    number(
+        "flex-grow",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyNumber(s.Grow, v, e, true);
+        },
+        [](ResolvedStyle& s) { return &s.Grow; });
+    number(
+        "flex-shrink",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyNumber(s.Shrink, v, e, true);
+        },
+        [](ResolvedStyle& s) { return &s.Shrink; });
     length("flex-basis", VELMORA_LENGTH(Basis, true), [](ResolvedStyle& s) { return &s.Basis; });
     // grow [shrink [basis]], or "none" (0 0 auto).
     plain("flex", [](ResolvedStyle& s, std::string_view v, std::string& e) {
@@ -302,13 +338,15 @@ const std::vector<PropertyDef>& Table() {
         s.Basis = Length::Auto();
         return true;
       }
-      if (words.empty() || words.size() > 3) return Fail(e, "expected grow [shrink [basis]]", Trim(v));
+      if (words.empty() || words.size() > 3)
+        return Fail(e, "expected grow [shrink [basis]]", Trim(v));
       float grow = 0.0f, shrink = 1.0f;
       Length basis = Length::Px(0);
       if (!ParseNumber(words[0], grow) || grow < 0.0f) return Fail(e, "not a number", words[0]);
       if (words.size() > 1 && (!ParseNumber(words[1], shrink) || shrink < 0.0f))
         return Fail(e, "not a number", words[1]);
-      if (words.size() > 2 && !ParseLength(words[2], basis, true)) return Fail(e, "not a length", words[2]);
+      if (words.size() > 2 && !ParseLength(words[2], basis, true))
+        return Fail(e, "not a length", words[2]);
       s.Grow = grow;
       s.Shrink = shrink;
       s.Basis = basis;
@@ -331,14 +369,18 @@ const std::vector<PropertyDef>& Table() {
          {"center", Align::Center},
          {"stretch", Align::Stretch}}};
     plain("align-items", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return Keyword(v, aligns, s.AlignItems, e) && (s.AlignItems != Align::Auto || Fail(e, "not an alignment", Trim(v)));
+      return Keyword(v, aligns, s.AlignItems, e) &&
+             (s.AlignItems != Align::Auto || Fail(e, "not an alignment", Trim(v)));
     });
     plain("align-self", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       return Keyword(v, aligns, s.AlignSelf, e);
     });
-    colour("background-color", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyColour(s.BackgroundColor, v, e);
-    }, [](ResolvedStyle& s) { return &s.BackgroundColor; });
+    colour(
+        "background-color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.BackgroundColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BackgroundColor; });
     // An image asset's name, "none", or url("name").
     plain("background-image", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       std::string_view name = Trim(v);
@@ -346,31 +388,45 @@ const std::vector<PropertyDef>& Table() {
         s.BackgroundImage.clear();
         return true;
       }
-      if (name.starts_with("url(") && name.ends_with(")")) name = Trim(name.substr(4, name.size() - 5));
-      if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+      if (name.starts_with("url(") && name.ends_with(")"))
+        name = Trim(name.substr(4, name.size() - 5));
+      if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+          name.back() == name.front())
         name = name.substr(1, name.size() - 2);
       if (name.empty()) return Fail(e, "not an image", Trim(v));
       s.BackgroundImage.assign(name);
       return true;
     });
-    colour("background-image-tint", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyColour(s.ImageTint, v, e);
-    }, [](ResolvedStyle& s) { return &s.ImageTint; });
-    number("opacity", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      if (!ApplyNumber(s.Opacity, v, e, true)) return false;
-      s.Opacity = std::min(s.Opacity, 1.0f);
-      return true;
-    }, [](ResolvedStyle& s) { return &s.Opacity; });
-    colour("color", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      return ApplyColour(s.TextColor, v, e);
-    }, [](ResolvedStyle& s) { return &s.TextColor; });
-    number("font-size", [](ResolvedStyle& s, std::string_view v, std::string& e) {
-      Length l;
-      if (!ParseLength(v, l, false) || l.Kind != Length::Unit::Px || l.Value <= 0.0f)
-        return Fail(e, "not a font size", Trim(v));
-      s.FontSize = l.Value;
-      return true;
-    }, [](ResolvedStyle& s) { return &s.FontSize; });
+    colour(
+        "background-image-tint",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.ImageTint, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.ImageTint; });
+    number(
+        "opacity",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          if (!ApplyNumber(s.Opacity, v, e, true)) return false;
+          s.Opacity = std::min(s.Opacity, 1.0f);
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.Opacity; });
+    colour(
+        "color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.TextColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.TextColor; });
+    number(
+        "font-size",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          Length l;
+          if (!ParseLength(v, l, false) || l.Kind != Length::Unit::Px || l.Value <= 0.0f)
+            return Fail(e, "not a font size", Trim(v));
+          s.FontSize = l.Value;
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.FontSize; });
     plain("font-weight", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       static constexpr std::array<std::pair<std::string_view, bool>, 2> w{
           {{"normal", false}, {"bold", true}}};
@@ -389,7 +445,8 @@ const std::vector<PropertyDef>& Table() {
     plain("transition-property", [](ResolvedStyle& s, std::string_view v, std::string& e) {
       std::vector<std::string> names;
       for (std::string_view part : CommaList(v)) {
-        if (part.empty() || part.find(' ') != std::string_view::npos) return Fail(e, "not a property list", Trim(v));
+        if (part.empty() || part.find(' ') != std::string_view::npos)
+          return Fail(e, "not a property list", Trim(v));
         if (part != "all" && part != "none" && FindProperty(part) == nullptr)
           return Fail(e, "unknown property", part);
         names.emplace_back(part);
@@ -435,7 +492,8 @@ const std::vector<PropertyDef>& Table() {
       for (std::string_view part : CommaList(v)) {
         const auto words = Words(part);
         if (words.empty() || words.size() > 4) return Fail(e, "not a transition", part);
-        if (words[0] != "all" && FindProperty(words[0]) == nullptr) return Fail(e, "unknown property", words[0]);
+        if (words[0] != "all" && FindProperty(words[0]) == nullptr)
+          return Fail(e, "unknown property", words[0]);
         names.emplace_back(words[0]);
         float duration = 0.0f, delay = 0.0f;
         Ease ease = Ease::Ease;
@@ -458,7 +516,8 @@ const std::vector<PropertyDef>& Table() {
       s.TransitionDelay = std::move(delays);
       return true;
     });
-    std::sort(t.begin(), t.end(), [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });
+    std::sort(t.begin(), t.end(),
+              [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });
     return t;
   }();
   return table;
@@ -577,7 +636,8 @@ bool SubstituteVars(std::string_view value, const CustomProperties* custom, std:
     const std::string_view inner = value.substr(at + 4, end - at - 4);
     const std::size_t comma = inner.find(',');
     const std::string_view name = Trim(inner.substr(0, comma));
-    if (!name.starts_with("--") || name.size() < 3) return Fail(error, "var() needs a --name", inner);
+    if (!name.starts_with("--") || name.size() < 3)
+      return Fail(error, "var() needs a --name", inner);
     const CustomProperties::const_iterator found =
         custom != nullptr ? custom->find(name) : CustomProperties::const_iterator{};
     if (custom != nullptr && found != custom->end()) {

@@ -1,5 +1,8 @@
 #include "platform/ui/style/StyleSheet.h"
 
+#include <map>
+
+#include "platform/assets/Assets.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/StrictNames.h"
@@ -46,7 +49,8 @@ class Reader {
         const int line = _line, column = _column;
         Advance();
         Advance();
-        while (!End() && !(Peek() == '*' && _at + 1 < _text.size() && _text[_at + 1] == '/')) Advance();
+        while (!End() && !(Peek() == '*' && _at + 1 < _text.size() && _text[_at + 1] == '/'))
+          Advance();
         if (End()) {
           Report(line, column, "unclosed comment");
           return;
@@ -108,7 +112,8 @@ bool Check(std::string_view property, std::string_view value, std::string& error
     error = "missing value for '" + std::string(property) + "'";
     return false;
   }
-  if (property.starts_with("--")) return property.size() > 2 || (error = "empty custom property name", false);
+  if (property.starts_with("--"))
+    return property.size() > 2 || (error = "empty custom property name", false);
   const PropertyDef* def = FindProperty(property);
   if (def == nullptr) {
     error = "unknown property '" + std::string(property) + "'";
@@ -205,7 +210,8 @@ std::shared_ptr<const StyleSheet> StyleSheet::Parse(std::string name, std::strin
       if (i < prelude.size() && prelude[i] != ',') continue;
       Selector selector;
       std::string error;
-      if (!ParseSelector(Trim(std::string_view(prelude).substr(start, i - start)), selector, error)) {
+      if (!ParseSelector(Trim(std::string_view(prelude).substr(start, i - start)), selector,
+                         error)) {
         in.Report(line, column, "bad selector '" + std::string(Trim(prelude)) + "': " + error);
         good = false;
       }
@@ -216,6 +222,21 @@ std::shared_ptr<const StyleSheet> StyleSheet::Parse(std::string name, std::strin
     if (good) sheet->_rules.push_back(std::move(rule));
   }
   Fail(sheet->_name, sheet->_diagnostics);
+  return sheet;
+}
+
+std::shared_ptr<const StyleSheet> StyleSheet::Load(std::string_view assetName) {
+  const StyleSheetPtr asset = Assets::Find<StyleSheetAsset>(assetName);
+  if (!asset) return nullptr;
+  struct Parsed {
+    std::weak_ptr<const StyleSheetAsset> From;
+    std::shared_ptr<const StyleSheet> Sheet;
+  };
+  static std::map<std::string, Parsed, std::less<>> parsed;
+  auto found = parsed.find(assetName);
+  if (found != parsed.end() && found->second.From.lock() == asset) return found->second.Sheet;
+  auto sheet = Parse(asset->Name, asset->Source);
+  parsed[std::string(assetName)] = Parsed{asset, sheet};
   return sheet;
 }
 

@@ -39,6 +39,10 @@ struct StyleDiagnostic {
 class StyleSheet {
  public:
   static std::shared_ptr<const StyleSheet> Parse(std::string name, std::string_view text);
+  // The style sheet asset of that name, parsed on first use and kept while
+  // the registry keeps the asset; null for an unknown name (which throws
+  // when strict).
+  static std::shared_ptr<const StyleSheet> Load(std::string_view assetName);
 
   const std::string& Name() const noexcept { return _name; }
   const std::vector<StyleRule>& Rules() const noexcept { return _rules; }

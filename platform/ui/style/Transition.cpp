@@ -7,7 +7,9 @@ bool ReadAnimated(const PropertyDef& property, const ResolvedStyle& style,
   auto& s = const_cast<ResolvedStyle&>(style);  // the accessors only read here
   out = {};
   switch (property.Animated) {
-    case AnimatedKind::Number: out[0] = *property.NumberAt(s); return true;
+    case AnimatedKind::Number:
+      out[0] = *property.NumberAt(s);
+      return true;
     case AnimatedKind::Length: {
       const Length l = *property.LengthAt(s);
       if (l.IsAuto()) return false;
@@ -20,7 +22,8 @@ bool ReadAnimated(const PropertyDef& property, const ResolvedStyle& style,
       out = {c.r, c.g, c.b, c.a};
       return true;
     }
-    case AnimatedKind::None: return false;
+    case AnimatedKind::None:
+      return false;
   }
   return false;
 }
@@ -28,12 +31,17 @@ bool ReadAnimated(const PropertyDef& property, const ResolvedStyle& style,
 void WriteAnimated(const PropertyDef& property, ResolvedStyle& style,
                    const std::array<float, 4>& value, Length::Unit unit) {
   switch (property.Animated) {
-    case AnimatedKind::Number: *property.NumberAt(style) = value[0]; break;
-    case AnimatedKind::Length: *property.LengthAt(style) = Length{unit, value[0]}; break;
+    case AnimatedKind::Number:
+      *property.NumberAt(style) = value[0];
+      break;
+    case AnimatedKind::Length:
+      *property.LengthAt(style) = Length{unit, value[0]};
+      break;
     case AnimatedKind::Color:
       *property.ColourAt(style) = Color{value[0], value[1], value[2], value[3]};
       break;
-    case AnimatedKind::None: break;
+    case AnimatedKind::None:
+      break;
   }
 }
 

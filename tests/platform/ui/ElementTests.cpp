@@ -64,8 +64,9 @@ TEST_F(UiTest, ClassesAndFlags) {
 }
 
 TEST_F(UiTest, PickingSkipsIgnoringHiddenAndUndisplayedElements) {
-  Sheet(".card { width: 200px; height: 100px; } .over { position: absolute; left: 0; top: 0;"
-        " width: 50px; height: 50px; }");
+  Sheet(
+      ".card { width: 200px; height: 100px; } .over { position: absolute; left: 0; top: 0;"
+      " width: 50px; height: 50px; }");
   auto& card = Box(Root(), "card", {"card"});
   auto& over = Box(card, "over", {"over"});
   Ui.Update(0.0f);

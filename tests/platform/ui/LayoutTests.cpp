@@ -16,8 +16,9 @@ MATCHER_P4(IsRect, x, y, w, h, "") {
 }
 
 TEST_F(UiTest, GrowSharesTheRowsFreeSpace) {
-  Sheet(".row { flex-direction: row; width: 400px; height: 50px; }"
-        " .one { flex: 1 1 0; } .two { flex: 2 1 0; }");
+  Sheet(
+      ".row { flex-direction: row; width: 400px; height: 50px; }"
+      " .one { flex: 1 1 0; } .two { flex: 2 1 0; }");
   auto& row = Box(Root(), "row", {"row"});
   auto& a = Box(row, "a", {"one"});
   auto& b = Box(row, "b", {"two"});
@@ -29,8 +30,9 @@ TEST_F(UiTest, GrowSharesTheRowsFreeSpace) {
 }
 
 TEST_F(UiTest, ShrinkIsWeightedByBasisAndStopsAtMinimumSizes) {
-  Sheet(".row { flex-direction: row; width: 300px; height: 10px; }"
-        " .item { width: 200px; } .floor { min-width: 180px; } .rigid { flex-shrink: 0; }");
+  Sheet(
+      ".row { flex-direction: row; width: 300px; height: 10px; }"
+      " .item { width: 200px; } .floor { min-width: 180px; } .rigid { flex-shrink: 0; }");
   auto& row = Box(Root(), "row", {"row"});
   auto& a = Box(row, "a", {"item"});
   auto& b = Box(row, "b", {"item"});
@@ -49,8 +51,9 @@ TEST_F(UiTest, ShrinkIsWeightedByBasisAndStopsAtMinimumSizes) {
 }
 
 TEST_F(UiTest, WrapMovesTheChildThatDoesNotFitToTheNextLine) {
-  Sheet(".row { flex-direction: row; flex-wrap: wrap; width: 300px; }"
-        " .item { width: 120px; height: 40px; }");
+  Sheet(
+      ".row { flex-direction: row; flex-wrap: wrap; width: 300px; }"
+      " .item { width: 120px; height: 40px; }");
   auto& row = Box(Root(), "row", {"row"});
   auto& a = Box(row, "a", {"item"});
   auto& b = Box(row, "b", {"item"});
@@ -66,9 +69,10 @@ TEST_F(UiTest, WrapMovesTheChildThatDoesNotFitToTheNextLine) {
 }
 
 TEST_F(UiTest, JustifySpaceBetweenAndAlignCenter) {
-  Sheet(".row { flex-direction: row; width: 400px; height: 100px;"
-        " justify-content: space-between; align-items: center; }"
-        " .item { width: 50px; height: 20px; } .tall { height: 60px; align-self: flex-end; }");
+  Sheet(
+      ".row { flex-direction: row; width: 400px; height: 100px;"
+      " justify-content: space-between; align-items: center; }"
+      " .item { width: 50px; height: 20px; } .tall { height: 60px; align-self: flex-end; }");
   auto& row = Box(Root(), "row", {"row"});
   auto& a = Box(row, "a", {"item"});
   auto& b = Box(row, "b", {"item"});
@@ -87,15 +91,18 @@ TEST_F(UiTest, JustifyAlternativesOnOneRow) {
     const char* Justify;
     float X[2];
   };
-  const Case cases[] = {{"flex-start", {0, 50}},   {"flex-end", {300, 350}},
-                        {"center", {150, 200}},    {"space-around", {75, 275}},
+  const Case cases[] = {{"flex-start", {0, 50}},
+                        {"flex-end", {300, 350}},
+                        {"center", {150, 200}},
+                        {"space-around", {75, 275}},
                         {"space-evenly", {100, 250}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Justify);
     Root().Clear();
     auto& row = Box(Root(), "row");
-    row.SetStyleText(std::string("flex-direction: row; width: 400px; height: 10px; justify-content: ") +
-                     c.Justify);
+    row.SetStyleText(
+        std::string("flex-direction: row; width: 400px; height: 10px; justify-content: ") +
+        c.Justify);
     auto& a = Box(row, "a");
     auto& b = Box(row, "b");
     a.SetStyleText("width: 50px");
@@ -107,10 +114,11 @@ TEST_F(UiTest, JustifyAlternativesOnOneRow) {
 }
 
 TEST_F(UiTest, AnAbsoluteChildWithInsetsZeroFillsItsParent) {
-  Sheet(".frame { margin: 10px; width: 200px; height: 120px; }"
-        " .cover { position: absolute; left: 0; top: 0; right: 0; bottom: 0; }"
-        " .corner { position: absolute; right: 5px; bottom: 5px; width: 20px; height: 10px; }"
-        " .first { height: 30px; }");
+  Sheet(
+      ".frame { margin: 10px; width: 200px; height: 120px; }"
+      " .cover { position: absolute; left: 0; top: 0; right: 0; bottom: 0; }"
+      " .corner { position: absolute; right: 5px; bottom: 5px; width: 20px; height: 10px; }"
+      " .first { height: 30px; }");
   auto& frame = Box(Root(), "frame", {"frame"});
   auto& first = Box(frame, "first", {"first"});
   auto& cover = Box(frame, "cover", {"cover"});
@@ -124,9 +132,10 @@ TEST_F(UiTest, AnAbsoluteChildWithInsetsZeroFillsItsParent) {
 }
 
 TEST_F(UiTest, MarginsPaddingAndBordersInsetTheContent) {
-  Sheet(".card { width: 200px; padding: 10px 20px; border-width: 2px; }"
-        " .item { height: 30px; margin: 5px; } .hidden { display: none; }"
-        " .cap { max-width: 50px; height: 10px; }");
+  Sheet(
+      ".card { width: 200px; padding: 10px 20px; border-width: 2px; }"
+      " .item { height: 30px; margin: 5px; } .hidden { display: none; }"
+      " .cap { max-width: 50px; height: 10px; }");
   auto& card = Box(Root(), "card", {"card"});
   auto& a = Box(card, "a", {"item"});
   auto& gone = Box(card, "gone", {"item", "hidden"});
@@ -142,8 +151,9 @@ TEST_F(UiTest, MarginsPaddingAndBordersInsetTheContent) {
 }
 
 TEST_F(UiTest, ATextElementMeasuresAsTheTextLayoutAtItsFontSize) {
-  Sheet(".column { align-items: flex-start; } .caption { font-size: 24px; }"
-        " .narrow { width: 90px; }");
+  Sheet(
+      ".column { align-items: flex-start; } .caption { font-size: 24px; }"
+      " .narrow { width: 90px; }");
   auto& column = Box(Root(), "column", {"column"});
   auto& text = column.Make<Label>("Ember and frost", "caption");
   text.AddClass("caption");
@@ -164,8 +174,9 @@ TEST_F(UiTest, ATextElementMeasuresAsTheTextLayoutAtItsFontSize) {
 }
 
 TEST_F(UiTest, AutoSizedContainersWrapTheirChildren) {
-  Sheet(".row { flex-direction: row; align-self: flex-start; padding: 4px; }"
-        " .item { width: 30px; height: 20px; margin-right: 6px; }");
+  Sheet(
+      ".row { flex-direction: row; align-self: flex-start; padding: 4px; }"
+      " .item { width: 30px; height: 20px; margin-right: 6px; }");
   auto& row = Box(Root(), "row", {"row"});
   Box(row, "a", {"item"});
   Box(row, "b", {"item"});

@@ -29,12 +29,9 @@ TEST(TestPanelRecords, RectanglesColoursAndTextRuns) {
     Color Fill;
   };
   const Expected elements[] = {
-      {"SmokePanel", {0, 0, 1280, 720}, Colors::Clear},
-      {"card", {24, 24, 360, 120}, Hex(0x141824)},
-      {"title", {38, 38, 332, 36}, Colors::Clear},
-      {"row", {38, 82, 332, 48}, Colors::Clear},
-      {"first", {38, 82, 100, 48}, Hex(0xd04040)},
-      {"mid", {154, 82, 100, 48}, Hex(0x40c060)},
+      {"SmokePanel", {0, 0, 1280, 720}, Colors::Clear}, {"card", {24, 24, 360, 120}, Hex(0x141824)},
+      {"title", {38, 38, 332, 36}, Colors::Clear},      {"row", {38, 82, 332, 48}, Colors::Clear},
+      {"first", {38, 82, 100, 48}, Hex(0xd04040)},      {"mid", {154, 82, 100, 48}, Hex(0x40c060)},
       {"end", {270, 82, 100, 48}, Hex(0x4080e0)},
   };
   for (const Expected& e : elements) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Errors.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -21,8 +22,8 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
     std::function<void(ui::Panel&, Element&)> Before;
     Color Expected;
   };
-  auto label = [](UiTest& t, const char* name, std::initializer_list<std::string_view> classes)
-      -> Element& {
+  auto label = [](UiTest& t, const char* name,
+                  std::initializer_list<std::string_view> classes) -> Element& {
     auto& e = t.Root().Make<Label>("text", name);
     for (auto c : classes) e.AddClass(c);
     return e;
@@ -37,7 +38,10 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
        [&](UiTest& t) -> Element& { return label(t, "title", {"warm"}); }, nullptr, Hex(0x0000ff)},
       {"a later rule of equal specificity",
        ".a { background-color: #111111; } .b { background-color: #222222; }",
-       [&](UiTest& t) -> Element& { return label(t, "", {"b", "a"}); }, nullptr, Hex(0x222222)},
+       [&](UiTest& t) -> Element& {
+         return label(t, "", {"b", "a"});
+       },
+       nullptr, Hex(0x222222)},
       {"an inline style over every rule",
        "#title.warm { background-color: #ff0000; } Label#title { background-color: #0000ff; }",
        [&](UiTest& t) -> Element& {
@@ -55,7 +59,9 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
        nullptr, Hex(0xff0000)},
       {"a child selector matches a direct child",
        ".outer .leaf { background-color: #ff0000; } .outer > .leaf { background-color: #0000ff; }",
-       [](UiTest& t) -> Element& { return t.Box(t.Box(t.Root(), "outer", {"outer"}), "leaf", {"leaf"}); },
+       [](UiTest& t) -> Element& {
+         return t.Box(t.Box(t.Root(), "outer", {"outer"}), "leaf", {"leaf"});
+       },
        nullptr, Hex(0x0000ff)},
       {":hover does not apply unhovered",
        ".button { width: 100px; height: 40px; background-color: #222222; }"
@@ -66,7 +72,10 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
        ".button { width: 100px; height: 40px; background-color: #222222; }"
        " .button:hover { background-color: #ffffff; }",
        [](UiTest& t) -> Element& { return t.Box(t.Root(), "b", {"button"}); },
-       [](ui::Panel& p, Element&) { p.PointerMove({50.0f, 20.0f}); }, Hex(0xffffff)},
+       [](ui::Panel& p, Element&) {
+         p.PointerMove({50.0f, 20.0f});
+       },
+       Hex(0xffffff)},
       {":hover ends when the pointer leaves",
        ".button { width: 100px; height: 40px; background-color: #222222; }"
        " .button:hover { background-color: #ffffff; }",
@@ -83,14 +92,15 @@ TEST_F(UiTest, TheCascadeResolvesEachCaseOfTheTable) {
        nullptr, Hex(0x222222)},
       {"var() with the property set on an ancestor takes it",
        ".bar { background-color: var(--bar-empty, #222); } .full { --bar-empty: #00ff00; }",
-       [](UiTest& t) -> Element& { return t.Box(t.Box(t.Root(), "host", {"full"}), "bar", {"bar"}); },
+       [](UiTest& t) -> Element& {
+         return t.Box(t.Box(t.Root(), "host", {"full"}), "bar", {"bar"});
+       },
        nullptr, Hex(0x00ff00)},
       {":disabled follows a disabled ancestor",
        ".x { background-color: #111111; } .x:disabled { background-color: #333333; }",
        [](UiTest& t) -> Element& { return t.Box(t.Box(t.Root(), "host"), "x", {"x"}); },
        [](ui::Panel&, Element& e) { e.Parent()->SetEnabled(false); }, Hex(0x333333)},
-      {":checked",
-       ".x { background-color: #111111; } .x:checked { background-color: #444444; }",
+      {":checked", ".x { background-color: #111111; } .x:checked { background-color: #444444; }",
        [](UiTest& t) -> Element& { return t.Box(t.Root(), "x", {"x"}); },
        [](ui::Panel&, Element& e) { e.SetChecked(true); }, Hex(0x444444)},
   };
@@ -117,8 +127,9 @@ TEST_F(UiTest, APercentageIsOfTheParentsSize) {
 }
 
 TEST_F(UiTest, CustomPropertiesReadByNameWithATypedFallback) {
-  Sheet(".shape { --shape-edge: #ffb040; --shape-edge-width: 2px; --shape-cut: var(--cut, 6); }"
-        " .wide { --cut: 9px; }");
+  Sheet(
+      ".shape { --shape-edge: #ffb040; --shape-edge-width: 2px; --shape-cut: var(--cut, 6); }"
+      " .wide { --cut: 9px; }");
   auto& shape = Box(Root(), "shape", {"shape"});
   int resolved = 0;
   shape.OnStyleResolved([&](Element&) { ++resolved; });
@@ -127,7 +138,7 @@ TEST_F(UiTest, CustomPropertiesReadByNameWithATypedFallback) {
   EXPECT_EQ(shape.CustomColor("--shape-edge", Colors::Clear), Hex(0xffb040));
   EXPECT_EQ(shape.CustomFloat("--shape-edge-width", 0.0f), 2.0f);
   EXPECT_EQ(shape.CustomFloat("--shape-cut", 0.0f), 6.0f);
-  EXPECT_EQ(shape.CustomFloat("--shape-edge2-width", 7.0f), 7.0f);            // unset
+  EXPECT_EQ(shape.CustomFloat("--shape-edge2-width", 7.0f), 7.0f);                   // unset
   EXPECT_EQ(shape.CustomColor("--shape-edge-width", Colors::White), Colors::White);  // not a colour
   shape.AddClass("wide");
   Ui.Update(0.0f);
@@ -180,9 +191,15 @@ TEST_F(UiTest, StrictModeFailsOnAFaultySheet) {
 
 TEST_F(UiTest, ValuesOutsideTheSubsetAreFaults) {
   const char* bad[] = {
-      ".a { width: 10em; }",          ".a { color: #12345; }",     ".a { display: grid; }",
-      ".a { opacity: x; }",           ".a { flex: 1 2 3 4; }",     ".a:hover2 { width: 1px; }",
-      ".a { transition: wobble 1s; }", ".a { color: var(bad); }",  ".a { width: 1px",
+      ".a { width: 10em; }",
+      ".a { color: #12345; }",
+      ".a { display: grid; }",
+      ".a { opacity: x; }",
+      ".a { flex: 1 2 3 4; }",
+      ".a:hover2 { width: 1px; }",
+      ".a { transition: wobble 1s; }",
+      ".a { color: var(bad); }",
+      ".a { width: 1px",
       "a[href] { width: 1px; }",
   };
   for (const char* text : bad) {
@@ -195,8 +212,9 @@ class TransitionTest : public UiTest {
  public:
   Element* Fader = nullptr;
   void SetUp() override {
-    Sheet(".fade { opacity: 0; transition: opacity 0.2s linear; }"
-          " .shown { opacity: 1; }");
+    Sheet(
+        ".fade { opacity: 0; transition: opacity 0.2s linear; }"
+        " .shown { opacity: 1; }");
     Fader = &Box(Root(), "fader", {"fade"});
     Ui.Update(0.0f);
   }
@@ -225,9 +243,10 @@ TEST_F(TransitionTest, AChangeMidwayStartsFromTheCurrentValue) {
 }
 
 TEST_F(UiTest, LengthsAndColoursTransitionWithAnEase) {
-  Sheet(".bar { width: 100px; height: 10px; background-color: #000000;"
-        " transition: width 1s ease-in-out, background-color 1s linear; }"
-        " .bar.full { width: 300px; background-color: #ffffff; }");
+  Sheet(
+      ".bar { width: 100px; height: 10px; background-color: #000000;"
+      " transition: width 1s ease-in-out, background-color 1s linear; }"
+      " .bar.full { width: 300px; background-color: #ffffff; }");
   auto& bar = Box(Root(), "bar", {"bar"});
   Ui.Update(0.0f);
   bar.AddClass("full");
@@ -251,6 +270,27 @@ TEST(Eases, NamedCurvesMeetTheirEnds) {
   EXPECT_LT(Eased(Ease::EaseIn, 0.25f), 0.25f);
   EXPECT_GT(Eased(Ease::EaseOut, 0.25f), 0.25f);
   EXPECT_NEAR(Eased(Ease::Ease, 0.5f), 0.8024f, 1e-3f);
+}
+
+TEST_F(UiTest, SheetsComeFromTheAssetRegistryParsedOnce) {
+  platform::Assets::Reset();
+  platform::Assets::RegisterStyleSheet("Styles/Test", ".x { width: 42px; }");
+  const auto first = StyleSheet::Load("Styles/Test");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(StyleSheet::Load("Styles/Test"), first);
+  EXPECT_EQ(first->Name(), "Styles/Test");
+  ASSERT_TRUE(Ui.AddStyleSheet("Styles/Test"));
+  auto& x = Box(Root(), "x", {"x"});
+  Ui.Update(0.0f);
+  EXPECT_EQ(x.Layout().Width, 42.0f);
+
+  // A new registration is a new asset, parsed again.
+  platform::Assets::RegisterStyleSheet("Styles/Test", ".x { width: 43px; }");
+  EXPECT_NE(StyleSheet::Load("Styles/Test"), first);
+  EXPECT_FALSE(Ui.AddStyleSheet("Styles/Missing"));
+  Host.SetStrict(true);
+  EXPECT_THROW(Ui.AddStyleSheet("Styles/Missing"), platform::UnknownNameError);
+  platform::Assets::Reset();
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/text/TextMeshRenderer.h"
-#include "tests/platform/render/scene/TestPanel.h"
 #include "tests/platform/render/scene/SkinnedFigure.h"
+#include "tests/platform/render/scene/TestPanel.h"
 
 namespace velmora::testing {
 
