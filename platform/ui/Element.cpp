@@ -143,6 +143,7 @@ void Element::SetText(std::string_view text) {
   if (text == _text) return;
   _text.assign(text);
   _runSize = -1.0f;
+  _measureSize = -1.0f;
   MarkLayoutDirty();
 }
 

@@ -169,6 +169,11 @@ class Element {
   TextLayout _run;
   float _runSize = -1.0f;
   float _runWidth = -1.0f;
+  // The last measure: font size (negative: none), wrap width, bold.
+  float _measureSize = -1.0f;
+  float _measureWidth = 0.0f;
+  bool _measureBold = false;
+  Vector2 _measured{0.0f};
   std::vector<std::function<void(Element&)>> _onStyle;
   std::vector<std::function<void(Element&, Rect, Rect)>> _onLayout;
   std::vector<Timer> _timers;

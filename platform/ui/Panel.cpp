@@ -134,8 +134,17 @@ void Panel::Refresh() {
   _changed.clear();
   FlexLayout layout(
       [this](const Element& e, float maxWidth) {
+        // A pass measures an element more than once; the text decides alone.
+        auto& m = const_cast<Element&>(e);
+        const ResolvedStyle& s = e._resolved;
+        if (m._measureSize == s.FontSize && m._measureWidth == maxWidth && m._measureBold == s.Bold)
+          return m._measured;
         std::string scratch;
-        return MeasureText(Atlas(), TextOf(e, scratch), SettingsFor(e, maxWidth));
+        m._measured = MeasureText(Atlas(), TextOf(e, scratch), SettingsFor(e, maxWidth));
+        m._measureSize = s.FontSize;
+        m._measureWidth = maxWidth;
+        m._measureBold = s.Bold;
+        return m._measured;
       },
       [this](const Element& e, float width) {
         std::string scratch;
@@ -167,6 +176,7 @@ void Panel::Refresh() {
 
 void Panel::InvalidateRuns(Element& e) noexcept {
   e._runSize = -1.0f;
+  e._measureSize = -1.0f;
   for (auto& child : e._children) InvalidateRuns(*child);
 }
 

@@ -221,11 +221,15 @@ Vector2 FlexLayout::Children(Element& e, Vector2 origin, float innerW, float inn
     }
   }
 
-  // Cross sizes.
+  // Cross sizes. An item stretched across a line of known size needs no
+  // measuring.
+  const bool knownLine = lines.size() == 1 && s.Wrap == FlexWrap::NoWrap && crossInner >= 0.0f;
   for (Line& line : lines) {
     for (std::size_t i = line.Begin; i < line.End; ++i) {
       Item& it = items[i];
-      if (it.CrossAuto) {
+      if (it.CrossAuto && knownLine && it.Alignment == Align::Stretch) {
+        it.Cross = 0.0f;
+      } else if (it.CrossAuto) {
         const Vector2 size =
             row ? Intrinsic(*it.E, it.Main, Unknown, it.Main)
                 : Intrinsic(*it.E, Unknown, it.Main,

@@ -60,8 +60,7 @@ class Applier {
   }
 
   void Regular(const StyleDeclaration& d) {
-    if (d.Property.starts_with("--")) return;
-    const PropertyDef* def = FindProperty(d.Property);
+    const PropertyDef* def = d.Def;
     if (def == nullptr) return;
     std::string_view value = d.Value;
     if (d.HasVar) {

@@ -13,10 +13,13 @@
 
 namespace platform::ui {
 
+struct PropertyDef;
+
 struct StyleDeclaration {
   std::string Property;  // a known property or "--custom"
   std::string Value;     // trimmed
   bool HasVar = false;
+  const PropertyDef* Def = nullptr;  // null for a custom property
   int Line = 0;
   int Column = 0;
 };

@@ -91,11 +91,12 @@ struct ResolvedStyle {
   TextAlign TextAlignment = TextAlign::Left;
   WhiteSpace WhiteSpaceMode = WhiteSpace::Normal;
   std::shared_ptr<const CustomProperties> Custom;
-  // Transitions: parallel lists, repeated to the length of the names.
+  // Transitions: parallel lists, repeated to the length of the names; an
+  // empty list means its default (0 s, ease, 0 s).
   std::vector<std::string> TransitionProperty;
-  std::vector<float> TransitionDuration{0.0f};
-  std::vector<Ease> TransitionEase{Ease::Ease};
-  std::vector<float> TransitionDelay{0.0f};
+  std::vector<float> TransitionDuration;
+  std::vector<Ease> TransitionEase;
+  std::vector<float> TransitionDelay;
 };
 
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", rgb(), rgba() and a few names.
