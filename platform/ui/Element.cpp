@@ -218,7 +218,8 @@ void Element::OnLayoutChanged(std::function<void(Element&, Rect, Rect)> handler)
 
 int Element::Schedule(float seconds, std::function<void()> work) {
   const int id = _nextTimer++;
-  _timers.push_back({id, std::max(0.0f, seconds), std::move(work)});
+  static std::uint64_t order = 0;
+  _timers.push_back({id, ++order, std::max(0.0f, seconds), std::move(work)});
   if (_panel != nullptr) _panel->Track(*this);
   return id;
 }

@@ -137,6 +137,7 @@ class Element {
 
   struct Timer {
     int Id = 0;
+    std::uint64_t Order = 0;  // across elements, so due work runs as scheduled
     float Remaining = 0.0f;
     std::function<void()> Work;
   };

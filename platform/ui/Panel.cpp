@@ -183,7 +183,7 @@ void Panel::InvalidateRuns(Element& e) noexcept {
 void Panel::RunTimers(float dt) {
   if (_timed.empty()) return;
   std::vector<Element*> timed(_timed.begin(), _timed.end());
-  std::vector<std::function<void()>> due;
+  _due.clear();
   for (Element* e : timed) {
     if (!_timed.contains(e)) continue;
     for (auto& t : e->_timers) t.Remaining -= dt;
@@ -191,12 +191,19 @@ void Panel::RunTimers(float dt) {
     // delay in floats still meet it.
     constexpr float slack = 1e-6f;
     for (auto& t : e->_timers)
-      if (t.Remaining <= slack) due.push_back(std::move(t.Work));
+      if (t.Remaining <= slack) _due.push_back({e, t.Order, std::move(t.Work)});
     std::erase_if(e->_timers, [](const Element::Timer& t) { return t.Remaining <= slack; });
     if (e->_timers.empty()) _timed.erase(e);
   }
-  for (auto& work : due)
-    if (work) work();
+  std::sort(_due.begin(), _due.end(),
+            [](const DueWork& a, const DueWork& b) { return a.Order < b.Order; });
+  // Work whose element left the panel meanwhile is dropped (Forget).
+  for (std::size_t i = 0; i < _due.size(); ++i) {
+    if (_due[i].Owner == nullptr || !_due[i].Work) continue;
+    auto work = std::move(_due[i].Work);
+    work();
+  }
+  _due.clear();
 }
 
 void Panel::Track(Element& element) { _timed.insert(&element); }
@@ -206,10 +213,17 @@ void Panel::Forget(Element& element) noexcept {
   _animating.erase(&element);
   std::erase(_restyled, &element);
   std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
+  for (DueWork& due : _due)
+    if (due.Owner == &element) due = DueWork{};
   ForgetPointer(element);
 }
 
 void Panel::ForgetPointer(Element& element) noexcept {
+  if (element._states & (StateHover | StateActive | StateFocus)) {
+    element._states &= static_cast<std::uint8_t>(~(StateHover | StateActive | StateFocus));
+    element._styleDirty = true;
+    _dirty = true;
+  }
   std::erase(_hovered, &element);
   if (_pressed == &element) _pressed = nullptr;
   if (_focus == &element) _focus = nullptr;

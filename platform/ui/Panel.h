@@ -106,6 +106,12 @@ class Panel final : public OverlaySource {
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
   std::vector<std::pair<Element*, Rect>> _changed;
+  struct DueWork {
+    Element* Owner = nullptr;
+    std::uint64_t Order = 0;
+    std::function<void()> Work;
+  };
+  std::vector<DueWork> _due;
   std::vector<Element*> _hovered;
   Element* _pressed = nullptr;
   Element* _focus = nullptr;

@@ -196,7 +196,6 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
     std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
       return a.Specificity != b.Specificity ? a.Specificity < b.Specificity : a.Order < b.Order;
     });
-    // Copy out: restyling children reuses the scratch list.
     ResolvedStyle target;
     Inherit(target, element._parent != nullptr ? &element._parent->_resolved : nullptr);
     Applier apply(target, element);

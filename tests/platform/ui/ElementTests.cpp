@@ -131,6 +131,16 @@ TEST_F(UiTest, TimersRunOnPanelTimeAndFlashAClass) {
   Root().Remove(attached).reset();
   Ui.Update(1.0f);
   EXPECT_EQ(ran, 1);
+  // Work due in the same frame as an earlier one that destroys its element
+  // is dropped.
+  auto& a = Box(Root(), "a");
+  auto& b = Box(Root(), "b");
+  a.Schedule(0.1f, [&] { Root().Remove(b).reset(); });
+  b.Schedule(0.1f, [&] { ++ran; });
+  Ui.Update(0.1f);
+  Ui.Update(0.1f);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(Root().Find("b"), nullptr);
 }
 
 TEST_F(UiTest, LayoutChangesAreNotifiedOnce) {
