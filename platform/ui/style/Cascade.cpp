@@ -225,8 +225,14 @@ void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<E
 
 bool Cascade::Advance(Element& element, float dt) {
   if (element._transitions.empty()) return false;
-  for (ActiveTransition& t : element._transitions) t.Elapsed += dt;
+  bool inherited = false;
+  for (ActiveTransition& t : element._transitions) {
+    t.Elapsed += dt;
+    inherited = inherited || t.Property->Name == "color" || t.Property->Name == "font-size";
+  }
   Overlay(element._resolved, element._transitions);
+  if (inherited)
+    for (auto& child : element._children) child->_styleDirty = true;
   std::erase_if(element._transitions, [](const ActiveTransition& t) { return t.Done(); });
   return !element._transitions.empty();
 }

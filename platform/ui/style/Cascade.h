@@ -23,7 +23,8 @@ class Cascade {
   // to `animating`.
   static void Restyle(Element& element, Sheets sheets, bool force, std::vector<Element*>& restyled,
                       std::vector<Element*>& animating);
-  // Moves running transitions on by dt; false once none runs.
+  // Moves running transitions on by dt; false once none runs. Children of
+  // an element whose inherited values move are marked for restyle.
   static bool Advance(Element& element, float dt);
 };
 

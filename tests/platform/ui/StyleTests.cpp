@@ -262,6 +262,18 @@ TEST_F(UiTest, LengthsAndColoursTransitionWithAnEase) {
   EXPECT_EQ(bar.Resolved().BackgroundColor, Colors::White);
 }
 
+TEST_F(UiTest, ATransitionOfAnInheritedValueReachesTheChildren) {
+  Sheet(".card { color: #000000; transition: color 1s linear; } .card.lit { color: #ffffff; }");
+  auto& card = Box(Root(), "card", {"card"});
+  auto& text = card.Make<Label>("hp");
+  Ui.Update(0.0f);
+  card.AddClass("lit");
+  Ui.Update(0.5f);
+  EXPECT_NEAR(text.Resolved().TextColor.r, 0.5f, 1e-5f);
+  Ui.Update(0.5f);
+  EXPECT_EQ(text.Resolved().TextColor, Colors::White);
+}
+
 TEST(Eases, NamedCurvesMeetTheirEnds) {
   for (Ease e : {Ease::Linear, Ease::Ease, Ease::EaseIn, Ease::EaseOut, Ease::EaseInOut}) {
     EXPECT_EQ(Eased(e, 0.0f), 0.0f);
