@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/layout/FlexLayout.h"
 #include "platform/ui/style/Cascade.h"
@@ -70,6 +71,9 @@ void Panel::RemoveStyleSheet(const StyleSheet& sheet) {
 }
 
 GlyphAtlas& Panel::Atlas() {
+  // The shared font asset when the stand-ins are registered; else a private one.
+  if (!_atlas && Assets::Has(AssetKind::Font, "DejaVu Sans"))
+    _atlas = Assets::Find<GlyphAtlas>("DejaVu Sans");
   if (!_atlas) _atlas = GlyphAtlas::LoadDefault(32);
   return *_atlas;
 }

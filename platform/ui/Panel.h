@@ -49,7 +49,8 @@ class Panel final : public OverlaySource {
     return _sheets;
   }
 
-  // DejaVu Sans at 32 pixels unless set.
+  // The font asset "DejaVu Sans" when registered, else DejaVu Sans at 32
+  // pixels, unless set.
   GlyphAtlas& Atlas();
   void SetAtlas(std::shared_ptr<GlyphAtlas> atlas);
   // Background images by name; none unless set.
