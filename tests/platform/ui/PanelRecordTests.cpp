@@ -98,5 +98,28 @@ TEST(TestPanelRecords, ADisabledPanelIsNotDrawnAndOpacityFadesWhatIs) {
   EXPECT_TRUE(host.Overlay().Items().empty());
 }
 
+TEST(PanelOverlay, PanelsDrawBySortOrderWithTheirImagesScaledToTheScreen) {
+  Platform host;
+  host.SetScreenSize(2560, 1440);
+  const PanelSettings scaled{.ReferenceResolution = {1280.0f, 720.0f}};
+  Panel top("Top", {.ReferenceResolution = {1280.0f, 720.0f}, .SortOrder = 5.0f});
+  Panel bottom("Bottom", scaled);
+  auto icon = std::make_shared<Texture2D>("Icon", 4, 4);
+  for (Panel* p : {&top, &bottom}) {
+    p->SetImageSource([icon](std::string_view name) { return name == "icon" ? icon : nullptr; });
+    p->Root().Make<Element>("box").SetStyleText(
+        "width: 40px; height: 20px; margin: 10px; background-image: url(\"icon\");"
+        " background-image-tint: #ff0000");
+  }
+  host.Step(1.0 / 60.0);
+  const auto items = host.Overlay().Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].Path, "Bottom/box");
+  EXPECT_EQ(items[1].Path, "Top/box");
+  EXPECT_EQ(items[0].Box.Box, (Rect{20.0f, 20.0f, 80.0f, 40.0f}));  // two pixels a unit
+  EXPECT_EQ(items[0].Box.Image, icon);
+  EXPECT_EQ(items[0].Box.ImageTint, Hex(0xff0000));
+}
+
 }  // namespace
 }  // namespace velmora::testing
