@@ -14,6 +14,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/input/Key.h"
+#include "platform/render/ScreenOverlay.h"
 
 namespace platform {
 
@@ -60,11 +61,14 @@ class Platform {
   // camera's draws in its sorted order. Rendering errors (strict names)
   // pass out of Step.
   const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
+  // The screen interface of the last frame, drawn after every camera.
+  const OverlayFrame& Overlay() const noexcept { return _overlay; }
 
  private:
   void Render();
 
   std::vector<DrawRecord> _draws;
+  OverlayFrame _overlay;
 };
 
 }  // namespace platform
