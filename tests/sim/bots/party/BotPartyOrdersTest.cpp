@@ -1,0 +1,169 @@
+// Bots under a person's orders: a barrel to shoot down and a call to fall
+// back, both through the whole controller.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/Simulation.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/combat/Demolition.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+
+constexpr std::array<ClassId, 2> kClasses{ClassId::Pyromancer, ClassId::Cryomancer};
+
+// A person (seat 1) and a bot (seat 2) fighting in a walled square, with the
+// given inner walls.
+std::unique_ptr<Simulation> Stage(BotParty& party, std::vector<Box> inner = {}) {
+  auto sim = std::make_unique<Simulation>(nullptr, 5);
+  sim->StartRun(5, kClasses);
+  SimWorld& world = sim->World();
+  std::vector<Box> walls{Box(At(-31, -31), At(31, -30)), Box(At(-31, 30), At(31, 31)),
+                         Box(At(-31, -30), At(-30, 30)), Box(At(30, -30), At(31, 30))};
+  walls.insert(walls.end(), inner.begin(), inner.end());
+  world.SwapRoom(
+      std::make_shared<const RoomShape>(std::move(walls), std::nullopt, std::vector<Box>{}, -1));
+  world.Enemies.clear();
+  world.Hazards.clear();
+  world.RestoreDirector(nullptr);
+  party.Add(2, BotLoadout(world.Run->For(2)->Class, BotTheme::None));
+  world.Players[0]->Position = At(-20, -20);
+  world.Players[1]->Position = At(0, 0);
+  world.Players[1]->Slots[0] = AbilityId::Bolt;
+  return sim;
+}
+
+std::vector<PlayerCommand> StillPerson(const SimWorld& world) {
+  return {PlayerCommand(1, Vec2::Zero, world.Players[0]->AimPoint, Buttons::None, std::nullopt,
+                        RecastIntents())};
+}
+
+BarrelSpot Barrel(Vec2 at, int health = 40) {
+  return BarrelSpot{.Position = at, .Health = SimScalar(health)};
+}
+
+BotOrder AttackOn(const SimWorld& world, int index) {
+  return BotOrder(Callout::Attack, 1, world.BarrelSpots[static_cast<std::size_t>(index)].Position,
+                  world.Tick, world.Tick + 300, Demolition::BarrelTarget(index));
+}
+
+TEST(BotPartyOrders, BarrelHeadingStandsOnlyWhenTheShotStopsOnTheOrderedBarrel) {
+  struct Case {
+    const char* Name;
+    std::vector<BarrelSpot> Spots;
+    std::vector<Box> Walls;
+    int Ordered;
+    bool Stands;
+  };
+  // The bot stands at the origin; spot 0 lies east, spot 3 west.
+  const std::vector<BarrelSpot> plain{Barrel(At(8, 0)), Barrel(At(0, 12)), Barrel(At(0, -12)),
+                                      Barrel(At(-8, 0))};
+  std::vector<BarrelSpot> blocked = plain;
+  blocked[1].Position = At(-4, 0);  // spot 1 between the bot and spot 3
+  const Box wallEast(At(4, -3), At(5, 3));
+  const Case cases[] = {
+      {"spot 0 in the clear", plain, {}, 0, true},
+      {"spot 3 in the clear", plain, {}, 3, true},
+      {"spot 3 behind spot 1", blocked, {}, 3, false},
+      {"spot 0 behind a wall: the shot stops on nothing", plain, {wallEast}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party, c.Walls);
+    SimWorld& world = sim->World();
+    world.BarrelSpots = c.Spots;
+    party.Commands(world, StillPerson(world), -1);  // the party reads the room
+    PlayerState& bot = *world.Players[1];
+    bot.Slots[0] = AbilityId::Bolt;
+    bool canShoot = true;
+    const Vec2 heading = party.BarrelHeading(world, bot, AttackOn(world, c.Ordered), canShoot);
+    EXPECT_EQ(canShoot, c.Stands);
+    EXPECT_EQ(heading == Vec2::Zero, c.Stands);
+  }
+}
+
+TEST(BotPartyOrders, ABotOrderedOntoABarrelStandsAndShoots) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  const std::vector<BarrelSpot> spots{Barrel(At(8, 0)), Barrel(At(0, 12)), Barrel(At(0, -12)),
+                                      Barrel(At(-8, 0))};
+  world.BarrelSpots = spots;
+  for (const int spot : {0, 3}) {
+    SCOPED_TRACE(spot);
+    party.IssueOrder(world, 1, Callout::Attack,
+                     world.BarrelSpots[static_cast<std::size_t>(spot)].Position);
+    ASSERT_EQ(party.Order().Target, Demolition::BarrelTarget(spot));
+    for (int wait = 0; wait < BotOrder::ObeyDelayTicks && !party.Order().Obeyed(world.Tick);
+         ++wait) {
+      sim->Step(party.Commands(world, StillPerson(world), -1));
+      world.BarrelSpots = spots;  // this room places none of its own
+    }
+    ASSERT_TRUE(party.Order().Obeyed(world.Tick));
+    world.Players[1]->Position = At(0, 0);
+    const PlayerCommand command = party.Commands(world, StillPerson(world), -1)[1];
+    EXPECT_EQ(command.Move, Vec2::Zero);
+    EXPECT_TRUE(HasAny(command.Held & Buttons::Primary));
+  }
+}
+
+// A call to fall back leaves a bot its recasts and caster bursts only: the
+// basic attack, the projectile skills and the ultimate stay up while it goes.
+TEST(BotPartyOrders, ARetreatingBotPressesNothingARetreatDrops) {
+  for (const bool ordered : {false, true}) {
+    SCOPED_TRACE(ordered ? "retreat called" : "no order");
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party);
+    SimWorld& world = sim->World();
+    world.SpawnEnemy(EnemyKind::Dummy, At(6, 0), EnemyModifier::None);
+    ASSERT_EQ(world.Run->Phase, RoomPhase::Fighting);
+    PlayerState& bot = *world.Players[1];
+    bot.Slots = {AbilityId::Bolt, AbilityId::IceLance, AbilityId::None, AbilityId::None};
+    if (ordered) party.IssueOrder(world, 1, Callout::Retreat, At(-20, -20));
+    const int start = world.Tick;
+    Buttons pressed = Buttons::None;
+    while (world.Tick < start + 60) {
+      const std::vector<PlayerCommand> commands = party.Commands(world, StillPerson(world), -1);
+      if (!ordered || party.Order().AppliesTo(2, world.Tick)) pressed |= commands[1].Held;
+      sim->Step(commands);
+      bot.Position = At(0, 0);  // keep the bot within its reach
+    }
+    const Buttons dropped = Buttons::Primary | Buttons::Secondary | Buttons::Ultimate;
+    if (ordered)
+      EXPECT_EQ(pressed & dropped, Buttons::None);
+    else
+      EXPECT_TRUE(HasAny(pressed & Buttons::Primary));
+  }
+}
+
+TEST(BotPartyOrders, StrafeDwellGrowsThreeTicksAMetreFromFiveUpToTwelve) {
+  struct Case {
+    int Actor;
+    SimScalar Distance;
+    int Dwell;
+  };
+  const Case cases[] = {
+      {2, SimScalar(3), 9},       {2, SimScalar(5), 9},  {3, SimScalar(6), 13},
+      {2, SimScalar(15) / 2, 16},  // 7.5 toward zero
+      {2, SimScalar(9), 21},      {4, SimScalar(9), 23}, {2, SimScalar(30), 21},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BotParty::StrafeDwell(c.Actor, c.Distance), c.Dwell)
+        << c.Actor << " " << c.Distance.Raw;
+}
+
+}  // namespace
+}  // namespace sim
