@@ -16,6 +16,7 @@
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/combat/RecastRules.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
@@ -86,7 +87,11 @@ void RequireBuilt(SceneDriver driver) {
 
 SimRunner::SimRunner(SceneSetup setup) : _setup(std::move(setup)) {}
 
-SimRunner::~SimRunner() { PlayerNames::Release(this); }
+SimRunner::~SimRunner() {
+  // The input may outlive the runner; its resolver must not.
+  if (_awakeRan && _setup.Input) _setup.Input->SetRecastResolver({});
+  PlayerNames::Release(this);
+}
 
 const sim::RunState* SimRunner::Run() const noexcept {
   return _loop ? _loop->World().Run.get() : nullptr;
@@ -117,6 +122,11 @@ void SimRunner::SetUp() {
   }
   const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  _setup.Input->SetRecastResolver([this](int slot) {
+    if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);
+    const sim::SimWorld& world = _loop->World();
+    return sim::RecastRules::TargetId(&world, world.FindPlayer(_playerId), slot);
+  });
   RequireBuilt(driver);
 
   const bool hub = _setup.Mode == SceneMode::Hub;

@@ -7,10 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "platform/backend/headless/Platform.h"
@@ -21,11 +23,17 @@
 #include "platform/sys/Log.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/combat/RecastRules.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -64,8 +72,14 @@ class SimRunnerTest : public platform::test::TempFolderTest {
     TempFolderTest::TearDown();
   }
 
-  void Start(std::shared_ptr<const game::HubData> hub = game_testing::OpenHub()) {
-    game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
+  void Start(std::shared_ptr<const game::HubData> hub = game_testing::OpenHub(),
+             bool keyboard = false) {
+    if (keyboard)
+      game::GameScenes::Register(std::move(hub), [](platform::GameObject& runner) {
+        return game::PlayerInputSource::AddTo(runner);
+      });
+    else
+      game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
   }
@@ -154,6 +168,68 @@ TEST_F(SimRunnerTest, ASoloRunFillsItsEmptySeatsWithBotsAndIsRecorded) {
   Load(SimRunner::HubSceneName);
   EXPECT_TRUE(game::RunRecordingFiles::WaitForRecording(path).get());
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+game::LocalPlayerInput& KeyboardOf(SimRunner& runner) {
+  auto* source = dynamic_cast<game::PlayerInputSource*>(runner.Input());
+  EXPECT_NE(source, nullptr);
+  return *source->Input();
+}
+
+// A person's second press of the orb key inside the orb's life ends it.
+TEST_F(SimRunnerTest, ThePersonsSecondOrbPressRecastsInARun) {
+  Start(game_testing::OpenHub(), true);
+  game::RunLaunch::Claim(ClassId::Stormcaller);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 3);
+  ASSERT_NE(runner.Loop(), nullptr);
+  sim::SimWorld& world = runner.Loop()->World();
+  game::test::KeyMouseScript keys(*Backend);
+  for (int frame = 0;
+       frame < 2000 && sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)); ++frame)
+    keys.Frames();
+  ASSERT_FALSE(sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)));
+  sim::PlayerState& person = *world.FindPlayer(runner.PlayerId());
+  person.Slots[2] = sim::AbilityId::LightningOrb;
+  person.CooldownReadyTick[2] = 0;
+  world.Run->Players[0]->Sheet = std::make_shared<const sim::StatSheet>(
+      std::vector<sim::Modifier>{}, std::vector<sim::RuleId>{sim::RuleId::Detonation});
+
+  keys.Tap(platform::Key::Q).Frames(4);
+  const sim::EffectState* orb = sim::RecastRules::OwnOrb(world, person.Id);
+  ASSERT_NE(orb, nullptr);
+  const int orbId = orb->Id;
+  const int naturalEnd = orb->EndTick;
+  EXPECT_EQ(sim::RecastRules::TargetId(&world, &person, 2), orbId);
+  keys.Tap(platform::Key::Q).Frames(4);
+  const sim::EffectState* after = world.FindEffect(orbId);
+  EXPECT_TRUE(after == nullptr || after->EndTick < naturalEnd);
+  EXPECT_EQ(sim::RecastRules::OwnOrb(world, person.Id), nullptr);
+}
+
+// In the hub the same resolver answers over the hub's world: a held beam
+// is what a press of its slot recasts.
+TEST_F(SimRunnerTest, TheHubsInputAsksTheHubsWorldWhatAPressRecasts) {
+  Start(game_testing::OpenHub(), true);
+  Backend->Step(kFrame, 2);
+  SimRunner& runner = Runner();
+  ASSERT_NE(runner.Loop(), nullptr);
+  game::LocalPlayerInput& input = KeyboardOf(runner);
+  ASSERT_TRUE(static_cast<bool>(input.RecastIdForSlot));
+  EXPECT_EQ(input.RecastIdForSlot(2), 0);
+  sim::SimWorld& world = runner.Loop()->World();
+  sim::PlayerState& person = *world.FindPlayer(runner.PlayerId());
+  auto beam = std::make_shared<sim::EffectState>();
+  beam->Source = sim::AbilityId::ArcBeam;
+  beam->Body = sim::Body::Beam;
+  beam->OwnerId = person.Id;
+  beam->EndTick = world.Tick + 100;
+  const int beamId = world.AddEffect(beam).Id;
+  person.Slots[2] = sim::AbilityId::ArcBeam;
+  person.ChannelEffectId = beamId;
+  person.ChannelSlot = 2;
+  EXPECT_EQ(input.RecastIdForSlot(2), beamId);
+  EXPECT_EQ(input.RecastIdForSlot(1), 0);
 }
 
 TEST_F(SimRunnerTest, StartingUpLoadsTheProfileFromTheDataFolder) {
