@@ -47,7 +47,9 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
   }
   EnemyState* target = world.FindEnemy(d.TargetId);
   if (Eligible(target, d.OwnerId)) {
-    target->Health = SimMath::Min(target->MaxHealth, target->Health + d.Amount);
+    // Held at the top of the range, health must not overflow on a heal.
+    target->Health = d.Amount >= target->MaxHealth - target->Health ? target->MaxHealth
+                                                                    : target->Health + d.Amount;
     ApplyBuff(world, *target, d.Element);
     at = target->Position;
     amount = d.Amount;

@@ -1,5 +1,9 @@
+#include <sys/time.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,25 @@ TEST_F(VelmoraProgramTest, ARefusedProfileNameFallsBackToTheDefaultProfile) {
   const sim_testing::ToolRun missing = Velmora("--headless --frames 2 -profile");
   EXPECT_EQ(missing.Code, 2);
   EXPECT_EQ(missing.Out.rfind("velmora: -profile needs a name\n", 0), 0u) << missing.Out;
+}
+
+TEST_F(VelmoraProgramTest, AStartRemovesTheTemporariesOfKilledSaves) {
+  std::filesystem::create_directories(Data());
+  std::vector<std::filesystem::path> stale;
+  for (int i = 0; i < 3; ++i) {
+    stale.push_back(Data() / (".profile.json." + std::to_string(100 + i) + "-00000000000000a" +
+                              std::to_string(i) + ".tmp"));
+    std::ofstream(stale.back()) << "{";
+    struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimes(stale.back().c_str(), old), 0);
+  }
+  const std::filesystem::path kept = Data() / "notes.tmp";
+  std::ofstream(kept) << "mine";
+  const sim_testing::ToolRun run = Velmora("--headless --frames 10");
+  EXPECT_EQ(run.Code, 0) << run.Out;
+  for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_TRUE(std::filesystem::exists(Data() / "profile.json"));
 }
 
 }  // namespace
