@@ -10,9 +10,11 @@
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/seats/BotConfiguration.h"
@@ -139,6 +141,12 @@ void SimRunner::SetUp() {
     StartRunScene(seed);
   }
   _loop = std::make_unique<GameLoop>(_sim.get());
+  if (!hub && !_stress && net::RunReportRecorder::CanRecord(_loop->World().Run.get())) {
+    // There is no application version yet, so the report carries none.
+    _report = std::make_unique<net::RunReportRecorder>(
+        _loop.get(), std::string(), _runRecordingId.value_or(platform::NewRandomId()),
+        [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
+  }
   _readCommands = [this] { return ReadCommands(); };
 }
 
@@ -329,6 +337,7 @@ void SimRunner::RunFrame(float deltaTime) {
 }
 
 void SimRunner::OnDestroy() {
+  _report.reset();
   PlayerNames::Release(this);
   EndRunRecording();
 }

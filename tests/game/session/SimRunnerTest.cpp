@@ -1,5 +1,6 @@
 #include "game/session/SimRunner.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/recording/RunReportJson.h"
+#include "net/recording/RunReportRecorder.h"
+#include "net/recording/RunTally.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Log.h"
+#include "sim/Simulation.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/combat/RecastRules.h"
@@ -36,6 +41,7 @@
 #include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tools/common/FindEffect.h"
 
 namespace {
 
@@ -230,6 +236,75 @@ TEST_F(SimRunnerTest, TheHubsInputAsksTheHubsWorldWhatAPressRecasts) {
   person.ChannelSlot = 2;
   EXPECT_EQ(input.RecastIdForSlot(2), beamId);
   EXPECT_EQ(input.RecastIdForSlot(1), 0);
+}
+
+// The runner's report of a solo run is the one a recorder made on the
+// world, as the headless tool makes it, writes for the same ticks; the
+// frame-by-frame tally of the loop agrees with it.
+TEST_F(SimRunnerTest, ASoloRunKeepsItsReportUntilTheRunIsOver) {
+  Start();
+  game::RunLaunch::Claim(ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 1);
+  ASSERT_NE(runner.RunReport(), nullptr);
+  game::GameLoop& loop = *runner.Loop();
+  const sim::SimWorld& world = loop.World();
+  net::RunReportRecorder direct(
+      &world, std::string(), "direct-run",
+      [](int id) -> std::optional<std::string> { return game::PlayerNames::For(id); },
+      [&world](int id) { return headless::FindEffect(world, id); });
+  loop.AfterStep.Add([&direct](std::span<const sim::SimEvent> events) { direct.Read(events); });
+  // Nothing was stepped before the direct recorder was made.
+  const int from = world.Tick;
+  net::RunTally frames;
+  for (int frame = 0; frame < 3000 && !runner.Run()->Over; ++frame) {
+    Backend->Step(kFrame, 1);
+    frames.Read(loop);
+    if (frame >= 2400) runner.Queue(sim::PlayerAction::Abandon());
+  }
+  ASSERT_TRUE(runner.Run()->Over);
+  EXPECT_TRUE(runner.RunReport()->Closed());
+  EXPECT_TRUE(direct.Closed());
+  net::RunReport kept = runner.RunReport()->Snapshot();
+  net::RunReport made = direct.Report();
+  made.RunId = kept.RunId;
+  made.EndedUtc = kept.EndedUtc;
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(net::RunReportJson::Write(kept), net::RunReportJson::Write(made));
+  ASSERT_EQ(kept.Players.size(), made.Players.size());
+  float damage = 0;
+  for (const net::RunReportPlayer& player : kept.Players) {
+    if (player.PlayerId == 0) continue;
+    SCOPED_TRACE(player.PlayerId);
+    const auto line = std::find_if(frames.Lines().begin(), frames.Lines().end(),
+                                   [&](const auto& l) { return l.PlayerId == player.PlayerId; });
+    ASSERT_NE(line, frames.Lines().end());
+    EXPECT_EQ(line->Kills, player.Kills);
+    EXPECT_FLOAT_EQ(line->Damage, player.Damage);
+    damage += player.Damage;
+  }
+  EXPECT_GT(damage, 0.0f);
+  EXPECT_EQ(runner.RunRecordingId(), std::optional<std::string>(kept.RunId));
+}
+
+TEST(RunReportOnALoop, NeedsALoopAndLeavesItsHookOnDispose) {
+  EXPECT_THROW(net::RunReportRecorder(static_cast<game::GameLoop*>(nullptr), "", "run", {}),
+               sim::ArgumentNullException);
+  sim::Simulation simulation(nullptr, 3);
+  const std::vector<ClassId> one{ClassId::Pyromancer};
+  simulation.StartRun(3, one);
+  game::GameLoop loop(&simulation);
+  net::RunReportRecorder kept(&loop, "", "0123456789abcdef0123456789abcdef", {});
+  net::RunReportRecorder left(&loop, "", "0123456789abcdef0123456789abcdef", {});
+  left.Dispose();
+  left.Dispose();
+  sim::PlayerCommand abandon(1, {}, {}, sim::Buttons::None, std::nullopt, {});
+  abandon.Actions = std::vector<sim::PlayerAction>{sim::PlayerAction::Abandon()};
+  const std::vector<sim::PlayerCommand> commands{abandon};
+  for (int tick = 0; tick < 5 && !loop.World().Run->Over; ++tick) loop.StepWith(commands);
+  ASSERT_TRUE(loop.World().Run->Over);
+  EXPECT_TRUE(kept.Closed());
+  EXPECT_FALSE(left.Closed());
 }
 
 TEST_F(SimRunnerTest, StartingUpLoadsTheProfileFromTheDataFolder) {
