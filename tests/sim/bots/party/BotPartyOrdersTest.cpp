@@ -11,6 +11,7 @@
 #include "sim/combat/Demolition.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
@@ -163,6 +164,61 @@ TEST(BotPartyOrders, StrafeDwellGrowsThreeTicksAMetreFromFiveUpToTwelve) {
   for (const Case& c : cases)
     EXPECT_EQ(BotParty::StrafeDwell(c.Actor, c.Distance), c.Dwell)
         << c.Actor << " " << c.Distance.Raw;
+}
+
+// A bot that dodged a coming blow by standing still keeps standing for the
+// next ticks even once its fight would walk it on.
+TEST(BotPartyOrders, ABotThatDodgedByStandingKeepsStanding) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  world.SpawnEnemy(EnemyKind::Dummy, At(20, 0), EnemyModifier::None);
+  auto blow = std::make_shared<HazardState>();
+  blow->Id = 900;
+  blow->Kind = HazardKind::Strike;
+  blow->Position = Vec2(SimScalar(27) / 10, SimScalar::Zero);
+  blow->Radius = 2;
+  blow->AppearTick = world.Tick;
+  blow->LiveTick = world.Tick + 20;
+  blow->EndTick = world.Tick + 22;
+  world.Hazards.push_back(blow);
+  bool stood = false;
+  for (int tick = 0; tick < 12 && !stood; ++tick) {
+    world.Tick += 1;
+    const PlayerCommand command = party.Commands(world, StillPerson(world), -1)[1];
+    stood = party.DecisionFor(2).Intent == BotIntent::Evade && command.Move == Vec2::Zero;
+  }
+  ASSERT_TRUE(stood);
+  world.Hazards.clear();
+  world.Tick += 1;
+  const PlayerCommand after = party.Commands(world, StillPerson(world), -1)[1];
+  EXPECT_NE(party.DecisionFor(2).Intent, BotIntent::Evade);
+  EXPECT_EQ(after.Move, Vec2::Zero);
+}
+
+// A bot stepping aside for a crowding ally walks its manoeuvre at half pace.
+TEST(BotPartyOrders, AManoeuvreIsWalkedAtHalfPace) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  world.SpawnEnemy(EnemyKind::Dummy, At(9, 0), EnemyModifier::None);
+  int manoeuvring = 0;
+  for (int tick = 0; tick < 400; ++tick) {
+    // Once the bot holds its ground, the person crowds it.
+    if (tick == 150) {
+      const PlayerState& bot = *world.Players[1];
+      const Vec2 away = (bot.Position - At(9, 0)).Normalized();
+      world.Players[0]->Position = bot.Position + away.Perpendicular();
+    }
+    const std::vector<PlayerCommand> commands = party.Commands(world, StillPerson(world), -1);
+    if (party.MovementOf(2).GoalTarget != 0 && party.DecisionFor(2).Intent == BotIntent::Combat &&
+        commands[1].Move != Vec2::Zero) {
+      ++manoeuvring;
+      EXPECT_LE(commands[1].Move.Length(), BotParty::StrafePace) << "tick " << world.Tick;
+    }
+    sim->Step(commands);
+  }
+  EXPECT_GT(manoeuvring, 0);
 }
 
 }  // namespace
