@@ -221,5 +221,47 @@ TEST(BotPartyOrders, AManoeuvreIsWalkedAtHalfPace) {
   EXPECT_GT(manoeuvring, 0);
 }
 
+// Stand points under a careful call: 5.5 m out from its spot, east first
+// for a goal on the spot, round the ring when that point is walled; a safe
+// order goal without threats is the goal itself.
+TEST(BotPartyOrders, CarefulAndSafeOrderStandPoints) {
+  const SimScalar out = SimScalar(11) / 2;
+  struct Case {
+    const char* Name;
+    Vec2 Goal;
+    std::vector<Box> Walls;
+    Vec2 Expected;
+  };
+  const Box eastWall(Vec2(SimScalar(5), SimScalar(-1)), Vec2(SimScalar(6), SimScalar(1)));
+  const Case cases[] = {
+      {"on the spot: east", At(0, 0), {}, Vec2(out, SimScalar::Zero)},
+      {"2 m north: 5.5 m north", At(0, 2), {}, Vec2(SimScalar::Zero, out)},
+      {"6 m away: stays", At(6, 0), {}, At(6, 0)},
+      {"east walled: the next ring direction",
+       At(1, 0),
+       {eastWall},
+       BotParty::CarefulRing()[1] * out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party, c.Walls);
+    SimWorld& world = sim->World();
+    world.Players[1]->Position = At(-10, -10);
+    party.Commands(world, StillPerson(world), -1);
+    party.IssueOrder(world, 1, Callout::Careful, At(0, 0));
+    ASSERT_EQ(party.Order().Callout, Callout::Careful);
+    EXPECT_EQ(party.OutsideCareful(c.Goal), c.Expected);
+  }
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  party.Commands(world, StillPerson(world), -1);
+  bool safe = false;
+  EXPECT_EQ(party.SafeOrderGoal(world, At(3, 1), At(0, 0), SimScalar(9) / 2, At(0, 0), safe),
+            At(3, 1));
+  EXPECT_TRUE(safe);
+}
+
 }  // namespace
 }  // namespace sim
