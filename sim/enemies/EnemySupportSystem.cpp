@@ -12,7 +12,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/ShieldWaveSystem.h"
-#include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::EnemySupportSystem {
 
@@ -202,7 +201,7 @@ void ApplyBuff(const SimWorld& world, EnemyState& enemy, Element element) {
 
 void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   auto& list = world.EnemyDeliveries;
-  if (world.Director() != nullptr && world.Director()->Cleared()) {
+  if (world.WavesCleared()) {
     list.clear();
     return;
   }
