@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/backend/headless/DrawRecord.h"
 #include "platform/core/Application.h"
 #include "platform/core/MathTypes.h"
@@ -61,10 +62,19 @@ class Platform {
   // pass out of Step.
   const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
 
+  // Audio: each Step renders dt of the mix at 48 kHz (fractions of a frame
+  // carried), so the audio clock follows the manual clock. The voices in
+  // use, and, while capturing, the rendered stereo samples.
+  std::vector<VoiceInfo> Voices() const { return Audio::VoiceTable(); }
+  void CaptureAudio(bool capture);
+  const std::vector<float>& RenderedAudio() const noexcept { return _audio; }
+
  private:
   void Render();
 
   std::vector<DrawRecord> _draws;
+  bool _captureAudio = false;
+  std::vector<float> _audio;
 };
 
 }  // namespace platform
