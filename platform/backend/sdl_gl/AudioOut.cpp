@@ -41,6 +41,13 @@ void AudioOut::SetSource(Source source) {
   _source = std::move(source);
 }
 
+void AudioOut::SetPaused(bool paused) {
+  SDL_PauseAudioDevice(_device, paused ? 1 : 0);
+  // The callback runs under the device lock.
+  SDL_LockAudioDevice(_device);
+  SDL_UnlockAudioDevice(_device);
+}
+
 void AudioOut::Pull(void* self, std::uint8_t* bytes, int length) {
   auto& out = *static_cast<AudioOut*>(self);
   const std::span<float> samples(reinterpret_cast<float*>(bytes),

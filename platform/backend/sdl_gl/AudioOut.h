@@ -31,6 +31,8 @@ class AudioOut final : public IAudioOut {
   std::uint64_t FramesPulled() const noexcept override {
     return _frames.load(std::memory_order_relaxed);
   }
+  // Stops pulling (or starts again); once this returns the source is out.
+  void SetPaused(bool paused);
   // The device keeps its own pace.
   void Frame(double) override {}
 

@@ -85,7 +85,7 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
     });
     _audio = std::move(device);
   } catch (const Error& e) {
-    Log::Warning("audio", std::string(e.what()) + " The game plays silent.", nullptr);
+    Log::Warning("audio", std::string(e.what()) + "; the game plays silent.", nullptr);
     _audio = std::make_unique<NullAudioOut>();
     _silent = true;
   }
