@@ -300,15 +300,36 @@ void Sample(const RenderVoice& v, double position, float cutoff, float& left,
   float l = 0.0f;
   float r = 0.0f;
   const float scale = cutoff * KernelResolution;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const float u = static_cast<float>(std::fabs(static_cast<double>(i) - position)) * scale;
-    const auto k = static_cast<std::size_t>(u);
-    if (k + 1 >= kernel.size()) continue;
-    const float frac = u - static_cast<float>(k);
-    const float w = kernel[k] + (kernel[k + 1] - kernel[k]) * frac;
-    if (w == 0.0f) continue;
-    l += w * Fetch(v, i, 0);
-    if (v.Channels > 1) r += w * Fetch(v, i, 1);
+  // Kernel coordinate of the first tap; it rises by `scale` a tap.
+  float u = static_cast<float>(static_cast<double>(first) - position) * scale;
+  auto weight = [&](float at) {
+    const float a = std::fabs(at);
+    const auto k = static_cast<std::size_t>(a);
+    if (k + 1 >= kernel.size()) return 0.0f;
+    const float frac = a - static_cast<float>(k);
+    return kernel[k] + (kernel[k + 1] - kernel[k]) * frac;
+  };
+  if (first >= 0 && last < static_cast<std::int64_t>(v.Frames)) {
+    // Inside the clip: no wrap or edge to test per tap.
+    const std::size_t ch = static_cast<std::size_t>(v.Channels);
+    const float* x = v.Data + static_cast<std::size_t>(first) * ch;
+    const auto taps = static_cast<std::size_t>(last - first + 1);
+    if (ch == 1) {
+      for (std::size_t t = 0; t < taps; ++t, u += scale) l += weight(u) * x[t];
+    } else {
+      for (std::size_t t = 0; t < taps; ++t, u += scale) {
+        const float w = weight(u);
+        l += w * x[2 * t];
+        r += w * x[2 * t + 1];
+      }
+    }
+  } else {
+    for (std::int64_t i = first; i <= last; ++i, u += scale) {
+      const float w = weight(u);
+      if (w == 0.0f) continue;
+      l += w * Fetch(v, i, 0);
+      if (v.Channels > 1) r += w * Fetch(v, i, 1);
+    }
   }
   left = l * cutoff;
   right = v.Channels > 1 ? r * cutoff : left;
