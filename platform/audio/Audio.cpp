@@ -444,6 +444,8 @@ void StartVoice(int slot, double at) {
   Mixer& m = M();
   MainVoice& v = V(slot);
   if (!v.Clip) return;
+  // Where a stopped or ended voice rests, or where it was sought to.
+  const double start = PositionNow(slot);
   v.Paused = false;
   if (v.Clip->DataState() != AudioDataState::Loaded) {
     Audio::LoadData(v.Clip);
@@ -464,7 +466,6 @@ void StartVoice(int slot, double at) {
   }
   ++v.Epoch;
   v.Playing = true;
-  const double start = Caught(slot) ? PositionNow(slot) : v.Position;
   v.Position = std::clamp(start, 0.0, seconds);
   Command c = For(Op::Play, slot, v.Position * v.Clip->SampleRate);
   if (at >= 0.0) c.StartFrame = std::llround(at * m.Rate);
@@ -513,6 +514,8 @@ void Reset(int rate, bool deviceThread) {
   m.Retire.clear();
   m.Loading.clear();
 }
+
+void DetachDevice() noexcept { M().DeviceThread = false; }
 
 int Rate() noexcept { return M().Rate; }
 std::uint64_t FramesRendered() noexcept { return M().Frames.load(std::memory_order_acquire); }
@@ -600,7 +603,6 @@ void Update() {
     if (!v.Used || !v.WaitsForData || !v.Clip || v.Clip->DataState() != AudioDataState::Loaded)
       continue;
     SendClip(s);
-    v.Position = 0.0;
     StartVoice(s, v.Scheduled);
   }
   const std::uint64_t done = m.Commands.Read.load(std::memory_order_acquire);

@@ -69,6 +69,8 @@ PanGains PanFor(float pan, int channels) noexcept;
 // second. `deviceThread` says whether Render runs on another thread.
 // Throws ArgumentError for a rate below 1.
 void Reset(int rate = AudioClip::DefaultRate, bool deviceThread = false);
+// Once the device thread is gone: the main thread drains the ring itself.
+void DetachDevice() noexcept;
 int Rate() noexcept;
 // Frames rendered divided by the rate.
 double Clock() noexcept;

@@ -96,6 +96,7 @@ Window::~Window() {
   Runtime::Quit();
   Runtime::Reset();
   _audio.reset();
+  platform::Audio::DetachDevice();
   _renderer.reset();
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(AsWindow(_window));

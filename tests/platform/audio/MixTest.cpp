@@ -199,6 +199,14 @@ TEST_F(Mix, SeekTenSecondsIntoAThreeSecondLoopWraps) {
   voice.Seek(10.0);  // a one-shot is held to its end, and ends
   Render(0.01);
   EXPECT_FALSE(voice.Playing());
+  voice.Play();  // an ended voice plays again from the start
+  Render(0.01);
+  EXPECT_DOUBLE_EQ(voice.Position(), 0.01);
+  voice.Stop();
+  voice.Seek(2.5);  // a stopped voice plays from where it was sought to
+  voice.Play();
+  Render(0.01);
+  EXPECT_DOUBLE_EQ(voice.Position(), 2.51);
 }
 
 TEST_F(Mix, VoicesAtTheSameClockTimeStartOnTheSameSample) {
