@@ -20,7 +20,8 @@ namespace {
 constexpr int KernelHalfWidth = 8;  // zero crossings each side
 constexpr int KernelResolution = 512;
 constexpr double MaxStepForCutoff = 4.0;
-std::array<float, KernelHalfWidth * KernelResolution + 2> kernel{};
+// Zeros past the last crossing, so a tap a hair beyond it needs no test.
+std::array<float, KernelHalfWidth * KernelResolution + 8> kernel{};
 
 double BesselI0(double x) {
   double sum = 1.0;
@@ -304,8 +305,7 @@ void Sample(const RenderVoice& v, double position, float cutoff, float& left,
   float u = static_cast<float>(static_cast<double>(first) - position) * scale;
   auto weight = [&](float at) {
     const float a = std::fabs(at);
-    const auto k = static_cast<std::size_t>(a);
-    if (k + 1 >= kernel.size()) return 0.0f;
+    const auto k = std::min(static_cast<std::size_t>(a), kernel.size() - 2);
     const float frac = a - static_cast<float>(k);
     return kernel[k] + (kernel[k + 1] - kernel[k]) * frac;
   };
