@@ -164,6 +164,7 @@ struct Mixer {
   std::vector<Parameter> Parameters;
   std::vector<Retired> Retire;
   std::vector<AudioClipPtr> Loading;
+  std::uint64_t Resets = 0;
 };
 
 Mixer& M() {
@@ -496,6 +497,7 @@ void Reset(int rate, bool deviceThread) {
   Mixer& m = M();
   m.Rate = rate;
   m.DeviceThread = deviceThread;
+  ++m.Resets;
   m.Commands.Written.store(0);
   m.Commands.Read.store(0);
   m.Render.fill(RenderVoice{});
@@ -668,6 +670,7 @@ AudioVoice::AudioVoice() {
     v.Used = true;
     v.Epoch = epoch;
     _slot = s;
+    _resets = m.Resets;
     SendClip(s);
     Send(For(Op::Loop, s, 0.0));
     Send(For(Op::Volume, s, 1.0));
@@ -679,8 +682,10 @@ AudioVoice::AudioVoice() {
   throw Error("Every audio voice is taken.");
 }
 
+bool AudioVoice::Live() const noexcept { return _slot >= 0 && _resets == M().Resets; }
+
 AudioVoice::~AudioVoice() {
-  if (_slot < 0) return;
+  if (!Live()) return;
   MainVoice& v = V(_slot);
   ++v.Epoch;
   Send(For(Op::Clip, _slot));
@@ -689,17 +694,20 @@ AudioVoice::~AudioVoice() {
   v.Clip.reset();
 }
 
-AudioVoice::AudioVoice(AudioVoice&& other) noexcept : _slot(std::exchange(other._slot, -1)) {}
+AudioVoice::AudioVoice(AudioVoice&& other) noexcept
+    : _slot(std::exchange(other._slot, -1)), _resets(other._resets) {}
 
 AudioVoice& AudioVoice::operator=(AudioVoice&& other) noexcept {
   if (this != &other) {
     AudioVoice old(std::move(*this));
     _slot = std::exchange(other._slot, -1);
+    _resets = other._resets;
   }
   return *this;
 }
 
 void AudioVoice::SetClip(AudioClipPtr clip) {
+  if (!Live()) return;
   MainVoice& v = V(_slot);
   ++v.Epoch;
   AudioClipPtr old = std::exchange(v.Clip, std::move(clip));
@@ -712,43 +720,52 @@ void AudioVoice::SetClip(AudioClipPtr clip) {
   Let(M(), std::move(old));
 }
 
-const AudioClipPtr& AudioVoice::Clip() const { return V(_slot).Clip; }
+const AudioClipPtr& AudioVoice::Clip() const {
+  static const AudioClipPtr none;
+  return Live() ? V(_slot).Clip : none;
+}
 
 void AudioVoice::SetLoop(bool loop) {
+  if (!Live()) return;
   V(_slot).Loop = loop;
   Send(For(Op::Loop, _slot, loop ? 1.0 : 0.0));
 }
-bool AudioVoice::Loop() const { return V(_slot).Loop; }
+bool AudioVoice::Loop() const { return Live() ? V(_slot).Loop : false; }
 
 void AudioVoice::SetVolume(float volume) {
+  if (!Live()) return;
   if (!Finite(volume)) return;
   V(_slot).Volume = std::clamp(volume, 0.0f, 1.0f);
   Send(For(Op::Volume, _slot, V(_slot).Volume));
 }
-float AudioVoice::Volume() const { return V(_slot).Volume; }
+float AudioVoice::Volume() const { return Live() ? V(_slot).Volume : 0.0f; }
 
 void AudioVoice::SetPitch(float pitch) {
+  if (!Live()) return;
   if (!Finite(pitch)) return;
   V(_slot).Pitch = std::max(pitch, Audio::MinPitch);
   Send(For(Op::Pitch, _slot, V(_slot).Pitch));
 }
-float AudioVoice::Pitch() const { return V(_slot).Pitch; }
+float AudioVoice::Pitch() const { return Live() ? V(_slot).Pitch : 1.0f; }
 
 void AudioVoice::SetPan(float pan) {
+  if (!Live()) return;
   if (!Finite(pan)) return;
   V(_slot).Pan = std::clamp(pan, -1.0f, 1.0f);
   Send(For(Op::Pan, _slot, V(_slot).Pan));
 }
-float AudioVoice::Pan() const { return V(_slot).Pan; }
+float AudioVoice::Pan() const { return Live() ? V(_slot).Pan : 0.0f; }
 
 void AudioVoice::SetGroup(AudioGroup group) {
+  if (!Live()) return;
   if (group.Index >= static_cast<int>(M().Groups.size())) group = {};
   V(_slot).Group = group;
   Send(For(Op::Group, _slot, group.Index));
 }
-AudioGroup AudioVoice::Group() const { return V(_slot).Group; }
+AudioGroup AudioVoice::Group() const { return Live() ? V(_slot).Group : AudioGroup{}; }
 
 void AudioVoice::Play() {
+  if (!Live()) return;
   // A playing voice starts over; a stopped or ended one plays from where it
   // was sought to.
   if (PlayingNow(_slot) || V(_slot).Paused) {
@@ -760,6 +777,7 @@ void AudioVoice::Play() {
 }
 
 void AudioVoice::PlayAt(double seconds) {
+  if (!Live()) return;
   if (!Finite(seconds)) return;
   V(_slot).Position = 0.0;
   ++V(_slot).Epoch;
@@ -768,6 +786,7 @@ void AudioVoice::PlayAt(double seconds) {
 }
 
 void AudioVoice::Stop() {
+  if (!Live()) return;
   MainVoice& v = V(_slot);
   ++v.Epoch;
   v.Playing = false;
@@ -779,6 +798,7 @@ void AudioVoice::Stop() {
 }
 
 void AudioVoice::Pause() {
+  if (!Live()) return;
   if (!PlayingNow(_slot)) return;
   MainVoice& v = V(_slot);
   v.Position = PositionNow(_slot);
@@ -788,6 +808,7 @@ void AudioVoice::Pause() {
 }
 
 void AudioVoice::Resume() {
+  if (!Live()) return;
   MainVoice& v = V(_slot);
   if (!v.Paused) return;
   v.Position = PositionNow(_slot);
@@ -797,6 +818,7 @@ void AudioVoice::Resume() {
 }
 
 void AudioVoice::Seek(double seconds) {
+  if (!Live()) return;
   MainVoice& v = V(_slot);
   if (!Finite(seconds) || !v.Clip) return;
   const double length = v.Clip->Seconds();
@@ -815,8 +837,8 @@ void AudioVoice::Seek(double seconds) {
   Send(For(Op::Seek, _slot, at * v.Clip->SampleRate));
 }
 
-double AudioVoice::Position() const { return PositionNow(_slot); }
-bool AudioVoice::Playing() const { return PlayingNow(_slot); }
-bool AudioVoice::Paused() const { return V(_slot).Paused; }
+double AudioVoice::Position() const { return Live() ? PositionNow(_slot) : 0.0; }
+bool AudioVoice::Playing() const { return Live() && PlayingNow(_slot); }
+bool AudioVoice::Paused() const { return Live() ? V(_slot).Paused : false; }
 
 }  // namespace platform

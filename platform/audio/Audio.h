@@ -152,9 +152,13 @@ class AudioVoice {
   // Started (or scheduled) and not ended, stopped or paused.
   bool Playing() const;
   bool Paused() const;
+  // False once moved from, or after the mixer was reset under it; such a
+  // voice does nothing and reads as a silent voice without a clip.
+  bool Live() const noexcept;
 
  private:
   int _slot = -1;
+  std::uint64_t _resets = 0;
 };
 
 }  // namespace platform

@@ -343,6 +343,29 @@ TEST_F(Mix, PauseResumeAndStopKeepThePosition) {
   EXPECT_EQ(Peak(Render(0.1)), 0.0f);
 }
 
+TEST_F(Mix, MovedFromOrResetUnderVoicesDoNothing) {
+  AudioVoice first;
+  first.SetClip(Constant(1.0));
+  AudioVoice second(std::move(first));
+  EXPECT_FALSE(first.Live());
+  first.Play();  // NOLINT(bugprone-use-after-move): a moved-from voice is inert
+  EXPECT_FALSE(first.Playing());
+  EXPECT_TRUE(second.Live());
+  second.Play();
+  EXPECT_TRUE(second.Playing());
+
+  Audio::Reset(Rate);
+  EXPECT_FALSE(second.Live());
+  AudioVoice fresh;  // takes the slot the stale voice had
+  fresh.SetClip(Constant(1.0));
+  fresh.Play();
+  second.Stop();
+  { AudioVoice gone(std::move(second)); }  // its end must not free the slot
+  EXPECT_TRUE(fresh.Playing());
+  EXPECT_EQ(Audio::VoiceTable().size(), 1u);
+  EXPECT_GT(Peak(Render(0.01)), 0.0f);
+}
+
 TEST_F(Mix, ClipDataLoadsOnRequestWithoutWaiting) {
   auto clip = std::make_shared<AudioClip>();
   clip->Name = "later";
