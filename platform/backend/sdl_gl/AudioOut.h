@@ -25,7 +25,8 @@ class AudioOut final : public IAudioOut {
 
   int Rate() const noexcept override { return _rate; }
   int Channels() const noexcept { return _channels; }
-  // Waits until the audio thread is out of the old source.
+  // Waits until the audio thread is out of the old source. The device
+  // starts pulling with the first source.
   void SetSource(Source source);
   // Frames handed to the device so far.
   std::uint64_t FramesPulled() const noexcept override {
