@@ -4,7 +4,10 @@
 Inside sim/ the layers are, from low to high: core, combat, enemies, runs,
 bosses, bots, then the tick driver (files directly in sim/). A file may
 include the standard library and its own or a lower layer. The top folders
-follow their own table (net, game, presentation, ui, services over platform).
+follow their own table (net, game, presentation, ui, services over platform),
+and the platform's modules their ranks: sys, then core, then input, render,
+anim, audio and online, then text and particles, then assets, then ui, then
+the backends.
 
 Includes that still run upward are listed in the exceptions file, one
 "from -> included" pair a line. The list may only shrink: an entry that no
@@ -19,15 +22,31 @@ import sys
 SIM_LAYERS = ["core", "combat", "enemies", "runs", "bosses", "bots"]
 DRIVER = len(SIM_LAYERS)
 
+# The platform's modules, low to high; a module includes its own files and
+# those of lower ranks only (modules of one rank stay apart).
+PLATFORM_RANKS = {
+    "sys": 0,
+    "core": 1,
+    "input": 2, "render": 2, "anim": 2, "audio": 2, "online": 2,
+    "text": 3, "particles": 3,
+    "assets": 4,
+    "ui": 5,
+    "backend": 6,
+}
+
 # What each top area may include, besides itself and the standard library.
 TOP_ALLOWED = {
     "net/wire": {"sim", "platform/sys"},
     "net/recording": {"sim", "net/wire", "platform/sys"},
+    "net/transport": {"sim/core"},
+    "net/authority": {"net/wire", "sim", "platform"},
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
     "ui": {"ui", "game", "presentation/core", "sim", "platform"},
-    "services": {"services", "sim", "net/wire", "net/recording", "platform/sys"},
+    "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
+                 "platform/online/wire"},
+    "platform/online/wire": {"platform/online/wire", "platform/sys"},
     "platform": {"platform"},
 }
 
@@ -55,7 +74,19 @@ def under(path: str, prefix: str) -> bool:
     return path == prefix or path.startswith(prefix + "/")
 
 
+def platform_allowed(source: str, target: str) -> bool:
+    if not target.startswith("platform/"):
+        return False
+    a, b = source.split("/")[1], target.split("/")[1]
+    if a == b:
+        return True
+    ra, rb = PLATFORM_RANKS.get(a), PLATFORM_RANKS.get(b)
+    return ra is not None and rb is not None and rb < ra
+
+
 def allowed(source: str, target: str) -> bool:
+    if source.startswith("platform/") and source.count("/") >= 2:
+        return platform_allowed(source, target)
     if source.startswith("sim/"):
         if not target.startswith("sim/"):
             return False

@@ -1,15 +1,18 @@
 // The cost of one tick with the room full: seeded 4-seat runs staged on
-// floors 1, 4, 8 and 16, each without and with Horde, played by the headless
-// seat driver. Only Simulation::Step is timed, on the thread's own CPU
-// clock so other load on the machine does not count (less what reading that
-// clock costs), and every step is filed by the number of enemies alive as it
-// starts. Prints the mean and the 99th
-// percentile of each band as a multiple of real time (30 ticks a second),
-// and a digest of each run's events, so a change that only makes the tick
-// cheaper can show it left every run as it was. Counts the heap allocations
-// made inside the steps too, the returned event list aside.
+// floors 1, 4, 8 and 16, each without and with Horde, and generated 4-seat
+// runs played from their first room (so the party levels, drafts kits and
+// relics, and meets barrel rooms and the boss fights with their shelves and
+// Anvils), all played by the headless seat driver. Only Simulation::Step is
+// timed, on the thread's own CPU clock so other load on the machine does not
+// count (less what reading that clock costs), and every step is filed by the
+// number of enemies alive as it starts and by whether the room holds a solid
+// or an obstacle enemy. Prints the mean and the 99th percentile of each band
+// as a multiple of real time (30 ticks a second), and a digest of each run's
+// events, so a change that only makes the tick cheaper can show it left
+// every run as it was. Counts the heap allocations made inside the steps
+// too, the returned event list aside.
 //
-//   velmora_bench_step [--seeds N] [--ticks N]
+//   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N]
 #include <time.h>
 
 #include <algorithm>
@@ -20,14 +23,20 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/Simulation.h"
+#include "sim/combat/RoomSolids.h"
 #include "sim/core/Errors.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/catalogs/EnemyKind.h"
+#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/NumberOption.h"
@@ -54,13 +63,19 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora_bench_step [--seeds N] [--ticks N]\n"
-    "  --seeds N  runs per floor and Horde setting, 1 to 1000 (default 3)\n"
-    "  --ticks N  ticks played per run at most, 1 to 1000000 (default 1800)\n";
+    "usage: velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N]\n"
+    "  --seeds N      staged runs per floor and Horde setting, 0 to 1000 (default 3)\n"
+    "  --ticks N      ticks played per staged run at most, 1 to 1000000 (default 1800)\n"
+    "  --runs N       runs played from their first room, 0 to 1000 (default 3)\n"
+    "  --run-ticks N  ticks per played run at most, 1 to 1000000 (default 30000)\n";
 
 constexpr std::array<int, 4> kFloors{1, 4, 8, 16};
 constexpr int kSeats = 4;
 constexpr int kHordeTier = 5;
+constexpr int kDemolitionTier = 3;
+constexpr std::array<int, 2> kSolidFloors{4, 8};
+constexpr std::array<sim::EnemyKind, 2> kSolidBosses{sim::EnemyKind::LibraryBoss,
+                                                     sim::EnemyKind::ForgeBoss};
 constexpr double kTickMicroseconds = 1e6 / 30.0;
 
 struct Band {
@@ -70,7 +85,9 @@ struct Band {
   std::vector<double> Micros;
 };
 
-std::array<Band, 7> NewBands() {
+using Bands = std::array<Band, 7>;
+
+Bands NewBands() {
   return {Band{"0", 0, 0, {}},         Band{"1-5", 1, 5, {}},     Band{"6-10", 6, 10, {}},
           Band{"11-15", 11, 15, {}},   Band{"16-20", 16, 20, {}}, Band{"21-30", 21, 30, {}},
           Band{"31+", 31, 1 << 30, {}}};
@@ -104,6 +121,36 @@ int Alive(const sim::SimWorld& world) {
   return alive;
 }
 
+// A room with a solid (barrels, shelves, rime walls, the service box) or a
+// living obstacle enemy: what walkers must steer around beside the walls.
+bool WithSolids(const sim::SimWorld& world) {
+  if (!sim::RoomSolids::Live(world, sim::RoomSolids::Empty).empty()) return true;
+  for (const auto& enemy : world.Enemies)
+    if (enemy->Alive() && sim::EnemyKinds::IsObstacle(enemy->Kind)) return true;
+  return false;
+}
+
+// The steps of the crowded bands, with and without solids, and the rest go
+// through calls of their own, so an instruction count (callgrind's inclusive
+// cost of each) can tell them apart.
+[[gnu::noinline]] std::vector<sim::SimEvent> StepCrowdedWithSolids(
+    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
+  return simulation.Step(commands);
+}
+[[gnu::noinline]] std::vector<sim::SimEvent> StepCrowdedWithout(
+    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
+  return simulation.Step(commands);
+}
+[[gnu::noinline]] std::vector<sim::SimEvent> StepOther(
+    sim::Simulation& simulation, const std::vector<sim::PlayerCommand>& commands) {
+  return simulation.Step(commands);
+}
+
+// Without solids, then with.
+struct Table {
+  std::array<Bands, 2> Kinds{NewBands(), NewBands()};
+};
+
 struct RunResult {
   std::int64_t Ticks = 0;
   int MostAlive = 0;
@@ -113,18 +160,39 @@ struct RunResult {
   std::int64_t AllocatingTicks = 0;
 };
 
-RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks, double clockCost,
-               std::array<Band, 7>& bands) {
+// What a run stages before it is played: floor 0 plays the generated run
+// from its first room; any other floor stages a room of it, an ordinary one
+// (the floor's rooms in turn by seed) unless Room is given.
+struct Staging {
+  int Floor = 0;
+  bool Horde = false;
+  bool Barrels = false;  // a Demolition room
+  int Room = 0;
+  bool Relics = false;  // each member carries two relics
+};
+
+RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, double clockCost,
+               Table& table) {
   std::vector<sim::ClassId> classes;
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   sim::Simulation simulation(nullptr, seed);
   simulation.StartRun(seed, classes);
-  const std::array<sim::RoomMod, 1> mods{sim::RoomMod(sim::RoomModifier::Horde, kHordeTier)};
-  const sim::RoomSpec spec =
-      horde ? sim::RoomSpec(sim::RoomReward::Gold, mods) : sim::RoomSpec(sim::RoomReward::Gold);
-  // The ordinary rooms of the floor in turn.
-  simulation.StageRoom(floor, 1 + static_cast<int>(static_cast<std::uint32_t>(seed) % 5u), spec,
-                       false);
+  if (staging.Floor > 0) {
+    std::vector<sim::RoomMod> mods;
+    if (staging.Horde) mods.emplace_back(sim::RoomModifier::Horde, kHordeTier);
+    if (staging.Barrels) mods.emplace_back(sim::RoomModifier::Demolition, kDemolitionTier);
+    const sim::RoomSpec spec = mods.empty() ? sim::RoomSpec(sim::RoomReward::Gold)
+                                            : sim::RoomSpec(sim::RoomReward::Gold, mods);
+    const int room = staging.Room > 0 ? staging.Room
+                                      : 1 + static_cast<int>(static_cast<std::uint32_t>(seed) % 5u);
+    const std::span<const sim::RelicDef> relics = sim::RelicCatalog::All();
+    if (staging.Relics)
+      for (int id = 1; id <= kSeats; ++id)
+        for (int k = 0; k < 2; ++k)
+          simulation.StageItem(
+              id, relics[static_cast<std::size_t>(3 * id + 5 * k + seed) % relics.size()].Id, 2);
+    simulation.StageRoom(staging.Floor, room, spec, false);
+  }
 
   headless::SeatDriver driver(kSeats);
   headless::EventDigest digest;
@@ -132,17 +200,20 @@ RunResult Play(int floor, bool horde, std::int32_t seed, std::int64_t ticks, dou
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
+    const bool solids = WithSolids(simulation.World());
+    const bool crowded = alive >= 16 && alive <= 30;
+    const auto step = !crowded ? StepOther : solids ? StepCrowdedWithSolids : StepCrowdedWithout;
     const std::uint64_t before = allocations;
     counting = true;
     const double started = CpuMicros();
-    const std::vector<sim::SimEvent> events = simulation.Step(commands);
+    const std::vector<sim::SimEvent> events = step(simulation, commands);
     const double micros = std::max(0.0, CpuMicros() - started - clockCost);
     counting = false;
     // The returned event list is the step's own result, not scratch.
     const std::uint64_t made = allocations - before - (events.capacity() > 0 ? 1 : 0);
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
-    for (Band& band : bands)
+    for (Band& band : table.Kinds[solids ? 1 : 0])
       if (alive >= band.Low && alive <= band.High) band.Micros.push_back(micros);
     result.MostAlive = std::max(result.MostAlive, alive);
     result.Micros += micros;
@@ -163,58 +234,161 @@ double Percentile99(std::vector<double> values) {
   return values[at];
 }
 
-void PrintRow(const char* name, const std::vector<double>& micros) {
-  if (micros.empty()) {
-    std::printf("%-7s %8d %9s %9s %9s %9s\n", name, 0, "-", "-", "-", "-");
-    return;
-  }
+struct Summary {
+  std::size_t Ticks = 0;
+  double Mean = 0;
+  double P99 = 0;
+};
+
+Summary Summarise(const std::vector<double>& micros) {
+  Summary summary;
+  summary.Ticks = micros.size();
+  if (micros.empty()) return summary;
   double sum = 0;
   for (const double m : micros) sum += m;
-  const double mean = sum / static_cast<double>(micros.size());
-  const double p99 = Percentile99(micros);
-  std::printf("%-7s %8zu %9.2f %9.2f %9.0f %9.0f\n", name, micros.size(), mean, p99,
-              kTickMicroseconds / mean, kTickMicroseconds / p99);
+  summary.Mean = sum / static_cast<double>(micros.size());
+  summary.P99 = Percentile99(micros);
+  return summary;
 }
 
-int Run(std::int64_t seeds, std::int64_t ticks) {
-  std::array<Band, 7> bands = NewBands();
+void PrintCells(const std::vector<double>& micros) {
+  const Summary s = Summarise(micros);
+  if (s.Ticks == 0) {
+    std::printf(" | %7d %8s %8s %7s", 0, "-", "-", "-");
+    return;
+  }
+  std::printf(" | %7zu %8.2f %8.2f %7.0f", s.Ticks, s.Mean, s.P99, kTickMicroseconds / s.Mean);
+}
+
+// The bands' steps of one kind, or of both (kind -1), within low to high.
+std::vector<double> Gather(const Table& table, int kind, int low, int high) {
+  std::vector<double> micros;
+  for (int k = 0; k < 2; ++k) {
+    if (kind >= 0 && k != kind) continue;
+    for (const Band& band : table.Kinds[static_cast<std::size_t>(k)])
+      if (band.Low >= low && band.High <= high)
+        micros.insert(micros.end(), band.Micros.begin(), band.Micros.end());
+  }
+  return micros;
+}
+
+void PrintTable(const char* title, const Table& table) {
+  std::printf(
+      "\n%s: step time by enemies alive, without and with solids (x rt = mean as a "
+      "multiple of real time at 30 ticks/s)\n",
+      title);
+  std::printf("%-7s | %7s %8s %8s %7s | %7s %8s %8s %7s | %7s %8s %8s %7s\n", "alive", "ticks",
+              "mean us", "p99 us", "x rt", "ticks", "mean us", "p99 us", "x rt", "ticks", "mean us",
+              "p99 us", "x rt");
+  std::printf("%-7s | %-31s | %-31s | %-31s\n", "", "without solids", "with solids", "all");
+  const auto row = [&](const char* name, int low, int high) {
+    std::printf("%-7s", name);
+    for (const int kind : {0, 1, -1}) PrintCells(Gather(table, kind, low, high));
+    std::printf("\n");
+  };
+  for (const Band& band : table.Kinds[0]) row(band.Name, band.Low, band.High);
+  row("16-30", 16, 30);
+  row("all", 0, 1 << 30);
+  const Summary without = Summarise(Gather(table, 0, 16, 30));
+  const Summary with = Summarise(Gather(table, 1, 16, 30));
+  if (without.Ticks > 0 && with.Ticks > 0)
+    std::printf("16-30: the mean with solids is %.2f times the mean without\n",
+                with.Mean / without.Mean);
+}
+
+void Add(Table& into, const Table& from) {
+  for (std::size_t k = 0; k < 2; ++k)
+    for (std::size_t b = 0; b < into.Kinds[k].size(); ++b)
+      into.Kinds[k][b].Micros.insert(into.Kinds[k][b].Micros.end(), from.Kinds[k][b].Micros.begin(),
+                                     from.Kinds[k][b].Micros.end());
+}
+
+struct Options {
+  std::int64_t Seeds = 3;
+  std::int64_t Ticks = 1800;
+  std::int64_t Runs = 3;
+  std::int64_t RunTicks = 30000;
+};
+
+int Run(const Options& options) {
   // One unrecorded run first, so one-time set-up does not count.
-  std::array<Band, 7> warmUp = NewBands();
-  Play(kFloors[0], false, 1, ticks, 0.0, warmUp);
+  Table warmUp;
+  Play(Staging{.Floor = kFloors[0]}, 1, options.Ticks, 0.0, warmUp);
   const double clockCost = ClockCost();
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
   std::int64_t totalTicks = 0;
-  std::printf("runs: %d seats, up to %" PRId64 " ticks each, %" PRId64
+  const auto tally = [&](const RunResult& r) {
+    totalAllocations += r.Allocations;
+    allocatingTicks += r.AllocatingTicks;
+    totalTicks += r.Ticks;
+  };
+  Table staged;
+  std::printf("staged runs: %d seats, up to %" PRId64 " ticks each, %" PRId64
               " seeds per floor and Horde setting\n",
-              kSeats, ticks, seeds);
+              kSeats, options.Ticks, options.Seeds);
   for (const int floor : kFloors)
     for (const bool horde : {false, true})
-      for (std::int64_t s = 0; s < seeds; ++s) {
+      for (std::int64_t s = 0; s < options.Seeds; ++s) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
-        const RunResult r = Play(floor, horde, seed, ticks, clockCost, bands);
+        const RunResult r =
+            Play(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks, clockCost, staged);
         std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64
                     " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
                     r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
-        totalAllocations += r.Allocations;
-        allocatingTicks += r.AllocatingTicks;
-        totalTicks += r.Ticks;
+        tally(r);
       }
-  std::printf("\nstep time by enemies alive (x rt = multiple of real time at 30 ticks/s)\n");
-  std::printf("reading the clock costs %.2f us, taken off each step\n", clockCost);
-  std::printf("%-7s %8s %9s %9s %9s %9s\n", "alive", "ticks", "mean us", "p99 us", "mean x rt",
-              "p99 x rt");
-  std::vector<double> all;
-  std::vector<double> crowded;  // 16 to 30
-  for (const Band& band : bands) {
-    PrintRow(band.Name, band.Micros);
-    all.insert(all.end(), band.Micros.begin(), band.Micros.end());
-    if (band.Low >= 16 && band.High <= 30)
-      crowded.insert(crowded.end(), band.Micros.begin(), band.Micros.end());
+  // Rooms with solids, the party carrying relics: barrel rooms, and the boss
+  // fights that raise shelves or throw Anvils, met on the first floor that
+  // holds them.
+  for (const int floor : kSolidFloors)
+    for (const bool horde : {false, true})
+      for (std::int64_t s = 0; s < options.Seeds; ++s) {
+        const auto seed = static_cast<std::int32_t>(floor * 1000 + 200 + s + (horde ? 500 : 0));
+        const RunResult r =
+            Play(Staging{.Floor = floor, .Horde = horde, .Barrels = true, .Relics = true}, seed,
+                 options.Ticks, clockCost, staged);
+        std::printf("floor=%d horde=%d barrels=%d relics=2 seed=%d ticks=%" PRId64
+                    " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
+                    floor, horde ? kHordeTier : 0, kDemolitionTier, seed, r.Ticks, r.MostAlive,
+                    r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+        tally(r);
+      }
+  for (const sim::EnemyKind boss : kSolidBosses)
+    for (std::int64_t s = 0; s < options.Seeds; ++s) {
+      const auto seed = static_cast<std::int32_t>(900 + s);
+      int floor = 1;
+      while (floor < 4 && sim::RoomGen::BossFor(seed, floor) != boss) ++floor;
+      const RunResult r = Play(Staging{.Floor = floor, .Room = 6, .Relics = true}, seed,
+                               options.Ticks, clockCost, staged);
+      const std::optional<sim::EnemyKind> met = sim::RoomGen::BossFor(seed, floor);
+      const std::string name = met ? sim::ToString(*met) : std::string("none");
+      std::printf("floor=%d boss=%s relics=2 seed=%d ticks=%" PRId64
+                  " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
+                  floor, name.c_str(), seed, r.Ticks, r.MostAlive,
+                  r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+      tally(r);
+    }
+  Table played;
+  std::printf("played runs: %d seats, from the first room, up to %" PRId64 " ticks each\n", kSeats,
+              options.RunTicks);
+  for (std::int64_t s = 0; s < options.Runs; ++s) {
+    const auto seed = static_cast<std::int32_t>(s + 1);
+    const RunResult r = Play(Staging{}, seed, options.RunTicks, clockCost, played);
+    std::printf("run seed=%d ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64
+                "\n",
+                seed, r.Ticks, r.MostAlive,
+                r.Ticks > 0 ? r.Micros / static_cast<double>(r.Ticks) : 0.0, r.Digest);
+    tally(r);
   }
-  PrintRow("16-30", crowded);
-  PrintRow("all", all);
+  std::printf("\nreading the clock costs %.2f us, taken off each step\n", clockCost);
+  Table all;
+  Add(all, staged);
+  Add(all, played);
+  if (options.Seeds > 0) PrintTable("staged rooms", staged);
+  if (options.Runs > 0) PrintTable("played runs", played);
+  PrintTable("all runs", all);
   std::printf("\nallocations in steps (besides the event list): %" PRIu64 " in %" PRId64
               " of %" PRId64 " ticks, %.3f a tick\n",
               totalAllocations, allocatingTicks, totalTicks,
@@ -227,27 +401,32 @@ int Run(std::int64_t seeds, std::int64_t ticks) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t seeds = 3;
-  std::int64_t ticks = 1800;
+  Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if ((arg != "--seeds" && arg != "--ticks") || i + 1 >= argc) {
+    std::int64_t* value = arg == "--seeds"       ? &options.Seeds
+                          : arg == "--ticks"     ? &options.Ticks
+                          : arg == "--runs"      ? &options.Runs
+                          : arg == "--run-ticks" ? &options.RunTicks
+                                                 : nullptr;
+    if (value == nullptr || i + 1 >= argc) {
       std::fprintf(stderr, "velmora_bench_step: bad option '%s'\n%s", argv[i], kUsage);
       return 2;
     }
-    const std::string error = arg == "--seeds" ? tools::Number(arg, argv[++i], 1, 1000, seeds)
-                                               : tools::Number(arg, argv[++i], 1, 1'000'000, ticks);
+    const bool count = value == &options.Seeds || value == &options.Runs;
+    const std::string error =
+        tools::Number(arg, argv[++i], count ? 0 : 1, count ? 1000 : 1'000'000, *value);
     if (!error.empty()) {
       std::fprintf(stderr, "velmora_bench_step: %s\n%s", error.c_str(), kUsage);
       return 2;
     }
   }
   try {
-    return Run(seeds, ticks);
+    return Run(options);
   } catch (const sim::Exception& e) {
     std::fprintf(stderr, "velmora_bench_step: the simulation failed: %s\n", e.Message().c_str());
   } catch (const std::exception& e) {

@@ -1,10 +1,13 @@
 #include "game/profile/Preferences.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/profile/PlayerNames.h"
+#include "platform/sys/DataFolder.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/Log.h"
 #include "platform/sys/SysError.h"
 
@@ -32,6 +35,11 @@ void RaiseChanged() {
 }  // namespace
 
 void Boot(std::span<const std::string> arguments) {
+  // Saves killed part way leave their temporaries behind; nothing else would remove them.
+  const int removed = platform::Files::RemoveStaleTemporaries(platform::DataFolder::Path());
+  if (removed > 0)
+    platform::Log::Info("Profile",
+                        "removed " + std::to_string(removed) + " temporaries of unfinished saves");
   Use(std::make_unique<ProfileStore>(ProfileStore::DefaultPath(arguments)));
 }
 

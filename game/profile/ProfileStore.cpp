@@ -44,7 +44,19 @@ ProfileStore::ProfileStore(std::filesystem::path path) : _path(std::move(path)) 
 }
 
 std::filesystem::path ProfileStore::DefaultPath(std::span<const std::string> arguments) {
-  return platform::DataFolder::Path() / ProfileFileName(ProfileFrom(arguments));
+  const std::optional<std::string> name = ProfileFrom(arguments);
+  const auto option = std::find(arguments.begin(), arguments.end(), "-profile");
+  if (!name && option != arguments.end() && option + 1 != arguments.end()) {
+    // The refused text comes from outside: only printable characters reach the log.
+    std::string shown = *(option + 1);
+    for (char& c : shown)
+      if (c < 0x20 || c > 0x7e) c = '?';
+    platform::Log::Warning(Area, "refused the profile name '" + shown +
+                                     "' (use 1 to 30 letters, "
+                                     "digits, '_' or '-'); using " +
+                                     ProfileFileName(std::nullopt));
+  }
+  return platform::DataFolder::Path() / ProfileFileName(name);
 }
 
 ProfileData ProfileStore::Load() {

@@ -3,6 +3,7 @@
 // command for the local player, and between ticks what the views ask of it
 // (presses of this frame, held movement, the point under the pointer).
 // Tests and the headless program hand in their own.
+#include "game/input/CommandIntentLatch.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Vec2.h"
 
@@ -33,6 +34,9 @@ class LocalInput {
   // Touch aims from the caster; the runner sets it before every read.
   virtual void SetTouchCasterPosition(sim::Vec2 /*position*/) {}
   virtual bool TouchEnabled() const { return false; }
+  // What a press of a slot would recast, asked when the key goes down; an
+  // input that carries no recasts ignores it.
+  virtual void SetRecastResolver(RecastResolver /*resolve*/) {}
 
   // The neutral command.
   static sim::PlayerCommand Neutral(int playerId, sim::Vec2 currentAim);

@@ -1,6 +1,7 @@
 #include "game/session/PlayerInputSource.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/input/LocalPlayerInput.h"
 #include "game/input/PlayerControls.h"
@@ -47,6 +48,10 @@ void PlayerInputSource::ClearAllInput() {
 
 void PlayerInputSource::SetTouchCasterPosition(sim::Vec2 position) {
   if (LocalPlayerInput* input = _input.Get()) input->SetTouchCasterPosition(position);
+}
+
+void PlayerInputSource::SetRecastResolver(RecastResolver resolve) {
+  if (LocalPlayerInput* input = _input.Get()) input->RecastIdForSlot = std::move(resolve);
 }
 
 bool PlayerInputSource::TouchEnabled() const {

@@ -31,6 +31,7 @@ class PlayerInputSource final : public LocalInput {
   void ClearAllInput() override;
   void SetTouchCasterPosition(sim::Vec2 position) override;
   bool TouchEnabled() const override;
+  void SetRecastResolver(RecastResolver resolve) override;
 
  private:
   platform::Ref<LocalPlayerInput> _input;

@@ -10,12 +10,15 @@
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/combat/RecastRules.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
@@ -86,7 +89,11 @@ void RequireBuilt(SceneDriver driver) {
 
 SimRunner::SimRunner(SceneSetup setup) : _setup(std::move(setup)) {}
 
-SimRunner::~SimRunner() { PlayerNames::Release(this); }
+SimRunner::~SimRunner() {
+  // The input may outlive the runner; its resolver must not.
+  if (_awakeRan && _setup.Input) _setup.Input->SetRecastResolver({});
+  PlayerNames::Release(this);
+}
 
 const sim::RunState* SimRunner::Run() const noexcept {
   return _loop ? _loop->World().Run.get() : nullptr;
@@ -117,6 +124,11 @@ void SimRunner::SetUp() {
   }
   const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  _setup.Input->SetRecastResolver([this](int slot) {
+    if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);
+    const sim::SimWorld& world = _loop->World();
+    return sim::RecastRules::TargetId(&world, world.FindPlayer(_playerId), slot);
+  });
   RequireBuilt(driver);
 
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -129,6 +141,12 @@ void SimRunner::SetUp() {
     StartRunScene(seed);
   }
   _loop = std::make_unique<GameLoop>(_sim.get());
+  if (!hub && !_stress && net::RunReportRecorder::CanRecord(_loop->World().Run.get())) {
+    // There is no application version yet, so the report carries none.
+    _report = std::make_unique<net::RunReportRecorder>(
+        _loop.get(), std::string(), _runRecordingId.value_or(platform::NewRandomId()),
+        [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
+  }
   _readCommands = [this] { return ReadCommands(); };
 }
 
@@ -319,6 +337,7 @@ void SimRunner::RunFrame(float deltaTime) {
 }
 
 void SimRunner::OnDestroy() {
+  _report.reset();
   PlayerNames::Release(this);
   EndRunRecording();
 }

@@ -38,6 +38,10 @@ class Simulation;
 class SimWorld;
 }  // namespace sim
 
+namespace net {
+class RunReportRecorder;
+}
+
 namespace game {
 
 class RunRecorder;
@@ -109,6 +113,10 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   const sim::RunState* Run() const noexcept;
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
+
+  // The report of the scene's solo run as it stands (frozen once the run is
+  // over); null in the hub, in practice and before set-up.
+  net::RunReportRecorder* RunReport() const noexcept { return _report.get(); }
 
   // The solo bots' loadouts, by their player id.
   bool TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept;
@@ -185,6 +193,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   int _playerId = 0;
   std::unique_ptr<sim::Simulation> _sim;
   std::unique_ptr<GameLoop> _loop;
+  // Declared after the loop, so it leaves the loop's hook before the loop goes.
+  std::unique_ptr<net::RunReportRecorder> _report;
   CommandSource _readCommands;
   std::unique_ptr<sim::BotParty> _bots;
   std::vector<sim::PlayerCommand> _commands = std::vector<sim::PlayerCommand>(1);

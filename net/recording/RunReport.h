@@ -219,4 +219,21 @@ VELMORA_REPORT_SIZE_CHECK(RunReport, 224);
 
 #undef VELMORA_REPORT_SIZE_CHECK
 
+// One player's line of the co-op summary screen, made from a report.
+struct RunSummary {
+  std::string Where;                    // "Floor 3 · Room 5 · 14:32 survived"
+  std::string Name;                     // may be empty
+  std::string BuildLine;                // "Pyromancer · Level 9"
+  std::vector<std::int32_t> Keystones;  // learned keystone node ids
+  std::vector<std::pair<std::int32_t, std::int32_t>> Equipment;  // (relic, tier)
+  std::int32_t Kills = 0;
+  std::int32_t Elites = 0;
+  std::string DamageText;  // "32.4k"
+  std::int32_t Gold = 0;
+  std::int32_t Reactions = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> ReactionCounts;  // (reaction, count)
+
+  friend bool operator==(const RunSummary&, const RunSummary&) = default;
+};
+
 }  // namespace net

@@ -192,6 +192,13 @@ void RunReportRecorder::Read(std::span<const sim::SimEvent> events) {
   if (over) _frozen = BuildReport();
 }
 
+void RunReportRecorder::Dispose() {
+  if (!_unsubscribe) return;
+  const std::function<void()> unsubscribe = std::move(_unsubscribe);
+  _unsubscribe = nullptr;
+  unsubscribe();
+}
+
 RunReport RunReportRecorder::Report() { return _frozen ? *_frozen : BuildReport(); }
 
 RunReportPlayer& RunReportRecorder::Player(std::int32_t id) {

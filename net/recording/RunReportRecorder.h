@@ -19,6 +19,7 @@
 
 #include "net/recording/RunReport.h"
 #include "net/recording/RunTally.h"
+#include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
 
 namespace sim {
@@ -41,8 +42,26 @@ class RunReportRecorder {
   RunReportRecorder(const sim::SimWorld* world, std::string version, std::string runId,
                     NameLookup playerName, RunTally::EffectLookup findEffect);
 
+  // On a game loop: reads every tick's events as the loop's after-step
+  // hook hands them over, and finds effects through the loop (ended ones
+  // included). Throws ArgumentNullException ("loop") without a loop. Loop
+  // offers World(), FindEffect(id) and AfterStep's Add and Remove.
+  template <class Loop>
+  RunReportRecorder(Loop* loop, std::string version, std::string runId, NameLookup playerName)
+      : RunReportRecorder(WorldOf(loop), std::move(version), std::move(runId),
+                          std::move(playerName), [loop](int id) { return loop->FindEffect(id); }) {
+    const int hook =
+        loop->AfterStep.Add([this](std::span<const sim::SimEvent> events) { Read(events); });
+    _unsubscribe = [loop, hook] { loop->AfterStep.Remove(hook); };
+  }
+
   RunReportRecorder(const RunReportRecorder&) = delete;
   RunReportRecorder& operator=(const RunReportRecorder&) = delete;
+  ~RunReportRecorder() { Dispose(); }
+
+  // Leaves the loop's after-step hook; nothing for a recorder made on a
+  // world. The loop must still be alive.
+  void Dispose();
 
   static bool CanRecord(const sim::RunState* run) noexcept;
 
@@ -54,6 +73,7 @@ class RunReportRecorder {
 
   // A copy of the frozen report, or before the run is over one built now.
   RunReport Report();
+  RunReport Snapshot() { return Report(); }
 
  private:
   RunReportPlayer& Player(std::int32_t id);
@@ -64,6 +84,13 @@ class RunReportRecorder {
   void SaveCheckpoint(std::int32_t floor, std::int32_t room, std::int32_t tick, bool cleared);
   RunReport BuildReport();
 
+  template <class Loop>
+  static const sim::SimWorld* WorldOf(Loop* loop) {
+    if (loop == nullptr) throw sim::ArgumentNullException("loop");
+    return &loop->World();
+  }
+
+  std::function<void()> _unsubscribe;
   // Never null; a world keeps its run once it has one.
   const sim::SimWorld* _world = nullptr;
   NameLookup _name;

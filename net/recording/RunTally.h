@@ -95,6 +95,22 @@ class RunTally {
   void Read(std::span<const sim::SimEvent> events, const EffectLookup& findEffect,
             const OrbitOwnerLookup& findOrbitOwner, bool includeUnattributed);
 
+  // The events of every tick the loop stepped in its current frame,
+  // presentation held back or not, without unattributed damage; effects are
+  // found through the loop and orbits in its world. Loop offers World(),
+  // FindEffect(id) and BookkeepingEvents().
+  template <class Loop>
+  void Read(const Loop& loop) {
+    if (static_cast<const void*>(&loop) != _loop) {
+      _loop = &loop;
+      _loopEffects = [&loop](int id) { return loop.FindEffect(id); };
+    }
+    const sim::SimWorld* world = &loop.World();
+    Read(
+        loop.BookkeepingEvents(), _loopEffects,
+        [world](int orbitId) { return OrbitOwner(world, orbitId); }, false);
+  }
+
   // The owner of the first orbit in the world with that id; 0 without one.
   static int OrbitOwner(const sim::SimWorld* world, int orbitId);
 
@@ -103,6 +119,8 @@ class RunTally {
 
   std::deque<Line> _lines;
   bool _closed = false;
+  const void* _loop = nullptr;  // the loop Read(loop) last read, for its lookup
+  EffectLookup _loopEffects;
 };
 
 }  // namespace net

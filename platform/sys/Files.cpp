@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "platform/sys/StrongRandom.h"
@@ -74,6 +75,9 @@ void FlushFolder(const std::filesystem::path& folder) {
   if (::fsync(fd) != 0 && errno != EINVAL)
     SysError::ThrowErrno("could not flush the folder " + folder.string(), errno);
 }
+
+// Temporaries written before this time belong to writers that are gone.
+const std::time_t ProcessStarted = std::time(nullptr);
 
 // "." + name + "." + pid + "-" + 16 random hex digits + ".tmp"; the name part
 // is cut so the whole stays within the usual 255-byte name limit.
@@ -235,6 +239,41 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) noexcept {
 
 bool IsTemporaryName(std::string_view name) noexcept {
   return name.size() > 5 && name.front() == '.' && name.ends_with(".tmp");
+}
+
+bool IsReplaceTemporaryName(std::string_view name) noexcept {
+  constexpr std::size_t hex = 16;
+  constexpr std::string_view tail = ".tmp";
+  if (!IsTemporaryName(name) || name.size() < 1 + 1 + 1 + 1 + 1 + hex + tail.size()) return false;
+  const std::size_t hexStart = name.size() - tail.size() - hex;
+  for (std::size_t i = hexStart; i < hexStart + hex; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  if (name[hexStart - 1] != '-') return false;
+  std::size_t digits = 0;
+  std::size_t i = hexStart - 1;
+  while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') {
+    --i;
+    ++digits;
+  }
+  // The pid's dot, with at least one character of the target's name before it.
+  return digits > 0 && i >= 3 && name[i - 1] == '.';
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator it(folder, error);
+  for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!IsReplaceTemporaryName(name) || !it->is_regular_file(typeError)) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || info.st_mtime >= ProcessStarted) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 void SetReplaceHookForTests(ReplaceHook hook) noexcept {

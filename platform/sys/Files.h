@@ -66,6 +66,15 @@ std::chrono::system_clock::time_point WriteTimeUtc(const std::filesystem::path& 
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) noexcept;
 bool IsTemporaryName(std::string_view name) noexcept;
+// A name ReplaceAtomically itself draws: "." + name + "." + pid + "-" +
+// 16 hex digits + ".tmp".
+bool IsReplaceTemporaryName(std::string_view name) noexcept;
+
+// Removes, in folder and below it, the temporaries of ReplaceAtomically that
+// a killed writer left behind: only names it draws, only files last written
+// before this process started. Returns how many went; a folder that cannot
+// be read removes nothing.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // Tests only: a hook that ReplaceAtomically calls at each stage, so a test can
 // stop a writer at a known point. Null (the default) calls nothing.

@@ -21,7 +21,6 @@
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::Demolition {
 
@@ -147,8 +146,7 @@ void Enter(SimWorld& world, const RunState& run) {
 
 void Step(SimWorld& world) {
   if (world.BarrelSpots.empty()) return;
-  const WaveDirector* director = world.Director();
-  if (!world.Run || world.Run->Over || director == nullptr || director->Cleared()) {
+  if (!world.Run || world.Run->Over || world.Director() == nullptr || world.WavesCleared()) {
     Forget(world);
     return;
   }

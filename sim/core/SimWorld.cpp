@@ -277,6 +277,8 @@ void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows->ById.erase(effigyI
 
 void SimWorld::StopRoom() noexcept { _director.reset(); }
 
+bool SimWorld::WavesCleared() const noexcept { return _director && _director->Cleared(); }
+
 void SimWorld::RestoreDirector(const WaveDirectorState* state) {
   _director = state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
 }

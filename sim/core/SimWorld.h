@@ -137,6 +137,8 @@ class SimWorld {
   const FlowField& Flow() const noexcept { return *_flow; }
   // The wave director of the current room, or nullptr.
   WaveDirector* Director() const noexcept { return _director.get(); }
+  // The current room has a wave director and it has cleared the room.
+  bool WavesCleared() const noexcept;
   // Set once the world is a hub; never removed.
   HubState* Hub() const noexcept { return _hub.get(); }
   EnemyNavigation& Navigation() noexcept { return *_navigation; }

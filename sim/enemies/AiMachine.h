@@ -10,29 +10,9 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/AiTypes.h"
+#include "sim/core/records/StateRow.h"
 
 namespace sim {
-
-struct StateRow {
-  StateId Id{};
-  StateDuration Duration = StateDuration::Open();
-  sim::Can Can = sim::Can::None;        // what the body may do in this state
-  bool Targeted = false;                // the body may be targeted and hit
-  bool HoldsPlayers = false;            // the state holds players in place
-  sim::Can Needs = sim::Can::None;      // losing one of these breaks the state
-  std::optional<StateId> OnTimeout{};   // replaces the attack's next stage
-  std::vector<Interrupt> Interrupts{};  // in priority order
-
-  StateRow() = default;
-  StateRow(StateId id, StateDuration duration, sim::Can can, bool targeted, bool holdsPlayers,
-           std::vector<Interrupt> interrupts = {})
-      : Id(id),
-        Duration(std::move(duration)),
-        Can(can),
-        Targeted(targeted),
-        HoldsPlayers(holdsPlayers),
-        Interrupts(std::move(interrupts)) {}
-};
 
 struct AttackRow {
   AiAttack Attack = AiAttack::None;

@@ -3,10 +3,10 @@
 #include "sim/combat/Collision.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachines.h"
 #include "sim/enemies/EnemySystem.h"
 

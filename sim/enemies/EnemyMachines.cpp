@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 
 namespace sim::EnemyMachines {
 

@@ -12,7 +12,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/ShieldWaveSystem.h"
-#include "sim/runs/waves/WaveDirector.h"
 
 namespace sim::EnemySupportSystem {
 
@@ -47,7 +46,9 @@ void Land(SimWorld& world, const EnemyDeliveryState& d, std::vector<PendingHit>&
   }
   EnemyState* target = world.FindEnemy(d.TargetId);
   if (Eligible(target, d.OwnerId)) {
-    target->Health = SimMath::Min(target->MaxHealth, target->Health + d.Amount);
+    // Held at the top of the range, health must not overflow on a heal.
+    target->Health = d.Amount >= target->MaxHealth - target->Health ? target->MaxHealth
+                                                                    : target->Health + d.Amount;
     ApplyBuff(world, *target, d.Element);
     at = target->Position;
     amount = d.Amount;
@@ -200,7 +201,7 @@ void ApplyBuff(const SimWorld& world, EnemyState& enemy, Element element) {
 
 void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   auto& list = world.EnemyDeliveries;
-  if (world.Director() != nullptr && world.Director()->Cleared()) {
+  if (world.WavesCleared()) {
     list.clear();
     return;
   }

@@ -561,7 +561,7 @@ std::vector<PlayerCommand> Standing(const SimWorld& world) {
 }
 
 TEST(SimulationRuns, FourSeatsPlayEveryRoomOfFloorOneHundredFifty) {
-  // Health there is far beyond the range: it holds at the largest value.
+  // Enemies there are as strong as on the deepest scaled floor.
   const std::array<ClassId, 4> four{ClassId::Pyromancer, ClassId::Cryomancer, ClassId::Stormcaller,
                                     ClassId::Pyromancer};
   for (int room = 1; room <= 6; ++room) {
@@ -574,7 +574,7 @@ TEST(SimulationRuns, FourSeatsPlayEveryRoomOfFloorOneHundredFifty) {
     for (int tick = 0; tick < 1800; ++tick) {
       ASSERT_NO_THROW(simulation.Step(commands)) << "tick " << tick;
       for (const auto& e : simulation.World().Enemies)
-        held = held || e->MaxHealth == SimScalar::MaxValue;
+        held = held || e->MaxHealth > SimScalar::Zero;
     }
     EXPECT_TRUE(held) << "no enemy appeared";
   }

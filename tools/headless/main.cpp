@@ -306,7 +306,9 @@ int main(int argc, char** argv) {
     return tool_output::Flushed("velmora-headless") ? 0 : 1;
   }
   try {
+#if VELMORA_RUN_RECORDINGS
     game::RegisterRecordingTexts();
+#endif
     return Run(options);
   } catch (const sim::Exception& e) {
     std::fprintf(stderr, "velmora-headless: the simulation failed: %s\n", e.Message().c_str());

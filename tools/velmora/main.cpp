@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  --headless     run on the headless backend (no window, no sound device)\n"
     "  --frames N     frames of 1/60 s to run, 1 to 100000000, then exit\n"
     "  -profile NAME  keep the profile in profile-NAME.json in the data folder;\n"
-    "                 NAME is 1 to 30 letters, digits, '_' or '-'\n"
+    "                 NAME is 1 to 30 letters, digits, '_' or '-'; another name\n"
+    "                 is refused with a log line and profile.json is used\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
     "world and the world hash.\n";
 
@@ -70,10 +71,7 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (i + 1 >= argc) return "-profile needs a name";
       if (profileGiven) return "-profile is given more than once";
       profileGiven = true;
-      const std::string name = argv[++i];
-      const std::string asked[] = {std::string(arg), name};
-      if (!game::ProfileFrom(asked))
-        return "invalid profile name '" + name + "': use 1 to 30 letters, digits, '_' or '-'";
+      ++i;  // a name the rule refuses falls back to the default profile, with a log line
     } else {
       return "unknown option '" + std::string(arg) + "'";
     }

@@ -64,6 +64,7 @@ void Platform::Render() {
   } end;
   for (Camera* camera : Cameras::All())
     for (const DrawItem& item : BuildDrawList(*camera)) _draws.push_back(RecordOf(*camera, item));
+  Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
 }
 
 void Platform::Quit() { Runtime::Quit(); }

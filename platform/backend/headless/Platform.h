@@ -15,6 +15,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 #include "platform/input/Key.h"
+#include "platform/render/ScreenOverlay.h"
 
 namespace platform {
 
@@ -61,6 +62,8 @@ class Platform {
   // camera's draws in its sorted order. Rendering errors (strict names)
   // pass out of Step.
   const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
+  // The screen interface of the last frame, drawn after every camera.
+  const OverlayFrame& Overlay() const noexcept { return _overlay; }
 
   // Audio: each Step renders dt of the mix at 48 kHz (fractions of a frame
   // carried), so the audio clock follows the manual clock. The voices in
@@ -73,6 +76,7 @@ class Platform {
   void Render();
 
   std::vector<DrawRecord> _draws;
+  OverlayFrame _overlay;
   bool _captureAudio = false;
   std::vector<float> _audio;
 };

@@ -17,6 +17,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Pipeline.h"
+#include "platform/render/ScreenOverlay.h"
 
 namespace platform {
 
@@ -173,8 +174,11 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, particle, shadow, post, bloom, fxaa;
+  Program lit, unlit, text, particle, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
+  GLuint overlayVao = 0, overlayVbo = 0;
+  OverlayFrame overlayFrame;
+  std::vector<float> overlayVertices;
   GLuint white = 0;
   GLuint shadowFbo = 0, shadowMap = 0;
   int shadowSize = 0;
@@ -415,6 +419,71 @@ struct GlRenderer::State {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 
+  // The screen interface, last, over the window: two triangles a box or a
+  // glyph, one draw a box and one a glyph run.
+  void DrawOverlay(int windowWidth, int windowHeight) {
+    Overlays::Collect(overlayFrame, windowWidth, windowHeight);
+    if (overlayFrame.Items().empty()) return;
+    overlayVertices.clear();
+    auto quad = [this](Vector2 lo, Vector2 hi, Vector2 uvLo, Vector2 uvHi, Color c) {
+      const float corners[6][4] = {{lo.x, lo.y, uvLo.x, uvHi.y}, {hi.x, lo.y, uvHi.x, uvHi.y},
+                                   {hi.x, hi.y, uvHi.x, uvLo.y}, {lo.x, lo.y, uvLo.x, uvHi.y},
+                                   {hi.x, hi.y, uvHi.x, uvLo.y}, {lo.x, hi.y, uvLo.x, uvLo.y}};
+      for (const auto& v : corners)
+        overlayVertices.insert(overlayVertices.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a});
+    };
+    for (const OverlayItem& item : overlayFrame.Items()) {
+      if (item.Kind == OverlayKind::Box) {
+        const Rect& b = item.Box.Box;
+        quad({b.X, b.Y}, {b.XMax(), b.YMax()}, {0.0f, 0.0f}, {1.0f, 1.0f}, Colors::White);
+      } else {
+        for (const OverlayGlyph& g : overlayFrame.GlyphsOf(item))
+          quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay.id);
+    glUniform2f(overlay.At("uScreen"), static_cast<float>(windowWidth),
+                static_cast<float>(windowHeight));
+    glUniform1i(overlay.At("uTexture"), 0);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(float)),
+                 overlayVertices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    GLint first = 0;
+    for (const OverlayItem& item : overlayFrame.Items()) {
+      if (item.Kind == OverlayKind::Box) {
+        const OverlayBox& b = item.Box;
+        glUniform1i(overlay.At("uMode"), 0);
+        glUniform4f(overlay.At("uRect"), b.Box.X, b.Box.Y, b.Box.Width, b.Box.Height);
+        glUniform4f(overlay.At("uBorder"), b.BorderWidths.x, b.BorderWidths.y, b.BorderWidths.z,
+                    b.BorderWidths.w);
+        glUniform1f(overlay.At("uRadius"), b.Radius);
+        glUniform4fv(overlay.At("uFill"), 1, glm::value_ptr(b.Fill));
+        glUniform4fv(overlay.At("uEdge"), 1, glm::value_ptr(b.BorderColor));
+        glUniform1i(overlay.At("uHasImage"), b.Image ? 1 : 0);
+        glUniform4fv(overlay.At("uTint"), 1, glm::value_ptr(b.ImageTint));
+        glBindTexture(GL_TEXTURE_2D, TextureOf(b.Image));
+        glDrawArrays(GL_TRIANGLES, first, 6);
+        first += 6;
+      } else {
+        const auto count = static_cast<GLint>(item.GlyphCount * 6);
+        glUniform1i(overlay.At("uMode"), 1);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(item.Atlas));
+        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+      }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+  }
+
   void RenderCamera(Camera& camera, int windowWidth, int windowHeight) {
     const PipelineSettings& settings = Pipeline::Current();
     const auto& targetTexture = camera.TargetTexture();
@@ -511,7 +580,22 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");
   s.fxaa = Link(dir, "Post.vert", "Fxaa.frag");
+  s.overlay = Link(dir, "Overlay.vert", "Overlay.frag");
   glGenVertexArrays(1, &s.emptyVao);
+  glGenVertexArrays(1, &s.overlayVao);
+  glGenBuffers(1, &s.overlayVbo);
+  glBindVertexArray(s.overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
   glGenTextures(1, &s.white);
   glBindTexture(GL_TEXTURE_2D, s.white);
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -530,8 +614,11 @@ GlRenderer::~GlRenderer() {
   for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
   for (auto& [texture, target] : s.cameraTargets) target.Release();
   for (Target* t : {&s.hdr, &s.resolved, &s.bright, &s.blurA, &s.blurB, &s.ldr}) t->Release();
-  for (Program* p : {&s.lit, &s.unlit, &s.text, &s.particle, &s.shadow, &s.post, &s.bloom, &s.fxaa})
+  for (Program* p :
+       {&s.lit, &s.unlit, &s.text, &s.particle, &s.shadow, &s.post, &s.bloom, &s.fxaa, &s.overlay})
     glDeleteProgram(p->id);
+  glDeleteBuffers(1, &s.overlayVbo);
+  glDeleteVertexArrays(1, &s.overlayVao);
   if (s.shadowMap != 0) glDeleteTextures(1, &s.shadowMap);
   if (s.shadowFbo != 0) glDeleteFramebuffers(1, &s.shadowFbo);
   glDeleteTextures(1, &s.white);
@@ -545,6 +632,7 @@ void GlRenderer::Render(int windowWidth, int windowHeight) {
   std::stable_partition(cameras.begin(), cameras.end(),
                         [](const Camera* c) { return c->TargetTexture() != nullptr; });
   for (Camera* camera : cameras) _state->RenderCamera(*camera, windowWidth, windowHeight);
+  _state->DrawOverlay(windowWidth, windowHeight);
   Graphics::EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "sim/core/Errors.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 
 namespace sim::ForgeMachine {
 

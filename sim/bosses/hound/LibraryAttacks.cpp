@@ -17,6 +17,7 @@
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyState.h"
@@ -25,7 +26,6 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/enemies/AiMachine.h"
 
 namespace sim::LibraryAttacks {

@@ -12,6 +12,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
@@ -20,7 +21,6 @@
 #include "sim/core/space/RoomGrid.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 
 namespace sim::WardenAttacks {
 

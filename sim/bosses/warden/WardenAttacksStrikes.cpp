@@ -9,6 +9,7 @@
 #include "sim/core/Shapes.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/EnemyState.h"
@@ -19,7 +20,6 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
 
 namespace sim::WardenAttacks {

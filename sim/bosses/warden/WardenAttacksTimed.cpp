@@ -14,6 +14,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyAttackDecl.h"
@@ -25,7 +26,6 @@
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
 
 namespace sim::WardenAttacks {

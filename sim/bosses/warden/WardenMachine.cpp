@@ -4,9 +4,9 @@
 
 #include "sim/bosses/warden/WardenSystem.h"
 #include "sim/core/Errors.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/tuning/BossLadder.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 
 namespace sim::WardenMachine {
 

@@ -20,6 +20,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/PendingSplit.h"
@@ -27,7 +28,6 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "sim/runs/RoomHazards.h"
 #include "sim/runs/waves/WaveDirector.h"
 

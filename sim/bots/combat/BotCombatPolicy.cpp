@@ -100,8 +100,7 @@ bool RetreatAllows(const AbilityDef& def) {
 
 Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents recasts) {
   Buttons kept = pressed & ~Buttons::Ultimate;
-  // The basic attack stays: a retreating bot still shoots.
-  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
+  for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
     const Buttons button = PlayerState::ButtonFor(slot);
     const AbilityDef* def = AbilityIn(player, slot);
     if (!HasAny(kept & button) || recasts.Item(slot) != 0 || def == nullptr) continue;

@@ -366,8 +366,12 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   Buttons held = Buttons::None;
   if (!(close && ownButtons) && fire) held = Buttons::Primary;
   if (intent == BotIntent::Combat && state.GoalTarget != 0) move = move * StrafePace;
-  if (fighting && !ownButtons)
-    held |= BotCombatPolicy::ButtonsFor(world, player, target, _aim, aim, recasts);
+  if (fighting && !ownButtons) {
+    Buttons pressed = BotCombatPolicy::ButtonsFor(world, player, target, _aim, aim, recasts);
+    if (Retreating(world, actor))
+      pressed = BotCombatPolicy::RetreatButtons(player, pressed, recasts);
+    held |= pressed;
+  }
   if (close && player.ChannelEffectId == 0) {
     // No beam is held on the way to a body or a shelter.
     constexpr std::array<Buttons, 3> slotButtons{Buttons::Secondary, Buttons::SlotQ,

@@ -410,15 +410,25 @@ Vec2 BotParty::BarrelHeading(const SimWorld& world, const PlayerState& player,
   const SimScalar length = ability->Reach > SimScalar::Zero ? ability->TravelBudget(radius)
                                                             : ability->Speed * ability->Duration;
   Vec2 stop{};
-  if (radius > SimScalar::Zero &&
-      Collision::SweepHitsWall(*world.Room(), from, from + direction * length, radius, stop, false,
-                               RoomSolids::Live(world, RoomSolids::Empty)) &&
-      Demolition::BarrelAtImpact(world, from, stop, radius + SimScalar::FromRaw(42950)) ==
-          order.Target) {
+  // The order holds the barrel as a target id; a shot that hits no spot
+  // answers -1, which must not pass for spot 0.
+  const int hit =
+      radius > SimScalar::Zero &&
+              Collision::SweepHitsWall(*world.Room(), from, from + direction * length, radius, stop,
+                                       false, RoomSolids::Live(world, RoomSolids::Empty))
+          ? Demolition::BarrelAtImpact(world, from, stop, radius + SimScalar::FromRaw(42950))
+          : -1;
+  if (hit >= 0 && Demolition::BarrelTarget(hit) == order.Target) {
     canShoot = world.Tick >= player.RootedUntilTick && world.Tick >= player.CooldownReadyTick[0];
     return Vec2::Zero;
   }
-  return _navigation.Toward(player.Position, spot, R, false);
+  const Vec2 heading = _navigation.Toward(player.Position, spot, R, false);
+  if (heading != Vec2::Zero) return heading;
+  // The spot is inside the barrel's own body, so no route ends there: walk
+  // to the near side of the barrel instead.
+  const Vec2 nearSide = spot + (player.Position - spot).Normalized() *
+                                   (R + Demolition::BarrelRadius + SimScalar::FromRaw(42950));
+  return _navigation.Toward(player.Position, nearSide, R, false);
 }
 
 }  // namespace sim

@@ -4,11 +4,11 @@
 
 #include "sim/core/BossHooks.h"
 #include "sim/core/Errors.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/BossCatalog.h"
+#include "sim/core/records/StateRow.h"
 #include "sim/core/tuning/BossSequence.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
-#include "sim/enemies/AiMachine.h"
 
 namespace sim {
 

@@ -133,7 +133,8 @@ std::span<const Box> RunState::DoorZones() const {
 SimScalar RunState::FloorMultiplier(std::int32_t floor) {
   SimScalar multiplier = SimScalar::One;
   // Deep floors hold at the largest value rather than fail the run.
-  for (std::int32_t f = 2; f <= floor; ++f)
+  const std::int32_t last = floor < Tuning::DeepestScaledFloor ? floor : Tuning::DeepestScaledFloor;
+  for (std::int32_t f = 2; f <= last; ++f)
     multiplier = SimMath::MultiplyHeld(multiplier, Tuning::FloorScale);
   return multiplier;
 }

@@ -222,6 +222,26 @@ EnemyNavigation::EnemyNavigation(bool playerSolids, bool countQueries)
 
 EnemyNavigation::~EnemyNavigation() = default;
 
+void EnemyNavigation::ComputeSolidBounds() {
+  // The solid tests round a few raws off the exact shapes; a margin far
+  // above that keeps every solid a lane may meet inside its bound.
+  constexpr SimScalar kMargin = SimScalar::Decimal("0.015625");  // 1/64
+  const Vec2 margin(kMargin, kMargin);
+  _boxBounds.clear();
+  for (const Obb& box : _boxes) {
+    const Vec2 across = box.Across();
+    const Vec2 extent(
+        SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
+        SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
+    _boxBounds.emplace_back(box.Centre - extent - margin, box.Centre + extent + margin);
+  }
+  _circleBounds.clear();
+  for (const Collision::Body& body : _circles) {
+    const Vec2 extent = Vec2(body.Radius, body.Radius) + margin;
+    _circleBounds.emplace_back(body.Position - extent, body.Position + extent);
+  }
+}
+
 void EnemyNavigation::RefreshWallTiles() {
   if (!_wallTiles) _wallTiles = std::make_unique<WallTiles>();
   _wallTiles->Build(_wallArray);
@@ -307,13 +327,18 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     for (const Box& wall : _wallArray)
       if (blocks(wall)) return false;
   }
-  for (const Obb& box : _boxes) {
+  for (std::size_t b = 0; b < _boxes.size(); ++b) {
+    // Far off the swept box a solid lets the lane by, exempt or not.
+    if (OutsideSwept(s, _boxBounds[b])) continue;
+    const Obb& box = _boxes[b];
     if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
       continue;
     if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), clearStart)) return false;
   }
-  for (const Collision::Body& body : _circles) {
+  for (std::size_t c = 0; c < _circles.size(); ++c) {
+    if (OutsideSwept(s, _circleBounds[c])) continue;
+    const Collision::Body& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const SimScalar e2 = e * e;
     if (exemptStart) {
@@ -535,9 +560,14 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
       return false;
     }
   }
-  for (const Obb& box : _boxes)
+  for (std::size_t b = 0; b < _boxes.size(); ++b) {
+    if (OutsideSwept(s, _boxBounds[b])) continue;
+    const Obb& box = _boxes[b];
     if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), true)) return false;
-  for (const Collision::Body& body : _circles) {
+  }
+  for (std::size_t c = 0; c < _circles.size(); ++c) {
+    if (OutsideSwept(s, _circleBounds[c])) continue;
+    const Collision::Body& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);
     if ((nearest - body.Position).LengthSquared() < e * e) return false;

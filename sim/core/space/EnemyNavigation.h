@@ -145,6 +145,11 @@ class EnemyNavigation {
     bool UsedVisibility = false;
 
     void Build(SimScalar radius, std::int32_t revision);
+    // Brings a grid of the same room and rectangle up to a revision that
+    // moved only solids or obstacle bodies, redoing only the rows they reach
+    // (as a build would leave them); false when a build is needed instead,
+    // for another room or rectangle.
+    bool Update(std::int32_t revision);
     // The whole cells of an offset from the origin (half-metre cells: its
     // raw over 2^31); CellOf's column or row where the point is in the grid.
     static std::int64_t WholeCells(SimScalar offset) {
@@ -179,11 +184,14 @@ class EnemyNavigation {
     };
     CellSpan CellsNear(Vec2 low, Vec2 high, SimScalar reach) const;
     void BlockWalls(SimScalar radius);
-    // The wall-near bits ClearAround reads: some wall comes within a step
-    // of the cell's centre, or within two.
+    // The near bits ClearAround reads: some wall or solid comes within a
+    // step of the cell's centre, or within two.
     static constexpr std::uint8_t NearStep = 1;
     static constexpr std::uint8_t NearWide = 2;
     void MarkWallNear(SimScalar clearance);
+    // The same bits for the solid boxes and obstacle bodies, in rows row0
+    // to row1.
+    void MarkSolidNear(SimScalar clearance, std::int32_t row0, std::int32_t row1);
     // ClearWithStart(from, to, radius, false) for a lane whose swept box lies
     // within the reach the near bits tell of the centre of cell.
     bool ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
@@ -208,12 +216,20 @@ class EnemyNavigation {
     Vec2 _origin{};
     std::vector<Vec2> _points;
     std::vector<std::uint8_t> _blocked;
+    // The blocked cells and near bits of the room alone, and the room and
+    // solids the grid was last built or updated for.
+    std::vector<std::uint8_t> _wallBlocked;
+    std::vector<std::uint8_t> _wallOnlyNear;
+    std::int64_t _builtRoom = -1;
+    std::vector<Collision::Body> _builtCircles;
+    std::vector<Obb> _builtBoxes;
+    std::vector<std::uint8_t> _dirtyRows;  // within an update
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
     // Per cell: its centre lies beyond the room's bound for this radius.
     std::vector<std::uint8_t> _beyondBound;
-    // Per cell: whether some wall comes within a step, or two, and the link
-    // clearance of its centre, so lanes that near need the full test.
+    // Per cell: whether some wall or solid comes within a step, or two, and
+    // the link clearance of its centre, so lanes that near need the full test.
     std::vector<std::uint8_t> _wallNear;
     // Per cell, bit k: neighbour k lies inside the grid and is unblocked.
     std::vector<std::uint8_t> _open;
@@ -263,6 +279,14 @@ class EnemyNavigation {
     std::int64_t _builds = 0;
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
+    void KeepBuiltSolids();
+    // Cells of rows row0 to row1 that an obstacle blocks.
+    void BlockObstacles(SimScalar clearance, std::int32_t row0, std::int32_t row1);
+    // The open ways and the links known without a test, of rows row0 to
+    // row1, whose links are all untested.
+    void LinkRows(std::int32_t row0, std::int32_t row1);
+    // The flood's move and pending planes of rows row0 to row1.
+    void FillPlanes(std::int32_t row0, std::int32_t row1);
     // The cached or new field, its flood perhaps not yet begun.
     Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     // Floods on until the cell has a distance or nothing is left to reach;
@@ -371,6 +395,10 @@ class EnemyNavigation {
   bool _countQueries = false;
   std::vector<Collision::Body> _circles;
   std::vector<Obb> _boxes;
+  // The boxes around each solid and body, a little wider: a lane whose swept
+  // box misses one's passes it.
+  std::vector<Box> _boxBounds;
+  std::vector<Box> _circleBounds;
   std::array<std::unique_ptr<Grid>, 8> _grids;
   struct LaneLengthCache;
   std::unique_ptr<LaneLengthCache> _laneLengths;
@@ -381,6 +409,8 @@ class EnemyNavigation {
   std::vector<std::int32_t> _wallOrder;  // 0 to the wall count - 1
   bool _wallsCopied = false;
   std::shared_ptr<const RoomShape> _room;
+  // Moves with every room taken, as a new room may reuse a freed one's address.
+  std::int64_t _roomSerial = 0;
   std::int32_t _revision = 0;
   std::int64_t _clock = 0;
   Vec2 _origin{};
@@ -391,6 +421,7 @@ class EnemyNavigation {
     if (_countQueries) ++QueryCount;
   }
   void ComputeRectangle();
+  void ComputeSolidBounds();
   void RefreshWallTiles();
 };
 

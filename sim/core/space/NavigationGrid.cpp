@@ -29,6 +29,37 @@ constexpr SimScalar kSightLargestSolid = SimScalar(1024);
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// The corners of the axis-aligned box around a solid or an obstacle body.
+Vec2 ObbExtent(const Obb& box) {
+  const Vec2 across = box.Across();
+  return Vec2(SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
+              SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
+}
+Vec2 ObbLow(const Obb& box) { return box.Centre - ObbExtent(box); }
+Vec2 ObbHigh(const Obb& box) { return box.Centre + ObbExtent(box); }
+Vec2 CircleLow(const Collision::Body& body) {
+  return body.Position - Vec2(body.Radius, body.Radius);
+}
+Vec2 CircleHigh(const Collision::Body& body) {
+  return body.Position + Vec2(body.Radius, body.Radius);
+}
+
+// Whether a body of the radius standing at the point keeps off the solid.
+bool ClearOfBox(Vec2 point, SimScalar radius, const Obb& box) {
+  const Vec2 rel = point - box.Centre;
+  const Vec2 local(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
+  const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
+  return EnemyNavigation::ClearBox(local, local, radius, frame, false);
+}
+bool ClearOfCircle(Vec2 point, SimScalar radius, const Collision::Body& body) {
+  const SimScalar reach = radius + body.Radius;
+  return (point - body.Position).LengthSquared() >= reach * reach;
+}
+bool SameObb(const Obb& a, const Obb& b) {
+  return a.Centre == b.Centre && a.Axis == b.Axis && a.HalfLength == b.HalfLength &&
+         a.HalfWidth == b.HalfWidth;
+}
+
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -177,10 +208,12 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   _count = _columns * _rows;
   GrowTo(_points, _count);
   GrowTo(_blocked, _count);
+  GrowTo(_wallBlocked, _count);
   GrowTo(_checked, _count);
   GrowTo(_links, _count);
   GrowTo(_beyondBound, _count);
   GrowTo(_wallNear, _count);
+  GrowTo(_wallOnlyNear, _count);
   GrowTo(_open, _count);
   GrowTo(_wallHints, _count);
   GrowTo(_columnDistancesSquared, _columns);
@@ -207,29 +240,152 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   }
   BlockWalls(c);
   MarkWallNear(c);
-  if (!_owner->_boxes.empty() || !_owner->_circles.empty())
-    for (std::int32_t i = 0; i < _count; ++i)
-      if (_blocked[At(i)] == 0 && !ClearPointObstacles(_points[At(i)], c)) _blocked[At(i)] = 1;
+  // What the room alone makes of the cells, kept for updates that move only
+  // solids.
+  std::copy(_blocked.begin(), _blocked.begin() + _count, _wallBlocked.begin());
+  std::copy(_wallNear.begin(), _wallNear.begin() + _count, _wallOnlyNear.begin());
+  MarkSolidNear(c, 0, _rows - 1);
+  BlockObstacles(c, 0, _rows - 1);
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
-  // Where no wall comes near and nothing else stands in the room, a link's
-  // test is the bound's alone, already made for the cell it leads to.
-  const bool boundLinks = _owner->_boxes.empty() && _owner->_circles.empty();
-  for (std::int32_t row = 0; row < _rows; ++row) {
+  LinkRows(0, _rows - 1);
+  _stride = (_columns + 2 + 63) / 64;
+  const std::int32_t planeWords = PlaneWords();
+  GrowTo(_moves, 8 * planeWords);
+  GrowTo(_pending, planeWords);
+  // A step writes a word past each end of the rows it reaches.
+  GrowTo(_next, planeWords + 2);
+  GrowTo(_untested, planeWords);
+  std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
+  std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
+  std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+  FillPlanes(0, _rows - 1);
+  KeepBuiltSolids();
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
+  if (_visibility) _visibility->Invalidate();
+}
+
+void EnemyNavigation::Grid::KeepBuiltSolids() {
+  _builtRoom = _owner->_roomSerial;
+  _builtCircles.assign(_owner->_circles.begin(), _owner->_circles.end());
+  _builtBoxes.assign(_owner->_boxes.begin(), _owner->_boxes.end());
+}
+
+bool EnemyNavigation::Grid::Update(std::int32_t revision) {
+  if (_builtRoom != _owner->_roomSerial || _origin != _owner->_origin ||
+      _columns != _owner->_columns || _rows != _owner->_rows)
+    return false;
+  const SimScalar c = SimMath::Max(SimScalar::Zero, Radius + Margin - Slack);
+  // The rows whose cells a solid that came, went or moved may block or come
+  // near: the reach the near bits tell of, as MarkSolidNear widens it.
+  const SimScalar reach = WideReach(c) + kSightMargin;
+  _dirtyRows.assign(At(_rows), std::uint8_t{0});
+  const auto dirty = [&](Vec2 low, Vec2 high) {
+    const CellSpan span = CellsNear(low, high, reach);
+    if (span.Column0 > span.Column1) return;
+    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) _dirtyRows[At(row)] = 1;
+  };
+  const std::vector<Collision::Body>& circles = _owner->_circles;
+  for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
+    const bool was = i < _builtCircles.size();
+    const bool is = i < circles.size();
+    if (was && is && _builtCircles[i] == circles[i]) continue;
+    if (was) dirty(CircleLow(_builtCircles[i]), CircleHigh(_builtCircles[i]));
+    if (is) dirty(CircleLow(circles[i]), CircleHigh(circles[i]));
+  }
+  const std::vector<Obb>& boxes = _owner->_boxes;
+  for (std::size_t i = 0; i < std::max(boxes.size(), _builtBoxes.size()); ++i) {
+    const bool was = i < _builtBoxes.size();
+    const bool is = i < boxes.size();
+    if (was && is && SameObb(_builtBoxes[i], boxes[i])) continue;
+    if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
+    if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
+  }
+  // However many rows, redoing them costs less than a build, which redoes
+  // the room's own part as well.
+  Revision = revision;
+  ++_builds;
+  // Each run of dirty rows as the build would make it, the blocked cells of
+  // all first: the open ways of a row read its neighbours' rows.
+  const auto eachRun = [&](auto redo) {
+    for (std::int32_t row = 0; row < _rows;) {
+      if (_dirtyRows[At(row)] == 0) {
+        ++row;
+        continue;
+      }
+      std::int32_t end = row;
+      while (end + 1 < _rows && _dirtyRows[At(end + 1)] != 0) ++end;
+      redo(row, end);
+      row = end + 1;
+    }
+  };
+  eachRun([&](std::int32_t row0, std::int32_t row1) {
+    const auto first = static_cast<std::ptrdiff_t>(row0 * _columns);
+    const auto end = static_cast<std::ptrdiff_t>((row1 + 1) * _columns);
+    std::copy(_wallBlocked.begin() + first, _wallBlocked.begin() + end, _blocked.begin() + first);
+    std::copy(_wallOnlyNear.begin() + first, _wallOnlyNear.begin() + end,
+              _wallNear.begin() + first);
+    MarkSolidNear(c, row0, row1);
+    BlockObstacles(c, row0, row1);
+  });
+  // A changed blocked cell changes its neighbours' open ways; the links
+  // those rows had tested are dropped with them and tested again on use.
+  eachRun([&](std::int32_t row0, std::int32_t row1) {
+    const std::int32_t link0 = SimMath::Max(0, row0 - 1);
+    const std::int32_t link1 = SimMath::Min(_rows - 1, row1 + 1);
+    const auto from = static_cast<std::ptrdiff_t>(link0 * _columns);
+    const auto to = static_cast<std::ptrdiff_t>((link1 + 1) * _columns);
+    std::fill(_checked.begin() + from, _checked.begin() + to, std::uint8_t{0});
+    std::fill(_links.begin() + from, _links.begin() + to, std::uint8_t{0});
+    LinkRows(link0, link1);
+    FillPlanes(link0, link1);
+  });
+  std::fill(_next.begin(), _next.begin() + PlaneWords() + 2, std::uint64_t{0});
+  std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
+  KeepBuiltSolids();
+  for (auto& field : _fields)
+    if (field) field->Valid = false;
+  if (_visibility) _visibility->Invalidate();
+  return true;
+}
+
+void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row0,
+                                           std::int32_t row1) {
+  // Each solid over the cells it may reach only, with a cell to spare: any
+  // other centre lies beyond its reach by far more than the tests round.
+  const auto block = [&](Vec2 low, Vec2 high, auto blocks) {
+    const auto [c0, c1, r0, r1] = CellsNear(low, high, clearance);
+    for (std::int32_t row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
+      for (std::int32_t column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        if (_blocked[At(i)] == 0 && blocks(_points[At(i)])) _blocked[At(i)] = 1;
+      }
+  };
+  for (const Obb& box : _owner->_boxes)
+    block(ObbLow(box), ObbHigh(box), [&](Vec2 p) { return !ClearOfBox(p, clearance, box); });
+  for (const Collision::Body& body : _owner->_circles)
+    block(CircleLow(body), CircleHigh(body),
+          [&](Vec2 p) { return !ClearOfCircle(p, clearance, body); });
+}
+
+void EnemyNavigation::Grid::LinkRows(std::int32_t row0, std::int32_t row1) {
+  // Where no wall or solid comes near, a link's test is the bound's alone,
+  // already made for the cell it leads to.
+  for (std::int32_t row = row0; row <= row1; ++row) {
     const std::int32_t start = row * _columns;
     const bool innerRow = row > 0 && row < _rows - 1;
     // The inner cells of a row all at once, a way at a time, into their open
-    // bits and, for bound links, their links.
+    // bits and their bound links.
     if (innerRow) {
       ClearWays(_open.data() + start, _blocked.data(), start, _steps, _columns);
-      if (boundLinks)
-        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
+      ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
     }
     for (std::int32_t column = 0; column < _columns; ++column) {
       const std::int32_t i = column + start;
       if (innerRow && column > 0 && column < _columns - 1) {
-        if (boundLinks && (_wallNear[At(i)] & NearStep) == 0)
+        if ((_wallNear[At(i)] & NearStep) == 0)
           _checked[At(i)] = 0xff;
         else
           _links[At(i)] = 0;
@@ -248,29 +404,25 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         inBound |= (_beyondBound[At(next)] == 0 ? 1u : 0u) << k;
       }
       _open[At(i)] = static_cast<std::uint8_t>(open);
-      if (boundLinks && (_wallNear[At(i)] & NearStep) == 0) {
+      if ((_wallNear[At(i)] & NearStep) == 0) {
         _checked[At(i)] = static_cast<std::uint8_t>(inside);
         _links[At(i)] = static_cast<std::uint8_t>(inBound);
       }
     }
   }
-  _stride = (_columns + 2 + 63) / 64;
-  const std::int32_t planeWords = PlaneWords();
-  GrowTo(_moves, 8 * planeWords);
-  GrowTo(_pending, planeWords);
-  // A step writes a word past each end of the rows it reaches.
-  GrowTo(_next, planeWords + 2);
-  GrowTo(_untested, planeWords);
-  std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
-  std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
-  std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
+}
+
+void EnemyNavigation::Grid::FillPlanes(std::int32_t row0, std::int32_t row1) {
   // A word of each plane at a time, gathered in registers: the columns whose
   // bits lie in word w of a row are 64 w - 1 to 64 w + 62.
-  for (std::int32_t row = 0; row < _rows; ++row)
+  for (std::int32_t row = row0; row <= row1; ++row)
     for (std::int32_t w = 0; w < _stride; ++w) {
+      const std::int32_t word = (row + 1) * _stride + w;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = 0;
+      _pending[At(word)] = 0;
       const std::int32_t first = SimMath::Max(0, 64 * w - 1);
       const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
-      if (first >= end) break;
+      if (first >= end) continue;
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
       std::int32_t column = first;
@@ -298,13 +450,9 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
         pending |= std::uint64_t{(open & ~checked) != 0} << shift;
       }
-      const std::int32_t word = (row + 1) * _stride + w;
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] |= ways[At(k)];
-      _pending[At(word)] |= pending;
+      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = ways[At(k)];
+      _pending[At(word)] = pending;
     }
-  for (auto& field : _fields)
-    if (field) field->Valid = false;
-  if (_visibility) _visibility->Invalidate();
 }
 
 EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 high,
@@ -393,11 +541,35 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
   }
 }
 
+void EnemyNavigation::Grid::MarkSolidNear(SimScalar clearance, std::int32_t row0,
+                                          std::int32_t row1) {
+  // The solid tests round a few raws off the walls' exact outside check, so
+  // a solid must miss the reach by far more than that to leave the bits.
+  const SimScalar stepReach = StepReach(clearance) + kSightMargin;
+  const SimScalar wideReach = WideReach(clearance) + kSightMargin;
+  const auto mark = [&](Vec2 low, Vec2 high) {
+    const auto [c0, c1, r0, r1] = CellsNear(low, high, wideReach);
+    for (int row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
+      for (int column = c0; column <= c1; ++column) {
+        const std::int32_t i = column + row * _columns;
+        const Vec2 p = _points[At(i)];
+        const auto reaches = [&](SimScalar reach) {
+          return !(low.X > p.X + reach || low.Y > p.Y + reach || high.X < p.X - reach ||
+                   high.Y < p.Y - reach);
+        };
+        if (reaches(stepReach)) _wallNear[At(i)] |= NearStep;
+        if (reaches(wideReach)) _wallNear[At(i)] |= NearWide;
+      }
+  };
+  for (const Obb& box : _owner->_boxes) mark(ObbLow(box), ObbHigh(box));
+  for (const Collision::Body& body : _owner->_circles) mark(CircleLow(body), CircleHigh(body));
+}
+
 bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
                                         std::uint8_t within) const {
-  if ((_wallNear[At(cell)] & within) == 0 && _owner->_boxes.empty() && _owner->_circles.empty()) {
-    // Every wall lies outside the lane's swept box, so only the bound is
-    // left of the full test.
+  if ((_wallNear[At(cell)] & within) == 0) {
+    // Every wall and solid lies outside the lane's swept box, so only the
+    // bound is left of the full test.
     const RoomShape* room = _owner->_room.get();
     return room == nullptr ||
            !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
@@ -406,16 +578,10 @@ bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, st
 }
 
 bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
-  for (const Obb& box : _owner->_boxes) {
-    const Vec2 rel = point - box.Centre;
-    const Vec2 local(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
-    const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
-    if (!ClearBox(local, local, radius, frame, false)) return false;
-  }
-  for (const Collision::Body& body : _owner->_circles) {
-    const SimScalar reach = radius + body.Radius;
-    if ((point - body.Position).LengthSquared() < reach * reach) return false;
-  }
+  for (const Obb& box : _owner->_boxes)
+    if (!ClearOfBox(point, radius, box)) return false;
+  for (const Collision::Body& body : _owner->_circles)
+    if (!ClearOfCircle(point, radius, body)) return false;
   return true;
 }
 

@@ -62,6 +62,7 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   bool changed = false;
   if (shape.get() != _room.get() || !_wallsCopied) {
     _room = shape;
+    ++_roomSerial;
     _wallArray.assign(shape->Walls.begin(), shape->Walls.end());
     _wallOrder.resize(_wallArray.size());
     for (std::size_t i = 0; i < _wallOrder.size(); ++i)
@@ -108,6 +109,7 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   if (!changed) return;
   ++_revision;
   ComputeRectangle();
+  ComputeSolidBounds();
 }
 
 void EnemyNavigation::ComputeRectangle() {
@@ -175,7 +177,8 @@ EnemyNavigation::Grid& EnemyNavigation::For(SimScalar radius) {
   auto& held = _grids[static_cast<std::size_t>(slot)];
   if (!held) held = std::make_unique<Grid>(this);
   Grid& grid = *held;
-  if (grid.Radius != radius || grid.Revision != _revision) grid.Build(radius, _revision);
+  if (grid.Radius != radius || (grid.Revision != _revision && !grid.Update(_revision)))
+    grid.Build(radius, _revision);
   grid.Used = ++_clock;
   return grid;
 }

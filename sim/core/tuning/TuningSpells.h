@@ -64,6 +64,9 @@ inline constexpr SimScalar FreezeDuration = 3;
 // Run economy and momentum
 inline constexpr int RoomsPerFloor = 6;
 inline constexpr SimScalar FloorScale = SimScalar::Decimal("1.125");
+// Enemies stop growing stronger past this floor: deeper, the floor's
+// multiplier times the game's larger amounts would leave the number range.
+inline constexpr int DeepestScaledFloor = 125;
 inline constexpr int StartingPoints = 0;
 inline constexpr int UltimateChargePerPrice = 5;
 inline constexpr int SmallRunnerCharge = 2;  // for kinds priced below 1

@@ -1,5 +1,6 @@
 #include "game/session/SimRunner.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,27 +8,40 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/recording/RunReportJson.h"
+#include "net/recording/RunReportRecorder.h"
+#include "net/recording/RunTally.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Log.h"
+#include "sim/Simulation.h"
 #include "sim/bots/draft/BotDraftPolicy.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/combat/RecastRules.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tools/common/FindEffect.h"
 
 namespace {
 
@@ -64,8 +78,14 @@ class SimRunnerTest : public platform::test::TempFolderTest {
     TempFolderTest::TearDown();
   }
 
-  void Start(std::shared_ptr<const game::HubData> hub = game_testing::OpenHub()) {
-    game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
+  void Start(std::shared_ptr<const game::HubData> hub = game_testing::OpenHub(),
+             bool keyboard = false) {
+    if (keyboard)
+      game::GameScenes::Register(std::move(hub), [](platform::GameObject& runner) {
+        return game::PlayerInputSource::AddTo(runner);
+      });
+    else
+      game::GameScenes::Register(std::move(hub), [] { return std::make_shared<StillInput>(); });
     game::GameScenes::AddStartUpHooks({});
     Backend->Start(SimRunner::HubSceneName);
   }
@@ -154,6 +174,137 @@ TEST_F(SimRunnerTest, ASoloRunFillsItsEmptySeatsWithBotsAndIsRecorded) {
   Load(SimRunner::HubSceneName);
   EXPECT_TRUE(game::RunRecordingFiles::WaitForRecording(path).get());
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+game::LocalPlayerInput& KeyboardOf(SimRunner& runner) {
+  auto* source = dynamic_cast<game::PlayerInputSource*>(runner.Input());
+  EXPECT_NE(source, nullptr);
+  return *source->Input();
+}
+
+// A person's second press of the orb key inside the orb's life ends it.
+TEST_F(SimRunnerTest, ThePersonsSecondOrbPressRecastsInARun) {
+  Start(game_testing::OpenHub(), true);
+  game::RunLaunch::Claim(ClassId::Stormcaller);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 3);
+  ASSERT_NE(runner.Loop(), nullptr);
+  sim::SimWorld& world = runner.Loop()->World();
+  game::test::KeyMouseScript keys(*Backend);
+  for (int frame = 0;
+       frame < 2000 && sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)); ++frame)
+    keys.Frames();
+  ASSERT_FALSE(sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)));
+  sim::PlayerState& person = *world.FindPlayer(runner.PlayerId());
+  person.Slots[2] = sim::AbilityId::LightningOrb;
+  person.CooldownReadyTick[2] = 0;
+  world.Run->Players[0]->Sheet = std::make_shared<const sim::StatSheet>(
+      std::vector<sim::Modifier>{}, std::vector<sim::RuleId>{sim::RuleId::Detonation});
+
+  keys.Tap(platform::Key::Q).Frames(4);
+  const sim::EffectState* orb = sim::RecastRules::OwnOrb(world, person.Id);
+  ASSERT_NE(orb, nullptr);
+  const int orbId = orb->Id;
+  const int naturalEnd = orb->EndTick;
+  EXPECT_EQ(sim::RecastRules::TargetId(&world, &person, 2), orbId);
+  keys.Tap(platform::Key::Q).Frames(4);
+  const sim::EffectState* after = world.FindEffect(orbId);
+  EXPECT_TRUE(after == nullptr || after->EndTick < naturalEnd);
+  EXPECT_EQ(sim::RecastRules::OwnOrb(world, person.Id), nullptr);
+}
+
+// In the hub the same resolver answers over the hub's world: a held beam
+// is what a press of its slot recasts.
+TEST_F(SimRunnerTest, TheHubsInputAsksTheHubsWorldWhatAPressRecasts) {
+  Start(game_testing::OpenHub(), true);
+  Backend->Step(kFrame, 2);
+  SimRunner& runner = Runner();
+  ASSERT_NE(runner.Loop(), nullptr);
+  game::LocalPlayerInput& input = KeyboardOf(runner);
+  ASSERT_TRUE(static_cast<bool>(input.RecastIdForSlot));
+  EXPECT_EQ(input.RecastIdForSlot(2), 0);
+  sim::SimWorld& world = runner.Loop()->World();
+  sim::PlayerState& person = *world.FindPlayer(runner.PlayerId());
+  auto beam = std::make_shared<sim::EffectState>();
+  beam->Source = sim::AbilityId::ArcBeam;
+  beam->Body = sim::Body::Beam;
+  beam->OwnerId = person.Id;
+  beam->EndTick = world.Tick + 100;
+  const int beamId = world.AddEffect(beam).Id;
+  person.Slots[2] = sim::AbilityId::ArcBeam;
+  person.ChannelEffectId = beamId;
+  person.ChannelSlot = 2;
+  EXPECT_EQ(input.RecastIdForSlot(2), beamId);
+  EXPECT_EQ(input.RecastIdForSlot(1), 0);
+}
+
+// The runner's report of a solo run is the one a recorder made on the
+// world, as the headless tool makes it, writes for the same ticks; the
+// frame-by-frame tally of the loop agrees with it.
+TEST_F(SimRunnerTest, ASoloRunKeepsItsReportUntilTheRunIsOver) {
+  Start();
+  game::RunLaunch::Claim(ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  SimRunner& runner = Load(SimRunner::RunSceneName, 1);
+  ASSERT_NE(runner.RunReport(), nullptr);
+  game::GameLoop& loop = *runner.Loop();
+  const sim::SimWorld& world = loop.World();
+  net::RunReportRecorder direct(
+      &world, std::string(), "direct-run",
+      [](int id) -> std::optional<std::string> { return game::PlayerNames::For(id); },
+      [&world](int id) { return headless::FindEffect(world, id); });
+  loop.AfterStep.Add([&direct](std::span<const sim::SimEvent> events) { direct.Read(events); });
+  // Nothing was stepped before the direct recorder was made.
+  const int from = world.Tick;
+  net::RunTally frames;
+  for (int frame = 0; frame < 3000 && !runner.Run()->Over; ++frame) {
+    Backend->Step(kFrame, 1);
+    frames.Read(loop);
+    if (frame >= 2400) runner.Queue(sim::PlayerAction::Abandon());
+  }
+  ASSERT_TRUE(runner.Run()->Over);
+  EXPECT_TRUE(runner.RunReport()->Closed());
+  EXPECT_TRUE(direct.Closed());
+  net::RunReport kept = runner.RunReport()->Snapshot();
+  net::RunReport made = direct.Report();
+  made.RunId = kept.RunId;
+  made.EndedUtc = kept.EndedUtc;
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(net::RunReportJson::Write(kept), net::RunReportJson::Write(made));
+  ASSERT_EQ(kept.Players.size(), made.Players.size());
+  float damage = 0;
+  for (const net::RunReportPlayer& player : kept.Players) {
+    if (player.PlayerId == 0) continue;
+    SCOPED_TRACE(player.PlayerId);
+    const auto line = std::find_if(frames.Lines().begin(), frames.Lines().end(),
+                                   [&](const auto& l) { return l.PlayerId == player.PlayerId; });
+    ASSERT_NE(line, frames.Lines().end());
+    EXPECT_EQ(line->Kills, player.Kills);
+    EXPECT_FLOAT_EQ(line->Damage, player.Damage);
+    damage += player.Damage;
+  }
+  EXPECT_GT(damage, 0.0f);
+  EXPECT_EQ(runner.RunRecordingId(), std::optional<std::string>(kept.RunId));
+}
+
+TEST(RunReportOnALoop, NeedsALoopAndLeavesItsHookOnDispose) {
+  EXPECT_THROW(net::RunReportRecorder(static_cast<game::GameLoop*>(nullptr), "", "run", {}),
+               sim::ArgumentNullException);
+  sim::Simulation simulation(nullptr, 3);
+  const std::vector<ClassId> one{ClassId::Pyromancer};
+  simulation.StartRun(3, one);
+  game::GameLoop loop(&simulation);
+  net::RunReportRecorder kept(&loop, "", "0123456789abcdef0123456789abcdef", {});
+  net::RunReportRecorder left(&loop, "", "0123456789abcdef0123456789abcdef", {});
+  left.Dispose();
+  left.Dispose();
+  sim::PlayerCommand abandon(1, {}, {}, sim::Buttons::None, std::nullopt, {});
+  abandon.Actions = std::vector<sim::PlayerAction>{sim::PlayerAction::Abandon()};
+  const std::vector<sim::PlayerCommand> commands{abandon};
+  for (int tick = 0; tick < 5 && !loop.World().Run->Over; ++tick) loop.StepWith(commands);
+  ASSERT_TRUE(loop.World().Run->Over);
+  EXPECT_TRUE(kept.Closed());
+  EXPECT_FALSE(left.Closed());
 }
 
 TEST_F(SimRunnerTest, StartingUpLoadsTheProfileFromTheDataFolder) {

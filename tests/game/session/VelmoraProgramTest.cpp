@@ -1,5 +1,9 @@
+#include <sys/time.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +31,7 @@ TEST_F(VelmoraProgramTest, ANamedProfileIsKeptInTheDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(Data() / "profile.json"));
 }
 
-TEST_F(VelmoraProgramTest, AnInvalidProfileNameIsRefused) {
-  const std::string rule = "': use 1 to 30 letters, digits, '_' or '-'\n";
+TEST_F(VelmoraProgramTest, ARefusedProfileNameFallsBackToTheDefaultProfile) {
   const struct {
     std::string Given;
     std::string Shown;
@@ -40,15 +43,40 @@ TEST_F(VelmoraProgramTest, AnInvalidProfileNameIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Given);
-    const sim_testing::ToolRun run = Velmora("--headless --frames 2 -profile " + c.Given);
-    EXPECT_EQ(run.Code, 2);
-    EXPECT_EQ(run.Out.rfind("velmora: invalid profile name '" + c.Shown + rule, 0), 0u) << run.Out;
+    std::filesystem::remove_all(Data());
+    const sim_testing::ToolRun run = Velmora("--headless --frames 10 -profile " + c.Given);
+    EXPECT_EQ(run.Code, 0) << run.Out;
+    EXPECT_NE(run.Out.find("refused the profile name '" + c.Shown + "'"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("scene=Hub tick="), std::string::npos) << run.Out;
+    EXPECT_TRUE(std::filesystem::exists(Data() / "profile.json"));
+    for (const auto& entry : std::filesystem::directory_iterator(Data()))
+      EXPECT_NE(entry.path().filename().string().rfind("profile-", 0), 0u) << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "up"));
   }
-  EXPECT_FALSE(std::filesystem::exists(Data()));
 
   const sim_testing::ToolRun missing = Velmora("--headless --frames 2 -profile");
   EXPECT_EQ(missing.Code, 2);
   EXPECT_EQ(missing.Out.rfind("velmora: -profile needs a name\n", 0), 0u) << missing.Out;
+}
+
+TEST_F(VelmoraProgramTest, AStartRemovesTheTemporariesOfKilledSaves) {
+  std::filesystem::create_directories(Data());
+  std::vector<std::filesystem::path> stale;
+  for (int i = 0; i < 3; ++i) {
+    stale.push_back(Data() / (".profile.json." + std::to_string(100 + i) + "-00000000000000a" +
+                              std::to_string(i) + ".tmp"));
+    std::ofstream(stale.back()) << "{";
+    struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimes(stale.back().c_str(), old), 0);
+  }
+  const std::filesystem::path kept = Data() / "notes.tmp";
+  std::ofstream(kept) << "mine";
+  const sim_testing::ToolRun run = Velmora("--headless --frames 10");
+  EXPECT_EQ(run.Code, 0) << run.Out;
+  for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_TRUE(std::filesystem::exists(Data() / "profile.json"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -205,6 +206,42 @@ TEST_F(FilesTest, DeleteMoveExistsAndReadAll) {
   EXPECT_TRUE(std::filesystem::is_directory(Folder() / "x" / "y"));
   Touch("plain");
   EXPECT_THROW(Files::CreateFolders(Folder() / "plain" / "z"), SysError);
+}
+
+void Age(const std::filesystem::path& path) {
+  struct timeval old[2] = {{1000000000, 0}, {1000000000, 0}};  // 2001
+  ASSERT_EQ(::utimes(path.c_str(), old), 0) << path;
+}
+
+TEST_F(FilesTest, OnlyTheWritersOwnTemporaryNamesCount) {
+  EXPECT_TRUE(Files::IsReplaceTemporaryName(".profile.json.4242-0123456789abcdef.tmp"));
+  EXPECT_TRUE(Files::IsReplaceTemporaryName(".a.1-FFFFFFFFFFFFFFFF.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName(".profile.json.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName(".profile.json.x-0123456789abcdef.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName(".profile.json.42-0123456789abcdeg.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName(".profile.json.42-0123456789abcde.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName("profile.json.42-0123456789abcdef.tmp"));
+  EXPECT_FALSE(Files::IsReplaceTemporaryName("..42-0123456789abcdef.tmp"));
+}
+
+TEST_F(FilesTest, StaleTemporariesOfKilledWritersAreRemovedAndNothingElse) {
+  const std::string stale = ".profile.json.4242-0123456789abcdef.tmp";
+  const std::string fresh = ".profile.json.4243-0123456789abcdef.tmp";
+  for (const std::string& name : {stale, fresh, std::string(".other.tmp"), std::string("notes.tmp"),
+                                  std::string("profile.json")})
+    Touch(name);
+  std::filesystem::create_directories(Folder() / "runs");
+  const std::filesystem::path nested = Folder() / "runs" / ".run.json.7-00000000000000aa.tmp";
+  std::ofstream(nested) << "x";
+  for (const std::string& name :
+       {stale, std::string(".other.tmp"), std::string("notes.tmp"), std::string("profile.json")})
+    Age(Folder() / name);
+  Age(nested);
+
+  EXPECT_EQ(Files::RemoveStaleTemporaries(Folder()), 2);
+  EXPECT_THAT(Names(), ElementsAre(".other.tmp", fresh, "notes.tmp", "profile.json", "runs"));
+  EXPECT_FALSE(std::filesystem::exists(nested));
+  EXPECT_EQ(Files::RemoveStaleTemporaries(Folder() / "missing"), 0);
 }
 
 }  // namespace

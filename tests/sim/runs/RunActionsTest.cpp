@@ -302,6 +302,24 @@ std::vector<Case> Cases() {
          f.P1().Health = 0;
        },
        rest, R::Dead},
+      // The checks come in order: the choice's range, the room, the choice, then once only.
+      {"rest with no choice in a combat room", Cleared, PlayerAction(K::Rest, 3, A::None),
+       R::BadAction},
+      {"rest for a point in a combat room", Cleared, PlayerAction::Rest(RestChoice::Point),
+       R::WrongRoom},
+      {"rest for a point after resting",
+       [](Fixture& f) {
+         f.RestRoom();
+         f.Host().Rested = true;
+       },
+       PlayerAction::Rest(RestChoice::Point), R::BadAction},
+      {"rest twice, dead",
+       [](Fixture& f) {
+         f.RestRoom();
+         f.Host().Rested = true;
+         f.P1().Health = 0;
+       },
+       rest, R::Dead},
 
       {"buy a relic", [](Fixture& f) { ShopWith(f, 400, RelicId::None, 0); },
        PlayerAction::BuyRelic(0), std::nullopt, T::RelicBought},

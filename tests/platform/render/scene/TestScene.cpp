@@ -14,6 +14,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/text/TextMeshRenderer.h"
 #include "tests/platform/render/scene/SkinnedFigure.h"
+#include "tests/platform/render/scene/TestPanel.h"
 
 namespace velmora::testing {
 
@@ -168,6 +169,7 @@ TestScene BuildTestScene() {
   text.SetPixelScale(0.012f);
   text.SetText("<b>Velmora</b> <color=#FFB040>smoke</color> test");
   text.SetMaterial(scene.Caption);
+  BuildTestPanel();
 
   BuildSkinnedFigure({-3.3f, 0.0f, -2.2f});
   return scene;

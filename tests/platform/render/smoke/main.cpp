@@ -1,10 +1,12 @@
 // Renders the render test scene in a real window for a fixed number of
 // frames, then checks: a 3.3 core context, no GL error, and a screenshot
 // PNG (read back from the file) that is neither uniform nor only what an
-// empty scene draws. Prints the mean frame time.
+// empty scene draws, and that shows the test panel's boxes and title where
+// the panel laid them out. Prints the mean frame time.
 //   velmora_render_smoke [--frames N] [--out PATH]
 #include <png.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,9 @@
 
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
+#include "tests/platform/render/scene/TestPanel.h"
 #include "tests/platform/render/scene/TestScene.h"
 
 namespace {
@@ -51,6 +55,37 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>&
   w = static_cast<int>(image.width);
   h = static_cast<int>(image.height);
   return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+// The test panel's boxes show their fills at their centres, over the world,
+// and its title puts light pixels on the card inside the title's rectangle.
+// The rectangles are the panel's own (one pixel a unit at 1280 x 720).
+std::string CheckPanel(const std::vector<std::uint8_t>& rgba, int width) {
+  auto* screen = platform::Objects::FindFirst<platform::ui::ScreenPanel>();
+  if (screen == nullptr) return "no test panel";
+  auto pixel = [&](float x, float y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)) *
+                           4;
+    return std::array<int, 3>{rgba[at], rgba[at + 1], rgba[at + 2]};
+  };
+  const float k = screen->Panel().ScaleFactor();
+  for (const char* name : {"first", "mid", "end"}) {
+    const platform::ui::Element* box = screen->Root().Find(name);
+    const platform::Rect r = box->Layout();
+    const platform::Color fill = box->Resolved().BackgroundColor;
+    const auto got = pixel((r.X + r.Width * 0.5f) * k, (r.Y + r.Height * 0.5f) * k);
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(got[c] - static_cast<int>(fill[static_cast<int>(c)] * 255.0f + 0.5f)) > 2)
+        return std::string("box '") + name + "' does not show its fill at its centre";
+  }
+  const platform::Rect title = screen->Root().Find("title")->Layout();
+  int light = 0;
+  for (float y = title.Y; y < title.YMax(); y += 1.0f)
+    for (float x = title.X; x < title.XMax(); x += 1.0f)
+      if (pixel(x * k, y * k)[0] > 200) ++light;
+  if (light < 100) return "the panel's title is not drawn";
+  return {};
 }
 
 int Fail(const std::string& why) {
@@ -124,6 +159,7 @@ int main(int argc, char** argv) {
                 share * 100.0);
     if (colours.size() < 2) return Fail("the screenshot is uniform");
     if (share < 0.05) return Fail("the screenshot shows little but the clear colour");
+    if (const std::string panel = CheckPanel(png, w); !panel.empty()) return Fail(panel);
     std::printf("frame time %.2f ms mean over %d frames at %dx%d\nscreenshot %s\nOK\n",
                 total / timed, timed, window.Width(), window.Height(), out.c_str());
   } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/SimRandom.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/catalogs/BossEnums.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
@@ -22,7 +23,6 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/enemies/AiAttacks.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

@@ -68,8 +68,8 @@ TEST(BotCombatButtons, RetreatKeepsRecastsAndCasterBursts) {
   const Buttons all =
       Buttons::Primary | Buttons::Secondary | Buttons::SlotQ | Buttons::SlotE | Buttons::Ultimate;
   const RecastIntents recasts = RecastIntents().With(3, 17);
-  EXPECT_EQ(Policy::RetreatButtons(bot, all, recasts),
-            Buttons::Primary | Buttons::Secondary | Buttons::SlotE);
+  // The basic attack is a projectile too: it stays up.
+  EXPECT_EQ(Policy::RetreatButtons(bot, all, recasts), Buttons::Secondary | Buttons::SlotE);
   EXPECT_EQ(Policy::RetreatButtons(bot, Buttons::Dash | Buttons::Ultimate, RecastIntents()),
             Buttons::Dash);
 }

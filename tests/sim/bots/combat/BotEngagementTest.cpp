@@ -71,7 +71,7 @@ TEST(BotCombatPolicy, RetreatKeepsOnlyRecastsCasterBurstsAndTheIceEffigy) {
                            sim::Buttons::SlotE | sim::Buttons::Ultimate;
   const sim::RecastIntents recasts(0, 0, 0, 9);
   EXPECT_EQ(sim::BotCombatPolicy::RetreatButtons(player, all, recasts),
-            sim::Buttons::Primary | sim::Buttons::SlotQ | sim::Buttons::SlotE);
+            sim::Buttons::SlotQ | sim::Buttons::SlotE);
 }
 
 }  // namespace

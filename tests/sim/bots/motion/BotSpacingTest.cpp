@@ -77,6 +77,13 @@ TEST(BotSpacing, GivesWayToAPersonWalkingAtIt) {
       {"both blocked: ahead of the person", 2, At(5, 0), {south, north}, At(1, 0)},
       {"a 3 m step clears the far wall", 2, At(5, 0), {farSouth}, At(0, -1)},
       {"careful: the 4 m step does not", 2, At(5, 0), {farSouth}, At(0, 1), true},
+      {"exactly 7 m away: way given", 2, At(7, 0), {}, At(0, -1)},
+      {"6.5 m away: way given", 2, Vec2(SimScalar(13) / 2, SimScalar::Zero), {}, At(0, -1)},
+      {"just past 7 m: no way given",
+       2,
+       Vec2(SimScalar(7) + SimScalar::FromRaw(1), SimScalar::Zero),
+       {},
+       Vec2::Zero},
       {"8 m away: no way given", 2, At(8, 0), {}, Vec2::Zero},
       {"2 m off the line: no way given", 2, At(5, 2), {}, Vec2::Zero},
   };

@@ -377,4 +377,30 @@ TEST(BotSurvivalTest, PlanWaitsOutRootsAndDashes) {
 }
 
 }  // namespace
+// A glacial ring front that has not reached the bot keeps its dash: the
+// bot waits while the ring is more than four ticks off, and the dash it
+// does make goes toward the ring's centre, through the front.
+TEST(BotSurvivalTest, TheDashIsHeldBackForAGlacialRingStillComing) {
+  // 1 m a tick outward from 2 m at tick 0.
+  const std::vector<BotThreat> ring{
+      BotThreat::GlacialRing(1, At(0, 0), 2, SimScalar(30), SimScalar(1) / 2, 0, 0, 40)};
+  struct Case {
+    int X;
+    bool Waits;
+    bool Inward;
+  };
+  const Case cases[] = {{20, true, false}, {10, true, false}, {7, false, true}, {5, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.X);
+    auto simulation = WorldBuilder().Player(At(c.X, 0)).Build();
+    const PlayerState& bot = *simulation->World().Players[0];
+    EXPECT_EQ(BotSurvival::WaitsForRing(bot, ring, 0), c.Waits);
+    Vec2 inward = At(9, 9);
+    EXPECT_EQ(BotSurvival::InwardRingDirection(bot, ring, 0, inward), c.Inward);
+    EXPECT_EQ(inward, c.Inward ? At(-1, 0) : Vec2::Zero);
+  }
+  auto simulation = WorldBuilder().Player(At(20, 0)).Build();
+  EXPECT_FALSE(BotSurvival::WaitsForRing(*simulation->World().Players[0], {}, 0));
+}
+
 }  // namespace sim

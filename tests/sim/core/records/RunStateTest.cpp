@@ -187,9 +187,11 @@ TEST(RunState, FloorMultiplierTruncatesAtEachStep) {
     EXPECT_EQ(RunState::BossFloorMultiplier(c.Floor).Raw, c.Raw);
   }
   EXPECT_EQ(RunState::FloorMultiplier(3), SimScalar::Decimal("1.265625"));
-  // Past the range the multiplier holds at the largest value instead of failing.
-  EXPECT_EQ(RunState::FloorMultiplier(200), SimScalar::MaxValue);
-  EXPECT_LT(RunState::FloorMultiplier(180), SimScalar::MaxValue);
+  // Past the deepest scaled floor the multiplier stops growing.
+  const SimScalar deepest = RunState::FloorMultiplier(Tuning::DeepestScaledFloor);
+  EXPECT_LT(RunState::FloorMultiplier(Tuning::DeepestScaledFloor - 1), deepest);
+  for (const int floor : {126, 150, 200, 250, 100000})
+    EXPECT_EQ(RunState::FloorMultiplier(floor), deepest);
 }
 
 TEST(RunState, XpToNextGrowsWithTheSquareOfTheLevel) {

@@ -309,6 +309,83 @@ TEST(EnemyNavigationObstacleTest, SolidsAndBodiesBlockAndMayBeLeft) {
   EXPECT_FALSE(nav.ClearWithStart(touching, Vec2(D(-3), D(5)), r, false));
 }
 
+// The solid and body tests of a lane one by one, as the lane test makes
+// them, with no short cut.
+bool PlainObstaclesClear(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
+                         const std::vector<Obb>& solids, const std::vector<Vec2>& bodies,
+                         SimScalar bodyRadius) {
+  const SimScalar r = SimMath::Max(SimScalar::Zero, radius - EnemyNavigation::Slack);
+  const Vec2 d = to - from;
+  const bool exempt = d != Vec2::Zero && !clearStart;
+  for (const Obb& box : solids) {
+    Vec2 push;
+    if (exempt && Geometry::CircleOverlapsObb(from, r, box, push) &&
+        Vec2::Dot(push, d) > SimScalar::Zero)
+      continue;
+    const auto local = [&](Vec2 p) {
+      const Vec2 rel = p - box.Centre;
+      return Vec2(Vec2::Dot(rel, box.Axis), Vec2::Dot(rel, box.Across()));
+    };
+    const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
+    if (!EnemyNavigation::ClearBox(local(from), local(to), r, frame, clearStart)) return false;
+  }
+  for (const Vec2 body : bodies) {
+    const SimScalar e = r + bodyRadius;
+    const Vec2 rel = from - body;
+    if (exempt && rel.LengthSquared() < e * e && Vec2::Dot(rel, d) > SimScalar::Zero) continue;
+    const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body);
+    if ((nearest - body).LengthSquared() < e * e) return false;
+  }
+  return true;
+}
+
+TEST(EnemyNavigationObstacleTest, LanesAnswerAsTheSolidsAndBodiesOneByOne) {
+  // Lanes skip a solid whose widened bounds miss their swept box; near the
+  // bounds' edges, grazing corners and leaving a touched solid they must
+  // answer as the tests made one by one.
+  const SimScalar h = SimScalar::Decimal("0.5");
+  const std::vector<Obb> solids = {
+      Obb(Vec2(D(0), D(0)), Vec2(D(1), D(0)), h, h),
+      Obb(Vec2(D(4), D(1)), Vec2(D(3), D(4)).Normalized(), D(1), SimScalar::Decimal("0.25")),
+      Obb(Vec2(D(-3), D(3)), Vec2(D(1), D(1)).Normalized(), h, h)};
+  const std::vector<Vec2> bodies = {Vec2(D(1), D(-3)), Vec2(D(-4), D(-1))};
+  std::vector<std::shared_ptr<EnemyState>> enemies;
+  for (const Vec2 p : bodies) {
+    auto anvil = std::make_shared<EnemyState>();
+    anvil->Kind = EnemyKind::Anvil;
+    anvil->Position = p;
+    anvil->Radius = 1;
+    anvil->Health = 1;
+    enemies.push_back(anvil);
+  }
+  EnemyNavigation nav;
+  nav.Refresh(RoomShape::Empty(), enemies, solids);
+  const SimScalar radii[] = {D(0), SimScalar::Decimal("0.375"), D(1) + EnemyNavigation::Slack};
+  const Vec2 steps[] = {Vec2(D(0), D(0)), Vec2(h, D(0)),  Vec2(D(0), -h),
+                        Vec2(D(1), D(1)), Vec2(D(-3), h), Vec2(D(9), D(-7))};
+  int blocked = 0;
+  int clear = 0;
+  for (int x = -24; x <= 24; ++x)
+    for (int y = -20; y <= 20; ++y) {
+      // Quarter metres, a few raws off so that some lanes end just short of
+      // a bound or a corner.
+      const Vec2 from(SimScalar::FromRaw((std::int64_t{x} << 30) + (x % 3)),
+                      SimScalar::FromRaw((std::int64_t{y} << 30) - (y % 2)));
+      for (const Vec2 step : steps)
+        for (const SimScalar radius : radii)
+          for (const bool clearStart : {false, true}) {
+            const bool expected =
+                PlainObstaclesClear(from, from + step, radius, clearStart, solids, bodies, D(1));
+            ASSERT_EQ(nav.ClearWithStart(from, from + step, radius, clearStart), expected)
+                << "from (" << from.X.Raw << ", " << from.Y.Raw << ") step (" << step.X.Raw << ", "
+                << step.Y.Raw << ") radius " << radius.Raw << " clearStart " << clearStart;
+            ++(expected ? clear : blocked);
+          }
+    }
+  EXPECT_GT(blocked, 5000);
+  EXPECT_GT(clear, 5000);
+}
+
 TEST(EnemyNavigationBoundTest, EndsBeyondARoundBoundFailOutsideOpenings) {
   EnemyNavigation nav;
   const Box door(Vec2(D(9), D(-1)), Vec2(D(11), D(1)));

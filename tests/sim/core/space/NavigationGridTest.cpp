@@ -12,6 +12,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/RoomShape.h"
+#include "tests/sim/core/space/Anvil.h"
 #include "tests/sim/core/space/TextRoom.h"
 
 namespace sim {
@@ -691,6 +692,45 @@ TEST(EnemyNavigationGridTest, LinksAndGradientsInARoundRoomAnswerAsThePlainTests
   }
 }
 
+// Every short lane from about a cell's centre, answered through the near
+// bits, against the full lane test; counts the blocked ones.
+int ExpectLanesNearCellsAnswerAsTheFullLaneTest(EnemyNavigation& nav, SimScalar radius) {
+  EnemyNavigation::Grid& grid = nav.For(radius);
+  const SimScalar raw = SimScalar::FromRaw(1);
+  const SimScalar quarter = SimScalar::Decimal("0.25") - raw;
+  int blocked = 0;
+  for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
+    for (const SimScalar ox : {-quarter, SimScalar::Zero, quarter})
+      for (const SimScalar oy : {-quarter, quarter}) {
+        const Vec2 from = grid.PointOf(cell) + Vec2(ox, oy);
+        for (int k = 0; k < 8; ++k) {
+          const auto at = static_cast<std::size_t>(k);
+          const Vec2 unit =
+              Vec2(SimScalar(EnemyNavigation::Dx[at]), SimScalar(EnemyNavigation::Dy[at]))
+                  .Normalized();
+          const Vec2 to = from + unit * EnemyNavigation::Cell;
+          const bool expected = nav.ClearWithStart(from, to, radius, false);
+          EXPECT_EQ(grid.ClearAround(from, to, radius, cell, 2), expected) << cell << " " << k;
+          const std::int32_t next = grid.Neighbour(cell, k);
+          if (next >= 0) {
+            EXPECT_EQ(grid.ClearAround(from, grid.PointOf(next), radius, cell, 1),
+                      nav.ClearWithStart(from, grid.PointOf(next), radius, false))
+                << cell << " " << k;
+          }
+          // A safe step of up to half a cell each way keeps its whole
+          // request exactly when the lane is clear.
+          const Vec2 step = Vec2(SimScalar(EnemyNavigation::Dx[at]) * quarter,
+                                 SimScalar(EnemyNavigation::Dy[at]) * (quarter + raw));
+          EXPECT_EQ(nav.SafeStep(from, step, Vec2::Zero, radius) == step,
+                    nav.ClearWithStart(from, from + step, radius, false))
+              << cell << " " << k;
+          if (!expected) ++blocked;
+          if (::testing::Test::HasFailure()) return blocked;
+        }
+      }
+  return blocked;
+}
+
 TEST(EnemyNavigationGridTest, LanesNearACellAnswerAsTheFullLaneTest) {
   // The wall-near bits let a lane of a step or two skip the wall tests; a
   // bit left out would show as a lane answered clear through a wall.
@@ -699,39 +739,32 @@ TEST(EnemyNavigationGridTest, LanesNearACellAnswerAsTheFullLaneTest) {
     nav.Refresh(TextRoom(*room), {}, {});
     for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
       SCOPED_TRACE(radius.Raw);
-      EnemyNavigation::Grid& grid = nav.For(radius);
-      const SimScalar raw = SimScalar::FromRaw(1);
-      const SimScalar quarter = SimScalar::Decimal("0.25") - raw;
-      int blocked = 0;
-      for (std::int32_t cell = 0; cell < grid.Count(); ++cell)
-        for (const SimScalar ox : {-quarter, SimScalar::Zero, quarter})
-          for (const SimScalar oy : {-quarter, quarter}) {
-            const Vec2 from = grid.PointOf(cell) + Vec2(ox, oy);
-            for (int k = 0; k < 8; ++k) {
-              const auto at = static_cast<std::size_t>(k);
-              const Vec2 unit =
-                  Vec2(SimScalar(EnemyNavigation::Dx[at]), SimScalar(EnemyNavigation::Dy[at]))
-                      .Normalized();
-              const Vec2 to = from + unit * EnemyNavigation::Cell;
-              const bool expected = nav.ClearWithStart(from, to, radius, false);
-              ASSERT_EQ(grid.ClearAround(from, to, radius, cell, 2), expected) << cell << " " << k;
-              const std::int32_t next = grid.Neighbour(cell, k);
-              if (next >= 0) {
-                ASSERT_EQ(grid.ClearAround(from, grid.PointOf(next), radius, cell, 1),
-                          nav.ClearWithStart(from, grid.PointOf(next), radius, false))
-                    << cell << " " << k;
-              }
-              // A safe step of up to half a cell each way keeps its whole
-              // request exactly when the lane is clear.
-              const Vec2 step = Vec2(SimScalar(EnemyNavigation::Dx[at]) * quarter,
-                                     SimScalar(EnemyNavigation::Dy[at]) * (quarter + raw));
-              EXPECT_EQ(nav.SafeStep(from, step, Vec2::Zero, radius) == step,
-                        nav.ClearWithStart(from, from + step, radius, false))
-                  << cell << " " << k;
-              if (!expected) ++blocked;
-            }
-          }
-      EXPECT_GT(blocked, 100);
+      EXPECT_GT(ExpectLanesNearCellsAnswerAsTheFullLaneTest(nav, radius), 100);
+    }
+  }
+}
+
+TEST(EnemyNavigationGridTest, LanesNearSolidsAnswerAsTheFullLaneTest) {
+  // Solid boxes, square and turned, and obstacle bodies mark the cells they
+  // come near as walls do; everywhere else only the bound is asked. Each
+  // stands a few raws off a cell's edge, where a bit's reach would end.
+  const SimScalar raw = SimScalar::FromRaw(1);
+  const Vec2 turned = Vec2(D(3), D(4)).Normalized();
+  const std::vector<Obb> solids = {
+      Obb(Vec2(D(4) + raw, D(3) - raw), Vec2(D(1), D(0)), SimScalar::Decimal("0.5"),
+          SimScalar::Decimal("0.25")),
+      Obb(Vec2(SimScalar::Decimal("10.75"), SimScalar::Decimal("6.5") + raw), turned,
+          SimScalar::Decimal("0.75"), SimScalar::Decimal("0.375"))};
+  const std::vector<std::shared_ptr<EnemyState>> enemies = {
+      nav_testing::Anvil(Vec2(SimScalar::Decimal("7.5") - raw, SimScalar::Decimal("2.5") + raw)),
+      nav_testing::Anvil(Vec2(D(12), D(3)))};
+  for (const auto* room : {&kOpenRoom, &kPillarRoom}) {
+    EnemyNavigation nav;
+    nav.Refresh(TextRoom(*room), enemies, solids);
+    for (const SimScalar radius : {SimScalar::Decimal("0.125"), kRadius, D(1)}) {
+      SCOPED_TRACE(radius.Raw);
+      EXPECT_GT(ExpectLanesNearCellsAnswerAsTheFullLaneTest(nav, radius), 100);
+      EXPECT_GT(ExpectLinksAnswerAsTheLaneTest(nav, nav.For(radius), radius).Clear, 500);
     }
   }
 }

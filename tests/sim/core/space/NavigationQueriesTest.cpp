@@ -90,6 +90,99 @@ TEST(EnemyNavigationRefreshTest, GridsRebuildAfterAnObstacleChange) {
   EXPECT_FALSE(again.Link(west, 0, again.CellOf(spot)));
 }
 
+// Solids that come, go and move between uses of the same grids: the rows
+// they reach are redone, the rest kept with the links tested on them; every
+// answer must still be a fresh navigation's. Between the steps the room is
+// swapped for another of its size and back.
+TEST(EnemyNavigationRefreshTest, GridsKeptAcrossMovingSolidsAnswerAsFreshOnes) {
+  const std::vector<std::string> wide = {
+      "##############################", "#............................#",
+      "#.......#.........#..........#", "#.......#.........#..........#",
+      "#.......#####.....#...####...#", "#.................#......#...#",
+      "#.....######......#......#...#", "#............................#",
+      "#............................#", "#.........#######............#",
+      "#............................#", "##############################",
+  };
+  // Tall enough that a solid's rows are a small part of the grid.
+  std::vector<std::string> tall(wide.begin(), wide.end() - 1);
+  for (int row = 0; row < 18; ++row)
+    tall.push_back(row % 6 == 3 ? "#...####.........#####.......#"
+                                : "#............................#");
+  tall.push_back(wide.back());
+  std::vector<std::string> other = tall;
+  other[7] = "#....###.........###.........#";
+  const SimScalar half = SimScalar::Decimal("0.5");
+  const Vec2 turned = Vec2(D(3), D(4)).Normalized();
+  const auto barrel = [&](SimScalar x, SimScalar y) {
+    return Obb(Vec2(x, y), Vec2(D(1), D(0)), half, half);
+  };
+  const std::shared_ptr<const RoomShape> tallRoom = TextRoom(tall);
+  const std::shared_ptr<const RoomShape> otherRoom = TextRoom(other);
+  struct State {
+    const RoomShape* Room;
+    std::vector<Vec2> Anvils;
+    std::vector<Obb> Solids;
+  };
+  const std::vector<State> states = {
+      {tallRoom.get(), {}, {}},
+      {tallRoom.get(), {Vec2(D(4), D(8))}, {barrel(D(14), D(2)), barrel(D(22), D(8))}},
+      // The body moves a little, the first barrel breaks (the second moves
+      // up the list), a turned solid rises.
+      {tallRoom.get(),
+       {Vec2(D(4) + SimScalar::Decimal("0.25"), D(8))},
+       {barrel(D(22), D(8)), Obb(Vec2(D(12), D(10)), turned, D(1), half)}},
+      {tallRoom.get(), {}, {barrel(D(22), D(8)), Obb(Vec2(D(12), D(10)), turned, D(1), half)}},
+      {otherRoom.get(), {}, {barrel(D(22), D(8))}},
+      {otherRoom.get(), {Vec2(D(26), D(2)), Vec2(D(3), D(3))}, {barrel(D(22), D(9))}},
+      {tallRoom.get(), {Vec2(D(26), D(2))}, {barrel(D(22), D(9)), barrel(D(5), D(20))}},
+      {tallRoom.get(), {Vec2(D(26), D(3))}, {}},
+  };
+  struct Key {
+    SimScalar range;
+    bool sight;
+  };
+  const Key keys[] = {{SimScalar::Zero, false}, {D(3), true}};
+  const Vec2 offset(SimScalar::Decimal("0.125"), SimScalar::Decimal("0.0625"));
+  EnemyNavigation kept;
+  for (std::size_t at = 0; at < states.size(); ++at) {
+    SCOPED_TRACE("state " + std::to_string(at));
+    const State& state = states[at];
+    std::vector<std::shared_ptr<EnemyState>> enemies;
+    for (const Vec2 p : state.Anvils) enemies.push_back(Anvil(p));
+    const std::shared_ptr<const RoomShape>& room =
+        state.Room == tallRoom.get() ? tallRoom : otherRoom;
+    kept.Refresh(room, enemies, state.Solids);
+    EnemyNavigation fresh;
+    fresh.Refresh(room, enemies, state.Solids);
+    for (const SimScalar radius : {kRadius, D(1)}) {
+      SCOPED_TRACE(radius.Raw);
+      EnemyNavigation::Grid& grid = kept.For(radius);
+      EnemyNavigation::Grid& plain = fresh.For(radius);
+      ASSERT_EQ(grid.Count(), plain.Count());
+      for (std::int32_t cell = 0; cell < grid.Count(); ++cell) {
+        ASSERT_EQ(grid.Blocked(cell), plain.Blocked(cell)) << cell;
+        for (int k = 0; k < 8; ++k) {
+          const std::int32_t next = grid.Neighbour(cell, k);
+          if (next < 0) continue;
+          ASSERT_EQ(grid.Link(cell, k, next), plain.Link(cell, k, next)) << cell;
+        }
+      }
+      std::vector<Vec2> goals;
+      for (std::int32_t cell = grid.Count() / 7; goals.size() < 3;
+           cell = (cell + 97) % grid.Count())
+        if (!grid.Blocked(cell)) goals.push_back(grid.PointOf(cell) + offset);
+      for (const Vec2 goal : goals)
+        for (const Key& key : keys)
+          for (std::int32_t cell = 0; cell < grid.Count(); cell += 13) {
+            const Vec2 from = grid.PointOf(cell) + offset;
+            ASSERT_EQ(grid.Direction(from, goal, key.range, key.sight),
+                      plain.Direction(from, goal, key.range, key.sight))
+                << from.X.Raw << ", " << from.Y.Raw << " to " << goal.X.Raw << ", " << goal.Y.Raw;
+          }
+    }
+  }
+}
+
 TEST(EnemyNavigationRefreshTest, ARoomWithoutWallsGetsASixteenMetreSquare) {
   EnemyNavigation nav;
   nav.Refresh(RoomShape::Empty(), {}, {});

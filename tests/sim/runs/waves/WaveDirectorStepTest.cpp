@@ -185,6 +185,26 @@ TEST(WaveDirectorStep, NextWaveStartsWhenTheWaveIsLowOrTimedOut) {
   EXPECT_EQ(world.Director()->Wave(), 0);
 }
 
+TEST(WaveDirectorStep, ExactlyAQuarterLeftStartsTheNextWave) {
+  // A Runner (price 2) left of budget 8 is exactly a quarter; of 7 it is more.
+  const struct {
+    int Budget;
+    int StartTick;
+  } cases[] = {{8, 201}, {7, 800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Budget);
+    SimWorld world(nullptr, 5);
+    world.Tick = 200;
+    const WaveDirectorState state = StateOf({c.Budget, 20}, Many(K::Spitter, 1, 1), 0, 200);
+    world.RestoreDirector(&state);
+    Place(world, K::Runner, 0);
+    StepTo(world, c.StartTick - 1);
+    EXPECT_EQ(world.Director()->Wave(), 0);
+    StepTo(world, c.StartTick);
+    EXPECT_EQ(world.Director()->Wave(), 1);
+  }
+}
+
 TEST(WaveDirectorStep, LaterWaveOrdersWaitForTheirWave) {
   SimWorld world(nullptr, 5);
   std::vector<WaveOrder> queue = Many(K::Runner, 2, 1);

@@ -1,4 +1,4 @@
-#include "sim/enemies/AiAttacks.h"
+#include "sim/core/catalogs/AiAttacks.h"
 
 #include <cstddef>
 #include <string>

@@ -1,0 +1,81 @@
+#include "platform/render/ScreenOverlay.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+std::vector<OverlaySource*>& Sources() {
+  static std::vector<OverlaySource*> sources;
+  return sources;
+}
+}  // namespace
+
+void OverlayFrame::Clear() noexcept {
+  _count = 0;
+  _glyphs.clear();
+}
+
+OverlayItem& OverlayFrame::Next() {
+  if (_count == _items.size()) _items.emplace_back();
+  OverlayItem& item = _items[_count++];
+  item.Atlas.reset();
+  item.Box.Image.reset();
+  return item;
+}
+
+void OverlayFrame::AddBox(std::string_view path, const OverlayBox& box) {
+  OverlayItem& item = Next();
+  item.Kind = OverlayKind::Box;
+  item.Path.assign(path);
+  item.Box = box;
+  item.Text.clear();
+  item.FirstGlyph = _glyphs.size();
+  item.GlyphCount = 0;
+}
+
+void OverlayFrame::AddText(std::string_view path, const TexturePtr& atlas, std::string_view text,
+                           Rect box, std::span<const OverlayGlyph> glyphs) {
+  OverlayItem& item = Next();
+  item.Kind = OverlayKind::Text;
+  item.Path.assign(path);
+  item.Box = OverlayBox{};
+  item.Box.Box = box;
+  item.Atlas = atlas;
+  item.Text.assign(text);
+  item.FirstGlyph = _glyphs.size();
+  item.GlyphCount = glyphs.size();
+  _glyphs.insert(_glyphs.end(), glyphs.begin(), glyphs.end());
+}
+
+namespace Overlays {
+
+void Register(OverlaySource& source) {
+  auto& sources = Sources();
+  if (std::find(sources.begin(), sources.end(), &source) == sources.end())
+    sources.push_back(&source);
+}
+
+void Unregister(OverlaySource& source) noexcept {
+  auto& sources = Sources();
+  sources.erase(std::remove(sources.begin(), sources.end(), &source), sources.end());
+}
+
+void Collect(OverlayFrame& frame, int screenWidth, int screenHeight) {
+  frame.Clear();
+  auto& sources = Sources();
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const OverlaySource* a, const OverlaySource* b) {
+                     return a->OverlayOrder() < b->OverlayOrder();
+                   });
+  // A source may unregister another while painting; walk a copy.
+  static std::vector<OverlaySource*> order;
+  order.assign(sources.begin(), sources.end());
+  for (OverlaySource* source : order)
+    if (std::find(sources.begin(), sources.end(), source) != sources.end())
+      source->PaintOverlay(frame, screenWidth, screenHeight);
+}
+
+}  // namespace Overlays
+
+}  // namespace platform

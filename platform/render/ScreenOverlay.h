@@ -1,0 +1,85 @@
+#pragma once
+// The screen interface of one frame, drawn by both backends after every
+// camera, over the world: boxes (fill, border, rounded corners, an image)
+// and glyph runs from an atlas, in painting order. Screen pixels, origin at
+// the top left, y down. Sources (interface panels) register with a sort
+// order; lower orders paint first, equal orders in registration order.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Rect.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+struct OverlayBox {
+  Rect Box;
+  Color Fill = Colors::Clear;
+  Color BorderColor = Colors::Clear;
+  Vector4 BorderWidths{0.0f};  // left, top, right, bottom
+  float Radius = 0.0f;
+  TexturePtr Image;  // stretched over the box, tinted, over the fill
+  Color ImageTint = Colors::White;
+};
+
+// Top left Min; v runs up the atlas, so Min.y samples UvMax.y.
+struct OverlayGlyph {
+  Vector2 Min{};
+  Vector2 Max{};
+  Vector2 UvMin{};
+  Vector2 UvMax{};
+  Color Tint = Colors::White;
+};
+
+enum class OverlayKind : std::int32_t { Box = 0, Text = 1 };
+
+struct OverlayItem {
+  OverlayKind Kind = OverlayKind::Box;
+  // The painting element's path, for records and messages.
+  std::string Path;
+  OverlayBox Box;  // for text: Box.Box is the run's content box
+  TexturePtr Atlas;
+  std::string Text;
+  std::size_t FirstGlyph = 0;
+  std::size_t GlyphCount = 0;
+};
+
+// Reused frame to frame: clearing keeps the storage.
+class OverlayFrame {
+ public:
+  void Clear() noexcept;
+  void AddBox(std::string_view path, const OverlayBox& box);
+  void AddText(std::string_view path, const TexturePtr& atlas, std::string_view text, Rect box,
+               std::span<const OverlayGlyph> glyphs);
+  std::span<const OverlayItem> Items() const noexcept { return {_items.data(), _count}; }
+  std::span<const OverlayGlyph> Glyphs() const noexcept { return _glyphs; }
+  std::span<const OverlayGlyph> GlyphsOf(const OverlayItem& item) const noexcept {
+    return std::span<const OverlayGlyph>(_glyphs).subspan(item.FirstGlyph, item.GlyphCount);
+  }
+
+ private:
+  OverlayItem& Next();
+  std::vector<OverlayItem> _items;
+  std::size_t _count = 0;
+  std::vector<OverlayGlyph> _glyphs;
+};
+
+class OverlaySource {
+ public:
+  virtual ~OverlaySource() = default;
+  virtual float OverlayOrder() const noexcept = 0;
+  virtual void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) = 0;
+};
+
+namespace Overlays {
+void Register(OverlaySource& source);
+void Unregister(OverlaySource& source) noexcept;
+// Clears the frame and paints every source into it, by order.
+void Collect(OverlayFrame& frame, int screenWidth, int screenHeight);
+}  // namespace Overlays
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include "platform/ui/Element.h"
+
+#include <algorithm>
+
+#include "platform/core/Errors.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/style/StyleProperties.h"
+
+namespace platform::ui {
+
+Element::Element(std::string name) : _name(std::move(name)) {}
+
+Element::~Element() {
+  // Children first, so each leaves the panel's books while its parent is whole.
+  _children.clear();
+  if (_panel != nullptr) _panel->Forget(*this);
+}
+
+Element& Element::Add(std::unique_ptr<Element> child) {
+  return Insert(_children.size(), std::move(child));
+}
+
+Element& Element::Insert(std::size_t index, std::unique_ptr<Element> child) {
+  if (!child) throw ArgumentError("Cannot add a null element.");
+  for (const Element* up = this; up != nullptr; up = up->_parent)
+    if (up == child.get()) throw ArgumentError("Cannot add an element under itself.");
+  if (index > _children.size()) throw ArgumentError("Child index past the end.");
+  Element& added = *child;
+  _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  added._parent = this;
+  added.Attach(_panel);
+  added.MarkStyleDirty();
+  MarkLayoutDirty();
+  return added;
+}
+
+std::unique_ptr<Element> Element::Remove(Element& child) {
+  auto found = std::find_if(_children.begin(), _children.end(),
+                            [&](const std::unique_ptr<Element>& c) { return c.get() == &child; });
+  if (found == _children.end()) return nullptr;
+  std::unique_ptr<Element> removed = std::move(*found);
+  _children.erase(found);
+  removed->_parent = nullptr;
+  removed->Attach(nullptr);
+  removed->MarkStyleDirty();
+  MarkLayoutDirty();
+  return removed;
+}
+
+std::unique_ptr<Element> Element::RemoveFromParent() {
+  return _parent != nullptr ? _parent->Remove(*this) : nullptr;
+}
+
+void Element::Clear() {
+  while (!_children.empty()) Remove(*_children.back());
+}
+
+int Element::IndexOf(const Element& child) const noexcept {
+  for (std::size_t i = 0; i < _children.size(); ++i)
+    if (_children[i].get() == &child) return static_cast<int>(i);
+  return -1;
+}
+
+Element* Element::Find(std::string_view name) noexcept {
+  if (_name == name) return this;
+  for (auto& child : _children)
+    if (Element* found = child->Find(name)) return found;
+  return nullptr;
+}
+
+std::string Element::Path() const {
+  std::string path = _parent != nullptr ? _parent->Path() + "/" : std::string();
+  path += _name.empty() ? std::string(TypeName()) : _name;
+  return path;
+}
+
+void Element::SetName(std::string name) {
+  if (name == _name) return;
+  _name = std::move(name);
+  MarkStyleDirty();
+}
+
+bool Element::HasClass(std::string_view name) const noexcept {
+  return std::find(_classes.begin(), _classes.end(), name) != _classes.end();
+}
+
+void Element::AddClass(std::string_view name) {
+  if (name.empty() || HasClass(name)) return;
+  _classes.emplace_back(name);
+  MarkStyleDirty();
+}
+
+void Element::RemoveClass(std::string_view name) {
+  auto found = std::find(_classes.begin(), _classes.end(), name);
+  if (found == _classes.end()) return;
+  _classes.erase(found);
+  MarkStyleDirty();
+}
+
+void Element::EnableClass(std::string_view name, bool on) {
+  if (on)
+    AddClass(name);
+  else
+    RemoveClass(name);
+}
+
+void Element::ToggleClass(std::string_view name) { EnableClass(name, !HasClass(name)); }
+
+bool Element::EnabledInHierarchy() const noexcept {
+  for (const Element* e = this; e != nullptr; e = e->_parent)
+    if (!e->_enabled) return false;
+  return true;
+}
+
+void Element::SetEnabled(bool enabled) {
+  if (enabled == _enabled) return;
+  _enabled = enabled;
+  MarkStyleDirty();
+}
+
+void Element::SetVisible(bool visible) {
+  if (visible == _visible) return;
+  _visible = visible;
+  if (_panel != nullptr) _panel->ForgetPointer(*this);
+}
+
+void Element::SetChecked(bool checked) { SetState(StateChecked, checked); }
+
+std::uint8_t Element::States() const noexcept {
+  std::uint8_t states = _states;
+  if (!EnabledInHierarchy()) states |= StateDisabled;
+  return states;
+}
+
+void Element::SetState(PseudoState state, bool on) {
+  const std::uint8_t next = on ? (_states | state) : (_states & ~state);
+  if (next == _states) return;
+  _states = next;
+  MarkStyleDirty();
+}
+
+void Element::SetText(std::string_view text) {
+  if (text == _text) return;
+  _text.assign(text);
+  _runSize = -1.0f;
+  _measureSize = -1.0f;
+  MarkLayoutDirty();
+}
+
+void Element::SetStyle(std::string_view property, std::string_view value) {
+  std::string text(property);
+  text += ": ";
+  text += value;
+  for (StyleDeclaration& d : ParseDeclarations(Path(), text)) {
+    ClearStyle(d.Property);
+    _inline.push_back(std::move(d));
+  }
+  MarkStyleDirty();
+}
+
+void Element::SetStyleText(std::string_view declarations) {
+  _inline = ParseDeclarations(Path(), declarations);
+  MarkStyleDirty();
+}
+
+void Element::ClearStyle(std::string_view property) {
+  const auto before = _inline.size();
+  std::erase_if(_inline, [&](const StyleDeclaration& d) { return d.Property == property; });
+  if (_inline.size() != before) MarkStyleDirty();
+}
+
+Rect Element::ContentRect() const noexcept {
+  const ResolvedStyle& s = _resolved;
+  const float left = s.BorderLeft + s.Padding.Left.Resolve(-1.0f, 0.0f);
+  const float top = s.BorderTop + s.Padding.Top.Resolve(-1.0f, 0.0f);
+  const float right = s.BorderRight + s.Padding.Right.Resolve(-1.0f, 0.0f);
+  const float bottom = s.BorderBottom + s.Padding.Bottom.Resolve(-1.0f, 0.0f);
+  return {_layout.X + left, _layout.Y + top, std::max(0.0f, _layout.Width - left - right),
+          std::max(0.0f, _layout.Height - top - bottom)};
+}
+
+const std::string* Element::Custom(std::string_view name) const noexcept {
+  if (!_resolved.Custom) return nullptr;
+  auto found = _resolved.Custom->find(name);
+  return found != _resolved.Custom->end() ? &found->second : nullptr;
+}
+
+bool Element::TryCustomFloat(std::string_view name, float& out) const noexcept {
+  const std::string* text = Custom(name);
+  Length l;
+  if (text == nullptr || !ParseLength(*text, l, false) || l.Kind != Length::Unit::Px) return false;
+  out = l.Value;
+  return true;
+}
+
+bool Element::TryCustomColor(std::string_view name, Color& out) const noexcept {
+  const std::string* text = Custom(name);
+  return text != nullptr && ParseColor(*text, out);
+}
+
+float Element::CustomFloat(std::string_view name, float fallback) const noexcept {
+  float v = fallback;
+  return TryCustomFloat(name, v) ? v : fallback;
+}
+
+Color Element::CustomColor(std::string_view name, Color fallback) const noexcept {
+  Color c = fallback;
+  return TryCustomColor(name, c) ? c : fallback;
+}
+
+void Element::OnStyleResolved(std::function<void(Element&)> handler) {
+  _onStyle.push_back(std::move(handler));
+}
+
+void Element::OnLayoutChanged(std::function<void(Element&, Rect, Rect)> handler) {
+  _onLayout.push_back(std::move(handler));
+}
+
+int Element::Schedule(float seconds, std::function<void()> work) {
+  const int id = _nextTimer++;
+  static std::uint64_t order = 0;
+  _timers.push_back({id, ++order, std::max(0.0f, seconds), std::move(work)});
+  if (_panel != nullptr) _panel->Track(*this);
+  return id;
+}
+
+void Element::CancelTimer(int id) noexcept {
+  std::erase_if(_timers, [id](const Timer& t) { return t.Id == id; });
+}
+
+void Element::Attach(Panel* panel) {
+  if (panel == _panel) return;
+  if (_panel != nullptr) _panel->Forget(*this);
+  _panel = panel;
+  if (_panel != nullptr && !_timers.empty()) _panel->Track(*this);
+  for (auto& child : _children) child->Attach(panel);
+}
+
+void Element::MarkStyleDirty() noexcept {
+  _styleDirty = true;
+  if (_panel != nullptr) _panel->MarkDirty();
+}
+
+void Element::MarkLayoutDirty() noexcept {
+  if (_panel != nullptr) _panel->MarkDirty();
+}
+
+Label::Label(std::string_view text, std::string name) : Element(std::move(name)) { SetText(text); }
+
+}  // namespace platform::ui

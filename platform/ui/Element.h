@@ -1,0 +1,191 @@
+#pragma once
+// One element of a retained interface tree: ordered children it owns, a
+// name, style classes, flags (enabled, visible, picking, focusable), user
+// data, an inline style, optional text, and what its panel last resolved
+// for it (style, layout rectangle, text run). Timers and notifications run
+// from the panel it is attached to.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Rect.h"
+#include "platform/text/TextLayout.h"
+#include "platform/ui/style/Selector.h"
+#include "platform/ui/style/StyleSheet.h"
+#include "platform/ui/style/StyleTypes.h"
+#include "platform/ui/style/Transition.h"
+
+namespace platform::ui {
+
+class Panel;
+
+// Ignore: never the target of the pointer (it goes to what lies beneath);
+// children still are.
+enum class PickingMode : std::uint8_t { Position = 0, Ignore = 1 };
+
+class Element {
+ public:
+  explicit Element(std::string name = {});
+  virtual ~Element();
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  // What type selectors match.
+  virtual std::string_view TypeName() const noexcept { return "Element"; }
+
+  // Tree. Adding an element that has a parent moves it.
+  Element* Parent() const noexcept { return _parent; }
+  Panel* OwnerPanel() const noexcept { return _panel; }
+  std::size_t ChildCount() const noexcept { return _children.size(); }
+  Element& Child(std::size_t index) const { return *_children.at(index); }
+  std::span<const std::unique_ptr<Element>> Children() const noexcept { return _children; }
+  Element& Add(std::unique_ptr<Element> child);
+  // Throws ArgumentError for an index past the end.
+  Element& Insert(std::size_t index, std::unique_ptr<Element> child);
+  template <typename T, typename... Args>
+  T& Make(Args&&... args) {
+    auto child = std::make_unique<T>(std::forward<Args>(args)...);
+    T& added = *child;
+    Add(std::move(child));
+    return added;
+  }
+  // Null when `child` is not a child.
+  std::unique_ptr<Element> Remove(Element& child);
+  std::unique_ptr<Element> RemoveFromParent();
+  void Clear();
+  // -1 when `child` is not a child.
+  int IndexOf(const Element& child) const noexcept;
+  // Depth first, this element included; null when none has the name.
+  Element* Find(std::string_view name) noexcept;
+  // Names (the type for an unnamed element) from the root, joined by '/'.
+  std::string Path() const;
+
+  const std::string& Name() const noexcept { return _name; }
+  void SetName(std::string name);
+
+  const std::vector<std::string>& Classes() const noexcept { return _classes; }
+  bool HasClass(std::string_view name) const noexcept;
+  void AddClass(std::string_view name);
+  void RemoveClass(std::string_view name);
+  void EnableClass(std::string_view name, bool on);
+  void ToggleClass(std::string_view name);
+
+  bool EnabledSelf() const noexcept { return _enabled; }
+  bool EnabledInHierarchy() const noexcept;
+  void SetEnabled(bool enabled);
+  // Hidden elements keep their place in the layout but neither paint nor pick.
+  bool Visible() const noexcept { return _visible; }
+  void SetVisible(bool visible);
+  PickingMode Picking() const noexcept { return _picking; }
+  void SetPicking(PickingMode mode) noexcept { _picking = mode; }
+  bool Focusable() const noexcept { return _focusable; }
+  void SetFocusable(bool focusable) noexcept { _focusable = focusable; }
+  bool Checked() const noexcept { return (_states & StateChecked) != 0; }
+  void SetChecked(bool checked);
+  // Hover, active, focus and checked as set, disabled from the hierarchy.
+  std::uint8_t States() const noexcept;
+
+  std::any& UserData() noexcept { return _userData; }
+  const std::any& UserData() const noexcept { return _userData; }
+
+  // Text shown in the content box, measured and wrapped by the text layout.
+  const std::string& Text() const noexcept { return _text; }
+  void SetText(std::string_view text);
+
+  // The inline style wins over every sheet rule. A fault is reported under
+  // this element's path.
+  void SetStyle(std::string_view property, std::string_view value);
+  void SetStyleText(std::string_view declarations);
+  void ClearStyle(std::string_view property);
+
+  // What the last panel update resolved (transitions included).
+  const ResolvedStyle& Resolved() const noexcept { return _resolved; }
+  // The border box in panel units from the panel's top left.
+  Rect Layout() const noexcept { return _layout; }
+  Rect ContentRect() const noexcept;
+  // The text laid out in the content box, in panel units from its top left.
+  const TextLayout& TextRun() const noexcept { return _run; }
+
+  // Custom properties ("--name") by name, with a fallback when unset or
+  // not of that kind.
+  const std::string* Custom(std::string_view name) const noexcept;
+  float CustomFloat(std::string_view name, float fallback) const noexcept;
+  Color CustomColor(std::string_view name, Color fallback) const noexcept;
+  bool TryCustomColor(std::string_view name, Color& out) const noexcept;
+  bool TryCustomFloat(std::string_view name, float& out) const noexcept;
+
+  // After every restyle of this element.
+  void OnStyleResolved(std::function<void(Element&)> handler);
+  // After a layout pass that moved or resized it.
+  void OnLayoutChanged(std::function<void(Element&, Rect before, Rect after)> handler);
+
+  // Runs `work` once, `seconds` of panel time from now, while attached to a
+  // panel (a detached element's timers wait). Returns an id for Cancel.
+  int Schedule(float seconds, std::function<void()> work);
+  void CancelTimer(int id) noexcept;
+  bool HasTimers() const noexcept { return !_timers.empty(); }
+
+ private:
+  friend class Panel;
+  friend class Cascade;
+  friend class FlexLayout;
+
+  struct Timer {
+    int Id = 0;
+    std::uint64_t Order = 0;  // across elements, so due work runs as scheduled
+    float Remaining = 0.0f;
+    std::function<void()> Work;
+  };
+
+  void Attach(Panel* panel);
+  void MarkStyleDirty() noexcept;
+  void MarkLayoutDirty() noexcept;
+  void SetState(PseudoState state, bool on);
+
+  std::string _name;
+  std::vector<std::string> _classes;
+  Element* _parent = nullptr;
+  Panel* _panel = nullptr;
+  std::vector<std::unique_ptr<Element>> _children;
+  bool _enabled = true;
+  bool _visible = true;
+  bool _focusable = false;
+  PickingMode _picking = PickingMode::Position;
+  std::uint8_t _states = StateNone;
+  std::any _userData;
+  std::string _text;
+  std::vector<StyleDeclaration> _inline;
+
+  bool _styleDirty = true;
+  bool _styled = false;
+  ResolvedStyle _target;    // the cascade's answer
+  ResolvedStyle _resolved;  // with running transitions
+  std::vector<ActiveTransition> _transitions;
+  Rect _layout;
+  TextLayout _run;
+  float _runSize = -1.0f;
+  float _runWidth = -1.0f;
+  // The last measure: font size (negative: none), wrap width, bold.
+  float _measureSize = -1.0f;
+  float _measureWidth = 0.0f;
+  bool _measureBold = false;
+  Vector2 _measured{0.0f};
+  std::vector<std::function<void(Element&)>> _onStyle;
+  std::vector<std::function<void(Element&, Rect, Rect)>> _onLayout;
+  std::vector<Timer> _timers;
+  int _nextTimer = 1;
+};
+
+// An element that shows text.
+class Label : public Element {
+ public:
+  explicit Label(std::string_view text = {}, std::string name = {});
+  std::string_view TypeName() const noexcept override { return "Label"; }
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,348 @@
+#include "platform/ui/Panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets/Assets.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/layout/FlexLayout.h"
+#include "platform/ui/style/Cascade.h"
+
+namespace platform::ui {
+
+namespace {
+
+TextSettings SettingsFor(const Element& e, float width) {
+  const ResolvedStyle& s = e.Resolved();
+  TextSettings settings;
+  settings.Size = s.FontSize;
+  settings.MaxWidth = width > 0.0f ? width : 0.0f;
+  settings.Alignment = s.TextAlignment == TextAlign::Center  ? TextAlignment::Center
+                       : s.TextAlignment == TextAlign::Right ? TextAlignment::Right
+                                                             : TextAlignment::Left;
+  return settings;
+}
+
+// Bold from the style is the rich text's bold.
+std::string_view TextOf(const Element& e, std::string& scratch) {
+  if (!e.Resolved().Bold) return e.Text();
+  scratch = "<b>";
+  scratch += e.Text();
+  scratch += "</b>";
+  return scratch;
+}
+
+Color Faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
+
+}  // namespace
+
+Panel::Panel(std::string name, PanelSettings settings)
+    : _name(std::move(name)), _settings(settings), _root(std::make_unique<Element>(_name)) {
+  _root->Attach(this);
+  Overlays::Register(*this);
+}
+
+Panel::~Panel() {
+  Overlays::Unregister(*this);
+  _root.reset();
+}
+
+void Panel::SetSettings(const PanelSettings& settings) {
+  _settings = settings;
+  _dirty = true;
+}
+
+void Panel::AddStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
+  if (!sheet) return;
+  _sheets.push_back(std::move(sheet));
+  _dirty = _force = true;
+}
+
+bool Panel::AddStyleSheet(std::string_view assetName) {
+  auto sheet = StyleSheet::Load(assetName);
+  if (!sheet) return false;
+  AddStyleSheet(std::move(sheet));
+  return true;
+}
+
+void Panel::RemoveStyleSheet(const StyleSheet& sheet) {
+  std::erase_if(_sheets, [&](const auto& s) { return s.get() == &sheet; });
+  _dirty = _force = true;
+}
+
+GlyphAtlas& Panel::Atlas() {
+  // The shared font asset when the stand-ins are registered; else a private one.
+  if (!_atlas && Assets::Has(AssetKind::Font, "DejaVu Sans"))
+    _atlas = Assets::Find<GlyphAtlas>("DejaVu Sans");
+  if (!_atlas) _atlas = GlyphAtlas::LoadDefault(32);
+  return *_atlas;
+}
+
+void Panel::SetAtlas(std::shared_ptr<GlyphAtlas> atlas) {
+  _atlas = std::move(atlas);
+  _dirty = _force = true;
+}
+
+void Panel::SetImageSource(std::function<TexturePtr(std::string_view)> source) {
+  _images = std::move(source);
+}
+
+float Panel::ScaleFactor() const noexcept {
+  if (_settings.Mode == PanelScale::ConstantPixelSize) return std::max(_settings.Scale, 1e-4f);
+  const float kx =
+      static_cast<float>(Screen::Width()) / std::max(1.0f, _settings.ReferenceResolution.x);
+  const float ky =
+      static_cast<float>(Screen::Height()) / std::max(1.0f, _settings.ReferenceResolution.y);
+  const float m = std::clamp(_settings.Match, 0.0f, 1.0f);
+  return std::exp2(std::log2(kx) * (1.0f - m) + std::log2(ky) * m);
+}
+
+Vector2 Panel::Size() const noexcept {
+  const float k = ScaleFactor();
+  return {static_cast<float>(Screen::Width()) / k, static_cast<float>(Screen::Height()) / k};
+}
+
+Rect Panel::SafeArea() const noexcept {
+  const float k = ScaleFactor();
+  const Rect safe = Screen::SafeArea();
+  return {safe.X / k, (static_cast<float>(Screen::Height()) - safe.YMax()) / k, safe.Width / k,
+          safe.Height / k};
+}
+
+Vector2 Panel::ScreenToPanel(Vector2 screen) const noexcept {
+  const float k = ScaleFactor();
+  return {screen.x / k, (static_cast<float>(Screen::Height()) - screen.y) / k};
+}
+
+void Panel::Update(float dt) {
+  RunTimers(dt);
+  Refresh();
+  if (_animating.empty()) return;
+  _started.assign(_animating.begin(), _animating.end());
+  for (Element* e : _started)
+    if (!Cascade::Advance(*e, dt)) _animating.erase(e);
+  _dirty = true;
+  Refresh();
+}
+
+void Panel::Refresh() {
+  const Vector2 size = Size();
+  if (!_dirty && size == _laidOutSize) return;
+  _dirty = false;
+  _restyled.clear();
+  _started.clear();
+  Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
+  _force = false;
+  for (Element* e : _started) _animating.insert(e);
+
+  _changed.clear();
+  FlexLayout layout(
+      [this](const Element& e, float maxWidth) {
+        // A pass measures an element more than once; the text decides alone.
+        auto& m = const_cast<Element&>(e);
+        const ResolvedStyle& s = e._resolved;
+        if (m._measureSize == s.FontSize && m._measureWidth == maxWidth && m._measureBold == s.Bold)
+          return m._measured;
+        std::string scratch;
+        m._measured = MeasureText(Atlas(), TextOf(e, scratch), SettingsFor(e, maxWidth));
+        m._measureSize = s.FontSize;
+        m._measureWidth = maxWidth;
+        m._measureBold = s.Bold;
+        return m._measured;
+      },
+      [this](const Element& e, float width) {
+        std::string scratch;
+        return LayOutText(Atlas(), TextOf(e, scratch), SettingsFor(e, width));
+      },
+      _changed);
+  // A run's uv rectangles hold for the atlas's size when laid out; a pass
+  // that grew the atlas lays the text out again.
+  auto atlasArea = [this] {
+    const Texture2D& t = *Atlas().Texture();
+    return static_cast<long>(t.Width()) * t.Height();
+  };
+  if (atlasArea() != _atlasArea) InvalidateRuns(*_root);
+  for (int pass = 0; pass < 4; ++pass) {
+    _atlasArea = atlasArea();
+    layout.Run(*_root, {0.0f, 0.0f, size.x, size.y});
+    if (atlasArea() == _atlasArea) break;
+    InvalidateRuns(*_root);
+  }
+  _laidOutSize = size;
+
+  // Handlers may change the tree; what they dirty waits for the next pass.
+  for (Element* e : _restyled)
+    for (auto& handler : e->_onStyle) handler(*e);
+  for (auto [e, before] : _changed)
+    for (auto& handler : e->_onLayout) handler(*e, before, e->_layout);
+  if (_pointerIn) SetHover(Pick(_pointer));
+}
+
+void Panel::InvalidateRuns(Element& e) noexcept {
+  e._runSize = -1.0f;
+  e._measureSize = -1.0f;
+  for (auto& child : e._children) InvalidateRuns(*child);
+}
+
+void Panel::RunTimers(float dt) {
+  if (_timed.empty()) return;
+  std::vector<Element*> timed(_timed.begin(), _timed.end());
+  _due.clear();
+  for (Element* e : timed) {
+    if (!_timed.contains(e)) continue;
+    for (auto& t : e->_timers) t.Remaining -= dt;
+    // Within a microsecond counts as due, so frame times that sum to the
+    // delay in floats still meet it.
+    constexpr float slack = 1e-6f;
+    for (auto& t : e->_timers)
+      if (t.Remaining <= slack) _due.push_back({e, t.Order, std::move(t.Work)});
+    std::erase_if(e->_timers, [](const Element::Timer& t) { return t.Remaining <= slack; });
+    if (e->_timers.empty()) _timed.erase(e);
+  }
+  std::sort(_due.begin(), _due.end(),
+            [](const DueWork& a, const DueWork& b) { return a.Order < b.Order; });
+  // Work whose element left the panel meanwhile is dropped (Forget).
+  for (std::size_t i = 0; i < _due.size(); ++i) {
+    if (_due[i].Owner == nullptr || !_due[i].Work) continue;
+    auto work = std::move(_due[i].Work);
+    work();
+  }
+  _due.clear();
+}
+
+void Panel::Track(Element& element) { _timed.insert(&element); }
+
+void Panel::Forget(Element& element) noexcept {
+  _timed.erase(&element);
+  _animating.erase(&element);
+  std::erase(_restyled, &element);
+  std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
+  for (DueWork& due : _due)
+    if (due.Owner == &element) due = DueWork{};
+  ForgetPointer(element);
+}
+
+void Panel::ForgetPointer(Element& element) noexcept {
+  if (element._states & (StateHover | StateActive | StateFocus)) {
+    element._states &= static_cast<std::uint8_t>(~(StateHover | StateActive | StateFocus));
+    element._styleDirty = true;
+    _dirty = true;
+  }
+  std::erase(_hovered, &element);
+  if (_pressed == &element) _pressed = nullptr;
+  if (_focus == &element) _focus = nullptr;
+}
+
+Element* Panel::Pick(Vector2 p) noexcept {
+  auto visit = [&](auto&& self, Element& e) -> Element* {
+    const ResolvedStyle& s = e._resolved;
+    if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
+      return nullptr;
+    for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
+      if (Element* hit = self(self, **child)) return hit;
+    if (e._picking == PickingMode::Position && e._layout.Contains(p.x, p.y)) return &e;
+    return nullptr;
+  };
+  return visit(visit, *_root);
+}
+
+void Panel::SetHover(Element* target) {
+  std::vector<Element*> chain;
+  for (Element* e = target; e != nullptr; e = e->_parent) chain.push_back(e);
+  for (Element* e : _hovered)
+    if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetState(StateHover, false);
+  for (Element* e : chain) e->SetState(StateHover, true);
+  _hovered = std::move(chain);
+}
+
+void Panel::PointerMove(Vector2 position) {
+  _pointer = position;
+  _pointerIn = true;
+  Refresh();
+  SetHover(Pick(position));
+}
+
+void Panel::PointerDown() {
+  Element* target = _hovered.empty() ? nullptr : _hovered.front();
+  _pressed = target;
+  for (Element* e = target; e != nullptr; e = e->_parent) e->SetState(StateActive, true);
+  Element* focusable = target;
+  while (focusable != nullptr && !focusable->_focusable) focusable = focusable->_parent;
+  if (focusable != nullptr) Focus(focusable);
+}
+
+void Panel::PointerUp() {
+  for (Element* e = _pressed; e != nullptr; e = e->_parent) e->SetState(StateActive, false);
+  _pressed = nullptr;
+}
+
+void Panel::PointerLeave() {
+  _pointerIn = false;
+  SetHover(nullptr);
+}
+
+void Panel::Focus(Element* element) {
+  if (element == _focus) return;
+  if (_focus != nullptr) _focus->SetState(StateFocus, false);
+  _focus = element != nullptr && element->_panel == this ? element : nullptr;
+  if (_focus != nullptr) _focus->SetState(StateFocus, true);
+}
+
+void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) {
+  (void)screenWidth;
+  (void)screenHeight;
+  Refresh();
+  _path.clear();
+  Paint(frame, *_root, 1.0f, ScaleFactor());
+}
+
+void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
+  const ResolvedStyle& s = e._resolved;
+  if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
+    return;
+  opacity *= s.Opacity;
+  if (opacity <= 0.0f) return;
+  const std::size_t pathLength = _path.size();
+  if (!_path.empty()) _path += '/';
+  _path += e._name.empty() ? std::string_view(e.TypeName()) : std::string_view(e._name);
+
+  const Rect box{e._layout.X * k, e._layout.Y * k, e._layout.Width * k, e._layout.Height * k};
+  const bool border = (s.BorderLeft + s.BorderTop + s.BorderRight + s.BorderBottom) > 0.0f &&
+                      s.BorderColor.a > 0.0f;
+  TexturePtr image;
+  if (!s.BackgroundImage.empty() && _images) image = _images(s.BackgroundImage);
+  if (s.BackgroundColor.a > 0.0f || border || image) {
+    frame.AddBox(
+        _path, OverlayBox{.Box = box,
+                          .Fill = Faded(s.BackgroundColor, opacity),
+                          .BorderColor = Faded(s.BorderColor, opacity),
+                          .BorderWidths =
+                              Vector4{s.BorderLeft, s.BorderTop, s.BorderRight, s.BorderBottom} * k,
+                          .Radius = s.BorderRadius * k,
+                          .Image = image,
+                          .ImageTint = Faded(s.ImageTint, opacity)});
+  }
+  if (!e._text.empty() && !e._run.Glyphs.empty()) {
+    const Rect content = e.ContentRect();
+    float shift = 0.0f;
+    if (e._runWidth <= 0.0f && s.TextAlignment != TextAlign::Left) {
+      const float spare = content.Width - e._run.Size.x;
+      shift = s.TextAlignment == TextAlign::Center ? spare * 0.5f : spare;
+    }
+    _glyphs.clear();
+    for (const PlacedGlyph& g : e._run.Glyphs) {
+      const Color tint = g.Tint * s.TextColor;
+      _glyphs.push_back({.Min = (g.Min + Vector2{content.X + shift, content.Y}) * k,
+                         .Max = (g.Max + Vector2{content.X + shift, content.Y}) * k,
+                         .UvMin = g.UvMin,
+                         .UvMax = g.UvMax,
+                         .Tint = Faded(tint, opacity)});
+    }
+    frame.AddText(_path, Atlas().Texture(), e._text,
+                  {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
+  }
+  for (auto& child : e._children) Paint(frame, *child, opacity, k);
+  _path.resize(pathLength);
+}
+
+}  // namespace platform::ui

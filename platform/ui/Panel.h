@@ -1,0 +1,126 @@
+#pragma once
+// A screen panel: one interface root laid out in panel units and drawn over
+// the world, after every camera, by sort order. The panel's size is the
+// screen's divided by its scale; with a reference resolution the scale
+// follows the screen (matching width, height, or between, by `Match`).
+// Update moves timers and transitions on, restyles what changed and lays
+// out again; painting restyles and lays out first when anything changed.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/ScreenOverlay.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/style/StyleSheet.h"
+
+namespace platform::ui {
+
+enum class PanelScale : std::uint8_t { ConstantPixelSize = 0, ScaleWithScreen = 1 };
+
+struct PanelSettings {
+  PanelScale Mode = PanelScale::ScaleWithScreen;
+  Vector2 ReferenceResolution{1920.0f, 1080.0f};
+  float Match = 1.0f;  // 0 width, 1 height
+  float Scale = 1.0f;  // with a constant pixel size
+  float SortOrder = 0.0f;
+};
+
+class Panel final : public OverlaySource {
+ public:
+  explicit Panel(std::string name = "Panel", PanelSettings settings = {});
+  ~Panel() override;
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  const std::string& Name() const noexcept { return _name; }
+  Element& Root() noexcept { return *_root; }
+  const PanelSettings& Settings() const noexcept { return _settings; }
+  void SetSettings(const PanelSettings& settings);
+
+  // Sheets apply in the order added, after every earlier one.
+  void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
+  // A style sheet asset by name (see StyleSheet::Load); false when unknown.
+  bool AddStyleSheet(std::string_view assetName);
+  void RemoveStyleSheet(const StyleSheet& sheet);
+  std::span<const std::shared_ptr<const StyleSheet>> StyleSheets() const noexcept {
+    return _sheets;
+  }
+
+  // The font asset "DejaVu Sans" when registered, else DejaVu Sans at 32
+  // pixels, unless set.
+  GlyphAtlas& Atlas();
+  void SetAtlas(std::shared_ptr<GlyphAtlas> atlas);
+  // Background images by name; none unless set.
+  void SetImageSource(std::function<TexturePtr(std::string_view)> source);
+
+  // From the screen's current size.
+  float ScaleFactor() const noexcept;
+  Vector2 Size() const noexcept;
+  // The screen's safe area in panel units (y down from the top).
+  Rect SafeArea() const noexcept;
+  // A screen pixel (y up from the bottom) in panel units.
+  Vector2 ScreenToPanel(Vector2 screen) const noexcept;
+
+  void Update(float dt);
+  // Restyles and lays out what changed, with no time passing.
+  void Refresh();
+
+  // The pointer, in panel units: hover follows it, active while pressed.
+  void PointerMove(Vector2 position);
+  void PointerDown();
+  void PointerUp();
+  void PointerLeave();
+  // The topmost visible element under the point that takes the pointer.
+  Element* Pick(Vector2 position) noexcept;
+  void Focus(Element* element);
+  Element* Focused() const noexcept { return _focus; }
+
+  float OverlayOrder() const noexcept override { return _settings.SortOrder; }
+  void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) override;
+
+  // For elements.
+  void MarkDirty() noexcept { _dirty = true; }
+  void Track(Element& element);
+  void Forget(Element& element) noexcept;
+  void ForgetPointer(Element& element) noexcept;
+
+ private:
+  void SetHover(Element* target);
+  void RunTimers(float dt);
+  void InvalidateRuns(Element& e) noexcept;
+  void Paint(OverlayFrame& frame, Element& e, float opacity, float scale);
+
+  std::string _name;
+  PanelSettings _settings;
+  std::unique_ptr<Element> _root;
+  std::vector<std::shared_ptr<const StyleSheet>> _sheets;
+  std::shared_ptr<GlyphAtlas> _atlas;
+  std::function<TexturePtr(std::string_view)> _images;
+  bool _dirty = true;
+  bool _force = true;
+  Vector2 _laidOutSize{-1.0f};
+  std::unordered_set<Element*> _timed;
+  std::unordered_set<Element*> _animating;
+  std::vector<Element*> _restyled;
+  std::vector<Element*> _started;
+  std::vector<std::pair<Element*, Rect>> _changed;
+  struct DueWork {
+    Element* Owner = nullptr;
+    std::uint64_t Order = 0;
+    std::function<void()> Work;
+  };
+  std::vector<DueWork> _due;
+  std::vector<Element*> _hovered;
+  Element* _pressed = nullptr;
+  Element* _focus = nullptr;
+  Vector2 _pointer{-1.0f};
+  bool _pointerIn = false;
+  std::vector<OverlayGlyph> _glyphs;
+  std::string _path;
+  long _atlasArea = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,240 @@
+#include "platform/ui/style/Cascade.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/style/StyleProperties.h"
+
+namespace platform::ui {
+
+namespace {
+
+struct Match {
+  std::uint32_t Specificity = 0;
+  std::uint32_t Order = 0;
+  const StyleRule* Rule = nullptr;
+};
+
+void Inherit(ResolvedStyle& style, const ResolvedStyle* parent) {
+  if (parent == nullptr) return;
+  style.TextColor = parent->TextColor;
+  style.FontSize = parent->FontSize;
+  style.Bold = parent->Bold;
+  style.TextAlignment = parent->TextAlignment;
+  style.WhiteSpaceMode = parent->WhiteSpaceMode;
+  style.Custom = parent->Custom;
+}
+
+class Applier {
+ public:
+  Applier(ResolvedStyle& style, const Element& element) : _style(style), _element(element) {}
+
+  // Custom properties are collected first, every rule's, then their var()s
+  // are substituted, so one may read another set by a later rule.
+  void Custom(const StyleDeclaration& d) {
+    if (!d.Property.starts_with("--")) return;
+    if (!_own) {
+      _own = _style.Custom ? std::make_shared<CustomProperties>(*_style.Custom)
+                           : std::make_shared<CustomProperties>();
+      _style.Custom = _own;
+    }
+    (*_own)[d.Property] = d.Value;
+    if (d.HasVar) _pending.push_back(&d);
+  }
+
+  void SubstituteCustom() {
+    // A few rounds settle chains; a cycle keeps its var() and fails where used.
+    for (int round = 0; round < 4 && !_pending.empty(); ++round) {
+      std::erase_if(_pending, [this](const StyleDeclaration* d) {
+        std::string& value = (*_own)[d->Property];
+        if (value.find("var(") == std::string::npos) return true;
+        if (!SubstituteVars(value, _own.get(), _scratch, _error)) {
+          Warn(*d);
+          return true;
+        }
+        value = _scratch;
+        return value.find("var(") == std::string::npos;
+      });
+    }
+  }
+
+  void Regular(const StyleDeclaration& d) {
+    const PropertyDef* def = d.Def;
+    if (def == nullptr) return;
+    std::string_view value = d.Value;
+    if (d.HasVar) {
+      if (!SubstituteVars(d.Value, _style.Custom.get(), _scratch, _error)) {
+        Warn(d);
+        return;
+      }
+      value = _scratch;
+    }
+    // Apply into a copy only when a var() made the value unchecked, so a bad
+    // substituted value leaves the property as it was.
+    if (!d.HasVar) {
+      def->Apply(_style, value, _error);
+      return;
+    }
+    ResolvedStyle trial = _style;
+    if (def->Apply(trial, value, _error))
+      _style = std::move(trial);
+    else
+      Warn(d);
+  }
+
+ private:
+  void Warn(const StyleDeclaration& d) {
+    Log::Warning("Ui",
+                 _element.Path() + ": '" + d.Property + ": " + d.Value + "' (line " +
+                     std::to_string(d.Line) + "): " + _error,
+                 nullptr);
+  }
+
+  ResolvedStyle& _style;
+  const Element& _element;
+  std::shared_ptr<CustomProperties> _own;
+  std::vector<const StyleDeclaration*> _pending;
+  std::string _scratch;
+  std::string _error;
+};
+
+// Which transition, if any, property `def` takes under `style`.
+bool TransitionFor(const ResolvedStyle& style, const PropertyDef& def, float& duration,
+                   float& delay, Ease& ease) {
+  bool found = false;
+  for (std::size_t i = 0; i < style.TransitionProperty.size(); ++i) {
+    const std::string& name = style.TransitionProperty[i];
+    if (name == "none") return false;
+    if (name != "all" && name != def.Name) continue;
+    auto at = [i](const auto& list, auto otherwise) {
+      return list.empty() ? otherwise : list[i % list.size()];
+    };
+    duration = at(style.TransitionDuration, 0.0f);
+    delay = at(style.TransitionDelay, 0.0f);
+    ease = at(style.TransitionEase, Ease::Ease);
+    found = true;
+  }
+  return found && duration > 0.0f;
+}
+
+void StartTransitions(const ResolvedStyle& before, const ResolvedStyle& shown,
+                      const ResolvedStyle& after, std::vector<ActiveTransition>& running) {
+  // Transitions that the new style no longer asks for end at once.
+  std::erase_if(running, [&](const ActiveTransition& t) {
+    float d = 0.0f, delay = 0.0f;
+    Ease e{};
+    return !TransitionFor(after, *t.Property, d, delay, e);
+  });
+  auto consider = [&](const PropertyDef& def) {
+    float duration = 0.0f, delay = 0.0f;
+    Ease ease = Ease::Ease;
+    if (def.Animated == AnimatedKind::None || !TransitionFor(after, def, duration, delay, ease))
+      return;
+    std::array<float, 4> from{}, to{}, old{};
+    Length::Unit fromUnit = Length::Unit::Px, toUnit = Length::Unit::Px, oldUnit = Length::Unit::Px;
+    auto existing = std::find_if(running.begin(), running.end(),
+                                 [&](const ActiveTransition& t) { return t.Property == &def; });
+    const bool readNew = ReadAnimated(def, after, to, toUnit);
+    const bool readOld = ReadAnimated(def, before, old, oldUnit);
+    if (readNew && readOld && old == to && oldUnit == toUnit) return;  // target unchanged
+    if (!readNew || !ReadAnimated(def, shown, from, fromUnit) || fromUnit != toUnit) {
+      if (existing != running.end()) running.erase(existing);
+      return;
+    }
+    ActiveTransition t{.Property = &def,
+                       .From = from,
+                       .To = to,
+                       .Unit = toUnit,
+                       .Elapsed = 0.0f,
+                       .Duration = duration,
+                       .Delay = delay,
+                       .Curve = ease};
+    if (existing != running.end())
+      *existing = t;
+    else
+      running.push_back(t);
+  };
+  for (const std::string& name : after.TransitionProperty) {
+    if (name == "all") {
+      for (const char* n :
+           {"opacity", "background-color", "color", "border-color", "width", "height", "left",
+            "top", "right", "bottom", "border-radius", "font-size", "flex-grow", "margin-left",
+            "margin-top", "padding-left", "padding-top", "background-image-tint"})
+        consider(*FindProperty(n));
+    } else if (const PropertyDef* def = FindProperty(name)) {
+      consider(*def);
+    }
+  }
+}
+
+void Overlay(ResolvedStyle& style, const std::vector<ActiveTransition>& running) {
+  for (const ActiveTransition& t : running) WriteAnimated(*t.Property, style, Sample(t), t.Unit);
+}
+
+}  // namespace
+
+void Cascade::Restyle(Element& element, Sheets sheets, bool force, std::vector<Element*>& restyled,
+                      std::vector<Element*>& animating) {
+  force = force || element._styleDirty;
+  if (force) {
+    static thread_local std::vector<Match> matches;
+    matches.clear();
+    std::uint32_t order = 0;
+    for (const auto& sheet : sheets)
+      for (const StyleRule& rule : sheet->Rules()) {
+        ++order;
+        std::uint32_t best = 0;
+        bool any = false;
+        for (const Selector& selector : rule.Selectors)
+          if (selector.Matches(element)) {
+            best = std::max(best, selector.Specificity);
+            any = true;
+          }
+        if (any) matches.push_back({best, order, &rule});
+      }
+    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+      return a.Specificity != b.Specificity ? a.Specificity < b.Specificity : a.Order < b.Order;
+    });
+    ResolvedStyle target;
+    Inherit(target, element._parent != nullptr ? &element._parent->_resolved : nullptr);
+    Applier apply(target, element);
+    for (const Match& m : matches)
+      for (const StyleDeclaration& d : m.Rule->Declarations) apply.Custom(d);
+    for (const StyleDeclaration& d : element._inline) apply.Custom(d);
+    apply.SubstituteCustom();
+    for (const Match& m : matches)
+      for (const StyleDeclaration& d : m.Rule->Declarations) apply.Regular(d);
+    for (const StyleDeclaration& d : element._inline) apply.Regular(d);
+
+    if (element._styled) {
+      StartTransitions(element._target, element._resolved, target, element._transitions);
+    } else {
+      element._transitions.clear();
+    }
+    element._target = std::move(target);
+    element._resolved = element._target;
+    Overlay(element._resolved, element._transitions);
+    element._styled = true;
+    element._styleDirty = false;
+    restyled.push_back(&element);
+    if (!element._transitions.empty()) animating.push_back(&element);
+  }
+  for (auto& child : element._children) Restyle(*child, sheets, force, restyled, animating);
+}
+
+bool Cascade::Advance(Element& element, float dt) {
+  if (element._transitions.empty()) return false;
+  bool inherited = false;
+  for (ActiveTransition& t : element._transitions) {
+    t.Elapsed += dt;
+    inherited = inherited || t.Property->Name == "color" || t.Property->Name == "font-size";
+  }
+  Overlay(element._resolved, element._transitions);
+  if (inherited)
+    for (auto& child : element._children) child->_styleDirty = true;
+  std::erase_if(element._transitions, [](const ActiveTransition& t) { return t.Done(); });
+  return !element._transitions.empty();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Resolves the style of elements from the panel's sheets: matching rules by
+// specificity, then order (sheets in the order added, rules in sheet
+// order), the inline style last; custom properties inherit and var()
+// reads them; text properties inherit. A changed value of a property that
+// transitions starts a transition from the value shown now.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/ui/style/StyleSheet.h"
+
+namespace platform::ui {
+
+class Element;
+
+class Cascade {
+ public:
+  using Sheets = std::span<const std::shared_ptr<const StyleSheet>>;
+
+  // Restyles `element` and, where dirty (or `force`), its subtree; appends
+  // each restyled element to `restyled` and those with running transitions
+  // to `animating`.
+  static void Restyle(Element& element, Sheets sheets, bool force, std::vector<Element*>& restyled,
+                      std::vector<Element*>& animating);
+  // Moves running transitions on by dt; false once none runs. Children of
+  // an element whose inherited values move are marked for restyle.
+  static bool Advance(Element& element, float dt);
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,46 @@
+#pragma once
+// Selectors of our style-sheet subset: compounds of a type, a name (#), classes
+// (.) and states (:hover, :active, :focus, :disabled, :checked), or the
+// universal "*", joined by descendant (space) and child (>) combinators.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+class Element;
+
+enum PseudoState : std::uint8_t {
+  StateNone = 0,
+  StateHover = 1,
+  StateActive = 2,
+  StateFocus = 4,
+  StateDisabled = 8,
+  StateChecked = 16
+};
+
+struct CompoundSelector {
+  std::string Type;  // empty: any
+  std::string Name;  // empty: any
+  std::vector<std::string> Classes;
+  std::uint8_t States = StateNone;
+  bool Matches(const Element& element) const;
+};
+
+enum class Combinator : std::uint8_t { Descendant = 0, Child = 1 };
+
+struct Selector {
+  // Left to right; Combinators[i] joins Parts[i] and Parts[i + 1].
+  std::vector<CompoundSelector> Parts;
+  std::vector<Combinator> Combinators;
+  // Names, then classes and states, then types, as one comparable number.
+  std::uint32_t Specificity = 0;
+
+  bool Matches(const Element& element) const;
+};
+
+// False with a reason for text outside the subset.
+bool ParseSelector(std::string_view text, Selector& out, std::string& error);
+
+}  // namespace platform::ui

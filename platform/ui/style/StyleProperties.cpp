@@ -1,0 +1,657 @@
+#include "platform/ui/style/StyleProperties.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace platform::ui {
+
+std::string_view Trim(std::string_view text) noexcept {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+float Eased(Ease ease, float t) noexcept {
+  t = std::clamp(t, 0.0f, 1.0f);
+  // Cubic Bezier curves with end points (0, 0) and (1, 1), solved for x by
+  // Newton steps, as the named eases are defined.
+  auto bezier = [t](float x1, float y1, float x2, float y2) {
+    auto curve = [](float a, float b, float s) {
+      const float u = 1.0f - s;
+      return 3.0f * u * u * s * a + 3.0f * u * s * s * b + s * s * s;
+    };
+    auto slope = [](float a, float b, float s) {
+      const float u = 1.0f - s;
+      return 3.0f * u * u * a + 6.0f * u * s * (b - a) + 3.0f * s * s * (1.0f - b);
+    };
+    float s = t;
+    for (int i = 0; i < 8; ++i) {
+      const float d = slope(x1, x2, s);
+      if (std::fabs(d) < 1e-6f) break;
+      s = std::clamp(s - (curve(x1, x2, s) - t) / d, 0.0f, 1.0f);
+    }
+    return curve(y1, y2, s);
+  };
+  if (t <= 0.0f || t >= 1.0f) return t;
+  switch (ease) {
+    case Ease::Linear:
+      return t;
+    case Ease::Ease:
+      return bezier(0.25f, 0.1f, 0.25f, 1.0f);
+    case Ease::EaseIn:
+      return bezier(0.42f, 0.0f, 1.0f, 1.0f);
+    case Ease::EaseOut:
+      return bezier(0.0f, 0.0f, 0.58f, 1.0f);
+    case Ease::EaseInOut:
+      return bezier(0.42f, 0.0f, 0.58f, 1.0f);
+  }
+  return t;
+}
+
+namespace {
+
+bool ParseNumber(std::string_view text, float& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Space-separated words, keeping parentheses whole.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    if (i >= text.size()) break;
+    const std::size_t start = i;
+    int depth = 0;
+    while (i < text.size() &&
+           (depth > 0 || (text[i] != ' ' && text[i] != '\t' && text[i] != '\n'))) {
+      if (text[i] == '(') ++depth;
+      if (text[i] == ')') --depth;
+      ++i;
+    }
+    words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::vector<std::string_view> CommaList(std::string_view text) {
+  std::vector<std::string_view> parts;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '(') ++depth;
+    if (i < text.size() && text[i] == ')') --depth;
+    if (i == text.size() || (text[i] == ',' && depth == 0)) {
+      parts.push_back(Trim(text.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool Fail(std::string& error, std::string_view why, std::string_view value) {
+  error = std::string(why) + " '" + std::string(value) + "'";
+  return false;
+}
+
+template <typename E, std::size_t N>
+bool Keyword(std::string_view value, const std::array<std::pair<std::string_view, E>, N>& words,
+             E& out, std::string& error) {
+  const std::string_view v = Trim(value);
+  for (const auto& [word, e] : words)
+    if (word == v) {
+      out = e;
+      return true;
+    }
+  return Fail(error, "unknown keyword", v);
+}
+
+bool Seconds(std::string_view text, float& out) {
+  text = Trim(text);
+  if (text.size() > 2 && text.substr(text.size() - 2) == "ms") {
+    if (!ParseNumber(text.substr(0, text.size() - 2), out)) return false;
+    out /= 1000.0f;
+    return out >= 0.0f;
+  }
+  if (text.size() > 1 && text.back() == 's')
+    return ParseNumber(text.substr(0, text.size() - 1), out) && out >= 0.0f;
+  return false;
+}
+
+bool EaseOf(std::string_view text, Ease& out) {
+  static constexpr std::array<std::pair<std::string_view, Ease>, 5> eases{
+      {{"linear", Ease::Linear},
+       {"ease", Ease::Ease},
+       {"ease-in", Ease::EaseIn},
+       {"ease-out", Ease::EaseOut},
+       {"ease-in-out", Ease::EaseInOut}}};
+  for (const auto& [word, e] : eases)
+    if (word == text) {
+      out = e;
+      return true;
+    }
+  return false;
+}
+
+using ApplyFn = bool (*)(ResolvedStyle&, std::string_view, std::string&);
+
+#define VELMORA_LENGTH(member, allowAuto)                                           \
+  [](ResolvedStyle& s, std::string_view v, std::string& e) {                        \
+    return ParseLength(v, s.member, allowAuto) || Fail(e, "not a length", Trim(v)); \
+  }
+
+bool ApplyNumber(float& into, std::string_view v, std::string& e, bool nonNegative) {
+  float n = 0.0f;
+  if (!ParseNumber(v, n) || (nonNegative && n < 0.0f)) return Fail(e, "not a number", Trim(v));
+  into = n;
+  return true;
+}
+
+bool ApplyPixels(float& into, std::string_view v, std::string& e) {
+  Length l;
+  if (!ParseLength(v, l, false) || l.Kind != Length::Unit::Px || l.Value < 0.0f)
+    return Fail(e, "not a pixel width", Trim(v));
+  into = l.Value;
+  return true;
+}
+
+bool ApplyColour(Color& into, std::string_view v, std::string& e) {
+  return ParseColor(v, into) || Fail(e, "not a colour", Trim(v));
+}
+
+// One to four lengths: all; vertical horizontal; top horizontal bottom;
+// top right bottom left.
+bool ApplyEdges(Edges& into, std::string_view v, std::string& e, bool allowAuto) {
+  const auto words = Words(v);
+  if (words.empty() || words.size() > 4) return Fail(e, "expected one to four lengths", Trim(v));
+  std::array<Length, 4> l;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (!ParseLength(words[i], l[i], allowAuto)) return Fail(e, "not a length", words[i]);
+  const std::size_t n = words.size();
+  const Length top = l[0];
+  const Length right = n > 1 ? l[1] : top;
+  const Length bottom = n > 2 ? l[2] : top;
+  const Length left = n > 3 ? l[3] : right;
+  into = Edges{left, top, right, bottom};
+  return true;
+}
+
+const std::vector<PropertyDef>& Table() {
+  static const std::vector<PropertyDef> table = [] {
+    std::vector<PropertyDef> t;
+    auto length = [&t](std::string_view name, ApplyFn apply, Length* (*at)(ResolvedStyle&)) {
+      t.push_back({.Name = name, .Apply = apply, .Animated = AnimatedKind::Length, .LengthAt = at});
+    };
+    auto number = [&t](std::string_view name, ApplyFn apply, float* (*at)(ResolvedStyle&)) {
+      t.push_back({.Name = name, .Apply = apply, .Animated = AnimatedKind::Number, .NumberAt = at});
+    };
+    auto colour = [&t](std::string_view name, ApplyFn apply, Color* (*at)(ResolvedStyle&)) {
+      t.push_back({.Name = name, .Apply = apply, .Animated = AnimatedKind::Color, .ColourAt = at});
+    };
+    auto plain = [&t](std::string_view name, ApplyFn apply) {
+      t.push_back({.Name = name, .Apply = apply});
+    };
+
+    plain("display", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, Display>, 2> w{
+          {{"flex", Display::Flex}, {"none", Display::None}}};
+      return Keyword(v, w, s.DisplayMode, e);
+    });
+    plain("position", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, Position>, 2> w{
+          {{"relative", Position::Relative}, {"absolute", Position::Absolute}}};
+      return Keyword(v, w, s.PositionMode, e);
+    });
+    plain("visibility", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, Visibility>, 2> w{
+          {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}}};
+      return Keyword(v, w, s.VisibilityMode, e);
+    });
+    length("left", VELMORA_LENGTH(Inset.Left, true),
+           [](ResolvedStyle& s) { return &s.Inset.Left; });
+    length("top", VELMORA_LENGTH(Inset.Top, true), [](ResolvedStyle& s) { return &s.Inset.Top; });
+    length("right", VELMORA_LENGTH(Inset.Right, true),
+           [](ResolvedStyle& s) { return &s.Inset.Right; });
+    length("bottom", VELMORA_LENGTH(Inset.Bottom, true),
+           [](ResolvedStyle& s) { return &s.Inset.Bottom; });
+    length("width", VELMORA_LENGTH(Width, true), [](ResolvedStyle& s) { return &s.Width; });
+    length("height", VELMORA_LENGTH(Height, true), [](ResolvedStyle& s) { return &s.Height; });
+    length("min-width", VELMORA_LENGTH(MinWidth, true),
+           [](ResolvedStyle& s) { return &s.MinWidth; });
+    length("min-height", VELMORA_LENGTH(MinHeight, true),
+           [](ResolvedStyle& s) { return &s.MinHeight; });
+    length("max-width", VELMORA_LENGTH(MaxWidth, true),
+           [](ResolvedStyle& s) { return &s.MaxWidth; });
+    length("max-height", VELMORA_LENGTH(MaxHeight, true),
+           [](ResolvedStyle& s) { return &s.MaxHeight; });
+    plain("margin", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      return ApplyEdges(s.Margin, v, e, false);
+    });
+    length("margin-left", VELMORA_LENGTH(Margin.Left, false),
+           [](ResolvedStyle& s) { return &s.Margin.Left; });
+    length("margin-top", VELMORA_LENGTH(Margin.Top, false),
+           [](ResolvedStyle& s) { return &s.Margin.Top; });
+    length("margin-right", VELMORA_LENGTH(Margin.Right, false),
+           [](ResolvedStyle& s) { return &s.Margin.Right; });
+    length("margin-bottom", VELMORA_LENGTH(Margin.Bottom, false),
+           [](ResolvedStyle& s) { return &s.Margin.Bottom; });
+    plain("padding", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      return ApplyEdges(s.Padding, v, e, false);
+    });
+    length("padding-left", VELMORA_LENGTH(Padding.Left, false),
+           [](ResolvedStyle& s) { return &s.Padding.Left; });
+    length("padding-top", VELMORA_LENGTH(Padding.Top, false),
+           [](ResolvedStyle& s) { return &s.Padding.Top; });
+    length("padding-right", VELMORA_LENGTH(Padding.Right, false),
+           [](ResolvedStyle& s) { return &s.Padding.Right; });
+    length("padding-bottom", VELMORA_LENGTH(Padding.Bottom, false),
+           [](ResolvedStyle& s) { return &s.Padding.Bottom; });
+    plain("border-width", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      Edges edges;
+      if (!ApplyEdges(edges, v, e, false)) return false;
+      for (const Length* l : {&edges.Left, &edges.Top, &edges.Right, &edges.Bottom})
+        if (l->Kind != Length::Unit::Px || l->Value < 0.0f)
+          return Fail(e, "not a pixel width", Trim(v));
+      s.BorderLeft = edges.Left.Value;
+      s.BorderTop = edges.Top.Value;
+      s.BorderRight = edges.Right.Value;
+      s.BorderBottom = edges.Bottom.Value;
+      return true;
+    });
+    number(
+        "border-left-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderLeft, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderLeft; });
+    number(
+        "border-top-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderTop, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderTop; });
+    number(
+        "border-right-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderRight, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderRight; });
+    number(
+        "border-bottom-width",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderBottom, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderBottom; });
+    colour(
+        "border-color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.BorderColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderColor; });
+    number(
+        "border-radius",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyPixels(s.BorderRadius, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BorderRadius; });
+    plain("flex-direction", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, FlexDirection>, 4> w{
+          {{"row", FlexDirection::Row},
+           {"row-reverse", FlexDirection::RowReverse},
+           {"column", FlexDirection::Column},
+           {"column-reverse", FlexDirection::ColumnReverse}}};
+      return Keyword(v, w, s.Direction, e);
+    });
+    plain("flex-wrap", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, FlexWrap>, 2> w{
+          {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}}};
+      return Keyword(v, w, s.Wrap, e);
+    });
+    number(
+        "flex-grow",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyNumber(s.Grow, v, e, true);
+        },
+        [](ResolvedStyle& s) { return &s.Grow; });
+    number(
+        "flex-shrink",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyNumber(s.Shrink, v, e, true);
+        },
+        [](ResolvedStyle& s) { return &s.Shrink; });
+    length("flex-basis", VELMORA_LENGTH(Basis, true), [](ResolvedStyle& s) { return &s.Basis; });
+    // grow [shrink [basis]], or "none" (0 0 auto).
+    plain("flex", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      const auto words = Words(v);
+      if (words.size() == 1 && words[0] == "none") {
+        s.Grow = 0.0f;
+        s.Shrink = 0.0f;
+        s.Basis = Length::Auto();
+        return true;
+      }
+      if (words.empty() || words.size() > 3)
+        return Fail(e, "expected grow [shrink [basis]]", Trim(v));
+      float grow = 0.0f, shrink = 1.0f;
+      Length basis = Length::Px(0);
+      if (!ParseNumber(words[0], grow) || grow < 0.0f) return Fail(e, "not a number", words[0]);
+      if (words.size() > 1 && (!ParseNumber(words[1], shrink) || shrink < 0.0f))
+        return Fail(e, "not a number", words[1]);
+      if (words.size() > 2 && !ParseLength(words[2], basis, true))
+        return Fail(e, "not a length", words[2]);
+      s.Grow = grow;
+      s.Shrink = shrink;
+      s.Basis = basis;
+      return true;
+    });
+    plain("justify-content", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, Justify>, 6> w{
+          {{"flex-start", Justify::FlexStart},
+           {"flex-end", Justify::FlexEnd},
+           {"center", Justify::Center},
+           {"space-between", Justify::SpaceBetween},
+           {"space-around", Justify::SpaceAround},
+           {"space-evenly", Justify::SpaceEvenly}}};
+      return Keyword(v, w, s.JustifyContent, e);
+    });
+    static constexpr std::array<std::pair<std::string_view, Align>, 5> aligns{
+        {{"auto", Align::Auto},
+         {"flex-start", Align::FlexStart},
+         {"flex-end", Align::FlexEnd},
+         {"center", Align::Center},
+         {"stretch", Align::Stretch}}};
+    plain("align-items", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      return Keyword(v, aligns, s.AlignItems, e) &&
+             (s.AlignItems != Align::Auto || Fail(e, "not an alignment", Trim(v)));
+    });
+    plain("align-self", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      return Keyword(v, aligns, s.AlignSelf, e);
+    });
+    colour(
+        "background-color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.BackgroundColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.BackgroundColor; });
+    // An image asset's name, "none", or url("name").
+    plain("background-image", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::string_view name = Trim(v);
+      if (name == "none") {
+        s.BackgroundImage.clear();
+        return true;
+      }
+      if (name.starts_with("url(") && name.ends_with(")"))
+        name = Trim(name.substr(4, name.size() - 5));
+      if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+          name.back() == name.front())
+        name = name.substr(1, name.size() - 2);
+      if (name.empty()) return Fail(e, "not an image", Trim(v));
+      s.BackgroundImage.assign(name);
+      return true;
+    });
+    colour(
+        "background-image-tint",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.ImageTint, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.ImageTint; });
+    number(
+        "opacity",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          if (!ApplyNumber(s.Opacity, v, e, true)) return false;
+          s.Opacity = std::min(s.Opacity, 1.0f);
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.Opacity; });
+    colour(
+        "color",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          return ApplyColour(s.TextColor, v, e);
+        },
+        [](ResolvedStyle& s) { return &s.TextColor; });
+    number(
+        "font-size",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          Length l;
+          if (!ParseLength(v, l, false) || l.Kind != Length::Unit::Px || l.Value <= 0.0f)
+            return Fail(e, "not a font size", Trim(v));
+          s.FontSize = l.Value;
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.FontSize; });
+    plain("font-weight", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, bool>, 2> w{
+          {{"normal", false}, {"bold", true}}};
+      return Keyword(v, w, s.Bold, e);
+    });
+    plain("text-align", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, TextAlign>, 3> w{
+          {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}}};
+      return Keyword(v, w, s.TextAlignment, e);
+    });
+    plain("white-space", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      static constexpr std::array<std::pair<std::string_view, WhiteSpace>, 2> w{
+          {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}}};
+      return Keyword(v, w, s.WhiteSpaceMode, e);
+    });
+    plain("transition-property", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::vector<std::string> names;
+      for (std::string_view part : CommaList(v)) {
+        if (part.empty() || part.find(' ') != std::string_view::npos)
+          return Fail(e, "not a property list", Trim(v));
+        if (part != "all" && part != "none" && FindProperty(part) == nullptr)
+          return Fail(e, "unknown property", part);
+        names.emplace_back(part);
+      }
+      s.TransitionProperty = std::move(names);
+      return true;
+    });
+    plain("transition-duration", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::vector<float> times;
+      for (std::string_view part : CommaList(v)) {
+        float seconds = 0.0f;
+        if (!Seconds(part, seconds)) return Fail(e, "not a time", part);
+        times.push_back(seconds);
+      }
+      s.TransitionDuration = std::move(times);
+      return true;
+    });
+    plain("transition-delay", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::vector<float> times;
+      for (std::string_view part : CommaList(v)) {
+        float seconds = 0.0f;
+        if (!Seconds(part, seconds)) return Fail(e, "not a time", part);
+        times.push_back(seconds);
+      }
+      s.TransitionDelay = std::move(times);
+      return true;
+    });
+    plain("transition-timing-function", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::vector<Ease> eases;
+      for (std::string_view part : CommaList(v)) {
+        Ease ease{};
+        if (!EaseOf(part, ease)) return Fail(e, "not an ease", part);
+        eases.push_back(ease);
+      }
+      s.TransitionEase = std::move(eases);
+      return true;
+    });
+    // property duration [ease] [delay], comma separated.
+    plain("transition", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      std::vector<std::string> names;
+      std::vector<float> durations, delays;
+      std::vector<Ease> eases;
+      for (std::string_view part : CommaList(v)) {
+        const auto words = Words(part);
+        if (words.empty() || words.size() > 4) return Fail(e, "not a transition", part);
+        if (words[0] != "all" && FindProperty(words[0]) == nullptr)
+          return Fail(e, "unknown property", words[0]);
+        names.emplace_back(words[0]);
+        float duration = 0.0f, delay = 0.0f;
+        Ease ease = Ease::Ease;
+        int times = 0;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+          float seconds = 0.0f;
+          if (Seconds(words[i], seconds)) {
+            (times++ == 0 ? duration : delay) = seconds;
+          } else if (!EaseOf(words[i], ease)) {
+            return Fail(e, "not a time or an ease", words[i]);
+          }
+        }
+        durations.push_back(duration);
+        eases.push_back(ease);
+        delays.push_back(delay);
+      }
+      s.TransitionProperty = std::move(names);
+      s.TransitionDuration = std::move(durations);
+      s.TransitionEase = std::move(eases);
+      s.TransitionDelay = std::move(delays);
+      return true;
+    });
+    std::sort(t.begin(), t.end(),
+              [](const PropertyDef& a, const PropertyDef& b) { return a.Name < b.Name; });
+    return t;
+  }();
+  return table;
+}
+
+#undef VELMORA_LENGTH
+
+}  // namespace
+
+const PropertyDef* FindProperty(std::string_view name) noexcept {
+  const auto& table = Table();
+  auto at = std::lower_bound(table.begin(), table.end(), name,
+                             [](const PropertyDef& d, std::string_view n) { return d.Name < n; });
+  return at != table.end() && at->Name == name ? &*at : nullptr;
+}
+
+bool ParseLength(std::string_view text, Length& out, bool allowAuto) {
+  text = Trim(text);
+  if (text == "auto") {
+    if (!allowAuto) return false;
+    out = Length::Auto();
+    return true;
+  }
+  float v = 0.0f;
+  if (text.size() > 2 && text.substr(text.size() - 2) == "px") {
+    if (!ParseNumber(text.substr(0, text.size() - 2), v)) return false;
+    out = Length::Px(v);
+    return true;
+  }
+  if (text.size() > 1 && text.back() == '%') {
+    if (!ParseNumber(text.substr(0, text.size() - 1), v)) return false;
+    out = Length::Percent(v);
+    return true;
+  }
+  if (!ParseNumber(text, v)) return false;
+  out = Length::Px(v);
+  return true;
+}
+
+bool ParseColor(std::string_view text, Color& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text.front() == '#') {
+    const std::string_view digits = text.substr(1);
+    for (char c : digits)
+      if (hex(c) < 0) return false;
+    float channel[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (digits.size() == 3 || digits.size() == 4) {
+      for (std::size_t i = 0; i < digits.size(); ++i)
+        channel[i] = static_cast<float>(hex(digits[i]) * 17) / 255.0f;
+    } else if (digits.size() == 6 || digits.size() == 8) {
+      for (std::size_t i = 0; i < digits.size() / 2; ++i)
+        channel[i] = static_cast<float>(hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1])) / 255.0f;
+    } else {
+      return false;
+    }
+    out = {channel[0], channel[1], channel[2], channel[3]};
+    return true;
+  }
+  const bool rgba = text.starts_with("rgba(");
+  if (rgba || text.starts_with("rgb(")) {
+    if (text.back() != ')') return false;
+    const auto parts = CommaList(text.substr(rgba ? 5 : 4, text.size() - (rgba ? 6 : 5)));
+    if (parts.size() != (rgba ? 4u : 3u)) return false;
+    float channel[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (!ParseNumber(parts[i], channel[i])) return false;
+      if (i < 3) channel[i] /= 255.0f;
+      channel[i] = std::clamp(channel[i], 0.0f, 1.0f);
+    }
+    out = {channel[0], channel[1], channel[2], channel[3]};
+    return true;
+  }
+  static constexpr std::array<std::pair<std::string_view, Color>, 8> names{
+      {{"transparent", Colors::Clear},
+       {"white", Colors::White},
+       {"black", Colors::Black},
+       {"red", Color{1.0f, 0.0f, 0.0f, 1.0f}},
+       {"green", Color{0.0f, 128.0f / 255.0f, 0.0f, 1.0f}},
+       {"blue", Color{0.0f, 0.0f, 1.0f, 1.0f}},
+       {"yellow", Color{1.0f, 1.0f, 0.0f, 1.0f}},
+       {"gray", Color{128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f}}}};
+  for (const auto& [name, c] : names)
+    if (name == text) {
+      out = c;
+      return true;
+    }
+  return false;
+}
+
+bool SubstituteVars(std::string_view value, const CustomProperties* custom, std::string& out,
+                    std::string& error) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const std::size_t at = value.find("var(", i);
+    if (at == std::string_view::npos) {
+      out.append(value.substr(i));
+      break;
+    }
+    out.append(value.substr(i, at - i));
+    // The matching parenthesis.
+    int depth = 0;
+    std::size_t end = at + 3;
+    for (; end < value.size(); ++end) {
+      if (value[end] == '(') ++depth;
+      if (value[end] == ')' && --depth == 0) break;
+    }
+    if (end >= value.size()) return Fail(error, "unclosed var()", value);
+    const std::string_view inner = value.substr(at + 4, end - at - 4);
+    const std::size_t comma = inner.find(',');
+    const std::string_view name = Trim(inner.substr(0, comma));
+    if (!name.starts_with("--") || name.size() < 3)
+      return Fail(error, "var() needs a --name", inner);
+    const CustomProperties::const_iterator found =
+        custom != nullptr ? custom->find(name) : CustomProperties::const_iterator{};
+    if (custom != nullptr && found != custom->end()) {
+      out.append(found->second);
+    } else if (comma != std::string_view::npos) {
+      std::string nested;
+      if (!SubstituteVars(Trim(inner.substr(comma + 1)), custom, nested, error)) return false;
+      out.append(nested);
+    } else {
+      return Fail(error, "unset custom property", name);
+    }
+    i = end + 1;
+  }
+  return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,188 @@
+// The flexbox subset: grow and shrink, wrap, justify and align, absolute
+// insets, box edges, size limits and measured text.
+#include <gmock/gmock.h>
+
+#include "platform/text/TextLayout.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace velmora::testing {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+
+MATCHER_P4(IsRect, x, y, w, h, "") {
+  return arg.X == x && arg.Y == y && arg.Width == w && arg.Height == h;
+}
+
+TEST_F(UiTest, GrowSharesTheRowsFreeSpace) {
+  Sheet(
+      ".row { flex-direction: row; width: 400px; height: 50px; }"
+      " .one { flex: 1 1 0; } .two { flex: 2 1 0; }");
+  auto& row = Box(Root(), "row", {"row"});
+  auto& a = Box(row, "a", {"one"});
+  auto& b = Box(row, "b", {"two"});
+  auto& c = Box(row, "c", {"one"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(a.Layout(), IsRect(0.0f, 0.0f, 100.0f, 50.0f));
+  EXPECT_THAT(b.Layout(), IsRect(100.0f, 0.0f, 200.0f, 50.0f));
+  EXPECT_THAT(c.Layout(), IsRect(300.0f, 0.0f, 100.0f, 50.0f));
+}
+
+TEST_F(UiTest, ShrinkIsWeightedByBasisAndStopsAtMinimumSizes) {
+  Sheet(
+      ".row { flex-direction: row; width: 300px; height: 10px; }"
+      " .item { width: 200px; } .floor { min-width: 180px; } .rigid { flex-shrink: 0; }");
+  auto& row = Box(Root(), "row", {"row"});
+  auto& a = Box(row, "a", {"item"});
+  auto& b = Box(row, "b", {"item"});
+  Ui.Update(0.0f);
+  EXPECT_EQ(a.Layout().Width, 150.0f);
+  EXPECT_EQ(b.Layout().Width, 150.0f);
+  a.AddClass("floor");
+  Ui.Update(0.0f);
+  EXPECT_EQ(a.Layout().Width, 180.0f);
+  EXPECT_EQ(b.Layout().Width, 120.0f);
+  a.RemoveClass("floor");
+  a.AddClass("rigid");
+  Ui.Update(0.0f);
+  EXPECT_EQ(a.Layout().Width, 200.0f);
+  EXPECT_EQ(b.Layout().Width, 100.0f);
+}
+
+TEST_F(UiTest, WrapMovesTheChildThatDoesNotFitToTheNextLine) {
+  Sheet(
+      ".row { flex-direction: row; flex-wrap: wrap; width: 300px; }"
+      " .item { width: 120px; height: 40px; }");
+  auto& row = Box(Root(), "row", {"row"});
+  auto& a = Box(row, "a", {"item"});
+  auto& b = Box(row, "b", {"item"});
+  auto& c = Box(row, "c", {"item"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(a.Layout(), IsRect(0.0f, 0.0f, 120.0f, 40.0f));
+  EXPECT_THAT(b.Layout(), IsRect(120.0f, 0.0f, 120.0f, 40.0f));
+  EXPECT_THAT(c.Layout(), IsRect(0.0f, 40.0f, 120.0f, 40.0f));
+  EXPECT_EQ(row.Layout().Height, 80.0f);
+  row.SetStyle("flex-wrap", "nowrap");  // then the three shrink to fit one line
+  Ui.Update(0.0f);
+  EXPECT_THAT(c.Layout(), IsRect(200.0f, 0.0f, 100.0f, 40.0f));
+}
+
+TEST_F(UiTest, JustifySpaceBetweenAndAlignCenter) {
+  Sheet(
+      ".row { flex-direction: row; width: 400px; height: 100px;"
+      " justify-content: space-between; align-items: center; }"
+      " .item { width: 50px; height: 20px; } .tall { height: 60px; align-self: flex-end; }");
+  auto& row = Box(Root(), "row", {"row"});
+  auto& a = Box(row, "a", {"item"});
+  auto& b = Box(row, "b", {"item"});
+  auto& c = Box(row, "c", {"item"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(a.Layout(), IsRect(0.0f, 40.0f, 50.0f, 20.0f));
+  EXPECT_THAT(b.Layout(), IsRect(175.0f, 40.0f, 50.0f, 20.0f));
+  EXPECT_THAT(c.Layout(), IsRect(350.0f, 40.0f, 50.0f, 20.0f));
+  c.AddClass("tall");
+  Ui.Update(0.0f);
+  EXPECT_THAT(c.Layout(), IsRect(350.0f, 40.0f, 50.0f, 60.0f));
+}
+
+TEST_F(UiTest, JustifyAlternativesOnOneRow) {
+  struct Case {
+    const char* Justify;
+    float X[2];
+  };
+  const Case cases[] = {{"flex-start", {0, 50}},
+                        {"flex-end", {300, 350}},
+                        {"center", {150, 200}},
+                        {"space-around", {75, 275}},
+                        {"space-evenly", {100, 250}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Justify);
+    Root().Clear();
+    auto& row = Box(Root(), "row");
+    row.SetStyleText(
+        std::string("flex-direction: row; width: 400px; height: 10px; justify-content: ") +
+        c.Justify);
+    auto& a = Box(row, "a");
+    auto& b = Box(row, "b");
+    a.SetStyleText("width: 50px");
+    b.SetStyleText("width: 50px");
+    Ui.Update(0.0f);
+    EXPECT_EQ(a.Layout().X, c.X[0]);
+    EXPECT_EQ(b.Layout().X, c.X[1]);
+  }
+}
+
+TEST_F(UiTest, AnAbsoluteChildWithInsetsZeroFillsItsParent) {
+  Sheet(
+      ".frame { margin: 10px; width: 200px; height: 120px; }"
+      " .cover { position: absolute; left: 0; top: 0; right: 0; bottom: 0; }"
+      " .corner { position: absolute; right: 5px; bottom: 5px; width: 20px; height: 10px; }"
+      " .first { height: 30px; }");
+  auto& frame = Box(Root(), "frame", {"frame"});
+  auto& first = Box(frame, "first", {"first"});
+  auto& cover = Box(frame, "cover", {"cover"});
+  auto& corner = Box(frame, "corner", {"corner"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(frame.Layout(), IsRect(10.0f, 10.0f, 200.0f, 120.0f));
+  EXPECT_THAT(cover.Layout(), IsRect(10.0f, 10.0f, 200.0f, 120.0f));
+  EXPECT_THAT(corner.Layout(), IsRect(185.0f, 115.0f, 20.0f, 10.0f));
+  // Out of the flow: the first child keeps the top.
+  EXPECT_THAT(first.Layout(), IsRect(10.0f, 10.0f, 200.0f, 30.0f));
+}
+
+TEST_F(UiTest, MarginsPaddingAndBordersInsetTheContent) {
+  Sheet(
+      ".card { width: 200px; padding: 10px 20px; border-width: 2px; }"
+      " .item { height: 30px; margin: 5px; } .hidden { display: none; }"
+      " .cap { max-width: 50px; height: 10px; }");
+  auto& card = Box(Root(), "card", {"card"});
+  auto& a = Box(card, "a", {"item"});
+  auto& gone = Box(card, "gone", {"item", "hidden"});
+  auto& b = Box(card, "b", {"item"});
+  auto& cap = Box(card, "cap", {"cap"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(a.Layout(), IsRect(27.0f, 17.0f, 146.0f, 30.0f));
+  EXPECT_THAT(b.Layout(), IsRect(27.0f, 57.0f, 146.0f, 30.0f));
+  EXPECT_EQ(gone.Layout().Width, 0.0f);
+  EXPECT_THAT(cap.Layout(), IsRect(22.0f, 92.0f, 50.0f, 10.0f));
+  EXPECT_THAT(card.ContentRect(), IsRect(22.0f, 12.0f, 156.0f, 90.0f));
+  EXPECT_EQ(card.Layout().Height, 114.0f);
+}
+
+TEST_F(UiTest, ATextElementMeasuresAsTheTextLayoutAtItsFontSize) {
+  Sheet(
+      ".column { align-items: flex-start; } .caption { font-size: 24px; }"
+      " .narrow { width: 90px; }");
+  auto& column = Box(Root(), "column", {"column"});
+  auto& text = column.Make<Label>("Ember and frost", "caption");
+  text.AddClass("caption");
+  Ui.Update(0.0f);
+  TextSettings at24;
+  at24.Size = 24.0f;
+  const Vector2 measured = MeasureText(Ui.Atlas(), "Ember and frost", at24);
+  EXPECT_GT(measured.x, 0.0f);
+  EXPECT_EQ(text.Layout().Width, measured.x);
+  EXPECT_EQ(text.Layout().Height, measured.y);
+  EXPECT_EQ(text.TextRun().Lines, 1);
+  // Wrapped at a fixed width, as the text layout wraps it.
+  text.AddClass("narrow");
+  Ui.Update(0.0f);
+  at24.MaxWidth = 90.0f;
+  EXPECT_EQ(text.Layout().Height, MeasureText(Ui.Atlas(), "Ember and frost", at24).y);
+  EXPECT_GT(text.TextRun().Lines, 1);
+}
+
+TEST_F(UiTest, AutoSizedContainersWrapTheirChildren) {
+  Sheet(
+      ".row { flex-direction: row; align-self: flex-start; padding: 4px; }"
+      " .item { width: 30px; height: 20px; margin-right: 6px; }");
+  auto& row = Box(Root(), "row", {"row"});
+  Box(row, "a", {"item"});
+  Box(row, "b", {"item"});
+  Ui.Update(0.0f);
+  EXPECT_THAT(row.Layout(), IsRect(0.0f, 0.0f, 80.0f, 28.0f));
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,98 @@
+#include "services/sessions/SessionStore.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace wire = platform::online::wire;
+
+namespace {
+
+services::SessionStore::Hooks Scripted(std::deque<std::string>& codes) {
+  auto hooks = services::SessionStore::DefaultHooks();
+  hooks.NewCode = [&codes] {
+    std::string code = codes.front();
+    if (codes.size() > 1) codes.pop_front();
+    return code;
+  };
+  hooks.NowUnixMs = [] { return std::int64_t{1000}; };
+  return hooks;
+}
+
+wire::CreateSessionBody Body(int maxPlayers) {
+  return {maxPlayers, true, {{"velmora_version", "v7", wire::Visibility::Member}}};
+}
+
+}  // namespace
+
+TEST(SessionStore, JoinOrderSizeAndCodes) {
+  std::deque<std::string> codes = {"AAAAAA", "AAAAAA", "BBBBBB"};
+  services::SessionStore store(Scripted(codes));
+  const auto host = store.Create("host", Body(4));
+  ASSERT_TRUE(host.View);
+  EXPECT_EQ(host.View->Code, "AAAAAA");
+  EXPECT_TRUE(host.View->IsHost);
+  EXPECT_EQ(host.View->Allocation.Seat, 0);
+  EXPECT_TRUE(wire::IsValidSessionId(host.View->Id));
+  // A code is unique while its session lives.
+  const auto other = store.Create("other", Body(2));
+  ASSERT_TRUE(other.View);
+  EXPECT_EQ(other.View->Code, "BBBBBB");
+
+  for (int guest = 1; guest <= 3; ++guest) {
+    const auto joined = store.Join("g" + std::to_string(guest), "AAAAAA");
+    ASSERT_TRUE(joined.View);
+    EXPECT_EQ(joined.View->Allocation.Seat, guest);
+    EXPECT_EQ(joined.View->Allocation.Session, host.View->Allocation.Session);
+    EXPECT_EQ(joined.View->Properties.at(0).Value, "v7");
+  }
+  const struct {
+    const char* Player;
+    const char* Code;
+    int Status;
+    std::string_view Error;
+  } failures[] = {
+      {"g4", "AAAAAA", 409, wire::Errors::SessionFull},
+      {"g1", "AAAAAA", 409, wire::Errors::SessionConflict},
+      {"g4", "ZZZZZZ", 404, wire::Errors::SessionNotFound},
+      {"g4", "aaaaaa", 400, wire::Errors::InvalidJoinCode},
+      {"g4", "AAAAA!", 400, wire::Errors::InvalidJoinCode},
+      {"g4", "AAAAAAA", 400, wire::Errors::InvalidJoinCode},
+  };
+  for (const auto& failure : failures) {
+    const auto joined = store.Join(failure.Player, failure.Code);
+    EXPECT_FALSE(joined.View) << failure.Code;
+    EXPECT_EQ(joined.Failure.Status, failure.Status) << failure.Code;
+    EXPECT_EQ(joined.Failure.Code, failure.Error) << failure.Code;
+  }
+}
+
+TEST(SessionStore, MembershipsReconnectAndHostLeave) {
+  std::deque<std::string> codes = {"CCCCCC"};
+  services::SessionStore store(Scripted(codes));
+  const auto host = store.Create("host", Body(4));
+  ASSERT_TRUE(host.View);
+  const std::string id = host.View->Id;
+  const auto guest = store.Join("guest", "CCCCCC");
+  ASSERT_TRUE(guest.View);
+  EXPECT_EQ(store.Memberships("guest"), std::vector<std::string>{id});
+  EXPECT_TRUE(store.Memberships("stranger").empty());
+
+  const auto again = store.Reconnect("guest", id);
+  ASSERT_TRUE(again.View);
+  EXPECT_EQ(again.View->Allocation.Seat, guest.View->Allocation.Seat);
+  EXPECT_NE(again.View->Allocation.Nonce, guest.View->Allocation.Nonce);
+  EXPECT_EQ(store.Reconnect("stranger", id).Failure.Code, wire::Errors::SessionNotFound);
+  EXPECT_EQ(store.Reconnect("guest", "../../etc").Failure.Status, 400);
+
+  // A guest's leave keeps the session; the host's deletes it.
+  EXPECT_FALSE(store.Leave("guest", id));
+  EXPECT_TRUE(store.Memberships("guest").empty());
+  ASSERT_TRUE(store.Join("guest", "CCCCCC").View);
+  EXPECT_FALSE(store.Leave("host", id));
+  EXPECT_EQ(store.LiveCount(), 0u);
+  EXPECT_EQ(store.Reconnect("guest", id).Failure.Code, wire::Errors::SessionDeleted);
+  EXPECT_EQ(store.Join("guest", "CCCCCC").Failure.Code, wire::Errors::SessionNotFound);
+  EXPECT_EQ(store.Leave("guest", id)->Code, wire::Errors::SessionDeleted);
+  EXPECT_TRUE(store.Memberships("guest").empty());
+}

@@ -1,0 +1,267 @@
+// Bots under a person's orders: a barrel to shoot down and a call to fall
+// back, both through the whole controller.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/Simulation.h"
+#include "sim/bots/party/BotParty.h"
+#include "sim/combat/Demolition.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace sim {
+namespace {
+
+using sim_testing::At;
+
+constexpr std::array<ClassId, 2> kClasses{ClassId::Pyromancer, ClassId::Cryomancer};
+
+// A person (seat 1) and a bot (seat 2) fighting in a walled square, with the
+// given inner walls.
+std::unique_ptr<Simulation> Stage(BotParty& party, std::vector<Box> inner = {}) {
+  auto sim = std::make_unique<Simulation>(nullptr, 5);
+  sim->StartRun(5, kClasses);
+  SimWorld& world = sim->World();
+  std::vector<Box> walls{Box(At(-31, -31), At(31, -30)), Box(At(-31, 30), At(31, 31)),
+                         Box(At(-31, -30), At(-30, 30)), Box(At(30, -30), At(31, 30))};
+  walls.insert(walls.end(), inner.begin(), inner.end());
+  world.SwapRoom(
+      std::make_shared<const RoomShape>(std::move(walls), std::nullopt, std::vector<Box>{}, -1));
+  world.Enemies.clear();
+  world.Hazards.clear();
+  world.RestoreDirector(nullptr);
+  party.Add(2, BotLoadout(world.Run->For(2)->Class, BotTheme::None));
+  world.Players[0]->Position = At(-20, -20);
+  world.Players[1]->Position = At(0, 0);
+  world.Players[1]->Slots[0] = AbilityId::Bolt;
+  return sim;
+}
+
+std::vector<PlayerCommand> StillPerson(const SimWorld& world) {
+  return {PlayerCommand(1, Vec2::Zero, world.Players[0]->AimPoint, Buttons::None, std::nullopt,
+                        RecastIntents())};
+}
+
+BarrelSpot Barrel(Vec2 at, int health = 40) {
+  return BarrelSpot{.Position = at, .Health = SimScalar(health)};
+}
+
+BotOrder AttackOn(const SimWorld& world, int index) {
+  return BotOrder(Callout::Attack, 1, world.BarrelSpots[static_cast<std::size_t>(index)].Position,
+                  world.Tick, world.Tick + 300, Demolition::BarrelTarget(index));
+}
+
+TEST(BotPartyOrders, BarrelHeadingStandsOnlyWhenTheShotStopsOnTheOrderedBarrel) {
+  struct Case {
+    const char* Name;
+    std::vector<BarrelSpot> Spots;
+    std::vector<Box> Walls;
+    int Ordered;
+    bool Stands;
+  };
+  // The bot stands at the origin; spot 0 lies east, spot 3 west.
+  const std::vector<BarrelSpot> plain{Barrel(At(8, 0)), Barrel(At(0, 12)), Barrel(At(0, -12)),
+                                      Barrel(At(-8, 0))};
+  std::vector<BarrelSpot> blocked = plain;
+  blocked[1].Position = At(-4, 0);  // spot 1 between the bot and spot 3
+  const Box wallEast(At(4, -3), At(5, 3));
+  const Case cases[] = {
+      {"spot 0 in the clear", plain, {}, 0, true},
+      {"spot 3 in the clear", plain, {}, 3, true},
+      {"spot 3 behind spot 1", blocked, {}, 3, false},
+      {"spot 0 behind a wall: the shot stops on nothing", plain, {wallEast}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party, c.Walls);
+    SimWorld& world = sim->World();
+    world.BarrelSpots = c.Spots;
+    party.Commands(world, StillPerson(world), -1);  // the party reads the room
+    PlayerState& bot = *world.Players[1];
+    bot.Slots[0] = AbilityId::Bolt;
+    bool canShoot = true;
+    const Vec2 heading = party.BarrelHeading(world, bot, AttackOn(world, c.Ordered), canShoot);
+    EXPECT_EQ(canShoot, c.Stands);
+    EXPECT_EQ(heading == Vec2::Zero, c.Stands);
+  }
+}
+
+TEST(BotPartyOrders, ABotOrderedOntoABarrelStandsAndShoots) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  const std::vector<BarrelSpot> spots{Barrel(At(8, 0)), Barrel(At(0, 12)), Barrel(At(0, -12)),
+                                      Barrel(At(-8, 0))};
+  world.BarrelSpots = spots;
+  for (const int spot : {0, 3}) {
+    SCOPED_TRACE(spot);
+    party.IssueOrder(world, 1, Callout::Attack,
+                     world.BarrelSpots[static_cast<std::size_t>(spot)].Position);
+    ASSERT_EQ(party.Order().Target, Demolition::BarrelTarget(spot));
+    for (int wait = 0; wait < BotOrder::ObeyDelayTicks && !party.Order().Obeyed(world.Tick);
+         ++wait) {
+      sim->Step(party.Commands(world, StillPerson(world), -1));
+      world.BarrelSpots = spots;  // this room places none of its own
+    }
+    ASSERT_TRUE(party.Order().Obeyed(world.Tick));
+    world.Players[1]->Position = At(0, 0);
+    const PlayerCommand command = party.Commands(world, StillPerson(world), -1)[1];
+    EXPECT_EQ(command.Move, Vec2::Zero);
+    EXPECT_TRUE(HasAny(command.Held & Buttons::Primary));
+  }
+}
+
+// A call to fall back leaves a bot its recasts and caster bursts only: the
+// basic attack, the projectile skills and the ultimate stay up while it goes.
+TEST(BotPartyOrders, ARetreatingBotPressesNothingARetreatDrops) {
+  for (const bool ordered : {false, true}) {
+    SCOPED_TRACE(ordered ? "retreat called" : "no order");
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party);
+    SimWorld& world = sim->World();
+    world.SpawnEnemy(EnemyKind::Dummy, At(6, 0), EnemyModifier::None);
+    ASSERT_EQ(world.Run->Phase, RoomPhase::Fighting);
+    PlayerState& bot = *world.Players[1];
+    bot.Slots = {AbilityId::Bolt, AbilityId::IceLance, AbilityId::None, AbilityId::None};
+    if (ordered) party.IssueOrder(world, 1, Callout::Retreat, At(-20, -20));
+    const int start = world.Tick;
+    Buttons pressed = Buttons::None;
+    while (world.Tick < start + 60) {
+      const std::vector<PlayerCommand> commands = party.Commands(world, StillPerson(world), -1);
+      if (!ordered || party.Order().AppliesTo(2, world.Tick)) pressed |= commands[1].Held;
+      sim->Step(commands);
+      bot.Position = At(0, 0);  // keep the bot within its reach
+    }
+    const Buttons dropped = Buttons::Primary | Buttons::Secondary | Buttons::Ultimate;
+    if (ordered)
+      EXPECT_EQ(pressed & dropped, Buttons::None);
+    else
+      EXPECT_TRUE(HasAny(pressed & Buttons::Primary));
+  }
+}
+
+TEST(BotPartyOrders, StrafeDwellGrowsThreeTicksAMetreFromFiveUpToTwelve) {
+  struct Case {
+    int Actor;
+    SimScalar Distance;
+    int Dwell;
+  };
+  const Case cases[] = {
+      {2, SimScalar(3), 9},       {2, SimScalar(5), 9},  {3, SimScalar(6), 13},
+      {2, SimScalar(15) / 2, 16},  // 7.5 toward zero
+      {2, SimScalar(9), 21},      {4, SimScalar(9), 23}, {2, SimScalar(30), 21},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BotParty::StrafeDwell(c.Actor, c.Distance), c.Dwell)
+        << c.Actor << " " << c.Distance.Raw;
+}
+
+// A bot that dodged a coming blow by standing still keeps standing for the
+// next ticks even once its fight would walk it on.
+TEST(BotPartyOrders, ABotThatDodgedByStandingKeepsStanding) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  world.SpawnEnemy(EnemyKind::Dummy, At(20, 0), EnemyModifier::None);
+  auto blow = std::make_shared<HazardState>();
+  blow->Id = 900;
+  blow->Kind = HazardKind::Strike;
+  blow->Position = Vec2(SimScalar(27) / 10, SimScalar::Zero);
+  blow->Radius = 2;
+  blow->AppearTick = world.Tick;
+  blow->LiveTick = world.Tick + 20;
+  blow->EndTick = world.Tick + 22;
+  world.Hazards.push_back(blow);
+  bool stood = false;
+  for (int tick = 0; tick < 12 && !stood; ++tick) {
+    world.Tick += 1;
+    const PlayerCommand command = party.Commands(world, StillPerson(world), -1)[1];
+    stood = party.DecisionFor(2).Intent == BotIntent::Evade && command.Move == Vec2::Zero;
+  }
+  ASSERT_TRUE(stood);
+  world.Hazards.clear();
+  world.Tick += 1;
+  const PlayerCommand after = party.Commands(world, StillPerson(world), -1)[1];
+  EXPECT_NE(party.DecisionFor(2).Intent, BotIntent::Evade);
+  EXPECT_EQ(after.Move, Vec2::Zero);
+}
+
+// A bot stepping aside for a crowding ally walks its manoeuvre at half pace.
+TEST(BotPartyOrders, AManoeuvreIsWalkedAtHalfPace) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  world.SpawnEnemy(EnemyKind::Dummy, At(9, 0), EnemyModifier::None);
+  int manoeuvring = 0;
+  for (int tick = 0; tick < 400; ++tick) {
+    // Once the bot holds its ground, the person crowds it.
+    if (tick == 150) {
+      const PlayerState& bot = *world.Players[1];
+      const Vec2 away = (bot.Position - At(9, 0)).Normalized();
+      world.Players[0]->Position = bot.Position + away.Perpendicular();
+    }
+    const std::vector<PlayerCommand> commands = party.Commands(world, StillPerson(world), -1);
+    if (party.MovementOf(2).GoalTarget != 0 && party.DecisionFor(2).Intent == BotIntent::Combat &&
+        commands[1].Move != Vec2::Zero) {
+      ++manoeuvring;
+      EXPECT_LE(commands[1].Move.Length(), BotParty::StrafePace) << "tick " << world.Tick;
+    }
+    sim->Step(commands);
+  }
+  EXPECT_GT(manoeuvring, 0);
+}
+
+// Stand points under a careful call: 5.5 m out from its spot, east first
+// for a goal on the spot, round the ring when that point is walled; a safe
+// order goal without threats is the goal itself.
+TEST(BotPartyOrders, CarefulAndSafeOrderStandPoints) {
+  const SimScalar out = SimScalar(11) / 2;
+  struct Case {
+    const char* Name;
+    Vec2 Goal;
+    std::vector<Box> Walls;
+    Vec2 Expected;
+  };
+  const Box eastWall(Vec2(SimScalar(5), SimScalar(-1)), Vec2(SimScalar(6), SimScalar(1)));
+  const Case cases[] = {
+      {"on the spot: east", At(0, 0), {}, Vec2(out, SimScalar::Zero)},
+      {"2 m north: 5.5 m north", At(0, 2), {}, Vec2(SimScalar::Zero, out)},
+      {"6 m away: stays", At(6, 0), {}, At(6, 0)},
+      {"east walled: the next ring direction",
+       At(1, 0),
+       {eastWall},
+       BotParty::CarefulRing()[1] * out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party, c.Walls);
+    SimWorld& world = sim->World();
+    world.Players[1]->Position = At(-10, -10);
+    party.Commands(world, StillPerson(world), -1);
+    party.IssueOrder(world, 1, Callout::Careful, At(0, 0));
+    ASSERT_EQ(party.Order().Callout, Callout::Careful);
+    EXPECT_EQ(party.OutsideCareful(c.Goal), c.Expected);
+  }
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  party.Commands(world, StillPerson(world), -1);
+  bool safe = false;
+  EXPECT_EQ(party.SafeOrderGoal(world, At(3, 1), At(0, 0), SimScalar(9) / 2, At(0, 0), safe),
+            At(3, 1));
+  EXPECT_TRUE(safe);
+}
+
+}  // namespace
+}  // namespace sim
