@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/assets/AssetKind.h"
-#include "platform/assets/AudioClip.h"
 #include "platform/assets/Rig.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"

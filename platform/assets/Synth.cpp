@@ -166,4 +166,79 @@ void Scale(AudioClip& clip, float gain) noexcept {
   for (float& sample : clip.Samples) sample *= gain;
 }
 
+AudioClip Seamless(AudioClip clip, float crossfadeSeconds) {
+  if (!(crossfadeSeconds >= 0.0f)) throw ArgumentError("A crossfade lasts 0 seconds or more.");
+  const std::size_t frames = clip.Frames();
+  const auto fade = static_cast<std::size_t>(
+      std::llround(static_cast<double>(crossfadeSeconds) * clip.SampleRate));
+  if (fade * 2 > frames) throw ArgumentError("A crossfade is at most half the clip.");
+  if (fade == 0) return clip;
+  const std::size_t length = frames - fade;
+  const auto channels = static_cast<std::size_t>(clip.Channels);
+  // Head sample i meets the sample that followed the kept body (length + i),
+  // so the step from the last kept sample back to the first is one the
+  // source already had.
+  for (std::size_t i = 0; i < fade; ++i) {
+    const float in = static_cast<float>(static_cast<double>(i) / static_cast<double>(fade));
+    for (std::size_t c = 0; c < channels; ++c) {
+      float& head = clip.Samples[i * channels + c];
+      head = head * in + clip.Samples[(length + i) * channels + c] * (1.0f - in);
+    }
+  }
+  clip.Samples.resize(length * channels);
+  return clip;
+}
+
+std::size_t StemFrames(const Stem& stem) {
+  if (!(stem.Tempo > 0.0f) || !std::isfinite(stem.Tempo))
+    throw ArgumentError("A tempo is above 0 beats a minute.");
+  if (stem.BeatsPerBar < 1 || stem.Bars < 1)
+    throw ArgumentError("A stem has at least one bar of one beat.");
+  if (stem.SampleRate < 1) throw ArgumentError("A sample rate is at least 1.");
+  const double seconds = static_cast<double>(stem.Bars) * stem.BeatsPerBar * 60.0 / stem.Tempo;
+  return static_cast<std::size_t>(std::llround(seconds * stem.SampleRate));
+}
+
+AudioClip MusicStem(std::string name, const Stem& stem) {
+  const std::size_t frames = StemFrames(stem);
+  AudioClip clip = Empty(std::move(name), frames, stem.SampleRate);
+  const double rate = stem.SampleRate;
+  const double beat = 60.0 / stem.Tempo;
+  const int beats = stem.Bars * stem.BeatsPerBar;
+  // A minor pentatonic in semitones above the root.
+  constexpr int scale[] = {0, 3, 5, 7, 10, 12, 15};
+  Random random(stem.Seed);
+  // Adds a plucked note of `seconds` from `start`: a decaying sine with a
+  // touch of its octave, faded out before it ends.
+  auto note = [&](double start, double seconds, double hz, double level) {
+    const auto first = static_cast<std::size_t>(std::llround(start * rate));
+    const auto count = static_cast<std::size_t>(std::llround(seconds * rate));
+    const std::size_t fadeOut = std::max<std::size_t>(1, count / 8);
+    for (std::size_t n = 0; n < count && first + n < frames; ++n) {
+      const double t = static_cast<double>(n) / rate;
+      const double phase = hz * t - std::floor(hz * t);
+      const double octave = 2.0 * hz * t - std::floor(2.0 * hz * t);
+      double env = std::exp(-3.0 * t / seconds);
+      if (n < 48) env *= static_cast<double>(n) / 48.0;
+      if (count - n < fadeOut) env *= static_cast<double>(count - n) / static_cast<double>(fadeOut);
+      const double wave = std::sin(2.0 * std::numbers::pi * phase) +
+                          0.3 * std::sin(2.0 * std::numbers::pi * octave);
+      clip.Samples[first + n] += static_cast<float>(level * env * wave);
+    }
+  };
+  auto pitch = [&](int semitones) { return stem.Root * std::pow(2.0, semitones / 12.0); };
+  for (int b = 0; b < beats; ++b) {
+    // Bass on every beat, the key note on each bar's first.
+    const int bass = b % stem.BeatsPerBar == 0 ? 0 : scale[random.Range(0, 4)];
+    note(b * beat, beat * 0.95, pitch(bass), 0.5);
+    // The melody on half beats, with rests.
+    for (int half = 0; half < 2; ++half) {
+      if (random.Value() < 0.35f) continue;
+      note((b + 0.5 * half) * beat, beat * 0.45, pitch(12 + scale[random.Range(0, 7)]), 0.3);
+    }
+  }
+  Scale(clip, stem.Amplitude / 1.6f);
+  return clip;
+}
+
 }  // namespace platform::Synth

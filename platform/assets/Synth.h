@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/assets/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 namespace platform::Synth {
 
@@ -76,5 +76,28 @@ void Filter(AudioClip& clip, Biquad filter);
 // fit; ArgumentError when the rates or channel counts differ.
 void Mix(AudioClip& clip, const AudioClip& other, float gain = 1.0f, std::size_t at = 0);
 void Scale(AudioClip& clip, float gain) noexcept;
+
+// A loop that joins without a click: the last `crossfadeSeconds` are faded
+// into the start, and the clip shortened by as much, so its last sample runs
+// into its first as two neighbours of the source did. ArgumentError when
+// the crossfade is negative or longer than half the clip.
+AudioClip Seamless(AudioClip clip, float crossfadeSeconds);
+
+// A music stem: a seeded bass line and melody of plucked notes over whole
+// bars, exactly bars x beats x 60 / tempo seconds long in frames, every note
+// ending inside the stem so it loops without a click. Pass the mixer's rate.
+struct Stem {
+  float Tempo = 120.0f;  // beats a minute
+  int BeatsPerBar = 4;
+  int Bars = 4;
+  float Root = 110.0f;  // hertz of the bass line's key note
+  std::uint64_t Seed = 1;
+  float Amplitude = 0.5f;
+  int SampleRate = AudioClip::DefaultRate;
+};
+// ArgumentError for a tempo not above 0, or beats or bars below 1.
+AudioClip MusicStem(std::string name, const Stem& stem);
+// The stem's length in frames: round(bars x beats x 60 / tempo x rate).
+std::size_t StemFrames(const Stem& stem);
 
 }  // namespace platform::Synth

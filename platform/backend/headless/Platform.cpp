@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -20,6 +21,7 @@ void FreshProcess() {
   Runtime::Reset();
   InputSystem::Reset();
   ResetRendering();
+  Audio::Reset();
 }
 }  // namespace
 
@@ -44,7 +46,14 @@ void Platform::Step(double dt, int frames) {
     InputSystem::Update();
     Runtime::RunFrame();
     Render();
+    Audio::Advance(dt, _captureAudio ? &_audio : nullptr);
+    Audio::Update();
   }
+}
+
+void Platform::CaptureAudio(bool capture) {
+  _captureAudio = capture;
+  _audio.clear();
 }
 
 void Platform::Render() {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/backend/headless/DrawRecord.h"
 #include "platform/core/Application.h"
 #include "platform/core/MathTypes.h"
@@ -64,11 +65,20 @@ class Platform {
   // The screen interface of the last frame, drawn after every camera.
   const OverlayFrame& Overlay() const noexcept { return _overlay; }
 
+  // Audio: each Step renders dt of the mix at 48 kHz (fractions of a frame
+  // carried), so the audio clock follows the manual clock. The voices in
+  // use, and, while capturing, the rendered stereo samples.
+  std::vector<VoiceInfo> Voices() const { return Audio::VoiceTable(); }
+  void CaptureAudio(bool capture);
+  const std::vector<float>& RenderedAudio() const noexcept { return _audio; }
+
  private:
   void Render();
 
   std::vector<DrawRecord> _draws;
   OverlayFrame _overlay;
+  bool _captureAudio = false;
+  std::vector<float> _audio;
 };
 
 }  // namespace platform

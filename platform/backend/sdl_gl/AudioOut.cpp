@@ -28,7 +28,6 @@ AudioOut::AudioOut() {
   }
   _rate = got.freq;
   _channels = got.channels;
-  SDL_PauseAudioDevice(_device, 0);
 }
 
 AudioOut::~AudioOut() {
@@ -37,8 +36,21 @@ AudioOut::~AudioOut() {
 }
 
 void AudioOut::SetSource(Source source) {
-  std::lock_guard lock(_sourceLock);
-  _source = std::move(source);
+  const bool start = static_cast<bool>(source);
+  {
+    std::lock_guard lock(_sourceLock);
+    _source = std::move(source);
+  }
+  // Outside the lock: the callback takes it under SDL's device lock. The
+  // device starts with its first source, so every frame pulled was mixed.
+  if (start) SDL_PauseAudioDevice(_device, 0);
+}
+
+void AudioOut::SetPaused(bool paused) {
+  SDL_PauseAudioDevice(_device, paused ? 1 : 0);
+  // The callback runs under the device lock.
+  SDL_LockAudioDevice(_device);
+  SDL_UnlockAudioDevice(_device);
 }
 
 void AudioOut::Pull(void* self, std::uint8_t* bytes, int length) {

@@ -8,9 +8,11 @@
 #include <mutex>
 #include <span>
 
+#include "platform/audio/AudioOut.h"
+
 namespace platform {
 
-class AudioOut {
+class AudioOut final : public IAudioOut {
  public:
   // Fills `samples` (frames x channels, interleaved) at the device's rate.
   using Source = std::function<void(std::span<float> samples, int channels, int rate)>;
@@ -21,12 +23,19 @@ class AudioOut {
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
 
-  int Rate() const noexcept { return _rate; }
+  int Rate() const noexcept override { return _rate; }
   int Channels() const noexcept { return _channels; }
-  // Waits until the audio thread is out of the old source.
+  // Waits until the audio thread is out of the old source. The device
+  // starts pulling with the first source.
   void SetSource(Source source);
   // Frames handed to the device so far.
-  std::uint64_t FramesPulled() const noexcept { return _frames.load(std::memory_order_relaxed); }
+  std::uint64_t FramesPulled() const noexcept override {
+    return _frames.load(std::memory_order_relaxed);
+  }
+  // Stops pulling (or starts again); once this returns the source is out.
+  void SetPaused(bool paused);
+  // The device keeps its own pace.
+  void Frame(double) override {}
 
  private:
   static void Pull(void* self, std::uint8_t* bytes, int length);

@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <utility>
 
+#include "platform/audio/Audio.h"
 #include "platform/backend/sdl_gl/AudioOut.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/SdlInput.h"
@@ -14,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
@@ -74,9 +78,16 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
     Display::SetResolutions({{mode.w, mode.h, mode.refresh_rate}});
   _renderer = std::make_unique<GlRenderer>(options.ShaderDirectory);
   try {
-    _audio = std::make_unique<AudioOut>();
+    auto device = std::make_unique<AudioOut>();
+    platform::Audio::Reset(device->Rate(), true);
+    device->SetSource([](std::span<float> samples, int channels, int) {
+      platform::Audio::Render(samples, channels);
+    });
+    _audio = std::move(device);
   } catch (const Error& e) {
-    Log::Warning("audio", e.what(), nullptr);
+    Log::Warning("audio", std::string(e.what()) + "; the game plays silent.", nullptr);
+    _audio = std::make_unique<NullAudioOut>();
+    _silent = true;
   }
   _lastTicks = SDL_GetPerformanceCounter();
 }
@@ -85,6 +96,7 @@ Window::~Window() {
   Runtime::Quit();
   Runtime::Reset();
   _audio.reset();
+  platform::Audio::DetachDevice();
   _renderer.reset();
   SDL_GL_DeleteContext(_context);
   SDL_DestroyWindow(AsWindow(_window));
@@ -124,6 +136,8 @@ bool Window::Frame() {
   Runtime::BeginFrame(dt);
   InputSystem::Update();
   Runtime::RunFrame();
+  _audio->Frame(Time::UnscaledDeltaTime());
+  platform::Audio::Update();
   _renderer->Render(_width, _height);
   if (_capture) ReadBack();
   _capture = false;

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class AudioOut;
+class IAudioOut;
 class GlRenderer;
 
 struct WindowOptions {
@@ -44,15 +44,18 @@ class Window {
   void CaptureNextFrame() noexcept { _capture = true; }
   const std::vector<std::uint8_t>& CapturedPixels() const noexcept { return _pixels; }
   int Width() const noexcept { return _width; }
-  // The sound device; nullptr when none would open (the game runs silent).
-  AudioOut* Audio() const noexcept { return _audio.get(); }
+  // The sound device, pulling the mixer; the null device when none would
+  // open (the game runs silent, its audio clock on the frame's unscaled time).
+  IAudioOut& AudioDevice() const noexcept { return *_audio; }
+  bool AudioSilent() const noexcept { return _silent; }
   int Height() const noexcept { return _height; }
 
  private:
   void* _window = nullptr;
   void* _context = nullptr;
   std::unique_ptr<GlRenderer> _renderer;
-  std::unique_ptr<AudioOut> _audio;
+  std::unique_ptr<IAudioOut> _audio;
+  bool _silent = false;
   int _width;
   int _height;
   int _major = 0;

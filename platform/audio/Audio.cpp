@@ -1,0 +1,844 @@
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <utility>
+
+#include "platform/core/Errors.h"
+#include "platform/core/StrictNames.h"
+
+namespace platform {
+
+namespace {
+
+// --- the interpolation kernel -------------------------------------------
+
+constexpr int KernelHalfWidth = 8;  // zero crossings each side
+constexpr int KernelResolution = 512;
+constexpr double MaxStepForCutoff = 4.0;
+// Zeros past the last crossing, so a tap a hair beyond it needs no test.
+std::array<float, KernelHalfWidth * KernelResolution + 8> kernel{};
+
+double BesselI0(double x) {
+  double sum = 1.0;
+  double term = 1.0;
+  for (int k = 1; k < 32; ++k) {
+    term *= (x / (2.0 * k)) * (x / (2.0 * k));
+    sum += term;
+  }
+  return sum;
+}
+
+void BuildKernel() {
+  constexpr double beta = 8.0;
+  const double norm = BesselI0(beta);
+  for (std::size_t i = 0; i < kernel.size(); ++i) {
+    const double u = static_cast<double>(i) / KernelResolution;
+    if (u >= KernelHalfWidth) {
+      kernel[i] = 0.0f;
+      continue;
+    }
+    const double sinc = u == 0.0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
+    const double r = u / KernelHalfWidth;
+    kernel[i] = static_cast<float>(sinc * BesselI0(beta * std::sqrt(1.0 - r * r)) / norm);
+  }
+  // Whole zero crossings are exact zeros, so pitch 1 on whole frames copies.
+  for (int z = 1; z <= KernelHalfWidth; ++z)
+    kernel[static_cast<std::size_t>(z) * KernelResolution] = 0.0f;
+}
+
+// --- commands from the main thread to the device thread ------------------
+
+enum class Op : std::uint8_t {
+  Clip,
+  Loop,
+  Volume,
+  Pitch,
+  Pan,
+  Group,
+  Play,
+  Stop,
+  Pause,
+  Resume,
+  Seek,
+  GroupGain,
+};
+
+struct Command {
+  Op Kind;
+  std::int32_t Slot;
+  std::uint32_t Epoch;
+  double Value;
+  const float* Data;
+  std::uint64_t Frames;
+  std::int32_t Channels;
+  std::int32_t ClipRate;
+  std::int64_t StartFrame;
+};
+
+constexpr std::size_t RingCapacity = 4096;
+
+struct Ring {
+  std::array<Command, RingCapacity> Slots{};
+  std::atomic<std::uint64_t> Written{0};
+  std::atomic<std::uint64_t> Read{0};
+};
+
+// --- state of the device thread ------------------------------------------
+
+struct RenderVoice {
+  const float* Data = nullptr;
+  std::uint64_t Frames = 0;
+  int Channels = 1;
+  int ClipRate = AudioClip::DefaultRate;
+  bool Loop = false;
+  float Volume = 1.0f;
+  float Pitch = 1.0f;
+  float Pan = 0.0f;
+  int Group = -1;
+  bool Playing = false;
+  bool Paused = false;
+  std::int64_t StartFrame = -1;
+  double Position = 0.0;  // clip frames
+  std::uint32_t Epoch = 0;
+};
+
+struct Published {
+  std::atomic<std::uint32_t> Epoch{0};
+  std::atomic<bool> Playing{false};
+  std::atomic<double> Position{0.0};
+};
+
+// --- state of the main thread --------------------------------------------
+
+struct MainVoice {
+  bool Used = false;
+  AudioClipPtr Clip;
+  bool Loop = false;
+  float Volume = 1.0f;
+  float Pitch = 1.0f;
+  float Pan = 0.0f;
+  AudioGroup Group;
+  bool Playing = false;
+  bool Paused = false;
+  bool WaitsForData = false;
+  double Position = 0.0;  // seconds, while the device has not caught up
+  double Scheduled = -1.0;
+  std::uint32_t Epoch = 0;
+};
+
+struct GroupState {
+  std::string Name;
+  int Parent = -1;
+  float Db = 0.0f;
+};
+
+struct Parameter {
+  std::string Name;
+  int Group;
+};
+
+struct Retired {
+  AudioClipPtr Clip;
+  std::uint64_t After;  // commands written when it was let go
+};
+
+struct Mixer {
+  int Rate = AudioClip::DefaultRate;
+  bool DeviceThread = false;
+  Ring Commands;
+  std::array<RenderVoice, Audio::MaxVoices> Render{};
+  std::array<float, Audio::MaxGroups> GroupGain{};
+  std::array<Published, Audio::MaxVoices> Out{};
+  std::atomic<std::uint64_t> Frames{0};
+  std::uint64_t RenderFrame = 0;  // device thread's own count
+  double Carry = 0.0;
+  std::array<float, 2 * 512> Scratch{};
+
+  std::array<MainVoice, Audio::MaxVoices> Voices{};
+  std::vector<GroupState> Groups;
+  std::vector<Parameter> Parameters;
+  std::vector<Retired> Retire;
+  std::vector<AudioClipPtr> Loading;
+  std::uint64_t Resets = 0;
+};
+
+Mixer& M() {
+  static Mixer* mixer = [] {
+    BuildKernel();
+    return new Mixer();
+  }();
+  return *mixer;
+}
+
+bool Finite(double v) noexcept { return std::isfinite(v); }
+
+void ApplyCommands(Mixer& m) noexcept;
+
+void Send(const Command& c) {
+  Mixer& m = M();
+  Ring& ring = m.Commands;
+  const std::uint64_t w = ring.Written.load(std::memory_order_relaxed);
+  while (w - ring.Read.load(std::memory_order_acquire) >= RingCapacity) {
+    // Full: without a device thread nobody else drains it.
+    if (!m.DeviceThread)
+      ApplyCommands(m);
+    else
+      std::this_thread::yield();
+  }
+  ring.Slots[w % RingCapacity] = c;
+  ring.Written.store(w + 1, std::memory_order_release);
+}
+
+Command For(Op op, int slot, double value = 0.0) {
+  Command c{};
+  c.Kind = op;
+  c.Slot = slot;
+  c.Epoch = slot >= 0 ? M().Voices[static_cast<std::size_t>(slot)].Epoch : 0;
+  c.Value = value;
+  c.StartFrame = -1;
+  return c;
+}
+
+void ApplyCommands(Mixer& m) noexcept {
+  Ring& ring = m.Commands;
+  const std::uint64_t w = ring.Written.load(std::memory_order_acquire);
+  std::uint64_t r = ring.Read.load(std::memory_order_relaxed);
+  for (; r < w; ++r) {
+    const Command& c = ring.Slots[r % RingCapacity];
+    if (c.Kind == Op::GroupGain) {
+      m.GroupGain[static_cast<std::size_t>(c.Slot)] = static_cast<float>(c.Value);
+      continue;
+    }
+    RenderVoice& v = m.Render[static_cast<std::size_t>(c.Slot)];
+    switch (c.Kind) {
+      case Op::Clip:
+        v.Data = c.Data;
+        v.Frames = c.Frames;
+        v.Channels = c.Channels;
+        v.ClipRate = c.ClipRate;
+        v.Playing = false;
+        v.Paused = false;
+        v.Position = 0.0;
+        v.StartFrame = -1;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::Loop:
+        v.Loop = c.Value != 0.0;
+        break;
+      case Op::Volume:
+        v.Volume = static_cast<float>(c.Value);
+        break;
+      case Op::Pitch:
+        v.Pitch = static_cast<float>(c.Value);
+        break;
+      case Op::Pan:
+        v.Pan = static_cast<float>(c.Value);
+        break;
+      case Op::Group:
+        v.Group = static_cast<int>(c.Value);
+        break;
+      case Op::Play:
+        v.Playing = v.Data != nullptr && v.Frames > 0;
+        v.Paused = false;
+        v.StartFrame = c.StartFrame;
+        v.Position = c.Value;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::Stop:
+        v.Playing = false;
+        v.Paused = false;
+        v.Position = 0.0;
+        v.StartFrame = -1;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::Pause:
+        v.Paused = v.Playing;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::Resume:
+        v.Paused = false;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::Seek:
+        v.Position = c.Value;
+        v.Epoch = c.Epoch;
+        break;
+      case Op::GroupGain:
+        break;
+    }
+  }
+  ring.Read.store(r, std::memory_order_release);
+}
+
+float Fetch(const RenderVoice& v, std::int64_t frame, int channel) noexcept {
+  const auto frames = static_cast<std::int64_t>(v.Frames);
+  if (frame < 0 || frame >= frames) {
+    if (!v.Loop) return 0.0f;
+    frame %= frames;
+    if (frame < 0) frame += frames;
+  }
+  return v.Data[static_cast<std::size_t>(frame) * static_cast<std::size_t>(v.Channels) +
+                static_cast<std::size_t>(channel)];
+}
+
+// One frame of the clip at a fractional position, band-limited to `cutoff`.
+void Sample(const RenderVoice& v, double position, float cutoff, float& left,
+            float& right) noexcept {
+  const double base = std::floor(position);
+  const auto whole = static_cast<std::int64_t>(base);
+  if (position == base && cutoff >= 1.0f) {
+    left = Fetch(v, whole, 0);
+    right = v.Channels > 1 ? Fetch(v, whole, 1) : left;
+    return;
+  }
+  const double reach = KernelHalfWidth / static_cast<double>(cutoff);
+  const auto first = static_cast<std::int64_t>(std::floor(position - reach)) + 1;
+  const auto last = static_cast<std::int64_t>(std::floor(position + reach));
+  float l = 0.0f;
+  float r = 0.0f;
+  const float scale = cutoff * KernelResolution;
+  // Kernel coordinate of the first tap; it rises by `scale` a tap.
+  float u = static_cast<float>(static_cast<double>(first) - position) * scale;
+  auto weight = [&](float at) {
+    const float a = std::fabs(at);
+    const auto k = std::min(static_cast<std::size_t>(a), kernel.size() - 2);
+    const float frac = a - static_cast<float>(k);
+    return kernel[k] + (kernel[k + 1] - kernel[k]) * frac;
+  };
+  if (first >= 0 && last < static_cast<std::int64_t>(v.Frames)) {
+    // Inside the clip: no wrap or edge to test per tap.
+    const std::size_t ch = static_cast<std::size_t>(v.Channels);
+    const float* x = v.Data + static_cast<std::size_t>(first) * ch;
+    const auto taps = static_cast<std::size_t>(last - first + 1);
+    if (ch == 1) {
+      for (std::size_t t = 0; t < taps; ++t, u += scale) l += weight(u) * x[t];
+    } else {
+      for (std::size_t t = 0; t < taps; ++t, u += scale) {
+        const float w = weight(u);
+        l += w * x[2 * t];
+        r += w * x[2 * t + 1];
+      }
+    }
+  } else {
+    for (std::int64_t i = first; i <= last; ++i, u += scale) {
+      const float w = weight(u);
+      if (w == 0.0f) continue;
+      l += w * Fetch(v, i, 0);
+      if (v.Channels > 1) r += w * Fetch(v, i, 1);
+    }
+  }
+  left = l * cutoff;
+  right = v.Channels > 1 ? r * cutoff : left;
+}
+
+void MixVoice(Mixer& m, RenderVoice& v, float* out, std::size_t channels, std::size_t from,
+              std::size_t to) noexcept {
+  const float group = v.Group >= 0 ? m.GroupGain[static_cast<std::size_t>(v.Group)] : 1.0f;
+  const PanGains pan = Audio::PanFor(v.Pan, v.Channels);
+  const float gl = v.Volume * group * pan.Left;
+  const float gr = v.Volume * group * pan.Right;
+  const double step = static_cast<double>(v.Pitch) * v.ClipRate / m.Rate;
+  const float cutoff =
+      step <= 1.0 ? 1.0f : static_cast<float>(1.0 / std::min(step, MaxStepForCutoff));
+  const auto frames = static_cast<double>(v.Frames);
+  for (std::size_t f = from; f < to; ++f) {
+    float l = 0.0f;
+    float r = 0.0f;
+    Sample(v, v.Position, cutoff, l, r);
+    out[f * channels] += l * gl;
+    out[f * channels + 1] += r * gr;
+    v.Position += step;
+    if (v.Position >= frames) {
+      if (!v.Loop) {
+        v.Playing = false;
+        v.Position = 0.0;
+        return;
+      }
+      v.Position = std::fmod(v.Position, frames);
+    }
+  }
+}
+
+// Mixes `frames` frames onto `out` (already zeroed), at least 2 channels.
+void RenderBlock(Mixer& m, float* out, std::size_t frames, std::size_t channels) noexcept {
+  ApplyCommands(m);
+  const auto begin = static_cast<std::int64_t>(m.RenderFrame);
+  const auto end = begin + static_cast<std::int64_t>(frames);
+  for (std::size_t s = 0; s < m.Render.size(); ++s) {
+    RenderVoice& v = m.Render[s];
+    if (v.Playing && !v.Paused) {
+      std::size_t from = 0;
+      if (v.StartFrame >= end) {
+        from = frames;
+      } else if (v.StartFrame >= 0) {
+        from = static_cast<std::size_t>(std::max<std::int64_t>(0, v.StartFrame - begin));
+        v.StartFrame = -1;
+      }
+      if (from < frames) MixVoice(m, v, out, channels, from, frames);
+    }
+    Published& p = m.Out[s];
+    p.Position.store(v.Position / std::max(v.ClipRate, 1), std::memory_order_relaxed);
+    p.Playing.store(v.Playing && !v.Paused, std::memory_order_relaxed);
+    p.Epoch.store(v.Epoch, std::memory_order_release);
+  }
+  m.RenderFrame += frames;
+  m.Frames.store(m.RenderFrame, std::memory_order_release);
+}
+
+float EffectiveGain(const Mixer& m, int group) {
+  float gain = 1.0f;
+  for (int g = group; g >= 0; g = m.Groups[static_cast<std::size_t>(g)].Parent)
+    gain *= Audio::ToLinear(m.Groups[static_cast<std::size_t>(g)].Db);
+  return gain;
+}
+
+void SendGroupGains(Mixer& m) {
+  for (std::size_t g = 0; g < m.Groups.size(); ++g)
+    Send(For(Op::GroupGain, static_cast<int>(g), EffectiveGain(m, static_cast<int>(g))));
+}
+
+void Let(Mixer& m, AudioClipPtr clip) {
+  if (clip) m.Retire.push_back({std::move(clip), m.Commands.Written.load()});
+}
+
+MainVoice& V(int slot) { return M().Voices.at(static_cast<std::size_t>(slot)); }
+
+bool Caught(int slot) {
+  return M().Out[static_cast<std::size_t>(slot)].Epoch.load(std::memory_order_acquire) ==
+         V(slot).Epoch;
+}
+
+void SendClip(int slot) {
+  MainVoice& v = V(slot);
+  Command c = For(Op::Clip, slot);
+  if (v.Clip && v.Clip->DataState() == AudioDataState::Loaded) {
+    c.Data = v.Clip->Samples.data();
+    c.Frames = v.Clip->Frames();
+    c.Channels = std::clamp(v.Clip->Channels, 1, 2);
+    c.ClipRate = std::max(v.Clip->SampleRate, 1);
+    if (v.Clip->Channels < 1 || v.Clip->Channels > 2) c.Frames = 0;
+  }
+  Send(c);
+}
+
+// The current playing state as the main thread sees it.
+bool PlayingNow(int slot) {
+  const MainVoice& v = V(slot);
+  if (v.WaitsForData) return true;
+  if (Caught(slot))
+    return M().Out[static_cast<std::size_t>(slot)].Playing.load(std::memory_order_relaxed);
+  return v.Playing && !v.Paused;
+}
+
+double PositionNow(int slot) {
+  if (Caught(slot) && !V(slot).WaitsForData)
+    return M().Out[static_cast<std::size_t>(slot)].Position.load(std::memory_order_relaxed);
+  return V(slot).Position;
+}
+
+void StartVoice(int slot, double at) {
+  Mixer& m = M();
+  MainVoice& v = V(slot);
+  if (!v.Clip) return;
+  // Where a stopped or ended voice rests, or where it was sought to.
+  const double start = PositionNow(slot);
+  v.Paused = false;
+  if (v.Clip->DataState() != AudioDataState::Loaded) {
+    Audio::LoadData(v.Clip);
+    v.WaitsForData = true;
+    v.Playing = true;
+    v.Scheduled = at;
+    return;
+  }
+  v.WaitsForData = false;
+  const double seconds = v.Clip->Seconds();
+  if (v.Clip->Frames() == 0) {
+    // Plays and ends at once.
+    ++v.Epoch;
+    v.Playing = false;
+    v.Position = 0.0;
+    Send(For(Op::Stop, slot));
+    return;
+  }
+  ++v.Epoch;
+  v.Playing = true;
+  v.Position = std::clamp(start, 0.0, seconds);
+  Command c = For(Op::Play, slot, v.Position * v.Clip->SampleRate);
+  if (at >= 0.0) c.StartFrame = std::llround(at * m.Rate);
+  v.Scheduled = at;
+  Send(c);
+}
+
+}  // namespace
+
+namespace Audio {
+
+float ToLinear(float db) noexcept {
+  if (!(db > SilentDb)) return 0.0f;
+  return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
+}
+
+PanGains PanFor(float pan, int channels) noexcept {
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  if (channels > 1) return {std::min(1.0f, 1.0f - pan), std::min(1.0f, 1.0f + pan)};
+  if (pan <= -1.0f) return {1.0f, 0.0f};
+  if (pan >= 1.0f) return {0.0f, 1.0f};
+  const double angle = (static_cast<double>(pan) + 1.0) * std::numbers::pi / 4.0;
+  return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+}
+
+void Reset(int rate, bool deviceThread) {
+  if (rate < 1) throw ArgumentError("An audio rate is at least 1 frame a second.");
+  Mixer& m = M();
+  m.Rate = rate;
+  m.DeviceThread = deviceThread;
+  ++m.Resets;
+  m.Commands.Written.store(0);
+  m.Commands.Read.store(0);
+  m.Render.fill(RenderVoice{});
+  m.GroupGain.fill(1.0f);
+  for (Published& p : m.Out) {
+    p.Epoch.store(0);
+    p.Playing.store(false);
+    p.Position.store(0.0);
+  }
+  m.Frames.store(0);
+  m.RenderFrame = 0;
+  m.Carry = 0.0;
+  for (MainVoice& v : m.Voices) v = MainVoice{};
+  m.Groups.clear();
+  m.Parameters.clear();
+  m.Retire.clear();
+  m.Loading.clear();
+}
+
+void DetachDevice() noexcept { M().DeviceThread = false; }
+
+int Rate() noexcept { return M().Rate; }
+std::uint64_t FramesRendered() noexcept { return M().Frames.load(std::memory_order_acquire); }
+double Clock() noexcept { return static_cast<double>(FramesRendered()) / M().Rate; }
+
+AudioGroup AddGroup(std::string name, AudioGroup parent) {
+  Mixer& m = M();
+  if (name.empty()) throw ArgumentError("A mixer group needs a name.");
+  for (const GroupState& g : m.Groups)
+    if (g.Name == name) throw ArgumentError("Mixer group '" + name + "' exists already.");
+  if (m.Groups.size() >= MaxGroups) throw ArgumentError("The mixer holds no more groups.");
+  if (parent.Index >= static_cast<int>(m.Groups.size()))
+    throw ArgumentError("Unknown parent group.");
+  m.Groups.push_back({std::move(name), parent.Index, 0.0f});
+  const int index = static_cast<int>(m.Groups.size()) - 1;
+  Send(For(Op::GroupGain, index, EffectiveGain(m, index)));
+  return {index};
+}
+
+AudioGroup FindGroup(std::string_view name) {
+  const Mixer& m = M();
+  for (std::size_t g = 0; g < m.Groups.size(); ++g)
+    if (m.Groups[g].Name == name) return {static_cast<int>(g)};
+  StrictNames::Check("mixer group", name);
+  return {};
+}
+
+std::string_view GroupName(AudioGroup group) noexcept {
+  const Mixer& m = M();
+  if (group.Index < 0 || group.Index >= static_cast<int>(m.Groups.size())) return {};
+  return m.Groups[static_cast<std::size_t>(group.Index)].Name;
+}
+
+bool ExposeParameter(std::string name, AudioGroup group) {
+  Mixer& m = M();
+  if (name.empty() || group.Index < 0 || group.Index >= static_cast<int>(m.Groups.size()))
+    return false;
+  for (const Parameter& p : m.Parameters)
+    if (p.Name == name) return false;
+  m.Parameters.push_back({std::move(name), group.Index});
+  return true;
+}
+
+namespace {
+Parameter* FindParameter(std::string_view name) {
+  for (Parameter& p : M().Parameters)
+    if (p.Name == name) return &p;
+  return nullptr;
+}
+}  // namespace
+
+bool SetParameter(std::string_view name, float db) {
+  Parameter* p = FindParameter(name);
+  if (p == nullptr || !Finite(db)) return false;
+  Mixer& m = M();
+  m.Groups[static_cast<std::size_t>(p->Group)].Db = db;
+  SendGroupGains(m);
+  return true;
+}
+
+bool GetParameter(std::string_view name, float& db) {
+  const Parameter* p = FindParameter(name);
+  if (p == nullptr) return false;
+  db = M().Groups[static_cast<std::size_t>(p->Group)].Db;
+  return true;
+}
+
+void LoadData(const AudioClipPtr& clip) {
+  if (!clip || clip->DataState() != AudioDataState::Unloaded) return;
+  clip->State = AudioDataState::Loading;
+  M().Loading.push_back(clip);
+}
+
+void Update() {
+  Mixer& m = M();
+  std::vector<AudioClipPtr> loading;
+  loading.swap(m.Loading);
+  for (const AudioClipPtr& clip : loading) {
+    auto& writable = const_cast<AudioClip&>(*clip);
+    writable.Samples = clip->Maker ? clip->Maker() : std::vector<float>{};
+    clip->State = AudioDataState::Loaded;
+  }
+  for (int s = 0; s < MaxVoices; ++s) {
+    MainVoice& v = V(s);
+    if (!v.Used || !v.WaitsForData || !v.Clip || v.Clip->DataState() != AudioDataState::Loaded)
+      continue;
+    SendClip(s);
+    StartVoice(s, v.Scheduled);
+  }
+  const std::uint64_t done = m.Commands.Read.load(std::memory_order_acquire);
+  std::erase_if(m.Retire, [done](const Retired& r) { return r.After <= done; });
+}
+
+void Render(std::span<float> samples, int channels) noexcept {
+  std::fill(samples.begin(), samples.end(), 0.0f);
+  if (channels < 2) return;
+  RenderBlock(M(), samples.data(), samples.size() / static_cast<std::size_t>(channels),
+              static_cast<std::size_t>(channels));
+}
+
+void Advance(double seconds, std::vector<float>* capture) {
+  Mixer& m = M();
+  if (!(seconds > 0.0) || !Finite(seconds)) {
+    ApplyCommands(m);
+    return;
+  }
+  const double want = m.Carry + seconds * m.Rate;
+  // A hair of slack so that 1/60 s at 48 kHz counts as 800 frames.
+  auto frames = static_cast<std::uint64_t>(std::floor(want + 1e-7));
+  m.Carry = want - static_cast<double>(frames);
+  constexpr std::size_t chunk = 512;
+  do {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(frames, chunk));
+    std::fill(m.Scratch.begin(), m.Scratch.end(), 0.0f);
+    RenderBlock(m, m.Scratch.data(), n, 2);
+    if (capture != nullptr)
+      capture->insert(capture->end(), m.Scratch.begin(),
+                      m.Scratch.begin() + static_cast<std::ptrdiff_t>(2 * n));
+    frames -= n;
+  } while (frames > 0);
+}
+
+std::vector<VoiceInfo> VoiceTable() {
+  std::vector<VoiceInfo> rows;
+  const Mixer& m = M();
+  for (int s = 0; s < MaxVoices; ++s) {
+    const MainVoice& v = V(s);
+    if (!v.Used) continue;
+    double scheduled = -1.0;
+    if (v.Scheduled >= 0.0 && PlayingNow(s) && Clock() < v.Scheduled) scheduled = v.Scheduled;
+    rows.push_back({v.Clip ? v.Clip->Name : std::string{}, std::string(GroupName(v.Group)),
+                    v.Volume, v.Pitch, v.Pan, v.Loop, PlayingNow(s), v.Paused, PositionNow(s),
+                    scheduled});
+  }
+  (void)m;
+  return rows;
+}
+
+}  // namespace Audio
+
+// --- voices ----------------------------------------------------------------
+
+AudioVoice::AudioVoice() {
+  Mixer& m = M();
+  for (int s = 0; s < Audio::MaxVoices; ++s) {
+    MainVoice& v = m.Voices[static_cast<std::size_t>(s)];
+    if (v.Used) continue;
+    const std::uint32_t epoch = v.Epoch + 1;
+    v = MainVoice{};
+    v.Used = true;
+    v.Epoch = epoch;
+    _slot = s;
+    _resets = m.Resets;
+    SendClip(s);
+    Send(For(Op::Loop, s, 0.0));
+    Send(For(Op::Volume, s, 1.0));
+    Send(For(Op::Pitch, s, 1.0));
+    Send(For(Op::Pan, s, 0.0));
+    Send(For(Op::Group, s, -1.0));
+    return;
+  }
+  throw Error("Every audio voice is taken.");
+}
+
+bool AudioVoice::Live() const noexcept { return _slot >= 0 && _resets == M().Resets; }
+
+AudioVoice::~AudioVoice() {
+  if (!Live()) return;
+  MainVoice& v = V(_slot);
+  ++v.Epoch;
+  Send(For(Op::Clip, _slot));
+  Let(M(), std::move(v.Clip));
+  v.Used = false;
+  v.Clip.reset();
+}
+
+AudioVoice::AudioVoice(AudioVoice&& other) noexcept
+    : _slot(std::exchange(other._slot, -1)), _resets(other._resets) {}
+
+AudioVoice& AudioVoice::operator=(AudioVoice&& other) noexcept {
+  if (this != &other) {
+    AudioVoice old(std::move(*this));
+    _slot = std::exchange(other._slot, -1);
+    _resets = other._resets;
+  }
+  return *this;
+}
+
+void AudioVoice::SetClip(AudioClipPtr clip) {
+  if (!Live()) return;
+  MainVoice& v = V(_slot);
+  ++v.Epoch;
+  AudioClipPtr old = std::exchange(v.Clip, std::move(clip));
+  v.Playing = false;
+  v.Paused = false;
+  v.WaitsForData = false;
+  v.Position = 0.0;
+  v.Scheduled = -1.0;
+  SendClip(_slot);
+  Let(M(), std::move(old));
+}
+
+const AudioClipPtr& AudioVoice::Clip() const {
+  static const AudioClipPtr none;
+  return Live() ? V(_slot).Clip : none;
+}
+
+void AudioVoice::SetLoop(bool loop) {
+  if (!Live()) return;
+  V(_slot).Loop = loop;
+  Send(For(Op::Loop, _slot, loop ? 1.0 : 0.0));
+}
+bool AudioVoice::Loop() const { return Live() ? V(_slot).Loop : false; }
+
+void AudioVoice::SetVolume(float volume) {
+  if (!Live()) return;
+  if (!Finite(volume)) return;
+  V(_slot).Volume = std::clamp(volume, 0.0f, 1.0f);
+  Send(For(Op::Volume, _slot, V(_slot).Volume));
+}
+float AudioVoice::Volume() const { return Live() ? V(_slot).Volume : 0.0f; }
+
+void AudioVoice::SetPitch(float pitch) {
+  if (!Live()) return;
+  if (!Finite(pitch)) return;
+  V(_slot).Pitch = std::max(pitch, Audio::MinPitch);
+  Send(For(Op::Pitch, _slot, V(_slot).Pitch));
+}
+float AudioVoice::Pitch() const { return Live() ? V(_slot).Pitch : 1.0f; }
+
+void AudioVoice::SetPan(float pan) {
+  if (!Live()) return;
+  if (!Finite(pan)) return;
+  V(_slot).Pan = std::clamp(pan, -1.0f, 1.0f);
+  Send(For(Op::Pan, _slot, V(_slot).Pan));
+}
+float AudioVoice::Pan() const { return Live() ? V(_slot).Pan : 0.0f; }
+
+void AudioVoice::SetGroup(AudioGroup group) {
+  if (!Live()) return;
+  if (group.Index >= static_cast<int>(M().Groups.size())) group = {};
+  V(_slot).Group = group;
+  Send(For(Op::Group, _slot, group.Index));
+}
+AudioGroup AudioVoice::Group() const { return Live() ? V(_slot).Group : AudioGroup{}; }
+
+void AudioVoice::Play() {
+  if (!Live()) return;
+  // A playing voice starts over; a stopped or ended one plays from where it
+  // was sought to.
+  if (PlayingNow(_slot) || V(_slot).Paused) {
+    V(_slot).Position = 0.0;
+    ++V(_slot).Epoch;
+    Send(For(Op::Seek, _slot, 0.0));
+  }
+  StartVoice(_slot, -1.0);
+}
+
+void AudioVoice::PlayAt(double seconds) {
+  if (!Live()) return;
+  if (!Finite(seconds)) return;
+  V(_slot).Position = 0.0;
+  ++V(_slot).Epoch;
+  Send(For(Op::Seek, _slot, 0.0));
+  StartVoice(_slot, std::max(seconds, 0.0));
+}
+
+void AudioVoice::Stop() {
+  if (!Live()) return;
+  MainVoice& v = V(_slot);
+  ++v.Epoch;
+  v.Playing = false;
+  v.Paused = false;
+  v.WaitsForData = false;
+  v.Position = 0.0;
+  v.Scheduled = -1.0;
+  Send(For(Op::Stop, _slot));
+}
+
+void AudioVoice::Pause() {
+  if (!Live()) return;
+  if (!PlayingNow(_slot)) return;
+  MainVoice& v = V(_slot);
+  v.Position = PositionNow(_slot);
+  ++v.Epoch;
+  v.Paused = true;
+  Send(For(Op::Pause, _slot));
+}
+
+void AudioVoice::Resume() {
+  if (!Live()) return;
+  MainVoice& v = V(_slot);
+  if (!v.Paused) return;
+  v.Position = PositionNow(_slot);
+  ++v.Epoch;
+  v.Paused = false;
+  Send(For(Op::Resume, _slot));
+}
+
+void AudioVoice::Seek(double seconds) {
+  if (!Live()) return;
+  MainVoice& v = V(_slot);
+  if (!Finite(seconds) || !v.Clip) return;
+  const double length = v.Clip->Seconds();
+  if (length <= 0.0) return;
+  double at = 0.0;
+  if (v.Loop) {
+    at = seconds - length * std::floor(seconds / length);
+    if (at >= length) at = 0.0;
+  } else {
+    at = std::clamp(seconds, 0.0, length);
+  }
+  const bool playing = PlayingNow(_slot);
+  ++v.Epoch;
+  v.Position = at;
+  v.Playing = playing || v.Paused;
+  Send(For(Op::Seek, _slot, at * v.Clip->SampleRate));
+}
+
+double AudioVoice::Position() const { return Live() ? PositionNow(_slot) : 0.0; }
+bool AudioVoice::Playing() const { return Live() && PlayingNow(_slot); }
+bool AudioVoice::Paused() const { return Live() ? V(_slot).Paused : false; }
+
+}  // namespace platform
