@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "platform/render/RenderTypes.h"
 #include "presentation/core/CameraCue.h"
 
 namespace platform {
@@ -37,10 +38,7 @@ class CameraShake {
   static float Noise(float time, int channel) noexcept;
 };
 
-struct Bounds {
-  platform::Vector3 Center{0.0f};
-  platform::Vector3 Extents{0.0f};
-};
+using platform::Bounds;
 
 class CameraRig final : public platform::Component {
  public:
