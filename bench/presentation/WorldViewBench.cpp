@@ -36,7 +36,8 @@ class StillInput final : public game::LocalInput {
 void DispatchAndFourPlayers(benchmark::State& state) {
   platform::Platform backend;
   game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
   backend.Start(game::SimRunner::HubSceneName);
   backend.Step(1.0 / 60.0);
   game::RunLaunch::Claim(sim::ClassId::Pyromancer);

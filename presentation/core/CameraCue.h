@@ -10,8 +10,8 @@ namespace presentation {
 class CameraCue {
  public:
   struct Key {
-    float Time = 0.0f;  // seconds since the cue started
-    float Zoom = 1.0f;  // factor on the follow distance
+    float Time = 0.0f;   // seconds since the cue started
+    float Zoom = 1.0f;   // factor on the follow distance
     float Focus = 0.0f;  // 0..1 weight of the cue point
   };
   struct Output {

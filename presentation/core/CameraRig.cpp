@@ -26,7 +26,8 @@ void CameraShake::Step(float deltaTime) noexcept {
 }
 
 float CameraShake::Noise(float time, int channel) noexcept {
-  const float n = platform::Noise::Perlin(static_cast<float>(channel) * 31.7f + 0.5f, time * Frequency);
+  const float n =
+      platform::Noise::Perlin(static_cast<float>(channel) * 31.7f + 0.5f, time * Frequency);
   return std::clamp(2.0f * n - 1.0f, -1.0f, 1.0f);
 }
 
@@ -173,7 +174,8 @@ void CameraRig::Step(float deltaTime, float scaledTime, float unscaledTime) {
   if (overview && _camera != nullptr) {
     const Vector3 centre{bounds.Center.x, 0.0f, bounds.Center.z};
     const float fit = std::max(
-        FitDistance(bounds, centre, _pitchDegrees, _camera->FieldOfView(), _camera->Aspect()) * 1.08f,
+        FitDistance(bounds, centre, _pitchDegrees, _camera->FieldOfView(), _camera->Aspect()) *
+            1.08f,
         followDistance);
     const Vector3 between = centre + (focus - centre) * blend;
     _follow = DesiredPosition(between, _pitchDegrees, fit + (followDistance - fit) * blend);
@@ -188,7 +190,8 @@ void CameraRig::Step(float deltaTime, float scaledTime, float unscaledTime) {
   const Quaternion rotation = DesiredRotation(_pitchDegrees);
   const platform::Vector2 offset = Shake.Offset(scaledTime);
   Transform().SetPosition(_follow + rotation * Vector3{offset.x, offset.y, 0.0f});
-  Transform().SetRotation(rotation * platform::AngleAxis(Shake.Roll(scaledTime), platform::Axes::Forward));
+  Transform().SetRotation(rotation *
+                          platform::AngleAxis(Shake.Roll(scaledTime), platform::Axes::Forward));
 }
 
 }  // namespace presentation

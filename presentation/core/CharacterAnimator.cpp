@@ -190,7 +190,8 @@ void CharacterAnimator::SetDead(bool dead) {
     return;
   }
   if (!dead) return;
-  for (const std::int32_t trigger : {CastTrigger, SpellTrigger, HitTrigger, DashTrigger, AttackTrigger})
+  for (const std::int32_t trigger :
+       {CastTrigger, SpellTrigger, HitTrigger, DashTrigger, AttackTrigger})
     ResetIfPresent(trigger);
 }
 

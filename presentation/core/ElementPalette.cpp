@@ -7,20 +7,29 @@ using sim::ReactedState;
 
 Tone ToneOf(Element element) noexcept {
   switch (element) {
-    case Element::Fire: return UiPalette::Fire;
-    case Element::Frost: return UiPalette::Frost;
-    case Element::Storm: return UiPalette::Storm;
-    default: return UiPalette::Neutral;
+    case Element::Fire:
+      return UiPalette::Fire;
+    case Element::Frost:
+      return UiPalette::Frost;
+    case Element::Storm:
+      return UiPalette::Storm;
+    default:
+      return UiPalette::Neutral;
   }
 }
 
 Tone ToneOf(ReactedState reaction) noexcept {
   switch (reaction) {
-    case ReactedState::Plasma: return UiPalette::Plasma;
-    case ReactedState::Steam: return UiPalette::Steam;
-    case ReactedState::Blizzard: return UiPalette::Blizzard;
-    case ReactedState::Velmora: return UiPalette::Velmora;
-    default: return UiPalette::Neutral;
+    case ReactedState::Plasma:
+      return UiPalette::Plasma;
+    case ReactedState::Steam:
+      return UiPalette::Steam;
+    case ReactedState::Blizzard:
+      return UiPalette::Blizzard;
+    case ReactedState::Velmora:
+      return UiPalette::Velmora;
+    default:
+      return UiPalette::Neutral;
   }
 }
 
@@ -44,11 +53,16 @@ Colour TextTone(Element element, ReactedState reaction) noexcept {
 
 std::string_view Name(ReactedState reaction) noexcept {
   switch (reaction) {
-    case ReactedState::Plasma: return "PLASMA";
-    case ReactedState::Steam: return "STEAM";
-    case ReactedState::Blizzard: return "BLIZZARD";
-    case ReactedState::Velmora: return "VELMORA";
-    default: return "";
+    case ReactedState::Plasma:
+      return "PLASMA";
+    case ReactedState::Steam:
+      return "STEAM";
+    case ReactedState::Blizzard:
+      return "BLIZZARD";
+    case ReactedState::Velmora:
+      return "VELMORA";
+    default:
+      return "";
   }
 }
 

@@ -76,10 +76,14 @@ float LowHealthVignetteOpacity(float fraction) noexcept {
 
 float Trauma(ShakeTier tier) noexcept {
   switch (tier) {
-    case ShakeTier::Small: return 0.5f;
-    case ShakeTier::Medium: return 0.71f;
-    case ShakeTier::Heavy: return 1.0f;
-    default: return 0.0f;
+    case ShakeTier::Small:
+      return 0.5f;
+    case ShakeTier::Medium:
+      return 0.71f;
+    case ShakeTier::Heavy:
+      return 1.0f;
+    default:
+      return 0.0f;
   }
 }
 float RaiseBy(float current, ShakeTier tier, float scale) noexcept {
@@ -118,7 +122,8 @@ ShakeTier PunishShake(const SimEvent& e) noexcept {
       if (e.Other == static_cast<int>(sim::HoundZoneMoment::SquallStruck)) return ShakeTier::Medium;
       if (e.Other == static_cast<int>(sim::HoundZoneMoment::TomeBurned)) return ShakeTier::Small;
       return ShakeTier::None;
-    default: return ShakeTier::None;
+    default:
+      return ShakeTier::None;
   }
 }
 
@@ -166,7 +171,8 @@ std::vector<CameraCue::Key> BossDeathCue() {
 const std::vector<CameraCue::Key>& BossIntroKeys() {
   static const std::vector<CameraCue::Key> keys = [] {
     const float in = sim::ToSingle(sim::Tuning::BossZoomInSeconds);
-    const float pose = sim::ToSingle(sim::Tuning::BossZoomInSeconds + sim::Tuning::BossIntroPoseSeconds);
+    const float pose =
+        sim::ToSingle(sim::Tuning::BossZoomInSeconds + sim::Tuning::BossIntroPoseSeconds);
     const float end = sim::ToSingle(sim::Tuning::BossIntroSeconds);
     return std::vector<CameraCue::Key>{{0.0f, 1.0f, 0.0f},
                                        {in, ForgeIntroZoom, ForgeIntroFocus},

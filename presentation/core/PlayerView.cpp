@@ -32,12 +32,14 @@ float FloorHeightAt(platform::Vector3 /*point*/) { return 0.0f; }
 int ClassOf(const sim::SimWorld& world, const sim::PlayerState& player) {
   if (world.Run != nullptr)
     for (const auto& record : world.Run->Players)
-      if (record != nullptr && record->PlayerId == player.Id) return static_cast<int>(record->Class);
+      if (record != nullptr && record->PlayerId == player.Id)
+        return static_cast<int>(record->Class);
   return player.HubClass;
 }
 }  // namespace
 
-void PlayerView::Bind(const game::GameLoop* loop, int playerId, std::function<float()> effectsAlpha) {
+void PlayerView::Bind(const game::GameLoop* loop, int playerId,
+                      std::function<float()> effectsAlpha) {
   _loop = loop;
   _effectsAlpha = std::move(effectsAlpha);
   PlayerId = playerId;
@@ -93,9 +95,8 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
   drawn.y += LiftTo(FloorHeightAt(drawn), unscaledDeltaTime);
   transform.SetPosition(drawn);
 
-  sim::Vec2 between = _loop->OwnsSimulation()
-                          ? _turn.At(player.Facing, world.Tick, _loop->Alpha())
-                          : _loop->InterpolatedFacing(PlayerId, player.Facing);
+  sim::Vec2 between = _loop->OwnsSimulation() ? _turn.At(player.Facing, world.Tick, _loop->Alpha())
+                                              : _loop->InterpolatedFacing(PlayerId, player.Facing);
   const bool charging = alive && world.Tick < player.RootedUntilTick;
   // The charged lance's predicted direction comes with the aim lines; until
   // then a charging body keeps the between-ticks facing.

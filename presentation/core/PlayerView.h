@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "presentation/core/CharacterAnimator.h"
-#include "platform/core/MathTypes.h"
-#include "platform/core/Ref.h"
 #include "presentation/core/ViewClocks.h"
 
 namespace game {

@@ -25,8 +25,9 @@ float Phase(const sim::AiState& ai, float renderTick) noexcept {
   if (ai.StateEndTick == 0) return -1.0f;
   const int length = ai.StateEndTick - ai.StateStartTick;
   if (length <= 0) return 1.0f;
-  return std::clamp((renderTick - static_cast<float>(ai.StateStartTick)) / static_cast<float>(length),
-                    0.0f, 1.0f);
+  return std::clamp(
+      (renderTick - static_cast<float>(ai.StateStartTick)) / static_cast<float>(length), 0.0f,
+      1.0f);
 }
 
 float Since(const sim::AiState& ai, float renderTick) noexcept {
@@ -42,11 +43,10 @@ float Seconds(const sim::AiState& ai) noexcept {
 float TurnPivot(const sim::AiState& ai, float renderTick) noexcept {
   if (ai.State.Stage != sim::AiStage::Turn || ai.StateEndTick == 0) return 0.0f;
   const int length = ai.StateEndTick - ai.StateStartTick;
-  const float phase =
-      length < 1 ? 1.0f
-                 : std::clamp((renderTick - static_cast<float>(ai.StateStartTick)) /
-                                  static_cast<float>(length),
-                              0.0f, 1.0f);
+  const float phase = length < 1 ? 1.0f
+                                 : std::clamp((renderTick - static_cast<float>(ai.StateStartTick)) /
+                                                  static_cast<float>(length),
+                                              0.0f, 1.0f);
   return TurnCurve(phase) * std::clamp(Seconds(ai) / TurnFullSeconds, 0.0f, 1.0f);
 }
 
@@ -82,8 +82,8 @@ platform::Quaternion Turn(platform::Quaternion current, platform::Quaternion tar
   return glm::slerp(current, target, t);
 }
 
-platform::Vector2 SmoothVelocity(platform::Vector2 current, platform::Vector2 sample,
-                                 float seconds, float deltaTime) noexcept {
+platform::Vector2 SmoothVelocity(platform::Vector2 current, platform::Vector2 sample, float seconds,
+                                 float deltaTime) noexcept {
   if (seconds <= 0.0f) return sample;
   const float a = std::clamp(1.0f - std::exp(-deltaTime / seconds), 0.0f, 1.0f);
   return current + (sample - current) * a;

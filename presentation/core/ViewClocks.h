@@ -31,8 +31,8 @@ platform::Quaternion Facing(sim::Vec2 direction, platform::Quaternion fallback);
 // The same turning speed at any frame rate.
 platform::Quaternion Turn(platform::Quaternion current, platform::Quaternion target,
                           float sharpness, float deltaTime) noexcept;
-platform::Vector2 SmoothVelocity(platform::Vector2 current, platform::Vector2 sample,
-                                 float seconds, float deltaTime) noexcept;
+platform::Vector2 SmoothVelocity(platform::Vector2 current, platform::Vector2 sample, float seconds,
+                                 float deltaTime) noexcept;
 // Opposite directions give `to`, never nothing.
 sim::Vec2 Between(sim::Vec2 from, sim::Vec2 to, float alpha);
 }  // namespace ViewMotion

@@ -101,8 +101,8 @@ void WorldView::OnFirstFrame() { Start(); }
 void WorldView::Start() {
   if (_started) return;
   _started = true;
-  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr || _setup.PlayerTemplate.empty() ||
-      _setup.Enemies == nullptr || _setup.Effects == nullptr) {
+  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr ||
+      _setup.PlayerTemplate.empty() || _setup.Enemies == nullptr || _setup.Effects == nullptr) {
     platform::Log::Error("WorldView",
                          "The world view is missing its runner, templates, enemy table or effect "
                          "library; it draws nothing in this scene.",
@@ -193,7 +193,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       if (e.Subject == local) {
         FeedbackRules::HitSource source = FeedbackRules::HitSource::Unknown;
         if (const sim::EnemyState* enemy = world.FindEnemy(e.Other))
-          source = enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
+          source =
+              enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
         if (source == FeedbackRules::HitSource::Boss && jolts) _localBossHit = true;
         if (const sim::PlayerState* player = world.FindPlayer(local))
           ShakeAt(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
@@ -262,8 +263,8 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       break;
     case SimEventType::OrbThrown:
       if (PlayerView* view = PlayerViewOf(e.Other))
-        view->CastFeedback(static_cast<int>(sim::Element::Fire), static_cast<int>(CastWeight::Light),
-                           PlayerAlpha(e.Other), 0);
+        view->CastFeedback(static_cast<int>(sim::Element::Fire),
+                           static_cast<int>(CastWeight::Light), PlayerAlpha(e.Other), 0);
       break;
     default:
       // Enemies, effects, hazards, bosses, overlays and pings have views of
@@ -290,7 +291,8 @@ void WorldView::DrawPlayers() {
 
   for (const auto& player : world.Players) {
     if (player == nullptr || _players.contains(player->Id)) continue;
-    platform::GameObject* object = platform::Assets::Instantiate(_setup.PlayerTemplate, &Transform());
+    platform::GameObject* object =
+        platform::Assets::Instantiate(_setup.PlayerTemplate, &Transform());
     if (object == nullptr) continue;
     PlayerView* view = object->GetComponent<PlayerView>();
     if (view == nullptr) view = &object->AddComponent<PlayerView>();
@@ -298,7 +300,8 @@ void WorldView::DrawPlayers() {
     view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
     if (world.Run != nullptr)
       for (const auto& record : world.Run->Players)
-        if (record != nullptr && record->PlayerId == id) view->Dress(static_cast<int>(record->Class));
+        if (record != nullptr && record->PlayerId == id)
+          view->Dress(static_cast<int>(record->Class));
     _players[id] = view;
   }
 
@@ -368,8 +371,8 @@ void WorldView::ShakeAt(sim::Vec2 at, ShakeTier tier, const char* label) {
   const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
   const platform::Rect rect = camera->PixelRect();
   if (rect.Width <= 0.0f || rect.Height <= 0.0f) return;
-  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width, (pixel.y - rect.Y) / rect.Height,
-                                   pixel.z};
+  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width,
+                                   (pixel.y - rect.Y) / rect.Height, pixel.z};
   if (!FeedbackRules::OnScreen(viewport)) return;
   if (tier > _frameTier && ShakeApplied) _frameSource = label;
   _frameTier = FeedbackRules::Max(_frameTier, tier);
@@ -399,7 +402,8 @@ void WorldView::AfterFrame() {
   if (tier > ShakeTier::None && _setup.Rig != nullptr) {
     CameraShake& shake = _setup.Rig->Shake;
     shake.Add(FeedbackRules::RaiseBy(shake.Trauma, tier, game::Preferences::ShakeScale()));
-    if (ShakeApplied) ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
+    if (ShakeApplied)
+      ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
   }
   ClearFrameShake();
 }

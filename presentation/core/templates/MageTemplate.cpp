@@ -36,7 +36,9 @@ platform::MaterialPtr Lit(const char* name, Colour colour) {
   return material;
 }
 
-platform::MeshPtr MeshNamed(const char* name) { return platform::Assets::Find<platform::Mesh>(name); }
+platform::MeshPtr MeshNamed(const char* name) {
+  return platform::Assets::Find<platform::Mesh>(name);
+}
 
 platform::MeshRenderer& Part(const char* name, Transform& parent, const char* mesh,
                              const platform::MaterialPtr& material, Vector3 at, Vector3 scale) {
@@ -64,13 +66,21 @@ platform::ControllerPtr MageController(const Transform& rig) {
   b.AddLayer("Base");
   b.AddState("Locomotion", Clip("Mage Idle", true, "Spine",
                                 {{0.0f, rest}, {0.8f, AngleAxis(3.0f, Right)}, {1.6f, rest}}));
-  b.AddState("Death", Clip("Mage Death", false, "Hips",
-                           {{0.0f, rest}, {0.6f, AngleAxis(-85.0f, Right)}}));
-  b.AddState("Rise", Clip("Mage Rise", false, "Hips",
-                          {{0.0f, AngleAxis(-85.0f, Right)}, {0.5f, rest}}));
-  b.AddTransition({.To = "Death", .Conditions = {{"Dead", platform::ConditionMode::If}}, .Duration = 0.15f});
-  b.AddTransition({.From = "Death", .To = "Rise", .Conditions = {{"Dead", platform::ConditionMode::IfNot}}, .Duration = 0.1f});
-  b.AddTransition({.From = "Rise", .To = "Locomotion", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.2f});
+  b.AddState("Death",
+             Clip("Mage Death", false, "Hips", {{0.0f, rest}, {0.6f, AngleAxis(-85.0f, Right)}}));
+  b.AddState("Rise",
+             Clip("Mage Rise", false, "Hips", {{0.0f, AngleAxis(-85.0f, Right)}, {0.5f, rest}}));
+  b.AddTransition(
+      {.To = "Death", .Conditions = {{"Dead", platform::ConditionMode::If}}, .Duration = 0.15f});
+  b.AddTransition({.From = "Death",
+                   .To = "Rise",
+                   .Conditions = {{"Dead", platform::ConditionMode::IfNot}},
+                   .Duration = 0.1f});
+  b.AddTransition({.From = "Rise",
+                   .To = "Locomotion",
+                   .HasExitTime = true,
+                   .ExitTime = 1.0f,
+                   .Duration = 0.2f});
   b.AddLayer("Cast");
   b.AddState("Empty");
   b.AddState("Cast", Clip("Mage Cast", false, "UpperArm.R",
@@ -78,15 +88,20 @@ platform::ControllerPtr MageController(const Transform& rig) {
   b.AddState("Spell", Clip("Mage Spell", false, "UpperArm.R",
                            {{0.0f, rest}, {0.15f, AngleAxis(-110.0f, Forward)}, {0.5f, rest}}));
   b.AddState("Channel", Clip("Mage Channel", true, "UpperArm.R",
-                             {{0.0f, AngleAxis(-90.0f, Forward)}, {0.5f, AngleAxis(-95.0f, Forward)},
+                             {{0.0f, AngleAxis(-90.0f, Forward)},
+                              {0.5f, AngleAxis(-95.0f, Forward)},
                               {1.0f, AngleAxis(-90.0f, Forward)}}));
   const auto trigger = [](const char* name) {
     return std::vector<platform::AnimatorCondition>{{name, platform::ConditionMode::If}};
   };
-  b.AddTransition({.From = "Empty", .To = "Cast", .Conditions = trigger("Cast"), .Duration = 0.05f});
-  b.AddTransition({.From = "Empty", .To = "Spell", .Conditions = trigger("Spell"), .Duration = 0.05f});
-  b.AddTransition({.From = "Cast", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
-  b.AddTransition({.From = "Spell", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
+  b.AddTransition(
+      {.From = "Empty", .To = "Cast", .Conditions = trigger("Cast"), .Duration = 0.05f});
+  b.AddTransition(
+      {.From = "Empty", .To = "Spell", .Conditions = trigger("Spell"), .Duration = 0.05f});
+  b.AddTransition(
+      {.From = "Cast", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
+  b.AddTransition(
+      {.From = "Spell", .To = "Empty", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
   return b.Build(rig);
 }
 
@@ -124,11 +139,16 @@ void BuildMage(GameObject& root) {
     Transform* found = platform::FindBone(base, name);
     return found != nullptr ? *found : base;
   };
-  parts.Body.emplace_back(&Part("Robe", bone("Hips"), "Capsule", robe, {0.0f, 0.1f, 0.0f}, {0.55f, 0.55f, 0.45f}));
-  parts.Body.emplace_back(&Part("Torso", bone("Chest"), "Capsule", robe, {0.0f, 0.05f, 0.0f}, {0.42f, 0.22f, 0.32f}));
-  parts.Body.emplace_back(&Part("Head Mesh", bone("Head"), "Sphere", skin, {0.0f, 0.12f, 0.0f}, {0.28f, 0.28f, 0.28f}));
-  parts.Body.emplace_back(&Part("Hand Mesh.L", bone("Hand.L"), "Sphere", skin, {}, {0.1f, 0.1f, 0.1f}));
-  parts.Body.emplace_back(&Part("Hand Mesh.R", bone("Hand.R"), "Sphere", skin, {}, {0.1f, 0.1f, 0.1f}));
+  parts.Body.emplace_back(
+      &Part("Robe", bone("Hips"), "Capsule", robe, {0.0f, 0.1f, 0.0f}, {0.55f, 0.55f, 0.45f}));
+  parts.Body.emplace_back(
+      &Part("Torso", bone("Chest"), "Capsule", robe, {0.0f, 0.05f, 0.0f}, {0.42f, 0.22f, 0.32f}));
+  parts.Body.emplace_back(
+      &Part("Head Mesh", bone("Head"), "Sphere", skin, {0.0f, 0.12f, 0.0f}, {0.28f, 0.28f, 0.28f}));
+  parts.Body.emplace_back(
+      &Part("Hand Mesh.L", bone("Hand.L"), "Sphere", skin, {}, {0.1f, 0.1f, 0.1f}));
+  parts.Body.emplace_back(
+      &Part("Hand Mesh.R", bone("Hand.R"), "Sphere", skin, {}, {0.1f, 0.1f, 0.1f}));
   Part("Hat", bone("Head"), "Cone", hat, {0.0f, 0.3f, 0.0f}, {0.36f, 0.4f, 0.36f});
   Part("Hat Brim", bone("Head"), "Disc", hat, {0.0f, 0.22f, 0.0f}, {0.5f, 0.5f, 0.5f});
 
@@ -138,9 +158,11 @@ void BuildMage(GameObject& root) {
   parts.StaffTip = {0.0f, 0.9f, 0.0f};
   GameObject& tip = GameObject::Create("Tip", &staff);
   tip.Transform().SetLocalPosition(parts.StaffTip);
-  Part("Staff Gem", tip.Transform(), "Sphere", Lit("Mage Gem", UiPalette::Ember), {}, {0.12f, 0.12f, 0.12f});
+  Part("Staff Gem", tip.Transform(), "Sphere", Lit("Mage Gem", UiPalette::Ember), {},
+       {0.12f, 0.12f, 0.12f});
 
-  parts.Charge.emplace_back(&Particles("Charge", tip.Transform(), UiPalette::Fire.Glow, 30.0f, 0.12f));
+  parts.Charge.emplace_back(
+      &Particles("Charge", tip.Transform(), UiPalette::Fire.Glow, 30.0f, 0.12f));
   parts.Burning = &Particles("Burn", bone("Chest"), UiPalette::Fire.Glow, 24.0f, 0.25f);
 
   auto& bubble = Part("Ward Bubble", root.Transform(), "Sphere",
@@ -174,24 +196,24 @@ std::vector<platform::Ref<T>> MapAll(const std::vector<platform::Ref<T>>& from,
 
 void RegisterCopyHooks() {
   using platform::CopyHooks::Register;
-  Register<platform::Animator>(
-      [](const platform::Animator& from, GameObject& to, const platform::CopyMap&) -> platform::Animator& {
-        auto& copy = to.AddComponent<platform::Animator>();
-        // The copy's bones exist already: objects are copied before components.
-        if (from.HasController()) copy.SetController(from.Controller());
-        copy.SetSpeed(from.Speed());
-        return copy;
-      });
-  Register<platform::ParticleSystem>(
-      [](const platform::ParticleSystem& from, GameObject& to,
-         const platform::CopyMap&) -> platform::ParticleSystem& {
-        auto& copy = to.AddComponent<platform::ParticleSystem>();
-        copy.SetSettings(from.Settings());
-        copy.SetMaterials(from.Materials());
-        return copy;
-      });
+  Register<platform::Animator>([](const platform::Animator& from, GameObject& to,
+                                  const platform::CopyMap&) -> platform::Animator& {
+    auto& copy = to.AddComponent<platform::Animator>();
+    // The copy's bones exist already: objects are copied before components.
+    if (from.HasController()) copy.SetController(from.Controller());
+    copy.SetSpeed(from.Speed());
+    return copy;
+  });
+  Register<platform::ParticleSystem>([](const platform::ParticleSystem& from, GameObject& to,
+                                        const platform::CopyMap&) -> platform::ParticleSystem& {
+    auto& copy = to.AddComponent<platform::ParticleSystem>();
+    copy.SetSettings(from.Settings());
+    copy.SetMaterials(from.Materials());
+    return copy;
+  });
   Register<CharacterAnimator>(
-      [](const CharacterAnimator& from, GameObject& to, const platform::CopyMap& map) -> CharacterAnimator& {
+      [](const CharacterAnimator& from, GameObject& to,
+         const platform::CopyMap& map) -> CharacterAnimator& {
         auto& copy = to.AddComponent<CharacterAnimator>(map.Map(from.Animator()));
         copy.DampSeconds = from.DampSeconds;
         return copy;

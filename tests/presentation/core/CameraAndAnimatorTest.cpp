@@ -67,8 +67,8 @@ TEST(CameraRig, FitDistanceOfABoxBehindTheFocusIsZero) {
                                    16.0f / 9.0f),
             0.0f);
   // A box around the focus needs the distance that fits its widest corner.
-  const float fit = CameraRig::FitDistance({.Center = {}, .Extents = {10, 0, 0}}, focus, 0.0f,
-                                           90.0f, 1.0f);
+  const float fit =
+      CameraRig::FitDistance({.Center = {}, .Extents = {10, 0, 0}}, focus, 0.0f, 90.0f, 1.0f);
   EXPECT_NEAR(fit, 10.0f, 1e-4f);
 }
 

@@ -53,7 +53,8 @@ TEST(ElementPalette, ReactionsColourOverElements) {
   ExpectColour(UiPalette::Fire.Glow, ElementPalette::For(Element::Fire, ReactedState::None));
   ExpectColour(UiPalette::Neutral.Glow, ElementPalette::For(Element::None));
   ExpectColour(UiPalette::Neutral.Ink, ElementPalette::Ink(Element::None));
-  ExpectColour(UiPalette::Plasma.Text, ElementPalette::TextTone(Element::Storm, ReactedState::Plasma));
+  ExpectColour(UiPalette::Plasma.Text,
+               ElementPalette::TextTone(Element::Storm, ReactedState::Plasma));
   EXPECT_EQ(ElementPalette::Name(ReactedState::Velmora), "VELMORA");
   EXPECT_EQ(ElementPalette::Name(ReactedState::None), "");
   ExpectColour({0.25f, 1.0f, 0.04f, 0.4f}, ElementPalette::Deepened({0.5f, 1.0f, 0.2f, 0.4f}));

@@ -39,7 +39,9 @@ class PlayerViewTest : public ::testing::Test {
   }
   sim::PlayerState& Me() { return *simulation->World().FindPlayer(1); }
   void Draw(float scaledTime) { view->DrawFrame(kDt, kDt, scaledTime); }
-  platform::Vector3 Forward() const { return view->Transform().Rotation() * platform::Axes::Forward; }
+  platform::Vector3 Forward() const {
+    return view->Transform().Rotation() * platform::Axes::Forward;
+  }
 
   platform::Platform host;
   std::unique_ptr<sim::Simulation> simulation;

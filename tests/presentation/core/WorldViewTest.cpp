@@ -100,13 +100,12 @@ class WorldViewTest : public platform::test::TempFolderTest {
 
   // A world view of our own over the hub's runner, drawing recording views.
   WorldView& RecordingWorld(bool withRig, std::string levelUp = "") {
-    platform::CopyHooks::Register<RecordingView>(
-        [](const RecordingView&, platform::GameObject& to, const platform::CopyMap&) -> RecordingView& {
-          return to.AddComponent<RecordingView>();
-        });
-    platform::Assets::RegisterTemplate("Test/Recording", [](platform::GameObject& root) {
-      root.AddComponent<RecordingView>();
+    platform::CopyHooks::Register<RecordingView>([](const RecordingView&, platform::GameObject& to,
+                                                    const platform::CopyMap&) -> RecordingView& {
+      return to.AddComponent<RecordingView>();
     });
+    platform::Assets::RegisterTemplate(
+        "Test/Recording", [](platform::GameObject& root) { root.AddComponent<RecordingView>(); });
     CameraRig* rig = nullptr;
     if (withRig) {
       auto& camera = platform::GameObject::Create("Test Camera");
@@ -237,10 +236,14 @@ TEST_F(WorldViewTest, TheDispatchMakesTheTablesCalls) {
     playedLevels = levels;
   });
 
-  Present(view, {SimEvent{.Type = SimEventType::AbilityCast, .Subject = me, .Other = 2},
-                 SimEvent{.Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::DashDodgeOwner},
-                 SimEvent{.Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::BlindMissOwner},
-                 SimEvent{.Type = SimEventType::HitCancelled, .Subject = me, .Owner = 5}});
+  Present(
+      view,
+      {SimEvent{.Type = SimEventType::AbilityCast, .Subject = me, .Other = 2},
+       SimEvent{
+           .Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::DashDodgeOwner},
+       SimEvent{
+           .Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::BlindMissOwner},
+       SimEvent{.Type = SimEventType::HitCancelled, .Subject = me, .Owner = 5}});
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Cast 2", "CastFeedback 2", "DashDodge", "Dodge"}));
 
   Calls().clear();
@@ -319,9 +322,10 @@ TEST_F(WorldViewTest, WithoutACameraRigShakesAndCuesAreSkipped) {
   WorldView& view = RecordingWorld(false);
   const int me = Runner().PlayerId();
   const sim::Vec2 here = World().FindPlayer(me)->Position;
-  EXPECT_NO_THROW(Present(view, {SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 2, .Position = here},
-                                 SimEvent{.Type = SimEventType::PlayerHit, .Subject = me},
-                                 SimEvent{.Type = SimEventType::EnemyStunned, .Position = here}}));
+  EXPECT_NO_THROW(Present(
+      view, {SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 2, .Position = here},
+             SimEvent{.Type = SimEventType::PlayerHit, .Subject = me},
+             SimEvent{.Type = SimEventType::EnemyStunned, .Position = here}}));
   EXPECT_EQ(view.PlayerViewCount(), static_cast<int>(World().Players.size()));
 }
 
