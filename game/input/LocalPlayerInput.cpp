@@ -20,6 +20,7 @@
 #include "platform/input/ActionMap.h"
 #include "platform/input/Control.h"
 #include "platform/input/Device.h"
+#include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
 
 namespace game {
@@ -220,6 +221,8 @@ bool LocalPlayerInput::TryPointOnGround(const platform::Camera* camera, sim::Vec
   }
   aim = sim::Vec2::Zero;
   if (_point == nullptr || camera == nullptr) return false;
+  // Until the pointer has been somewhere, the aim stays where it was.
+  if (!platform::Pointer::Current().HasPosition()) return false;
   return Project(*camera, _point->ReadVector2(), _groundY, aim);
 }
 

@@ -14,6 +14,17 @@
 
 namespace game::GameScenes {
 
+namespace {
+std::function<void(platform::GameObject&)>& Dressing() {
+  static std::function<void(platform::GameObject&)> dress;
+  return dress;
+}
+}  // namespace
+
+void SetSceneDressing(std::function<void(platform::GameObject& runner)> dress) {
+  Dressing() = std::move(dress);
+}
+
 void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>()> makeInput) {
   Register(std::move(hub),
@@ -28,6 +39,7 @@ void Register(std::shared_ptr<const HubData> hub,
       std::shared_ptr<LocalInput> input = makeInput(runner);
       runner.AddComponent<SimRunner>(
           SceneSetup{.Input = std::move(input), .Mode = mode, .Hub = hub});
+      if (Dressing()) Dressing()(runner);
     };
   };
   platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));

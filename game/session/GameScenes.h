@@ -24,6 +24,10 @@ void Register(std::shared_ptr<const HubData> hub,
 void Register(std::shared_ptr<const HubData> hub,
               std::function<std::shared_ptr<LocalInput>(platform::GameObject&)> makeInput);
 
+// Called on each scene load once the runner is in place, with the runner's
+// object: the presentation adds its camera and world view there.
+void SetSceneDressing(std::function<void(platform::GameObject& runner)> dress);
+
 // Adds the hooks that run before the first scene: the profile named by the
 // program's arguments is loaded, then the run launch hand-over is reset.
 void AddStartUpHooks(std::span<const std::string> arguments);

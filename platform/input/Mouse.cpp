@@ -36,6 +36,7 @@ void Mouse::SetButton(MouseButton button, bool down, std::uint64_t update) {
 void Mouse::MoveTo(Vector2 position, std::uint64_t update) {
   _delta->AddVector(position - _position->Vector(), update);
   _position->SetVector(position, update);
+  _hasPosition = true;
 }
 
 void Mouse::AddScroll(Vector2 delta, std::uint64_t update) { _scroll->AddVector(delta, update); }

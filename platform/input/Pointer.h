@@ -10,6 +10,9 @@ class Pointer : public Device {
   const Control& Position() const noexcept { return *_position; }
   const Control& Delta() const noexcept { return *_delta; }
   const Control& Press() const noexcept { return *_press; }
+  // False until the device has reported a position: a mouse that never
+  // moved over the window points nowhere.
+  bool HasPosition() const noexcept { return _hasPosition; }
 
   // The pointer that was used last (the mouse until another one is).
   static Pointer& Current();
@@ -22,6 +25,7 @@ class Pointer : public Device {
   Control* _position = nullptr;
   Control* _delta = nullptr;
   Control* _press = nullptr;
+  bool _hasPosition = false;
 };
 
 }  // namespace platform

@@ -58,6 +58,7 @@ void Touchscreen::Apply(int id, TouchPhase phase, Vector2 position, double now,
   _press->SetButton(primary != _touches.end(), update);
   if (primary != _touches.end()) {
     _position->SetVector(primary->Position, update);
+    _hasPosition = true;
     if (primary->Id == id) _delta->AddVector(moved, update);
   } else if (wasPrimary) {
     _position->SetVector(position, update);

@@ -1,0 +1,36 @@
+#include "presentation/core/WorldScene.h"
+
+#include <memory>
+#include <string>
+
+#include "game/session/SimRunner.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/core/templates/MageTemplate.h"
+
+namespace presentation {
+
+void RegisterWorldAssets() {
+  if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+}
+
+void AddWorldPresentation(platform::GameObject& runnerObject) {
+  RegisterWorldAssets();
+  platform::GameObject& cameraObject = platform::GameObject::Create("Main Camera");
+  cameraObject.AddComponent<platform::Camera>();
+  CameraRig& rig = cameraObject.AddComponent<CameraRig>();
+  platform::GameObject& root = platform::GameObject::Create("WorldView");
+  // The enemy table and the effect catalogue start empty.
+  root.AddComponent<WorldView>(WorldView::Setup{
+      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+      .PlayerTemplate = std::string(MageTemplateName),
+      .Enemies = std::make_shared<const EnemyTemplates>(),
+      .Effects = std::make_shared<const EffectLibrary>(),
+      .Rig = &rig,
+  });
+}
+
+}  // namespace presentation

@@ -1,0 +1,417 @@
+#include "presentation/core/WorldView.h"
+
+#include <algorithm>
+
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/core/PlayerView.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+using FeedbackRules::ShakeTier;
+using sim::SimEvent;
+using sim::SimEventType;
+
+std::function<void(const std::string&, ShakeTier, float)> WorldView::ShakeApplied;
+
+namespace {
+
+bool GuestSkips(SimEventType type) {
+  if (type == SimEventType::HazardWarned || type == SimEventType::SpawnWarning ||
+      type == SimEventType::TelegraphStarted)
+    return true;
+  return std::find(std::begin(sim::RoomOutcomeKinds), std::end(sim::RoomOutcomeKinds), type) !=
+         std::end(sim::RoomOutcomeKinds);
+}
+
+// Leaves the event world unbound however the handler ends.
+class EventBinding {
+ public:
+  EventBinding(int& bound, int index) : _bound(bound) { _bound = index; }
+  ~EventBinding() { _bound = -1; }
+  EventBinding(const EventBinding&) = delete;
+  EventBinding& operator=(const EventBinding&) = delete;
+
+ private:
+  int& _bound;
+};
+
+}  // namespace
+
+WorldView::WorldView(Setup setup) : _setup(std::move(setup)) {}
+
+int WorldView::AddLevelUpPlayed(std::function<void(int, int)> handler) {
+  _levelUpPlayed.emplace_back(++_lastLevelUpHandler, std::move(handler));
+  return _lastLevelUpHandler;
+}
+
+void WorldView::RemoveLevelUpPlayed(int id) {
+  std::erase_if(_levelUpPlayed, [id](const auto& entry) { return entry.first == id; });
+}
+
+PlayerView* WorldView::PlayerViewOf(int playerId) const {
+  const auto found = _players.find(playerId);
+  return found == _players.end() ? nullptr : found->second.Get();
+}
+
+platform::Transform* WorldView::PlayerTransform(int playerId) const {
+  PlayerView* view = PlayerViewOf(playerId);
+  return view == nullptr ? nullptr : &view->Transform();
+}
+
+bool WorldView::RunEndReady() const {
+  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr) return true;
+  const sim::SimWorld& world = _setup.Runner->Loop()->World();
+  for (const auto& player : world.Players) {
+    if (player == nullptr || player->Alive()) continue;
+    const PlayerView* view = PlayerViewOf(player->Id);
+    if (view != nullptr && !view->DeathAnimationComplete()) return false;
+  }
+  return true;
+}
+
+float WorldView::StreakNow(const game::GameLoop& loop) {
+  return sim::ToSingle(sim::SimScalar(loop.World().Tick) * sim::Tuning::TickSeconds);
+}
+
+float WorldView::PlayerAlpha(int playerId) const {
+  if (playerId == 0 || _setup.Runner == nullptr || playerId == _setup.Runner->LocalPlayerId())
+    return 1.0f;
+  return game::Preferences::OthersEffectsAlpha();
+}
+
+void WorldView::OnFirstFrame() { Start(); }
+
+void WorldView::Start() {
+  if (_started) return;
+  _started = true;
+  if (_setup.Runner == nullptr || _setup.Runner->Loop() == nullptr ||
+      _setup.PlayerTemplate.empty() || _setup.Enemies == nullptr || _setup.Effects == nullptr) {
+    platform::Log::Error("WorldView",
+                         "The world view is missing its runner, templates, enemy table or effect "
+                         "library; it draws nothing in this scene.",
+                         this);
+    SetEnabled(false);
+    return;
+  }
+  _ready = true;
+  // Player views exist before the first frame.
+  DrawPlayers();
+  DressHubClaims();
+}
+
+void WorldView::OnFrame() { DispatchFrame(); }
+void WorldView::OnAfterFrame() { AfterFrame(); }
+
+void WorldView::DispatchFrame() {
+  if (!_started) Start();
+  if (!_ready) return;
+  if (_setup.Runner->PresentationSuppressed()) {
+    if (!_recoveryHidden) {
+      if (_setup.Rig != nullptr) {
+        _recoveryCamera = _setup.Rig->GetComponent<platform::Camera>();
+        if (_recoveryCamera != nullptr) {
+          _recoveryCameraWasEnabled = _recoveryCamera->Enabled();
+          _recoveryCamera->SetEnabled(false);
+        }
+      }
+      _recoveryHidden = true;
+    }
+    return;
+  }
+  if (_recoveryHidden) {
+    _recoveryHidden = false;
+    if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+    _recoveryCamera = nullptr;
+    // Every id-bound view is rebuilt for the current world.
+    _drawn = nullptr;
+    if (_setup.Rig != nullptr) _setup.Rig->SnapToTarget();
+  }
+  const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::View);
+  DrawPlayers();
+  DressHubClaims();
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop == nullptr) return;
+  const sim::SimWorld& world = loop->World();
+  if (world.Run != nullptr && world.Run->Over) {
+    // The combat presentation stops once per loop with the run-end freeze.
+    if (_terminalDrawn != loop) _terminalDrawn = loop;
+    return;
+  }
+  _terminalDrawn = nullptr;
+
+  const std::span<const SimEvent> events = loop->FrameEvents();
+  _wardBrokeThisFrame = false;
+  _passThroughs = 0;
+  _hitThisFrame.clear();
+  const bool owns = loop->OwnsSimulation();
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const SimEvent& e = events[i];
+    if (!owns && GuestSkips(e.Type)) continue;
+    const EventBinding bound(_boundEvent, static_cast<int>(i));
+    HandleEvent(*loop, e);
+  }
+  PlayLevelUps(events);
+}
+
+void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
+  const sim::SimWorld& world = loop.World();
+  const int local = _setup.Runner->LocalPlayerId();
+  switch (e.Type) {
+    case SimEventType::AbilityCast:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        view->Cast(e.Other);
+        // Until the effect looks weigh each ability, every cast is of medium weight.
+        view->CastFeedback(static_cast<int>(e.Element), static_cast<int>(CastWeight::Medium),
+                           PlayerAlpha(e.Subject), e.Other);
+      }
+      break;
+    case SimEventType::PlayerHit: {
+      const bool jolts = FeedbackRules::PlayerHitJolts(e);
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        if (jolts)
+          view->Hit();
+        else
+          view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+      }
+      if (e.Subject == local) {
+        FeedbackRules::HitSource source = FeedbackRules::HitSource::Unknown;
+        if (const sim::EnemyState* enemy = world.FindEnemy(e.Other))
+          source =
+              enemy->IsBoss() ? FeedbackRules::HitSource::Boss : FeedbackRules::HitSource::Enemy;
+        if (source == FeedbackRules::HitSource::Boss && jolts) _localBossHit = true;
+        if (const sim::PlayerState* player = world.FindPlayer(local))
+          ShakeAt(player->Position, FeedbackRules::HitOnYouTier(e, source), "hit-on-you");
+      }
+      break;
+    }
+    case SimEventType::PlayerDashed:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->Dash(PlayerAlpha(e.Subject));
+      break;
+    case SimEventType::HitCancelled:
+      if (FeedbackRules::IsBlindMiss(e)) break;
+      if (PlayerView* view = PlayerViewOf(e.Subject)) {
+        if (FeedbackRules::IsDashDodge(e))
+          view->DashDodge(PlayerAlpha(e.Subject));
+        else
+          view->Dodge(PlayerAlpha(e.Subject));
+      }
+      break;
+    case SimEventType::PlayerWardHit:
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardHit();
+      break;
+    case SimEventType::PlayerWardBroken:
+      _wardBrokeThisFrame = true;
+      if (PlayerView* view = PlayerViewOf(e.Subject)) view->WardBroke();
+      break;
+    case SimEventType::PlayerStatusChanged:
+      if (PlayerView* view = PlayerViewOf(e.Subject))
+        view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero);
+      break;
+    case SimEventType::PlayerRevived:
+      PlayRevival(e.Subject, e.Position);
+      break;
+    case SimEventType::EnemyHit:
+      if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero)
+        _hitThisFrame.push_back(e.Other);
+      break;
+    case SimEventType::EnemyDied:
+      _sparkGate.Forget(e.Subject);
+      _passGate.Forget(e.Subject);
+      break;
+    case SimEventType::EnemyAttacked:
+      if (e.Amount <= sim::SimScalar::Zero)
+        if (const sim::PlayerState* player = world.FindPlayer(local))
+          if (FeedbackRules::SmallShakes(e.Position, player->Position))
+            if (const sim::EnemyState* enemy = loop.FindEventEnemy(e.Subject)) {
+              if (enemy->Kind == sim::EnemyKind::Leaper)
+                ShakeAt(e.Position, FeedbackRules::LeaperLandTier, "leaper-land");
+              else if (enemy->Kind == sim::EnemyKind::Bruiser)
+                ShakeAt(e.Position, FeedbackRules::BruiserSlamTier, "bruiser-slam");
+            }
+      break;
+    case SimEventType::EnemyStunned:
+      // Without an enemy view every stun counts as a crash at the point.
+      if (const sim::PlayerState* player = world.FindPlayer(local))
+        if (FeedbackRules::SmallShakes(e.Position, player->Position))
+          ShakeAt(e.Position, FeedbackRules::ChargerCrashTier, "charger-crash");
+      break;
+    case SimEventType::WardenPhaseChanged:
+      if (e.Other == static_cast<int>(sim::WardenPhase::Fractured) ||
+          e.Other == static_cast<int>(sim::WardenPhase::Velmorance))
+        BossShakeAs(e.Position, FeedbackRules::WardenPhaseShake, "warden-phase");
+      break;
+    case SimEventType::WardenStaggered:
+      if (e.Amount > sim::SimScalar::Zero)
+        BossShakeAs(e.Position, FeedbackRules::WardenStaggerShake, "warden-stagger");
+      break;
+    case SimEventType::OrbThrown:
+      if (PlayerView* view = PlayerViewOf(e.Other))
+        view->CastFeedback(static_cast<int>(sim::Element::Fire),
+                           static_cast<int>(CastWeight::Light), PlayerAlpha(e.Other), 0);
+      break;
+    default:
+      // Enemies, effects, hazards, bosses, overlays and pings have views of
+      // their own, drawn once they exist.
+      break;
+  }
+}
+
+void WorldView::DrawPlayers() {
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop != _drawn) StartNewWorld(loop);
+  if (loop == nullptr) return;
+  const sim::SimWorld& world = loop->World();
+
+  _departed.clear();
+  for (const auto& [id, view] : _players)
+    if (view.Get() == nullptr || world.FindPlayer(id) == nullptr) _departed.push_back(id);
+  for (const int id : _departed) {
+    PlayerView* view = _players[id].Get();
+    if (view != nullptr && view == _player.Get()) _player = nullptr;
+    if (view != nullptr) Discard(*view);
+    _players.erase(id);
+  }
+
+  for (const auto& player : world.Players) {
+    if (player == nullptr || _players.contains(player->Id)) continue;
+    platform::GameObject* object =
+        platform::Assets::Instantiate(_setup.PlayerTemplate, &Transform());
+    if (object == nullptr) continue;
+    PlayerView* view = object->GetComponent<PlayerView>();
+    if (view == nullptr) view = &object->AddComponent<PlayerView>();
+    const int id = player->Id;
+    view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
+    if (world.Run != nullptr)
+      for (const auto& record : world.Run->Players)
+        if (record != nullptr && record->PlayerId == id)
+          view->Dress(static_cast<int>(record->Class));
+    _players[id] = view;
+  }
+
+  const int local = _setup.Runner->LocalPlayerId();
+  if (_player.Get() == nullptr) {
+    if (PlayerView* view = PlayerViewOf(local)) {
+      _player = view;
+      view->BindLocal(_setup.Runner);
+      if (_setup.Rig != nullptr) _setup.Rig->SetTarget(&view->Transform());
+    }
+  }
+}
+
+void WorldView::StartNewWorld(const game::GameLoop* loop) {
+  for (auto& [id, view] : _players)
+    if (view.Get() != nullptr) Discard(*view);
+  _players.clear();
+  _player = nullptr;
+  if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
+  _drawn = loop;
+}
+
+void WorldView::DressHubClaims() {
+  // Party members' claimed classes dress their views once the party's
+  // claims reach the hub.
+}
+
+void WorldView::PlayLevelUps(std::span<const SimEvent> events) {
+  _levelsThisFrame.clear();
+  for (const SimEvent& e : events)
+    if (e.Type == SimEventType::LevelUp) ++_levelsThisFrame[e.Subject];
+  for (const SimEvent& e : events)
+    if (e.Type == SimEventType::RestTaken || e.Type == SimEventType::UltimateFacetChosen)
+      PlayLevelUp(e.Subject, 1);
+  if (_levelsThisFrame.empty() || _setup.Effects->LevelUp.empty()) return;
+  // The room-clear rollup holds rewarded level-ups back with the clear beats;
+  // until it does they play at once.
+  for (const auto& [player, levels] : _levelsThisFrame) PlayLevelUp(player, levels);
+}
+
+void WorldView::PlayLevelUp(int playerId, int levels) {
+  for (const auto& [id, handler] : _levelUpPlayed) handler(playerId, levels);
+  if (_setup.Effects->LevelUp.empty()) return;
+  PlayerView* view = PlayerViewOf(playerId);
+  if (view == nullptr) return;
+  const float alpha = PlayerAlpha(playerId);
+  view->Flash(UiPalette::Ember, 0.45f, alpha);
+}
+
+void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
+  PlayerView* view = PlayerViewOf(playerId);
+  if (view == nullptr) return;
+  view->Transform().SetPosition(game::SimSpace::ToWorld(at, 0.0f));
+  view->Rise(PlayerAlpha(playerId));
+}
+
+platform::Camera* WorldView::ShakeCamera() {
+  if (_shakeCamera == nullptr && _setup.Rig != nullptr)
+    _shakeCamera = _setup.Rig->GetComponent<platform::Camera>();
+  return _shakeCamera;
+}
+
+void WorldView::ShakeAt(sim::Vec2 at, ShakeTier tier, const char* label) {
+  if (tier == ShakeTier::None || _setup.Rig == nullptr) return;
+  platform::Camera* camera = ShakeCamera();
+  if (camera == nullptr) return;
+  const platform::Vector3 pixel = camera->WorldToScreenPoint(game::SimSpace::ToWorld(at, 0.0f));
+  const platform::Rect rect = camera->PixelRect();
+  if (rect.Width <= 0.0f || rect.Height <= 0.0f) return;
+  const platform::Vector3 viewport{(pixel.x - rect.X) / rect.Width,
+                                   (pixel.y - rect.Y) / rect.Height, pixel.z};
+  if (!FeedbackRules::OnScreen(viewport)) return;
+  if (tier > _frameTier && ShakeApplied) _frameSource = label;
+  _frameTier = FeedbackRules::Max(_frameTier, tier);
+}
+
+void WorldView::BossShakeAs(sim::Vec2 at, ShakeTier tier, const char* label) {
+  _frameBossTier = FeedbackRules::Max(_frameBossTier, tier);
+  ShakeAt(at, tier, label);
+}
+
+void WorldView::ClearFrameShake() {
+  _frameSource.clear();
+  _frameTier = ShakeTier::None;
+  _frameBossTier = ShakeTier::None;
+  _localBossHit = false;
+}
+
+void WorldView::AfterFrame() {
+  if (!_ready) return;
+  if (_setup.Runner->PresentationSuppressed()) {
+    ClearFrameShake();
+    return;
+  }
+  const game::GameLoop* loop = _setup.Runner->Loop();
+  if (loop != nullptr && loop->World().Run != nullptr && loop->World().Run->Over) return;
+  const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
+  if (tier > ShakeTier::None && _setup.Rig != nullptr) {
+    CameraShake& shake = _setup.Rig->Shake;
+    shake.Add(FeedbackRules::RaiseBy(shake.Trauma, tier, game::Preferences::ShakeScale()));
+    if (ShakeApplied)
+      ShakeApplied(tier == _frameTier ? _frameSource : "boss-hit-floor", tier, shake.Trauma);
+  }
+  ClearFrameShake();
+}
+
+void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
+
+void WorldView::OnDestroy() {
+  if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
+}
+
+}  // namespace presentation

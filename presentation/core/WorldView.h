@@ -1,0 +1,129 @@
+#pragma once
+// The scene root of the world's presentation in the hub and the run. Every
+// frame it follows the runner's loop: one player view per simulation player,
+// the frame's events routed to the views and the camera, the per-frame
+// bindings, and after the frame's updates one camera shake. It never writes
+// the simulation. Views of kinds that are not built yet are skipped.
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyTemplates.h"
+#include "sim/core/SimEvent.h"
+
+namespace game {
+class GameLoop;
+class SimRunner;
+}  // namespace game
+
+namespace platform {
+class Camera;
+class Transform;
+}  // namespace platform
+
+namespace presentation {
+
+class CameraRig;
+
+class WorldView final : public platform::Component {
+ public:
+  // After the runner, whose advance fills the frame this view presents.
+  static constexpr int ExecutionOrder = 10;
+
+  struct Setup {
+    game::SimRunner* Runner = nullptr;
+    // The template of every player view.
+    std::string PlayerTemplate;
+    std::shared_ptr<const EnemyTemplates> Enemies;
+    std::shared_ptr<const EffectLibrary> Effects;
+    // May be missing: then nothing follows, shakes or zooms.
+    CameraRig* Rig = nullptr;
+  };
+
+  explicit WorldView(Setup setup);
+
+  // Told of every applied shake; nothing in the game subscribes.
+  static std::function<void(const std::string&, FeedbackRules::ShakeTier, float)> ShakeApplied;
+
+  // Raised with (player id, levels) whenever a level-up flourish plays.
+  int AddLevelUpPlayed(std::function<void(int, int)> handler);
+  void RemoveLevelUpPlayed(int id);
+
+  PlayerView* PlayerViewOf(int playerId) const;
+  platform::Transform* PlayerTransform(int playerId) const;
+  // The local player's view, or none before it exists.
+  PlayerView* Player() const noexcept { return _player.Get(); }
+  bool RunEndReady() const;
+  static float StreakNow(const game::GameLoop& loop);
+  int PlayerViewCount() const noexcept { return static_cast<int>(_players.size()); }
+  // False once set-up refused to run.
+  bool Ready() const noexcept { return _ready; }
+  // The index of the event being handled, -1 between events.
+  int BoundEvent() const noexcept { return _boundEvent; }
+
+  // The per-frame step; the frame hook runs it.
+  void DispatchFrame();
+  // The step after all of the frame's updates.
+  void AfterFrame();
+  float PlayerAlpha(int playerId) const;
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void Start();
+  void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void DrawPlayers();
+  void StartNewWorld(const game::GameLoop* loop);
+  void DressHubClaims();
+  void PlayLevelUps(std::span<const sim::SimEvent> events);
+  void PlayLevelUp(int playerId, int levels);
+  void PlayRevival(int playerId, sim::Vec2 at);
+  void ShakeAt(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
+  void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
+  void ClearFrameShake();
+  void Discard(PlayerView& view);
+  platform::Camera* ShakeCamera();
+
+  Setup _setup;
+  bool _ready = false;
+  bool _started = false;
+  std::map<int, platform::Ref<PlayerView>> _players;
+  platform::Ref<PlayerView> _player;
+  const game::GameLoop* _drawn = nullptr;
+  const game::GameLoop* _terminalDrawn = nullptr;
+  SparkGate _sparkGate;
+  SparkGate _passGate;
+  int _passThroughs = 0;
+  bool _wardBrokeThisFrame = false;
+  std::vector<int> _hitThisFrame;
+  FeedbackRules::ShakeTier _frameTier = FeedbackRules::ShakeTier::None;
+  FeedbackRules::ShakeTier _frameBossTier = FeedbackRules::ShakeTier::None;
+  bool _localBossHit = false;
+  std::string _frameSource;
+  platform::Camera* _shakeCamera = nullptr;
+  bool _recoveryHidden = false;
+  platform::Camera* _recoveryCamera = nullptr;
+  bool _recoveryCameraWasEnabled = false;
+  std::vector<int> _departed;
+  std::map<int, int> _levelsThisFrame;
+  std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
+  int _lastLevelUpHandler = 0;
+  int _boundEvent = -1;
+};
+
+}  // namespace presentation

@@ -1,0 +1,345 @@
+// The world view over a running hub and run: the mages it draws, the camera
+// it points, the calls its dispatch makes, and that it never changes the
+// world.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "net/wire/WorldHash.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/core/templates/MageTemplate.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+
+namespace {
+
+using game::SimRunner;
+using presentation::CameraRig;
+using presentation::PlayerView;
+using presentation::WorldView;
+using sim::SimEvent;
+using sim::SimEventType;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+// A player view that writes down what the world view asks of it.
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+bool g_dodgeThrows = false;
+
+class RecordingView final : public PlayerView {
+ public:
+  void Cast(int slot) override { Calls().push_back("Cast " + std::to_string(slot)); }
+  void CastFeedback(int, int, float, int slot) override {
+    Calls().push_back("CastFeedback " + std::to_string(slot));
+  }
+  void DashDodge(float) override { Calls().push_back("DashDodge"); }
+  void Dodge(float) override {
+    if (g_dodgeThrows) throw std::runtime_error("dodge failed");
+    Calls().push_back("Dodge");
+  }
+  void Dash(float) override { Calls().push_back("Dash"); }
+  void Flash(platform::Vector4, float seconds, float) override {
+    Calls().push_back("Flash " + std::to_string(static_cast<int>(seconds * 100.0f + 0.5f)));
+  }
+};
+
+class WorldViewTest : public platform::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    TempFolderTest::TearDown();
+  }
+
+  void StartHub(bool withViews) {
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(withViews ? presentation::AddWorldPresentation : nullptr);
+    game::GameScenes::Register(game_testing::OpenHub(),
+                               [] { return std::make_shared<StillInput>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+  }
+
+  // A world view of our own over the hub's runner, drawing recording views.
+  WorldView& RecordingWorld(bool withRig, std::string levelUp = "") {
+    platform::CopyHooks::Register<RecordingView>([](const RecordingView&, platform::GameObject& to,
+                                                    const platform::CopyMap&) -> RecordingView& {
+      return to.AddComponent<RecordingView>();
+    });
+    platform::Assets::RegisterTemplate(
+        "Test/Recording", [](platform::GameObject& root) { root.AddComponent<RecordingView>(); });
+    CameraRig* rig = nullptr;
+    if (withRig) {
+      auto& camera = platform::GameObject::Create("Test Camera");
+      camera.AddComponent<platform::Camera>();
+      rig = &camera.AddComponent<CameraRig>();
+    }
+    auto effects = std::make_shared<presentation::EffectLibrary>();
+    effects->LevelUp = std::move(levelUp);
+    auto& object = platform::GameObject::Create("Recording World");
+    auto& view = object.AddComponent<WorldView>(WorldView::Setup{
+        .Runner = &Runner(),
+        .PlayerTemplate = "Test/Recording",
+        .Enemies = std::make_shared<const presentation::EnemyTemplates>(),
+        .Effects = effects,
+        .Rig = rig,
+    });
+    Rig = rig;
+    view.SetEnabled(false);  // stepped by hand below
+    Calls().clear();
+    return view;
+  }
+
+  // The given events as this frame's, then one dispatch and after-frame step.
+  void Present(WorldView& view, const std::vector<SimEvent>& events) {
+    game::GameLoop& loop = *Runner().Loop();
+    loop.ClearFrame(false);
+    loop.AppendPresentation(events, {}, {}, {});
+    view.DispatchFrame();
+    view.AfterFrame();
+  }
+
+  static SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }
+  static const sim::SimWorld& World() { return Runner().Loop()->World(); }
+  static WorldView& SceneView() { return *platform::Objects::FindAll<WorldView>(true).front(); }
+
+  std::unique_ptr<platform::Platform> Backend;
+  CameraRig* Rig = nullptr;
+};
+
+TEST_F(WorldViewTest, TheHubDrawsTheMageAtThePlayerAndTheCameraCentresIt) {
+  StartHub(true);
+  Backend->Step(kFrame, 600);
+  const sim::PlayerState& me = *World().FindPlayer(Runner().PlayerId());
+  const platform::Vector3 at = game::SimSpace::ToWorld(me.Position, 0.0f);
+  PlayerView* view = SceneView().PlayerViewOf(me.Id);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(SceneView().Player(), view);
+  const platform::Vector3 drawn = view->Transform().Position();
+  EXPECT_NEAR(drawn.x, at.x, 1e-4f);
+  EXPECT_NEAR(drawn.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(drawn.z, at.z, 1e-4f);
+
+  int bodyDraws = 0;
+  for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
+    if (draw.Path.find("Robe") == std::string::npos) continue;
+    ++bodyDraws;
+    EXPECT_NEAR(draw.Matrix[3][0], at.x, 1e-4f);
+    EXPECT_NEAR(draw.Matrix[3][2], at.z, 1e-4f);
+  }
+  EXPECT_GE(bodyDraws, 1);
+
+  platform::Camera* camera = platform::Cameras::Main();
+  ASSERT_NE(camera, nullptr);
+  const platform::Vector3 screen = camera->WorldToScreenPoint(at);
+  const platform::Rect pixels = camera->PixelRect();
+  EXPECT_NEAR(screen.x, pixels.X + pixels.Width / 2.0f, 1.0f);
+  EXPECT_NEAR(screen.y, pixels.Y + pixels.Height / 2.0f, 1.0f);
+}
+
+TEST_F(WorldViewTest, TheViewsLeaveTheHubsWorldAsItWouldBe) {
+  std::uint64_t hashes[2] = {};
+  for (const bool views : {false, true}) {
+    StartHub(views);
+    Backend->Step(kFrame, 600);
+    EXPECT_EQ(World().Tick, 300);
+    hashes[views ? 1 : 0] = net::WorldHash::Of(World());
+    Backend.reset();
+    game::RunLaunch::Reset();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(WorldViewTest, ASoloRunDrawsFourMagesAndHashesAsWithoutViews) {
+  std::vector<std::uint64_t> hashes[2];
+  for (const bool views : {false, true}) {
+    StartHub(views);
+    Backend->Step(kFrame);
+    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    game::RunLaunch::StartRun();
+    game::RunLaunch::QueueNew(1);
+    // The companions' choices are seeded from the clock unless fixed here.
+    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+    platform::Scenes::Load(SimRunner::RunSceneName);
+    Backend->Step(kFrame, 4);
+    if (views) {
+      EXPECT_EQ(World().Players.size(), 4u);
+      EXPECT_EQ(SceneView().PlayerViewCount(), static_cast<int>(World().Players.size()));
+    }
+    int next = 1000;
+    for (int frame = 0; frame < 4200 && next <= 2000; ++frame) {
+      Backend->Step(kFrame);
+      if (World().Tick >= next) {
+        hashes[views ? 1 : 0].push_back(net::WorldHash::Of(World()));
+        next += 1000;
+      }
+    }
+    Backend.reset();
+    game::RunLaunch::Reset();
+  }
+  EXPECT_EQ(hashes[0].size(), 2u);
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(WorldViewTest, TheDispatchMakesTheTablesCalls) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(true, "LevelUp");
+  view.DispatchFrame();
+  // The rig follows the local player's view from the first dispatch on.
+  Rig->SnapToTarget();
+  Rig->Step(0.0f, 0.0f, 0.0f);
+  const int me = Runner().PlayerId();
+  const sim::Vec2 here = World().FindPlayer(me)->Position;
+  int played = 0;
+  int playedLevels = 0;
+  view.AddLevelUpPlayed([&](int, int levels) {
+    ++played;
+    playedLevels = levels;
+  });
+
+  Present(
+      view,
+      {SimEvent{.Type = SimEventType::AbilityCast, .Subject = me, .Other = 2},
+       SimEvent{
+           .Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::DashDodgeOwner},
+       SimEvent{
+           .Type = SimEventType::HitCancelled, .Subject = me, .Owner = SimEvent::BlindMissOwner},
+       SimEvent{.Type = SimEventType::HitCancelled, .Subject = me, .Owner = 5}});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Cast 2", "CastFeedback 2", "DashDodge", "Dodge"}));
+
+  Calls().clear();
+  Present(view, {SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 0, .Position = here}});
+  EXPECT_EQ(Rig->Shake.Trauma, 0.0f);
+  Present(view, {SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 2, .Position = here}});
+  EXPECT_NEAR(Rig->Shake.Trauma,
+              presentation::FeedbackRules::Trauma(presentation::FeedbackRules::ShakeTier::Medium) *
+                  game::Preferences::ShakeScale(),
+              1e-6f);
+
+  Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me},
+                 SimEvent{.Type = SimEventType::LevelUp, .Subject = me}});
+  EXPECT_EQ(played, 1);
+  EXPECT_EQ(playedLevels, 2);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Flash 45"}));
+}
+
+TEST_F(WorldViewTest, WithoutALevelUpTemplateLevelUpsRaiseNothingButRestsDo) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(false);
+  std::vector<int> levels;
+  view.AddLevelUpPlayed([&](int, int gained) { levels.push_back(gained); });
+  const int me = Runner().PlayerId();
+  Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me},
+                 SimEvent{.Type = SimEventType::RestTaken, .Subject = me},
+                 SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 3}});
+  EXPECT_EQ(levels, (std::vector<int>{1}));
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(WorldViewTest, PausingDrawsNothingAndResumingRebuildsEveryView) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(true);
+  view.DispatchFrame();
+  const int me = Runner().PlayerId();
+  PlayerView* before = view.PlayerViewOf(me);
+  ASSERT_NE(before, nullptr);
+  platform::Camera* camera = Rig->GetComponent<platform::Camera>();
+
+  Runner().SetApplicationPaused(true);
+  Present(view, {SimEvent{.Type = SimEventType::PlayerDashed, .Subject = me}});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(camera->Enabled());
+
+  Runner().SetApplicationPaused(false);
+  Present(view, {SimEvent{.Type = SimEventType::PlayerDashed, .Subject = me}});
+  EXPECT_TRUE(camera->Enabled());
+  EXPECT_NE(view.PlayerViewOf(me), before);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Dash"}));
+}
+
+TEST_F(WorldViewTest, AThrowingHandlerLeavesTheEventUnboundAndTheNextFrameRuns) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(false);
+  const int me = Runner().PlayerId();
+  const std::uint64_t hash = net::WorldHash::Of(World());
+  g_dodgeThrows = true;
+  EXPECT_THROW(Present(view, {SimEvent{.Type = SimEventType::HitCancelled, .Subject = me},
+                              SimEvent{.Type = SimEventType::PlayerDashed, .Subject = me}}),
+               std::runtime_error);
+  g_dodgeThrows = false;
+  EXPECT_EQ(view.BoundEvent(), -1);
+  EXPECT_TRUE(Calls().empty());
+  Present(view, {SimEvent{.Type = SimEventType::PlayerDashed, .Subject = me}});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Dash"}));
+  EXPECT_EQ(net::WorldHash::Of(World()), hash);
+}
+
+TEST_F(WorldViewTest, WithoutACameraRigShakesAndCuesAreSkipped) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = RecordingWorld(false);
+  const int me = Runner().PlayerId();
+  const sim::Vec2 here = World().FindPlayer(me)->Position;
+  EXPECT_NO_THROW(Present(
+      view, {SimEvent{.Type = SimEventType::WardenPhaseChanged, .Other = 2, .Position = here},
+             SimEvent{.Type = SimEventType::PlayerHit, .Subject = me},
+             SimEvent{.Type = SimEventType::EnemyStunned, .Position = here}}));
+  EXPECT_EQ(view.PlayerViewCount(), static_cast<int>(World().Players.size()));
+}
+
+TEST_F(WorldViewTest, SetUpRefusesWithoutItsInputs) {
+  StartHub(false);
+  Backend->Step(kFrame);
+  Backend->SetStrict(false);
+  auto& object = platform::GameObject::Create("Bare World");
+  auto& view = object.AddComponent<WorldView>(WorldView::Setup{
+      .Runner = &Runner(), .PlayerTemplate = {}, .Enemies = {}, .Effects = {}, .Rig = nullptr});
+  Backend->Step(kFrame);
+  EXPECT_FALSE(view.Ready());
+  EXPECT_FALSE(view.Enabled());
+  EXPECT_EQ(view.PlayerViewCount(), 0);
+}
+
+}  // namespace
