@@ -169,11 +169,15 @@ int main(int argc, char** argv) {
   if (busiest != nullptr)
     std::printf("busiest room: floor %d room %d, %.1f records\n", busiest->Floor, busiest->Number,
                 mean(busiest->Records, *busiest));
-  std::printf(
-      "steady states %" PRId64 ": allocations per state, projection and delta encoding %.3f, "
-      "delta decoding and applying %.3f\n",
-      steady.States,
-      steady.States > 0 ? static_cast<double>(steady.HostAllocations) / static_cast<double>(steady.States) : 0.0,
-      steady.States > 0 ? static_cast<double>(steady.GuestAllocations) / static_cast<double>(steady.States) : 0.0);
+  std::printf("steady states %" PRId64
+              ": allocations per state, projection and delta encoding %.3f, "
+              "delta decoding and applying %.3f\n",
+              steady.States,
+              steady.States > 0
+                  ? static_cast<double>(steady.HostAllocations) / static_cast<double>(steady.States)
+                  : 0.0,
+              steady.States > 0 ? static_cast<double>(steady.GuestAllocations) /
+                                      static_cast<double>(steady.States)
+                                : 0.0);
   return 0;
 }

@@ -50,7 +50,8 @@ int ConfirmedEffectEnd::RetainedTicks(const sim::EffectState* effect) noexcept {
 
 bool ConfirmedEffectEnd::ValidAt(std::int32_t tick) const noexcept {
   const sim::EffectState* e = State.get();
-  if (!Owns(e) || !e->Dead || e->EndReason == sim::EndReason::None || e->StartTick < 0) return false;
+  if (!Owns(e) || !e->Dead || e->EndReason == sim::EndReason::None || e->StartTick < 0)
+    return false;
   if (Tick < e->StartTick || tick < Tick) return false;
   return static_cast<std::int64_t>(tick) - Tick < RetainedTicks(e);
 }
@@ -92,8 +93,9 @@ void ConfirmedRoomOutcome::Write(std::span<std::uint8_t> buffer) const {
     WorldSnapshot::WriteGameRecord(Outcome.RetiredEffigy.get(), buffer, at);
 }
 
-ConfirmedRoomOutcome ConfirmedRoomOutcome::Read(std::int32_t id, std::span<const std::uint8_t> bytes,
-                                                int offset, int length) {
+ConfirmedRoomOutcome ConfirmedRoomOutcome::Read(std::int32_t id,
+                                                std::span<const std::uint8_t> bytes, int offset,
+                                                int length) {
   if (offset < 0 || length < EventOffset + 1 ||
       static_cast<std::int64_t>(offset) + length > static_cast<std::int64_t>(bytes.size()))
     Refuse("Incomplete room outcome");
@@ -121,8 +123,8 @@ ConfirmedRoomOutcome ConfirmedRoomOutcome::Read(std::int32_t id, std::span<const
     const sim::Vec2 direction = GetPoint(payload, at);
     const sim::SimScalar radius = GetScalar(payload, at);
     const sim::SimScalar body = GetScalar(payload, at);
-    if (sim::NameOf(kind).empty() || sim::NameOf(element).empty() || radius < sim::SimScalar::Zero ||
-        body < sim::SimScalar::Zero)
+    if (sim::NameOf(kind).empty() || sim::NameOf(element).empty() ||
+        radius < sim::SimScalar::Zero || body < sim::SimScalar::Zero)
       Refuse("Invalid strike geometry");
     outcome.Strike.emplace(kind, element, sim::Capsule(a, b, radius), origin, direction, body);
   } else if (at < length) {
@@ -195,7 +197,8 @@ void AuthorityConfirmedOutcomes::ObserveEffectEnds(const sim::SimWorld& world,
       continue;
     const bool meteor = ConfirmedEffectEnd::IsMeteor(effect.get());
     int& count = meteor ? meteors : others;
-    if (count >= (meteor ? ConfirmedEffectEnd::MeteorCapacity : ConfirmedEffectEnd::OtherCapacity)) {
+    if (count >=
+        (meteor ? ConfirmedEffectEnd::MeteorCapacity : ConfirmedEffectEnd::OtherCapacity)) {
       const auto oldest = std::find_if(_effectEnds.begin(), _effectEnds.end(), [&](const auto& e) {
         return ConfirmedEffectEnd::IsMeteor(e.State.get()) == meteor;
       });

@@ -150,7 +150,8 @@ int Write(const AuthorityGameInputReceipt& receipt, std::span<std::uint8_t> byte
   PutAt(bytes, 40, receipt.Acknowledged);
   PutAt(bytes, 44, receipt.PressAcknowledged);
   PutAt(bytes, 48, static_cast<std::int32_t>(static_cast<std::uint32_t>(receipt.ExecutionMask)));
-  PutAt(bytes, 52, static_cast<std::int32_t>(static_cast<std::uint32_t>(receipt.ExecutionMask >> 32)));
+  PutAt(bytes, 52,
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(receipt.ExecutionMask >> 32)));
   PutAt(bytes, 56, receipt.ImmediateDash ? 1 : 0);
   PutAt(bytes, 60, receipt.CastAcknowledged);
   return Bytes;
@@ -166,8 +167,9 @@ bool TryRead(bool authenticatedHost, const AuthorityActionScope& expected,
     return false;
   const std::int32_t dash = GetAt(bytes, 56);
   if (dash != 0 && dash != 1) return false;
-  const std::uint64_t mask = static_cast<std::uint32_t>(GetAt(bytes, 48)) |
-                             static_cast<std::uint64_t>(static_cast<std::uint32_t>(GetAt(bytes, 52))) << 32;
+  const std::uint64_t mask =
+      static_cast<std::uint32_t>(GetAt(bytes, 48)) |
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(GetAt(bytes, 52))) << 32;
   AuthorityGameInputReceipt read(expected, GetAt(bytes, 28), GetAt(bytes, 32), GetAt(bytes, 36),
                                  GetAt(bytes, 40), GetAt(bytes, 44), mask, dash == 1,
                                  GetAt(bytes, 60));

@@ -55,9 +55,8 @@ bool AuthorityGameProjection::EntityRecordFits(const AuthorityGameFrame& destina
   return true;
 }
 
-bool AuthorityGameProjection::AppendCaptured(std::uint8_t kind, std::int32_t id,
-                                             std::int32_t order, int bytes,
-                                             AuthorityGameFailure& failure) {
+bool AuthorityGameProjection::AppendCaptured(std::uint8_t kind, std::int32_t id, std::int32_t order,
+                                             int bytes, AuthorityGameFailure& failure) {
   if (bytes < 0 || bytes > ScratchBytes) {
     failure = AuthorityGameFailure::RecordTooLarge;
     return false;
@@ -111,7 +110,8 @@ bool AuthorityGameProjection::TryCaptureEntities(const sim::SimWorld& world,
     if (!ok) break;
     ok = Add(destination, GameRecordKind::RecentBurst, burst.Id, order++, burst, failure);
   }
-  if (ok && world.Warden) ok = Add(destination, GameRecordKind::Warden, 0, 0, *world.Warden, failure);
+  if (ok && world.Warden)
+    ok = Add(destination, GameRecordKind::Warden, 0, 0, *world.Warden, failure);
   if (ok && world.Boss) ok = Add(destination, GameRecordKind::Boss, 0, 0, *world.Boss, failure);
   if (ok) failure = AuthorityGameFailure::None;
   return ok;
@@ -160,7 +160,8 @@ bool AuthorityGameProjection::AddConfirmed(const std::vector<ConfirmedEffectEnd>
   const int endCount = effectEnds != nullptr ? static_cast<int>(effectEnds->size()) : 0;
   const int outcomeCount = roomOutcomes != nullptr ? static_cast<int>(roomOutcomes->size()) : 0;
   const auto endBytes = [&](int i) {
-    return 4 + WorldSnapshot::GameRecordBytes((*effectEnds)[static_cast<std::size_t>(i)].State.get());
+    return 4 +
+           WorldSnapshot::GameRecordBytes((*effectEnds)[static_cast<std::size_t>(i)].State.get());
   };
   // Newest first, merged by tick; a tie goes to the effect end.
   int ends = endCount;
@@ -169,9 +170,9 @@ bool AuthorityGameProjection::AddConfirmed(const std::vector<ConfirmedEffectEnd>
   std::int64_t free = static_cast<std::int64_t>(limits.ArenaBytes) - f.ArenaUsed();
   while (slots > 0 && (ends > 0 || outcomes > 0)) {
     const bool takeEnd =
-        ends > 0 && (outcomes == 0 || (*effectEnds)[static_cast<std::size_t>(ends - 1)].Tick >=
-                                          (*roomOutcomes)[static_cast<std::size_t>(outcomes - 1)]
-                                              .Outcome.Tick);
+        ends > 0 &&
+        (outcomes == 0 || (*effectEnds)[static_cast<std::size_t>(ends - 1)].Tick >=
+                              (*roomOutcomes)[static_cast<std::size_t>(outcomes - 1)].Outcome.Tick);
     const int bytes = takeEnd ? endBytes(ends - 1)
                               : (*roomOutcomes)[static_cast<std::size_t>(outcomes - 1)].Bytes();
     if (bytes > free || bytes > ScratchBytes || bytes > limits.RecordBytes) break;
@@ -185,7 +186,8 @@ bool AuthorityGameProjection::AddConfirmed(const std::vector<ConfirmedEffectEnd>
     const int bytes = endBytes(i);
     int at = 0;
     const auto tick = static_cast<std::uint32_t>(end.Tick);
-    for (int b = 0; b < 4; ++b) scratch[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(tick >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      scratch[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(tick >> (8 * b));
     WorldSnapshot::WriteGameRecord(end.State.get(), scratch, 4);
     if (!AppendCaptured(Kind(GameRecordKind::ConfirmedEffectEnd), end.State->Id, end.Tick, bytes,
                         failure))

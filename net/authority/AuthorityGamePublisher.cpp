@@ -37,8 +37,7 @@ void AuthorityGamePublisher::Peer::ClearBaseline() {
 }
 
 AuthorityGamePublisher::AuthorityGamePublisher(std::int32_t session,
-                                               const AuthorityGameLimits& limits,
-                                               int historyFrames)
+                                               const AuthorityGameLimits& limits, int historyFrames)
     : _session(session), _projection(limits), _codec(limits), _capture(limits) {
   if (session < 1 || historyFrames < 2 || historyFrames > 64)
     throw sim::ArgumentOutOfRangeException("session", "Invalid publisher session or history");

@@ -20,7 +20,8 @@ constexpr auto U8(GameRecordKind kind) noexcept { return static_cast<std::uint8_
 
 std::int32_t LittleInt(std::span<const std::uint8_t> bytes) {
   std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(bytes[static_cast<std::size_t>(i)]) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    u |= static_cast<std::uint32_t>(bytes[static_cast<std::size_t>(i)]) << (8 * i);
   return static_cast<std::int32_t>(u);
 }
 
@@ -197,8 +198,10 @@ bool AuthorityGameReadModel::StageContexts(const AuthorityGameFrame& frame, bool
   if (root.Tick != frame.Tick) return false;
   const int members = _contextCounts[K(GameRecordKind::RunPlayer)];
   if (Has(GameRecordKind::Run) != root.HasRun || Has(GameRecordKind::RunStats) != root.HasRun ||
-      Has(GameRecordKind::Hub) != root.HasHub || Has(GameRecordKind::Director) != root.HasDirector ||
-      Has(GameRecordKind::Practice) != root.HasPractice || (root.HasRun ? members < 1 : members != 0))
+      Has(GameRecordKind::Hub) != root.HasHub ||
+      Has(GameRecordKind::Director) != root.HasDirector ||
+      Has(GameRecordKind::Practice) != root.HasPractice ||
+      (root.HasRun ? members < 1 : members != 0))
     return false;
 
   const auto room = ContextBytes(frame, GameRecordKind::RoomContext);
@@ -224,7 +227,8 @@ bool AuthorityGameReadModel::StageContexts(const AuthorityGameFrame& frame, bool
           member->ReviverId > 4 || member->ImmuneEndTick < 0)
         return false;
       if (member->ReviverId != 0 &&
-          (member->ReviverId < 0 || frame.Find(U8(GameRecordKind::RunPlayer), member->ReviverId) < 0))
+          (member->ReviverId < 0 ||
+           frame.Find(U8(GameRecordKind::RunPlayer), member->ReviverId) < 0))
         return false;
       for (int k = 3; k <= 12; ++k)
         if (frame.Find(static_cast<std::uint8_t>(k), id) >= 0) return false;
@@ -246,7 +250,8 @@ bool AuthorityGameReadModel::StageContexts(const AuthorityGameFrame& frame, bool
     }
     for (int i = 0; i < frame.RecordCount(); ++i) {
       const AuthorityGameRecord& r = frame.Record(i);
-      if (r.Kind == U8(GameRecordKind::Player) && frame.Find(U8(GameRecordKind::RunPlayer), r.Id) < 0)
+      if (r.Kind == U8(GameRecordKind::Player) &&
+          frame.Find(U8(GameRecordKind::RunPlayer), r.Id) < 0)
         return false;
     }
   }
@@ -257,7 +262,8 @@ bool AuthorityGameReadModel::StageContexts(const AuthorityGameFrame& frame, bool
   directorChanged = !SameDirectorPayload(frame);
   if (directorChanged || !_directorStageValid) {
     if (root.HasDirector) Read(&_directorStaging, ContextBytes(frame, GameRecordKind::Director));
-    WorldSnapshot::ApplyGameDirector(&_validationWorld, root.HasDirector ? &_directorStaging : nullptr);
+    WorldSnapshot::ApplyGameDirector(&_validationWorld,
+                                     root.HasDirector ? &_directorStaging : nullptr);
   }
   if (root.HasDirector && root.HasRun) {
     const sim::WaveDirector* director = _validationWorld.Director();
@@ -331,8 +337,7 @@ bool AuthorityGameReadModel::StageRoomOutcomes(const AuthorityGameFrame& frame) 
     const auto payload = frame.Payload(i);
     const auto* cached = _roomOutcomeCache.Find(r.Id, payload);
     const ConfirmedRoomOutcome outcome =
-        cached != nullptr ? cached->Value
-                          : ConfirmedRoomOutcome::Read(r.Id, payload, 0, r.Length);
+        cached != nullptr ? cached->Value : ConfirmedRoomOutcome::Read(r.Id, payload, 0, r.Length);
     if (outcome.Id <= lastId || outcome.Outcome.Tick < lastTick || !outcome.ValidAt(frame.Tick))
       return false;
     lastId = outcome.Id;
@@ -498,7 +503,9 @@ bool AuthorityGameReadModel::EntityBossReferences(const AuthorityGameFrame& fram
 bool AuthorityGameReadModel::CheckEntity(const AuthorityGameFrame& frame, int index) {
   const AuthorityGameRecord& r = frame.Record(index);
   const auto payload = frame.Payload(index);
-  const auto ref = [&](std::int32_t id, std::int32_t mask) { return EntityReference(frame, id, mask); };
+  const auto ref = [&](std::int32_t id, std::int32_t mask) {
+    return EntityReference(frame, id, mask);
+  };
   std::int32_t own = 0;
   switch (static_cast<GameRecordKind>(r.Kind)) {
     case GameRecordKind::Player: {
@@ -588,8 +595,9 @@ bool AuthorityGameReadModel::CheckEntity(const AuthorityGameFrame& frame, int in
     case GameRecordKind::Warden: {
       auto& w = _entityWardenScratch;
       Read(&w, payload);
-      if (!EntityBossBody(frame, w.EnemyId, sim::EnemyKind::Warden) || !ref(w.TargetId, PlayerTargets) ||
-          !ref(w.FocusId, PlayerTargets) || !ref(w.Chain.LinkTargetId, PlayerTargets))
+      if (!EntityBossBody(frame, w.EnemyId, sim::EnemyKind::Warden) ||
+          !ref(w.TargetId, PlayerTargets) || !ref(w.FocusId, PlayerTargets) ||
+          !ref(w.Chain.LinkTargetId, PlayerTargets))
         return false;
       break;
     }
@@ -696,20 +704,36 @@ void AuthorityGameReadModel::CommitEntities(const AuthorityGameFrame& frame,
     const AuthorityGameRecord& r = frame.Record(i);
     const auto payload = frame.Payload(i);
     switch (static_cast<GameRecordKind>(r.Kind)) {
-      case GameRecordKind::Player: bind(_entityPlayerLive, destination.Players, i); break;
-      case GameRecordKind::Enemy: bind(_entityEnemyLive, destination.Enemies, i); break;
-      case GameRecordKind::Effect: bind(_entityEffectLive, destination.Effects, i); break;
-      case GameRecordKind::Hostile: bind(_entityHostileLive, destination.Hostiles, i); break;
+      case GameRecordKind::Player:
+        bind(_entityPlayerLive, destination.Players, i);
+        break;
+      case GameRecordKind::Enemy:
+        bind(_entityEnemyLive, destination.Enemies, i);
+        break;
+      case GameRecordKind::Effect:
+        bind(_entityEffectLive, destination.Effects, i);
+        break;
+      case GameRecordKind::Hostile:
+        bind(_entityHostileLive, destination.Hostiles, i);
+        break;
       case GameRecordKind::EnemyDelivery:
         bind(_entityEnemyDeliveryLive, destination.EnemyDeliveries, i);
         break;
-      case GameRecordKind::Pickup: bind(_entityPickupLive, destination.Pickups, i); break;
-      case GameRecordKind::Hazard: bind(_entityHazardLive, destination.Hazards, i); break;
+      case GameRecordKind::Pickup:
+        bind(_entityPickupLive, destination.Pickups, i);
+        break;
+      case GameRecordKind::Hazard:
+        bind(_entityHazardLive, destination.Hazards, i);
+        break;
       case GameRecordKind::PendingSplit:
         bind(_entityPendingSplitLive, destination.PendingSplits, i);
         break;
-      case GameRecordKind::Effigy: bind(_entityEffigyLive, destination.Effigies, i); break;
-      case GameRecordKind::Orbit: bind(_entityOrbitLive, destination.Orbits, i); break;
+      case GameRecordKind::Effigy:
+        bind(_entityEffigyLive, destination.Effigies, i);
+        break;
+      case GameRecordKind::Orbit:
+        bind(_entityOrbitLive, destination.Orbits, i);
+        break;
       case GameRecordKind::RecentBurst:
         destination.RecentBursts.push_back(
             WorldSnapshot::ReadGameRecentBurst(payload, 0, static_cast<int>(payload.size())));
@@ -739,7 +763,8 @@ void AuthorityGameReadModel::CommitEntities(const AuthorityGameFrame& frame,
         boss = true;
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (!warden) {

@@ -20,12 +20,12 @@
 #include "sim/core/records/EffigyState.h"
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 
@@ -95,7 +95,8 @@ class AuthorityGameReadModel {
                                              GameRecordKind kind) const;
   bool Has(GameRecordKind kind) const noexcept;
 
-  bool EntityReference(const AuthorityGameFrame& frame, std::int32_t id, std::int32_t allowed) const;
+  bool EntityReference(const AuthorityGameFrame& frame, std::int32_t id,
+                       std::int32_t allowed) const;
   bool EntityIdentity(const AuthorityGameFrame& frame, int kind, std::int32_t id) const;
   bool EntityBossBody(const AuthorityGameFrame& frame, std::int32_t bodyId, sim::EnemyKind kind);
   bool EntityBossReferences(const AuthorityGameFrame& frame, const sim::BossState& boss);

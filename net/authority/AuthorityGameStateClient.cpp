@@ -15,8 +15,7 @@ constexpr int HeaderBytes = AuthorityGameStateWire::HeaderBytes;
 
 }  // namespace
 
-AuthorityGameReceiver::AuthorityGameReceiver(const AuthorityGameLimits& limits,
-                                             int baselineHistory)
+AuthorityGameReceiver::AuthorityGameReceiver(const AuthorityGameLimits& limits, int baselineHistory)
     : _codec(limits), _readModel(std::make_unique<AuthorityGameReadModel>()) {
   if (baselineHistory < 2 || baselineHistory > 64)
     throw sim::ArgumentOutOfRangeException("baselineHistory", "Baseline history outside 2 to 64");
@@ -120,7 +119,8 @@ bool AuthorityGameStateClient::TryReceiveAt(bool authenticatedHost,
   if (!authenticatedHost || bytes.data() == nullptr || offset < 0 || length < 0 ||
       static_cast<std::int64_t>(offset) + length > static_cast<std::int64_t>(bytes.size()))
     return false;
-  const auto message = bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+  const auto message =
+      bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   if (!AuthorityGameStateWire::HeaderValid(message, length, _session, _peer,
                                            static_cast<int>(_payload.size()), 0))
     return false;
@@ -153,7 +153,8 @@ int AuthorityGameStateClient::WriteAcknowledgement(std::span<std::uint8_t> bytes
   if (Sequence() == 0 || bytes.data() == nullptr ||
       bytes.size() < static_cast<std::size_t>(AuthorityGameStateWire::AckBytes))
     return 0;
-  AuthorityGameStateWire::WriteHeader(bytes, _session, _peer, RoomGeneration, RecoveryGeneration, 0);
+  AuthorityGameStateWire::WriteHeader(bytes, _session, _peer, RoomGeneration, RecoveryGeneration,
+                                      0);
   AuthorityGameStateWire::Put(bytes, 0, AuthorityGameStateWire::AckMagic);
   AuthorityGameStateWire::Put(bytes, 32, Epoch());
   AuthorityGameStateWire::Put(bytes, 36, MetadataRevision());

@@ -83,7 +83,9 @@ class AuthorityGameStateClient {
   }
   std::int32_t Sequence() const noexcept { return _receiver.AcknowledgedSequence(); }
   std::int32_t Epoch() const noexcept { return _receiver.ReadModel().Epoch(); }
-  std::int32_t MetadataRevision() const noexcept { return _receiver.ReadModel().MetadataRevision(); }
+  std::int32_t MetadataRevision() const noexcept {
+    return _receiver.ReadModel().MetadataRevision();
+  }
   bool RecoveryRequired() const noexcept { return _receiver.RecoveryRequired; }
   std::int64_t IntegrityMismatches() const noexcept { return _receiver.IntegrityMismatches; }
 

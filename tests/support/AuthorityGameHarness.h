@@ -138,10 +138,11 @@ class GameHarness {
   }
 
   void Rebuild(Guest& g) {
-    const int maximum = _publisher.MaximumPacketBytes() + net::AuthorityGameInputReceiptCodec::Bytes;
+    const int maximum =
+        _publisher.MaximumPacketBytes() + net::AuthorityGameInputReceiptCodec::Bytes;
     g.Queue = std::make_unique<net::AuthorityGameSendQueue>(g.Scope, g.Recovery, maximum);
-    g.Parts = std::make_unique<net::AuthorityGameFragments>(g.Scope, net::AuthorityGameStream::State,
-                                                            g.Recovery, maximum);
+    g.Parts = std::make_unique<net::AuthorityGameFragments>(
+        g.Scope, net::AuthorityGameStream::State, g.Recovery, maximum);
   }
 
   // A new room is a new room generation and metadata revision; outcomes
@@ -179,7 +180,8 @@ class GameHarness {
     if (OnPublished) OnPublished(*slot);
     for (Guest& g : _guests) {
       int length = 0;
-      const auto body = std::span<std::uint8_t>(_body).subspan(net::AuthorityGameInputReceiptCodec::Bytes);
+      const auto body =
+          std::span<std::uint8_t>(_body).subspan(net::AuthorityGameInputReceiptCodec::Bytes);
       if (!_publisher.TryWrite(g.Key, body, length, failure)) continue;
       const net::AuthorityGameInputReceipt receipt(g.Scope, g.Actor, _publisher.Sequence(),
                                                    world.Tick, 0, 0, 0, false, 0);

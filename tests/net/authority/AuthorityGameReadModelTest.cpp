@@ -158,7 +158,9 @@ class AuthorityGameReadModelTest : public testing::Test {
     effect->StartTick = tick - 5;
     Entry e{K(GameRecordKind::ConfirmedEffectEnd), id, tick, {}};
     e.Bytes.resize(4);
-    for (int b = 0; b < 4; ++b) e.Bytes[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(tick) >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      e.Bytes[static_cast<std::size_t>(b)] =
+          static_cast<std::uint8_t>(static_cast<std::uint32_t>(tick) >> (8 * b));
     const auto body = Bytes(*effect);
     e.Bytes.insert(e.Bytes.end(), body.begin(), body.end());
     return e;
@@ -224,7 +226,8 @@ TEST_F(AuthorityGameReadModelTest, EnvelopeAndContextRefusals) {
   });
   // A player without its run member, in a run.
   Expect(false, [](auto& e) {
-    std::erase_if(e, [](const Entry& x) { return x.Kind == K(GameRecordKind::RunPlayer) && x.Order == 3; });
+    std::erase_if(
+        e, [](const Entry& x) { return x.Kind == K(GameRecordKind::RunPlayer) && x.Order == 3; });
   });
 }
 
@@ -235,7 +238,8 @@ TEST_F(AuthorityGameReadModelTest, EntityRefusals) {
     auto effect = Decode<sim::EffectState>(First(e, GameRecordKind::Effect));
     effect->Id = enemy.Id;
     effect->ParentEffectId = 0;
-    Append(e, {K(GameRecordKind::Effect), enemy.Id, CountOf(e, GameRecordKind::Effect), Bytes(*effect)});
+    Append(e, {K(GameRecordKind::Effect), enemy.Id, CountOf(e, GameRecordKind::Effect),
+               Bytes(*effect)});
   });
   // An effect whose parent is itself.
   Expect(false, [&](auto& e) {

@@ -17,8 +17,8 @@
 
 #include "net/authority/AuthorityGameProjection.h"
 #include "net/wire/BossRecords.h"
-#include "net/wire/WorldRecords.h"
 #include "net/wire/GameRecords.h"
+#include "net/wire/WorldRecords.h"
 #include "tests/support/AuthorityGameHarness.h"
 
 namespace {
@@ -58,8 +58,8 @@ bool SameWorldRecord(std::span<const std::uint8_t> host, std::span<const std::ui
   b.FlowBuiltTick = a.FlowBuiltTick;
   b.FlowSeeds = a.FlowSeeds;
   bool same = true;
-  net::GameWorldRecord::Fields([&](const char*, const auto& x, const auto& y) { same = same && x == y; },
-                               a, b);
+  net::GameWorldRecord::Fields(
+      [&](const char*, const auto& x, const auto& y) { same = same && x == y; }, a, b);
   return same;
 }
 
@@ -83,7 +83,8 @@ TEST_P(AuthorityGameRunTest, GuestsFollowTheHostRecordForRecord) {
       return;
     }
     ++checked;
-    if (net::AuthorityGameDeltaCodec::Digest(*applied) != harness.PublishedDigest(applied->Sequence))
+    if (net::AuthorityGameDeltaCodec::Digest(*applied) !=
+        harness.PublishedDigest(applied->Sequence))
       ++digestMismatches;
     net::AuthorityGameFailure failure{};
     if (!projection.TryCapture(&g.Client->World(), applied->Epoch, applied->MetadataRevision,
@@ -96,11 +97,10 @@ TEST_P(AuthorityGameRunTest, GuestsFollowTheHostRecordForRecord) {
     for (int i = 0; i < host->RecordCount(); ++i) {
       const auto& r = host->Record(i);
       const int at = again.Find(r.Kind, r.Id);
-      const bool same =
-          at == i && again.Record(at).Order == r.Order &&
-          (r.Kind == static_cast<std::uint8_t>(net::GameRecordKind::World)
-               ? SameWorldRecord(host->Payload(i), again.Payload(at))
-               : std::ranges::equal(again.Payload(at), host->Payload(i)));
+      const bool same = at == i && again.Record(at).Order == r.Order &&
+                        (r.Kind == static_cast<std::uint8_t>(net::GameRecordKind::World)
+                             ? SameWorldRecord(host->Payload(i), again.Payload(at))
+                             : std::ranges::equal(again.Payload(at), host->Payload(i)));
       if (same) continue;
       Mismatch& m = mismatches[r.Kind];
       if (m.Count++ == 0) m.FirstSequence = r.Kind == 0 ? 0 : applied->Sequence;
@@ -116,7 +116,8 @@ TEST_P(AuthorityGameRunTest, GuestsFollowTheHostRecordForRecord) {
   EXPECT_GT(harness.Party().Dropped(), 0);
   for (const auto& g : harness.Guests()) {
     EXPECT_GT(g.Applied, 1000) << "guest " << g.Index;
-    EXPECT_EQ(g.Refused, g.Failures[static_cast<std::size_t>(net::AuthorityGameFailure::InvalidArgument)]);
+    EXPECT_EQ(g.Refused,
+              g.Failures[static_cast<std::size_t>(net::AuthorityGameFailure::InvalidArgument)]);
     for (const std::int32_t sequence : g.RefusedSequences)
       EXPECT_TRUE(longPaths.contains(sequence)) << "guest " << g.Index << " refused " << sequence;
     EXPECT_EQ(g.Recoveries, 0);

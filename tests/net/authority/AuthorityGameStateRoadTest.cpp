@@ -26,12 +26,15 @@ namespace Wire = net::AuthorityGameStateWire;
 constexpr std::int32_t Session = 5;
 const AuthorityGamePeerKey Key(2, 1, 1);
 
-std::int32_t At(std::span<const std::uint8_t> bytes, int offset) { return Wire::Int(bytes, offset); }
+std::int32_t At(std::span<const std::uint8_t> bytes, int offset) {
+  return Wire::Int(bytes, offset);
+}
 
 // A four-seat run stepped by the bots; one tick per publish.
 class Host {
  public:
-  explicit Host(std::int32_t session = Session) : _simulation(nullptr, 3), _driver(4), Publisher(session) {
+  explicit Host(std::int32_t session = Session)
+      : _simulation(nullptr, 3), _driver(4), Publisher(session) {
     const std::vector<sim::ClassId> classes = {sim::ClassId(0), sim::ClassId(1), sim::ClassId(2),
                                                sim::ClassId(0)};
     _simulation.StartRun(3, classes);
@@ -59,15 +62,16 @@ class Host {
   std::vector<std::uint8_t> Message(std::int32_t epoch) {
     const auto body = Write();
     std::vector<std::uint8_t> message(64 + body.size());
-    const net::AuthorityGameInputReceipt receipt(
-        net::AuthorityActionScope(Session, 2, 1, epoch, 1), 2, Publisher.Sequence(),
-        _simulation.World().Tick, 0, 0, 0, false, 0);
+    const net::AuthorityGameInputReceipt receipt(net::AuthorityActionScope(Session, 2, 1, epoch, 1),
+                                                 2, Publisher.Sequence(), _simulation.World().Tick,
+                                                 0, 0, 0, false, 0);
     EXPECT_EQ(net::AuthorityGameInputReceiptCodec::Write(receipt, message), 64);
     std::copy(body.begin(), body.end(), message.begin() + 64);
     return message;
   }
 
-  std::vector<std::uint8_t> Ack(std::int32_t epoch, std::int32_t sequence, std::int32_t recovery = 1) {
+  std::vector<std::uint8_t> Ack(std::int32_t epoch, std::int32_t sequence,
+                                std::int32_t recovery = 1) {
     std::vector<std::uint8_t> ack(44);
     Wire::WriteHeader(ack, Session, Key, 1, recovery, 0);
     Wire::Put(ack, 0, Wire::AckMagic);
@@ -326,7 +330,8 @@ TEST(AuthorityGameInputTest, AnInputOfAnotherPhaseIsRefused) {
 }
 
 TEST(AuthorityGameInputTest, TheExecutionMaskKeepsBit63) {
-  const net::AuthorityGameInputReceipt receipt(Scope, 2, 3, 40, 7, 1, 0x8000000000000001ull, false, 2);
+  const net::AuthorityGameInputReceipt receipt(Scope, 2, 3, 40, 7, 1, 0x8000000000000001ull, false,
+                                               2);
   std::vector<std::uint8_t> bytes(64);
   ASSERT_EQ(net::AuthorityGameInputReceiptCodec::Write(receipt, bytes), 64);
   net::AuthorityGameInputReceipt read;
