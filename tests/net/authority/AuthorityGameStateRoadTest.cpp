@@ -427,3 +427,52 @@ TEST_F(AuthorityGameStateClientTest, TheAcknowledgementNamesEpochAndSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AuthorityGameReceiverTest, OnlyTheDecodersBaselineAndIntegrityFailuresAskForRecovery) {
+  Host host;
+  host.Publish();
+  const auto first = host.Write();
+  ASSERT_TRUE(host.Acknowledge(1, 1));
+  host.Publish();
+  const auto delta = host.Write();
+  ASSERT_EQ(At(delta, 36 + 32), 1);
+  const auto frame = [](const std::vector<std::uint8_t>& body) {
+    return std::vector<std::uint8_t>(body.begin() + 36, body.end());
+  };
+  net::AuthorityGameReceiver receiver;
+  AuthorityGameFailure failure{};
+  auto bytes = frame(delta);
+  EXPECT_FALSE(receiver.TryReceive(bytes, static_cast<int>(bytes.size()), failure));
+  EXPECT_EQ(failure, AuthorityGameFailure::BaselineMismatch);
+  EXPECT_TRUE(receiver.RecoveryRequired);
+  bytes = frame(first);
+  bytes[44] ^= 1;  // the digest
+  EXPECT_FALSE(receiver.TryReceive(bytes, static_cast<int>(bytes.size()), failure));
+  EXPECT_EQ(failure, AuthorityGameFailure::IntegrityMismatch);
+  EXPECT_EQ(receiver.IntegrityMismatches, 1);
+  bytes[44] ^= 1;
+  EXPECT_TRUE(receiver.TryReceive(bytes, static_cast<int>(bytes.size()), failure));
+  EXPECT_FALSE(receiver.RecoveryRequired);
+  EXPECT_EQ(receiver.AcknowledgedSequence(), 1);
+  // A frame that decodes but the read model refuses: a lone player record.
+  net::AuthorityGameFrame lone;
+  lone.Epoch = 1;
+  lone.MetadataRevision = 1;
+  lone.Sequence = 3;
+  lone.Tick = 1000;
+  const std::vector<std::uint8_t> payload(8, 1);
+  ASSERT_TRUE(lone.TryAdd(2, 1, 0, payload, failure));
+  net::AuthorityGameDeltaCodec codec;
+  std::vector<std::uint8_t> wire(static_cast<std::size_t>(codec.MaximumWireBytes()));
+  int written = 0;
+  ASSERT_TRUE(codec.TryEncode(&lone, nullptr, 0, wire, written, failure));
+  EXPECT_FALSE(receiver.TryReceive(wire, written, failure));
+  EXPECT_EQ(failure, AuthorityGameFailure::InvalidArgument);
+  EXPECT_FALSE(receiver.RecoveryRequired);
+  EXPECT_EQ(receiver.RejectedPackets, 3);
+  EXPECT_EQ(receiver.AcknowledgedSequence(), 1);
+}
+
+}  // namespace
