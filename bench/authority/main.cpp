@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "net/authority/AuthorityGameDeltaCodec.h"
+#include "net/authority/AuthorityGameProjection.h"
 #include "sim/Simulation.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunState.h"
-#include "tests/support/AuthorityFrames.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   sim::Simulation simulation(nullptr, 7);
   simulation.StartRun(7, classes);
   headless::SeatDriver driver(4);
-  authority_testing::WorldFrames frames;
+  net::AuthorityGameProjection projection;
   net::AuthorityGameDeltaCodec codec;
   net::AuthorityGameFrame published[2], decoded[2];
   std::vector<std::uint8_t> full(static_cast<std::size_t>(codec.MaximumWireBytes()));
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     ++sequence;
     net::AuthorityGameFrame& now = published[sequence % 2];
     const net::AuthorityGameFrame* base = sequence == 1 ? nullptr : &published[(sequence + 1) % 2];
-    if (!frames.Fill(world, now, sequence)) {
+    net::AuthorityGameFailure captured{};
+    if (!projection.TryCapture(&world, 1, 1, sequence, &now, captured)) {
       std::fprintf(stderr, "a record did not fit the frame at tick %d\n", world.Tick);
       return 1;
     }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "net/authority/AuthorityGameDeltaCodec.h"
+#include "net/authority/AuthorityGameProjection.h"
 #include "net/authority/AuthorityPresentationCodec.h"
 #include "net/authority/AuthorityPresentationRecords.h"
 #include "net/wire/GameRecords.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/records/RecentBurst.h"
-#include "tests/support/AuthorityFrames.h"
 #include "tests/support/SimMatchers.h"
 #include "tools/common/SeatDriver.h"
 
@@ -47,7 +47,7 @@ RunFigures Play(int seed, int seats, int ticks) {
   net::AuthorityGameDeltaCodec delta;
   net::AuthorityGameFrame frames[2], decoded[2];
   std::vector<std::uint8_t> wire(static_cast<std::size_t>(delta.MaximumWireBytes()));
-  authority_testing::WorldFrames projection;
+  net::AuthorityGameProjection projection;
   RunFigures figures;
   for (int t = 0; t < ticks; ++t) {
     const auto& commands = driver.Commands(simulation.World());
@@ -102,9 +102,9 @@ RunFigures Play(int seed, int seats, int ticks) {
     // The tick's records, delta-coded against the last tick's frame.
     net::AuthorityGameFrame& now = frames[t % 2];
     const net::AuthorityGameFrame* base = t == 0 ? nullptr : &frames[(t + 1) % 2];
-    EXPECT_TRUE(projection.Fill(world, now, t + 1));
     int written = 0;
     AuthorityGameFailure failure{};
+    EXPECT_TRUE(projection.TryCapture(&world, 1, 1, t + 1, &now, failure));
     EXPECT_TRUE(delta.TryEncode(&now, base, base ? base->Sequence : 0, wire, written, failure));
     net::AuthorityGameFrame& into = decoded[t % 2];
     const net::AuthorityGameFrame* decodedBase = t == 0 ? nullptr : &decoded[(t + 1) % 2];
