@@ -10,7 +10,8 @@ Async<Unit> NextFrame() {
 
 Async<Unit> Delay(float seconds, DelayClock clock) {
   AsyncSource<Unit> source;
-  Scheduler::After(seconds, [source] { source.Succeed(Unit{}, AsyncResume::Now); }, {}, clock);
+  Scheduler::After(
+      seconds, [source] { source.Succeed(Unit{}, AsyncResume::Now); }, {}, clock);
   return source.Operation();
 }
 

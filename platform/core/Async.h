@@ -6,10 +6,10 @@
 // skips every value continuation after it and reaches the first one that
 // takes failures (OnEnd); a step that throws fails the operation it feeds.
 // End an operation on the main thread only.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -167,9 +167,11 @@ auto Async<T>::Then(F step) const {
         return;
       }
       Guarded(source, [&] {
-        step(ended.Value()).OnEnd([source](const Async<U>& inner) {
+        const Async<U> inner = step(ended.Value());
+        if (inner.IsDone())
           source.From(inner, AsyncResume::Now);
-        });
+        else
+          inner.OnEnd([source](const Async<U>& later) { source.From(later, AsyncResume::Now); });
       });
     });
     return source.Operation();

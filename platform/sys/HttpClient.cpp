@@ -23,8 +23,8 @@ bool SameName(std::string_view a, std::string_view b) noexcept {
 
 std::string_view Trim(std::string_view text) noexcept {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n'))
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   return text;
 }
@@ -96,7 +96,8 @@ HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
   if (_impl->Multi == nullptr) throw std::runtime_error("libcurl could not make a multi handle");
   // Requests beyond these wait for a kept connection: a server's workers are not
   // all held by one player's idle connections.
-  curl_multi_setopt(_impl->Multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(MaxConnectionsPerHost));
+  curl_multi_setopt(_impl->Multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                    static_cast<long>(MaxConnectionsPerHost));
 }
 
 HttpClient::~HttpClient() = default;

@@ -98,11 +98,11 @@ TEST_F(AsyncTest, FailuresSkipValueStepsAndReachTheEnd) {
   EXPECT_THROW(last.Value(), std::logic_error);
 
   // A step that throws fails what follows it, and the frame goes on.
-  auto thrown = Async<int>::Succeeded(3).Then([](const int&) -> int {
-    throw std::runtime_error("no room");
+  auto thrown =
+      Async<int>::Succeeded(3).Then([](const int&) -> int { throw std::runtime_error("no room"); });
+  auto inner = Async<int>::Succeeded(3).Then([](const int&) {
+    return Async<std::string>::Failed({"SessionNotFound", "gone"});
   });
-  auto inner = Async<int>::Succeeded(3).Then(
-      [](const int&) { return Async<std::string>::Failed({"SessionNotFound", "gone"}); });
   EXPECT_EQ(Frame(), Lines{});
   EXPECT_EQ(Frame(), Lines{});
   EXPECT_EQ(thrown.Failure().Code, "Exception");

@@ -69,8 +69,9 @@ TEST(HttpClient, AnswersCarryStatusHeadersAndBodyForEachMethod) {
   std::vector<HttpResponse> got(3);
   client.Send({"GET", server.Url("/hello"), {{"X-Probe", "one"}}, "", 5000},
               [&](HttpResponse&& response) { got[0] = std::move(response); });
-  client.Send({"POST", server.Url("/busy"), {{"Content-Type", "application/json"}}, "{\"a\":1}", 5000},
-              [&](HttpResponse&& response) { got[1] = std::move(response); });
+  client.Send(
+      {"POST", server.Url("/busy"), {{"Content-Type", "application/json"}}, "{\"a\":1}", 5000},
+      [&](HttpResponse&& response) { got[1] = std::move(response); });
   client.Send({"PUT", server.Url("/echo"), {}, std::string(3000, 'x'), 5000},
               [&](HttpResponse&& response) { got[2] = std::move(response); });
   EXPECT_EQ(client.InFlight(), 3u);
@@ -122,9 +123,9 @@ TEST(HttpClient, NoAnswerIsStatusZero) {
   EXPECT_EQ(unsupported.Status, 0);
   EXPECT_EQ(unsupported.Body, "");
   // A header that would split the request is refused before it is sent.
-  EXPECT_THROW(client.Send({"GET", server.Url("/hello"), {{"X-Probe", "a\r\nHost: b"}}, "", 1000},
-                           {}),
-               std::invalid_argument);
+  EXPECT_THROW(
+      client.Send({"GET", server.Url("/hello"), {{"X-Probe", "a\r\nHost: b"}}, "", 1000}, {}),
+      std::invalid_argument);
   EXPECT_EQ(client.InFlight(), 0u);
 }
 
@@ -138,7 +139,9 @@ TEST(HttpClient, ManyRequestsInFlightFromOneThreadEachGetTheirOwnAnswer) {
     client.Send({"GET", server.Url("/n/" + std::to_string(i)), {}, "", 5000},
                 [&, i](HttpResponse&& response) {
                   ++done;
-                  bodies[i] = response.Status == 200 ? response.Body : std::to_string(response.Status) + response.Error;
+                  bodies[i] = response.Status == 200
+                                  ? response.Body
+                                  : std::to_string(response.Status) + response.Error;
                   // A callback may send again.
                   if (i == 0)
                     client.Send({"GET", server.Url("/n/1000"), {}, "", 5000},
