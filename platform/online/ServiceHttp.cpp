@@ -9,6 +9,11 @@ std::string Describe(const ServiceError& error) { return error.Code + ": " + err
 ServiceHttp::ServiceHttp(ServiceAddress address, int timeoutMs)
     : _address(std::move(address)), _base(_address.Text()), _timeoutMs(timeoutMs) {}
 
+ServiceHttp::~ServiceHttp() {
+  for (auto& [id, source] : _waiting)
+    source.Fail({"Cancelled", "the party service client was shut down"});
+}
+
 Async<ServiceResponse> ServiceHttp::Call(std::string_view method, const std::string& path,
                                          const std::string& body, std::string_view bearer) {
   HttpRequest request;
@@ -22,13 +27,19 @@ Async<ServiceResponse> ServiceHttp::Call(std::string_view method, const std::str
   if (!bearer.empty())
     request.Headers.emplace_back("Authorization", "Bearer " + std::string(bearer));
   AsyncSource<ServiceResponse> source;
-  _client.Send(std::move(request), [source](HttpResponse&& answer) {
+  const std::uint64_t id = ++_nextCall;
+  _client.Send(std::move(request), [this, id](HttpResponse&& answer) {
+    const auto found = _waiting.find(id);
+    if (found == _waiting.end()) return;
+    const AsyncSource<ServiceResponse> waiting = found->second;
+    _waiting.erase(found);
     ServiceResponse response;
     response.Status = answer.Status;
     response.RetryAfter = std::string(answer.Header("Retry-After"));
     response.Body = std::move(answer.Body);
-    source.Succeed(std::move(response));
+    waiting.Succeed(std::move(response));
   });
+  _waiting.emplace(id, source);
   return source.Operation();
 }
 

@@ -4,8 +4,10 @@
 // a short time-out. Nothing blocks: a call answers an operation that ends in a
 // later Poll, and its continuations run on the main thread.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/Async.h"
 #include "platform/online/ServiceAddress.h"
@@ -27,6 +29,8 @@ struct ServiceResponse {
 class ServiceHttp {
  public:
   explicit ServiceHttp(ServiceAddress address, int timeoutMs = 5000);
+  // Calls still waiting fail with "Cancelled", so nothing waits forever.
+  ~ServiceHttp();
   ServiceHttp(const ServiceHttp&) = delete;
   ServiceHttp& operator=(const ServiceHttp&) = delete;
 
@@ -44,7 +48,9 @@ class ServiceHttp {
   ServiceAddress _address;
   std::string _base;
   int _timeoutMs;
-  HttpClient _client;
+  std::uint64_t _nextCall = 0;
+  std::unordered_map<std::uint64_t, AsyncSource<ServiceResponse>> _waiting;
+  HttpClient _client;  // last, so it is gone before what its callbacks reach
 };
 
 }  // namespace platform::online
