@@ -44,8 +44,7 @@ TEST(Authentication, AnOperationWhoseServiceIsGoneFailsInsteadOfWaiting) {
   ASSERT_TRUE(auth->Initialize({"gone", Nowhere}).IsSucceeded());
   const auto answered = auth->SignInAnonymously();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (auth->Http()->InFlight() > 0 && std::chrono::steady_clock::now() < until)
-    auth->Poll(5);
+  while (auth->Http()->InFlight() > 0 && std::chrono::steady_clock::now() < until) auth->Poll(5);
   ASSERT_EQ(auth->Http()->InFlight(), 0u);
   auth.reset();
   RunFrame();
