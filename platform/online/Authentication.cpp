@@ -13,9 +13,11 @@ namespace platform::online {
 
 namespace {
 constexpr std::int64_t RenewBeforeSeconds = 120;
-}
+const ServiceError Gone{"Cancelled", "the sign-in service was shut down"};
+}  // namespace
 
-AuthenticationService::AuthenticationService(Clock now) : _now(std::move(now)) {
+AuthenticationService::AuthenticationService(Clock now)
+    : _now(std::move(now)), _self(std::make_shared<AuthenticationService*>(this)) {
   if (!_now)
     _now = [] {
       return std::chrono::duration_cast<std::chrono::seconds>(
@@ -26,38 +28,53 @@ AuthenticationService::AuthenticationService(Clock now) : _now(std::move(now)) {
 
 AuthenticationService::~AuthenticationService() = default;
 
-Outcome<bool> AuthenticationService::Initialize(const InitializationOptions& options) {
+template <typename T, typename F>
+auto AuthenticationService::WhileAlive(const Async<T>& operation, F step) {
+  using R = typename IsAsync<std::invoke_result_t<F&, AuthenticationService&, const T&>>::Value;
+  return operation.Then([alive = std::weak_ptr(_self), step](const T& value) {
+    const auto self = alive.lock();
+    if (!self) return Async<R>::Failed(Gone);
+    return step(**self, value);
+  });
+}
+
+Async<Unit> AuthenticationService::Initialize(const InitializationOptions& options) {
   const std::string profile = options.Profile.value_or("default");
   if (!IsValidProfile(profile))
-    return Outcome<bool>::Fail({"InvalidProfile", "a profile is 1 to 30 letters, digits, _ or -"});
+    return Async<Unit>::Failed({"InvalidProfile", "a profile is 1 to 30 letters, digits, _ or -"});
   std::string reason;
   auto address = ParseServiceAddress(options.ServiceAddress, reason);
-  if (!address) return Outcome<bool>::Fail({"InvalidServiceAddress", reason});
+  if (!address) return Async<Unit>::Failed({"InvalidServiceAddress", reason});
   try {
     _identityFile = platform::DataFolder::Path() / "online" / ("identity-" + profile + ".json");
   } catch (const std::exception& error) {
-    return Outcome<bool>::Fail({"DataFolderUnavailable", error.what()});
+    return Async<Unit>::Failed({"DataFolderUnavailable", error.what()});
   }
   _http = std::make_unique<ServiceHttp>(std::move(*address));
   _playerId.clear();
   _token.clear();
-  return {true, {}};
+  _renewal.reset();
+  return Async<Unit>::Succeeded({});
 }
 
-Outcome<bool> AuthenticationService::Apply(const ServiceResponse& response) {
-  if (response.Status != 200) return Outcome<bool>::Fail(ServiceHttp::FailureOf(response));
+void AuthenticationService::Poll(int waitMs) {
+  if (_http) _http->Poll(waitMs);
+}
+
+std::optional<ServiceError> AuthenticationService::Apply(const ServiceResponse& response) {
+  if (response.Status != 200) return ServiceHttp::FailureOf(response);
   std::string reason;
   const auto reply = wire::ReadSignInReply(response.Body, reason);
-  if (!reply) return Outcome<bool>::Fail({"BadResponse", reason});
+  if (!reply) return ServiceError{"BadResponse", reason};
   _playerId = reply->PlayerId;
   _token = reply->AccessToken;
   _expiresAt = _now() + reply->ExpiresIn;
-  return {true, {}};
+  return std::nullopt;
 }
 
-Outcome<bool> AuthenticationService::SignInAnonymously() {
+Async<Unit> AuthenticationService::SignInAnonymously() {
   if (!IsInitialized())
-    return Outcome<bool>::Fail({"NotInitialized", "initialise the services first"});
+    return Async<Unit>::Failed({"NotInitialized", "initialise the services first"});
   std::string identity;
   try {
     if (platform::Files::Exists(_identityFile)) {
@@ -66,7 +83,7 @@ Outcome<bool> AuthenticationService::SignInAnonymously() {
           (*json)["identity"].is_string())
         identity = (*json)["identity"].get<std::string>();
       if (!wire::IsValidIdentity(identity))
-        return Outcome<bool>::Fail(
+        return Async<Unit>::Failed(
             {"IdentityDamaged", "the identity file " + _identityFile.string() + " is damaged"});
     } else {
       std::array<std::uint8_t, 32> bytes{};
@@ -79,19 +96,31 @@ Outcome<bool> AuthenticationService::SignInAnonymously() {
                                          platform::FileAccess::OwnerOnly);
     }
   } catch (const std::exception& error) {
-    return Outcome<bool>::Fail({"IdentityUnavailable", error.what()});
+    return Async<Unit>::Failed({"IdentityUnavailable", error.what()});
   }
-  return Apply(_http->Call("POST", "/v1/signin", wire::Write(wire::SignInBody{identity}), {}));
+  return WhileAlive(_http->Call("POST", "/v1/signin", wire::Write(wire::SignInBody{identity}), {}),
+                    [](AuthenticationService& self, const ServiceResponse& response) {
+                      if (auto failure = self.Apply(response))
+                        return Async<Unit>::Failed(std::move(*failure));
+                      return Async<Unit>::Succeeded({});
+                    });
 }
 
-std::string AuthenticationService::AccessToken() {
-  if (!IsSignedIn()) return {};
-  if (_now() >= _expiresAt - RenewBeforeSeconds) {
-    const auto renewed = Apply(_http->Call("POST", "/v1/token", "{}", _token));
-    // A token already past its end cannot buy another; the identity still can.
-    if (!renewed.Ok() && !SignInAnonymously().Ok()) return {};
-  }
-  return _token;
+Async<std::string> AuthenticationService::FreshAccessToken() {
+  if (!IsSignedIn()) return Async<std::string>::Failed({"NotSignedIn", "sign in first"});
+  if (_now() < _expiresAt - RenewBeforeSeconds) return Async<std::string>::Succeeded(_token);
+  if (_renewal && !_renewal->IsDone()) return *_renewal;
+  _renewal =
+      WhileAlive(_http->Call("POST", "/v1/token", "{}", _token),
+                 [](AuthenticationService& self, const ServiceResponse& response) {
+                   if (!self.Apply(response)) return Async<std::string>::Succeeded(self._token);
+                   // A token already past its end cannot buy another; the identity still can.
+                   return self.WhileAlive(self.SignInAnonymously(),
+                                          [](AuthenticationService& again, const Unit&) {
+                                            return Async<std::string>::Succeeded(again._token);
+                                          });
+                 });
+  return *_renewal;
 }
 
 }  // namespace platform::online

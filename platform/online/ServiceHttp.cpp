@@ -1,47 +1,46 @@
 #include "platform/online/ServiceHttp.h"
 
-#include <httplib.h>
-
 #include "platform/online/wire/Bodies.h"
 
 namespace platform::online {
 
 std::string Describe(const ServiceError& error) { return error.Code + ": " + error.Message; }
 
-struct ServiceHttp::Client {
-  std::unique_ptr<httplib::ClientImpl> Http;
-};
-
 ServiceHttp::ServiceHttp(ServiceAddress address, int timeoutMs)
-    : _address(std::move(address)), _timeoutMs(timeoutMs), _client(std::make_unique<Client>()) {}
+    : _address(std::move(address)), _base(_address.Text()), _timeoutMs(timeoutMs) {}
 
-ServiceHttp::~ServiceHttp() = default;
+ServiceHttp::~ServiceHttp() {
+  for (auto& [id, source] : _waiting)
+    source.Fail({"Cancelled", "the party service client was shut down"});
+}
 
-ServiceResponse ServiceHttp::Call(std::string_view method, const std::string& path,
-                                  const std::string& body, std::string_view bearer) {
-  if (!_client->Http) {
-    if (_address.Secure)
-      _client->Http = std::make_unique<httplib::SSLClient>(_address.Host, _address.Port);
-    else
-      _client->Http = std::make_unique<httplib::ClientImpl>(_address.Host, _address.Port);
-    const auto seconds = _timeoutMs / 1000;
-    const auto micros = (_timeoutMs % 1000) * 1000;
-    _client->Http->set_connection_timeout(seconds, micros);
-    _client->Http->set_read_timeout(seconds, micros);
-    _client->Http->set_write_timeout(seconds, micros);
-    _client->Http->set_keep_alive(true);
+Async<ServiceResponse> ServiceHttp::Call(std::string_view method, const std::string& path,
+                                         const std::string& body, std::string_view bearer) {
+  HttpRequest request;
+  request.Method = std::string(method);
+  request.Url = _base + path;
+  request.TimeoutMs = _timeoutMs;
+  if (method != "GET") {
+    request.Body = body;
+    request.Headers.emplace_back("Content-Type", "application/json");
   }
-  httplib::Headers headers;
-  if (!bearer.empty()) headers.emplace("Authorization", "Bearer " + std::string(bearer));
-  httplib::Result result =
-      method == "GET" ? _client->Http->Get(path.c_str(), headers)
-                      : _client->Http->Post(path.c_str(), headers, body, "application/json");
-  ServiceResponse response;
-  if (!result) return response;
-  response.Status = result->status;
-  response.Body = result->body;
-  response.RetryAfter = result->get_header_value("Retry-After");
-  return response;
+  if (!bearer.empty())
+    request.Headers.emplace_back("Authorization", "Bearer " + std::string(bearer));
+  AsyncSource<ServiceResponse> source;
+  const std::uint64_t id = ++_nextCall;
+  _client.Send(std::move(request), [this, id](HttpResponse&& answer) {
+    const auto found = _waiting.find(id);
+    if (found == _waiting.end()) return;
+    const AsyncSource<ServiceResponse> waiting = found->second;
+    _waiting.erase(found);
+    ServiceResponse response;
+    response.Status = answer.Status;
+    response.RetryAfter = std::string(answer.Header("Retry-After"));
+    response.Body = std::move(answer.Body);
+    waiting.Succeed(std::move(response));
+  });
+  _waiting.emplace(id, source);
+  return source.Operation();
 }
 
 ServiceError ServiceHttp::FailureOf(const ServiceResponse& response) {

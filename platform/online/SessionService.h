@@ -4,9 +4,11 @@
 // code, the player's memberships, reconnecting by id and leaving. On create,
 // join and reconnect it starts the caller's network handler with the relay
 // configuration, and the call fails when that start fails (a new seat is then
-// given back; a reconnected one is kept).
+// given back; a reconnected one is kept). Every call answers an operation that
+// ends once the service has answered (polled through the sign-in service).
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,19 +58,24 @@ struct SessionHandle {
 class SessionService {
  public:
   explicit SessionService(AuthenticationService& authentication) : _auth(authentication) {}
+  SessionService(const SessionService&) = delete;
+  SessionService& operator=(const SessionService&) = delete;
 
-  Outcome<SessionHandle> CreateSession(const SessionOptions& options);
-  Outcome<SessionHandle> JoinSessionByCode(const std::string& code, const JoinOptions& options);
-  Outcome<std::vector<std::string>> GetJoinedSessionIds();
-  Outcome<SessionHandle> ReconnectToSession(const std::string& id, const JoinOptions& options);
-  Outcome<bool> LeaveSession(const SessionHandle& session);
+  // The network handler must outlive the operation.
+  Async<SessionHandle> CreateSession(const SessionOptions& options);
+  Async<SessionHandle> JoinSessionByCode(const std::string& code, const JoinOptions& options);
+  Async<std::vector<std::string>> GetJoinedSessionIds();
+  Async<SessionHandle> ReconnectToSession(const std::string& id, const JoinOptions& options);
+  Async<Unit> LeaveSession(const SessionHandle& session);
 
  private:
-  Outcome<SessionHandle> Open(const std::string& path, const std::string& body,
-                              INetworkHandler* network, bool resumed);
-  ServiceResponse Call(const char* method, const std::string& path, const std::string& body);
+  Async<SessionHandle> Open(const std::string& path, const std::string& body,
+                            INetworkHandler* network, bool resumed);
+  Async<ServiceResponse> Call(std::string method, std::string path, std::string body);
 
   AuthenticationService& _auth;
+  // Continuations reach this service only while it lives.
+  std::shared_ptr<SessionService*> _self = std::make_shared<SessionService*>(this);
 };
 
 }  // namespace platform::online

@@ -20,6 +20,12 @@ enum Kind : std::uint8_t {
   KindPong = 8,
 };
 
+// The largest frame (a reliable one: kind and sequence before the payload)
+// fits one relay datagram, which stays below common path sizes.
+constexpr int ReliableHeadBytes = 3;
+static_assert(wire::RelayHeadBytes + ReliableHeadBytes + MaxDriverPayload <=
+              wire::MaxRelayDatagram);
+
 constexpr std::int64_t BindRetryMs = 500;
 constexpr std::int64_t ConnectRetryMs = 250;
 constexpr int MaxWindow = 64;

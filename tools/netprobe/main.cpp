@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Scheduler.h"
 #include "platform/online/Authentication.h"
 #include "platform/online/SessionService.h"
 #include "platform/online/TransportDriver.h"
@@ -55,6 +56,18 @@ std::int64_t NowMs() {
 }
 
 void Say(const std::string& line) { std::cout << line << std::endl; }
+
+// The probe has no frame loop of its own while it waits on the services: each
+// turn polls the requests and runs a frame of the main thread's continuations.
+template <typename T>
+platform::Async<T> Await(online::AuthenticationService& auth, platform::Async<T> operation) {
+  while (!operation.IsDone()) {
+    auth.Poll(1);
+    platform::Scheduler::BeginFrame();
+    platform::Scheduler::RunFrameWork();
+  }
+  return operation;
+}
 
 std::uint32_t Fnv(std::uint32_t hash, std::span<const std::uint8_t> bytes) {
   for (const auto byte : bytes) hash = (hash ^ byte) * 16777619u;
@@ -207,21 +220,23 @@ std::string ReadTrimmed(const std::string& path) {
   return text;
 }
 
-int Host(const Options& options, online::SessionService& sessions) {
+int Host(const Options& options, online::AuthenticationService& auth,
+         online::SessionService& sessions) {
   Probe probe(true, options.TimeoutMs);
   online::SessionOptions create;
   create.MaxPlayers = options.MaxPlayers;
   create.Properties = {
       {"velmora_version", options.Version, platform::online::wire::Visibility::Member}};
   create.Network = &probe;
-  const auto session = sessions.CreateSession(create);
-  if (!session.Ok()) {
-    Say("error " + online::Describe(session.Error));
+  const auto created = Await(auth, sessions.CreateSession(create));
+  if (!created.IsSucceeded()) {
+    Say("error " + online::Describe(created.Failure()));
     return 3;
   }
-  Say("hosting code=" + session.Value->Code + " session=" + session.Value->Id);
+  const online::SessionHandle& session = created.Value();
+  Say("hosting code=" + session.Code + " session=" + session.Id);
   if (!options.CodeFile.empty())
-    platform::Files::ReplaceAtomically(options.CodeFile, session.Value->Code + "\n");
+    platform::Files::ReplaceAtomically(options.CodeFile, session.Code + "\n");
 
   struct Guest {
     int Number = 0;
@@ -298,35 +313,37 @@ int Host(const Options& options, online::SessionService& sessions) {
     if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   probe.Stop();
-  const auto left = sessions.LeaveSession(*session.Value);
-  Say(left.Ok() ? "left" : "error " + online::Describe(left.Error));
+  const auto left = Await(auth, sessions.LeaveSession(session));
+  Say(left.IsSucceeded() ? "left" : "error " + online::Describe(left.Failure()));
   return NowMs() < deadline ? 0 : 4;
 }
 
-int Guest(const Options& options, online::SessionService& sessions) {
+int Guest(const Options& options, online::AuthenticationService& auth,
+          online::SessionService& sessions) {
   Probe probe(false, options.TimeoutMs);
   if (options.Memberships) {
-    const auto ids = sessions.GetJoinedSessionIds();
-    if (!ids.Ok()) {
-      Say("error " + online::Describe(ids.Error));
+    const auto ids = Await(auth, sessions.GetJoinedSessionIds());
+    if (!ids.IsSucceeded()) {
+      Say("error " + online::Describe(ids.Failure()));
       return 3;
     }
-    for (const auto& id : *ids.Value) Say("membership " + id);
+    for (const auto& id : ids.Value()) Say("membership " + id);
   }
-  online::Outcome<online::SessionHandle> session;
-  if (!options.ReconnectFile.empty())
-    session = sessions.ReconnectToSession(ReadTrimmed(options.ReconnectFile), {&probe});
-  else
-    session = sessions.JoinSessionByCode(
-        options.JoinFile.empty() ? options.Join : ReadTrimmed(options.JoinFile), {&probe});
-  if (!session.Ok()) {
-    Say("error " + online::Describe(session.Error));
+  const auto joined = Await(
+      auth,
+      !options.ReconnectFile.empty()
+          ? sessions.ReconnectToSession(ReadTrimmed(options.ReconnectFile), {&probe})
+          : sessions.JoinSessionByCode(
+                options.JoinFile.empty() ? options.Join : ReadTrimmed(options.JoinFile), {&probe}));
+  if (!joined.IsSucceeded()) {
+    Say("error " + online::Describe(joined.Failure()));
     return 3;
   }
-  Say("connected session=" + session.Value->Id +
-      " host_version=" + session.Value->Property("velmora_version").value_or("(none)"));
+  const online::SessionHandle& session = joined.Value();
+  Say("connected session=" + session.Id +
+      " host_version=" + session.Property("velmora_version").value_or("(none)"));
   if (!options.SessionFile.empty())
-    platform::Files::ReplaceAtomically(options.SessionFile, session.Value->Id + "\n");
+    platform::Files::ReplaceAtomically(options.SessionFile, session.Id + "\n");
 
   auto& driver = *probe.Driver;
   const auto host = probe.Host;
@@ -398,12 +415,12 @@ int Guest(const Options& options, online::SessionService& sessions) {
     return result;
   }
   // Leave first, so a host that goes once its guests are gone finds none still a member.
-  const auto left = sessions.LeaveSession(*session.Value);
+  const auto left = Await(auth, sessions.LeaveSession(session));
   driver.Disconnect(host);
   driver.Flush();
   probe.Stop();
-  Say(left.Ok() ? "left" : "error " + online::Describe(left.Error));
-  return left.Ok() ? result : 3;
+  Say(left.IsSucceeded() ? "left" : "error " + online::Describe(left.Failure()));
+  return left.IsSucceeded() ? result : 3;
 }
 
 }  // namespace
@@ -480,13 +497,13 @@ int main(int argc, char** argv) {
   init.Profile = profile;
   init.ServiceAddress = options.Service;
   auto step = auth.Initialize(init);
-  if (step.Ok()) step = auth.SignInAnonymously();
-  if (!step.Ok()) {
-    Say("error " + online::Describe(step.Error));
+  if (step.IsSucceeded()) step = Await(auth, auth.SignInAnonymously());
+  if (!step.IsSucceeded()) {
+    Say("error " + online::Describe(step.Failure()));
     return 3;
   }
   Say("signed in player=" + auth.PlayerId());
   if (options.SigninOnly) return 0;
   online::SessionService sessions(auth);
-  return options.Host ? Host(options, sessions) : Guest(options, sessions);
+  return options.Host ? Host(options, auth, sessions) : Guest(options, auth, sessions);
 }

@@ -158,6 +158,35 @@ TEST(TransportDriver, RoundTripConvergesToTheInjectedDelay) {
   EXPECT_NEAR(pair.Guest->RoundTripMs(pair.GuestSide), 80, 6);
 }
 
+TEST(TransportDriver, FullSizePayloadsArriveWholeOnBothPipelines) {
+  Pair pair;
+  pair.Connect();
+  // 1024 bytes is what the party's frames need; MaxDriverPayload is the bound.
+  for (const int size : {1024, online::MaxDriverPayload}) {
+    for (const online::Pipeline pipeline : {online::Pipeline{0}, pair.Reliable}) {
+      std::vector<std::uint8_t> sent(static_cast<std::size_t>(size));
+      for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7 + 1);
+      online::DataWriter writer;
+      ASSERT_EQ(pair.Guest->BeginSend(pipeline, pair.GuestSide, size, writer), online::SendReady);
+      for (const auto byte : sent) writer.WriteByte(byte);
+      ASSERT_EQ(pair.Guest->EndSend(writer), size);
+      std::vector<std::uint8_t> got;
+      for (int step = 0; step < 10 && got.empty(); ++step) {
+        pair.Step();
+        online::Connection connection;
+        online::Pipeline arrived;
+        online::DataReader reader;
+        while (pair.Host->PopEvent(connection, arrived, reader) != online::NetworkEvent::Empty)
+          if (arrived == pipeline) {
+            const auto rest = reader.ReadRest();
+            got.assign(rest.begin(), rest.end());
+          }
+      }
+      EXPECT_EQ(got, sent) << size << " bytes on pipeline " << pipeline.Id;
+    }
+  }
+}
+
 TEST(TransportDriver, SizesRejectionAndSilence) {
   Pair pair;
   pair.Connect();
