@@ -46,7 +46,8 @@ const AchievementDef* At(std::int32_t position) noexcept {
 }
 
 std::string Requirement(const AchievementDef& def) {
-  return "Clear floor " + std::to_string(def.Floor) + " as a " + std::string(sim::NameOf(def.Class));
+  return "Clear floor " + std::to_string(def.Floor) + " as a " +
+         std::string(sim::NameOf(def.Class));
 }
 
 std::int32_t CompletedFloor(std::int32_t clearedFloor, std::int32_t clearedRoom) noexcept {

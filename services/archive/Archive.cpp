@@ -128,8 +128,9 @@ void Archive::Start() {
   for (const auto& entry : std::filesystem::directory_iterator(_folder)) {
     const std::string name = entry.path().filename().string();
     const bool temporary = name.starts_with('.') && name.ends_with(".tmp");
-    const bool orphan = name.ends_with(".vqxrun") &&
-                        !known.contains(name.substr(0, name.size() - std::string_view(".vqxrun").size()));
+    const bool orphan =
+        name.ends_with(".vqxrun") &&
+        !known.contains(name.substr(0, name.size() - std::string_view(".vqxrun").size()));
     if (temporary || orphan) {
       std::error_code ignored;
       std::filesystem::remove(entry.path(), ignored);
@@ -163,13 +164,13 @@ bool Archive::Budget(httplib::Response& response, const std::string& player,
                      std::int64_t nowSeconds) {
   std::lock_guard lock(_mutex);
   const std::int64_t minute = nowSeconds / 60;
-  if (_budgets.size() > 100'000) std::erase_if(_budgets, [&](const auto& b) {
-      return b.second.first != minute;
-    });
+  if (_budgets.size() > 100'000)
+    std::erase_if(_budgets, [&](const auto& b) { return b.second.first != minute; });
   auto& [at, count] = _budgets[player];
   if (at != minute) at = minute, count = 0;
   if (++count <= _settings.RequestsPerMinute) return true;
-  response.set_header("Retry-After", std::to_string(std::max<std::int64_t>(1, (minute + 1) * 60 - nowSeconds)));
+  response.set_header("Retry-After",
+                      std::to_string(std::max<std::int64_t>(1, (minute + 1) * 60 - nowSeconds)));
   Refuse(response, 429, "Too many requests; try again later.");
   return false;
 }
@@ -177,23 +178,23 @@ bool Archive::Budget(httplib::Response& response, const std::string& player,
 void Archive::AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now) {
   // Every route: the token, then the player's budget, then the request itself.
   const auto route = [this, keys, now](auto handler) {
-    return [this, keys, now, handler](const httplib::Request& request,
-                                      httplib::Response& response) {
-      const auto player = Authorize(request, response, keys.Token, now);
-      if (!player) return;
-      if (!Budget(response, *player, now())) return;
-      try {
-        handler(request, response, *player);
-      } catch (const std::exception& error) {
-        platform::Log::Error("archive", std::string("request failed: ") + error.what());
-        response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
-        Refuse(response, 503, "The archive is unavailable; try again later.");
-      }
-    };
+    return
+        [this, keys, now, handler](const httplib::Request& request, httplib::Response& response) {
+          const auto player = Authorize(request, response, keys.Token, now);
+          if (!player) return;
+          if (!Budget(response, *player, now())) return;
+          try {
+            handler(request, response, *player);
+          } catch (const std::exception& error) {
+            platform::Log::Error("archive", std::string("request failed: ") + error.what());
+            response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+            Refuse(response, 503, "The archive is unavailable; try again later.");
+          }
+        };
   };
-  server.Post(R"(/runs/([^/]*))", route([this](const httplib::Request& request,
-                                               httplib::Response& response,
-                                               const std::string& player) {
+  server.Post(R"(/runs/([^/]*))",
+              route([this](const httplib::Request& request, httplib::Response& response,
+                           const std::string& player) {
                 Upload(request, response, player, request.matches[1]);
               }));
   server.Post(R"(/runs/([^/]*)/claims)",
@@ -224,13 +225,11 @@ std::string Archive::StatusJson(const ArchiveRun& run) {
 
 void Archive::Upload(const httplib::Request& request, httplib::Response& response,
                      const std::string& player, const std::string& id) {
-  if (!net::RunServiceWire::ValidRunId(id))
-    return Refuse(response, 400, "This is not a run id.");
+  if (!net::RunServiceWire::ValidRunId(id)) return Refuse(response, 400, "This is not a run id.");
   const auto part = [&request](const char* name) -> const std::string* {
     const auto found = request.files.find(name);
-    return found == request.files.end() || request.files.count(name) != 1
-               ? nullptr
-               : &found->second.content;
+    return found == request.files.end() || request.files.count(name) != 1 ? nullptr
+                                                                          : &found->second.content;
   };
   Refusal refusal;
   const auto upload = net::RunServiceWire::ValidRunId(id)
@@ -313,8 +312,7 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
 
 void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& response,
                         const std::string& player, const std::string& id) {
-  if (!net::RunServiceWire::ValidRunId(id))
-    return Refuse(response, 400, "This is not a run id.");
+  if (!net::RunServiceWire::ValidRunId(id)) return Refuse(response, 400, "This is not a run id.");
   Refusal refusal;
   const auto body = ReadClaimBody(request.body, refusal);
   if (!body) return Refuse(response, refusal.Status, refusal.Message);
@@ -400,8 +398,8 @@ void Archive::Work() {
       VerifyOne(id);
     } catch (const std::exception& error) {
       // The store failed; the run stays pending and is queued again at the next start.
-      platform::Log::Error("archive", "verification of a run could not be stored: " +
-                                          std::string(error.what()));
+      platform::Log::Error(
+          "archive", "verification of a run could not be stored: " + std::string(error.what()));
     }
   }
 }

@@ -26,12 +26,12 @@ namespace services {
 struct ArchiveSettings {
   std::size_t MaxRecordingBytes = 64 * 1024 * 1024;
   std::int32_t Workers = 2;
-  std::int64_t QueueLimit = 256;           // pending verifications; more are answered 503
-  std::int32_t RequestsPerMinute = 120;    // per player; more are answered 429
+  std::int64_t QueueLimit = 256;         // pending verifications; more are answered 503
+  std::int32_t RequestsPerMinute = 120;  // per player; more are answered 429
   std::int64_t VerifyTimeLimitMs = 600'000;
-  std::int32_t Attempts = 3;               // verifier failures before "infrastructure"
-  std::vector<std::string> Fingerprints;   // accepted content fingerprints
-  bool AcceptDevelopment = false;          // recordings of builds without a fingerprint
+  std::int32_t Attempts = 3;              // verifier failures before "infrastructure"
+  std::vector<std::string> Fingerprints;  // accepted content fingerprints
+  bool AcceptDevelopment = false;         // recordings of builds without a fingerprint
 };
 
 // The fingerprint this build's content was stamped with; empty for a development build.

@@ -54,11 +54,11 @@ struct ArchiveEarned {
 
 enum class ArchiveClaim : std::int32_t {
   Claimed = 0,
-  Again = 1,       // this player already holds the seat
+  Again = 1,  // this player already holds the seat
   UnknownRun = 2,
-  NoSeat = 3,      // no seat has that actor
+  NoSeat = 3,  // no seat has that actor
   BotSeat = 4,
-  Taken = 5,       // another player holds it
+  Taken = 5,  // another player holds it
 };
 
 class ArchiveDb {
@@ -73,8 +73,8 @@ class ArchiveDb {
   // Counts a verification that failed for want of infrastructure; the new count.
   virtual std::int32_t CountAttempt(const std::string& id) = 0;
   virtual void Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
-  virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId,
-                             const std::string& player, const std::string& title) = 0;
+  virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
+                             const std::string& title) = 0;
   // Verified runs in rank order.
   virtual std::vector<ArchiveRun> Board(std::int32_t limit) = 0;
   // 1 and up for a verified run, 0 otherwise.

@@ -30,7 +30,8 @@ std::optional<ClaimBody> ReadClaimBody(std::string_view text, Refusal& refusal) 
   if (actor == json->end() || !actor->is_number_integer())
     return Refuse(refusal, 400, "The claim needs a whole-number \"actorId\".");
   const auto value = actor->get<std::int64_t>();
-  if (value < 0 || value > 255) return Refuse(refusal, 400, "The claim's actor id is out of range.");
+  if (value < 0 || value > 255)
+    return Refuse(refusal, 400, "The claim's actor id is out of range.");
   ClaimBody body{static_cast<std::int32_t>(value), {}};
   const auto title = json->find("title");
   if (title != json->end() && !title->is_null()) {

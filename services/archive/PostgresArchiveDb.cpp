@@ -37,8 +37,8 @@ class Result {
 };
 
 struct Param {
-  Param(std::string value) : Text(std::move(value)) {}  // NOLINT: one list of mixed values
-  Param(const char* value) : Text(value) {}             // NOLINT
+  Param(std::string value) : Text(std::move(value)) {}        // NOLINT: one list of mixed values
+  Param(const char* value) : Text(value) {}                   // NOLINT
   Param(std::int64_t value) : Text(std::to_string(value)) {}  // NOLINT
   Param(std::int32_t value) : Text(std::to_string(value)) {}  // NOLINT
   std::string Text;
@@ -56,9 +56,8 @@ class PostgresArchiveDb final : public ArchiveDb {
   Result Query(const std::string& sql, const std::vector<Param>& params = {}) {
     std::vector<const char*> values;
     for (const Param& param : params) values.push_back(param.Text.c_str());
-    PGresult* result =
-        PQexecParams(_connection, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                     values.data(), nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(_connection, sql.c_str(), static_cast<int>(values.size()),
+                                    nullptr, values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       const std::string message = PQresultErrorMessage(result);
@@ -76,8 +75,8 @@ class PostgresArchiveDb final : public ArchiveDb {
       try {
         // Two services starting at once apply each migration once.
         Query("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
-        if (Query("SELECT 1 FROM schema_migrations WHERE number = $1", {migration.Number})
-                .Rows() == 0) {
+        if (Query("SELECT 1 FROM schema_migrations WHERE number = $1", {migration.Number}).Rows() ==
+            0) {
           // A migration is several statements, which only the simple protocol runs; its
           // text is the build's own, never a client's.
           PGresult* result = PQexec(_connection, migration.Sql);
@@ -97,7 +96,8 @@ class PostgresArchiveDb final : public ArchiveDb {
 
   std::optional<ArchiveRun> Find(const std::string& id) override {
     std::lock_guard lock(_mutex);
-    const Result row = Query(std::string("SELECT ") + RunColumns + " FROM runs WHERE id = $1", {id});
+    const Result row =
+        Query(std::string("SELECT ") + RunColumns + " FROM runs WHERE id = $1", {id});
     if (row.Rows() == 0) return std::nullopt;
     ArchiveRun run = ReadRun(row, 0);
     run.Seats = Seats(id);
@@ -134,7 +134,8 @@ class PostgresArchiveDb final : public ArchiveDb {
 
   std::vector<std::string> Pending() override {
     std::lock_guard lock(_mutex);
-    const Result rows = Query("SELECT id FROM runs WHERE status = 'pending' ORDER BY uploaded_ms, id");
+    const Result rows =
+        Query("SELECT id FROM runs WHERE status = 'pending' ORDER BY uploaded_ms, id");
     std::vector<std::string> ids;
     for (int i = 0; i < rows.Rows(); ++i) ids.push_back(rows.Text(i, 0));
     return ids;
@@ -289,8 +290,7 @@ class PostgresArchiveDb final : public ArchiveDb {
 
 }  // namespace
 
-std::unique_ptr<ArchiveDb> OpenPostgresArchive(const std::string& connection,
-                                               std::string& reason) {
+std::unique_ptr<ArchiveDb> OpenPostgresArchive(const std::string& connection, std::string& reason) {
   PGconn* pg = PQconnectdb(connection.c_str());
   if (PQstatus(pg) != CONNECTION_OK) {
     // The message names the server, never the connection string, which may hold a password.

@@ -49,10 +49,10 @@ class Statement {
   }
   std::string Text(int column) {
     const auto* text = sqlite3_column_text(_statement, column);
-    return text == nullptr ? std::string()
-                           : std::string(reinterpret_cast<const char*>(text),
-                                         static_cast<std::size_t>(
-                                             sqlite3_column_bytes(_statement, column)));
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(text),
+                             static_cast<std::size_t>(sqlite3_column_bytes(_statement, column)));
   }
   std::int64_t Int(int column) { return sqlite3_column_int64(_statement, column); }
   std::int32_t Int32(int column) { return static_cast<std::int32_t>(Int(column)); }
@@ -106,7 +106,8 @@ class SqliteArchiveDb final : public ArchiveDb {
 
   std::optional<ArchiveRun> Find(const std::string& id) override {
     std::lock_guard lock(_mutex);
-    Statement select(_db, (std::string("SELECT ") + RunColumns + " FROM runs WHERE id = ?").c_str());
+    Statement select(_db,
+                     (std::string("SELECT ") + RunColumns + " FROM runs WHERE id = ?").c_str());
     if (!select.Bind(id).Step()) return std::nullopt;
     ArchiveRun run = ReadRun(select);
     run.Seats = Seats(id);
@@ -295,9 +296,8 @@ class SqliteArchiveDb final : public ArchiveDb {
     select.Bind(id);
     std::vector<ArchiveSeat> seats;
     while (select.Step())
-      seats.push_back(ArchiveSeat{select.Int32(0), select.Int32(1), select.Text(2),
-                                  select.Int32(3), select.Text(4), select.Text(5),
-                                  select.Text(6)});
+      seats.push_back(ArchiveSeat{select.Int32(0), select.Int32(1), select.Text(2), select.Int32(3),
+                                  select.Text(4), select.Text(5), select.Text(6)});
     return seats;
   }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,6 +65,8 @@ options
 archive options
   --archive-db CONNECTION PostgreSQL connection string (default: SQLite in the data folder's
                           "archive/archive.db")
+  --archive-db-file PATH  read that connection string from an owner-only file, so a password
+                          stays out of the process list
   --archive-max-recording BYTES
                           largest accepted recording (default 67108864)
   --archive-workers N     verifier threads (default 2)
@@ -83,7 +86,7 @@ It stops on SIGTERM or SIGINT.
 
 struct Options {
   bool Auth = true, Sessions = true, RelayRole = true, ArchiveRole = false;
-  std::string ArchiveDb;
+  std::string ArchiveDb, ArchiveDbFile;
   services::ArchiveSettings Archive;
   std::string Listen = "127.0.0.1:0";
   std::string RelayListen = "127.0.0.1:0";
@@ -175,6 +178,8 @@ int main(int argc, char** argv) {
         options.TokenLifetime = std::stoll(value);
       else if (arg == "--archive-db")
         options.ArchiveDb = value;
+      else if (arg == "--archive-db-file")
+        options.ArchiveDbFile = value;
       else if (arg == "--archive-max-recording")
         options.Archive.MaxRecordingBytes = std::stoull(value);
       else if (arg == "--archive-workers")
@@ -261,6 +266,17 @@ int main(int argc, char** argv) {
   if (options.ArchiveRole) {
     const std::filesystem::path folder = dataDir / "archive";
     platform::Files::CreateFolders(folder);
+    if (!options.ArchiveDbFile.empty()) {
+      try {
+        options.ArchiveDb = platform::Files::ReadAll(options.ArchiveDbFile);
+      } catch (const std::exception& error) {
+        return Fail(std::string("cannot read --archive-db-file: ") + error.what());
+      }
+      while (!options.ArchiveDb.empty() &&
+             std::isspace(static_cast<unsigned char>(options.ArchiveDb.back())))
+        options.ArchiveDb.pop_back();
+      if (options.ArchiveDb.empty()) return Fail("--archive-db-file is empty");
+    }
     auto db = options.ArchiveDb.empty() ? services::OpenSqliteArchive(folder / "archive.db", reason)
                                         : services::OpenPostgresArchive(options.ArchiveDb, reason);
     if (!db) return Fail(reason);
