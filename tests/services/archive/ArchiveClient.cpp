@@ -62,8 +62,8 @@ Answer ArchiveClient::Upload(const std::string& id, const std::string& recording
                              const std::string& report, const std::string& title,
                              const std::string& token) {
   const std::string boundary = "vqx0123456789abcdef0123456789abcdef";
-  const auto body = net::RunServiceWire::Multipart(boundary, platform::AsBytes(recording), report,
-                                                   title);
+  const auto body =
+      net::RunServiceWire::Multipart(boundary, platform::AsBytes(recording), report, title);
   return Send("POST", "/runs/" + id, std::string(body.begin(), body.end()),
               "multipart/form-data; boundary=" + boundary, token);
 }
@@ -91,10 +91,10 @@ Recorded Record(const std::filesystem::path& folder, std::int32_t seed, std::int
   const auto file = folder / (stem + ".vqxrun");
   const auto report = folder / (stem + ".json");
   const std::string command = "VELMORA_DATA_DIR='" + folder.string() + "' '" +
-                              Environment("VELMORA_HEADLESS") + "' --seed " +
-                              std::to_string(seed) + " --seats " + std::to_string(seats) +
-                              " --ticks " + std::to_string(ticks) + " --record '" +
-                              file.string() + "' --report '" + report.string() + "' > /dev/null";
+                              Environment("VELMORA_HEADLESS") + "' --seed " + std::to_string(seed) +
+                              " --seats " + std::to_string(seats) + " --ticks " +
+                              std::to_string(ticks) + " --record '" + file.string() +
+                              "' --report '" + report.string() + "' > /dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("velmora-headless failed");
   Recorded recorded{{}, platform::Files::ReadAll(file), platform::Files::ReadAll(report), file};
   recorded.Id = (*platform::ParseJson(recorded.Report))["RunId"].get<std::string>();
@@ -112,8 +112,8 @@ std::string RewriteHeader(const std::string& recording,
   edit(header);
   const std::vector<std::uint8_t> payload = format::EncodeHeader(header);
   std::string out = recording.substr(0, at);
-  const auto head =
-      format::FrameHead(net::RunRecordingFrameType::Header, static_cast<std::int32_t>(payload.size()));
+  const auto head = format::FrameHead(net::RunRecordingFrameType::Header,
+                                      static_cast<std::int32_t>(payload.size()));
   const auto crc = format::CrcOf(payload);
   out.append(head.begin(), head.end());
   out.append(payload.begin(), payload.end());

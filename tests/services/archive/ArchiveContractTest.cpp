@@ -52,8 +52,12 @@ class ArchiveContract : public ::testing::Test {
 struct Case {
   Case(std::string name, std::function<Answer()> send, int status, RunServiceFailure failure,
        bool claim = false, std::string body = {})
-      : Name(std::move(name)), Send(std::move(send)), Status(status), Failure(failure),
-        Claim(claim), Body(std::move(body)) {}
+      : Name(std::move(name)),
+        Send(std::move(send)),
+        Status(status),
+        Failure(failure),
+        Claim(claim),
+        Body(std::move(body)) {}
   std::string Name;
   std::function<Answer()> Send;
   int Status;
@@ -68,9 +72,8 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
   const std::string recording = duo->Recording;
   std::string changed = recording;
   changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x40);
-  const std::string foreignHost = RewriteHeader(recording, [](net::RunRecordingHeader& h) {
-    h.Seats[0].ClaimedPlayerId = "someone-else";
-  });
+  const std::string foreignHost = RewriteHeader(
+      recording, [](net::RunRecordingHeader& h) { h.Seats[0].ClaimedPlayerId = "someone-else"; });
   const std::string unknownId(32, '0');
   std::string otherReport = report;
   otherReport.replace(otherReport.find(id), id.size(), unknownId);
@@ -80,8 +83,7 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
   };
   const auto multipart = [&](const std::string& body, const std::string& token) {
     return [=, this] {
-      return client->Send("POST", "/runs/" + id,
-                          body, "multipart/form-data; boundary=vqxb", token);
+      return client->Send("POST", "/runs/" + id, body, "multipart/form-data; boundary=vqxb", token);
     };
   };
   const auto get = [&](const std::string& path, const std::string& token) {
@@ -121,8 +123,8 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
        RunServiceFailure::Permanent},
       {"upload with an unknown title", upload(id, recording, report, "grand-wizard", host), 400,
        RunServiceFailure::Permanent},
-      {"upload of a host seat another player holds", upload(id, foreignHost, report, "", host),
-       403, RunServiceFailure::Permanent},
+      {"upload of a host seat another player holds", upload(id, foreignHost, report, "", host), 403,
+       RunServiceFailure::Permanent},
       {"status before the upload", get("/runs/" + id + "/status", host), 404,
        RunServiceFailure::Permanent},
       {"claim before the upload", claim(id, R"({"actorId":2})", guest), 404,
