@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
     const auto body = net::RunServiceWire::Multipart("vqxbench", platform::AsBytes(run.Recording),
                                                      run.Report, "");
     const auto sent = std::chrono::steady_clock::now();
-    const auto answer = client.Post(("/runs/" + run.Id).c_str(), headers,
-                                    std::string(body.begin(), body.end()),
-                                    "multipart/form-data; boundary=vqxbench");
+    const auto answer =
+        client.Post(("/runs/" + run.Id).c_str(), headers, std::string(body.begin(), body.end()),
+                    "multipart/form-data; boundary=vqxbench");
     answers.push_back(Seconds(std::chrono::steady_clock::now() - sent) * 1000);
     if (!answer || answer->status != 200) {
       std::fprintf(stderr, "upload failed: %d\n", answer ? answer->status : 0);

@@ -48,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string recording = text.substr(0, at);
   const std::string report = at == std::string::npos ? text : text.substr(at + Split.size());
   const std::string title = "frost-adept";
-  const auto upload = services::CheckUpload(std::string(32, 'a'),
-                                            {&recording, &report, size % 2 ? &title : nullptr},
-                                            1 << 20, refusal);
+  const auto upload = services::CheckUpload(
+      std::string(32, 'a'), {&recording, &report, size % 2 ? &title : nullptr}, 1 << 20, refusal);
   if (!upload && (refusal.Status < 400 || refusal.Message.empty())) std::abort();
   return 0;
 }
