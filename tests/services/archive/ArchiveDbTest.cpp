@@ -32,8 +32,7 @@ std::unique_ptr<ArchiveDb> OpenSqlite(bool fresh) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("velmora-archive-db-test-" + std::to_string(::getpid()) + ".db");
   if (fresh)
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(file.string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
   std::string reason;
   auto db = OpenSqliteArchive(file, reason);
   EXPECT_NE(db, nullptr) << reason;
@@ -134,14 +133,10 @@ TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
 TEST_P(ArchiveDbConformance, ClaimsASeatOnceForOnePlayer) {
   ASSERT_TRUE(db->Insert(RunOf("run", "host", 1)));
   const std::vector<std::tuple<std::string, std::int32_t, std::string, ArchiveClaim>> cases{
-      {"unknown", 2, "guest", ArchiveClaim::UnknownRun},
-      {"run", 9, "guest", ArchiveClaim::NoSeat},
-      {"run", 3, "guest", ArchiveClaim::BotSeat},
-      {"run", 1, "guest", ArchiveClaim::Taken},
-      {"run", 2, "guest", ArchiveClaim::Claimed},
-      {"run", 2, "guest", ArchiveClaim::Again},
-      {"run", 2, "other", ArchiveClaim::Taken},
-      {"run", 1, "host", ArchiveClaim::Again},
+      {"unknown", 2, "guest", ArchiveClaim::UnknownRun}, {"run", 9, "guest", ArchiveClaim::NoSeat},
+      {"run", 3, "guest", ArchiveClaim::BotSeat},        {"run", 1, "guest", ArchiveClaim::Taken},
+      {"run", 2, "guest", ArchiveClaim::Claimed},        {"run", 2, "guest", ArchiveClaim::Again},
+      {"run", 2, "other", ArchiveClaim::Taken},          {"run", 1, "host", ArchiveClaim::Again},
   };
   for (const auto& [id, actor, player, expected] : cases)
     EXPECT_EQ(db->Claim(id, actor, player, "frost-adept"), expected)
