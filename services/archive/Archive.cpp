@@ -167,7 +167,10 @@ bool Archive::Budget(httplib::Response& response, const std::string& player,
   if (_budgets.size() > 100'000)
     std::erase_if(_budgets, [&](const auto& b) { return b.second.first != minute; });
   auto& [at, count] = _budgets[player];
-  if (at != minute) at = minute, count = 0;
+  if (at != minute) {
+    at = minute;
+    count = 0;
+  }
   if (++count <= _settings.RequestsPerMinute) return true;
   response.set_header("Retry-After",
                       std::to_string(std::max<std::int64_t>(1, (minute + 1) * 60 - nowSeconds)));
@@ -232,10 +235,8 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
                                                                           : &found->second.content;
   };
   Refusal refusal;
-  const auto upload = net::RunServiceWire::ValidRunId(id)
-                          ? CheckUpload(id, {part("recording"), part("report"), part("title")},
-                                        _settings.MaxRecordingBytes, refusal)
-                          : std::nullopt;
+  const auto upload = CheckUpload(id, {part("recording"), part("report"), part("title")},
+                                  _settings.MaxRecordingBytes, refusal);
   if (!upload) return Refuse(response, refusal.Status, refusal.Message);
   const net::RunRecordingSeat& hostSeat = upload->Header.Seats[upload->HostSeat];
   if (!hostSeat.ClaimedPlayerId.empty() && hostSeat.ClaimedPlayerId != player)

@@ -16,9 +16,9 @@ namespace {
 TEST(RunServiceWire, ValidRunIdTakesExactly32LowercaseHexDigits) {
   const std::string good = "0123456789abcdef0123456789abcdef";
   EXPECT_TRUE(RunServiceWire::ValidRunId(good));
-  for (const std::string& bad : {good.substr(1), good + "0", std::string("A") + good.substr(1),
-                                " " + good.substr(1), good.substr(1) + " ", std::string(),
-                                std::string(31, 'g') + "0"})
+  for (const std::string& bad :
+       {good.substr(1), good + "0", std::string("A") + good.substr(1), " " + good.substr(1),
+        good.substr(1) + " ", std::string(), std::string(31, 'g') + "0"})
     EXPECT_FALSE(RunServiceWire::ValidRunId(bad)) << "'" << bad << "'";
 }
 

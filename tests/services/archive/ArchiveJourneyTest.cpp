@@ -14,6 +14,8 @@
 #include "ArchiveClient.h"
 #include "net/recording/AchievementCatalog.h"
 #include "net/recording/RunServiceWire.h"
+#include "net/wire/CommandCodec.h"
+#include "platform/sys/Deflate.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Json.h"
 
@@ -108,6 +110,66 @@ TEST(ArchiveJourney, TwentyRunsFromFourClientsRankAsTheVerifierMeasuredThem) {
   EXPECT_EQ(seen, 20);
 }
 
+namespace F = net::RunRecordingFormat;
+
+// Every moving command of the first chunk turned another way, the chunk
+// deflated again under a valid checksum: a file every reader accepts.
+std::string ChangeACommand(const std::string& recording) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(recording.data());
+  const std::size_t chunk = F::PrologueBytes + F::FrameHeadBytes +
+                            static_cast<std::size_t>(F::LoadInt(bytes + F::PrologueBytes + 1)) +
+                            F::CrcBytes;
+  const auto length = static_cast<std::size_t>(F::LoadInt(bytes + chunk + 1));
+  std::vector<std::uint8_t> records;
+  if (!platform::Inflate({bytes + chunk + F::FrameHeadBytes, length}, F::MaxPayloadBytes, records))
+    return recording;
+  std::size_t at = 0;
+  bool changed = false;
+  using Kind = net::RunRecordKind;
+  while (at < records.size()) {
+    const auto kind = static_cast<Kind>(records[at]);
+    if (kind == Kind::Arrive) {
+      at += 3;
+    } else if (kind == Kind::Remove) {
+      at += 2;
+    } else if (kind == Kind::Seat) {
+      at += 6 + records[at + 4] + (records[at + 5] << 8);
+    } else if (kind == Kind::Checkpoint) {
+      at += 13;
+    } else if (kind == Kind::Step) {
+      const int count = records[at + 1];
+      int offset = static_cast<int>(at + 2);
+      for (int i = 0; i < count; ++i) {
+        int consumed = 0;
+        sim::PlayerCommand command = net::CommandCodec::Read(records, offset, consumed);
+        if (command.Move != sim::Vec2::Zero) {
+          command.Move = command.Move.X != command.Move.Y
+                             ? sim::Vec2(command.Move.Y, command.Move.X)
+                             : sim::Vec2::Zero;
+          net::CommandCodec::Write(command, records, offset);
+          changed = true;
+        }
+        offset += consumed;
+      }
+      at = static_cast<std::size_t>(offset);
+    } else {
+      break;
+    }
+  }
+  EXPECT_TRUE(changed) << "no moving command in the first chunk";
+  if (!changed) return recording;
+  std::vector<std::uint8_t> payload;
+  platform::Deflate(records, platform::DeflateDefault, payload);
+  std::string out = recording.substr(0, chunk);
+  const auto head =
+      F::FrameHead(net::RunRecordingFrameType::Chunk, static_cast<std::int32_t>(payload.size()));
+  const auto crc = F::CrcOf(payload);
+  out.append(head.begin(), head.end());
+  out.append(payload.begin(), payload.end());
+  out.append(crc.begin(), crc.end());
+  return out + recording.substr(chunk + F::FrameHeadBytes + length + F::CrcBytes);
+}
+
 TEST(ArchiveJourney, TamperedUploadsAreRejectedWithTheVerdictsName) {
   ArchiveClient client;
   const auto folder = TempFolder("tamper");
@@ -145,6 +207,7 @@ TEST(ArchiveJourney, TamperedUploadsAreRejectedWithTheVerdictsName) {
                     });
                   }),
          "FingerprintMismatch");
+  expect(tampered(304, ChangeACommand), "CheckpointMismatch");
 }
 
 TEST(ArchiveJourney, GuestClaimsBeforeAndAfterTheHostsUpload) {
