@@ -87,21 +87,24 @@ platform::Json EntryJson(const ArchiveRun& run, std::int32_t rank) {
   return entry;
 }
 
-// Stops a replay that passes its time limit; the throw becomes a verdict the worker discards.
+// Stops a replay that passes its time limit, or when the service stops; the
+// throw becomes a verdict the worker discards.
 class Deadline final : public net::IRunReplayObserver {
  public:
-  explicit Deadline(std::int64_t untilMs) : _until(untilMs) {}
+  Deadline(std::int64_t untilMs, const std::atomic<bool>& halt) : _until(untilMs), _halt(halt) {}
   void Started(sim::Simulation&) override {}
   void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent>) override {
-    if ((++_steps & 255) == 0 && SteadyMs() > _until) {
-      Passed = true;
-      throw std::runtime_error("time limit");
-    }
+    if ((++_steps & 255) != 0) return;
+    Halted = _halt.load();
+    Passed = SteadyMs() > _until;
+    if (Halted || Passed) throw std::runtime_error("replay stopped");
   }
   bool Passed = false;
+  bool Halted = false;
 
  private:
   std::int64_t _until;
+  const std::atomic<bool>& _halt;
   std::uint32_t _steps = 0;
 };
 
@@ -141,6 +144,7 @@ void Archive::Start() {
   {
     std::lock_guard lock(_mutex);
     _stopping = false;
+    _halt = false;
     _queue.assign(pending.begin(), pending.end());
   }
   platform::Log::Info("archive", "queued " + std::to_string(pending.size()) +
@@ -151,6 +155,7 @@ void Archive::Start() {
 }
 
 void Archive::Stop() {
+  _halt = true;
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
@@ -416,8 +421,10 @@ void Archive::VerifyOne(const std::string& id) {
   try {
     std::ifstream file(RecordingPath(id), std::ios::binary);
     if (!file) throw std::runtime_error("the recording file is missing");
-    Deadline deadline(SteadyMs() + _settings.VerifyTimeLimitMs);
+    Deadline deadline(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
     verdict = net::RunVerifier::Verify(file, accept, &deadline);
+    // Left pending: the next start verifies it again.
+    if (deadline.Halted) return;
     failed = deadline.Passed;
   } catch (const std::exception& error) {
     platform::Log::Error("archive", std::string("verifier failed: ") + error.what());

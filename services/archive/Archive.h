@@ -4,6 +4,7 @@
 // Runs still pending when the process stopped are queued again at start.
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -81,6 +82,7 @@ class Archive {
   std::set<std::string> _uploading;
   std::map<std::string, std::pair<std::int64_t, std::int32_t>> _budgets;  // minute, count
   bool _stopping = false;
+  std::atomic<bool> _halt{false};
   std::vector<std::thread> _workers;
 };
 
