@@ -3,14 +3,18 @@
 
   services_fixture.py start FOLDER PROGRAM [OPTIONS...]
   services_fixture.py stop FOLDER
+  services_fixture.py resume FOLDER
 
 start makes FOLDER afresh (the service's data folder is FOLDER/data), starts the
 program on ephemeral loopback ports with its ports and pid files in FOLDER, and
-returns once the ports file is written. stop sends SIGTERM to the recorded
+returns once the ports file is written. resume starts the program again on the
+same folder with the same options, keeping its data (a test that killed it
+uses this to restart it). stop sends SIGTERM to the recorded
 process id and fails when the process is still running after a grace period
 (it is then killed, so nothing is left behind) or when its log holds a
 sanitizer report.
 """
+import json
 import os
 import pathlib
 import shutil
@@ -36,11 +40,15 @@ def ours(pid: int) -> bool:
         return False
 
 
-def start(folder: pathlib.Path, program: str, options: list) -> int:
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
+def start(folder: pathlib.Path, program: str, options: list, fresh: bool = True) -> int:
+    if fresh:
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        (folder / "command.json").write_text(json.dumps([program, *options]))
     ports, pid = folder / "ports.json", folder / "services.pid"
-    with open(folder / "services.log", "wb") as log:
+    for stale in (ports, pid):
+        stale.unlink(missing_ok=True)
+    with open(folder / "services.log", "ab") as log:
         process = subprocess.Popen(
             [program, "--data-dir", str(folder / "data"), "--ports-file", str(ports),
              "--pid-file", str(pid), *options],
@@ -88,6 +96,10 @@ def stop(folder: pathlib.Path) -> int:
 def main() -> int:
     if len(sys.argv) >= 4 and sys.argv[1] == "start":
         return start(pathlib.Path(sys.argv[2]), sys.argv[3], sys.argv[4:])
+    if len(sys.argv) == 3 and sys.argv[1] == "resume":
+        folder = pathlib.Path(sys.argv[2])
+        program, *options = json.loads((folder / "command.json").read_text())
+        return start(folder, program, options, fresh=False)
     if len(sys.argv) == 3 and sys.argv[1] == "stop":
         return stop(pathlib.Path(sys.argv[2]))
     print(__doc__)

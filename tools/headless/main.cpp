@@ -183,12 +183,14 @@ int Run(const Options& options) {
   headless::EventDigest digest;
   std::optional<sim::EnemyKind> fight;
 #if VELMORA_RUN_REPORTS
+  // The report names its recording: both carry one run id.
+  const std::string runId = platform::NewRandomId();
   std::optional<net::RunReportRecorder> recorder;
   if (!options.Report.empty()) {
     if (!WritableReport(options.Report)) return 1;
     const sim::SimWorld& world = simulation.World();
     // There is no application version yet, so the report carries none.
-    recorder.emplace(&world, std::string(), platform::NewRandomId(), nullptr,
+    recorder.emplace(&world, std::string(), runId, nullptr,
                      [&world](int id) { return headless::FindEffect(world, id); });
   }
 #endif
@@ -197,9 +199,9 @@ int Run(const Options& options) {
   std::shared_future<bool> named;
   if (!options.Record.empty()) {
     try {
-      recording = game::RunRecordingFiles::BeginAt(
-          simulation, game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes),
-          options.Record);
+      auto start = game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes);
+      start.RunId = runId;
+      recording = game::RunRecordingFiles::BeginAt(simulation, std::move(start), options.Record);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velmora-headless: cannot record to %s: %s\n", options.Record.c_str(),
                    e.what());

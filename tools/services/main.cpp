@@ -1,9 +1,10 @@
-// velmora-services: the party's sign-in, sessions and relay, in one process.
+// velmora-services: the party's sign-in, sessions and relay, and the run archive, in one process.
 
 #include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/online/wire/Bodies.h"
 #include "platform/sys/DataFolder.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Json.h"
 #include "platform/sys/Log.h"
+#include "services/archive/Archive.h"
 #include "services/common/Http.h"
 #include "services/common/ServerSecret.h"
 #include "services/relay/Relay.h"
@@ -27,16 +30,19 @@ namespace {
 std::atomic<bool> StopRequested{false};
 extern "C" void OnStopSignal(int) { StopRequested = true; }
 
-constexpr const char* Help = R"(velmora-services: the party's sign-in, sessions and datagram relay
+constexpr const char* Help =
+    R"(velmora-services: the party's sign-in, sessions and datagram relay, and the run archive
 
 usage: velmora-services [options]
 
-roles (default: all three in this process)
-  --roles LIST            comma-separated: auth, sessions, relay
+roles (default: auth, sessions and relay in this process)
+  --roles LIST            comma-separated: auth, sessions, relay, archive
                             auth      anonymous sign-in and token renewal over HTTP JSON
                             sessions  private sessions joined by a six-character code,
                                       memberships, reconnect, leave; hands out relay allocations
                             relay     one UDP port forwarding datagrams within a session
+                            archive   the run archive over HTTP: uploads replayed and verified
+                                      before they rank, claims, status, board, achievements
 
 options
   --listen HOST:PORT      HTTP address of auth and sessions (default 127.0.0.1:0, any free port)
@@ -55,13 +61,33 @@ options
   --relay-idle-ms MS      close a relay binding silent this long (default 15000)
   --relay-impair SPEC     seeded impairment of the relay's forwarding, e.g.
                           loss=0.1,delay=40,jitter=20,duplicate=0.02,reorder=0.02,seed=7
+
+archive options
+  --archive-db CONNECTION PostgreSQL connection string (default: SQLite in the data folder's
+                          "archive/archive.db")
+  --archive-db-file PATH  read that connection string from an owner-only file, so a password
+                          stays out of the process list
+  --archive-max-recording BYTES
+                          largest accepted recording (default 67108864)
+  --archive-workers N     verifier threads (default 2)
+  --archive-queue N       pending verifications before uploads are answered 503 (default 256)
+  --archive-requests-per-minute N
+                          requests per player and minute before 429 (default 120)
+  --archive-verify-seconds N
+                          a replay's time limit (default 600)
+  --archive-fingerprints LIST
+                          comma-separated accepted content fingerprints (default: this build's)
+  --archive-test          also accept recordings of development builds, which carry no
+                          fingerprint (test configuration only)
   --help                  this text
 
 It stops on SIGTERM or SIGINT.
 )";
 
 struct Options {
-  bool Auth = true, Sessions = true, RelayRole = true;
+  bool Auth = true, Sessions = true, RelayRole = true, ArchiveRole = false;
+  std::string ArchiveDb, ArchiveDbFile;
+  services::ArchiveSettings Archive;
   std::string Listen = "127.0.0.1:0";
   std::string RelayListen = "127.0.0.1:0";
   std::string RelayAdvertise;
@@ -108,11 +134,15 @@ int main(int argc, char** argv) {
       std::cout << Help;
       return 0;
     }
+    if (arg == "--archive-test") {
+      options.Archive.AcceptDevelopment = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return Fail("unknown option or missing value: " + arg);
     const std::string& value = args[++i];
     try {
       if (arg == "--roles") {
-        options.Auth = options.Sessions = options.RelayRole = false;
+        options.Auth = options.Sessions = options.RelayRole = options.ArchiveRole = false;
         std::size_t start = 0;
         while (start <= value.size()) {
           const auto comma = value.find(',', start);
@@ -123,6 +153,8 @@ int main(int argc, char** argv) {
             options.Sessions = true;
           else if (role == "relay")
             options.RelayRole = true;
+          else if (role == "archive")
+            options.ArchiveRole = true;
           else
             return Fail("unknown role: " + role);
           if (comma == std::string::npos) break;
@@ -144,7 +176,31 @@ int main(int argc, char** argv) {
         options.SecretFile = value;
       else if (arg == "--token-lifetime")
         options.TokenLifetime = std::stoll(value);
-      else if (arg == "--relay-idle-ms")
+      else if (arg == "--archive-db")
+        options.ArchiveDb = value;
+      else if (arg == "--archive-db-file")
+        options.ArchiveDbFile = value;
+      else if (arg == "--archive-max-recording")
+        options.Archive.MaxRecordingBytes = std::stoull(value);
+      else if (arg == "--archive-workers")
+        options.Archive.Workers = std::stoi(value);
+      else if (arg == "--archive-queue")
+        options.Archive.QueueLimit = std::stoll(value);
+      else if (arg == "--archive-requests-per-minute")
+        options.Archive.RequestsPerMinute = std::stoi(value);
+      else if (arg == "--archive-verify-seconds")
+        options.Archive.VerifyTimeLimitMs = std::stoll(value) * 1000;
+      else if (arg == "--archive-fingerprints") {
+        options.Archive.Fingerprints.clear();
+        std::size_t start = 0;
+        while (start <= value.size()) {
+          const auto comma = value.find(',', start);
+          const std::string print = value.substr(start, comma - start);
+          if (!print.empty()) options.Archive.Fingerprints.push_back(print);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      } else if (arg == "--relay-idle-ms")
         options.IdleMs = std::stoll(value);
       else if (arg == "--relay-impair") {
         const auto impair = services::Impairment::Parse(value);
@@ -156,6 +212,10 @@ int main(int argc, char** argv) {
       return Fail("bad value for " + arg + ": " + value);
     }
   }
+  if (options.Archive.Workers < 1 || options.Archive.Workers > 64 ||
+      options.Archive.QueueLimit < 1 || options.Archive.RequestsPerMinute < 1 ||
+      options.Archive.VerifyTimeLimitMs < 1000 || options.Archive.MaxRecordingBytes < 1024)
+    return Fail("archive settings out of range (see --help)");
   if (options.TokenLifetime < 10 || options.IdleMs < 100)
     return Fail("--token-lifetime must be at least 10 s and --relay-idle-ms at least 100 ms");
 
@@ -202,12 +262,56 @@ int main(int argc, char** argv) {
     return Fail("sessions without the relay role needs --relay-advertise");
   }
 
+  std::unique_ptr<services::Archive> archive;
+  if (options.ArchiveRole) {
+    const std::filesystem::path folder = dataDir / "archive";
+    platform::Files::CreateFolders(folder);
+    if (!options.ArchiveDbFile.empty()) {
+      try {
+        options.ArchiveDb = platform::Files::ReadAll(options.ArchiveDbFile);
+      } catch (const std::exception& error) {
+        return Fail(std::string("cannot read --archive-db-file: ") + error.what());
+      }
+      while (!options.ArchiveDb.empty() &&
+             std::isspace(static_cast<unsigned char>(options.ArchiveDb.back())))
+        options.ArchiveDb.pop_back();
+      if (options.ArchiveDb.empty()) return Fail("--archive-db-file is empty");
+    }
+    auto db = options.ArchiveDb.empty() ? services::OpenSqliteArchive(folder / "archive.db", reason)
+                                        : services::OpenPostgresArchive(options.ArchiveDb, reason);
+    if (!db) return Fail(reason);
+    if (options.Archive.Fingerprints.empty() && !services::OwnContentFingerprint().empty())
+      options.Archive.Fingerprints.push_back(services::OwnContentFingerprint());
+    archive =
+        std::make_unique<services::Archive>(options.Archive, std::move(db), folder / "recordings");
+    archive->Start();
+  }
+
   httplib::Server server;
   services::SessionStore store(services::SessionStore::DefaultHooks());
   int httpPort = 0;
   std::thread httpThread;
-  if (options.Auth || options.Sessions) {
+  if (options.Auth || options.Sessions || archive) {
     services::PrepareServer(server);
+    if (archive) {
+      // Uploads carry recordings; every other request keeps the small body limit.
+      server.set_payload_max_length(archive->LargestBody());
+      server.set_read_timeout(60, 0);
+      server.set_pre_routing_handler(
+          [](const httplib::Request& request, httplib::Response& response) {
+            if (request.method == "POST" && request.path.starts_with("/runs/") &&
+                !request.path.ends_with("/claims"))
+              return httplib::Server::HandlerResponse::Unhandled;
+            if (request.get_header_value<std::uint64_t>("Content-Length") >
+                platform::online::wire::MaxBodyBytes) {
+              services::ReplyError(response, 413, platform::online::wire::Errors::TooLarge,
+                                   "the body is too large");
+              return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+          });
+      archive->AddRoutes(server, keys, services::WallUnixSeconds);
+    }
     if (options.Auth)
       services::AddSignInRole(server, keys, {options.TokenLifetime}, services::WallUnixSeconds);
     if (options.Sessions)
@@ -251,6 +355,7 @@ int main(int argc, char** argv) {
     server.stop();
     httpThread.join();
   }
+  if (archive) archive->Stop();
   if (relay) {
     const auto& c = relay->Counters();
     platform::Log::Info("services", "relay: bound " + std::to_string(c.Bound) + ", rejected " +

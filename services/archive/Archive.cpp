@@ -1,0 +1,458 @@
+#include "services/archive/Archive.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include "net/recording/AchievementCatalog.h"
+#include "net/recording/RunServiceWire.h"
+#include "net/recording/RunVerifier.h"
+#include "platform/sys/Bytes.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Json.h"
+#include "platform/sys/Log.h"
+#include "platform/sys/Sha256.h"
+#include "services/archive/ArchiveRequests.h"
+
+#ifndef VELMORA_CONTENT_FINGERPRINT
+#define VELMORA_CONTENT_FINGERPRINT ""
+#endif
+
+namespace services {
+namespace {
+
+constexpr std::int32_t BoardSize = 100;
+constexpr std::int32_t BusyRetrySeconds = 5;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The service's own error object: "error" first, a non-empty text.
+void Refuse(httplib::Response& response, int status, const std::string& message) {
+  platform::Json body = platform::Json::object();
+  body["error"] = message.empty() ? std::string("The request was refused.") : message;
+  ReplyJson(response, status, platform::WriteJson(body, platform::JsonStyle::Compact));
+}
+
+void Reply(httplib::Response& response, const platform::Json& body) {
+  ReplyJson(response, 200, platform::WriteJson(body, platform::JsonStyle::Compact));
+}
+
+std::string UtcText(std::int64_t ms) {
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string DigestOf(std::string_view bytes) {
+  return platform::ToHex(platform::Sha256::Of(platform::AsBytes(bytes)));
+}
+
+platform::Json EntryJson(const ArchiveRun& run, std::int32_t rank) {
+  platform::Json entry = platform::Json::object();
+  entry["rank"] = rank;
+  entry["clearedFloor"] = run.ClearedFloor;
+  entry["clearedRoom"] = run.ClearedRoom;
+  entry["elapsedTicks"] = run.ElapsedTicks;
+  entry["partySize"] = run.PartySize;
+  entry["id"] = run.Id;
+  entry["version"] = run.Version;
+  entry["outcome"] = run.Outcome;
+  entry["verifiedAt"] = UtcText(run.VerifiedMs);
+  platform::Json party = platform::Json::array();
+  for (const ArchiveSeat& seat : run.Seats) {
+    platform::Json s = platform::Json::object();
+    s["name"] = seat.Name;
+    s["kind"] = seat.Kind;
+    s["cls"] = seat.Cls;
+    s["confirmed"] = seat.Kind == "guest" && !seat.Player.empty();
+    s["title"] = seat.Title;
+    party.push_back(std::move(s));
+  }
+  entry["party"] = std::move(party);
+  return entry;
+}
+
+// Stops a replay that passes its time limit, or when the service stops; the
+// throw becomes a verdict the worker discards.
+class Deadline final : public net::IRunReplayObserver {
+ public:
+  Deadline(std::int64_t untilMs, const std::atomic<bool>& halt) : _until(untilMs), _halt(halt) {}
+  void Started(sim::Simulation&) override {}
+  void Stepped(const sim::SimWorld&, std::span<const sim::SimEvent>) override {
+    if ((++_steps & 255) != 0) return;
+    Halted = _halt.load();
+    Passed = SteadyMs() > _until;
+    if (Halted || Passed) throw std::runtime_error("replay stopped");
+  }
+  bool Passed = false;
+  bool Halted = false;
+
+ private:
+  std::int64_t _until;
+  const std::atomic<bool>& _halt;
+  std::uint32_t _steps = 0;
+};
+
+}  // namespace
+
+std::string OwnContentFingerprint() { return VELMORA_CONTENT_FINGERPRINT; }
+
+Archive::Archive(ArchiveSettings settings, std::unique_ptr<ArchiveDb> db,
+                 std::filesystem::path folder)
+    : _settings(std::move(settings)), _db(std::move(db)), _folder(std::move(folder)) {}
+
+Archive::~Archive() { Stop(); }
+
+std::filesystem::path Archive::RecordingPath(const std::string& id) const {
+  // Only ever called with an id that passed ValidRunId: 32 hexadecimal digits.
+  return _folder / (id + ".vqxrun");
+}
+
+void Archive::Start() {
+  platform::Files::CreateFolders(_folder);
+  const auto ids = _db->AllRunIds();
+  const std::set<std::string> known(ids.begin(), ids.end());
+  std::int32_t removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(_folder)) {
+    const std::string name = entry.path().filename().string();
+    const bool temporary = name.starts_with('.') && name.ends_with(".tmp");
+    const bool orphan =
+        name.ends_with(".vqxrun") &&
+        !known.contains(name.substr(0, name.size() - std::string_view(".vqxrun").size()));
+    if (temporary || orphan) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+      ++removed;
+    }
+  }
+  const auto pending = _db->Pending();
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = false;
+    _halt = false;
+    _queue.assign(pending.begin(), pending.end());
+  }
+  platform::Log::Info("archive", "queued " + std::to_string(pending.size()) +
+                                     " pending runs; removed " + std::to_string(removed) +
+                                     " unfinished files");
+  for (std::int32_t i = 0; i < std::max(1, _settings.Workers); ++i)
+    _workers.emplace_back([this] { Work(); });
+}
+
+void Archive::Stop() {
+  _halt = true;
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  for (std::thread& worker : _workers) worker.join();
+  _workers.clear();
+}
+
+bool Archive::Budget(httplib::Response& response, const std::string& player,
+                     std::int64_t nowSeconds) {
+  std::lock_guard lock(_mutex);
+  const std::int64_t minute = nowSeconds / 60;
+  if (_budgets.size() > 100'000)
+    std::erase_if(_budgets, [&](const auto& b) { return b.second.first != minute; });
+  auto& [at, count] = _budgets[player];
+  if (at != minute) {
+    at = minute;
+    count = 0;
+  }
+  if (++count <= _settings.RequestsPerMinute) return true;
+  response.set_header("Retry-After",
+                      std::to_string(std::max<std::int64_t>(1, (minute + 1) * 60 - nowSeconds)));
+  Refuse(response, 429, "Too many requests; try again later.");
+  return false;
+}
+
+void Archive::AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now) {
+  // Every route: the token, then the player's budget, then the request itself.
+  const auto route = [this, keys, now](auto handler) {
+    return
+        [this, keys, now, handler](const httplib::Request& request, httplib::Response& response) {
+          const auto player = Authorize(request, response, keys.Token, now);
+          if (!player) return;
+          if (!Budget(response, *player, now())) return;
+          try {
+            handler(request, response, *player);
+          } catch (const std::exception& error) {
+            platform::Log::Error("archive", std::string("request failed: ") + error.what());
+            response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+            Refuse(response, 503, "The archive is unavailable; try again later.");
+          }
+        };
+  };
+  server.Post(R"(/runs/([^/]*))",
+              route([this](const httplib::Request& request, httplib::Response& response,
+                           const std::string& player) {
+                Upload(request, response, player, request.matches[1]);
+              }));
+  server.Post(R"(/runs/([^/]*)/claims)",
+              route([this](const httplib::Request& request, httplib::Response& response,
+                           const std::string& player) {
+                ClaimSeat(request, response, player, request.matches[1]);
+              }));
+  server.Get(R"(/runs/([^/]*)/status)",
+             route([this](const httplib::Request& request, httplib::Response& response,
+                          const std::string&) { Status(response, request.matches[1]); }));
+  server.Get(R"(/runs/([^/]*))",
+             route([this](const httplib::Request& request, httplib::Response& response,
+                          const std::string&) { Detail(response, request.matches[1]); }));
+  server.Get("/board", route([this](const httplib::Request&, httplib::Response& response,
+                                    const std::string&) { Board(response); }));
+  server.Get("/me/achievements",
+             route([this](const httplib::Request&, httplib::Response& response,
+                          const std::string& player) { Achievements(response, player); }));
+}
+
+std::string Archive::StatusJson(const ArchiveRun& run) {
+  platform::Json body = platform::Json::object();
+  body["status"] = run.Status;
+  if (run.Status == "rejected") body["reason"] = run.Reason;
+  if (run.Status == "verified") body["rank"] = _db->Rank(run.Id);
+  return platform::WriteJson(body, platform::JsonStyle::Compact);
+}
+
+void Archive::Upload(const httplib::Request& request, httplib::Response& response,
+                     const std::string& player, const std::string& id) {
+  if (!net::RunServiceWire::ValidRunId(id)) return Refuse(response, 400, "This is not a run id.");
+  const auto part = [&request](const char* name) -> const std::string* {
+    const auto found = request.files.find(name);
+    return found == request.files.end() || request.files.count(name) != 1 ? nullptr
+                                                                          : &found->second.content;
+  };
+  Refusal refusal;
+  const auto upload = CheckUpload(id, {part("recording"), part("report"), part("title")},
+                                  _settings.MaxRecordingBytes, refusal);
+  if (!upload) return Refuse(response, refusal.Status, refusal.Message);
+  const net::RunRecordingSeat& hostSeat = upload->Header.Seats[upload->HostSeat];
+  if (!hostSeat.ClaimedPlayerId.empty() && hostSeat.ClaimedPlayerId != player)
+    return Refuse(response, 403, "The host seat of this run belongs to another player.");
+
+  {
+    std::lock_guard lock(_mutex);
+    if (!_uploading.insert(id).second)
+      return Refuse(response, 409, "This run is being uploaded right now.");
+  }
+  struct Release {
+    Archive& self;
+    const std::string& id;
+    ~Release() {
+      std::lock_guard lock(self._mutex);
+      self._uploading.erase(id);
+    }
+  } release{*this, id};
+
+  const std::string& recording = *part("recording");
+  const std::string digest = DigestOf(recording);
+  if (const auto known = _db->Find(id)) {
+    if (known->Host != player)
+      return Refuse(response, 403, "The host seat of this run belongs to another player.");
+    if (known->RecordingDigest != digest)
+      return Refuse(response, 422, "Another recording was already uploaded under this run id.");
+    return ReplyJson(response, 200, StatusJson(*known));
+  }
+  if (_db->PendingCount() >= _settings.QueueLimit) {
+    response.set_header("Retry-After", std::to_string(BusyRetrySeconds));
+    return Refuse(response, 503, "The archive is busy verifying runs; try again later.");
+  }
+
+  ArchiveRun run;
+  run.Id = id;
+  run.Host = player;
+  run.Status = "pending";
+  run.RecordingDigest = digest;
+  run.Report = *part("report");
+  run.Version = upload->Report.Version;
+  run.Outcome = upload->Report.Outcome;
+  run.UploadedMs = NowMs();
+  const auto& header = upload->Header;
+  for (std::size_t i = 0; i < header.Seats.size(); ++i) {
+    const net::RunRecordingSeat& seat = header.Seats[i];
+    ArchiveSeat stored;
+    stored.SeatId = seat.SeatId;
+    stored.ActorId = seat.ActorId;
+    stored.Kind = seat.Kind == net::RunSeatKind::Bot ? "companion"
+                  : i == upload->HostSeat            ? "host"
+                                                     : "guest";
+    stored.Cls = i < header.Classes.size() ? static_cast<std::int32_t>(header.Classes[i]) : 0;
+    for (const auto& p : upload->Report.Players)
+      if (p.PlayerId == seat.ActorId) stored.Name = p.Name;
+    if (i == upload->HostSeat) {
+      stored.Player = player;
+      stored.Title = part("title") != nullptr ? *part("title") : std::string();
+    }
+    run.Seats.push_back(std::move(stored));
+  }
+  run.PartySize = static_cast<std::int32_t>(
+      std::count_if(run.Seats.begin(), run.Seats.end(),
+                    [](const ArchiveSeat& s) { return s.Kind != "companion"; }));
+  // The file first: a row never names a recording that is not whole on disk.
+  platform::Files::ReplaceAtomically(RecordingPath(id), std::string_view(recording));
+  if (!_db->Insert(run)) return Refuse(response, 409, "This run is being uploaded right now.");
+  {
+    std::lock_guard lock(_mutex);
+    _queue.push_back(id);
+  }
+  _wake.notify_one();
+  ReplyJson(response, 200, R"({"status":"pending"})");
+}
+
+void Archive::ClaimSeat(const httplib::Request& request, httplib::Response& response,
+                        const std::string& player, const std::string& id) {
+  if (!net::RunServiceWire::ValidRunId(id)) return Refuse(response, 400, "This is not a run id.");
+  Refusal refusal;
+  const auto body = ReadClaimBody(request.body, refusal);
+  if (!body) return Refuse(response, refusal.Status, refusal.Message);
+  switch (_db->Claim(id, body->ActorId, player, body->Title)) {
+    case ArchiveClaim::UnknownRun:
+      return Refuse(response, 404, "This run has not been uploaded yet.");
+    case ArchiveClaim::NoSeat:
+      return Refuse(response, 409, "This run has no seat for that actor.");
+    case ArchiveClaim::BotSeat:
+      return Refuse(response, 409, "A companion's seat cannot be claimed.");
+    case ArchiveClaim::Taken:
+      return Refuse(response, 409, "This seat belongs to another player.");
+    case ArchiveClaim::Claimed:
+    case ArchiveClaim::Again:
+      break;
+  }
+  const auto run = _db->Find(id);
+  if (!run) return Refuse(response, 404, "This run has not been uploaded yet.");
+  if (run->Status == "verified") EarnFor(*run);
+  ReplyJson(response, 200, StatusJson(*run));
+}
+
+void Archive::Status(httplib::Response& response, const std::string& id) {
+  const auto run = net::RunServiceWire::ValidRunId(id) ? _db->Find(id) : std::nullopt;
+  if (!run) return Refuse(response, 404, "This run has not been uploaded.");
+  ReplyJson(response, 200, StatusJson(*run));
+}
+
+void Archive::Detail(httplib::Response& response, const std::string& id) {
+  const auto run = net::RunServiceWire::ValidRunId(id) ? _db->Find(id) : std::nullopt;
+  if (!run || run->Status != "verified")
+    return Refuse(response, 404, "This run is not on the board.");
+  platform::Json body = platform::Json::object();
+  body["entry"] = EntryJson(*run, _db->Rank(id));
+  body["report"] = run->Report;
+  Reply(response, body);
+}
+
+void Archive::Board(httplib::Response& response) {
+  platform::Json entries = platform::Json::array();
+  std::int32_t rank = 0;
+  for (const ArchiveRun& run : _db->Board(BoardSize)) entries.push_back(EntryJson(run, ++rank));
+  platform::Json body = platform::Json::object();
+  body["entries"] = std::move(entries);
+  Reply(response, body);
+}
+
+void Archive::Achievements(httplib::Response& response, const std::string& player) {
+  platform::Json list = platform::Json::array();
+  for (const ArchiveEarned& earned : _db->Achievements(player)) {
+    platform::Json item = platform::Json::object();
+    item["id"] = earned.Id;
+    item["runId"] = earned.RunId;
+    item["earnedAt"] = earned.EarnedAt;
+    list.push_back(std::move(item));
+  }
+  platform::Json body = platform::Json::object();
+  body["achievements"] = std::move(list);
+  Reply(response, body);
+}
+
+void Archive::EarnFor(const ArchiveRun& run) {
+  const std::int64_t at = NowMs();
+  for (const ArchiveSeat& seat : run.Seats) {
+    if (seat.Player.empty() || seat.Kind == "companion") continue;
+    for (const std::string_view achievement : net::AchievementCatalog::EarnedBy(
+             static_cast<sim::ClassId>(seat.Cls), run.ClearedFloor, run.ClearedRoom))
+      _db->Earn(seat.Player, std::string(achievement), run.Id, at);
+  }
+}
+
+void Archive::Work() {
+  for (;;) {
+    std::string id;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+      if (_stopping) return;
+      id = std::move(_queue.front());
+      _queue.pop_front();
+    }
+    try {
+      VerifyOne(id);
+    } catch (const std::exception& error) {
+      // The store failed; the run stays pending and is queued again at the next start.
+      platform::Log::Error(
+          "archive", "verification of a run could not be stored: " + std::string(error.what()));
+    }
+  }
+}
+
+void Archive::VerifyOne(const std::string& id) {
+  const auto accept = [this](std::string_view fingerprint) {
+    if (fingerprint.empty()) return _settings.AcceptDevelopment;
+    return std::find(_settings.Fingerprints.begin(), _settings.Fingerprints.end(), fingerprint) !=
+           _settings.Fingerprints.end();
+  };
+  bool failed = false;
+  net::RunVerdict verdict;
+  try {
+    std::ifstream file(RecordingPath(id), std::ios::binary);
+    if (!file) throw std::runtime_error("the recording file is missing");
+    Deadline deadline(SteadyMs() + _settings.VerifyTimeLimitMs, _halt);
+    verdict = net::RunVerifier::Verify(file, accept, &deadline);
+    // Left pending: the next start verifies it again.
+    if (deadline.Halted) return;
+    failed = deadline.Passed;
+  } catch (const std::exception& error) {
+    platform::Log::Error("archive", std::string("verifier failed: ") + error.what());
+    failed = true;
+  }
+  ArchiveVerdict result;
+  result.AtMs = NowMs();
+  if (failed) {
+    if (_db->CountAttempt(id) < _settings.Attempts) {
+      {
+        std::lock_guard lock(_mutex);
+        _queue.push_back(id);
+      }
+      _wake.notify_one();
+      return;
+    }
+    result.Reason = "infrastructure";
+  } else if (verdict.Kind == net::RunVerdictKind::Verified) {
+    result.Verified = true;
+    result.ClearedFloor = verdict.ClearedFloor;
+    result.ClearedRoom = verdict.ClearedRoom;
+    result.ElapsedTicks = verdict.ReplayedTicks;
+  } else {
+    result.Reason = std::string(net::NameOf(verdict.Kind));
+  }
+  _db->Finish(id, result);
+  if (result.Verified)
+    if (const auto run = _db->Find(id)) EarnFor(*run);
+}
+
+}  // namespace services

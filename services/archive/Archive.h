@@ -1,0 +1,89 @@
+#pragma once
+// The run archive: accepts uploads, replays each with the project's own
+// verifier on a bounded pool of workers, and ranks only what it verified.
+// Runs still pending when the process stopped are queued again at start.
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/archive/ArchiveDb.h"
+#include "services/common/Http.h"
+#include "services/common/ServerSecret.h"
+
+namespace services {
+
+struct ArchiveSettings {
+  std::size_t MaxRecordingBytes = 64 * 1024 * 1024;
+  std::int32_t Workers = 2;
+  std::int64_t QueueLimit = 256;         // pending verifications; more are answered 503
+  std::int32_t RequestsPerMinute = 120;  // per player; more are answered 429
+  std::int64_t VerifyTimeLimitMs = 600'000;
+  std::int32_t Attempts = 3;              // verifier failures before "infrastructure"
+  std::vector<std::string> Fingerprints;  // accepted content fingerprints
+  bool AcceptDevelopment = false;         // recordings of builds without a fingerprint
+};
+
+// The fingerprint this build's content was stamped with; empty for a development build.
+std::string OwnContentFingerprint();
+
+class Archive {
+ public:
+  // folder holds the recordings; db is the store.
+  Archive(ArchiveSettings settings, std::unique_ptr<ArchiveDb> db, std::filesystem::path folder);
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  // Removes leftovers of an interrupted write, queues every pending run and starts the workers.
+  void Start();
+  void Stop();
+
+  void AddRoutes(httplib::Server& server, const ServiceKeys& keys, UnixSecondsClock now);
+
+  std::size_t LargestBody() const { return _settings.MaxRecordingBytes + 2 * 1024 * 1024; }
+
+ private:
+  void Upload(const httplib::Request& request, httplib::Response& response,
+              const std::string& player, const std::string& id);
+  void ClaimSeat(const httplib::Request& request, httplib::Response& response,
+                 const std::string& player, const std::string& id);
+  void Status(httplib::Response& response, const std::string& id);
+  void Detail(httplib::Response& response, const std::string& id);
+  void Board(httplib::Response& response);
+  void Achievements(httplib::Response& response, const std::string& player);
+
+  // False with the 429 written when the player's budget for this minute is spent.
+  bool Budget(httplib::Response& response, const std::string& player, std::int64_t nowSeconds);
+  std::string StatusJson(const ArchiveRun& run);
+  void Work();
+  void VerifyOne(const std::string& id);
+  void EarnFor(const ArchiveRun& run);
+  std::filesystem::path RecordingPath(const std::string& id) const;
+
+  ArchiveSettings _settings;
+  std::unique_ptr<ArchiveDb> _db;
+  std::filesystem::path _folder;
+
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<std::string> _queue;
+  std::set<std::string> _uploading;
+  std::map<std::string, std::pair<std::int64_t, std::int32_t>> _budgets;  // minute, count
+  bool _stopping = false;
+  std::atomic<bool> _halt{false};
+  std::vector<std::thread> _workers;
+};
+
+}  // namespace services

@@ -1,0 +1,101 @@
+#pragma once
+// Where the archive keeps its runs, seats, claims and earned achievements.
+// One interface over SQLite (the default, one file in the data folder) and
+// PostgreSQL (for a shared deployment); both take every value through
+// prepared statements and apply the same numbered schema migrations.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+
+struct ArchiveSeat {
+  std::int32_t SeatId = 0;
+  std::int32_t ActorId = 0;
+  std::string Kind;  // "host", "guest" or "companion"
+  std::int32_t Cls = 0;
+  std::string Name;
+  std::string Player;  // the claiming player's id; empty while unclaimed
+  std::string Title;
+  friend bool operator==(const ArchiveSeat&, const ArchiveSeat&) = default;
+};
+
+struct ArchiveRun {
+  std::string Id;
+  std::string Host;             // the uploading player
+  std::string Status;           // "pending", "verified" or "rejected"
+  std::string Reason;           // for "rejected"
+  std::string RecordingDigest;  // hex SHA-256 of the stored recording
+  std::string Report;           // the report JSON as uploaded
+  std::string Version, Outcome;
+  std::int64_t UploadedMs = 0;
+  std::int64_t VerifiedMs = 0;  // 0 until a verdict
+  std::int32_t ClearedFloor = 0, ClearedRoom = 0, ElapsedTicks = 0, PartySize = 0;
+  std::int32_t Attempts = 0;  // verifications that failed for want of infrastructure
+  std::vector<ArchiveSeat> Seats;
+};
+
+struct ArchiveVerdict {
+  bool Verified = false;
+  std::string Reason;
+  std::int32_t ClearedFloor = 0, ClearedRoom = 0, ElapsedTicks = 0;
+  std::int64_t AtMs = 0;
+};
+
+struct ArchiveEarned {
+  std::string Id;
+  std::string RunId;
+  std::int64_t EarnedAt = 0;  // Unix milliseconds
+  friend bool operator==(const ArchiveEarned&, const ArchiveEarned&) = default;
+};
+
+enum class ArchiveClaim : std::int32_t {
+  Claimed = 0,
+  Again = 1,  // this player already holds the seat
+  UnknownRun = 2,
+  NoSeat = 3,  // no seat has that actor
+  BotSeat = 4,
+  Taken = 5,  // another player holds it
+};
+
+class ArchiveDb {
+ public:
+  virtual ~ArchiveDb() = default;
+
+  virtual std::optional<ArchiveRun> Find(const std::string& id) = 0;
+  // False when the id is already stored.
+  virtual bool Insert(const ArchiveRun& run) = 0;
+  virtual std::vector<std::string> Pending() = 0;
+  virtual std::int64_t PendingCount() = 0;
+  // Counts a verification that failed for want of infrastructure; the new count.
+  virtual std::int32_t CountAttempt(const std::string& id) = 0;
+  virtual void Finish(const std::string& id, const ArchiveVerdict& verdict) = 0;
+  virtual ArchiveClaim Claim(const std::string& id, std::int32_t actorId, const std::string& player,
+                             const std::string& title) = 0;
+  // Verified runs in rank order.
+  virtual std::vector<ArchiveRun> Board(std::int32_t limit) = 0;
+  // 1 and up for a verified run, 0 otherwise.
+  virtual std::int32_t Rank(const std::string& id) = 0;
+  // Records once; earning the same id again changes nothing.
+  virtual void Earn(const std::string& player, const std::string& achievement,
+                    const std::string& runId, std::int64_t atMs) = 0;
+  virtual std::vector<ArchiveEarned> Achievements(const std::string& player) = 0;
+  virtual std::vector<std::string> AllRunIds() = 0;
+};
+
+// The numbered migrations, in order: (number, SQL text).
+struct ArchiveMigration {
+  std::int32_t Number;
+  const char* Sql;
+};
+const std::vector<ArchiveMigration>& ArchiveMigrations();
+
+// nullptr with a reason on failure.
+std::unique_ptr<ArchiveDb> OpenSqliteArchive(const std::filesystem::path& file,
+                                             std::string& reason);
+std::unique_ptr<ArchiveDb> OpenPostgresArchive(const std::string& connection, std::string& reason);
+
+}  // namespace services

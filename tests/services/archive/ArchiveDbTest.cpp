@@ -1,0 +1,165 @@
+// One conformance suite over both stores: SQLite in a temporary file, and
+// PostgreSQL when VELMORA_ARCHIVE_PG_FILE names a throwaway cluster's
+// connection string (the velmora_pg fixture), else those cases are skipped.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/sys/Files.h"
+#include "services/archive/ArchiveDb.h"
+
+namespace services {
+namespace {
+
+struct Backend {
+  std::string Name;
+  // A store on an empty database; the same database again when fresh is false.
+  std::function<std::unique_ptr<ArchiveDb>(bool fresh)> Open;
+};
+
+std::string PgConnection() {
+  const char* file = std::getenv("VELMORA_ARCHIVE_PG_FILE");
+  if (file == nullptr || !platform::Files::Exists(file)) return {};
+  std::string text = platform::Files::ReadAll(file);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+std::unique_ptr<ArchiveDb> OpenSqlite(bool fresh) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("velmora-archive-db-test-" + std::to_string(::getpid()) + ".db");
+  if (fresh)
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+  std::string reason;
+  auto db = OpenSqliteArchive(file, reason);
+  EXPECT_NE(db, nullptr) << reason;
+  return db;
+}
+
+std::unique_ptr<ArchiveDb> OpenPostgres(bool fresh) {
+  const std::string connection = PgConnection();
+  if (fresh) {
+    PGconn* admin = PQconnectdb(connection.c_str());
+    for (const char* sql : {"DROP DATABASE IF EXISTS archive_conformance WITH (FORCE)",
+                            "CREATE DATABASE archive_conformance"})
+      PQclear(PQexec(admin, sql));
+    PQfinish(admin);
+  }
+  std::string reason;
+  auto db = OpenPostgresArchive(connection + " dbname=archive_conformance", reason);
+  EXPECT_NE(db, nullptr) << reason;
+  return db;
+}
+
+class ArchiveDbConformance : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam().Name == "postgres" && PgConnection().empty())
+      GTEST_SKIP() << "no PostgreSQL cluster (VELMORA_ARCHIVE_PG_FILE) for this run";
+    db = GetParam().Open(true);
+    ASSERT_NE(db, nullptr);
+  }
+  std::unique_ptr<ArchiveDb> db;
+};
+
+ArchiveRun RunOf(const std::string& id, const std::string& host, std::int64_t at) {
+  ArchiveRun run;
+  run.Id = id;
+  run.Host = host;
+  run.Status = "pending";
+  run.RecordingDigest = "d-" + id;
+  run.Report = R"({"RunId":")" + id + R"("})";
+  run.UploadedMs = at;
+  run.PartySize = 2;
+  run.Seats = {{1, 1, "host", 0, "Ann", host, "flame-adept"},
+               {2, 2, "guest", 1, "Bo", "", ""},
+               {3, 3, "companion", 2, "Bot", "", ""}};
+  return run;
+}
+
+ArchiveVerdict Verified(std::int32_t floor, std::int32_t room, std::int32_t ticks,
+                        std::int64_t at) {
+  return ArchiveVerdict{true, "", floor, room, ticks, at};
+}
+
+TEST_P(ArchiveDbConformance, KeepsRunsAndSeatsAcrossAReopen) {
+  // Values shaped like SQL are stored as values.
+  const std::string id = "x'); DROP TABLE runs; --";
+  ASSERT_TRUE(db->Insert(RunOf(id, "p'1", 10)));
+  EXPECT_FALSE(db->Insert(RunOf(id, "p2", 11)));
+  db = GetParam().Open(false);
+  const auto run = db->Find(id);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->Host, "p'1");
+  EXPECT_EQ(run->Report, R"({"RunId":")" + id + R"("})");
+  EXPECT_EQ(run->Seats, RunOf(id, "p'1", 10).Seats);
+  EXPECT_FALSE(db->Find("missing").has_value());
+  EXPECT_EQ(db->Pending(), std::vector<std::string>{id});
+  EXPECT_EQ(db->PendingCount(), 1);
+  EXPECT_EQ(db->CountAttempt(id), 1);
+  EXPECT_EQ(db->CountAttempt(id), 2);
+}
+
+TEST_P(ArchiveDbConformance, RanksDeeperThenFurtherThenFasterThenEarlier) {
+  // id: floor, room, ticks, verified at
+  const std::vector<std::tuple<std::string, int, int, int, int>> runs{
+      {"slow", 2, 3, 900, 1}, {"fast", 2, 3, 800, 5},  {"deep", 3, 1, 5000, 9},
+      {"late", 2, 3, 800, 6}, {"room", 2, 4, 9000, 2}, {"shallow", 1, 6, 100, 0}};
+  for (const auto& [id, floor, room, ticks, at] : runs) {
+    ASSERT_TRUE(db->Insert(RunOf(id, "p", at)));
+    db->Finish(id, Verified(floor, room, ticks, at));
+  }
+  ASSERT_TRUE(db->Insert(RunOf("rejected", "p", 0)));
+  db->Finish("rejected", ArchiveVerdict{false, "Corrupt", 9, 9, 1, 0});
+  ASSERT_TRUE(db->Insert(RunOf("pending", "p", 0)));
+  // A verdict lands once: a later one does not replace it.
+  db->Finish("deep", Verified(1, 1, 1, 99));
+
+  std::vector<std::string> order;
+  for (const ArchiveRun& run : db->Board(100)) order.push_back(run.Id);
+  EXPECT_EQ(order, (std::vector<std::string>{"deep", "room", "fast", "late", "slow", "shallow"}));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(db->Rank(order[i]), static_cast<std::int32_t>(i + 1)) << order[i];
+  EXPECT_EQ(db->Rank("rejected"), 0);
+  EXPECT_EQ(db->Rank("pending"), 0);
+  EXPECT_EQ(db->Board(2).size(), 2u);
+  EXPECT_EQ(db->Find("rejected")->Reason, "Corrupt");
+  EXPECT_EQ(db->Pending(), std::vector<std::string>{"pending"});
+}
+
+TEST_P(ArchiveDbConformance, ClaimsASeatOnceForOnePlayer) {
+  ASSERT_TRUE(db->Insert(RunOf("run", "host", 1)));
+  const std::vector<std::tuple<std::string, std::int32_t, std::string, ArchiveClaim>> cases{
+      {"unknown", 2, "guest", ArchiveClaim::UnknownRun}, {"run", 9, "guest", ArchiveClaim::NoSeat},
+      {"run", 3, "guest", ArchiveClaim::BotSeat},        {"run", 1, "guest", ArchiveClaim::Taken},
+      {"run", 2, "guest", ArchiveClaim::Claimed},        {"run", 2, "guest", ArchiveClaim::Again},
+      {"run", 2, "other", ArchiveClaim::Taken},          {"run", 1, "host", ArchiveClaim::Again},
+  };
+  for (const auto& [id, actor, player, expected] : cases)
+    EXPECT_EQ(db->Claim(id, actor, player, "frost-adept"), expected)
+        << id << " actor " << actor << " by " << player;
+  const auto seats = db->Find("run")->Seats;
+  EXPECT_EQ(seats[1].Player, "guest");
+  EXPECT_EQ(seats[1].Title, "frost-adept");
+}
+
+TEST_P(ArchiveDbConformance, EarnsEachAchievementOnce) {
+  db->Earn("p", "flame-adept", "run-1", 5);
+  db->Earn("p", "flame-adept", "run-2", 7);
+  db->Earn("p", "flame-master", "run-2", 6);
+  db->Earn("q", "frost-adept", "run-3", 1);
+  EXPECT_EQ(db->Achievements("p"), (std::vector<ArchiveEarned>{{"flame-adept", "run-1", 5},
+                                                               {"flame-master", "run-2", 6}}));
+  EXPECT_TRUE(db->Achievements("nobody").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveDbConformance,
+                         ::testing::Values(Backend{"sqlite", OpenSqlite},
+                                           Backend{"postgres", OpenPostgres}),
+                         [](const auto& param) { return param.param.Name; });
+
+}  // namespace
+}  // namespace services
