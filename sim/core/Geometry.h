@@ -2,6 +2,7 @@
 // Exact shape tests on vectors, boxes, oriented boxes and capsules. Hits,
 // contacts, attacks, collision and the bots all decide outcomes on these, so
 // each comparison, tolerance and tie-break is deliberate.
+#include <algorithm>
 #include <cstdint>
 
 #include "sim/core/Shapes.h"
@@ -74,7 +75,51 @@ inline bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push
   }
   return detail::CircleNearBoxOverlaps(centre, radius, box, push);
 }
-bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
+
+namespace detail {
+bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
+
+// Whether the circle surely misses the box, told without its frame: true
+// only where the exact test gives false without failing. Let M and A be the
+// larger raw magnitude of the centre's offset and of the axis, H the larger
+// half, T = H + |r| + 2^17 + 2. The offset's frame coordinates satisfy
+// lx^2 + ly^2 = |offset|^2 |axis|^2 / 2^64 >= M^2 A^2 / 2^64, so if
+// 2 M A >= 3 T 2^32 one of them exceeds M A / (sqrt 2 2^32) >= 1.06 T. Each
+// Dot truncates two products, so the computed one is off by under 2 raw and
+// lies beyond its half by at least |r| + 2^17; its square then floors at
+// least 4 above r^2's, so d2 > r2 whatever the other term. The limits keep
+// every step of the exact test in range: halves not negative (its Clamp),
+// |r| <= 2^46 and M A < 2^77 (its squares and sums), A <= 2^62 (its
+// Across), M <= 2^62 (its offset). Any axis length works, zero included.
+[[gnu::always_inline]] inline bool CircleClearOfObb(Vec2 centre, SimScalar radius, Obb box) {
+  __extension__ using Wide = __int128;
+  __extension__ using UWide = unsigned __int128;
+  constexpr Wide kLimit = Wide{1} << 62;
+  const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
+  const Wide m = std::max(magnitude(Wide{centre.X.Raw} - box.Centre.X.Raw),
+                          magnitude(Wide{centre.Y.Raw} - box.Centre.Y.Raw));
+  const Wide a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
+  const Wide h = std::max(box.HalfLength.Raw, box.HalfWidth.Raw);
+  const Wide r = magnitude(radius.Raw);
+  if (box.HalfLength.Raw < 0 || box.HalfWidth.Raw < 0 || h > kLimit || r > (Wide{1} << 46) ||
+      a > kLimit || m > kLimit)
+    return false;
+  const UWide ma = static_cast<UWide>(m) * static_cast<UWide>(a);
+  if (ma >= (UWide{1} << 77)) return false;
+  const auto t = static_cast<UWide>(h + r + (Wide{1} << 17) + 2);
+  return 2 * ma >= 3 * (t << 32);
+}
+}  // namespace detail
+
+// Circle against an oriented box in its own frame; push as for boxes.
+inline bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
+  // Most solids lie far off: told here, before a call.
+  if (detail::CircleClearOfObb(centre, radius, box)) {
+    push = Vec2::Zero;
+    return false;
+  }
+  return detail::CircleNearObbOverlaps(centre, radius, box, push);
+}
 
 // Whether a circle moving from a to b touches the box, and the fraction of
 // the move where it first does (0 when it starts touching or never does).
