@@ -92,22 +92,30 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
 // |r| <= 2^46 and M A < 2^77 (its squares and sums), A <= 2^62 (its
 // Across), M <= 2^62 (its offset). Any axis length works, zero included.
 [[gnu::always_inline]] inline bool CircleClearOfObb(Vec2 centre, SimScalar radius, Obb box) {
-  __extension__ using Wide = __int128;
   __extension__ using UWide = unsigned __int128;
-  constexpr Wide kLimit = Wide{1} << 62;
-  const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
-  const Wide m = std::max(magnitude(Wide{centre.X.Raw} - box.Centre.X.Raw),
-                          magnitude(Wide{centre.Y.Raw} - box.Centre.Y.Raw));
-  const Wide a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
-  const Wide h = std::max(box.HalfLength.Raw, box.HalfWidth.Raw);
-  const Wide r = magnitude(radius.Raw);
-  if (box.HalfLength.Raw < 0 || box.HalfWidth.Raw < 0 || h > kLimit || r > (Wide{1} << 46) ||
-      a > kLimit || m > kLimit)
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+  const auto magnitude = [](std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    return v < 0 ? 0 - u : u;
+  };
+  // An offset that does not fit a word is beyond the limit anyway.
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  if (__builtin_sub_overflow(centre.X.Raw, box.Centre.X.Raw, &dx) ||
+      __builtin_sub_overflow(centre.Y.Raw, box.Centre.Y.Raw, &dy))
     return false;
-  const UWide ma = static_cast<UWide>(m) * static_cast<UWide>(a);
+  const std::uint64_t m = std::max(magnitude(dx), magnitude(dy));
+  const std::uint64_t a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
+  const std::int64_t length = box.HalfLength.Raw;
+  const std::int64_t width = box.HalfWidth.Raw;
+  const std::uint64_t r = magnitude(radius.Raw);
+  if ((length | width) < 0) return false;
+  const auto h = static_cast<std::uint64_t>(std::max(length, width));
+  if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit) return false;
+  const UWide ma = UWide{m} * a;
   if (ma >= (UWide{1} << 77)) return false;
-  const auto t = static_cast<UWide>(h + r + (Wide{1} << 17) + 2);
-  return 2 * ma >= 3 * (t << 32);
+  const std::uint64_t t = h + r + (std::uint64_t{1} << 17) + 2;
+  return 2 * ma >= 3 * (UWide{t} << 32);
 }
 }  // namespace detail
 
