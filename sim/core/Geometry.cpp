@@ -231,7 +231,7 @@ bool detail::CircleNearBoxOverlaps(Vec2 centre, SimScalar radius, Box box, Vec2&
   return true;
 }
 
-bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
+bool detail::CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
   push = Vec2::Zero;
   const Vec2 across = box.Across();
   const Vec2 rel = centre - box.Centre;

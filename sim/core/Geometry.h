@@ -2,6 +2,7 @@
 // Exact shape tests on vectors, boxes, oriented boxes and capsules. Hits,
 // contacts, attacks, collision and the bots all decide outcomes on these, so
 // each comparison, tolerance and tie-break is deliberate.
+#include <algorithm>
 #include <cstdint>
 
 #include "sim/core/Shapes.h"
@@ -74,7 +75,59 @@ inline bool CircleOverlapsBox(Vec2 centre, SimScalar radius, Box box, Vec2& push
   }
   return detail::CircleNearBoxOverlaps(centre, radius, box, push);
 }
-bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
+
+namespace detail {
+bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
+
+// Whether the circle surely misses the box, told without its frame: true
+// only where the exact test gives false without failing. Let M and A be the
+// larger raw magnitude of the centre's offset and of the axis, H the larger
+// half, T = H + |r| + 2^17 + 2. The offset's frame coordinates satisfy
+// lx^2 + ly^2 = |offset|^2 |axis|^2 / 2^64 >= M^2 A^2 / 2^64, so if
+// 2 M A >= 3 T 2^32 one of them exceeds M A / (sqrt 2 2^32) >= 1.06 T. Each
+// Dot truncates two products, so the computed one is off by under 2 raw and
+// lies beyond its half by at least |r| + 2^17; its square then floors at
+// least 4 above r^2's, so d2 > r2 whatever the other term. The limits keep
+// every step of the exact test in range: halves not negative (its Clamp),
+// |r| <= 2^46 and M A < 2^77 (its squares and sums), A <= 2^62 (its
+// Across), M <= 2^62 (its offset). Any axis length works, zero included.
+[[gnu::always_inline]] inline bool CircleClearOfObb(Vec2 centre, SimScalar radius, Obb box) {
+  __extension__ using UWide = unsigned __int128;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+  const auto magnitude = [](std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    return v < 0 ? 0 - u : u;
+  };
+  // An offset that does not fit a word is beyond the limit anyway.
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  if (__builtin_sub_overflow(centre.X.Raw, box.Centre.X.Raw, &dx) ||
+      __builtin_sub_overflow(centre.Y.Raw, box.Centre.Y.Raw, &dy))
+    return false;
+  const std::uint64_t m = std::max(magnitude(dx), magnitude(dy));
+  const std::uint64_t a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
+  const std::int64_t length = box.HalfLength.Raw;
+  const std::int64_t width = box.HalfWidth.Raw;
+  const std::uint64_t r = magnitude(radius.Raw);
+  if ((length | width) < 0) return false;
+  const auto h = static_cast<std::uint64_t>(std::max(length, width));
+  if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit) return false;
+  const UWide ma = UWide{m} * a;
+  if (ma >= (UWide{1} << 77)) return false;
+  const std::uint64_t t = h + r + (std::uint64_t{1} << 17) + 2;
+  return 2 * ma >= 3 * (UWide{t} << 32);
+}
+}  // namespace detail
+
+// Circle against an oriented box in its own frame; push as for boxes.
+inline bool CircleOverlapsObb(Vec2 centre, SimScalar radius, Obb box, Vec2& push) {
+  // Most solids lie far off: told here, before a call.
+  if (detail::CircleClearOfObb(centre, radius, box)) {
+    push = Vec2::Zero;
+    return false;
+  }
+  return detail::CircleNearObbOverlaps(centre, radius, box, push);
+}
 
 // Whether a circle moving from a to b touches the box, and the fraction of
 // the move where it first does (0 when it starts touching or never does).

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sim/core/Errors.h"
@@ -305,6 +306,124 @@ TEST(Geometry, CircleOverlapsObbInTheBoxFrame) {
     EXPECT_EQ(CircleOverlapsObb(c.centre, c.radius, c.box, push), c.overlaps);
     EXPECT_THAT(push, HasRaw(c.pushX, c.pushY));
   }
+}
+
+// The quick rejection against the exact test: wherever it tells a miss the
+// exact test gives false without failing, over unit, unnormalised, tiny,
+// zero and huge axes, negative halves and radii, offsets around the
+// rejection's own threshold, around the exact test's edge and too large for
+// the exact test. The
+// inline call gives what the exact one gives, failures included.
+TEST(Geometry, CircleClearOfObbOnlyWhereTheExactTestMisses) {
+  __extension__ using Wide = __int128;
+  sim_testing::RawLcg lcg{0xC2B2AE3D27D4EB4Full};
+  const auto exact = [](Vec2 c, SimScalar r, const Obb& box, Vec2& push, bool& failed) {
+    failed = false;
+    try {
+      return Geometry::detail::CircleNearObbOverlaps(c, r, box, push);
+    } catch (const Exception&) {
+      failed = true;
+      return false;
+    }
+  };
+  int cleared = 0;
+  int nearMisses = 0;
+  int edges = 0;
+  constexpr int kCases = 200000;
+  for (int i = 0; i < kCases; ++i) {
+    Vec2 axis;
+    switch (i % 6) {
+      case 0:
+        axis = lcg.Point(-kOne, kOne).Normalized();
+        break;
+      case 1:
+        axis = lcg.Point(-4 * kOne, 4 * kOne);
+        break;
+      case 2:
+        axis = lcg.Point(-1024, 1024);
+        break;
+      case 3:
+        axis = i % 12 == 3 ? Vec2::Zero : Vec2(Raw(lcg.Next(-3, 3)), Raw(lcg.Next(-3, 3)));
+        break;
+      case 4:
+        axis = lcg.Point(-(std::int64_t{1} << 44), std::int64_t{1} << 44);
+        break;
+      default:
+        axis = lcg.Point(INT64_MIN + 1, INT64_MAX);
+        break;
+    }
+    if (i % 60 == 5) axis.Y = Raw(INT64_MIN);
+    const bool negative = i % 50 == 0;
+    const SimScalar length = lcg.Scalar(negative ? -kOne : 0, 3 * kOne);
+    const SimScalar width = lcg.Scalar(0, 3 * kOne);
+    const Obb box(lcg.Point(-16 * kOne, 16 * kOne), axis, length, width);
+    SimScalar radius = lcg.Scalar(-kOne, 2 * kOne);
+    if (i % 97 == 0) radius = Raw(lcg.Next(std::int64_t{1} << 45, std::int64_t{1} << 47));
+    // The threshold offset: 2 M A = 3 T 2^32.
+    const auto magnitude = [](std::int64_t v) { return v < 0 ? -Wide{v} : Wide{v}; };
+    const Wide a = std::max(magnitude(axis.X.Raw), magnitude(axis.Y.Raw));
+    const Wide t = std::max(length.Raw, width.Raw) + Wide{SimMath::Abs(radius).Raw} +
+                   (std::int64_t{1} << 17) + 2;
+    Vec2 offset;
+    if (i % 4 == 3 || a == 0) {
+      const std::int64_t reach = i % 8 == 3 ? (std::int64_t{1} << 61) : 64 * kOne;
+      offset = lcg.Point(-reach, reach);
+    } else if (i % 4 == 1 && i % 6 <= 1 && !negative && radius >= SimScalar::Zero &&
+               axis.LengthSquared() > SimScalar::Decimal("0.0625")) {
+      // Just around the exact test's own edge, beside a corner or a side, in
+      // the box's frame and back: the axis may be of any length here.
+      const Vec2 round = lcg.Point(-kOne, kOne).Normalized() *
+                         (SimScalar::One + lcg.Scalar(-(kOne >> 12), kOne >> 12));
+      const SimScalar lx = (round.X < SimScalar::Zero ? -length : length) + round.X * radius;
+      const SimScalar ly = (round.Y < SimScalar::Zero ? -width : width) + round.Y * radius;
+      offset = (axis * lx + box.Across() * ly) / axis.LengthSquared();
+      ++edges;
+    } else {
+      const Wide m0 = (3 * t * (Wide{1} << 31)) / a;
+      if (m0 > (std::int64_t{1} << 61)) {
+        offset = lcg.Point(-kOne, kOne);
+      } else {
+        const auto m = static_cast<std::int64_t>(m0);
+        const std::int64_t jitter = i % 3 == 0 ? 4 : std::max<std::int64_t>(4, m / 256);
+        const std::int64_t major = m + lcg.Next(-jitter, jitter);
+        const std::int64_t minor = lcg.Next(-m, m);
+        offset = i % 2 == 0 ? Vec2(Raw(major), Raw(minor)) : Vec2(Raw(-minor), Raw(-major));
+        ++nearMisses;
+      }
+    }
+    Vec2 centre;
+    try {
+      centre = box.Centre + offset;
+    } catch (const Exception&) {
+      continue;
+    }
+    SCOPED_TRACE(i);
+    Vec2 push(7, 7);
+    bool failed = false;
+    const bool overlaps = exact(centre, radius, box, push, failed);
+    if (Geometry::detail::CircleClearOfObb(centre, radius, box)) {
+      ++cleared;
+      ASSERT_FALSE(failed);
+      ASSERT_FALSE(overlaps);
+    }
+    Vec2 quick(7, 7);
+    bool quickFailed = false;
+    bool quickOverlaps = false;
+    try {
+      quickOverlaps = CircleOverlapsObb(centre, radius, box, quick);
+    } catch (const Exception&) {
+      quickFailed = true;
+    }
+    ASSERT_EQ(quickFailed, failed);
+    if (!failed) {
+      ASSERT_EQ(quickOverlaps, overlaps);
+      ASSERT_EQ(quick, push);
+    }
+  }
+  // The rejection tells a good share of the cases, most of them near its edge.
+  EXPECT_GT(nearMisses, kCases / 4);
+  EXPECT_GT(edges, kCases / 20);
+  EXPECT_GT(cleared, kCases / 5);
 }
 
 TEST(Geometry, SegmentHitsObbFindsTheFirstTouch) {
