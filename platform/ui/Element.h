@@ -15,6 +15,7 @@
 
 #include "platform/core/Rect.h"
 #include "platform/text/TextLayout.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/style/Selector.h"
 #include "platform/ui/style/StyleSheet.h"
 #include "platform/ui/style/StyleTypes.h"
@@ -130,6 +131,13 @@ class Element {
   void CancelTimer(int id) noexcept;
   bool HasTimers() const noexcept { return !_timers.empty(); }
 
+  // Handlers run in the order registered; `phase` is TrickleDown or BubbleUp
+  // (either also hears the target). Returns an id for Off.
+  int On(EventType type, EventHandler handler, EventPhase phase = EventPhase::BubbleUp);
+  void Off(int id) noexcept;
+  // Key navigation moves focus only to focusable, enabled, shown elements.
+  bool CanFocus() const noexcept;
+
  private:
   friend class Panel;
   friend class Cascade;
@@ -179,6 +187,14 @@ class Element {
   std::vector<std::function<void(Element&, Rect, Rect)>> _onLayout;
   std::vector<Timer> _timers;
   int _nextTimer = 1;
+  struct Handler {
+    int Id = 0;
+    EventType Type = EventType::PointerMove;
+    bool Trickle = false;
+    EventHandler Run;
+  };
+  std::vector<Handler> _handlers;
+  int _nextHandler = 1;
 };
 
 // An element that shows text.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/layout/FlexLayout.h"
 #include "platform/ui/style/Cascade.h"
@@ -219,6 +221,12 @@ void Panel::Forget(Element& element) noexcept {
   std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
   for (DueWork& due : _due)
     if (due.Owner == &element) due = DueWork{};
+  for (std::vector<Element*>* path : _dispatching)
+    std::replace(path->begin(), path->end(), &element, static_cast<Element*>(nullptr));
+  for (PointerState& pointer : _pointers) {
+    if (pointer.Capture == &element) pointer.Capture = nullptr;
+    std::erase(pointer.Over, &element);
+  }
   ForgetPointer(element);
 }
 
@@ -229,7 +237,8 @@ void Panel::ForgetPointer(Element& element) noexcept {
     _dirty = true;
   }
   std::erase(_hovered, &element);
-  if (_pressed == &element) _pressed = nullptr;
+  for (PointerState& pointer : _pointers)
+    if (pointer.Pressed == &element) pointer.Pressed = nullptr;
   if (_focus == &element) _focus = nullptr;
 }
 
@@ -253,39 +262,6 @@ void Panel::SetHover(Element* target) {
     if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetState(StateHover, false);
   for (Element* e : chain) e->SetState(StateHover, true);
   _hovered = std::move(chain);
-}
-
-void Panel::PointerMove(Vector2 position) {
-  _pointer = position;
-  _pointerIn = true;
-  Refresh();
-  SetHover(Pick(position));
-}
-
-void Panel::PointerDown() {
-  Element* target = _hovered.empty() ? nullptr : _hovered.front();
-  _pressed = target;
-  for (Element* e = target; e != nullptr; e = e->_parent) e->SetState(StateActive, true);
-  Element* focusable = target;
-  while (focusable != nullptr && !focusable->_focusable) focusable = focusable->_parent;
-  if (focusable != nullptr) Focus(focusable);
-}
-
-void Panel::PointerUp() {
-  for (Element* e = _pressed; e != nullptr; e = e->_parent) e->SetState(StateActive, false);
-  _pressed = nullptr;
-}
-
-void Panel::PointerLeave() {
-  _pointerIn = false;
-  SetHover(nullptr);
-}
-
-void Panel::Focus(Element* element) {
-  if (element == _focus) return;
-  if (_focus != nullptr) _focus->SetState(StateFocus, false);
-  _focus = element != nullptr && element->_panel == this ? element : nullptr;
-  if (_focus != nullptr) _focus->SetState(StateFocus, true);
 }
 
 void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) {

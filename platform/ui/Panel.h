@@ -5,9 +5,11 @@
 // follows the screen (matching width, height, or between, by `Match`).
 // Update moves timers and transitions on, restyles what changed and lays
 // out again; painting restyles and lays out first when anything changed.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -68,15 +70,44 @@ class Panel final : public OverlaySource {
   // Restyles and lays out what changed, with no time passing.
   void Refresh();
 
-  // The pointer, in panel units: hover follows it, active while pressed.
+  // The mouse (pointer 0), in panel units: hover follows it, active while
+  // pressed. Leave is the mouse leaving the screen.
   void PointerMove(Vector2 position);
   void PointerDown();
   void PointerUp();
   void PointerLeave();
+  // Any pointer by id (fingers): the event goes to the element capturing the
+  // pointer, else to the one under it. Up over the pressed element clicks it.
+  void PointerDown(int pointerId, Vector2 position, int button = 0);
+  void PointerMove(int pointerId, Vector2 position);
+  void PointerUp(int pointerId, Vector2 position, int button = 0);
+  void PointerCancel(int pointerId);
+  void Wheel(Vector2 position, Vector2 delta);
+  // One element holds a pointer at a time; a new capture takes it from the
+  // old holder, which hears capture lost, as does one that leaves the panel.
+  void CapturePointer(int pointerId, Element& element);
+  void ReleasePointer(int pointerId);
+  Element* Capturing(int pointerId) const noexcept;
+
+  // Key events go to the focused element, else the root. Tab (Shift+Tab
+  // backwards) then moves focus in tree order unless a handler stopped it
+  // or key navigation is off.
+  void KeyDown(platform::Key key, bool shift = false, bool control = false);
+  void KeyUp(platform::Key key, bool shift = false, bool control = false);
+  void TextInput(std::string_view text);
+  bool KeyNavigation() const noexcept { return _keyNavigation; }
+  void SetKeyNavigation(bool on) noexcept { _keyNavigation = on; }
+  void FocusNext(bool backwards = false);
+
   // The topmost visible element under the point that takes the pointer.
   Element* Pick(Vector2 position) noexcept;
   void Focus(Element* element);
   Element* Focused() const noexcept { return _focus; }
+
+  // Trickle, target and bubble (or the target alone) for `event.Target`. A
+  // handler that throws is logged and the next one runs; an element that
+  // leaves the panel meanwhile hears nothing more.
+  void Dispatch(Event& event);
 
   float OverlayOrder() const noexcept override { return _settings.SortOrder; }
   void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) override;
@@ -86,6 +117,7 @@ class Panel final : public OverlaySource {
   void Track(Element& element);
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
+  void Leaving(Element& element);
 
  private:
   void SetHover(Element* target);
@@ -114,7 +146,19 @@ class Panel final : public OverlaySource {
   };
   std::vector<DueWork> _due;
   std::vector<Element*> _hovered;
-  Element* _pressed = nullptr;
+  struct PointerState {
+    int Id = 0;
+    Vector2 Position{0.0f};
+    Element* Pressed = nullptr;
+    Element* Capture = nullptr;
+    std::vector<Element*> Over{};  // target first, for enter and leave
+  };
+  PointerState& Pointer(int id);
+  void Retarget(PointerState& pointer, Element* target);
+  void SendTo(Element& target, Event& event);
+  std::deque<PointerState> _pointers;  // kept in place while handlers run
+  std::vector<std::vector<Element*>*> _dispatching;
+  bool _keyNavigation = true;
   Element* _focus = nullptr;
   Vector2 _pointer{-1.0f};
   bool _pointerIn = false;
