@@ -4,6 +4,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/style/StyleProperties.h"
 
 namespace platform::ui {
@@ -238,6 +239,16 @@ void Element::Attach(Panel* panel) {
   _panel = panel;
   if (_panel != nullptr && !_timers.empty()) _panel->Track(*this);
   for (auto& child : _children) child->Attach(panel);
+}
+
+void Element::OnPaint(std::function<void(Painter&)> paint) {
+  _paint = std::move(paint);
+  MarkDirtyRepaint();
+}
+
+void Element::MarkDirtyRepaint() noexcept {
+  _repaint = true;
+  if (_panel != nullptr) _panel->MarkDirty();
 }
 
 int Element::On(EventType type, EventHandler handler, EventPhase phase) {

@@ -24,6 +24,8 @@
 namespace platform::ui {
 
 class Panel;
+class Painter;
+class MeshWriter;
 
 // Ignore: never the target of the pointer (it goes to what lies beneath);
 // children still are.
@@ -131,6 +133,12 @@ class Element {
   void CancelTimer(int id) noexcept;
   bool HasTimers() const noexcept { return !_timers.empty(); }
 
+  // Vector content over the background and under the text, in panel units
+  // from the border box's top left (the painter's fringe is one pixel). The
+  // triangles are kept until MarkDirtyRepaint, a resize or a new scale.
+  void OnPaint(std::function<void(Painter&)> paint);
+  void MarkDirtyRepaint() noexcept;
+
   // Handlers run in the order registered; `phase` is TrickleDown or BubbleUp
   // (either also hears the target). Returns an id for Off.
   int On(EventType type, EventHandler handler, EventPhase phase = EventPhase::BubbleUp);
@@ -195,6 +203,11 @@ class Element {
   };
   std::vector<Handler> _handlers;
   int _nextHandler = 1;
+  std::function<void(Painter&)> _paint;
+  std::unique_ptr<MeshWriter> _mesh;
+  bool _repaint = true;
+  Vector2 _paintedSize{-1.0f};
+  float _paintedScale = 0.0f;
 };
 
 // An element that shows text.

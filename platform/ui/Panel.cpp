@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/layout/FlexLayout.h"
+#include "platform/ui/paint/Painter.h"
 #include "platform/ui/style/Cascade.h"
 
 namespace platform::ui {
@@ -298,6 +299,7 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
                           .Image = image,
                           .ImageTint = Faded(s.ImageTint, opacity)});
   }
+  if (e._paint) PaintMesh(frame, e, box, opacity, k);
   if (!e._text.empty() && !e._run.Glyphs.empty()) {
     const Rect content = e.ContentRect();
     float shift = 0.0f;
@@ -319,6 +321,30 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
   }
   for (auto& child : e._children) Paint(frame, *child, opacity, k);
   _path.resize(pathLength);
+}
+
+void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float k) {
+  if (!e._mesh) e._mesh = std::make_unique<MeshWriter>();
+  const Vector2 size{e._layout.Width, e._layout.Height};
+  if (e._repaint || size != e._paintedSize || k != e._paintedScale) {
+    e._mesh->Clear();
+    e._repaint = false;
+    e._paintedSize = size;
+    e._paintedScale = k;
+    Painter painter(*e._mesh);
+    painter.Fringe = 1.0f / k;
+    painter.Tolerance = 0.1f / k;
+    try {
+      e._paint(painter);
+    } catch (const std::exception& fault) {
+      Log::Error("UI", "The painter of " + e.Path() + " threw: " + fault.what());
+    }
+  }
+  _meshVertices.clear();
+  const Vector2 origin{e._layout.X, e._layout.Y};
+  for (const RasterVertex& v : e._mesh->Vertices())
+    _meshVertices.push_back({(v.Position + origin) * k, Faded(v.Tint, opacity)});
+  if (!e._mesh->Indices().empty()) frame.AddMesh(_path, box, _meshVertices, e._mesh->Indices());
 }
 
 }  // namespace platform::ui

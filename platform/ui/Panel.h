@@ -124,6 +124,7 @@ class Panel final : public OverlaySource {
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
   void Paint(OverlayFrame& frame, Element& e, float opacity, float scale);
+  void PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float scale);
 
   std::string _name;
   PanelSettings _settings;
@@ -163,6 +164,7 @@ class Panel final : public OverlaySource {
   Vector2 _pointer{-1.0f};
   bool _pointerIn = false;
   std::vector<OverlayGlyph> _glyphs;
+  std::vector<OverlayVertex> _meshVertices;
   std::string _path;
   long _atlasArea = 0;
 };

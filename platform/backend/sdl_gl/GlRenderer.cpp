@@ -436,6 +436,14 @@ struct GlRenderer::State {
       if (item.Kind == OverlayKind::Box) {
         const Rect& b = item.Box.Box;
         quad({b.X, b.Y}, {b.XMax(), b.YMax()}, {0.0f, 0.0f}, {1.0f, 1.0f}, Colors::White);
+      } else if (item.Kind == OverlayKind::Mesh) {
+        const auto vertices = overlayFrame.VerticesOf(item);
+        for (std::uint32_t index : overlayFrame.IndicesOf(item)) {
+          if (index >= vertices.size()) continue;
+          const OverlayVertex& v = vertices[index];
+          overlayVertices.insert(overlayVertices.end(), {v.Position.x, v.Position.y, 0.5f, 0.5f,
+                                                         v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
+        }
       } else {
         for (const OverlayGlyph& g : overlayFrame.GlyphsOf(item))
           quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
@@ -472,6 +480,15 @@ struct GlRenderer::State {
         glBindTexture(GL_TEXTURE_2D, TextureOf(b.Image));
         glDrawArrays(GL_TRIANGLES, first, 6);
         first += 6;
+      } else if (item.Kind == OverlayKind::Mesh) {
+        // Vertex colours over the white texture.
+        GLint count = 0;
+        for (std::uint32_t index : overlayFrame.IndicesOf(item))
+          if (index < item.VertexCount) ++count;
+        glUniform1i(overlay.At("uMode"), 1);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
+        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
       } else {
         const auto count = static_cast<GLint>(item.GlyphCount * 6);
         glUniform1i(overlay.At("uMode"), 1);
