@@ -138,6 +138,7 @@ class Element {
   // triangles are kept until MarkDirtyRepaint, a resize or a new scale.
   void OnPaint(std::function<void(Painter&)> paint);
   void MarkDirtyRepaint() noexcept;
+  bool Painted() const noexcept { return static_cast<bool>(_paint); }
 
   // Handlers run in the order registered; `phase` is TrickleDown or BubbleUp
   // (either also hears the target). Returns an id for Off.

@@ -39,6 +39,7 @@ class Panel final : public OverlaySource {
 
   const std::string& Name() const noexcept { return _name; }
   Element& Root() noexcept { return *_root; }
+  const Element& Root() const noexcept { return *_root; }
   const PanelSettings& Settings() const noexcept { return _settings; }
   void SetSettings(const PanelSettings& settings);
 
