@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "platform/sys/Clipboard.h"
+#include "platform/ui/Controls.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using platform::Key;
+using platform::Vector2;
+namespace Clipboard = platform::Clipboard;
+using namespace platform::ui;
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(UiTest, ATextFieldOfMaximumLengthSixRefusesTheSeventhAndCutsAPaste) {
+  auto& field = Root().Make<TextField>("name");
+  field.SetMaxLength(6);
+  Ui.Update(0.0f);
+  Ui.Focus(&field);
+  Ui.TextInput("abcdef");
+  Ui.TextInput("g");
+  EXPECT_EQ(field.Value(), "abcdef");
+  EXPECT_EQ(field.Text(), "abcdef");
+
+  // A paste that would pass the limit keeps the first characters that fit.
+  Ui.KeyDown(Key::A, false, /*control=*/true);
+  Ui.KeyDown(Key::Backspace);
+  Clipboard::SetText("123456789");
+  Ui.KeyDown(Key::V, false, true);
+  EXPECT_EQ(field.Value(), "123456");
+  // Characters, not bytes.
+  field.SetValue("");
+  Ui.TextInput("ééééééé");
+  EXPECT_EQ(field.Value(), "éééééé");
+}
+
+TEST_F(UiTest, CopyAndPasteGoThroughTheClipboard) {
+  auto& from = Root().Make<TextField>("from");
+  auto& to = Root().Make<TextField>("to");
+  from.SetValue("hello world");
+  Ui.Update(0.0f);
+  Ui.Focus(&from);
+  from.Select(0, 5);
+  Ui.KeyDown(Key::C, false, true);
+  EXPECT_EQ(Clipboard::Text(), "hello");
+  Ui.Focus(&to);
+  Ui.KeyDown(Key::V, false, true);
+  Ui.KeyDown(Key::V, false, true);
+  EXPECT_EQ(to.Value(), "hellohello");
+  // Cut takes the selection out.
+  Ui.Focus(&from);
+  from.Select(5, 11);
+  Ui.KeyDown(Key::X, false, true);
+  EXPECT_EQ(from.Value(), "hello");
+  EXPECT_EQ(Clipboard::Text(), " world");
+  // A provider (a window's) takes over while installed.
+  std::string system = "from the system";
+  Clipboard::Install(
+      {.Get = [&] { return system; }, .Set = [&](std::string_view t) { system.assign(t); }});
+  to.SetValue("");
+  to.Paste();
+  EXPECT_EQ(to.Value(), "from the system");
+  Clipboard::Install({});
+  EXPECT_EQ(Clipboard::Text(), " world");
+}
+
+TEST_F(UiTest, TheIntegerSliderClampsToItsRangeAndStepsByItsStep) {
+  auto& slider = Root().Make<SliderInt>(0, 100, 5, "volume");
+  slider.SetStyleText("width: 200px; height: 20px");
+  Ui.Update(0.0f);
+  struct Case {
+    int Set;
+    int Shown;
+  };
+  for (Case c : {Case{-20, 0}, {130, 100}, {42, 40}, {43, 45}, {100, 100}, {7, 5}}) {
+    slider.SetValue(c.Set);
+    EXPECT_EQ(slider.Value(), c.Shown) << c.Set;
+  }
+  // A range that is not a whole number of steps stops at the last step.
+  SliderInt odd(0, 10, 4);
+  odd.SetValue(10);
+  EXPECT_EQ(odd.Value(), 8);
+  // Dragging holds the pointer: past the end is the end.
+  Ui.PointerDown(1, {100.0f, 10.0f});
+  EXPECT_EQ(slider.Value(), 50);
+  Ui.PointerMove(1, {900.0f, 300.0f});
+  EXPECT_EQ(slider.Value(), 100);
+  Ui.PointerUp(1, {900.0f, 300.0f});
+  Ui.Focus(&slider);
+  Ui.KeyDown(Key::LeftArrow);
+  EXPECT_EQ(slider.Value(), 95);
+}
+
+TEST_F(UiTest, ADropDownOpensOverOtherElementsAndClosesOnAnOutsideClick) {
+  auto& field =
+      Root().Make<DropdownField>(std::vector<std::string>{"Low", "High", "Ultra"}, "quality");
+  field.SetStyleText("width: 120px; height: 30px");
+  auto& below = Root().Make<Button>("Below", "below");
+  below.SetStyleText("width: 120px; height: 60px");
+  int belowClicks = 0;
+  below.Clicked = [&] { ++belowClicks; };
+  Ui.Update(0.0f);
+  auto click = [&](float x, float y) {
+    Ui.PointerMove({x, y});
+    Ui.PointerDown();
+    Ui.PointerUp();
+  };
+  click(10.0f, 10.0f);
+  ASSERT_TRUE(field.IsOpen());
+  Ui.Update(0.0f);
+  // The second entry lies over the button below the field.
+  Element* second = &field.Popup()->Child(0).Child(1);
+  EXPECT_EQ(second->Text(), "High");
+  EXPECT_GE(second->Layout().Y, 30.0f);
+  const float y = second->Layout().Y + second->Layout().Height * 0.5f;
+  EXPECT_TRUE(below.Layout().Contains(10.0f, y));
+  EXPECT_EQ(Ui.Pick({10.0f, y}), second);
+  click(10.0f, y);
+  EXPECT_FALSE(field.IsOpen());
+  EXPECT_EQ(field.Index(), 1);
+  EXPECT_EQ(field.Text(), "High");
+  EXPECT_EQ(belowClicks, 0);
+
+  // Open again, click outside: closed, nothing chosen, nothing under it hit.
+  click(10.0f, 10.0f);
+  ASSERT_TRUE(field.IsOpen());
+  Ui.Update(0.0f);
+  click(600.0f, 400.0f);
+  EXPECT_FALSE(field.IsOpen());
+  EXPECT_EQ(field.Index(), 1);
+  EXPECT_EQ(Root().ChildCount(), 2u);
+}
+
+TEST_F(UiTest, AButtonClicksAndAToggleFlips) {
+  auto& button = Root().Make<Button>("Go", "go");
+  button.SetStyleText("width: 50px; height: 20px");
+  auto& toggle = Root().Make<Toggle>("Music", "music");
+  toggle.SetStyleText("width: 50px; height: 20px");
+  Ui.Update(0.0f);
+  int clicks = 0;
+  button.Clicked = [&] { ++clicks; };
+  bool heard = false;
+  toggle.ValueChanged = [&](bool on) { heard = on; };
+  for (Vector2 p : {Vector2{5, 5}, Vector2{5, 25}}) {
+    Ui.PointerDown(MousePointerId, p);
+    Ui.PointerUp(MousePointerId, p);
+  }
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(toggle.Value());
+  EXPECT_TRUE(heard);
+  EXPECT_NE(toggle.States() & StateChecked, 0);
+  button.SetEnabled(false);
+  Ui.PointerDown(MousePointerId, {5, 5});
+  Ui.PointerUp(MousePointerId, {5, 5});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
