@@ -13,6 +13,7 @@ std::vector<OverlaySource*>& Sources() {
 
 void OverlayFrame::Clear() noexcept {
   _count = 0;
+  _clip = Rect{0.0f, 0.0f, -1.0f, -1.0f};
   _glyphs.clear();
   _vertices.clear();
   _indices.clear();
@@ -21,6 +22,7 @@ void OverlayFrame::Clear() noexcept {
 OverlayItem& OverlayFrame::Next() {
   if (_count == _items.size()) _items.emplace_back();
   OverlayItem& item = _items[_count++];
+  item.Clip = _clip;
   item.Atlas.reset();
   item.Box.Image.reset();
   return item;

@@ -48,6 +48,8 @@ struct OverlayItem {
   OverlayKind Kind = OverlayKind::Box;
   // The painting element's path, for records and messages.
   std::string Path;
+  // Drawn only inside this screen rectangle; none while its width is negative.
+  Rect Clip{0.0f, 0.0f, -1.0f, -1.0f};
   OverlayBox Box;  // for text: Box.Box is the run's content box
   TexturePtr Atlas;
   std::string Text;
@@ -64,6 +66,9 @@ struct OverlayItem {
 class OverlayFrame {
  public:
   void Clear() noexcept;
+  // Items added from now on carry the clip (a negative width: none).
+  void SetClip(Rect clip) noexcept { _clip = clip; }
+  Rect CurrentClip() const noexcept { return _clip; }
   void AddBox(std::string_view path, const OverlayBox& box);
   void AddText(std::string_view path, const TexturePtr& atlas, std::string_view text, Rect box,
                std::span<const OverlayGlyph> glyphs);
@@ -86,6 +91,7 @@ class OverlayFrame {
   OverlayItem& Next();
   std::vector<OverlayItem> _items;
   std::size_t _count = 0;
+  Rect _clip{0.0f, 0.0f, -1.0f, -1.0f};
   std::vector<OverlayGlyph> _glyphs;
   std::vector<OverlayVertex> _vertices;
   std::vector<std::uint32_t> _indices;

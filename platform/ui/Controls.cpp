@@ -157,6 +157,31 @@ void DropdownField::Close() {
   if (popup != nullptr) popup->RemoveFromParent();
 }
 
+ScrollView::ScrollView(std::string name) : Element(std::move(name)) {
+  AddClass("k-scroll-view");
+  SetClipsChildren(true);
+  _content = &Make<Element>("content");
+  _content->AddClass("k-scroll-view-content");
+  // Its own height, however tall, offset upwards as it scrolls.
+  _content->SetStyleText("position: absolute; left: 0px; top: 0px; width: 100%");
+  On(EventType::Wheel, [this](Event& e) {
+    if (e.Delta.y == 0.0f) return;
+    SetOffset(_offset - e.Delta.y * ScrollStep);
+    e.StopPropagation();
+  });
+}
+
+float ScrollView::MaxOffset() const noexcept {
+  return std::max(_content->Layout().Height - ContentRect().Height, 0.0f);
+}
+
+void ScrollView::SetOffset(float offset) {
+  offset = std::clamp(offset, 0.0f, MaxOffset());
+  if (offset == _offset) return;
+  _offset = offset;
+  _content->SetStyle("top", std::to_string(-offset) + "px");
+}
+
 TextField::TextField(std::string name) : Element(std::move(name)) {
   AddClass("k-text-field");
   SetFocusable(true);

@@ -74,6 +74,25 @@ class DropdownField : public Element {
   Element* _popup = nullptr;
 };
 
+// A viewport onto taller content: children go into Content(), which the
+// view clips; the wheel scrolls it by ScrollStep units a notch (a notch up,
+// positive y, shows what lies above), never past either end.
+class ScrollView : public Element {
+ public:
+  explicit ScrollView(std::string name = {});
+  std::string_view TypeName() const noexcept override { return "ScrollView"; }
+  Element& Content() noexcept { return *_content; }
+  float Offset() const noexcept { return _offset; }
+  // Clamped to 0 .. the content's height past the view's.
+  void SetOffset(float offset);
+  float MaxOffset() const noexcept;
+  float ScrollStep = 20.0f;
+
+ private:
+  Element* _content;
+  float _offset = 0.0f;
+};
+
 // Text typed in while focused. With a maximum length (in characters) a
 // typed character that would pass it is refused and a paste is cut to fit.
 // Ctrl+A selects all; Ctrl+C, Ctrl+X and Ctrl+V go through the clipboard.

@@ -86,6 +86,9 @@ class Element {
   void SetVisible(bool visible);
   PickingMode Picking() const noexcept { return _picking; }
   void SetPicking(PickingMode mode) noexcept { _picking = mode; }
+  // Children paint and pick only inside this element's border box.
+  bool ClipsChildren() const noexcept { return _clips; }
+  void SetClipsChildren(bool clips) noexcept { _clips = clips; }
   bool Focusable() const noexcept { return _focusable; }
   void SetFocusable(bool focusable) noexcept { _focusable = focusable; }
   bool Checked() const noexcept { return (_states & StateChecked) != 0; }
@@ -172,6 +175,7 @@ class Element {
   bool _enabled = true;
   bool _visible = true;
   bool _focusable = false;
+  bool _clips = false;
   PickingMode _picking = PickingMode::Position;
   std::uint8_t _states = StateNone;
   std::any _userData;

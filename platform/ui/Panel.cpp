@@ -248,8 +248,10 @@ Element* Panel::Pick(Vector2 p) noexcept {
     const ResolvedStyle& s = e._resolved;
     if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
       return nullptr;
-    for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
-      if (Element* hit = self(self, **child)) return hit;
+    const bool inside = e._layout.Contains(p.x, p.y);
+    if (!e._clips || inside)
+      for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
+        if (Element* hit = self(self, **child)) return hit;
     if (e._picking == PickingMode::Position && e._layout.Contains(p.x, p.y)) return &e;
     return nullptr;
   };
@@ -319,7 +321,20 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
     frame.AddText(_path, Atlas().Texture(), e._text,
                   {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
   }
+  const Rect outer = frame.CurrentClip();
+  if (e._clips) {
+    Rect clip = box;
+    if (outer.Width >= 0.0f) {
+      const float x0 = std::max(clip.X, outer.X);
+      const float y0 = std::max(clip.Y, outer.Y);
+      const float x1 = std::min(clip.XMax(), outer.XMax());
+      const float y1 = std::min(clip.YMax(), outer.YMax());
+      clip = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    frame.SetClip(clip);
+  }
   for (auto& child : e._children) Paint(frame, *child, opacity, k);
+  frame.SetClip(outer);
   _path.resize(pathLength);
 }
 

@@ -466,6 +466,14 @@ struct GlRenderer::State {
     glActiveTexture(GL_TEXTURE0);
     GLint first = 0;
     for (const OverlayItem& item : overlayFrame.Items()) {
+      if (item.Clip.Width >= 0.0f) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(item.Clip.X),
+                  static_cast<GLint>(static_cast<float>(windowHeight) - item.Clip.YMax()),
+                  static_cast<GLsizei>(item.Clip.Width), static_cast<GLsizei>(item.Clip.Height));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
       if (item.Kind == OverlayKind::Box) {
         const OverlayBox& b = item.Box;
         glUniform1i(overlay.At("uMode"), 0);
@@ -497,6 +505,7 @@ struct GlRenderer::State {
         first += count;
       }
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
   }

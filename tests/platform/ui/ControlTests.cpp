@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/ScreenOverlay.h"
 #include "platform/sys/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -8,6 +9,9 @@ using platform::Key;
 using platform::Vector2;
 namespace Clipboard = platform::Clipboard;
 using namespace platform::ui;
+using platform::OverlayFrame;
+using platform::OverlayItem;
+using platform::Rect;
 
 namespace velmora::testing {
 namespace {
@@ -153,6 +157,42 @@ TEST_F(UiTest, AButtonClicksAndAToggleFlips) {
   Ui.PointerDown(MousePointerId, {5, 5});
   Ui.PointerUp(MousePointerId, {5, 5});
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(UiTest, AScrollViewClipsItsContentAndScrollsByTheWheel) {
+  auto& view = Root().Make<ScrollView>("list");
+  view.SetStyleText("width: 200px; height: 100px");
+  for (int i = 0; i < 10; ++i) {
+    auto& row = view.Content().Make<Element>("row" + std::to_string(i));
+    row.SetStyleText("height: 30px; background-color: #303030");
+  }
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.MaxOffset(), 200.0f);
+  // Row 4 (120 to 150) lies below the view: neither picked nor drawn but
+  // clipped to the view.
+  EXPECT_EQ(Ui.Pick({10.0f, 130.0f}), &Root());
+  OverlayFrame frame;
+  Ui.PaintOverlay(frame, 1280, 720);
+  ASSERT_EQ(frame.Items().size(), 10u);
+  for (const OverlayItem& item : frame.Items()) EXPECT_EQ(item.Clip, Rect(0, 0, 200, 100));
+
+  // Two notches down: 40 units, row 1 now at the top.
+  Ui.Wheel({10.0f, 10.0f}, {0.0f, -2.0f});
+  Ui.Update(0.0f);
+  EXPECT_EQ(view.Offset(), 40.0f);
+  EXPECT_EQ(Ui.Pick({10.0f, 5.0f}), view.Content().Find("row1"));
+  EXPECT_EQ(view.Content().Find("row4")->Layout().Y, 80.0f);
+  // Never past either end.
+  Ui.Wheel({10.0f, 10.0f}, {0.0f, -50.0f});
+  EXPECT_EQ(view.Offset(), 200.0f);
+  Ui.Wheel({10.0f, 10.0f}, {0.0f, 50.0f});
+  EXPECT_EQ(view.Offset(), 0.0f);
 }
 
 }  // namespace
