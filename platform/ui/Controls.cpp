@@ -98,6 +98,37 @@ void SliderInt::SetFromPointer(float x) {
   SetValue(_low + static_cast<int>(std::lround(t * static_cast<float>(_high - _low))));
 }
 
+RadioButtonGroup::RadioButtonGroup(std::vector<std::string> choices, std::string name)
+    : Element(std::move(name)) {
+  AddClass("k-radio-group");
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    auto& choice = Make<Button>(choices[i], "choice");
+    choice.AddClass("k-radio");
+    choice.Clicked = [this, i] { SetIndex(static_cast<int>(i)); };
+  }
+}
+
+void RadioButtonGroup::SetIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(ChildCount())) index = -1;
+  if (index == _index) return;
+  _index = index;
+  for (std::size_t i = 0; i < ChildCount(); ++i) Child(i).SetChecked(static_cast<int>(i) == index);
+  auto changed = ValueChanged;
+  if (changed) changed(_index);
+}
+
+Foldout::Foldout(std::string_view title, std::string name) : Element(std::move(name)) {
+  AddClass("k-foldout");
+  _header = &Make<Toggle>(title, "header");
+  _header->AddClass("k-foldout-header");
+  _content = &Make<Element>("content");
+  _content->AddClass("k-foldout-content");
+  _content->SetStyle("display", "none");
+  _header->ValueChanged = [this](bool open) {
+    _content->SetStyle("display", open ? "flex" : "none");
+  };
+}
+
 DropdownField::DropdownField(std::vector<std::string> choices, std::string name)
     : Element(std::move(name)), _choices(std::move(choices)) {
   AddClass("k-dropdown");

@@ -50,6 +50,35 @@ class SliderInt : public Element {
   int _value;
 };
 
+// One choice of several, each a child button; the chosen one is :checked.
+class RadioButtonGroup : public Element {
+ public:
+  explicit RadioButtonGroup(std::vector<std::string> choices, std::string name = {});
+  std::string_view TypeName() const noexcept override { return "RadioButtonGroup"; }
+  int Index() const noexcept { return _index; }
+  // -1 chooses none; out of range is none too.
+  void SetIndex(int index);
+  std::function<void(int)> ValueChanged;
+
+ private:
+  int _index = -1;
+};
+
+// A header that shows or hides its content (display none while folded).
+class Foldout : public Element {
+ public:
+  explicit Foldout(std::string_view title = {}, std::string name = {});
+  std::string_view TypeName() const noexcept override { return "Foldout"; }
+  Toggle& Header() noexcept { return *_header; }
+  Element& Content() noexcept { return *_content; }
+  bool Open() const noexcept { return _header->Value(); }
+  void SetOpen(bool open) { _header->SetValue(open); }
+
+ private:
+  Toggle* _header;
+  Element* _content;
+};
+
 // Shows the chosen entry; a click opens the list over every other element
 // (on the panel's root) and a click on an entry or outside closes it.
 class DropdownField : public Element {

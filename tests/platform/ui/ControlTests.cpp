@@ -197,3 +197,34 @@ TEST_F(UiTest, AScrollViewClipsItsContentAndScrollsByTheWheel) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(UiTest, ARadioGroupChoosesOneAndAFoldoutHidesItsContent) {
+  auto& group = Root().Make<RadioButtonGroup>(std::vector<std::string>{"A", "B", "C"}, "group");
+  for (std::size_t i = 0; i < 3; ++i) group.Child(i).SetStyleText("width: 40px; height: 20px");
+  auto& fold = Root().Make<Foldout>("More", "more");
+  fold.Header().SetStyleText("width: 40px; height: 20px");
+  fold.Content().Make<Element>("inside").SetStyleText("width: 40px; height: 20px");
+  Ui.Update(0.0f);
+  Ui.PointerDown(MousePointerId, {5.0f, 25.0f});
+  Ui.PointerUp(MousePointerId, {5.0f, 25.0f});
+  EXPECT_EQ(group.Index(), 1);
+  EXPECT_TRUE(group.Child(1).Checked());
+  group.SetIndex(2);
+  EXPECT_FALSE(group.Child(1).Checked());
+  EXPECT_TRUE(group.Child(2).Checked());
+
+  EXPECT_FALSE(fold.Open());
+  EXPECT_EQ(fold.Content().Layout().Height, 0.0f);
+  const Rect header = fold.Header().Layout();
+  Ui.PointerDown(MousePointerId, {header.X + 5.0f, header.Y + 5.0f});
+  Ui.PointerUp(MousePointerId, {header.X + 5.0f, header.Y + 5.0f});
+  Ui.Update(0.0f);
+  EXPECT_TRUE(fold.Open());
+  EXPECT_EQ(fold.Content().Layout().Height, 20.0f);
+}
+
+}  // namespace
+}  // namespace velmora::testing
