@@ -180,7 +180,7 @@ TEST_F(UiTest, AScrollViewClipsItsContentAndScrollsByTheWheel) {
   OverlayFrame frame;
   Ui.PaintOverlay(frame, 1280, 720);
   ASSERT_EQ(frame.Items().size(), 10u);
-  for (const OverlayItem& item : frame.Items()) EXPECT_EQ(item.Clip, Rect(0, 0, 200, 100));
+  for (const OverlayItem& item : frame.Items()) EXPECT_EQ(item.Clip, (Rect{0, 0, 200, 100}));
 
   // Two notches down: 40 units, row 1 now at the top.
   Ui.Wheel({10.0f, 10.0f}, {0.0f, -2.0f});

@@ -243,7 +243,7 @@ TEST_F(UiTest, APaintedElementDrawsItsTrianglesThroughTheOverlayAtItsPlace) {
     maxY = std::max(maxY, v.Position.y);
     EXPECT_EQ(v.Tint, Hex(0xd04040));
   }
-  EXPECT_EQ(Rect(minX, minY, maxX - minX, maxY - minY), Rect(30, 20, 100, 40));
+  EXPECT_EQ((Rect{minX, minY, maxX - minX, maxY - minY}), (Rect{30, 20, 100, 40}));
   badge.MarkDirtyRepaint();
   frame.Clear();
   Ui.PaintOverlay(frame, 1280, 720);
