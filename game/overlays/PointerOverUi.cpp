@@ -6,6 +6,7 @@
 
 #include "platform/core/Objects.h"
 #include "platform/ui/ScreenPanel.h"
+#include "platform/ui/WorldPanel.h"
 
 namespace game {
 
@@ -48,8 +49,10 @@ bool PointerOverUi::Blocks(const platform::ui::Element* picked, const platform::
 }
 
 bool PointerOverUi::At(float x, float y, const platform::Camera* camera) {
-  // World-space panels are not built yet; the camera is for them.
-  (void)camera;
+  // A panel in the world blocks wherever the camera's ray meets it.
+  if (camera != nullptr)
+    for (platform::ui::WorldPanel* world : platform::Objects::FindAll<platform::ui::WorldPanel>())
+      if (world->Live() && world->ScreenToPanel({x, y}, *camera)) return true;
   std::vector<const platform::ui::Panel*>& seen = Seen();
   seen.clear();
   bool blocked = false;

@@ -16,8 +16,9 @@ namespace game::PointerOverUi {
 // The style class that lets clicks through an element and its children.
 inline constexpr std::string_view CombatPassthrough = "combat-passthrough";
 
-// Screen pixels, y up. Every live screen panel is asked once, in creation
-// order. Not re-entrant (main thread).
+// Screen pixels, y up. A live world panel the camera's ray through the
+// point meets blocks; then every live screen panel is asked once, in
+// creation order. Not re-entrant (main thread).
 bool At(float x, float y, const platform::Camera* camera);
 
 // Whether the element the panel picked swallows the click: not the root,

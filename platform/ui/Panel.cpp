@@ -101,6 +101,7 @@ float Panel::ScaleFactor() const noexcept {
 }
 
 Vector2 Panel::Size() const noexcept {
+  if (_settings.FixedSize.x > 0.0f && _settings.FixedSize.y > 0.0f) return _settings.FixedSize;
   const float k = ScaleFactor();
   return {static_cast<float>(Screen::Width()) / k, static_cast<float>(Screen::Height()) / k};
 }

@@ -28,6 +28,9 @@ struct PanelSettings {
   float Match = 1.0f;  // 0 width, 1 height
   float Scale = 1.0f;  // with a constant pixel size
   float SortOrder = 0.0f;
+  // A panel in the world has its own size in panel units (zero: the
+  // screen's, divided by the scale).
+  Vector2 FixedSize{0.0f};
 };
 
 class Panel final : public OverlaySource {

@@ -6,7 +6,9 @@
 #include "game/overlays/PointerOverUi.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/ScreenPanel.h"
+#include "platform/ui/WorldPanel.h"
 #include "platform/ui/paint/Painter.h"
 
 namespace game {
@@ -110,6 +112,19 @@ TEST(PointerOverUi, ADisabledPanelBlocksNothing) {
   EXPECT_TRUE(PointerOverUi::At(50.0f, 700.0f, nullptr));
   screen.SetEnabled(false);
   EXPECT_FALSE(PointerOverUi::At(50.0f, 700.0f, nullptr));
+}
+
+TEST(PointerOverUi, AWorldPanelBlocksWhereTheCameraSeesIt) {
+  Platform host;
+  auto& camera = GameObject::Create("Main Camera").AddComponent<Camera>();
+  auto& object = GameObject::Create("Sign");
+  object.Transform().SetPosition({0.0f, 0.0f, 5.0f});
+  auto& sign = object.AddComponent<WorldPanel>("Sign", Vector2{100.0f, 100.0f});
+  host.Step(1.0 / 60.0);
+  const Vector3 centre = camera.WorldToScreenPoint(sign.PanelToWorld({50.0f, 50.0f}));
+  EXPECT_TRUE(PointerOverUi::At(centre.x, centre.y, &camera));
+  EXPECT_FALSE(PointerOverUi::At(centre.x, centre.y, nullptr));
+  EXPECT_FALSE(PointerOverUi::At(5.0f, 5.0f, &camera));
 }
 
 }  // namespace
