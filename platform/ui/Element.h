@@ -103,6 +103,11 @@ class Element {
   const std::string& Text() const noexcept { return _text; }
   void SetText(std::string_view text);
 
+  // Shown by the panel in a "k-tooltip" label beside the mouse after it
+  // rests over this element (or a child without its own) for a while.
+  const std::string& Tooltip() const noexcept { return _tooltip; }
+  void SetTooltip(std::string text) { _tooltip = std::move(text); }
+
   // The inline style wins over every sheet rule. A fault is reported under
   // this element's path.
   void SetStyle(std::string_view property, std::string_view value);
@@ -180,6 +185,7 @@ class Element {
   std::uint8_t _states = StateNone;
   std::any _userData;
   std::string _text;
+  std::string _tooltip;
   std::vector<StyleDeclaration> _inline;
 
   bool _styleDirty = true;

@@ -120,6 +120,19 @@ Vector2 Panel::ScreenToPanel(Vector2 screen) const noexcept {
 
 void Panel::Update(float dt) {
   RunTimers(dt);
+  if (_tooltipOwner == nullptr && _tooltip != nullptr) HideTooltip();
+  if (_tooltipOwner != nullptr && _tooltip == nullptr) {
+    _tooltipWait -= dt;
+    if (_tooltipWait <= 0.0f) {
+      auto& tip = _root->Make<Label>(_tooltipOwner->Tooltip(), "tooltip");
+      tip.AddClass("k-tooltip");
+      tip.SetPicking(PickingMode::Ignore);
+      tip.SetStyle("position", "absolute");
+      tip.SetStyle("left", std::to_string(_pointer.x + 12.0f) + "px");
+      tip.SetStyle("top", std::to_string(_pointer.y + 16.0f) + "px");
+      _tooltip = &tip;
+    }
+  }
   Refresh();
   if (_animating.empty()) return;
   _started.assign(_animating.begin(), _animating.end());
@@ -239,6 +252,9 @@ void Panel::ForgetPointer(Element& element) noexcept {
     _dirty = true;
   }
   std::erase(_hovered, &element);
+  if (_tooltip == &element) _tooltip = nullptr;
+  // The label goes at the next update: the tree may be mid-destruction.
+  if (_tooltipOwner == &element) _tooltipOwner = nullptr;
   for (PointerState& pointer : _pointers)
     if (pointer.Pressed == &element) pointer.Pressed = nullptr;
   if (_focus == &element) _focus = nullptr;
@@ -266,6 +282,23 @@ void Panel::SetHover(Element* target) {
     if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetState(StateHover, false);
   for (Element* e : chain) e->SetState(StateHover, true);
   _hovered = std::move(chain);
+  Element* owner = nullptr;
+  for (Element* e : _hovered)
+    if (!e->_tooltip.empty()) {
+      owner = e;
+      break;
+    }
+  if (owner != _tooltipOwner) {
+    HideTooltip();
+    _tooltipOwner = owner;
+    _tooltipWait = TooltipDelay;
+  }
+}
+
+void Panel::HideTooltip() {
+  Element* tip = _tooltip;
+  _tooltip = nullptr;
+  if (tip != nullptr) tip->RemoveFromParent();
 }
 
 void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) {

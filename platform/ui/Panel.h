@@ -103,6 +103,11 @@ class Panel final : public OverlaySource {
   void SetKeyNavigation(bool on) noexcept { _keyNavigation = on; }
   void FocusNext(bool backwards = false);
 
+  // How long the mouse rests before a tooltip shows, in panel seconds.
+  float TooltipDelay = 0.5f;
+  // The tooltip label on the root while one shows.
+  Element* ShownTooltip() const noexcept { return _tooltip; }
+
   // The topmost visible element under the point that takes the pointer.
   Element* Pick(Vector2 position) noexcept;
   void Focus(Element* element);
@@ -164,6 +169,10 @@ class Panel final : public OverlaySource {
   std::deque<PointerState> _pointers;  // kept in place while handlers run
   std::vector<std::vector<Element*>*> _dispatching;
   bool _keyNavigation = true;
+  void HideTooltip();
+  Element* _tooltipOwner = nullptr;
+  Element* _tooltip = nullptr;
+  float _tooltipWait = 0.0f;
   Element* _focus = nullptr;
   Vector2 _pointer{-1.0f};
   bool _pointerIn = false;

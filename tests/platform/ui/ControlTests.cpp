@@ -228,3 +228,43 @@ TEST_F(UiTest, ARadioGroupChoosesOneAndAFoldoutHidesItsContent) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(UiTest, ATooltipShowsAfterTheMouseRestsAndGoesWhenItLeaves) {
+  auto& slot = Box(Root(), "slot");
+  slot.SetStyleText("width: 50px; height: 50px");
+  slot.SetTooltip("Fireball");
+  auto& icon = Box(slot, "icon");
+  icon.SetStyleText("width: 20px; height: 20px");
+  Ui.Update(0.0f);
+  Ui.PointerMove({5.0f, 5.0f});  // over the icon, which has none of its own
+  Ui.Update(0.3f);
+  EXPECT_EQ(Ui.ShownTooltip(), nullptr);
+  Ui.Update(0.3f);
+  ASSERT_NE(Ui.ShownTooltip(), nullptr);
+  EXPECT_EQ(Ui.ShownTooltip()->Text(), "Fireball");
+  EXPECT_TRUE(Ui.ShownTooltip()->HasClass("k-tooltip"));
+  // It takes no pointer: the slot stays under the mouse.
+  const Rect tip = Ui.ShownTooltip()->Layout();
+  EXPECT_EQ(tip.X, 17.0f);
+  EXPECT_EQ(tip.Y, 21.0f);
+  EXPECT_EQ(Ui.Pick({tip.X + 1.0f, tip.Y + 1.0f}), &slot);
+  Ui.PointerMove({30.0f, 30.0f});  // still the slot
+  EXPECT_NE(Ui.ShownTooltip(), nullptr);
+  Ui.PointerMove({300.0f, 300.0f});
+  EXPECT_EQ(Ui.ShownTooltip(), nullptr);
+  EXPECT_EQ(Root().ChildCount(), 1u);
+  // A removed owner takes its tooltip with it at the next update.
+  Ui.PointerMove({5.0f, 5.0f});
+  Ui.Update(1.0f);
+  ASSERT_NE(Ui.ShownTooltip(), nullptr);
+  std::unique_ptr<Element> gone = slot.RemoveFromParent();
+  Ui.Update(0.0f);
+  EXPECT_EQ(Ui.ShownTooltip(), nullptr);
+  EXPECT_EQ(Root().ChildCount(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::testing
