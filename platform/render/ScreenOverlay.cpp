@@ -13,12 +13,16 @@ std::vector<OverlaySource*>& Sources() {
 
 void OverlayFrame::Clear() noexcept {
   _count = 0;
+  _clip = Rect{0.0f, 0.0f, -1.0f, -1.0f};
   _glyphs.clear();
+  _vertices.clear();
+  _indices.clear();
 }
 
 OverlayItem& OverlayFrame::Next() {
   if (_count == _items.size()) _items.emplace_back();
   OverlayItem& item = _items[_count++];
+  item.Clip = _clip;
   item.Atlas.reset();
   item.Box.Image.reset();
   return item;
@@ -32,6 +36,25 @@ void OverlayFrame::AddBox(std::string_view path, const OverlayBox& box) {
   item.Text.clear();
   item.FirstGlyph = _glyphs.size();
   item.GlyphCount = 0;
+  item.VertexCount = item.IndexCount = 0;
+}
+
+void OverlayFrame::AddMesh(std::string_view path, Rect box, std::span<const OverlayVertex> vertices,
+                           std::span<const std::uint32_t> indices) {
+  OverlayItem& item = Next();
+  item.Kind = OverlayKind::Mesh;
+  item.Path.assign(path);
+  item.Box = OverlayBox{};
+  item.Box.Box = box;
+  item.Text.clear();
+  item.FirstGlyph = _glyphs.size();
+  item.GlyphCount = 0;
+  item.FirstVertex = _vertices.size();
+  item.VertexCount = vertices.size();
+  item.FirstIndex = _indices.size();
+  item.IndexCount = indices.size();
+  _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
+  _indices.insert(_indices.end(), indices.begin(), indices.end());
 }
 
 void OverlayFrame::AddText(std::string_view path, const TexturePtr& atlas, std::string_view text,
@@ -45,6 +68,7 @@ void OverlayFrame::AddText(std::string_view path, const TexturePtr& atlas, std::
   item.Text.assign(text);
   item.FirstGlyph = _glyphs.size();
   item.GlyphCount = glyphs.size();
+  item.VertexCount = item.IndexCount = 0;
   _glyphs.insert(_glyphs.end(), glyphs.begin(), glyphs.end());
 }
 

@@ -5,6 +5,7 @@
 // the top left, y down. Sources (interface panels) register with a sort
 // order; lower orders paint first, equal orders in registration order.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,37 +36,65 @@ struct OverlayGlyph {
   Color Tint = Colors::White;
 };
 
-enum class OverlayKind : std::int32_t { Box = 0, Text = 1 };
+// A coloured vertex of a painted mesh, in screen pixels.
+struct OverlayVertex {
+  Vector2 Position{};
+  Color Tint = Colors::White;
+};
+
+enum class OverlayKind : std::int32_t { Box = 0, Text = 1, Mesh = 2 };
 
 struct OverlayItem {
   OverlayKind Kind = OverlayKind::Box;
   // The painting element's path, for records and messages.
   std::string Path;
+  // Drawn only inside this screen rectangle; none while its width is negative.
+  Rect Clip{0.0f, 0.0f, -1.0f, -1.0f};
   OverlayBox Box;  // for text: Box.Box is the run's content box
   TexturePtr Atlas;
   std::string Text;
   std::size_t FirstGlyph = 0;
   std::size_t GlyphCount = 0;
+  // For a mesh: its vertices, and indices counted from its first vertex.
+  std::size_t FirstVertex = 0;
+  std::size_t VertexCount = 0;
+  std::size_t FirstIndex = 0;
+  std::size_t IndexCount = 0;
 };
 
 // Reused frame to frame: clearing keeps the storage.
 class OverlayFrame {
  public:
   void Clear() noexcept;
+  // Items added from now on carry the clip (a negative width: none).
+  void SetClip(Rect clip) noexcept { _clip = clip; }
+  Rect CurrentClip() const noexcept { return _clip; }
   void AddBox(std::string_view path, const OverlayBox& box);
   void AddText(std::string_view path, const TexturePtr& atlas, std::string_view text, Rect box,
                std::span<const OverlayGlyph> glyphs);
+  // Triangles by index triples; Box.Box is the painting element's box.
+  void AddMesh(std::string_view path, Rect box, std::span<const OverlayVertex> vertices,
+               std::span<const std::uint32_t> indices);
   std::span<const OverlayItem> Items() const noexcept { return {_items.data(), _count}; }
   std::span<const OverlayGlyph> Glyphs() const noexcept { return _glyphs; }
   std::span<const OverlayGlyph> GlyphsOf(const OverlayItem& item) const noexcept {
     return std::span<const OverlayGlyph>(_glyphs).subspan(item.FirstGlyph, item.GlyphCount);
+  }
+  std::span<const OverlayVertex> VerticesOf(const OverlayItem& item) const noexcept {
+    return std::span<const OverlayVertex>(_vertices).subspan(item.FirstVertex, item.VertexCount);
+  }
+  std::span<const std::uint32_t> IndicesOf(const OverlayItem& item) const noexcept {
+    return std::span<const std::uint32_t>(_indices).subspan(item.FirstIndex, item.IndexCount);
   }
 
  private:
   OverlayItem& Next();
   std::vector<OverlayItem> _items;
   std::size_t _count = 0;
+  Rect _clip{0.0f, 0.0f, -1.0f, -1.0f};
   std::vector<OverlayGlyph> _glyphs;
+  std::vector<OverlayVertex> _vertices;
+  std::vector<std::uint32_t> _indices;
 };
 
 class OverlaySource {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/paint/MeshWriter.h"
 #include "platform/ui/style/StyleProperties.h"
 
 namespace platform::ui {
@@ -230,10 +231,41 @@ void Element::CancelTimer(int id) noexcept {
 
 void Element::Attach(Panel* panel) {
   if (panel == _panel) return;
-  if (_panel != nullptr) _panel->Forget(*this);
+  if (_panel != nullptr) {
+    // Still whole here, so it may hear that it lost the pointer and left.
+    _panel->Leaving(*this);
+    _panel->Forget(*this);
+  }
   _panel = panel;
   if (_panel != nullptr && !_timers.empty()) _panel->Track(*this);
   for (auto& child : _children) child->Attach(panel);
+}
+
+void Element::OnPaint(std::function<void(Painter&)> paint) {
+  _paint = std::move(paint);
+  MarkDirtyRepaint();
+}
+
+void Element::MarkDirtyRepaint() noexcept {
+  _repaint = true;
+  if (_panel != nullptr) _panel->MarkDirty();
+}
+
+int Element::On(EventType type, EventHandler handler, EventPhase phase) {
+  const int id = _nextHandler++;
+  _handlers.push_back({id, type, phase == EventPhase::TrickleDown, std::move(handler)});
+  return id;
+}
+
+void Element::Off(int id) noexcept {
+  std::erase_if(_handlers, [id](const Handler& h) { return h.Id == id; });
+}
+
+bool Element::CanFocus() const noexcept {
+  if (!_focusable || _panel == nullptr || !EnabledInHierarchy()) return false;
+  for (const Element* e = this; e != nullptr; e = e->_parent)
+    if (!e->_visible || e->_resolved.DisplayMode == Display::None) return false;
+  return _resolved.VisibilityMode != Visibility::Hidden;
 }
 
 void Element::MarkStyleDirty() noexcept {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Rect.h"
 #include "platform/text/TextLayout.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/style/Selector.h"
 #include "platform/ui/style/StyleSheet.h"
 #include "platform/ui/style/StyleTypes.h"
@@ -23,6 +24,8 @@
 namespace platform::ui {
 
 class Panel;
+class Painter;
+class MeshWriter;
 
 // Ignore: never the target of the pointer (it goes to what lies beneath);
 // children still are.
@@ -83,6 +86,9 @@ class Element {
   void SetVisible(bool visible);
   PickingMode Picking() const noexcept { return _picking; }
   void SetPicking(PickingMode mode) noexcept { _picking = mode; }
+  // Children paint and pick only inside this element's border box.
+  bool ClipsChildren() const noexcept { return _clips; }
+  void SetClipsChildren(bool clips) noexcept { _clips = clips; }
   bool Focusable() const noexcept { return _focusable; }
   void SetFocusable(bool focusable) noexcept { _focusable = focusable; }
   bool Checked() const noexcept { return (_states & StateChecked) != 0; }
@@ -96,6 +102,11 @@ class Element {
   // Text shown in the content box, measured and wrapped by the text layout.
   const std::string& Text() const noexcept { return _text; }
   void SetText(std::string_view text);
+
+  // Shown by the panel in a "k-tooltip" label beside the mouse after it
+  // rests over this element (or a child without its own) for a while.
+  const std::string& Tooltip() const noexcept { return _tooltip; }
+  void SetTooltip(std::string text) { _tooltip = std::move(text); }
 
   // The inline style wins over every sheet rule. A fault is reported under
   // this element's path.
@@ -130,6 +141,20 @@ class Element {
   void CancelTimer(int id) noexcept;
   bool HasTimers() const noexcept { return !_timers.empty(); }
 
+  // Vector content over the background and under the text, in panel units
+  // from the border box's top left (the painter's fringe is one pixel). The
+  // triangles are kept until MarkDirtyRepaint, a resize or a new scale.
+  void OnPaint(std::function<void(Painter&)> paint);
+  void MarkDirtyRepaint() noexcept;
+  bool Painted() const noexcept { return static_cast<bool>(_paint); }
+
+  // Handlers run in the order registered; `phase` is TrickleDown or BubbleUp
+  // (either also hears the target). Returns an id for Off.
+  int On(EventType type, EventHandler handler, EventPhase phase = EventPhase::BubbleUp);
+  void Off(int id) noexcept;
+  // Key navigation moves focus only to focusable, enabled, shown elements.
+  bool CanFocus() const noexcept;
+
  private:
   friend class Panel;
   friend class Cascade;
@@ -155,10 +180,12 @@ class Element {
   bool _enabled = true;
   bool _visible = true;
   bool _focusable = false;
+  bool _clips = false;
   PickingMode _picking = PickingMode::Position;
   std::uint8_t _states = StateNone;
   std::any _userData;
   std::string _text;
+  std::string _tooltip;
   std::vector<StyleDeclaration> _inline;
 
   bool _styleDirty = true;
@@ -179,6 +206,19 @@ class Element {
   std::vector<std::function<void(Element&, Rect, Rect)>> _onLayout;
   std::vector<Timer> _timers;
   int _nextTimer = 1;
+  struct Handler {
+    int Id = 0;
+    EventType Type = EventType::PointerMove;
+    bool Trickle = false;
+    EventHandler Run;
+  };
+  std::vector<Handler> _handlers;
+  int _nextHandler = 1;
+  std::function<void(Painter&)> _paint;
+  std::unique_ptr<MeshWriter> _mesh;
+  bool _repaint = true;
+  Vector2 _paintedSize{-1.0f};
+  float _paintedScale = 0.0f;
 };
 
 // An element that shows text.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/layout/FlexLayout.h"
+#include "platform/ui/paint/Painter.h"
 #include "platform/ui/style/Cascade.h"
 
 namespace platform::ui {
@@ -98,6 +101,7 @@ float Panel::ScaleFactor() const noexcept {
 }
 
 Vector2 Panel::Size() const noexcept {
+  if (_settings.FixedSize.x > 0.0f && _settings.FixedSize.y > 0.0f) return _settings.FixedSize;
   const float k = ScaleFactor();
   return {static_cast<float>(Screen::Width()) / k, static_cast<float>(Screen::Height()) / k};
 }
@@ -116,6 +120,19 @@ Vector2 Panel::ScreenToPanel(Vector2 screen) const noexcept {
 
 void Panel::Update(float dt) {
   RunTimers(dt);
+  if (_tooltipOwner == nullptr && _tooltip != nullptr) HideTooltip();
+  if (_tooltipOwner != nullptr && _tooltip == nullptr) {
+    _tooltipWait -= dt;
+    if (_tooltipWait <= 0.0f) {
+      auto& tip = _root->Make<Label>(_tooltipOwner->Tooltip(), "tooltip");
+      tip.AddClass("k-tooltip");
+      tip.SetPicking(PickingMode::Ignore);
+      tip.SetStyle("position", "absolute");
+      tip.SetStyle("left", std::to_string(_pointer.x + 12.0f) + "px");
+      tip.SetStyle("top", std::to_string(_pointer.y + 16.0f) + "px");
+      _tooltip = &tip;
+    }
+  }
   Refresh();
   if (_animating.empty()) return;
   _started.assign(_animating.begin(), _animating.end());
@@ -219,6 +236,12 @@ void Panel::Forget(Element& element) noexcept {
   std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
   for (DueWork& due : _due)
     if (due.Owner == &element) due = DueWork{};
+  for (std::vector<Element*>* path : _dispatching)
+    std::replace(path->begin(), path->end(), &element, static_cast<Element*>(nullptr));
+  for (PointerState& pointer : _pointers) {
+    if (pointer.Capture == &element) pointer.Capture = nullptr;
+    std::erase(pointer.Over, &element);
+  }
   ForgetPointer(element);
 }
 
@@ -229,7 +252,11 @@ void Panel::ForgetPointer(Element& element) noexcept {
     _dirty = true;
   }
   std::erase(_hovered, &element);
-  if (_pressed == &element) _pressed = nullptr;
+  if (_tooltip == &element) _tooltip = nullptr;
+  // The label goes at the next update: the tree may be mid-destruction.
+  if (_tooltipOwner == &element) _tooltipOwner = nullptr;
+  for (PointerState& pointer : _pointers)
+    if (pointer.Pressed == &element) pointer.Pressed = nullptr;
   if (_focus == &element) _focus = nullptr;
 }
 
@@ -238,8 +265,10 @@ Element* Panel::Pick(Vector2 p) noexcept {
     const ResolvedStyle& s = e._resolved;
     if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
       return nullptr;
-    for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
-      if (Element* hit = self(self, **child)) return hit;
+    const bool inside = e._layout.Contains(p.x, p.y);
+    if (!e._clips || inside)
+      for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
+        if (Element* hit = self(self, **child)) return hit;
     if (e._picking == PickingMode::Position && e._layout.Contains(p.x, p.y)) return &e;
     return nullptr;
   };
@@ -253,39 +282,23 @@ void Panel::SetHover(Element* target) {
     if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetState(StateHover, false);
   for (Element* e : chain) e->SetState(StateHover, true);
   _hovered = std::move(chain);
+  Element* owner = nullptr;
+  for (Element* e : _hovered)
+    if (!e->_tooltip.empty()) {
+      owner = e;
+      break;
+    }
+  if (owner != _tooltipOwner) {
+    HideTooltip();
+    _tooltipOwner = owner;
+    _tooltipWait = TooltipDelay;
+  }
 }
 
-void Panel::PointerMove(Vector2 position) {
-  _pointer = position;
-  _pointerIn = true;
-  Refresh();
-  SetHover(Pick(position));
-}
-
-void Panel::PointerDown() {
-  Element* target = _hovered.empty() ? nullptr : _hovered.front();
-  _pressed = target;
-  for (Element* e = target; e != nullptr; e = e->_parent) e->SetState(StateActive, true);
-  Element* focusable = target;
-  while (focusable != nullptr && !focusable->_focusable) focusable = focusable->_parent;
-  if (focusable != nullptr) Focus(focusable);
-}
-
-void Panel::PointerUp() {
-  for (Element* e = _pressed; e != nullptr; e = e->_parent) e->SetState(StateActive, false);
-  _pressed = nullptr;
-}
-
-void Panel::PointerLeave() {
-  _pointerIn = false;
-  SetHover(nullptr);
-}
-
-void Panel::Focus(Element* element) {
-  if (element == _focus) return;
-  if (_focus != nullptr) _focus->SetState(StateFocus, false);
-  _focus = element != nullptr && element->_panel == this ? element : nullptr;
-  if (_focus != nullptr) _focus->SetState(StateFocus, true);
+void Panel::HideTooltip() {
+  Element* tip = _tooltip;
+  _tooltip = nullptr;
+  if (tip != nullptr) tip->RemoveFromParent();
 }
 
 void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) {
@@ -322,6 +335,7 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
                           .Image = image,
                           .ImageTint = Faded(s.ImageTint, opacity)});
   }
+  if (e._paint) PaintMesh(frame, e, box, opacity, k);
   if (!e._text.empty() && !e._run.Glyphs.empty()) {
     const Rect content = e.ContentRect();
     float shift = 0.0f;
@@ -341,8 +355,45 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
     frame.AddText(_path, Atlas().Texture(), e._text,
                   {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
   }
+  const Rect outer = frame.CurrentClip();
+  if (e._clips) {
+    Rect clip = box;
+    if (outer.Width >= 0.0f) {
+      const float x0 = std::max(clip.X, outer.X);
+      const float y0 = std::max(clip.Y, outer.Y);
+      const float x1 = std::min(clip.XMax(), outer.XMax());
+      const float y1 = std::min(clip.YMax(), outer.YMax());
+      clip = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    frame.SetClip(clip);
+  }
   for (auto& child : e._children) Paint(frame, *child, opacity, k);
+  frame.SetClip(outer);
   _path.resize(pathLength);
+}
+
+void Panel::PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float k) {
+  if (!e._mesh) e._mesh = std::make_unique<MeshWriter>();
+  const Vector2 size{e._layout.Width, e._layout.Height};
+  if (e._repaint || size != e._paintedSize || k != e._paintedScale) {
+    e._mesh->Clear();
+    e._repaint = false;
+    e._paintedSize = size;
+    e._paintedScale = k;
+    Painter painter(*e._mesh);
+    painter.Fringe = 1.0f / k;
+    painter.Tolerance = 0.1f / k;
+    try {
+      e._paint(painter);
+    } catch (const std::exception& fault) {
+      Log::Error("UI", "The painter of " + e.Path() + " threw: " + fault.what());
+    }
+  }
+  _meshVertices.clear();
+  const Vector2 origin{e._layout.X, e._layout.Y};
+  for (const RasterVertex& v : e._mesh->Vertices())
+    _meshVertices.push_back({(v.Position + origin) * k, Faded(v.Tint, opacity)});
+  if (!e._mesh->Indices().empty()) frame.AddMesh(_path, box, _meshVertices, e._mesh->Indices());
 }
 
 }  // namespace platform::ui

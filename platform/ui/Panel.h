@@ -5,9 +5,11 @@
 // follows the screen (matching width, height, or between, by `Match`).
 // Update moves timers and transitions on, restyles what changed and lays
 // out again; painting restyles and lays out first when anything changed.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct PanelSettings {
   float Match = 1.0f;  // 0 width, 1 height
   float Scale = 1.0f;  // with a constant pixel size
   float SortOrder = 0.0f;
+  // A panel in the world has its own size in panel units (zero: the
+  // screen's, divided by the scale).
+  Vector2 FixedSize{0.0f};
 };
 
 class Panel final : public OverlaySource {
@@ -37,6 +42,7 @@ class Panel final : public OverlaySource {
 
   const std::string& Name() const noexcept { return _name; }
   Element& Root() noexcept { return *_root; }
+  const Element& Root() const noexcept { return *_root; }
   const PanelSettings& Settings() const noexcept { return _settings; }
   void SetSettings(const PanelSettings& settings);
 
@@ -68,15 +74,49 @@ class Panel final : public OverlaySource {
   // Restyles and lays out what changed, with no time passing.
   void Refresh();
 
-  // The pointer, in panel units: hover follows it, active while pressed.
+  // The mouse (pointer 0), in panel units: hover follows it, active while
+  // pressed. Leave is the mouse leaving the screen.
   void PointerMove(Vector2 position);
   void PointerDown();
   void PointerUp();
   void PointerLeave();
+  // Any pointer by id (fingers): the event goes to the element capturing the
+  // pointer, else to the one under it. Up over the pressed element clicks it.
+  void PointerDown(int pointerId, Vector2 position, int button = 0);
+  void PointerMove(int pointerId, Vector2 position);
+  void PointerUp(int pointerId, Vector2 position, int button = 0);
+  void PointerCancel(int pointerId);
+  void Wheel(Vector2 position, Vector2 delta);
+  // One element holds a pointer at a time; a new capture takes it from the
+  // old holder, which hears capture lost, as does one that leaves the panel.
+  void CapturePointer(int pointerId, Element& element);
+  void ReleasePointer(int pointerId);
+  Element* Capturing(int pointerId) const noexcept;
+
+  // Key events go to the focused element, else the root. Tab (Shift+Tab
+  // backwards) then moves focus in tree order unless a handler stopped it
+  // or key navigation is off.
+  void KeyDown(platform::Key key, bool shift = false, bool control = false);
+  void KeyUp(platform::Key key, bool shift = false, bool control = false);
+  void TextInput(std::string_view text);
+  bool KeyNavigation() const noexcept { return _keyNavigation; }
+  void SetKeyNavigation(bool on) noexcept { _keyNavigation = on; }
+  void FocusNext(bool backwards = false);
+
+  // How long the mouse rests before a tooltip shows, in panel seconds.
+  float TooltipDelay = 0.5f;
+  // The tooltip label on the root while one shows.
+  Element* ShownTooltip() const noexcept { return _tooltip; }
+
   // The topmost visible element under the point that takes the pointer.
   Element* Pick(Vector2 position) noexcept;
   void Focus(Element* element);
   Element* Focused() const noexcept { return _focus; }
+
+  // Trickle, target and bubble (or the target alone) for `event.Target`. A
+  // handler that throws is logged and the next one runs; an element that
+  // leaves the panel meanwhile hears nothing more.
+  void Dispatch(Event& event);
 
   float OverlayOrder() const noexcept override { return _settings.SortOrder; }
   void PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight) override;
@@ -86,12 +126,14 @@ class Panel final : public OverlaySource {
   void Track(Element& element);
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
+  void Leaving(Element& element);
 
  private:
   void SetHover(Element* target);
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
   void Paint(OverlayFrame& frame, Element& e, float opacity, float scale);
+  void PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float scale);
 
   std::string _name;
   PanelSettings _settings;
@@ -114,11 +156,28 @@ class Panel final : public OverlaySource {
   };
   std::vector<DueWork> _due;
   std::vector<Element*> _hovered;
-  Element* _pressed = nullptr;
+  struct PointerState {
+    int Id = 0;
+    Vector2 Position{0.0f};
+    Element* Pressed = nullptr;
+    Element* Capture = nullptr;
+    std::vector<Element*> Over{};  // target first, for enter and leave
+  };
+  PointerState& Pointer(int id);
+  void Retarget(PointerState& pointer, Element* target);
+  void SendTo(Element& target, Event& event);
+  std::deque<PointerState> _pointers;  // kept in place while handlers run
+  std::vector<std::vector<Element*>*> _dispatching;
+  bool _keyNavigation = true;
+  void HideTooltip();
+  Element* _tooltipOwner = nullptr;
+  Element* _tooltip = nullptr;
+  float _tooltipWait = 0.0f;
   Element* _focus = nullptr;
   Vector2 _pointer{-1.0f};
   bool _pointerIn = false;
   std::vector<OverlayGlyph> _glyphs;
+  std::vector<OverlayVertex> _meshVertices;
   std::string _path;
   long _atlasArea = 0;
 };

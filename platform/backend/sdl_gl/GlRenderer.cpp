@@ -436,6 +436,14 @@ struct GlRenderer::State {
       if (item.Kind == OverlayKind::Box) {
         const Rect& b = item.Box.Box;
         quad({b.X, b.Y}, {b.XMax(), b.YMax()}, {0.0f, 0.0f}, {1.0f, 1.0f}, Colors::White);
+      } else if (item.Kind == OverlayKind::Mesh) {
+        const auto vertices = overlayFrame.VerticesOf(item);
+        for (std::uint32_t index : overlayFrame.IndicesOf(item)) {
+          if (index >= vertices.size()) continue;
+          const OverlayVertex& v = vertices[index];
+          overlayVertices.insert(overlayVertices.end(), {v.Position.x, v.Position.y, 0.5f, 0.5f,
+                                                         v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
+        }
       } else {
         for (const OverlayGlyph& g : overlayFrame.GlyphsOf(item))
           quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
@@ -458,6 +466,14 @@ struct GlRenderer::State {
     glActiveTexture(GL_TEXTURE0);
     GLint first = 0;
     for (const OverlayItem& item : overlayFrame.Items()) {
+      if (item.Clip.Width >= 0.0f) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(item.Clip.X),
+                  static_cast<GLint>(static_cast<float>(windowHeight) - item.Clip.YMax()),
+                  static_cast<GLsizei>(item.Clip.Width), static_cast<GLsizei>(item.Clip.Height));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
       if (item.Kind == OverlayKind::Box) {
         const OverlayBox& b = item.Box;
         glUniform1i(overlay.At("uMode"), 0);
@@ -472,6 +488,15 @@ struct GlRenderer::State {
         glBindTexture(GL_TEXTURE_2D, TextureOf(b.Image));
         glDrawArrays(GL_TRIANGLES, first, 6);
         first += 6;
+      } else if (item.Kind == OverlayKind::Mesh) {
+        // Vertex colours over the white texture.
+        GLint count = 0;
+        for (std::uint32_t index : overlayFrame.IndicesOf(item))
+          if (index < item.VertexCount) ++count;
+        glUniform1i(overlay.At("uMode"), 1);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(nullptr));
+        if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
       } else {
         const auto count = static_cast<GLint>(item.GlyphCount * 6);
         glUniform1i(overlay.At("uMode"), 1);
@@ -480,6 +505,7 @@ struct GlRenderer::State {
         first += count;
       }
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
   }

@@ -21,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
+#include "platform/sys/Clipboard.h"
 
 namespace platform {
 
@@ -66,6 +67,15 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
     SDL_Quit();
     throw Error("An OpenGL 3.3 core context is needed.");
   }
+  Clipboard::Install(
+      {.Get =
+           [] {
+             char* text = SDL_GetClipboardText();
+             std::string copy = text != nullptr ? text : "";
+             SDL_free(text);
+             return copy;
+           },
+       .Set = [](std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }});
   open = true;
   SDL_GL_SetSwapInterval(Display::VSyncCount() > 0 ? 1 : 0);
   Runtime::Reset();
@@ -93,6 +103,7 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
 }
 
 Window::~Window() {
+  Clipboard::Install({});
   Runtime::Quit();
   Runtime::Reset();
   _audio.reset();

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/render/ScreenOverlay.h"
+#include "platform/ui/paint/Painter.h"
+#include "tests/platform/ui/UiFixture.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+struct Split {
+  double Inner = 0.0;
+  double Fringe = 0.0;
+};
+
+double Area(Vector2 a, Vector2 b, Vector2 c) {
+  return std::abs(static_cast<double>(b.x - a.x) * (c.y - a.y) -
+                  static_cast<double>(c.x - a.x) * (b.y - a.y)) *
+         0.5;
+}
+
+// Inner triangles keep the colour's alpha at every corner; fringe ones fade.
+bool Inner(const MeshWriter& m, std::size_t t) {
+  for (int k = 0; k < 3; ++k)
+    if (m.Vertices()[m.Indices()[t + k]].Tint.a <= 0.0f) return false;
+  return true;
+}
+
+Split Areas(const MeshWriter& m) {
+  Split split;
+  for (std::size_t t = 0; t < m.Indices().size(); t += 3) {
+    const double area =
+        Area(m.Vertices()[m.Indices()[t]].Position, m.Vertices()[m.Indices()[t + 1]].Position,
+             m.Vertices()[m.Indices()[t + 2]].Position);
+    (Inner(m, t) ? split.Inner : split.Fringe) += area;
+  }
+  return split;
+}
+
+bool Covers(const MeshWriter& m, Vector2 p) {
+  for (std::size_t t = 0; t < m.Indices().size(); t += 3) {
+    if (!Inner(m, t)) continue;
+    const Vector2 a = m.Vertices()[m.Indices()[t]].Position;
+    const Vector2 b = m.Vertices()[m.Indices()[t + 1]].Position;
+    const Vector2 c = m.Vertices()[m.Indices()[t + 2]].Position;
+    const double whole = Area(a, b, c);
+    if (whole <= 0.0) continue;
+    if (std::abs(Area(p, b, c) + Area(a, p, c) + Area(a, b, p) - whole) < 1e-6 * (1.0 + whole))
+      return true;
+  }
+  return false;
+}
+
+void Rectangle(Painter& p, float x, float y, float w, float h) {
+  p.BeginPath();
+  p.MoveTo({x, y});
+  p.LineTo({x + w, y});
+  p.LineTo({x + w, y + h});
+  p.LineTo({x, y + h});
+  p.ClosePath();
+}
+
+}  // namespace
+
+TEST(PainterTest, AFilledRectangleCoversItsAreaWithAOnePixelFringeAround) {
+  MeshWriter mesh;
+  Painter p(mesh);
+  Rectangle(p, 10.0f, 20.0f, 100.0f, 40.0f);
+  p.Fill();
+  const Split split = Areas(mesh);
+  EXPECT_DOUBLE_EQ(split.Inner, 4000.0);
+  // The sides one unit wide and a bevel of half a unit at each corner.
+  EXPECT_NEAR(split.Fringe, 2.0 * (100.0 + 40.0) + 4.0 * 0.5, 1e-3);
+  for (const RasterVertex& v : mesh.Vertices()) {
+    if (v.Tint.a > 0.0f) continue;
+    const float dx = std::max({10.0f - v.Position.x, v.Position.x - 110.0f, 0.0f});
+    const float dy = std::max({20.0f - v.Position.y, v.Position.y - 60.0f, 0.0f});
+    EXPECT_NEAR(std::max(dx, dy), 1.0f, 1e-5f) << v.Position.x << ", " << v.Position.y;
+  }
+  // Without anti-aliasing the fringe is gone.
+  mesh.Clear();
+  p.AntiAlias = false;
+  p.Fill();
+  EXPECT_DOUBLE_EQ(Areas(mesh).Fringe, 0.0);
+  EXPECT_DOUBLE_EQ(Areas(mesh).Inner, 4000.0);
+}
+
+TEST(PainterTest, AFigureEightFilledNonZeroCoversBothLoops) {
+  MeshWriter mesh;
+  Painter p(mesh);
+  // Two triangles, left and right, meeting where the path crosses itself
+  // at (10, 10); they wind opposite ways.
+  p.BeginPath();
+  p.MoveTo({0.0f, 0.0f});
+  p.LineTo({20.0f, 20.0f});
+  p.LineTo({20.0f, 0.0f});
+  p.LineTo({0.0f, 20.0f});
+  p.ClosePath();
+  p.Fill();
+  EXPECT_NEAR(Areas(mesh).Inner, 200.0, 1e-3);
+  EXPECT_TRUE(Covers(mesh, {4.0f, 10.0f}));
+  EXPECT_TRUE(Covers(mesh, {16.0f, 10.0f}));
+  EXPECT_FALSE(Covers(mesh, {10.0f, 4.0f}));
+  EXPECT_FALSE(Covers(mesh, {10.0f, 16.0f}));
+  // A loop inside a loop of the same direction stays filled (non-zero).
+  mesh.Clear();
+  p.AntiAlias = false;
+  Rectangle(p, 0.0f, 0.0f, 30.0f, 30.0f);
+  p.MoveTo({10.0f, 10.0f});
+  p.LineTo({20.0f, 10.0f});
+  p.LineTo({20.0f, 20.0f});
+  p.LineTo({10.0f, 20.0f});
+  p.ClosePath();
+  p.Fill();
+  EXPECT_DOUBLE_EQ(Areas(mesh).Inner, 900.0);
+}
+
+TEST(PainterTest, ARoundCappedStrokeCoversItsLengthAndTwoHalfDiscs) {
+  MeshWriter mesh;
+  Painter p(mesh);
+  p.LineWidth = 4.0f;
+  p.Cap = LineCap::Round;
+  p.BeginPath();
+  p.MoveTo({5.0f, 5.0f});
+  p.LineTo({15.0f, 5.0f});
+  p.Stroke();
+  const double expected = 40.0 + 4.0 * std::numbers::pi;
+  // Chords stay within the tolerance of the arcs: the area lost is below
+  // tolerance times their length.
+  const double arcs = 2.0 * std::numbers::pi * 2.0;
+  EXPECT_NEAR(Areas(mesh).Inner, expected, p.Tolerance * arcs);
+  EXPECT_LT(Areas(mesh).Inner, expected);
+  // Butt caps: the bare rectangle.
+  mesh.Clear();
+  p.Cap = LineCap::Butt;
+  p.Stroke();
+  EXPECT_NEAR(Areas(mesh).Inner, 40.0, 1e-4);
+}
+
+TEST(PainterTest, MiterAndRoundJoinsDifferOnlyOutsideTheCorner) {
+  MeshWriter miter;
+  MeshWriter round;
+  for (auto [mesh, join] : {std::pair{&miter, LineJoin::Miter}, {&round, LineJoin::Round}}) {
+    Painter p(*mesh);
+    p.LineWidth = 4.0f;
+    p.Join = join;
+    p.BeginPath();
+    p.MoveTo({0.0f, 10.0f});
+    p.LineTo({20.0f, 10.0f});
+    p.LineTo({20.0f, 30.0f});
+    p.Stroke();
+  }
+  int differing = 0;
+  for (float y = 6.25f; y < 32.0f; y += 0.5f)
+    for (float x = -1.75f; x < 24.0f; x += 0.5f) {
+      const bool a = Covers(miter, {x, y});
+      const bool b = Covers(round, {x, y});
+      if (a == b) continue;
+      ++differing;
+      // Only the corner square beyond both strokes, which the miter fills.
+      EXPECT_TRUE(a && x > 20.0f && y < 10.0f) << x << ", " << y;
+    }
+  EXPECT_GT(differing, 0);
+  EXPECT_TRUE(Covers(miter, {21.9f, 8.1f}));
+  EXPECT_FALSE(Covers(round, {21.9f, 8.1f}));
+}
+
+TEST(PainterTest, TheSamePathGivesTheSameTriangles) {
+  auto paint = [](MeshWriter& mesh) {
+    Painter p(mesh);
+    p.LineWidth = 3.0f;
+    p.Join = LineJoin::Round;
+    p.Cap = LineCap::Round;
+    p.BeginPath();
+    p.MoveTo({1.0f, 2.0f});
+    p.Arc({20.0f, 20.0f}, 9.0f, 0.3f, 4.0f);
+    p.LineTo({40.0f, 3.0f});
+    p.Fill();
+    p.Stroke();
+  };
+  MeshWriter first;
+  MeshWriter second;
+  paint(first);
+  paint(second);
+  ASSERT_EQ(first.Vertices().size(), second.Vertices().size());
+  ASSERT_EQ(first.Indices().size(), second.Indices().size());
+  for (std::size_t i = 0; i < first.Vertices().size(); ++i) {
+    EXPECT_EQ(first.Vertices()[i].Position, second.Vertices()[i].Position);
+    EXPECT_EQ(first.Vertices()[i].Tint.a, second.Vertices()[i].Tint.a);
+  }
+  EXPECT_TRUE(std::equal(first.Indices().begin(), first.Indices().end(), second.Indices().begin()));
+}
+
+TEST(PainterTest, APaintedIconBakesUprightIntoATexture) {
+  MeshWriter mesh;
+  Painter p(mesh);
+  p.FillColor = Colors::White;
+  p.AntiAlias = false;
+  // The top half of an 8 x 8 canvas, y down.
+  Rectangle(p, 0.0f, 0.0f, 8.0f, 4.0f);
+  p.Fill();
+  Rasteriser canvas(8, 8);
+  mesh.Bake(canvas);
+  // Canvas rows run up: the painted top is rows 4 to 7.
+  EXPECT_FLOAT_EQ(canvas.Pixel(3, 6).a, 1.0f);
+  EXPECT_FLOAT_EQ(canvas.Pixel(3, 1).a, 0.0f);
+}
+
+namespace velmora::testing {
+
+TEST_F(UiTest, APaintedElementDrawsItsTrianglesThroughTheOverlayAtItsPlace) {
+  auto& badge = Box(Root(), "badge");
+  badge.SetStyleText("position: absolute; left: 30px; top: 20px; width: 100px; height: 40px");
+  int paints = 0;
+  badge.OnPaint([&](Painter& p) {
+    ++paints;
+    p.AntiAlias = false;
+    p.FillColor = Hex(0xd04040);
+    Rectangle(p, 0.0f, 0.0f, 100.0f, 40.0f);
+    p.Fill();
+  });
+  OverlayFrame frame;
+  for (int i = 0; i < 2; ++i) {
+    frame.Clear();
+    Ui.PaintOverlay(frame, 1280, 720);
+  }
+  EXPECT_EQ(paints, 1);  // kept until asked again
+  ASSERT_EQ(frame.Items().size(), 1u);
+  const OverlayItem& item = frame.Items()[0];
+  EXPECT_EQ(item.Kind, OverlayKind::Mesh);
+  EXPECT_EQ(item.Path, "Test/badge");
+  EXPECT_EQ(item.IndexCount, 6u);
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const OverlayVertex& v : frame.VerticesOf(item)) {
+    minX = std::min(minX, v.Position.x);
+    minY = std::min(minY, v.Position.y);
+    maxX = std::max(maxX, v.Position.x);
+    maxY = std::max(maxY, v.Position.y);
+    EXPECT_EQ(v.Tint, Hex(0xd04040));
+  }
+  EXPECT_EQ((Rect{minX, minY, maxX - minX, maxY - minY}), (Rect{30, 20, 100, 40}));
+  badge.MarkDirtyRepaint();
+  frame.Clear();
+  Ui.PaintOverlay(frame, 1280, 720);
+  EXPECT_EQ(paints, 2);
+}
+
+}  // namespace velmora::testing
