@@ -197,9 +197,8 @@ int Run(const Options& options) {
   std::shared_future<bool> named;
   if (!options.Record.empty()) {
     try {
-      recording = game::RunRecordingFiles::BeginAt(
-          simulation, game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes),
-          options.Record);
+      recording =
+          game::RunRecordingFiles::StartRun(simulation, seed, classes, options.Record).Recorder;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velmora-headless: cannot record to %s: %s\n", options.Record.c_str(),
                    e.what());
