@@ -1,4 +1,4 @@
-// Starting a room's fight: the world builds the room's wave director.
+// Starting or restoring a room's fight: the world builds the room's wave director.
 #include <memory>
 
 #include "sim/core/SimWorld.h"
@@ -26,8 +26,16 @@ WaveDirector& SimWorld::StartRoom(int room, std::span<const Vec2> spawnPoints, i
   auto director =
       std::make_unique<WaveDirector>(room, spawnPoints, roster, floor, spec, boss, startTick);
   for (const auto& enemy : Enemies) enemy->Wave = -1;
+  _directorView = director.get();
   _director = std::move(director);
-  return *_director;
+  return *_directorView;
+}
+
+void SimWorld::RestoreDirector(const WaveDirectorState* state) {
+  std::unique_ptr<WaveDirector> director =
+      state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
+  _directorView = director.get();
+  _director = std::move(director);
 }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <utility>
 
 #include "game/recording/BackgroundRunRecordingSink.h"
 #include "net/wire/WorldHash.h"
@@ -337,6 +338,18 @@ RunRecordingStart RunRecordingFiles::NewRunStart(const sim::SimWorld& world, std
                            .RunSeed = seed,
                            .Classes = std::move(classes),
                            .Seats = StartingSeats(world)};
+}
+
+StartedRecording RunRecordingFiles::StartRun(sim::Simulation& sim, std::int32_t seed,
+                                             std::vector<sim::ClassId> classes,
+                                             const std::filesystem::path& path,
+                                             const std::string& runId) {
+  RunRecordingStart start = NewRunStart(sim.World(), seed, std::move(classes));
+  if (!runId.empty()) start.RunId = runId;
+  std::shared_ptr<RunRecorder> recorder = path.empty()
+                                              ? RunRecordingFiles(DefaultFolder()).Begin(sim, start)
+                                              : BeginAt(sim, start, path);
+  return StartedRecording{.Recorder = std::move(recorder), .RunId = std::move(start.RunId)};
 }
 
 }  // namespace game

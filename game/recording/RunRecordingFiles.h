@@ -34,6 +34,12 @@ struct RunRecordingStart {
   std::vector<net::RunRecordingSeat> Seats;
 };
 
+// A recording just begun and the run id it carries.
+struct StartedRecording {
+  std::shared_ptr<RunRecorder> Recorder;
+  std::string RunId;
+};
+
 class RunRecordingFiles {
  public:
   static constexpr const char* Extension = ".vqxrun";
@@ -89,6 +95,16 @@ class RunRecordingFiles {
   // application version yet.
   static RunRecordingStart NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                        std::vector<sim::ClassId> classes);
+  // Begins recording sim's generated run of seed, just started, as this
+  // build records it: the one start of the game's and the headless tool's
+  // recordings. An empty path puts the file in the default folder under its
+  // run id. Throws as BeginAt, leaving nothing behind.
+  // A given run id (the report's, so the two can be matched) replaces the
+  // new one.
+  static StartedRecording StartRun(sim::Simulation& sim, std::int32_t seed,
+                                   std::vector<sim::ClassId> classes,
+                                   const std::filesystem::path& path = {},
+                                   const std::string& runId = {});
 
  private:
   std::filesystem::path _folder;

@@ -192,11 +192,10 @@ void SimRunner::StartRunScene(std::int32_t seed) {
 void SimRunner::BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes) {
   EndRunRecording();
   try {
-    const RunRecordingStart start = RunRecordingFiles::NewRunStart(_sim->World(), seed, classes);
-    RunRecordingFiles files(RunRecordingFiles::DefaultFolder());
-    _runRecorder = files.Begin(*_sim, start);
+    StartedRecording started = RunRecordingFiles::StartRun(*_sim, seed, classes);
+    _runRecorder = std::move(started.Recorder);
     _runRecorderWorld = &_sim->World();
-    _runRecordingId = start.RunId;
+    _runRecordingId = std::move(started.RunId);
   } catch (const std::exception& failure) {
     platform::Log::Warning({}, std::string("Run recording could not start: ") + failure.what(),
                            this);

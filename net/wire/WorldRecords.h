@@ -11,7 +11,7 @@
 
 #include "net/wire/WorldSnapshot.h"
 #include "sim/core/records/BarrelSpot.h"
-#include "sim/runs/waves/WaveDirectorState.h"
+#include "sim/core/records/WaveDirectorState.h"
 
 namespace sim {
 class SimWorld;

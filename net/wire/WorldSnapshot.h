@@ -13,7 +13,7 @@
 #include "sim/core/IdSet.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
-#include "sim/runs/waves/WaveDirectorState.h"
+#include "sim/core/records/WaveDirectorState.h"
 
 namespace net::WorldSnapshot {
 

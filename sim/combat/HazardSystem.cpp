@@ -12,6 +12,7 @@
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/combat/ReactionLabels.h"
 #include "sim/combat/RelicRules.h"
+#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimEvent.h"
@@ -20,7 +21,6 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/RoomHazards.h"
 
 namespace sim {
 

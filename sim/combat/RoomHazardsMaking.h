@@ -1,7 +1,8 @@
 #pragma once
 // Making a ground hazard, the death blast a kill leaves, the lava square's
-// shape, and ending the players' statuses: the parts of RoomHazards the fight
-// rules call. Laying out a room's hazards is in sim/runs/RoomHazards.h.
+// shape, ending the players' statuses, and the timed lava, storm strikes and
+// patches: the parts of RoomHazards the fight rules and the hazard tick call. Laying out a room's
+// hazards is in sim/runs/RoomHazards.h.
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -12,6 +13,7 @@ namespace sim {
 class SimWorld;
 struct HazardState;
 struct PlayerState;
+class RunState;
 
 namespace RoomHazards {
 
@@ -33,6 +35,14 @@ HazardState& Add(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, in
                  int endTick, SimScalar damage);
 HazardState& AddHazard(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int liveTick,
                        int endTick, SimScalar damage, EnemyKind dropEnemy);
+
+// Lights half of the room's grates, rounded up.
+void Erupt(SimWorld& world, int tier);
+// A volley of storm strikes: one on a living player, more by the tier.
+void MarkVolley(SimWorld& world, const RunState& run, int tier);
+// Live from the next tick.
+HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius);
+SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept;
 
 }  // namespace RoomHazards
 

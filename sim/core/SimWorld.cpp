@@ -29,12 +29,12 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
+#include "sim/core/records/WaveDirectorRecord.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/FlowField.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
-#include "sim/runs/waves/WaveDirector.h"
 
 namespace sim {
 
@@ -275,13 +275,12 @@ FlowField& SimWorld::EffigyFlow(const EffigyState& effigy) {
 
 void SimWorld::ForgetEffigyFlow(int effigyId) { _effigyFlows->ById.erase(effigyId); }
 
-void SimWorld::StopRoom() noexcept { _director.reset(); }
+void SimWorld::StopRoom() noexcept {
+  _directorView = nullptr;
+  _director.reset();
+}
 
 bool SimWorld::WavesCleared() const noexcept { return _director && _director->Cleared(); }
-
-void SimWorld::RestoreDirector(const WaveDirectorState* state) {
-  _director = state != nullptr ? std::make_unique<WaveDirector>(state) : nullptr;
-}
 
 void SimWorld::RestoreWarden(std::unique_ptr<WardenState> state) noexcept {
   Warden = std::move(state);

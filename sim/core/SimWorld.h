@@ -32,6 +32,7 @@ class RoomShape;
 class RoomSpec;
 class RunState;
 class WaveDirector;
+class WaveDirectorRecord;
 class WaveDirectorState;
 struct BarrelSpot;
 struct BossState;
@@ -136,7 +137,7 @@ class SimWorld {
   FlowField& Flow() noexcept { return *_flow; }
   const FlowField& Flow() const noexcept { return *_flow; }
   // The wave director of the current room, or nullptr.
-  WaveDirector* Director() const noexcept { return _director.get(); }
+  WaveDirector* Director() const noexcept { return _directorView; }
   // The current room has a wave director and it has cleared the room.
   bool WavesCleared() const noexcept;
   // Set once the world is a hub; never removed.
@@ -188,7 +189,8 @@ class SimWorld {
   FlowField& EffigyFlow(const EffigyState& effigy);
   void ForgetEffigyFlow(int effigyId);
 
-  // Starts the fight of a room and installs its director.
+  // Starts the fight of a room and installs its director. StartRoom and
+  // RestoreDirector are defined with the waves layer, which builds directors.
   WaveDirector& StartRoom(int room, std::span<const Vec2> spawnPoints, int floor,
                           const RoomSpec& spec, bool boss);
   void StopRoom() noexcept;
@@ -228,7 +230,8 @@ class SimWorld {
   // Lookup by effigy id; kept in the .cpp, so the map stays out of this header.
   struct EffigyFlows;
   std::unique_ptr<EffigyFlows> _effigyFlows;
-  std::unique_ptr<WaveDirector> _director;
+  std::unique_ptr<WaveDirectorRecord> _director;
+  WaveDirector* _directorView = nullptr;  // the same object as _director, or nullptr
   std::unique_ptr<HubState> _hub;
   ISimPresentationObserver* _presentationObserver = nullptr;
   // The same observer when it also hears labels; found once, when attached.

@@ -52,13 +52,6 @@ bool Frozen(std::span<const std::uint8_t> frost, int index) noexcept {
 
 int CellIndex(const RoomGrid& grid, int c, int r) noexcept { return c + r * grid.Columns; }
 
-// Distances below the gap fail.
-bool Clear(std::span<const Vec2> marks, Vec2 point) {
-  for (const Vec2 mark : marks)
-    if (Vec2::Distance(mark, point) < Tuning::StrikeSecondGap) return false;
-  return true;
-}
-
 }  // namespace
 
 void EnterRoom(SimWorld& world, RunState& run) {
@@ -187,74 +180,9 @@ Vec2 Corner(const RoomGrid& grid, int column, int row) {
   return Vec2(grid.X(column + 1), grid.Y(row + 1));
 }
 
-void Erupt(SimWorld& world, int tier) {
-  const int n = static_cast<int>(world.Grates.size());
-  if (n == 0) return;
-  const int t = world.Tick;
-  const int warning = Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::LavaWarning), tier));
-  const int life = Tuning::Ticks(Tuning::LavaLiveSeconds);
-  const SimScalar damage = Tuning::LavaBaseDps * FloorScale(world) * Tuning::BurnTickInterval;
-  std::vector<int> order(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
-  const int lit = (n + 1) / 2;
-  for (int i = 0; i < lit; ++i) {
-    const int j = i + static_cast<int>(world.Random.NextUInt() % static_cast<std::uint32_t>(n - i));
-    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
-    const Vec2 at = world.Grates[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-    Add(world, HazardKind::Lava, at, Tuning::GrateHalf, t + warning, t + warning + life, damage);
-  }
-}
-
-void MarkVolley(SimWorld& world, const RunState& run, int tier) {
-  std::vector<const PlayerState*> alive;
-  for (std::size_t i = 0; i < world.Players.size(); ++i)
-    if (world.Players[i]->Alive()) alive.push_back(world.Players[i].get());
-  if (alive.empty()) return;
-  const auto count = static_cast<std::uint32_t>(alive.size());
-  const int t = world.Tick;
-  const int mark = Tuning::Ticks(Tuning::StrikeMarkSeconds);
-  const SimScalar damage = Tuning::StormBaseDamage * FloorScale(world);
-
-  // A strike that would touch a nova safe circle is withheld; its mark still counts.
-  std::vector<Vec2> marks;
-  const Vec2 first = alive[world.Random.NextUInt() % count]->Position;
-  marks.push_back(first);
-  if (!WardenRules::TouchesNovaCircle(world, first, Tuning::StrikeRadius))
-    Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
-
-  const int strikes = Tuning::Tier(Tuning::Table(Tuning::StormStrikes), tier);
-  std::vector<Vec2> open;
-  for (int i = 1; i < strikes; ++i) {
-    const Vec2 target = alive[world.Random.NextUInt() % count]->Position;
-    if (run.Layout == nullptr || run.Layout->Grid == nullptr) return;
-    const RoomGrid& grid = *run.Layout->Grid;
-    open.clear();
-    for (int r = 0; r < grid.Rows; ++r)
-      for (int c = 0; c < grid.Columns; ++c) {
-        if (!grid.IsOpen(c, r)) continue;
-        const Vec2 centre = grid.Centre(c, r);
-        const SimScalar distance = Vec2::Distance(centre, target);
-        if (distance < Tuning::StrikeSecondMin || distance > Tuning::StrikeSecondMax) continue;
-        if (!Clear(marks, centre)) continue;
-        if (WardenRules::TouchesNovaCircle(world, centre, Tuning::StrikeRadius)) continue;
-        open.push_back(centre);
-      }
-    if (open.empty()) continue;
-    const Vec2 at = open[world.Random.NextUInt() % static_cast<std::uint32_t>(open.size())];
-    Add(world, HazardKind::Strike, at, Tuning::StrikeRadius, t + mark, t + mark, damage);
-    marks.push_back(at);
-  }
-}
-
 void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind) {
   AddHazard(world, HazardKind::OrbitalDrop, at, DeathBlastRadius(kind), liveTick, liveTick,
             SimScalar(20) * RunState::FloorMultiplier(floor), kind);
-}
-
-SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept {
-  if (kind == EnemyKind::SmallRunner) return SimScalar::One;
-  if (EnemyCatalog::IsElite(kind)) return SimScalar(2);
-  return SimScalar::Decimal("1.5");
 }
 
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {
@@ -271,13 +199,6 @@ HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to,
   HazardState& trail = AddIceTrail(world, from, to);
   world.TrailSources.push_back(TrailSource{world.Hazards.back(), shot});
   return trail;
-}
-
-HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius) {
-  const int t = world.Tick;
-  return Add(world, HazardKind::StormPatch, at, radius, t + 1,
-             t + 1 + Tuning::Ticks(Tuning::StormPatchSeconds),
-             Tuning::StormPatchBaseDps * FloorScale(world) * Tuning::BurnTickInterval);
 }
 
 HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor) {

@@ -57,21 +57,13 @@ bool LavaBlockFits(const RoomGrid& grid, int column, int row) noexcept;
 // Where the four cells of the block from (column, row) meet.
 Vec2 Corner(const RoomGrid& grid, int column, int row);
 
-// Lights half of the room's grates, rounded up.
-void Erupt(SimWorld& world, int tier);
-// A volley of storm strikes: one on a living player, more by the tier.
-void MarkVolley(SimWorld& world, const RunState& run, int tier);
 void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind);
-
-SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept;
 
 // A capsule from from to to that lives from now.
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to);
 // An ice-trail segment laid by a frost shot, remembered for this tick's labels.
 HazardState& AddShotTrail(SimWorld& world, Vec2 from, Vec2 to,
                           const std::shared_ptr<HostileState>& shot);
-// Live from the next tick.
-HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius);
 HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor);
 HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor,
                          int lifeTicks);

@@ -199,9 +199,9 @@ int Run(const Options& options) {
   std::shared_future<bool> named;
   if (!options.Record.empty()) {
     try {
-      auto start = game::RunRecordingFiles::NewRunStart(simulation.World(), seed, classes);
-      start.RunId = runId;
-      recording = game::RunRecordingFiles::BeginAt(simulation, std::move(start), options.Record);
+      recording =
+          game::RunRecordingFiles::StartRun(simulation, seed, classes, options.Record, runId)
+              .Recorder;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "velmora-headless: cannot record to %s: %s\n", options.Record.c_str(),
                    e.what());

@@ -12,8 +12,10 @@
 namespace sim {
 
 WaveDirector::WaveDirector(int room, std::span<const Vec2> spawnPoints, SimRandom& random,
-                           int floor, const RoomSpec& spec, bool boss, int startTick)
-    : _spawnPoints(spawnPoints.begin(), spawnPoints.end()), _room(room), _floor(floor) {
+                           int floor, const RoomSpec& spec, bool boss, int startTick) {
+  _spawnPoints.assign(spawnPoints.begin(), spawnPoints.end());
+  _room = room;
+  _floor = floor;
   if (boss) {
     // The adds are planned at the boss's phase changes, from the world's
     // generator; the roster generator stays untouched.

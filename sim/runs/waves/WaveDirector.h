@@ -14,15 +14,16 @@
 #include "sim/core/Vec2.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/WaveDirectorRecord.h"
+#include "sim/core/records/WaveDirectorState.h"
 #include "sim/runs/waves/WaveBudgets.h"
-#include "sim/runs/waves/WaveDirectorState.h"
 #include "sim/runs/waves/WaveRoster.h"
 
 namespace sim {
 
 class SimWorld;
 
-class WaveDirector {
+class WaveDirector final : public WaveDirectorRecord {
  public:
   // The snapshot records serve as the director's own: nothing is hidden in
   // them, so one type each is enough.
@@ -81,7 +82,6 @@ class WaveDirector {
   int Floor() const noexcept { return _floor; }
   int Wave() const noexcept { return _wave; }
   int WaveStartTick() const noexcept { return _waveStartTick; }
-  bool Cleared() const noexcept { return _cleared; }
 
   int WaveCount() const noexcept { return static_cast<int>(WaveBudgets().size()); }
   bool IsBoss() const noexcept { return _budgets.size() == 1 && _budgets[0] == 0; }
@@ -138,19 +138,6 @@ class WaveDirector {
   void Force(EnemyKind kind, int wave);
   int EliteValue(int wave) const;
   int LivingValue(const SimWorld& world, int wave) const;
-
-  std::vector<Vec2> _spawnPoints;
-  std::vector<int> _budgets;
-  std::vector<int> _bossBudgets;  // a boss room's view; empty otherwise
-  std::vector<Order> _elites;
-  std::vector<Order> _toWarn;
-  std::vector<Pending> _pending;
-  int _nextPoint = 0;
-  int _room = 0;
-  int _floor = 0;
-  int _wave = -1;
-  int _waveStartTick = 0;
-  bool _cleared = false;
 };
 
 }  // namespace sim

@@ -10,7 +10,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/RoomSpec.h"
-#include "sim/runs/waves/WaveDirectorState.h"
+#include "sim/core/records/WaveDirectorState.h"
 
 namespace sim::WaveRoster {
 

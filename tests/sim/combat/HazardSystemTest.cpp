@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/bosses/BossFights.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
@@ -16,6 +17,7 @@
 #include "sim/core/records/Partner.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/records/WardenState.h"
 #include "tests/support/EffigyHelpers.h"
 #include "tests/support/RawLcg.h"
 #include "tests/support/WorldBuilder.h"
@@ -254,6 +256,30 @@ TEST_F(HazardWorld, HitsOnlyLivingTouchedPlayersAndEffigies) {
   EXPECT_EQ(Hits[1].TargetEffigy, effigy);
   EXPECT_EQ(Hits[1].Target, nullptr);
   EXPECT_EQ(Hits[1].SourceId, 0);
+}
+
+TEST_F(HazardWorld, SparesPlayersInsideAWardenSafeCircle) {
+  sim::RegisterBossFights();
+  World.AddPlayer(At(5, 0), sim::AbilityId::None, sim::AbilityId::None);  // in the circle
+  World.AddPlayer(At(-5, 0), sim::AbilityId::None, sim::AbilityId::None);
+  World.Warden = std::make_unique<sim::WardenState>();
+  World.Warden->Ai.State = sim::StateId(sim::AiAttack::VelmoraNova, sim::AiStage::WindUp);
+  World.Warden->Marks = {At(5, 0)};
+  struct Case {
+    const char* Name;
+    HazardKind Kind;
+    int End;
+  };
+  // A ticking burn and a one-off strike take different paths.
+  const Case cases[] = {{"burn", HazardKind::Embers, 30}, {"strike", HazardKind::Strike, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    World.Hazards.clear();
+    Hazard(c.Kind, At(0, 0), SimScalar(6), 0, c.End);
+    StepAt(0);
+    EXPECT_EQ(Hits.size(), 1u);
+    EXPECT_TRUE(!Hits.empty() && Hits[0].Target->Id == World.Players[1]->Id);
+  }
 }
 
 TEST_F(HazardWorld, OverlappingEliteFiresHurtOnceAtTheStrongest) {

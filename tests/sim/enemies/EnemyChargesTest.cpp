@@ -8,6 +8,7 @@
 #include "sim/core/catalogs/AiAttacks.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/EnemyAi.h"
@@ -149,6 +150,26 @@ TEST(EnemySystemCharges, RushPassesThroughPlayersHittingEachOnce) {
   EXPECT_EQ(e.StunEndTick, 0);  // its lane ended in open floor
   EXPECT_EQ(e.NextAttackTick, 22 + 60);
   EXPECT_EQ(f.World().Events.size(), 1u + 2u);
+}
+
+TEST(EnemySystemCharges, RushShovesOnlyPlayersThatAreNotImmune) {
+  EnemyFight f(
+      WorldBuilder().Player(At(0, 3)).Player(At(1, 6)).Enemy(EnemyKind::Charger, At(0, 0)).Build());
+  EnemyState& e = f.Enemy();
+  sim::PlayerState& immune = *f.World().Players[0];
+  const sim::PlayerState& plain = *f.World().Players[1];
+  immune.UnyieldingEndTick = 100;
+  Aim(f, e, At(0, 10));
+  EnemySystem::StartRush(f.World(), e);
+  bool plainShoved = false;
+  for (int ticks = 1; e.Ai.State.Stage == AiStage::Rush && ticks < 40; ++ticks) {
+    f.World().Tick = ticks;
+    EnemySystem::Rush(f.World(), e);
+    EXPECT_EQ(immune.PushVelocity, Vec2::Zero) << "tick " << ticks;
+    plainShoved = plainShoved || plain.PushVelocity != Vec2::Zero;
+  }
+  EXPECT_EQ(PlayerHits(f).size(), 2u);  // both were hit
+  EXPECT_TRUE(plainShoved);
 }
 
 TEST(EnemySystemCharges, ShoveGoesToTheSideThePlayerStandsOn) {

@@ -9,8 +9,8 @@
 #include "sim/core/records/EnemyDeliveryState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PendingHit.h"
+#include "sim/core/records/WaveDirectorState.h"
 #include "sim/runs/waves/WaveDirector.h"
-#include "sim/runs/waves/WaveDirectorState.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {

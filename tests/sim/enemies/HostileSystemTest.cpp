@@ -203,6 +203,24 @@ TEST_F(HostileSystemTest, ReactiveShotTakesTheReactionOfWhatItMeetsInFlight) {
   EXPECT_EQ(hits[1].Other, 98);
 }
 
+TEST_F(HostileSystemTest, ATripleReactionKeepsBothPartnerStrengthsToThePlayer) {
+  sim_testing::WorldBuilder builder;
+  builder.Player(At(1, 0));
+  Build(builder);
+  sim::HostileState& shard = World().FireShard(98, At(0, 0), At(1, 0), SimScalar(6));
+  shard.Reacted = ReactedState::Velmora;
+  shard.ReactionB = SimScalar(6);
+  shard.ReactionC = SimScalar(12);
+  Advance();
+  const std::vector<sim::SimEvent> hits = PlayerHits();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].Reaction, ReactedState::Velmora);
+  // 6 x (1 + (6 + 12) / (6 + 6 + 12)) = 10.5 (9 without the third strength),
+  // dealt to a player the reaction has just left brittle.
+  EXPECT_EQ(hits[0].Amount,
+            SimScalar::Decimal("10.5") * (SimScalar::One + sim::Tuning::BrittleEffect));
+}
+
 TEST_F(HostileSystemTest, ShotPastItsEndTickEndsSilently) {
   sim_testing::WorldBuilder builder;
   builder.Player(At(1, 0));

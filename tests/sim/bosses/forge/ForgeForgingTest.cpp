@@ -6,6 +6,7 @@
 #include "sim/bosses/forge/ForgeAttacks.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyAttackDecl.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/tuning/Tuning.h"
@@ -142,6 +143,27 @@ TEST(ForgeAttacksForging, BurstHitsAPlayerOnTwoCracksOncePerPulse) {
   ASSERT_EQ(ticks.size(), 6u);
   EXPECT_EQ(ticks[5].Other, 5);
   EXPECT_EQ(EventsOf(w, SimEventType::HazardStruck).size(), 12u);
+}
+
+TEST(ForgeAttacksForging, OnlyTheFirstBurstPulseSweepsInFromNothing) {
+  ForgeArena arena({});
+  SimWorld& w = arena.World();
+  BossState& s = arena.State();
+  HazardState& h = RoomHazards::Add(w, HazardKind::DormantCrack, Vec2::Zero,
+                                    Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
+  h.SegmentEnd = At(5, 0);
+  BossAi::Enter(w, s, StateId(AiAttack::GreatForging, AiStage::Bursting));
+  // The first pulse's footprint is new; each later one repeats it, so it
+  // declares an empty prior and meets only what entered since.
+  for (const int t : {100, 110}) {
+    SCOPED_TRACE(t);
+    w.Tick = t;
+    w.EnemyAttackDecls.clear();
+    ForgeAttacks::StepForging(w, s, arena.Body());
+    ASSERT_EQ(w.EnemyAttackDecls.size(), 1u);
+    EXPECT_EQ(w.EnemyAttackDecls[0].HasPrior, t > 100);
+    EXPECT_EQ(w.EnemyAttackDecls[0].PriorRadius, SimScalar::Zero);
+  }
 }
 
 TEST(ForgeAttacksForging, TheSlamGrowsFusesAndBurstsOnTime) {

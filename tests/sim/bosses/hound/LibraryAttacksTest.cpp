@@ -8,6 +8,7 @@
 #include "sim/Simulation.h"
 #include "sim/bosses/common/BossAi.h"
 #include "sim/bosses/hound/HoundRules.h"
+#include "sim/bosses/warden/WardenRules.h"
 #include "sim/combat/BossRules.h"
 #include "sim/combat/RoomSolids.h"
 #include "sim/core/SimMath.h"
@@ -446,6 +447,21 @@ TEST(LibraryAttacks, ChainLashSparesItsCoilAndWhoeverAWallHides) {
   EXPECT_NE(end, 0);
   EXPECT_EQ(end, f.Boss().Ai.StateEndTick);
   EXPECT_TRUE(f.World().EnemyAttackDecls.empty());
+}
+
+TEST(LibraryAttacks, AnEndedAttackWaitsTheFloorsGapBeforeTheNext) {
+  for (const int floor : {1, 30}) {
+    SCOPED_TRACE(floor);
+    HoundFight f({At(0, -6)});
+    sim::BossState& s = f.Boss();
+    s.Floor = floor;
+    s.TargetId = f.Player(0).Id;
+    WindUp(f, BossAttack::ChainLash);
+    LA::Resolve(f.World(), s, f.Body(), BossAttack::ChainLash);
+    ASSERT_EQ(s.Ai.State.Stage, sim::AiStage::Recovery);
+    EXPECT_EQ(s.NextAttackTick,
+              s.Ai.StateEndTick + sim::Tuning::Ticks(sim::WardenRules::AttackGap(floor)));
+  }
 }
 
 TEST(LibraryAttacks, ChargedSwipeHasNoCoil) {

@@ -15,6 +15,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"
@@ -322,6 +323,21 @@ TEST_F(WardenFight, LinksOfAChainWalkTheElementsInOrder) {
   EXPECT_EQ(sim::WardenSystem::DrawLink(world(), s(), body()), WardenAttack::None);
   s().Chain.DrawMask = 0;  // a first link falls back on the whole pool
   EXPECT_NE(sim::WardenSystem::DrawLink(world(), s(), body()), WardenAttack::None);
+}
+
+TEST_F(WardenFight, TheElementChangePushesNearPlayersAwayFromItsBody) {
+  sim::PlayerState& near = *world().Players[0];  // 3 m north
+  sim::PlayerState& onTop = world().AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
+  sim::PlayerState& far = world().AddPlayer(At(0, 6), sim::AbilityId::None, sim::AbilityId::None);
+  sim::PlayerState& immune =
+      world().AddPlayer(At(3, 0), sim::AbilityId::None, sim::AbilityId::None);
+  immune.UnyieldingEndTick = 1000;
+  sim::WardenSystem::CompleteChange(world(), s(), body());
+  const SimScalar speed = sim::Tuning::WardenPulsePush * sim::Tuning::KnockbackDecay;
+  EXPECT_EQ(near.PushVelocity, At(0, 1) * speed);
+  EXPECT_EQ(onTop.PushVelocity, At(1, 0) * speed);  // no direction away: east
+  EXPECT_EQ(far.PushVelocity, sim::Vec2::Zero);
+  EXPECT_EQ(immune.PushVelocity, sim::Vec2::Zero);
 }
 
 TEST_F(WardenFight, AnElementEndsInTheHoldItsCollapseAndTheChange) {

@@ -15,6 +15,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/WorldBuilder.h"
 
@@ -94,6 +95,20 @@ TEST(BotPartyOrders, BarrelHeadingStandsOnlyWhenTheShotStopsOnTheOrderedBarrel) 
     EXPECT_EQ(canShoot, c.Stands);
     EXPECT_EQ(heading == Vec2::Zero, c.Stands);
   }
+}
+
+// A lone bot waits for the fight five metres ahead of the player spawn,
+// toward the room's centre (the square's centre is the origin).
+TEST(BotPartyOrders, TheReadyPointIsFiveMetresFromTheSpawnTowardTheCentre) {
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party);
+  SimWorld& world = sim->World();
+  party.Commands(world, StillPerson(world), -1);
+  const RunState& run = *world.Run;
+  const Vec2 spawn = run.Arena != nullptr ? run.Arena->PlayerSpawn : Vec2::Zero;
+  Vec2 forward = (Vec2::Zero - spawn).Normalized();
+  if (forward == Vec2::Zero) forward = At(0, 1);
+  EXPECT_EQ(party.ReadyGoal(world, *world.Players[1]), spawn + forward * 5);
 }
 
 TEST(BotPartyOrders, ABotOrderedOntoABarrelStandsAndShoots) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "sim/Simulation.h"
@@ -401,6 +402,40 @@ TEST(BotSurvivalTest, TheDashIsHeldBackForAGlacialRingStillComing) {
   }
   auto simulation = WorldBuilder().Player(At(20, 0)).Build();
   EXPECT_FALSE(BotSurvival::WaitsForRing(*simulation->World().Players[0], {}, 0));
+}
+
+// The last dash is kept for a glacial ring still coming, never while the
+// ring is about to arrive, with a second dash left, or with no ring at all.
+TEST(BotSurvivalTest, ReservesForRingKeepsTheLastDashOnly) {
+  const std::vector<BotThreat> ring{
+      BotThreat::GlacialRing(1, At(0, 0), 2, SimScalar(30), SimScalar(1) / 2, 0, 0, 40)};
+  struct Case {
+    const char* Name;
+    int X;
+    int Charges;
+    bool WithRing;
+    bool Reserves;
+  };
+  const Case cases[] = {
+      {"far, last dash", 20, 1, true, true},
+      {"far, two dashes", 20, 2, true, false},
+      {"the front arrives within six ticks", 5, 1, true, false},
+      {"no ring", 20, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto simulation = WorldBuilder().Player(At(c.X, 0)).Build();
+    const SimWorld& world = simulation->World();
+    PlayerState& bot = *world.Players[0];
+    bot.DashCharges = c.Charges;
+    BotForecastGeometry geometry;
+    geometry.Refresh(world);
+    EXPECT_EQ(BotSurvival::ReservesForRing(
+                  world, bot,
+                  c.WithRing ? std::span<const BotThreat>(ring) : std::span<const BotThreat>(),
+                  geometry, Vec2::Zero, SimScalar::Zero, {}),
+              c.Reserves);
+  }
 }
 
 }  // namespace sim
