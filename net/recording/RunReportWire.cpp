@@ -32,8 +32,7 @@ void Require(bool valid, const char* message) {
   if (!valid) throw RunArchiveRejectedException(message);
 }
 
-constexpr const char* BadEndedUtc =
-    "Invalid run finish time; expected a UTC ISO 8601 timestamp.";
+constexpr const char* BadEndedUtc = "Invalid run finish time; expected a UTC ISO 8601 timestamp.";
 
 void CheckEndedUtc(std::string_view value) { Require(ValidEndedUtc(value), BadEndedUtc); }
 
@@ -76,9 +75,9 @@ class Writer {
 
  private:
   Json Player(const RunReportPlayer& player) {
-    Require(player.Sources.size() <= MaximumSources &&
-                player.StatusSeconds.size() <= MaximumStatuses,
-            "Invalid report player data.");
+    Require(
+        player.Sources.size() <= MaximumSources && player.StatusSeconds.size() <= MaximumStatuses,
+        "Invalid report player data.");
     const std::string identity =
         platform::WriteJson(RunReportJson::ToJson(player.Build), platform::JsonStyle::Compact);
     auto found = _index.find(identity);
@@ -315,13 +314,13 @@ class Reader {
     Require(value.is_object(), bad);
     RunReportPlayer player;
     std::int32_t build = -1;
-    Require(Int32(value, "b", build) && build >= 0 &&
-                static_cast<std::size_t>(build) < _builds.size(),
-            bad);
+    Require(
+        Int32(value, "b", build) && build >= 0 && static_cast<std::size_t>(build) < _builds.size(),
+        bad);
     Require(Text(value, "n", MaximumText, player.Name), bad);
     const Json* sources = Find(value, "s");
-    Require(sources != nullptr && sources->is_array() &&
-                sources->size() <= MaximumSources * 6 && sources->size() % 6 == 0,
+    Require(sources != nullptr && sources->is_array() && sources->size() <= MaximumSources * 6 &&
+                sources->size() % 6 == 0,
             bad);
     const Json* statuses = Find(value, "u");
     Require(statuses != nullptr && statuses->is_array() && statuses->size() <= MaximumStatuses,
@@ -416,8 +415,7 @@ bool ValidEndedUtc(std::string_view value) {
     return false;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
   if (!Digits(value, 0, 4, year) || !Digits(value, 5, 2, month) || !Digits(value, 8, 2, day) ||
-      !Digits(value, 11, 2, hour) || !Digits(value, 14, 2, minute) ||
-      !Digits(value, 17, 2, second))
+      !Digits(value, 11, 2, hour) || !Digits(value, 14, 2, minute) || !Digits(value, 17, 2, second))
     return false;
   if (value.size() > 20 && (value[19] != '.' || !Digits(value, 20, value.size() - 21, fraction)))
     return false;
@@ -441,10 +439,10 @@ std::string Serialize(const RunReport& report) {
   out["v"] = report.Version;
   out["o"] = report.Outcome;
   out["z"] = report.EndedUtc;
-  out["m"] = Json::array({report.Seed, report.StartTick, report.EndTick, report.CoverageStartTick,
-                          report.Floor, report.Room, report.ClearedFloor, report.ClearedRoom,
-                          report.PartySize, report.Complete ? 1 : 0,
-                          report.RankedEligible ? 1 : 0});
+  out["m"] =
+      Json::array({report.Seed, report.StartTick, report.EndTick, report.CoverageStartTick,
+                   report.Floor, report.Room, report.ClearedFloor, report.ClearedRoom,
+                   report.PartySize, report.Complete ? 1 : 0, report.RankedEligible ? 1 : 0});
   Writer writer;
   out["p"] = writer.Players(report.Players);
   Json checkpoints = Json::array();

@@ -75,7 +75,8 @@ std::vector<std::string> Keys(const Json& object) {
 TEST(RunReportWire, WritesTheCompactKeysInOrderAndEachBuildOnce) {
   const std::string text = RunReportWire::Serialize(Sample());
   const Json document = *platform::ParseJson(text);
-  EXPECT_THAT(Keys(document), testing::ElementsAre("q", "s", "i", "v", "o", "z", "m", "p", "c", "b"));
+  EXPECT_THAT(Keys(document),
+              testing::ElementsAre("q", "s", "i", "v", "o", "z", "m", "p", "c", "b"));
   EXPECT_EQ(document["q"], 1);
   EXPECT_EQ(document["s"], 1);
   EXPECT_EQ(document["z"], "2026-03-01T10:20:30.1234567Z");
@@ -94,8 +95,9 @@ TEST(RunReportWire, WritesTheCompactKeysInOrderAndEachBuildOnce) {
   ASSERT_EQ(document["b"].size(), 2u);
   EXPECT_THAT(Keys(document["b"][0]),
               testing::ElementsAre("a", "n", "e", "t", "f", "k", "u", "ul", "r"));
-  EXPECT_EQ(document["b"][1].dump(),
-            R"({"a":[1,2,0],"n":[101,102],"e":[5],"t":[2],"f":[],"k":[1,3,1,0,0],"u":1,"ul":11,"r":2})");
+  EXPECT_EQ(
+      document["b"][1].dump(),
+      R"({"a":[1,2,0],"n":[101,102],"e":[5],"t":[2],"f":[],"k":[1,3,1,0,0],"u":1,"ul":11,"r":2})");
 }
 
 TEST(RunReportWire, ReadsBackTheReportItWrote) {
@@ -150,14 +152,16 @@ TEST(RunReportWire, RefusesReportsItMustNotWrite) {
       {"schema 2", [](RunReport& r) { r.Schema = 2; }, "Unsupported run report format.", true},
       {"no Z", [](RunReport& r) { r.EndedUtc = "2026-03-01T10:20:30"; },
        "Invalid run finish time; expected a UTC ISO 8601 timestamp.", true},
-      {"2001 checkpoints",
-       [](RunReport& r) { r.Checkpoints.resize(2001); }, "Too many report checkpoints.", true},
+      {"2001 checkpoints", [](RunReport& r) { r.Checkpoints.resize(2001); },
+       "Too many report checkpoints.", true},
       {"six players", [](RunReport& r) { r.Players.resize(6, r.Players[0]); },
        "Invalid report party.", true},
       {"65 statuses", [](RunReport& r) { r.Players[0].StatusSeconds.resize(65); },
        "Invalid report player data.", true},
       {"infinite amount",
-       [](RunReport& r) { r.Players[1].Sources[0].Amount = std::numeric_limits<float>::infinity(); },
+       [](RunReport& r) {
+         r.Players[1].Sources[0].Amount = std::numeric_limits<float>::infinity();
+       },
        "Invalid report damage source.", true},
       {"build value", [](RunReport& r) { r.Players[0].Build.Equipment[0] = 100001; },
        "Invalid compact build value.", true},
@@ -215,13 +219,20 @@ TEST(RunReportWire, RefusesMalformedCompactDocumentsWithTheirReason) {
        "Invalid compact build value."},
       {"build value negative", [](Json& d) { d["b"][0]["a"][0] = -1; },
        "Invalid compact build value."},
-      {"33 tiers", [](Json& d) { d["b"][0]["t"] = Json::array(); d["b"][0]["t"].insert(d["b"][0]["t"].end(), 33, 0); },
+      {"33 tiers",
+       [](Json& d) {
+         d["b"][0]["t"] = Json::array();
+         d["b"][0]["t"].insert(d["b"][0]["t"].end(), 33, 0);
+       },
        "Invalid compact build dimensions."},
       {"no abilities", [](Json& d) { d["b"][0].erase("a"); }, "Invalid compact build dimensions."},
       {"tree revision 1", [](Json& d) { d["b"][0]["r"] = 1; }, "Invalid tree revision.", false},
       {"facet 3", [](Json& d) { d["b"][0]["u"] = 3; }, "Invalid ultimate facet.", false},
       {"ultimate 4", [](Json& d) { d["b"][0]["ul"] = 4; }, "Invalid ultimate.", false},
-      {"six players", [](Json& d) { for (int i = 0; i < 4; ++i) d["p"].push_back(d["p"][0]); },
+      {"six players",
+       [](Json& d) {
+         for (int i = 0; i < 4; ++i) d["p"].push_back(d["p"][0]);
+       },
        "Invalid compact party."},
       {"players missing", [](Json& d) { d.erase("p"); }, "Invalid compact party."},
       {"build index 2", [](Json& d) { d["p"][0]["b"] = 2; },
@@ -240,11 +251,12 @@ TEST(RunReportWire, RefusesMalformedCompactDocumentsWithTheirReason) {
       {"amount 1.5e12", [](Json& d) { d["p"][0]["s"][5] = 1.5e12; },
        "Invalid compact damage source."},
       {"spread 2", [](Json& d) { d["p"][0]["s"][4] = 2; }, "Invalid compact damage source."},
-      {"checkpoint cleared 2", [](Json& d) { d["c"][1]["c"] = 2; },
-       "Invalid compact checkpoint."},
+      {"checkpoint cleared 2", [](Json& d) { d["c"][1]["c"] = 2; }, "Invalid compact checkpoint."},
       {"checkpoint a text", [](Json& d) { d["c"][1] = "room"; }, "Invalid compact checkpoint."},
       {"checkpoint party of six",
-       [](Json& d) { for (int i = 0; i < 4; ++i) d["c"][0]["p"].push_back(d["c"][0]["p"][0]); },
+       [](Json& d) {
+         for (int i = 0; i < 4; ++i) d["c"][0]["p"].push_back(d["c"][0]["p"][0]);
+       },
        "Invalid compact party."},
   };
   for (const Case& c : cases) {
@@ -292,12 +304,13 @@ TEST(RunReportWire, ACutDocumentNeverReadsAsAReport) {
 }
 
 TEST(RunReportWire, ChecksTheFinishTime) {
-  for (const char* good : {"", "2024-02-29T23:59:59Z", "0001-01-01T00:00:00.1Z",
-                           "2026-12-31T00:00:00.1234567Z"})
+  for (const char* good :
+       {"", "2024-02-29T23:59:59Z", "0001-01-01T00:00:00.1Z", "2026-12-31T00:00:00.1234567Z"})
     EXPECT_TRUE(RunReportWire::ValidEndedUtc(good)) << good;
-  for (const char* bad : {"2023-02-29T00:00:00Z", "2026-02-30T10:00:00Z", "2026-01-01T24:00:00Z",
-                          "2026-01-01T10:00:60Z", "2026-01-01T10:00:00.Z", "2026-01-01 10:00:00Z",
-                          "2026-01-01T10:00:00+01:00", "0000-01-01T00:00:00Z", "2026-1-01T10:00:00Z"})
+  for (const char* bad :
+       {"2023-02-29T00:00:00Z", "2026-02-30T10:00:00Z", "2026-01-01T24:00:00Z",
+        "2026-01-01T10:00:60Z", "2026-01-01T10:00:00.Z", "2026-01-01 10:00:00Z",
+        "2026-01-01T10:00:00+01:00", "0000-01-01T00:00:00Z", "2026-1-01T10:00:00Z"})
     EXPECT_FALSE(RunReportWire::ValidEndedUtc(bad)) << bad;
 }
 

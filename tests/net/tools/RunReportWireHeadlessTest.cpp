@@ -23,9 +23,8 @@ TEST(RunReportWireHeadless, RawReportsOfRunsRoundTripThroughTheCompactForm) {
     SCOPED_TRACE(seed);
     const std::filesystem::path file = folder / ("report-" + std::to_string(seed) + ".json");
     const sim_testing::ToolRun run = sim_testing::RunTool(
-        "velmora-headless", "--seed " + std::to_string(seed) + " --seats " +
-                                std::to_string(seats) + " --ticks 9000 --report '" +
-                                file.string() + "'");
+        "velmora-headless", "--seed " + std::to_string(seed) + " --seats " + std::to_string(seats) +
+                                " --ticks 9000 --report '" + file.string() + "'");
     ASSERT_EQ(run.Code, 0);
     const std::string raw = platform::Files::ReadAll(file);
     const net::RunReport report = net::RunReportWire::Deserialize(raw);
