@@ -80,19 +80,19 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
   otherReport.replace(otherReport.find(id), id.size(), unknownId);
   const auto upload = [&](const std::string& path, const std::string& rec, const std::string& rep,
                           const std::string& title, const std::string& token) {
-    return [=, this] { return client->Upload(path, rec, rep, title, token); };
+    return [=] { return client->Upload(path, rec, rep, title, token); };
   };
   const auto multipart = [&](const std::string& body, const std::string& token) {
-    return [=, this] {
+    return [=] {
       return client->Send("POST", "/runs/" + id, body, "multipart/form-data; boundary=vqxb", token);
     };
   };
   const auto get = [&](const std::string& path, const std::string& token) {
-    return [=, this] { return client->Send("GET", path, "", "", token); };
+    return [=] { return client->Send("GET", path, "", "", token); };
   };
   const auto claim = [&](const std::string& runId, const std::string& body,
                          const std::string& token) {
-    return [=, this] { return client->Claim(runId, body, token); };
+    return [=] { return client->Claim(runId, body, token); };
   };
   const std::string soloCompact =
       net::RunReportWire::Serialize(net::RunReportWire::Deserialize(solo->Report));
