@@ -155,6 +155,9 @@ class Reader {
 }  // namespace
 
 Json ToJson(const RunReport& report) { return Value(report); }
+Json ToJson(const RunReportPlayer& player) { return Value(player); }
+Json ToJson(const RunReportBuild& build) { return Value(build); }
+Json FloatJson(float value) { return FloatValue(value); }
 
 std::string Write(const RunReport& report) {
   return platform::WriteJson(ToJson(report), platform::JsonStyle::Compact);

@@ -19,6 +19,10 @@
 namespace net::RunReportJson {
 
 platform::Json ToJson(const RunReport& report);
+platform::Json ToJson(const RunReportPlayer& player);
+platform::Json ToJson(const RunReportBuild& build);
+// The shortest number text that reads back as the same float.
+platform::Json FloatJson(float value);
 // Without whitespace.
 std::string Write(const RunReport& report);
 

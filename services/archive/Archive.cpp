@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "net/recording/AchievementCatalog.h"
+#include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
 #include "net/recording/RunVerifier.h"
 #include "platform/sys/Bytes.h"
@@ -280,7 +281,13 @@ void Archive::Upload(const httplib::Request& request, httplib::Response& respons
   run.Host = player;
   run.Status = "pending";
   run.RecordingDigest = digest;
-  run.Report = *part("report");
+  // Kept in the compact form that detail answers give back; a raw report the
+  // compact limits refuse is kept as it came.
+  try {
+    run.Report = net::RunReportWire::Serialize(upload->Report);
+  } catch (const std::exception&) {
+    run.Report = *part("report");
+  }
   run.Version = upload->Report.Version;
   run.Outcome = upload->Report.Outcome;
   run.UploadedMs = NowMs();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/recording/RunReportJson.h"
+#include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
 #include "services/archive/ArchiveRequests.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -27,6 +28,7 @@ std::vector<Bytes> Seeds() {
       Text(net::RunServiceWire::ClaimJson(2, "flame-adept")),
       Text(R"({"error":"This run has not been uploaded yet."})"),
       Text(std::string("VQXR\x01") + std::string(Split) + net::RunReportJson::Write(report)),
+      Text(std::string("VQXR\x01") + std::string(Split) + net::RunReportWire::Serialize(report)),
   };
 }
 

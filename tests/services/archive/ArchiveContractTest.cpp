@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ArchiveClient.h"
+#include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
 #include "net/recording/RunVerifier.h"
 #include "platform/sys/Files.h"
@@ -79,20 +80,25 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
   otherReport.replace(otherReport.find(id), id.size(), unknownId);
   const auto upload = [&](const std::string& path, const std::string& rec, const std::string& rep,
                           const std::string& title, const std::string& token) {
-    return [=, this] { return client->Upload(path, rec, rep, title, token); };
+    return [=] { return client->Upload(path, rec, rep, title, token); };
   };
   const auto multipart = [&](const std::string& body, const std::string& token) {
-    return [=, this] {
+    return [=] {
       return client->Send("POST", "/runs/" + id, body, "multipart/form-data; boundary=vqxb", token);
     };
   };
   const auto get = [&](const std::string& path, const std::string& token) {
-    return [=, this] { return client->Send("GET", path, "", "", token); };
+    return [=] { return client->Send("GET", path, "", "", token); };
   };
   const auto claim = [&](const std::string& runId, const std::string& body,
                          const std::string& token) {
-    return [=, this] { return client->Claim(runId, body, token); };
+    return [=] { return client->Claim(runId, body, token); };
   };
+  const std::string soloCompact =
+      net::RunReportWire::Serialize(net::RunReportWire::Deserialize(solo->Report));
+  platform::Json shortMeta = *platform::ParseJson(soloCompact);
+  shortMeta["m"].erase(10);
+  const std::string badCompact = platform::WriteJson(shortMeta, platform::JsonStyle::Compact);
   const std::string onlyReport =
       "--vqxb\r\nContent-Disposition: form-data; name=\"report\"\r\n\r\n" + report +
       "\r\n--vqxb--\r\n";
@@ -131,6 +137,11 @@ TEST_F(ArchiveContract, AnswersEveryRequestAsTheProtocolSays) {
        RunServiceFailure::NotYetUploaded, true},
       {"upload", upload(id, recording, report, "flame-adept", host), 200, RunServiceFailure::None,
        false, R"({"status":"pending"})"},
+      {"upload of a compact report with short run fields",
+       upload(solo->Id, solo->Recording, badCompact, "", host), 400, RunServiceFailure::Permanent,
+       false, R"({"error":"Invalid compact run metadata."})"},
+      {"upload of a compact report", upload(solo->Id, solo->Recording, soloCompact, "", host), 200,
+       RunServiceFailure::None, false, R"({"status":"pending"})"},
       {"the same recording again", upload(id, recording, report, "", host), 200,
        RunServiceFailure::None},
       {"another recording under the same id", upload(id, changed, report, "", host), 422,

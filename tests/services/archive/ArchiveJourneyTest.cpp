@@ -13,6 +13,7 @@
 
 #include "ArchiveClient.h"
 #include "net/recording/AchievementCatalog.h"
+#include "net/recording/RunReportWire.h"
 #include "net/recording/RunServiceWire.h"
 #include "net/wire/CommandCodec.h"
 #include "platform/sys/Deflate.h"
@@ -230,7 +231,10 @@ TEST(ArchiveJourney, GuestClaimsBeforeAndAfterTheHostsUpload) {
 
   const platform::Json detail = Parse(client.Send("GET", "/runs/" + run.Id, "", "", guest).Body);
   ASSERT_TRUE(detail.contains("entry")) << detail;
-  EXPECT_EQ(detail["report"].get<std::string>(), run.Report);
+  // The raw upload comes back in the compact form, holding the same report.
+  const std::string stored = detail["report"].get<std::string>();
+  EXPECT_EQ(stored.rfind("{\"q\":1,", 0), 0u) << stored;
+  EXPECT_EQ(net::RunReportWire::Deserialize(stored), net::RunReportWire::Deserialize(run.Report));
   const platform::Json& party = detail["entry"]["party"];
   ASSERT_EQ(party.size(), 3u);
   EXPECT_EQ(party[0].value("kind", ""), "host");
