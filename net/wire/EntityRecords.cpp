@@ -293,6 +293,13 @@ void ReadEnemyInto(Cursor& at, EnemyState& e) {
   EnemyBody(io, e);
   if (e.Speed < SimScalar::Zero || e.Speed > SimScalar(MaxEnemySpeed))
     throw ArgumentException("An enemy's speed lies outside 0 to " + Text(MaxEnemySpeed));
+  const SimScalar knockback(MaxEnemyKnockback);
+  if (e.Velocity.X < -knockback || e.Velocity.X > knockback || e.Velocity.Y < -knockback ||
+      e.Velocity.Y > knockback)
+    throw ArgumentException("An enemy's knockback lies outside -" + Text(MaxEnemyKnockback) +
+                            " to " + Text(MaxEnemyKnockback));
+  if (e.Radius < SimScalar::Zero || e.Radius > SimScalar(MaxEnemyRadius))
+    throw ArgumentException("An enemy's radius lies outside 0 to " + Text(MaxEnemyRadius));
 }
 
 int EffectBytesFor(const EffectState& f) {

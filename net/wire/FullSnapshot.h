@@ -17,11 +17,15 @@ inline constexpr int SnapshotFixedBytes = 86;
 inline constexpr int MaxSnapshotOrbits = 4;
 // Values play never produces are refused, so a world read from a peer's
 // bytes is safe to step: a player's id is a seat (1 to 4), its health and
-// maximum health lie in 0 to MaxPlayerHealth, and an enemy's speed in 0 to
-// MaxEnemySpeed metres a second.
+// maximum health lie in 0 to MaxPlayerHealth, an enemy's speed in 0 to
+// MaxEnemySpeed metres a second, each part of its knockback velocity within
+// MaxEnemyKnockback metres a second either way, and its radius in 0 to
+// MaxEnemyRadius metres.
 inline constexpr int MaxPlayerId = 4;
 inline constexpr int MaxPlayerHealth = 1000000;
 inline constexpr int MaxEnemySpeed = 100;
+inline constexpr int MaxEnemyKnockback = 1000;
+inline constexpr int MaxEnemyRadius = 16;
 
 int BytesFor(const sim::SimWorld* world);
 int OrbitsBytesFor(const sim::SimWorld& world);

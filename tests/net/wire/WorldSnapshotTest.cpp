@@ -430,6 +430,16 @@ TEST(WorldSnapshot, ValuesPlayNeverReachesAreRefused) {
       {"an enemy speed of 1.7e8 m/s",
        [](SimWorld& w) { w.Enemies.front()->Speed = SimScalar(170'000'000); },
        "An enemy's speed lies outside 0 to 100"},
+      // Found by the step fuzzer: either one made a tick's movement run on
+      // without end.
+      {"an enemy knockback of 2e6 m/s",
+       [](SimWorld& w) {
+         w.Enemies.front()->Velocity = Vec2(SimScalar(2'000'000), SimScalar::Zero);
+       },
+       "An enemy's knockback lies outside -1000 to 1000"},
+      {"an enemy radius of 4e4 m",
+       [](SimWorld& w) { w.Enemies.front()->Radius = SimScalar(40'000); },
+       "An enemy's radius lies outside 0 to 16"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
