@@ -1,5 +1,6 @@
 #include "ArchiveClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -76,10 +77,21 @@ Answer ArchiveClient::Claim(const std::string& id, const std::string& body,
 Answer ArchiveClient::Settled(const std::string& id, const std::string& token, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   Answer answer;
+  // The wait between asks grows to a second, so a long replay stays inside
+  // the player's request budget.
+  int waitMs = 50;
   do {
     answer = Send("GET", "/runs/" + id + "/status", "", "", token);
+    if (answer.Status == 429) {
+      // A slow replay (a sanitizer build) outlasts the player's request
+      // budget: wait as the service asks, as a real client does.
+      const int seconds = answer.RetryAfter.empty() ? 1 : std::stoi(answer.RetryAfter);
+      std::this_thread::sleep_for(std::chrono::seconds(seconds));
+      continue;
+    }
     if (answer.Body.find("\"pending\"") == std::string::npos) return answer;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    waitMs = std::min(1000, waitMs * 3 / 2);
   } while (std::chrono::steady_clock::now() < until);
   return answer;
 }
