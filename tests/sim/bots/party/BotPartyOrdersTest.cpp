@@ -4,19 +4,26 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
 #include "sim/combat/Demolition.h"
+#include "sim/core/Geometry.h"
+#include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/DoorSlots.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/space/RoomShape.h"
+#include "sim/core/tuning/TuningSpells.h"
+#include "sim/runs/StandVote.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace sim {
@@ -276,6 +283,106 @@ TEST(BotPartyOrders, CarefulAndSafeOrderStandPoints) {
   EXPECT_EQ(party.SafeOrderGoal(world, At(3, 1), At(0, 0), SimScalar(9) / 2, At(0, 0), safe),
             At(3, 1));
   EXPECT_TRUE(safe);
+}
+
+// A room whose arena has one recessed door at (0, 10) facing south and its
+// service point at (10, 0); the offer of one door makes its stand zone live.
+std::shared_ptr<const RoomPoints> DoorAndServiceArena() {
+  const DoorSlot door(At(0, 10), At(0, -1), WallSide::North, false, false);
+  return std::make_shared<const RoomPoints>(At(0, -20), std::span<const Vec2>{},
+                                            std::span<const DoorSlot>(&door, 1), At(10, 0),
+                                            At(10, 0));
+}
+
+// A waiting bot inside a door zone leaves by the nearest side, among the
+// clear ones; with every side walled it stays where it is.
+TEST(BotPartyOrders, AWaitingBotStepsOutOfADoorZoneByTheNearestClearSide) {
+  const std::shared_ptr<const RoomPoints> arena = DoorAndServiceArena();
+  const Box zone = arena->Doors[0].Zone();
+  const SimScalar midX = (zone.Min.X + zone.Max.X) / 2;
+  const SimScalar midY = (zone.Min.Y + zone.Max.Y) / 2;
+  const SimScalar quarter = SimScalar(1) / 4;
+  const Vec2 nearBottom(midX, zone.Min.Y + quarter);
+  const Vec2 nearLeft(zone.Min.X + quarter, midY);
+  // Small blocks over the four stand-out points of nearBottom.
+  const auto block = [](Vec2 at) { return Box::FromCentre(at, At(1, 1)); };
+  const std::vector<Box> allSides{
+      block(Vec2(midX, zone.Min.Y - 1)), block(Vec2(midX, zone.Max.Y + 1)),
+      block(Vec2(zone.Min.X - 1, nearBottom.Y)), block(Vec2(zone.Max.X + 1, nearBottom.Y))};
+  struct Case {
+    const char* Name;
+    Vec2 Position;
+    std::vector<Box> Walls;
+    Vec2 Expected;
+  };
+  const Case cases[] = {
+      {"outside every zone: stays", At(0, 0), {}, At(0, 0)},
+      {"near the bottom: out below", nearBottom, {}, Vec2(midX, zone.Min.Y - 1)},
+      {"near the left: out to the left", nearLeft, {}, Vec2(zone.Min.X - 1, midY)},
+      {"bottom walled: the next nearest side",
+       nearBottom,
+       {allSides[0]},
+       nearBottom.X - zone.Min.X < zone.Max.Y - nearBottom.Y ? Vec2(zone.Min.X - 1, nearBottom.Y)
+                                                             : Vec2(midX, zone.Max.Y + 1)},
+      {"every side walled: stays", nearBottom, allSides, nearBottom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BotParty party;
+    std::unique_ptr<Simulation> sim = Stage(party, c.Walls);
+    SimWorld& world = sim->World();
+    world.Run->Arena = arena;
+    world.Run->Offer = {RoomSpec(RoomReward::Shop)};
+    party.Commands(world, StillPerson(world), -1);
+    ASSERT_EQ(StandVote::ZoneOf(nearBottom, world.Run->DoorZones()), 0);
+    EXPECT_EQ(party.WaitingGoal(world, c.Position), c.Expected);
+  }
+}
+
+// The cleared shop's stall is solid: a bot sent to it stands on the ring
+// one metre outside the stall, at the ring point nearest it, and keeps that
+// point while it walks there; after a tick without a call it looks again.
+TEST(BotPartyOrders, ABotSentToTheShopStandsOnTheRingOutsideTheStall) {
+  const std::shared_ptr<const RoomPoints> arena = DoorAndServiceArena();
+  const Box stall = Box::FromCentre(At(10, 0), Vec2(Tuning::StallWidth, Tuning::StallDepth));
+  BotParty party;
+  std::unique_ptr<Simulation> sim = Stage(party, {stall});
+  SimWorld& world = sim->World();
+  RunState& run = *world.Run;
+  run.Arena = arena;
+  party.Commands(world, StillPerson(world), -1);
+  PlayerState& bot = *world.Players[1];
+  bot.Position = At(10, -6);
+  // A point remembered on tick 0 is never reused; start later.
+  world.Tick = 30;
+  // Without a service box the point itself is the goal, walled or not.
+  ASSERT_FALSE(run.ServiceBounds().has_value());
+  EXPECT_EQ(party.ServiceGoal(world, bot, At(10, 0)), At(10, 0));
+
+  run.Generated = true;
+  run.Current = RoomSpec(RoomReward::Shop);
+  run.Phase = RoomPhase::Cleared;
+  const std::optional<Box> bounds = run.ServiceBounds();
+  ASSERT_TRUE(bounds.has_value());
+  ASSERT_EQ(bounds->Min, stall.Min);
+  ASSERT_EQ(bounds->Max, stall.Max);
+  // A clear point needs no ring.
+  EXPECT_EQ(party.ServiceGoal(world, bot, At(10, -4)), At(10, -4));
+
+  const Vec2 below = party.ServiceGoal(world, bot, At(10, 0));
+  EXPECT_EQ(below.Y, stall.Min.Y - 1);
+  EXPECT_LE(SimMath::Abs(below.X - SimScalar(10)), SimScalar(1) / 4);
+  EXPECT_LE(Geometry::DistanceToBox(stall, below), SimScalar::One);
+
+  // Walking round to the east, the point remembered a tick ago holds...
+  bot.Position = At(16, 0);
+  world.Tick += 1;
+  EXPECT_EQ(party.ServiceGoal(world, bot, At(10, 0)), below);
+  // ...until a tick passes without a call: then the east side is nearest.
+  world.Tick += 2;
+  const Vec2 east = party.ServiceGoal(world, bot, At(10, 0));
+  EXPECT_EQ(east.X, stall.Max.X + 1);
+  EXPECT_LE(SimMath::Abs(east.Y), SimScalar(1) / 4);
 }
 
 }  // namespace
