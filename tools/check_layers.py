@@ -3,17 +3,22 @@
 
 Inside sim/ the layers are, from low to high: core, combat, enemies, runs,
 bosses, bots, then the tick driver (files directly in sim/). A file may
-include the standard library and its own or a lower layer. The top folders
+include the standard library and its own or a lower layer. Inside sim/bots/
+the sub-folders have their own order (BOT_LAYERS). The top folders
 follow their own table (net, game, presentation, ui, services over platform),
 and the platform's modules their ranks: sys, then core, then input, render,
 anim, audio and online, then text and particles, then assets, then ui, then
-the backends.
+the backends. The libraries we wrap are included, with angle brackets, only
+by the module that wraps them (WRAPPED).
 
 Includes that still run upward are listed in the exceptions file, one
 "from -> included" pair a line. The list may only shrink: an entry that no
 longer occurs fails the check too, so a mended include is taken off the list.
 
-  check_layers.py ROOT [EXCEPTIONS]
+  check_layers.py [ROOT [EXCEPTIONS]]
+
+EXCEPTIONS defaults to ROOT/tools/layer_exceptions.txt where it exists, so
+the bare command gives CI's verdict.
 """
 import pathlib
 import re
@@ -21,6 +26,23 @@ import sys
 
 SIM_LAYERS = ["core", "combat", "enemies", "runs", "bosses", "bots"]
 DRIVER = len(SIM_LAYERS)
+
+# The bots' sub-folders, low to high: a folder includes its own files and
+# those of lower folders only.
+BOT_LAYERS = ["seats", "orders", "memory", "threat", "boss", "perception", "motion",
+              "survival", "shelter", "combat", "draft", "build", "party"]
+
+# Angle-bracket includes of a wrapped library, by prefix, and the folders
+# that may make them.
+WRAPPED = [
+    ("SDL", "platform/backend/sdl_gl"),
+    ("GL/", "platform/backend/sdl_gl"),
+    ("ft2build.h", "platform/text"),
+    ("freetype/", "platform/text"),
+    ("zlib.h", "platform/sys"),
+    ("openssl/", "platform/sys"),
+    ("nlohmann/", "platform/sys"),
+]
 
 # The platform's modules, low to high; a module includes its own files and
 # those of lower ranks only (modules of one rank stay apart).
@@ -51,6 +73,7 @@ TOP_ALLOWED = {
 }
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+SYSTEM_INCLUDE_RE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
 SOURCES = ("*.h", "*.hpp", "*.cpp")
 
 
@@ -61,6 +84,20 @@ def sim_rank(path: str):
     if len(parts) == 2:
         return DRIVER
     return SIM_LAYERS.index(parts[1]) if parts[1] in SIM_LAYERS else None
+
+
+def bot_rank(path: str):
+    parts = path.split("/")
+    if len(parts) < 4 or parts[:2] != ["sim", "bots"]:
+        return None
+    return BOT_LAYERS.index(parts[2]) if parts[2] in BOT_LAYERS else None
+
+
+def wrapper_of(header: str):
+    for prefix, owner in WRAPPED:
+        if header.startswith(prefix):
+            return owner
+    return None
 
 
 def area(path: str) -> str:
@@ -91,7 +128,12 @@ def allowed(source: str, target: str) -> bool:
         if not target.startswith("sim/"):
             return False
         a, b = sim_rank(source), sim_rank(target)
-        return a is not None and b is not None and b <= a
+        if a is None or b is None or b > a:
+            return False
+        if a == b == SIM_LAYERS.index("bots"):
+            x, y = bot_rank(source), bot_rank(target)
+            return x is not None and y is not None and y <= x
+        return True
     rules = TOP_ALLOWED.get(area(source))
     if rules is None:
         return True  # tools, tests, bench: free to use any layer
@@ -105,6 +147,8 @@ def allowed(source: str, target: str) -> bool:
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     exceptions_path = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else None
+    if exceptions_path is None and (root / "tools" / "layer_exceptions.txt").is_file():
+        exceptions_path = root / "tools" / "layer_exceptions.txt"
     listed = set()
     if exceptions_path is not None:
         for line in exceptions_path.read_text().splitlines():
@@ -122,7 +166,13 @@ def main() -> int:
         for pattern in SOURCES:
             for file in sorted(folder.rglob(pattern)):
                 source = file.relative_to(root).as_posix()
-                for target in INCLUDE_RE.findall(file.read_text(encoding="utf-8")):
+                text = file.read_text(encoding="utf-8")
+                for header in SYSTEM_INCLUDE_RE.findall(text):
+                    owner = wrapper_of(header)
+                    if owner is not None and not under(source, owner):
+                        failures.append(f"{source}: includes <{header}>, which only {owner} "
+                                        "may include")
+                for target in INCLUDE_RE.findall(text):
                     if "/" not in target or allowed(source, target):
                         continue
                     if (source, target) in listed:

@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Errors.h"
 #include "platform/input/ActionAsset.h"
+#include "platform/sys/Json.h"
 
 namespace platform {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::optional<std::string> NoneWhenEmpty(std::string text) {
   if (text.empty()) return std::nullopt;

@@ -4,7 +4,7 @@
 // otherwise left as staged.
 #include <vector>
 
-#include "sim/bots/threat/BotPerception.h"
+#include "sim/bots/perception/BotPerception.h"
 #include "sim/core/SimWorld.h"
 
 namespace sim_testing {

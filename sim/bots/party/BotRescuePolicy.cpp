@@ -1,4 +1,4 @@
-#include "sim/bots/rescue/BotRescuePolicy.h"
+#include "sim/bots/party/BotRescuePolicy.h"
 
 #include "sim/bosses/warden/WardenRules.h"
 #include "sim/bots/motion/BotTornadoPull.h"

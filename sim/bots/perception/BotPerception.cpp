@@ -1,4 +1,4 @@
-#include "sim/bots/threat/BotPerception.h"
+#include "sim/bots/perception/BotPerception.h"
 
 #include <algorithm>
 #include <limits>

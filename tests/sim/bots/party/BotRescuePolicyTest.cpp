@@ -1,4 +1,4 @@
-#include "sim/bots/rescue/BotRescuePolicy.h"
+#include "sim/bots/party/BotRescuePolicy.h"
 
 #include <gtest/gtest.h>
 
