@@ -50,25 +50,25 @@ BotParty::BotParty() : FiringDistanceCap(BotCombatPolicy::DefaultFiringDistanceC
 }
 
 void BotParty::Add(std::int32_t actor, BotLoadout loadout) {
-  if (!InActors(actor) || _members[At(actor)].has_value())
+  if (!InActors(actor) || _seats[At(actor)].Member.has_value())
     throw ArgumentOutOfRangeException("actor", std::to_string(actor), OutOfRange);
   BotLoadout known{};
   if (!BotLoadout::TryKnown(static_cast<std::int32_t>(loadout.Class),
                             static_cast<std::int32_t>(loadout.Theme), known))
     throw ArgumentException("Unknown bot loadout.", "loadout");
-  _members[At(actor)] = known;
+  _seats[At(actor)].Member = known;
   _botMask |= 1 << (actor - 1);
 }
 
 int BotParty::Count() const noexcept {
   int count = 0;
-  for (const auto& member : _members)
-    if (member.has_value()) ++count;
+  for (const BotSeat& seat : _seats)
+    if (seat.Member.has_value()) ++count;
   return count;
 }
 
 bool BotParty::Contains(std::int32_t actor) const noexcept {
-  return InActors(actor) && _members[At(actor)].has_value();
+  return InActors(actor) && _seats[At(actor)].Member.has_value();
 }
 
 bool BotParty::IsBot(std::int32_t id) const noexcept { return Contains(id); }
@@ -76,26 +76,26 @@ bool BotParty::IsBot(std::int32_t id) const noexcept { return Contains(id); }
 bool BotParty::TryGetLoadout(std::int32_t actor, BotLoadout& loadout) const noexcept {
   loadout = BotLoadout();
   if (!Contains(actor)) return false;
-  loadout = *_members[At(actor)];
+  loadout = *_seats[At(actor)].Member;
   return true;
 }
 
 BotDecision BotParty::DecisionFor(std::int32_t actor) const noexcept {
-  return InActors(actor) ? _decisions[At(actor)] : BotDecision();
+  return InActors(actor) ? _seats[At(actor)].Decision : BotDecision();
 }
 
 const BotMovementState& BotParty::MovementOf(std::int32_t actor) const {
   if (!InActors(actor))
     throw ArgumentOutOfRangeException("actor", std::to_string(actor), OutOfRange);
-  return _movement[At(actor)];
+  return _seats[At(actor)].Movement;
 }
 
 bool BotParty::ReversalHeld(std::int32_t actor, std::int32_t tick) const noexcept {
-  return actor >= 0 && actor <= 4 && tick < _movement[At(actor)].ReversalHoldUntil;
+  return actor >= 0 && actor <= 4 && tick < _seats[At(actor)].Movement.ReversalHoldUntil;
 }
 
 bool BotParty::SpacingActed(std::int32_t actor) const noexcept {
-  return actor >= 0 && actor <= 4 && _spacingActedNow[At(actor)];
+  return actor >= 0 && actor <= 4 && _seats[At(actor)].SpacingActedNow;
 }
 
 void BotParty::IssueOrder(const SimWorld& world, std::int32_t caller, Callout callout, Vec2 spot) {
@@ -104,10 +104,12 @@ void BotParty::IssueOrder(const SimWorld& world, std::int32_t caller, Callout ca
 }
 
 void BotParty::ClearLanes() noexcept {
-  _approachTargets.fill(0);
-  _approachDirections.fill(Vec2::Zero);
-  _flankTargets.fill(0);
-  _flankSides.fill(0);
+  for (BotSeat& seat : _seats) {
+    seat.ApproachTarget = 0;
+    seat.ApproachDirection = Vec2::Zero;
+    seat.FlankTarget = 0;
+    seat.FlankSide = 0;
+  }
 }
 
 void BotParty::RefreshSteeringContext(const SimWorld& world) {
@@ -116,7 +118,7 @@ void BotParty::RefreshSteeringContext(const SimWorld& world) {
   const std::int32_t floor = run != nullptr ? run->Floor : 0;
   const std::int32_t room = run != nullptr ? run->Room : 0;
   if (seed == _steeringSeed && floor == _steeringFloor && room == _steeringRoom) return;
-  _movement.fill(BotMovementState{});
+  for (BotSeat& seat : _seats) seat.Movement = BotMovementState{};
   _orders.Clear();
   _aim.Clear();
   _steeringSeed = seed;
@@ -128,7 +130,7 @@ void BotParty::RefreshSteeringContext(const SimWorld& world) {
 BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
   const RunState* run = world.Run.get();
   if (run == nullptr || !Contains(actor)) return BotTheme::None;
-  const BotTheme fixed = _members[At(actor)]->Theme;
+  const BotTheme fixed = _seats[At(actor)].Member->Theme;
   if (fixed != BotTheme::None) return fixed;
   std::int32_t taken = 0;
   for (const auto& member : run->Players) {
@@ -139,7 +141,7 @@ BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
   BotTheme theme = BotTheme::None;
   for (std::int32_t seat = 1; seat <= actor; ++seat) {
     if (!Contains(seat)) continue;
-    const BotTheme own = _members[At(seat)]->Theme;
+    const BotTheme own = _seats[At(seat)].Member->Theme;
     theme = own != BotTheme::None ? own : BotDraftPolicy::Assign(run->RunSeed, seat, taken);
     taken |= BotDraftPolicy::Bit(theme);
   }
@@ -160,10 +162,12 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
       throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor),
                                         OutOfRange);
   }
-  _combatTargets.fill(0);
+  for (BotSeat& seat : _seats) {
+    seat.CombatTarget = 0;
+    seat.StoppedApproachRequest = Vec2::Zero;
+  }
   _commands.clear();
   StoppedApproachActor = 0;
-  _stoppedApproachRequest.fill(Vec2::Zero);
 
   RefreshSteeringContext(world);
   _orders.Observe(world, _botMask, humans);
@@ -184,7 +188,7 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);
     if (IsBot(player.Id)) {
-      command = Decide(world, player, *_members[At(player.Id)], autonomousDoor);
+      command = Decide(world, player, *_seats[At(player.Id)].Member, autonomousDoor);
     } else {
       for (const PlayerCommand& human : humans) {
         if (human.PlayerId != player.Id) continue;
@@ -204,8 +208,8 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
     for (PlayerCommand& command : _commands) {
       const PlayerState* player = world.FindPlayer(command.PlayerId);
       if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
-      if (_approachEligible[At(command.PlayerId)])
-        _stoppedApproachRequest[At(command.PlayerId)] = command.Move;
+      if (_seats[At(command.PlayerId)].ApproachEligible)
+        _seats[At(command.PlayerId)].StoppedApproachRequest = command.Move;
       command = React(world, *player, std::move(command), humans);
     }
   }
@@ -217,16 +221,16 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
     // command decoder refuses; a seat's stick never goes beyond the unit box.
     command.Move = Vec2(SimScalarMath::Clamp(command.Move.X, -SimScalar::One, SimScalar::One),
                         SimScalarMath::Clamp(command.Move.Y, -SimScalar::One, SimScalar::One));
-    BotMovementState& state = _movement[At(command.PlayerId)];
+    BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     state.GovOut = command.Move;
     OwnOptionalMovement(world, command, state);
     const PlayerState* player = world.FindPlayer(command.PlayerId);
-    if (_decisions[At(command.PlayerId)].Intent == BotIntent::Evade ||
+    if (_seats[At(command.PlayerId)].Decision.Intent == BotIntent::Evade ||
         HasAny(command.Held & Buttons::Dash) ||
         (player != nullptr && world.Tick + 1 < player->DashEndTick))
       BotGovernor::ReleaseOrdinaryGuard(state);
     if (state.ExitDirection != Vec2::Zero && state.ExitTick == world.Tick) {
-      const bool keeps = _decisions[At(command.PlayerId)].Intent == BotIntent::Combat &&
+      const bool keeps = _seats[At(command.PlayerId)].Decision.Intent == BotIntent::Combat &&
                          command.Move != Vec2::Zero &&
                          Vec2::Dot(command.Move.Normalized(), state.ExitDirection.Normalized()) >=
                              SimScalar(15) / 16;
@@ -237,10 +241,12 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
 }
 
 void BotParty::MeasureTravel(const SimWorld& world) {
-  _humanTravel.fill(Vec2::Zero);
-  _botTravel.fill(Vec2::Zero);
-  _socialDistances.fill(SimScalar::Zero);
-  _walkSteps.fill(SimScalar::Zero);
+  for (BotSeat& seat : _seats) {
+    seat.HumanTravel = Vec2::Zero;
+    seat.BotTravel = Vec2::Zero;
+    seat.SocialDistance = SimScalar::Zero;
+    seat.WalkStep = SimScalar::Zero;
+  }
   const std::int32_t tick = world.Tick;
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
@@ -249,27 +255,27 @@ void BotParty::MeasureTravel(const SimWorld& world) {
     const StatSheet& sheet = Builds::SheetFor(world, actor);
     const SimScalar quarter =
         PlayerSystem::WalkSpeed(world, *player, sheet, MomentumRules::SpeedFactor(world)) / 4;
-    _walkSteps[At(actor)] = quarter * 4 / 30;
-    _socialDistances[At(actor)] = SocialLookahead(world, *player, quarter);
-    const Vec2 travel = command.Move.ClampLength(SimScalar::One) * _socialDistances[At(actor)];
+    _seats[At(actor)].WalkStep = quarter * 4 / 30;
+    _seats[At(actor)].SocialDistance = SocialLookahead(world, *player, quarter);
+    const Vec2 travel = command.Move.ClampLength(SimScalar::One) * _seats[At(actor)].SocialDistance;
     if (!IsBot(actor)) {
-      _humanTravel[At(actor)] = travel;
+      _seats[At(actor)].HumanTravel = travel;
     } else if (tick >= player->RootedUntilTick && tick > player->DashEndTick &&
                player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0) {
-      _botTravel[At(actor)] = travel;
+      _seats[At(actor)].BotTravel = travel;
     }
   }
 }
 
 void BotParty::SelectApproaches(const SimWorld& world) {
-  _approachEligible.fill(false);
+  for (BotSeat& seat : _seats) seat.ApproachEligible = false;
   for (const PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor)) continue;
     const PlayerState* player = world.FindPlayer(actor);
-    const BotMovementState& state = _movement[At(actor)];
-    const BotDecision& decision = _decisions[At(actor)];
-    const std::int32_t targetId = _combatTargets[At(actor)];
+    const BotMovementState& state = _seats[At(actor)].Movement;
+    const BotDecision& decision = _seats[At(actor)].Decision;
+    const std::int32_t targetId = _seats[At(actor)].CombatTarget;
     const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
     Vec2 seat{};
     const bool eligible =
@@ -280,16 +286,16 @@ void BotParty::SelectApproaches(const SimWorld& world) {
         player->PushVelocity == Vec2::Zero && player->ChannelEffectId == 0 &&
         command.AimPoint == target->Position &&
         Closing(actor, targetId, Vec2::Distance(player->Position, target->Position));
-    _approachEligible[At(actor)] = eligible;
-    if (!eligible) _approachTargets[At(actor)] = 0;
+    _seats[At(actor)].ApproachEligible = eligible;
+    if (!eligible) _seats[At(actor)].ApproachTarget = 0;
   }
   for (PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
-    if (!IsBot(actor) || !_approachEligible[At(actor)]) continue;
+    if (!IsBot(actor) || !_seats[At(actor)].ApproachEligible) continue;
     const PlayerState& player = *world.FindPlayer(actor);
-    const EnemyState& target = *world.FindEnemy(_combatTargets[At(actor)]);
-    command.Move = Approach(world, player, target, _approachStops[At(actor)], command.Move);
-    _decisions[At(actor)] =
+    const EnemyState& target = *world.FindEnemy(_seats[At(actor)].CombatTarget);
+    command.Move = Approach(world, player, target, _seats[At(actor)].ApproachStop, command.Move);
+    _seats[At(actor)].Decision =
         BotDecision{actor, world.Tick, BotIntent::Combat, player.Position + command.Move};
   }
 }
@@ -298,16 +304,16 @@ void BotParty::GuardRetreatOvershoot(const SimWorld& world) {
   for (PlayerCommand& command : _commands) {
     const std::int32_t actor = command.PlayerId;
     if (!IsBot(actor)) continue;
-    const BotMovementState& state = _movement[At(actor)];
-    const std::int32_t targetId = _combatTargets[At(actor)];
-    if (_decisions[At(actor)].Intent != BotIntent::Combat || state.GoalTarget != 0 ||
+    const BotMovementState& state = _seats[At(actor)].Movement;
+    const std::int32_t targetId = _seats[At(actor)].CombatTarget;
+    if (_seats[At(actor)].Decision.Intent != BotIntent::Combat || state.GoalTarget != 0 ||
         targetId == 0 || state.RetreatTarget != targetId)
       continue;
     const PlayerState* player = world.FindPlayer(actor);
     const EnemyState* target = world.FindEnemy(targetId);
     if (player == nullptr || target == nullptr) continue;
     const Vec2 away = player->Position - target->Position;
-    const SimScalar gap = _approachRanges[At(actor)] - away.Length();
+    const SimScalar gap = _seats[At(actor)].ApproachRange - away.Length();
     if (gap <= SimScalar::Zero || Vec2::Dot(command.Move, away) <= SimScalar::Zero) continue;
     const StatSheet& sheet = Builds::SheetFor(world, actor);
     const SimScalar step =
@@ -328,12 +334,9 @@ std::shared_ptr<BotPerceptionState> BotParty::CaptureControllerState(const SimWo
   _aim.Observe(world);
   const BotPerceptionState seen = _perception.Capture();
   return std::make_shared<BotPerceptionState>(
-      seen.Tick, seen.Seed, seen.Floor, seen.Room, seen.Seen,
-      std::vector<std::int32_t>(_flankTargets.begin(), _flankTargets.end()),
-      std::vector<std::int32_t>(_flankSides.begin(), _flankSides.end()),
-      std::vector<std::int32_t>(_approachTargets.begin(), _approachTargets.end()),
-      std::vector<Vec2>(_approachDirections.begin(), _approachDirections.end()),
-      std::vector<BotMovementState>(_movement.begin(), _movement.end()), _orders.Current,
+      seen.Tick, seen.Seed, seen.Floor, seen.Room, seen.Seen, Column(&BotSeat::FlankTarget),
+      Column(&BotSeat::FlankSide), Column(&BotSeat::ApproachTarget),
+      Column(&BotSeat::ApproachDirection), Column(&BotSeat::Movement), _orders.Current,
       _aim.Capture());
 }
 
@@ -351,15 +354,14 @@ void BotParty::RestoreControllerState(const SimWorld& world, const BotPerception
     throw IndexOutOfRangeException();
   _perception.Restore(world, *state);
   RefreshSteeringContext(world);
-  _flankTargets.fill(0);
-  _flankSides.fill(0);
-  if (state->FlankTargets.has_value())
-    std::copy_n(state->FlankTargets->begin(), Actors, _flankTargets.begin());
-  if (state->FlankSides.has_value())
-    std::copy_n(state->FlankSides->begin(), Actors, _flankSides.begin());
-  std::copy_n(state->ApproachTargets->begin(), Actors, _approachTargets.begin());
-  std::copy_n(state->ApproachDirections->begin(), Actors, _approachDirections.begin());
-  std::copy_n(state->Movement->begin(), Actors, _movement.begin());
+  for (std::size_t i = 0; i < _seats.size(); ++i) {
+    BotSeat& seat = _seats[i];
+    seat.FlankTarget = state->FlankTargets.has_value() ? (*state->FlankTargets)[i] : 0;
+    seat.FlankSide = state->FlankSides.has_value() ? (*state->FlankSides)[i] : 0;
+    seat.ApproachTarget = (*state->ApproachTargets)[i];
+    seat.ApproachDirection = (*state->ApproachDirections)[i];
+    seat.Movement = (*state->Movement)[i];
+  }
   _orders.Restore(world, state->Order);
   _aim.Restore(state->Aim.get());
 }

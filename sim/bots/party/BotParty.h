@@ -18,8 +18,9 @@
 #include "sim/bots/orders/BotOrderBook.h"
 #include "sim/bots/party/BotDecision.h"
 #include "sim/bots/party/BotRescuePolicy.h"
-#include "sim/bots/seats/BotLoadout.h"
+#include "sim/bots/party/BotSeat.h"
 #include "sim/bots/perception/BotPerception.h"
+#include "sim/bots/seats/BotLoadout.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
@@ -171,6 +172,14 @@ class BotParty {
   void SelectApproaches(const SimWorld& world);
   void GuardRetreatOvershoot(const SimWorld& world);
   void ClearLanes() noexcept;
+  // One field of every seat, in seat order, for the controller's history.
+  template <class T>
+  std::vector<T> Column(T BotSeat::*field) const {
+    std::vector<T> column;
+    column.reserve(_seats.size());
+    for (const BotSeat& seat : _seats) column.push_back(seat.*field);
+    return column;
+  }
   bool IsBot(std::int32_t id) const noexcept;
   std::int32_t RankOf(const SimWorld& world, std::int32_t actor) const;
   bool Clear(Vec2 point);
@@ -184,7 +193,7 @@ class BotParty {
   void OwnOptionalMovement(const SimWorld& world, const PlayerCommand& sent,
                            BotMovementState& state);
 
-  std::array<std::optional<BotLoadout>, Actors> _members{};
+  std::array<BotSeat, Actors> _seats{};
   BotPerception _perception;
   BotOrderBook _orders;
   std::vector<BotThreat> _orderThreats;
@@ -194,34 +203,10 @@ class BotParty {
   // The bots' own paths: player solids counted, queries counted.
   EnemyNavigation _navigation{true, true};
   std::vector<PlayerCommand> _commands;
-  std::array<Vec2, Actors> _humanTravel{};
-  std::array<Vec2, Actors> _botTravel{};
-  std::array<SimScalar, Actors> _socialDistances{};
-  std::array<SimScalar, Actors> _walkSteps{};
-  std::array<std::int32_t, Actors> _approachTargets{};
-  std::array<std::int32_t, Actors> _combatTargets{};
-  std::array<Vec2, Actors> _approachDirections{};
-  std::array<Vec2, Actors> _approachProposal{};
-  std::array<Vec2, Actors> _approachNext{};
-  std::array<bool, Actors> _spacingSafe{};
-  std::array<bool, Actors> _spacingActedNow{};
-  std::array<bool, Actors> _governorHeld{};
-  std::array<bool, Actors> _yielded{};
-  std::array<SimScalar, Actors> _approachRanges{};
-  std::array<SimScalar, Actors> _approachStops{};
-  std::array<SimScalar, Actors> _approachStarts{};
-  std::array<SimScalar, Actors> _farRanges{};
-  std::array<bool, Actors> _approachMovable{};
-  std::array<bool, Actors> _approachEligible{};
-  std::array<BotMovementState, Actors> _movement{};
-  std::array<BotDecision, Actors> _decisions{};
-  std::array<std::int32_t, Actors> _flankTargets{};
-  std::array<std::int32_t, Actors> _flankSides{};
   std::int32_t _steeringSeed = 0;
   std::int32_t _steeringFloor = 0;
   std::int32_t _steeringRoom = 0;
   BotAimMemory _aim;
-  std::array<Vec2, Actors> _stoppedApproachRequest{};
   std::vector<Collision::Body> _stoppedBodies;
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;

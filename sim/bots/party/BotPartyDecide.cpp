@@ -67,13 +67,13 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
   const Vec2 position = player.Position;
-  BotMovementState& state = _movement[At(actor)];
+  BotMovementState& state = _seats[At(actor)].Movement;
   ++Decisions;
   const RunState* run = world.Run.get();
   const RunPlayer* member = run != nullptr ? run->For(actor) : nullptr;
   const PlayerCommand idle(actor, Vec2::Zero, player.AimPoint, Buttons::None, std::nullopt,
                            RecastIntents());
-  _decisions[At(actor)] = BotDecision{actor, tick, BotIntent::Idle, position};
+  _seats[At(actor)].Decision = BotDecision{actor, tick, BotIntent::Idle, position};
   if (!player.Alive() || member == nullptr || run->Over || run->Practice != nullptr) return idle;
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
@@ -163,11 +163,11 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
         aim = target->Position;
         const BotCombatPolicy::EngagementBand band =
             BotCombatPolicy::Band(world, player, FiringDistanceCap);
-        _combatTargets[At(actor)] = target->Id;
-        _approachRanges[At(actor)] = band.Near;
-        _approachStops[At(actor)] = band.ApproachStop;
-        _approachStarts[At(actor)] = band.ApproachStart;
-        _farRanges[At(actor)] = band.Far;
+        _seats[At(actor)].CombatTarget = target->Id;
+        _seats[At(actor)].ApproachRange = band.Near;
+        _seats[At(actor)].ApproachStop = band.ApproachStop;
+        _seats[At(actor)].ApproachStart = band.ApproachStart;
+        _seats[At(actor)].FarRange = band.Far;
         const SimScalar d = Vec2::Distance(position, target->Position);
         intent = BotIntent::Combat;
 
@@ -180,7 +180,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
 
         if (d <= band.ApproachStart &&
             (state.ApproachTarget != target->Id || d <= band.ApproachStop))
-          _approachTargets[At(actor)] = 0;
+          _seats[At(actor)].ApproachTarget = 0;
 
         const bool canMove = CanMove(world, player);
         bool approaching = false;
@@ -207,16 +207,16 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
         // A matching shield in the way: walk round it, odd actors left first.
         if (Sight(world, position, target->Position) &&
             BotCombatPolicy::MatchingShieldBlocksPrimary(world, player, *target)) {
-          _approachTargets[At(actor)] = 0;
-          _combatTargets[At(actor)] = 0;
+          _seats[At(actor)].ApproachTarget = 0;
+          _seats[At(actor)].CombatTarget = 0;
           state.PositioningTarget = 0;
           Vec2 away = (position - target->Position).Normalized();
           if (away == Vec2::Zero) away = Vec2(1, 0);
-          if (_flankTargets[At(actor)] != target->Id) {
-            _flankTargets[At(actor)] = target->Id;
-            _flankSides[At(actor)] = actor % 2 == 1 ? -1 : 1;
+          if (_seats[At(actor)].FlankTarget != target->Id) {
+            _seats[At(actor)].FlankTarget = target->Id;
+            _seats[At(actor)].FlankSide = actor % 2 == 1 ? -1 : 1;
           }
-          std::int32_t side = _flankSides[At(actor)];
+          std::int32_t side = _seats[At(actor)].FlankSide;
           for (int attempt = 0; attempt < 2; ++attempt, side = -side) {
             const Vec2 point =
                 target->Position + (away + away.Perpendicular() * side).Normalized() *
@@ -225,17 +225,18 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
             const Vec2 toward = _navigation.Toward(position, point, R, false);
             if (toward == Vec2::Zero) continue;
             heading = toward;
-            _flankSides[At(actor)] = side;
+            _seats[At(actor)].FlankSide = side;
             break;
           }
         }
 
         const bool glacial = Glacial(world, player);
         Vec2 punishSeat{};
-        if ((retreating || glacial) && _combatTargets[At(actor)] != 0)
+        if ((retreating || glacial) && _seats[At(actor)].CombatTarget != 0)
           heading = RetreatFromCrowd(world, player, *target, band.Near, heading, glacial);
         if (retreating && canMove && player.ChannelEffectId == 0 && !glacial &&
-            _combatTargets[At(actor)] != 0 && !Rallied(world, actor) && !Retreating(world, actor) &&
+            _seats[At(actor)].CombatTarget != 0 && !Rallied(world, actor) &&
+            !Retreating(world, actor) &&
             !BotCombatPolicy::PunishSeatFor(world, player, punishSeat, _botMask))
           heading = PreserveRetreatExits(world, player, *target, band.Near, heading);
         heading = OpenHeading(player, heading);
@@ -248,8 +249,9 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
           heading = CombatManeuver(world, player, *target, band.Near, heading);
         }
 
-        if (canMove && !retreating && _combatTargets[At(actor)] != 0 && state.GoalTarget == 0 &&
-            d <= band.ApproachStart && heading != Vec2::Zero && !approaching) {
+        if (canMove && !retreating && _seats[At(actor)].CombatTarget != 0 &&
+            state.GoalTarget == 0 && d <= band.ApproachStart && heading != Vec2::Zero &&
+            !approaching) {
           state.PositioningTarget = target->Id;
           state.PositioningDistance = keep;
         }
@@ -280,7 +282,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
 
     const SimScalar edge = Tuning::CalloutOrderRadius - R;
     if (Retreating(world, actor)) {
-      _combatTargets[At(actor)] = 0;
+      _seats[At(actor)].CombatTarget = 0;
       const PlayerState* caller = world.FindPlayer(order.Caller);
       goal = position;
       if (caller != nullptr) {
@@ -305,7 +307,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
         goal = _rescue.GoalFor(actor);
         intent = BotIntent::Rescue;
       } else if (_rescue.LeaveUnassignedRing(world, player, goal)) {
-        _combatTargets[At(actor)] = 0;
+        _seats[At(actor)].CombatTarget = 0;
         state.GoalTarget = 0;
         state.NextTick = tick + actor + 7;
       }
@@ -380,7 +382,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
       if (player.Slots[slot] == AbilityId::ArcBeam) held &= ~slotButtons[slot - 1];
   }
 
-  _decisions[At(actor)] = BotDecision{actor, tick, intent, goal};
+  _seats[At(actor)].Decision = BotDecision{actor, tick, intent, goal};
   std::optional<std::vector<PlayerAction>> actions;
   if (action.has_value()) actions = std::vector<PlayerAction>{*action};
   return PlayerCommand(actor, move, aim, held, std::move(actions), recasts);

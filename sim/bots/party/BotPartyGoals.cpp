@@ -74,7 +74,7 @@ bool BotParty::Cautious(const PlayerState& player, BotMovementState& state) noex
 }
 
 const EnemyState* BotParty::Target(const SimWorld& world, const PlayerState& player) {
-  BotMovementState& state = _movement[At(player.Id)];
+  BotMovementState& state = _seats[At(player.Id)].Movement;
   const bool cautious = Cautious(player, state);
   const bool tomeWindow = world.Boss != nullptr && world.Boss->InTomeWindow();
   const std::int32_t tick = world.Tick;
@@ -148,73 +148,76 @@ bool BotParty::ApproachBand(BotMovementState& state, const EnemyState& target, S
 
 bool BotParty::Closing(std::int32_t actor, std::int32_t target, SimScalar distance) const {
   if (!InActors(actor)) return false;
-  return distance > _approachStarts[At(actor)] ||
-         (target == _movement[At(actor)].ApproachTarget && distance > _approachStops[At(actor)]);
+  return distance > _seats[At(actor)].ApproachStart ||
+         (target == _seats[At(actor)].Movement.ApproachTarget &&
+          distance > _seats[At(actor)].ApproachStop);
 }
 
 Vec2 BotParty::Approach(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                         SimScalar range, Vec2 fallback) {
   const std::size_t self = At(player.Id);
   const Vec2 centre = target.Position;
-  if (_approachTargets[self] == target.Id) {
-    const Vec2 lane = centre + _approachDirections[self] * range;
+  if (_seats[self].ApproachTarget == target.Id) {
+    const Vec2 lane = centre + _seats[self].ApproachDirection * range;
     if (ClearStep(player.Position, lane - player.Position) && Sight(world, lane, centre))
       return _navigation.Toward(player.Position, lane, R, false);
-    _approachTargets[self] = 0;
+    _seats[self].ApproachTarget = 0;
   }
   const Vec2 radial = centre + (player.Position - centre).Normalized() * range;
   if (!ClearStep(player.Position, radial - player.Position) || !Sight(world, radial, centre))
     return fallback;
 
-  _approachMovable.fill(false);
+  for (BotSeat& seat : _seats) seat.ApproachMovable = false;
   for (const auto& held : world.Players)
-    if (InActors(held->Id)) _approachProposal[At(held->Id)] = held->Position;
+    if (InActors(held->Id)) _seats[At(held->Id)].ApproachProposal = held->Position;
   for (const auto& held : world.Players) {
     const std::int32_t id = held->Id;
-    if (!InActors(id) || !_approachEligible[At(id)] || _combatTargets[At(id)] != target.Id ||
+    if (!InActors(id) || !_seats[At(id)].ApproachEligible ||
+        _seats[At(id)].CombatTarget != target.Id ||
         !Closing(id, target.Id, Vec2::Distance(held->Position, centre)))
       continue;
-    const SimScalar s = _approachStops[At(id)];
-    if (_approachTargets[At(id)] == target.Id) {
-      _approachProposal[At(id)] = centre + _approachDirections[At(id)] * s;
+    const SimScalar s = _seats[At(id)].ApproachStop;
+    if (_seats[At(id)].ApproachTarget == target.Id) {
+      _seats[At(id)].ApproachProposal = centre + _seats[At(id)].ApproachDirection * s;
     } else {
-      _approachProposal[At(id)] = centre + (held->Position - centre).Normalized() * s;
-      _approachMovable[At(id)] = true;
+      _seats[At(id)].ApproachProposal = centre + (held->Position - centre).Normalized() * s;
+      _seats[At(id)].ApproachMovable = true;
     }
   }
   for (int pass = 0; pass < 16; ++pass) {
     for (const auto& p : world.Players) {
-      if (!InActors(p->Id) || !_approachMovable[At(p->Id)]) continue;
-      const Vec2 own = _approachProposal[At(p->Id)];
+      if (!InActors(p->Id) || !_seats[At(p->Id)].ApproachMovable) continue;
+      const Vec2 own = _seats[At(p->Id)].ApproachProposal;
       Vec2 push = Vec2::Zero;
       for (const auto& q : world.Players) {
         if (q->Id == p->Id || !InActors(q->Id) || !q->Alive()) continue;
-        const Vec2 other = _approachProposal[At(q->Id)];
+        const Vec2 other = _seats[At(q->Id)].ApproachProposal;
         const SimScalar distance = Vec2::Distance(own, other);
         if (distance >= PersonalSpace) continue;
         const Vec2 dir = own == other
                              ? SpacingDirections()[static_cast<std::size_t>((2 * p->Id) % 8)]
                              : (own - other).Normalized();
-        push = push + dir * (PersonalSpace - distance) / (_approachMovable[At(q->Id)] ? 2 : 1);
+        push =
+            push + dir * (PersonalSpace - distance) / (_seats[At(q->Id)].ApproachMovable ? 2 : 1);
       }
-      _approachNext[At(p->Id)] =
-          centre + (own + push - centre).Normalized() * _approachRanges[At(p->Id)];
+      _seats[At(p->Id)].ApproachNext =
+          centre + (own + push - centre).Normalized() * _seats[At(p->Id)].ApproachRange;
     }
     for (const auto& p : world.Players)
-      if (InActors(p->Id) && _approachMovable[At(p->Id)])
-        _approachProposal[At(p->Id)] = _approachNext[At(p->Id)];
+      if (InActors(p->Id) && _seats[At(p->Id)].ApproachMovable)
+        _seats[At(p->Id)].ApproachProposal = _seats[At(p->Id)].ApproachNext;
   }
   for (const auto& p : world.Players) {
-    if (!InActors(p->Id) || !_approachMovable[At(p->Id)]) continue;
-    const Vec2 proposal = _approachProposal[At(p->Id)];
-    _approachTargets[At(p->Id)] = 0;
+    if (!InActors(p->Id) || !_seats[At(p->Id)].ApproachMovable) continue;
+    const Vec2 proposal = _seats[At(p->Id)].ApproachProposal;
+    _seats[At(p->Id)].ApproachTarget = 0;
     if (ClearStep(p->Position, proposal - p->Position) && Sight(world, proposal, centre)) {
-      _approachTargets[At(p->Id)] = target.Id;
-      _approachDirections[At(p->Id)] = (proposal - centre).Normalized();
+      _seats[At(p->Id)].ApproachTarget = target.Id;
+      _seats[At(p->Id)].ApproachDirection = (proposal - centre).Normalized();
     }
   }
-  if (_approachTargets[self] == target.Id)
-    return _navigation.Toward(player.Position, centre + _approachDirections[self] * range, R,
+  if (_seats[self].ApproachTarget == target.Id)
+    return _navigation.Toward(player.Position, centre + _seats[self].ApproachDirection * range, R,
                               false);
   return fallback;
 }
@@ -224,7 +227,7 @@ bool BotParty::Rallied(const SimWorld& world, std::int32_t actor) const {
   const RunState* run = world.Run.get();
   return order.Callout == Callout::Rally && order.AppliesTo(actor, world.Tick) && run != nullptr &&
          run->Phase == RoomPhase::Fighting && InActors(actor) &&
-         !_movement[At(actor)].OrderCautious;
+         !_seats[At(actor)].Movement.OrderCautious;
 }
 
 std::int32_t BotParty::RallyBody(const SimWorld& world, const BotOrder& order) const {
@@ -268,7 +271,7 @@ Vec2 BotParty::ServiceGoal(const SimWorld& world, const PlayerState& player, Vec
   const RunState* run = world.Run.get();
   const std::optional<Box> bounds = run != nullptr ? run->ServiceBounds() : std::nullopt;
   if (!bounds.has_value()) return point;
-  BotMovementState& state = _movement[At(player.Id)];
+  BotMovementState& state = _seats[At(player.Id)].Movement;
   if (state.ServiceApproachTick > 0 && state.ServiceApproachTick >= world.Tick - 1 &&
       ReachableRingPoint(player, state.ServiceApproach, *run)) {
     state.ServiceApproachTick = world.Tick;

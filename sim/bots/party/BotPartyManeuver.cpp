@@ -144,7 +144,7 @@ bool SamplesSafe(const SimWorld& world, const PlayerState& player,
 SimScalar BotParty::ManeuverStep(const SimWorld& world, const PlayerState& player,
                                  const EnemyState& target, SimScalar range, Vec2 goal) {
   const SimScalar d = Vec2::Distance(goal, target.Position);
-  if (d < range - 1 || d > SimMath::Max(range, _farRanges[At(player.Id)]) + Half)
+  if (d < range - 1 || d > SimMath::Max(range, _seats[At(player.Id)].FarRange) + Half)
     return SimScalar::Zero;
   const Vec2 position = player.Position;
   if (!_navigation.ClearStep(position, goal - position, R) ||
@@ -202,11 +202,11 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
   const std::int32_t actor = player.Id;
   const int tick = world.Tick;
   const Vec2 position = player.Position;
-  BotMovementState& state = _movement[At(actor)];
+  BotMovementState& state = _seats[At(actor)].Movement;
   const SimScalar personal = PersonalSpace + (CarefulFor(world, actor) ? 1 : 0);
   const SimScalar d = Vec2::Distance(position, target.Position);
-  if (!Free(world, player) || _combatTargets[At(actor)] == 0 || d < range - 1 ||
-      d > _farRanges[At(actor)] + Half) {
+  if (!Free(world, player) || _seats[At(actor)].CombatTarget == 0 || d < range - 1 ||
+      d > _seats[At(actor)].FarRange + Half) {
     state.GoalTarget = 0;
     state.NextTick = tick + QuietDwell(actor);
     return heading;
@@ -282,7 +282,7 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
   state.GoalReason = takenReason;
   state.DeadlineTick = tick + 90;
   state.GoalBaselineExits = exitsNow;
-  _approachTargets[At(actor)] = 0;
+  _seats[At(actor)].ApproachTarget = 0;
   return _navigation.Toward(position, state.Goal, R, false);
 }
 
@@ -302,7 +302,7 @@ void BotParty::FillRetreatEnemies(const SimWorld& world, const PlayerState& play
 Vec2 BotParty::RetreatFromCrowd(const SimWorld& world, const PlayerState& player,
                                 const EnemyState& target, SimScalar range, Vec2 heading,
                                 bool escapeCrowd) {
-  BotMovementState& state = _movement[At(player.Id)];
+  BotMovementState& state = _seats[At(player.Id)].Movement;
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   if (!escapeCrowd && heading == Vec2::Zero) {
@@ -358,7 +358,7 @@ bool BotParty::Retreating(const SimWorld& world, std::int32_t actor) const {
 
 Vec2 BotParty::PreserveRetreatExits(const SimWorld& world, const PlayerState& player,
                                     const EnemyState& target, SimScalar range, Vec2 heading) {
-  BotMovementState& state = _movement[At(player.Id)];
+  BotMovementState& state = _seats[At(player.Id)].Movement;
   const int tick = world.Tick;
   const Vec2 position = player.Position;
   const bool kept = state.ExitDirection != Vec2::Zero && state.ExitTarget == target.Id &&

@@ -52,14 +52,14 @@ bool Playing(const RunState* run) {
 }  // namespace
 
 void BotParty::GovernBegin(const SimWorld& world, const PlayerState& player) {
-  _governorHeld[At(player.Id)] = false;
-  BotGovernor::GovernBegin(_movement[At(player.Id)], world.Tick);
+  _seats[At(player.Id)].GovernorHeld = false;
+  BotGovernor::GovernBegin(_seats[At(player.Id)].Movement, world.Tick);
 }
 
 Vec2 BotParty::Govern(const SimWorld& world, const PlayerState& player, Vec2 ask, bool spacingActed,
                       bool yielded, std::span<const PlayerCommand> humans) {
   const std::int32_t actor = player.Id;
-  BotMovementState& state = _movement[At(actor)];
+  BotMovementState& state = _seats[At(actor)].Movement;
   const SimScalar touch = 2 * R + SimScalar(1) / 10;
   bool touching = false;
   for (const auto& held : world.Players)
@@ -67,29 +67,30 @@ Vec2 BotParty::Govern(const SimWorld& world, const PlayerState& player, Vec2 ask
       touching = true;
   const BotGovernor::Situation situation{Free(player, world.Tick), touching, Rallied(world, actor),
                                          state.RetreatTarget != 0};
-  const std::int32_t targetId = _combatTargets[At(actor)];
+  const std::int32_t targetId = _seats[At(actor)].CombatTarget;
   const auto outOfBand = [&](Vec2 dir) {
     const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
     return BotGovernor::OutOfBand(
         player.Position, target != nullptr ? std::optional<Vec2>(target->Position) : std::nullopt,
-        _approachStarts[At(actor)], _approachRanges[At(actor)], dir);
+        _seats[At(actor)].ApproachStart, _seats[At(actor)].ApproachRange, dir);
   };
   const auto legGoesOn = [&] {
     const Vec2 leg = state.GovLegMove;
     return _navigation.ClearStep(player.Position,
-                                 leg.ClampLength(SimScalar::One) * _walkSteps[At(actor)], R) &&
+                                 leg.ClampLength(SimScalar::One) * _seats[At(actor)].WalkStep, R) &&
            SpaceFromAlliesCore(world, player, leg, humans, false, true) == leg;
   };
   bool held = false;
   const Vec2 move = BotGovernor::Govern(state, world.Tick, ask, spacingActed, yielded, situation,
                                         outOfBand, legGoesOn, held);
-  if (held) _governorHeld[At(actor)] = true;
+  if (held) _seats[At(actor)].GovernorHeld = true;
   return move;
 }
 
 Vec2 BotParty::SteadyMove(const SimWorld& world, const PlayerState& player, Vec2 move) {
   int holds = 0;
-  const Vec2 steady = BotGovernor::SteadyMove(_movement[At(player.Id)], world.Tick, move, holds);
+  const Vec2 steady =
+      BotGovernor::SteadyMove(_seats[At(player.Id)].Movement, world.Tick, move, holds);
   ReversalHolds += holds;
   return steady;
 }
@@ -101,7 +102,7 @@ void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& s
   const std::int32_t tick = world.Tick;
   Vec2 anchor{};
   SimScalar edge{};
-  const bool following = _decisions[At(player->Id)].Intent == BotIntent::Combat &&
+  const bool following = _seats[At(player->Id)].Decision.Intent == BotIntent::Combat &&
                          !IsZero(sent.Move) && tick >= player->RootedUntilTick &&
                          IsZero(player->PushVelocity) && player->ChannelEffectId == 0 &&
                          !HasAny(sent.Held & Buttons::Dash) && player->DashEndTick < tick &&
@@ -116,12 +117,12 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
   const Vec2 position = player.Position;
-  BotMovementState& state = _movement[At(actor)];
+  BotMovementState& state = _seats[At(actor)].Movement;
   const RunState* run = world.Run.get();
   const bool fighting = run != nullptr && run->Phase == RoomPhase::Fighting;
-  const BotIntent decided = _decisions[At(actor)].Intent;
+  const BotIntent decided = _seats[At(actor)].Decision.Intent;
   BotIntent intent = decided;
-  Vec2 goal = _decisions[At(actor)].Goal;
+  Vec2 goal = _seats[At(actor)].Decision.Goal;
   Vec2 move = command.Move;
   Buttons held = command.Held;
   const std::span<const BotThreat> perceived = _perception.Threats;
@@ -145,29 +146,30 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   const bool firstEscapeWalk = escapeOn && tick + 1 == player.DashEndTick;
   const Vec2 previousDodge =
       !sheltering && tick < state.EvadeUntilTick ? state.EvadeDirection : Vec2::Zero;
-  _yielded[At(actor)] = false;
+  _seats[At(actor)].Yielded = false;
 
   bool spacingActed = false;
   if (spaceEligible) {
     const Vec2 requested = move;
     move = SpaceFromAllies(world, player, move, humans, false);
     spacingActed = move != requested;
-    _spacingActedNow[At(actor)] = spacingActed;
+    _seats[At(actor)].SpacingActedNow = spacingActed;
     Vec2 anchor{};
     SimScalar edge{};
     if (OrderAnchor(world, actor, anchor, edge)) {
       // Spacing may not carry a bot farther out of its order's circle than
       // its own move would.
       const Vec2 away = position - anchor;
-      if (away.Length() > edge && _spacingSafe[At(actor)] &&
+      if (away.Length() > edge && _seats[At(actor)].SpacingSafe &&
           Vec2::Dot(move, away) > Vec2::Dot(requested, away))
         move = requested;
     }
   }
 
   if (allowEscape && !escapeOn) {
-    if (intent == BotIntent::Combat && _combatTargets[At(actor)] != 0)
-      move = Govern(world, player, move, spacingActed, spacingActed || _yielded[At(actor)], humans);
+    if (intent == BotIntent::Combat && _seats[At(actor)].CombatTarget != 0)
+      move = Govern(world, player, move, spacingActed, spacingActed || _seats[At(actor)].Yielded,
+                    humans);
     move = SteadyMove(world, player, move);
   }
 
@@ -336,7 +338,7 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   }
 
   if (intent != BotIntent::Combat) {
-    _approachTargets[At(actor)] = 0;
+    _seats[At(actor)].ApproachTarget = 0;
     state.GoalTarget = 0;
     state.SpaceLegTick = 0;
     state.FocusTarget = 0;
@@ -345,7 +347,7 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
     if (held == Buttons::None && !IsZero(move)) command.AimPoint = position + move;
   }
 
-  _decisions[At(actor)] = BotDecision{actor, tick, intent, goal};
+  _seats[At(actor)].Decision = BotDecision{actor, tick, intent, goal};
   BotGovernor::GovernEnd(state, tick, move);
   command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint, held,
                                                           command.Recasts);
@@ -364,18 +366,18 @@ bool BotParty::ContinuesSafely(const SimWorld& world, const PlayerState& player,
   if (BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast, scratch,
                                           dash, direction, dodge, false, false))
     return false;
-  return _navigation.ClearStep(player.Position, dodge * _walkSteps[At(player.Id)], R);
+  return _navigation.ClearStep(player.Position, dodge * _seats[At(player.Id)].WalkStep, R);
 }
 
 bool BotParty::StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const {
   const std::int32_t actor = player.Id;
-  if (!player.Alive() || !IsBot(actor) || !_approachEligible[At(actor)]) return false;
-  const BotMovementState& state = _movement[At(actor)];
-  if (_decisions[At(actor)].Intent != BotIntent::Combat || state.GoalTarget != 0 ||
+  if (!player.Alive() || !IsBot(actor) || !_seats[At(actor)].ApproachEligible) return false;
+  const BotMovementState& state = _seats[At(actor)].Movement;
+  if (_seats[At(actor)].Decision.Intent != BotIntent::Combat || state.GoalTarget != 0 ||
       state.PositioningTarget != 0 || world.Tick + 1 < player.RootedUntilTick ||
-      IsZero(_stoppedApproachRequest[At(actor)]) || _governorHeld[At(actor)])
+      IsZero(_seats[At(actor)].StoppedApproachRequest) || _seats[At(actor)].GovernorHeld)
     return false;
-  const std::int32_t targetId = _combatTargets[At(actor)];
+  const std::int32_t targetId = _seats[At(actor)].CombatTarget;
   const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
   return target != nullptr && target->Targetable() &&
          Closing(actor, targetId, Vec2::Distance(player.Position, target->Position));
@@ -390,7 +392,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
     if (IsBot(command.PlayerId)) members |= 1 << (command.PlayerId + 4);
   }
   const auto expectedTarget = [&](const PlayerState& player) {
-    if (StoppedApproachCandidate(world, player)) return _combatTargets[At(player.Id)];
+    if (StoppedApproachCandidate(world, player)) return _seats[At(player.Id)].CombatTarget;
     return IsBot(player.Id) ? 0 : -1;
   };
   bool consistent = true;
@@ -399,7 +401,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   std::int32_t least = StoppedApproachConfirmTicks;
   for (const PlayerCommand& command : _commands) {
     const PlayerState& player = *world.FindPlayer(command.PlayerId);
-    const BotMovementState& state = _movement[At(command.PlayerId)];
+    const BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     consistent = consistent && state.StoppedApproachTicks != 0 &&
                  state.StoppedApproachTarget == expectedTarget(player) &&
                  state.StoppedApproachMembers == members &&
@@ -412,7 +414,8 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
   for (const PlayerCommand& command : _commands) {
     const PlayerState& player = *world.FindPlayer(command.PlayerId);
     if (allLong && StoppedApproachCandidate(world, player)) continue;
-    if (_movement[At(command.PlayerId)].StoppedApproachPosition != player.Position) still = false;
+    if (_seats[At(command.PlayerId)].Movement.StoppedApproachPosition != player.Position)
+      still = false;
   }
   confirmed = false;
   if (moving && !(still && allLong)) return false;
@@ -420,7 +423,7 @@ bool BotParty::ConfirmStoppedApproach(const SimWorld& world, bool moving, bool& 
       still ? SimMath::Min(StoppedApproachConfirmTicks, sameTick ? least : least + 1) : 1;
   for (const PlayerCommand& command : _commands) {
     const PlayerState& player = *world.FindPlayer(command.PlayerId);
-    BotMovementState& state = _movement[At(command.PlayerId)];
+    BotMovementState& state = _seats[At(command.PlayerId)].Movement;
     state.StoppedApproachMembers = members;
     state.StoppedApproachTick = tick;
     state.StoppedApproachTicks = ticks;
@@ -480,7 +483,7 @@ bool BotParty::TryRepairStoppedApproach(const SimWorld& world) {
   for (PlayerCommand& command : _commands) {
     const PlayerState* player = world.FindPlayer(command.PlayerId);
     if (player == nullptr || !StoppedApproachCandidate(world, *player)) continue;
-    const Vec2 request = _stoppedApproachRequest[At(player->Id)];
+    const Vec2 request = _seats[At(player->Id)].StoppedApproachRequest;
     if (IsZero(request)) continue;
     const StatSheet& sheet = Builds::SheetFor(world, player->Id);
     const Vec2 step =
@@ -511,7 +514,8 @@ bool BotParty::TryRepairStoppedApproach(const SimWorld& world) {
 
 void BotParty::RepairStoppedApproach(const SimWorld& world) {
   if (TryRepairStoppedApproach(world)) return;
-  for (BotMovementState& state : _movement) {
+  for (BotSeat& seat : _seats) {
+    BotMovementState& state = seat.Movement;
     state.StoppedApproachTick = 0;
     state.StoppedApproachTicks = 0;
     state.StoppedApproachTarget = 0;

@@ -47,16 +47,16 @@ SimScalar BotParty::SocialLookahead(const SimWorld& world, const PlayerState& pl
   const std::int32_t actor = player.Id;
   if (!IsBot(actor)) return distance;
   const SimScalar shortest = distance * 4 / 30;
-  const std::int32_t lane = _approachTargets[At(actor)];
+  const std::int32_t lane = _seats[At(actor)].ApproachTarget;
   if (lane != 0) {
     if (const EnemyState* enemy = world.FindEnemy(lane); enemy != nullptr) {
       const Vec2 point =
-          enemy->Position + _approachDirections[At(actor)] * _approachStops[At(actor)];
+          enemy->Position + _seats[At(actor)].ApproachDirection * _seats[At(actor)].ApproachStop;
       distance = SimMath::Min(
           distance, SimMath::Max(shortest, Vec2::Distance(player.Position, point) - Half));
     }
   }
-  const BotMovementState& state = _movement[At(actor)];
+  const BotMovementState& state = _seats[At(actor)].Movement;
   if (state.GoalTarget != 0)
     return SimMath::Min(distance, SimMath::Max(distance * 4 / 30,
                                                Vec2::Distance(player.Position, state.Goal) - Half));
@@ -68,7 +68,7 @@ Vec2 BotParty::SpaceFromAllies(const SimWorld& world, const PlayerState& player,
   _spaceLegHeld = false;
   const Vec2 result = SpaceFromAlliesCore(world, player, requested, humans, completingDash, false);
   if (completingDash) return result;
-  BotMovementState& state = _movement[At(player.Id)];
+  BotMovementState& state = _seats[At(player.Id)].Movement;
   const std::int32_t tick = world.Tick;
   if (!_spaceLegHeld) state.SpaceLegTick = 0;
   if (state.SpaceChoiceTick != tick) {
@@ -86,18 +86,18 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
   const Vec2 position = player.Position;
-  BotMovementState& state = _movement[At(actor)];
+  BotMovementState& state = _seats[At(actor)].Movement;
   const bool free = tick >= player.RootedUntilTick &&
                     (completingDash || player.DashEndTick < tick) && IsZero(player.PushVelocity) &&
                     player.ChannelEffectId == 0;
   if (!free) return requested;
-  _spacingSafe[At(actor)] = true;
-  const SimScalar L = _socialDistances[At(actor)];
-  const SimScalar W = _walkSteps[At(actor)];
+  _seats[At(actor)].SpacingSafe = true;
+  const SimScalar L = _seats[At(actor)].SocialDistance;
+  const SimScalar W = _seats[At(actor)].WalkStep;
   if (L <= SimScalar::Zero) return requested;
   const SimScalar personal = CarefulFor(world, actor) ? PersonalSpace + 1 : PersonalSpace;
   const RunState* run = world.Run.get();
-  const BotDecision& decision = _decisions[At(actor)];
+  const BotDecision& decision = _seats[At(actor)].Decision;
 
   // Giving way to a person who walks at the bot.
   bool yielding = false;
@@ -121,14 +121,14 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
     yielding = true;
     break;
   }
-  _yielded[At(actor)] = yielding;
+  _seats[At(actor)].Yielded = yielding;
 
   // The predicted travel of another player.
   const auto travel = [&](const PlayerState& other) -> Vec2 {
     if (!other.Alive()) return Vec2::Zero;
-    if (IsBot(other.Id)) return yielding ? Vec2::Zero : _botTravel[At(other.Id)];
+    if (IsBot(other.Id)) return yielding ? Vec2::Zero : _seats[At(other.Id)].BotTravel;
     if (humans.empty()) return Vec2::Zero;
-    if (BotActors::InRange(other.Id)) return _humanTravel[At(other.Id)];
+    if (BotActors::InRange(other.Id)) return _seats[At(other.Id)].HumanTravel;
     for (const PlayerCommand& human : humans) {
       if (human.PlayerId != other.Id) continue;
       const StatSheet& sheet = Builds::SheetFor(world, other.Id);
@@ -227,7 +227,8 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
   const Vec2 end = position + requested * L;
   SimScalar score0 = penalty(end);
   const bool safe = keepsClearance(end, 0);
-  _spacingSafe[At(actor)] = safe && keepsClearance(position + requested * SimMath::Max(L, W), 0);
+  _seats[At(actor)].SpacingSafe =
+      safe && keepsClearance(position + requested * SimMath::Max(L, W), 0);
   if (safe && score0 == SimScalar::Zero) return requested;
   Vec2 best = safe ? requested : Vec2::Zero;
 
@@ -264,7 +265,7 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
     }
   }
 
-  const std::int32_t targetId = _combatTargets[At(actor)];
+  const std::int32_t targetId = _seats[At(actor)].CombatTarget;
   const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
   const bool noPrev = !prevMoves;
 
@@ -275,8 +276,8 @@ Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& pla
       state.PositioningTarget == 0 && !anchored) {
     const SimScalar legSpace = personal + SpaceLegPad;
     const SimScalar d = Vec2::Distance(position, target->Position);
-    const SimScalar farLimit = SimMath::Max(d, _farRanges[At(actor)] + Half);
-    const SimScalar nearLimit = SimMath::Min(d, _approachRanges[At(actor)] - Half);
+    const SimScalar farLimit = SimMath::Max(d, _seats[At(actor)].FarRange + Half);
+    const SimScalar nearLimit = SimMath::Min(d, _seats[At(actor)].ApproachRange - Half);
     const auto inBand = [&](Vec2 point) {
       return Vec2::Distance(point, target->Position) <= farLimit &&
              Vec2::Distance(Geometry::ClosestPointOnSegment(position, point, target->Position),

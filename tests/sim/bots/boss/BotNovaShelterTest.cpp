@@ -7,8 +7,8 @@
 
 #include "sim/Simulation.h"
 #include "sim/bosses/warden/WardenAttacks.h"
-#include "sim/bots/survival/BotProtection.h"
 #include "sim/bots/perception/BotPerception.h"
+#include "sim/bots/survival/BotProtection.h"
 #include "sim/combat/MomentumRules.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/PlayerCommand.h"
