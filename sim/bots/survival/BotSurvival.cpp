@@ -65,13 +65,24 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
   }
 }
 
-SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                    Vec2 move, SimScalar speed, int tick,
-                                    std::span<const BotThreat> threats,
-                                    BotForecastGeometry& geometry, const Covers& covers,
-                                    std::span<const SimScalar> walkingSpeeds, SimScalar& advisory,
-                                    bool imminentOnly, bool damagingOnly, std::uint64_t ignoredMask,
-                                    bool skipGround) {
+SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player,
+                                    const RiskQuery& query, std::span<const BotThreat> threats,
+                                    BotForecastGeometry& geometry, const Covers* givenCovers,
+                                    SimScalar* advisoryOut) {
+  const Vec2 origin = query.Origin;
+  const Vec2 move = query.Move;
+  const SimScalar speed = query.Speed;
+  const int tick = query.Tick;
+  const std::span<const SimScalar> walkingSpeeds = query.WalkingSpeeds;
+  const bool imminentOnly = query.ImminentOnly;
+  const bool damagingOnly = query.DamagingOnly;
+  const std::uint64_t ignoredMask = query.IgnoredMask;
+  const bool skipGround = query.SkipGround;
+  Covers prepared{};
+  if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
+  const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
+  SimScalar dropped{};
+  SimScalar& advisory = advisoryOut != nullptr ? *advisoryOut : dropped;
   advisory = SimScalar::Zero;
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
@@ -140,45 +151,20 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   return risk;
 }
 
-SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                    Vec2 move, SimScalar speed, int tick,
-                                    std::span<const BotThreat> threats,
-                                    BotForecastGeometry& geometry, const Covers& covers,
-                                    std::span<const SimScalar> walkingSpeeds, bool imminentOnly,
-                                    bool damagingOnly) {
-  SimScalar advisory{};
-  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers,
-                      walkingSpeeds, advisory, imminentOnly, damagingOnly, 0, false);
-}
-
-SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                    Vec2 move, SimScalar speed, int tick,
-                                    std::span<const BotThreat> threats,
-                                    BotForecastGeometry& geometry, const Covers& covers,
-                                    bool imminentOnly, bool damagingOnly) {
-  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers, {},
-                      imminentOnly, damagingOnly);
-}
-
-SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                    Vec2 move, SimScalar speed, int tick,
-                                    std::span<const BotThreat> threats,
-                                    BotForecastGeometry& geometry, bool imminentOnly,
-                                    bool damagingOnly) {
-  Covers covers{};
-  PrepareCovers(threats, tick, covers);
-  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, covers,
-                      imminentOnly, damagingOnly);
-}
-
 SimScalar BotSurvival::Risk(const SimWorld& world, const PlayerState& player, Vec2 origin,
                             Vec2 move, SimScalar speed, int tick,
                             std::span<const BotThreat> threats, bool imminentOnly,
                             bool damagingOnly) {
   BotForecastGeometry geometry;
   geometry.Refresh(world);
-  return RiskPrepared(world, player, origin, move, speed, tick, threats, geometry, imminentOnly,
-                      damagingOnly);
+  return RiskPrepared(world, player,
+                      {.Origin = origin,
+                       .Move = move,
+                       .Speed = speed,
+                       .Tick = tick,
+                       .ImminentOnly = imminentOnly,
+                       .DamagingOnly = damagingOnly},
+                      threats, geometry);
 }
 
 bool BotSurvival::Doomed(std::span<const BotThreat> threats, Vec2 point, int fromTick) {
@@ -363,8 +349,13 @@ bool BotSurvival::ChannelExposesToDamage(const SimWorld& world, const PlayerStat
   if (BotProtection::Cover(threats, tick, cover))
     return !cover.Contains(player.Position, WardenRules::ClassElementOf(world, player.Id)) ||
            walk < cover.Wind.Length();
-  return RiskPrepared(world, player, player.Position, move, walk, tick, threats, geometry, false,
-                      true) > SimScalar::Zero;
+  return RiskPrepared(world, player,
+                      {.Origin = player.Position,
+                       .Move = move,
+                       .Speed = walk,
+                       .Tick = tick,
+                       .DamagingOnly = true},
+                      threats, geometry) > SimScalar::Zero;
 }
 
 bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
@@ -401,8 +392,8 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
     Covers covers{};
     PrepareCovers(threats, tick + dashTicks, covers);
     SimScalar advisory{};
-    if (RiskPrepared(world, player, landing, Vec2::Zero, SimScalar::Zero, tick + dashTicks, scratch,
-                     geometry, covers, {}, advisory, false, false, 0, false) > SimScalar::Zero ||
+    if (RiskPrepared(world, player, {.Origin = landing, .Tick = tick + dashTicks}, scratch,
+                     geometry, &covers, &advisory) > SimScalar::Zero ||
         advisory > SimScalar::Zero)
       return false;
   }
@@ -433,16 +424,21 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
     BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
     speeds = speedTable;
   }
-  const auto risk = [&](Vec2 origin, Vec2 along, SimScalar speed, int from, const Covers& table,
-                        std::span<const SimScalar> table2, SimScalar& advisory, bool imminent,
-                        std::uint64_t ignored, bool skipGround) {
-    return RiskPrepared(world, player, origin, along, speed, from, threats, geometry, table, table2,
-                        advisory, imminent, false, ignored, skipGround);
+  const auto risk = [&](const RiskQuery& query, const Covers& table, SimScalar& advisory) {
+    return RiskPrepared(world, player, query, threats, geometry, &table, &advisory);
+  };
+  const auto walking = [&](Vec2 along, bool imminentOnly) {
+    return RiskQuery{.Origin = position,
+                     .Move = along,
+                     .Speed = walk,
+                     .Tick = tick,
+                     .WalkingSpeeds = speeds,
+                     .ImminentOnly = imminentOnly};
   };
 
   Choice best;
   best.Move = move;
-  best.Risk = risk(position, move, walk, tick, covers, speeds, best.Advisory, false, 0, false);
+  best.Risk = risk(walking(move, false), covers, best.Advisory);
   if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
   const bool hasDodge = previousDodge != Vec2::Zero;
   bool anyAdvisory = false;
@@ -461,7 +457,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
       if (!Clear(world, player, navigation, d * reach, false)) continue;
       Choice c;
       c.Move = d;
-      c.Risk = risk(position, d, walk, tick, covers, speeds, c.Advisory, false, 0, false);
+      c.Risk = risk(walking(d, false), covers, c.Advisory);
       c.K = (d - move).LengthSquared();
       c.L = hasDodge ? (d - previousDodge).LengthSquared() : Max;
       c.Doomed = anyAdvisory && Doomed(threats, position + d * reach, tick + HorizonTicks);
@@ -478,8 +474,7 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
   if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
-      risk(position, winner, walk, tick, covers, speeds, ignoredAdvisory, true, 0, false) >
-          SimScalar::Zero) {
+      risk(walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
     const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
     const int landingTick = tick + dashTicks;
     Covers dashCovers{};
@@ -501,8 +496,9 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
       if (!Clear(world, player, navigation, delta, true)) continue;
       const Vec2 landing = position + delta;
       SimScalar a{};
-      SimScalar q = risk(landing, Vec2::Zero, SimScalar::Zero, landingTick, dashCovers, {}, a,
-                         false, ignored, ring);
+      SimScalar q =
+          risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
+               dashCovers, a);
       Vec2 e{};
       bool overlaps = false;
       for (int b = 0; b < geometry.Count && escapeWalk; ++b) {
@@ -518,7 +514,8 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
             continue;
           SimScalar wa{};
           const SimScalar r =
-              risk(landing, walkDir, walk, landingTick, dashCovers, {}, wa, false, 0, false);
+              risk({.Origin = landing, .Move = walkDir, .Speed = walk, .Tick = landingTick},
+                   dashCovers, wa);
           if (r < q) {
             q = r;
             e = walkDir;

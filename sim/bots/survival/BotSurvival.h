@@ -36,30 +36,28 @@ class BotSurvival {
   static SimScalar WalkOf(const SimWorld& world, const PlayerState& player);
 
   static void PrepareCovers(std::span<const BotThreat> threats, int tick, Covers& covers);
+  // One risk question: the forecast walk from Origin along Move at Speed,
+  // from Tick on.
+  struct RiskQuery {
+    Vec2 Origin{};
+    Vec2 Move{};
+    SimScalar Speed{};
+    int Tick = 0;
+    // A walking speed per step; empty walks at Speed throughout.
+    std::span<const SimScalar> WalkingSpeeds{};
+    bool ImminentOnly = false;
+    bool DamagingOnly = false;
+    // Bit k leaves threat k out.
+    std::uint64_t IgnoredMask = 0;
+    bool SkipGround = false;
+  };
   // The weighted depth of the non-advisory threats along the forecast walk;
-  // advisory ones are summed into `advisory`.
-  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                Vec2 move, SimScalar speed, int tick,
-                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
-                                const Covers& covers, std::span<const SimScalar> walkingSpeeds,
-                                SimScalar& advisory, bool imminentOnly, bool damagingOnly,
-                                std::uint64_t ignoredMask, bool skipGround);
-  // Advisory dropped, nothing ignored, ground kept.
-  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                Vec2 move, SimScalar speed, int tick,
-                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
-                                const Covers& covers, std::span<const SimScalar> walkingSpeeds,
-                                bool imminentOnly, bool damagingOnly);
-  // The same at the one walking speed.
-  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                Vec2 move, SimScalar speed, int tick,
-                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
-                                const Covers& covers, bool imminentOnly, bool damagingOnly);
-  // Prepares the covers from the tick; no walking speeds.
-  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player, Vec2 origin,
-                                Vec2 move, SimScalar speed, int tick,
-                                std::span<const BotThreat> threats, BotForecastGeometry& geometry,
-                                bool imminentOnly, bool damagingOnly);
+  // advisory ones are summed into `advisory` when it is given. Without covers
+  // they are prepared from the query's tick.
+  static SimScalar RiskPrepared(const SimWorld& world, const PlayerState& player,
+                                const RiskQuery& query, std::span<const BotThreat> threats,
+                                BotForecastGeometry& geometry, const Covers* covers = nullptr,
+                                SimScalar* advisory = nullptr);
   // The same over a geometry of its own: for a single question, not a plan.
   static SimScalar Risk(const SimWorld& world, const PlayerState& player, Vec2 origin, Vec2 move,
                         SimScalar speed, int tick, std::span<const BotThreat> threats,

@@ -113,15 +113,13 @@ TEST(BotSurvivalTest, RiskWeighsTheFirstSixTicksThreeTimes) {
   const SimScalar depth = radius + Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
   const std::vector<BotThreat> early{Blow(At(0, 0), radius, 1, 3)};
   const std::vector<BotThreat> later{Blow(At(0, 0), radius, 10, 11)};
-  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
-                                      0, early, geometry, false, false),
-            depth * 6);
+  const BotSurvival::RiskQuery still{.Origin = player.Position};
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, still, early, geometry), depth * 6);
   // A one-tick blow is counted at its landing for every later step: 9 of them.
-  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
-                                      0, later, geometry, false, false),
-            depth * 9);
-  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, player.Position, Vec2::Zero, SimScalar::Zero,
-                                      0, later, geometry, true, false),
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, still, later, geometry), depth * 9);
+  BotSurvival::RiskQuery imminent = still;
+  imminent.ImminentOnly = true;
+  EXPECT_EQ(BotSurvival::RiskPrepared(world, player, imminent, later, geometry),
             SimScalar::Zero);  // not imminent
 }
 
@@ -308,8 +306,8 @@ TEST_F(ChaserRisk, TrackingThreatsAreScoredAgainstTheChaserNotTheirOwnPath) {
     BotSurvival::Covers covers{};
     SimScalar advisory{};
     const SimScalar risk =
-        BotSurvival::RiskPrepared(World(), Bot(), Bot().Position, Vec2::Zero, SimScalar::Zero, tick,
-                                  threats, geometry, covers, {}, advisory, false, false, 0, false);
+        BotSurvival::RiskPrepared(World(), Bot(), {.Origin = Bot().Position, .Tick = tick}, threats,
+                                  geometry, &covers, &advisory);
     EXPECT_EQ(risk, c.Threat.Advisory ? SimScalar::Zero : expected);
     EXPECT_EQ(advisory, c.Threat.Advisory ? expected : SimScalar::Zero);
   }
@@ -323,8 +321,9 @@ TEST(BotSurvivalTest, RiskBuildsItsOwnGeometry) {
   const std::vector<BotThreat> blow{Blow(At(0, 0), SimScalar(1), world.Tick + 12, world.Tick + 30)};
   const SimScalar speed = Tuning::PlayerSpeed;
   BotForecastGeometry empty;  // never refreshed: sees no body
-  const SimScalar unblocked = BotSurvival::RiskPrepared(
-      world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow, empty, false, false);
+  const BotSurvival::RiskQuery east{
+      .Origin = player.Position, .Move = Vec2(1, 0), .Speed = speed, .Tick = world.Tick};
+  const SimScalar unblocked = BotSurvival::RiskPrepared(world, player, east, blow, empty);
   EXPECT_EQ(unblocked, SimScalar::Zero);
   EXPECT_GT(BotSurvival::Risk(world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow,
                               false, false),
@@ -333,8 +332,7 @@ TEST(BotSurvivalTest, RiskBuildsItsOwnGeometry) {
   fresh.Refresh(world);
   EXPECT_EQ(BotSurvival::Risk(world, player, player.Position, Vec2(1, 0), speed, world.Tick, blow,
                               false, false),
-            BotSurvival::RiskPrepared(world, player, player.Position, Vec2(1, 0), speed, world.Tick,
-                                      blow, fresh, false, false));
+            BotSurvival::RiskPrepared(world, player, east, blow, fresh));
 }
 
 // Plan is the prepared plan with no previous dodge, and nothing while the
