@@ -64,8 +64,10 @@ void BM_ForecastUnderANovaWind(benchmark::State& state) {
   std::array<Vec2, 19> points{};
   const sim::PlayerState& bot = *world.Players[0];
   for (auto _ : state) {
-    sim::BotProtection::ForecastPrepared(world, bot, threats, bot.Position, At(-1, 0), SimScalar(7),
-                                         world.Tick, points, geometry);
+    sim::BotProtection::ForecastPrepared(
+        world, bot, threats,
+        {.Origin = bot.Position, .Move = At(-1, 0), .Speed = SimScalar(7), .Tick = world.Tick},
+        points, geometry);
     benchmark::DoNotOptimize(points.data());
   }
 }

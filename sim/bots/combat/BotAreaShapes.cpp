@@ -178,9 +178,13 @@ SimScalar TargetRadius(const SimWorld& world, Vec2 aim) {
   return SimScalar::Zero;
 }
 
-void BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
-                   const AbilityDef& def, int slot, const EnemyState& target,
-                   const BotAimMemory& memory, Vec2& best, int& bestHits, bool& bestSpecial) {
+AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                       const AbilityDef& def, int slot, const EnemyState& target,
+                       const BotAimMemory& memory) {
+  AreaPick pick;
+  Vec2& best = pick.Point;
+  int& bestHits = pick.Hits;
+  bool& bestSpecial = pick.Special;
   const SimScalar scale = AreaScale(world, player, sheet, def, slot);
   SimScalar reach = def.Radius * scale;
   if (def.Id == AbilityId::IceEffigy) {
@@ -255,6 +259,7 @@ void BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatS
     }
   }
   if (bestHits < 0) bestHits = 0;
+  return pick;
 }
 
 }  // namespace sim::BotCombatPolicy

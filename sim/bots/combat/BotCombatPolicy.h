@@ -144,9 +144,15 @@ int CountHits(const SimWorld& world, const PlayerState& player, const StatSheet&
               const AbilityDef& def, int slot, Vec2 aim, bool& special);
 bool AreaTouches(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
                  const AbilityDef& def, int slot, Vec2 aim, const EnemyState& enemy);
-void BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
-                   const AbilityDef& def, int slot, const EnemyState& target,
-                   const BotAimMemory& memory, Vec2& best, int& bestHits, bool& bestSpecial);
+// Where an area ability lands best, and what it hits there.
+struct AreaPick {
+  Vec2 Point{};
+  int Hits = 0;
+  bool Special = false;
+};
+AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                       const AbilityDef& def, int slot, const EnemyState& target,
+                       const BotAimMemory& memory);
 Vec2 LeadArea(const AbilityDef& def, Vec2 from, Vec2 position, Vec2 velocity);
 int CountIn(const SimWorld& world, int ownerId, const Capsule& capsule, bool& special);
 bool AnyIn(const SimWorld& world, const Capsule& capsule);
@@ -175,9 +181,17 @@ bool ImmediateCombination(const SimWorld& world, const PlayerState& player, cons
 Buttons ReactionOpening(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                         BotAimMemory& memory, const StatSheet& sheet, Buttons next,
                         Buttons candidates, std::span<const Vec2> aims);
+// A reaction set up by one slot for another's payload, the payload ready in
+// WaitTicks.
+struct ReactionPlan {
+  int PayloadSlot = 0;
+  int SetupSlot = 0;
+  Vec2 PayloadPoint{};
+  int WaitTicks = 0;
+};
 bool ReactionPair(const SimWorld& world, const PlayerState& player, const EnemyState& target,
-                  const BotAimMemory& memory, const StatSheet& sheet, int payloadSlot,
-                  int setupSlot, Vec2 payloadPoint, int waitTicks, Vec2& setupPoint);
+                  const BotAimMemory& memory, const StatSheet& sheet, const ReactionPlan& plan,
+                  Vec2& setupPoint);
 bool BasicCleanup(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                   BotAimMemory& memory);
 bool BasicFinishDamage(const SimWorld& world, const PlayerState& player, const EnemyState* target,

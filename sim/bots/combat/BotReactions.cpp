@@ -93,8 +93,12 @@ bool ImmediateCombination(const SimWorld& world, const PlayerState& player, cons
 }
 
 bool ReactionPair(const SimWorld& world, const PlayerState& player, const EnemyState& target,
-                  const BotAimMemory& memory, const StatSheet& sheet, int payloadSlot,
-                  int setupSlot, Vec2 payloadPoint, int waitTicks, Vec2& setupPoint) {
+                  const BotAimMemory& memory, const StatSheet& sheet, const ReactionPlan& plan,
+                  Vec2& setupPoint) {
+  const int payloadSlot = plan.PayloadSlot;
+  const int setupSlot = plan.SetupSlot;
+  const Vec2 payloadPoint = plan.PayloadPoint;
+  const int waitTicks = plan.WaitTicks;
   setupPoint = payloadPoint;
   const AbilityDef* payload = AbilityIn(player, payloadSlot);
   const AbilityDef* setup = AbilityIn(player, setupSlot);
@@ -123,9 +127,10 @@ bool ReactionPair(const SimWorld& world, const PlayerState& player, const EnemyS
   if (direct <= SimScalar::Zero || extra < direct * waitShare || target.Health <= direct)
     return false;
 
-  int hits = 0;
-  bool special = false;
-  BestAreaPoint(world, player, sheet, *setup, setupSlot, target, memory, setupPoint, hits, special);
+  const AreaPick pick = BestAreaPoint(world, player, sheet, *setup, setupSlot, target, memory);
+  setupPoint = pick.Point;
+  const int hits = pick.Hits;
+  const bool special = pick.Special;
   if (!Fires(world, player, Classify(*setup, sheet), hits, special, RemainingEnemies(world), false))
     return false;
   if (RisksBarrel(world, player, sheet, *setup, setupSlot, setupPoint)) return false;
@@ -162,8 +167,12 @@ Buttons ReactionOpening(const SimWorld& world, const PlayerState& player, const 
       const int ready = player.CooldownReadyTick[static_cast<std::size_t>(setup)];
       const int wait = ready - tick;
       if (wait < 1 || wait > ReactionMaxTicks || HoldRules::SlotHeld(world, player.Id, setup) ||
-          !ReactionPair(world, player, *target, memory, sheet, payload, setup,
-                        aims[static_cast<std::size_t>(payload)], wait, setupPoint) ||
+          !ReactionPair(world, player, *target, memory, sheet,
+                        {.PayloadSlot = payload,
+                         .SetupSlot = setup,
+                         .PayloadPoint = aims[static_cast<std::size_t>(payload)],
+                         .WaitTicks = wait},
+                        setupPoint) ||
           BasicFinishesFirst(world, player, target, wait))
         continue;
       opening.ReactionSetup = setup;
@@ -183,8 +192,12 @@ Buttons ReactionOpening(const SimWorld& world, const PlayerState& player, const 
                       ready <= opening.ReactionUntil && payload >= 1 &&
                       payload < PlayerState::SlotCount &&
                       HasAny(candidates & PlayerState::ButtonFor(payload)) &&
-                      ReactionPair(world, player, *target, memory, sheet, payload, setup,
-                                   aims[static_cast<std::size_t>(payload)], wait, setupPoint) &&
+                      ReactionPair(world, player, *target, memory, sheet,
+                                   {.PayloadSlot = payload,
+                                    .SetupSlot = setup,
+                                    .PayloadPoint = aims[static_cast<std::size_t>(payload)],
+                                    .WaitTicks = wait},
+                                   setupPoint) &&
                       !BasicFinishesFirst(world, player, target, wait) &&
                       !HoldRules::SlotHeld(world, player.Id, setup);
   if (goesOn) {

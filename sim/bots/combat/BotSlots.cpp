@@ -158,7 +158,10 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
           hits = cache[index].Hits;
           special = cache[index].Special;
         } else {
-          BestAreaPoint(world, player, sheet, *def, slot, *target, memory, point, hits, special);
+          const AreaPick pick = BestAreaPoint(world, player, sheet, *def, slot, *target, memory);
+          point = pick.Point;
+          hits = pick.Hits;
+          special = pick.Special;
           if (index < cache.size())
             cache[index] =
                 AreaCandidate{.Cached = true, .Special = special, .Hits = hits, .Point = point};

@@ -252,21 +252,25 @@ PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
   if (!dashed && fighting &&
       (intent == BotIntent::Shelter || !_rescue.PreservesHold(world, player))) {
     const Vec2 before = move;
-    bool dash = false;
-    Vec2 dashDirection{};
+    const BotSurvival::EscapeRules rules{.PreviousDodge = previousDodge,
+                                         .AllowEscape = allowEscape,
+                                         .FirstEscapeWalk = firstEscapeWalk};
+    BotSurvival::EscapePlan plan{.Move = move};
     planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast,
-                                                  move, dash, dashDirection, previousDodge,
-                                                  allowEscape, firstEscapeWalk);
+                                                  plan, rules);
+    move = plan.Move;
     if (planned && wade && (IsZero(move) || Vec2::Dot(move, before) < SimScalar::Zero)) {
       // Wading through embers beats turning back.
       _wadeThreats.clear();
       for (const BotThreat& threat : threats)
         if (threat.Hazard != HazardKind::Embers) _wadeThreats.push_back(threat);
-      move = before;
+      plan.Move = before;
       planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, _wadeThreats,
-                                                    _forecast, move, dash, dashDirection,
-                                                    previousDodge, allowEscape, firstEscapeWalk);
+                                                    _forecast, plan, rules);
     }
+    move = plan.Move;
+    const bool dash = plan.Dash;
+    const Vec2 dashDirection = plan.Escape;
     if (planned) {
       goal = position + move;
       if (tick >= state.EvadeUntilTick) state.EvadeLegStart = tick;
@@ -360,11 +364,9 @@ bool BotParty::ContinuesSafely(const SimWorld& world, const PlayerState& player,
   const std::span<const BotThreat> threats = CarefulFor(world, player.Id)
                                                  ? std::span<const BotThreat>(_orderThreats)
                                                  : std::span<const BotThreat>(_perception.Threats);
-  Vec2 scratch = dodge;
-  bool dash = false;
-  Vec2 direction{};
+  BotSurvival::EscapePlan scratch{.Move = dodge};
   if (BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast, scratch,
-                                          dash, direction, dodge, false, false))
+                                          {.PreviousDodge = dodge}))
     return false;
   return _navigation.ClearStep(player.Position, dodge * _seats[At(player.Id)].WalkStep, R);
 }

@@ -91,20 +91,25 @@ void Forecast(const SimWorld& world, const PlayerState& player, std::span<const 
               Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points) {
   BotForecastGeometry geometry;
   geometry.Refresh(world);
-  ForecastPrepared(world, player, threats, origin, move, speed, tick, points, geometry);
+  ForecastPrepared(world, player, threats,
+                   {.Origin = origin, .Move = move, .Speed = speed, .Tick = tick}, points,
+                   geometry);
 }
 
 void ForecastPrepared(const SimWorld& world, const PlayerState& player,
-                      std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
-                      int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                      std::span<const SimScalar> speeds) {
-  ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry, speeds, {});
+                      std::span<const BotThreat> threats, const ForecastWalk& walk,
+                      std::span<Vec2> points, BotForecastGeometry& geometry) {
+  ForecastCore(world, player, threats, walk, points, geometry, {});
 }
 
 void ForecastCore(const SimWorld& world, const PlayerState& player,
-                  std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
-                  int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                  std::span<const SimScalar> speeds, std::span<Vec2> track) {
+                  std::span<const BotThreat> threats, const ForecastWalk& walk,
+                  std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track) {
+  const Vec2 origin = walk.Origin;
+  const Vec2 move = walk.Move;
+  const SimScalar speed = walk.Speed;
+  const int tick = walk.Tick;
+  const std::span<const SimScalar> speeds = walk.Speeds;
   const std::size_t n = points.size();
   if (n == 0) return;
   points[0] = origin;

@@ -45,16 +45,22 @@ SimScalar PenetrationPrepared(const BotThreat& threat, Vec2 point, SimScalar rad
 // points[0] is the origin and every buffer holds one entry per tick.
 void Forecast(const SimWorld& world, const PlayerState& player, std::span<const BotThreat> threats,
               Vec2 origin, Vec2 move, SimScalar speed, int tick, std::span<Vec2> points);
+// One forecast walk: the stick direction Move at Speed from Origin at Tick.
+struct ForecastWalk {
+  Vec2 Origin{};
+  Vec2 Move{};
+  SimScalar Speed{};
+  int Tick = 0;
+  // Per-tick walking speeds; empty walks at Speed throughout.
+  std::span<const SimScalar> Speeds{};
+};
 void ForecastPrepared(const SimWorld& world, const PlayerState& player,
-                      std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
-                      int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                      std::span<const SimScalar> speeds = {});
-// speeds: per-tick walking speeds (empty: the speed throughout); track: the
-// tornado's position after each tick (empty: not wanted).
+                      std::span<const BotThreat> threats, const ForecastWalk& walk,
+                      std::span<Vec2> points, BotForecastGeometry& geometry);
+// track: the tornado's position after each tick (empty: not wanted).
 void ForecastCore(const SimWorld& world, const PlayerState& player,
-                  std::span<const BotThreat> threats, Vec2 origin, Vec2 move, SimScalar speed,
-                  int tick, std::span<Vec2> points, BotForecastGeometry& geometry,
-                  std::span<const SimScalar> speeds, std::span<Vec2> track);
+                  std::span<const BotThreat> threats, const ForecastWalk& walk,
+                  std::span<Vec2> points, BotForecastGeometry& geometry, std::span<Vec2> track);
 
 bool WalkingSpeedChangesWithin(const SimWorld& world, const PlayerState& player, int tick,
                                int horizon);

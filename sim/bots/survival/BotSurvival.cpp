@@ -87,8 +87,10 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
   std::array<Vec2, Steps> chasers{};
-  BotProtection::ForecastCore(world, player, threats, origin, move, speed, tick, points, geometry,
-                              walkingSpeeds, chasers);
+  BotProtection::ForecastCore(
+      world, player, threats,
+      {.Origin = origin, .Move = move, .Speed = speed, .Tick = tick, .Speeds = walkingSpeeds},
+      points, geometry, chasers);
   Vec2 low = points[1];
   Vec2 high = points[1];
   for (int i = 2; i < Steps; ++i) {
@@ -285,8 +287,10 @@ bool BotSurvival::ReservesForRing(const SimWorld& world, const PlayerState& play
   }
   if (!coming) return false;
   std::array<Vec2, Steps> points{};
-  BotProtection::ForecastCore(world, player, threats, at, walk, speed, tick, points, geometry,
-                              speeds, {});
+  BotProtection::ForecastCore(
+      world, player, threats,
+      {.Origin = at, .Move = walk, .Speed = speed, .Tick = tick, .Speeds = speeds}, points,
+      geometry, {});
   const Vec2 end = points[HorizonTicks];
   for (const BotThreat& threat : threats) {
     if (threat.Advisory || threat.IsTravellingRing() || tick >= threat.EndTick) continue;
@@ -404,9 +408,14 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
 bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
                                          EnemyNavigation& navigation,
                                          std::span<const BotThreat> threats,
-                                         BotForecastGeometry& geometry, Vec2& move, bool& dash,
-                                         Vec2& escape, Vec2 previousDodge, bool allowEscape,
-                                         bool firstEscapeWalk) {
+                                         BotForecastGeometry& geometry, EscapePlan& plan,
+                                         const EscapeRules& rules) {
+  Vec2& move = plan.Move;
+  bool& dash = plan.Dash;
+  Vec2& escape = plan.Escape;
+  const Vec2 previousDodge = rules.PreviousDodge;
+  const bool allowEscape = rules.AllowEscape;
+  const bool firstEscapeWalk = rules.FirstEscapeWalk;
   escape = Vec2::Zero;
   dash = false;
   const int tick = world.Tick;
@@ -558,9 +567,12 @@ bool BotSurvival::PlanPrepared(const SimWorld& world, const PlayerState& player,
                                EnemyNavigation& navigation, std::span<const BotThreat> threats,
                                BotForecastGeometry& geometry, Vec2& move, bool& dash,
                                Vec2 previousDodge) {
-  Vec2 escape{};
-  return PlanPreparedWithEscape(world, player, navigation, threats, geometry, move, dash, escape,
-                                previousDodge, false, false);
+  EscapePlan plan{.Move = move, .Dash = dash};
+  const bool planned = PlanPreparedWithEscape(world, player, navigation, threats, geometry, plan,
+                                              {.PreviousDodge = previousDodge});
+  move = plan.Move;
+  dash = plan.Dash;
+  return planned;
 }
 
 }  // namespace sim

@@ -84,14 +84,26 @@ class BotSurvival {
                               std::span<const BotThreat> threats, BotForecastGeometry& geometry,
                               Vec2 walk, SimScalar speed, std::span<const SimScalar> speeds);
   static bool WaitsForRing(const PlayerState& player, std::span<const BotThreat> threats, int tick);
-  // Whether a change of `move` (walk or dash) is needed and which; false
-  // leaves `move` as it was.
+  // A plan's move (in: the move asked; out: the one planned), whether it is
+  // a dash, and the walk that follows a dash out of a crack.
+  struct EscapePlan {
+    Vec2 Move{};
+    bool Dash = false;
+    Vec2 Escape{};
+  };
+  // The last tick's dodge, and whether a dash may end in an escape walk.
+  struct EscapeRules {
+    Vec2 PreviousDodge{};
+    bool AllowEscape = false;
+    bool FirstEscapeWalk = false;
+  };
+  // Whether a change of the move (walk or dash) is needed and which; false
+  // leaves the plan as it was.
   static bool PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
                                      EnemyNavigation& navigation,
                                      std::span<const BotThreat> threats,
-                                     BotForecastGeometry& geometry, Vec2& move, bool& dash,
-                                     Vec2& escape, Vec2 previousDodge, bool allowEscape,
-                                     bool firstEscapeWalk);
+                                     BotForecastGeometry& geometry, EscapePlan& plan,
+                                     const EscapeRules& rules);
   // With no previous dodge, over a geometry of its own.
   static bool Plan(const SimWorld& world, const PlayerState& player, EnemyNavigation& navigation,
                    std::span<const BotThreat> threats, Vec2& move, bool& dash);

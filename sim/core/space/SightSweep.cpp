@@ -204,7 +204,7 @@ void SightSweep::AddDeep(const Box& box, int firstRow, int lastRow) {
     // The counterclockwise square of d, scaled toward zero.
     const std::int64_t wx = -dy * _graze / bound;
     const std::int64_t wy = dx * _graze / bound;
-    AddWedge(dx - wx, dy - wy, dx + wx, dy + wy, NotAWall, true, 1, 0, 0, 0);
+    AddWedge(dx - wx, dy - wy, dx + wx, dy + wy, NotAWall, true, {.X0 = 1, .X1 = 0});
   }
 }
 
@@ -252,12 +252,16 @@ void SightSweep::AddPiece(std::int64_t x0, std::int64_t x1, std::int64_t y0, std
   std::int64_t cwx, cwy, ccwx, ccwy;
   if (!WedgeCorners(x0, x1, y0, y1, cwx, cwy, ccwx, ccwy))
     return;  // the goal inside: never asked for
-  AddWedge(cwx - _gx, cwy - _gy, ccwx - _gx, ccwy - _gy, owner, deep, x0, x1, y0, y1);
+  AddWedge(cwx - _gx, cwy - _gy, ccwx - _gx, ccwy - _gy, owner, deep,
+           {.X0 = x0, .X1 = x1, .Y0 = y0, .Y1 = y1});
 }
 
 void SightSweep::AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy,
-                          std::int32_t owner, bool deep, std::int64_t x0, std::int64_t x1,
-                          std::int64_t y0, std::int64_t y1) {
+                          std::int32_t owner, bool deep, const Extent& box) {
+  const std::int64_t x0 = box.X0;
+  const std::int64_t x1 = box.X1;
+  const std::int64_t y0 = box.Y0;
+  const std::int64_t y1 = box.Y1;
   Piece piece;
   piece.Owner = owner;
   // With q the offset of a cell centre from the goal, inside the wedge means

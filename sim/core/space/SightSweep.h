@@ -142,11 +142,17 @@ class SightSweep {
   bool WedgeCorners(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1,
                     std::int64_t& cwx, std::int64_t& cwy, std::int64_t& ccwx,
                     std::int64_t& ccwy) const;
+  // A box in absolute units, both ends inside.
+  struct Extent {
+    std::int64_t X0 = 0;
+    std::int64_t X1 = 0;
+    std::int64_t Y0 = 0;
+    std::int64_t Y1 = 0;
+  };
   // A piece from the goal's offsets to its wedge's corners, beyond the box
-  // (absolute units) or, for x0 > x1, beyond the chord between the corners.
+  // or, for X0 > X1, beyond the chord between the corners.
   void AddWedge(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy,
-                std::int32_t owner, bool deep, std::int64_t x0, std::int64_t x1, std::int64_t y0,
-                std::int64_t y1);
+                std::int32_t owner, bool deep, const Extent& box);
   // A piece's planes as a qx + b qy >= k, q a centre's offset from the goal.
   struct Line {
     std::int64_t A;

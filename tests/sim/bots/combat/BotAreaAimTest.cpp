@@ -103,15 +103,12 @@ TEST(BotAreaAim, BestAreaPointOverAStagedGroup) {
     const PlayerState& bot = *world.Players[0];
     const EnemyState& target = *world.Enemies[0];
     BotAimMemory memory;
-    Vec2 best;
-    int hits = -7;
-    bool special = true;
-    Policy::BestAreaPoint(world, bot, *StatSheet::Neutral(),
-                          AbilityCatalog::Get(AbilityId::Thunderclap), 1, target, memory, best,
-                          hits, special);
-    EXPECT_EQ(best, c.Best);
-    EXPECT_EQ(hits, c.Hits);
-    EXPECT_EQ(special, c.Special);
+    const Policy::AreaPick pick =
+        Policy::BestAreaPoint(world, bot, *StatSheet::Neutral(),
+                              AbilityCatalog::Get(AbilityId::Thunderclap), 1, target, memory);
+    EXPECT_EQ(pick.Point, c.Best);
+    EXPECT_EQ(pick.Hits, c.Hits);
+    EXPECT_EQ(pick.Special, c.Special);
   }
 }
 

@@ -40,9 +40,12 @@ struct Planner {
             Vec2& move, bool& dash) {
     Navigation.Refresh(world.Room(), world.Enemies, {});
     Geometry.Refresh(world);
-    Vec2 escape{};
-    return BotSurvival::PlanPreparedWithEscape(world, player, Navigation, threats, Geometry, move,
-                                               dash, escape, Vec2::Zero, false, false);
+    BotSurvival::EscapePlan plan{.Move = move, .Dash = dash};
+    const bool planned =
+        BotSurvival::PlanPreparedWithEscape(world, player, Navigation, threats, Geometry, plan, {});
+    move = plan.Move;
+    dash = plan.Dash;
+    return planned;
   }
 };
 
@@ -256,8 +259,9 @@ class ChaserRisk : public ::testing::Test {
     std::array<Vec2, BotSurvival::Steps> points{};
     std::array<Vec2, BotSurvival::Steps> track{};
     const std::vector<BotThreat> none;
-    BotProtection::ForecastCore(World(), Bot(), none, Bot().Position, Vec2::Zero, SimScalar::Zero,
-                                World().Tick, points, geometry, {}, track);
+    BotProtection::ForecastCore(World(), Bot(), none,
+                                {.Origin = Bot().Position, .Tick = World().Tick}, points, geometry,
+                                track);
     const SimScalar radius = Tuning::PlayerRadius + SimScalar::FromRaw(858993459);
     SimScalar sum{};
     ownTouches = false;
