@@ -41,8 +41,9 @@ TEST_F(UiTest, TransformPropertiesParseAndRejectWhatTheyCannotTake) {
   EXPECT_FLOAT_EQ(e.Resolved().Rotate, -45.0f);
   EXPECT_EQ(e.Resolved().OriginX, Length::Px(20.0f));
   EXPECT_EQ(e.Resolved().OriginY, Length::Percent(50.0f));
-  for (const char* bad : {".a { translate: 10%; }", ".a { scale: big; }", ".a { rotate: 1m; }",
-                          ".a { transform-origin: 1px 2px 3px; }", ".a { translate: 1px 2px 3px; }"}) {
+  for (const char* bad :
+       {".a { translate: 10%; }", ".a { scale: big; }", ".a { rotate: 1m; }",
+        ".a { transform-origin: 1px 2px 3px; }", ".a { translate: 1px 2px 3px; }"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(StyleSheet::Parse("x.uss", bad)->Diagnostics().empty());
   }
@@ -81,7 +82,7 @@ TEST_F(UiTest, ARotatedParentTurnsItsChildrenAndTheirPicking) {
       "position: absolute; right: 0px; top: 0px; width: 10px; height: 20px;"
       " background-color: #ff0000; translate: 0px 0px");
   Ui.Update(0.0f);
-  EXPECT_EQ(Ui.Pick({150.0f, 70.0f}), &bar);    // above the laid-out box, inside the turn
+  EXPECT_EQ(Ui.Pick({150.0f, 70.0f}), &bar);      // above the laid-out box, inside the turn
   EXPECT_EQ(Ui.Pick({190.0f, 110.0f}), &Root());  // in the laid-out box, not the turn
   // The tip at the bar's right end now sits at its bottom.
   EXPECT_EQ(Ui.Pick({150.0f, 155.0f}), &tip);
