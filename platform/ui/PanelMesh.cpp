@@ -40,7 +40,10 @@ void PanelMesh::Triangle(const Corner& a, const Corner& b, const Corner& c) {
         }
       };
       auto cross = [&](const Corner& p, const Corner& q) {
-        const float bound = edge == 0 ? clip.X : edge == 1 ? clip.XMax() : edge == 2 ? clip.Y : clip.YMax();
+        const float bound = edge == 0   ? clip.X
+                            : edge == 1 ? clip.XMax()
+                            : edge == 2 ? clip.Y
+                                        : clip.YMax();
         const float from = edge < 2 ? p.Position.x : p.Position.y;
         const float to = edge < 2 ? q.Position.x : q.Position.y;
         const float s = (bound - from) / (to - from);
@@ -158,7 +161,8 @@ bool PanelMesh::Same(const PanelMesh& o) const noexcept {
   if (_runs.size() != o._runs.size()) return false;
   for (std::size_t i = 0; i < _runs.size(); ++i)
     if (_runs[i].Texture != o._runs[i].Texture || _runs[i].Glyphs != o._runs[i].Glyphs ||
-        _runs[i].FirstIndex != o._runs[i].FirstIndex || _runs[i].IndexCount != o._runs[i].IndexCount)
+        _runs[i].FirstIndex != o._runs[i].FirstIndex ||
+        _runs[i].IndexCount != o._runs[i].IndexCount)
       return false;
   return _positions == o._positions && _colors == o._colors && _uvs == o._uvs &&
          _indices == o._indices;

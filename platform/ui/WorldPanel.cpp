@@ -87,6 +87,15 @@ Vector3 WorldPanel::PanelToWorld(Vector2 point) const {
 }
 
 std::optional<Vector2> WorldPanel::ScreenToPanel(Vector2 pixel, const Camera& camera) const {
+  const std::optional<Vector2> point = ScreenToPlane(pixel, camera);
+  if (!point) return std::nullopt;
+  const Vector2 size = _panel.Size();
+  if (point->x < 0.0f || point->y < 0.0f || point->x >= size.x || point->y >= size.y)
+    return std::nullopt;
+  return point;
+}
+
+std::optional<Vector2> WorldPanel::ScreenToPlane(Vector2 pixel, const Camera& camera) const {
   const Ray ray = camera.ScreenPointToRay(pixel);
   const Vector3 origin = Transform().InverseTransformPoint(ray.Origin);
   const Vector3 ahead = Transform().InverseTransformPoint(ray.Origin + ray.Direction);
@@ -96,11 +105,8 @@ std::optional<Vector2> WorldPanel::ScreenToPanel(Vector2 pixel, const Camera& ca
   if (t < 0.0f) return std::nullopt;
   const Vector3 local = origin + direction * t;
   const Vector2 size = _panel.Size();
-  const Vector2 point{local.x * _pixelsPerUnit + size.x * 0.5f,
-                      size.y * 0.5f - local.y * _pixelsPerUnit};
-  if (point.x < 0.0f || point.y < 0.0f || point.x >= size.x || point.y >= size.y)
-    return std::nullopt;
-  return point;
+  return Vector2{local.x * _pixelsPerUnit + size.x * 0.5f,
+                 size.y * 0.5f - local.y * _pixelsPerUnit};
 }
 
 Element* WorldPanel::Pick(Vector2 pixel, const Camera& camera) {

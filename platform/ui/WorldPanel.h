@@ -32,6 +32,9 @@ class WorldPanel final : public Renderer {
   // The point where the camera's ray through the screen pixel (y up) meets
   // the panel, in panel units; none when it misses or runs away from it.
   std::optional<Vector2> ScreenToPanel(Vector2 pixel, const Camera& camera) const;
+  // The same point on the panel's plane, also outside the panel (a drag
+  // held by one of its elements); none when the ray runs away from it.
+  std::optional<Vector2> ScreenToPlane(Vector2 pixel, const Camera& camera) const;
   // The element there, as the panel picks it.
   Element* Pick(Vector2 pixel, const Camera& camera);
 
