@@ -49,7 +49,11 @@ void WorldPanel::Rebuild() {
   for (Vector2 p : _shown.Positions())
     _positions.push_back(
         {(p.x - size.x * 0.5f) / _pixelsPerUnit, (size.y * 0.5f - p.y) / _pixelsPerUnit, 0.0f});
-  _colors.assign(_shown.Colors().begin(), _shown.Colors().end());
+  // Interface colours are the display's (sRGB); the world is lit and
+  // blended in linear light and encoded for the display at the end.
+  _colors.clear();
+  for (Color c : _shown.Colors())
+    _colors.push_back({std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f), c.a});
   _uvs.assign(_shown.Uvs().begin(), _shown.Uvs().end());
   _mesh->SetPositions(_positions);
   _mesh->SetColors(_colors);

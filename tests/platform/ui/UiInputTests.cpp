@@ -35,10 +35,9 @@ class UiInputTest : public ::testing::Test {
     return GameObject::Create(name).AddComponent<ScreenPanel>(
         name, PanelSettings{.Mode = PanelScale::ConstantPixelSize, .SortOrder = order});
   }
-  Element& Place(Element& parent, std::unique_ptr<Element> e, float x, float y, float w,
-                 float h) {
-    e->SetStyleText("position: absolute; left: " + std::to_string(x) + "px; top: " +
-                    std::to_string(y) + "px; width: " + std::to_string(w) +
+  Element& Place(Element& parent, std::unique_ptr<Element> e, float x, float y, float w, float h) {
+    e->SetStyleText("position: absolute; left: " + std::to_string(x) +
+                    "px; top: " + std::to_string(y) + "px; width: " + std::to_string(w) +
                     "px; height: " + std::to_string(h) + "px");
     return parent.Add(std::move(e));
   }
@@ -84,12 +83,14 @@ TEST_F(UiInputTest, APressGoesToTheTopmostPanelWithAnElementThereElseFallsThroug
 }
 
 TEST_F(UiInputTest, AHeldFingerStaysWithItsPanelAndTwoFingersHoldTwoPanels) {
-  auto& slider = Place(Upper.Root(), std::make_unique<SliderInt>(0, 100, 1, "volume"), 0.0f,
-                       0.0f, 200.0f, 20.0f);
+  auto& slider = Place(Upper.Root(), std::make_unique<SliderInt>(0, 100, 1, "volume"), 0.0f, 0.0f,
+                       200.0f, 20.0f);
   auto& knob = Button(Lower.Root(), "knob", 500.0f, 500.0f);
   std::vector<std::string> moves;
-  knob.On(EventType::PointerDown, [&](Event& e) { Lower.Panel().CapturePointer(e.PointerId, knob); });
-  knob.On(EventType::PointerMove, [&](Event& e) { moves.push_back("knob " + std::to_string(e.PointerId)); });
+  knob.On(EventType::PointerDown,
+          [&](Event& e) { Lower.Panel().CapturePointer(e.PointerId, knob); });
+  knob.On(EventType::PointerMove,
+          [&](Event& e) { moves.push_back("knob " + std::to_string(e.PointerId)); });
   Frame();
   UiInput::QueuePointer(Phase::Down, 4, Screen(50.0f, 10.0f));
   UiInput::QueuePointer(Phase::Down, 9, Screen(520.0f, 510.0f));
@@ -175,7 +176,8 @@ TEST_F(UiInputTest, AWorldPanelTakesAPressThroughTheCameraUnlessTheScreenCoversI
   Frame();
   EXPECT_EQ(opened, 1);
   // A screen element over the same pixel takes it instead.
-  auto& cover = Place(Upper.Root(), std::make_unique<Element>("cover"), 0.0f, 0.0f, 1280.0f, 720.0f);
+  auto& cover =
+      Place(Upper.Root(), std::make_unique<Element>("cover"), 0.0f, 0.0f, 1280.0f, 720.0f);
   (void)cover;
   UiInput::QueuePointer(Phase::Down, MousePointerId, {centre.x, centre.y});
   UiInput::QueuePointer(Phase::Up, MousePointerId, {centre.x, centre.y});

@@ -9,8 +9,8 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/backend/sdl_gl/SdlUiInput.h"
-#include "platform/sys/Clipboard.h"
 #include "platform/core/GameObject.h"
+#include "platform/sys/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/UiInput.h"
