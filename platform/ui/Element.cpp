@@ -199,6 +199,10 @@ OverlayTransform Element::PanelTransform() const noexcept {
   return t;
 }
 
+bool Element::ContainsPoint(Vector2 local) const noexcept {
+  return local.x >= 0.0f && local.y >= 0.0f && local.x < _layout.Width && local.y < _layout.Height;
+}
+
 Vector2 Element::PanelToLocal(Vector2 point) const noexcept {
   const OverlayTransform t = PanelTransform();
   return t.Identity() ? point : t.Inverse().Apply(point);

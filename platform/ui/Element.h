@@ -160,6 +160,10 @@ class Element {
   // (either also hears the target). Returns an id for Off.
   int On(EventType type, EventHandler handler, EventPhase phase = EventPhase::BubbleUp);
   void Off(int id) noexcept;
+  // Whether the pointer at `local` (panel units from the border box's top
+  // left, before transforms) is on this element; the whole box unless a
+  // control narrows it (a round button). Children are asked on their own.
+  virtual bool ContainsPoint(Vector2 local) const noexcept;
   // Key navigation moves focus only to focusable, enabled, shown elements.
   bool CanFocus() const noexcept;
 

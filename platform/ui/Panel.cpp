@@ -272,7 +272,9 @@ Element* Panel::Pick(Vector2 p) noexcept {
     if (!e._clips || inside)
       for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
         if (Element* hit = self(self, **child, at)) return hit;
-    if (e._picking == PickingMode::Position && inside) return &e;
+    if (e._picking == PickingMode::Position && inside &&
+        e.ContainsPoint(at - Vector2{e._layout.X, e._layout.Y}))
+      return &e;
     return nullptr;
   };
   return visit(visit, *_root, p);

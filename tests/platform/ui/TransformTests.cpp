@@ -129,3 +129,33 @@ TEST_F(UiTest, ASliderInAScaledContainerReadsThePointerInItsOwnFrame) {
   EXPECT_EQ(slider.Value(), 25);
   ExpectNear(slider.PanelToLocal({300.0f, 30.0f}), {150.0f, 15.0f});
 }
+
+namespace {
+
+// A round button: its circle, not its box's corners.
+class Round final : public Element {
+ public:
+  using Element::Element;
+  bool ContainsPoint(Vector2 local) const noexcept override {
+    const Rect r = Layout();
+    const Vector2 d = local - Vector2{r.Width * 0.5f, r.Height * 0.5f};
+    const float radius = std::min(r.Width, r.Height) * 0.5f;
+    return d.x * d.x + d.y * d.y <= radius * radius;
+  }
+};
+
+}  // namespace
+
+TEST_F(UiTest, AnElementMayNarrowItsOwnHitTestAndATransformStillApplies) {
+  auto& under = Box(Root(), "under");
+  under.SetStyleText("position: absolute; left: 0px; top: 0px; width: 100px; height: 100px");
+  auto& round = Root().Make<Round>("round");
+  round.SetStyleText(
+      "position: absolute; left: 0px; top: 0px; width: 100px; height: 100px;"
+      " translate: 100px 0px");
+  Ui.Update(0.0f);
+  EXPECT_EQ(Ui.Pick({150.0f, 50.0f}), &round);
+  EXPECT_EQ(Ui.Pick({150.0f, 100.0f - 1e-3f}), &round);  // the edge's foot
+  EXPECT_EQ(Ui.Pick({105.0f, 5.0f}), &Root());           // the box's corner misses
+  EXPECT_EQ(Ui.Pick({5.0f, 5.0f}), &under);              // where it was laid out
+}
