@@ -142,7 +142,13 @@ void Pointer(State& s, const Queued& q, const Camera* camera) {
   }
   switch (q.Phase) {
     case PointerPhase::Down: {
-      if (owner != nullptr) break;  // a second down of a held pointer
+      if (owner != nullptr) {
+        // Another button of a held mouse: the holder hears it.
+        const Target held = *owner;
+        if (const std::optional<Vector2> at = PointIn(held, q.At, camera))
+          held.Ui->PointerDown(q.Id, *at, q.Button);
+        break;
+      }
       const Target target = Hit(s, q.At, camera);
       for (const Target& t : s.Live)
         if (!(t == target) && t.Ui->Focused() != nullptr) t.Ui->Focus(nullptr);
