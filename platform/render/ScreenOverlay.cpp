@@ -1,6 +1,9 @@
 #include "platform/render/ScreenOverlay.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
 
 namespace platform {
 
@@ -11,9 +14,29 @@ std::vector<OverlaySource*>& Sources() {
 }
 }  // namespace
 
+OverlayTransform OverlayTransform::Inverse() const noexcept {
+  const float det = X.x * Y.y - Y.x * X.y;
+  if (std::abs(det) < 1e-12f) return {};
+  const Vector2 ix{Y.y / det, -X.y / det};
+  const Vector2 iy{-Y.x / det, X.x / det};
+  return {ix, iy, -(ix * Offset.x + iy * Offset.y)};
+}
+
+Rect OverlayTransform::Bounds(Rect r) const noexcept {
+  const Vector2 corners[4] = {Apply({r.X, r.Y}), Apply({r.XMax(), r.Y}), Apply({r.X, r.YMax()}),
+                              Apply({r.XMax(), r.YMax()})};
+  Vector2 lo = corners[0], hi = corners[0];
+  for (const Vector2& c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 void OverlayFrame::Clear() noexcept {
   _count = 0;
   _clip = Rect{0.0f, 0.0f, -1.0f, -1.0f};
+  _transform = {};
   _glyphs.clear();
   _vertices.clear();
   _indices.clear();
@@ -23,6 +46,7 @@ OverlayItem& OverlayFrame::Next() {
   if (_count == _items.size()) _items.emplace_back();
   OverlayItem& item = _items[_count++];
   item.Clip = _clip;
+  item.Transform = _transform;
   item.Atlas.reset();
   item.Box.Image.reset();
   return item;

@@ -44,12 +44,37 @@ struct OverlayVertex {
 
 enum class OverlayKind : std::int32_t { Box = 0, Text = 1, Mesh = 2 };
 
+// A 2-D affine map of an item's own pixels onto the screen: p' = X p.x +
+// Y p.y + Offset. Interface transforms (translate, rotate, scale) reach the
+// backends as one of these; most items keep the identity.
+struct OverlayTransform {
+  Vector2 X{1.0f, 0.0f};
+  Vector2 Y{0.0f, 1.0f};
+  Vector2 Offset{0.0f};
+
+  Vector2 Apply(Vector2 p) const noexcept { return X * p.x + Y * p.y + Offset; }
+  // `this` after `inner`.
+  OverlayTransform Then(const OverlayTransform& inner) const noexcept {
+    return {X * inner.X.x + Y * inner.X.y, X * inner.Y.x + Y * inner.Y.y, Apply(inner.Offset)};
+  }
+  // The identity for a map that folds the plane (determinant near zero).
+  OverlayTransform Inverse() const noexcept;
+  bool Identity() const noexcept {
+    return X == Vector2{1.0f, 0.0f} && Y == Vector2{0.0f, 1.0f} && Offset == Vector2{0.0f};
+  }
+  // The axis-aligned bounds of the mapped rectangle.
+  Rect Bounds(Rect r) const noexcept;
+};
+
 struct OverlayItem {
   OverlayKind Kind = OverlayKind::Box;
   // The painting element's path, for records and messages.
   std::string Path;
   // Drawn only inside this screen rectangle; none while its width is negative.
   Rect Clip{0.0f, 0.0f, -1.0f, -1.0f};
+  // Applied to the item's positions (box, glyphs, vertices); the clip is
+  // already in screen pixels.
+  OverlayTransform Transform;
   OverlayBox Box;  // for text: Box.Box is the run's content box
   TexturePtr Atlas;
   std::string Text;
@@ -69,6 +94,9 @@ class OverlayFrame {
   // Items added from now on carry the clip (a negative width: none).
   void SetClip(Rect clip) noexcept { _clip = clip; }
   Rect CurrentClip() const noexcept { return _clip; }
+  // Items added from now on carry the transform.
+  void SetTransform(const OverlayTransform& transform) noexcept { _transform = transform; }
+  const OverlayTransform& CurrentTransform() const noexcept { return _transform; }
   void AddBox(std::string_view path, const OverlayBox& box);
   void AddText(std::string_view path, const TexturePtr& atlas, std::string_view text, Rect box,
                std::span<const OverlayGlyph> glyphs);
@@ -92,6 +120,7 @@ class OverlayFrame {
   std::vector<OverlayItem> _items;
   std::size_t _count = 0;
   Rect _clip{0.0f, 0.0f, -1.0f, -1.0f};
+  OverlayTransform _transform;
   std::vector<OverlayGlyph> _glyphs;
   std::vector<OverlayVertex> _vertices;
   std::vector<std::uint32_t> _indices;

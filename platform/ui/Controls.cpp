@@ -68,11 +68,11 @@ SliderInt::SliderInt(int low, int high, int step, std::string name)
   On(EventType::PointerDown, [this](Event& e) {
     if (!EnabledInHierarchy() || OwnerPanel() == nullptr) return;
     OwnerPanel()->CapturePointer(e.PointerId, *this);
-    SetFromPointer(e.Position.x);
+    SetFromPointer(PanelToLocal(e.Position).x);
   });
   On(EventType::PointerMove, [this](Event& e) {
     if (OwnerPanel() != nullptr && OwnerPanel()->Capturing(e.PointerId) == this)
-      SetFromPointer(e.Position.x);
+      SetFromPointer(PanelToLocal(e.Position).x);
   });
   On(EventType::KeyDown, [this](Event& e) {
     if (e.KeyCode == Key::LeftArrow) SetValue(_value - _step);

@@ -1,6 +1,7 @@
 #include "platform/ui/Element.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Errors.h"
 #include "platform/ui/Panel.h"
@@ -168,6 +169,43 @@ void Element::ClearStyle(std::string_view property) {
   const auto before = _inline.size();
   std::erase_if(_inline, [&](const StyleDeclaration& d) { return d.Property == property; });
   if (_inline.size() != before) MarkStyleDirty();
+}
+
+OverlayTransform Element::LocalTransform() const noexcept {
+  const ResolvedStyle& s = _resolved;
+  if (s.Translate == Vector2{0.0f} && s.Rotate == 0.0f && s.Scale == Vector2{1.0f}) return {};
+  const Vector2 origin{_layout.X + s.OriginX.Resolve(_layout.Width, _layout.Width * 0.5f),
+                       _layout.Y + s.OriginY.Resolve(_layout.Height, _layout.Height * 0.5f)};
+  const float radians = s.Rotate * 0.017453292519943295f;
+  float c = std::cos(radians), n = std::sin(radians);
+  // Quarter turns stay exact, so a turned box keeps whole-pixel edges.
+  if (std::fmod(s.Rotate, 90.0f) == 0.0f) {
+    c = std::round(c);
+    n = std::round(n);
+  }
+  OverlayTransform t;
+  t.X = Vector2{c, n} * s.Scale.x;
+  t.Y = Vector2{-n, c} * s.Scale.y;
+  t.Offset = origin + s.Translate - (t.X * origin.x + t.Y * origin.y);
+  return t;
+}
+
+OverlayTransform Element::PanelTransform() const noexcept {
+  OverlayTransform t = LocalTransform();
+  for (const Element* e = _parent; e != nullptr; e = e->_parent) {
+    const OverlayTransform outer = e->LocalTransform();
+    if (!outer.Identity()) t = outer.Then(t);
+  }
+  return t;
+}
+
+bool Element::ContainsPoint(Vector2 local) const noexcept {
+  return local.x >= 0.0f && local.y >= 0.0f && local.x < _layout.Width && local.y < _layout.Height;
+}
+
+Vector2 Element::PanelToLocal(Vector2 point) const noexcept {
+  const OverlayTransform t = PanelTransform();
+  return t.Identity() ? point : t.Inverse().Apply(point);
 }
 
 Rect Element::ContentRect() const noexcept {

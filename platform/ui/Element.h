@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Rect.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/style/Selector.h"
@@ -119,6 +120,13 @@ class Element {
   // The border box in panel units from the panel's top left.
   Rect Layout() const noexcept { return _layout; }
   Rect ContentRect() const noexcept;
+  // The style's translate, rotate and scale about its origin, in panel
+  // units; this element's alone, and with its ancestors' (what it paints
+  // through). Layout() stays the untransformed box.
+  OverlayTransform LocalTransform() const noexcept;
+  OverlayTransform PanelTransform() const noexcept;
+  // A panel point (as events carry) in the untransformed frame Layout() is in.
+  Vector2 PanelToLocal(Vector2 point) const noexcept;
   // The text laid out in the content box, in panel units from its top left.
   const TextLayout& TextRun() const noexcept { return _run; }
 
@@ -152,6 +160,10 @@ class Element {
   // (either also hears the target). Returns an id for Off.
   int On(EventType type, EventHandler handler, EventPhase phase = EventPhase::BubbleUp);
   void Off(int id) noexcept;
+  // Whether the pointer at `local` (panel units from the border box's top
+  // left, before transforms) is on this element; the whole box unless a
+  // control narrows it (a round button). Children are asked on their own.
+  virtual bool ContainsPoint(Vector2 local) const noexcept;
   // Key navigation moves focus only to focusable, enabled, shown elements.
   bool CanFocus() const noexcept;
 

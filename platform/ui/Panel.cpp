@@ -261,18 +261,23 @@ void Panel::ForgetPointer(Element& element) noexcept {
 }
 
 Element* Panel::Pick(Vector2 p) noexcept {
-  auto visit = [&](auto&& self, Element& e) -> Element* {
+  // `at`: the point in the frame of the element's parent's layout.
+  auto visit = [&](auto&& self, Element& e, Vector2 at) -> Element* {
     const ResolvedStyle& s = e._resolved;
     if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
       return nullptr;
-    const bool inside = e._layout.Contains(p.x, p.y);
+    const OverlayTransform local = e.LocalTransform();
+    if (!local.Identity()) at = local.Inverse().Apply(at);
+    const bool inside = e._layout.Contains(at.x, at.y);
     if (!e._clips || inside)
       for (auto child = e._children.rbegin(); child != e._children.rend(); ++child)
-        if (Element* hit = self(self, **child)) return hit;
-    if (e._picking == PickingMode::Position && e._layout.Contains(p.x, p.y)) return &e;
+        if (Element* hit = self(self, **child, at)) return hit;
+    if (e._picking == PickingMode::Position && inside &&
+        e.ContainsPoint(at - Vector2{e._layout.X, e._layout.Y}))
+      return &e;
     return nullptr;
   };
-  return visit(visit, *_root);
+  return visit(visit, *_root, p);
 }
 
 void Panel::SetHover(Element* target) {
@@ -306,10 +311,13 @@ void Panel::PaintOverlay(OverlayFrame& frame, int screenWidth, int screenHeight)
   (void)screenHeight;
   Refresh();
   _path.clear();
-  Paint(frame, *_root, 1.0f, ScaleFactor());
+  frame.SetTransform({});
+  Paint(frame, *_root, 1.0f, ScaleFactor(), {});
+  frame.SetTransform({});
 }
 
-void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
+void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
+                  const OverlayTransform& outer) {
   const ResolvedStyle& s = e._resolved;
   if (!e._visible || s.DisplayMode == Display::None || s.VisibilityMode == Visibility::Hidden)
     return;
@@ -320,6 +328,13 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
   _path += e._name.empty() ? std::string_view(e.TypeName()) : std::string_view(e._name);
 
   const Rect box{e._layout.X * k, e._layout.Y * k, e._layout.Width * k, e._layout.Height * k};
+  // Items are written in untransformed screen pixels; the transform moves
+  // them (its offset from panel units to pixels).
+  const OverlayTransform local = e.LocalTransform();
+  const OverlayTransform panelTransform = local.Identity() ? outer : outer.Then(local);
+  const OverlayTransform before = frame.CurrentTransform();
+  const OverlayTransform screen{panelTransform.X, panelTransform.Y, panelTransform.Offset * k};
+  frame.SetTransform(screen);
   const bool border = (s.BorderLeft + s.BorderTop + s.BorderRight + s.BorderBottom) > 0.0f &&
                       s.BorderColor.a > 0.0f;
   TexturePtr image;
@@ -355,20 +370,22 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k) {
     frame.AddText(_path, Atlas().Texture(), e._text,
                   {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
   }
-  const Rect outer = frame.CurrentClip();
+  const Rect outerClip = frame.CurrentClip();
   if (e._clips) {
-    Rect clip = box;
-    if (outer.Width >= 0.0f) {
-      const float x0 = std::max(clip.X, outer.X);
-      const float y0 = std::max(clip.Y, outer.Y);
-      const float x1 = std::min(clip.XMax(), outer.XMax());
-      const float y1 = std::min(clip.YMax(), outer.YMax());
+    // A turned clip is kept as its bounds on screen.
+    Rect clip = screen.Identity() ? box : screen.Bounds(box);
+    if (outerClip.Width >= 0.0f) {
+      const float x0 = std::max(clip.X, outerClip.X);
+      const float y0 = std::max(clip.Y, outerClip.Y);
+      const float x1 = std::min(clip.XMax(), outerClip.XMax());
+      const float y1 = std::min(clip.YMax(), outerClip.YMax());
       clip = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
     }
     frame.SetClip(clip);
   }
-  for (auto& child : e._children) Paint(frame, *child, opacity, k);
-  frame.SetClip(outer);
+  for (auto& child : e._children) Paint(frame, *child, opacity, k, panelTransform);
+  frame.SetClip(outerClip);
+  frame.SetTransform(before);
   _path.resize(pathLength);
 }
 

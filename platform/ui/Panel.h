@@ -132,7 +132,9 @@ class Panel final : public OverlaySource {
   void SetHover(Element* target);
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
-  void Paint(OverlayFrame& frame, Element& e, float opacity, float scale);
+  // `outer`: the ancestors' transforms, in panel units.
+  void Paint(OverlayFrame& frame, Element& e, float opacity, float scale,
+             const OverlayTransform& outer);
   void PaintMesh(OverlayFrame& frame, Element& e, Rect box, float opacity, float scale);
 
   std::string _name;

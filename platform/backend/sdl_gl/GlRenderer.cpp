@@ -474,6 +474,10 @@ struct GlRenderer::State {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
+      const OverlayTransform& t = item.Transform;
+      glUniform2f(overlay.At("uAxisX"), t.X.x, t.X.y);
+      glUniform2f(overlay.At("uAxisY"), t.Y.x, t.Y.y);
+      glUniform2f(overlay.At("uOffset"), t.Offset.x, t.Offset.y);
       if (item.Kind == OverlayKind::Box) {
         const OverlayBox& b = item.Box;
         glUniform1i(overlay.At("uMode"), 0);

@@ -411,6 +411,105 @@ const std::vector<PropertyDef>& Table() {
           return true;
         },
         [](ResolvedStyle& s) { return &s.Opacity; });
+    auto pair = [&t](std::string_view name, ApplyFn apply, Vector2* (*at)(ResolvedStyle&)) {
+      t.push_back({.Name = name, .Apply = apply, .Animated = AnimatedKind::Pair, .PairAt = at});
+    };
+    // "none", or x then y (one value: both; y 0 for translate).
+    pair(
+        "translate",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          if (Trim(v) == "none") {
+            s.Translate = Vector2{0.0f};
+            return true;
+          }
+          const auto words = Words(v);
+          if (words.empty() || words.size() > 2) return Fail(e, "expected one or two lengths", v);
+          Vector2 out{0.0f};
+          for (std::size_t i = 0; i < words.size(); ++i) {
+            Length l;
+            if (!ParseLength(words[i], l, false) || l.Kind != Length::Unit::Px)
+              return Fail(e, "not a pixel length", words[i]);
+            out[static_cast<int>(i)] = l.Value;
+          }
+          s.Translate = out;
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.Translate; });
+    pair(
+        "scale",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          if (Trim(v) == "none") {
+            s.Scale = Vector2{1.0f};
+            return true;
+          }
+          const auto words = Words(v);
+          if (words.empty() || words.size() > 3) return Fail(e, "expected one to three numbers", v);
+          Vector2 out{1.0f};
+          for (std::size_t i = 0; i < words.size(); ++i) {
+            float n = 0.0f;
+            if (!ParseNumber(words[i], n)) return Fail(e, "not a number", words[i]);
+            // A third (z) factor is allowed and has nothing to scale.
+            if (i < 2) out[static_cast<int>(i)] = n;
+          }
+          if (words.size() == 1) out.y = out.x;
+          s.Scale = out;
+          return true;
+        },
+        [](ResolvedStyle& s) { return &s.Scale; });
+    number(
+        "rotate",
+        [](ResolvedStyle& s, std::string_view v, std::string& e) {
+          const std::string_view text = Trim(v);
+          if (text == "none") {
+            s.Rotate = 0.0f;
+            return true;
+          }
+          // deg, turn, rad or a bare number of degrees.
+          struct UnitOf {
+            std::string_view Suffix;
+            float Degrees;
+          };
+          static constexpr std::array<UnitOf, 3> units{
+              {{"deg", 1.0f}, {"turn", 360.0f}, {"rad", 57.29577951f}}};
+          for (const UnitOf& u : units)
+            if (text.size() > u.Suffix.size() &&
+                text.substr(text.size() - u.Suffix.size()) == u.Suffix) {
+              float n = 0.0f;
+              if (!ParseNumber(text.substr(0, text.size() - u.Suffix.size()), n))
+                return Fail(e, "not an angle", text);
+              s.Rotate = n * u.Degrees;
+              return true;
+            }
+          return ApplyNumber(s.Rotate, text, e, false) || Fail(e, "not an angle", text);
+        },
+        [](ResolvedStyle& s) { return &s.Rotate; });
+    // One or two of a length, a percentage or left / center / right (x) and
+    // top / center / bottom (y); one value leaves the other centred.
+    plain("transform-origin", [](ResolvedStyle& s, std::string_view v, std::string& e) {
+      const auto words = Words(v);
+      if (words.empty() || words.size() > 2) return Fail(e, "expected one or two positions", v);
+      Length x = Length::Percent(50.0f), y = Length::Percent(50.0f);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        Length* into = i == 0 ? &x : &y;
+        if (w == "left") {
+          x = Length::Percent(0.0f);
+        } else if (w == "right") {
+          x = Length::Percent(100.0f);
+        } else if (w == "top") {
+          y = Length::Percent(0.0f);
+        } else if (w == "bottom") {
+          y = Length::Percent(100.0f);
+        } else if (w == "center") {
+          *into = Length::Percent(50.0f);
+        } else if (!ParseLength(w, *into, false)) {
+          return Fail(e, "not a position", w);
+        }
+      }
+      s.OriginX = x;
+      s.OriginY = y;
+      return true;
+    });
     colour(
         "color",
         [](ResolvedStyle& s, std::string_view v, std::string& e) {

@@ -9,7 +9,7 @@
 
 namespace platform::ui {
 
-enum class AnimatedKind : std::uint8_t { None = 0, Number = 1, Length = 2, Color = 3 };
+enum class AnimatedKind : std::uint8_t { None = 0, Number = 1, Length = 2, Color = 3, Pair = 4 };
 
 struct PropertyDef {
   std::string_view Name;
@@ -19,6 +19,7 @@ struct PropertyDef {
   float* (*NumberAt)(ResolvedStyle&) = nullptr;
   Length* (*LengthAt)(ResolvedStyle&) = nullptr;
   Color* (*ColourAt)(ResolvedStyle&) = nullptr;
+  Vector2* (*PairAt)(ResolvedStyle&) = nullptr;
 };
 
 // Null for a name the toolkit does not know. Custom properties ("--x") are

@@ -84,6 +84,14 @@ struct ResolvedStyle {
   std::string BackgroundImage;
   Color ImageTint = Colors::White;
   float Opacity = 1.0f;
+  // Transforms move what an element paints and where it is picked, about
+  // its origin (a point of its border box), not its layout: translate, then
+  // rotate (degrees, clockwise on screen), then scale.
+  Vector2 Translate{0.0f};
+  float Rotate = 0.0f;
+  Vector2 Scale{1.0f};
+  Length OriginX = Length::Percent(50.0f);
+  Length OriginY = Length::Percent(50.0f);
   // Inherited.
   Color TextColor = Colors::White;
   float FontSize = 16.0f;

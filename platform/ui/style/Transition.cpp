@@ -22,6 +22,12 @@ bool ReadAnimated(const PropertyDef& property, const ResolvedStyle& style,
       out = {c.r, c.g, c.b, c.a};
       return true;
     }
+    case AnimatedKind::Pair: {
+      const Vector2 v = *property.PairAt(s);
+      out[0] = v.x;
+      out[1] = v.y;
+      return true;
+    }
     case AnimatedKind::None:
       return false;
   }
@@ -39,6 +45,9 @@ void WriteAnimated(const PropertyDef& property, ResolvedStyle& style,
       break;
     case AnimatedKind::Color:
       *property.ColourAt(style) = Color{value[0], value[1], value[2], value[3]};
+      break;
+    case AnimatedKind::Pair:
+      *property.PairAt(style) = Vector2{value[0], value[1]};
       break;
     case AnimatedKind::None:
       break;
