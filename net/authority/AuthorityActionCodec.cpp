@@ -268,8 +268,7 @@ bool AuthorityActionCodec::TryDecodeBatch(std::span<const std::uint8_t> buffer, 
                                           const AuthorityActionScope& expected,
                                           AuthorityActionBatch* destination) {
   std::int32_t context = 0, count = 0;
-  if (destination == nullptr ||
-      !ReadHeader(buffer, length, BatchMagic, expected, context, count) ||
+  if (destination == nullptr || !ReadHeader(buffer, length, BatchMagic, expected, context, count) ||
       !CountValid(count, AuthorityActionBatch::Capacity) ||
       length != BatchPrefix + ActionBytes * count)
     return false;
@@ -310,8 +309,8 @@ bool AuthorityActionCodec::TryDecodeResults(std::span<const std::uint8_t> buffer
     result.Outcome = static_cast<AuthorityActionOutcome>(r.Int());
     const std::int32_t refusal = r.Int();
     if (refusal < -1 || refusal > MaxRefusal) return false;
-    result.Refusal = refusal >= 0 ? std::optional(static_cast<sim::RefuseReason>(refusal))
-                                  : std::nullopt;
+    result.Refusal =
+        refusal >= 0 ? std::optional(static_cast<sim::RefuseReason>(refusal)) : std::nullopt;
     if (!ValidResult(expected, result)) return false;
   }
   destination->Scope = expected;

@@ -133,9 +133,8 @@ void AuthorityGameActionDelivery::Bind(const AuthorityActionScope& scope, std::i
                                        std::int32_t highWater, std::int64_t replayFloor) {
   if (!scope.Valid() || context < 1 || highWater < 0 || replayFloor < 0)
     throw sim::ArgumentOutOfRangeException("scope", "The delivery needs a valid scope.");
-  if (_scope.Valid() &&
-      (scope.Session != _scope.Session || scope.SeatId != _scope.SeatId ||
-       scope.OccupantGeneration != _scope.OccupantGeneration)) {
+  if (_scope.Valid() && (scope.Session != _scope.Session || scope.SeatId != _scope.SeatId ||
+                         scope.OccupantGeneration != _scope.OccupantGeneration)) {
     _head = 0;
     _count = 0;
     _stagedFrame = -1;
@@ -266,8 +265,8 @@ int AuthorityGameActionDelivery::WriteResultAck(std::span<std::uint8_t> bytes) c
 }
 
 bool AuthorityGameActionDelivery::TryReadResultAck(const AuthorityActionScope& scope,
-                                                   std::span<const std::uint8_t> bytes,
-                                                   int length, std::int64_t& serial) {
+                                                   std::span<const std::uint8_t> bytes, int length,
+                                                   std::int64_t& serial) {
   serial = 0;
   if (!scope.Valid() || length != AckBytes || bytes.size() < AckBytes) return false;
   AuthorityActionCodec::Reader r{bytes.first(AckBytes), 0};

@@ -248,10 +248,10 @@ void AuthorityActions::ObserveStep(const sim::SimWorld* world,
       if (e.Type == sim::SimEventType::ActionRefused && e.Subject == seat.InjectedActor &&
           e.Amount == kind)
         refusal = static_cast<sim::RefuseReason>(e.Other);
-    CompleteAction(seat,
-                   refusal.has_value() ? AuthorityActionOutcome::Refused
-                                       : AuthorityActionOutcome::Accepted,
-                   refusal, stateRevision, world->Tick);
+    CompleteAction(
+        seat,
+        refusal.has_value() ? AuthorityActionOutcome::Refused : AuthorityActionOutcome::Accepted,
+        refusal, stateRevision, world->Tick);
     seat.Injected = false;
   }
   _preparedTick = -1;

@@ -28,8 +28,7 @@ int HighestPlayerId(const sim::SimWorld& world) {
 
 }  // namespace
 
-AuthorityGameHostSession::AuthorityGameHostSession(std::int32_t session,
-                                                   AuthoritySeatWire hostWire,
+AuthorityGameHostSession::AuthorityGameHostSession(std::int32_t session, AuthoritySeatWire hostWire,
                                                    const AuthorityGameLimits& limits)
     : _session(session),
       _bots(std::make_unique<sim::BotParty>()),
@@ -295,9 +294,9 @@ std::span<const sim::PlayerCommand> AuthorityGameHostSession::PrepareCommands() 
   if (!first) return _preparedCommands;
   std::vector<sim::PlayerCommand> before;
   if (BotCommandsObserved) before.assign(queued.begin(), queued.end());
-  _preparedCommands = _bots->Count() > 0 ? std::span<const sim::PlayerCommand>(
-                                               _bots->Commands(world, queued, -1))
-                                         : queued;
+  _preparedCommands = _bots->Count() > 0
+                          ? std::span<const sim::PlayerCommand>(_bots->Commands(world, queued, -1))
+                          : queued;
   _prepared = true;
   if (BotCommandsObserved) BotCommandsObserved(world, before, _preparedCommands);
   return _preparedCommands;
@@ -523,9 +522,9 @@ bool AuthorityGameHostSession::RestoreGuestBody(std::int32_t seatId) {
   if (HubBound()) {
     const sim::PlayerState* first = world->FindPlayer(1);
     const sim::Vec2 at = first != nullptr ? first->Position : sim::Vec2{};
-    const sim::AbilityId basic =
-        cls >= 0 ? sim::ClassCatalog::Get(static_cast<sim::ClassId>(cls)).Basic
-                 : sim::AbilityId::None;
+    const sim::AbilityId basic = cls >= 0
+                                     ? sim::ClassCatalog::Get(static_cast<sim::ClassId>(cls)).Basic
+                                     : sim::AbilityId::None;
     sim::PlayerState& player = world->AddPlayer(view.ActorId, at, basic, sim::AbilityId::None);
     player.HubClass = cls;
     world->Flow().Rebuild(world->Players, world->Tick);

@@ -145,8 +145,7 @@ class AuthorityGameHostSession {
     return {view.SeatId, view.OccupantGeneration, view.ConnectionGeneration};
   }
   AuthorityActionScope ScopeOf(const AuthoritySeatView& view) const noexcept {
-    return {_session, view.SeatId, view.OccupantGeneration, _phaseEpoch,
-            view.ConnectionGeneration};
+    return {_session, view.SeatId, view.OccupantGeneration, _phaseEpoch, view.ConnectionGeneration};
   }
   void DropActor(const AuthoritySeatView& view);
 

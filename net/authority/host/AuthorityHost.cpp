@@ -120,12 +120,11 @@ bool AuthorityHost::Submit(std::int32_t boundPlayerId, const AuthorityInput& inp
     ++RejectedInputs;
     return false;
   };
-  if (boundPlayerId < 1 || s < 0 || IsBot(boundPlayerId) ||
-      input.Command.PlayerId != boundPlayerId)
+  if (boundPlayerId < 1 || s < 0 || IsBot(boundPlayerId) || input.Command.PlayerId != boundPlayerId)
     return reject();
   const std::int32_t seq = input.Sequence;
-  if (seq < 1 || seq <= _ack[U(s)] || static_cast<std::int64_t>(seq) <=
-                                           static_cast<std::int64_t>(_received[U(s)]) - SeenCells)
+  if (seq < 1 || seq <= _ack[U(s)] ||
+      static_cast<std::int64_t>(seq) <= static_cast<std::int64_t>(_received[U(s)]) - SeenCells)
     return reject();
   std::int32_t& seen = _seen[U(s * SeenCells + seq % SeenCells)];
   if (seen == seq) return reject();
@@ -151,8 +150,8 @@ bool AuthorityHost::Submit(std::int32_t boundPlayerId, const AuthorityInput& inp
   if (cell.Sequence != 0 && cell.Tick == input.Tick && cell.Sequence > seq) return false;
   cell = input;
   if (_immediateDash && input.Pressed == Bits(sim::Buttons::Dash) &&
-      input.PressSequence > _pressAck[U(s)] &&
-      input.PressSequence > _defense[U(s)].PressSequence && input.PressExpires >= tick + 1)
+      input.PressSequence > _pressAck[U(s)] && input.PressSequence > _defense[U(s)].PressSequence &&
+      input.PressExpires >= tick + 1)
     _defense[U(s)] = input;
   return true;
 }
@@ -206,8 +205,7 @@ std::span<const sim::PlayerCommand> AuthorityHost::PrepareCommands() {
     return _commands;
   }
   if (tick != _observedTick)
-    throw sim::InvalidOperationException(
-        "Simulation advanced without prepared authority commands");
+    throw sim::InvalidOperationException("Simulation advanced without prepared authority commands");
   RefreshRoster();
   const std::int32_t target = tick + 1;
   const auto& players = _sim->World().Players;

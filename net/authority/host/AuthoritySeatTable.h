@@ -24,9 +24,7 @@ struct AuthorityResumeKey {
   // ArgumentException "A resume key needs32bytes" ("secret") unless 32 bytes.
   static AuthorityResumeKey FromSecret(std::span<const std::uint8_t> secret);
 
-  constexpr bool Valid() const noexcept {
-    return (A | B | C | D | E | F | G | H) != 0;
-  }
+  constexpr bool Valid() const noexcept { return (A | B | C | D | E | F | G | H) != 0; }
   // An all-zero key matches nothing, not even another all-zero key.
   constexpr bool Matches(const AuthorityResumeKey& other) const noexcept {
     return Valid() && other.Valid() && *this == other;

@@ -21,8 +21,7 @@ using sim::PlayerAction;
 
 const AuthorityActionScope Scope(7, 2, 3, 4, 5);
 
-std::unique_ptr<AuthorityActionBatch> BatchOf(std::vector<PlayerAction> actions,
-                                              int sequence = 1) {
+std::unique_ptr<AuthorityActionBatch> BatchOf(std::vector<PlayerAction> actions, int sequence = 1) {
   auto b = std::make_unique<AuthorityActionBatch>();
   b->Scope = Scope;
   b->Id = {Scope.Session, Scope.SeatId, Scope.OccupantGeneration, Scope.PhaseEpoch, sequence};
@@ -34,9 +33,9 @@ std::unique_ptr<AuthorityActionBatch> BatchOf(std::vector<PlayerAction> actions,
 
 AuthorityActionResult ResultOf(int sequence, std::int64_t serial, AuthorityActionOutcome outcome,
                                std::optional<sim::RefuseReason> refusal = std::nullopt) {
-  return AuthorityActionResult({Scope.Session, Scope.SeatId, Scope.OccupantGeneration,
-                                Scope.PhaseEpoch, sequence},
-                               0, 10, 3, serial, outcome, refusal);
+  return AuthorityActionResult(
+      {Scope.Session, Scope.SeatId, Scope.OccupantGeneration, Scope.PhaseEpoch, sequence}, 0, 10, 3,
+      serial, outcome, refusal);
 }
 
 TEST(AuthorityActionCodec, BatchSizesFollowTheActionCount) {
@@ -69,7 +68,8 @@ TEST(AuthorityActionCodec, ActionsThatMayNotTravelAreNeitherWrittenNorDecoded) {
       {"PickCard 11", PlayerAction::PickCard(11)},
       {"RerollCard 3", PlayerAction::RerollCard(3)},
       {"SetKit ability 0", PlayerAction(ActionKind::SetKit, 4, sim::AbilityId::None)},
-      {"Learn with ability", PlayerAction(ActionKind::LearnNode, 1, static_cast<sim::AbilityId>(1))},
+      {"Learn with ability",
+       PlayerAction(ActionKind::LearnNode, 1, static_cast<sim::AbilityId>(1))},
       {"spawn count 0", PlayerAction::SpawnEnemies(sim::PlayerAction::PackSpawn(
                             static_cast<sim::EnemyKind>(1), sim::EnemyModifier::None, 0))},
       {"spawn modifier 5", PlayerAction::SpawnEnemies(1 | 5 << 8 | 1 << 16)},
@@ -95,8 +95,8 @@ TEST(AuthorityActionCodec, ActionsThatMayNotTravelAreNeitherWrittenNorDecoded) {
     EXPECT_FALSE(codec.TryDecodeBatch(patched, 64, Scope, into.get()));
     EXPECT_EQ(into->Count, 0);
   }
-  EXPECT_TRUE(AuthorityActionCodec::ValidAction(
-      PlayerAction::SetKit(static_cast<sim::AbilityId>(2), 203)));
+  EXPECT_TRUE(
+      AuthorityActionCodec::ValidAction(PlayerAction::SetKit(static_cast<sim::AbilityId>(2), 203)));
   EXPECT_TRUE(AuthorityActionCodec::ValidAction(PlayerAction::PickCard(10)));
 }
 
@@ -143,10 +143,10 @@ TEST(AuthorityActionCodec, ResultsRoundTripAndBadOnesAreRefused) {
     return codec.TryDecodeResults(patched, 100, Scope, out.get());
   };
   EXPECT_TRUE(refusalAt(36, 1, 0));
-  EXPECT_FALSE(refusalAt(36, 1, -1));   // refused without a reason
-  EXPECT_FALSE(refusalAt(36, 0, 4));    // accepted with one
-  EXPECT_FALSE(refusalAt(36, 1, 33));   // a reason out of range
-  EXPECT_FALSE(refusalAt(36, 8, -1));   // an outcome out of range
+  EXPECT_FALSE(refusalAt(36, 1, -1));  // refused without a reason
+  EXPECT_FALSE(refusalAt(36, 0, 4));   // accepted with one
+  EXPECT_FALSE(refusalAt(36, 1, 33));  // a reason out of range
+  EXPECT_FALSE(refusalAt(36, 8, -1));  // an outcome out of range
 
   batch->Results[0].Refusal = static_cast<sim::RefuseReason>(1);
   EXPECT_EQ(codec.WriteResults(batch.get(), bytes), 0);

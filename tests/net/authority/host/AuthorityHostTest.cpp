@@ -152,8 +152,7 @@ TEST(AuthorityHost, CastPressesApplyOnlyInTheirRoomAndAfterARelease) {
   const int t = in.Tick();
   const Vec2 target(3, 4);
   const auto cast = [&](int sequence, int expires, int room) {
-    return AuthorityCastPress(sequence, expires, room,
-                              Move(1, Vec2{}, Buttons::Primary, target));
+    return AuthorityCastPress(sequence, expires, room, Move(1, Vec2{}, Buttons::Primary, target));
   };
   in.Host->CastRoom = 2;
   // Made in room 1: never applied, its button stripped.
