@@ -37,9 +37,9 @@ std::vector<Bytes> Seeds() {
   results->Count = 2;
   results->Results[0] = net::AuthorityActionResult({3, 2, 1, 4, 1}, 0, 9, 2, 1,
                                                    net::AuthorityActionOutcome::Accepted, {});
-  results->Results[1] = net::AuthorityActionResult(
-      {3, 2, 1, 4, 1}, 1, 9, 2, 2, net::AuthorityActionOutcome::Refused,
-      static_cast<sim::RefuseReason>(4));
+  results->Results[1] =
+      net::AuthorityActionResult({3, 2, 1, 4, 1}, 1, 9, 2, 2, net::AuthorityActionOutcome::Refused,
+                                 static_cast<sim::RefuseReason>(4));
   seeds.emplace_back(bytes.begin(), bytes.begin() + codec.WriteResults(results.get(), bytes));
   return seeds;
 }

@@ -74,6 +74,8 @@ class AuthorityGameHostSession {
   std::int32_t RoomGeneration() const noexcept { return _room; }
   std::int64_t SimulationSteps() const noexcept { return _simulationSteps; }
   const AuthoritySeatTable& Seats() const noexcept { return _seats; }
+  // The game loop's hub admission gives arriving guests their actors here.
+  AuthoritySeatTable& Seats() noexcept { return _seats; }
   AuthorityGamePublisher& Publisher() noexcept { return _publisher; }
   const AuthorityActions& Actions() const noexcept { return *_actions; }
   AuthorityPresentationCapture* Presentation() const noexcept { return _presentation.get(); }

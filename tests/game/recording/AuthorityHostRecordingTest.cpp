@@ -57,8 +57,9 @@ Played Play(bool guest) {
   session.PreparePhaseBots(Seed, true);
   std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer};
   for (int seat = 2; seat <= 4; ++seat)
-    classes.push_back(session.SeatClass(seat) >= 0 ? static_cast<sim::ClassId>(session.SeatClass(seat))
-                                                   : sim::ClassId::Stormcaller);
+    classes.push_back(session.SeatClass(seat) >= 0
+                          ? static_cast<sim::ClassId>(session.SeatClass(seat))
+                          : sim::ClassId::Stormcaller);
   sim::Simulation simulation(nullptr, Seed);
   simulation.StartRun(Seed, classes);
   std::vector<net::AuthoritySeatActor> actors;
@@ -69,15 +70,17 @@ Played Play(bool guest) {
 
   sim::SimWorld& world = simulation.World();
   std::ostringstream out;
-  auto recorder = std::make_shared<game::RunRecorder>(
-      game_testing::HeaderOf(simulation, Seed, classes),
-      std::make_unique<game::RunRecordingStreamSink>(out));
+  auto recorder =
+      std::make_shared<game::RunRecorder>(game_testing::HeaderOf(simulation, Seed, classes),
+                                          std::make_unique<game::RunRecordingStreamSink>(out));
   game::RunRecorder::Attach(world, recorder);
 
   int hostSequence = 0;
   int guestSequence = 0;
   int batch = 0;
   bool connected = guest;
+  std::int64_t captured = 0;
+  int withEffectEnds = 0;
   net::AuthorityGameFailure failure{};
   while (world.Tick < Ticks && !world.Run->Over) {
     if (guest && world.Tick == 600) {
@@ -113,12 +116,20 @@ Played Play(bool guest) {
     const std::vector<sim::SimEvent> events = simulation.Step(commands);
     if (auto attached = game::RunRecorder::For(&world)) attached->Stepped(world);
     session.ObserveStep(&events);
+    // What the driver does with each tick's presentation.
+    captured += session.Presentation()->Batch().EventCount();
+    session.Presentation()->ClearBatch();
+    if (!session.Outcomes().EffectEnds().empty()) ++withEffectEnds;
     session.TryPublish(world.Tick / 30.0, failure);
   }
   recorder->Close(world);
   // Each bot decided once a tick, however often the commands were asked for.
   EXPECT_EQ(session.Bots().Decisions, (guest ? 2 : 3) * world.Tick);
   EXPECT_EQ(session.MissingInputs(), 0);
+  EXPECT_EQ(session.Presentation()->Faults(), 0);
+  EXPECT_TRUE(session.Presentation()->Enabled());
+  EXPECT_GT(captured, 0);
+  EXPECT_GT(withEffectEnds, 0);
   EXPECT_EQ(session.RejectedInputs(), 0);
   EXPECT_GT(session.Publisher().Sequence(), world.Tick / 2 - 2);
 

@@ -107,7 +107,8 @@ TEST(AuthorityGameHostSession, PublishesEveryFifteenthOfASecondOnAGridFromZero) 
   }
 
   // The guest gets the newest frame and a receipt only once it has an actor.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(session->Publisher().MaximumPacketBytes()));
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(session->Publisher().MaximumPacketBytes()));
   int n = 0;
   EXPECT_TRUE(session->TryWriteState(GuestWire, bytes, n, failure));
   EXPECT_GT(n, 0);
@@ -236,7 +237,8 @@ TEST(AuthorityGameHostSession, UnboundOrSuspendedHostsRefuseToStep) {
   const int tick = run->World().Tick;
   const sim::PlayerCommand move(1, sim::Vec2(1, 0), sim::Vec2(0, 4), sim::Buttons::None,
                                 std::nullopt, {});
-  EXPECT_TRUE(session->SubmitInput(HostWire, 1, net::AuthorityInput(1, tick + 2, move, 0, 0, 0, {})));
+  EXPECT_TRUE(
+      session->SubmitInput(HostWire, 1, net::AuthorityInput(1, tick + 2, move, 0, 0, 0, {})));
   EXPECT_FALSE(
       session->SubmitInput(HostWire, 2, net::AuthorityInput(2, tick + 3, move, 0, 0, 0, {})));
   session->SetHostSuspended(true);
@@ -314,6 +316,37 @@ TEST(AuthorityGameHostSession, AGuestWhoReconnectsInARunGetsItsBodyBackWithItsRu
   AuthoritySeatView view;
   EXPECT_FALSE(session->Seats().TryGetSeat(2, view));
   EXPECT_EQ(run->World().FindPlayer(2), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AuthorityGameHostSession, AutomaticBotChoicesFollowTheHumansClasses) {
+  auto session = NewSession();
+  auto hub = NewHub();
+  ASSERT_TRUE(session->BindWorld(hub.get(), ActorsOf(*session, 1)));
+  // A guest arrives in the hub as the game loop admits one.
+  AuthoritySeatBinding binding;
+  ASSERT_EQ(session->ClaimGuest(ClaimOf(1), GuestWire, binding), AuthoritySeatAdmission::Claimed);
+  hub->World().AddHubPlayer(2, sim::Vec2(2, 0));
+  ASSERT_TRUE(session->Seats().SetPhaseActors(session->PhaseEpoch(), ActorsOf(*session, 2)));
+  session->NotifyContextChanged();
+  session->Step();
+  const ClassId third = session->BotChoiceFor(3).Loadout.Class;
+  const ClassId fourth = session->BotChoiceFor(4).Loadout.Class;
+  ASSERT_NE(third, fourth);
+  // The two people take the companions' classes: seat 3 moves to the one left.
+  hub->World().FindPlayer(1)->HubClass = static_cast<int>(third);
+  hub->World().FindPlayer(2)->HubClass = static_cast<int>(fourth);
+  const std::int32_t metadata = session->MetadataRevision();
+  session->Step();
+  EXPECT_EQ(session->MetadataRevision(), metadata + 1);
+  EXPECT_NE(session->BotChoiceFor(3).Loadout.Class, third);
+  EXPECT_NE(session->BotChoiceFor(3).Loadout.Class, fourth);
+  EXPECT_EQ(session->BotChoiceFor(4).Loadout.Class, fourth);
+  session->Step();
+  EXPECT_EQ(session->MetadataRevision(), metadata + 1);
 }
 
 }  // namespace

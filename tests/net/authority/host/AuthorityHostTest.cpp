@@ -85,6 +85,10 @@ TEST(AuthorityHost, InputsAreFiledFromTheNextTickUpTo24Ahead) {
       {"a press expiring too late", 1, Input(11, t + 3, Move(1, East), 1, 16, t + 31)},
       {"sequence 0", 1, Input(0, t + 3, Move(1, East))},
       {"an actor without a slot", 3, Input(12, t + 3, Move(3, East))},
+      {"five actions", 1,
+       Input(13, t + 3,
+             PlayerCommand(1, East, Vec2{}, Buttons::None,
+                           std::vector(5, sim::PlayerAction::Ping(1)), {}))},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Name);
@@ -92,6 +96,15 @@ TEST(AuthorityHost, InputsAreFiledFromTheNextTickUpTo24Ahead) {
     EXPECT_FALSE(in.Host->Submit(c.Actor, c.Input));
     EXPECT_EQ(in.Host->RejectedInputs, before + 1);
   }
+}
+
+TEST(AuthorityHost, AnInputSixtyFourBehindTheNewestIsRefused) {
+  Intake in;
+  const int t = in.Tick();
+  ASSERT_TRUE(in.Host->Submit(1, Input(70, t + 2, Move(1, East))));
+  EXPECT_FALSE(in.Host->Submit(1, Input(6, t + 3, Move(1, East))));
+  EXPECT_TRUE(in.Host->Submit(1, Input(7, t + 3, Move(1, East))));
+  EXPECT_EQ(in.Host->RejectedInputs, 1);
 }
 
 TEST(AuthorityHost, TheHigherSequenceWinsATickWhicheverArrivesFirst) {
