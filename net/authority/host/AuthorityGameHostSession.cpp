@@ -124,11 +124,12 @@ bool AuthorityGameHostSession::BindWorld(sim::Simulation* sim,
   }
   if (!hostSeated) return false;
   RememberSeatClasses();
+  // Taken first: at its limit it throws before anything changed.
+  const std::int32_t nextState = NextStateSequence();
   if (!_seats.SetPhaseActors(_phaseEpoch + 1, actors)) return false;
 
   const sim::SimWorld* old = World();
-  _actions->Flush(AuthorityActionOutcome::StalePhase, NextStateSequence(),
-                  old != nullptr ? old->Tick : 0);
+  _actions->Flush(AuthorityActionOutcome::StalePhase, nextState, old != nullptr ? old->Tick : 0);
   _presentation.reset();
   _outcomes.ClearOutcomes();
 
