@@ -169,4 +169,24 @@ bool Remove(sim::SimWorld& world, std::int32_t actorId) {
 }
 
 }  // namespace RunEdits
+
+sim::PlayerState& RecordedRunEdits::Arrive(sim::Simulation& simulation, std::int32_t actorId,
+                                           sim::ClassId cls) {
+  return RunEdits::Arrive(simulation, actorId, cls);
+}
+
+bool RecordedRunEdits::Remove(sim::SimWorld& world, std::int32_t actorId) {
+  return RunEdits::Remove(world, actorId);
+}
+
+void RecordedRunEdits::Seat(const sim::SimWorld& world, std::int32_t seatId, std::int32_t actorId,
+                            bool bot) {
+  if (const auto recorder = RunRecorder::For(&world))
+    recorder->Seat(
+        net::RunRecordingSeat{.SeatId = seatId,
+                              .ActorId = actorId,
+                              .Kind = bot ? net::RunSeatKind::Bot : net::RunSeatKind::Human,
+                              .ClaimedPlayerId = {}});
+}
+
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/recording/IRunRecordingSink.h"
+#include "net/authority/host/IAuthorityRunEdits.h"
 #include "net/recording/RunRecordWriter.h"
 #include "net/recording/RunRecordingFormat.h"
 #include "sim/core/PlayerCommand.h"
@@ -82,4 +83,16 @@ sim::PlayerState& Arrive(sim::Simulation& simulation, std::int32_t actorId, sim:
 bool Remove(sim::SimWorld& world, std::int32_t actorId);
 
 }  // namespace RunEdits
+
+// The authority host's edits of its bound world, recorded as the runner's
+// own are, so a party run's recording replays what the host stepped.
+class RecordedRunEdits final : public net::IAuthorityRunEdits {
+ public:
+  sim::PlayerState& Arrive(sim::Simulation& simulation, std::int32_t actorId,
+                           sim::ClassId cls) override;
+  bool Remove(sim::SimWorld& world, std::int32_t actorId) override;
+  void Seat(const sim::SimWorld& world, std::int32_t seatId, std::int32_t actorId,
+            bool bot) override;
+};
+
 }  // namespace game
