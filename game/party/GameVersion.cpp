@@ -33,8 +33,9 @@ std::string AuthorityConnectionVersionOf(std::string_view productVersion) {
                                  "productVersion");
   for (const char c : version)
     if (c < 33 || c > 126)
-      throw sim::ArgumentException("The connection version holds a character that is not printable ASCII.",
-                                   "productVersion");
+      throw sim::ArgumentException(
+          "The connection version holds a character that is not printable ASCII.",
+          "productVersion");
   return version;
 }
 

@@ -20,21 +20,22 @@ void WriteI32(std::uint8_t* out, std::int32_t value) {
 
 std::int32_t ReadI32(std::span<const std::uint8_t> data, int at) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= std::uint32_t{data[static_cast<std::size_t>(at + i)]} << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= std::uint32_t{data[static_cast<std::size_t>(at + i)]} << (8 * i);
   return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
 
-Party::Party(net::IPartyTransport* transport, std::int32_t seed) : _transport(transport), _seed(seed) {
+Party::Party(net::IPartyTransport* transport, std::int32_t seed)
+    : _transport(transport), _seed(seed) {
   if (transport == nullptr) throw sim::ArgumentNullException("transport");
   _localName = Preferences::PlayerName();
   _joinedToken = _transport->Joined.Subscribe([this](int id) { OnJoined(id); });
   _leftToken = _transport->Left.Subscribe([this](int id) { OnLeft(id); });
-  _receivedToken = _transport->Received.Subscribe(
-      [this](int from, std::span<const std::uint8_t> data, int length) {
-        OnReceived(from, data, length);
-      });
+  _receivedToken =
+      _transport->Received.Subscribe([this](int from, std::span<const std::uint8_t> data,
+                                            int length) { OnReceived(from, data, length); });
   Sync();
 }
 
@@ -234,7 +235,8 @@ void Party::BroadcastState() {
   const std::string& name = _localName;
   const auto nameBytes = static_cast<int>(std::min<std::size_t>(name.size(), MaxNameLength));
   out[at++] = static_cast<std::uint8_t>(nameBytes);
-  for (int i = 0; i < nameBytes; ++i) out[at++] = static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < nameBytes; ++i)
+    out[at++] = static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)]);
   const std::string auth = _localAuthId.value_or(std::string());
   out[at++] = static_cast<std::uint8_t>(auth.size());
   for (const char c : auth) out[at++] = static_cast<std::uint8_t>(c);
@@ -258,7 +260,8 @@ void Party::OnLeft(int transportId) {
 }
 
 void Party::OnReceived(int from, std::span<const std::uint8_t> data, int length) {
-  if (data.data() == nullptr || length <= 0 || static_cast<std::size_t>(length) > data.size()) return;
+  if (data.data() == nullptr || length <= 0 || static_cast<std::size_t>(length) > data.size())
+    return;
   Sync();
   switch (data[0]) {
     case TagClose:
@@ -292,14 +295,15 @@ void Party::ReadState(int from, std::span<const std::uint8_t> data, int length) 
   int at = StateBytes;
   const int nameLength = data[static_cast<std::size_t>(at++)];
   if (nameLength > MaxNameLength || at + nameLength > length) return;
-  std::string name(reinterpret_cast<const char*>(data.data() + at), static_cast<std::size_t>(nameLength));
+  std::string name(reinterpret_cast<const char*>(data.data() + at),
+                   static_cast<std::size_t>(nameLength));
   at += nameLength;
   if (PlayerNames::IsValid(name)) _names[index] = std::move(name);
   if (at >= length) return;
   const int authLength = data[static_cast<std::size_t>(at++)];
   if (authLength > MaxAuthIdLength || at + authLength > length) return;
-  std::optional<std::string> auth(
-      std::string(reinterpret_cast<const char*>(data.data() + at), static_cast<std::size_t>(authLength)));
+  std::optional<std::string> auth(std::string(reinterpret_cast<const char*>(data.data() + at),
+                                              static_cast<std::size_t>(authLength)));
   _auths[index] = IsSendableAuthId(auth) ? auth : std::nullopt;
 }
 
@@ -316,7 +320,8 @@ void Party::ReadStart(int from, std::span<const std::uint8_t> data, int length) 
   std::vector<std::int32_t> classes(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     ids[static_cast<std::size_t>(i)] = ReadI32(data, StartHeaderBytes + StartMemberBytes * i);
-    classes[static_cast<std::size_t>(i)] = ReadI32(data, StartHeaderBytes + StartMemberBytes * i + 4);
+    classes[static_cast<std::size_t>(i)] =
+        ReadI32(data, StartHeaderBytes + StartMemberBytes * i + 4);
   }
   const int practiceAt = StartHeaderBytes + StartMemberBytes * count;
   const bool practice = practiceAt < length && data[static_cast<std::size_t>(practiceAt)] == 1;
@@ -393,7 +398,8 @@ bool Party::Begin(std::int32_t seed, const std::vector<std::int32_t>& ids,
 std::shared_ptr<net::lockstep::Session> Party::HubSession() {
   Sync();
   if (!_transport->IsHost()) return nullptr;
-  auto session = std::make_shared<net::lockstep::Session>(net::lockstep::Session::HostPlayerId, true);
+  auto session =
+      std::make_shared<net::lockstep::Session>(net::lockstep::Session::HostPlayerId, true);
   session->MapTransportIds(std::vector<std::int32_t>{_transport->LocalId()});
   return session;
 }

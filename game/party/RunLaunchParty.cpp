@@ -55,6 +55,10 @@ void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
   state.JoinCode = std::move(joinCode);
   state.Roster = std::make_unique<Party>(state.Transport.get(), NewSeed());
   state.Roster->SetLocalAuthId(net::RelayTransport::SignedInPlayerId());
+  // A guest's resume claim is drawn (or taken back) with its party, for the
+  // authority network that seats it by that claim.
+  if (!state.Transport->IsHost() && state.JoinCode && !Normalised(*state.JoinCode).empty())
+    (void)AuthorityClaim(*state.JoinCode);
 }
 
 void ClearActiveTransport() {
@@ -71,7 +75,8 @@ Party* CurrentParty() { return Current().Roster.get(); }
 const std::optional<std::string>& JoinCode() { return Current().JoinCode; }
 
 std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {
-  if (Normalised(code).empty()) throw sim::ArgumentException("A guest needs its party code.", "code");
+  if (Normalised(code).empty())
+    throw sim::ArgumentException("A guest needs its party code.", "code");
   auto& store = net::PartyPreferences::Store();
   const std::string key = ClaimKey(code);
   std::array<std::uint8_t, 32> claim{};
@@ -101,7 +106,8 @@ std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code) {
   try {
     store.Save();
   } catch (const std::exception& error) {
-    platform::Log::Warning("Party", std::string("could not keep the resume claim: ") + error.what());
+    platform::Log::Warning("Party",
+                           std::string("could not keep the resume claim: ") + error.what());
   }
   return claim;
 }

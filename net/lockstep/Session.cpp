@@ -113,7 +113,8 @@ void Session::MapTransportIds(const std::vector<std::int32_t>* transportIdsByRan
 std::int32_t Session::SessionIdOf(std::int32_t transportId) const noexcept {
   if (!_transportIds) return 0;
   const auto at = std::find(_transportIds->begin(), _transportIds->end(), transportId);
-  return at == _transportIds->end() ? 0 : static_cast<std::int32_t>(at - _transportIds->begin()) + 1;
+  return at == _transportIds->end() ? 0
+                                    : static_cast<std::int32_t>(at - _transportIds->begin()) + 1;
 }
 
 std::int32_t Session::NextPlayerId() const noexcept {
@@ -156,8 +157,9 @@ std::optional<std::string> Session::WhyRejoinCannotMap(std::int32_t playerId,
            "rejoiner";
   const auto issued = static_cast<std::int32_t>(_transportIds->size());
   if (playerId < 1 || playerId > issued)
-    return Format("a rejoin takes back a seat this session has issued (1..{0}), but {1} was offered",
-                  {issued, playerId});
+    return Format(
+        "a rejoin takes back a seat this session has issued (1..{0}), but {1} was offered",
+        {issued, playerId});
   if (transportId < 0) return Format(Sentinel, {transportId});
   return TakenBy(transportId, "a rejoin comes back under a fresh transport id");
 }

@@ -10,7 +10,8 @@ std::unique_ptr<platform::PreferenceStore>& Slot() {
 }  // namespace
 
 platform::PreferenceStore& Store() {
-  if (!Slot()) Slot() = std::make_unique<platform::PreferenceStore>(platform::PreferenceStore::Open());
+  if (!Slot())
+    Slot() = std::make_unique<platform::PreferenceStore>(platform::PreferenceStore::Open());
   return *Slot();
 }
 

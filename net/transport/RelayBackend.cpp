@@ -36,7 +36,9 @@ std::optional<std::string> RelayBackend::ProfileFrom(std::span<const std::string
   return online::ProfileFrom(args);
 }
 
-void RelayBackend::SignInAsync(PartyDone done) { ServicesAuthentication::EnsureAsync(std::move(done)); }
+void RelayBackend::SignInAsync(PartyDone done) {
+  ServicesAuthentication::EnsureAsync(std::move(done));
+}
 
 void RelayBackend::HostAsync(int maxPlayers, PartyWireDone done) {
   _wire = std::make_unique<UtpWire>(true);
@@ -56,8 +58,8 @@ void RelayBackend::HostAsync(int maxPlayers, PartyWireDone done) {
         }
         RelayBackend& backend = **self;
         if (ended.IsFailed() || !backend._wire) {
-          done(nullptr, DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure())
-                                                         : std::nullopt));
+          done(nullptr,
+               DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure()) : std::nullopt));
           return;
         }
         backend._session = ended.Value();
@@ -104,7 +106,8 @@ void RelayBackend::JoinAsync(const std::string& joinCode, PartyWireDone done) {
       [&sessions, wire, joinCode] {
         return sessions.JoinSessionByCode(joinCode, online::JoinOptions{wire});
       },
-      [alive = std::weak_ptr(_self), done, key, remembered](const Async<online::SessionHandle>& ended) {
+      [alive = std::weak_ptr(_self), done, key,
+       remembered](const Async<online::SessionHandle>& ended) {
         const auto self = alive.lock();
         if (!self || (*self)->_disposed) {
           done(nullptr, "Cancelled: the party backend was released while it joined");
@@ -112,8 +115,8 @@ void RelayBackend::JoinAsync(const std::string& joinCode, PartyWireDone done) {
         }
         RelayBackend& backend = **self;
         if (ended.IsFailed() || !backend._wire) {
-          done(nullptr, DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure())
-                                                         : std::nullopt));
+          done(nullptr,
+               DescribeFailure(ended.IsFailed() ? std::optional(ended.Failure()) : std::nullopt));
           return;
         }
         const online::SessionHandle& session = ended.Value();
@@ -124,8 +127,8 @@ void RelayBackend::JoinAsync(const std::string& joinCode, PartyWireDone done) {
           try {
             store.Save();
           } catch (const std::exception& error) {
-            platform::Log::Warning("RelayTransport",
-                                   std::string("could not save the party session: ") + error.what());
+            platform::Log::Warning(
+                "RelayTransport", std::string("could not save the party session: ") + error.what());
           }
         }
         backend._hostVersion = session.Property(std::string(VersionProperty));
@@ -169,7 +172,8 @@ void RelayBackend::Dispose() {
                                                          DescribeFailure(ended.Failure()));
         });
   } catch (const std::exception& error) {
-    platform::Log::Warning("RelayTransport", std::string("leaving the session threw: ") + error.what());
+    platform::Log::Warning("RelayTransport",
+                           std::string("leaving the session threw: ") + error.what());
   }
 }
 

@@ -103,7 +103,8 @@ PartyConnectResult PartyConnectResult::Success(std::shared_ptr<RelayTransport> t
   return result;
 }
 
-PartyConnectResult PartyConnectResult::Failure(PartyStage stage, std::optional<std::string> reason) {
+PartyConnectResult PartyConnectResult::Failure(PartyStage stage,
+                                               std::optional<std::string> reason) {
   PartyConnectResult result;
   result.FailedStage = stage;
   result.Reason = reason && !reason->empty() ? std::move(reason) : std::string("no reason given");
@@ -144,8 +145,8 @@ void RelayTransport::RunAsync(std::unique_ptr<IPartyBackend> backend, bool host,
     attempt->Backend = backend ? std::move(backend) : std::make_unique<RelayBackend>();
   } catch (const std::exception& error) {
     auto finish = std::move(attempt->Done);
-    finish(PartyConnectResult::Failure(PartyStage::SignIn,
-                                       Describe(platform::AsyncFailure{"Exception", error.what()})));
+    finish(PartyConnectResult::Failure(
+        PartyStage::SignIn, Describe(platform::AsyncFailure{"Exception", error.what()})));
     return;
   }
   try {
@@ -172,7 +173,8 @@ void RelayTransport::RunAsync(std::unique_ptr<IPartyBackend> backend, bool host,
           try {
             Connected(attempt, wire, failed);
           } catch (const std::exception& error) {
-            attempt->Fail(attempt->Reach, Describe(platform::AsyncFailure{"Exception", error.what()}));
+            attempt->Fail(attempt->Reach,
+                          Describe(platform::AsyncFailure{"Exception", error.what()}));
           }
         };
         if (attempt->Host)
@@ -189,11 +191,13 @@ void RelayTransport::RunAsync(std::unique_ptr<IPartyBackend> backend, bool host,
 }
 
 RelayTransport::RelayTransport(std::unique_ptr<IPartyBackend> backend, IPartyWire* wire)
-    : _backend(std::move(backend)), _wire(wire), _datagrams(dynamic_cast<IAuthorityDatagrams*>(wire)) {
+    : _backend(std::move(backend)),
+      _wire(wire),
+      _datagrams(dynamic_cast<IAuthorityDatagrams*>(wire)) {
   _joinedToken = _wire->Joined.Subscribe([this](int id) { Joined.Raise(id); });
   _leftToken = _wire->Left.Subscribe([this](int id) { Left.Raise(id); });
-  _receivedToken = _wire->Received.Subscribe(
-      [this](int from, std::span<const std::uint8_t> data, int length) {
+  _receivedToken =
+      _wire->Received.Subscribe([this](int from, std::span<const std::uint8_t> data, int length) {
         Received.Raise(from, data, length);
       });
   if (_datagrams)
@@ -285,7 +289,9 @@ void RelayTransport::DisconnectForRecovery() {
 }
 
 const std::optional<std::string>& RelayTransport::SignedInPlayerId() { return SignedIn(); }
-void RelayTransport::SetSignedInPlayerId(std::optional<std::string> id) { SignedIn() = std::move(id); }
+void RelayTransport::SetSignedInPlayerId(std::optional<std::string> id) {
+  SignedIn() = std::move(id);
+}
 
 std::optional<std::string> RelayTransport::ProfileFrom(std::span<const std::string> args) {
   return RelayBackend::ProfileFrom(args);

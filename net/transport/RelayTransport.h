@@ -44,7 +44,9 @@ struct PartyConnectResult {
 
 using PartyConnectDone = std::function<void(PartyConnectResult)>;
 
-class RelayTransport final : public IPartyTransport, public IAuthorityDatagrams, public IPeerRetirement {
+class RelayTransport final : public IPartyTransport,
+                             public IAuthorityDatagrams,
+                             public IPeerRetirement {
  public:
   static constexpr float LeaveTimeoutSeconds = 5.0f;
 

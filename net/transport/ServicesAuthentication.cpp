@@ -75,8 +75,7 @@ void Pass() {
     options.ServiceAddress = online::PartyServiceFrom(Current().Arguments);
     step = auth.Initialize(options);
   }
-  step
-      .Then([](const platform::Unit&) {
+  step.Then([](const platform::Unit&) {
         auto& signIn = Authentication();
         if (signIn.IsSignedIn()) return platform::Async<platform::Unit>::Succeeded({});
         return signIn.SignInAnonymously();

@@ -30,7 +30,8 @@ std::int32_t ReadI32(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 void WriteI32(std::uint8_t* out, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
 // The platform's driver behind the wire's view of one.
@@ -55,7 +56,8 @@ class RelayDriver final : public IPartyDriver {
     const auto event = _driver->PopEvent(conn, pipe, reader);
     connection = conn.Id;
     pipeline = pipe.Id;
-    bytes = event == online::NetworkEvent::Data ? reader.ReadRest() : std::span<const std::uint8_t>();
+    bytes =
+        event == online::NetworkEvent::Data ? reader.ReadRest() : std::span<const std::uint8_t>();
     return static_cast<DriverEvent>(event);
   }
   int Send(int pipeline, int connection, std::span<const std::uint8_t> bytes) override {
@@ -225,8 +227,8 @@ void UtpWire::PumpUntil(std::int64_t startedMs, bool (UtpWire::*done)(),
     return;
   }
   if (NowMs() - startedMs > ConnectTimeoutMs) {
-    finished.Fail({"TimeoutException", "gave up " + what + " after " +
-                                           std::to_string(ConnectTimeoutMs) + " ms"});
+    finished.Fail({"TimeoutException",
+                   "gave up " + what + " after " + std::to_string(ConnectTimeoutMs) + " ms"});
     return;
   }
   platform::Asyncs::Delay(PumpIntervalMs / 1000.0f, platform::DelayClock::Unscaled)
@@ -467,8 +469,8 @@ void UtpWire::RecordSendFailure(std::string text) {
 
 void UtpWire::Send(std::span<const std::uint8_t> data, int length) {
   if (length < 0 || static_cast<std::size_t>(length) > data.size())
-    throw sim::ArgumentOutOfRangeException("length",
-                                           "buffer holds " + std::to_string(data.size()) + " bytes");
+    throw sim::ArgumentOutOfRangeException(
+        "length", "buffer holds " + std::to_string(data.size()) + " bytes");
   if (length > MaxPayloadBytes)
     throw sim::ArgumentOutOfRangeException(
         "length", "a party frame carries at most " + std::to_string(MaxPayloadBytes) + " bytes");
@@ -497,8 +499,8 @@ bool UtpWire::TrySendAuthority(int transportId, std::span<const std::uint8_t> da
   WriteI32(_staging.data() + 1, _localId);
   std::memcpy(_staging.data() + HeadBytes, data.data(), static_cast<std::size_t>(length));
   return _driver->Send(IPartyDriver::DefaultPipeline, link->Conn,
-                       std::span<const std::uint8_t>(_staging.data(),
-                                                     HeadBytes + static_cast<std::size_t>(length))) ==
+                       std::span<const std::uint8_t>(
+                           _staging.data(), HeadBytes + static_cast<std::size_t>(length))) ==
          IPartyDriver::Sent;
 }
 
@@ -515,7 +517,8 @@ void UtpWire::CopyRoundTrips(std::vector<LinkRoundTrip>& into) const {
   if (_disposed || !_driver) return;
   const auto add = [&](const Link& link) {
     if (!_driver->Exists(link.Conn)) return;
-    into.push_back({link.Id, static_cast<std::int32_t>(std::nearbyint(_driver->RoundTripMs(link.Conn)))});
+    into.push_back(
+        {link.Id, static_cast<std::int32_t>(std::nearbyint(_driver->RoundTripMs(link.Conn)))});
   };
   if (_isHost)
     for (const auto& link : _peers) add(link);

@@ -15,7 +15,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void I32(Bytes& bytes, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
 }
 
 Bytes State(std::int32_t claim, std::uint8_t counted, std::string name, std::string auth) {
@@ -36,7 +37,8 @@ struct Roster : ::testing::Test {
     Net = std::make_unique<net::LoopbackParty>(4);
     for (int end = 1; end < 4; ++end) Net->Connect(end);
     // Made before the first poll, as the runner makes them, so no join is missed.
-    for (int end = 0; end < 4; ++end) Rosters.push_back(std::make_unique<game::Party>(&Net->End(end), 77 + end));
+    for (int end = 0; end < 4; ++end)
+      Rosters.push_back(std::make_unique<game::Party>(&Net->End(end), 77 + end));
     HostParty = Rosters[0].get();
     Pump();
   }
@@ -136,9 +138,9 @@ TEST_F(Roster, AStartNeedsItsWholeLengthAndIsSortedBeforeUse) {
   const auto transports = queued->Session->TransportIds();
   EXPECT_EQ(std::vector<std::int32_t>(transports.begin(), transports.end()),
             (std::vector<std::int32_t>{0, 2, 3}));
-  EXPECT_EQ(queued->Classes, (std::vector<sim::ClassId>{sim::ClassId::Pyromancer,
-                                                        sim::ClassId::Stormcaller,
-                                                        sim::ClassId::Cryomancer}));
+  EXPECT_EQ(queued->Classes,
+            (std::vector<sim::ClassId>{sim::ClassId::Pyromancer, sim::ClassId::Stormcaller,
+                                       sim::ClassId::Cryomancer}));
   EXPECT_EQ(game::RunLaunch::SeedFor(0), 4242);
   EXPECT_EQ(game::RunLaunch::ClassFor(sim::ClassId::Pyromancer), sim::ClassId::Stormcaller);
   // Begun until the next hub visit.

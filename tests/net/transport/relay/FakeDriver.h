@@ -25,7 +25,9 @@ class FakeDriver final : public net::IPartyDriver {
   };
 
   int Bind() override { return 0; }
-  net::DriverRelayStatus RelayStatus() const override { return net::DriverRelayStatus::Established; }
+  net::DriverRelayStatus RelayStatus() const override {
+    return net::DriverRelayStatus::Established;
+  }
   int Listen() override { return 0; }
   int Connect() override { return NoConnection; }
   int Accept() override {
@@ -51,14 +53,16 @@ class FakeDriver final : public net::IPartyDriver {
     if (peer == Peers.end()) return Refused;
     if (Refusing.count(connection) != 0) return Refused;
     FakeDriver& far = *peer->second.first;
-    far.Events.push_back({net::DriverEvent::Data, peer->second.second, pipeline, {bytes.begin(), bytes.end()}});
+    far.Events.push_back(
+        {net::DriverEvent::Data, peer->second.second, pipeline, {bytes.begin(), bytes.end()}});
     if (pipeline == ReliablePipeline) far.Reliable.emplace_back(bytes.begin(), bytes.end());
     return Sent;
   }
   void Disconnect(int connection) override {
     const auto peer = Peers.find(connection);
     if (peer == Peers.end()) return;
-    peer->second.first->Events.push_back({net::DriverEvent::Disconnect, peer->second.second, 0, {}});
+    peer->second.first->Events.push_back(
+        {net::DriverEvent::Disconnect, peer->second.second, 0, {}});
     peer->second.first->Peers.erase(peer->second.second);
     Peers.erase(peer);
   }

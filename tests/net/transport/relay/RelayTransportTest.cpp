@@ -35,7 +35,9 @@ struct Calls {
 class FakeBackend final : public net::IPartyBackend, public net::IVersionedBackend {
  public:
   explicit FakeBackend(Calls& calls) : _calls(calls) {}
-  net::IPartyWire* Wire() const override { return Started ? const_cast<FakeWire*>(&WireHere) : nullptr; }
+  net::IPartyWire* Wire() const override {
+    return Started ? const_cast<FakeWire*>(&WireHere) : nullptr;
+  }
   void SignInAsync(net::PartyDone done) override {
     ++_calls.SignIns;
     done(SignInFault);
@@ -64,7 +66,8 @@ class FakeBackend final : public net::IPartyBackend, public net::IVersionedBacke
 };
 
 net::PartyConnectResult Connect(std::unique_ptr<FakeBackend> backend, bool host, int maxPlayers,
-                            std::optional<std::string> code, std::optional<std::string> version) {
+                                std::optional<std::string> code,
+                                std::optional<std::string> version) {
   net::PartyConnectResult result;
   bool ended = false;
   const auto done = [&](net::PartyConnectResult r) {
@@ -106,7 +109,8 @@ TEST(ConnectStages, EachFailureNamesItsStageAndReason) {
   {
     Calls calls;
     auto backend = std::make_unique<FakeBackend>(calls);
-    backend->ConnectFault = "NetworkStartFailed: gave up connecting to the host through Relay after 20000 ms";
+    backend->ConnectFault =
+        "NetworkStartFailed: gave up connecting to the host through Relay after 20000 ms";
     backend->WireHere.Failure = "gave up connecting to the host through Relay after 20000 ms";
     const auto result = Connect(std::move(backend), false, 0, "abc123", "v1");
     EXPECT_EQ(result.FailedStage, net::PartyStage::Connect);
@@ -118,11 +122,13 @@ TEST(ConnectStages, EachFailureNamesItsStageAndReason) {
     auto backend = std::make_unique<FakeBackend>(calls);
     backend->ConnectFault = "SessionNotFound: no session has that code";
     const auto result = Connect(std::move(backend), false, 0, "ZZZZZZ", "v1");
-    EXPECT_EQ(result.Text(), "party failed at JoinSession: SessionNotFound: no session has that code");
+    EXPECT_EQ(result.Text(),
+              "party failed at JoinSession: SessionNotFound: no session has that code");
   }
   {
     Calls calls;
-    const auto result = Connect(std::make_unique<FakeBackend>(calls), false, 0, " abc123 ", "0.9.0~q32-24~ha8");
+    const auto result =
+        Connect(std::make_unique<FakeBackend>(calls), false, 0, " abc123 ", "0.9.0~q32-24~ha8");
     EXPECT_EQ(result.FailedStage, net::PartyStage::Version);
     EXPECT_EQ(result.Reason, "Host runs 0.8.0 or older, you run 0.9.0~q32-24~ha8");
     EXPECT_EQ(calls.Joined, (std::vector<std::string>{" abc123 "}));
@@ -147,7 +153,8 @@ TEST(ConnectStages, EachFailureNamesItsStageAndReason) {
     result.Transport->DisconnectForRecovery();
     EXPECT_EQ(calls.Disposes, 1);
   }
-  EXPECT_EQ(net::PartyConnectResult::Failure(net::PartyStage::Connect, "").Reason, "no reason given");
+  EXPECT_EQ(net::PartyConnectResult::Failure(net::PartyStage::Connect, "").Reason,
+            "no reason given");
 }
 
 TEST(ConnectStages, TheHostsDisconnectForRecoveryDoesNothing) {
@@ -160,7 +167,9 @@ TEST(ConnectStages, TheHostsDisconnectForRecoveryDoesNothing) {
 }
 
 TEST(RelayBackend, ProfilesAndSessionKeys) {
-  const auto profile = [](std::vector<std::string> args) { return net::RelayTransport::ProfileFrom(args); };
+  const auto profile = [](std::vector<std::string> args) {
+    return net::RelayTransport::ProfileFrom(args);
+  };
   EXPECT_EQ(profile({"-profile"}), std::nullopt);
   EXPECT_EQ(profile({"-profile", "two words"}), std::nullopt);
   EXPECT_EQ(profile({"-profile", std::string(31, 'a')}), std::nullopt);

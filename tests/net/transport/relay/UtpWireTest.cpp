@@ -28,9 +28,11 @@ void Listen(net::UtpWire& wire, Heard& heard) {
   });
 }
 
-std::vector<std::uint8_t> Frame(std::uint8_t tag, std::int32_t arg, std::vector<std::uint8_t> rest = {}) {
+std::vector<std::uint8_t> Frame(std::uint8_t tag, std::int32_t arg,
+                                std::vector<std::uint8_t> rest = {}) {
   std::vector<std::uint8_t> bytes{tag};
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(arg) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(arg) >> (8 * i)));
   bytes.insert(bytes.end(), rest.begin(), rest.end());
   return bytes;
 }
@@ -82,7 +84,8 @@ TEST_F(Star, GuestsAreAssignedAndAnnouncedInArrivalOrder) {
   EXPECT_EQ(GuestDrivers[0]->Heads(), (Heads{{1, 1}, {2, 0}, {2, 2}, {2, 3}}));
   EXPECT_EQ(GuestDrivers[1]->Heads(), (Heads{{1, 2}, {2, 0}, {2, 1}, {2, 3}}));
   EXPECT_EQ(Guests[2]->LocalId(), 3);
-  EXPECT_EQ(GuestHeard[2].Events, (std::vector<std::pair<char, int>>{{'J', 0}, {'J', 1}, {'J', 2}}));
+  EXPECT_EQ(GuestHeard[2].Events,
+            (std::vector<std::pair<char, int>>{{'J', 0}, {'J', 1}, {'J', 2}}));
   EXPECT_EQ(HostHeard.Events, (std::vector<std::pair<char, int>>{{'J', 1}, {'J', 2}, {'J', 3}}));
   EXPECT_EQ(Host->PeerCount(), 3);
 }
@@ -102,7 +105,8 @@ TEST_F(Star, FramesCarryTheSendersRealId) {
 
   // A guest ignores Joined and Data frames that carry its own id.
   const auto before = GuestHeard[1].Events.size();
-  GuestDrivers[1]->Events.push_back({net::DriverEvent::Data, HostConn[1], 1, Frame(16, 2, message)});
+  GuestDrivers[1]->Events.push_back(
+      {net::DriverEvent::Data, HostConn[1], 1, Frame(16, 2, message)});
   GuestDrivers[1]->Events.push_back({net::DriverEvent::Data, HostConn[1], 1, Frame(2, 2)});
   Guests[1]->Poll();
   EXPECT_EQ(GuestHeard[1].Events.size(), before);
@@ -110,7 +114,8 @@ TEST_F(Star, FramesCarryTheSendersRealId) {
   // The host's own messages arrive under id 0; an empty message is delivered.
   Host->Send({}, 0);
   PollAll();
-  for (int guest : {0, 1, 2}) EXPECT_EQ(GuestHeard[guest].Events.back(), (std::pair<char, int>{'D', 0}));
+  for (int guest : {0, 1, 2})
+    EXPECT_EQ(GuestHeard[guest].Events.back(), (std::pair<char, int>{'D', 0}));
   EXPECT_TRUE(GuestHeard[0].Data.back().empty());
 }
 
@@ -144,8 +149,9 @@ TEST_F(Star, AHeldBackLinkDropsThe257thFrameAndLatchesOnce) {
 
 TEST_F(Star, DatagramsOutsideTheirShapeAreDropped) {
   std::vector<std::pair<int, int>> got;  // sender, length
-  Host->AuthorityReceived.Subscribe(
-      [&got](int from, std::span<const std::uint8_t>, int length) { got.emplace_back(from, length); });
+  Host->AuthorityReceived.Subscribe([&got](int from, std::span<const std::uint8_t>, int length) {
+    got.emplace_back(from, length);
+  });
   const int conn = 10;  // the host's end of guest 1
   const auto datagram = [&](std::vector<std::uint8_t> bytes) {
     HostDriver->Events.push_back({net::DriverEvent::Data, conn, 0, std::move(bytes)});
