@@ -62,7 +62,8 @@ void AfterFeedback(std::function<void()> then) {
 void Failed(net::PartyStage stage, const std::optional<std::string>& reason, bool closedOwnParty,
             const ShowFailure& showFailure) {
   Idle();
-  platform::Log::Warning("Party", std::string(StageWord(stage)) + " failed: " + reason.value_or(""));
+  platform::Log::Warning("Party",
+                         std::string(StageWord(stage)) + " failed: " + reason.value_or(""));
   const std::string message = Problem(stage, reason);
   if (closedOwnParty && platform::Application::Playing()) {
     PartyPump::GoHome(message);

@@ -113,7 +113,8 @@ void PartyPump::ForgetRecovery() {
   try {
     store.Save();
   } catch (const std::exception& error) {
-    platform::Log::Warning("Party", std::string("could not forget the party code: ") + error.what());
+    platform::Log::Warning("Party",
+                           std::string("could not forget the party code: ") + error.what());
   }
   S().RecoveryDismissed = true;
   S().Status = RecoveryNotice::None;
@@ -192,7 +193,8 @@ bool PartyPump::RecoveryBusy() {
 bool PartyPump::RecoveryOffered() {
   if (S().RecoveryDismissed || RecoveryBusy()) return false;
   if (S().Live != nullptr && S().Live->_recoveryOffered) return true;
-  if (S().SavedRecoveryReady) return !RunLaunch::ActiveTransport() && SavedRecoveryCode().has_value();
+  if (S().SavedRecoveryReady)
+    return !RunLaunch::ActiveTransport() && SavedRecoveryCode().has_value();
   return false;
 }
 
@@ -288,7 +290,8 @@ void PartyPump::Step() {
     }
     if (_recoverySceneStarted >= 0.0) {
       platform::Log::Info("Party", "reconnect scene ready after " +
-                                       Seconds(platform::Time::RealTime() - _recoverySceneStarted) + "s");
+                                       Seconds(platform::Time::RealTime() - _recoverySceneStarted) +
+                                       "s");
       _recoverySceneStarted = -1.0;
     }
     // Until the authority network reports a guest seated, the guest's arrival
@@ -317,7 +320,8 @@ void PartyPump::Step() {
   }
 }
 
-void PartyPump::ReconnectAsync(std::optional<std::string> recoveryCode, std::function<void()> done) {
+void PartyPump::ReconnectAsync(std::optional<std::string> recoveryCode,
+                               std::function<void()> done) {
   if (_reconnecting || _stopped) {
     if (done) done();
     return;

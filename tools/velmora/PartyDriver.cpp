@@ -88,8 +88,7 @@ void PartyDriver::WriteRoster() {
     }
   if (text == _roster) return;
   _roster = text;
-  if (!_options.RosterFile.empty())
-    platform::Files::ReplaceAtomically(_options.RosterFile, text);
+  if (!_options.RosterFile.empty()) platform::Files::ReplaceAtomically(_options.RosterFile, text);
 }
 
 bool PartyDriver::Frame() {
@@ -127,8 +126,8 @@ bool PartyDriver::Frame() {
     if (_options.Class >= 0) party->SetLocalClass(_options.Class);
     const auto& transport = game::RunLaunch::ActiveTransport();
     const auto code = transport ? transport->JoinCode() : std::nullopt;
-    Say(std::string(party->IsHost() ? "party hosting" : "party joined") +
-        " code=" + code.value_or("?") + " id=" + std::to_string(transport ? transport->LocalId() : -1));
+    Say(std::string(party->IsHost() ? "party hosting" : "party joined") + " code=" +
+        code.value_or("?") + " id=" + std::to_string(transport ? transport->LocalId() : -1));
     if (party->IsHost() && !_codeWritten && code && !_options.CodeFile.empty()) {
       _codeWritten = true;
       platform::Files::ReplaceAtomically(_options.CodeFile, *code + "\n");

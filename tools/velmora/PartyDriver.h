@@ -24,9 +24,7 @@ struct PartyOptions {
   std::int32_t Class = -1;
   bool Rejoin = false;
 
-  bool Any() const {
-    return Host || Join || !JoinFile.empty() || Rejoin;
-  }
+  bool Any() const { return Host || Join || !JoinFile.empty() || Rejoin; }
 };
 
 // Parses one developer option at argv[i] (moving i past its value). True when
