@@ -107,7 +107,7 @@ bool PartyDriver::Frame() {
       code = Trimmed(platform::Files::ReadAll(_options.JoinFile));
     if (code) {
       _joinStarted = true;
-      Say("party joining code=" + *code);
+      Say("party joining");
       game::PartyDoor::BeginJoin(code);
     }
   }
@@ -124,10 +124,11 @@ bool PartyDriver::Frame() {
     _entered = active;
     party->EnteredHub();
     if (_options.Class >= 0) party->SetLocalClass(_options.Class);
-    const auto& transport = game::RunLaunch::ActiveTransport();
+    const auto& transport = active;
     const auto code = transport ? transport->JoinCode() : std::nullopt;
-    Say(std::string(party->IsHost() ? "party hosting" : "party joined") + " code=" +
-        code.value_or("?") + " id=" + std::to_string(transport ? transport->LocalId() : -1));
+    // The code stays out of the output: it is also the saved recovery code.
+    Say(std::string(party->IsHost() ? "party hosting" : "party joined") +
+        " id=" + std::to_string(transport ? transport->LocalId() : -1));
     if (party->IsHost() && !_codeWritten && code && !_options.CodeFile.empty()) {
       _codeWritten = true;
       platform::Files::ReplaceAtomically(_options.CodeFile, *code + "\n");

@@ -28,11 +28,44 @@ class LoopBackend final : public net::IPartyBackend {
   net::IPartyWire* Wire() const override { return &_end; }
   void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
   void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
-  void JoinAsync(const std::string&, net::PartyWireDone done) override { done(&_end, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&_end, std::nullopt);
+  }
   void Dispose() override { _end.Dispose(); }
 
  private:
   net::LoopbackEnd& _end;
+};
+
+// A guest wire whose reliable delivery has broken down.
+class BrokenWire final : public net::IPartyWire {
+ public:
+  void Dispose() override {}
+  int LocalId() const override { return 1; }
+  bool IsHost() const override { return false; }
+  int MaxFrameBytes() const override { return 1024; }
+  void Send(std::span<const std::uint8_t>, int) override {}
+  void Poll() override {}
+  std::optional<std::string> JoinCode() const override { return "BROKE1"; }
+  std::optional<std::string> ConnectFailure() const override { return std::nullopt; }
+  bool SendFailed() const override { return true; }
+  std::optional<std::string> SendFailure() const override {
+    return "peer 0 has not acknowledged anything for 256 frames; commands are being dropped and "
+           "the party can no longer be kept in step";
+  }
+};
+
+class BrokenBackend final : public net::IPartyBackend {
+ public:
+  net::IPartyWire* Wire() const override { return &wire; }
+  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&wire, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&wire, std::nullopt);
+  }
+  void Dispose() override { ++disposed; }
+  mutable BrokenWire wire;
+  int disposed = 0;
 };
 
 std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
@@ -48,7 +81,8 @@ struct Door : ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    net::PartyPreferences::Use(std::make_unique<platform::PreferenceStore>(folder / "preferences.json"));
+    net::PartyPreferences::Use(
+        std::make_unique<platform::PreferenceStore>(folder / "preferences.json"));
     game::RunLaunch::Reset();
     game::RunLaunch::ClearActiveTransport();
     platform::Scenes::Register("Hub", [] {});
@@ -75,7 +109,8 @@ struct Door : ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       host.Step(1.0 / 60.0);
-      if (party) for (int end = 0; end < party->Ends(); ++end) party->End(end).Poll();
+      if (party)
+        for (int end = 0; end < party->Ends(); ++end) party->End(end).Poll();
     }
   }
   std::filesystem::path folder;
@@ -93,10 +128,12 @@ TEST(PartyDoorText, EachFailureReadsAsItsSentence) {
     std::string Text;
   };
   const std::vector<Case> cases{
-      {PartyStage::Version, "Host runs 0.8.0 or older, you run 0.9.0", "Host runs 0.8.0 or older, you run 0.9.0"},
+      {PartyStage::Version, "Host runs 0.8.0 or older, you run 0.9.0",
+       "Host runs 0.8.0 or older, you run 0.9.0"},
       {PartyStage::SignIn, "SessionNotFound: x", "Could not reach the party servers."},
       {PartyStage::CreateSession, "full", "Could not open a party. Try again."},
-      {PartyStage::JoinSession, "SessionNotFound: no session has that code", "No party with that code."},
+      {PartyStage::JoinSession, "SessionNotFound: no session has that code",
+       "No party with that code."},
       {PartyStage::JoinSession, "InvalidJoinCode: bad", "No party with that code."},
       {PartyStage::JoinSession, "an INVALID CHARACTER in it", "No party with that code."},
       {PartyStage::JoinSession, "no join code was given", "No party with that code."},
@@ -105,12 +142,14 @@ TEST(PartyDoorText, EachFailureReadsAsItsSentence) {
       {PartyStage::JoinSession, "SessionFull: the session is full", "That party is full."},
       {PartyStage::JoinSession, "SessionLocked: locked", "That party is closed."},
       {PartyStage::JoinSession, "SessionDeleted: gone", "That party is closed."},
-      {PartyStage::Connect, "the host closed the connection during the handshake", "That party is closed."},
+      {PartyStage::Connect, "the host closed the connection during the handshake",
+       "That party is closed."},
       {PartyStage::Connect, "gave up connecting to the host through Relay after 20000 ms",
        "Could not connect to that party."},
       {PartyStage::Connect, std::nullopt, "Could not connect to that party."},
   };
-  for (const Case& c : cases) EXPECT_EQ(Problem(c.Stage, c.Reason), c.Text) << c.Reason.value_or("(none)");
+  for (const Case& c : cases)
+    EXPECT_EQ(Problem(c.Stage, c.Reason), c.Text) << c.Reason.value_or("(none)");
   EXPECT_EQ(game::PartyDoor::StageWord(PartyStage::Version), "Version check");
   EXPECT_EQ(game::PartyDoor::StageWord(static_cast<PartyStage>(9)), "Connection");
 }
@@ -164,7 +203,8 @@ TEST_F(Door, AHostEntersItsPartyAndAHostJoiningElsewhereClosesItsOwnFirst) {
   game::PartyDoor::Arrived();  // not transitioning: nothing
 
   game::PartyDoor::Join() = [](const std::string&, net::PartyConnectDone done) {
-    done(net::PartyConnectResult::Failure(PartyStage::JoinSession, "SessionFull: the session is full"));
+    done(net::PartyConnectResult::Failure(PartyStage::JoinSession,
+                                          "SessionFull: the session is full"));
   };
   game::PartyDoor::BeginJoin(std::string("abcdef"));
   EXPECT_EQ(game::PartyPump::Live(), nullptr);
@@ -195,6 +235,19 @@ TEST_F(Door, AGuestGoesHomeWhenItsHostClosesAndForgetsTheParty) {
   EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
   EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "The host closed the party");
   EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), std::nullopt);
+}
+
+TEST_F(Door, ASendFailureEndsThePartyWithItsText) {
+  auto backend = std::make_unique<BrokenBackend>();
+  BrokenBackend& kept = *backend;
+  auto transport = std::make_shared<net::RelayTransport>(std::move(backend), &kept.wire);
+  game::RunLaunch::SetActiveTransport(transport, std::string("BROKE1"));
+  game::PartyPump::Attach(transport);
+  transport.reset();
+  Frames(2);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), kept.wire.SendFailure());
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
 }
 
 TEST_F(Door, ADepartureWaitsAtLeastAHundredthOfASecond) {
@@ -243,7 +296,8 @@ TEST_F(Door, AReconnectThatFailsThreeTimesGivesUp) {
 }
 
 TEST_F(Door, ASavedPartyIsOfferedOnceTheHubIsEntered) {
-  EXPECT_EQ(game::PartyPump::RecoveryPreferenceName(std::nullopt), "Velmora.PartyRecovery.default.Code");
+  EXPECT_EQ(game::PartyPump::RecoveryPreferenceName(std::nullopt),
+            "Velmora.PartyRecovery.default.Code");
   EXPECT_EQ(game::PartyPump::RecoveryPreferenceName("p2"), "Velmora.PartyRecovery.p2.Code");
   net::PartyPreferences::Store().Set(game::PartyPump::RecoveryCodePreference(), "SAVED1");
   EXPECT_TRUE(game::PartyPump::HasRecoveryTarget());

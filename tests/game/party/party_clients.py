@@ -159,7 +159,7 @@ def scenario_recovery():
     again = start(victim.name, "--party-class", "2", "--party-roster-file",
                   str(WORK / f"{victim.name}.roster"), "--party-rejoin", log_name="guest2-again")
     wait_for(lambda: has(again, "party rejoin offered"), "the rejoin offer")
-    wait_for(lambda: has(again, "party joined code=" + code), "the rejoin", 40)
+    wait_for(lambda: has(again, "party joined id="), "the rejoin", 40)
     wait_for(lambda: roster("host").count("\n") == 4, "the host seeing the guest back")
     after = prefs(victim.name)
     session_keys = [k for k in before if k.startswith("Velmora.ServiceSession.")]
@@ -173,10 +173,12 @@ def scenario_recovery():
           "the guest reconnected to its session rather than joining anew")
     names = [l for l in roster("host").splitlines() if "Stormcaller" in l]
     check(len(names) == 1, f"the host's roster lists the rejoined guest: {roster('host')}")
-    # Neither the code nor the claim reaches a log line.
+    # Neither the code nor the claim reaches a client's output.
     claim = before[claim_keys[0]] if claim_keys else "-"
     for path in WORK.glob("*.log"):
-        check(claim not in path.read_text(errors="replace"), f"{path.name} holds the resume claim")
+        text = path.read_text(errors="replace")
+        check(claim not in text, f"{path.name} holds the resume claim")
+        check(code not in text, f"{path.name} holds the party code")
 
 
 def main():

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/transport/RelayBackend.h"
+#include "platform/core/Scheduler.h"
 
 namespace {
 
@@ -164,6 +165,59 @@ TEST(ConnectStages, TheHostsDisconnectForRecoveryDoesNothing) {
   EXPECT_EQ(calls.Version, "v1");
   result.Transport->DisconnectForRecovery();
   EXPECT_FALSE(result.Transport->Disposed());
+}
+
+platform::online::SessionHandle Handle(std::string id) {
+  platform::online::SessionHandle handle;
+  handle.Id = std::move(id);
+  return handle;
+}
+
+TEST(RelayBackend, AStoredSessionIsResumedOnlyWhileItIsStillAMembership) {
+  using platform::Async;
+  using platform::online::SessionHandle;
+  struct Case {
+    std::optional<std::string> Remembered;
+    std::vector<std::string> Memberships;
+    std::string Answer;
+  };
+  const std::vector<Case> cases{
+      {std::nullopt, {"a"}, "joined"},
+      {std::string(), {""}, "joined"},
+      {std::string("s1"), {"s0", "s1"}, "reconnected s1"},
+      {std::string("s1"), {"s2"}, "joined"},
+  };
+  for (const Case& c : cases) {
+    std::string answer;
+    net::RelayBackend::JoinOrReconnectAsync(
+        c.Remembered, [&] { return Async<std::vector<std::string>>::Succeeded(c.Memberships); },
+        [](const std::string& id) {
+          return Async<SessionHandle>::Succeeded(Handle("reconnected " + id));
+        },
+        [] { return Async<SessionHandle>::Succeeded(Handle("joined")); },
+        [&answer](Async<SessionHandle> ended) { answer = ended.Value().Id; });
+    platform::Scheduler::BeginFrame();
+    platform::Scheduler::RunFrameWork();
+    platform::Scheduler::BeginFrame();
+    platform::Scheduler::RunFrameWork();
+    EXPECT_EQ(answer, c.Answer) << c.Remembered.value_or("(none)");
+  }
+  // A failed reconnect is not retried as a join.
+  std::optional<std::string> failure;
+  net::RelayBackend::JoinOrReconnectAsync(
+      std::string("s1"), [] { return Async<std::vector<std::string>>::Succeeded({"s1"}); },
+      [](const std::string&) {
+        return Async<SessionHandle>::Failed({"SessionDeleted", "gone"});
+      },
+      [] { return Async<SessionHandle>::Succeeded(Handle("joined")); },
+      [&failure](Async<SessionHandle> ended) {
+        failure = ended.IsFailed() ? ended.Failure().Code : "succeeded";
+      });
+  for (int i = 0; i < 3; ++i) {
+    platform::Scheduler::BeginFrame();
+    platform::Scheduler::RunFrameWork();
+  }
+  EXPECT_EQ(failure, "SessionDeleted");
 }
 
 TEST(RelayBackend, ProfilesAndSessionKeys) {
