@@ -160,7 +160,8 @@ def scenario_recovery():
                   str(WORK / f"{victim.name}.roster"), "--party-rejoin", log_name="guest2-again")
     wait_for(lambda: has(again, "party rejoin offered"), "the rejoin offer")
     wait_for(lambda: has(again, "party joined id="), "the rejoin", 40)
-    wait_for(lambda: roster("host").count("\n") == 4, "the host seeing the guest back")
+    wait_for(lambda: roster("host").count("\n") == 4 and "class=Stormcaller" in roster("host"),
+             "the host seeing the guest back with its class")
     after = prefs(victim.name)
     session_keys = [k for k in before if k.startswith("Velmora.ServiceSession.")]
     claim_keys = [k for k in before if k.startswith("Velmora.ResumeClaim.")]
