@@ -347,7 +347,7 @@ void PartyPump::ReconnectAsync(std::optional<std::string> recoveryCode,
       finish();
       return;
     }
-    (*self)->ReconnectCore(code, recovery, started, 0, finish);
+    (*self)->ReconnectCore(code, recovery, started, finish);
   };
   if (auto transport = std::exchange(_transport, nullptr)) {
     transport->LeaveAsync(LeaveDeadline(), [transport, connect] { connect(); });
@@ -356,9 +356,8 @@ void PartyPump::ReconnectAsync(std::optional<std::string> recoveryCode,
   connect();
 }
 
-void PartyPump::ReconnectCore(std::string code, bool recovery, double started, int attempt,
+void PartyPump::ReconnectCore(std::string code, bool recovery, double started,
                               std::function<void()> done) {
-  (void)attempt;
   Connect()(code, [alive = std::weak_ptr(_self), code, recovery, started,
                    done](net::PartyConnectResult result) {
     const auto self = alive.lock();
@@ -402,7 +401,7 @@ void PartyPump::ReconnectCore(std::string code, bool recovery, double started, i
           done();
           return;
         }
-        (*again)->ReconnectCore(code, recovery, started, 0, done);
+        (*again)->ReconnectCore(code, recovery, started, done);
       };
       if (ReconnectRetrySeconds() > 0.0f)
         platform::Asyncs::Delay(ReconnectRetrySeconds(), platform::DelayClock::Unscaled)

@@ -85,8 +85,7 @@ class PartyPump final : public platform::Component {
 
  private:
   void Step();
-  void ReconnectCore(std::string code, bool recovery, double started, int attempt,
-                     std::function<void()> done);
+  void ReconnectCore(std::string code, bool recovery, double started, std::function<void()> done);
   void SaveRecoveryCode(const std::string& code);
   bool Gone() const { return _stopped || Destroying(); }
 

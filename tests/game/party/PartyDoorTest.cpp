@@ -197,7 +197,8 @@ TEST_F(Door, AHostEntersItsPartyAndAHostJoiningElsewhereClosesItsOwnFirst) {
   EXPECT_EQ(game::PartyDoor::ConnectionStatus(), "Entering party");
   EXPECT_TRUE(game::RunLaunch::TakeWaystoneArrival());
   ASSERT_NE(game::PartyPump::Live(), nullptr);
-  game::PartyDoor::BeginHost();  // already a host: nothing
+  EXPECT_EQ(game::RunLaunch::JoinCode(), std::nullopt);  // a host has none
+  game::PartyDoor::BeginHost();                          // already a host: nothing
   game::PartyDoor::Arrived();
   EXPECT_FALSE(game::PartyDoor::Busy());
   game::PartyDoor::Arrived();  // not transitioning: nothing
@@ -248,6 +249,18 @@ TEST_F(Door, ASendFailureEndsThePartyWithItsText) {
   EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), kept.wire.SendFailure());
   EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
   EXPECT_EQ(game::PartyPump::Live(), nullptr);
+}
+
+TEST_F(Door, LeavingWithoutAnAuthorityNetworkGoesHomeAtOnce) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  game::RunLaunch::SetActiveTransport(Over(party->End(0)), std::nullopt);
+  game::PartyPump::Attach(game::RunLaunch::ActiveTransport());
+  net::PartyPreferences::Store().Set(game::PartyPump::RecoveryCodePreference(), "OLD123");
+  game::PartyDoor::Leave();
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
+  EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), std::nullopt);
 }
 
 TEST_F(Door, ADepartureWaitsAtLeastAHundredthOfASecond) {

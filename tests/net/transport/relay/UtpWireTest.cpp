@@ -217,4 +217,37 @@ TEST_F(Star, RoundTripsAndTeardown) {
   EXPECT_FALSE(Host->TrySendAuthority(1, std::span<const std::uint8_t>(&byte, 1), 1));
 }
 
+TEST(UtpWireStart, AConfigurationItCannotServeFailsTheStartWithItsText) {
+  struct Case {
+    bool Host;
+    platform::online::NetworkType Type;
+    platform::online::NetworkRole Role;
+    std::string Text;
+  };
+  using platform::online::NetworkRole;
+  using platform::online::NetworkType;
+  const std::vector<Case> cases{
+      {true, NetworkType::None, NetworkRole::Host,
+       "expected a Relay network but the session was configured for None"},
+      {true, NetworkType::Relay, NetworkRole::Client,
+       "the session assigned the role Client but this wire was built as host"},
+      {false, NetworkType::Relay, NetworkRole::Host,
+       "the session assigned the role Host but this wire was built as client"},
+  };
+  for (const Case& c : cases) {
+    net::UtpWire wire(c.Host);
+    platform::online::NetworkConfiguration configuration;
+    configuration.Type = c.Type;
+    configuration.Role = c.Role;
+    const auto started = wire.StartAsync(configuration);
+    ASSERT_TRUE(started.IsFailed()) << c.Text;
+    EXPECT_EQ(started.Failure().Message, c.Text);
+    EXPECT_EQ(wire.ConnectFailure(), c.Text);
+    EXPECT_EQ(wire.LocalId(), c.Host ? 0 : -1);
+    // A torn-down wire accepts calls and does nothing.
+    wire.Poll();
+    EXPECT_FALSE(wire.TrySendAuthority(0, std::vector<std::uint8_t>(4), 4));
+  }
+}
+
 }  // namespace
