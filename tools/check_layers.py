@@ -60,7 +60,7 @@ PLATFORM_RANKS = {
 TOP_ALLOWED = {
     "net/wire": {"sim", "platform/sys"},
     "net/recording": {"sim", "net/wire", "platform/sys"},
-    "net/transport": {"sim/core"},
+    "net/transport": {"sim/core", "net/wire", "platform"},
     "net/authority": {"net/wire", "sim", "platform"},
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},

@@ -5,14 +5,26 @@
 // the next scene's runner takes from it at set-up. Values that are taken are
 // read and cleared in one step, so a second load does not repeat them.
 // Main thread only.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/core/catalogs/ClassId.h"
 
 namespace sim {
 class BotConfiguration;
+}
+namespace net {
+class RelayTransport;
+}
+namespace net::lockstep {
+class Session;
+}
+namespace game {
+class Party;
 }
 
 namespace game::RunLaunch {
@@ -64,6 +76,33 @@ void ArriveAtWaystone();
 bool TakeWaystoneArrival();
 void SetHomeMessage(std::string message);
 std::optional<std::string> TakeHomeMessage();
+
+// The party of the next scenes (built in game/party). Installing a
+// transport makes a new roster over it whose local auth id is the signed-in
+// player id, and remembers the join code (none for a host); none clears the
+// party. Clearing also forgets the waiting-for-hub flag and the failed-join
+// count.
+void SetActiveTransport(std::shared_ptr<net::RelayTransport> transport,
+                        std::optional<std::string> joinCode);
+void ClearActiveTransport();
+const std::shared_ptr<net::RelayTransport>& ActiveTransport();
+Party* CurrentParty();
+const std::optional<std::string>& JoinCode();
+// The guest's 32-byte resume claim for a party code: strong random, kept per
+// profile and code in the preferences store and reused on later joins. An
+// empty code throws ArgumentException "A guest needs its party code.".
+std::array<std::uint8_t, 32> AuthorityClaim(const std::string& code);
+// The lockstep session, members' classes (in player order) and sign-in ids
+// for the next run scene; clears the waiting-for-hub flag and the failed-join
+// count.
+struct QueuedParty {
+  std::shared_ptr<net::lockstep::Session> Session;
+  std::vector<sim::ClassId> Classes;
+  std::vector<std::optional<std::string>> AuthIds;
+};
+void QueueParty(std::shared_ptr<net::lockstep::Session> session, std::vector<sim::ClassId> classes,
+                std::vector<std::optional<std::string>> authIds);
+std::optional<QueuedParty> TakeParty();
 
 // Every value back to its start: once when the application loads, and for
 // explicit use.

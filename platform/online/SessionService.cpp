@@ -57,16 +57,23 @@ Async<SessionHandle> SessionService::Open(const std::string& path, const std::st
         configuration.Role = handle.IsHost ? NetworkRole::Host : NetworkRole::Client;
         configuration.Relay = {reply->Relay.Host, reply->Relay.Port, std::move(*allocation),
                                handle.IsHost};
-        std::string failure;
-        if (network->Start(configuration, failure))
-          return Async<SessionHandle>::Succeeded(std::move(handle));
-        const ServiceError started{"NetworkStartFailed", failure};
-        const auto self = alive.lock();
-        // A new seat nobody can reach would only hold a place; a resumed one stays the player's.
-        if (resumed || !self) return Async<SessionHandle>::Failed(started);
+        const auto started = network->StartAsync(configuration);
         AsyncSource<SessionHandle> source;
-        (*self)->LeaveSession(handle).OnEnd(
-            [source, started](const Async<Unit>&) { source.Fail(started, AsyncResume::Now); });
+        started.OnEnd([alive, resumed, handle, source](const Async<Unit>& ended) {
+          if (ended.IsSucceeded()) {
+            source.Succeed(handle, AsyncResume::Now);
+            return;
+          }
+          const ServiceError failed{"NetworkStartFailed", ended.Failure().Message};
+          const auto self = alive.lock();
+          // A new seat nobody can reach would only hold a place; a resumed one stays the player's.
+          if (resumed || !self) {
+            source.Fail(failed, AsyncResume::Now);
+            return;
+          }
+          (*self)->LeaveSession(handle).OnEnd(
+              [source, failed](const Async<Unit>&) { source.Fail(failed, AsyncResume::Now); });
+        });
         return source.Operation();
       });
 }

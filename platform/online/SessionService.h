@@ -33,6 +33,13 @@ class INetworkHandler {
   virtual ~INetworkHandler() = default;
   // False with a reason when the network could not be started.
   virtual bool Start(const NetworkConfiguration& configuration, std::string& failure) = 0;
+  // What the service waits on: a network that connects over frames ends the
+  // operation once it is usable. By default, Start at once.
+  virtual Async<Unit> StartAsync(const NetworkConfiguration& configuration) {
+    std::string failure;
+    if (Start(configuration, failure)) return Async<Unit>::Succeeded({});
+    return Async<Unit>::Failed({"NetworkStartFailed", failure});
+  }
   virtual void Stop() = 0;
 };
 

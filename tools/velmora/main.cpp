@@ -15,7 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 #include "game/hub/HubCourtyard.h"
+#include "game/party/PartyStartUp.h"
 #include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
@@ -29,6 +34,7 @@
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
+#include "tools/velmora/PartyDriver.h"
 
 namespace {
 
@@ -43,12 +49,25 @@ constexpr const char* kUsage =
     "                 NAME is 1 to 30 letters, digits, '_' or '-'; another name\n"
     "                 is refused with a log line and profile.json is used\n"
     "prints scene=NAME tick=N hash=0xHEX: the scene reached, the tick of its\n"
-    "world and the world hash.\n";
+    "world and the world hash.\n"
+    "developer options that play a party (frames then pass in real time):\n"
+    "  --party-host             host a party through the party door\n"
+    "  --party-join CODE        join the party with that code\n"
+    "  --party-join-file PATH   join by the code in PATH, once it exists\n"
+    "  --party-code-file PATH   host: write the party code to PATH\n"
+    "  --party-class N          claim class N (0 to 2) in the party's hub\n"
+    "  --party-roster-file PATH write the roster to PATH whenever it changes\n"
+    "  --party-close-file PATH  host: close the party once PATH exists\n"
+    "  --party-until-file PATH  stop once PATH exists (or after --frames)\n"
+    "  --party-version TEXT     run as product version TEXT\n"
+    "  --party-rejoin           accept the offer to rejoin a saved party\n"
+    "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n";
 
 struct Options {
   bool Headless = false;
   std::int64_t Frames = 0;
   std::vector<std::string> Arguments;
+  velmora_tool::PartyOptions Party;
 };
 
 std::string Parse(int argc, char** argv, Options& options) {
@@ -73,8 +92,14 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (profileGiven) return "-profile is given more than once";
       profileGiven = true;
       ++i;  // a name the rule refuses falls back to the default profile, with a log line
+    } else if (arg == "-velmora-party-service") {
+      if (i + 1 >= argc) return "-velmora-party-service needs an address";
+      ++i;
     } else {
-      return "unknown option '" + std::string(arg) + "'";
+      std::string error;
+      if (!velmora_tool::ParsePartyOption(argc, argv, i, options.Party, error))
+        return "unknown option '" + std::string(arg) + "'";
+      if (!error.empty()) return error;
     }
   }
   if (!options.Headless)
@@ -91,8 +116,29 @@ int RunHeadless(const Options& options) {
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
-  backend.Start(game::SimRunner::HubSceneName);
-  backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
+  game::PartyStartUp::AddHooks(options.Arguments);
+  if (options.Party.Any()) {
+    velmora_tool::PartyDriver party(options.Party);
+    party.Start();
+    backend.Start(game::SimRunner::HubSceneName);
+    // A party speaks to real services, so its frames pass in real time.
+    const auto frame = std::chrono::duration<double>(kFrameSeconds);
+    auto next = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    std::int64_t frames = 0;
+    for (; frames < options.Frames; ++frames) {
+      backend.Step(kFrameSeconds, 1);
+      if (!party.Frame()) break;
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+      std::this_thread::sleep_until(next);
+    }
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("party frames=%" PRId64 " cpu_per_frame_us=%.0f\n", frames,
+                frames > 0 ? cpuSeconds * 1e6 / static_cast<double>(frames) : 0.0);
+  } else {
+    backend.Start(game::SimRunner::HubSceneName);
+    backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
+  }
   const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
   if (runner == nullptr || runner->Loop() == nullptr) {
     std::fprintf(stderr, "velmora: the scene '%s' has no running simulation\n",

@@ -1,0 +1,447 @@
+#include "game/party/PartyPump.h"
+
+#include <cstdio>
+
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/party/GameVersion.h"
+#include "game/party/Party.h"
+#include "game/party/PartyDoor.h"
+#include "game/session/RunLaunch.h"
+#include "net/transport/PartyPreferences.h"
+#include "net/transport/ServicesAuthentication.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/sys/Log.h"
+
+namespace game {
+
+namespace {
+
+struct Statics {
+  std::deque<std::string> Announcements;
+  bool RecoveryDismissed = false;
+  bool SavedRecoveryReady = false;
+  PartyPump::RecoveryNotice Status = PartyPump::RecoveryNotice::None;
+  PartyPump* Live = nullptr;
+  PartyPump::SceneLoader Loader = &PartyPump::LoadPartySceneAsync;
+  PartyPump::Connector Connector = [](const std::string& code, net::PartyConnectDone done) {
+    net::RelayTransport::JoinAsync(code, nullptr, GameVersion::AuthorityConnectionVersion(),
+                                   std::move(done));
+  };
+  float RetrySeconds = 2.0f;
+};
+
+Statics& S() {
+  static Statics statics;
+  return statics;
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
+
+}  // namespace
+
+PartyPump& PartyPump::Attach(std::shared_ptr<net::RelayTransport> transport) {
+  platform::GameObject& object = platform::GameObject::Create("PartyPump");
+  if (platform::Application::Playing()) object.OutliveLoads();
+  PartyPump& pump = object.AddComponent<PartyPump>();
+  pump._transport = std::move(transport);
+  S().Live = &pump;
+  return pump;
+}
+
+void PartyPump::StopLive() {
+  if (S().Live != nullptr)
+    S().Live->Stop();
+  else
+    RunLaunch::ClearActiveTransport();
+}
+
+void PartyPump::GoHome(std::optional<std::string> message) {
+  if (S().Live != nullptr) {
+    S().Live->Fail(std::move(message));
+    return;
+  }
+  if (message) RunLaunch::SetHomeMessage(*message);
+  RunLaunch::ClearActiveTransport();
+  platform::Scenes::Load("Hub");
+}
+
+void PartyPump::GoHomeSoon(float seconds, std::optional<std::string> message) {
+  if (S().Live == nullptr) {
+    GoHome(std::move(message));
+    return;
+  }
+  S().Live->_homeAt = platform::Time::UnscaledTime() + std::max(seconds, 0.01f);
+  S().Live->_homeMessage = std::move(message);
+}
+
+std::string PartyPump::RecoveryPreferenceName(const std::optional<std::string>& profile) {
+  return "Velmora.PartyRecovery." + profile.value_or("default") + ".Code";
+}
+
+std::string PartyPump::RecoveryCodePreference() {
+  return RecoveryPreferenceName(
+      net::RelayTransport::ProfileFrom(net::ServicesAuthentication::Arguments()));
+}
+
+std::optional<std::string> PartyPump::SavedRecoveryCode() {
+  auto code = net::PartyPreferences::Store().Get(RecoveryCodePreference());
+  if (code && code->empty()) return std::nullopt;
+  return code;
+}
+
+void PartyPump::SaveRecoveryCode(const std::string& code) {
+  if (code.empty()) return;
+  auto& store = net::PartyPreferences::Store();
+  store.Set(RecoveryCodePreference(), code);
+  try {
+    store.Save();
+  } catch (const std::exception& error) {
+    platform::Log::Warning("Party", std::string("could not keep the party code: ") + error.what());
+  }
+}
+
+void PartyPump::ForgetRecovery() {
+  auto& store = net::PartyPreferences::Store();
+  store.Delete(RecoveryCodePreference());
+  try {
+    store.Save();
+  } catch (const std::exception& error) {
+    platform::Log::Warning("Party",
+                           std::string("could not forget the party code: ") + error.what());
+  }
+  S().RecoveryDismissed = true;
+  S().Status = RecoveryNotice::None;
+}
+
+void PartyPump::Reconnect() {
+  if (S().Live == nullptr) {
+    platform::Log::Warning("Join",
+                           "nothing is keeping a party connection alive, so there is nothing to "
+                           "reconnect");
+    return;
+  }
+  S().Live->ReconnectAsync(std::nullopt);
+}
+
+void PartyPump::AcceptRecovery() {
+  if (!RecoveryOffered()) return;
+  S().RecoveryDismissed = false;
+  if (S().Live != nullptr && S().Live->_recoveryOffered) {
+    S().Live->ReconnectAsync(std::nullopt);
+    return;
+  }
+  const auto code = SavedRecoveryCode();
+  if (!code) return;
+  PartyPump& pump = Attach(nullptr);
+  pump._recoveryOffered = true;
+  pump.ReconnectAsync(*code);
+}
+
+void PartyPump::DismissRecovery() {
+  S().RecoveryDismissed = true;
+  if (S().Live != nullptr && S().Live->_recoveryOffered) GoHome(std::nullopt);
+}
+
+void PartyPump::ShowRecoveryOffer() {
+  S().RecoveryDismissed = false;
+  S().SavedRecoveryReady = true;
+}
+
+void PartyPump::EnteredHub() { S().SavedRecoveryReady = true; }
+
+void PartyPump::ResetRecoveryOffer() {
+  S().RecoveryDismissed = false;
+  S().SavedRecoveryReady = false;
+  S().Status = RecoveryNotice::None;
+  S().Announcements.clear();
+}
+
+void PartyPump::PollFromAuthorityFrame(net::RelayTransport* transport) {
+  if (transport == nullptr) return;
+  if (S().Live != nullptr && S().Live->_transport.get() == transport)
+    S().Live->_lastAuthorityPollFrame = platform::Time::FrameCount();
+  transport->Poll();
+}
+
+bool PartyPump::TryTakeAnnouncement(std::string& text) {
+  if (S().Announcements.empty()) {
+    text.clear();
+    return false;
+  }
+  text = std::move(S().Announcements.front());
+  S().Announcements.pop_front();
+  return true;
+}
+
+platform::Async<platform::Unit> PartyPump::LoadPartySceneAsync(const std::string& scene) {
+  platform::Scenes::Load(scene);
+  return platform::Asyncs::NextFrame();
+}
+
+bool PartyPump::RecoveryBusy() {
+  const PartyPump* live = S().Live;
+  return live != nullptr && (live->_reconnecting || live->_awaitingRecoveryBaseline);
+}
+
+bool PartyPump::RecoveryOffered() {
+  if (S().RecoveryDismissed || RecoveryBusy()) return false;
+  if (S().Live != nullptr && S().Live->_recoveryOffered) return true;
+  if (S().SavedRecoveryReady)
+    return !RunLaunch::ActiveTransport() && SavedRecoveryCode().has_value();
+  return false;
+}
+
+bool PartyPump::HasRecoveryTarget() { return SavedRecoveryCode().has_value(); }
+PartyPump::RecoveryNotice PartyPump::RecoveryStatus() { return S().Status; }
+void PartyPump::SetRecoveryStatus(RecoveryNotice notice) { S().Status = notice; }
+PartyPump* PartyPump::Live() { return S().Live; }
+PartyPump::SceneLoader& PartyPump::LoadPartyScene() { return S().Loader; }
+PartyPump::Connector& PartyPump::Connect() { return S().Connector; }
+float& PartyPump::ReconnectRetrySeconds() { return S().RetrySeconds; }
+
+void PartyPump::Fail(std::optional<std::string> message) {
+  if (message) RunLaunch::SetHomeMessage(*message);
+  Stop();
+  platform::Scenes::Load("Hub");
+}
+
+void PartyPump::Stop() {
+  _stopped = true;
+  if (auto transport = std::exchange(_transport, nullptr)) transport->Dispose();
+  RunLaunch::ClearActiveTransport();
+  if (S().Live == this) S().Live = nullptr;
+  if (!Destroying()) platform::Destroy(GameObject());
+}
+
+void PartyPump::SceneLoadFailed(const std::string& error) {
+  platform::Log::Warning("Party", "scene entry failed: " + error);
+  PartyDoor::Arrived();
+  Fail(std::string("Could not enter the party. Try again."));
+}
+
+void PartyPump::OnFrame() {
+  try {
+    Step();
+  } catch (const std::exception& error) {
+    platform::Log::Error("Party", std::string("the party pump's frame failed: ") + error.what());
+  }
+}
+
+void PartyPump::Step() {
+  if (_stopped || _reconnecting) return;
+  const auto hostClosed = [] {
+    const Party* party = RunLaunch::CurrentParty();
+    return party != nullptr && party->HostClosed;
+  };
+  if (hostClosed()) {
+    ForgetRecovery();
+    Fail(std::string(HostClosedText));
+    return;
+  }
+  const int frame = platform::Time::FrameCount();
+  if (_recoveryOffered) {
+    if (_transport) {
+      if (_lastAuthorityPollFrame == frame)
+        _transport->FlushSends();
+      else
+        _transport->Poll();
+    }
+    if (hostClosed()) {
+      ForgetRecovery();
+      Fail(std::string(HostClosedText));
+    }
+    return;
+  }
+  if (_transport) {
+    const auto scope = FrameSpikeProbe::Measure(FrameKind::Network);
+    const bool runnerPolled = _lastAuthorityPollFrame == frame;
+    if (!runnerPolled) _transport->Poll();
+    if (hostClosed()) {
+      ForgetRecovery();
+      Fail(std::string(HostClosedText));
+      return;
+    }
+    if (runnerPolled) _transport->FlushSends();
+  }
+  // The recovery offer and the following of the host's phase read the
+  // authority network, which this build does not make yet.
+  if (_transport && _transport->SendFailed()) {
+    Fail(_transport->SendFailure());
+    return;
+  }
+  if (const Party* party = RunLaunch::CurrentParty(); party != nullptr && party->HostGone) {
+    Fail(_homeAt > 0.0f ? _homeMessage : std::optional<std::string>(std::string(HostClosedText)));
+    return;
+  }
+  if (_sceneLoad) {
+    if (!_sceneLoad->IsDone()) return;
+    const auto loaded = std::move(*_sceneLoad);
+    _sceneLoad.reset();
+    if (loaded.IsFailed()) {
+      SceneLoadFailed(loaded.Failure().Code + ": " + loaded.Failure().Message);
+      return;
+    }
+    if (_recoverySceneStarted >= 0.0) {
+      platform::Log::Info("Party", "reconnect scene ready after " +
+                                       Seconds(platform::Time::RealTime() - _recoverySceneStarted) +
+                                       "s");
+      _recoverySceneStarted = -1.0;
+    }
+    // Until the authority network reports a guest seated, the guest's arrival
+    // in the party's scene stands for it: from here a drop can be rejoined.
+    if (_transport && !_transport->IsHost() && _homeAt <= 0.0f) {
+      const auto& code = RunLaunch::JoinCode();
+      if (code && !code->empty() && code != SavedRecoveryCode()) SaveRecoveryCode(*code);
+      S().Status = RecoveryNotice::None;
+    }
+  }
+  if (_loadNext) {
+    const std::string scene = std::exchange(_loadNext, std::nullopt).value();
+    if (!_transport && S().Live == this) S().Live = nullptr;
+    try {
+      _sceneLoad = LoadPartyScene()(scene);
+    } catch (const std::exception& error) {
+      SceneLoadFailed(error.what());
+    }
+    return;
+  }
+  if (_homeAt > 0.0f && platform::Time::UnscaledTime() >= _homeAt) {
+    auto message = std::exchange(_homeMessage, std::nullopt);
+    _homeAt = 0.0f;
+    Fail(std::move(message));
+    return;
+  }
+}
+
+void PartyPump::ReconnectAsync(std::optional<std::string> recoveryCode,
+                               std::function<void()> done) {
+  if (_reconnecting || _stopped) {
+    if (done) done();
+    return;
+  }
+  _reconnecting = true;
+  const std::string code = recoveryCode.value_or(RunLaunch::JoinCode().value_or(std::string()));
+  const bool recovery = _recoveryOffered;
+  const double started = platform::Time::RealTime();
+  S().Status = RecoveryNotice::None;
+  auto finish = [alive = std::weak_ptr(_self), done = std::move(done)] {
+    if (const auto self = alive.lock()) (*self)->_reconnecting = false;
+    if (done) done();
+  };
+  auto connect = [alive = std::weak_ptr(_self), code, recovery, started, finish] {
+    const auto self = alive.lock();
+    if (!self || (*self)->Gone()) {
+      finish();
+      return;
+    }
+    if (code.empty()) {
+      (*self)->_reconnecting = false;
+      (*self)->Fail(std::string("this machine has no join code to reconnect with"));
+      finish();
+      return;
+    }
+    (*self)->ReconnectCore(code, recovery, started, finish);
+  };
+  if (auto transport = std::exchange(_transport, nullptr)) {
+    transport->LeaveAsync(LeaveDeadline(), [transport, connect] { connect(); });
+    return;
+  }
+  connect();
+}
+
+void PartyPump::ReconnectCore(std::string code, bool recovery, double started,
+                              std::function<void()> done) {
+  Connect()(code, [alive = std::weak_ptr(_self), code, recovery, started,
+                   done](net::PartyConnectResult result) {
+    const auto self = alive.lock();
+    if (!self || (*self)->Gone()) {
+      if (result.Transport) result.Transport->Dispose();
+      done();
+      return;
+    }
+    PartyPump& pump = **self;
+    if (result.Succeeded && result.Transport) {
+      pump._transport = result.Transport;
+      pump._lastAuthorityPollFrame = -1;
+      RunLaunch::SetActiveTransport(result.Transport, code);
+      pump._recoveryOffered = false;
+      pump._foregroundAt = -1.0;
+      pump._baselineStarted = platform::Time::RealTime();
+      if (recovery)
+        platform::Log::Info("Party", "reconnect transport ready after " +
+                                         Seconds(pump._baselineStarted - started) + "s");
+      pump._loadNext = "Hub";
+      done();
+      return;
+    }
+    const std::string text = "reconnecting to the party failed (" +
+                             std::string(net::NameOf(result.FailedStage)) +
+                             "): " + result.Reason.value_or(std::string());
+    if (recovery) {
+      pump._recoveryOffered = true;
+      S().Status = RecoveryNotice::Failed;
+      platform::Log::Warning("Party", text);
+      done();
+      return;
+    }
+    if (RunLaunch::NoteFailedJoin()) {
+      platform::Log::Warning("Join", text + ". Trying again (attempt " +
+                                         std::to_string(RunLaunch::FailedJoins() + 1) + " of " +
+                                         std::to_string(RunLaunch::MaxJoinAttempts) + ").");
+      const auto retry = [alive, code, recovery, started, done] {
+        const auto again = alive.lock();
+        if (!again || (*again)->Gone()) {
+          done();
+          return;
+        }
+        (*again)->ReconnectCore(code, recovery, started, done);
+      };
+      if (ReconnectRetrySeconds() > 0.0f)
+        platform::Asyncs::Delay(ReconnectRetrySeconds(), platform::DelayClock::Unscaled)
+            .OnEnd([retry](const platform::Async<platform::Unit>&) { retry(); });
+      else
+        retry();
+      return;
+    }
+    platform::Log::Warning("Join", "stopped asking to be let into the host's hub: " + text +
+                                       ". That was attempt " +
+                                       std::to_string(RunLaunch::MaxJoinAttempts) + " of " +
+                                       std::to_string(RunLaunch::MaxJoinAttempts) +
+                                       ". Back to this machine's own hub.");
+    RunLaunch::SetHomeMessage(RunLaunch::JoinGaveUpReason());
+    RunLaunch::ClearActiveTransport();
+    pump._loadNext = "Hub";
+    done();
+  });
+}
+
+void PartyPump::OnQuit() {
+  _stopped = true;
+  if (!_transport) return;
+  const Party* party = RunLaunch::CurrentParty();
+  const auto& code = RunLaunch::JoinCode();
+  const bool seated = !_sceneLoad && !_loadNext;
+  if (!_transport->IsHost() && _homeAt <= 0.0f && !(party != nullptr && party->HostClosed) &&
+      seated && code && !code->empty()) {
+    SaveRecoveryCode(*code);
+    _transport->DisconnectForRecovery();
+  } else {
+    _transport->Dispose();
+  }
+  _transport.reset();
+}
+
+void PartyPump::OnDestroy() {
+  _stopped = true;
+  if (auto transport = std::exchange(_transport, nullptr)) transport->Dispose();
+  if (S().Live == this) S().Live = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,340 @@
+#include "game/party/PartyDoor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/party/Party.h"
+#include "game/party/PartyPump.h"
+#include "game/session/RunLaunch.h"
+#include "net/transport/LoopbackParty.h"
+#include "net/transport/PartyPreferences.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Scenes.h"
+#include "platform/sys/Log.h"
+
+namespace {
+
+using game::PartyDoor::Problem;
+using net::PartyStage;
+
+// A backend whose wire is one end of an in-process party.
+class LoopBackend final : public net::IPartyBackend {
+ public:
+  explicit LoopBackend(net::LoopbackEnd& end) : _end(end) {}
+  net::IPartyWire* Wire() const override { return &_end; }
+  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&_end, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&_end, std::nullopt);
+  }
+  void Dispose() override { _end.Dispose(); }
+
+ private:
+  net::LoopbackEnd& _end;
+};
+
+// A guest wire whose reliable delivery has broken down.
+class BrokenWire final : public net::IPartyWire {
+ public:
+  void Dispose() override {}
+  int LocalId() const override { return 1; }
+  bool IsHost() const override { return false; }
+  int MaxFrameBytes() const override { return 1024; }
+  void Send(std::span<const std::uint8_t>, int) override {}
+  void Poll() override {}
+  std::optional<std::string> JoinCode() const override { return "BROKE1"; }
+  std::optional<std::string> ConnectFailure() const override { return std::nullopt; }
+  bool SendFailed() const override { return true; }
+  std::optional<std::string> SendFailure() const override {
+    return "peer 0 has not acknowledged anything for 256 frames; commands are being dropped and "
+           "the party can no longer be kept in step";
+  }
+};
+
+class BrokenBackend final : public net::IPartyBackend {
+ public:
+  net::IPartyWire* Wire() const override { return &wire; }
+  void SignInAsync(net::PartyDone done) override { done(std::nullopt); }
+  void HostAsync(int, net::PartyWireDone done) override { done(&wire, std::nullopt); }
+  void JoinAsync(const std::string&, net::PartyWireDone done) override {
+    done(&wire, std::nullopt);
+  }
+  void Dispose() override { ++disposed; }
+  mutable BrokenWire wire;
+  int disposed = 0;
+};
+
+std::shared_ptr<net::RelayTransport> Over(net::LoopbackEnd& end) {
+  return std::make_shared<net::RelayTransport>(std::make_unique<LoopBackend>(end), &end);
+}
+
+// A playing headless platform with the two party scenes, a preferences store
+// of its own and the door's default operations put back afterwards.
+struct Door : ::testing::Test {
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("velmora-door-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    net::PartyPreferences::Use(
+        std::make_unique<platform::PreferenceStore>(folder / "preferences.json"));
+    game::RunLaunch::Reset();
+    game::RunLaunch::ClearActiveTransport();
+    platform::Scenes::Register("Hub", [] {});
+    platform::Scenes::Register("DungeonRoom", [] {});
+    savedHost = game::PartyDoor::Host();
+    savedJoin = game::PartyDoor::Join();
+    savedConnect = game::PartyPump::Connect();
+    host.Start("Hub");
+    game::PartyDoor::ResetOnLoad();
+    game::PartyPump::ResetRecoveryOffer();
+  }
+  void TearDown() override {
+    game::PartyPump::StopLive();
+    Frames(2);
+    game::PartyDoor::Host() = savedHost;
+    game::PartyDoor::Join() = savedJoin;
+    game::PartyPump::Connect() = savedConnect;
+    game::PartyPump::ReconnectRetrySeconds() = 2.0f;
+    host.Quit();
+    game::RunLaunch::ClearActiveTransport();
+    net::PartyPreferences::Use(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      host.Step(1.0 / 60.0);
+      if (party)
+        for (int end = 0; end < party->Ends(); ++end) party->End(end).Poll();
+    }
+  }
+  std::filesystem::path folder;
+  platform::Platform host;
+  std::unique_ptr<net::LoopbackParty> party;
+  game::PartyDoor::HostOperation savedHost;
+  game::PartyDoor::JoinOperation savedJoin;
+  game::PartyPump::Connector savedConnect;
+};
+
+TEST(PartyDoorText, EachFailureReadsAsItsSentence) {
+  struct Case {
+    PartyStage Stage;
+    std::optional<std::string> Reason;
+    std::string Text;
+  };
+  const std::vector<Case> cases{
+      {PartyStage::Version, "Host runs 0.8.0 or older, you run 0.9.0",
+       "Host runs 0.8.0 or older, you run 0.9.0"},
+      {PartyStage::SignIn, "SessionNotFound: x", "Could not reach the party servers."},
+      {PartyStage::CreateSession, "full", "Could not open a party. Try again."},
+      {PartyStage::JoinSession, "SessionNotFound: no session has that code",
+       "No party with that code."},
+      {PartyStage::JoinSession, "InvalidJoinCode: bad", "No party with that code."},
+      {PartyStage::JoinSession, "an INVALID CHARACTER in it", "No party with that code."},
+      {PartyStage::JoinSession, "no join code was given", "No party with that code."},
+      {PartyStage::JoinSession, "SessionConflict: twice", "You're already in that party."},
+      {PartyStage::JoinSession, "you are already a member", "You're already in that party."},
+      {PartyStage::JoinSession, "SessionFull: the session is full", "That party is full."},
+      {PartyStage::JoinSession, "SessionLocked: locked", "That party is closed."},
+      {PartyStage::JoinSession, "SessionDeleted: gone", "That party is closed."},
+      {PartyStage::Connect, "the host closed the connection during the handshake",
+       "That party is closed."},
+      {PartyStage::Connect, "gave up connecting to the host through Relay after 20000 ms",
+       "Could not connect to that party."},
+      {PartyStage::Connect, std::nullopt, "Could not connect to that party."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Problem(c.Stage, c.Reason), c.Text) << c.Reason.value_or("(none)");
+  EXPECT_EQ(game::PartyDoor::StageWord(PartyStage::Version), "Version check");
+  EXPECT_EQ(game::PartyDoor::StageWord(static_cast<PartyStage>(9)), "Connection");
+}
+
+TEST_F(Door, AJoinGoesInTrimmedAndUpperCasedAndAFailureWaitsForTheHub) {
+  std::vector<std::string> asked;
+  game::PartyDoor::Join() = [&asked](const std::string& code, net::PartyConnectDone done) {
+    asked.push_back(code);
+    done(net::PartyConnectResult::Failure(PartyStage::JoinSession, "SessionNotFound: nope"));
+  };
+  game::PartyDoor::BeginJoin(std::string("   "));
+  EXPECT_FALSE(game::PartyDoor::Busy());
+  game::PartyDoor::BeginJoin(std::string(" ab12cd "), [](const std::string&) { return false; });
+  EXPECT_TRUE(game::PartyDoor::Busy());
+  EXPECT_EQ(game::PartyDoor::ConnectionStatus(), "Joining party");
+  game::PartyDoor::BeginJoin(std::string("OTHER1"));  // busy: nothing
+  Frames(3);
+  EXPECT_EQ(asked, (std::vector<std::string>{"AB12CD"}));
+  EXPECT_FALSE(game::PartyDoor::Busy());
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "No party with that code.");
+
+  std::vector<std::string> shown;
+  game::PartyDoor::BeginJoin(std::string("zz"), [&shown](const std::string& text) {
+    shown.push_back(text);
+    return true;
+  });
+  Frames(3);
+  EXPECT_EQ(shown, (std::vector<std::string>{"No party with that code."}));
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), std::nullopt);
+}
+
+TEST_F(Door, AHostEntersItsPartyAndAHostJoiningElsewhereClosesItsOwnFirst) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  game::Party guestRoster(&party->End(1), 1);
+  game::PartyDoor::Host() = [this](int players, net::PartyConnectDone done) {
+    EXPECT_EQ(players, 4);
+    done(net::PartyConnectResult::Success(Over(party->End(0))));
+  };
+  game::PartyDoor::BeginHost();
+  Frames(4);
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Host);
+  EXPECT_TRUE(game::PartyDoor::Busy());
+  EXPECT_TRUE(game::PartyDoor::Transitioning());
+  EXPECT_EQ(game::PartyDoor::ConnectionStatus(), "Entering party");
+  EXPECT_TRUE(game::RunLaunch::TakeWaystoneArrival());
+  ASSERT_NE(game::PartyPump::Live(), nullptr);
+  EXPECT_EQ(game::RunLaunch::JoinCode(), std::nullopt);  // a host has none
+  game::PartyDoor::BeginHost();                          // already a host: nothing
+  game::PartyDoor::Arrived();
+  EXPECT_FALSE(game::PartyDoor::Busy());
+  game::PartyDoor::Arrived();  // not transitioning: nothing
+
+  game::PartyDoor::Join() = [](const std::string&, net::PartyConnectDone done) {
+    done(net::PartyConnectResult::Failure(PartyStage::JoinSession,
+                                          "SessionFull: the session is full"));
+  };
+  game::PartyDoor::BeginJoin(std::string("abcdef"));
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  party->End(1).Poll();
+  EXPECT_TRUE(guestRoster.HostClosed);
+  Frames(4);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "That party is full.");
+}
+
+TEST_F(Door, AGuestGoesHomeWhenItsHostClosesAndForgetsTheParty) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  party->Connect(1);
+  game::Party hostRoster(&party->End(0), 1);
+  game::PartyDoor::Join() = [this](const std::string&, net::PartyConnectDone done) {
+    done(net::PartyConnectResult::Success(Over(party->End(1))));
+  };
+  game::PartyDoor::BeginJoin(std::string("code12"));
+  Frames(4);
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Guest);
+  EXPECT_EQ(game::RunLaunch::JoinCode(), "CODE12");
+  game::PartyDoor::CloseParty();  // a guest closes nothing
+  Frames(3);
+  // Seated in the party's hub: a drop from here may be rejoined.
+  EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), "CODE12");
+  hostRoster.SendClose();
+  Frames(3);
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "The host closed the party");
+  EXPECT_EQ(game::PartyPump::SavedRecoveryCode(), std::nullopt);
+}
+
+TEST_F(Door, ASendFailureEndsThePartyWithItsText) {
+  auto backend = std::make_unique<BrokenBackend>();
+  BrokenBackend& kept = *backend;
+  auto transport = std::make_shared<net::RelayTransport>(std::move(backend), &kept.wire);
+  game::RunLaunch::SetActiveTransport(transport, std::string("BROKE1"));
+  game::PartyPump::Attach(transport);
+  transport.reset();
+  Frames(2);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), kept.wire.SendFailure());
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
+}
+
+TEST_F(Door, LeavingWithoutAnAuthorityNetworkGoesHomeAtOnce) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  game::RunLaunch::SetActiveTransport(Over(party->End(0)), std::nullopt);
+  game::PartyPump::Attach(game::RunLaunch::ActiveTransport());
+  net::PartyPreferences::Store().Set(game::PartyPump::RecoveryCodePreference(), "OLD123");
+  game::PartyDoor::Leave();
+  EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
+  EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), std::nullopt);
+}
+
+TEST_F(Door, ADepartureWaitsAtLeastAHundredthOfASecond) {
+  party = std::make_unique<net::LoopbackParty>(2);
+  game::PartyPump& first = game::PartyPump::Attach(Over(party->End(0)));
+  game::PartyPump& second = game::PartyPump::Attach(nullptr);
+  EXPECT_EQ(game::PartyPump::Live(), &second);
+  EXPECT_FALSE(first.Stopped());
+  game::PartyPump::GoHomeSoon(0.0f, std::string("bye"));
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), std::nullopt);
+  Frames(2);
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "bye");
+  EXPECT_EQ(game::PartyPump::Live(), nullptr);
+  EXPECT_FALSE(first.Stopped());
+  first.Stop();
+  game::PartyPump::GoHome(std::string("alone"));
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), "alone");
+}
+
+TEST_F(Door, AReconnectThatFailsThreeTimesGivesUp) {
+  std::vector<std::string> warnings;
+  const auto previous = platform::Log::SetSink([&warnings](const platform::LogEntry& entry) {
+    if (entry.Level == platform::LogLevel::Warning) warnings.push_back(entry.Line());
+  });
+  game::PartyPump::ReconnectRetrySeconds() = 0.0f;
+  int tries = 0;
+  game::PartyPump::Connect() = [&tries](const std::string& code, net::PartyConnectDone done) {
+    ++tries;
+    EXPECT_EQ(code, "QQ11QQ");
+    done(net::PartyConnectResult::Failure(PartyStage::JoinSession, "SessionNotFound: gone"));
+  };
+  game::PartyPump& pump = game::PartyPump::Attach(nullptr);
+  pump.ReconnectAsync(std::string("QQ11QQ"));
+  Frames(3);
+  platform::Log::SetSink(previous);
+  EXPECT_EQ(tries, 3);
+  const std::string text = "reconnecting to the party failed (JoinSession): SessionNotFound: gone";
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "[Join] " + text + ". Trying again (attempt 2 of 3).",
+                          "[Join] " + text + ". Trying again (attempt 3 of 3).",
+                          "[Join] stopped asking to be let into the host's hub: " + text +
+                              ". That was attempt 3 of 3. Back to this machine's own hub."}));
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(),
+            "Couldn't join the party after 3 attempts. Check the code and try again.");
+  EXPECT_FALSE(pump.Reconnecting());
+}
+
+TEST_F(Door, ASavedPartyIsOfferedOnceTheHubIsEntered) {
+  EXPECT_EQ(game::PartyPump::RecoveryPreferenceName(std::nullopt),
+            "Velmora.PartyRecovery.default.Code");
+  EXPECT_EQ(game::PartyPump::RecoveryPreferenceName("p2"), "Velmora.PartyRecovery.p2.Code");
+  net::PartyPreferences::Store().Set(game::PartyPump::RecoveryCodePreference(), "SAVED1");
+  EXPECT_TRUE(game::PartyPump::HasRecoveryTarget());
+  EXPECT_FALSE(game::PartyPump::RecoveryOffered());
+  game::PartyPump::EnteredHub();
+  EXPECT_TRUE(game::PartyPump::RecoveryOffered());
+  game::PartyPump::DismissRecovery();
+  EXPECT_FALSE(game::PartyPump::RecoveryOffered());
+  game::PartyPump::ShowRecoveryOffer();
+  EXPECT_TRUE(game::PartyPump::RecoveryOffered());
+
+  // Accepting rejoins by the saved code as a recovery: a failure offers again.
+  game::PartyPump::Connect() = [](const std::string& code, net::PartyConnectDone done) {
+    EXPECT_EQ(code, "SAVED1");
+    done(net::PartyConnectResult::Failure(PartyStage::Connect, "gave up"));
+  };
+  game::PartyPump::AcceptRecovery();
+  Frames(2);
+  EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::Failed);
+  EXPECT_TRUE(game::PartyPump::RecoveryOffered());
+  EXPECT_TRUE(game::PartyPump::RecoveryBlocksInput());
+  game::PartyPump::ForgetRecovery();
+  EXPECT_FALSE(game::PartyPump::HasRecoveryTarget());
+  EXPECT_EQ(game::PartyPump::RecoveryStatus(), game::PartyPump::RecoveryNotice::None);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Parties of headless game clients over the services of a CTest fixture.
+
+  party_clients.py SCENARIO VELMORA
+
+Each client is `velmora --headless` with its own data folder and profile,
+driven by its developer party options. VELMORA_SERVICES_DIR names the
+fixture's folder. Every client started is stopped before the script ends.
+"""
+import json
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+SERVICES = pathlib.Path(os.environ["VELMORA_SERVICES_DIR"])
+PORTS = json.loads((SERVICES / "ports.json").read_text())
+URL = f"http://127.0.0.1:{PORTS['http']}"
+SCENARIO = sys.argv[1]
+VELMORA = sys.argv[2]
+WORK = SERVICES / "clients" / SCENARIO
+FAILURES = []
+RUNNING = []
+CLASSES = ["Pyromancer", "Cryomancer", "Stormcaller", "Pyromancer"]
+
+
+def check(condition, what):
+    if not condition:
+        FAILURES.append(what)
+        print("FAILED:", what)
+
+
+def start(name, *args, log_name=None):
+    log = WORK / f"{log_name or name}.log"
+    env = dict(os.environ, VELMORA_DATA_DIR=str(WORK / name))
+    command = [VELMORA, "--headless", "--frames", "20000", "-profile", name,
+               "-velmora-party-service", URL, "--party-until-file", str(WORK / "stop"), *args]
+    process = subprocess.Popen(command, env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT,
+                               stdin=subprocess.DEVNULL)
+    process.log = log
+    process.name = name
+    RUNNING.append(process)
+    return process
+
+
+def lines(process):
+    return process.log.read_text(errors="replace").splitlines()
+
+
+def wait_for(predicate, what, timeout=40):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    check(False, f"timed out waiting for {what}")
+    return False
+
+
+def has(process, text):
+    return any(text in line for line in lines(process))
+
+
+def roster(name):
+    path = WORK / f"{name}.roster"
+    return path.read_text() if path.exists() else ""
+
+
+def client(name, index, *args):
+    return start(name, "--party-class", str(index % 3), "--party-roster-file",
+                 str(WORK / f"{name}.roster"), *args)
+
+
+def form_party(before_guests=None):
+    host = client("host", 0, "--party-host", "--party-code-file", str(WORK / "code"),
+                  "--party-close-file", str(WORK / "close"))
+    wait_for(lambda: (WORK / "code").exists(), "the host's code")
+    code = (WORK / "code").read_text().strip()
+    check(re.fullmatch(r"[A-Z0-9]{6}", code) is not None, f"the code {code!r} is six of A-Z, 0-9")
+    if before_guests:
+        before_guests(code)
+    guests = [client(f"guest{n}", n, "--party-join-file", str(WORK / "code")) for n in (1, 2, 3)]
+    members = [host, *guests]
+    wait_for(lambda: all(roster(m.name).count("\n") == 4 and "class=none" not in roster(m.name)
+                         for m in members), "four members with their classes in every roster")
+    names = {}
+    for member in members:
+        for line in roster(member.name).splitlines():
+            match = re.fullmatch(r"id=(\d+) name=(.*) class=(\S+)", line)
+            check(match is not None, f"a roster line {line!r}")
+            if match:
+                names.setdefault(match.group(1), set()).add((match.group(2), match.group(3)))
+    check(len(names) == 4, f"four transport ids, got {sorted(names)}")
+    for tid, seen in names.items():
+        check(len(seen) == 1, f"every roster agrees on member {tid}: {seen}")
+    claimed = sorted(next(iter(v))[1] for v in names.values())
+    check(claimed == sorted(CLASSES), f"the claimed classes {claimed}")
+    return code, host, guests
+
+
+def stop_all():
+    (WORK / "stop").touch()
+    for process in RUNNING:
+        try:
+            process.wait(20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        print(f"--- {process.log.name} (exit {process.returncode})")
+        print("\n".join(lines(process)))
+
+
+def refused(name, args, text):
+    process = start(name, *args)
+    wait_for(lambda: has(process, "party home message:"), f"{name}'s refusal")
+    check(has(process, "party home message: " + text), f"{name} is told {text!r}")
+    return process
+
+
+def scenario_form():
+    # While the party has room, so the version is what refuses.
+    version = lambda code: refused("other", ["--party-join", code, "--party-version", "0.1.0"],
+                                   "Host runs 0.9.0~q32-24~ha8, you run 0.1.0~q32-24~ha8")
+    code, host, guests = form_party(version)
+    refused("fifth", ["--party-join", code], "That party is full.")
+    refused("wrong", ["--party-join", "ZZZZZ9" if code != "ZZZZZ9" else "ZZZZZ8"],
+            "No party with that code.")
+    (WORK / "close").touch()
+    for guest in guests:
+        wait_for(lambda: has(guest, "party home message: The host closed the party"),
+                 f"{guest.name} going home")
+
+
+def scenario_impaired():
+    form_party()
+
+
+def prefs(name):
+    path = WORK / name / "preferences.json"
+    return json.loads(path.read_text()) if path.exists() else {}
+
+
+def scenario_recovery():
+    code, host, guests = form_party()
+    victim = guests[1]
+    wait_for(lambda: any(k.startswith("Velmora.PartyRecovery.") for k in prefs(victim.name)),
+             "the guest's saved party code")
+    before = prefs(victim.name)
+    victim.send_signal(signal.SIGKILL)
+    victim.wait()
+    check((os.stat(WORK / victim.name / "preferences.json").st_mode & 0o077) == 0,
+          "the preferences file is the owner's only")
+    # The host sees it gone once the relay link falls silent.
+    wait_for(lambda: roster("host").count("\n") == 3, "the host dropping the killed guest", 40)
+    again = start(victim.name, "--party-class", "2", "--party-roster-file",
+                  str(WORK / f"{victim.name}.roster"), "--party-rejoin", log_name="guest2-again")
+    wait_for(lambda: has(again, "party rejoin offered"), "the rejoin offer")
+    wait_for(lambda: has(again, "party joined id="), "the rejoin", 40)
+    wait_for(lambda: roster("host").count("\n") == 4 and "class=Stormcaller" in roster("host"),
+             "the host seeing the guest back with its class")
+    after = prefs(victim.name)
+    session_keys = [k for k in before if k.startswith("Velmora.ServiceSession.")]
+    claim_keys = [k for k in before if k.startswith("Velmora.ResumeClaim.")]
+    check(len(session_keys) == 1 and after.get(session_keys[0]) == before[session_keys[0]],
+          "the same stored session")
+    check(len(claim_keys) == 1 and after.get(claim_keys[0]) == before[claim_keys[0]],
+          "the same resume claim")
+    log = (SERVICES / "services.log").read_text()
+    check(re.search(r"POST /v1/sessions/[0-9a-f]{32}/reconnect 200", log) is not None,
+          "the guest reconnected to its session rather than joining anew")
+    names = [l for l in roster("host").splitlines() if "Stormcaller" in l]
+    check(len(names) == 1, f"the host's roster lists the rejoined guest: {roster('host')}")
+    # Neither the code nor the claim reaches a client's output.
+    claim = before[claim_keys[0]] if claim_keys else "-"
+    for path in WORK.glob("*.log"):
+        text = path.read_text(errors="replace")
+        check(claim not in text, f"{path.name} holds the resume claim")
+        check(code not in text, f"{path.name} holds the party code")
+
+
+def main():
+    shutil.rmtree(WORK, ignore_errors=True)
+    WORK.mkdir(parents=True)
+    try:
+        {"form": scenario_form, "impaired": scenario_impaired,
+         "recovery": scenario_recovery}[SCENARIO]()
+    finally:
+        stop_all()
+        for process in RUNNING:
+            if process.poll() is None:
+                process.kill()
+    if FAILURES:
+        print(f"{len(FAILURES)} failure(s)")
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
