@@ -18,7 +18,8 @@ inline constexpr int Bytes = 40;
 // 40, or 0 for an all-zero key or a short buffer.
 int Write(std::span<const std::int32_t, 8> key, std::span<std::uint8_t> bytes) noexcept;
 // Zeroes the key; true for exactly 40 bytes of VHAK with a non-zero key.
-bool Read(std::span<const std::uint8_t> bytes, int length, std::array<std::int32_t, 8>& key) noexcept;
+bool Read(std::span<const std::uint8_t> bytes, int length,
+          std::array<std::int32_t, 8>& key) noexcept;
 bool IsPacket(std::span<const std::uint8_t> bytes, int length) noexcept;
 
 }  // namespace AuthorityAdmission

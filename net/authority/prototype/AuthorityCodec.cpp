@@ -13,10 +13,9 @@ constexpr std::int32_t EntityInts = 24;
 
 std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
   const auto u = static_cast<std::size_t>(at);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[u]) |
-                                   static_cast<std::uint32_t>(b[u + 1]) << 8 |
-                                   static_cast<std::uint32_t>(b[u + 2]) << 16 |
-                                   static_cast<std::uint32_t>(b[u + 3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[u]) | static_cast<std::uint32_t>(b[u + 1]) << 8 |
+      static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
 }
 
 std::int32_t Diff(std::int32_t a, std::int32_t b) noexcept {
@@ -29,34 +28,57 @@ std::int32_t Sum(std::int32_t a, std::int32_t b) noexcept {
 
 std::int32_t GetEvent(const AuthorityEvent& e, int i) noexcept {
   switch (i) {
-    case 0: return e.Sequence;
-    case 1: return e.Tick;
-    case 2: return e.Type;
-    case 3: return e.Subject;
-    case 4: return e.Other;
-    case 5: return e.X;
-    case 6: return e.Y;
-    default: return e.Amount;
+    case 0:
+      return e.Sequence;
+    case 1:
+      return e.Tick;
+    case 2:
+      return e.Type;
+    case 3:
+      return e.Subject;
+    case 4:
+      return e.Other;
+    case 5:
+      return e.X;
+    case 6:
+      return e.Y;
+    default:
+      return e.Amount;
   }
 }
 
 void SetEvent(AuthorityEvent& e, int i, std::int32_t v) noexcept {
   switch (i) {
-    case 0: e.Sequence = v; break;
-    case 1: e.Tick = v; break;
-    case 2: e.Type = v; break;
-    case 3: e.Subject = v; break;
-    case 4: e.Other = v; break;
-    case 5: e.X = v; break;
-    case 6: e.Y = v; break;
-    default: e.Amount = v; break;
+    case 0:
+      e.Sequence = v;
+      break;
+    case 1:
+      e.Tick = v;
+      break;
+    case 2:
+      e.Type = v;
+      break;
+    case 3:
+      e.Subject = v;
+      break;
+    case 4:
+      e.Other = v;
+      break;
+    case 5:
+      e.X = v;
+      break;
+    case 6:
+      e.Y = v;
+      break;
+    default:
+      e.Amount = v;
+      break;
   }
 }
 
 bool Usable(const AuthorityFrame& frame, const AuthorityFrame* baseline) noexcept {
-  return baseline == nullptr ||
-         (baseline->Epoch == frame.Epoch && baseline->Tick < frame.Tick && !frame.Reset &&
-          frame.RecoveryToken == 0);
+  return baseline == nullptr || (baseline->Epoch == frame.Epoch && baseline->Tick < frame.Tick &&
+                                 !frame.Reset && frame.RecoveryToken == 0);
 }
 
 }  // namespace
@@ -72,58 +94,128 @@ int EventTypes() noexcept {
 
 std::int32_t Field(const AuthorityEntity& e, int index) noexcept {
   switch (index) {
-    case 0: return e.Tag;
-    case 1: return e.X;
-    case 2: return e.Y;
-    case 3: return e.DX;
-    case 4: return e.DY;
-    case 5: return e.Radius;
-    case 6: return e.Health;
-    case 7: return e.MaxHealth;
-    case 8: return e.TX;
-    case 9: return e.TY;
-    case 10: return e.Start;
-    case 11: return e.End;
-    case 12: return e.Aux;
-    case 13: return e.Speed;
-    case 14: return e.Root;
-    case 15: return e.DashX;
-    case 16: return e.DashY;
-    case 17: return e.Gold;
-    case 18: return e.Xp;
-    case 19: return e.Level;
-    case 20: return e.PushX;
-    case 21: return e.PushY;
-    default: return index < 0 ? e.Tag : e.GeometryOrder;
+    case 0:
+      return e.Tag;
+    case 1:
+      return e.X;
+    case 2:
+      return e.Y;
+    case 3:
+      return e.DX;
+    case 4:
+      return e.DY;
+    case 5:
+      return e.Radius;
+    case 6:
+      return e.Health;
+    case 7:
+      return e.MaxHealth;
+    case 8:
+      return e.TX;
+    case 9:
+      return e.TY;
+    case 10:
+      return e.Start;
+    case 11:
+      return e.End;
+    case 12:
+      return e.Aux;
+    case 13:
+      return e.Speed;
+    case 14:
+      return e.Root;
+    case 15:
+      return e.DashX;
+    case 16:
+      return e.DashY;
+    case 17:
+      return e.Gold;
+    case 18:
+      return e.Xp;
+    case 19:
+      return e.Level;
+    case 20:
+      return e.PushX;
+    case 21:
+      return e.PushY;
+    default:
+      return index < 0 ? e.Tag : e.GeometryOrder;
   }
 }
 
 void SetField(AuthorityEntity& e, int index, std::int32_t v) noexcept {
   switch (index) {
-    case 0: e.Tag = v; break;
-    case 1: e.X = v; break;
-    case 2: e.Y = v; break;
-    case 3: e.DX = v; break;
-    case 4: e.DY = v; break;
-    case 5: e.Radius = v; break;
-    case 6: e.Health = v; break;
-    case 7: e.MaxHealth = v; break;
-    case 8: e.TX = v; break;
-    case 9: e.TY = v; break;
-    case 10: e.Start = v; break;
-    case 11: e.End = v; break;
-    case 12: e.Aux = v; break;
-    case 13: e.Speed = v; break;
-    case 14: e.Root = v; break;
-    case 15: e.DashX = v; break;
-    case 16: e.DashY = v; break;
-    case 17: e.Gold = v; break;
-    case 18: e.Xp = v; break;
-    case 19: e.Level = v; break;
-    case 20: e.PushX = v; break;
-    case 21: e.PushY = v; break;
-    case 22: e.GeometryOrder = v; break;
-    default: break;
+    case 0:
+      e.Tag = v;
+      break;
+    case 1:
+      e.X = v;
+      break;
+    case 2:
+      e.Y = v;
+      break;
+    case 3:
+      e.DX = v;
+      break;
+    case 4:
+      e.DY = v;
+      break;
+    case 5:
+      e.Radius = v;
+      break;
+    case 6:
+      e.Health = v;
+      break;
+    case 7:
+      e.MaxHealth = v;
+      break;
+    case 8:
+      e.TX = v;
+      break;
+    case 9:
+      e.TY = v;
+      break;
+    case 10:
+      e.Start = v;
+      break;
+    case 11:
+      e.End = v;
+      break;
+    case 12:
+      e.Aux = v;
+      break;
+    case 13:
+      e.Speed = v;
+      break;
+    case 14:
+      e.Root = v;
+      break;
+    case 15:
+      e.DashX = v;
+      break;
+    case 16:
+      e.DashY = v;
+      break;
+    case 17:
+      e.Gold = v;
+      break;
+    case 18:
+      e.Xp = v;
+      break;
+    case 19:
+      e.Level = v;
+      break;
+    case 20:
+      e.PushX = v;
+      break;
+    case 21:
+      e.PushY = v;
+      break;
+    case 22:
+      e.GeometryOrder = v;
+      break;
+    default:
+      break;
   }
 }
 
@@ -277,10 +369,11 @@ bool Read(std::span<const std::uint8_t> buffer, int length, AuthorityFrame& fram
   const std::int32_t epoch = Word(buffer, 8), tick = Word(buffer, 12), ack = Word(buffer, 16);
   const std::int32_t floor = Word(buffer, 20), latest = Word(buffer, 24);
   const std::int32_t count = Word(buffer, 28), eventCount = Word(buffer, 32);
-  const std::int32_t reset = Word(buffer, 36), token = Word(buffer, 44), pressAck = Word(buffer, 48);
-  const std::uint64_t mask = static_cast<std::uint32_t>(Word(buffer, 52)) |
-                             static_cast<std::uint64_t>(static_cast<std::uint32_t>(Word(buffer, 56)))
-                                 << 32;
+  const std::int32_t reset = Word(buffer, 36), token = Word(buffer, 44),
+                     pressAck = Word(buffer, 48);
+  const std::uint64_t mask =
+      static_cast<std::uint32_t>(Word(buffer, 52)) |
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(Word(buffer, 56))) << 32;
   const std::int32_t baseTick = Word(buffer, 60), records = Word(buffer, 64);
   if (epoch < 1 || tick < 0 || ack < 0 || latest < 0 || token < 0 || pressAck < 0) return false;
   if (floor < 1 || static_cast<std::int64_t>(floor) > static_cast<std::int64_t>(latest) + 1)
@@ -331,7 +424,8 @@ bool Read(std::span<const std::uint8_t> buffer, int length, AuthorityFrame& fram
       --frame.Count;
       continue;
     }
-    AuthorityEntity entity = at >= 0 ? frame.Entities[static_cast<std::size_t>(at)] : AuthorityEntity{};
+    AuthorityEntity entity =
+        at >= 0 ? frame.Entities[static_cast<std::size_t>(at)] : AuthorityEntity{};
     entity.Id = id;
     for (int field = 0; field < Fields; ++field) {
       if ((bits & (1 << field)) == 0) continue;
@@ -368,7 +462,8 @@ bool Read(std::span<const std::uint8_t> buffer, int length, AuthorityFrame& fram
 }
 
 std::int32_t BaselineTick(std::span<const std::uint8_t> bytes, int length) noexcept {
-  if (bytes.data() == nullptr || length < HeaderBytes || static_cast<int>(bytes.size()) < HeaderBytes)
+  if (bytes.data() == nullptr || length < HeaderBytes ||
+      static_cast<int>(bytes.size()) < HeaderBytes)
     return -1;
   return Word(bytes, 60);
 }

@@ -9,10 +9,9 @@ namespace {
 
 std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
   const auto u = static_cast<std::size_t>(at);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[u]) |
-                                   static_cast<std::uint32_t>(b[u + 1]) << 8 |
-                                   static_cast<std::uint32_t>(b[u + 2]) << 16 |
-                                   static_cast<std::uint32_t>(b[u + 3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(b[u]) | static_cast<std::uint32_t>(b[u + 1]) << 8 |
+      static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ bool Read(std::span<const std::uint8_t> buffer, int length, AuthorityInput& inpu
   eventAck = 0;
   recovery = false;
   recoveryToken = 0;
-  if (buffer.data() == nullptr || length <= Header + CommandCodec::HeaderSize ||
+  if (buffer.data() == nullptr || length < Header + CommandCodec::HeaderSize ||
       length > static_cast<int>(buffer.size()))
     return false;
   if (Word(buffer, 0) != Magic || Word(buffer, 4) != AuthorityCodec::Revision) return false;

@@ -25,7 +25,8 @@ class AuthorityReplication {
   // Codes the frame (full or delta) and stores it; the byte count.
   int Encode(const AuthorityFrame& frame, std::span<std::uint8_t> bytes);
   // Decodes against the stored baseline the packet names; stores nothing.
-  bool Decode(std::span<const std::uint8_t> bytes, int length, AuthorityFrame& scratch) const noexcept;
+  bool Decode(std::span<const std::uint8_t> bytes, int length,
+              AuthorityFrame& scratch) const noexcept;
   void Store(const AuthorityFrame& frame) noexcept;
   const AuthorityFrame* Find(std::int32_t epoch, std::int32_t tick) const noexcept;
   void Clear() noexcept;

@@ -28,7 +28,8 @@ std::unique_ptr<AuthorityFrame> Frame(std::int32_t tick, int bodies) {
   f->Epoch = 1;
   f->Tick = tick;
   f->EventFloor = 1;
-  for (int i = 0; i < bodies; ++i) f->Entities[static_cast<std::size_t>(i)] = Body(i + 1, i * 65536);
+  for (int i = 0; i < bodies; ++i)
+    f->Entities[static_cast<std::size_t>(i)] = Body(i + 1, i * 65536);
   f->Count = bodies;
   return f;
 }
@@ -57,10 +58,10 @@ TEST(AuthorityCodec, ConstantsAndVarintForms) {
       {{0x02}, true, 1},
       {{0xFE, 0xFF, 0xFF, 0xFF, 0x0F}, true, 2147483647},
       {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, true, -2147483647 - 1},
-      {{0x80, 0x00}, false, 0},                          // zero in two bytes
-      {{0x82, 0x80, 0x00}, false, 0},                    // 1 padded to three bytes
-      {{0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, false, 0},        // fifth byte above 15
-      {{0x80}, false, 0},                                // runs past the end
+      {{0x80, 0x00}, false, 0},                    // zero in two bytes
+      {{0x82, 0x80, 0x00}, false, 0},              // 1 padded to three bytes
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, false, 0},  // fifth byte above 15
+      {{0x80}, false, 0},                          // runs past the end
   };
   for (const Case& c : cases) {
     AuthorityCodec::Reader r{c.bytes, 0};
@@ -152,9 +153,15 @@ TEST(AuthorityCodec, RefusesDefectsOfReceivedPackets) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"magic", 0, 0},          {"revision", 4, 10},     {"entity ints", 40, 23},
-      {"epoch 0", 8, 0},        {"floor past latest", 20, 7}, {"count", 28, 3},
-      {"reset 2", 36, 2},       {"records", 64, 1},      {"baseline tick", 60, -2},
+      {"magic", 0, 0},
+      {"revision", 4, 10},
+      {"entity ints", 40, 23},
+      {"epoch 0", 8, 0},
+      {"floor past latest", 20, 7},
+      {"count", 28, 3},
+      {"reset 2", 36, 2},
+      {"records", 64, 1},
+      {"baseline tick", 60, -2},
       {"skipped sequence", 20, 3},
   };
   for (const Case& c : cases) {
@@ -173,7 +180,8 @@ TEST(AuthorityCodec, RefusesDefectsOfReceivedPackets) {
   // A varint in a longer form than needed: the first event's sequence 4 as [0x88 0x00].
   Bytes longer;
   const int m = AuthorityCodec::Write(*f, longer.b);
-  const int at = m - AuthorityCodec::EventSize(f->Events[0]) - AuthorityCodec::EventSize(f->Events[1]);
+  const int at =
+      m - AuthorityCodec::EventSize(f->Events[0]) - AuthorityCodec::EventSize(f->Events[1]);
   ASSERT_EQ(longer.b[static_cast<std::size_t>(at)], 8);
   longer.b.insert(longer.b.begin() + at + 1, 0x00);
   longer.b[static_cast<std::size_t>(at)] = 0x88;
@@ -201,8 +209,8 @@ TEST(AuthorityCodec, LargestPacketIsWithinTheLimitAndOneMoreByteIsRefused) {
   f->EventFloor = 1 << 28;
   for (int i = 0; i < 128; ++i) {
     AuthorityEvent& e = f->Events[static_cast<std::size_t>(f->EventCount++)];
-    e = AuthorityEvent{(1 << 28) + i, 1 << 28, 123, -(1 << 29), -(1 << 29), -(1 << 29),
-                       -(1 << 29), -(1 << 29)};
+    e = AuthorityEvent{(1 << 28) + i, 1 << 28,    123,        -(1 << 29),
+                       -(1 << 29),    -(1 << 29), -(1 << 29), -(1 << 29)};
     f->LatestEvent = e.Sequence;
   }
   EXPECT_EQ(AuthorityCodec::BytesFor(*f, base.get()), 68 + 512 * 8 + 512 * 123 + 128 * 37);
