@@ -28,7 +28,8 @@ std::int64_t Squared(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int
 }
 
 std::int32_t Round16(double v) {
-  return static_cast<std::int32_t>(std::clamp(std::llround(v * 65536.0), -2147483647ll - 1, 2147483647ll));
+  return static_cast<std::int32_t>(
+      std::clamp(std::llround(v * 65536.0), -2147483647ll - 1, 2147483647ll));
 }
 
 }  // namespace
@@ -62,10 +63,11 @@ void AuthorityClient::AdvancePlayback(double now) noexcept {
   if (_framesUsed == 0) return;
   const double e = std::max(0.0, now - _renderAt);
   _renderAt = std::max(now, _renderAt);
-  const double error = (Clock(now) - InterpolationDelayTicks()) - (_renderTick + e * TicksPerSecond);
+  const double error =
+      (Clock(now) - InterpolationDelayTicks()) - (_renderTick + e * TicksPerSecond);
   const double rate = error > 1 ? 1.1 : (error < -1 ? 0.9 : 1.0);
-  _renderTick = std::min(static_cast<double>(Current().Tick) + 3,
-                         _renderTick + e * TicksPerSecond * rate);
+  _renderTick =
+      std::min(static_cast<double>(Current().Tick) + 3, _renderTick + e * TicksPerSecond * rate);
 }
 
 double AuthorityClient::CorrectionWeight(double now) const noexcept {
@@ -238,7 +240,9 @@ bool AuthorityClient::Receive(std::span<const std::uint8_t> bytes, int length, d
   for (int i = 0; i < _pendingCount; ++i) AdvancePrediction(_pending[static_cast<std::size_t>(i)]);
 
   if (continuous) {
-    const double moved = std::sqrt(static_cast<double>(Squared(before.X, before.Y, _predicted.X, _predicted.Y))) / 65536.0;
+    const double moved =
+        std::sqrt(static_cast<double>(Squared(before.X, before.Y, _predicted.X, _predicted.Y))) /
+        65536.0;
     if (moved > 0.02) {
       ++Corrections;
       MaxCorrection = std::max(MaxCorrection, static_cast<float>(moved));
@@ -275,7 +279,8 @@ void AuthorityClient::Predict(const AuthorityInput& input, double) {
 
 void AuthorityClient::RecordPrediction(bool real) noexcept {
   _expectedInputMask = (_expectedInputMask << 1) | (real ? 1u : 0u);
-  Diagnostics.Record(Current().Epoch, _predictedTick, Current().Tick, _predicted, _expectedInputMask);
+  Diagnostics.Record(Current().Epoch, _predictedTick, Current().Tick, _predicted,
+                     _expectedInputMask);
 }
 
 void AuthorityClient::AdvancePrediction(const AuthorityInput& input) {
@@ -325,17 +330,17 @@ void AuthorityClient::Move(const AuthorityInput& input) {
     velocity = move * E::U(p.Speed);
   const sim::Vec2 step =
       ((velocity + push) * T::TickSeconds).ClampLength(T::PlayerRadius * sim::SimScalar(64));
-  push = push * std::max(sim::SimScalar::Zero, sim::SimScalar::One - T::KnockbackDecay * T::TickSeconds);
+  push = push *
+         std::max(sim::SimScalar::Zero, sim::SimScalar::One - T::KnockbackDecay * T::TickSeconds);
   if (push.LengthSquared().Raw < 4294) push = {};
   p.PushX = E::Q(push.X);
   p.PushY = E::Q(push.Y);
   sim::Vec2 start = from;
   if (tick == p.End) start = ClearDashExit(from, {E::U(p.DashX), E::U(p.DashY)});
   const sim::RoomShape& room = *_clearanceRoom;
-  const sim::Vec2 to =
-      dashing ? sim::Collision::MoveCircle(room, start, step, T::PlayerRadius)
-              : sim::Collision::MoveCircleAmong(room, start, step, T::PlayerRadius,
-                                                _clearanceBodies, _solidCount);
+  const sim::Vec2 to = dashing ? sim::Collision::MoveCircle(room, start, step, T::PlayerRadius)
+                               : sim::Collision::MoveCircleAmong(room, start, step, T::PlayerRadius,
+                                                                 _clearanceBodies, _solidCount);
   p.X = E::Q(to.X);
   p.Y = E::Q(to.Y);
 }
@@ -366,7 +371,8 @@ sim::Vec2 AuthorityClient::ClearDashExit(sim::Vec2 from, sim::Vec2 direction) co
   if (ScanDashExit(from, step, found)) return found;
   const sim::Vec2 pushed = sim::Collision::PushOutOfBodiesAndWalls(
       *_clearanceRoom, from, T::PlayerRadius, _clearanceBodies, _solidCount, -dir);
-  if (!sim::Collision::Overlaps(pushed, T::PlayerRadius, _clearanceBodies, _solidCount)) return pushed;
+  if (!sim::Collision::Overlaps(pushed, T::PlayerRadius, _clearanceBodies, _solidCount))
+    return pushed;
   const sim::Vec2 others[] = {-step, step.Perpendicular(), -step.Perpendicular()};
   for (const sim::Vec2 s : others)
     if (ScanDashExit(from, s, found)) return found;
@@ -383,7 +389,8 @@ void AuthorityClient::BuildCollisionGeometry() {
     const int c = e.Category();
     if (c == static_cast<int>(AuthorityKind::RoomBound)) bound = i;
     if (c == static_cast<int>(AuthorityKind::DoorOpening))
-      _clearanceOpenings.emplace_back(sim::Vec2(E::U(e.X), E::U(e.Y)), sim::Vec2(E::U(e.TX), E::U(e.TY)));
+      _clearanceOpenings.emplace_back(sim::Vec2(E::U(e.X), E::U(e.Y)),
+                                      sim::Vec2(E::U(e.TX), E::U(e.TY)));
     if (e.BlocksPlayer() || c == static_cast<int>(AuthorityKind::Wall))
       _clearanceOrder[static_cast<std::size_t>(ordered++)] = i;
   }
@@ -394,11 +401,14 @@ void AuthorityClient::BuildCollisionGeometry() {
   _clearanceWalls.clear();
   _solidCount = 0;
   for (int k = 0; k < ordered; ++k) {
-    const AuthorityEntity& e = frame.Entities[static_cast<std::size_t>(_clearanceOrder[static_cast<std::size_t>(k)])];
+    const AuthorityEntity& e =
+        frame.Entities[static_cast<std::size_t>(_clearanceOrder[static_cast<std::size_t>(k)])];
     if (e.Category() == static_cast<int>(AuthorityKind::Wall))
-      _clearanceWalls.emplace_back(sim::Vec2(E::U(e.X), E::U(e.Y)), sim::Vec2(E::U(e.TX), E::U(e.TY)));
+      _clearanceWalls.emplace_back(sim::Vec2(E::U(e.X), E::U(e.Y)),
+                                   sim::Vec2(E::U(e.TX), E::U(e.TY)));
     else
-      _clearanceBodies[static_cast<std::size_t>(_solidCount++)] = sim::Collision::Body(e.Position(), E::U(e.Radius));
+      _clearanceBodies[static_cast<std::size_t>(_solidCount++)] =
+          sim::Collision::Body(e.Position(), E::U(e.Radius));
   }
   std::optional<sim::Circle> circle;
   if (bound >= 0) {
@@ -406,16 +416,18 @@ void AuthorityClient::BuildCollisionGeometry() {
     circle = sim::Circle(b.Position(), E::U(b.Radius));
   }
   const sim::RoomShape& room = *_clearanceRoom;
-  const bool sameBound = room.Bound.has_value() == circle.has_value() &&
-                         (!circle || (room.Bound->Centre == circle->Centre && room.Bound->Radius == circle->Radius));
+  const bool sameBound =
+      room.Bound.has_value() == circle.has_value() &&
+      (!circle || (room.Bound->Centre == circle->Centre && room.Bound->Radius == circle->Radius));
   // The shape copies its lists, so it is rebuilt only when something it holds changed.
   const auto same = [](const std::vector<sim::Box>& a, const std::vector<sim::Box>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const sim::Box& x, const sim::Box& y) {
-      return x.Min == y.Min && x.Max == y.Max;
-    });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const sim::Box& x, const sim::Box& y) { return x.Min == y.Min && x.Max == y.Max; });
   };
   if (!sameBound || !same(room.Walls, _clearanceWalls) || !same(room.Openings, _clearanceOpenings))
-    _clearanceRoom = std::make_shared<const sim::RoomShape>(_clearanceWalls, circle, _clearanceOpenings, -1);
+    _clearanceRoom =
+        std::make_shared<const sim::RoomShape>(_clearanceWalls, circle, _clearanceOpenings, -1);
 }
 
 void AuthorityClient::PumpPresentation(double now) {
@@ -437,7 +449,8 @@ void AuthorityClient::Bracket(double tick, const AuthorityFrame*& older,
   older = newer = &Current();
   if (tick >= Current().Tick) return;
   for (int back = 1; back < _framesUsed; ++back) {
-    const AuthorityFrame& frame = *_frames[static_cast<std::size_t>((_head - back + History) % History)];
+    const AuthorityFrame& frame =
+        *_frames[static_cast<std::size_t>((_head - back + History) % History)];
     if (frame.Epoch != Current().Epoch) break;
     newer = older;
     older = &frame;
@@ -469,10 +482,12 @@ bool AuthorityClient::Sample(std::int32_t id, double now, AuthorityEntity& entit
   const AuthorityFrame* newer = nullptr;
   Bracket(_renderTick, older, newer);
   if (!older->Find(id, entity) || entity.RoomMetadata()) return false;
-  if (AuthorityWarnings::IsWarning(entity) && entity.End > 0 && _renderTick >= entity.End) return false;
+  if (AuthorityWarnings::IsWarning(entity) && entity.End > 0 && _renderTick >= entity.End)
+    return false;
   AuthorityEntity later{};
   if (newer->Tick > older->Tick && newer->Find(id, later) && Continuous(entity, later)) {
-    const double t = std::clamp((_renderTick - older->Tick) / (newer->Tick - older->Tick), 0.0, 1.0);
+    const double t =
+        std::clamp((_renderTick - older->Tick) / (newer->Tick - older->Tick), 0.0, 1.0);
     entity.X = Round16(Units(entity.X) + (Units(later.X) - Units(entity.X)) * t);
     entity.Y = Round16(Units(entity.Y) + (Units(later.Y) - Units(entity.Y)) * t);
     if ((entity.DX != 0 || entity.DY != 0) && (later.DX != 0 || later.DY != 0)) {
@@ -488,13 +503,16 @@ bool AuthorityClient::Sample(std::int32_t id, double now, AuthorityEntity& entit
   }
   const int c = entity.Category();
   if (_renderTick > current.Tick && _framesUsed > 1 && entity.Health > 0 && !entity.Telegraph() &&
-      (c == static_cast<int>(AuthorityKind::Player) || c == static_cast<int>(AuthorityKind::Enemy))) {
-    const AuthorityFrame& previous = *_frames[static_cast<std::size_t>((_head - 1 + History) % History)];
+      (c == static_cast<int>(AuthorityKind::Player) ||
+       c == static_cast<int>(AuthorityKind::Enemy))) {
+    const AuthorityFrame& previous =
+        *_frames[static_cast<std::size_t>((_head - 1 + History) % History)];
     AuthorityEntity before{};
-    if (previous.Epoch == current.Epoch && previous.Tick < current.Tick && previous.Find(id, before) &&
-        Continuous(before, entity)) {
+    if (previous.Epoch == current.Epoch && previous.Tick < current.Tick &&
+        previous.Find(id, before) && Continuous(before, entity)) {
       const double f = std::min(3.0, _renderTick - current.Tick) / (current.Tick - previous.Tick);
-      double ox = (Units(entity.X) - Units(before.X)) * f, oy = (Units(entity.Y) - Units(before.Y)) * f;
+      double ox = (Units(entity.X) - Units(before.X)) * f,
+             oy = (Units(entity.Y) - Units(before.Y)) * f;
       const double length = std::sqrt(ox * ox + oy * oy);
       if (length > 2) {
         ox *= 2 / length;

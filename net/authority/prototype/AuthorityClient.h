@@ -50,7 +50,9 @@ class AuthorityClient {
   int InputLeadTicks(double now) const noexcept;
   std::int32_t TargetTick(double now, int batchOffset) const noexcept;
 
-  const AuthorityFrame& Current() const noexcept { return *_frames[static_cast<std::size_t>(_head)]; }
+  const AuthorityFrame& Current() const noexcept {
+    return *_frames[static_cast<std::size_t>(_head)];
+  }
   bool HasFrame() const noexcept { return _framesUsed > 0; }
   sim::Vec2 PredictedPosition() const noexcept { return _predicted.Position(); }
   const AuthorityEntity& Predicted() const noexcept { return _predicted; }

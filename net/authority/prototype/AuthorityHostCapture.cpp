@@ -48,7 +48,8 @@ void Marks(const sim::SimWorld& world, AuthorityFrame& frame) {
     if (!WindingUp(*enemy)) continue;
     AuthorityEntity& e = Add(frame);
     e.Id = AuthorityHostCapture::AttackMarkBase - enemy->Id;
-    e.Tag = Q::MakeTag(AuthorityKind::AttackMark, static_cast<int>(enemy->Attack)) | Q::TelegraphFlag;
+    e.Tag =
+        Q::MakeTag(AuthorityKind::AttackMark, static_cast<int>(enemy->Attack)) | Q::TelegraphFlag;
     Place(e, enemy->AttackOrigin);
     e.DX = Q::Q(enemy->AttackDirection.X);
     e.DY = Q::Q(enemy->AttackDirection.Y);
@@ -91,14 +92,19 @@ void Hazard(AuthorityFrame& frame, const sim::HazardState& hazard, int tick) {
 
 }  // namespace
 
-void AuthorityEventJournal::Append(std::int32_t tick, std::span<const sim::SimEvent> events) noexcept {
+void AuthorityEventJournal::Append(std::int32_t tick,
+                                   std::span<const sim::SimEvent> events) noexcept {
   for (const sim::SimEvent& event : events) {
     const std::int32_t sequence = ++_latestEvent;
     _entries[static_cast<std::size_t>(sequence % Size)] =
-        AuthorityEvent{sequence,        tick,
-                       static_cast<std::int32_t>(event.Type), event.Subject,
-                       event.Other,     Q::Q(event.Position.X),
-                       Q::Q(event.Position.Y), Q::Q(event.Amount)};
+        AuthorityEvent{sequence,
+                       tick,
+                       static_cast<std::int32_t>(event.Type),
+                       event.Subject,
+                       event.Other,
+                       Q::Q(event.Position.X),
+                       Q::Q(event.Position.Y),
+                       Q::Q(event.Amount)};
   }
 }
 
@@ -132,8 +138,9 @@ void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,
     const sim::PlayerState& p = *player;
     const sim::RunPlayer* member = sim::RunState::For(world.Run.get(), p.Id);
     e.Id = p.Id;
-    e.Tag = Q::MakeTag(AuthorityKind::Player, member != nullptr ? static_cast<int>(member->Class) : 0) |
-            (seat.ImmediateDash && p.Id == playerId ? Q::ImmediateDashFlag : 0);
+    e.Tag =
+        Q::MakeTag(AuthorityKind::Player, member != nullptr ? static_cast<int>(member->Class) : 0) |
+        (seat.ImmediateDash && p.Id == playerId ? Q::ImmediateDashFlag : 0);
     Place(e, p.Position);
     e.DX = Q::Q(p.Facing.X);
     e.DY = Q::Q(p.Facing.Y);

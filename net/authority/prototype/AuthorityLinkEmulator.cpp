@@ -86,8 +86,7 @@ std::uint32_t AuthorityReceiveImpairment::Random() noexcept { return XorShift(_r
 
 void AuthorityReceiveImpairment::Receive(int peer, std::span<const std::uint8_t> bytes, int length,
                                          double now) {
-  if (bytes.data() == nullptr)
-    throw sim::ArgumentOutOfRangeException("bytes", "No datagram");
+  if (bytes.data() == nullptr) throw sim::ArgumentOutOfRangeException("bytes", "No datagram");
   if (length < 1 || length > MaximumBytes || length > static_cast<int>(bytes.size()))
     throw sim::ArgumentOutOfRangeException("length", "Datagram length out of range");
   if (!std::isfinite(now)) throw sim::ArgumentOutOfRangeException("now", "Time not finite");

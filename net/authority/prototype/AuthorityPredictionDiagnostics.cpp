@@ -21,7 +21,8 @@ int AuthorityPredictionDiagnostics::Bits(std::uint64_t value) noexcept {
 
 void AuthorityPredictionDiagnostics::Observe(const AuthorityFrame& frame,
                                              std::int32_t playerId) noexcept {
-  const Pose& pose = _poses[static_cast<std::size_t>(static_cast<std::uint32_t>(frame.Tick) % Poses)];
+  const Pose& pose =
+      _poses[static_cast<std::size_t>(static_cast<std::uint32_t>(frame.Tick) % Poses)];
   AuthorityEntity host{};
   if (pose.Epoch != frame.Epoch || pose.Epoch == 0 || pose.Tick != frame.Tick ||
       !frame.Find(playerId, host)) {

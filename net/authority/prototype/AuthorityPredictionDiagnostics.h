@@ -32,8 +32,8 @@ class AuthorityPredictionDiagnostics {
   };
   static constexpr int Poses = 256;
   static constexpr std::array<float, 10> Bounds{
-      0.02f, 0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f,
-      std::numeric_limits<float>::infinity()};
+      0.02f, 0.05f, 0.1f, 0.25f, 0.5f,
+      1.0f,  2.0f,  4.0f, 8.0f,  std::numeric_limits<float>::infinity()};
 
   void Record(std::int32_t epoch, std::int32_t tick, std::int32_t baselineTick,
               const AuthorityEntity& entity, std::uint64_t expected) noexcept;

@@ -229,12 +229,17 @@ TEST(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredic
     input.Command.PlayerId = me;
     // A square walk: a quarter turn every 20 ticks.
     const int leg = (tick / 20) % 4;
-    input.Command.Move = {sim::SimScalar(leg == 0 ? 1 : leg == 2 ? -1 : 0),
-                          sim::SimScalar(leg == 1 ? 1 : leg == 3 ? -1 : 0)};
+    input.Command.Move = {sim::SimScalar(leg == 0   ? 1
+                                         : leg == 2 ? -1
+                                                    : 0),
+                          sim::SimScalar(leg == 1   ? 1
+                                         : leg == 3 ? -1
+                                                    : 0)};
     input.Command.AimPoint = world.Players[0]->Position;
     client.Predict(input, now);
-    up.Send(small, AuthorityInputCodec::Write(input, client.Current().Epoch, client.EventAck,
-                                              client.Recovering, small, client.RecoveryToken),
+    up.Send(small,
+            AuthorityInputCodec::Write(input, client.Current().Epoch, client.EventAck,
+                                       client.Recovering, small, client.RecoveryToken),
             now);
   }
   const AuthorityPredictionDiagnostics& d = client.Diagnostics;

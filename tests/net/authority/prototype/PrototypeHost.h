@@ -69,9 +69,10 @@ class PrototypeHost {
 
   void Capture(AuthorityFrame& frame, int playerId, int eventAck, bool recovery, int token) {
     Seat& seat = *Find(playerId);
-    AuthorityHostCapture::Capture(_sim.World(), _journal,
-                                  AuthoritySeatCapture{_epoch, seat.Ack, seat.PressAck, seat.Mask, false},
-                                  frame, playerId, eventAck, recovery, token);
+    AuthorityHostCapture::Capture(
+        _sim.World(), _journal,
+        AuthoritySeatCapture{_epoch, seat.Ack, seat.PressAck, seat.Mask, false}, frame, playerId,
+        eventAck, recovery, token);
   }
 
  private:
