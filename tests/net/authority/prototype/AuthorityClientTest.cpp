@@ -12,6 +12,7 @@
 #include "net/authority/prototype/AuthorityLinkEmulator.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/net/authority/prototype/PrototypeHost.h"
 
 namespace net {
@@ -142,6 +143,78 @@ TEST(AuthorityClient, PredictsMovementAndKeepsOnlyInputsTheHostHasNotTaken) {
   EXPECT_EQ(client.PendingInputs(), 3);
   EXPECT_NEAR(sim::ToDouble(client.PredictedPosition().X), 6 * 7 / 30.0, 1e-3);
   EXPECT_EQ(client.Corrections, 0);
+}
+
+TEST(AuthorityClient, EventsAfterAGapDropTheQueueAndTheRestPlayInTickOrder) {
+  AuthorityClient client(Me);
+  Sender s;
+  std::vector<std::int32_t> delivered;
+  client.Event = [&](const AuthorityEvent& e) { delivered.push_back(e.Sequence); };
+  ASSERT_TRUE(client.Receive(s.bytes, s.Write(10, 0, 1), 1.0));
+  const auto withEvents = [&](std::int32_t tick, std::int32_t floor, std::int32_t last) {
+    s.Write(tick, 0);
+    AuthorityFrame& f = *s.frame;
+    f.EventFloor = floor;
+    f.LatestEvent = last;
+    f.EventCount = 0;
+    for (std::int32_t q = floor; q <= last; ++q)
+      f.Events[static_cast<std::size_t>(f.EventCount++)] = AuthorityEvent{q, tick, 1, 0, 0, 0, 0, 0};
+    return AuthorityCodec::Write(f, s.bytes);
+  };
+  ASSERT_TRUE(client.Receive(s.bytes, withEvents(11, 1, 3), 1.0 + 1 / 30.0));
+  EXPECT_EQ(client.QueuedEvents(), 3);
+  EXPECT_EQ(client.EventAck, 3);
+  ASSERT_TRUE(client.Receive(s.bytes, withEvents(12, 6, 7), 1.0 + 2 / 30.0));
+  EXPECT_EQ(client.DroppedPresentationEvents, 3);
+  EXPECT_EQ(client.QueuedEvents(), 2);
+  EXPECT_EQ(client.EventAck, 7);
+  client.PumpPresentation(1.0 + 2 / 30.0);
+  EXPECT_TRUE(delivered.empty());  // playback is still behind tick 12
+  client.PumpPresentation(1.5);
+  EXPECT_EQ(delivered, (std::vector<std::int32_t>{6, 7}));
+  EXPECT_EQ(client.DeliveredEvents, 2);
+  // Events already taken are skipped when a frame repeats them.
+  ASSERT_TRUE(client.Receive(s.bytes, withEvents(13, 6, 8), 1.6));
+  EXPECT_EQ(client.QueuedEvents(), 1);
+}
+
+TEST(AuthorityClient, OthersAreInterpolatedAtThePlaybackTickAndBrieflyExtrapolated) {
+  AuthorityClient client(Me);
+  Sender s;
+  // The enemy stands at 10 + tick / 10 world units.
+  ASSERT_TRUE(client.Receive(s.bytes, s.Write(10, 0, 1), 1.0));
+  ASSERT_TRUE(client.Receive(s.bytes, s.Write(12, 0), 1.0 + 2 / 30.0));
+  AuthorityEntity e;
+  ASSERT_TRUE(client.Sample(50, 1.0 + 4 / 30.0, e));
+  const double playback = client.PlaybackTick();
+  ASSERT_GT(playback, 10.0);
+  ASSERT_LT(playback, 12.0);
+  EXPECT_NEAR(e.X / 65536.0, 10 + playback * 0.1, 1e-3);
+  // Far past the newest frame: at most 3 ticks of the last step, capped at 2 units.
+  ASSERT_TRUE(client.Sample(50, 3.0, e));
+  EXPECT_DOUBLE_EQ(client.PlaybackTick(), 15.0);
+  EXPECT_NEAR(e.X / 65536.0, 11.2 + 0.3, 1e-3);
+  EXPECT_FALSE(client.Sample(99, 3.0, e));
+}
+
+TEST(AuthorityClient, PredictedDashRunsAtDashSpeedAndUsesACharge) {
+  AuthorityClient client(Me);
+  Sender s;
+  ASSERT_TRUE(client.Receive(s.bytes, s.Write(10, 0, 1), 1.0));
+  AuthorityInput dash = Input(1, 11);
+  dash.Command.Move = {sim::SimScalar(1), sim::SimScalar(0)};
+  dash.PressSequence = 1;
+  dash.Pressed = static_cast<std::int32_t>(sim::Buttons::Dash);
+  dash.PressExpires = 14;
+  client.Predict(dash, 1.0);
+  EXPECT_EQ(client.Predicted().Aux, 1);
+  EXPECT_EQ(client.Predicted().End, 11 + sim::Tuning::Ticks(sim::Tuning::DashDuration));
+  EXPECT_NEAR(sim::ToDouble(client.PredictedPosition().X), 18 / 30.0, 1e-3);
+  AuthorityInput again = dash;  // the same press is not a second dash
+  again.Sequence = 2;
+  again.Tick = 12;
+  client.Predict(again, 1.0);
+  EXPECT_EQ(client.Predicted().Aux, 1);
 }
 
 // Frames are larger than one datagram, so the emulated link carries a
