@@ -158,7 +158,8 @@ TEST(AuthorityClient, EventsAfterAGapDropTheQueueAndTheRestPlayInTickOrder) {
     f.LatestEvent = last;
     f.EventCount = 0;
     for (std::int32_t q = floor; q <= last; ++q)
-      f.Events[static_cast<std::size_t>(f.EventCount++)] = AuthorityEvent{q, tick, 1, 0, 0, 0, 0, 0};
+      f.Events[static_cast<std::size_t>(f.EventCount++)] =
+          AuthorityEvent{q, tick, 1, 0, 0, 0, 0, 0};
     return AuthorityCodec::Write(f, s.bytes);
   };
   ASSERT_TRUE(client.Receive(s.bytes, withEvents(11, 1, 3), 1.0 + 1 / 30.0));
@@ -246,14 +247,18 @@ struct Link {
   }
 };
 
-TEST(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredicts) {
-  auto simulation = AuthorityArena::Create(false);
+class AuthorityArenaRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredicts) {
+  auto simulation = AuthorityArena::Create(GetParam());
   sim::SimWorld& world = simulation->World();
   ASSERT_EQ(world.Players.size(), 2u);
   const int me = world.Players[0]->Id;
   test::PrototypeHost host(*simulation);
   AuthorityClient client(me);
   AuthorityReplication sender;
+  AuthorityWarnings warnings(true);
+  auto warningFrame = std::make_unique<AuthorityFrame>();
   Link down(11), up(12);
   auto frame = std::make_unique<AuthorityFrame>();
   auto scratch = std::make_unique<AuthorityFrame>();
@@ -281,6 +286,12 @@ TEST(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredic
     host.Capture(*frame, me, guestEventAck, guestRecovering, guestToken);
     if (guestRecovering) guestRecovering = false;  // answered once; the guest asks again if lost
     down.Send(bytes, sender.Encode(*frame, bytes), now);
+    AuthorityHostCapture::CaptureWarnings(world, *warningFrame);
+    warningFrame->Epoch = host.Epoch();
+    warnings.Observe(*warningFrame);
+    for (int n = warnings.WriteNext(guestToken, small); n > 0;
+         n = warnings.WriteNext(guestToken, small))
+      down.Send(small, n, now);
     // Guest: frames in, acknowledgement and one input out.
     down.Pump(now, [&](std::span<const std::uint8_t> packet, int length) {
       const bool took = client.Receive(packet, length, now);
@@ -319,21 +330,25 @@ TEST(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredic
   std::printf(
       "prediction: samples=%lld unmatched=%lld unknown=%lld mismatched=%lld max=%.4f "
       "matched-max=%.4f mismatched-max=%.4f p95<=%.2f corrections=%lld max-correction=%.4f "
-      "full=%lld delta=%lld delivered=%lld dropped=%lld lag=%.3f ahead=%.3f\n",
+      "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f\n",
       static_cast<long long>(d.Samples), static_cast<long long>(d.Unmatched),
       static_cast<long long>(d.UnknownInputWindows), static_cast<long long>(d.InputMismatchSamples),
       d.MaxError, d.MaxMatchedInputError, d.MaxMismatchedInputError, d.P95UpperBound(),
       static_cast<long long>(client.Corrections), client.MaxCorrection,
       static_cast<long long>(sender.FullFrames), static_cast<long long>(sender.DeltaFrames),
       static_cast<long long>(client.DeliveredEvents),
-      static_cast<long long>(client.DroppedPresentationEvents), maxLag, maxAhead);
+      static_cast<long long>(client.DroppedPresentationEvents),
+      static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead);
   EXPECT_GT(checked, 700);
   EXPECT_LE(maxAhead, 3.0);
   EXPECT_LT(maxLag, 2.0);
   EXPECT_GT(sender.DeltaFrames, sender.FullFrames);
   EXPECT_GT(d.Samples, 400);
   EXPECT_GT(client.DeliveredEvents, 0);
+  EXPECT_GT(client.AcceptedWarnings, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun, ::testing::Bool());
 
 }  // namespace
 }  // namespace net

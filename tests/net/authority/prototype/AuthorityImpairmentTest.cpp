@@ -124,7 +124,8 @@ TEST(AuthorityHostCapture, ArenaFrameHoldsEveryCategoryAndThe513thEntityThrows) 
   AuthorityEventJournal journal;
   std::vector<sim::PlayerCommand> idle;
   for (const auto& p : simulation->World().Players)
-    idle.emplace_back(p->Id, sim::Vec2{}, p->AimPoint, sim::Buttons::None, std::nullopt, sim::RecastIntents{});
+    idle.emplace_back(p->Id, sim::Vec2{}, p->AimPoint, sim::Buttons::None, std::nullopt,
+                      sim::RecastIntents{});
   for (int t = 0; t < 90; ++t) {
     const auto events = simulation->Step(idle);
     journal.Append(simulation->World().Tick, events);
@@ -133,7 +134,8 @@ TEST(AuthorityHostCapture, ArenaFrameHoldsEveryCategoryAndThe513thEntityThrows) 
   AuthorityHostCapture::Capture(simulation->World(), journal, AuthoritySeatCapture{}, *frame,
                                 simulation->World().Players[0]->Id, 0, false, 0);
   std::array<int, 11> kinds{};
-  for (int i = 0; i < frame->Count; ++i) ++kinds[static_cast<std::size_t>(frame->Entities[static_cast<std::size_t>(i)].Category())];
+  for (int i = 0; i < frame->Count; ++i)
+    ++kinds[static_cast<std::size_t>(frame->Entities[static_cast<std::size_t>(i)].Category())];
   EXPECT_EQ(kinds[1], 2);
   EXPECT_GT(kinds[2], 0);
   EXPECT_GT(kinds[6], 0);
@@ -151,13 +153,16 @@ TEST(AuthorityHostCapture, ArenaFrameHoldsEveryCategoryAndThe513thEntityThrows) 
     for (int i = 0; i < walls; ++i)
       boxes.emplace_back(sim::Vec2(sim::SimScalar(i), sim::SimScalar(0)),
                          sim::Vec2(sim::SimScalar(i), sim::SimScalar(1)));
-    sim::SimWorld world(std::make_shared<const sim::RoomShape>(boxes, std::nullopt, std::vector<sim::Box>{}, -1), 1);
+    sim::SimWorld world(
+        std::make_shared<const sim::RoomShape>(boxes, std::nullopt, std::vector<sim::Box>{}, -1),
+        1);
     if (walls == 512) {
       AuthorityHostCapture::Capture(world, journal, AuthoritySeatCapture{}, *frame, 1, 0, false, 0);
       EXPECT_EQ(frame->Count, 512);
     } else {
       try {
-        AuthorityHostCapture::Capture(world, journal, AuthoritySeatCapture{}, *frame, 1, 0, false, 0);
+        AuthorityHostCapture::Capture(world, journal, AuthoritySeatCapture{}, *frame, 1, 0, false,
+                                      0);
         ADD_FAILURE() << "no throw";
       } catch (const sim::InvalidOperationException& e) {
         EXPECT_STREQ(e.what(), "Authority prototype entity budget exceeded");

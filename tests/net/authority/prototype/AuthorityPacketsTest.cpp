@@ -57,7 +57,8 @@ TEST(AuthorityWarnings, ChangeGoesOutOnThreeTicksAndAVanishedOneThreeMoreAsInact
   }
   using P = std::vector<std::pair<std::int32_t, std::int32_t>>;
   const P active{{7, 1}}, inactive{{7, 0}}, none{};
-  EXPECT_EQ(perTick, (std::vector<P>{active, active, active, none, inactive, inactive, inactive, none}));
+  EXPECT_EQ(perTick,
+            (std::vector<P>{active, active, active, none, inactive, inactive, inactive, none}));
 }
 
 TEST(AuthorityWarnings, NinthChangeOfATickWaitsForTheNext) {
@@ -122,8 +123,8 @@ AuthorityInput Input(int actions) {
   input.Command.PlayerId = 2;
   input.Command.Move = {sim::SimScalar(1), sim::SimScalar(0)};
   if (actions > 0)
-    input.Command.Actions = std::vector<sim::PlayerAction>(static_cast<std::size_t>(actions),
-                                                           sim::PlayerAction{});
+    input.Command.Actions =
+        std::vector<sim::PlayerAction>(static_cast<std::size_t>(actions), sim::PlayerAction{});
   return input;
 }
 
@@ -152,18 +153,22 @@ TEST(AuthorityInputCodec, RoundTripsAndRefusesWrongSizes) {
   AuthorityCodec::Writer w{b, 28};
   w.Put(CommandCodec::BytesFor(3));
   EXPECT_FALSE(AuthorityInputCodec::Read(b, four, back, epoch, ack, recovery));
-  EXPECT_THROW(AuthorityInputCodec::Write(Input(5), 3, 17, false, b, 2), sim::ArgumentOutOfRangeException);
-  EXPECT_THROW(AuthorityInputCodec::Write(Input(0), 3, 17, false, b, 0), sim::ArgumentOutOfRangeException);
+  EXPECT_THROW(AuthorityInputCodec::Write(Input(5), 3, 17, false, b, 2),
+               sim::ArgumentOutOfRangeException);
+  EXPECT_THROW(AuthorityInputCodec::Write(Input(0), 3, 17, false, b, 0),
+               sim::ArgumentOutOfRangeException);
   // A five-action packet that claims its true size is refused on reading too.
   std::vector<std::uint8_t> big(400);
   AuthorityInputCodec::Write(Input(4), 3, 17, false, big, 2);
   AuthorityCodec::Writer w2{big, 28};
   w2.Put(CommandCodec::BytesFor(5));
-  EXPECT_FALSE(AuthorityInputCodec::Read(big, 48 + CommandCodec::BytesFor(5), back, epoch, ack, recovery));
+  EXPECT_FALSE(
+      AuthorityInputCodec::Read(big, 48 + CommandCodec::BytesFor(5), back, epoch, ack, recovery));
 }
 
 TEST(AuthorityAdmission, KeysReservationsAndLeases) {
-  const std::array<std::int32_t, 8> first{1, 2, 3, 4, 5, 6, 7, 8}, second{9, 2, 3, 4, 5, 6, 7, 8}, zero{};
+  const std::array<std::int32_t, 8> first{1, 2, 3, 4, 5, 6, 7, 8}, second{9, 2, 3, 4, 5, 6, 7, 8},
+      zero{};
   std::vector<std::uint8_t> b(40);
   EXPECT_EQ(AuthorityAdmission::Write(zero, b), 0);
   ASSERT_EQ(AuthorityAdmission::Write(first, b), 40);

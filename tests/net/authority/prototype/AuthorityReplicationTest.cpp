@@ -56,7 +56,7 @@ TEST(AuthorityReplication, DeltaOnlyWhereAllowedAndSmaller) {
   x.f->RecoveryToken = 4;
   EXPECT_FALSE(x.Send(4));
   x.f->RecoveryToken = 0;
-  EXPECT_TRUE(x.Send(33));  // 29 ticks after the full frame at 4
+  EXPECT_TRUE(x.Send(33));   // 29 ticks after the full frame at 4
   EXPECT_FALSE(x.Send(35));  // 31
   x.f->Epoch = 2;
   EXPECT_FALSE(x.Send(36));
