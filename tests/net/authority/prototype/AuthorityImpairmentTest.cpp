@@ -6,6 +6,7 @@
 #include "net/authority/prototype/AuthorityArena.h"
 #include "net/authority/prototype/AuthorityHostCapture.h"
 #include "net/authority/prototype/AuthorityLinkEmulator.h"
+#include "net/authority/prototype/AuthorityWarnings.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -119,7 +120,7 @@ TEST(AuthorityReceiveImpairment, DatagramsDueTogetherDrainLowerSlotFirst) {
   EXPECT_EQ(in.Delivered, 3);
 }
 
-TEST(AuthorityHostCapture, ArenaFrameHoldsEveryCategoryAndThe513thEntityThrows) {
+TEST(AuthorityHostCapture, ArenaFramesHoldTheRoomAndTheWardensMarksAndThe513thThrows) {
   auto simulation = AuthorityArena::Create(false);
   AuthorityEventJournal journal;
   std::vector<sim::PlayerCommand> idle;
@@ -147,6 +148,29 @@ TEST(AuthorityHostCapture, ArenaFrameHoldsEveryCategoryAndThe513thEntityThrows) 
   EXPECT_EQ(frame->EventCount, 0);
   EXPECT_EQ(frame->RecoveryToken, 5);
   EXPECT_TRUE(frame->Reset);
+
+  // The Warden's ember rain is captured as telegraphed boss marks.
+  auto boss = AuthorityArena::Create(true);
+  ASSERT_NE(boss->World().Warden, nullptr);
+  std::vector<sim::PlayerCommand> still;
+  for (const auto& p : boss->World().Players)
+    still.emplace_back(p->Id, sim::Vec2{}, p->AimPoint, sim::Buttons::None, std::nullopt,
+                       sim::RecastIntents{});
+  bool marked = false;
+  for (int t = 0; t < 1800 && !marked; ++t) {
+    boss->Step(still);
+    AuthorityHostCapture::CaptureWarnings(boss->World(), *frame);
+    for (int i = 0; i < frame->Count; ++i) {
+      const AuthorityEntity& e = frame->Entities[static_cast<std::size_t>(i)];
+      if (e.Category() != static_cast<int>(AuthorityKind::BossMark)) continue;
+      marked = true;
+      EXPECT_LE(e.Id, AuthorityHostCapture::EmberMarkBase);
+      EXPECT_TRUE(AuthorityWarnings::IsWarning(e));
+      EXPECT_LT(e.Start, e.End);
+      EXPECT_EQ(e.Radius, 2 << 16);
+    }
+  }
+  EXPECT_TRUE(marked);
 
   for (int walls : {512, 513}) {
     std::vector<sim::Box> boxes;
