@@ -127,7 +127,6 @@ class AuthorityClient {
   std::int32_t _predictedTick = 0;
   AuthorityInput _dashForecast{};
   std::int32_t _dashForecastTick = 0;
-  std::int32_t _forecastSeen = 0;
   std::uint64_t _expectedInputMask = 0;
   AuthorityWarnings _warnings{false};
 };
