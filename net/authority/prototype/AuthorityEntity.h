@@ -3,9 +3,12 @@
 // of 24 integers (16 fractional bits for positions, vectors, radii, health,
 // speed and push), a presentation event of 8 integers, and the frame a host
 // captures per guest and tick. Nothing in the game uses them; they stand
-// beside the live state road as a tested reference.
+// beside the live state road as a tested reference. Header only: the live
+// host's event journal quantises with AuthorityEntity::Q without linking the
+// prototype.
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
@@ -49,8 +52,15 @@ struct AuthorityEntity {
   std::int32_t GeometryOrder = 0;
 
   // A SimScalar's raw value shifted down to 16 fractional bits, clamped to 32 bits.
-  static std::int32_t Q(std::int64_t raw) noexcept;
-  static std::int32_t Q(sim::SimScalar value) noexcept { return Q(value.Raw); }
+  static constexpr std::int32_t Q(std::int64_t raw) noexcept {
+    const std::int64_t shifted = raw >> 16;
+    if (shifted < std::numeric_limits<std::int32_t>::min())
+      return std::numeric_limits<std::int32_t>::min();
+    if (shifted > std::numeric_limits<std::int32_t>::max())
+      return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(shifted);
+  }
+  static constexpr std::int32_t Q(sim::SimScalar value) noexcept { return Q(value.Raw); }
   static sim::SimScalar U(std::int32_t value) noexcept {
     return sim::SimScalar::FromRaw(static_cast<std::int64_t>(value) * 65536);
   }
@@ -109,9 +119,17 @@ struct AuthorityFrame {
   std::uint64_t InputMask = 0;
   bool Reset = false;
 
+  int IndexOf(std::int32_t id) const noexcept {
+    for (int i = 0; i < Count; ++i)
+      if (Entities[static_cast<std::size_t>(i)].Id == id) return i;
+    return -1;
+  }
   // The first entity with this id among the first Count, or false and a zero entity.
-  bool Find(std::int32_t id, AuthorityEntity& entity) const noexcept;
-  int IndexOf(std::int32_t id) const noexcept;
+  bool Find(std::int32_t id, AuthorityEntity& entity) const noexcept {
+    const int index = IndexOf(id);
+    entity = index >= 0 ? Entities[static_cast<std::size_t>(index)] : AuthorityEntity{};
+    return index >= 0;
+  }
 };
 
 }  // namespace net

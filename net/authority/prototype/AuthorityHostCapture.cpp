@@ -92,22 +92,6 @@ void Hazard(AuthorityFrame& frame, const sim::HazardState& hazard, int tick) {
 
 }  // namespace
 
-void AuthorityEventJournal::Append(std::int32_t tick,
-                                   std::span<const sim::SimEvent> events) noexcept {
-  for (const sim::SimEvent& event : events) {
-    const std::int32_t sequence = ++_latestEvent;
-    _entries[static_cast<std::size_t>(sequence % Size)] =
-        AuthorityEvent{sequence,
-                       tick,
-                       static_cast<std::int32_t>(event.Type),
-                       event.Subject,
-                       event.Other,
-                       Q::Q(event.Position.X),
-                       Q::Q(event.Position.Y),
-                       Q::Q(event.Amount)};
-  }
-}
-
 namespace AuthorityHostCapture {
 
 void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,

@@ -1,6 +1,6 @@
 #pragma once
-// The host half of the prototype: the event journal a host intake fills
-// after every step, and the capture of one guest's frame from the world.
+// The host half of the prototype: the capture of one guest's frame from the
+// world and the event journal the host intake fills after every step.
 // AuthorityHost's prototype members (Capture, CaptureWarnings) hand their
 // seat's acknowledgements to these functions.
 #include <array>
@@ -8,31 +8,13 @@
 #include <span>
 
 #include "net/authority/prototype/AuthorityEntity.h"
-#include "sim/core/SimEvent.h"
+#include "net/authority/prototype/AuthorityEventJournal.h"
 
 namespace sim {
 class SimWorld;
 }
 
 namespace net {
-
-// The newest 512 events, each quantised as the frames carry it.
-class AuthorityEventJournal {
- public:
-  static constexpr int Size = 512;
-
-  void Append(std::int32_t tick, std::span<const sim::SimEvent> events) noexcept;
-  // The entry of a sequence still in the window.
-  const AuthorityEvent& At(std::int32_t sequence) const noexcept {
-    return _entries[static_cast<std::size_t>(sequence % Size)];
-  }
-  std::int32_t Latest() const noexcept { return _latestEvent; }
-  std::int32_t Oldest() const noexcept { return _latestEvent < Size ? 1 : _latestEvent - Size + 1; }
-
- private:
-  std::array<AuthorityEvent, Size> _entries{};
-  std::int32_t _latestEvent = 0;
-};
 
 // What the host intake knows of one seat when it captures.
 struct AuthoritySeatCapture {

@@ -44,6 +44,25 @@ struct Bytes {
   std::vector<std::uint8_t> b = std::vector<std::uint8_t>(AuthorityCodec::MaxBytes + 64);
 };
 
+TEST(AuthorityEntity, QuantisesToSixteenFractionBitsAndClamps) {
+  static_assert(AuthorityEntity::Q(sim::SimScalar(1)) == 65536);
+  EXPECT_EQ(AuthorityEntity::Q(sim::SimScalar::FromRaw(-1)), -1);  // shifts toward minus infinity
+  EXPECT_EQ(AuthorityEntity::Q(sim::SimScalar::FromRaw(98303)), 1);
+  EXPECT_EQ(AuthorityEntity::Q(sim::SimScalar(40000)), 2147483647);
+  EXPECT_EQ(AuthorityEntity::Q(sim::SimScalar(-40000)), -2147483647 - 1);
+  EXPECT_EQ(AuthorityEntity::U(-65536), sim::SimScalar(-1));
+  AuthorityEntity e;
+  e.Tag = AuthorityEntity::MakeTag(AuthorityKind::Enemy, 300) | AuthorityEntity::BlocksPlayerFlag;
+  e.Health = 1;
+  EXPECT_EQ(e.Category(), 2);
+  EXPECT_EQ(e.Kind(), 300);
+  EXPECT_TRUE(e.BlocksPlayer());
+  e.Health = 0;
+  EXPECT_FALSE(e.BlocksPlayer());
+  e.Tag = AuthorityEntity::MakeTag(AuthorityKind::Player, 0) | AuthorityEntity::ImmediateDashFlag;
+  EXPECT_TRUE(e.ImmediateDash());
+}
+
 TEST(AuthorityCodec, ConstantsAndVarintForms) {
   EXPECT_EQ(AuthorityCodec::EventTypes(), 124);
   EXPECT_EQ(AuthorityCodec::MaxBytes, 68 + 512 * 8 + 512 * AuthorityCodec::EntityBytes + 128 * 40);
