@@ -339,6 +339,13 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       static_cast<long long>(client.DeliveredEvents),
       static_cast<long long>(client.DroppedPresentationEvents),
       static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead);
+  std::printf("histogram:");
+  for (int i = 0; i < static_cast<int>(AuthorityPredictionDiagnostics::Bounds.size()); ++i)
+    std::printf(" <=%g:%lld", AuthorityPredictionDiagnostics::Bounds[static_cast<std::size_t>(i)],
+                static_cast<long long>(d.Histogram(i)));
+  std::printf("\nworst: tick=%d baseline=%d missing=%d unexpected=%d error=%.4f\n", d.Worst.Tick,
+              d.Worst.BaselineTick, d.Worst.MissingCommands, d.Worst.UnexpectedCommands,
+              d.Worst.Error);
   EXPECT_GT(checked, 700);
   EXPECT_LE(maxAhead, 3.0);
   EXPECT_LT(maxLag, 2.0);
