@@ -19,21 +19,22 @@ class AuthorityEventJournal {
   void Append(std::int32_t tick, std::span<const sim::SimEvent> events) noexcept {
     for (const sim::SimEvent& event : events) {
       const std::int32_t sequence = ++_latestEvent;
-      _entries[static_cast<std::size_t>(sequence % Size)] = AuthorityEvent{
-          sequence,
-          tick,
-          static_cast<std::int32_t>(event.Type),
-          event.Subject,
-          event.Other,
-          AuthorityEntity::Q(event.Position.X),
-          AuthorityEntity::Q(event.Position.Y),
-          AuthorityEntity::Q(event.Amount)};
+      _entries[static_cast<std::size_t>(sequence % Size)] =
+          AuthorityEvent{sequence,
+                         tick,
+                         static_cast<std::int32_t>(event.Type),
+                         event.Subject,
+                         event.Other,
+                         AuthorityEntity::Q(event.Position.X),
+                         AuthorityEntity::Q(event.Position.Y),
+                         AuthorityEntity::Q(event.Amount)};
     }
   }
   // The entry of a sequence still in the window.
   const AuthorityEvent& At(std::int32_t sequence) const noexcept {
     return _entries[static_cast<std::size_t>(sequence % Size)];
   }
+  std::span<const AuthorityEvent> Entries() const noexcept { return _entries; }
   std::int32_t Latest() const noexcept { return _latestEvent; }
   std::int32_t Oldest() const noexcept { return _latestEvent < Size ? 1 : _latestEvent - Size + 1; }
 

@@ -94,9 +94,10 @@ void Hazard(AuthorityFrame& frame, const sim::HazardState& hazard, int tick) {
 
 namespace AuthorityHostCapture {
 
-void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,
-             const AuthoritySeatCapture& seat, AuthorityFrame& frame, std::int32_t playerId,
-             std::int32_t eventAck, bool recovery, std::int32_t recoveryToken) {
+void Capture(const sim::SimWorld& world, std::span<const AuthorityEvent> journal,
+             std::int32_t latestEvent, const AuthoritySeatCapture& seat, AuthorityFrame& frame,
+             std::int32_t playerId, std::int32_t eventAck, bool recovery,
+             std::int32_t recoveryToken) {
   frame.Epoch = seat.Epoch;
   frame.Tick = world.Tick;
   frame.Ack = seat.Ack;
@@ -106,15 +107,19 @@ void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,
   frame.Reset = recovery;
   frame.Count = 0;
   frame.EventCount = 0;
-  const std::int32_t latest = journal.Latest();
+  const std::int32_t latest = latestEvent;
+  const auto size = static_cast<std::int32_t>(journal.size());
+  const std::int32_t oldest = latest < size ? 1 : latest - size + 1;
   std::int32_t from = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(static_cast<std::int64_t>(eventAck) + 1, 1, latest + 1));
   if (recovery) from = latest + 1;
-  if (from < journal.Oldest()) from = journal.Oldest();
+  if (from < oldest) from = oldest;
+  if (size == 0) from = latest + 1;
   frame.EventFloor = from;
   frame.LatestEvent = latest;
   for (std::int32_t s = from; s <= latest && frame.EventCount < AuthorityFrame::MaxEvents; ++s)
-    frame.Events[static_cast<std::size_t>(frame.EventCount++)] = journal.At(s);
+    frame.Events[static_cast<std::size_t>(frame.EventCount++)] =
+        journal[static_cast<std::size_t>(s % size)];
 
   const int tick = world.Tick;
   for (const auto& player : world.Players) {

@@ -35,9 +35,17 @@ inline constexpr std::int32_t EmberMarkBase = -1000000;
 // player, enemy, effect, hostile shot and hazard, attack and ember-rain
 // marks, walls, bound and door openings. Throws InvalidOperationException
 // "Authority prototype entity budget exceeded" at the 513th entity.
-void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,
-             const AuthoritySeatCapture& seat, AuthorityFrame& frame, std::int32_t playerId,
-             std::int32_t eventAck, bool recovery, std::int32_t recoveryToken);
+// The journal is a ring whose entry for sequence s sits at s modulo its size.
+void Capture(const sim::SimWorld& world, std::span<const AuthorityEvent> journal,
+             std::int32_t latestEvent, const AuthoritySeatCapture& seat, AuthorityFrame& frame,
+             std::int32_t playerId, std::int32_t eventAck, bool recovery,
+             std::int32_t recoveryToken);
+inline void Capture(const sim::SimWorld& world, const AuthorityEventJournal& journal,
+                    const AuthoritySeatCapture& seat, AuthorityFrame& frame, std::int32_t playerId,
+                    std::int32_t eventAck, bool recovery, std::int32_t recoveryToken) {
+  Capture(world, journal.Entries(), journal.Latest(), seat, frame, playerId, eventAck, recovery,
+          recoveryToken);
+}
 // Only the attack marks, the hazards still telegraphing and the ember-rain marks.
 void CaptureWarnings(const sim::SimWorld& world, AuthorityFrame& frame);
 

@@ -149,6 +149,18 @@ TEST(AuthorityHostCapture, ArenaFramesHoldTheRoomAndTheWardensMarksAndThe513thTh
   EXPECT_EQ(frame->RecoveryToken, 5);
   EXPECT_TRUE(frame->Reset);
 
+  // An acknowledgement that fell out of the 512-event window starts over at the oldest kept.
+  AuthorityEventJournal many;
+  const std::vector<sim::SimEvent> burst(600);
+  many.Append(90, burst);
+  AuthorityHostCapture::Capture(simulation->World(), many, AuthoritySeatCapture{}, *frame,
+                                simulation->World().Players[0]->Id, 10, false, 0);
+  EXPECT_EQ(frame->EventFloor, 89);
+  EXPECT_EQ(frame->EventCount, 128);
+  EXPECT_EQ(frame->Events[127].Sequence, 216);
+  EXPECT_EQ(frame->LatestEvent, 600);
+  EXPECT_FALSE(frame->Reset);
+
   // The Warden's ember rain is captured as telegraphed boss marks.
   auto boss = AuthorityArena::Create(true);
   ASSERT_NE(boss->World().Warden, nullptr);
