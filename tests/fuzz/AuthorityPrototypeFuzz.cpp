@@ -29,7 +29,8 @@ void Fill(net::AuthorityFrame& f, std::int32_t tick, std::int32_t token) {
     net::AuthorityEntity& e = f.Entities[static_cast<std::size_t>(i)];
     e = net::AuthorityEntity{};
     e.Id = i + 1;
-    e.Tag = net::AuthorityEntity::MakeTag(i == 0 ? net::AuthorityKind::Player : net::AuthorityKind::Enemy, i);
+    e.Tag = net::AuthorityEntity::MakeTag(
+        i == 0 ? net::AuthorityKind::Player : net::AuthorityKind::Enemy, i);
     e.X = (i + tick) * 40000;
     e.Radius = 32768;
     e.Health = 1 << 20;
