@@ -70,7 +70,7 @@ std::vector<Bytes> Seeds() {
   input.Tick = 13;
   input.Command.PlayerId = 1;
   keep(net::AuthorityInputCodec::Write(input, 1, 0, false, out, 1));
-  const std::array<std::int32_t, 8> key{1, 2, 3, 4, 5, 6, 7, 8};
+  const net::AuthorityResumeKey key(1, 2, 3, 4, 5, 6, 7, 8);
   keep(net::AuthorityAdmission::Write(key, out));
   return seeds;
 }
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (net::AuthorityInputCodec::Read(bytes, length, input, epoch, ack, recovery, token) &&
       (input.Sequence < 1 || token < 1))
     __builtin_trap();
-  std::array<std::int32_t, 8> key{};
+  net::AuthorityResumeKey key{};
   net::AuthorityAdmission::Read(bytes, length, key);
   net::AuthorityReplication replication;
   replication.Store(*first);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "net/authority/AuthorityEntity.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
@@ -28,8 +27,7 @@ AuthorityHost::AuthorityHost(sim::Simulation* sim, bool immediateDash,
     : _sim(sim),
       _pending(static_cast<std::size_t>(Slots * PendingTicks)),
       _immediateDash(immediateDash),
-      _autonomousActors(autonomousActors),
-      _journal(static_cast<std::size_t>(JournalSize)) {
+      _autonomousActors(autonomousActors) {
   if (sim == nullptr) throw sim::ArgumentNullException("sim");
   if (autonomousActors < 0 || autonomousActors > 15)
     throw sim::ArgumentOutOfRangeException("autonomousActors", "The bot mask is out of range.");
@@ -253,24 +251,13 @@ void AuthorityHost::ObserveStep(const std::vector<sim::SimEvent>* events) {
     _room = world.Room();
     ++_epoch;
   }
-  for (const sim::SimEvent& e : *events) {
-    JournalEntry& entry = _journal[static_cast<std::size_t>((_latestEvent + 1) % JournalSize)];
-    entry.Sequence = ++_latestEvent;
-    entry.Tick = world.Tick;
-    entry.Type = static_cast<std::int32_t>(e.Type);
-    entry.Subject = e.Subject;
-    entry.Other = e.Other;
-    entry.X = AuthorityEntity::Q(e.Position.X.Raw);
-    entry.Y = AuthorityEntity::Q(e.Position.Y.Raw);
-    entry.Amount = AuthorityEntity::Q(e.Amount.Raw);
-  }
+  _journal.Append(world.Tick, *events);
 }
 
-bool AuthorityHost::TryGetJournal(std::int32_t sequence, JournalEntry& entry) const noexcept {
+bool AuthorityHost::TryGetJournal(std::int32_t sequence, AuthorityEvent& entry) const noexcept {
   entry = {};
-  if (sequence < 1 || sequence > _latestEvent || _latestEvent - sequence >= JournalSize)
-    return false;
-  entry = _journal[static_cast<std::size_t>(sequence % JournalSize)];
+  if (sequence < _journal.Oldest() || sequence > _journal.Latest() || sequence < 1) return false;
+  entry = _journal.At(sequence);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/authority/AuthorityGameInput.h"
+#include "net/authority/prototype/AuthorityEventJournal.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 
@@ -28,23 +29,11 @@ class AuthorityHost {
  public:
   static constexpr int InputHorizon = 24;
   static constexpr std::int32_t OneShots = 48;
-  static constexpr int JournalSize = 512;
+  static constexpr int JournalSize = AuthorityEventJournal::Size;
   static constexpr int Slots = 4;
   static constexpr int PendingTicks = InputHorizon + 1;
   static constexpr int SeenCells = 64;
   static constexpr int PressHorizon = 30;
-
-  // One event as the earlier in-process model's frames carried it.
-  struct JournalEntry {
-    std::int32_t Sequence = 0;
-    std::int32_t Tick = 0;
-    std::int32_t Type = 0;
-    std::int32_t Subject = 0;
-    std::int32_t Other = 0;
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    std::int32_t Amount = 0;
-  };
 
   // ArgumentNullException("sim"); ArgumentOutOfRangeException
   // ("autonomousActors") for a mask outside 0 to 15 and ("sim") for a world
@@ -72,9 +61,10 @@ class AuthorityHost {
   std::int64_t EarlyDashAttempts = 0;
 
   // The newest journal entry's sequence, 0 before any.
-  std::int32_t LatestEvent() const noexcept { return _latestEvent; }
+  std::int32_t LatestEvent() const noexcept { return _journal.Latest(); }
+  const AuthorityEventJournal& Journal() const noexcept { return _journal; }
   // The entry of that sequence while it is among the newest 512.
-  bool TryGetJournal(std::int32_t sequence, JournalEntry& entry) const noexcept;
+  bool TryGetJournal(std::int32_t sequence, AuthorityEvent& entry) const noexcept;
 
  private:
   void RefreshRoster();
@@ -105,8 +95,7 @@ class AuthorityHost {
   std::array<std::shared_ptr<sim::PlayerState>, Slots> _players{};
   std::int32_t _preparedTick = -1;
   std::int32_t _observedTick = 0;
-  std::vector<JournalEntry> _journal;
-  std::int32_t _latestEvent = 0;
+  AuthorityEventJournal _journal;
   std::shared_ptr<const sim::RoomShape> _room;
   std::int32_t _epoch = 1;
 };

@@ -14,31 +14,27 @@ std::int32_t Word(std::span<const std::uint8_t> b, int at) noexcept {
       static_cast<std::uint32_t>(b[u + 2]) << 16 | static_cast<std::uint32_t>(b[u + 3]) << 24);
 }
 
-bool Zero(std::span<const std::int32_t, 8> key) noexcept {
-  return std::all_of(key.begin(), key.end(), [](std::int32_t w) { return w == 0; });
-}
-
 }  // namespace
 
 namespace AuthorityAdmission {
 
-int Write(std::span<const std::int32_t, 8> key, std::span<std::uint8_t> bytes) noexcept {
-  if (Zero(key) || bytes.data() == nullptr || static_cast<int>(bytes.size()) < Bytes) return 0;
+int Write(const AuthorityResumeKey& key, std::span<std::uint8_t> bytes) noexcept {
+  if (!key.Valid() || bytes.data() == nullptr || static_cast<int>(bytes.size()) < Bytes) return 0;
   AuthorityCodec::Writer w{bytes, 0};
   w.Put(Magic);
   w.Put(AuthorityCodec::Revision);
-  for (std::int32_t word : key) w.Put(word);
+  for (std::int32_t word : {key.A, key.B, key.C, key.D, key.E, key.F, key.G, key.H}) w.Put(word);
   return Bytes;
 }
 
-bool Read(std::span<const std::uint8_t> bytes, int length,
-          std::array<std::int32_t, 8>& key) noexcept {
-  key.fill(0);
+bool Read(std::span<const std::uint8_t> bytes, int length, AuthorityResumeKey& key) noexcept {
+  key = {};
   if (bytes.data() == nullptr || length != Bytes || static_cast<int>(bytes.size()) < Bytes)
     return false;
   if (Word(bytes, 0) != Magic || Word(bytes, 4) != AuthorityCodec::Revision) return false;
-  for (int i = 0; i < 8; ++i) key[static_cast<std::size_t>(i)] = Word(bytes, 8 + 4 * i);
-  return !Zero(key);
+  key = AuthorityResumeKey(Word(bytes, 8), Word(bytes, 12), Word(bytes, 16), Word(bytes, 20),
+                           Word(bytes, 24), Word(bytes, 28), Word(bytes, 32), Word(bytes, 36));
+  return key.Valid();
 }
 
 bool IsPacket(std::span<const std::uint8_t> bytes, int length) noexcept {
@@ -48,14 +44,10 @@ bool IsPacket(std::span<const std::uint8_t> bytes, int length) noexcept {
 
 }  // namespace AuthorityAdmission
 
-bool AuthorityGuestReservation::Reserved() const noexcept {
-  return std::any_of(_owner.begin(), _owner.end(), [](std::int32_t w) { return w != 0; });
-}
-
-bool AuthorityGuestReservation::Claim(std::span<const std::int32_t, 8> key) noexcept {
-  if (Zero(key)) return false;
-  if (Reserved() && !std::equal(key.begin(), key.end(), _owner.begin())) return false;
-  std::copy(key.begin(), key.end(), _owner.begin());
+bool AuthorityGuestReservation::Claim(const AuthorityResumeKey& key) noexcept {
+  if (!key.Valid()) return false;
+  if (Reserved() && !(key == _owner)) return false;
+  _owner = key;
   return true;
 }
 

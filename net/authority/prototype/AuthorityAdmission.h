@@ -1,12 +1,13 @@
 #pragma once
 // The prototype's seat pieces: VHAK, a guest's admission packet carrying its
 // resume key; a reservation that holds a seat for one key; and a lease that
-// binds one peer and times it out. A resume key is its eight words A to H.
-#include <array>
+// binds one peer and times it out. A resume key travels as its eight words A
+// to H.
 #include <cstdint>
 #include <span>
 
 #include "net/authority/AuthorityGameStateWire.h"
+#include "net/authority/host/AuthoritySeatTable.h"
 
 namespace net {
 
@@ -16,10 +17,9 @@ inline constexpr std::int32_t Magic = AuthorityMagic("VHAK");
 inline constexpr int Bytes = 40;
 
 // 40, or 0 for an all-zero key or a short buffer.
-int Write(std::span<const std::int32_t, 8> key, std::span<std::uint8_t> bytes) noexcept;
+int Write(const AuthorityResumeKey& key, std::span<std::uint8_t> bytes) noexcept;
 // Zeroes the key; true for exactly 40 bytes of VHAK with a non-zero key.
-bool Read(std::span<const std::uint8_t> bytes, int length,
-          std::array<std::int32_t, 8>& key) noexcept;
+bool Read(std::span<const std::uint8_t> bytes, int length, AuthorityResumeKey& key) noexcept;
 bool IsPacket(std::span<const std::uint8_t> bytes, int length) noexcept;
 
 }  // namespace AuthorityAdmission
@@ -27,12 +27,12 @@ bool IsPacket(std::span<const std::uint8_t> bytes, int length) noexcept;
 class AuthorityGuestReservation {
  public:
   // An all-zero key is refused; while reserved only the owner's key.
-  bool Claim(std::span<const std::int32_t, 8> key) noexcept;
-  void Clear() noexcept { _owner.fill(0); }
-  bool Reserved() const noexcept;
+  bool Claim(const AuthorityResumeKey& key) noexcept;
+  void Clear() noexcept { _owner = {}; }
+  bool Reserved() const noexcept { return _owner.Valid(); }
 
  private:
-  std::array<std::int32_t, 8> _owner{};
+  AuthorityResumeKey _owner{};
 };
 
 class AuthorityPeerLease {

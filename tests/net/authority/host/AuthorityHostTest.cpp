@@ -1,6 +1,6 @@
 #include "net/authority/host/AuthorityHost.h"
 
-#include "net/authority/AuthorityEntity.h"
+#include "net/authority/prototype/AuthorityEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ TEST(AuthorityHost, TheJournalQuantisesEveryEventOfAStep) {
   Intake in;
   for (int i = 0; i < 90 && in.Host->LatestEvent() == 0; ++i) in.Step();
   ASSERT_GT(in.Host->LatestEvent(), 0);
-  AuthorityHost::JournalEntry entry;
+  net::AuthorityEvent entry;
   ASSERT_TRUE(in.Host->TryGetJournal(1, entry));
   EXPECT_EQ(entry.Sequence, 1);
   EXPECT_FALSE(in.Host->TryGetJournal(in.Host->LatestEvent() + 1, entry));

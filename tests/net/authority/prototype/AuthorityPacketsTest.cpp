@@ -167,12 +167,11 @@ TEST(AuthorityInputCodec, RoundTripsAndRefusesWrongSizes) {
 }
 
 TEST(AuthorityAdmission, KeysReservationsAndLeases) {
-  const std::array<std::int32_t, 8> first{1, 2, 3, 4, 5, 6, 7, 8}, second{9, 2, 3, 4, 5, 6, 7, 8},
-      zero{};
+  const AuthorityResumeKey first(1, 2, 3, 4, 5, 6, 7, 8), second(9, 2, 3, 4, 5, 6, 7, 8), zero{};
   std::vector<std::uint8_t> b(40);
   EXPECT_EQ(AuthorityAdmission::Write(zero, b), 0);
   ASSERT_EQ(AuthorityAdmission::Write(first, b), 40);
-  std::array<std::int32_t, 8> key{};
+  AuthorityResumeKey key{};
   ASSERT_TRUE(AuthorityAdmission::Read(b, 40, key));
   EXPECT_EQ(key, first);
   EXPECT_FALSE(AuthorityAdmission::Read(b, 39, key));
