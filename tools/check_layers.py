@@ -6,7 +6,7 @@ bosses, bots, then the tick driver (files directly in sim/). A file may
 include the standard library and its own or a lower layer. The top folders
 follow their own table (net, game, presentation, ui, services over platform),
 and the platform's modules their ranks: sys, then core, then input, render,
-anim, audio and online, then text and particles, then assets, then ui, then
+anim, audio and online, then text, particles and capture, then assets, then ui, then
 the backends.
 
 Includes that still run upward are listed in the exceptions file, one
@@ -28,7 +28,7 @@ PLATFORM_RANKS = {
     "sys": 0,
     "core": 1,
     "input": 2, "render": 2, "anim": 2, "audio": 2, "online": 2,
-    "text": 3, "particles": 3,
+    "text": 3, "particles": 3, "capture": 3,
     "assets": 4,
     "ui": 5,
     "backend": 6,
