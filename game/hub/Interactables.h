@@ -29,7 +29,14 @@ enum class RoomType : std::int32_t;
 
 namespace game {
 
-enum class Service : std::int32_t { None = 0, Shop = 1, Rest = 2, Spawner = 3, Rack = 4, Archmage = 5 };
+enum class Service : std::int32_t {
+  None = 0,
+  Shop = 1,
+  Rest = 2,
+  Spawner = 3,
+  Rack = 4,
+  Archmage = 5
+};
 
 namespace Interactables {
 
@@ -45,7 +52,14 @@ Service PromptFor(sim::RoomType type, bool runOver, bool cleared, sim::Vec2 play
 
 }  // namespace Interactables
 
-enum class PracticeProp : std::int32_t { None = 0, Shrine = 1, Pedestal = 2, Lever = 3, Spawner = 4, Rack = 5 };
+enum class PracticeProp : std::int32_t {
+  None = 0,
+  Shrine = 1,
+  Pedestal = 2,
+  Lever = 3,
+  Spawner = 4,
+  Rack = 5
+};
 
 struct PracticePrompt {
   PracticeProp Prop = PracticeProp::None;

@@ -9,8 +9,7 @@
 
 namespace platform::Capture {
 
-bool WritePng(const std::string& path, int width, int height,
-              std::span<const std::uint8_t> rgba) {
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
   if (width < 1 || height < 1 ||
       rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return false;

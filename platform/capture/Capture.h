@@ -11,8 +11,7 @@
 namespace platform::Capture {
 
 // False when the file cannot be written or the pixels do not fill the size.
-bool WritePng(const std::string& path, int width, int height,
-              std::span<const std::uint8_t> rgba);
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);
 // False for a missing or unreadable file.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/profile/Preferences.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Screen.h"
@@ -122,9 +123,12 @@ void ConfigureCamera(platform::Camera& camera, MobileGraphicsQuality quality, bo
 
 std::string DescribeCurrent() {
   char head[160];
-  std::snprintf(head, sizeof head, "quality=%s; targetFps=%d; screen=%dx%d",
-                std::string(NameOf(S().Applied)).c_str(), platform::Display::TargetFrameRate(),
-                platform::Screen::Width(), platform::Screen::Height());
+  std::snprintf(
+      head, sizeof head, "quality=%s; targetFps=%d; screen=%dx%d",
+      std::string(
+          NameOf(Normalize(static_cast<int>(game::Preferences::Current().mobileGraphicsQuality))))
+          .c_str(),
+      platform::Display::TargetFrameRate(), platform::Screen::Width(), platform::Screen::Height());
   const PipelineCopy* installed = Installed();
   const platform::PipelineSettings& p = platform::Pipeline::Current();
   char body[200];

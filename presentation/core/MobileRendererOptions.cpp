@@ -42,8 +42,7 @@ const char* NameOf(SoftShadowQuality quality) {
 void MobileRendererOptions::Configure(PipelineCopy* copy, game::MobileGraphicsQuality quality) {
   if (copy == nullptr) throw platform::ArgumentError("Value cannot be null. (Parameter 'copy')");
   State& s = S();
-  if (s.Copies.contains(copy))
-    throw platform::Error("Configure requires a fresh pipeline copy.");
+  if (s.Copies.contains(copy)) throw platform::Error("Configure requires a fresh pipeline copy.");
   Owned& owned = s.Copies[copy];
   try {
     // The one forward renderer, its ambient occlusion mirrored as a feature.
@@ -114,8 +113,9 @@ std::string MobileRendererOptions::Describe(const PipelineCopy* pipeline) {
         const Feature& feature = *owned->Renderers[r]->Features[f];
         if (!feature.AmbientOcclusion) continue;
         if (any) text += ",";
-        text += std::to_string(r) + "/" + std::to_string(f) + "(active=" +
-                TrueFalse(feature.Active) + ",downsample=" + TrueFalse(feature.Ao.Downsample) + ")";
+        text += std::to_string(r) + "/" + std::to_string(f) +
+                "(active=" + TrueFalse(feature.Active) +
+                ",downsample=" + TrueFalse(feature.Ao.Downsample) + ")";
         any = true;
       }
   if (!any) text += "none";

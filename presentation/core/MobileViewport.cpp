@@ -6,7 +6,9 @@
 
 namespace presentation {
 
-platform::Rect MobileViewport::Fit(platform::Rect, platform::Rect) { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+platform::Rect MobileViewport::Fit(platform::Rect, platform::Rect) {
+  return {0.0f, 0.0f, 1.0f, 1.0f};
+}
 
 void MobileViewport::OnCreate() {
   _camera = GetComponent<platform::Camera>();

@@ -45,7 +45,9 @@ float FloorHeights::HeightAt(platform::Vector3 world) const {
   return h;
 }
 
-void FloorHeights::Configure(std::span<const Box> boxes) { _boxes.assign(boxes.begin(), boxes.end()); }
+void FloorHeights::Configure(std::span<const Box> boxes) {
+  _boxes.assign(boxes.begin(), boxes.end());
+}
 
 void FloorHeights::ConfigureDiscs(std::span<const Disc> discs) {
   _discs.assign(discs.begin(), discs.end());
@@ -83,8 +85,8 @@ void EnvironmentMotion::Sample(float seconds) {
                                                      7.0f * std::sin(0.6f * angle), 0.0f));
       break;
     case Motion::Turn:
-      t.SetLocalRotation(_rotation *
-                         platform::AngleAxis(angle * 57.29578f, platform::Vector3(0.0f, 0.0f, 1.0f)));
+      t.SetLocalRotation(
+          _rotation * platform::AngleAxis(angle * 57.29578f, platform::Vector3(0.0f, 0.0f, 1.0f)));
       break;
     case Motion::Piston:
       t.SetLocalPosition(_position + up * ((0.5f * std::cos(angle) + 0.5f) * Amplitude));

@@ -11,7 +11,8 @@ namespace presentation::FloorIntroLook {
 
 float CameraBlend(float elapsed) {
   const float hold = sim::ToSingle(sim::FloorIntroRules::HoldSeconds);
-  const float span = sim::ToSingle(sim::FloorIntroRules::Seconds - sim::FloorIntroRules::HoldSeconds);
+  const float span =
+      sim::ToSingle(sim::FloorIntroRules::Seconds - sim::FloorIntroRules::HoldSeconds);
   const float t = std::clamp((elapsed - hold) / span, 0.0f, 1.0f);
   return t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
 }

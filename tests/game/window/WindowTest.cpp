@@ -120,7 +120,8 @@ bool Capture(platform::Window& window, WindowBackend& backend, const std::string
              std::vector<platform::DrawItem>& draws) {
   window.CaptureNextFrame();
   backend.Frame();
-  if (platform::Camera* camera = platform::Cameras::Main()) draws = platform::BuildDrawList(*camera);
+  if (platform::Camera* camera = platform::Cameras::Main())
+    draws = platform::BuildDrawList(*camera);
   const auto& pixels = window.CapturedPixels();
   if (!platform::Capture::WritePng(path, window.Width(), window.Height(), pixels)) return false;
   int w = 0;
@@ -240,13 +241,14 @@ int main(int argc, char** argv) {
       auto* rig = platform::Objects::FindFirst<presentation::CameraRig>();
       platform::Camera* camera = platform::Cameras::Main();
       if (rig != nullptr && camera != nullptr && world.Run != nullptr && world.Run->Layout) {
-        const platform::Bounds bounds = presentation::FloorIntroLook::OverviewBounds(*world.Run->Layout);
+        const platform::Bounds bounds =
+            presentation::FloorIntroLook::OverviewBounds(*world.Run->Layout);
         const platform::Vector3 centre{bounds.Center.x, 0.0f, bounds.Center.z};
-        const float fit = std::max(presentation::CameraRig::FitDistance(
-                                       bounds, centre, rig->PitchDegrees(), camera->FieldOfView(),
-                                       camera->Aspect()) *
-                                       1.08f,
-                                   rig->Distance());
+        const float fit =
+            std::max(presentation::CameraRig::FitDistance(bounds, centre, rig->PitchDegrees(),
+                                                          camera->FieldOfView(), camera->Aspect()) *
+                         1.08f,
+                     rig->Distance());
         const platform::Vector3 expected =
             presentation::CameraRig::DesiredPosition(centre, rig->PitchDegrees(), fit);
         const platform::Vector3 at = rig->Transform().Position();
