@@ -4,9 +4,13 @@
 
 #include "game/hub/HubPoints.h"
 #include "game/input/KeyNames.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunEnums.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomShape.h"
 
 namespace game {
 namespace {
@@ -99,6 +103,61 @@ TEST(PracticeLabels, NameTheirPropsAndTheLever) {
   EXPECT_EQ(PracticeInteract::Label(PracticePrompt::None), "");
   EXPECT_EQ(PracticeInteract::LeverText(true), "Cooldown OFF");
   EXPECT_EQ(PracticeInteract::LeverText(false), "Cooldown ON");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A three-seat run standing in a cleared shop room with its doors locked.
+class ServiceGateTest : public testing::Test {
+ protected:
+  ServiceGateTest() : Sim(sim::RoomShape::Empty(), 7) {
+    const sim::ClassId classes[] = {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
+                                    sim::ClassId::Stormcaller};
+    Run = &Sim.StartRun(11, classes);
+    Run->Current.Reward = sim::RoomReward::Shop;
+    Run->Phase = sim::RoomPhase::Cleared;
+    Run->DoorsLocked = true;
+    Run->BossHealTick = 0;
+  }
+  sim::RunPlayer& Member(int seat) { return *Run->Players[static_cast<std::size_t>(seat)]; }
+  std::optional<std::string> Readout() {
+    return ServiceGateLook::Readout(&Sim.World(),
+                                    [](int id) { return "Mage " + std::to_string(id); });
+  }
+
+  sim::Simulation Sim;
+  sim::RunState* Run = nullptr;
+};
+
+TEST_F(ServiceGateTest, TheReadoutCountsVisitsAndNamesTheOneLeft) {
+  Member(0).ShopVisited = true;
+  Member(1).ShopVisited = true;
+  const int last = Member(2).PlayerId;
+  EXPECT_EQ(Readout(), "Shop: 2/3 visited \u00B7 waiting for Mage " + std::to_string(last));
+  Member(1).ShopVisited = false;
+  EXPECT_EQ(Readout(), "Shop: 1/3 visited");
+  EXPECT_EQ(ServiceGateLook::Progress(&Sim.World()).Missing.size(), 2u);
+
+  Run->Current.Reward = sim::RoomReward::Rest;
+  Member(0).Rested = true;
+  EXPECT_EQ(Readout(), "Rest: 1/3 rested");
+  Run->DoorsLocked = false;
+  EXPECT_EQ(Readout(), std::nullopt);
+  EXPECT_EQ(ServiceGateLook::Readout(nullptr, {}), std::nullopt);
+}
+
+TEST_F(ServiceGateTest, AVisitIsReportedOnceInAClearedShopInReach) {
+  EXPECT_TRUE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), true, true));
+  EXPECT_FALSE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), false, true));
+  EXPECT_FALSE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), true, false));
+  Member(0).ShopVisited = true;
+  EXPECT_FALSE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(0), true, true));
+  Run->Phase = sim::RoomPhase::Fighting;
+  EXPECT_FALSE(ServiceGateLook::ShouldSubmitVisit(Run, &Member(1), true, true));
 }
 
 }  // namespace

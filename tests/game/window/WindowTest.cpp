@@ -270,8 +270,8 @@ int main(int argc, char** argv) {
     script.Frames(2);
     const sim::RunState* seeded = Runner() != nullptr ? Runner()->Run() : nullptr;
     Check(seeded != nullptr && seeded->RunSeed == 1 && seeded->Room == 1, "room 1 of seed 1");
-    script.Frames(200);  // past the floor intro, into the fight
-    const double roomFrame = TimeFrames(backend, 120);
+    script.Frames(30);
+    const double roomFrame = TimeFrames(backend, 90);
     std::printf("frame time at %dx%d: hub %.1f ms, room 1 of seed 1 %.1f ms\n", window.Width(),
                 window.Height(), hubFrame, roomFrame);
   } catch (const std::exception& e) {

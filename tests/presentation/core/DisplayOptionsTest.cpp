@@ -162,11 +162,13 @@ TEST_F(DisplayOptionsTest, TouchGivesTheCameraTheWholeScreenAndAFixedDistance) {
   EXPECT_FALSE(viewport.Applied());
   game::MobileInputMode::SetPreview(true);
   Backend->Step(1.0 / 60.0);
-  EXPECT_EQ(camera.Viewport(), platform::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+  const platform::Rect whole{0.0f, 0.0f, 1.0f, 1.0f};
+  const platform::Rect made{0.1f, 0.0f, 0.8f, 1.0f};
+  EXPECT_EQ(camera.Viewport(), whole);
   EXPECT_EQ(rig.FollowDistanceOverride, 25.0f);
   game::MobileInputMode::SetPreview(false);
   Backend->Step(1.0 / 60.0);
-  EXPECT_EQ(camera.Viewport(), platform::Rect(0.1f, 0.0f, 0.8f, 1.0f));
+  EXPECT_EQ(camera.Viewport(), made);
   EXPECT_FALSE(rig.FollowDistanceOverride.has_value());
 }
 

@@ -167,8 +167,7 @@ TEST(HubFlowPromptText, NamesTheKeyAndLeavesTheVotingStationsBlank) {
   for (HubPromptKind kind : {HubPromptKind::None, HubPromptKind::Rift, HubPromptKind::Practice,
                              HubPromptKind::Beacon, HubPromptKind::Teleporter})
     EXPECT_EQ(HubFlow::PromptText({kind}, HubRole::Solo), "") << static_cast<int>(kind);
-  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Pedestal, sim::ClassId::Cryomancer},
-                                HubRole::Solo),
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Pedestal, sim::ClassId::Cryomancer}, HubRole::Solo),
             "[F] Cryomancer");
   EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Waystone}, HubRole::Solo),
             "[F] Host or join a party");
@@ -176,8 +175,7 @@ TEST(HubFlowPromptText, NamesTheKeyAndLeavesTheVotingStationsBlank) {
   EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Ledger}, HubRole::Solo), "[F] Expedition ledger");
   EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Companions}, HubRole::Solo),
             "[F] Configure companions");
-  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Wardrobe}, HubRole::Solo),
-            "[F] Change appearance");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Wardrobe}, HubRole::Solo), "[F] Change appearance");
 }
 
 }  // namespace

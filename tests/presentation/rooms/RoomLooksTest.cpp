@@ -38,15 +38,16 @@ TEST_F(RoomLooksTest, FloorHeightsCountEdgesInsideAndTakeTheHighestTop) {
   EXPECT_EQ(FloorHeights::At({1.0f, 0.0f, 1.0f}), 0.0f);
   EXPECT_TRUE(FloorHeights::ActiveBoxes().empty());
 
-  Heights({{{0.0f, 0.0f}, {2.0f, 2.0f}, 0.5f}, {{1.0f, 1.0f}, {3.0f, 3.0f}, 0.8f},
+  Heights({{{0.0f, 0.0f}, {2.0f, 2.0f}, 0.5f},
+           {{1.0f, 1.0f}, {3.0f, 3.0f}, 0.8f},
            {{-5.0f, -5.0f}, {5.0f, 5.0f}, -1.0f}},
           {{{10.0f, 0.0f}, 2.0f, 1.0f, 0.3f}});
-  EXPECT_EQ(FloorHeights::At({2.0f, 7.0f, 0.0f}), 0.5f);  // on the first box's edge
-  EXPECT_EQ(FloorHeights::At({1.5f, 0.0f, 1.5f}), 0.8f);  // both: the higher
+  EXPECT_EQ(FloorHeights::At({2.0f, 7.0f, 0.0f}), 0.5f);    // on the first box's edge
+  EXPECT_EQ(FloorHeights::At({1.5f, 0.0f, 1.5f}), 0.8f);    // both: the higher
   EXPECT_EQ(FloorHeights::At({-4.0f, 0.0f, -4.0f}), 0.0f);  // a negative top lowers nothing
-  EXPECT_EQ(FloorHeights::At({12.0f, 0.0f, 0.0f}), 0.3f);  // on the ring's outer radius
-  EXPECT_EQ(FloorHeights::At({11.0f, 0.0f, 0.0f}), 0.3f);  // on its inner radius
-  EXPECT_EQ(FloorHeights::At({10.5f, 0.0f, 0.0f}), 0.0f);  // inside the inner radius
+  EXPECT_EQ(FloorHeights::At({12.0f, 0.0f, 0.0f}), 0.3f);   // on the ring's outer radius
+  EXPECT_EQ(FloorHeights::At({11.0f, 0.0f, 0.0f}), 0.3f);   // on its inner radius
+  EXPECT_EQ(FloorHeights::At({10.5f, 0.0f, 0.0f}), 0.0f);   // inside the inner radius
   EXPECT_EQ(FloorHeights::ActiveBoxes().size(), 3u);
 }
 
@@ -83,8 +84,8 @@ TEST_F(RoomLooksTest, AnAccentFlashesTwiceAPeriodOfAtLeastOneSecond) {
   auto& accent = lamp.AddComponent<EnvironmentAccent>();
   accent.Target = &light;
   accent.Period = 0.5f;  // counts as 1 s
-  const std::vector<std::pair<float, bool>> cases = {
-      {0.05f, true}, {0.15f, false}, {0.25f, true}, {0.5f, false}, {1.05f, true}, {1.15f, false}};
+  const std::vector<std::pair<float, bool>> cases = {{0.05f, true}, {0.15f, false}, {0.25f, true},
+                                                     {0.5f, false}, {1.05f, true},  {1.15f, false}};
   for (const auto& [seconds, on] : cases) {
     accent.Sample(seconds);
     EXPECT_EQ(light.Enabled(), on) << seconds;
