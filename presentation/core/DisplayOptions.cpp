@@ -1,6 +1,9 @@
 #include "presentation/core/DisplayOptions.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "game/profile/Preferences.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Screen.h"
@@ -73,6 +76,24 @@ game::WindowMode WindowModeOf(platform::WindowMode engineMode) {
     default:
       return game::WindowMode::Windowed;
   }
+}
+
+std::size_t FollowChanges() {
+  struct Applied {
+    game::ProfileData Last;
+  };
+  auto applied = std::make_shared<Applied>(Applied{game::Preferences::Current()});
+  return game::Preferences::AddChanged([applied] {
+    const game::ProfileData& now = game::Preferences::Current();
+    game::ProfileData& last = applied->Last;
+    if (now.vsync != last.vsync || now.frameCap != last.frameCap) ApplyFrame(now);
+    if (now.disableShadows != last.disableShadows) ApplyShadows(now);
+    if (now.windowMode != last.windowMode || now.width != last.width || now.height != last.height ||
+        now.displaySet != last.displaySet)
+      ApplyDisplay(now);
+    if (now.mobileGraphicsQuality != last.mobileGraphicsQuality) MobileGraphicsOptions::Apply(now);
+    last = now;
+  });
 }
 
 std::vector<std::pair<int, int>> Resolutions() {

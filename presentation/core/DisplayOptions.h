@@ -26,6 +26,10 @@ int FrameTarget(const game::ProfileData& profile, bool mobile);
 void ApplyDisplay(const game::ProfileData& profile);
 platform::WindowMode ModeOf(game::WindowMode windowMode);
 game::WindowMode WindowModeOf(platform::WindowMode engineMode);
+// From now on, a change of the stored display settings applies the part
+// it touches (frame pacing, shadows, window, phone preset) once more.
+// Returns the preferences' subscription token.
+std::size_t FollowChanges();
 // Distinct sizes in the display's order.
 std::vector<std::pair<int, int>> Resolutions();
 

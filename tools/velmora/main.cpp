@@ -32,6 +32,8 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "presentation/core/DisplayOptions.h"
+#include "presentation/core/MobileGraphicsOptions.h"
+#include "presentation/core/MobileRendererOptions.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
@@ -158,6 +160,8 @@ int RunWindow(const Options& options) {
     }
   }
   game::Preferences::Save();
+  presentation::MobileGraphicsOptions::Release();
+  presentation::MobileRendererOptions::OnQuitting();
   return tool_output::Flushed("velmora") ? 0 : 1;
 }
 

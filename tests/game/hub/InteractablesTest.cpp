@@ -162,3 +162,36 @@ TEST_F(ServiceGateTest, AVisitIsReportedOnceInAClearedShopInReach) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(PracticePrompts, OfferTheNearestPropButNeverTheOwnClassPedestal) {
+  sim::Simulation simulation(sim::RoomShape::Empty(), 3);
+  const sim::ClassId classes[] = {sim::ClassId::Cryomancer};
+  sim::RunState& run = simulation.StartPractice(classes);
+  ASSERT_NE(run.Layout, nullptr);
+  sim::PlayerState& player = *simulation.World().Players.front();
+  const sim::RunPlayer* member = sim::RunState::For(&run, player.Id);
+  ASSERT_NE(member, nullptr);
+  const PracticeInteract::Geometry& geometry = PracticeInteract::GeometryFor(run.Layout);
+  EXPECT_EQ(&PracticeInteract::GeometryFor(run.Layout), &geometry);
+
+  player.Position = geometry.Position(0);
+  EXPECT_EQ(PracticeInteract::PromptFor(&run, &player, member),
+            (PracticePrompt{PracticeProp::Pedestal, sim::ClassId::Pyromancer}));
+  player.Position = geometry.Position(3);
+  EXPECT_EQ(PracticeInteract::PromptFor(&run, &player, member).Prop, PracticeProp::Shrine);
+  // At the Cryomancer's own pedestal something else, or nothing, is offered.
+  player.Position = geometry.Position(1);
+  const PracticePrompt own = PracticeInteract::PromptFor(&run, &player, member);
+  EXPECT_FALSE(own.Prop == PracticeProp::Pedestal && own.Class == sim::ClassId::Cryomancer);
+  // Without a member every pedestal counts.
+  EXPECT_EQ(PracticeInteract::PromptFor(&run, &player, nullptr),
+            (PracticePrompt{PracticeProp::Pedestal, sim::ClassId::Cryomancer}));
+  player.Health = sim::SimScalar::Zero;
+  EXPECT_EQ(PracticeInteract::PromptFor(&run, &player, member), PracticePrompt::None);
+}
+
+}  // namespace
+}  // namespace game

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                   static_cast<double>(moved), static_cast<double>(30.0f * perTick));
     Check(std::abs(moved - 30.0f * perTick) <= perTick + 1e-3f, line);
     Check(World().Tick - startTick >= 60 / 2, "the hub stepped 30 ticks a second");
-    const double hubFrame = TimeFrames(backend, 60);
+    const double hubFrame = TimeFrames(backend, 40);
 
     // Into the rift's zone: the countdown, then the run scene.
     script.Walk(-1, 0).Frames(17).Walk(0, 1);
@@ -270,8 +270,8 @@ int main(int argc, char** argv) {
     script.Frames(2);
     const sim::RunState* seeded = Runner() != nullptr ? Runner()->Run() : nullptr;
     Check(seeded != nullptr && seeded->RunSeed == 1 && seeded->Room == 1, "room 1 of seed 1");
-    script.Frames(30);
-    const double roomFrame = TimeFrames(backend, 90);
+    script.Frames(20);
+    const double roomFrame = TimeFrames(backend, 60);
     std::printf("frame time at %dx%d: hub %.1f ms, room 1 of seed 1 %.1f ms\n", window.Width(),
                 window.Height(), hubFrame, roomFrame);
   } catch (const std::exception& e) {

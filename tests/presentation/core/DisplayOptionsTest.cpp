@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/input/MobileInputMode.h"
+#include "game/profile/Preferences.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -93,6 +94,29 @@ TEST_F(DisplayOptionsTest, TheStoredWindowKeepsAnUnsetSideAndYieldsToScreenArgum
             platform::WindowMode::FullscreenWindow);
   EXPECT_EQ(DisplayOptions::WindowModeOf(platform::WindowMode::MaximizedWindow),
             game::WindowMode::Windowed);
+}
+
+TEST_F(DisplayOptionsTest, AChangedSettingIsAppliedAgain) {
+  game::Preferences::Use(nullptr);
+  const std::size_t token = DisplayOptions::FollowChanges();
+  game::Preferences::Preview([](game::ProfileData& data) {
+    data.vsync = false;
+    data.frameCap = 120;
+  });
+  EXPECT_EQ(platform::Display::TargetFrameRate(), 120);
+  EXPECT_FALSE(platform::Display::TakeRequest().has_value());
+  game::Preferences::Preview([](game::ProfileData& data) {
+    data.displaySet = true;
+    data.width = 1024;
+    data.height = 768;
+  });
+  const auto request = platform::Display::TakeRequest();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->Width, 1024);
+  game::Preferences::Preview([](game::ProfileData& data) { data.classId = 2; });
+  EXPECT_FALSE(platform::Display::TakeRequest().has_value());
+  game::Preferences::RemoveChanged(token);
+  game::Preferences::Use(nullptr);
 }
 
 TEST_F(DisplayOptionsTest, APhonePresetIsInstalledOnceAndCapsTheSource) {
