@@ -122,6 +122,7 @@ void RegisterGame(const Options& options, bool window) {
     platform::Application::AddLoadHook(
         platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {
           presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), arguments);
+          presentation::DisplayOptions::FollowChanges();
           presentation::BootFadeLevel::SetOpacity(0.0f);
         });
 }
