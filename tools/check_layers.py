@@ -7,9 +7,9 @@ include the standard library and its own or a lower layer. Inside sim/bots/
 the sub-folders have their own order (BOT_LAYERS). The top folders
 follow their own table (net, game, presentation, ui, services over platform),
 and the platform's modules their ranks: sys, then core, then input, render,
-anim, audio and online, then text and particles, then assets, then ui, then
-the backends. The libraries we wrap are included, with angle brackets, only
-by the module that wraps them (WRAPPED).
+anim, audio and online, then text, particles and capture, then assets, then
+ui, then the backends. The libraries we wrap are included, with angle
+brackets, only by the module that wraps them (WRAPPED).
 
 Includes that still run upward are listed in the exceptions file, one
 "from -> included" pair a line. The list may only shrink: an entry that no
@@ -42,6 +42,8 @@ WRAPPED = [
     ("zlib.h", "platform/sys"),
     ("openssl/", "platform/sys"),
     ("nlohmann/", "platform/sys"),
+    ("curl/", "platform/sys"),
+    ("png.h", "platform/capture"),
 ]
 
 # The platform's modules, low to high; a module includes its own files and
@@ -50,7 +52,7 @@ PLATFORM_RANKS = {
     "sys": 0,
     "core": 1,
     "input": 2, "render": 2, "anim": 2, "audio": 2, "online": 2,
-    "text": 3, "particles": 3,
+    "text": 3, "particles": 3, "capture": 3,
     "assets": 4,
     "ui": 5,
     "backend": 6,

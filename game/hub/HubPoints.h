@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/hub/Footprint.h"
+#include "game/hub/HubTypes.h"
 #include "sim/core/Vec2.h"
 
 namespace game {
@@ -29,6 +30,11 @@ class HubPoints {
   };
 
   explicit HubPoints(Given given);
+
+  // The station offered at the player's position: the nearest within 1.5 m
+  // of its footprint (inside the circle for a round rift or waystone), the
+  // later one on a tie; HubPrompt::None when none is.
+  static HubPrompt PromptFor(sim::Vec2 player, const HubPoints& points);
 
   std::vector<sim::Vec2> Pedestals;
   sim::Vec2 Rift{};

@@ -7,6 +7,7 @@
 
 #include "game/callouts/CalloutInput.h"
 #include "game/cues/GroundAim.h"
+#include "game/input/KeyNames.h"
 #include "game/input/MobileInputMode.h"
 #include "game/overlays/PointerOverUi.h"
 #include "game/profile/Preferences.h"
@@ -20,7 +21,10 @@
 #include "platform/input/ActionMap.h"
 #include "platform/input/Control.h"
 #include "platform/input/Device.h"
+#include "platform/input/Keyboard.h"
+#include "platform/input/Mouse.h"
 #include "platform/input/Pointer.h"
+#include "platform/input/RebindOperation.h"
 #include "platform/render/Camera.h"
 
 namespace game {
@@ -107,6 +111,8 @@ void LocalPlayerInput::OnDisable() {
 }
 
 void LocalPlayerInput::OnDestroy() {
+  _rebind.reset();
+  _rebindWaiting = false;
   ReleaseInspect();
   _map = nullptr;
   _actions.reset();
@@ -126,6 +132,10 @@ bool LocalPlayerInput::PointerDriven(const platform::Action& action) {
 }
 
 void LocalPlayerInput::OnFrame() {
+  if (_rebindWaiting &&
+      std::none_of(_heldAtRebind.begin(), _heldAtRebind.end(),
+                   [](const platform::Control* control) { return control->IsPressed(); }))
+    StartWaitingRebind();
   const bool touch = TouchEnabled();
   if (touch != _wasTouchEnabled) {
     ClearTouch();
@@ -312,16 +322,78 @@ bool LocalPlayerInput::PointerClaimed() const {
 void LocalPlayerInput::ApplyOverrides(std::string_view json) {
   if (!_actions) return;
   _actions->RemoveAllBindingOverrides();
-  if (json.empty()) return;
-  try {
-    _actions->LoadBindingOverridesFromJson(json);
-  } catch (const std::exception& error) {
-    _actions->RemoveAllBindingOverrides();
-    platform::Log::Warning("Controls",
-                           std::string("the saved bindings could not be read (") + error.what() +
-                               "); using the defaults",
-                           this);
+  if (!json.empty()) {
+    try {
+      _actions->LoadBindingOverridesFromJson(json);
+    } catch (const std::exception& error) {
+      _actions->RemoveAllBindingOverrides();
+      platform::Log::Warning("Controls",
+                             std::string("the saved bindings could not be read (") + error.what() +
+                                 "); using the defaults",
+                             this);
+    }
   }
+  KeyNames::Refresh(_map);
+}
+
+std::string LocalPlayerInput::SaveOverrides() const {
+  return _actions ? _actions->SaveBindingOverridesAsJson() : std::string();
+}
+
+void LocalPlayerInput::BeginRebind(std::string_view action, int index,
+                                   std::function<void(bool)> done) {
+  if (_map == nullptr) return;
+  CancelRebind();
+  platform::Action& target = _map->GetAction(action);
+  _mapWasEnabled = _map->Enabled();
+  _map->Disable();
+  auto operation = std::make_unique<platform::RebindOperation>(target, index);
+  operation->WithControlsHavingToMatch("<Keyboard>")
+      .WithControlsHavingToMatch("<Mouse>")
+      .WithControlsExcluding("<Pointer>/position")
+      .WithControlsExcluding("<Pointer>/delta")
+      .WithControlsExcluding("<Mouse>/scroll")
+      .OnMatchWaitForAnother(0.1f);
+  if (action != "Cancel") operation->WithCancelingThrough("<Keyboard>/escape");
+  operation->OnComplete([this](platform::RebindOperation&) { FinishRebind(true); });
+  operation->OnCancel([this](platform::RebindOperation&) { FinishRebind(false); });
+  _rebind = std::move(operation);
+  _rebindDone = std::move(done);
+  _heldAtRebind.clear();
+  const platform::Keyboard& keyboard = platform::Keyboard::Current();
+  for (platform::Key key : keyboard.PressedKeys())
+    _heldAtRebind.push_back(&keyboard.KeyControl(key));
+  const platform::Mouse& mouse = platform::Mouse::Current();
+  for (platform::MouseButton button :
+       {platform::MouseButton::Left, platform::MouseButton::Right, platform::MouseButton::Middle,
+        platform::MouseButton::Forward, platform::MouseButton::Back})
+    if (mouse.Button(button).IsPressed()) _heldAtRebind.push_back(&mouse.Button(button));
+  if (_heldAtRebind.empty()) {
+    _rebind->Start();
+  } else {
+    _rebindWaiting = true;
+  }
+}
+
+void LocalPlayerInput::StartWaitingRebind() {
+  _heldAtRebind.clear();
+  _rebindWaiting = false;
+  if (_rebind) _rebind->Start();
+}
+
+void LocalPlayerInput::CancelRebind() {
+  if (_rebindWaiting) StartWaitingRebind();
+  if (_rebind) _rebind->Cancel();
+}
+
+void LocalPlayerInput::FinishRebind(bool bound) {
+  // The operation calls this last, so it may go now.
+  std::unique_ptr<platform::RebindOperation> finished = std::move(_rebind);
+  std::function<void(bool)> done = std::move(_rebindDone);
+  _rebindDone = nullptr;
+  if (_map != nullptr && _mapWasEnabled) _map->Enable();
+  finished.reset();
+  if (done) done(bound);
 }
 
 }  // namespace game

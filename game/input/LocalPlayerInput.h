@@ -12,7 +12,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/input/ButtonLatch.h"
 #include "game/input/CommandIntentLatch.h"
@@ -28,6 +30,8 @@ class Action;
 class ActionAsset;
 class ActionMap;
 class Camera;
+class Control;
+class RebindOperation;
 }  // namespace platform
 
 namespace game {
@@ -122,6 +126,17 @@ class LocalPlayerInput final : public platform::Component {
   // overrides JSON, or empty for the defaults); unreadable text leaves the
   // defaults and logs a warning.
   void ApplyOverrides(std::string_view json);
+  // The current overrides as JSON; empty without controls.
+  std::string SaveOverrides() const;
+  // Listens for a new key or mouse button for one binding of an action
+  // (throws for an action the map lacks); done hears whether it was bound.
+  // While it waits or listens the "Player" map is off. The controls held
+  // when it is asked for (the click that chose the row) must be let go
+  // first. A previous rebind is cancelled. Nothing happens without controls.
+  void BeginRebind(std::string_view action, int index, std::function<void(bool)> done);
+  void CancelRebind();
+  bool RebindWaiting() const noexcept { return _rebindWaiting; }
+  bool Rebinding() const noexcept { return _rebind != nullptr; }
 
   // Set by the runner.
   RecastResolver RecastIdForSlot;
@@ -145,6 +160,8 @@ class LocalPlayerInput final : public platform::Component {
   static bool PointerDriven(const platform::Action& action);
   sim::PlayerCommand Neutral(int playerId, sim::Vec2 currentAim) const;
   void ReleaseInspect() noexcept;
+  void StartWaitingRebind();
+  void FinishRebind(bool bound);
 
   std::shared_ptr<const platform::ActionAsset> _controls;
   float _groundY = 0.0f;
@@ -168,6 +185,11 @@ class LocalPlayerInput final : public platform::Component {
   bool _touchInteract = false;
   bool _touchCancel = false;
   sim::Buttons _pressedThisFrame = sim::Buttons::None;
+  std::unique_ptr<platform::RebindOperation> _rebind;
+  std::function<void(bool)> _rebindDone;
+  bool _rebindWaiting = false;
+  bool _mapWasEnabled = false;
+  std::vector<const platform::Control*> _heldAtRebind;
 };
 
 }  // namespace game

@@ -4,14 +4,20 @@
 #include <utility>
 
 #include "game/input/LocalPlayerInput.h"
+#include "game/input/MobileLifecycle.h"
 #include "game/input/PlayerControls.h"
+#include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
 
 std::shared_ptr<LocalInput> PlayerInputSource::AddTo(platform::GameObject& object) {
-  return std::make_shared<PlayerInputSource>(
+  auto source = std::make_shared<PlayerInputSource>(
       object.AddComponent<LocalPlayerInput>(PlayerControls::Default(), 0.0f));
+  object.AddComponent<MobileLifecycle>([&object](bool paused) {
+    if (auto* runner = object.GetComponent<SimRunner>()) runner->SetApplicationPaused(paused);
+  });
+  return source;
 }
 
 sim::PlayerCommand PlayerInputSource::Read(int playerId, sim::Vec2 currentAim) {

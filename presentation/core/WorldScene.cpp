@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/MobileViewport.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
 
@@ -22,6 +23,7 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   platform::GameObject& cameraObject = platform::GameObject::Create("Main Camera");
   cameraObject.AddComponent<platform::Camera>();
   CameraRig& rig = cameraObject.AddComponent<CameraRig>();
+  cameraObject.AddComponent<MobileViewport>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
   // The enemy table and the effect catalogue start empty.
   root.AddComponent<WorldView>(WorldView::Setup{

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/rooms/FloorIntroLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -21,6 +22,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/Tuning.h"
+#include "sim/runs/FloorIntroRules.h"
 
 namespace presentation {
 
@@ -168,6 +170,18 @@ void WorldView::DispatchFrame() {
     HandleEvent(*loop, e);
   }
   PlayLevelUps(events);
+  ShowFloorIntro(*loop);
+}
+
+void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  if (_setup.Rig == nullptr || world.Run == nullptr || world.Run->Layout == nullptr ||
+      !sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)))
+    return;
+  const float elapsed =
+      sim::ToSingle(sim::FloorIntroRules::Elapsed(&world, sim::FromSingle(loop.WarningTick())));
+  _setup.Rig->ShowOverview(FloorIntroLook::OverviewBounds(*world.Run->Layout),
+                           FloorIntroLook::CameraBlend(elapsed));
 }
 
 void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {

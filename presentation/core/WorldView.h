@@ -88,6 +88,8 @@ class WorldView final : public platform::Component {
   void Start();
   void HandleEvent(const game::GameLoop& loop, const sim::SimEvent& e);
   void DrawPlayers();
+  // The floor intro's overview, fed to the rig while the intro holds.
+  void ShowFloorIntro(const game::GameLoop& loop);
   void StartNewWorld(const game::GameLoop* loop);
   void DressHubClaims();
   void PlayLevelUps(std::span<const sim::SimEvent> events);

@@ -1,14 +1,17 @@
-// The game. It starts in the hub scene; with --headless it runs on the
-// headless backend for a fixed number of frames of 1/60 s and prints where
-// it got to:
+// The game. It starts in the hub scene. With no option it opens its window
+// (where there is a display) and plays until the window closes or SIGTERM
+// comes; with --headless it runs on the headless backend for a fixed number
+// of frames of 1/60 s and prints where it got to:
+//   velmora [-profile NAME] [-screen-width N] [-screen-height N]
 //   velmora --headless --frames N [-profile NAME]
 //   scene=NAME tick=N hash=0xHEX
 // The profile is kept in the data folder ($VELMORA_DATA_DIR points it
-// elsewhere). The windowed game is not part of this build yet: the headless
-// backend's devices are read as keyboard and mouse, and nothing presses them.
+// elsewhere).
 #include <cinttypes>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -21,16 +24,23 @@
 
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
+#include "game/profile/Preferences.h"
 #include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
 #include "game/session/PlayerInputSource.h"
 #include "game/session/SimRunner.h"
 #include "net/wire/WorldHash.h"
 #include "platform/backend/headless/Platform.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "presentation/core/DisplayOptions.h"
+#include "presentation/core/MobileGraphicsOptions.h"
+#include "presentation/core/MobileRendererOptions.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
@@ -42,7 +52,11 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::int64_t kMaxFrames = 100'000'000;
 
 constexpr const char* kUsage =
-    "usage: velmora --headless --frames N [-profile NAME]\n"
+    "usage: velmora [-profile NAME] [-screen-width N] [-screen-height N]\n"
+    "       velmora --headless --frames N [-profile NAME]\n"
+    "  with no option the game opens its window and plays until it is closed\n"
+    "  -screen-width N, -screen-height N  the window's size; the stored size is\n"
+    "                 then left alone\n"
     "  --headless     run on the headless backend (no window, no sound device)\n"
     "  --frames N     frames of 1/60 s to run, 1 to 100000000, then exit\n"
     "  -profile NAME  keep the profile in profile-NAME.json in the data folder;\n"
@@ -66,6 +80,8 @@ constexpr const char* kUsage =
 struct Options {
   bool Headless = false;
   std::int64_t Frames = 0;
+  std::int64_t Width = 1280;
+  std::int64_t Height = 720;
   std::vector<std::string> Arguments;
   velmora_tool::PartyOptions Party;
 };
@@ -74,6 +90,8 @@ std::string Parse(int argc, char** argv, Options& options) {
   bool framesGiven = false;
   bool profileGiven = false;
   bool headlessGiven = false;
+  bool widthGiven = false;
+  bool heightGiven = false;
   options.Arguments.assign(argv + 1, argv + argc);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -95,6 +113,14 @@ std::string Parse(int argc, char** argv, Options& options) {
     } else if (arg == "-velmora-party-service") {
       if (i + 1 >= argc) return "-velmora-party-service needs an address";
       ++i;
+    } else if (arg == "-screen-width" || arg == "-screen-height") {
+      const bool width = arg == "-screen-width";
+      if (width ? widthGiven : heightGiven) return std::string(arg) + " is given more than once";
+      if (i + 1 >= argc) return std::string(arg) + " needs a value";
+      const std::string error =
+          tools::Number(arg, argv[++i], 1, 16384, width ? options.Width : options.Height);
+      if (!error.empty()) return error;
+      (width ? widthGiven : heightGiven) = true;
     } else {
       std::string error;
       if (!velmora_tool::ParsePartyOption(argc, argv, i, options.Party, error))
@@ -102,21 +128,74 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (!error.empty()) return error;
     }
   }
-  if (!options.Headless)
-    return "only --headless runs in this build; the windowed game is not built yet";
-  if (!framesGiven) return "--headless needs --frames N";
+  if (options.Headless && !framesGiven) return "--headless needs --frames N";
+  if (!options.Headless && framesGiven) return "--frames needs --headless";
   return {};
 }
 
-int RunHeadless(const Options& options) {
-  platform::Platform backend;
-  backend.SetStrict(true);
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+void RegisterGame(const Options& options, bool window) {
+  if (window) {
+    game::GameScenes::SetSceneDressing(presentation::DressGameScene);
+  } else {
+    game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+  }
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
   game::PartyStartUp::AddHooks(options.Arguments);
+  if (window)
+    platform::Application::AddLoadHook(
+        platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {
+          presentation::DisplayOptions::ApplyAtBoot(game::Preferences::Current(), arguments);
+          presentation::DisplayOptions::FollowChanges();
+          presentation::BootFadeLevel::SetOpacity(0.0f);
+        });
+}
+
+volatile std::sig_atomic_t terminated = 0;
+
+void OnTerminate(int) { terminated = 1; }
+
+// Where SDL would find no display server to open a window on.
+bool NoDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0');
+}
+
+int RunWindow(const Options& options) {
+  if (NoDisplay()) {
+    std::fprintf(stderr,
+                 "velmora: no display to open the window on (DISPLAY is not set); "
+                 "run velmora --headless --frames N to play without one\n");
+    return 1;
+  }
+  std::signal(SIGTERM, OnTerminate);
+  std::signal(SIGINT, OnTerminate);
+  platform::Window window({.Title = "Velmora",
+                           .Width = static_cast<int>(options.Width),
+                           .Height = static_cast<int>(options.Height),
+                           .ShaderDirectory = VELMORA_SHADER_DIR});
+  RegisterGame(options, true);
+  window.Start(std::string(game::SimRunner::HubSceneName));
+  bool quitting = false;
+  while (window.Frame()) {
+    if (terminated != 0 && !quitting) {
+      quitting = true;
+      platform::Application::Quit();
+    }
+  }
+  game::Preferences::Save();
+  presentation::MobileGraphicsOptions::Release();
+  presentation::MobileRendererOptions::OnQuitting();
+  return tool_output::Flushed("velmora") ? 0 : 1;
+}
+
+int RunHeadless(const Options& options) {
+  platform::Platform backend;
+  backend.SetStrict(true);
+  RegisterGame(options, false);
   if (options.Party.Any()) {
     velmora_tool::PartyDriver party(options.Party);
     party.Start();
@@ -162,7 +241,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return RunHeadless(options);
+    return options.Headless ? RunHeadless(options) : RunWindow(options);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "velmora: %s\n", failure.what());
     return 1;

@@ -6,6 +6,13 @@
 
 namespace platform::SdlInput {
 
+SDL_Scancode ScancodeOf(Key key) noexcept {
+  if (key == Key::None) return SDL_SCANCODE_UNKNOWN;
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+    if (KeyOf(static_cast<SDL_Scancode>(code)) == key) return static_cast<SDL_Scancode>(code);
+  return SDL_SCANCODE_UNKNOWN;
+}
+
 Key KeyOf(SDL_Scancode code) noexcept {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
     return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));

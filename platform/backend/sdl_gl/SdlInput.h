@@ -9,6 +9,8 @@ namespace platform::SdlInput {
 
 // Key::None for a key the platform does not name.
 Key KeyOf(SDL_Scancode code) noexcept;
+// The scancode that names a key; SDL_SCANCODE_UNKNOWN for none.
+SDL_Scancode ScancodeOf(Key key) noexcept;
 
 // The window's size in its own coordinates and in drawable pixels (they
 // differ on high-density screens).

@@ -12,6 +12,7 @@
 #include "platform/backend/sdl_gl/AudioOut.h"
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/SdlInput.h"
+#include "platform/backend/sdl_gl/SdlUiInput.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -19,9 +20,11 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
 #include "platform/sys/Clipboard.h"
+#include "platform/ui/UiInput.h"
 
 namespace platform {
 
@@ -100,9 +103,11 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
     _silent = true;
   }
   _lastTicks = SDL_GetPerformanceCounter();
+  ui::UiInput::Reset();
 }
 
 Window::~Window() {
+  ui::UiInput::Reset();
   Clipboard::Install({});
   Runtime::Quit();
   Runtime::Reset();
@@ -126,7 +131,9 @@ bool Window::Frame() {
   SDL_GL_GetDrawableSize(AsWindow(_window), &surface.PixelWidth, &surface.PixelHeight);
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) Application::Quit();
+    if (event.type == SDL_WINDOWEVENT) WindowEvent(event.window.event);
     SdlInput::Queue(event, surface);
+    SdlUiInput::Queue(event, surface);
   }
   if (auto request = Display::TakeRequest()) {
     SDL_SetWindowSize(AsWindow(_window), request->Width, request->Height);
@@ -140,12 +147,23 @@ bool Window::Frame() {
   Screen::SetSize(std::max(_width, 1), std::max(_height, 1));
   SDL_GL_SetSwapInterval(Display::VSyncCount() > 0 ? 1 : 0);
 
-  const std::uint64_t now = SDL_GetPerformanceCounter();
+  std::uint64_t now = SDL_GetPerformanceCounter();
+  const int target = Display::TargetFrameRate();
+  if (target > 0 && Display::VSyncCount() == 0) {
+    // The frame cap: wait out what is left of this frame's share.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = 1.0 / target - static_cast<double>(now - _lastTicks) / frequency;
+    if (left > 0.0) {
+      SDL_Delay(static_cast<Uint32>(left * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    }
+  }
   const double dt =
       static_cast<double>(now - _lastTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
   _lastTicks = now;
   Runtime::BeginFrame(dt);
   InputSystem::Update();
+  ui::UiInput::Deliver(Cameras::Main());
   Runtime::RunFrame();
   _audio->Frame(Time::UnscaledDeltaTime());
   platform::Audio::Update();
@@ -154,6 +172,59 @@ bool Window::Frame() {
   _capture = false;
   SDL_GL_SwapWindow(AsWindow(_window));
   return Application::Playing();
+}
+
+void Window::WindowEvent(int kind) {
+  switch (kind) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Runtime::NotifyFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Runtime::NotifyFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      _minimised = true;
+      Runtime::NotifyPause(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (std::exchange(_minimised, false)) Runtime::NotifyPause(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::PushKey(Key key, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(AsWindow(_window));
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = SdlInput::ScancodeOf(key);
+  SDL_PushEvent(&event);
+}
+
+void Window::PushMouseMove(Vector2 pixel) {
+  // Pixels from the bottom left, as the input devices count them.
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(AsWindow(_window));
+  event.motion.x = static_cast<Sint32>(pixel.x);
+  event.motion.y = static_cast<Sint32>(static_cast<float>(_height) - pixel.y);
+  SDL_PushEvent(&event);
+}
+
+void Window::PushMouseButton(MouseButton button, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = SDL_GetWindowID(AsWindow(_window));
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.button = button == MouseButton::Right     ? SDL_BUTTON_RIGHT
+                        : button == MouseButton::Middle  ? SDL_BUTTON_MIDDLE
+                        : button == MouseButton::Forward ? SDL_BUTTON_X2
+                        : button == MouseButton::Back    ? SDL_BUTTON_X1
+                                                         : SDL_BUTTON_LEFT;
+  event.button.clicks = 1;
+  SDL_PushEvent(&event);
 }
 
 std::string Window::Renderer() const {

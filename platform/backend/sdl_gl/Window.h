@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/MathTypes.h"
+#include "platform/input/Key.h"
+
 namespace platform {
 
 class IAudioOut;
@@ -50,7 +53,16 @@ class Window {
   bool AudioSilent() const noexcept { return _silent; }
   int Height() const noexcept { return _height; }
 
+  // Puts input on SDL's own event queue, as a device would (for scripted
+  // runs); the next Frame reads it with everything else.
+  void PushKey(Key key, bool down);
+  // A pixel from the bottom left of the drawable.
+  void PushMouseMove(Vector2 pixel);
+  void PushMouseButton(MouseButton button, bool down);
+
  private:
+  void WindowEvent(int kind);
+
   void* _window = nullptr;
   void* _context = nullptr;
   std::unique_ptr<GlRenderer> _renderer;
@@ -64,6 +76,7 @@ class Window {
   std::uint64_t _lastTicks = 0;
   std::vector<std::uint8_t> _pixels;
   bool _capture = false;
+  bool _minimised = false;
 
   void ReadBack();
 };

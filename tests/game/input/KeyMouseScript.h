@@ -15,25 +15,26 @@
 
 namespace game::test {
 
-class KeyMouseScript {
+template <class Backend>
+class BasicKeyMouseScript {
  public:
-  explicit KeyMouseScript(platform::Platform& backend, double frameSeconds = 1.0 / 60.0)
+  explicit BasicKeyMouseScript(Backend& backend, double frameSeconds = 1.0 / 60.0)
       : _backend(&backend), _frameSeconds(frameSeconds) {}
 
-  KeyMouseScript& Down(platform::Key key) {
+  BasicKeyMouseScript& Down(platform::Key key) {
     _backend->KeyDown(key);
     if (std::find(_held.begin(), _held.end(), key) == _held.end()) _held.push_back(key);
     return *this;
   }
-  KeyMouseScript& Up(platform::Key key) {
+  BasicKeyMouseScript& Up(platform::Key key) {
     _backend->KeyUp(key);
     std::erase(_held, key);
     return *this;
   }
-  KeyMouseScript& Tap(platform::Key key) { return Down(key).Up(key); }
+  BasicKeyMouseScript& Tap(platform::Key key) { return Down(key).Up(key); }
 
   // -1, 0 or 1 on each axis.
-  KeyMouseScript& Walk(int x, int y) {
+  BasicKeyMouseScript& Walk(int x, int y) {
     Hold(platform::Key::D, x > 0);
     Hold(platform::Key::A, x < 0);
     Hold(platform::Key::W, y > 0);
@@ -41,38 +42,38 @@ class KeyMouseScript {
     return *this;
   }
 
-  KeyMouseScript& Point(platform::Vector2 pixel) {
+  BasicKeyMouseScript& Point(platform::Vector2 pixel) {
     _backend->MouseMove(pixel);
     return *this;
   }
   // The mouse onto the screen point where the camera sees a ground point.
-  KeyMouseScript& PointAtGround(const platform::Camera& camera, sim::Vec2 ground,
-                                float groundY = 0.0f) {
+  BasicKeyMouseScript& PointAtGround(const platform::Camera& camera, sim::Vec2 ground,
+                                     float groundY = 0.0f) {
     const platform::Vector3 world(sim::ToSingle(ground.X), groundY, sim::ToSingle(ground.Y));
     const platform::Vector3 screen = camera.WorldToScreenPoint(world);
     return Point({screen.x, screen.y});
   }
-  KeyMouseScript& Press(platform::MouseButton button = platform::MouseButton::Left) {
+  BasicKeyMouseScript& Press(platform::MouseButton button = platform::MouseButton::Left) {
     _backend->MouseDown(button);
     return *this;
   }
-  KeyMouseScript& Lift(platform::MouseButton button = platform::MouseButton::Left) {
+  BasicKeyMouseScript& Lift(platform::MouseButton button = platform::MouseButton::Left) {
     _backend->MouseUp(button);
     return *this;
   }
-  KeyMouseScript& Click(platform::MouseButton button = platform::MouseButton::Left) {
+  BasicKeyMouseScript& Click(platform::MouseButton button = platform::MouseButton::Left) {
     return Press(button).Lift(button);
   }
 
   // Lets every key and button go.
-  KeyMouseScript& ReleaseAll() {
+  BasicKeyMouseScript& ReleaseAll() {
     for (platform::Key key : std::vector<platform::Key>(_held)) Up(key);
     for (platform::MouseButton button : {platform::MouseButton::Left, platform::MouseButton::Right})
       Lift(button);
     return *this;
   }
 
-  KeyMouseScript& Frames(int count = 1) {
+  BasicKeyMouseScript& Frames(int count = 1) {
     _backend->Step(_frameSeconds, count);
     return *this;
   }
@@ -84,9 +85,11 @@ class KeyMouseScript {
     if (!down && held) Up(key);
   }
 
-  platform::Platform* _backend;
+  Backend* _backend;
   double _frameSeconds;
   std::vector<platform::Key> _held;
 };
+
+using KeyMouseScript = BasicKeyMouseScript<platform::Platform>;
 
 }  // namespace game::test

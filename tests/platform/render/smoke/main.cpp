@@ -4,8 +4,6 @@
 // empty scene draws, and that shows the test panel's boxes and title where
 // the panel laid them out. Prints the mean frame time.
 //   velmora_render_smoke [--frames N] [--out PATH]
-#include <png.h>
-
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/render/Camera.h"
@@ -22,40 +21,6 @@
 #include "tests/platform/render/scene/TestScene.h"
 
 namespace {
-
-bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y)
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint8_t>& rgba) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGBA;
-  rgba.resize(PNG_IMAGE_SIZE(image));
-  w = static_cast<int>(image.width);
-  h = static_cast<int>(image.height);
-  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
 
 // The test panel's boxes show their fills at their centres, over the world,
 // and its title puts light pixels on the card inside the title's rectangle.
@@ -138,11 +103,12 @@ int main(int argc, char** argv) {
       }
     }
     const std::vector<std::uint8_t>& pixels = window.CapturedPixels();
-    if (!WritePng(out, window.Width(), window.Height(), pixels)) return Fail("cannot write " + out);
+    if (!platform::Capture::WritePng(out, window.Width(), window.Height(), pixels))
+      return Fail("cannot write " + out);
 
     int w = 0, h = 0;
     std::vector<std::uint8_t> png;
-    if (!ReadPng(out, w, h, png)) return Fail("cannot read " + out + " back");
+    if (!platform::Capture::ReadPng(out, w, h, png)) return Fail("cannot read " + out + " back");
     if (w != window.Width() || h != window.Height() || png.size() != clear.size())
       return Fail("screenshot size differs from the window");
     std::set<std::uint32_t> colours;

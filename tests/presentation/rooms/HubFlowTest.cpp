@@ -1,0 +1,182 @@
+// The hub's flow over a real hub scene on the headless backend, walked with
+// the key and mouse script.
+#include "presentation/rooms/HubFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/hub/HubData.h"
+#include "game/input/KeyNames.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/PlayerInputSource.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
+#include "sim/core/records/PlayerState.h"
+#include "tests/game/input/KeyMouseScript.h"
+#include "tests/platform/sys/TempFolder.h"
+
+namespace presentation {
+namespace {
+
+using game::HubPrompt;
+using game::HubPromptKind;
+
+// Open floor: the player starts at the origin, a waystone 2 m west, the
+// rift 8 m north.
+std::shared_ptr<const game::HubData> SmallHub() {
+  game::HubData::Settings settings;
+  settings.PlayerSpawn = {0.0f, 0.0f};
+  settings.Rift = {0.0f, 8.0f};
+  settings.RunGateRadius = 2.0f;
+  settings.Waystone = platform::Vector2{-2.0f, 0.0f};
+  auto hub = std::make_shared<game::HubData>();
+  hub->Configure(settings);
+  return hub;
+}
+
+class HubFlowTest : public platform::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    Backend = std::make_unique<platform::Platform>();
+    Script = std::make_unique<game::test::KeyMouseScript>(*Backend);
+    game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
+      AddWorldPresentation(runner);
+      AddHubFlow(runner);
+    });
+    game::GameScenes::Register(SmallHub(), [](platform::GameObject& runner) {
+      return game::PlayerInputSource::AddTo(runner);
+    });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(game::SimRunner::HubSceneName);
+    Script->Frames(3);
+  }
+  void TearDown() override {
+    Script.reset();
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    game::KeyNames::Reset();
+    TempFolderTest::TearDown();
+  }
+
+  static game::SimRunner& Runner() { return *platform::Objects::FindFirst<game::SimRunner>(); }
+  static HubFlow& Flow() { return *platform::Objects::FindFirst<HubFlow>(); }
+  static const sim::SimWorld& World() { return Runner().Loop()->World(); }
+  static const sim::PlayerState& Me() { return *World().FindPlayer(Runner().PlayerId()); }
+
+  // Into the rift's zone, and on until the countdown has run out.
+  void WaitOutTheCountdown() {
+    Script->Walk(0, 1);
+    for (int f = 0; f < 300 && !World().Hub()->Counting(); ++f) Script->Frames();
+    Script->ReleaseAll();
+    ASSERT_TRUE(World().Hub()->Counting());
+    while (!World().Hub()->CountdownDone(World().Tick)) Script->Frames();
+  }
+
+  std::unique_ptr<platform::Platform> Backend;
+  std::unique_ptr<game::test::KeyMouseScript> Script;
+};
+
+TEST_F(HubFlowTest, NothingClaimedOrStoredDressesAndClaimsPyromancer) {
+  EXPECT_EQ(Flow().ClaimOf(Runner().PlayerId()), sim::ClassId::Pyromancer);
+  EXPECT_EQ(game::Preferences::Class(), sim::ClassId::Pyromancer);
+  EXPECT_EQ(Me().HubClass, static_cast<int>(sim::ClassId::Pyromancer));
+  const WorldView& view = *platform::Objects::FindFirst<WorldView>();
+  ASSERT_NE(view.Player(), nullptr);
+  EXPECT_EQ(view.Player()->DressedClass(), static_cast<int>(sim::ClassId::Pyromancer));
+}
+
+TEST_F(HubFlowTest, TheWaystonesPanelFollowsThePlayerInAndOut) {
+  game::Overlays& overlays = Runner().Overlays();
+  Script->Walk(-1, 0).Frames(6).Walk(0, 0).Frames(2);
+  ASSERT_EQ(Flow().Prompt().Kind, HubPromptKind::Waystone);
+  EXPECT_TRUE(overlays.HubPanel);
+  // Editing the party code with the panel open holds the player still, so
+  // the field keeps its flag while the player walks out with the panel
+  // closed behind.
+  overlays.HubPanel = false;
+  overlays.HubCodeEditing = true;
+
+  Script->Walk(1, 0).Frames(20).Walk(0, 0).Frames(2);
+  EXPECT_EQ(Flow().Prompt(), HubPrompt::None);
+  EXPECT_FALSE(overlays.HubPanel);
+  EXPECT_FALSE(overlays.HubCodeEditing);
+
+  Script->Walk(-1, 0).Frames(20).Walk(0, 0).Frames(2);
+  ASSERT_EQ(Flow().Prompt().Kind, HubPromptKind::Waystone);
+  EXPECT_TRUE(overlays.HubPanel);
+  // Closed by the player while standing there: it stays closed.
+  overlays.HubPanel = false;
+  Script->Frames(5);
+  EXPECT_FALSE(overlays.HubPanel);
+  // The ledger's panel is not the flow's to close.
+  overlays.NamePanel = true;
+  Script->Frames(3);
+  EXPECT_TRUE(overlays.NamePanel);
+}
+
+TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
+  // The scene's own flow steps aside once its claim is in.
+  Flow().SetEnabled(false);
+  WaitOutTheCountdown();
+
+  // A flow whose claim the runner keeps refusing.
+  Runner().SetApplicationPaused(true);
+  bool busy = true;
+  auto& object = platform::GameObject::Create("Second flow");
+  auto& flow = object.AddComponent<HubFlow>(HubFlow::Setup{
+      .Runner = &Runner(),
+      .Input = nullptr,
+      .World = nullptr,
+      .ConnectBusy = [&busy] { return busy; },
+  });
+  Script->Frames(5);
+  EXPECT_FALSE(flow.ClaimOf(Runner().PlayerId()).has_value());
+  EXPECT_FALSE(flow.Departed());
+
+  // Claimed, but a party connect is in progress.
+  Runner().SetApplicationPaused(false);
+  Script->Frames(5);
+  EXPECT_EQ(flow.ClaimOf(Runner().PlayerId()), sim::ClassId::Pyromancer);
+  EXPECT_FALSE(flow.Departed());
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::HubSceneName);
+
+  busy = false;
+  Script->Frames();
+  EXPECT_TRUE(flow.Departed());
+  Script->Frames();
+  EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
+}
+
+TEST(HubFlowPromptText, NamesTheKeyAndLeavesTheVotingStationsBlank) {
+  game::KeyNames::Reset();
+  for (HubPromptKind kind : {HubPromptKind::None, HubPromptKind::Rift, HubPromptKind::Practice,
+                             HubPromptKind::Beacon, HubPromptKind::Teleporter})
+    EXPECT_EQ(HubFlow::PromptText({kind}, HubRole::Solo), "") << static_cast<int>(kind);
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Pedestal, sim::ClassId::Cryomancer}, HubRole::Solo),
+            "[F] Cryomancer");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Waystone}, HubRole::Solo),
+            "[F] Host or join a party");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Waystone}, HubRole::Host), "[F] Your party");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Ledger}, HubRole::Solo), "[F] Expedition ledger");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Companions}, HubRole::Solo),
+            "[F] Configure companions");
+  EXPECT_EQ(HubFlow::PromptText({HubPromptKind::Wardrobe}, HubRole::Solo), "[F] Change appearance");
+}
+
+}  // namespace
+}  // namespace presentation
