@@ -98,8 +98,7 @@ platform::Async<Ids> Refresh() {
   }
   fetch.OnEnd([result](const platform::Async<Fetched>& ended) {
     if (ended.IsFailed()) {
-      platform::Log::Warning("Profile",
-                             "Could not fetch achievements: " + ended.Failure().Message);
+      platform::Log::Warning("Profile", "Could not fetch achievements: " + ended.Failure().Message);
       result.Succeed({}, platform::AsyncResume::Now);
       return;
     }

@@ -47,8 +47,7 @@ struct EarnedCache {
 
 EarnedCache& Cache() {
   static EarnedCache cache;
-  if (cache.Token == 0)
-    cache.Token = Preferences::AddChanged([] { Cache().Valid = false; });
+  if (cache.Token == 0) cache.Token = Preferences::AddChanged([] { Cache().Valid = false; });
   return cache;
 }
 
@@ -186,8 +185,8 @@ std::vector<std::string> Apply(std::string_view owner, std::span<const std::stri
         if (item == nullptr) continue;
         Put(d, item->Class.value_or(def->Class), item->Slot, item->Id);
       }
-      const bool titleEarned = AchievementCatalog::Get(d.title) != nullptr &&
-                               Contains(d.achievements, d.title);
+      const bool titleEarned =
+          AchievementCatalog::Get(d.title) != nullptr && Contains(d.achievements, d.title);
       if (!titleEarned) d.title = id;
     }
   });

@@ -32,19 +32,20 @@ PlayerLook PlayerLook::Local() {
   PlayerLook look(PlayerAchievements::Title());
   for (int c = 0; c < Classes; ++c)
     for (int s = 0; s < Slots; ++s)
-      look.Set(c, s,
-               PlayerAchievements::Equipped(static_cast<sim::ClassId>(c),
-                                            static_cast<CosmeticSlot>(s)));
+      look.Set(
+          c, s,
+          PlayerAchievements::Equipped(static_cast<sim::ClassId>(c), static_cast<CosmeticSlot>(s)));
   return look;
 }
 
 void PlayerLook::CheckRange(int classId, int slot) {
   if (classId < 0 || classId >= Classes)
-    throw sim::ArgumentOutOfRangeException("classId", std::to_string(classId),
-                                           "Specified argument was out of the range of valid values.");
+    throw sim::ArgumentOutOfRangeException(
+        "classId", std::to_string(classId),
+        "Specified argument was out of the range of valid values.");
   if (slot < 0 || slot >= Slots)
-    throw sim::ArgumentOutOfRangeException("slot", std::to_string(slot),
-                                           "Specified argument was out of the range of valid values.");
+    throw sim::ArgumentOutOfRangeException(
+        "slot", std::to_string(slot), "Specified argument was out of the range of valid values.");
 }
 
 const std::string& PlayerLook::Item(int classId, int slot) const {

@@ -298,6 +298,9 @@ void WorldView::DrawPlayers() {
     if (view == nullptr) view = &object->AddComponent<PlayerView>();
     const int id = player->Id;
     view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
+    if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
+    view->Bursts = _bursts;
+    view->SeedStatuses(*player);
     if (world.Run != nullptr)
       for (const auto& record : world.Run->Players)
         if (record != nullptr && record->PlayerId == id)

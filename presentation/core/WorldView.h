@@ -104,6 +104,7 @@ class WorldView final : public platform::Component {
   bool _started = false;
   std::map<int, platform::Ref<PlayerView>> _players;
   platform::Ref<PlayerView> _player;
+  platform::Ref<CastBursts> _bursts;
   const game::GameLoop* _drawn = nullptr;
   const game::GameLoop* _terminalDrawn = nullptr;
   SparkGate _sparkGate;

@@ -138,9 +138,8 @@ TEST_F(AchievementsTest, TitlesSeenListAndEquipRules) {
 }
 
 TEST_F(AchievementsTest, StoredItemOfALostAchievementIsKeptButNotWorn) {
-  game::Preferences::Change([](game::ProfileData& d) {
-    d.cosmetics[2].Slots[1] = "storm-master-hat";
-  });
+  game::Preferences::Change(
+      [](game::ProfileData& d) { d.cosmetics[2].Slots[1] = "storm-master-hat"; });
   EXPECT_EQ(PA::Stored(ClassId::Stormcaller, CosmeticSlot::Hat), "storm-master-hat");
   EXPECT_EQ(PA::Equipped(ClassId::Stormcaller, CosmeticSlot::Hat), "");
 }
@@ -187,7 +186,8 @@ TEST_F(AchievementsTest, RefreshWithoutSignInOrWithAFailureChangesNothing) {
   Frames(2);
   EXPECT_EQ(done.Value(), Ids{});
   EXPECT_TRUE(game::Preferences::Current().achievements.empty());
-  EXPECT_EQ(Warnings, (std::vector<std::string>{"[Profile] Could not fetch achievements: offline"}));
+  EXPECT_EQ(Warnings,
+            (std::vector<std::string>{"[Profile] Could not fetch achievements: offline"}));
 }
 
 TEST_F(AchievementsTest, NoteStatusRefreshesOnlyOnVerified) {

@@ -1,0 +1,156 @@
+#include "presentation/core/AimLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/Transform.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/ViewClocks.h"
+#include "sim/combat/PlayerSystem.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
+
+namespace presentation {
+
+namespace {
+constexpr std::int64_t kMinDirectionRaw = 429'496;
+// 0.7 m in raw fixed point.
+constexpr sim::SimScalar kStartOffset = sim::SimScalar::FromRaw(3'006'477'107);
+}
+
+namespace AimLine {
+
+float ChannelRange(const sim::PlayerState* player, const sim::EffectState* channel) {
+  if (player == nullptr || !player->Alive() || channel == nullptr || channel->Dead ||
+      channel->Id != player->ChannelEffectId || channel->Body != sim::Body::Beam)
+    return 0.0f;
+  return sim::ToSingle(channel->Length);
+}
+
+bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& from,
+          sim::Vec2& to) {
+  const sim::Vec2 d = aim - position;
+  const sim::SimScalar length = d.Length();
+  const sim::SimScalar r = std::min(length, range);
+  if (r <= kStartOffset) {
+    from = to = position;
+    return false;
+  }
+  const sim::Vec2 u = d * (sim::SimScalar::One / length);
+  from = position + u * kStartOffset;
+  to = position + u * r;
+  return true;
+}
+
+sim::Vec2 AimToDraw(const game::SimRunner* local, const sim::PlayerState& player) {
+  sim::Vec2 aim;
+  if (local != nullptr && player.Alive() && local->TryLocalAim(aim)) return aim;
+  return player.AimPoint;
+}
+
+}  // namespace AimLine
+
+void AimLineView::Bind(const game::GameLoop* loop, int playerId, const game::SimRunner* local) {
+  _loop = loop;
+  _playerId = playerId;
+  _local = local;
+}
+
+void AimLineView::Refresh() {
+  platform::Renderer* footprint = _footprint.Get();
+  if (footprint == nullptr) return;
+  sim::Vec2 from;
+  sim::Vec2 to;
+  bool shown = false;
+  const sim::EffectState* channel = nullptr;
+  if (_loop != nullptr)
+    if (const sim::PlayerState* player = _loop->World().FindPlayer(_playerId)) {
+      channel = _loop->FindEffect(player->ChannelEffectId);
+      const float range = AimLine::ChannelRange(player, channel);
+      if (range > 0.0f)
+        shown = AimLine::Ends(_loop->Interpolated(_playerId, player->Position),
+                              AimLine::AimToDraw(_local, *player), sim::FromSingle(range),
+                              from, to);
+    }
+  platform::Renderer* marker = _marker.Get();
+  footprint->SetEnabled(shown);
+  if (marker != nullptr) marker->SetEnabled(shown);
+  if (!shown) return;
+
+  const Colour c = ElementPalette::For(channel->Element);
+  const platform::Vector3 a = game::SimSpace::ToWorld(from, 0.04f);
+  const platform::Vector3 b = game::SimSpace::ToWorld(to, 0.04f);
+  const platform::Vector3 d = b - a;
+  const float length = std::sqrt(d.x * d.x + d.z * d.z);
+  const float yaw = std::atan2(d.x, d.z) * 57.29578f;
+  Transform().SetPosition((a + b) * 0.5f);
+  Transform().SetRotation(platform::AngleAxis(yaw, platform::Axes::Up));
+  footprint->Transform().SetLocalScale({length + AimLine::Width, AimLine::Width, 1.0f});
+  platform::PropertyBlock block = footprint->GetPropertyBlock();
+  block.SetColor("_Color", {c.r, c.g, c.b, AimLine::ChannelAlpha});
+  block.SetVector("_Size", {length + AimLine::Width, AimLine::Width, 0.0f, 0.0f});
+  footprint->SetPropertyBlock(std::move(block));
+  if (marker != nullptr) {
+    marker->Transform().SetPosition(game::SimSpace::ToWorld(to, 0.05f));
+    marker->Transform().SetLocalScale({AimLine::MarkerSize, AimLine::MarkerSize, 1.0f});
+    platform::PropertyBlock mark = marker->GetPropertyBlock();
+    mark.SetColor("_Color", {c.r, c.g, c.b, 0.7f});
+    mark.SetVector("_Size", {AimLine::MarkerSize, AimLine::MarkerSize, 0.0f, 0.0f});
+    marker->SetPropertyBlock(std::move(mark));
+  }
+}
+
+namespace LanceAim {
+
+const sim::EffectState* ChargingOf(const sim::SimWorld& world, int playerId) {
+  for (const auto& effect : world.Effects) {
+    if (effect == nullptr || effect->OwnerId != playerId || effect->Dead ||
+        effect->Body != sim::Body::Burst)
+      continue;
+    const sim::AbilityDef* ability = nullptr;
+    if (sim::AbilityCatalog::TryGet(effect->Source, ability) && ability->Body == sim::Body::Beam)
+      return effect.get();
+  }
+  return nullptr;
+}
+
+sim::Vec2 Predicted(sim::Vec2 facing, sim::Vec2 casterPosition, const sim::Vec2* sentAims,
+                    int sentCount, sim::Vec2 liveAim, float alpha, int tick, int rootedUntilTick,
+                    int fireTick, int delayTicks) {
+  const int f = std::max(0, fireTick - tick);
+  const int delay = std::max(0, delayTicks);
+  const int k0 = std::min(delay, f);
+  const int n = std::min(delay + 1, f);
+  sim::Vec2 from = facing;
+  for (int i = 1; i <= n; ++i) {
+    const sim::Vec2 aim = sentAims != nullptr && i <= sentCount ? sentAims[i - 1] : liveAim;
+    const sim::Vec2 toward = aim - casterPosition;
+    if (toward.LengthSquared().Raw > kMinDirectionRaw) {
+      const sim::Vec2 target = toward.Normalized();
+      facing = tick + i > rootedUntilTick ? target : sim::PlayerSystem::TurnToward(facing, target);
+    }
+    if (i == k0) from = facing;
+  }
+  return ViewMotion::Between(from, facing, alpha);
+}
+
+int CollectSent(int delayTicks, const std::function<bool(int, sim::Vec2&)>& trySentAim,
+                std::array<sim::Vec2, MaxSentAims>& into) {
+  int count = 0;
+  for (int k = 1; k <= MaxSentAims && k <= delayTicks + 1; ++k) {
+    sim::Vec2 aim;
+    if (!trySentAim || !trySentAim(k, aim)) break;
+    into[static_cast<std::size_t>(count++)] = aim;
+  }
+  return count;
+}
+
+}  // namespace LanceAim
+
+}  // namespace presentation
