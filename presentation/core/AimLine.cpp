@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kMinDirectionRaw = 429'496;
 // 0.7 m in raw fixed point.
 constexpr sim::SimScalar kStartOffset = sim::SimScalar::FromRaw(3'006'477'107);
-}
+}  // namespace
 
 namespace AimLine {
 
@@ -33,8 +33,7 @@ float ChannelRange(const sim::PlayerState* player, const sim::EffectState* chann
   return sim::ToSingle(channel->Length);
 }
 
-bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& from,
-          sim::Vec2& to) {
+bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& from, sim::Vec2& to) {
   const sim::Vec2 d = aim - position;
   const sim::SimScalar length = d.Length();
   const sim::SimScalar r = std::min(length, range);
@@ -42,7 +41,7 @@ bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& fr
     from = to = position;
     return false;
   }
-  const sim::Vec2 u = d * (sim::SimScalar::One / length);
+  const sim::Vec2 u(d.X / length, d.Y / length);
   from = position + u * kStartOffset;
   to = position + u * r;
   return true;
@@ -74,9 +73,9 @@ void AimLineView::Refresh() {
       channel = _loop->FindEffect(player->ChannelEffectId);
       const float range = AimLine::ChannelRange(player, channel);
       if (range > 0.0f)
-        shown = AimLine::Ends(_loop->Interpolated(_playerId, player->Position),
-                              AimLine::AimToDraw(_local, *player), sim::FromSingle(range),
-                              from, to);
+        shown =
+            AimLine::Ends(_loop->Interpolated(_playerId, player->Position),
+                          AimLine::AimToDraw(_local, *player), sim::FromSingle(range), from, to);
     }
   platform::Renderer* marker = _marker.Get();
   footprint->SetEnabled(shown);

@@ -34,8 +34,7 @@ inline constexpr float MarkerSize = 0.9f;
 // The beam's length while the player channels it, else 0.
 float ChannelRange(const sim::PlayerState* player, const sim::EffectState* channel);
 // The strip's ends; false (both at the player) when the reach is 0.7 or less.
-bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& from,
-          sim::Vec2& to);
+bool Ends(sim::Vec2 position, sim::Vec2 aim, sim::SimScalar range, sim::Vec2& from, sim::Vec2& to);
 // The pointer's aim on the local player, else the simulated aim point.
 sim::Vec2 AimToDraw(const game::SimRunner* local, const sim::PlayerState& player);
 

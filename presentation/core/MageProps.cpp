@@ -114,8 +114,7 @@ void MageProps::Step(float deltaTime) {
     }
     const float t = state.NormalizedTime;
     if (state.IsName(kDeath)) {
-      wTarget = std::max(
-          _w, Window(Eval(_s.FallCurve, t), MageLook::FallFrom, MageLook::FallTo));
+      wTarget = std::max(_w, Window(Eval(_s.FallCurve, t), MageLook::FallFrom, MageLook::FallTo));
     } else if (state.IsName(kRise)) {
       wTarget = 1.0f - Window(Eval(_s.RiseCurve, t), MageLook::RiseFrom, MageLook::RiseTo);
       hTarget = Window(t, MageLook::HandFrom, MageLook::HandTo);
@@ -199,7 +198,8 @@ void MageProps::Apply() {
       float lowest = std::numeric_limits<float>::infinity();
       for (const platform::Vector3& v : _staffVerts)
         lowest = std::min(lowest, (toWorld * platform::Vector4(v, 1.0f)).y);
-      if (lowest < floor) staff.SetPosition(staff.Position() + platform::Vector3(0, floor - lowest, 0));
+      if (lowest < floor)
+        staff.SetPosition(staff.Position() + platform::Vector3(0, floor - lowest, 0));
     }
   }
 
@@ -216,8 +216,7 @@ void MageProps::Apply() {
     const float s = mage.LossyScale().x;
     const float w = Clamp01(_w);
     const platform::Transform& head = *_s.Head;
-    const platform::Quaternion r =
-        glm::slerp(head.Rotation(), mage.Rotation() * _s.HatFloorRot, w);
+    const platform::Quaternion r = glm::slerp(head.Rotation(), mage.Rotation() * _s.HatFloorRot, w);
     const platform::Vector3 from = head.Position() + head.Rotation() * (s * _s.HatCentre);
     const platform::Vector3 to = mage.TransformPoint(_s.HatSpot);
     platform::Vector3 centre = glm::mix(from, to, w);

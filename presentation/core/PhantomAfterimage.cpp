@@ -71,7 +71,9 @@ platform::MeshPtr PhantomAfterimage::RingMesh() {
   return mesh;
 }
 
-float PhantomAfterimage::Progress(float age) noexcept { return std::clamp(age / Seconds, 0.0f, 1.0f); }
+float PhantomAfterimage::Progress(float age) noexcept {
+  return std::clamp(age / Seconds, 0.0f, 1.0f);
+}
 
 float PhantomAfterimage::Drift(float age) noexcept {
   const float p = age / Seconds;

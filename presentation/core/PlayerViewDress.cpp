@@ -23,9 +23,8 @@ namespace presentation {
 
 namespace {
 
-constexpr std::array<game::CosmeticSlot, 3> kSlots{game::CosmeticSlot::Cape,
-                                                   game::CosmeticSlot::Hat,
-                                                   game::CosmeticSlot::Staff};
+constexpr std::array<game::CosmeticSlot, 3> kSlots{
+    game::CosmeticSlot::Cape, game::CosmeticSlot::Hat, game::CosmeticSlot::Staff};
 
 bool Known(int classId) { return classId >= 0 && classId < game::ClassCount; }
 
@@ -59,13 +58,15 @@ void PlayerView::Dress(int classId) {
   for (const auto& ref : _parts.Props) {
     platform::GameObject* prop = ref.Get();
     if (prop == nullptr) continue;
-    const bool show = prop->Name() == look.Prop || (!look.OffHand.empty() && prop->Name() == look.OffHand);
+    const bool show =
+        prop->Name() == look.Prop || (!look.OffHand.empty() && prop->Name() == look.OffHand);
     if (prop->ActiveSelf() != show) prop->SetActive(show);
     if (prop->Name() == look.Prop) FindTip(*prop);
   }
   for (const auto& ref : _parts.Auras)
     if (platform::GameObject* aura = ref.Get())
-      if (aura->ActiveSelf() != (aura->Name() == look.Aura)) aura->SetActive(aura->Name() == look.Aura);
+      if (aura->ActiveSelf() != (aura->Name() == look.Aura))
+        aura->SetActive(aura->Name() == look.Aura);
 
   const std::string materialName = ClassLook::MaterialName(cls);
   platform::MaterialPtr classMaterial;
@@ -91,7 +92,8 @@ void PlayerView::Dress(int classId) {
   if (AnyStatusLook()) PaintRim();
 
   if (CosmeticWear* wear = _parts.Wear.Get()) {
-    const game::PlayerLook worn = Seated ? game::PlayerLooks::For(PlayerId) : game::PlayerLook::Default();
+    const game::PlayerLook worn =
+        Seated ? game::PlayerLooks::For(PlayerId) : game::PlayerLook::Default();
     wear->Wear(cls, &worn, IsLocal());
   }
 }
@@ -147,8 +149,9 @@ void PlayerView::PaintRim() {
           shared->HasProperty("_RimPower") ? shared->GetFloat("_RimPower") : 2.0f);
     }
     block.SetColor("_TintColor", _brittle ? EnemyLook::BrittleTint : BlindTint);
-    block.SetFloat("_TintStrength",
-                   _brittle ? BrittleTintStrength : _blind ? BlindTintStrength : 0.0f);
+    block.SetFloat("_TintStrength", _brittle ? BrittleTintStrength
+                                    : _blind ? BlindTintStrength
+                                             : 0.0f);
     block.SetFloat("_Crack", _brittle ? 1.0f : 0.0f);
     renderer->SetPropertyBlock(std::move(block));
   }

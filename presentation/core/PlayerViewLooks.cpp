@@ -30,11 +30,9 @@ bool NearlyEqual(float a, float b) {
   return std::abs(a - b) <= 1e-6f * std::max({1.0f, std::abs(a), std::abs(b)});
 }
 
-constexpr std::array<sim::StatusKind, 5> kReconciled{sim::StatusKind::Shocked,
-                                                     sim::StatusKind::Chill,
-                                                     sim::StatusKind::Blind,
-                                                     sim::StatusKind::Brittle,
-                                                     sim::StatusKind::Volatile};
+constexpr std::array<sim::StatusKind, 5> kReconciled{
+    sim::StatusKind::Shocked, sim::StatusKind::Chill, sim::StatusKind::Blind,
+    sim::StatusKind::Brittle, sim::StatusKind::Volatile};
 
 int EndTickOf(const sim::PlayerState& state, sim::StatusKind kind) {
   switch (kind) {
@@ -216,7 +214,8 @@ void PlayerView::ShowRally(bool on) {
     if (_rallyAuthored.size() != _parts.RallyTrails.size()) {
       _rallyAuthored.clear();
       for (const auto& ref : _parts.RallyTrails)
-        _rallyAuthored.push_back(ref.Get() != nullptr ? ref->ColorGradient() : platform::Gradient());
+        _rallyAuthored.push_back(ref.Get() != nullptr ? ref->ColorGradient()
+                                                      : platform::Gradient());
     }
     for (std::size_t i = 0; i < _parts.RallyTrails.size(); ++i) {
       platform::TrailRenderer* trail = _parts.RallyTrails[i].Get();
@@ -267,7 +266,8 @@ platform::Vector3 PlayerView::StaffHead() const {
   platform::Vector3 head;
   if (const CosmeticWear* wear = _parts.Wear.Get())
     if (wear->CastHead(head)) return head;
-  if (const platform::GameObject* prop = _tipProp.Get(); prop != nullptr && prop->ActiveInHierarchy())
+  if (const platform::GameObject* prop = _tipProp.Get();
+      prop != nullptr && prop->ActiveInHierarchy())
     return prop->Transform().TransformPoint(_tipLocal);
   if (const platform::Transform* staff = _parts.Staff.Get();
       staff != nullptr && staff->GameObject().ActiveInHierarchy())
@@ -313,7 +313,8 @@ void PlayerView::CastFeedback(int element, int weight, float alpha, int slot) {
   }
   const float now = Now();
   _recoilWeight = w;
-  _recoilStart = now - FeedbackRules::RecoilInSeconds * FeedbackRules::RecoilAmount(now - _recoilStart);
+  _recoilStart =
+      now - FeedbackRules::RecoilInSeconds * FeedbackRules::RecoilAmount(now - _recoilStart);
 }
 
 void PlayerView::Ultimate(int element, CastWeight weight, float alpha) {
@@ -402,8 +403,7 @@ void PlayerView::PlayPressedPoses(const sim::PlayerState& player) {
   const int delayTicks =
       static_cast<int>(std::lround(InputDelaySeconds() / sim::ToSingle(sim::Tuning::TickSeconds)));
   if (pressed != 0)
-    PosePresses(player, pressed,
-                _loop->World().Tick + delayTicks + PredictedPoses::MarginTicks);
+    PosePresses(player, pressed, _loop->World().Tick + delayTicks + PredictedPoses::MarginTicks);
 }
 
 void PlayerView::PosePresses(const sim::PlayerState& player, int pressed, int untilTick) {
@@ -412,7 +412,8 @@ void PlayerView::PosePresses(const sim::PlayerState& player, int pressed, int un
   bool predicted = false;
   bool spell = false;
   for (int slot = 0; slot < 4; ++slot) {
-    if ((pressed & (1 << slot)) == 0 || !PressFeedback::CastPoseReady(world, &player, slot)) continue;
+    if ((pressed & (1 << slot)) == 0 || !PressFeedback::CastPoseReady(world, &player, slot))
+      continue;
     _poses.Note(slot, untilTick);
     predicted = true;
     spell = spell || slot != 0;
@@ -439,7 +440,8 @@ float PlayerView::LocalRunSpeed(const sim::PlayerState& player, float drawnSpeed
   float inputSpeed = 0.0f;
   if (player.Alive() && world.Tick >= player.RootedUntilTick && moving &&
       !PressFeedback::Held(world, &player))
-    inputSpeed = sim::ToSingle(sim::Tuning::PlayerSpeed) * std::min(sim::ToSingle(move.Length()), 1.0f);
+    inputSpeed =
+        sim::ToSingle(sim::Tuning::PlayerSpeed) * std::min(sim::ToSingle(move.Length()), 1.0f);
   return PressFeedback::RunSpeed(inputSpeed, drawnSpeed, now - _inputChangedAt,
                                  InputDelaySeconds() + sim::ToSingle(sim::Tuning::TickSeconds));
 }

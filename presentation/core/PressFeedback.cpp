@@ -38,8 +38,7 @@ bool CastPoseReady(const sim::SimWorld& world, const sim::PlayerState* player, i
   if (world.Tick < player->CooldownReadyTick[s]) return false;
   if (sim::HoldRules::SlotHeld(world, player->Id, slot)) return false;
   if (player->ChannelEffectId == 0) return true;
-  return slot != 0 &&
-         sim::AbilityCatalog::Get(player->Slots[s]).Body != sim::Body::Beam;
+  return slot != 0 && sim::AbilityCatalog::Get(player->Slots[s]).Body != sim::Body::Beam;
 }
 
 bool DashPoseReady(const sim::SimWorld& world, const sim::PlayerState* player) {

@@ -11,9 +11,8 @@ namespace presentation {
 
 namespace {
 
-constexpr std::array<game::CosmeticSlot, 3> kSlots{game::CosmeticSlot::Cape,
-                                                   game::CosmeticSlot::Hat,
-                                                   game::CosmeticSlot::Staff};
+constexpr std::array<game::CosmeticSlot, 3> kSlots{
+    game::CosmeticSlot::Cape, game::CosmeticSlot::Hat, game::CosmeticSlot::Staff};
 
 void SetRates(const std::vector<platform::Ref<platform::ParticleSystem>>& systems,
               const std::vector<float>& rates, float scale) {
@@ -47,7 +46,8 @@ void CosmeticWear::Wear(sim::ClassId classId, std::string_view cape, std::string
   for (const game::CosmeticSlot slot : kSlots) {
     const auto s = static_cast<std::size_t>(slot);
     const game::CosmeticDef* item = game::CosmeticCatalog::Get(_asked[s]);
-    const bool fits = item != nullptr && item->Slot == slot && game::CosmeticCatalog::Fits(item, classId);
+    const bool fits =
+        item != nullptr && item->Slot == slot && game::CosmeticCatalog::Fits(item, classId);
     const std::string wanted = fits ? _asked[s] : std::string();
     const Piece* worn = nullptr;
     for (const Piece& piece : _s.Pieces) {
@@ -122,8 +122,7 @@ void CosmeticWear::Rescale() {
   const float strength = _local ? 1.0f : game::Preferences::OthersEffectsAlpha();
   for (const Piece& piece : _s.Pieces) {
     SetRates(piece.Ambient, piece.Rates, strength);
-    SetRates(piece.Ultimate, piece.UltimateRates,
-             _ultimate && &piece == _hat ? strength : 0.0f);
+    SetRates(piece.Ultimate, piece.UltimateRates, _ultimate && &piece == _hat ? strength : 0.0f);
   }
 }
 

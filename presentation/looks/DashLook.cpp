@@ -46,8 +46,8 @@ void DashLook::Puff(platform::Vector3 at) {
     const float speed = random.Range(0.6f, 1.4f);
     platform::EmitParams p;
     p.Position = at + platform::Vector3(0.0f, 0.12f, 0.0f);
-    p.Velocity = platform::Vector3(std::cos(a) * speed, random.Range(0.2f, 0.6f),
-                                   std::sin(a) * speed);
+    p.Velocity =
+        platform::Vector3(std::cos(a) * speed, random.Range(0.2f, 0.6f), std::sin(a) * speed);
     p.StartColor = platform::Color32::From(_tint);
     puffs->Emit(p, 1);
   }

@@ -33,8 +33,8 @@ class StaffGlow final : public platform::Component {
     _trail = trail;
   }
 
-  void Play(Colour colour, CastWeight weight, float seconds, sim::Element element,
-            bool holdable, bool ultimate);
+  void Play(Colour colour, CastWeight weight, float seconds, sim::Element element, bool holdable,
+            bool ultimate);
   void Play(Colour colour, CastWeight weight, float seconds) {
     Play(colour, weight, seconds, sim::Element::None, true, false);
   }

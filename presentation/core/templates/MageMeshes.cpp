@@ -53,7 +53,8 @@ platform::MeshPtr Lathe(const std::string& name, const std::vector<platform::Vec
   const auto stride = static_cast<std::uint32_t>(segments + 1);
   for (int r = 0; r + 1 < rows; ++r)
     for (int c = 0; c < segments; ++c) {
-      const std::uint32_t i = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
+      const std::uint32_t i =
+          static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(c);
       Triangle(indices, positions, normals, i, i + stride, i + 1);
       Triangle(indices, positions, normals, i + 1, i + stride, i + stride + 1);
     }
@@ -137,8 +138,7 @@ platform::MeshPtr Cape(const std::string& name, float topWidth, float hemWidth, 
       // is cut into points.
       const float round = 0.12f * (1.0f - u * u);
       float y = -length * v;
-      if (r == down)
-        y -= 0.08f * std::abs(std::sin(u * Pi * 0.5f * static_cast<float>(points)));
+      if (r == down) y -= 0.08f * std::abs(std::sin(u * Pi * 0.5f * static_cast<float>(points)));
       positions.emplace_back(u * width * 0.5f, y, -0.16f - round - billow * v * v);
       colors.push_back(v > 0.82f ? hem : cloth);
     }

@@ -27,7 +27,8 @@ struct Piece {
 // its submesh.
 platform::MeshPtr Merge(const std::string& name, const std::vector<Piece>& pieces);
 
-platform::Matrix4 Place(platform::Vector3 at, platform::Quaternion rotation = platform::IdentityRotation,
+platform::Matrix4 Place(platform::Vector3 at,
+                        platform::Quaternion rotation = platform::IdentityRotation,
                         platform::Vector3 scale = platform::Vector3(1.0f));
 
 // Bends a mesh's points above `from` backward (-z) by `depth` at `to`,

@@ -580,10 +580,18 @@ void BuildMage(GameObject& root) {
   burning.SetShape(burnShape);
   parts.Burning = &burning;
 
-  auto& bubble = Part("Ward Bubble", root.Transform(), platform::MeshBuilders::Sphere(1.0f, 32, 20),
-                      {Translucent("Velmora/Unlit", "Ward Bubble", PlayerView::WardBubbleColour)},
-                      {0.0f, PlayerView::WardBubbleHeight, 0.0f}, platform::IdentityRotation,
-                      Vector3(PlayerView::WardBubbleScale));
+  // A thin shell that brightens toward its edge, so the mage stays in view.
+  const MaterialPtr shell = Translucent("Velmora/Lit", "Ward Bubble", PlayerView::WardBubbleColour);
+  shell->SetColor("_RimColor", {0.7f, 0.95f, 1.0f, 1.0f});
+  shell->SetFloat("_RimStrength", 1.4f);
+  shell->SetFloat("_RimPower", 2.5f);
+  shell->SetFloat("_Glossiness", 0.8f);
+  auto& bubble = Part(
+      "Ward Bubble", root.Transform(),
+      Mesh::Merge("Ward Bubble", {{platform::MeshBuilders::Sphere(1.0f, 32, 20),
+                                   platform::Matrix4(1.0f), 0, Color(1.0f, 1.0f, 1.0f, 0.35f)}}),
+      {shell}, {0.0f, PlayerView::WardBubbleHeight, 0.0f}, platform::IdentityRotation,
+      Vector3(PlayerView::WardBubbleScale));
   bubble.SetCastShadows(false);
   bubble.SetEnabled(false);
   parts.WardBubble = &bubble;

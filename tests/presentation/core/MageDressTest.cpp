@@ -72,8 +72,8 @@ class MageDressTest : public ::testing::Test {
   PlayerView& Make(int id) {
     GameObject& root = GameObject::Create("Mage");
     GameObject& robe = GameObject::Create("Robe", &root.Transform());
-    robeRenderer = &robe.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Box(),
-                                                              Lit("Mage Robe"));
+    robeRenderer =
+        &robe.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Box(), Lit("Mage Robe"));
     robeRenderer->SetMaterials({Lit("Mage Robe"), Lit("Cosmetic Cape flame")});
     GameObject& model = GameObject::Create("Model", &root.Transform());
     staff = &GameObject::Create("Staff", &model.Transform());
@@ -84,8 +84,8 @@ class MageDressTest : public ::testing::Test {
     pyroAura = &GameObject::Create("AuraPyromancer", &root.Transform());
     stormAura = &GameObject::Create("AuraStormcaller", &root.Transform());
     GameObject& bubble = GameObject::Create("Ward", &root.Transform());
-    bubbleRenderer = &bubble.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Sphere(1.0f),
-                                                                  Lit("Ward"));
+    bubbleRenderer = &bubble.AddComponent<platform::MeshRenderer>(
+        platform::MeshBuilders::Sphere(1.0f), Lit("Ward"));
     bubbleRenderer->SetEnabled(false);
     PlayerView::Parts parts;
     parts.Body.emplace_back(robeRenderer);
@@ -185,7 +185,8 @@ TEST_F(MageDressTest, ABrokenWardGrowsTheBubbleAndThenHidesIt) {
   host.Step(0.11);
   view->ShowWard(false);
   EXPECT_TRUE(bubbleRenderer->Enabled());
-  EXPECT_NEAR(bubbleRenderer->Transform().LocalScale().x, PlayerView::WardBubbleScale * 1.15f, 0.01f);
+  EXPECT_NEAR(bubbleRenderer->Transform().LocalScale().x, PlayerView::WardBubbleScale * 1.15f,
+              0.01f);
   host.Step(0.12);
   view->ShowWard(false);
   EXPECT_FALSE(bubbleRenderer->Enabled());
@@ -194,11 +195,11 @@ TEST_F(MageDressTest, ABrokenWardGrowsTheBubbleAndThenHidesIt) {
 
 TEST_F(MageDressTest, TwoCastsCloseTogetherRecoilFromHalfWayUpTheRamp) {
   platform::Transform& model = *view->TemplateParts().Model;
-  view->CastFeedback(static_cast<int>(sim::Element::Fire), static_cast<int>(presentation::CastWeight::Medium),
-                     1.0f, 0);
+  view->CastFeedback(static_cast<int>(sim::Element::Fire),
+                     static_cast<int>(presentation::CastWeight::Medium), 1.0f, 0);
   host.Step(0.03);
-  view->CastFeedback(static_cast<int>(sim::Element::Fire), static_cast<int>(presentation::CastWeight::Medium),
-                     1.0f, 0);
+  view->CastFeedback(static_cast<int>(sim::Element::Fire),
+                     static_cast<int>(presentation::CastWeight::Medium), 1.0f, 0);
   view->ApplyRecoil();
   EXPECT_NEAR(model.LocalPosition().z, -0.5f * 0.07f, 2e-3f);
   host.Step(0.5);
@@ -210,8 +211,8 @@ TEST_F(MageDressTest, WithoutAModelACastDoesNotRecoilAndTheHeadFallsBackAboveThe
   PlayerView::Parts parts = view->TemplateParts();
   parts.Model = nullptr;
   view->SetParts(parts);
-  view->CastFeedback(static_cast<int>(sim::Element::Frost), static_cast<int>(presentation::CastWeight::Heavy),
-                     1.0f, 2);
+  view->CastFeedback(static_cast<int>(sim::Element::Frost),
+                     static_cast<int>(presentation::CastWeight::Heavy), 1.0f, 2);
   view->ApplyRecoil();
   const platform::Vector3 tip = staff->Transform().TransformPoint({0.0f, 1.0f, 0.0f});
   view->Dress(0);  // finds the class prop's tip on the shaft

@@ -1,13 +1,13 @@
 // Four mages from the mage template through the real backend, dressed in
-// the three classes (the fourth a Stormcaller in the master's hat, the
-// adept's cape and the archmage's staff, burning), written as a PNG:
+// the three classes (the Cryomancer brittle, the Stormcaller warded; the
+// fourth a Stormcaller in the master's hat, the adept's cape and the
+// archmage's staff, burning), written as a PNG:
 //   velmora_mages_smoke [--frames N] [--out PATH]
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/presentation/smoke/PngFile.h"
 #include "game/profile/PlayerLook.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/sdl_gl/Window.h"
@@ -21,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "tests/presentation/smoke/PngFile.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void Scene() {
     auto* view = mage->GetComponent<presentation::PlayerView>();
     view->Seated = false;
     view->Dress(i % 3);
+    if (i == 1) view->ShowStatus(static_cast<int>(sim::StatusKind::Brittle), true);
+    if (i == 2) view->ShowWard(true);
     if (i == 3) {
       game::PlayerLook look("storm-master");
       look.Set(sim::ClassId::Stormcaller, game::CosmeticSlot::Cape, "storm-adept-cape");
