@@ -6,9 +6,13 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/core/templates/MageMeshes.h"
 #include "sim/combat/PlayerSystem.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -55,6 +59,36 @@ sim::Vec2 AimToDraw(const game::SimRunner* local, const sim::PlayerState& player
 
 }  // namespace AimLine
 
+AimLineView& AimLineView::Build(platform::Transform& parent) {
+  const auto ground = [](const char* name) {
+    auto material = std::make_shared<platform::Material>("Velmora/Unlit", name);
+    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
+    material->SetFloat("_ZWrite", 0.0f);
+    material->SetFloat("_Cull", 0.0f);
+    material->SetQueue(platform::Queues::Transparent);
+    return material;
+  };
+  platform::GameObject& root = platform::GameObject::Create("Aim Line", &parent);
+  // Both lie flat: the strip's length runs along the view's x axis.
+  platform::GameObject& strip = platform::GameObject::Create("Footprint", &root.Transform());
+  strip.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto& footprint = strip.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(),
+                                                               ground("Aim Strip"));
+  platform::GameObject& end = platform::GameObject::Create("Marker", &root.Transform());
+  end.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto& marker = end.AddComponent<platform::MeshRenderer>(
+      MageMeshes::Merge("Aim Marker", {{platform::MeshBuilders::Ring(0.38f, 0.5f, 32),
+                                        MageMeshes::Place({}, platform::Euler(-90.0f, 0.0f, 0.0f)),
+                                        0, platform::Colors::White}}),
+      ground("Aim Marker"));
+  for (platform::MeshRenderer* r : {&footprint, &marker}) {
+    r->SetCastShadows(false);
+    r->SetEnabled(false);
+  }
+  return root.AddComponent<AimLineView>(&footprint, &marker);
+}
+
 void AimLineView::Bind(const game::GameLoop* loop, int playerId, const game::SimRunner* local) {
   _loop = loop;
   _playerId = playerId;
@@ -87,7 +121,8 @@ void AimLineView::Refresh() {
   const platform::Vector3 b = game::SimSpace::ToWorld(to, 0.04f);
   const platform::Vector3 d = b - a;
   const float length = std::sqrt(d.x * d.x + d.z * d.z);
-  const float yaw = std::atan2(d.x, d.z) * 57.29578f;
+  // The view's x axis along the strip.
+  const float yaw = std::atan2(-d.z, d.x) * 57.29578f;
   Transform().SetPosition((a + b) * 0.5f);
   Transform().SetRotation(platform::AngleAxis(yaw, platform::Axes::Up));
   footprint->Transform().SetLocalScale({length + AimLine::Width, AimLine::Width, 1.0f});
@@ -137,6 +172,24 @@ sim::Vec2 Predicted(sim::Vec2 facing, sim::Vec2 casterPosition, const sim::Vec2*
     if (i == k0) from = facing;
   }
   return ViewMotion::Between(from, facing, alpha);
+}
+
+bool TryLocal(const game::GameLoop* loop, const game::SimRunner* local,
+              const sim::EffectState* lance, int delayTicks,
+              const std::function<bool(int, sim::Vec2&)>& trySentAim, sim::Vec2& direction) {
+  direction = sim::Vec2::Zero;
+  if (loop == nullptr || local == nullptr || lance == nullptr || lance->Dead ||
+      lance->OwnerId != local->PlayerId())
+    return false;
+  const sim::SimWorld& world = loop->World();
+  const sim::PlayerState* player = world.FindPlayer(lance->OwnerId);
+  if (player == nullptr || !player->Alive()) return false;
+  std::array<sim::Vec2, MaxSentAims> sent{};
+  const int count = CollectSent(delayTicks, trySentAim, sent);
+  direction = Predicted(player->Facing, player->Position, sent.data(), count,
+                        AimLine::AimToDraw(local, *player), loop->Alpha(), world.Tick,
+                        player->RootedUntilTick, lance->FireTick, delayTicks);
+  return true;
 }
 
 int CollectSent(int delayTicks, const std::function<bool(int, sim::Vec2&)>& trySentAim,

@@ -46,6 +46,9 @@ class AimLineView final : public platform::Component {
   AimLineView(platform::Renderer* footprint, platform::Renderer* marker)
       : _footprint(footprint), _marker(marker) {}
 
+  // An aim line under `parent`: a flat strip and an end ring.
+  static AimLineView& Build(platform::Transform& parent);
+
   void Bind(const game::GameLoop* loop, int playerId, const game::SimRunner* local);
   void Refresh();
 
@@ -71,6 +74,12 @@ const sim::EffectState* ChargingOf(const sim::SimWorld& world, int playerId);
 sim::Vec2 Predicted(sim::Vec2 facing, sim::Vec2 casterPosition, const sim::Vec2* sentAims,
                     int sentCount, sim::Vec2 liveAim, float alpha, int tick, int rootedUntilTick,
                     int fireTick, int delayTicks);
+// The local player's predicted lance direction; false (direction zero)
+// without a loop, a runner or a live lance of the runner's player. The sent
+// aims are those filed ahead of the simulation, none without a delay.
+bool TryLocal(const game::GameLoop* loop, const game::SimRunner* local,
+              const sim::EffectState* lance, int delayTicks,
+              const std::function<bool(int, sim::Vec2&)>& trySentAim, sim::Vec2& direction);
 // Gathers at most 8 sent aims, stopping at the first missing one.
 int CollectSent(int delayTicks, const std::function<bool(int, sim::Vec2&)>& trySentAim,
                 std::array<sim::Vec2, MaxSentAims>& into);

@@ -9,6 +9,7 @@
 #include "platform/core/Smoothing.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/core/AimLine.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/MageProps.h"
 #include "presentation/core/PhantomAfterimage.h"
@@ -140,9 +141,13 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
   sim::Vec2 between = _loop->OwnsSimulation() ? _turn.At(player.Facing, world.Tick, _loop->Alpha())
                                               : _loop->InterpolatedFacing(PlayerId, player.Facing);
   const bool charging = alive && world.Tick < player.RootedUntilTick;
-  // The charged lance's predicted direction needs the commands sent ahead
-  // of the simulation; with every command simulated on the next tick the
-  // between-ticks facing is the lance's.
+  if (charging && _local != nullptr) {
+    // No command is filed ahead of the simulation by the solo driver, so
+    // there are no sent aims to replay: the pointer's aim is the next one.
+    sim::Vec2 lance;
+    if (LanceAim::TryLocal(_loop, _local, LanceAim::ChargingOf(world, PlayerId), 0, {}, lance))
+      between = lance;
+  }
 
   const platform::Quaternion current = transform.Rotation();
   if (scaledTime < _dashFaceUntil && alive &&

@@ -313,6 +313,8 @@ void WorldView::DrawPlayers() {
     if (PlayerView* view = PlayerViewOf(local)) {
       _player = view;
       view->BindLocal(_setup.Runner);
+      if (_aimLine.Get() == nullptr) _aimLine = &AimLineView::Build(Transform());
+      _aimLine->Bind(loop, local, _setup.Runner);
       if (_setup.Rig != nullptr) _setup.Rig->SetTarget(&view->Transform());
     }
   }
@@ -323,6 +325,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
   _player = nullptr;
+  if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   _drawn = loop;
 }

@@ -52,9 +52,11 @@ class MagePropsTest : public ::testing::Test {
     head = &GameObject::Create("Head", &model.Transform());
     head->Transform().SetLocalPosition({0.0f, 1.6f, 0.0f});
     GameObject& hatObject = GameObject::Create("Hat", &head->Transform());
-    auto& hat = hatObject.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Cone(), nullptr);
+    auto& hat =
+        hatObject.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Cone(), nullptr);
     GameObject& looseObject = GameObject::Create("Loose", &root.Transform());
-    auto& loose = looseObject.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Cone(), nullptr);
+    auto& loose =
+        looseObject.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Cone(), nullptr);
 
     platform::AnimatorControllerBuilder b("Props");
     b.AddLayer("Base");
@@ -192,7 +194,8 @@ TEST_F(PressPredictionTest, CoolingEmptyHeldOrDeadSlotsPredictNothing) {
   Me().ChannelEffectId = 99;
   Me().ChannelSlot = 1;
   EXPECT_FALSE(presentation::PressFeedback::CastPoseReady(world, &Me(), 1)) << "held";
-  EXPECT_FALSE(presentation::PressFeedback::CastPoseReady(world, &Me(), 0)) << "primary while channelling";
+  EXPECT_FALSE(presentation::PressFeedback::CastPoseReady(world, &Me(), 0))
+      << "primary while channelling";
   Me().ChannelEffectId = 0;
   Me().RootedUntilTick = world.Tick + 3;
   EXPECT_FALSE(presentation::PressFeedback::CastPoseReady(world, &Me(), 1)) << "rooted";
@@ -208,7 +211,8 @@ TEST_F(PressPredictionTest, CoolingEmptyHeldOrDeadSlotsPredictNothing) {
   // A press that predicts nothing notes nothing.
   Me().Health = sim::SimScalar(50);
   Me().CooldownReadyTick[1] = world.Tick + 5;
-  view->PosePresses(Me(), static_cast<int>(sim::Buttons::Secondary | sim::Buttons::SlotQ), world.Tick + 4);
+  view->PosePresses(Me(), static_cast<int>(sim::Buttons::Secondary | sim::Buttons::SlotQ),
+                    world.Tick + 4);
   EXPECT_EQ(view->Poses().Until(1), PredictedPoses::None);
   EXPECT_FALSE(Triggered("Spell"));
   EXPECT_FLOAT_EQ(presentation::PressFeedback::RunSpeed(7.0f, 2.0f, 0.05f, 0.1f), 7.0f);
@@ -266,13 +270,13 @@ TEST(LanceAimRules, OnlyTheFirstEightSentAimsAreUsedAndTheLiveAimFollows) {
 
   // No delay: one step toward the live aim, between the ticks by alpha.
   const sim::Vec2 facing = At(1, 0);
-  const sim::Vec2 ahead = presentation::LanceAim::Predicted(facing, At(0, 0), nullptr, 0, At(0, 5),
-                                                            1.0f, 10, 0, 30, 0);
+  const sim::Vec2 ahead =
+      presentation::LanceAim::Predicted(facing, At(0, 0), nullptr, 0, At(0, 5), 1.0f, 10, 0, 30, 0);
   EXPECT_EQ(ahead, At(0, 1));
   // Fire tick reached: the facing stays.
-  EXPECT_EQ(presentation::LanceAim::Predicted(facing, At(0, 0), nullptr, 0, At(0, 5), 1.0f, 10, 0,
-                                              10, 0),
-            facing);
+  EXPECT_EQ(
+      presentation::LanceAim::Predicted(facing, At(0, 0), nullptr, 0, At(0, 5), 1.0f, 10, 0, 10, 0),
+      facing);
 }
 
 }  // namespace

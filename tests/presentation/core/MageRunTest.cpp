@@ -66,7 +66,8 @@ float FlashOf(const PlayerView& view) {
 TEST_F(MageRunTest, ASoloRunOfSeedOneDressesEachMageInItsSeatsClass) {
   Backend = std::make_unique<platform::Platform>();
   game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
   game::GameScenes::AddStartUpHooks({});
   Backend->Start(SimRunner::HubSceneName);
   Backend->Step(kFrame);
@@ -90,8 +91,8 @@ TEST_F(MageRunTest, ASoloRunOfSeedOneDressesEachMageInItsSeatsClass) {
     const std::string classMaterial = "Mage" + std::string(sim::NameOf(record->Class));
     for (const auto& part : view->TemplateParts().Body)
       for (const auto& material : part->Materials())
-        EXPECT_TRUE(material->Name() == classMaterial || PlayerView::IsPieceMaterial(material.get()) ||
-                    material->Name() == "Mage Trim")
+        EXPECT_TRUE(material->Name() == classMaterial ||
+                    PlayerView::IsPieceMaterial(material.get()) || material->Name() == "Mage Trim")
             << material->Name();
   }
 
