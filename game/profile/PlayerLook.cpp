@@ -103,6 +103,10 @@ namespace PlayerLookWire {
 
 void Write(const PlayerLook* look, std::span<std::uint8_t> buffer, std::size_t& offset) {
   const PlayerLook& l = look != nullptr ? *look : PlayerLook::Default();
+  // A short buffer is the caller's fault; never write past it.
+  if (offset > buffer.size() || buffer.size() - offset < Bytes)
+    throw sim::ArgumentOutOfRangeException("offset", std::to_string(offset),
+                                           "The buffer has no room for a look at the offset.");
   std::size_t at = offset;
   WriteU16(buffer, at, AchievementCatalog::IndexOf(l.Title()));
   buffer[at + 2] = static_cast<std::uint8_t>(PlayerLook::Classes);

@@ -60,6 +60,9 @@ TEST(PlayerLookWire, ShortMisplacedAndDefaultLooks) {
   offset = 0;
   Wire::Write(nullptr, empty, offset);
   EXPECT_EQ(empty, Written(PlayerLook::Default()));
+  offset = 1;
+  EXPECT_THROW(Wire::Write(nullptr, empty, offset), sim::ArgumentOutOfRangeException);
+  EXPECT_EQ(offset, 1u);
 }
 
 TEST(PlayerLookWire, PeerWithMoreClassesIsReadPast) {
