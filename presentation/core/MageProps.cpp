@@ -206,11 +206,13 @@ void MageProps::Apply() {
   platform::MeshRenderer* hat = _s.Hat.Get();
   if (hat != nullptr) hat->SetEnabled(_w <= 0.0f);
   const bool off = _w > 0.0f;
+  platform::MeshRenderer* loose = _s.LooseHat.Get();
   if (off != _hatOff) {
     _hatOff = off;
     SetHatParticles(!off);
+    // The worn hat may have been dyed since it was handed over.
+    if (off && hat != nullptr) loose->SetMaterials(hat->Materials());
   }
-  platform::MeshRenderer* loose = _s.LooseHat.Get();
   loose->GameObject().SetActive(_hatOff);
   if (_hatOff && hat != nullptr) {
     const float s = mage.LossyScale().x;

@@ -420,7 +420,7 @@ void BuildPieces(Built& b, Transform& chest, Transform& head, Transform& staff) 
       piece.UltimateGlow = Glowing("Cosmetic Hat Band Ultimate " + key, c.Glow, 3.0f);
       piece.Loose = hatMesh;
       piece.LooseCentre = {0.0f, 0.18f, 0.0f};
-      piece.LooseSpot = {-0.55f, 0.02f, 0.35f};
+      piece.LooseSpot = {-0.62f, 0.2f, 0.3f};
       hat.GameObject().SetActive(false);
       b.Parts.Body.emplace_back(&hat);
       b.Wear.Pieces.push_back(std::move(piece));
@@ -631,8 +631,8 @@ void BuildMage(GameObject& root) {
   b.Props.RiseCurve = std::move(rise);
   b.Props.StaffFloor = {{0.55f, 0.04f, 0.1f}, platform::Euler(90.0f, 12.0f, 0.0f)};
   b.Props.StaffHover = {{0.45f, 0.9f, 0.2f}, platform::Euler(0.0f, 0.0f, -8.0f)};
-  b.Props.HatSpot = {-0.55f, 0.02f, 0.35f};
-  b.Props.HatFloorRot = platform::Euler(-18.0f, 35.0f, 12.0f);
+  b.Props.HatSpot = {-0.62f, 0.2f, 0.3f};
+  b.Props.HatFloorRot = platform::Euler(-6.0f, 35.0f, 8.0f);
   b.Props.HatCentre = {0.0f, 0.18f, 0.0f};
   auto& props = root.AddComponent<MageProps>(std::move(b.Props));
   parts.Carried = &props;

@@ -42,7 +42,8 @@ class CosmeticWearTest : public ::testing::Test {
 };
 
 TEST_F(CosmeticWearTest, MisplacedUnknownOrForeignItemsShowTheDefaults) {
-  wear->Wear(sim::ClassId::Pyromancer, "flame-master-hat", "storm-adept-cape", "no-such-staff", true);
+  wear->Wear(sim::ClassId::Pyromancer, "flame-master-hat", "storm-adept-cape", "no-such-staff",
+             true);
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Cape));
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
   EXPECT_TRUE(DefaultShown(CosmeticSlot::Staff));

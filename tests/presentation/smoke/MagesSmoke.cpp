@@ -2,7 +2,8 @@
 // the three classes (the Cryomancer brittle, the Stormcaller warded; the
 // fourth a Stormcaller in the master's hat, the adept's cape and the
 // archmage's staff, burning), written as a PNG:
-//   velmora_mages_smoke [--frames N] [--out PATH]
+//   velmora_mages_smoke [--frames N] [--out PATH] [--fallen]
+// With --fallen the first mage lies dead, its hat and staff on the floor.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,7 @@
 
 namespace {
 
-void Scene() {
+void Scene(bool fallen) {
   using platform::GameObject;
   auto& cameraObject = GameObject::Create("Main Camera");
   cameraObject.Transform().SetPosition({0.0f, 4.2f, -6.4f});
@@ -54,6 +55,7 @@ void Scene() {
     auto* view = mage->GetComponent<presentation::PlayerView>();
     view->Seated = false;
     view->Dress(i % 3);
+    if (fallen && i == 0) view->TemplateParts().Animator->SetDead(true);
     if (i == 1) view->ShowStatus(static_cast<int>(sim::StatusKind::Brittle), true);
     if (i == 2) view->ShowWard(true);
     if (i == 3) {
@@ -73,6 +75,9 @@ void Scene() {
 int main(int argc, char** argv) {
   int frames = 45;
   std::string out = "mages.png";
+  bool fallen = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--fallen") == 0) fallen = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
     window.Start();
-    Scene();
+    Scene(fallen);
     for (int f = 0; f < frames; ++f) {
       if (f == frames - 1) window.CaptureNextFrame();
       window.Frame();
