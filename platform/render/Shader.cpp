@@ -54,7 +54,17 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
        {"_EmissionColor", PropertyType::Rgba, Colors::Black},
        {"_Glossiness", PropertyType::Float, 0.3f},
        {"_Cutoff", PropertyType::Float, 0.5f},
-       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)}},
+       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)},
+       // Character surfaces: a fresnel rim, a status tint, a flash and
+       // brittle cracks; all off by default.
+       {"_RimColor", PropertyType::Rgba, Colors::White},
+       {"_RimStrength", PropertyType::Float, 0.0f},
+       {"_RimPower", PropertyType::Float, 2.0f},
+       {"_TintColor", PropertyType::Rgba, Colors::White},
+       {"_TintStrength", PropertyType::Float, 0.0f},
+       {"_FlashColor", PropertyType::Rgba, Colors::White},
+       {"_FlashAmount", PropertyType::Float, 0.0f},
+       {"_Crack", PropertyType::Float, 0.0f}},
       {"_EMISSION", "_ALPHATEST_ON"}, Queues::Geometry);
   add("Velmora/Unlit", {color, mainTex}, {}, Queues::Geometry);
   add("Velmora/Line", {color, mainTex}, {}, Queues::Transparent);

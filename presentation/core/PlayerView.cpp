@@ -2,26 +2,33 @@
 
 #include <cmath>
 
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/Smoothing.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "presentation/core/AimLine.h"
 #include "presentation/core/CharacterAnimator.h"
+#include "presentation/core/MageProps.h"
+#include "presentation/core/PhantomAfterimage.h"
+#include "presentation/core/PlayerClasses.h"
+#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/looks/CosmeticWear.h"
+#include "presentation/looks/DashLook.h"
+#include "presentation/looks/ReviveLook.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
 
 namespace {
-// A revived player running at least this fast stands up early.
-constexpr float kStandEarlySpeed = 0.6f;
-constexpr float kStandSeconds = 0.4f;
 constexpr float kLiftSmoothSeconds = 0.05f;
 // About 1e-4 in raw fixed point: a dash or aim shorter than this has no direction.
 constexpr std::int64_t kMinDirectionRaw = 429'496;
@@ -36,7 +43,14 @@ int ClassOf(const sim::SimWorld& world, const sim::PlayerState& player) {
         return static_cast<int>(record->Class);
   return player.HubClass;
 }
+
 }  // namespace
+
+PlayerView::PlayerView() = default;
+PlayerView::PlayerView(Parts parts) : _parts(std::move(parts)) {}
+PlayerView::~PlayerView() = default;
+
+float PlayerView::Now() { return platform::Time::ScaledTime(); }
 
 void PlayerView::Bind(const game::GameLoop* loop, int playerId,
                       std::function<float()> effectsAlpha) {
@@ -44,6 +58,8 @@ void PlayerView::Bind(const game::GameLoop* loop, int playerId,
   _effectsAlpha = std::move(effectsAlpha);
   PlayerId = playerId;
   _turn.Reset();
+  if (_afterimage == nullptr)
+    _afterimage = std::make_unique<PhantomAfterimage>(_parts.Body, _parts.ShellMaterial);
   if (loop == nullptr) return;
   const sim::PlayerState* player = loop->World().FindPlayer(playerId);
   if (player == nullptr) return;
@@ -51,6 +67,7 @@ void PlayerView::Bind(const game::GameLoop* loop, int playerId,
   Transform().SetRotation(ViewMotion::Facing(player->Facing, Transform().Rotation()));
   _wasAlive = player->Alive();
   if (CharacterAnimator* animator = _parts.Animator.Get()) animator->SetDead(!_wasAlive);
+  if (MageProps* props = _parts.Carried.Get()) props->Snap(!_wasAlive);
 }
 
 float PlayerView::SimNow() const {
@@ -68,6 +85,18 @@ void PlayerView::OnAfterFrame() {
             platform::Time::ScaledTime());
 }
 
+void PlayerView::OnDestroy() {
+  DisposeLooks();
+  if (Seated) PlayerClasses::Clear(PlayerId, this);
+}
+
+void PlayerView::DisposeLooks() {
+  if (_afterimage != nullptr) _afterimage->Dispose();
+  _afterimage.reset();
+  if (_dashLook != nullptr) _dashLook->Dispose();
+  _dashLook.reset();
+}
+
 void PlayerView::DrawFrame(float deltaTime, float unscaledDeltaTime, float scaledTime) {
   if (_loop == nullptr) return;
   const sim::SimWorld& world = _loop->World();
@@ -75,16 +104,30 @@ void PlayerView::DrawFrame(float deltaTime, float unscaledDeltaTime, float scale
   if (player == nullptr) return;
   const int dressAs = ClassOf(world, *player);
   if (dressAs >= 0 && dressAs != _dressedClass) Dress(dressAs);
+  KeepWearing();
   if (world.Run == nullptr || !world.Run->Over)
     LivePose(*player, deltaTime, unscaledDeltaTime, scaledTime);
   else
-    Terminal(*player, unscaledDeltaTime);
+    Terminal(*player, deltaTime, unscaledDeltaTime);
 }
 
 void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float unscaledDeltaTime,
                           float scaledTime) {
   const sim::SimWorld& world = _loop->World();
   const bool alive = player.Alive();
+
+  if (SimNow() >= _riseFlashAt) {
+    _riseFlashAt = std::numeric_limits<float>::infinity();
+    Flash(UiPalette::Bone, ReviveLook::RiseFlashSeconds, _riseFlashStrength);
+  }
+  const float flash = FeedbackRules::FlashAmount(scaledTime - _flashStart, _flashSeconds) *
+                      _flashScale * game::Preferences::FlashScale();
+  if (_reviveAmount > flash)
+    SetTint(_reviveColour, _reviveAmount);
+  else
+    SetTint(_flashColour, flash);
+  if (_volatile && !_burnOn) PaintRim();
+
   CharacterAnimator* animator = _parts.Animator.Get();
   if (animator != nullptr) animator->Channel(alive && player.ChannelEffectId != 0);
 
@@ -98,8 +141,13 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
   sim::Vec2 between = _loop->OwnsSimulation() ? _turn.At(player.Facing, world.Tick, _loop->Alpha())
                                               : _loop->InterpolatedFacing(PlayerId, player.Facing);
   const bool charging = alive && world.Tick < player.RootedUntilTick;
-  // The charged lance's predicted direction comes with the aim lines; until
-  // then a charging body keeps the between-ticks facing.
+  if (charging && _local != nullptr) {
+    // No command is filed ahead of the simulation by the solo driver, so
+    // there are no sent aims to replay: the pointer's aim is the next one.
+    sim::Vec2 lance;
+    if (LanceAim::TryLocal(_loop, _local, LanceAim::ChargingOf(world, PlayerId), 0, {}, lance))
+      between = lance;
+  }
 
   const platform::Quaternion current = transform.Rotation();
   if (scaledTime < _dashFaceUntil && alive &&
@@ -112,22 +160,49 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
     transform.SetRotation(ViewMotion::Turn(current, target, _parts.TurnSharpness, deltaTime));
   }
 
-  const float speed = ViewMotion::Speed(before, drawn, deltaTime);
+  float speed = ViewMotion::Speed(before, drawn, deltaTime);
+  if (_local != nullptr) speed = LocalRunSpeed(player, speed);
   if (animator != nullptr) animator->Drive(speed, deltaTime);
+  if (_local != nullptr) PlayPressedPoses(player);
 
-  const bool risingStill = alive && !_wasAlive && SimNow() < _standAt && speed < kStandEarlySpeed;
+  const bool risingStill =
+      alive && !_wasAlive && SimNow() < _standAt && speed < ReviveLook::StandEarlySpeed;
   if (!risingStill && alive != _wasAlive) {
     _wasAlive = alive;
     if (animator != nullptr) {
       animator->SetDead(!alive);
-      if (alive && std::isfinite(_standAt)) animator->Release(kStandSeconds);
+      if (alive && std::isfinite(_standAt)) animator->Release(ReviveLook::StandSeconds);
     }
     _standAt = -std::numeric_limits<float>::infinity();
   }
+
+  bool primed = false;
+  if (alive && world.Run != nullptr)
+    if (const sim::RunPlayer* record = world.Run->For(PlayerId))
+      // Every fourth fireball of a Pyroblast build is primed: the low two
+      // bits of the count are set.
+      primed = record->Sheet != nullptr && record->Sheet->Has(sim::RuleId::Pyroblast) &&
+               (record->FireballsCast & 3) == 3;
+  ShowCharge(primed);
+  ShowBurn(alive && player.IsBurning()
+               ? EnemyStatusLook::BurnStrength(sim::ToSingle(player.BurnStored))
+               : 0.0f);
+  ShowWard(alive && player.Ward > sim::SimScalar::Zero);
+  ShowRally(alive && world.Tick < player.RallyEndTick);
+
+  if (_afterimage != nullptr) _afterimage->Update(scaledTime);
+  if (_dashLook != nullptr) _dashLook->Update(scaledTime, transform.Position());
+  ApplyRecoil();
+  StepGlow(alive, alive && player.ChannelEffectId != 0, deltaTime);
+  StepWear(player);
 }
 
-void PlayerView::Terminal(const sim::PlayerState& player, float unscaledDeltaTime) {
-  _terminalPose = true;
+void PlayerView::Terminal(const sim::PlayerState& player, float deltaTime,
+                          float unscaledDeltaTime) {
+  if (!_terminalPose) {
+    _terminalPose = true;
+    DisposeLooks();
+  }
   platform::Vector3 at = game::SimSpace::ToWorld(player.Position, 0.0f);
   at.y += LiftTo(FloorHeightAt(at), unscaledDeltaTime);
   Transform().SetPosition(at);
@@ -135,6 +210,13 @@ void PlayerView::Terminal(const sim::PlayerState& player, float unscaledDeltaTim
     animator->Drive(0.0f);
     animator->SetDead(!player.Alive());
   }
+  ShowCharge(false);
+  ShowBurn(0.0f);
+  ShowWard(false);
+  ShowRally(false);
+  SetTint(platform::Colors::White, 0.0f);
+  StepGlow(false, false, deltaTime);
+  if (CosmeticWear* wear = _parts.Wear.Get()) wear->Ultimate(false);
 }
 
 float PlayerView::LiftTo(float floor, float unscaledDeltaTime) {
@@ -155,32 +237,5 @@ sim::Vec2 PlayerView::FacingToDraw(const sim::PlayerState& player, platform::Vec
   }
   return player.Facing;
 }
-
-void PlayerView::Cast(int slot) {
-  if (CharacterAnimator* animator = _parts.Animator.Get()) {
-    bool startsChannel = false;
-    if (_loop != nullptr)
-      if (const sim::PlayerState* p = _loop->World().FindPlayer(PlayerId))
-        startsChannel = p->ChannelEffectId != 0 && p->ChannelSlot == slot;
-    animator->CastSlot(slot, startsChannel);
-  }
-}
-
-void PlayerView::CastFeedback(int, int, float, int) {}
-
-void PlayerView::Dash(float) {
-  if (CharacterAnimator* animator = _parts.Animator.Get()) animator->Dash();
-}
-
-void PlayerView::Hit() {}
-void PlayerView::StatusFlicker(platform::Vector4) {}
-void PlayerView::DashDodge(float) {}
-void PlayerView::Dodge(float) {}
-void PlayerView::WardHit() {}
-void PlayerView::WardBroke() {}
-void PlayerView::ShowStatus(int, bool) {}
-void PlayerView::Rise(float) {}
-void PlayerView::Flash(platform::Vector4, float, float) {}
-void PlayerView::Dress(int classId) { _dressedClass = classId; }
 
 }  // namespace presentation

@@ -312,6 +312,9 @@ void WorldView::DrawPlayers() {
     if (view == nullptr) view = &object->AddComponent<PlayerView>();
     const int id = player->Id;
     view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
+    if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
+    view->Bursts = _bursts;
+    view->SeedStatuses(*player);
     if (world.Run != nullptr)
       for (const auto& record : world.Run->Players)
         if (record != nullptr && record->PlayerId == id)
@@ -324,6 +327,8 @@ void WorldView::DrawPlayers() {
     if (PlayerView* view = PlayerViewOf(local)) {
       _player = view;
       view->BindLocal(_setup.Runner);
+      if (_aimLine.Get() == nullptr) _aimLine = &AimLineView::Build(Transform());
+      _aimLine->Bind(loop, local, _setup.Runner);
       if (_setup.Rig != nullptr) _setup.Rig->SetTarget(&view->Transform());
     }
   }
@@ -334,6 +339,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
   _player = nullptr;
+  if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   _drawn = loop;
 }

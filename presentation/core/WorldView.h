@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "presentation/core/AimLine.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
@@ -106,6 +107,8 @@ class WorldView final : public platform::Component {
   bool _started = false;
   std::map<int, platform::Ref<PlayerView>> _players;
   platform::Ref<PlayerView> _player;
+  platform::Ref<CastBursts> _bursts;
+  platform::Ref<AimLineView> _aimLine;
   const game::GameLoop* _drawn = nullptr;
   const game::GameLoop* _terminalDrawn = nullptr;
   SparkGate _sparkGate;

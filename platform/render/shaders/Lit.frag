@@ -1,6 +1,7 @@
 #version 330 core
 // One shadowed directional key light (3x3 PCF), up to eight point lights,
-// an ambient fill and emission; output is linear HDR.
+// an ambient fill and emission, and the character terms (rim, status tint,
+// flash, cracks), which are off unless set; output is linear HDR.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -15,6 +16,14 @@ uniform float _Cutoff;
 uniform vec4 _RoomAmbientFill;
 uniform int uAlphaTest;
 uniform int uEmission;
+uniform vec4 _RimColor;
+uniform float _RimStrength;
+uniform float _RimPower;
+uniform vec4 _TintColor;
+uniform float _TintStrength;
+uniform vec4 _FlashColor;
+uniform float _FlashAmount;
+uniform float _Crack;
 
 uniform vec3 uEye;
 uniform vec3 uKeyDirection;
@@ -66,7 +75,20 @@ void main() {
     light += uPointColor[i] * (pd + ps) * fade;
   }
 
-  vec3 color = albedo.rgb * (light + _RoomAmbientFill.rgb);
+  vec3 base = mix(albedo.rgb, albedo.rgb * _TintColor.rgb * 1.2, clamp(_TintStrength, 0.0, 1.0));
+  vec3 color = base * (light + _RoomAmbientFill.rgb);
   if (uEmission != 0) color += _EmissionColor.rgb;
+  if (_RimStrength > 0.0) {
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), max(_RimPower, 0.01));
+    color += _RimColor.rgb * rim * _RimStrength;
+  }
+  if (_Crack > 0.0) {
+    // Thin bright seams along the cells of a folded world-space pattern.
+    vec3 q = vWorld * 7.0;
+    float seam = abs(sin(q.x + 2.1 * sin(q.y * 1.3)) * sin(q.y * 0.9 + 1.7 * sin(q.z * 1.1)) *
+                     sin(q.z + 1.9 * sin(q.x * 0.7)));
+    color = mix(color, vec3(0.9, 1.0, 1.0) * 1.6, (1.0 - smoothstep(0.0, 0.06, seam)) * _Crack);
+  }
+  color = mix(color, _FlashColor.rgb * 1.5, clamp(_FlashAmount, 0.0, 1.0));
   fragColor = vec4(color, albedo.a);
 }

@@ -1,0 +1,71 @@
+#include "presentation/looks/CastBursts.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+
+namespace presentation {
+
+namespace {
+
+platform::ParticleSystem& System(platform::GameObject& owner, const char* name, int max) {
+  platform::GameObject& object = platform::GameObject::Create(name, &owner.Transform());
+  auto& system = object.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.PlayOnAwake = false;
+  settings.Main.Loop = false;
+  settings.Main.Space = platform::SimulationSpace::World;
+  settings.Main.MaxParticles = max;
+  settings.Emission.Enabled = false;
+  settings.ColorOverLifetime.Enabled = true;
+  settings.ColorOverLifetime.Color = platform::MinMaxGradient(
+      platform::Gradient(platform::Colors::White, platform::Color(1.0f, 1.0f, 1.0f, 0.0f)));
+  system.SetSettings(settings);
+  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
+  material->SetFloat("_SrcBlend", 5.0f);  // source alpha
+  material->SetFloat("_DstBlend", 1.0f);  // added over the scene
+  material->SetFloat("_ZWrite", 0.0f);
+  system.SetMaterial(std::move(material));
+  return system;
+}
+
+}  // namespace
+
+CastBursts& CastBursts::Build(platform::Transform& parent) {
+  platform::GameObject& root = platform::GameObject::Create("CastBursts", &parent);
+  platform::ParticleSystem& sparks = System(root, "Cast Sparks", 128);
+  platform::ParticleSettings settings = sparks.Settings();
+  settings.Main.StartLifetime = platform::MinMaxCurve(0.18f, 0.32f);
+  settings.Main.StartSpeed = platform::MinMaxCurve(2.5f, 5.0f);
+  settings.Main.StartSize = platform::MinMaxCurve(0.05f, 0.1f);
+  settings.Shape.Type = platform::ShapeType::Sphere;
+  settings.Shape.Radius = 0.08f;
+  sparks.SetSettings(settings);
+  platform::ParticleSystem& flash = System(root, "Cast Flash", 16);
+  return root.AddComponent<CastBursts>(&sparks, &flash);
+}
+
+void CastBursts::Play(platform::Vector3 at, Colour colour, CastWeight weight, float alpha) {
+  colour.a *= std::clamp(alpha, 0.0f, 1.0f);
+  const platform::Color32 start = platform::Color32::From(colour);
+  if (platform::ParticleSystem* sparks = _sparks.Get()) {
+    platform::EmitParams p;
+    p.Position = at;
+    p.ApplyShapeToPosition = true;
+    p.StartColor = start;
+    sparks->Emit(p, FeedbackRules::CastSparks(weight));
+  }
+  if (platform::ParticleSystem* flash = _flash.Get()) {
+    platform::EmitParams p;
+    p.Position = at;
+    p.Velocity = platform::Vector3(0.0f);
+    p.StartSize = FeedbackRules::CastFlashSize(weight);
+    p.StartLifetime = FlashLife;
+    p.StartColor = start;
+    flash->Emit(p, 1);
+  }
+}
+
+}  // namespace presentation

@@ -1,0 +1,95 @@
+// The worn cosmetics on the mage template: what each slot shows, what the
+// props are handed, and the hat's ultimate glow.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/profile/PlayerLook.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "presentation/core/MageProps.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/templates/MageTemplate.h"
+#include "presentation/looks/ClassLook.h"
+#include "presentation/looks/CosmeticWear.h"
+
+namespace {
+
+using game::CosmeticSlot;
+using presentation::CosmeticWear;
+
+class CosmeticWearTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.SetStrict(false);
+    presentation::RegisterMageTemplate();
+    mage = platform::Assets::Instantiate(std::string(presentation::MageTemplateName));
+    wear = mage->GetComponent<CosmeticWear>();
+  }
+  const CosmeticWear::Piece& PieceOf(const std::string& id) const {
+    for (const auto& piece : wear->Authoring().Pieces)
+      if (piece.Id == id) return piece;
+    throw std::runtime_error("no piece " + id);
+  }
+  bool DefaultShown(CosmeticSlot slot) const {
+    return wear->Authoring().Defaults[static_cast<std::size_t>(slot)]->ActiveSelf();
+  }
+
+  platform::Platform host;
+  platform::GameObject* mage = nullptr;
+  CosmeticWear* wear = nullptr;
+};
+
+TEST_F(CosmeticWearTest, MisplacedUnknownOrForeignItemsShowTheDefaults) {
+  wear->Wear(sim::ClassId::Pyromancer, "flame-master-hat", "storm-adept-cape", "no-such-staff",
+             true);
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Cape));
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Staff));
+  EXPECT_EQ(wear->Worn(CosmeticSlot::Hat), "storm-adept-cape");
+  wear->Wear(sim::ClassId::Pyromancer, nullptr, true);
+  EXPECT_EQ(wear->Worn(CosmeticSlot::Cape), "");
+  EXPECT_EQ(wear->CastGlow(), nullptr);
+}
+
+TEST_F(CosmeticWearTest, WornPiecesReplaceTheDefaultsAndReachTheProps) {
+  game::PlayerLook look;
+  look.Set(sim::ClassId::Stormcaller, CosmeticSlot::Hat, "storm-master-hat");
+  look.Set(sim::ClassId::Stormcaller, CosmeticSlot::Staff, "storm-archmage-staff");
+  wear->Wear(sim::ClassId::Stormcaller, &look, false);
+  const CosmeticWear::Piece& hat = PieceOf("storm-master-hat");
+  EXPECT_TRUE(hat.Root->ActiveSelf());
+  EXPECT_FALSE(DefaultShown(CosmeticSlot::Hat));
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Cape));
+  auto* props = mage->GetComponent<presentation::MageProps>();
+  EXPECT_EQ(props->CurrentHat(), hat.Root->GetComponent<platform::MeshRenderer>());
+  const CosmeticWear::Piece& staff = PieceOf("storm-archmage-staff");
+  EXPECT_EQ(wear->CastGlow(), staff.Cast.Get());
+  platform::Vector3 head;
+  EXPECT_TRUE(wear->CastHead(head));
+  EXPECT_EQ(props->Authoring().StaffMesh->SharedMesh(),
+            staff.Root->GetComponent<platform::MeshRenderer>()->SharedMesh());
+  // The view's staff head is the worn staff's.
+  EXPECT_EQ(mage->GetComponent<presentation::PlayerView>()->StaffHead(), head);
+
+  auto* hatRenderer = hat.Root->GetComponent<platform::MeshRenderer>();
+  const platform::MaterialPtr calm = hatRenderer->Materials()[CosmeticWear::GlowSlot];
+  wear->Ultimate(true);
+  EXPECT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], hat.UltimateGlow);
+  // A new hat first gives the old one its own glow back.
+  wear->Wear(sim::ClassId::Stormcaller, "", "", "", false);
+  EXPECT_EQ(hatRenderer->Materials()[CosmeticWear::GlowSlot], calm);
+  EXPECT_FALSE(wear->UltimateOn());
+  EXPECT_TRUE(DefaultShown(CosmeticSlot::Hat));
+}
+
+TEST(ClassLookRules, NamesAndRobes) {
+  EXPECT_EQ(presentation::ClassLook::MaterialName(sim::ClassId::Cryomancer), "MageCryomancer");
+  EXPECT_EQ(presentation::ClassLook::AuraName(sim::ClassId::Pyromancer), "AuraPyromancer");
+  EXPECT_EQ(presentation::ClassLook::For(sim::ClassId::Stormcaller).Prop, "Staff");
+  EXPECT_EQ(presentation::ClassLook::RobeColor(static_cast<sim::ClassId>(9)),
+            presentation::ClassLook::PyromancerRobe);
+}
+
+}  // namespace

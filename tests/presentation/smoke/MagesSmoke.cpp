@@ -1,0 +1,107 @@
+// Four mages from the mage template through the real backend, dressed in
+// the three classes (the Cryomancer brittle, the Stormcaller warded; the
+// fourth a Stormcaller in the master's hat, the adept's cape and the
+// archmage's staff, burning), written as a PNG:
+//   velmora_mages_smoke [--frames N] [--out PATH] [--fallen]
+// With --fallen the first mage lies dead, its hat and staff on the floor.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/profile/PlayerLook.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/sdl_gl/Window.h"
+#include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/templates/MageTemplate.h"
+
+namespace {
+
+void Scene(bool fallen) {
+  using platform::GameObject;
+  auto& cameraObject = GameObject::Create("Main Camera");
+  cameraObject.Transform().SetPosition({0.0f, 4.2f, -6.4f});
+  cameraObject.Transform().SetRotation(platform::Euler(30.0f, 0.0f, 0.0f));
+  auto& camera = cameraObject.AddComponent<platform::Camera>();
+  camera.SetFieldOfView(40.0f);
+  camera.SetBackground({0.08f, 0.08f, 0.1f, 1.0f});
+  auto& sun = GameObject::Create("Sun");
+  sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
+  sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
+  auto& floor = GameObject::Create("Floor");
+  floor.Transform().SetRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  floor.Transform().SetLocalScale({14.0f, 14.0f, 1.0f});
+  auto stone = std::make_shared<platform::Material>("Velmora/Lit", "Floor");
+  stone->SetColor("_Color", {0.36f, 0.34f, 0.31f, 1.0f});
+  floor.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), stone);
+
+  presentation::RegisterMageTemplate();
+  const float xs[] = {-2.4f, -0.8f, 0.8f, 2.4f};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* mage = platform::Assets::Instantiate(std::string(presentation::MageTemplateName));
+    if (mage == nullptr) continue;
+    mage->Transform().SetPosition({xs[i], 0.0f, 0.0f});
+    mage->Transform().SetRotation(
+        platform::Euler(0.0f, i == 3 ? 125.0f : 180.0f + (i - 1.5f) * 12.0f, 0.0f));
+    auto* view = mage->GetComponent<presentation::PlayerView>();
+    view->Seated = false;
+    view->Dress(i % 3);
+    if (fallen && i == 0) view->TemplateParts().Animator->SetDead(true);
+    if (i == 1) view->ShowStatus(static_cast<int>(sim::StatusKind::Brittle), true);
+    if (i == 2) view->ShowWard(true);
+    if (i == 3) {
+      game::PlayerLook look("storm-master");
+      look.Set(sim::ClassId::Stormcaller, game::CosmeticSlot::Cape, "storm-adept-cape");
+      look.Set(sim::ClassId::Stormcaller, game::CosmeticSlot::Hat, "storm-master-hat");
+      look.Set(sim::ClassId::Stormcaller, game::CosmeticSlot::Staff, "storm-archmage-staff");
+      view->Dress(2);
+      view->TemplateParts().Wear->Wear(sim::ClassId::Stormcaller, &look, true);
+      view->ShowBurn(0.8f);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 45;
+  std::string out = "mages.png";
+  bool fallen = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--fallen") == 0) fallen = true;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  }
+  try {
+    platform::Window window({.Title = "Velmora mages smoke",
+                             .Width = 1280,
+                             .Height = 720,
+                             .ShaderDirectory = VELMORA_SHADER_DIR});
+    window.Start();
+    Scene(fallen);
+    for (int f = 0; f < frames; ++f) {
+      if (f == frames - 1) window.CaptureNextFrame();
+      window.Frame();
+    }
+    if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
+                                     window.CapturedPixels())) {
+      std::fprintf(stderr, "mages smoke: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    std::printf("screenshot %s\n", out.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mages smoke: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
