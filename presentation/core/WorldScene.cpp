@@ -10,11 +10,13 @@
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 
 namespace presentation {
 
 void RegisterWorldAssets() {
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+  RegisterEffectAssets();
 }
 
 void AddWorldPresentation(platform::GameObject& runnerObject) {
@@ -23,12 +25,12 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   cameraObject.AddComponent<platform::Camera>();
   CameraRig& rig = cameraObject.AddComponent<CameraRig>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
-  // The enemy table and the effect catalogue start empty.
+  // The enemy table starts empty; the effect catalogue is built in code.
   root.AddComponent<WorldView>(WorldView::Setup{
       .Runner = runnerObject.GetComponent<game::SimRunner>(),
       .PlayerTemplate = std::string(MageTemplateName),
       .Enemies = std::make_shared<const EnemyTemplates>(),
-      .Effects = std::make_shared<const EffectLibrary>(),
+      .Effects = EffectCatalogue(),
       .Rig = &rig,
   });
 }
