@@ -704,7 +704,9 @@ void EffectView::RestoreForReuse() {
   GameObject().SetActive(true);
 }
 
-void EffectView::OnAfterFrame() {
+void EffectView::OnAfterFrame() { DrawFrame(); }
+
+void EffectView::DrawFrame() {
   if (_reusable) Recycle();
   if (_reuseReady) return;
   if (!_reusable && _destroyAt >= 0.0f && Now() >= _destroyAt) {

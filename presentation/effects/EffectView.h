@@ -121,6 +121,9 @@ class EffectView final : public platform::Component {
   void SetOverlapCut(std::optional<sim::Capsule> capsule);
   void SetOverlapOpacity(float alpha);
 
+  // The step after every frame's updates (recycling, following, drawing).
+  void DrawFrame();
+
   static sim::Vec2 FootprintSize(const sim::EffectState& effect);
   static float FootprintYaw(sim::Vec2 lineHalf);
   static int BurstFallTicks(const sim::EffectState& burst);
