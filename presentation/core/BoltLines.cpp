@@ -70,11 +70,9 @@ void BoltLines::SetForkStyle(float width, float alpha) noexcept {
 }
 
 void BoltLines::Draw(LineRenderer& line, const std::vector<Vector3>& points, int count) {
+  // Point by point: handing the line a whole array would copy it, and
+  // re-jagging happens every few frames.
   if (line.PositionCount() != count) line.SetPositionCount(count);
-  if (count == static_cast<int>(points.size())) {
-    line.SetPositions(points);
-    return;
-  }
   for (int i = 0; i < count; ++i) line.SetPosition(i, points[static_cast<std::size_t>(i)]);
 }
 

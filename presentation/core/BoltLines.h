@@ -57,7 +57,7 @@ class BoltLines {
   void Hide();
   void Clip(platform::Vector3 centre, float radius, float fadeRadius);
   void ResetForReuse();
-  // Writes the first `count` points to the line.
+  // Writes the first `count` points to the line, without allocating.
   static void Draw(platform::LineRenderer& line, const std::vector<platform::Vector3>& points,
                    int count);
 

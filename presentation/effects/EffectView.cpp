@@ -523,7 +523,7 @@ void EffectView::StopParticles(bool cut) {
   });
 }
 
-void EffectView::End() {
+void EffectView::End(bool confirmedBurst) {
   if (_ended) return;
   _ended = true;
   // Ground-leaving areas stay long enough for their ground to fade.
@@ -552,16 +552,39 @@ void EffectView::End() {
     if (platform::Renderer* renderer = ref.Get()) renderer->SetEnabled(false);
   if (ParticleSystem* explosion = _authored.Explosion.Get();
       explosion != nullptr && _state->EndReason == sim::EndReason::Fired) {
-    explosion->Play(true);
+    if (!confirmedBurst) explosion->Play(true);
     if (platform::Light* light = _authored.Light.Get()) {
       light->SetIntensity(_ownerAlpha * _authored.LightIntensity * 3.0f);
       light->SetEnabled(true);
     }
   }
+  if (confirmedBurst) return;
   if (_reusable)
     _returnAt = Now() + _authored.LingerSeconds;
   else if (platform::Application::Playing())
     _destroyAt = Now() + _authored.LingerSeconds;
+}
+
+void EffectView::StartConfirmedBurstImpact(const sim::EffectState& state) {
+  _state = state.Clone();
+  _confirmedBurstAge = -1.0f;
+  _confirmedBurstImpact = true;
+  End(true);
+}
+
+void EffectView::DrawConfirmedBurstImpact(float age) {
+  ParticleSystem* explosion = _authored.Explosion.Get();
+  if (explosion == nullptr || age == _confirmedBurstAge) return;
+  if (_confirmedBurstAge < 0.0f || age < _confirmedBurstAge)
+    explosion->Simulate(age, true, true);
+  else
+    explosion->Simulate(age - _confirmedBurstAge, true, false);
+  _confirmedBurstAge = age;
+  if (platform::Light* light = _authored.Light.Get()) {
+    light->SetIntensity(_authored.LightIntensity * 3.0f * _ownerAlpha *
+                        std::clamp(1.0f - age, 0.0f, 1.0f));
+    light->SetEnabled(light->Intensity() > 0.0f);
+  }
 }
 
 void EffectView::EndFromConfirmedState(const sim::EffectState& state) {
@@ -690,6 +713,8 @@ void EffectView::RestoreForReuse() {
   _destroyAt = -1.0f;
   _reuseReady = false;
   _ended = false;
+  _confirmedBurstImpact = false;
+  _confirmedBurstAge = -1.0f;
   _reactionPoint.reset();
   _overlapThird.reset();
   _overlapCut.reset();
@@ -725,6 +750,7 @@ void EffectView::DrawFrame() {
   const float dt = platform::Time::DeltaTime();
   platform::Light* light = _authored.Light.Get();
   if (_ended) {
+    if (_confirmedBurstImpact) return;
     if (light != nullptr) {
       const float step = _authored.LightIntensity * 3.0f * dt;
       light->SetIntensity(std::max(0.0f, light->Intensity() - step));

@@ -85,8 +85,12 @@ class EffectView final : public platform::Component {
   void BindLocal(game::SimRunner* runner) noexcept { _local = runner; }
   void BindGround(const EffectLibrary* library) noexcept { _groundLibrary = library; }
   void Show(const game::GameLoop* loop, const sim::EffectState& state, float ownerAlpha);
-  void End();
+  void End() { End(false); }
   void EndFromConfirmedState(const sim::EffectState& state);
+  // A guest's burst ended from its confirmed state; the caller then draws
+  // its impact by age.
+  void StartConfirmedBurstImpact(const sim::EffectState& state);
+  void DrawConfirmedBurstImpact(float age);
   void DiscardConfirmedBurst();
 
   // The reuse protocol of the effect view pool.
@@ -152,6 +156,7 @@ class EffectView final : public platform::Component {
   void WriteOverlap();
   void Recycle();
   void StopParticles(bool cut);
+  void End(bool confirmedBurst);
   float Now() const;
 
   Authored _authored;
@@ -170,6 +175,8 @@ class EffectView final : public platform::Component {
   bool _fadedInDone = true;
   float _returnAt = -1.0f;
   float _destroyAt = -1.0f;
+  float _confirmedBurstAge = -1.0f;
+  bool _confirmedBurstImpact = false;
   // Reuse.
   bool _reusable = false;
   bool _reuseReady = false;

@@ -271,6 +271,29 @@ TEST_F(EffectViewTest, OwnerAlphaDimsAnAuthoredWhiteSystemOnAllFourChannels) {
   EXPECT_EQ(colourOf("Motes"), ElementPalette::Steam * 0.5f);
 }
 
+TEST_F(EffectViewTest, AConfirmedBurstsImpactIsDrawnByAgeAndRestartsWhenTheAgeGoesBack) {
+  EffectState& nova = Add(AbilityId::FrostNova, Body::Burst, Element::Frost);
+  EffectView& view =
+      *platform::Assets::Instantiate("Effects/Body/Burst")->GetComponent<EffectView>();
+  view.Show(loop.get(), nova, 1.0f);
+  nova.End(sim::EndReason::Fired);
+  view.StartConfirmedBurstImpact(nova);
+  EXPECT_TRUE(view.Ended());
+  const auto* blast = view.Transform()
+                          .Find("Explosion/Blast")
+                          ->GameObject()
+                          .GetComponent<platform::ParticleSystem>();
+  EXPECT_FALSE(blast->IsPlaying());  // the caller drives it
+  view.DrawConfirmedBurstImpact(0.5f);
+  EXPECT_NEAR(blast->Time(), 0.5f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.5f);
+  EXPECT_NEAR(blast->Time(), 0.5f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.55f);
+  EXPECT_NEAR(blast->Time(), 0.55f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.2f);
+  EXPECT_NEAR(blast->Time(), 0.2f, 1e-4f);
+}
+
 TEST(EffectMoments, AnEndShownLateLeavesAShorterCrackOrNone) {
   auto nova = std::make_shared<EffectState>();
   nova->Source = AbilityId::FrostNova;
