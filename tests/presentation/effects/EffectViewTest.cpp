@@ -408,8 +408,10 @@ class EffectBindingsTest : public platform::test::TempFolderTest {
     return world.AddEffect(effect);
   }
   void Present(sim::SimEventType type, const EffectState& effect) {
+    Present(sim::SimEvent{.Type = type, .Subject = effect.Id, .Position = effect.Position});
+  }
+  void Present(const sim::SimEvent& e) {
     game::GameLoop& loop = *Runner().Loop();
-    const sim::SimEvent e{.Type = type, .Subject = effect.Id, .Position = effect.Position};
     loop.ClearFrame(false);
     loop.AppendPresentation(std::vector<sim::SimEvent>{e}, {}, {}, {});
     View().DispatchFrame();
@@ -443,6 +445,24 @@ TEST_F(EffectBindingsTest, AStormlineGetsNoViewAndANovaEndsWithItsShake) {
   EXPECT_EQ(View().EffectViewOf(nova.Id), nullptr);
   EXPECT_TRUE(view->Ended());
   EXPECT_EQ(shakes, std::vector<std::string>{"attack:FrostNova"});
+}
+
+TEST_F(EffectBindingsTest, AnOrbPickupIsMarkedFromItsDropUntilItIsPicked) {
+  const sim::Vec2 at = Runner().Loop()->World().FindPlayer(Runner().LocalPlayerId())->Position;
+  Present({.Type = sim::SimEventType::OrbDropped, .Subject = 900, .Position = at});
+  Present({.Type = sim::SimEventType::OrbDropped, .Subject = 900, .Position = at});
+  EXPECT_EQ(View().OrbMarkerCount(), 1);
+  int marked = 0;
+  for (const auto* renderer : platform::Objects::FindAll<platform::MeshRenderer>())
+    if (const auto colour = renderer->GetPropertyBlock().Get("_Color");
+        colour && std::get<Color>(*colour) == Color(0.65f, 1.0f, 0.75f, 1.0f)) {
+      ++marked;
+      // The reticle, modelled 0.8 m across, spans the pickup's reach of 2 m.
+      EXPECT_FLOAT_EQ(renderer->Transform().Parent()->LocalScale().x, 2.5f);
+    }
+  EXPECT_EQ(marked, 1);
+  Present({.Type = sim::SimEventType::OrbPicked, .Subject = 900, .Position = at});
+  EXPECT_EQ(View().OrbMarkerCount(), 0);
 }
 
 TEST_F(EffectBindingsTest, OthersEffectsAreDrawnAtThePreferredAlpha) {
