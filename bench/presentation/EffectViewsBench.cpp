@@ -51,7 +51,7 @@ struct Fight {
   std::unique_ptr<game::GameLoop> Loop;
   std::shared_ptr<const presentation::EffectLibrary> Library;
   std::map<int, platform::Ref<presentation::EffectView>> Views;
-  presentation::EffectViewPool Fields{8}, Orbs{24}, Meteors{8}, Discharges{8};
+  presentation::EffectViewPool Fields{8}, Discharges{8};
   int CrowdTick = 0;
   int CrowdSize = 0;
   long Moments = 0;
@@ -80,21 +80,10 @@ struct Fight {
     const std::string& name = Library->For(state, &Simulation.World());
     if (name.empty()) return;
     presentation::EffectView* view = nullptr;
-    switch (presentation::EffectLook::ReuseFor(&state)) {
-      case ReuseFamily::Field:
-        view = Fields.Take(name);
-        break;
-      case ReuseFamily::Orb:
-        view = Orbs.Take(name);
-        break;
-      case ReuseFamily::Meteor:
-        view = Meteors.Take(name);
-        break;
-      case ReuseFamily::None:
-        if (presentation::EffectLook::IsDischarge(&Simulation.World(), &state))
-          view = Discharges.Take(name);
-        break;
-    }
+    if (presentation::EffectLook::ReuseFor(&state) == ReuseFamily::Field)
+      view = Fields.Take(name);
+    else if (presentation::EffectLook::IsDischarge(&Simulation.World(), &state))
+      view = Discharges.Take(name);
     if (view == nullptr) {
       platform::GameObject* object = platform::Assets::Instantiate(name);
       if (object == nullptr) return;

@@ -61,21 +61,14 @@ void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
   const EffectLibrary& library = *_setup.Effects;
   const std::string& name = library.For(*state, &world);
   if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  // Meteors and storm orbs come from their pools only once their templates
+  // carry the meteor fall and storm orb companions that reset them for the
+  // next effect; until then they take new copies like any other effect.
   EffectView* view = nullptr;
-  switch (EffectLook::ReuseFor(state)) {
-    case EffectLook::ReuseFamily::Field:
-      view = _fieldViews.Take(name);
-      break;
-    case EffectLook::ReuseFamily::Meteor:
-      view = _meteorViews.Take(name);
-      break;
-    case EffectLook::ReuseFamily::Orb:
-      view = _orbViews.Take(name);
-      break;
-    case EffectLook::ReuseFamily::None:
-      if (EffectLook::IsDischarge(&world, state)) view = _dischargeViews.Take(name);
-      break;
-  }
+  if (EffectLook::ReuseFor(state) == EffectLook::ReuseFamily::Field)
+    view = _fieldViews.Take(name);
+  else if (EffectLook::IsDischarge(&world, state))
+    view = _dischargeViews.Take(name);
   if (view == nullptr) {
     platform::GameObject* object = platform::Assets::Instantiate(name, &Transform());
     if (object == nullptr) return;
