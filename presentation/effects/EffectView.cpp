@@ -539,7 +539,10 @@ void EffectView::End(bool confirmedBurst) {
     return;
   }
   Place();
-  const bool cut = _loop != nullptr && EffectLook::HandsOffToLance(World(), _state.get());
+  // A backdraft takes the wall's ground at once; a beam handing off to its
+  // lance leaves nothing behind.
+  const bool cut = _loop != nullptr && (EffectLook::Backdrafts(World(), _state.get()) ||
+                                        EffectLook::HandsOffToLance(World(), _state.get()));
   StopParticles(cut);
   if (cut)
     if (platform::Light* light = _authored.Light.Get()) {
