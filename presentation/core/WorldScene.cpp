@@ -11,11 +11,13 @@
 #include "presentation/core/MobileViewport.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
 
 namespace presentation {
 
 void RegisterWorldAssets() {
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+  RegisterEffectAssets();
 }
 
 void AddWorldPresentation(platform::GameObject& runnerObject) {
@@ -25,12 +27,12 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   CameraRig& rig = cameraObject.AddComponent<CameraRig>();
   cameraObject.AddComponent<MobileViewport>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
-  // The enemy table and the effect catalogue start empty.
+  // The enemy table starts empty; the effect catalogue is built in code.
   root.AddComponent<WorldView>(WorldView::Setup{
       .Runner = runnerObject.GetComponent<game::SimRunner>(),
       .PlayerTemplate = std::string(MageTemplateName),
       .Enemies = std::make_shared<const EnemyTemplates>(),
-      .Effects = std::make_shared<const EffectLibrary>(),
+      .Effects = EffectCatalogue(),
       .Rig = &rig,
   });
 }

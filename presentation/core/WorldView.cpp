@@ -10,10 +10,14 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -113,6 +117,8 @@ void WorldView::Start() {
     return;
   }
   _ready = true;
+  for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
+    pool->SetParent(&Transform());
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
@@ -187,12 +193,13 @@ void WorldView::ShowFloorIntro(const game::GameLoop& loop) {
 void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
   const sim::SimWorld& world = loop.World();
   const int local = _setup.Runner->LocalPlayerId();
+  const bool owns = loop.OwnsSimulation();
   switch (e.Type) {
     case SimEventType::AbilityCast:
       if (PlayerView* view = PlayerViewOf(e.Subject)) {
         view->Cast(e.Other);
-        // Until the effect looks weigh each ability, every cast is of medium weight.
-        view->CastFeedback(static_cast<int>(e.Element), static_cast<int>(CastWeight::Medium),
+        view->CastFeedback(static_cast<int>(e.Element),
+                           static_cast<int>(EffectLook::CastWeight(e.Ability)),
                            PlayerAlpha(e.Subject), e.Other);
       }
       break;
@@ -241,9 +248,42 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
     case SimEventType::PlayerRevived:
       PlayRevival(e.Subject, e.Position);
       break;
-    case SimEventType::EnemyHit:
+    case SimEventType::EnemyHit: {
       if (e.Group == sim::DamageGroup::Direct && e.Amount > sim::SimScalar::Zero)
         _hitThisFrame.push_back(e.Other);
+      const sim::EffectState* source = loop.FindEffect(e.Other);
+      if (FeedbackRules::PassThroughImpact(e, source) &&
+          _passThroughs < FeedbackRules::PassThroughPerFrame &&
+          _passGate.Allow(e.Subject, platform::Time::ScaledTime())) {
+        ++_passThroughs;
+        EffectMoments::PassThrough(_setup.Effects.get(), source, &world, EffectViewOf(e.Other),
+                                   game::SimSpace::ToWorld(e.Position, 1.0f),
+                                   PlayerAlpha(source->OwnerId));
+      }
+      break;
+    }
+    case SimEventType::EffectSpawned:
+      ShowEffect(loop, e.Subject, false);
+      break;
+    case SimEventType::EffectEnded:
+      EndEffect(loop, e.Subject);
+      break;
+    case SimEventType::Reaction:
+      if (!e.FromArea)
+        for (const int id : {e.Subject, e.Other})
+          if (EffectView* view = EffectViewOf(id))
+            view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
+      break;
+    case SimEventType::OrbDropped:
+      ShowOrbMarker(e.Subject, e.Position);
+      break;
+    case SimEventType::OrbPicked:
+    case SimEventType::OrbExpired:
+      EndOrbMarker(e.Subject);
+      if (!owns) _endedOrbIds.push_back(e.Subject);
+      break;
+    case SimEventType::EnemiesCleared:
+      ClearShockLinks();
       break;
     case SimEventType::EnemyDied:
       _sparkGate.Forget(e.Subject);
@@ -342,6 +382,14 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
   _drawn = loop;
+  DiscardEffectViews();
+  if (loop != nullptr) {
+    // A run starts with hidden discharge views ready for its first strikes.
+    if (loop->World().Hub() == nullptr)
+      _dischargeViews.PrepareDischarge(
+          _setup.Effects->ElementalView(sim::Element::Storm, EffectLook::ElementView::Burst), 4);
+    SeedEffects(*loop);
+  }
 }
 
 void WorldView::DressHubClaims() {
@@ -431,6 +479,7 @@ void WorldView::AfterFrame() {
 void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
 
 void WorldView::OnDestroy() {
+  if (_ready) DiscardEffectViews();
   if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -19,7 +20,9 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectViewPool.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "sim/core/SimEvent.h"
 
@@ -30,12 +33,18 @@ class SimRunner;
 
 namespace platform {
 class Camera;
+class GameObject;
 class Transform;
 }  // namespace platform
+
+namespace sim {
+struct EffectState;
+}
 
 namespace presentation {
 
 class CameraRig;
+class EffectView;
 
 class WorldView final : public platform::Component {
  public:
@@ -79,6 +88,29 @@ class WorldView final : public platform::Component {
   void AfterFrame();
   float PlayerAlpha(int playerId) const;
 
+  // Effect bindings: one effect view per live effect id, its end feedback,
+  // orb markers and shock links.
+  void ShowEffect(const game::GameLoop& loop, int id, bool seed,
+                  const sim::EffectState* confirmed = nullptr);
+  void EndEffect(const game::GameLoop& loop, int id);
+  void ShowEffectEndFeedback(const game::GameLoop& loop, int id, const sim::EffectState* state,
+                             EffectView* view, platform::Transform* parent, float elapsed);
+  void ShowOrbMarker(int id, sim::Vec2 position);
+  void EndOrbMarker(int id);
+  void ClearOrbMarkers();
+  platform::GameObject* Marker(platform::Color colour, float scale);
+  void ShowShockSpread(std::optional<platform::Vector3> source,
+                       std::optional<platform::Vector3> target, int sourceId, int targetId,
+                       float alpha);
+  void ClearShockLinks();
+  EffectView* EffectViewOf(int id) const;
+  int EffectViewCount() const noexcept { return static_cast<int>(_effectViews.size()); }
+  const EffectViewPool& FieldViews() const noexcept { return _fieldViews; }
+  const EffectViewPool& OrbViews() const noexcept { return _orbViews; }
+  const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
+  const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
+  int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
+
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -100,6 +132,9 @@ class WorldView final : public platform::Component {
   void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
   void ClearFrameShake();
   void Discard(PlayerView& view);
+  float OwnerAlpha(const sim::EffectState* state) const;
+  void DiscardEffectViews();
+  void SeedEffects(const game::GameLoop& loop);
   platform::Camera* ShakeCamera();
 
   Setup _setup;
@@ -129,6 +164,19 @@ class WorldView final : public platform::Component {
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
+
+  std::map<int, platform::Ref<EffectView>> _effectViews;
+  EffectViewPool _fieldViews{8};
+  EffectViewPool _orbViews{24};
+  EffectViewPool _meteorViews{8};
+  EffectViewPool _dischargeViews{8};
+  std::vector<int> _waveViews;
+  std::map<int, platform::Ref<platform::GameObject>> _orbs;
+  std::vector<int> _endedOrbIds;
+  ArcHopView::ShockLinks _shockLinks;
+  std::vector<int> _shockTargetsThisFrame;
+  bool _denseShockSpread = false;
+  int _overlapMarksTick = -1;
 };
 
 }  // namespace presentation

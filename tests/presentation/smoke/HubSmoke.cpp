@@ -1,6 +1,9 @@
 // Shows the hub with its mage through the real backend and writes what the
 // camera saw as a PNG:
-//   velmora_hub_smoke [--frames N] [--out PATH]
+//   velmora_hub_smoke [--frames N] [--out PATH] [--effects 1]
+// With --effects, a frost field, a fire line, a storm orb and a falling
+// meteor are put beside the mage and arcs crackle between them, so the
+// frame shows live effect views.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,13 +15,20 @@
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
 
 namespace {
 
@@ -29,14 +39,57 @@ class StillInput final : public game::LocalInput {
   }
 };
 
+// Effects of every element around the local player, alive for ten seconds.
+void AddEffects() {
+  auto* runner = platform::Objects::FindFirst<game::SimRunner>();
+  if (runner == nullptr || runner->Loop() == nullptr) return;
+  sim::SimWorld& world = runner->Loop()->World();
+  const sim::PlayerState* me = world.FindPlayer(runner->LocalPlayerId());
+  if (me == nullptr) return;
+  auto add = [&](sim::AbilityId source, sim::Body body, sim::Element element, int dx, int dy,
+                 int radius) -> sim::EffectState& {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Source = source;
+    effect->Body = body;
+    effect->Element = element;
+    effect->OwnerId = me->Id;
+    effect->Radius = radius;
+    effect->Position = me->Position + sim::Vec2(dx, dy);
+    effect->StartTick = world.Tick;
+    effect->EndTick = world.Tick + 300;
+    return world.AddEffect(effect);
+  };
+  add(sim::AbilityId::GlacialField, sim::Body::Zone, sim::Element::Frost, -4, 1, 3);
+  add(sim::AbilityId::FlameWall, sim::Body::Zone, sim::Element::Fire, 4, 2, 1).LineHalf =
+      sim::Vec2(0, 3);
+  add(sim::AbilityId::LightningOrb, sim::Body::Zone, sim::Element::Storm, 0, -4, 2);
+  sim::EffectState& meteor =
+      add(sim::AbilityId::Meteor, sim::Body::Burst, sim::Element::Fire, 2, 5, 3);
+  meteor.FireTick = world.Tick + 200;
+}
+
+void Crackle() {
+  const auto library = presentation::EffectCatalogue();
+  auto* runner = platform::Objects::FindFirst<game::SimRunner>();
+  if (runner == nullptr || runner->Loop() == nullptr) return;
+  const sim::PlayerState* me = runner->Loop()->World().FindPlayer(runner->LocalPlayerId());
+  if (me == nullptr) return;
+  const platform::Vector3 from = game::SimSpace::ToWorld(me->Position, 1.2f);
+  presentation::ArcHopView::Play(library->ArcMaterial(), library->ArcHalo(), from,
+                                 from + platform::Vector3(0.0f, -0.2f, -4.0f),
+                                 {0.61f, 0.36f, 1.0f, 1.0f});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 90;
   std::string out = "hub-smoke.png";
+  bool effects = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--effects") == 0) effects = std::atoi(argv[i + 1]) != 0;
   }
   try {
     platform::Window window({.Title = "Velmora hub smoke",
@@ -54,6 +107,8 @@ int main(int argc, char** argv) {
                                [] { return std::make_shared<StillInput>(); });
     window.Start(std::string(game::SimRunner::HubSceneName));
     for (int f = 0; f < frames; ++f) {
+      if (effects && f == frames / 2) AddEffects();
+      if (effects && f > frames / 2 && f % 6 == 0) Crackle();
       if (f == frames - 1) window.CaptureNextFrame();
       window.Frame();
     }

@@ -1,0 +1,81 @@
+#pragma once
+// A short particle effect with an optional light: an impact, a burst, a
+// puff, a flash. It fades its light, ends itself after its lifetime, and
+// lets views tint it, dim it, start it part-way and size it to a splash.
+// A pooled one-shot is never destroyed by itself: it switches off at the
+// end of each showing and waits for the next.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleCurves.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderTypes.h"
+
+namespace presentation {
+
+class OneShotEffect final : public platform::Component {
+ public:
+  static constexpr float SplashCountMin = 0.5f;
+  static constexpr float SplashCountMax = 2.5f;
+
+  // What the template authors; the defaults are the effect's.
+  struct Authored {
+    platform::Ref<platform::Light> Light;
+    float Lifetime = 1.5f;
+    float LightFadeSeconds = 0.3f;
+    // 0 turns splash sizing off.
+    float AuthoredSplash = 0.0f;
+    std::vector<platform::Ref<platform::ParticleSystem>> SplashSized;
+    std::vector<platform::Ref<platform::ParticleSystem>> SplashRings;
+    std::vector<platform::Ref<platform::ParticleSystem>> SplashOnly;
+    std::vector<platform::Ref<platform::ParticleSystem>> SplashSpeeds;
+    std::vector<platform::Ref<platform::ParticleSystem>> SplashCounts;
+  };
+
+  OneShotEffect() = default;
+  explicit OneShotEffect(Authored authored) : _authored(std::move(authored)) {}
+
+  const Authored& Authoring() const noexcept { return _authored; }
+  void SetAuthoring(Authored authored) { _authored = std::move(authored); }
+  float Age() const noexcept { return _age; }
+  bool Reusable() const noexcept { return _reusable; }
+  float StartIntensity() const noexcept { return _startIntensity; }
+
+  void PrepareForReuse();
+  void Replay();
+  void Seek(float age);
+  void Tint(platform::Color colour);
+  void Fade(float alpha);
+  void SizeToSplash(float splashRadius);
+  static void DimParticles(platform::GameObject* root, float alpha);
+  static platform::Color Dim(platform::Color colour, float alpha) noexcept;
+  static platform::Gradient Dim(const platform::Gradient& gradient, float alpha);
+
+ protected:
+  void OnEnable() override;
+  void OnFrame() override;
+
+ private:
+  std::vector<platform::ParticleSystem*> Systems(bool includeInactive) const;
+
+  Authored _authored;
+  float _startIntensity = 0.0f;
+  float _age = 0.0f;
+  bool _reusable = false;
+  float _reuseEndAt = 0.0f;
+  bool _scheduled = false;
+  float _destroyAt = -1.0f;
+  float _reuseIntensity = 0.0f;
+  platform::Color _reuseLightColour{1.0f};
+  bool _reuseLightEnabled = false;
+  std::vector<platform::Ref<platform::ParticleSystem>> _reuseParticles;
+  std::vector<platform::MinMaxGradient> _reuseColours;
+};
+
+// Registers the copy hook of one-shots; idempotent.
+void RegisterOneShotCopyHook();
+
+}  // namespace presentation

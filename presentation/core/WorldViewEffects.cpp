@@ -1,0 +1,214 @@
+// The world view's effect bindings: views chosen, pooled and tinted per live
+// effect, the end feedback of an effect, orb markers and shock links.
+// Orbits, effigies, overlap marks and pings bind here once their views exist.
+#include <algorithm>
+#include <string>
+
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/tuning/Tuning.h"
+
+namespace presentation {
+
+namespace {
+
+// The marker drawn around an orb pickup: its reach across, in the orb colour.
+constexpr platform::Color OrbMarkerColour{0.65f, 1.0f, 0.75f, 1.0f};
+constexpr float ReticleDiameter = 0.8f;
+
+float OrbMarkerScale() { return sim::ToSingle(sim::Tuning::OrbPickupRadius * 2) / ReticleDiameter; }
+
+}  // namespace
+
+float WorldView::OwnerAlpha(const sim::EffectState* state) const {
+  return state == nullptr ? 1.0f : PlayerAlpha(state->OwnerId);
+}
+
+EffectView* WorldView::EffectViewOf(int id) const {
+  const auto found = _effectViews.find(id);
+  return found == _effectViews.end() ? nullptr : found->second.Get();
+}
+
+void WorldView::ShowEffect(const game::GameLoop& loop, int id, bool seed,
+                           const sim::EffectState* confirmed) {
+  if (_effectViews.contains(id)) return;
+  const sim::EffectState* state = confirmed != nullptr ? confirmed : loop.FindEffect(id);
+  if (state == nullptr) return;
+  const sim::SimWorld& world = loop.World();
+  if (state->EffigyPulse) return;
+  if (EffectLook::IsFireDance(state) || EffectLook::IsIcebreak(state)) {
+    // Drawn by the ultimate facet looks once they exist; once per id.
+    if (std::find(_waveViews.begin(), _waveViews.end(), id) == _waveViews.end())
+      _waveViews.push_back(id);
+    (void)seed;
+    return;
+  }
+  // A stormline's strikes are drawn from their own events.
+  if (EffectLook::IsStormline(state)) return;
+  const EffectLibrary& library = *_setup.Effects;
+  const std::string& name = library.For(*state, &world);
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return;
+  // Meteors and storm orbs come from their pools only once their templates
+  // carry the meteor fall and storm orb companions that reset them for the
+  // next effect; until then they take new copies like any other effect.
+  EffectView* view = nullptr;
+  if (EffectLook::ReuseFor(state) == EffectLook::ReuseFamily::Field)
+    view = _fieldViews.Take(name);
+  else if (EffectLook::IsDischarge(&world, state))
+    view = _dischargeViews.Take(name);
+  if (view == nullptr) {
+    platform::GameObject* object = platform::Assets::Instantiate(name, &Transform());
+    if (object == nullptr) return;
+    view = object->GetComponent<EffectView>();
+    if (view == nullptr) view = &object->AddComponent<EffectView>();
+  }
+  view->BindLocal(_setup.Runner);
+  view->BindGround(&library);
+  view->Show(&loop, *state, OwnerAlpha(state));
+  _effectViews[id] = view;
+  _overlapMarksTick = -1;
+}
+
+void WorldView::EndEffect(const game::GameLoop& loop, int id) {
+  std::erase(_waveViews, id);
+  EffectView* view = nullptr;
+  if (const auto found = _effectViews.find(id); found != _effectViews.end()) {
+    view = found->second.Get();
+    _effectViews.erase(found);
+    if (view != nullptr) {
+      view->End();
+      _overlapMarksTick = -1;
+    }
+  }
+  ShowEffectEndFeedback(loop, id, loop.FindEffect(id), view, nullptr, 0.0f);
+}
+
+void WorldView::ShowEffectEndFeedback(const game::GameLoop& loop, int id,
+                                      const sim::EffectState* state, EffectView* view,
+                                      platform::Transform* parent, float elapsed) {
+  const float alpha = OwnerAlpha(state);
+  const sim::SimWorld& world = loop.World();
+  const bool empowered =
+      EffectMoments::Impact(_setup.Effects.get(), state, &world, view, alpha, parent);
+  if (state == nullptr) return;
+  // Ground marks are placed once their emitter exists.
+  (void)EffectMoments::EndMark(*state, alpha, elapsed);
+  const bool hit = std::find(_hitThisFrame.begin(), _hitThisFrame.end(), id) != _hitThisFrame.end();
+  const FeedbackRules::ShakeTier tier =
+      FeedbackRules::PlayerAttackTier(EffectLook::ImpactTier(state, empowered, &world),
+                                      EffectLook::ShakesOnlyOnAHit(state->Source), hit);
+  if (tier == FeedbackRules::ShakeTier::None) return;
+  const std::string label = "attack:" + std::string(sim::NameOf(state->Source));
+  ShakeAt(state->Position, tier, label.c_str());
+}
+
+void WorldView::SeedEffects(const game::GameLoop& loop) {
+  for (const auto& effect : loop.World().Effects)
+    if (effect != nullptr && !effect->Dead) ShowEffect(loop, effect->Id, true);
+}
+
+void WorldView::DiscardEffectViews() {
+  for (auto& [id, ref] : _effectViews)
+    if (EffectView* view = ref.Get()) {
+      if (view->Pooled()) continue;
+      platform::Destroy(view->GameObject());
+    }
+  _effectViews.clear();
+  _waveViews.clear();
+  _fieldViews.Clear();
+  _orbViews.Clear();
+  _meteorViews.Clear();
+  _dischargeViews.Clear();
+  ClearOrbMarkers();
+  ClearShockLinks();
+  _overlapMarksTick = -1;
+}
+
+platform::GameObject* WorldView::Marker(platform::Color colour, float scale) {
+  const std::string& reticle = _setup.Effects->Reticle;
+  if (reticle.empty() || !platform::Assets::Detail::HasTemplate(reticle)) return nullptr;
+  platform::GameObject* marker = platform::Assets::Instantiate(reticle, &Transform());
+  if (marker == nullptr) return nullptr;
+  marker->Transform().SetLocalScale(platform::Vector3(scale));
+  platform::PropertyBlock block;
+  block.SetColor("_Color", colour);
+  std::vector<platform::Transform*> pending{&marker->Transform()};
+  while (!pending.empty()) {
+    platform::Transform* at = pending.back();
+    pending.pop_back();
+    for (platform::Renderer* renderer : at->GameObject().GetComponents<platform::Renderer>())
+      renderer->SetPropertyBlock(block);
+    for (int i = 0; i < at->ChildCount(); ++i) pending.push_back(&at->Child(i));
+  }
+  return marker;
+}
+
+void WorldView::ShowOrbMarker(int id, sim::Vec2 position) {
+  if (_setup.Effects->Reticle.empty()) return;
+  if (std::find(_endedOrbIds.begin(), _endedOrbIds.end(), id) != _endedOrbIds.end()) return;
+  if (const auto found = _orbs.find(id); found != _orbs.end() && found->second.Get() != nullptr)
+    return;
+  platform::GameObject* marker = Marker(OrbMarkerColour, OrbMarkerScale());
+  if (marker == nullptr) return;
+  marker->Transform().SetPosition(game::SimSpace::ToWorld(position, 0.04f));
+  _orbs[id] = marker;
+}
+
+void WorldView::EndOrbMarker(int id) {
+  const auto found = _orbs.find(id);
+  if (found == _orbs.end()) return;
+  if (platform::GameObject* marker = found->second.Get()) platform::Destroy(*marker);
+  _orbs.erase(found);
+}
+
+void WorldView::ClearOrbMarkers() {
+  for (auto& [id, ref] : _orbs)
+    if (platform::GameObject* marker = ref.Get()) platform::Destroy(*marker);
+  _orbs.clear();
+  _endedOrbIds.clear();
+}
+
+void WorldView::ShowShockSpread(std::optional<platform::Vector3> source,
+                                std::optional<platform::Vector3> target, int sourceId, int targetId,
+                                float alpha) {
+  if (alpha <= 0.0f) return;
+  const ArcHopView::LinkKey key{sourceId, targetId};
+  if (source && target)
+    if (const auto found = _shockLinks.find(key); found != _shockLinks.end())
+      if (ArcHopView* link = found->second.Get()) {
+        link->RefreshShockLink(*source, *target, alpha);
+        return;
+      }
+  if (_denseShockSpread) {
+    if (std::find(_shockTargetsThisFrame.begin(), _shockTargetsThisFrame.end(), targetId) !=
+        _shockTargetsThisFrame.end())
+      return;
+    _shockTargetsThisFrame.push_back(targetId);
+  }
+  if (ArcHopView* arc = EffectMoments::ShockSpread(_setup.Effects.get(), source, target,
+                                                   !_denseShockSpread, alpha))
+    arc->TrackShockLink(_shockLinks, key);
+}
+
+void WorldView::ClearShockLinks() {
+  std::vector<ArcHopView*> live;
+  for (auto& [key, ref] : _shockLinks)
+    if (ArcHopView* arc = ref.Get()) live.push_back(arc);
+  _shockLinks.clear();
+  for (ArcHopView* arc : live) arc->EndShockLink();
+}
+
+}  // namespace presentation

@@ -1,0 +1,152 @@
+#pragma once
+// The rulebook that turns the world's record of a spell effect into
+// presentation decisions: which look it shows, which pool family its view
+// may be reused in, whether it leaves lasting ground, how hard it shakes the
+// camera, how heavy a cast feels, and the small questions views ask. Pure
+// functions of the record, the world and the players' sheets; a missing
+// world makes every rule that needs it false.
+#include <cstdint>
+
+#include "presentation/core/FeedbackRules.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/FacetId.h"
+
+namespace sim {
+class RunPlayer;
+class SimWorld;
+class StatSheet;
+struct EffectState;
+struct EffigyState;
+struct PlayerState;
+struct SimEvent;
+}  // namespace sim
+
+namespace presentation::EffectLook {
+
+enum class ElementView : std::int32_t {
+  None = 0,
+  Projectile = 1,
+  Line = 2,
+  Round = 3,
+  Burst = 4,
+  Meteor = 5,
+  Empowered = 6,
+  Piercing = 7,
+  Heavy = 8,
+  Shattering = 9,
+  Orb = 10,
+  SlowOrb = 11,
+  UnstableOrb = 12,
+  Lance = 13,
+  Focused = 14,
+  Forked = 15,
+  Beam = 16,
+  Blast = 17,
+  Combustion = 18,
+  Thunderclap = 19,
+  Cinder = 20,
+  Boulder = 21,
+  Detonation = 22,
+};
+
+enum class ReuseFamily : std::int32_t { None = 0, Field = 1, Orb = 2, Meteor = 3 };
+
+inline constexpr float DischargeChargeSeconds = 0.5f;
+inline constexpr float DischargeFlashSeconds = 0.16f;
+// A Frost Nova's crack is this many times its radius across.
+inline constexpr float FrostCrackDiameter = 2.2f;
+
+using FeedbackRules::ShakeTier;
+
+// Looks.
+ElementView Elemental(const sim::EffectState& effect, const sim::SimWorld* world);
+bool Empowered(const sim::SimWorld* world, const sim::EffectState& effect);
+bool Empowered(const sim::StatSheet& sheet, const sim::EffectState& effect);
+ElementView BoltRule(const sim::SimWorld* world, const sim::EffectState& effect);
+ElementView BoltRule(const sim::StatSheet& sheet, const sim::EffectState& effect);
+int PierceChange(const sim::EffectState& effect);
+bool LaidAsLine(sim::AbilityId ability);
+ElementView Orb(const sim::EffectState& effect);
+bool ChargedLance(const sim::EffectState* effect);
+bool LostItsPush(const sim::EffectState* effect);
+bool IsBlast(sim::AbilityId ability) noexcept;
+
+// Reuse and lasting ground.
+ReuseFamily ReuseFor(const sim::EffectState* effect) noexcept;
+bool ReusableField(const sim::EffectState* effect) noexcept;
+bool PersistentGround(const sim::EffectState* effect) noexcept;
+bool BodyCarriesArea(const sim::EffectState* effect) noexcept;
+bool GroundAlone(const sim::EffectState* effect) noexcept;
+bool StormGroundExtras(const sim::EffectState* effect) noexcept;
+bool JoinsTrail(const sim::EffectState* effect) noexcept;
+
+// Lightning orb strikes.
+bool IsDischarge(const sim::SimWorld* world, const sim::EffectState* effect);
+bool IsDetonation(const sim::SimWorld* world, const sim::EffectState* effect);
+float OrbAreaScale(const sim::SimWorld& world, const sim::EffectState& burst);
+int DischargeIntervalTicks();
+bool DischargePhase(const sim::SimWorld* world, const sim::EffectState* orb, float tick,
+                    float& phase, int& interval, float& age);
+float DischargeCharge01(const sim::SimWorld* world, const sim::EffectState* orb, float tick);
+float DischargeFlash01(const sim::SimWorld* world, const sim::EffectState* orb, float tick);
+int NextDischargeTick(const sim::EffectState& orb, int tick);
+
+// Shake and weight.
+ShakeTier ImpactTier(const sim::EffectState* effect, bool empowered, const sim::SimWorld* world);
+ShakeTier TickTier(sim::AbilityId ability) noexcept;
+bool ShakesOnlyOnAHit(sim::AbilityId ability) noexcept;
+presentation::CastWeight CastWeight(sim::AbilityId ability) noexcept;
+
+// Ramping areas.
+bool DeepensCold(const sim::EffectState* effect) noexcept;
+bool EscalatesBurn(const sim::EffectState* effect) noexcept;
+float DeepeningColdRamp01(const sim::EffectState* effect, int tick);
+float DeepeningColdRamp01(const sim::EffectState* effect, float renderTick);
+float Surge01(const sim::EffectState* effect, float renderTick);
+bool BreathesOn(const sim::EffectState* effect, int hitTick, int every);
+
+// Meteors.
+bool RollsBoulder(const sim::SimWorld* world, const sim::EffectState* meteor, sim::Vec2& direction);
+bool ShowsPolarity(const sim::SimWorld* world, const sim::EffectState* meteor);
+float PolarityRadius(const sim::SimWorld& world, const sim::EffectState& meteor);
+bool MeteorFragment(const sim::EffectState* effect) noexcept;
+bool IsFirestormMeteor(const sim::EffectState* effect) noexcept;
+bool FallingRock(sim::AbilityId ability) noexcept;
+bool GlowMarker(sim::AbilityId ability) noexcept;
+
+// Facets, rules and ultimates.
+bool HoldsFacet(const sim::SimWorld* world, int playerId, sim::FacetId facet);
+bool FlashFreezes(const sim::SimWorld* world, const sim::EffectState* field);
+bool Entombs(const sim::SimWorld* world, const sim::EffigyState* effigy, sim::EndReason reason);
+bool Backdrafts(const sim::SimWorld* world, const sim::EffectState* wall);
+bool Bastion(const sim::SimWorld* world, const sim::EffectState* field);
+bool PyroblastPrimed(const sim::RunPlayer* member);
+bool HandsOffToLance(const sim::SimWorld* world, const sim::EffectState* beam);
+bool IsIcebreak(const sim::EffectState* effect) noexcept;
+bool IsStormline(const sim::EffectState* effect) noexcept;
+bool IsFireDance(const sim::EffectState* effect) noexcept;
+bool IsGlacialDraw(const sim::EffectState* effect, const sim::SimWorld* world);
+bool IsLightningRod(const sim::EffectState* effect, const sim::SimWorld* world);
+bool IsHeatShockStun(const sim::SimEvent& e) noexcept;
+float Reach(const sim::SimWorld& world, const sim::PlayerState& player);
+float SplashRing(const sim::EffectState* effect);
+bool GathersStorm(sim::AbilityId ability) noexcept;
+bool StrikesOverTime(sim::AbilityId ability) noexcept;
+bool ChainsOnHit(sim::AbilityId ability) noexcept;
+bool CompactBolt(const sim::EffectState* effect) noexcept;
+bool EffigyPulse(const sim::EffectState* effect) noexcept;
+bool FillsBlast(const sim::EffectState* effect) noexcept;
+bool Detonates(const sim::EffectState* effect) noexcept;
+bool EchoesNova(const sim::EffectState* effect);
+bool BreaksApart(const sim::EffectState* effect) noexcept;
+bool SharesSkyFlash(const sim::EffectState* effect) noexcept;
+bool StrikesFromSky(const sim::EffectState* effect) noexcept;
+bool GrowsFromSpawn(const sim::EffectState* effect) noexcept;
+
+// The ground mark an ended effect leaves: a Frost Nova burst a frost crack
+// 2.2 times its radius across; every other effect none (Char, size 0).
+bool GroundMark(const sim::EffectState& effect, GroundMarkKind& kind, float& size);
+
+}  // namespace presentation::EffectLook

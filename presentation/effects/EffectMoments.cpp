@@ -1,0 +1,163 @@
+#include "presentation/effects/EffectMoments.h"
+
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/OneShotEffect.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectView.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/EffigyState.h"
+#include "sim/core/records/HazardState.h"
+
+namespace presentation::EffectMoments {
+
+using EffectLook::ElementView;
+
+namespace {
+
+// The held shield of an enemy without affinity, until enemy looks own it.
+constexpr platform::Color ShieldColour{0.62f, 0.62f, 0.56f, 0.9f};
+
+}  // namespace
+
+platform::Color WithAlpha(platform::Color colour, float alpha) noexcept {
+  colour.a *= alpha;
+  return colour;
+}
+
+platform::Color ImpactColour(const sim::EffectState& state) noexcept {
+  if (state.EndReason == sim::EndReason::Blocked) return ShieldColour;
+  return ElementPalette::For(state.Element, state.Reacted);
+}
+
+OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
+                           platform::Transform* parent) {
+  if (name.empty() || !platform::Assets::Detail::HasTemplate(name)) return nullptr;
+  platform::GameObject* object = platform::Assets::Instantiate(name, parent);
+  if (object == nullptr) return nullptr;
+  object->Transform().SetPosition(at);
+  object->Transform().SetRotation(platform::IdentityRotation);
+  OneShotEffect* effect = object->GetComponent<OneShotEffect>();
+  if (effect == nullptr) effect = &object->AddComponent<OneShotEffect>();
+  return effect;
+}
+
+ElementView ImpactLook(const sim::EffectState& state, const sim::SimWorld* world,
+                       const EffectView* shown) {
+  return shown != nullptr ? shown->Look() : EffectLook::Elemental(state, world);
+}
+
+void FreezeBurst(const EffectLibrary* library, sim::Vec2 at, float radius, float alpha,
+                 platform::Transform* parent) {
+  if (library == nullptr || library->FreezeBurst.empty() || radius <= 0.0f) return;
+  OneShotEffect* burst =
+      PlayOneShot(library->FreezeBurst, game::SimSpace::ToWorld(at, 0.04f), parent);
+  if (burst == nullptr) return;
+  burst->SizeToSplash(radius);
+  burst->Fade(alpha);
+}
+
+bool Impact(const EffectLibrary* library, const sim::EffectState* state, const sim::SimWorld* world,
+            const EffectView* shown, float alpha, platform::Transform* parent) {
+  if (state == nullptr) return false;
+  if (EffectLook::FlashFreezes(world, state))
+    FreezeBurst(library, state->Position, sim::ToSingle(state->Radius), alpha, parent);
+  const bool cinder =
+      state->Source == sim::AbilityId::CinderOrbit && state->Body == sim::Body::Projectile &&
+      (state->EndReason == sim::EndReason::Expired || state->EndReason == sim::EndReason::Wall ||
+       state->EndReason == sim::EndReason::Spent);
+  if (!FeedbackRules::LeavesImpact(state) && !cinder) return false;
+  const ElementView look = ImpactLook(*state, world, shown);
+  if (library != nullptr) {
+    bool tint = false;
+    const std::string& name = library->ImpactFor(state, look, tint);
+    const platform::Vector3 at = game::SimSpace::ToWorld(state->Position, 1.0f);
+    const float splash = sim::ToSingle(state->SplashRadius);
+    if (OneShotEffect* impact = PlayOneShot(name, at, parent)) {
+      impact->SizeToSplash(splash);
+      if (tint) impact->Tint(ImpactColour(*state));
+      impact->Fade(alpha);
+      if (state->FiringLine && state->Element != sim::Element::Fire)
+        if (OneShotEffect* fire =
+                PlayOneShot(library->ElementImpactFor(sim::Element::Fire, ElementView::Projectile),
+                            at, parent)) {
+          fire->SizeToSplash(splash);
+          fire->Fade(alpha);
+        }
+    }
+  }
+  return look == ElementView::Empowered;
+}
+
+void PassThrough(const EffectLibrary* library, const sim::EffectState* source,
+                 const sim::SimWorld* world, const EffectView* shown, platform::Vector3 at,
+                 float alpha) {
+  if (library == nullptr || source == nullptr) return;
+  bool tint = false;
+  const std::string& name = library->ImpactFor(source, ImpactLook(*source, world, shown), tint);
+  OneShotEffect* impact = PlayOneShot(name, at, nullptr);
+  if (impact == nullptr) return;
+  impact->Transform().SetLocalScale(platform::Vector3(FeedbackRules::PassThroughScale));
+  if (tint) impact->Tint(ImpactColour(*source));
+  impact->Fade(alpha);
+}
+
+std::optional<MarkPlacement> EndMark(const sim::EffectState& state, float alpha, float elapsed) {
+  const bool fired = state.Body == sim::Body::Burst && state.EndReason == sim::EndReason::Fired;
+  const bool struck =
+      FeedbackRules::LeavesImpact(&state) && state.EndReason != sim::EndReason::Blocked;
+  if (!fired && !struck) return std::nullopt;
+  MarkPlacement mark;
+  if (!EffectLook::GroundMark(state, mark.Kind, mark.Size)) return std::nullopt;
+  mark.Life = FeedbackRules::GroundMarkSeconds - elapsed;
+  if (mark.Life <= 0.0f) return std::nullopt;
+  mark.Point = game::SimSpace::ToWorld(state.Position, 0.0f);
+  mark.Alpha = alpha;
+  return mark;
+}
+
+ArcHopView* ArcStruck(const EffectLibrary* library, platform::Vector3 from,
+                      std::optional<platform::Vector3> to, sim::Vec2 at, sim::Element element,
+                      float alpha) {
+  if (library == nullptr) return nullptr;
+  const platform::Vector3 end = to.value_or(game::SimSpace::ToWorld(at, 0.88f));
+  return ArcHopView::Play(library->ArcMaterial(), library->ArcHalo(), from, end,
+                          WithAlpha(ElementPalette::For(element), alpha));
+}
+
+ArcHopView* ShockSpread(const EffectLibrary* library, std::optional<platform::Vector3> source,
+                        std::optional<platform::Vector3> target, bool halo, float alpha) {
+  if (library == nullptr || alpha <= 0.0f || !source || !target) return nullptr;
+  return ArcHopView::Thin(library->ArcMaterial(), halo ? library->ArcHalo() : nullptr, *source,
+                          *target, WithAlpha(ElementPalette::Storm, alpha));
+}
+
+ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 source,
+                              platform::Vector3 target) {
+  if (library == nullptr) return nullptr;
+  return ArcHopView::Thin(library->ArcMaterial(), library->ArcHalo(), source, target,
+                          ElementPalette::Storm);
+}
+
+bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e) {
+  if (e.Type != sim::SimEventType::Reaction) return false;
+  for (const auto& hazard : world.Hazards)
+    if (hazard != nullptr && hazard->Id == e.Subject) return true;
+  return false;
+}
+
+bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
+                 const sim::EffigyState* effigy, float alpha, platform::Transform* parent) {
+  if (!EffectLook::Entombs(world, effigy, static_cast<sim::EndReason>(e.Other))) return false;
+  FreezeBurst(library, e.Position, sim::ToSingle(effigy->ShatterRadius), alpha, parent);
+  return true;
+}
+
+}  // namespace presentation::EffectMoments

@@ -1,0 +1,85 @@
+#pragma once
+// The short, fire-and-forget visuals of effect events: the impact where a
+// spell ends, the smaller one where a piercing shot passes through, the
+// frost crack of a Frost Nova, the freeze burst of a flash-freezing field or
+// an entombing effigy, and the electric arcs of chain lightning and shock
+// spreads. Every moment does nothing when the catalogue or its slot is
+// empty. One-shots release themselves; arcs are pooled.
+#include <optional>
+
+#include "platform/core/MathTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/PulseTimeline.h"
+#include "presentation/effects/EffectLook.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/Vec2.h"
+
+namespace platform {
+class Transform;
+}
+namespace sim {
+class SimWorld;
+struct EffectState;
+struct EffigyState;
+struct SimEvent;
+}  // namespace sim
+
+namespace presentation {
+
+struct EffectLibrary;
+class ArcHopView;
+class EffectView;
+class OneShotEffect;
+
+namespace EffectMoments {
+
+// The ring of a discharge strike: arrives, fades from, gone.
+inline const ParticleSizes::PulseTimeline DischargePulse{0.15f, 0.21f, 0.42f};
+
+// A ground mark an ended effect asks for: where, what, how big and for how long.
+struct MarkPlacement {
+  platform::Vector3 Point{0.0f};
+  GroundMarkKind Kind = GroundMarkKind::Char;
+  float Size = 0.0f;
+  float Alpha = 1.0f;
+  float Life = 0.0f;
+};
+
+platform::Color WithAlpha(platform::Color colour, float alpha) noexcept;
+// The shield colour of a blocked effect, else its reaction's or element's.
+platform::Color ImpactColour(const sim::EffectState& state) noexcept;
+
+// The end impact; true when its look is Empowered.
+bool Impact(const EffectLibrary* library, const sim::EffectState* state, const sim::SimWorld* world,
+            const EffectView* shown, float alpha, platform::Transform* parent);
+void FreezeBurst(const EffectLibrary* library, sim::Vec2 at, float radius, float alpha,
+                 platform::Transform* parent);
+EffectLook::ElementView ImpactLook(const sim::EffectState& state, const sim::SimWorld* world,
+                                   const EffectView* shown);
+void PassThrough(const EffectLibrary* library, const sim::EffectState* source,
+                 const sim::SimWorld* world, const EffectView* shown, platform::Vector3 at,
+                 float alpha);
+// The ground mark of an end shown `elapsed` seconds late, if it leaves one.
+std::optional<MarkPlacement> EndMark(const sim::EffectState& state, float alpha, float elapsed);
+// Chain lightning hopped between two chest points (or to a point at 0.88 m).
+ArcHopView* ArcStruck(const EffectLibrary* library, platform::Vector3 from,
+                      std::optional<platform::Vector3> to, sim::Vec2 at, sim::Element element,
+                      float alpha);
+// A shock spreading between two bodies: a thin storm arc, answered so the
+// world view can keep it as a link. None with alpha 0 or a missing end.
+ArcHopView* ShockSpread(const EffectLibrary* library, std::optional<platform::Vector3> source,
+                        std::optional<platform::Vector3> target, bool halo, float alpha);
+ArcHopView* PlayerShockSpread(const EffectLibrary* library, platform::Vector3 source,
+                              platform::Vector3 target);
+bool IsHazardPair(const sim::SimWorld& world, const sim::SimEvent& e);
+bool EffigyEnded(const EffectLibrary* library, const sim::SimWorld* world, const sim::SimEvent& e,
+                 const sim::EffigyState* effigy, float alpha, platform::Transform* parent);
+
+// A one-shot of the catalogue at a world point, or none without one.
+OneShotEffect* PlayOneShot(const std::string& name, platform::Vector3 at,
+                           platform::Transform* parent);
+
+}  // namespace EffectMoments
+
+}  // namespace presentation

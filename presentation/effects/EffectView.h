@@ -1,0 +1,218 @@
+#pragma once
+// The view of one live spell effect, on every effect template: it binds to
+// an effect id when the world view shows it, follows the live record each
+// frame (shape, placement, facing, tint by element, reaction and owner
+// alpha), ends once, lingers, and is then destroyed or, when pooled,
+// switched off until the pool restores it for another effect. It reads the
+// world and never writes it.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/PulseTimeline.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/EffectLook.h"
+#include "sim/core/Shapes.h"
+#include "sim/core/Vec2.h"
+#include "sim/core/records/EffectState.h"
+
+namespace game {
+class GameLoop;
+class SimRunner;
+}  // namespace game
+
+namespace presentation {
+
+struct EffectLibrary;
+
+class EffectView final : public platform::Component {
+ public:
+  // After the world view, which shows and ends views while it dispatches.
+  static constexpr int ExecutionOrder = 20;
+
+  static constexpr float ProjectileHeight = 1.0f;
+  static constexpr float BeamHeight = 1.1f;
+  static constexpr float GroundHeight = 0.04f;
+  static constexpr float DefaultRing = 0.12f;
+  static constexpr float DefaultFill = 0.25f;
+  static constexpr float EdgeOnlyRing = 0.22f;
+  static constexpr float OverlapSoftPadMargin = 0.1f;
+  static constexpr float GlowBodyOpacity = 0.4f;
+
+  using Systems = std::vector<platform::Ref<platform::ParticleSystem>>;
+
+  // What the template authors; every part is optional.
+  struct Authored {
+    Systems Tinted;
+    Systems AreaEmitters;
+    float AreaEmissionRate = 4.0f;
+    std::vector<float> AreaRates;
+    bool ElementLook = false;
+    bool EdgeOnly = false;
+    float FadeInSeconds = 0.0f;
+    platform::Color EdgeColourOverride{0.0f};
+    float EdgeWidthOverride = 0.0f;
+    float AuthoredRadius = 1.0f;
+    Systems RadiusSized;
+    Systems RadiusRings;
+    std::vector<platform::Ref<platform::Renderer>> HideOnEnd;
+    Systems SteamRig;
+    Systems PlasmaRig;
+    Systems BlizzardRig;
+    Systems VelmoraRig;
+    platform::Ref<platform::ParticleSystem> Explosion;
+    platform::Ref<platform::Light> Light;
+    float LightIntensity = 3.0f;
+    platform::Ref<platform::Renderer> Footprint;
+    platform::Ref<platform::LineRenderer> Beam;
+    float LingerSeconds = 1.5f;
+  };
+
+  EffectView();
+  explicit EffectView(Authored authored);
+  ~EffectView() override;
+  const Authored& Authoring() const noexcept { return _authored; }
+  void SetAuthoring(Authored authored) { _authored = std::move(authored); }
+
+  void BindLocal(game::SimRunner* runner) noexcept { _local = runner; }
+  void BindGround(const EffectLibrary* library) noexcept { _groundLibrary = library; }
+  void Show(const game::GameLoop* loop, const sim::EffectState& state, float ownerAlpha);
+  void End() { End(false); }
+  void EndFromConfirmedState(const sim::EffectState& state);
+  // A guest's burst ended from its confirmed state; the caller then draws
+  // its impact by age.
+  void StartConfirmedBurstImpact(const sim::EffectState& state);
+  void DrawConfirmedBurstImpact(float age);
+  void DiscardConfirmedBurst();
+
+  // The reuse protocol of the effect view pool.
+  void EnableReuse();
+  void PrepareDischarge();
+  // Throws InvalidOperationError unless ReuseReady.
+  void RestoreForReuse();
+  bool ReuseReady() const noexcept { return _reuseReady; }
+  bool Pooled() const noexcept { return _reusable; }
+
+  const sim::EffectState* State() const noexcept { return _state.get(); }
+  bool Ended() const noexcept { return _ended; }
+  float OwnerAlpha() const noexcept { return _ownerAlpha; }
+  EffectLook::ElementView Look() const noexcept { return _look; }
+  const game::GameLoop* Loop() const noexcept { return _loop; }
+  int ActorId() const noexcept { return _actorId; }
+  float LingerSeconds() const noexcept { return _authored.LingerSeconds; }
+  // When the pooled view is recycled (-1: not due).
+  float ReturnAt() const noexcept { return _returnAt; }
+  std::optional<platform::Vector3> ReactionPoint() const noexcept { return _reactionPoint; }
+  void SetReactionPoint(platform::Vector3 point);
+  // Reaction rigs of an effect template on a hostile body.
+  void ShowReacted(sim::Element element, sim::ReactedState reacted, platform::Transform& root);
+  // The colour the footprint is drawn in, owner alpha applied.
+  platform::Color FootprintColour() const noexcept { return _footprintColour; }
+
+  // Overlap-region inputs.
+  void SetOverlapThird(const sim::Capsule& capsule);
+  void SetOverlapHollow(float radius);
+  void SetOverlapRimInset(platform::Vector2 inset);
+  void SetOverlapBox(platform::Vector4 box);
+  void SetOverlapCut(std::optional<sim::Capsule> capsule);
+  void SetOverlapOpacity(float alpha);
+
+  // The step after every frame's updates (recycling, following, drawing).
+  void DrawFrame();
+
+  static sim::Vec2 FootprintSize(const sim::EffectState& effect);
+  static float FootprintYaw(sim::Vec2 lineHalf);
+  static int BurstFallTicks(const sim::EffectState& burst);
+  static float BurstProgress(const sim::EffectState& burst, float renderTick);
+  static float BurstProgress(const sim::EffectState& burst, int tick, float fraction) {
+    return BurstProgress(burst, static_cast<float>(tick) + fraction);
+  }
+
+ protected:
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  struct Snapshot;
+
+  const sim::SimWorld* World() const;
+  void RememberAuthored();
+  void Shape();
+  void SizeByRadius();
+  void Tint();
+  void DimUntinted();
+  void Place();
+  void Retime(const ParticleSizes::PulseTimeline* pulse);
+  void SwitchRig(const Systems& rig, bool on);
+  void WriteFootprint();
+  void WriteOverlap();
+  void Recycle();
+  void StopParticles(bool cut);
+  void End(bool confirmedBurst);
+  float Now() const;
+
+  Authored _authored;
+  // Binding.
+  const game::GameLoop* _loop = nullptr;
+  std::shared_ptr<const sim::EffectState> _state;
+  int _actorId = 0;
+  game::SimRunner* _local = nullptr;
+  const EffectLibrary* _groundLibrary = nullptr;
+  EffectLook::ElementView _look = EffectLook::ElementView::None;
+  float _ownerAlpha = 1.0f;
+  platform::PropertyBlock _block;
+  // Timing.
+  float _shownAt = 0.0f;
+  bool _ended = false;
+  bool _fadedInDone = true;
+  float _returnAt = -1.0f;
+  float _destroyAt = -1.0f;
+  float _confirmedBurstAge = -1.0f;
+  bool _confirmedBurstImpact = false;
+  // Reuse.
+  bool _reusable = false;
+  bool _reuseReady = false;
+  std::unique_ptr<Snapshot> _snapshot;
+  std::optional<platform::Vector3> _reactionPoint;
+  // Shape and tint memory.
+  float _shapedRadius = 0.0f;
+  bool _shapedOnce = false;
+  sim::Vec2 _shapedLineHalf{};
+  sim::SimScalar _shapedLength{};
+  bool _moving = false;
+  TickTurn _facing;
+  bool _authoredRead = false;
+  platform::Color _authoredLightColour{1.0f};
+  float _authoredLightRange = 0.0f;
+  std::vector<platform::MinMaxGradient> _authoredTinted;
+  std::vector<platform::MinMaxCurve> _authoredSizes;
+  std::vector<float> _authoredRingRadii;
+  std::vector<float> _authoredRingCounts;
+  std::vector<platform::MinMaxCurve> _authoredLifetimes;
+  std::vector<platform::SizeOverLifetimeModule> _authoredSizeCurves;
+  std::vector<platform::ColorOverLifetimeModule> _authoredColourCurves;
+  bool _retimed = false;
+  platform::Color _footprintColour{0.0f};
+  sim::ReactedState _shownReaction = sim::ReactedState::None;
+  float _shownProgress = -1.0f;
+  // Overlap-region inputs.
+  std::optional<sim::Capsule> _overlapThird;
+  std::optional<sim::Capsule> _overlapCut;
+  float _overlapHollow = 0.0f;
+  platform::Vector2 _overlapRimInset{0.0f};
+  platform::Vector4 _overlapBox{0.0f};
+  bool _overlapWritten = false;
+};
+
+// Registers the copy hook of effect views; idempotent.
+void RegisterEffectViewCopyHook();
+
+}  // namespace presentation

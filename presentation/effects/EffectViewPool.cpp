@@ -1,0 +1,82 @@
+#include "presentation/effects/EffectViewPool.h"
+
+#include <algorithm>
+
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+
+namespace presentation {
+
+EffectViewPool::EffectViewPool(int totalCapacity, platform::Transform* parent)
+    : _totalCapacity(totalCapacity), _parent(parent) {
+  _views.reserve(Capacity);
+}
+
+EffectView* EffectViewPool::Copy(const std::string& templateName) {
+  if (templateName.empty()) return nullptr;
+  platform::GameObject* object = platform::Assets::Instantiate(templateName, _parent);
+  if (object == nullptr) return nullptr;
+  EffectView* view = object->GetComponent<EffectView>();
+  if (view == nullptr) view = &object->AddComponent<EffectView>();
+  return view;
+}
+
+EffectView* EffectViewPool::Take(const std::string& templateName) {
+  int busy = 0;
+  for (std::size_t i = _views.size(); i-- > 0;) {
+    EffectView* view = _views[i].second.Get();
+    if (view == nullptr) {
+      _views.erase(_views.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (_views[i].first != templateName) continue;
+    if (view->ReuseReady()) {
+      view->RestoreForReuse();
+      ++_reused;
+      return view;
+    }
+    ++busy;
+  }
+  EffectView* view = Copy(templateName);
+  if (view == nullptr) return nullptr;
+  if (busy >= Capacity || Count() >= _totalCapacity) {
+    ++_overflow;
+    return view;
+  }
+  view->EnableReuse();
+  _views.emplace_back(templateName, view);
+  ++_created;
+  return view;
+}
+
+void EffectViewPool::PrepareDischarge(const std::string& templateName, int count) {
+  if (templateName.empty()) return;
+  const int target = std::min({_totalCapacity, count, Capacity});
+  if (Count() >= target) return;
+  while (Count() < target) {
+    EffectView* view = Copy(templateName);
+    if (view == nullptr) return;
+    view->EnableReuse();
+    view->PrepareDischarge();
+    _views.emplace_back(templateName, view);
+    ++_created;
+  }
+}
+
+void EffectViewPool::Clear() {
+  for (const auto& [name, ref] : _views)
+    if (EffectView* view = ref.Get()) {
+      view->GameObject().SetActive(false);
+      platform::Destroy(view->GameObject());
+    }
+  _views.clear();
+}
+
+int EffectViewPool::ReadyCount() const noexcept {
+  int ready = 0;
+  for (const auto& [name, ref] : _views)
+    if (const EffectView* view = ref.Get(); view != nullptr && view->ReuseReady()) ++ready;
+  return ready;
+}
+
+}  // namespace presentation

@@ -1,0 +1,54 @@
+#pragma once
+// A pool of effect views by template: a view that has finished its effect
+// waits here, switched off, until the next effect of the same template
+// takes it. At most 8 busy views of one template are pooled and at most
+// the total capacity of pairs held; past that a take answers an ordinary
+// copy that is destroyed when its effect ends. A take never fails.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "presentation/effects/EffectView.h"
+
+namespace platform {
+class Transform;
+}
+
+namespace presentation {
+
+class EffectViewPool {
+ public:
+  static constexpr int Capacity = 8;
+
+  explicit EffectViewPool(int totalCapacity, platform::Transform* parent = nullptr);
+  EffectViewPool(const EffectViewPool&) = delete;
+  EffectViewPool& operator=(const EffectViewPool&) = delete;
+
+  // Where new views are made.
+  void SetParent(platform::Transform* parent) noexcept { _parent = parent; }
+  // A view to show the effect with; nullptr only when the template makes none.
+  EffectView* Take(const std::string& templateName);
+  void PrepareDischarge(const std::string& templateName, int count);
+  void Clear();
+
+  int Created() const noexcept { return _created; }
+  int Reused() const noexcept { return _reused; }
+  int Overflow() const noexcept { return _overflow; }
+  int Count() const noexcept { return static_cast<int>(_views.size()); }
+  int TotalCapacity() const noexcept { return _totalCapacity; }
+  // How many pooled views are switched off and ready.
+  int ReadyCount() const noexcept;
+
+ private:
+  EffectView* Copy(const std::string& templateName);
+
+  int _totalCapacity;
+  platform::Transform* _parent;
+  std::vector<std::pair<std::string, platform::Ref<EffectView>>> _views;
+  int _created = 0;
+  int _reused = 0;
+  int _overflow = 0;
+};
+
+}  // namespace presentation

@@ -1,0 +1,720 @@
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/Assets.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/shaders/EffectShaders.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/Lightning.h"
+#include "presentation/core/OneShotEffect.h"
+#include "presentation/effects/EffectView.h"
+
+namespace presentation {
+
+using platform::Color;
+using platform::GameObject;
+using platform::MinMaxCurve;
+using platform::MinMaxGradient;
+using platform::ParticleSystem;
+using platform::Transform;
+using platform::Vector3;
+using sim::Element;
+using ElementView = EffectLook::ElementView;
+
+namespace {
+
+constexpr const char* AdditiveParticles = "Effects/Particles Additive";
+constexpr const char* SoftParticles = "Effects/Particles Soft";
+constexpr const char* GroundMaterial = "Effects/Ground";
+constexpr const char* LightningName = "Effects/Lightning";
+constexpr const char* HaloName = "Effects/Lightning Halo";
+constexpr const char* FootprintTexture = "Effects/Footprint";
+
+// A soft disc with a bright rim: what the ground footprint looks like where
+// the ground-effects shader is drawn as a plain textured quad.
+std::shared_ptr<platform::Texture> FootprintDisc() {
+  constexpr int size = 128;
+  auto texture = std::make_shared<platform::Texture2D>("Effect Footprint", size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+      const float r = std::sqrt(u * u + v * v);
+      const float rim = std::exp(-std::pow((r - 0.9f) / 0.05f, 2.0f));
+      const float fill = r < 0.96f ? 0.22f * (0.6f + 0.4f * r) : 0.0f;
+      const float edge = std::clamp((1.0f - r) / 0.04f, 0.0f, 1.0f);
+      texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, std::clamp(rim + fill, 0.0f, 1.0f) * edge});
+    }
+  return texture;
+}
+
+// The look of one element: a hot core, its glow, and a darker ember.
+struct Palette {
+  Color Core;
+  Color Glow;
+  Color Ember;
+  // Sparks rise (fire), drift (frost) or dart (storm).
+  float Rise;
+  float Speed;
+  float Life;
+};
+
+Palette PaletteOf(Element element) {
+  switch (element) {
+    case Element::Fire:
+      return {{1.0f, 0.86f, 0.52f, 1.0f},
+              ElementPalette::Fire,
+              {0.85f, 0.22f, 0.04f, 0.8f},
+              1.6f,
+              1.2f,
+              0.55f};
+    case Element::Frost:
+      return {{0.88f, 0.97f, 1.0f, 1.0f},
+              ElementPalette::Frost,
+              {0.35f, 0.62f, 0.95f, 0.7f},
+              0.3f,
+              0.6f,
+              0.8f};
+    case Element::Storm:
+      return {Lightning::Core, ElementPalette::Storm, Lightning::Deep, 0.2f, 3.2f, 0.22f};
+    case Element::None:
+      break;
+  }
+  return {{1.0f, 1.0f, 1.0f, 1.0f},
+          ElementPalette::Neutral,
+          {0.6f, 0.6f, 0.65f, 0.6f},
+          0.4f,
+          1.0f,
+          0.5f};
+}
+
+std::shared_ptr<platform::Material> Blended(const char* shader, const char* name, bool additive) {
+  auto material = std::make_shared<platform::Material>(shader, name);
+  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+  material->SetFloat("_DstBlend",
+                     static_cast<float>(additive ? platform::BlendFactor::One
+                                                 : platform::BlendFactor::OneMinusSrcAlpha));
+  material->SetFloat("_ZWrite", 0.0f);
+  material->SetQueue(platform::Queues::Transparent);
+  return material;
+}
+
+void RegisterMaterials() {
+  platform::Assets::Register<platform::Material>(
+      AdditiveParticles, [] { return Blended("Velmora/Particle", "Effect Glow", true); });
+  platform::Assets::Register<platform::Material>(SoftParticles, [] {
+    auto material = Blended("Velmora/Particle", "Effect Smoke", false);
+    material->SetFloat("_Softness", 1.6f);
+    return material;
+  });
+  platform::Assets::Register<platform::Texture>(FootprintTexture, [] { return FootprintDisc(); });
+  platform::Assets::Register<platform::Material>(GroundMaterial, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Effect Ground");
+    material->SetTexture("_MainTex", platform::Assets::Find<platform::Texture>(FootprintTexture));
+    return material;
+  });
+  platform::Assets::Register<platform::Material>(LightningName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning");
+    material->SetFloat("_Intensity", 2.2f);
+    return material;
+  });
+  platform::Assets::Register<platform::Material>(HaloName, [] {
+    auto material =
+        std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning Halo");
+    material->SetFloat("_Core", 0.0f);
+    material->SetFloat("_Intensity", 0.8f);
+    return material;
+  });
+}
+
+platform::MaterialPtr Find(const char* name) {
+  return platform::Assets::Find<platform::Material>(name);
+}
+
+struct SystemSpec {
+  const char* Name = "Glow";
+  Color Colour{1.0f};
+  float Rate = 10.0f;
+  float Life = 0.5f;
+  float Speed = 0.5f;
+  float Size = 0.3f;
+  float SizeMax = 0.0f;
+  float Radius = 0.2f;
+  platform::ShapeType Shape = platform::ShapeType::Sphere;
+  bool World = false;
+  bool Loop = true;
+  int Burst = 0;
+  float Gravity = 0.0f;
+  float Rise = 0.0f;
+  bool Soft = false;
+  bool Stretched = false;
+  bool Flat = false;
+};
+
+ParticleSystem& System(Transform& parent, const SystemSpec& spec) {
+  GameObject& object = GameObject::Create(spec.Name, &parent);
+  auto& system = object.AddComponent<ParticleSystem>();
+  platform::ParticleSettings settings = system.Settings();
+  settings.Main.Duration = spec.Loop ? 1.0f : 0.6f;
+  settings.Main.Loop = spec.Loop;
+  settings.Main.PlayOnAwake = true;
+  settings.Main.StartLifetime = MinMaxCurve(spec.Life * 0.7f, spec.Life);
+  settings.Main.StartSpeed = MinMaxCurve(spec.Speed * 0.5f, spec.Speed);
+  settings.Main.StartSize =
+      spec.SizeMax > 0.0f ? MinMaxCurve(spec.Size, spec.SizeMax) : MinMaxCurve(spec.Size);
+  settings.Main.StartColor = MinMaxGradient(spec.Colour);
+  settings.Main.GravityModifier = spec.Gravity;
+  settings.Main.Space =
+      spec.World ? platform::SimulationSpace::World : platform::SimulationSpace::Local;
+  settings.Main.MaxParticles =
+      std::max(16, static_cast<int>(spec.Rate * spec.Life * 2.0f) + spec.Burst);
+  settings.Emission.RateOverTime = MinMaxCurve(spec.Rate);
+  if (spec.Burst > 0)
+    settings.Emission.Bursts.push_back(
+        {0.0f, MinMaxCurve(static_cast<float>(spec.Burst)), 1, 0.01f});
+  settings.Shape.Type = spec.Shape;
+  settings.Shape.Radius = spec.Radius;
+  if (spec.Shape == platform::ShapeType::Circle || spec.Flat)
+    settings.Shape.Rotation = Vector3(90.0f, 0.0f, 0.0f);
+  if (spec.Rise != 0.0f) {
+    settings.VelocityOverLifetime.Enabled = true;
+    settings.VelocityOverLifetime.Y = MinMaxCurve(spec.Rise);
+  }
+  settings.SizeOverLifetime.Enabled = true;
+  settings.SizeOverLifetime.Size = MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.25f));
+  settings.ColorOverLifetime.Enabled = true;
+  platform::Gradient fade;
+  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f), 1.0f}},
+               {{0.0f, 0.0f}, {1.0f, 0.12f}, {0.8f, 0.6f}, {0.0f, 1.0f}});
+  settings.ColorOverLifetime.Color = MinMaxGradient(fade);
+  if (spec.Stretched) {
+    settings.Renderer.Mode = platform::ParticleRenderMode::Stretched;
+    settings.Renderer.VelocityScale = 0.08f;
+    settings.Renderer.LengthScale = 1.5f;
+  } else if (spec.Flat) {
+    settings.Renderer.Mode = platform::ParticleRenderMode::Flat;
+  }
+  system.SetSettings(settings);
+  system.SetMaterial(Find(spec.Soft ? SoftParticles : AdditiveParticles));
+  system.SetCastShadows(false);
+  system.SetReceiveShadows(false);
+  return system;
+}
+
+platform::Light& AddLight(GameObject& root, Color colour, float range, float height) {
+  GameObject& object = GameObject::Create("Light", &root.Transform());
+  object.Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
+  auto& light = object.AddComponent<platform::Light>(platform::LightType::Point);
+  light.SetColor(colour);
+  light.SetRange(range);
+  light.SetIntensity(1.0f);
+  return light;
+}
+
+platform::Renderer& AddFootprint(GameObject& root) {
+  GameObject& object = GameObject::Create("Footprint", &root.Transform());
+  object.Transform().SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
+  object.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto& quad = object.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Quad"), Find(GroundMaterial));
+  quad.SetCastShadows(false);
+  quad.SetReceiveShadows(false);
+  return quad;
+}
+
+// The kinds of template the builder makes.
+enum class Kind { Projectile, Beam, Zone, Aura, Burst };
+
+Kind KindOf(ElementView view) {
+  switch (view) {
+    case ElementView::Beam:
+      return Kind::Beam;
+    case ElementView::Line:
+    case ElementView::Round:
+    case ElementView::Orb:
+    case ElementView::SlowOrb:
+    case ElementView::UnstableOrb:
+    case ElementView::Boulder:
+      return Kind::Zone;
+    case ElementView::Burst:
+    case ElementView::Meteor:
+    case ElementView::Shattering:
+    case ElementView::Lance:
+    case ElementView::Blast:
+    case ElementView::Combustion:
+    case ElementView::Thunderclap:
+    case ElementView::Detonation:
+      return Kind::Burst;
+    default:
+      return Kind::Projectile;
+  }
+}
+
+// How much bigger and busier a look is than its plain form.
+float Weight(ElementView view) {
+  switch (view) {
+    case ElementView::Empowered:
+    case ElementView::Meteor:
+    case ElementView::Thunderclap:
+    case ElementView::Detonation:
+      return 1.7f;
+    case ElementView::Heavy:
+    case ElementView::Blast:
+    case ElementView::Lance:
+    case ElementView::Boulder:
+      return 1.35f;
+    case ElementView::Piercing:
+    case ElementView::Focused:
+    case ElementView::SlowOrb:
+      return 0.85f;
+    default:
+      return 1.0f;
+  }
+}
+
+void BuildEffect(GameObject& root, Element element, Kind kind, ElementView view, bool elementLook) {
+  const Palette p = PaletteOf(element);
+  const float w = Weight(view);
+  EffectView::Authored a;
+  a.ElementLook = elementLook;
+  Transform& at = root.Transform();
+  switch (kind) {
+    case Kind::Projectile: {
+      ParticleSystem& core = System(at, {.Name = "Core",
+                                         .Colour = p.Core,
+                                         .Rate = 40.0f * w,
+                                         .Life = 0.18f,
+                                         .Speed = 0.1f,
+                                         .Size = 0.55f * w,
+                                         .Radius = 0.05f});
+      ParticleSystem& glow = System(at, {.Name = "Glow",
+                                         .Colour = p.Glow,
+                                         .Rate = 30.0f * w,
+                                         .Life = 0.25f,
+                                         .Speed = 0.2f,
+                                         .Size = 0.9f * w,
+                                         .Radius = 0.1f});
+      ParticleSystem& trail = System(at, {.Name = "Trail",
+                                          .Colour = p.Glow,
+                                          .Rate = 70.0f * w,
+                                          .Life = p.Life,
+                                          .Speed = 0.3f * p.Speed,
+                                          .Size = 0.18f,
+                                          .SizeMax = 0.34f * w,
+                                          .Radius = 0.15f,
+                                          .World = true,
+                                          .Rise = p.Rise * 0.5f});
+      ParticleSystem& embers = System(at, {.Name = "Embers",
+                                           .Colour = p.Ember,
+                                           .Rate = 24.0f * w,
+                                           .Life = p.Life * 1.4f,
+                                           .Speed = p.Speed,
+                                           .Size = 0.06f,
+                                           .SizeMax = 0.12f,
+                                           .Radius = 0.2f,
+                                           .World = true,
+                                           .Rise = p.Rise,
+                                           .Stretched = element == Element::Storm});
+      a.Tinted = {&glow, &trail, &embers};
+      a.RadiusSized = {&core, &glow};
+      a.AuthoredRadius = 0.3f;
+      a.Light = &AddLight(root, p.Glow, 4.5f * w, 0.0f);
+      a.LightIntensity = 2.5f * w;
+      a.LingerSeconds = 0.6f;
+      break;
+    }
+    case Kind::Beam: {
+      GameObject& line = GameObject::Create("Beam", &at);
+      auto& beam = line.AddComponent<platform::LineRenderer>();
+      beam.SetMaterial(Find(LightningName));
+      beam.SetPositionCount(2);
+      beam.SetColors(p.Core, p.Glow);
+      beam.SetWidth(1.0f, 0.7f);
+      beam.SetCastShadows(false);
+      beam.SetReceiveShadows(false);
+      a.Beam = &beam;
+      ParticleSystem& sparks = System(at, {.Name = "Sparks",
+                                           .Colour = p.Glow,
+                                           .Rate = 10.0f,
+                                           .Life = 0.3f,
+                                           .Speed = p.Speed,
+                                           .Size = 0.08f,
+                                           .Radius = 0.5f,
+                                           .Shape = platform::ShapeType::Box,
+                                           .World = true,
+                                           .Stretched = true});
+      a.Tinted = {&sparks};
+      a.AreaEmitters = {&sparks};
+      a.AreaRates = {6.0f};
+      a.Light = &AddLight(root, p.Glow, 6.0f, 0.0f);
+      a.LingerSeconds = 0.3f;
+      break;
+    }
+    case Kind::Zone:
+    case Kind::Aura: {
+      a.Footprint = &AddFootprint(root);
+      a.EdgeOnly = kind == Kind::Aura;
+      a.FadeInSeconds = 0.15f;
+      ParticleSystem& motes = System(at, {.Name = "Motes",
+                                          .Colour = p.Glow,
+                                          .Rate = 8.0f,
+                                          .Life = p.Life * 2.2f,
+                                          .Speed = 0.15f * p.Speed,
+                                          .Size = 0.12f,
+                                          .SizeMax = 0.3f,
+                                          .Radius = 0.5f,
+                                          .Shape = platform::ShapeType::Box,
+                                          .World = true,
+                                          .Rise = p.Rise * 0.6f + 0.2f});
+      ParticleSystem& haze = System(at, {.Name = "Haze",
+                                         .Colour = p.Ember,
+                                         .Rate = 3.0f,
+                                         .Life = 1.6f,
+                                         .Speed = 0.05f,
+                                         .Size = 1.1f,
+                                         .SizeMax = 1.8f,
+                                         .Radius = 0.5f,
+                                         .Shape = platform::ShapeType::Box,
+                                         .World = true,
+                                         .Rise = 0.15f,
+                                         .Soft = true});
+      ParticleSystem& rim = System(at, {.Name = "Rim",
+                                        .Colour = p.Core,
+                                        .Rate = 14.0f * w,
+                                        .Life = 0.5f,
+                                        .Speed = 0.05f,
+                                        .Size = 0.16f,
+                                        .Radius = 1.0f,
+                                        .Shape = platform::ShapeType::Circle,
+                                        .Rise = p.Rise * 0.3f});
+      a.Tinted = {&motes, &haze, &rim};
+      a.AreaEmitters = {&motes, &haze};
+      a.AreaRates = {2.5f * w, 0.6f};
+      a.RadiusRings = {&rim};
+      a.AuthoredRadius = 1.0f;
+      a.Light = &AddLight(root, p.Glow, 5.0f, 0.8f);
+      a.LightIntensity = 1.6f;
+      a.LingerSeconds = 1.0f;
+      if (view == ElementView::Orb || view == ElementView::SlowOrb ||
+          view == ElementView::UnstableOrb) {
+        ParticleSystem& ball = System(at, {.Name = "Orb",
+                                           .Colour = p.Core,
+                                           .Rate = 50.0f,
+                                           .Life = 0.2f,
+                                           .Speed = 0.2f,
+                                           .Size = 0.9f,
+                                           .Radius = 0.1f});
+        ball.Transform().SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+        a.RadiusSized = {&ball};
+        a.Tinted.push_back(&ball);
+      }
+      break;
+    }
+    case Kind::Burst: {
+      a.Footprint = &AddFootprint(root);
+      ParticleSystem& gather = System(at, {.Name = "Gather",
+                                           .Colour = p.Glow,
+                                           .Rate = 18.0f * w,
+                                           .Life = 0.4f,
+                                           .Speed = -0.8f,
+                                           .Size = 0.12f,
+                                           .Radius = 1.0f,
+                                           .Shape = platform::ShapeType::Circle});
+      GameObject& blast = GameObject::Create("Explosion", &at);
+      SystemSpec flash{.Name = "Flash",
+                       .Colour = p.Core,
+                       .Rate = 0.0f,
+                       .Life = 0.2f,
+                       .Speed = 0.0f,
+                       .Size = 2.4f * w,
+                       .Radius = 0.1f,
+                       .Loop = false,
+                       .Burst = 3};
+      ParticleSystem& explosion = System(blast.Transform(), flash);
+      explosion.GameObject().SetName("Blast");
+      {
+        platform::MainModule main = explosion.Main();
+        main.PlayOnAwake = false;
+        explosion.SetMain(main);
+      }
+      SystemSpec shards{.Name = "Shards",
+                        .Colour = p.Glow,
+                        .Rate = 0.0f,
+                        .Life = p.Life,
+                        .Speed = 5.0f * p.Speed * w,
+                        .Size = 0.1f,
+                        .SizeMax = 0.22f,
+                        .Radius = 0.3f,
+                        .World = true,
+                        .Loop = false,
+                        .Burst = static_cast<int>(36.0f * w),
+                        .Gravity = element == Element::Fire ? -0.2f : 0.6f,
+                        .Stretched = true};
+      ParticleSystem& debris = System(explosion.Transform(), shards);
+      SystemSpec smoke{.Name = "Smoke",
+                       .Colour = p.Ember,
+                       .Rate = 0.0f,
+                       .Life = 1.2f,
+                       .Speed = 1.2f,
+                       .Size = 0.9f,
+                       .SizeMax = 1.6f * w,
+                       .Radius = 0.6f,
+                       .World = true,
+                       .Loop = false,
+                       .Burst = 10,
+                       .Rise = 0.6f,
+                       .Soft = true};
+      ParticleSystem& puff = System(explosion.Transform(), smoke);
+      for (ParticleSystem* system : {&debris, &puff}) {
+        platform::MainModule main = system->Main();
+        main.PlayOnAwake = false;
+        system->SetMain(main);
+      }
+      a.Explosion = &explosion;
+      a.Tinted = {&gather, &debris};
+      a.RadiusRings = {&gather};
+      a.RadiusSized = {&explosion};
+      a.AuthoredRadius = 1.0f;
+      a.Light = &AddLight(root, p.Glow, 6.0f * w, 0.6f);
+      a.LightIntensity = 1.2f;
+      a.LingerSeconds = 1.2f;
+      break;
+    }
+  }
+  root.AddComponent<EffectView>(std::move(a));
+}
+
+void RegisterView(const std::string& name, Element element, Kind kind, ElementView view,
+                  bool elementLook) {
+  platform::Assets::RegisterTemplate(
+      name, [=](GameObject& root) { BuildEffect(root, element, kind, view, elementLook); });
+}
+
+// A one-shot flash of sparks, a puff and a light, sized to a splash of 1 m.
+void BuildImpact(GameObject& root, Color core, Color glow, Color ember, float scale, float life) {
+  OneShotEffect::Authored a;
+  a.Lifetime = life;
+  a.AuthoredSplash = 1.0f;
+  Transform& at = root.Transform();
+  ParticleSystem& flash = System(at, {.Name = "Flash",
+                                      .Colour = core,
+                                      .Rate = 0.0f,
+                                      .Life = 0.16f,
+                                      .Speed = 0.0f,
+                                      .Size = 1.6f * scale,
+                                      .Radius = 0.05f,
+                                      .Loop = false,
+                                      .Burst = 2});
+  ParticleSystem& sparks = System(at, {.Name = "Sparks",
+                                       .Colour = glow,
+                                       .Rate = 0.0f,
+                                       .Life = 0.45f,
+                                       .Speed = 6.0f * scale,
+                                       .Size = 0.07f,
+                                       .SizeMax = 0.14f,
+                                       .Radius = 0.1f,
+                                       .World = true,
+                                       .Loop = false,
+                                       .Burst = 18,
+                                       .Gravity = 0.5f,
+                                       .Stretched = true});
+  ParticleSystem& ring = System(at, {.Name = "Ring",
+                                     .Colour = glow,
+                                     .Rate = 0.0f,
+                                     .Life = 0.3f,
+                                     .Speed = 3.0f * scale,
+                                     .Size = 0.2f,
+                                     .Radius = 0.2f,
+                                     .Shape = platform::ShapeType::Circle,
+                                     .Loop = false,
+                                     .Burst = 16});
+  ParticleSystem& puff = System(at, {.Name = "Puff",
+                                     .Colour = ember,
+                                     .Rate = 0.0f,
+                                     .Life = 0.8f,
+                                     .Speed = 0.8f,
+                                     .Size = 0.6f * scale,
+                                     .SizeMax = 1.0f * scale,
+                                     .Radius = 0.3f,
+                                     .World = true,
+                                     .Loop = false,
+                                     .Burst = 5,
+                                     .Rise = 0.4f,
+                                     .Soft = true});
+  a.SplashSized = {platform::Ref<ParticleSystem>(&flash), platform::Ref<ParticleSystem>(&puff)};
+  a.SplashRings = {platform::Ref<ParticleSystem>(&ring)};
+  a.SplashSpeeds = {platform::Ref<ParticleSystem>(&sparks), platform::Ref<ParticleSystem>(&ring)};
+  a.SplashCounts = {platform::Ref<ParticleSystem>(&sparks)};
+  platform::Light& light = AddLight(root, glow, 5.0f * scale, 0.0f);
+  light.SetIntensity(3.0f * scale);
+  a.Light = &light;
+  root.AddComponent<OneShotEffect>(std::move(a));
+}
+
+void RegisterImpact(const std::string& name, Color core, Color glow, Color ember, float scale,
+                    float life) {
+  platform::Assets::RegisterTemplate(
+      name, [=](GameObject& root) { BuildImpact(root, core, glow, ember, scale, life); });
+}
+
+const char* ElementName(Element element) {
+  switch (element) {
+    case Element::Fire:
+      return "Fire";
+    case Element::Frost:
+      return "Frost";
+    case Element::Storm:
+      return "Storm";
+    case Element::None:
+      break;
+  }
+  return "None";
+}
+
+const char* ViewName(ElementView view) {
+  static const char* const names[] = {
+      "None",        "Projectile",  "Line",    "Round",      "Burst",     "Meteor",
+      "Empowered",   "Piercing",    "Heavy",   "Shattering", "Orb",       "SlowOrb",
+      "UnstableOrb", "Lance",       "Focused", "Forked",     "Beam",      "Blast",
+      "Combustion",  "Thunderclap", "Cinder",  "Boulder",    "Detonation"};
+  return names[static_cast<int>(view)];
+}
+
+// The looks each element's abilities can show.
+std::vector<ElementView> LooksOf(Element element) {
+  using V = ElementView;
+  switch (element) {
+    case Element::Fire:
+      return {V::Projectile, V::Empowered,  V::Piercing,  V::Heavy, V::Cinder,
+              V::Line,       V::Round,      V::Boulder,   V::Burst, V::Meteor,
+              V::Blast,      V::Shattering, V::Combustion};
+    case Element::Frost:
+      return {V::Projectile, V::Piercing, V::Heavy, V::Line,
+              V::Round,      V::Burst,    V::Blast, V::Shattering};
+    case Element::Storm:
+      return {V::Projectile, V::Piercing, V::Heavy,       V::Focused,    V::Forked,      V::Beam,
+              V::Line,       V::Round,    V::Orb,         V::SlowOrb,    V::UnstableOrb, V::Burst,
+              V::Lance,      V::Blast,    V::Thunderclap, V::Detonation, V::Shattering};
+    case Element::None:
+      break;
+  }
+  return {};
+}
+
+std::string ViewTemplate(Element element, ElementView view) {
+  return std::string("Effects/") + ElementName(element) + "/" + ViewName(view);
+}
+
+std::string ImpactTemplate(Element element, ElementView view) {
+  return std::string("Effects/Impacts/") + ElementName(element) + "/" + ViewName(view);
+}
+
+void BuildReticle(GameObject& root) {
+  GameObject& ring = GameObject::Create("Ring", &root.Transform());
+  ring.Transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
+  ring.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+  auto material = Blended("Velmora/Unlit", "Reticle", true);
+  auto& renderer = ring.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Ring"), material);
+  renderer.SetCastShadows(false);
+}
+
+void RegisterTemplates() {
+  platform::StandInAssets::Register();
+  RegisterOneShotCopyHook();
+  RegisterEffectViewCopyHook();
+  // Particle systems copy their settings and share their materials.
+  platform::CopyHooks::Register<ParticleSystem>(
+      [](const ParticleSystem& from, GameObject& to, const platform::CopyMap&) -> ParticleSystem& {
+        auto& copy = to.AddComponent<ParticleSystem>();
+        copy.SetSettings(from.Settings());
+        copy.SetMaterials(from.Materials());
+        copy.SetCastShadows(from.CastShadows());
+        copy.SetReceiveShadows(from.ReceiveShadows());
+        return copy;
+      });
+  for (const Element element : {Element::Fire, Element::Frost, Element::Storm})
+    for (const ElementView view : LooksOf(element))
+      RegisterView(ViewTemplate(element, view), element, KindOf(view), view, true);
+  RegisterView("Effects/Body/Projectile", Element::None, Kind::Projectile, ElementView::Projectile,
+               false);
+  RegisterView("Effects/Body/Beam", Element::None, Kind::Beam, ElementView::Beam, false);
+  RegisterView("Effects/Body/Zone", Element::None, Kind::Zone, ElementView::Round, false);
+  RegisterView("Effects/Body/Aura", Element::None, Kind::Aura, ElementView::Round, false);
+  RegisterView("Effects/Body/Burst", Element::None, Kind::Burst, ElementView::Burst, false);
+  RegisterImpact("Effects/Impact", {1.0f, 1.0f, 1.0f, 1.0f}, {0.9f, 0.9f, 0.95f, 1.0f},
+                 {0.5f, 0.5f, 0.55f, 0.6f}, 1.0f, 1.0f);
+  for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
+    const Palette p = PaletteOf(element);
+    RegisterImpact(ImpactTemplate(element, ElementView::Projectile), p.Core, p.Glow, p.Ember, 1.0f,
+                   1.0f);
+    RegisterImpact(ImpactTemplate(element, ElementView::Burst), p.Core, p.Glow, p.Ember, 1.6f,
+                   1.4f);
+  }
+  const Palette fire = PaletteOf(Element::Fire);
+  RegisterImpact(ImpactTemplate(Element::Fire, ElementView::Empowered), fire.Core, fire.Glow,
+                 fire.Ember, 2.0f, 1.5f);
+  const std::pair<const char*, Color> reactions[] = {
+      {"Effects/Reactions/Plasma", ElementPalette::Plasma},
+      {"Effects/Reactions/Steam", ElementPalette::Steam},
+      {"Effects/Reactions/Blizzard", ElementPalette::Blizzard},
+      {"Effects/Reactions/Velmora", ElementPalette::Velmora}};
+  for (const auto& [name, colour] : reactions)
+    RegisterImpact(name, {1.0f, 1.0f, 1.0f, 1.0f}, colour, colour * 0.6f, 1.8f, 1.5f);
+  RegisterImpact("Effects/FreezeBurst", {0.9f, 0.98f, 1.0f, 1.0f}, ElementPalette::Frost,
+                 {0.6f, 0.85f, 1.0f, 0.7f}, 1.4f, 1.5f);
+  platform::Assets::RegisterTemplate("Effects/Reticle", BuildReticle);
+}
+
+}  // namespace
+
+void RegisterEffectAssets() {
+  // Shaders go back to the built-ins on a platform reset; registering again is cheap.
+  platform::EffectShaders::Register();
+  if (platform::Assets::Detail::HasTemplate("Effects/Reticle") &&
+      platform::Assets::Has(platform::AssetKind::Material, LightningName))
+    return;
+  RegisterMaterials();
+  RegisterTemplates();
+}
+
+std::shared_ptr<const EffectLibrary> EffectCatalogue() {
+  RegisterEffectAssets();
+  auto library = std::make_shared<EffectLibrary>();
+  library->Configure("Effects/Body/Projectile", "Effects/Body/Beam", "Effects/Body/Zone",
+                     "Effects/Body/Aura", "Effects/Body/Burst", "Effects/Impact",
+                     "Effects/Reactions/Plasma", "Effects/Reactions/Steam",
+                     "Effects/Reactions/Blizzard", "Effects/Reticle", {}, {}, {}, {}, {}, {});
+  library->ConfigureVelmora("Effects/Reactions/Velmora", {});
+  library->ConfigureStorm(LightningName, HaloName);
+  library->ConfigureFreezeBurst("Effects/FreezeBurst");
+  for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
+    std::vector<std::pair<ElementView, std::string>> views;
+    for (const ElementView view : LooksOf(element))
+      views.emplace_back(view, ViewTemplate(element, view));
+    std::vector<std::pair<ElementView, std::string>> impacts = {
+        {ElementView::Projectile, ImpactTemplate(element, ElementView::Projectile)},
+        {ElementView::Burst, ImpactTemplate(element, ElementView::Burst)}};
+    if (element == Element::Fire)
+      impacts.emplace_back(ElementView::Empowered, ImpactTemplate(element, ElementView::Empowered));
+    library->ConfigureElement(element, views, impacts);
+  }
+  return library;
+}
+
+}  // namespace presentation

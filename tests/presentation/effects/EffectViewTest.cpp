@@ -1,0 +1,479 @@
+// Effect views over a small world: lingering, pooling and restoring, shape,
+// placement and tint; the moments and arcs they and the world view play;
+// and the world view's bindings in the hub.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/OneShotEffect.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectMoments.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/catalogs/FacetCatalog.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+#include "tests/support/RunMembers.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using namespace presentation;
+using platform::Color;
+using sim::AbilityId;
+using sim::Body;
+using sim::EffectState;
+using sim::Element;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+float Float(const platform::PropertyBlock& block, const char* name) {
+  return std::get<float>(*block.Get(name));
+}
+
+// A ground view: a footprint, one white system tinted by the element look,
+// one untinted, and a light.
+void BuildGround(platform::GameObject& root, float linger) {
+  auto& footprint = platform::GameObject::Create("Footprint", &root.Transform())
+                        .AddComponent<platform::MeshRenderer>(
+                            platform::Assets::Find<platform::Mesh>("Quad"),
+                            std::make_shared<platform::Material>("Velmora/Unlit"));
+  auto& tinted = platform::GameObject::Create("Motes", &root.Transform())
+                     .AddComponent<platform::ParticleSystem>();
+  platform::MainModule main = tinted.Main();
+  main.StartColor = platform::MinMaxGradient(Color(1, 1, 1, 1));
+  tinted.SetMain(main);
+  auto& plain = platform::GameObject::Create("Haze", &root.Transform())
+                    .AddComponent<platform::ParticleSystem>();
+  plain.SetMain(main);
+  auto& light =
+      platform::GameObject::Create("Light", &root.Transform()).AddComponent<platform::Light>();
+  EffectView::Authored a;
+  a.Footprint = &footprint;
+  a.Tinted = {&tinted};
+  a.ElementLook = true;
+  a.Light = &light;
+  a.LingerSeconds = linger;
+  root.AddComponent<EffectView>(std::move(a));
+}
+
+class EffectViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEffectAssets();  // copy hooks and the stand-in meshes
+    platform::Assets::RegisterTemplate("Test/Brief",
+                                       [](platform::GameObject& r) { BuildGround(r, 0.1f); });
+    platform::Assets::RegisterTemplate("Test/Long",
+                                       [](platform::GameObject& r) { BuildGround(r, 1.5f); });
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    host.Step(kFrame);
+  }
+
+  EffectState& Add(AbilityId source, Body body, Element element, sim::Vec2 at = {}) {
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = source;
+    effect->Body = body;
+    effect->Element = element;
+    effect->OwnerId = 1;
+    effect->Radius = 2;
+    effect->Position = at;
+    return simulation->World().AddEffect(effect);
+  }
+
+  EffectView& Make(const char* name) {
+    return *platform::Assets::Instantiate(name)->GetComponent<EffectView>();
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+};
+
+TEST_F(EffectViewTest, AGroundLeavingZoneLingersAtLeastFourTenthsOfASecond) {
+  EffectState& field = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  for (const auto& [name, linger] : {std::pair{"Test/Brief", 0.4f}, std::pair{"Test/Long", 1.5f}}) {
+    EffectView& view = Make(name);
+    const platform::Ref<EffectView> ref(&view);
+    view.Show(loop.get(), field, 1.0f);
+    view.End();
+    EXPECT_TRUE(view.Ended());
+    EXPECT_FLOAT_EQ(view.LingerSeconds(), linger);
+    host.Step(linger - 0.1);
+    EXPECT_NE(ref.Get(), nullptr) << name;
+    host.Step(0.15);
+    host.Step(kFrame);
+    EXPECT_EQ(ref.Get(), nullptr) << name;
+  }
+}
+
+TEST_F(EffectViewTest, ARestoredViewKeepsNothingOfItsLastEffect) {
+  EffectViewPool pool(8);
+  EffectState& first = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  EffectView* view = pool.Take("Test/Brief");
+  ASSERT_NE(view, nullptr);
+  view->Show(loop.get(), first, 1.0f);
+  view->SetReactionPoint({1, 1, 1});
+  view->SetReactionPoint({5, 5, 5});
+  EXPECT_EQ(*view->ReactionPoint(), platform::Vector3(1, 1, 1));
+  view->SetOverlapThird(sim::Capsule(sim_testing::At(0, 0), sim_testing::At(1, 0), 1));
+  view->End();
+  EXPECT_THROW(view->RestoreForReuse(), std::logic_error);
+  EXPECT_EQ(pool.Take("Test/Brief") == view, false);  // still lingering: a second view
+  host.Step(0.5);
+  EXPECT_TRUE(view->ReuseReady());
+  EXPECT_FALSE(view->GameObject().ActiveSelf());
+  EffectState& second =
+      Add(AbilityId::GlacialField, Body::Zone, Element::Frost, sim_testing::At(4, 0));
+  EffectView* again = pool.Take("Test/Brief");
+  EXPECT_EQ(again, view);
+  EXPECT_EQ(pool.Reused(), 1);
+  again->Show(loop.get(), second, 1.0f);
+  EXPECT_FALSE(again->ReactionPoint().has_value());
+  EXPECT_FALSE(again->Ended());
+  EXPECT_EQ(again->State()->Id, second.Id);
+  EXPECT_TRUE(again->GameObject().ActiveSelf());
+  EXPECT_NEAR(again->Transform().Position().x, game::SimSpace::ToWorld(second.Position, 0).x,
+              1e-5f);
+}
+
+TEST_F(EffectViewTest, NineOrbsOfOneTemplateGiveEightPooledViewsAndOneCopy) {
+  EffectViewPool orbs(24);
+  std::vector<EffectView*> taken;
+  for (int i = 0; i < 9; ++i) taken.push_back(orbs.Take("Test/Brief"));
+  EXPECT_EQ(orbs.Created(), 8);
+  EXPECT_EQ(orbs.Overflow(), 1);
+  EXPECT_EQ(orbs.Count(), 8);
+  EXPECT_FALSE(taken.back()->Pooled());
+  EffectState& orb = Add(AbilityId::LightningOrb, Body::Zone, Element::Storm);
+  taken[3]->Show(loop.get(), orb, 1.0f);
+  taken[3]->End();
+  host.Step(0.5);
+  EXPECT_EQ(orbs.Take("Test/Brief"), taken[3]);
+  EXPECT_EQ(orbs.Reused(), 1);
+  // A full pool answers copies for any template.
+  EffectViewPool small(2);
+  small.Take("Test/Brief");
+  small.Take("Test/Brief");
+  EXPECT_FALSE(small.Take("Test/Long")->Pooled());
+  EXPECT_EQ(small.Overflow(), 1);
+  small.Clear();
+  EXPECT_EQ(small.Count(), 0);
+  small.Take("Test/Long");
+  EXPECT_EQ(small.Created(), 3);
+}
+
+TEST_F(EffectViewTest, DischargeViewsAreWarmedHiddenOnlyOnce) {
+  EffectViewPool discharges(8);
+  discharges.PrepareDischarge("Test/Brief", 4);
+  EXPECT_EQ(discharges.Created(), 4);
+  EXPECT_EQ(discharges.ReadyCount(), 4);
+  discharges.PrepareDischarge("Test/Brief", 4);
+  EXPECT_EQ(discharges.Created(), 4);
+}
+
+TEST_F(EffectViewTest, FallProgressAndFootprintYaw) {
+  EffectState& meteor = Add(AbilityId::Inferno, Body::Burst, Element::Fire);
+  meteor.StartTick = 50;
+  meteor.FireTick = 100;
+  EXPECT_EQ(EffectView::BurstFallTicks(meteor), 12);
+  EXPECT_FLOAT_EQ(EffectView::BurstProgress(meteor, 88.0f), 0.0f);
+  EXPECT_FLOAT_EQ(EffectView::BurstProgress(meteor, 94, 0.0f), 0.5f);
+  EXPECT_FLOAT_EQ(EffectView::BurstProgress(meteor, 100.0f), 1.0f);
+  EffectState& nova = Add(AbilityId::FrostShell, Body::Burst, Element::Frost);
+  nova.StartTick = nova.FireTick = 10;
+  ASSERT_EQ(sim::AbilityCatalog::Get(AbilityId::FrostShell).Delay, sim::SimScalar::Zero);
+  EXPECT_FLOAT_EQ(EffectView::BurstProgress(nova, 3.0f), 1.0f);
+  EXPECT_FLOAT_EQ(EffectView::FootprintYaw({}), 0.0f);
+  EXPECT_FLOAT_EQ(EffectView::FootprintYaw(sim_testing::At(1, 0)), 0.0f);
+  EXPECT_FLOAT_EQ(EffectView::FootprintYaw(sim_testing::At(0, 1)), -90.0f);
+  const sim::Vec2 size = EffectView::FootprintSize(meteor);
+  EXPECT_EQ(size.X, sim::SimScalar(4));
+  EXPECT_EQ(size.Y, sim::SimScalar(4));
+}
+
+TEST_F(EffectViewTest, AMeteorFootprintIsAGlowMarkerFlashingWithItsFall) {
+  EffectState& meteor = Add(AbilityId::Meteor, Body::Burst, Element::Fire);
+  const int fall = EffectView::BurstFallTicks(meteor);
+  ASSERT_EQ(fall, 24);
+  meteor.StartTick = 0;
+  meteor.FireTick = 24;
+  simulation->World().Tick = 12;
+  EffectView& view = Make("Test/Brief");
+  view.Show(loop.get(), meteor, 1.0f);
+  const auto* footprint =
+      view.Transform().Find("Footprint")->GameObject().GetComponent<platform::MeshRenderer>();
+  const platform::PropertyBlock& block = footprint->GetPropertyBlock();
+  EXPECT_FLOAT_EQ(Float(block, "_Ring"), 0.0f);
+  EXPECT_FLOAT_EQ(Float(block, "_Fill"), 0.0f);
+  EXPECT_FLOAT_EQ(Float(block, "_Body"), 0.4f);
+  EXPECT_FLOAT_EQ(Float(block, "_Flash"), 0.5f);
+  EXPECT_FLOAT_EQ(Float(block, "_Progress"), 0.5f);
+  EXPECT_FLOAT_EQ(Float(block, "_FillMode"), 0.0f);
+  // An edged zone keeps its rim and fill.
+  EffectState& field = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  EffectView& zone = Make("Test/Brief");
+  zone.Show(loop.get(), field, 1.0f);
+  const platform::PropertyBlock& edged = zone.Transform()
+                                             .Find("Footprint")
+                                             ->GameObject()
+                                             .GetComponent<platform::MeshRenderer>()
+                                             ->GetPropertyBlock();
+  EXPECT_FLOAT_EQ(Float(edged, "_Ring"), 0.12f);
+  EXPECT_FLOAT_EQ(Float(edged, "_Fill"), 0.25f);
+  EXPECT_FLOAT_EQ(Float(edged, "_Body"), 0.0f);
+}
+
+TEST_F(EffectViewTest, OwnerAlphaDimsAnAuthoredWhiteSystemOnAllFourChannels) {
+  EffectState& field = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  EffectView& view = Make("Test/Brief");
+  view.Show(loop.get(), field, 0.5f);
+  auto colourOf = [&](const char* name) {
+    return view.Transform()
+        .Find(name)
+        ->GameObject()
+        .GetComponent<platform::ParticleSystem>()
+        ->Main()
+        .StartColor.ColorMax;
+  };
+  EXPECT_EQ(colourOf("Motes"), Color(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(colourOf("Haze"), Color(0.5f, 0.5f, 0.5f, 0.5f));
+  const Color frost = ElementPalette::Frost;
+  EXPECT_EQ(view.FootprintColour(), frost * 0.5f);
+  // A reaction drops the authored look for the reaction's colour.
+  field.Reacted = sim::ReactedState::Steam;
+  host.Step(kFrame);
+  EXPECT_EQ(colourOf("Motes"), ElementPalette::Steam * 0.5f);
+}
+
+TEST_F(EffectViewTest, AConfirmedBurstsImpactIsDrawnByAgeAndRestartsWhenTheAgeGoesBack) {
+  EffectState& nova = Add(AbilityId::FrostNova, Body::Burst, Element::Frost);
+  EffectView& view =
+      *platform::Assets::Instantiate("Effects/Body/Burst")->GetComponent<EffectView>();
+  view.Show(loop.get(), nova, 1.0f);
+  nova.End(sim::EndReason::Fired);
+  view.StartConfirmedBurstImpact(nova);
+  EXPECT_TRUE(view.Ended());
+  const auto* blast = view.Transform()
+                          .Find("Explosion/Blast")
+                          ->GameObject()
+                          .GetComponent<platform::ParticleSystem>();
+  EXPECT_FALSE(blast->IsPlaying());  // the caller drives it
+  view.DrawConfirmedBurstImpact(0.5f);
+  EXPECT_NEAR(blast->Time(), 0.5f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.5f);
+  EXPECT_NEAR(blast->Time(), 0.5f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.55f);
+  EXPECT_NEAR(blast->Time(), 0.55f, 1e-4f);
+  view.DrawConfirmedBurstImpact(0.2f);
+  EXPECT_NEAR(blast->Time(), 0.2f, 1e-4f);
+}
+
+TEST(EffectMoments, AnEndShownLateLeavesAShorterCrackOrNone) {
+  auto nova = std::make_shared<EffectState>();
+  nova->Source = AbilityId::FrostNova;
+  nova->Body = Body::Burst;
+  nova->Element = Element::Frost;
+  nova->Radius = 2;
+  nova->End(sim::EndReason::Fired);
+  const auto crack = EffectMoments::EndMark(*nova, 1.0f, 0.5f);
+  ASSERT_TRUE(crack.has_value());
+  EXPECT_EQ(crack->Kind, GroundMarkKind::FrostCrack);
+  EXPECT_FLOAT_EQ(crack->Life, 1.5f);
+  EXPECT_FLOAT_EQ(crack->Size, 4.4f);
+  EXPECT_FALSE(EffectMoments::EndMark(*nova, 1.0f, 2.0f).has_value());
+  nova->Source = AbilityId::FrostShell;
+  EXPECT_FALSE(EffectMoments::EndMark(*nova, 1.0f, 0.0f).has_value());
+}
+
+TEST_F(EffectViewTest, AFlashFreezingFieldShowsItsFreezeBurstAndNoImpact) {
+  sim_testing::SeatMember(simulation->World(), 1,
+                          {sim::FacetCatalog::Get(sim::FacetId::FlashFreeze).Rule});
+  const auto library = EffectCatalogue();
+  EffectState& field = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  field.End(sim::EndReason::Expired);
+  auto count = [](const char* name) {
+    int n = 0;
+    for (const OneShotEffect* effect : platform::Objects::FindAll<OneShotEffect>())
+      if (effect->GameObject().Name() == name) ++n;
+    return n;
+  };
+  EXPECT_FALSE(
+      EffectMoments::Impact(library.get(), &field, &simulation->World(), nullptr, 1.0f, nullptr));
+  EXPECT_EQ(count("FreezeBurst"), 1);
+  EXPECT_EQ(count("Impact"), 0);
+  // A blocked shot shows the generic impact, tinted.
+  EffectState& shot = Add(AbilityId::Fireball, Body::Projectile, Element::Fire);
+  shot.End(sim::EndReason::Blocked);
+  EffectMoments::Impact(library.get(), &shot, &simulation->World(), nullptr, 1.0f, nullptr);
+  EXPECT_EQ(count("Impact"), 1);
+}
+
+TEST_F(EffectViewTest, ArcsJagByLengthAndStrikesOpenWide) {
+  EXPECT_FLOAT_EQ(ArcHopView::ScaleJag(ArcHopView::JagMetres, 1.0f), 0.4f * 0.45f);
+  EXPECT_FLOAT_EQ(ArcHopView::ScaleJag(ArcHopView::JagMetres, 10.0f), 1.5f * 0.45f);
+  const auto library = EffectCatalogue();
+  ArcHopView* shortArc = ArcHopView::Play(library->ArcMaterial(), library->ArcHalo(), {0, 1, 0},
+                                          {1, 1, 0}, {1, 1, 1, 1});
+  ASSERT_NE(shortArc, nullptr);
+  EXPECT_FLOAT_EQ(shortArc->JagAmplitude(), 0.4f * 0.45f);
+  ArcHopView* longArc = ArcHopView::Play(library->ArcMaterial(), library->ArcHalo(), {0, 1, 0},
+                                         {10, 1, 0}, {1, 1, 1, 1});
+  EXPECT_FLOAT_EQ(longArc->JagAmplitude(), 1.5f * 0.45f);
+  EXPECT_FLOAT_EQ(longArc->ForkLength(), 3.0f);
+  ArcHopView* strike = ArcHopView::Strike(library->ArcMaterial(), library->ArcHalo(), {0, 1, 0},
+                                          {0, 0, 3}, {1, 1, 1, 1}, 0.0f, 0.26f);
+  EXPECT_FLOAT_EQ(strike->ShownWidth(), 0.26f * 2.4f);
+  EXPECT_FLOAT_EQ(ArcHopView::WidthAt(0.3f, 0.24f, 0.24f, 0.0f, 1.0f), 0.15f);
+  // A standard arc holds its colour for its first 30 %, then goes home.
+  host.Step(0.05);
+  EXPECT_EQ(shortArc->Bolt()->Core()->ColorGradient().Evaluate(0.0f), Color(1, 1, 1, 1));
+  host.Step(0.25);
+  EXPECT_FALSE(shortArc->GameObject().ActiveSelf());
+  EXPECT_FALSE(longArc->GameObject().ActiveSelf());
+  // Arcs of that key come back from the pool without making another.
+  const int made = ChainEffectPool::At({}).Made();
+  ArcHopView* reused = ArcHopView::Play(library->ArcMaterial(), library->ArcHalo(), {0, 1, 0},
+                                        {1, 1, 0}, {1, 1, 1, 1});
+  EXPECT_TRUE(reused == shortArc || reused == longArc);
+  EXPECT_EQ(ChainEffectPool::At({}).Made(), made);
+}
+
+// The world view of the hub, bound to effects put into its world by hand.
+class Unmoving final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 aim) override {
+    return sim::PlayerCommand(playerId, {}, aim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+class EffectBindingsTest : public platform::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+    game::GameScenes::Register(game_testing::OpenHub(),
+                               [] { return std::make_shared<Unmoving>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(game::SimRunner::HubSceneName);
+    Backend->Step(kFrame, 30);
+  }
+  void TearDown() override {
+    WorldView::ShakeApplied = nullptr;
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    TempFolderTest::TearDown();
+  }
+  static game::SimRunner& Runner() {
+    return *platform::Objects::FindAll<game::SimRunner>(true).front();
+  }
+  static WorldView& View() { return *platform::Objects::FindFirst<WorldView>(); }
+
+  EffectState& Add(AbilityId source, Body body, Element element) {
+    sim::SimWorld& world = Runner().Loop()->World();
+    auto effect = std::make_shared<EffectState>();
+    effect->Source = source;
+    effect->Body = body;
+    effect->Element = element;
+    effect->OwnerId = Runner().LocalPlayerId();
+    effect->Radius = 3;
+    effect->Position = world.FindPlayer(Runner().LocalPlayerId())->Position;
+    return world.AddEffect(effect);
+  }
+  void Present(sim::SimEventType type, const EffectState& effect) {
+    Present(sim::SimEvent{.Type = type, .Subject = effect.Id, .Position = effect.Position});
+  }
+  void Present(const sim::SimEvent& e) {
+    game::GameLoop& loop = *Runner().Loop();
+    loop.ClearFrame(false);
+    loop.AppendPresentation(std::vector<sim::SimEvent>{e}, {}, {}, {});
+    View().DispatchFrame();
+    View().AfterFrame();
+  }
+
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+TEST_F(EffectBindingsTest, AStormlineGetsNoViewAndANovaEndsWithItsShake) {
+  std::vector<std::string> shakes;
+  WorldView::ShakeApplied = [&](const std::string& source, FeedbackRules::ShakeTier, float) {
+    shakes.push_back(source);
+  };
+  EffectState& stormline = Add(AbilityId::Tempest, Body::Burst, Element::Storm);
+  stormline.LineHalf = sim_testing::At(3, 0);
+  Present(sim::SimEventType::EffectSpawned, stormline);
+  EXPECT_EQ(View().EffectViewOf(stormline.Id), nullptr);
+  stormline.End(sim::EndReason::Fired);
+  Present(sim::SimEventType::EffectEnded, stormline);
+  EXPECT_TRUE(shakes.empty());
+
+  EffectState& nova = Add(AbilityId::FrostNova, Body::Burst, Element::Frost);
+  Present(sim::SimEventType::EffectSpawned, nova);
+  EffectView* view = View().EffectViewOf(nova.Id);
+  ASSERT_NE(view, nullptr);
+  Present(sim::SimEventType::EffectSpawned, nova);  // a second show keeps the view
+  EXPECT_EQ(View().EffectViewOf(nova.Id), view);
+  nova.End(sim::EndReason::Fired);
+  Present(sim::SimEventType::EffectEnded, nova);
+  EXPECT_EQ(View().EffectViewOf(nova.Id), nullptr);
+  EXPECT_TRUE(view->Ended());
+  EXPECT_EQ(shakes, std::vector<std::string>{"attack:FrostNova"});
+}
+
+TEST_F(EffectBindingsTest, AnOrbPickupIsMarkedFromItsDropUntilItIsPicked) {
+  const sim::Vec2 at = Runner().Loop()->World().FindPlayer(Runner().LocalPlayerId())->Position;
+  Present({.Type = sim::SimEventType::OrbDropped, .Subject = 900, .Position = at});
+  Present({.Type = sim::SimEventType::OrbDropped, .Subject = 900, .Position = at});
+  EXPECT_EQ(View().OrbMarkerCount(), 1);
+  int marked = 0;
+  for (const auto* renderer : platform::Objects::FindAll<platform::MeshRenderer>())
+    if (const auto colour = renderer->GetPropertyBlock().Get("_Color");
+        colour && std::get<Color>(*colour) == Color(0.65f, 1.0f, 0.75f, 1.0f)) {
+      ++marked;
+      // The reticle, modelled 0.8 m across, spans the pickup's reach of 2 m.
+      EXPECT_FLOAT_EQ(renderer->Transform().Parent()->LocalScale().x, 2.5f);
+    }
+  EXPECT_EQ(marked, 1);
+  Present({.Type = sim::SimEventType::OrbPicked, .Subject = 900, .Position = at});
+  EXPECT_EQ(View().OrbMarkerCount(), 0);
+}
+
+TEST_F(EffectBindingsTest, OthersEffectsAreDrawnAtThePreferredAlpha) {
+  EffectState& field = Add(AbilityId::GlacialField, Body::Zone, Element::Frost);
+  field.OwnerId = Runner().LocalPlayerId() + 1;
+  Present(sim::SimEventType::EffectSpawned, field);
+  EffectView* view = View().EffectViewOf(field.Id);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FLOAT_EQ(view->OwnerAlpha(), View().PlayerAlpha(field.OwnerId));
+  EXPECT_EQ(&view->GameObject().Transform().Root(), &View().Transform().Root());
+  EXPECT_EQ(View().FieldViews().Created(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// A solo run of seed 1 with three bot companions and a local player who
+// casts Q: its effect's view is drawn tinted by its element, lingers after
+// the end and returns to its pool, and the world hashes as without views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "net/wire/WorldHash.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectView.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+
+namespace {
+
+using game::SimRunner;
+using presentation::WorldView;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Holds Q every other half second, aiming a few metres ahead.
+class CastsQ final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    ++_reads;
+    const bool press = (_reads / 15) % 2 == 1;
+    return sim::PlayerCommand(playerId, {}, currentAim,
+                              press ? sim::Buttons::SlotQ : sim::Buttons::None, std::nullopt, {});
+  }
+
+ private:
+  int _reads = 0;
+};
+
+class SpellsSeenRun : public platform::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    TempFolderTest::TearDown();
+  }
+
+  void StartRun(bool views) {
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(views ? presentation::AddWorldPresentation : nullptr);
+    game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<CastsQ>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+    Backend->Step(kFrame);
+    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    game::RunLaunch::StartRun();
+    game::RunLaunch::QueueNew(1);
+    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+    platform::Scenes::Load(SimRunner::RunSceneName);
+  }
+
+  static const sim::SimWorld& World() {
+    return platform::Objects::FindAll<SimRunner>(true).front()->Loop()->World();
+  }
+
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }
+
+// The local player's Q holds a Glacial Field: it is put in the spellbook as
+// if learned and equipped by the player's own action, the same in both runs.
+// The action waits out the floor intro.
+void EquipGlacialFieldOnQ(platform::Platform& backend) {
+  sim::SimWorld& world = Runner().Loop()->World();
+  for (const auto& member : world.Run->Players)
+    if (member->PlayerId == Runner().LocalPlayerId())
+      member->Spellbook.push_back(sim::AbilityId::GlacialField);
+  bool queued = false;
+  for (int frame = 0; frame < 1200 && !queued; ++frame) {
+    queued = Runner().Queue(sim::PlayerAction::Equip(2, sim::AbilityId::GlacialField));
+    backend.Step(kFrame);
+  }
+  ASSERT_TRUE(queued);
+}
+
+bool LocalCast(const game::GameLoop& loop) {
+  for (const sim::SimEvent& e : loop.FrameEvents())
+    if (e.Type == sim::SimEventType::AbilityCast && e.Subject == Runner().LocalPlayerId() &&
+        e.Ability == sim::AbilityId::GlacialField)
+      return true;
+  return false;
+}
+
+int SpawnedField(const game::GameLoop& loop) {
+  for (const sim::SimEvent& e : loop.FrameEvents())
+    if (e.Type == sim::SimEventType::EffectSpawned && e.Ability == sim::AbilityId::GlacialField &&
+        e.Other == Runner().LocalPlayerId())
+      return e.Subject;
+  return 0;
+}
+
+bool Ended(const game::GameLoop& loop, int id) {
+  for (const sim::SimEvent& e : loop.FrameEvents())
+    if (e.Type == sim::SimEventType::EffectEnded && e.Subject == id) return true;
+  return false;
+}
+
+TEST_F(SpellsSeenRun, TheCastFieldIsDrawnTintedLingersAndReturnsToItsPool) {
+  StartRun(true);
+  Backend->Step(kFrame);
+  EquipGlacialFieldOnQ(*Backend);
+  auto& view = *platform::Objects::FindFirst<WorldView>();
+  int field = 0;
+  bool castSeen = false;
+  for (int frame = 0; frame < 3000 && field == 0; ++frame) {
+    Backend->Step(kFrame);
+    if (LocalCast(*Runner().Loop())) castSeen = true;
+    field = SpawnedField(*Runner().Loop());
+  }
+  ASSERT_TRUE(castSeen);
+  ASSERT_NE(field, 0);
+  // The frame after the cast draws the field's footprint in frost.
+  Backend->Step(kFrame);
+  presentation::EffectView* shown = view.EffectViewOf(field);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Pooled());
+  const std::string root = shown->GameObject().Name();
+  const platform::Color frost = presentation::ElementPalette::Frost;
+  bool tinted = false;
+  for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
+    if (draw.Path.find(root + "/Footprint") == std::string::npos) continue;
+    const auto colour = draw.Properties.find("_Color");
+    ASSERT_NE(colour, draw.Properties.end());
+    const platform::Color drawn = std::get<platform::Color>(colour->second);
+    EXPECT_FLOAT_EQ(drawn.r, frost.r);
+    EXPECT_FLOAT_EQ(drawn.g, frost.g);
+    EXPECT_FLOAT_EQ(drawn.b, frost.b);
+    EXPECT_GT(drawn.a, 0.0f);
+    EXPECT_EQ(draw.Shader, "Velmora/GroundFx");
+    tinted = true;
+  }
+  EXPECT_TRUE(tinted);
+  EXPECT_EQ(view.FieldViews().Created(), 1);
+
+  // It ends, lingers switched on, then waits switched off in the field pool.
+  bool ended = false;
+  for (int frame = 0; frame < 3000 && !ended; ++frame) {
+    Backend->Step(kFrame);
+    ended = Ended(*Runner().Loop(), field);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(view.EffectViewOf(field), nullptr);
+  EXPECT_TRUE(shown->Ended());
+  EXPECT_TRUE(shown->GameObject().ActiveSelf());
+  EXPECT_FALSE(shown->ReuseReady());
+  EXPECT_EQ(view.FieldViews().ReadyCount(), 0);
+  const int lingerFrames = static_cast<int>(shown->LingerSeconds() * 60.0f) + 2;
+  Backend->Step(kFrame, lingerFrames);
+  EXPECT_TRUE(shown->ReuseReady());
+  EXPECT_FALSE(shown->GameObject().ActiveSelf());
+  EXPECT_EQ(view.FieldViews().ReadyCount(), 1);
+  EXPECT_EQ(view.FieldViews().Created(), 1);
+  EXPECT_EQ(view.FieldViews().Overflow(), 0);
+
+  // The next field takes the same view back.
+  int next = 0;
+  for (int frame = 0; frame < 3000 && next == 0; ++frame) {
+    Backend->Step(kFrame);
+    next = SpawnedField(*Runner().Loop());
+  }
+  ASSERT_NE(next, 0);
+  EXPECT_EQ(view.FieldViews().Reused(), 1);
+  EXPECT_EQ(view.EffectViewOf(next), shown);
+}
+
+TEST_F(SpellsSeenRun, TheWorldHashesAsWithoutViews) {
+  std::vector<std::uint64_t> hashes[2];
+  for (const bool views : {false, true}) {
+    StartRun(views);
+    Backend->Step(kFrame);
+    EquipGlacialFieldOnQ(*Backend);
+    int lastTick = -1;
+    int views_drawn = 0;
+    for (int frame = 0; frame < 1800; ++frame) {
+      Backend->Step(kFrame);
+      const int tick = World().Tick;
+      if (tick != lastTick) hashes[views ? 1 : 0].push_back(net::WorldHash::Of(World()));
+      lastTick = tick;
+      if (views)
+        if (const auto* view = platform::Objects::FindFirst<WorldView>())
+          views_drawn = std::max(views_drawn, view->EffectViewCount());
+    }
+    if (views) {
+      EXPECT_GE(views_drawn, 2);
+    }
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+  }
+  ASSERT_FALSE(hashes[0].empty());
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+}  // namespace
