@@ -184,6 +184,7 @@ void PlayerView::LivePose(const sim::PlayerState& player, float deltaTime, float
       primed = record->Sheet != nullptr && record->Sheet->Has(sim::RuleId::Pyroblast) &&
                (record->FireballsCast & 3) == 3;
   ShowCharge(primed);
+  DrawShock(alive, deltaTime);
   ShowBurn(alive && player.IsBurning()
                ? EnemyStatusLook::BurnStrength(sim::ToSingle(player.BurnStored))
                : 0.0f);
@@ -211,6 +212,7 @@ void PlayerView::Terminal(const sim::PlayerState& player, float deltaTime,
     animator->SetDead(!player.Alive());
   }
   ShowCharge(false);
+  DrawShock(false, deltaTime);
   ShowBurn(0.0f);
   ShowWard(false);
   ShowRally(false);

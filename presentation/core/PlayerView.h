@@ -26,6 +26,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "presentation/core/BoltLines.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/MageProps.h"
@@ -145,7 +146,8 @@ class PlayerView : public platform::Component {
   virtual void Dodge(float alpha);
   virtual void WardHit();
   virtual void WardBroke();
-  virtual void ShowStatus(int status, bool on);
+  // The arc material lets a first shock make the crackling arcs.
+  virtual void ShowStatus(int status, bool on, platform::MaterialPtr arc = nullptr);
   virtual void Rise(float strength);
   virtual void Flash(platform::Vector4 colour, float seconds, float strength);
   virtual void Dress(int classId);
@@ -162,9 +164,13 @@ class PlayerView : public platform::Component {
   float ShownFlash() const noexcept { return _shownFlash; }
 
   // Status looks.
-  void SeedStatuses(const sim::PlayerState& state);
+  void SeedStatuses(const sim::PlayerState& state, platform::MaterialPtr arc = nullptr);
   void ReconcileConfirmedStatuses(const sim::PlayerState& state, int confirmedTick,
-                                  int playbackTick, bool newBaseline);
+                                  int playbackTick, bool newBaseline,
+                                  platform::MaterialPtr arc = nullptr);
+  void HideShock();
+  void DrawShock(bool alive, float deltaTime);
+  int ShockArcCount() const noexcept { return static_cast<int>(_shockArcs.size()); }
   void ShowBurn(float strength);
   void ShowWard(bool warded);
   void PaintBubble(float flash);
@@ -218,7 +224,7 @@ class PlayerView : public platform::Component {
   void DashPose();
   bool AnyStatusLook() const noexcept;
   void DisposeLooks();
-  void ShowStatusFlag(sim::StatusKind kind, bool on);
+  void ShowStatusFlag(sim::StatusKind kind, bool on, const platform::MaterialPtr& arc);
   static float Now();
 
   Parts _parts;
@@ -255,6 +261,9 @@ class PlayerView : public platform::Component {
 
   // Statuses.
   bool _shocked = false;
+  std::vector<std::unique_ptr<BoltLines>> _shockArcs;
+  float _sinceShockJag = 0.0f;
+  float _sinceShockFlicker = 0.0f;
   bool _chilled = false;
   bool _blind = false;
   bool _brittle = false;

@@ -6,11 +6,13 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/MageLook.h"
 #include "presentation/core/PhantomAfterimage.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/enemies/HazardLook.h"
 #include "presentation/looks/CastBursts.h"
 #include "presentation/looks/CosmeticWear.h"
 #include "presentation/looks/DashLook.h"
@@ -25,6 +27,15 @@ namespace presentation {
 namespace {
 
 constexpr std::int64_t kMinMoveRaw = 429'496;
+
+// The crackle of a shocked mage.
+constexpr int kShockArcs = 4;
+constexpr float kShockJagSeconds = 0.07f;
+constexpr float kShockArcWidth = 0.1f;
+constexpr float kShockRadius = 0.9f;
+constexpr float kShockTop = 2.5f;
+constexpr float kShockFlickerSeconds = 0.4f;
+constexpr float kShockFlickerStrength = 0.45f;
 
 bool NearlyEqual(float a, float b) {
   return std::abs(a - b) <= 1e-6f * std::max({1.0f, std::abs(a), std::abs(b)});
@@ -72,11 +83,11 @@ bool PlayerView::StatusShown(sim::StatusKind kind) const noexcept {
   }
 }
 
-void PlayerView::ShowStatus(int status, bool on) {
-  ShowStatusFlag(static_cast<sim::StatusKind>(status), on);
+void PlayerView::ShowStatus(int status, bool on, platform::MaterialPtr arc) {
+  ShowStatusFlag(static_cast<sim::StatusKind>(status), on, arc);
 }
 
-void PlayerView::ShowStatusFlag(sim::StatusKind kind, bool on) {
+void PlayerView::ShowStatusFlag(sim::StatusKind kind, bool on, const platform::MaterialPtr& arc) {
   bool* flag = nullptr;
   switch (kind) {
     case sim::StatusKind::Chill:
@@ -92,9 +103,14 @@ void PlayerView::ShowStatusFlag(sim::StatusKind kind, bool on) {
       flag = &_brittle;
       break;
     case sim::StatusKind::Shocked:
-      // The flag drives reconciliation; the crackling arcs over the body
-      // come with the bolt lines.
+      // The flag matters for reconciliation even with no arcs to show.
       _shocked = on;
+      if (!on) {
+        HideShock();
+      } else if (_shockArcs.empty() && arc != nullptr) {
+        for (int i = 0; i < kShockArcs; ++i)
+          _shockArcs.push_back(std::make_unique<BoltLines>(Transform(), arc, nullptr, 9, 1, 5));
+      }
       return;
     default:
       return;
@@ -104,13 +120,14 @@ void PlayerView::ShowStatusFlag(sim::StatusKind kind, bool on) {
   PaintRim();
 }
 
-void PlayerView::SeedStatuses(const sim::PlayerState& state) {
+void PlayerView::SeedStatuses(const sim::PlayerState& state, platform::MaterialPtr arc) {
   for (const sim::StatusKind kind : kReconciled)
-    if (EndTickOf(state, kind) != 0) ShowStatusFlag(kind, true);
+    if (EndTickOf(state, kind) != 0) ShowStatusFlag(kind, true, arc);
 }
 
 void PlayerView::ReconcileConfirmedStatuses(const sim::PlayerState& state, int confirmedTick,
-                                            int playbackTick, bool newBaseline) {
+                                            int playbackTick, bool newBaseline,
+                                            platform::MaterialPtr arc) {
   if (newBaseline) _mismatchTick.fill(std::nullopt);
   for (std::size_t i = 0; i < kReconciled.size(); ++i) {
     const sim::StatusKind kind = kReconciled[i];
@@ -122,9 +139,64 @@ void PlayerView::ReconcileConfirmedStatuses(const sim::PlayerState& state, int c
     }
     if (!mismatch.has_value()) mismatch = confirmedTick;
     if (playbackTick >= *mismatch) {
-      ShowStatusFlag(kind, confirmed);
+      ShowStatusFlag(kind, confirmed, arc);
       mismatch.reset();
     }
+  }
+}
+
+void PlayerView::HideShock() {
+  for (const auto& arc : _shockArcs) arc->Hide();
+}
+
+void PlayerView::DrawShock(bool alive, float deltaTime) {
+  if (_shockArcs.empty()) return;
+  if (!_shocked || !alive) {
+    HideShock();
+    return;
+  }
+  platform::Random& random = platform::Random::Global();
+  const float t = _sinceShockJag + deltaTime;
+  _sinceShockJag = t >= kShockJagSeconds ? 0.0f : t;
+  if (t >= kShockJagSeconds) {
+    constexpr float kPi = 3.14159265f;
+    const platform::Vector3 position = Transform().Position();
+    const platform::Vector3 up(0.0f, 1.0f, 0.0f);
+    const std::size_t last = _shockArcs.size() - 1;
+    for (std::size_t i = 0; i < _shockArcs.size(); ++i) {
+      platform::Vector3 from;
+      platform::Vector3 to;
+      if (i == last) {
+        // Over the head.
+        const float a = random.Range(0.0f, 2.0f * kPi);
+        const platform::Vector3 d =
+            platform::Vector3(std::cos(a), 0.0f, std::sin(a)) * (0.6f * kShockRadius);
+        const platform::Vector3 top = position + up * kShockTop;
+        from = top - d;
+        to = top + d;
+      } else {
+        // Round the body, on the side the camera sees.
+        const float a = random.Range(1.05f * kPi, 1.6f * kPi);
+        const float s = random.Range(0.5f, 0.9f);
+        const float h1 = random.Range(0.05f, 0.6f);
+        const float h2 = random.Range(0.05f, 0.6f);
+        from =
+            position + platform::Vector3(std::cos(a), 0.0f, std::sin(a)) * kShockRadius + up * h1;
+        to = position + platform::Vector3(std::cos(a + s), 0.0f, std::sin(a + s)) * kShockRadius +
+             up * h2;
+      }
+      _shockArcs[i]->Jag(false, from, to, 0.2f, 0.4f, 0.0f, platform::Vector3(0.0f));
+    }
+  }
+  for (const auto& arc : _shockArcs) {
+    Colour colour = HazardLook::ShockCrackle;
+    colour.a = random.Range(0.6f, 1.0f);
+    arc->Show(kShockArcWidth, colour, true);
+  }
+  _sinceShockFlicker += deltaTime;
+  if (_sinceShockFlicker >= kShockFlickerSeconds) {
+    _sinceShockFlicker = 0.0f;
+    Flash(HazardLook::ShockCrackle, 0.24f, kShockFlickerStrength);
   }
 }
 

@@ -243,7 +243,7 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
       break;
     case SimEventType::PlayerStatusChanged:
       if (PlayerView* view = PlayerViewOf(e.Subject))
-        view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero);
+        view->ShowStatus(e.Other, e.Amount > sim::SimScalar::Zero, _setup.Effects->ArcMaterial());
       break;
     case SimEventType::PlayerRevived:
       PlayRevival(e.Subject, e.Position);
@@ -354,7 +354,7 @@ void WorldView::DrawPlayers() {
     view->Bind(loop, id, [this, id] { return PlayerAlpha(id); });
     if (_bursts.Get() == nullptr) _bursts = &CastBursts::Build(Transform());
     view->Bursts = _bursts;
-    view->SeedStatuses(*player);
+    view->SeedStatuses(*player, _setup.Effects->ArcMaterial());
     if (world.Run != nullptr)
       for (const auto& record : world.Run->Players)
         if (record != nullptr && record->PlayerId == id)

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
@@ -164,6 +165,39 @@ TEST_F(MageDressTest, BrittleTintsWithCracksAndBlindAloneWithout) {
   EXPECT_FLOAT_EQ(FloatOf(*robeRenderer, "_TintStrength"), 0.65f);
   EXPECT_FLOAT_EQ(FloatOf(*robeRenderer, "_Crack"), 0.0f);
   ExpectColour(ColourOf(*robeRenderer, "_TintColor"), PlayerView::BlindTint);
+}
+
+// A shock makes its four arcs only with an arc material; they crackle while
+// the mage lives and are hidden, not destroyed, while it is down.
+TEST_F(MageDressTest, ShockArcsCrackleOnlyWithAMaterialAndWhileAlive) {
+  const int shocked = static_cast<int>(StatusKind::Shocked);
+  view->ShowStatus(shocked, true);
+  EXPECT_EQ(view->ShockArcCount(), 0) << "no material: the flag only";
+  view->ShowStatus(shocked, false);
+  view->ShowStatus(shocked, true, Lit("Arc"));
+  ASSERT_EQ(view->ShockArcCount(), 4);
+  const auto shown = [&] {
+    int lit = 0;
+    const platform::Transform& root = view->Transform();
+    for (int i = 0; i < root.ChildCount(); ++i) {
+      const platform::Transform& child = root.Child(i);
+      if (child.Name() != "Bolt") continue;
+      const auto* line = child.GameObject().GetComponent<platform::LineRenderer>();
+      if (line != nullptr && line->Enabled()) ++lit;
+    }
+    return lit;
+  };
+  view->DrawShock(true, 0.1f);
+  EXPECT_EQ(shown(), 4);
+  view->DrawShock(false, 0.1f);
+  EXPECT_EQ(shown(), 0) << "down: hidden";
+  view->DrawShock(true, 0.1f);
+  EXPECT_EQ(shown(), 4) << "revived while still shocked";
+  view->ShowStatus(shocked, true, Lit("Other"));
+  EXPECT_EQ(view->ShockArcCount(), 4) << "made once";
+  view->ShowStatus(shocked, false);
+  view->DrawShock(true, 0.1f);
+  EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(MageDressTest, TwoViewsOfOnePlayerKeepTheNewerRegistration) {
