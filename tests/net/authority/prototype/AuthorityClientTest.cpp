@@ -6,14 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "net/authority/host/AuthorityHost.h"
 #include "net/authority/prototype/AuthorityArena.h"
 #include "net/authority/prototype/AuthorityCodec.h"
 #include "net/authority/prototype/AuthorityInputCodec.h"
 #include "net/authority/prototype/AuthorityLinkEmulator.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "tests/net/authority/prototype/PrototypeHost.h"
 
 namespace net {
 namespace {
@@ -254,7 +255,8 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   sim::SimWorld& world = simulation->World();
   ASSERT_EQ(world.Players.size(), 2u);
   const int me = world.Players[0]->Id;
-  test::PrototypeHost host(*simulation);
+  // The second mage stands idle as a bot, so every missed input is the guest's.
+  AuthorityHost host(simulation.get(), false, 1 << (world.Players[1]->Id - 1));
   AuthorityClient client(me);
   AuthorityReplication sender;
   AuthorityWarnings warnings(true);
@@ -286,8 +288,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
     host.Capture(*frame, me, guestEventAck, guestRecovering, guestToken);
     if (guestRecovering) guestRecovering = false;  // answered once; the guest asks again if lost
     down.Send(bytes, sender.Encode(*frame, bytes), now);
-    AuthorityHostCapture::CaptureWarnings(world, *warningFrame);
-    warningFrame->Epoch = host.Epoch();
+    host.CaptureWarnings(*warningFrame);
     warnings.Observe(*warningFrame);
     for (int n = warnings.WriteNext(guestToken, small); n > 0;
          n = warnings.WriteNext(guestToken, small))
