@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "net/authority/host/AuthorityHost.h"
@@ -248,10 +249,14 @@ struct Link {
   }
 };
 
-class AuthorityArenaRun : public ::testing::TestWithParam<bool> {};
+// The room or the boss arena; steady, or with an input 129 ticks ahead at
+// tick 450 that makes the guest start over.
+class AuthorityArenaRun : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredicts) {
-  auto simulation = AuthorityArena::Create(GetParam());
+  const auto [boss, recover] = GetParam();
+  constexpr int FarInputTick = 450;
+  auto simulation = AuthorityArena::Create(boss);
   sim::SimWorld& world = simulation->World();
   ASSERT_EQ(world.Players.size(), 2u);
   const int me = world.Players[0]->Id;
@@ -269,7 +274,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   std::int32_t guestEventAck = 0, guestToken = 1, sequence = 0;
   bool guestRecovering = true;
   double maxLag = 0, maxAhead = -100;
-  int checked = 0;
+  int checked = 0, recoveries = 0, refusedWhileRecovering = 0, settledAt = 0;
   for (int tick = 1; tick <= 900; ++tick) {
     const double now = tick / 30.0;
     // Host: take what arrived, step, publish every tick.
@@ -295,14 +300,23 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       down.Send(small, n, now);
     // Guest: frames in, acknowledgement and one input out.
     down.Pump(now, [&](std::span<const std::uint8_t> packet, int length) {
+      const bool recovering = client.Recovering && !AuthorityWarnings::IsPacket(packet, length);
       const bool took = client.Receive(packet, length, now);
+      if (recovering && !took) ++refusedWhileRecovering;
+      if (recovering && took) {
+        // Only the host's answer to this very recovery starts the stream again.
+        ++recoveries;
+        settledAt = tick;
+        EXPECT_EQ(client.Current().RecoveryToken, client.RecoveryToken);
+        EXPECT_TRUE(client.Current().Reset);
+      }
       if (took) {
         const int n = AuthorityReplication::WriteAck(client.Current(), small);
         up.Send(small, n, now);
       }
     });
     client.PumpPresentation(now);
-    if (client.HasFrame() && tick > 120) {
+    if (client.HasFrame() && tick > 120 && tick > settledAt + 60) {
       const double behind = client.ClockTick(now) - client.PlaybackTick();
       maxLag = std::max(maxLag, std::abs(behind - client.InterpolationDelayTicks()));
       maxAhead = std::max(maxAhead, client.PlaybackTick() - client.Current().Tick);
@@ -321,6 +335,10 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
                                          : leg == 3 ? -1
                                                     : 0)};
     input.Command.AimPoint = world.Players[0]->Position;
+    if (recover && tick == FarInputTick) {
+      ASSERT_FALSE(client.Recovering);
+      input.Tick = client.Current().Tick + AuthorityClient::MaxPending + 1;
+    }
     client.Predict(input, now);
     up.Send(small,
             AuthorityInputCodec::Write(input, client.Current().Epoch, client.EventAck,
@@ -331,7 +349,8 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   std::printf(
       "prediction: samples=%lld unmatched=%lld unknown=%lld mismatched=%lld max=%.4f "
       "matched-max=%.4f mismatched-max=%.4f p95<=%.2f corrections=%lld max-correction=%.4f "
-      "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f\n",
+      "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f "
+      "missing=%lld rejected=%lld recoveries=%d refused=%d\n",
       static_cast<long long>(d.Samples), static_cast<long long>(d.Unmatched),
       static_cast<long long>(d.UnknownInputWindows), static_cast<long long>(d.InputMismatchSamples),
       d.MaxError, d.MaxMatchedInputError, d.MaxMismatchedInputError, d.P95UpperBound(),
@@ -339,7 +358,9 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       static_cast<long long>(sender.FullFrames), static_cast<long long>(sender.DeltaFrames),
       static_cast<long long>(client.DeliveredEvents),
       static_cast<long long>(client.DroppedPresentationEvents),
-      static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead);
+      static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead,
+      static_cast<long long>(host.MissingInputs), static_cast<long long>(host.RejectedInputs),
+      recoveries, refusedWhileRecovering);
   std::printf("histogram:");
   for (int i = 0; i < static_cast<int>(AuthorityPredictionDiagnostics::Bounds.size()); ++i)
     std::printf(" <=%g:%lld", AuthorityPredictionDiagnostics::Bounds[static_cast<std::size_t>(i)],
@@ -354,9 +375,18 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   EXPECT_GT(d.Samples, 400);
   EXPECT_GT(client.DeliveredEvents, 0);
   EXPECT_GT(client.AcceptedWarnings, 0);
+  // The guest starts over once more after the far input, and the host refuses
+  // only that input (it is past the host's horizon); every other tick without
+  // an input was lost on the way or skipped by the guest's clock.
+  EXPECT_EQ(recoveries, recover ? 2 : 1);
+  EXPECT_EQ(client.RecoveryToken, recover ? 2 : 1);
+  EXPECT_GT(refusedWhileRecovering, 0);
+  EXPECT_EQ(host.RejectedInputs, recover ? 1 : 0);
+  EXPECT_LT(host.MissingInputs, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
 }  // namespace net
