@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <tuple>
@@ -275,6 +276,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   bool guestRecovering = true;
   double maxLag = 0, maxAhead = -100;
   int checked = 0, recoveries = 0, refusedWhileRecovering = 0, settledAt = 0;
+  double maxShownCorrection = 0;
   for (int tick = 1; tick <= 900; ++tick) {
     const double now = tick / 30.0;
     // Host: take what arrived, step, publish every tick.
@@ -311,6 +313,11 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
         EXPECT_TRUE(client.Current().Reset);
       }
       if (took) {
+        // Larger corrections snapped; what is still shown fades out in 0.12 s.
+        const sim::Vec2 shown = client.Correction(now);
+        maxShownCorrection = std::max(maxShownCorrection,
+                                      std::hypot(sim::ToDouble(shown.X), sim::ToDouble(shown.Y)));
+        EXPECT_EQ(client.Correction(now + 0.12), sim::Vec2{});
         const int n = AuthorityReplication::WriteAck(client.Current(), small);
         up.Send(small, n, now);
       }
@@ -350,7 +357,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       "prediction: samples=%lld unmatched=%lld unknown=%lld mismatched=%lld max=%.4f "
       "matched-max=%.4f mismatched-max=%.4f p95<=%.2f corrections=%lld max-correction=%.4f "
       "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f "
-      "missing=%lld rejected=%lld recoveries=%d refused=%d\n",
+      "missing=%lld rejected=%lld recoveries=%d refused=%d shown-correction=%.4f\n",
       static_cast<long long>(d.Samples), static_cast<long long>(d.Unmatched),
       static_cast<long long>(d.UnknownInputWindows), static_cast<long long>(d.InputMismatchSamples),
       d.MaxError, d.MaxMatchedInputError, d.MaxMismatchedInputError, d.P95UpperBound(),
@@ -360,7 +367,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       static_cast<long long>(client.DroppedPresentationEvents),
       static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead,
       static_cast<long long>(host.MissingInputs), static_cast<long long>(host.RejectedInputs),
-      recoveries, refusedWhileRecovering);
+      recoveries, refusedWhileRecovering, maxShownCorrection);
   std::printf("histogram:");
   for (int i = 0; i < static_cast<int>(AuthorityPredictionDiagnostics::Bounds.size()); ++i)
     std::printf(" <=%g:%lld", AuthorityPredictionDiagnostics::Bounds[static_cast<std::size_t>(i)],
@@ -383,6 +390,7 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   EXPECT_GT(refusedWhileRecovering, 0);
   EXPECT_EQ(host.RejectedInputs, recover ? 1 : 0);
   EXPECT_LT(host.MissingInputs, 200);
+  EXPECT_LE(maxShownCorrection, 0.75);
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun,
