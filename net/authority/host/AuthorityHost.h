@@ -66,6 +66,19 @@ class AuthorityHost {
   // The entry of that sequence while it is among the newest 512.
   bool TryGetJournal(std::int32_t sequence, AuthorityEvent& entry) const noexcept;
 
+  // The earlier in-process model's members. They are defined with that model
+  // (net/authority/prototype), so only it and its tests link them.
+  // Prepares, steps the world with the prepared commands and observes it.
+  void Step();
+  // The slot's input acknowledgement, 0 for a player without a slot.
+  std::int32_t Acknowledged(std::int32_t id);
+  // A frame for one guest from the world, this intake's journal and epoch and
+  // the guest's seat (zeros for a player without a slot).
+  void Capture(AuthorityFrame& frame, std::int32_t playerId, std::int32_t eventAck, bool recovery,
+               std::int32_t recoveryToken);
+  // Only the telegraphs, stamped with the intake's epoch and the world's tick.
+  void CaptureWarnings(AuthorityFrame& frame) const;
+
  private:
   void RefreshRoster();
   void CheckPreparedRoster() const;

@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
+#include "net/authority/host/AuthorityHost.h"
 #include "net/authority/prototype/AuthorityArena.h"
 #include "net/authority/prototype/AuthorityCodec.h"
 #include "net/authority/prototype/AuthorityInputCodec.h"
 #include "net/authority/prototype/AuthorityLinkEmulator.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/tuning/Tuning.h"
-#include "tests/net/authority/prototype/PrototypeHost.h"
 
 namespace net {
 namespace {
@@ -247,14 +250,19 @@ struct Link {
   }
 };
 
-class AuthorityArenaRun : public ::testing::TestWithParam<bool> {};
+// The room or the boss arena; steady, or with an input 129 ticks ahead at
+// tick 450 that makes the guest start over.
+class AuthorityArenaRun : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPredicts) {
-  auto simulation = AuthorityArena::Create(GetParam());
+  const auto [boss, recover] = GetParam();
+  constexpr int FarInputTick = 450;
+  auto simulation = AuthorityArena::Create(boss);
   sim::SimWorld& world = simulation->World();
   ASSERT_EQ(world.Players.size(), 2u);
   const int me = world.Players[0]->Id;
-  test::PrototypeHost host(*simulation);
+  // The second mage stands idle as a bot, so every missed input is the guest's.
+  AuthorityHost host(simulation.get(), false, 1 << (world.Players[1]->Id - 1));
   AuthorityClient client(me);
   AuthorityReplication sender;
   AuthorityWarnings warnings(true);
@@ -267,7 +275,8 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   std::int32_t guestEventAck = 0, guestToken = 1, sequence = 0;
   bool guestRecovering = true;
   double maxLag = 0, maxAhead = -100;
-  int checked = 0;
+  int checked = 0, recoveries = 0, refusedWhileRecovering = 0, settledAt = 0;
+  double maxShownCorrection = 0;
   for (int tick = 1; tick <= 900; ++tick) {
     const double now = tick / 30.0;
     // Host: take what arrived, step, publish every tick.
@@ -286,22 +295,35 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
     host.Capture(*frame, me, guestEventAck, guestRecovering, guestToken);
     if (guestRecovering) guestRecovering = false;  // answered once; the guest asks again if lost
     down.Send(bytes, sender.Encode(*frame, bytes), now);
-    AuthorityHostCapture::CaptureWarnings(world, *warningFrame);
-    warningFrame->Epoch = host.Epoch();
+    host.CaptureWarnings(*warningFrame);
     warnings.Observe(*warningFrame);
     for (int n = warnings.WriteNext(guestToken, small); n > 0;
          n = warnings.WriteNext(guestToken, small))
       down.Send(small, n, now);
     // Guest: frames in, acknowledgement and one input out.
     down.Pump(now, [&](std::span<const std::uint8_t> packet, int length) {
+      const bool recovering = client.Recovering && !AuthorityWarnings::IsPacket(packet, length);
       const bool took = client.Receive(packet, length, now);
+      if (recovering && !took) ++refusedWhileRecovering;
+      if (recovering && took) {
+        // Only the host's answer to this very recovery starts the stream again.
+        ++recoveries;
+        settledAt = tick;
+        EXPECT_EQ(client.Current().RecoveryToken, client.RecoveryToken);
+        EXPECT_TRUE(client.Current().Reset);
+      }
       if (took) {
+        // Larger corrections snapped; what is still shown fades out in 0.12 s.
+        const sim::Vec2 shown = client.Correction(now);
+        maxShownCorrection = std::max(maxShownCorrection,
+                                      std::hypot(sim::ToDouble(shown.X), sim::ToDouble(shown.Y)));
+        EXPECT_EQ(client.Correction(now + 0.12), sim::Vec2{});
         const int n = AuthorityReplication::WriteAck(client.Current(), small);
         up.Send(small, n, now);
       }
     });
     client.PumpPresentation(now);
-    if (client.HasFrame() && tick > 120) {
+    if (client.HasFrame() && tick > 120 && tick > settledAt + 60) {
       const double behind = client.ClockTick(now) - client.PlaybackTick();
       maxLag = std::max(maxLag, std::abs(behind - client.InterpolationDelayTicks()));
       maxAhead = std::max(maxAhead, client.PlaybackTick() - client.Current().Tick);
@@ -320,6 +342,10 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
                                          : leg == 3 ? -1
                                                     : 0)};
     input.Command.AimPoint = world.Players[0]->Position;
+    if (recover && tick == FarInputTick) {
+      ASSERT_FALSE(client.Recovering);
+      input.Tick = client.Current().Tick + AuthorityClient::MaxPending + 1;
+    }
     client.Predict(input, now);
     up.Send(small,
             AuthorityInputCodec::Write(input, client.Current().Epoch, client.EventAck,
@@ -330,7 +356,8 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   std::printf(
       "prediction: samples=%lld unmatched=%lld unknown=%lld mismatched=%lld max=%.4f "
       "matched-max=%.4f mismatched-max=%.4f p95<=%.2f corrections=%lld max-correction=%.4f "
-      "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f\n",
+      "full=%lld delta=%lld delivered=%lld dropped=%lld warnings=%lld lag=%.3f ahead=%.3f "
+      "missing=%lld rejected=%lld recoveries=%d refused=%d shown-correction=%.4f\n",
       static_cast<long long>(d.Samples), static_cast<long long>(d.Unmatched),
       static_cast<long long>(d.UnknownInputWindows), static_cast<long long>(d.InputMismatchSamples),
       d.MaxError, d.MaxMatchedInputError, d.MaxMismatchedInputError, d.P95UpperBound(),
@@ -338,7 +365,9 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
       static_cast<long long>(sender.FullFrames), static_cast<long long>(sender.DeltaFrames),
       static_cast<long long>(client.DeliveredEvents),
       static_cast<long long>(client.DroppedPresentationEvents),
-      static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead);
+      static_cast<long long>(client.AcceptedWarnings), maxLag, maxAhead,
+      static_cast<long long>(host.MissingInputs), static_cast<long long>(host.RejectedInputs),
+      recoveries, refusedWhileRecovering, maxShownCorrection);
   std::printf("histogram:");
   for (int i = 0; i < static_cast<int>(AuthorityPredictionDiagnostics::Bounds.size()); ++i)
     std::printf(" <=%g:%lld", AuthorityPredictionDiagnostics::Bounds[static_cast<std::size_t>(i)],
@@ -353,9 +382,19 @@ TEST_P(AuthorityArenaRun, ClientOverAnImpairedLinkPlaysBackBehindTheClockAndPred
   EXPECT_GT(d.Samples, 400);
   EXPECT_GT(client.DeliveredEvents, 0);
   EXPECT_GT(client.AcceptedWarnings, 0);
+  // The guest starts over once more after the far input, and the host refuses
+  // only that input (it is past the host's horizon); every other tick without
+  // an input was lost on the way or skipped by the guest's clock.
+  EXPECT_EQ(recoveries, recover ? 2 : 1);
+  EXPECT_EQ(client.RecoveryToken, recover ? 2 : 1);
+  EXPECT_GT(refusedWhileRecovering, 0);
+  EXPECT_EQ(host.RejectedInputs, recover ? 1 : 0);
+  EXPECT_LT(host.MissingInputs, 200);
+  EXPECT_LE(maxShownCorrection, 0.75);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(RoomAndBoss, AuthorityArenaRun,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
 }  // namespace net
