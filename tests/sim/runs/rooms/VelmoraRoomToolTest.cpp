@@ -16,9 +16,7 @@ ToolRun RoomTool(const std::string& arguments) {
 }
 
 std::string DataFile(const std::string& name) {
-  std::string dir = __FILE__;
-  dir.erase(dir.find_last_of('/') + 1);
-  FILE* file = std::fopen((dir + "data/" + name).c_str(), "r");
+  FILE* file = std::fopen((std::string(VELMORA_ROOM_TOOL_DATA) + name).c_str(), "r");
   std::string text;
   if (file == nullptr) return text;
   for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
