@@ -7,7 +7,8 @@
 // ticks of movement; the rift zone starting the 90-tick countdown and
 // "DungeonRoom" loading with seats 2 to 4 bots; floor-intro.png, taken 1 s
 // into the floor intro, drawn from the overview. Then it times frames in
-// the hub and in room 1 of seed 1.
+// the hub and in room 1 of seed 1, and writes spells.png once that room
+// draws two live effect views.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/WorldView.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimScalarFloat.h"
@@ -274,6 +276,16 @@ int main(int argc, char** argv) {
     const double roomFrame = TimeFrames(backend, 60);
     std::printf("frame time at %dx%d: hub %.1f ms, room 1 of seed 1 %.1f ms\n", window.Width(),
                 window.Height(), hubFrame, roomFrame);
+
+    // The room's fight: spells.png on a frame that draws two live effects.
+    int live = 0;
+    for (int f = 0; f < 1500 && live < 2; ++f) {
+      script.Frames();
+      const auto* view = platform::Objects::FindFirst<presentation::WorldView>();
+      live = view != nullptr ? view->EffectViewCount() : 0;
+    }
+    Check(live >= 2, "two live effect views in room 1 (" + std::to_string(live) + ")");
+    Check(Capture(window, backend, out + "/spells.png", draws), "spells.png is written");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window test: %s\n", e.what());
     return 1;
