@@ -54,7 +54,11 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
        {"_EmissionColor", PropertyType::Rgba, Colors::Black},
        {"_Glossiness", PropertyType::Float, 0.3f},
        {"_Cutoff", PropertyType::Float, 0.5f},
-       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)}},
+       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)},
+       // A per-renderer tint over _Color, and a flash toward a colour.
+       {"_BaseColor", PropertyType::Rgba, Colors::White},
+       {"_FlashColor", PropertyType::Rgba, Colors::White},
+       {"_FlashAmount", PropertyType::Float, 0.0f}},
       {"_EMISSION", "_ALPHATEST_ON"}, Queues::Geometry);
   add("Velmora/Unlit", {color, mainTex}, {}, Queues::Geometry);
   add("Velmora/Line", {color, mainTex}, {}, Queues::Transparent);

@@ -25,7 +25,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
-#include "presentation/core/WorldScene.h"
+#include "presentation/rooms/RoomScene.h"
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
@@ -86,7 +86,7 @@ std::string Parse(int argc, char** argv, Options& options) {
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+  game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });

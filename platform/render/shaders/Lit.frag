@@ -13,6 +13,9 @@ uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform float _Cutoff;
 uniform vec4 _RoomAmbientFill;
+uniform vec4 _BaseColor;
+uniform vec4 _FlashColor;
+uniform float _FlashAmount;
 uniform int uAlphaTest;
 uniform int uEmission;
 
@@ -42,7 +45,7 @@ float Shadow(vec3 normal) {
 }
 
 void main() {
-  vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
+  vec4 albedo = _Color * _BaseColor * texture(_MainTex, vUv) * vColor;
   if (uAlphaTest != 0 && albedo.a < _Cutoff) discard;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -68,5 +71,6 @@ void main() {
 
   vec3 color = albedo.rgb * (light + _RoomAmbientFill.rgb);
   if (uEmission != 0) color += _EmissionColor.rgb;
+  color = mix(color, _FlashColor.rgb, clamp(_FlashAmount, 0.0, 1.0));
   fragColor = vec4(color, albedo.a);
 }

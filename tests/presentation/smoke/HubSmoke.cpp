@@ -15,11 +15,7 @@
 #include "game/session/LocalInput.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/sdl_gl/Window.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/MathTypes.h"
-#include "platform/core/Transform.h"
-#include "platform/render/Light.h"
-#include "presentation/core/WorldScene.h"
+#include "presentation/rooms/RoomScene.h"
 
 namespace {
 
@@ -66,13 +62,8 @@ int main(int argc, char** argv) {
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-      presentation::AddWorldPresentation(runner);
-      // The room view lights the hub once it exists; until then, one sun.
-      auto& sun = platform::GameObject::Create("Sun");
-      sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
-      sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-    });
+    // The room view draws the courtyard and lights it with the key light.
+    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
     game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
                                [] { return std::make_shared<StillInput>(); });
     window.Start(std::string(game::SimRunner::HubSceneName));
