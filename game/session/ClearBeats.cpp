@@ -18,15 +18,18 @@ bool HasService(sim::RoomType type) noexcept {
 
 float At(ClearBeat beat, sim::RoomType type) noexcept {
   switch (beat) {
-    case ClearBeat::Doors: return DoorsSeconds;
+    case ClearBeat::Doors:
+      return DoorsSeconds;
     case ClearBeat::Service:
       return HasService(type) ? ServiceSeconds : std::numeric_limits<float>::infinity();
-    case ClearBeat::Pay: return HasService(type) ? ServicePaySeconds : PaySeconds;
+    case ClearBeat::Pay:
+      return HasService(type) ? ServicePaySeconds : PaySeconds;
   }
   return std::numeric_limits<float>::infinity();
 }
 
-bool Due(ClearBeat beat, sim::RoomType type, float age, bool voteStarted, bool doorsLocked) noexcept {
+bool Due(ClearBeat beat, sim::RoomType type, float age, bool voteStarted,
+         bool doorsLocked) noexcept {
   if (beat == ClearBeat::Doors) {
     if (doorsLocked) return false;
     return voteStarted || age >= DoorsSeconds;

@@ -33,7 +33,8 @@ inline constexpr float ServicePaySeconds = 1.8f;
 bool HasService(sim::RoomType type) noexcept;
 // Positive infinity for a beat the room never has.
 float At(ClearBeat beat, sim::RoomType type) noexcept;
-bool Due(ClearBeat beat, sim::RoomType type, float age, bool voteStarted, bool doorsLocked) noexcept;
+bool Due(ClearBeat beat, sim::RoomType type, float age, bool voteStarted,
+         bool doorsLocked) noexcept;
 bool VoteStarted(const sim::SimWorld* world);
 
 }  // namespace ClearBeats

@@ -117,38 +117,59 @@ std::string_view BossTitleFor(const sim::RunState& run) {
 
 std::string_view BossTitleFor(sim::RoomTheme theme) {
   switch (theme) {
-    case sim::RoomTheme::Library: return "The Tome Hound";
-    case sim::RoomTheme::Forge: return "The Foundry Colossus";
-    case sim::RoomTheme::Catacomb: return "The Rime Lich";
-    default: return "The Rift Warden";
+    case sim::RoomTheme::Library:
+      return "The Tome Hound";
+    case sim::RoomTheme::Forge:
+      return "The Foundry Colossus";
+    case sim::RoomTheme::Catacomb:
+      return "The Rime Lich";
+    default:
+      return "The Rift Warden";
   }
 }
 
 std::string_view BossTitleOf(sim::EnemyKind kind) {
   switch (kind) {
-    case sim::EnemyKind::ForgeBoss: return "The Foundry Colossus";
-    case sim::EnemyKind::CatacombBoss: return "The Rime Lich";
-    case sim::EnemyKind::LibraryBoss: return "The Tome Hound";
-    default: return "The Rift Warden";
+    case sim::EnemyKind::ForgeBoss:
+      return "The Foundry Colossus";
+    case sim::EnemyKind::CatacombBoss:
+      return "The Rime Lich";
+    case sim::EnemyKind::LibraryBoss:
+      return "The Tome Hound";
+    default:
+      return "The Rift Warden";
   }
 }
 
 std::string_view ModifierName(sim::RoomModifier kind) {
   using M = sim::RoomModifier;
   switch (kind) {
-    case M::VolatileDead: return "Volatile dead";
-    case M::Brood: return "Brood";
-    case M::Shrouded: return "Shrouded";
-    case M::Swift: return "Swift";
-    case M::Enrage: return "Enrage";
-    case M::LavaFloor: return "Lava floor";
-    case M::Stormfront: return "Stormfront";
-    case M::Permafrost: return "Permafrost";
-    case M::Horde: return "Horde";
-    case M::Escort: return "Escort";
-    case M::Demolition: return "Demolition";
-    case M::OrbitalDrop: return "Orbital";
-    default: return {};
+    case M::VolatileDead:
+      return "Volatile dead";
+    case M::Brood:
+      return "Brood";
+    case M::Shrouded:
+      return "Shrouded";
+    case M::Swift:
+      return "Swift";
+    case M::Enrage:
+      return "Enrage";
+    case M::LavaFloor:
+      return "Lava floor";
+    case M::Stormfront:
+      return "Stormfront";
+    case M::Permafrost:
+      return "Permafrost";
+    case M::Horde:
+      return "Horde";
+    case M::Escort:
+      return "Escort";
+    case M::Demolition:
+      return "Demolition";
+    case M::OrbitalDrop:
+      return "Orbital";
+    default:
+      return {};
   }
 }
 

@@ -28,8 +28,8 @@ bool Counting(const sim::SimWorld* world) {
 float Fill(const sim::SimWorld* world) {
   if (!Counting(world)) return 0.0f;
   const int ticks = sim::Tuning::Ticks(sim::Tuning::VoteCountdownSeconds);
-  const float fill =
-      static_cast<float>(ticks + world->Tick - world->Hub()->CountdownEndTick) / static_cast<float>(ticks);
+  const float fill = static_cast<float>(ticks + world->Tick - world->Hub()->CountdownEndTick) /
+                     static_cast<float>(ticks);
   return std::clamp(fill, 0.0f, 1.0f);
 }
 
@@ -48,7 +48,8 @@ std::string Card(const sim::SimWorld* world, int localPlayerId) {
 std::string Card(const sim::SimWorld* world, int localPlayerId, int zone) {
   if (world == nullptr || world->Hub() == nullptr || zone == -1) return {};
   const sim::HubState* hub = world->Hub();
-  if (Counting(world)) return zone == hub->VotedZone ? std::string(CountingText(hub)) : std::string();
+  if (Counting(world))
+    return zone == hub->VotedZone ? std::string(CountingText(hub)) : std::string();
   const sim::PlayerState* local = world->FindPlayer(localPlayerId);
   if (local == nullptr || sim::StandVote::ZoneOf(local->Position, hub->Zones()) != zone) return {};
   if (!sim::StandVote::CanVote(*local, sim::VoterRule::HubClassed)) return std::string(NoClassText);

@@ -21,6 +21,8 @@ PipelineSettings AtmosphereProfile::Over(PipelineSettings s) const {
   return s;
 }
 
+AtmosphereVolume::~AtmosphereVolume() { std::erase(LiveVolumes(), this); }
+
 void AtmosphereVolume::OnEnable() { LiveVolumes().push_back(this); }
 
 void AtmosphereVolume::OnDisable() { std::erase(LiveVolumes(), this); }

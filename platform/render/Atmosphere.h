@@ -26,8 +26,11 @@ struct AtmosphereProfile {
 
 class AtmosphereVolume final : public Component {
  public:
+  ~AtmosphereVolume() override;
   const std::shared_ptr<const AtmosphereProfile>& Profile() const noexcept { return _profile; }
-  void SetProfile(std::shared_ptr<const AtmosphereProfile> profile) { _profile = std::move(profile); }
+  void SetProfile(std::shared_ptr<const AtmosphereProfile> profile) {
+    _profile = std::move(profile);
+  }
   float Priority() const noexcept { return _priority; }
   void SetPriority(float priority) noexcept { _priority = priority; }
 

@@ -72,7 +72,8 @@ struct Builder {
   }
 };
 
-platform::MeshPtr Build(const char* name, float height, float tip, std::initializer_list<float> rails) {
+platform::MeshPtr Build(const char* name, float height, float tip,
+                        std::initializer_list<float> rails) {
   Builder b;
   b.Top = height + tip;
   const float half = Width() / 2.0f;
@@ -89,7 +90,8 @@ platform::MeshPtr Build(const char* name, float height, float tip, std::initiali
     b.Point(x, height, Bar, tip);
   }
   for (float r : rails)
-    b.Cuboid({-a, r * height - Rail / 2.0f, -RailDepth / 2.0f}, {a, r * height + Rail / 2.0f, RailDepth / 2.0f});
+    b.Cuboid({-a, r * height - Rail / 2.0f, -RailDepth / 2.0f},
+             {a, r * height + Rail / 2.0f, RailDepth / 2.0f});
   auto mesh = std::make_shared<platform::Mesh>(name);
   mesh->SetPositions(std::move(b.Vertices));
   mesh->SetNormals(std::move(b.Normals));
@@ -118,7 +120,8 @@ std::vector<float> BarPositions() {
 }
 
 const platform::MeshPtr& Tall() {
-  static const platform::MeshPtr mesh = Build("Door Gate", TallHeight, TallTip, {0.12f, 0.55f, 0.93f});
+  static const platform::MeshPtr mesh =
+      Build("Door Gate", TallHeight, TallTip, {0.12f, 0.55f, 0.93f});
   return mesh;
 }
 

@@ -80,12 +80,14 @@ void DoorView::Tint::Show(const std::optional<Color>& tint) const {
   for (std::size_t i = 0; i < Systems.size(); ++i) {
     platform::MainModule main = Systems[i]->Main();
     if (tint)
-      main.StartColor = platform::MinMaxGradient(Color(tint->r, tint->g, tint->b, AlphaOf(main.StartColor)));
+      main.StartColor =
+          platform::MinMaxGradient(Color(tint->r, tint->g, tint->b, AlphaOf(main.StartColor)));
     else
       main.StartColor = platform::MinMaxGradient(Colours[i]);
     Systems[i]->SetMain(main);
   }
-  for (std::size_t i = 0; i < Lights.size(); ++i) Lights[i]->SetColor(tint ? *tint : LightColours[i]);
+  for (std::size_t i = 0; i < Lights.size(); ++i)
+    Lights[i]->SetColor(tint ? *tint : LightColours[i]);
 }
 
 DoorView::~DoorView() = default;
@@ -120,7 +122,8 @@ bool DoorView::RoomStartedThisFrame() const {
 }
 
 VoteMarkerState DoorView::MarkerState(int slot, int seat) const {
-  if (slot < 0 || slot >= 3 || seat < 0 || seat >= 4 || _doors.empty()) return VoteMarkerState::Hidden;
+  if (slot < 0 || slot >= 3 || seat < 0 || seat >= 4 || _doors.empty())
+    return VoteMarkerState::Hidden;
   const Door& d = _doors[static_cast<std::size_t>(slot)];
   const auto* plate = d.Plates[static_cast<std::size_t>(seat)];
   if (plate == nullptr || !plate->Enabled()) return VoteMarkerState::Hidden;
@@ -129,7 +132,8 @@ VoteMarkerState DoorView::MarkerState(int slot, int seat) const {
 
 float DoorView::MarkerOffset(int slot, int seat) const {
   if (slot < 0 || slot >= static_cast<int>(_doors.size()) || seat < 0 || seat >= 4) return 0.0f;
-  const platform::Transform* holder = _doors[static_cast<std::size_t>(slot)].Holders[static_cast<std::size_t>(seat)];
+  const platform::Transform* holder =
+      _doors[static_cast<std::size_t>(slot)].Holders[static_cast<std::size_t>(seat)];
   return holder != nullptr ? holder->LocalPosition().x : 0.0f;
 }
 
@@ -158,7 +162,8 @@ void DoorView::AfterFrame() {
     Make(*kit);
     _madeFrom = kit;
   }
-  const bool live = run != nullptr && _room->Built() && run->Generated && _room->Layout() == run->Layout;
+  const bool live =
+      run != nullptr && _room->Built() && run->Generated && _room->Layout() == run->Layout;
   const float pulse = HubLook::MarkerPulseNow();
   const bool doorsShown = _runner->ClearBeats().Shown(game::ClearBeat::Doors);
   bool practice = false;
@@ -167,10 +172,10 @@ void DoorView::AfterFrame() {
     if (StagedGate) {
       _room->ShowGates(*StagedGate, false);
     } else {
-      const float open = _gates.Step(run->Layout.get(), world->DoorsSealed(), world->Tick == run->StartTick,
-                                     RoomStartedThisFrame(), doorsShown,
-                                     _runner->ClearBeats().Started(game::ClearBeat::Doors),
-                                     _runner->ObserverCatchingUp(), platform::Time::DeltaTime());
+      const float open = _gates.Step(
+          run->Layout.get(), world->DoorsSealed(), world->Tick == run->StartTick,
+          RoomStartedThisFrame(), doorsShown, _runner->ClearBeats().Started(game::ClearBeat::Doors),
+          _runner->ObserverCatchingUp(), platform::Time::DeltaTime());
       _room->ShowGates(open, _gates.Shutting());
     }
   } else {
@@ -210,13 +215,15 @@ void DoorView::Make(const ThemeKit& kit) {
       d.Holders[static_cast<std::size_t>(j)] = &holder.Transform();
       d.Plates[static_cast<std::size_t>(j)] = Plate(kit, holder.Transform());
       if (kit.MarkerRimMesh != nullptr)
-        d.Rims[static_cast<std::size_t>(j)] =
-            &VoteRing::Flat(holder.Transform(), "Rim", kit.MarkerRimMesh, kit.MarkerGlow, {0.0f, 0.01f, 0.0f});
+        d.Rims[static_cast<std::size_t>(j)] = &VoteRing::Flat(
+            holder.Transform(), "Rim", kit.MarkerRimMesh, kit.MarkerGlow, {0.0f, 0.01f, 0.0f});
     }
-    d.Track = &VoteRing::Flat(root.Transform(), "Ring Track", _track, kit.MarkerGlow, {0.0f, 0.02f, 0.0f});
+    d.Track = &VoteRing::Flat(root.Transform(), "Ring Track", _track, kit.MarkerGlow,
+                              {0.0f, 0.02f, 0.0f});
     d.FillMesh = std::make_shared<platform::Mesh>("Door Ring Fill");
     d.FillMesh->MarkDynamic();
-    d.Fill = &VoteRing::Flat(root.Transform(), "Ring Fill", d.FillMesh, kit.MarkerGlow, {0.0f, 0.022f, 0.0f});
+    d.Fill = &VoteRing::Flat(root.Transform(), "Ring Fill", d.FillMesh, kit.MarkerGlow,
+                             {0.0f, 0.022f, 0.0f});
     d.Drawn = -1.0f;
     root.SetActive(false);
   }
@@ -238,7 +245,8 @@ platform::MeshRenderer* DoorView::Plate(const ThemeKit& kit, platform::Transform
   fit.Transform().SetLocalPosition({-piece.Centre.x * piece.Scale.x,
                                     MarkerRise - piece.Scale.y * (piece.Size.y + piece.Bottom),
                                     -piece.Centre.z * piece.Scale.z});
-  platform::GameObject& plate = platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
+  platform::GameObject& plate =
+      platform::Assets::Instantiate(*piece.Template.Get(), &fit.Transform());
   plate.SetName("Plate");
   plate.SetActive(true);
   auto* renderer = plate.GetComponentInChildren<platform::MeshRenderer>(true);
@@ -257,13 +265,15 @@ bool DoorView::Retint(const void* key, const std::optional<Color>& want) {
   return true;
 }
 
-void DoorView::ShowPortal(platform::Transform* anchor, bool open, const std::optional<Color>& want) {
+void DoorView::ShowPortal(platform::Transform* anchor, bool open,
+                          const std::optional<Color>& want) {
   if (anchor == nullptr) return;
   platform::Transform* portal = anchor->Find(RoomView::PortalName);
   if (portal == nullptr) return;
   portal->GameObject().SetActive(open);
   auto found = _portals.find(portal);
-  if (found == _portals.end()) found = _portals.emplace(portal, Collect(portal->GameObject(), true)).first;
+  if (found == _portals.end())
+    found = _portals.emplace(portal, Collect(portal->GameObject(), true)).first;
   if (Retint(portal, want)) found->second.Show(want);
 }
 
@@ -278,7 +288,8 @@ void DoorView::ShowBraziers(int slot, bool open, const std::optional<Color>& wan
       Brazier record;
       platform::Transform& t = holder->Transform();
       for (int i = 0; i < t.ChildCount() && record.Flame == nullptr; ++i)
-        if (t.Child(i).GameObject().GetComponentInChildren<platform::ParticleSystem>(true) != nullptr)
+        if (t.Child(i).GameObject().GetComponentInChildren<platform::ParticleSystem>(true) !=
+            nullptr)
           record.Flame = &t.Child(i);
       if (record.Flame != nullptr) {
         record.FlameScale = record.Flame->LocalScale();
@@ -307,7 +318,8 @@ void DoorView::ShowDoor(int slot, platform::Transform* anchor, const sim::SimWor
   Door& d = _doors[static_cast<std::size_t>(slot)];
   platform::GameObject* root = d.Root.Get();
   auto& shown = _shown[static_cast<std::size_t>(slot)];
-  if (world == nullptr || anchor == nullptr || world->Run == nullptr || world->Run->Arena == nullptr) {
+  if (world == nullptr || anchor == nullptr || world->Run == nullptr ||
+      world->Run->Arena == nullptr) {
     if (root != nullptr) root->SetActive(false);
     shown.fill(VoteMarkerState::Hidden);
     return;
@@ -323,10 +335,12 @@ void DoorView::ShowDoor(int slot, platform::Transform* anchor, const sim::SimWor
       platform::AngleAxis(RoomView::YawToFace(ToV2(arena.Facing)), platform::Axes::Up));
   int visible = 0;
   for (int i = 0; i < 4; ++i) {
-    const sim::PlayerState* player =
-        i < static_cast<int>(world->Players.size()) ? world->Players[static_cast<std::size_t>(i)].get() : nullptr;
-    _states[static_cast<std::size_t>(i)] =
-        player != nullptr ? game::DoorVoteLook::Marker(player, &run, door) : VoteMarkerState::Hidden;
+    const sim::PlayerState* player = i < static_cast<int>(world->Players.size())
+                                         ? world->Players[static_cast<std::size_t>(i)].get()
+                                         : nullptr;
+    _states[static_cast<std::size_t>(i)] = player != nullptr
+                                               ? game::DoorVoteLook::Marker(player, &run, door)
+                                               : VoteMarkerState::Hidden;
     shown[static_cast<std::size_t>(i)] = _states[static_cast<std::size_t>(i)];
     if (_states[static_cast<std::size_t>(i)] != VoteMarkerState::Hidden) ++visible;
   }
@@ -365,8 +379,10 @@ void DoorView::ShowDoor(int slot, platform::Transform* anchor, const sim::SimWor
   ShowRing(d, fill, pulse);
 }
 
-void DoorView::ShowPracticeRing(int slot, const sim::RunState& run, const sim::SimWorld* world, float pulse) {
-  if (_doors.empty() || run.Arena == nullptr || slot >= static_cast<int>(run.Arena->Doors.size())) return;
+void DoorView::ShowPracticeRing(int slot, const sim::RunState& run, const sim::SimWorld* world,
+                                float pulse) {
+  if (_doors.empty() || run.Arena == nullptr || slot >= static_cast<int>(run.Arena->Doors.size()))
+    return;
   Door& d = _doors[static_cast<std::size_t>(slot)];
   platform::GameObject* root = d.Root.Get();
   if (root == nullptr || run.Layout == nullptr) return;
@@ -392,7 +408,8 @@ void DoorView::ShowRing(Door& d, float fill, float pulse) {
   if (!on) return;
   Glow(d.Track, HubLook::MarkerRim * VoteRing::Track);
   Glow(d.Fill, HubLook::MarkerRim * pulse);
-  if (std::abs(fill - d.Drawn) > std::max(1e-6f * std::max(std::abs(fill), std::abs(d.Drawn)), 1e-30f)) {
+  if (std::abs(fill - d.Drawn) >
+      std::max(1e-6f * std::max(std::abs(fill), std::abs(d.Drawn)), 1e-30f)) {
     VoteRing::Arc(*d.FillMesh, fill);
     d.Drawn = fill;
   }

@@ -106,10 +106,13 @@ class DoorView final : public platform::Component {
   void Make(const ThemeKit& kit);
   void Unmake(bool roots);
   platform::MeshRenderer* Plate(const ThemeKit& kit, platform::Transform& holder);
-  void ShowPortal(platform::Transform* anchor, bool open, const std::optional<platform::Color>& want);
+  void ShowPortal(platform::Transform* anchor, bool open,
+                  const std::optional<platform::Color>& want);
   void ShowBraziers(int slot, bool open, const std::optional<platform::Color>& want);
-  void ShowDoor(int slot, platform::Transform* anchor, const sim::SimWorld* world, int door, float pulse);
-  void ShowPracticeRing(int slot, const sim::RunState& run, const sim::SimWorld* world, float pulse);
+  void ShowDoor(int slot, platform::Transform* anchor, const sim::SimWorld* world, int door,
+                float pulse);
+  void ShowPracticeRing(int slot, const sim::RunState& run, const sim::SimWorld* world,
+                        float pulse);
   void ShowRing(Door& d, float fill, float pulse);
   void Glow(platform::Renderer* renderer, platform::Color colour);
   bool Retint(const void* key, const std::optional<platform::Color>& want);

@@ -95,7 +95,8 @@ void RoomKeyLighting::Acquire() {
   candidate->SetShadowStrength(_kit->KeyShadowStrength);
   candidate->SetShadowBias(0.8f);
   candidate->SetShadowNormalBias(0.5f);
-  if (_kit->OverrideKeyDirection) candidate->Transform().SetRotation(platform::Euler(_kit->KeyLightEuler));
+  if (_kit->OverrideKeyDirection)
+    candidate->Transform().SetRotation(platform::Euler(_kit->KeyLightEuler));
   if (_kit->AtmosphereProfile != nullptr) {
     if (!_atmosphere) {
       auto& object = platform::GameObject::Create(std::string(AtmosphereName), &Transform());

@@ -34,7 +34,8 @@ class RoomPieces {
   RoomPieces& operator=(const RoomPieces&) = delete;
 
   // Throws ArgumentNullException ("template") without a template.
-  platform::GameObject& Take(const platform::GameObject* templateRoot, float yaw, PieceMade made = {});
+  platform::GameObject& Take(const platform::GameObject* templateRoot, float yaw,
+                             PieceMade made = {});
   // Adds ceil(count x share) free copies of its first holder to every pool.
   void Pad(float share);
   void ReleaseAll();
@@ -52,7 +53,8 @@ class RoomPieces {
   std::size_t PoolCount() const noexcept { return _pools.size(); }
 
  private:
-  using Key = std::tuple<const platform::GameObject*, float, void (*)(void*, platform::GameObject&)>;
+  using Key =
+      std::tuple<const platform::GameObject*, float, void (*)(void*, platform::GameObject&)>;
   platform::Transform* _root;
   std::vector<Key> _keys;
   std::vector<std::unique_ptr<Pool>> _pools;

@@ -14,8 +14,8 @@
 #include "presentation/rooms/RoomClusterLighting.h"
 #include "presentation/rooms/RoomKeyLighting.h"
 #include "sim/core/Errors.h"
-#include "sim/core/SimWorld.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
 #include "sim/core/records/RunState.h"
 #include "sim/runs/rooms/StampFootprints.h"
 
@@ -26,12 +26,18 @@ RoomView* g_found = nullptr;
 
 std::string_view ArchetypeName(sim::RoomArchetype archetype) {
   switch (archetype) {
-    case sim::RoomArchetype::Arena: return "Arena";
-    case sim::RoomArchetype::LongHall: return "LongHall";
-    case sim::RoomArchetype::LShape: return "LShape";
-    case sim::RoomArchetype::Cross: return "Cross";
-    case sim::RoomArchetype::Plain: return "Plain";
-    case sim::RoomArchetype::Round: return "Round";
+    case sim::RoomArchetype::Arena:
+      return "Arena";
+    case sim::RoomArchetype::LongHall:
+      return "LongHall";
+    case sim::RoomArchetype::LShape:
+      return "LShape";
+    case sim::RoomArchetype::Cross:
+      return "Cross";
+    case sim::RoomArchetype::Plain:
+      return "Plain";
+    case sim::RoomArchetype::Round:
+      return "Round";
   }
   return "Unknown";
 }
@@ -151,7 +157,8 @@ void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
   if (_lastBuildMs > BudgetMs) {
     char line[160];
     const std::string_view name = ArchetypeName(_built->Archetype);
-    std::snprintf(line, sizeof line, "RoomView: the %.*s room took %.1f ms to build (budget %d ms).",
+    std::snprintf(line, sizeof line,
+                  "RoomView: the %.*s room took %.1f ms to build (budget %d ms).",
                   static_cast<int>(name.size()), name.data(), static_cast<double>(_lastBuildMs),
                   static_cast<int>(BudgetMs));
     platform::Log::Warning("Rooms", line, this);
@@ -189,7 +196,8 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   _focal = nullptr;
   if (kit->ClusterLighting && _clusterLighting == nullptr) {
     _clusterLighting = GameObject().GetComponent<RoomClusterLighting>();
-    if (_clusterLighting == nullptr) _clusterLighting = &GameObject().AddComponent<RoomClusterLighting>();
+    if (_clusterLighting == nullptr)
+      _clusterLighting = &GameObject().AddComponent<RoomClusterLighting>();
   }
   if (_clusterLighting != nullptr) {
     _clusterLighting->SetEnabled(Live());
@@ -207,8 +215,9 @@ void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_
   _props.clear();
   for (const sim::DressingSlot& slot : layout.Dressing)
     if (slot.Kind == sim::DressingKind::Stamp && sim::RoomStamps::IsProp(slot.Stamp))
-      _props.emplace_back(platform::Vector2(sim::ToSingle(slot.Position.X), sim::ToSingle(slot.Position.Y)),
-                          PropHalf(slot));
+      _props.emplace_back(
+          platform::Vector2(sim::ToSingle(slot.Position.X), sim::ToSingle(slot.Position.Y)),
+          PropHalf(slot));
   const sim::RoomGrid& grid = *layout.Grid;
   const auto& bound = layout.Shape != nullptr ? layout.Shape->Bound : std::nullopt;
   if (bound) {

@@ -181,6 +181,10 @@ class RoomView final : public platform::Component {
     float Length = 0.0f;
   };
   static WallLine RunLine(const sim::RoomGrid& grid, const sim::WallRun& run);
+  // A round wall of that radius: its segment count and the segments whose
+  // turn it is to carry a torch (every k-th from 1).
+  static int RoundSegments(float radius) noexcept;
+  static std::vector<int> RoundTorchSlots(float radius);
   void FillWallPlain(const WallLine& line, float a, float b, bool low);
 
  protected:

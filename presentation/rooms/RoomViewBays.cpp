@@ -28,8 +28,8 @@ namespace {
 constexpr Vector3 One{1.0f, 1.0f, 1.0f};
 
 bool Approximately(float a, float b) {
-  return std::abs(a - b) <
-         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::min() * 8.0f);
+  return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
+                                    std::numeric_limits<float>::min() * 8.0f);
 }
 
 Vector2 BoxCentre(const sim::Box& box) { return (ToV2(box.Min) + ToV2(box.Max)) * 0.5f; }
@@ -102,25 +102,30 @@ void RoomView::DrawBay(int index, const sim::DoorSlot& slot) {
   if (south) {
     DrawThreshold(slot);
   } else if (flushArch) {
-    Put(_kit->FlushArch, position - facing * (_kit->FlushArch.ScaledSize().z / 2.0f), 0.0f, yaw, One);
+    Put(_kit->FlushArch, position - facing * (_kit->FlushArch.ScaledSize().z / 2.0f), 0.0f, yaw,
+        One);
   } else {
     Put(_kit->RiftBay, position - facing * (_kit->RiftBay.ScaledSize().z / 2.0f), 0.0f, yaw, One);
     const ThemePiece& floor = _kit->RiftFloor;
     if (floor.IsSet())
       TintFloor(Put(floor, position - facing * (floor.ScaledSize().z / 2.0f),
-                    floor.Bottom * floor.Scale.y - floor.Scale.y * (floor.Bottom + floor.Size.y), yaw, One));
+                    floor.Bottom * floor.Scale.y - floor.Scale.y * (floor.Bottom + floor.Size.y),
+                    yaw, One));
   }
   if (_focalSlot >= 0 && !slot.Flush && !south && _kit->DoorCrown.IsSet())
     Put(_kit->DoorCrown, position - facing * 0.55f, 5.2f, yaw, One);
-  platform::GameObject* left = Put(_kit->Brazier, BoxCentre(slot.BrazierLeft()), 0.0f, yaw, One, Made(DressBrazier));
-  platform::GameObject* right = Put(_kit->Brazier, BoxCentre(slot.BrazierRight()), 0.0f, yaw, One, Made(DressBrazier));
+  platform::GameObject* left =
+      Put(_kit->Brazier, BoxCentre(slot.BrazierLeft()), 0.0f, yaw, One, Made(DressBrazier));
+  platform::GameObject* right =
+      Put(_kit->Brazier, BoxCentre(slot.BrazierRight()), 0.0f, yaw, One, Made(DressBrazier));
   _bayBraziers.emplace_back(left, right);
   platform::GameObject& anchor = Anchor(index);
   anchor.Transform().SetLocalPosition(game::SimSpace::ToWorld(slot.Position, 0.0f));
   anchor.Transform().SetLocalRotation(platform::AngleAxis(YawToFace(facing), platform::Axes::Up));
   anchor.SetActive(true);
   if (platform::Transform* portal = anchor.Transform().Find(PortalName))
-    portal->SetLocalPosition({0.0f, 0.0f, -(slot.Flush && flushArch ? _kit->FlushPortalDepth : _kit->PortalDepth)});
+    portal->SetLocalPosition(
+        {0.0f, 0.0f, -(slot.Flush && flushArch ? _kit->FlushPortalDepth : _kit->PortalDepth)});
   FitGate(index, slot);
 }
 
@@ -132,11 +137,13 @@ void RoomView::DrawThreshold(const sim::DoorSlot& slot) {
   const float d = sim::ToSingle(sim::Tuning::DoorRecessDepth);
   const ThemePiece& tile = _kit->FloorSmall;
   for (float s : {-1.0f, 1.0f})
-    TintFloor(Put(tile, position + side * s - facing, tile.Bottom * tile.Scale.y - Surface(), 0.0f, One));
+    TintFloor(
+        Put(tile, position + side * s - facing, tile.Bottom * tile.Scale.y - Surface(), 0.0f, One));
   const ThemePiece& back = _kit->LowWall;
   if (back.IsSet()) {
     const Vector3 b = back.ScaledSize();
-    Put(back, position - facing * (d + 0.5f), 0.0f, YawToFace(-facing), {(w + 1.0f) * 2.0f / b.x, 1.0f, 1.0f / b.z});
+    Put(back, position - facing * (d + 0.5f), 0.0f, YawToFace(-facing),
+        {(w + 1.0f) * 2.0f / b.x, 1.0f, 1.0f / b.z});
   }
   const float t = back.IsSet() ? back.ScaledSize().z : 0.0f;
   if (d - t < 0.05f || !_kit->LowWallHalf.IsSet()) return;
@@ -147,7 +154,8 @@ void RoomView::DrawThreshold(const sim::DoorSlot& slot) {
 }
 
 void RoomView::FitGate(int index, const sim::DoorSlot& slot) {
-  platform::Transform* gate = _doorAnchors[static_cast<std::size_t>(index)]->Transform().Find(GateName);
+  platform::Transform* gate =
+      _doorAnchors[static_cast<std::size_t>(index)]->Transform().Find(GateName);
   if (gate == nullptr) return;
   auto* renderer = gate->GameObject().GetComponent<platform::MeshRenderer>();
   if (renderer == nullptr) return;
@@ -202,7 +210,8 @@ void RoomView::DressBrazier(void* target, platform::GameObject& holder) {
   const float sx = brazier.Scale.x;
   const Vector3 c = brazier.Centre;
   const float z = brazier.Size.y, b = brazier.Bottom;
-  if (platform::GameObject* flame = kit.BrazierFlame.Get(); flame != nullptr && !kit.BrazierContainsSource) {
+  if (platform::GameObject* flame = kit.BrazierFlame.Get();
+      flame != nullptr && !kit.BrazierContainsSource) {
     platform::GameObject& copy = platform::Assets::Instantiate(*flame, &holder.Transform());
     copy.SetName("Brazier Flame");
     copy.SetActive(true);
@@ -224,8 +233,8 @@ void RoomView::DressBrazier(void* target, platform::GameObject& holder) {
     AddLight(holder, brazier.LightAnchor, kit.BrazierLightColor, kit.BrazierLightIntensity,
              kit.BrazierLightRange);
   else
-    AddLight(holder, {c.x, z + b + BrazierLightRise / sx, c.z - BrazierLightForward / sx}, HubLook::Ember(),
-             2.0f, 5.0f);
+    AddLight(holder, {c.x, z + b + BrazierLightRise / sx, c.z - BrazierLightForward / sx},
+             HubLook::Ember(), 2.0f, 5.0f);
 }
 
 }  // namespace presentation

@@ -30,7 +30,8 @@ bool IsWhite(platform::Color c) noexcept {
 
 void CollectRenderers(platform::GameObject& object, std::vector<platform::Renderer*>& into) {
   for (const auto& component : object.Components())
-    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get())) into.push_back(renderer);
+    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get()))
+      into.push_back(renderer);
   platform::Transform& t = object.Transform();
   for (int i = 0; i < t.ChildCount(); ++i) CollectRenderers(t.Child(i).GameObject(), into);
 }
@@ -77,8 +78,8 @@ std::pair<const ThemePiece*, float> RoomView::PickFloor(std::span<const FloorVar
 
 float RoomView::YawToFace(Vector2 d) noexcept { return std::atan2(d.x, d.y) * 57.29578f; }
 
-platform::GameObject* RoomView::Put(const ThemePiece& piece, Vector2 centre, float bottom, float yaw,
-                                    Vector3 fit, PieceMade made) {
+platform::GameObject* RoomView::Put(const ThemePiece& piece, Vector2 centre, float bottom,
+                                    float yaw, Vector3 fit, PieceMade made) {
   if (!piece.IsSet()) return nullptr;
   platform::GameObject& holder = _pieces->Take(piece.Template.Get(), piece.Yaw, made);
   const platform::Quaternion r = platform::AngleAxis(yaw, platform::Axes::Up);
@@ -209,12 +210,14 @@ void RoomView::DrawFloor(const sim::RoomLayout& layout, const std::vector<sim::V
           continue;
         _inBlock[at(c, r)] = _inBlock[at(c + 1, r)] = _inBlock[at(c, r + 1)] =
             _inBlock[at(c + 1, r + 1)] = 1;
-        if (_done[at(c, r)] || _done[at(c + 1, r)] || _done[at(c, r + 1)] || _done[at(c + 1, r + 1)])
+        if (_done[at(c, r)] || _done[at(c + 1, r)] || _done[at(c, r + 1)] ||
+            _done[at(c + 1, r + 1)])
           continue;
         const Vector2 centre(sim::ToSingle(grid.X(c + 1)), sim::ToSingle(grid.Y(r + 1)));
         if (_kit->FloorBreakUp > 0 && Roll(centre, seed, 1) % 100 < _kit->FloorBreakUp) continue;
         _done[at(c, r)] = _done[at(c + 1, r)] = _done[at(c, r + 1)] = _done[at(c + 1, r + 1)] = 1;
-        const auto [piece, yaw] = PickFloor(_kit->FloorLargeMix, _kit->FloorLarge.front(), centre, seed);
+        const auto [piece, yaw] =
+            PickFloor(_kit->FloorLargeMix, _kit->FloorLarge.front(), centre, seed);
         TintFloor(Put(*piece, centre, Sink(*piece, surface), yaw, {1.0f, 1.0f, 1.0f}));
       }
   }
@@ -253,8 +256,8 @@ void RoomView::DrawFloor(const sim::RoomLayout& layout, const std::vector<sim::V
   }
   if (grates != nullptr && _kit->Grate.IsSet())
     for (const sim::Vec2& g : *grates)
-      TintFloor(Put(_kit->Grate, {sim::ToSingle(g.X), sim::ToSingle(g.Y)}, Sink(_kit->Grate, surface),
-                    0.0f, {1.0f, 1.0f, 1.0f}));
+      TintFloor(Put(_kit->Grate, {sim::ToSingle(g.X), sim::ToSingle(g.Y)},
+                    Sink(_kit->Grate, surface), 0.0f, {1.0f, 1.0f, 1.0f}));
 }
 
 }  // namespace presentation

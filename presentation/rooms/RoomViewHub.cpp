@@ -6,11 +6,11 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/hub/HubData.h"
-#include "sim/core/Errors.h"
 #include "platform/core/GameObject.h"
 #include "presentation/rooms/RoomClusterLighting.h"
 #include "presentation/rooms/RoomView.h"
 #include "presentation/rooms/RoomViewParts.h"
+#include "sim/core/Errors.h"
 
 namespace presentation {
 
@@ -29,7 +29,8 @@ void RoomView::BuildHub(const game::HubData& hub) {
   const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
   Init();
   _pieces->ReleaseAll();
-  const ThemeKit* kit = _setup.HubTheme != nullptr ? _setup.HubTheme.get() : KitFor(sim::RoomTheme::Sanctum);
+  const ThemeKit* kit =
+      _setup.HubTheme != nullptr ? _setup.HubTheme.get() : KitFor(sim::RoomTheme::Sanctum);
   _kit = kit;
   if (kit == nullptr) throw sim::InvalidOperationException(std::string(NoKitText));
   const double started = _clock();
@@ -59,8 +60,9 @@ void RoomView::BuildHub(const game::HubData& hub) {
   for (float y = lo.y + step / 2.0f; y < hi.y; y += step)
     for (float x = lo.x + step / 2.0f; x < hi.x; x += step) {
       const Vector2 centre(x, y);
-      const auto [piece, yaw] = large ? PickFloor(kit->FloorLargeMix, kit->FloorLarge.front(), centre, HubSeed)
-                                      : PickFloor(kit->FloorSmallMix, kit->FloorSmall, centre, HubSeed);
+      const auto [piece, yaw] =
+          large ? PickFloor(kit->FloorLargeMix, kit->FloorLarge.front(), centre, HubSeed)
+                : PickFloor(kit->FloorSmallMix, kit->FloorSmall, centre, HubSeed);
       TintFloor(Put(*piece, centre, Sink(*piece, surface), yaw, One));
     }
   _floorAnchors.clear();
@@ -121,7 +123,8 @@ void RoomView::DrawHubStations(const game::HubData& hub, const ThemeKit& kit) {
   // The rift faces the courtyard's south, where the party gathers.
   Put(pieces.Rift, ToV2(hub.Portal()), 0.0f, 180.0f, One);
   if (hub.HasPracticePortal())
-    Put(pieces.PracticePortal, ToV2(hub.PracticePortal()), 0.0f, YawToFace(-ToV2(hub.PracticeFacing())), One);
+    Put(pieces.PracticePortal, ToV2(hub.PracticePortal()), 0.0f,
+        YawToFace(-ToV2(hub.PracticeFacing())), One);
   if (hub.HasWaystone()) Put(pieces.Waystone, ToV2(hub.Waystone()), 0.0f, 90.0f, One);
   if (hub.HasLedger()) Put(pieces.Ledger, ToV2(hub.Ledger()), 0.0f, -90.0f, One);
   if (hub.HasCompanions()) Put(pieces.Companions, ToV2(hub.Companions()), 0.0f, 90.0f, One);

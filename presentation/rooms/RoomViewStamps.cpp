@@ -54,7 +54,8 @@ const platform::MeshPtr& CrackDisc() {
   return disc;
 }
 
-void LavaPart(platform::Transform& root, const char* name, platform::MaterialPtr material, float lift) {
+void LavaPart(platform::Transform& root, const char* name, platform::MaterialPtr material,
+              float lift) {
   if (material == nullptr) return;
   auto& part = platform::GameObject::Create(name, &root);
   part.Transform().SetLocalPosition({0.0f, lift, 0.0f});
@@ -86,32 +87,42 @@ void RoomView::DrawStamp(const sim::RoomGrid& grid, const sim::DressingSlot& slo
   const Vector2 direction = ToV2(slot.Direction);
   const float yaw = YawToFace({-direction.y, direction.x});
   switch (slot.Stamp) {
-    case sim::StampKind::Pillar: Unit(skin, 0, position, yaw, 1.2f, 1.2f, slot.Variant); break;
+    case sim::StampKind::Pillar:
+      Unit(skin, 0, position, yaw, 1.2f, 1.2f, slot.Variant);
+      break;
     case sim::StampKind::PillarPair:
       Unit(skin, 0, position - direction * 3.0f, yaw, 1.2f, 1.2f, slot.Variant);
       Unit(skin, 1, position + direction * 3.0f, yaw, 1.2f, 1.2f, slot.Variant);
       break;
-    case sim::StampKind::LowWall: Row(skin, position, direction, yaw, 6.0f, 1.0f); break;
+    case sim::StampKind::LowWall:
+      Row(skin, position, direction, yaw, 6.0f, 1.0f);
+      break;
     case sim::StampKind::Rubble:
       for (int i = 0; i < 3; ++i) {
-        const float turn = skin.TurnBlocks ? 180.0f * static_cast<float>((i + slot.Variant) % 2) : 0.0f;
-        Unit(skin, i, position + direction * (static_cast<float>(i - 1) * 2.0f), yaw + turn, 2.0f, 1.2f,
-             slot.Variant);
+        const float turn =
+            skin.TurnBlocks ? 180.0f * static_cast<float>((i + slot.Variant) % 2) : 0.0f;
+        Unit(skin, i, position + direction * (static_cast<float>(i - 1) * 2.0f), yaw + turn, 2.0f,
+             1.2f, slot.Variant);
       }
       break;
     case sim::StampKind::Prop:
     case sim::StampKind::PropLine:
     case sim::StampKind::Large:
     case sim::StampKind::LargeLong:
-    case sim::StampKind::WallShelf: DrawProp(grid, skin, slot); break;
-    default: DrawDais(skin, position, false); break;
+    case sim::StampKind::WallShelf:
+      DrawProp(grid, skin, slot);
+      break;
+    default:
+      DrawDais(skin, position, false);
+      break;
   }
 }
 
-void RoomView::Unit(const StampSkin& skin, int i, Vector2 centre, float yaw, float width, float depth,
-                    int variant) {
+void RoomView::Unit(const StampSkin& skin, int i, Vector2 centre, float yaw, float width,
+                    float depth, int variant) {
   const int count = static_cast<int>(skin.Pieces.size());
-  const ThemePiece& piece = skin.Pieces[static_cast<std::size_t>(((i + variant) % count + count) % count)];
+  const ThemePiece& piece =
+      skin.Pieces[static_cast<std::size_t>(((i + variant) % count + count) % count)];
   const Vector3 s = piece.ScaledSize();
   const Vector3 fit = skin.Fit == StampFit::Own ? One : Vector3(width / s.x, 1.0f, depth / s.z);
   if (piece.FacesViewer) yaw = 180.0f;
@@ -161,19 +172,22 @@ void RoomView::DrawDais(const StampSkin& skin, Vector2 centre, bool baseOnly) {
   if (!skin.Tops.empty() && skin.Tops[0].IsSet())
     for (const Vector2 c : {Vector2(-1, -1), Vector2(1, -1), Vector2(-1, 1), Vector2(1, 1)})
       Put(skin.Tops[0], centre + c * 1.5f, s.y * 1.01f, 0.0f, One);
-  if (skin.Tops.size() > 1 && skin.Tops[1].IsSet()) Put(skin.Tops[1], centre, s.y * 1.01f, 180.0f, One);
+  if (skin.Tops.size() > 1 && skin.Tops[1].IsSet())
+    Put(skin.Tops[1], centre, s.y * 1.01f, 180.0f, One);
 }
 
-void RoomView::DrawProp(const sim::RoomGrid& grid, const StampSkin& skin, const sim::DressingSlot& slot) {
+void RoomView::DrawProp(const sim::RoomGrid& grid, const StampSkin& skin,
+                        const sim::DressingSlot& slot) {
   const Vector2 position = ToV2(slot.Position);
   const Vector2 direction = ToV2(slot.Direction);
   const int h = Hash(position);
   const int count = static_cast<int>(skin.Pieces.size());
-  const ThemePiece& piece = skin.Pieces[static_cast<std::size_t>(((h + slot.Variant) % count + count) % count)];
+  const ThemePiece& piece =
+      skin.Pieces[static_cast<std::size_t>(((h + slot.Variant) % count + count) % count)];
   const float half = sim::ToSingle(slot.Length) / 2.0f;
   const Vector2 across = direction.y != 0.0f ? Vector2(1.0f, 0.0f) : Vector2(0.0f, 1.0f);
-  const bool narrow = slot.Stamp == sim::StampKind::WallShelf || slot.Stamp == sim::StampKind::Prop ||
-                      slot.Stamp == sim::StampKind::PropLine;
+  const bool narrow = slot.Stamp == sim::StampKind::WallShelf ||
+                      slot.Stamp == sim::StampKind::Prop || slot.Stamp == sim::StampKind::PropLine;
   const float depth = narrow ? 1.0f : 2.0f;
   float yaw = static_cast<float>((h & 3) * 90);
   Vector2 wall(0.0f);
@@ -183,7 +197,8 @@ void RoomView::DrawProp(const sim::RoomGrid& grid, const StampSkin& skin, const 
   for (int c = 0; c < (ends ? 4 : 2); ++c) {
     const auto [d, r] = candidates[c];
     const Vector2 probe = position + d * (1.0f + r);
-    const int column = static_cast<int>(std::floor((static_cast<float>(grid.Columns) + probe.x) / 2.0f));
+    const int column =
+        static_cast<int>(std::floor((static_cast<float>(grid.Columns) + probe.x) / 2.0f));
     const int row = static_cast<int>(std::floor((static_cast<float>(grid.Rows) + probe.y) / 2.0f));
     if (!grid.IsFloor(column, row)) {
       yaw = YawToFace(-d);
@@ -213,16 +228,16 @@ void RoomView::DrawProp(const sim::RoomGrid& grid, const StampSkin& skin, const 
   FillShelves(skin, piece, p, 0.0f, yaw, One);
 }
 
-void RoomView::PutTop(const StampSkin& skin, int i, Vector2 at, const ThemePiece& under, float bottom,
-                      float yaw, Vector3 fit) {
+void RoomView::PutTop(const StampSkin& skin, int i, Vector2 at, const ThemePiece& under,
+                      float bottom, float yaw, Vector3 fit) {
   if (i < 0 || i >= static_cast<int>(skin.Tops.size())) return;
   const ThemePiece& top = skin.Tops[static_cast<std::size_t>(i)];
   if (!top.IsSet()) return;
   Put(top, at, fit.y * under.Size.y * under.Scale.y + bottom, yaw, One);
 }
 
-void RoomView::FillShelves(const StampSkin& skin, const ThemePiece& piece, Vector2 centre, float bottom,
-                           float yaw, Vector3 fit) {
+void RoomView::FillShelves(const StampSkin& skin, const ThemePiece& piece, Vector2 centre,
+                           float bottom, float yaw, Vector3 fit) {
   if (skin.Shelves.empty() || skin.ShelfItems.empty()) return;
   const float rad = yaw / 57.29578f;
   const Vector2 right(std::cos(rad), -std::sin(rad));
@@ -240,8 +255,8 @@ void RoomView::FillShelves(const StampSkin& skin, const ThemePiece& piece, Vecto
       if (!item.IsSet()) break;
       const Vector3 s = item.ScaledSize();
       if (x + s.x > limit) break;
-      Put(item, front + right * (x + s.x / 2.0f) - forward * (s.z / 2.0f), base + fit.y * piece.Scale.y * e,
-          yaw, One);
+      Put(item, front + right * (x + s.x / 2.0f) - forward * (s.z / 2.0f),
+          base + fit.y * piece.Scale.y * e, yaw, One);
       x += s.x + 0.03f;
     }
   }
@@ -251,11 +266,18 @@ void RoomView::DrawInteriorFocal(const sim::RoomGrid& grid, const sim::DressingS
   int entry = 2;
   Vector2 footprint(1.2f, 1.2f);
   switch (slot.Stamp) {
-    case sim::StampKind::LowWall: entry = 1, footprint = {6.0f, 1.0f}; break;
-    case sim::StampKind::Rubble: entry = 1, footprint = {6.0f, 1.2f}; break;
+    case sim::StampKind::LowWall:
+      entry = 1, footprint = {6.0f, 1.0f};
+      break;
+    case sim::StampKind::Rubble:
+      entry = 1, footprint = {6.0f, 1.2f};
+      break;
     case sim::StampKind::Dais:
-    case sim::StampKind::Large: entry = 0, footprint = {3.4f, 3.4f}; break;
-    default: break;
+    case sim::StampKind::Large:
+      entry = 0, footprint = {3.4f, 3.4f};
+      break;
+    default:
+      break;
   }
   const ThemePiece& piece = _kit->InteriorFocals[static_cast<std::size_t>(entry)];
   if (!piece.IsSet()) {
@@ -275,7 +297,8 @@ void RoomView::DrawInteriorFocal(const sim::RoomGrid& grid, const sim::DressingS
       bottom = std::max(bottom, _kit->InteriorFoundation.ScaledSize().y);
   }
   float yaw = 0.0f;
-  if (entry == 1) yaw = YawToFace({-sim::ToSingle(slot.Direction.Y), sim::ToSingle(slot.Direction.X)});
+  if (entry == 1)
+    yaw = YawToFace({-sim::ToSingle(slot.Direction.Y), sim::ToSingle(slot.Direction.X)});
   const Vector3 s = piece.ScaledSize();
   _stamping = false;
   _focal = Put(piece, position, bottom, yaw, {footprint.x / s.x, 1.0f, footprint.y / s.z});
@@ -289,7 +312,8 @@ bool RoomView::Fills(const ThemePiece& piece) {
   return fills;
 }
 
-platform::GameObject* RoomView::PutFilled(const ThemePiece& piece, Vector2 centre, float yaw, Vector3 fit) {
+platform::GameObject* RoomView::PutFilled(const ThemePiece& piece, Vector2 centre, float yaw,
+                                          Vector3 fit) {
   _lavaPiece = &piece;
   return Put(piece, centre, 0.0f, yaw, fit, Made(DressLava));
 }
@@ -303,7 +327,8 @@ void RoomView::DressLava(void* target, platform::GameObject& holder) {
   // The molten layer under the crust comes with the hazard looks.
   LavaPart(root.Transform(), "LavaCrust", Queued(view._kit->LavaCrust, 2987), 0.004f);
   LavaPart(root.Transform(), "LavaGlow", Queued(view._kit->LavaGlow, 2988), 0.008f);
-  AddLight(root, {0.0f, 0.35f / std::max(piece.Scale.y, 0.01f), 0.0f}, GrateLightColour, 1.6f, 3.0f);
+  AddLight(root, {0.0f, 0.35f / std::max(piece.Scale.y, 0.01f), 0.0f}, GrateLightColour, 1.6f,
+           3.0f);
 }
 
 void RoomView::PaintLava(platform::GameObject* holder, Vector2 centre) {
@@ -318,9 +343,9 @@ void RoomView::PaintLava(platform::GameObject* holder, Vector2 centre) {
     if (renderer == nullptr) continue;
     const platform::Material* material = renderer->SharedMaterial().get();
     _lavaBlock.Clear();
-    const platform::Color colour = part.Name() == "LavaCrust"
-                                       ? platform::Color(LavaPlates.r, LavaPlates.g, LavaPlates.b, 0.6f)
-                                       : platform::Color(1.0f, 1.0f, 1.0f, 1.3f);
+    const platform::Color colour =
+        part.Name() == "LavaCrust" ? platform::Color(LavaPlates.r, LavaPlates.g, LavaPlates.b, 0.6f)
+                                   : platform::Color(1.0f, 1.0f, 1.0f, 1.3f);
     SetIfKnown(_lavaBlock, material, "_Color", colour);
     SetIfKnown(_lavaBlock, material, "_MainTex_ST", {1.0f, 1.0f, 0.0f, 0.0f});
     SetIfKnown(_lavaBlock, material, "_Drift", {0.0875f, 0.35f, 0.0f, 0.0f});

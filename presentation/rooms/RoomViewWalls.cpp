@@ -27,7 +27,8 @@ namespace {
 
 constexpr Vector3 One{1.0f, 1.0f, 1.0f};
 
-void Recolour(platform::GameObject& root, platform::Color colour, std::vector<platform::Renderer*>& scratch) {
+void Recolour(platform::GameObject& root, platform::Color colour,
+              std::vector<platform::Renderer*>& scratch) {
   scratch.clear();
   CollectRenderers(root, scratch);
   for (platform::Renderer* renderer : scratch)
@@ -45,10 +46,14 @@ RoomView::WallLine RoomView::RunLine(const sim::RoomGrid& grid, const sim::WallR
   const float y0 = sim::ToSingle(grid.Y(run.Row)), y1 = sim::ToSingle(grid.Y(run.Row + 1));
   const float length = static_cast<float>(run.Length) * 2.0f;
   switch (run.Side) {
-    case sim::WallSide::North: return {{x0, y1}, {1.0f, 0.0f}, {0.0f, -1.0f}, length};
-    case sim::WallSide::South: return {{x0, y0}, {1.0f, 0.0f}, {0.0f, 1.0f}, length};
-    case sim::WallSide::East: return {{x1, y0}, {0.0f, 1.0f}, {-1.0f, 0.0f}, length};
-    case sim::WallSide::West: return {{x0, y0}, {0.0f, 1.0f}, {1.0f, 0.0f}, length};
+    case sim::WallSide::North:
+      return {{x0, y1}, {1.0f, 0.0f}, {0.0f, -1.0f}, length};
+    case sim::WallSide::South:
+      return {{x0, y0}, {1.0f, 0.0f}, {0.0f, 1.0f}, length};
+    case sim::WallSide::East:
+      return {{x1, y0}, {0.0f, 1.0f}, {-1.0f, 0.0f}, length};
+    case sim::WallSide::West:
+      return {{x0, y0}, {0.0f, 1.0f}, {1.0f, 0.0f}, length};
   }
   return {};
 }
@@ -135,7 +140,8 @@ void RoomView::Decorate(sim::WallSide side, const WallLine& line) {
     if (cursor < lo) _free.emplace_back(cursor, lo);
     cursor = std::max(cursor, hi);
   }
-  if (cursor < line.Length - RunEndKeepClear) _free.emplace_back(cursor, line.Length - RunEndKeepClear);
+  if (cursor < line.Length - RunEndKeepClear)
+    _free.emplace_back(cursor, line.Length - RunEndKeepClear);
   for (const auto& [lo, hi] : _free) {
     float g = lo;
     if (line.Length > 3.0f) {
@@ -197,7 +203,8 @@ const ThemeProp* RoomView::TryPick(std::span<const ThemeProp> props, int h, floa
 void RoomView::PutClutter(const WallLine& line, float at, float room, int h) {
   if (room < 0.3f) return;
   const ThemeProp* pick = TryPick(_kit->FloorProps, h, room - 0.1f, 1e9f, sim::WallSide::North);
-  if (pick != nullptr) PutProp(*pick, line.Start + line.Along * (at + room / 2.0f), line.Along, line.Into);
+  if (pick != nullptr)
+    PutProp(*pick, line.Start + line.Along * (at + room / 2.0f), line.Along, line.Into);
 }
 
 void RoomView::PutProp(const ThemeProp& prop, Vector2 point, Vector2 along, Vector2 into) {
@@ -217,23 +224,44 @@ void RoomView::PutProp(const ThemeProp& prop, Vector2 point, Vector2 along, Vect
   const int count = std::max(1, static_cast<int>(std::floor(s.x / spacing)));
   const int h = Hash(point);
   for (int i = 0; i < count; ++i) {
-    const ThemePiece& top =
-        prop.Tops[static_cast<std::size_t>(((i + h) & 0x7FFFFFFF) % static_cast<int>(prop.Tops.size()))];
+    const ThemePiece& top = prop.Tops[static_cast<std::size_t>(((i + h) & 0x7FFFFFFF) %
+                                                               static_cast<int>(prop.Tops.size()))];
     if (!top.IsSet()) continue;
     const float x = s.x * (static_cast<float>(i) + 0.5f) / static_cast<float>(count) - s.x / 2.0f;
     Put(top, pos + along * x, bottom + s.y, yaw, One);
   }
 }
 
-void RoomView::Hang(const ThemePiece& piece, Vector2 point, Vector2 into, float height, PieceMade made) {
+void RoomView::Hang(const ThemePiece& piece, Vector2 point, Vector2 into, float height,
+                    PieceMade made) {
   Put(piece, point + into * (piece.ScaledSize().z / 2.0f), height, YawToFace(into), One, made);
 }
 
+namespace {
+constexpr float Pi = std::numbers::pi_v<float>;
+float RoundSide(float rho, int n) { return 2.0f * rho * std::tan(Pi / static_cast<float>(n)); }
+int RoundInterval(float u) {
+  return std::max(1, static_cast<int>(std::nearbyint(RoomView::TorchSpacing / u)));
+}
+}  // namespace
+
+int RoomView::RoundSegments(float rho) noexcept {
+  return std::max(8, static_cast<int>(std::nearbyint(2.0f * Pi * rho / RoundPiece)));
+}
+
+std::vector<int> RoomView::RoundTorchSlots(float rho) {
+  const int n = RoundSegments(rho);
+  const int k = RoundInterval(RoundSide(rho, n));
+  std::vector<int> slots;
+  for (int i = 0; i < n; ++i)
+    if (i % k == 1) slots.push_back(i);
+  return slots;
+}
+
 void RoomView::DrawRoundWall(Vector2 o, float rho) {
-  constexpr float Pi = std::numbers::pi_v<float>;
-  const int n = std::max(8, static_cast<int>(std::nearbyint(2.0f * Pi * rho / RoundPiece)));
-  const float u = 2.0f * rho * std::tan(Pi / static_cast<float>(n));
-  const int k = std::max(1, static_cast<int>(std::nearbyint(TorchSpacing / u)));
+  const int n = RoundSegments(rho);
+  const float u = RoundSide(rho, n);
+  const int k = RoundInterval(u);
   const float L = u + 2.0f * RoundOverlap;
   const float M = L / 2.0f;
   for (int i = 0; i < n; ++i) {
@@ -260,9 +288,10 @@ void RoomView::DrawRoundWall(Vector2 o, float rho) {
     }
     FillWallPlain(line, cursor, L, low);
     if (low) continue;
-    const sim::WallSide side = std::abs(line.Into.y) >= std::abs(line.Into.x)
-                                   ? (line.Into.y < 0.0f ? sim::WallSide::North : sim::WallSide::South)
-                                   : (line.Into.x < 0.0f ? sim::WallSide::East : sim::WallSide::West);
+    const sim::WallSide side =
+        std::abs(line.Into.y) >= std::abs(line.Into.x)
+            ? (line.Into.y < 0.0f ? sim::WallSide::North : sim::WallSide::South)
+            : (line.Into.x < 0.0f ? sim::WallSide::East : sim::WallSide::West);
     bool torch = i % k == 1 && _torches < RoundMaxTorches && _kit->Torch.IsSet();
     for (float t : _at)
       if (std::abs(t - M) < BayKeepClear) torch = false;
@@ -273,7 +302,8 @@ void RoomView::DrawRoundWall(Vector2 o, float rho) {
     const float end = L - TorchSlot;
     float from = TorchSlot;
     for (const auto& [lo, hi] : _blocked) {
-      if (from < lo && std::min(lo, end) - from >= 0.5f) FillProps(side, line, from, std::min(lo, end));
+      if (from < lo && std::min(lo, end) - from >= 0.5f)
+        FillProps(side, line, from, std::min(lo, end));
       from = std::max(from, hi);
     }
     if (end - from >= 0.5f) FillProps(side, line, from, end);
@@ -286,7 +316,8 @@ void RoomView::DrawRoundWall(Vector2 o, float rho) {
 
 Vector2 RoomView::PropHalf(const sim::DressingSlot& slot) const {
   const float along = sim::ToSingle(slot.Length) / 2.0f;
-  const bool narrow = slot.Stamp == sim::StampKind::Prop || slot.Stamp == sim::StampKind::PropLine ||
+  const bool narrow = slot.Stamp == sim::StampKind::Prop ||
+                      slot.Stamp == sim::StampKind::PropLine ||
                       slot.Stamp == sim::StampKind::WallShelf;
   const float across = narrow ? 1.0f : 2.0f;
   return slot.Direction.Y != sim::SimScalar::Zero ? Vector2(across, along) : Vector2(along, across);
@@ -296,15 +327,17 @@ void RoomView::DrawCorner(const sim::RoomGrid& grid, const sim::DressingSlot& sl
   const Vector2 position = ToV2(slot.Position);
   const Vector2 dir(slot.Direction.X < sim::SimScalar::Zero ? -1.0f : 1.0f,
                     slot.Direction.Y < sim::SimScalar::Zero ? -1.0f : 1.0f);
-  const ThemePiece& pillar =
-      slot.Direction.Y > sim::SimScalar::Zero && _kit->LowCorner.IsSet() ? _kit->LowCorner : _kit->Corner;
+  const ThemePiece& pillar = slot.Direction.Y > sim::SimScalar::Zero && _kit->LowCorner.IsSet()
+                                 ? _kit->LowCorner
+                                 : _kit->Corner;
   if (pillar.IsSet()) {
     const Vector3 s = pillar.ScaledSize();
     Put(pillar, position - dir * 0.5f, 0.0f, 0.0f, {CornerSize / s.x, 1.0f, CornerSize / s.z});
   }
   if (_kit->CornerProps.empty()) return;
   for (const auto& [c, h] : _props)
-    if (std::abs(position.x - c.x) < h.x + CornerPropClear && std::abs(position.y - c.y) < h.y + CornerPropClear)
+    if (std::abs(position.x - c.x) < h.x + CornerPropClear &&
+        std::abs(position.y - c.y) < h.y + CornerPropClear)
       return;
   const Vector2 probe = position + Vector2(dir.x, -dir.y) * 0.5f;
   const int columns = grid.Columns, rows = grid.Rows;
@@ -324,7 +357,8 @@ void RoomView::DrawCorner(const sim::RoomGrid& grid, const sim::DressingSlot& sl
   if (pick == nullptr) return;
   const Vector3 s = pick->Piece.ScaledSize();
   const float w = std::max(s.x, s.z) / 2.0f + 0.05f;
-  Put(pick->Piece, position + dir * w, 0.0f, YawToFace(dir), One, pick->Lit ? Made(DressLit) : PieceMade{});
+  Put(pick->Piece, position + dir * w, 0.0f, YawToFace(dir), One,
+      pick->Lit ? Made(DressLit) : PieceMade{});
   if (pick->Lit) ++_lights;
   Vector2 along, into;
   if ((h & 8) != 0) {
@@ -336,7 +370,8 @@ void RoomView::DrawCorner(const sim::RoomGrid& grid, const sim::DressingSlot& sl
   }
   const ThemeProp* beside = TryPick(_kit->FloorProps, h / 32, 0.8f, 1e9f, sim::WallSide::North);
   if (beside != nullptr)
-    PutProp(*beside, position + along * (2.0f * w + beside->Piece.ScaledSize().x / 2.0f), along, into);
+    PutProp(*beside, position + along * (2.0f * w + beside->Piece.ScaledSize().x / 2.0f), along,
+            into);
 }
 
 void RoomView::DrawGravePillars() {

@@ -11,8 +11,9 @@ const ThemeKit& ThemeKit::ForIdentity(int index) const noexcept {
 const StampSkin& ThemeKit::Skin(sim::StampKind kind) const noexcept {
   static const StampSkin empty;
   const int at = static_cast<int>(kind);
-  return at >= 0 && at < static_cast<int>(StampSkins.size()) ? StampSkins[static_cast<std::size_t>(at)]
-                                                             : empty;
+  return at >= 0 && at < static_cast<int>(StampSkins.size())
+             ? StampSkins[static_cast<std::size_t>(at)]
+             : empty;
 }
 
 }  // namespace presentation

@@ -57,8 +57,8 @@ void Arc(platform::Mesh& mesh, float fill) {
   const float outer = Radius + Width / 2.0f;
   const float inner = Radius - Width / 2.0f;
   for (int i = 0; i <= count; ++i) {
-    const float angle = fill * 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
-                        static_cast<float>(count);
+    const float angle =
+        fill * 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
     const float sn = std::sin(angle), cs = std::cos(angle);
     s.Pair({-sn * outer, 0.0f, -cs * outer}, {-sn * inner, 0.0f, -cs * inner});
   }
@@ -96,7 +96,8 @@ platform::MeshRenderer& Flat(platform::Transform& parent, std::string name, plat
                              platform::MaterialPtr material, platform::Vector3 at) {
   platform::GameObject& object = platform::GameObject::Create(std::move(name), &parent);
   object.Transform().SetLocalPosition(at);
-  auto& renderer = object.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
+  auto& renderer =
+      object.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
   renderer.SetCastShadows(false);
   renderer.SetReceiveShadows(false);
   renderer.SetEnabled(false);

@@ -27,8 +27,7 @@ void Arc(platform::Mesh& mesh, float fill);
 // A closed rectangular ring with circular corners: always 104 vertices.
 void Loop(platform::Mesh& mesh, float halfX, float halfZ, float corner, float width);
 // A child that draws the mesh, casting and receiving no shadows; disabled.
-platform::MeshRenderer& Flat(platform::Transform& parent, std::string name,
-                             platform::MeshPtr mesh, platform::MaterialPtr material,
-                             platform::Vector3 at);
+platform::MeshRenderer& Flat(platform::Transform& parent, std::string name, platform::MeshPtr mesh,
+                             platform::MaterialPtr material, platform::Vector3 at);
 
 }  // namespace presentation::VoteRing

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/session/ClearBeats.h"
@@ -37,12 +37,14 @@ class ClearBeatsTest : public ::testing::Test {
         sim::DoorSlot(At(0, 10), At(0, -1), sim::WallSide::North, false, false),
         sim::DoorSlot(At(10, 0), At(-1, 0), sim::WallSide::East, false, false),
         sim::DoorSlot(At(-10, 0), At(1, 0), sim::WallSide::West, false, false)};
-    auto arena = std::make_shared<const sim::RoomPoints>(At(0, -5), std::vector<Vec2>{}, doors, At(0, 0), At(0, 0));
+    auto arena = std::make_shared<const sim::RoomPoints>(At(0, -5), std::vector<Vec2>{}, doors,
+                                                         At(0, 0), At(0, 0));
     World.Run = std::make_unique<sim::RunState>(arena, nullptr);
     Run().Room = 2;
     Run().Offer = {sim::RoomSpec(sim::RoomReward::Xp), sim::RoomSpec(sim::RoomReward::Gold),
                    sim::RoomSpec(sim::RoomReward::Boss)};
-    for (int i = 0; i < 3; ++i) World.AddPlayer(At(0, -5), sim::AbilityId::None, sim::AbilityId::None);
+    for (int i = 0; i < 3; ++i)
+      World.AddPlayer(At(0, -5), sim::AbilityId::None, sim::AbilityId::None);
   }
 
   sim::RunState& Run() { return *World.Run; }
@@ -64,7 +66,9 @@ class ClearBeatsTest : public ::testing::Test {
     for (int tick = 100; tick <= last; ++tick) {
       World.Tick = tick;
       if (tick == stepInAt) StandIn(0, 1);
-      Clock.Observe(&World, tick == 100 ? std::span<const SimEvent>(opened) : std::span<const SimEvent>(), false);
+      Clock.Observe(&World,
+                    tick == 100 ? std::span<const SimEvent>(opened) : std::span<const SimEvent>(),
+                    false);
       for (std::size_t b = 0; b < 3; ++b)
         if (Clock.Started(Beats[b])) {
           EXPECT_EQ(shown[b], -1) << "a beat starts once";
@@ -175,7 +179,8 @@ TEST(DoorVoteLookText, CaptionsTitlesAndModifierLines) {
   EXPECT_EQ(game::DoorVoteLook::BossTitleOf(sim::EnemyKind::LibraryBoss), "The Tome Hound");
   run.Room = 5;
   run.Offer = {sim::RoomSpec(sim::RoomReward::Boss)};
-  EXPECT_EQ(game::DoorVoteLook::Title(run, 0), "The Rift Warden") << "a fixed-arena run meets the Warden";
+  EXPECT_EQ(game::DoorVoteLook::Title(run, 0), "The Rift Warden")
+      << "a fixed-arena run meets the Warden";
 }
 
 TEST(PortalVoteLookText, APlayerWithoutAClassInTheRiftIsAskedToChooseOne) {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -30,12 +30,12 @@ class RoomTest : public ::testing::Test {
     Host.SetStrict(true);
     const auto& kits = presentation::RoomKits::Build();
     auto& object = platform::GameObject::Create("Room View");
-    View = &object.AddComponent<presentation::RoomView>(presentation::RoomView::Setup{
-        .Runner = nullptr,
-        .Themes = kits.Themes,
-        .PracticeTheme = kits.Practice,
-        .HubTheme = nullptr,
-        .Hub = kits.Hub});
+    View = &object.AddComponent<presentation::RoomView>(
+        presentation::RoomView::Setup{.Runner = nullptr,
+                                      .Themes = kits.Themes,
+                                      .PracticeTheme = kits.Practice,
+                                      .HubTheme = nullptr,
+                                      .Hub = kits.Hub});
   }
 
   // Pieces in use by holder name.
@@ -55,10 +55,9 @@ namespace rooms_testing {
 
 // A layout drawn from a floor mask (one flag a cell, row 0 south) with
 // optional dressing; the entry is a bare slot far outside, so no bay shows.
-inline std::shared_ptr<const sim::RoomLayout> Custom(int width, int height, std::int32_t seed,
-                                                     sim::RoomTheme theme,
-                                                     std::vector<sim::DressingSlot> dressing = {},
-                                                     std::optional<sim::Circle> bound = std::nullopt) {
+inline std::shared_ptr<const sim::RoomLayout> Custom(
+    int width, int height, std::int32_t seed, sim::RoomTheme theme,
+    std::vector<sim::DressingSlot> dressing = {}, std::optional<sim::Circle> bound = std::nullopt) {
   sim::RoomLayout::Parts parts;
   parts.Seed = seed;
   parts.Archetype = bound ? sim::RoomArchetype::Round : sim::RoomArchetype::Arena;
@@ -67,19 +66,22 @@ inline std::shared_ptr<const sim::RoomLayout> Custom(int width, int height, std:
   parts.Grid = std::make_shared<const sim::RoomGrid>(width, height, mask);
   parts.Shape = std::make_shared<const sim::RoomShape>(std::vector<sim::Box>{}, bound,
                                                        std::vector<sim::Box>{}, -1);
-  parts.Entry = sim::DoorSlot(sim::Vec2(0, -100), sim::Vec2(0, 1), sim::WallSide::South, true, true);
+  parts.Entry =
+      sim::DoorSlot(sim::Vec2(0, -100), sim::Vec2(0, 1), sim::WallSide::South, true, true);
   parts.Dressing = std::move(dressing);
   return std::make_shared<const sim::RoomLayout>(std::move(parts));
 }
 
-inline sim::DressingSlot Stamp(sim::StampKind kind, sim::Vec2 at, sim::Vec2 direction, int variant) {
-  return sim::DressingSlot(sim::DressingKind::Stamp, at, direction, sim::SimScalar(2), sim::WallSide::North,
-                           kind, variant);
+inline sim::DressingSlot Stamp(sim::StampKind kind, sim::Vec2 at, sim::Vec2 direction,
+                               int variant) {
+  return sim::DressingSlot(sim::DressingKind::Stamp, at, direction, sim::SimScalar(2),
+                           sim::WallSide::North, kind, variant);
 }
 
 // The yaw a holder faces, in degrees (0 along +z, 90 along +x).
 inline float YawOf(const platform::GameObject& holder) {
-  const platform::Vector3 f = holder.Transform().LocalRotation() * platform::Vector3(0.0f, 0.0f, 1.0f);
+  const platform::Vector3 f =
+      holder.Transform().LocalRotation() * platform::Vector3(0.0f, 0.0f, 1.0f);
   return std::atan2(f.x, f.z) * 57.29578f;
 }
 

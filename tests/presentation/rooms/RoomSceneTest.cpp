@@ -22,6 +22,8 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Atmosphere.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/WorldScene.h"
@@ -118,6 +120,98 @@ TEST_F(RoomSceneTest, TheCourtyardIsDrawnAndTheHubHashesAsWithoutIt) {
     Backend.reset();
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(RoomSceneTest, ASoloRunBuildsItsRoomOnceAndAgainWhenTheRoomStarts) {
+  StartRun();
+  RoomView* view = RoomView::Find();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(Runner().Layout(), nullptr);
+  EXPECT_EQ(view->Layout(), Runner().Layout());
+  EXPECT_FALSE(view->Pieces().empty());
+  int rebuilt = 0;
+  view->Rebuilt.push_back([&] { ++rebuilt; });
+  // The first room starts once the floor's intro is over: one build more.
+  const auto startedNow = [&] {
+    for (const sim::SimEvent& e : Runner().Loop()->FrameEvents())
+      if (e.Type == sim::SimEventType::RoomStarted) return true;
+    return false;
+  };
+  int frames = 0;
+  for (; frames < 900 && !startedNow(); ++frames) Backend->Step(kFrame);
+  ASSERT_LT(frames, 900);
+  EXPECT_EQ(rebuilt, 1);
+  Backend->Step(kFrame, 30);
+  EXPECT_EQ(rebuilt, 1) << "the same layout object builds once";
+  rebuilt = 0;
+  view->SetEnabled(false);
+  game::GameLoop& loop = *Runner().Loop();
+  loop.ClearFrame(false);
+  const std::vector<sim::SimEvent> started{sim::SimEvent{.Type = sim::SimEventType::RoomStarted}};
+  loop.AppendPresentation(started, {}, {}, {});
+  view->FrameStep();
+  EXPECT_EQ(rebuilt, 1) << "a solo peer steps the simulation: RoomStarted draws the room afresh";
+}
+
+TEST_F(RoomSceneTest, DoorsShowWhatTheyOfferOnlyOnceTheyOpen) {
+  StartRun();
+  RoomView& room = *RoomView::Find();
+  DoorView& doors = *room.GameObject().GetComponent<DoorView>();
+  sim::RunState& run = *World().Run;
+  ASSERT_EQ(run.Phase, sim::RoomPhase::Fighting);
+  // The room's kit lights it: its key light and its atmosphere.
+  ASSERT_NE(room.Kit(), nullptr);
+  EXPECT_EQ(platform::Lights::KeyLight()->LightColor(), room.Kit()->KeyLightColor);
+  EXPECT_FLOAT_EQ(platform::Pipeline::Effective().Exposure,
+                  *room.Kit()->AtmosphereProfile->Exposure);
+  // Fighting: the exit's portal is off and its braziers banked.
+  platform::Transform* portal = room.DoorAnchor(0)->Find("Rift Portal");
+  ASSERT_NE(portal, nullptr);
+  EXPECT_FALSE(portal->GameObject().ActiveSelf());
+  for (int side = 0; side < 2; ++side) {
+    platform::GameObject* brazier = room.DoorBrazier(0, side);
+    ASSERT_NE(brazier, nullptr);
+    EXPECT_NEAR(brazier->Transform().Find("Brazier Flame")->LocalScale().x, 0.45f * 1.4f, 1e-5f);
+    EXPECT_NEAR(brazier->Transform()
+                    .Find("Flame Light")
+                    ->GameObject()
+                    .GetComponent<platform::Light>()
+                    ->Intensity(),
+                0.25f * 2.0f, 1e-5f);
+  }
+  // Cleared, with a boss behind the door; three people and one bot, the
+  // first standing in the door's zone.
+  doors.SetEnabled(false);
+  run.Phase = sim::RoomPhase::Cleared;
+  run.DoorsLocked = false;
+  run.Offer = {sim::RoomSpec(sim::RoomReward::Boss)};
+  run.BotActors = 0;
+  run.SetBotActor(World().Players[3]->Id);
+  const sim::DoorSlot& exit = run.Arena->Doors[0];
+  World().Players[0]->Position = exit.Position + exit.Facing;
+  for (int i = 1; i < 4; ++i)
+    World().Players[static_cast<std::size_t>(i)]->Position = run.Arena->PlayerSpawn;
+  ASSERT_TRUE(Runner().ClearBeats().Shown(game::ClearBeat::Doors));
+  doors.AfterFrame();
+  EXPECT_TRUE(portal->GameObject().ActiveSelf());
+  auto* motes = portal->Find("Rift Motes")->GameObject().GetComponent<platform::ParticleSystem>();
+  const platform::Color tint = motes->Main().StartColor.ColorMax;
+  EXPECT_EQ(platform::Vector3(tint), platform::Vector3(DoorView::BossTint));
+  EXPECT_EQ(doors.MarkerState(0, 0), game::VoteMarkerState::Voting);
+  EXPECT_EQ(doors.MarkerState(0, 1), game::VoteMarkerState::Waiting);
+  EXPECT_EQ(doors.MarkerState(0, 3), game::VoteMarkerState::Hidden) << "a bot seat shows no marker";
+  EXPECT_NEAR(doors.MarkerOffset(0, 0), 0.6f, 1e-5f);
+  EXPECT_NEAR(doors.MarkerOffset(0, 1), 0.0f, 1e-5f);
+  EXPECT_NEAR(doors.MarkerOffset(0, 2), -0.6f, 1e-5f);
+  // Open braziers burn whole; the gate is sunk.
+  EXPECT_NEAR(room.DoorBrazier(0, 0)->Transform().Find("Brazier Flame")->LocalScale().x, 1.4f,
+              1e-5f);
+  EXPECT_FALSE(doors.RingShown(0)) << "no countdown yet";
+  run.VotedDoor = 0;
+  run.DoorCountdownEndTick = World().Tick + 45;
+  doors.AfterFrame();
+  EXPECT_TRUE(doors.RingShown(0));
+  EXPECT_EQ(doors.RingVertexCount(0), 2 * 37);  // half the countdown: 36 segments
 }
 
 }  // namespace

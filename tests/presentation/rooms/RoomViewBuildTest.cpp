@@ -25,14 +25,31 @@ TEST_F(RoomTest, TheFirstRoomOfSeedOneIsBuiltPieceByPieceAndAgainFromThePool) {
   int rebuilt = 0;
   View->Rebuilt.push_back([&] { ++rebuilt; });
   View->Build(layout, nullptr, nullptr);
-  const std::map<std::string, int> expected{
-      {"Bench", 1},          {"Brazier", 4},        {"Burial Niches", 4},  {"Candle Stand", 1},
-      {"Candles", 3},        {"Column", 4},         {"Corner", 6},         {"Floor Edge", 17},
-      {"Floor Large", 22},   {"Floor Slab", 15},    {"Floor Small", 26},   {"Floor Small Alt", 8},
-      {"Floor Worn", 7},     {"Low Corner", 6},     {"Low Wall", 9},       {"Low Wall Half", 3},
-      {"Rift Bay", 1},       {"Rift Floor", 1},     {"Sarcophagus Pillar", 2},
-      {"Skulls", 4},         {"Torch", 6},          {"Urn", 8},            {"Wall", 9},
-      {"Wall Half", 7},      {"Wall Niche", 11}};
+  const std::map<std::string, int> expected{{"Bench", 1},
+                                            {"Brazier", 4},
+                                            {"Burial Niches", 4},
+                                            {"Candle Stand", 1},
+                                            {"Candles", 3},
+                                            {"Column", 4},
+                                            {"Corner", 6},
+                                            {"Floor Edge", 17},
+                                            {"Floor Large", 22},
+                                            {"Floor Slab", 15},
+                                            {"Floor Small", 26},
+                                            {"Floor Small Alt", 8},
+                                            {"Floor Worn", 7},
+                                            {"Low Corner", 6},
+                                            {"Low Wall", 9},
+                                            {"Low Wall Half", 3},
+                                            {"Rift Bay", 1},
+                                            {"Rift Floor", 1},
+                                            {"Sarcophagus Pillar", 2},
+                                            {"Skulls", 4},
+                                            {"Torch", 6},
+                                            {"Urn", 8},
+                                            {"Wall", 9},
+                                            {"Wall Half", 7},
+                                            {"Wall Niche", 11}};
   EXPECT_EQ(Counts(), expected);
   EXPECT_EQ(View->Layout(), layout);
   EXPECT_EQ(View->Kit()->Theme, sim::RoomTheme::Catacomb);
@@ -114,8 +131,12 @@ TEST_F(RoomTest, BadInputIsRefusedAndAMissingThemeFallsBackToTheFirstKit) {
   // A theme no kit has is drawn with the first kit.
   const auto& kits = presentation::RoomKits::Build();
   auto& only = platform::GameObject::Create("Library Only");
-  auto& library = only.AddComponent<presentation::RoomView>(presentation::RoomView::Setup{
-      .Runner = nullptr, .Themes = {kits.Themes[1]}, .PracticeTheme = nullptr, .HubTheme = nullptr, .Hub = nullptr});
+  auto& library = only.AddComponent<presentation::RoomView>(
+      presentation::RoomView::Setup{.Runner = nullptr,
+                                    .Themes = {kits.Themes[1]},
+                                    .PracticeTheme = nullptr,
+                                    .HubTheme = nullptr,
+                                    .Hub = nullptr});
   library.Build(Layout(1, 1), nullptr, nullptr);
   EXPECT_EQ(library.Kit(), kits.Themes[1].get());
   EXPECT_FALSE(library.Pieces().empty());

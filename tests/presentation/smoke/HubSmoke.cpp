@@ -1,6 +1,6 @@
 // Shows the hub with its mage through the real backend and writes what the
-// camera saw as a PNG:
-//   velmora_hub_smoke [--frames N] [--out PATH]
+// camera saw as a PNG; with --run, the first room of a solo run of that seed:
+//   velmora_hub_smoke [--frames N] [--out PATH] [--run SEED]
 #include <png.h>
 
 #include <cstdio>
@@ -13,9 +13,12 @@
 #include "game/hub/HubCourtyard.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "platform/backend/sdl_gl/Window.h"
+#include "platform/core/Scenes.h"
 #include "presentation/rooms/RoomScene.h"
+#include "sim/bots/seats/BotConfiguration.h"
 
 namespace {
 
@@ -53,9 +56,11 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<std::uint
 int main(int argc, char** argv) {
   int frames = 90;
   std::string out = "hub-smoke.png";
+  int runSeed = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+    if (std::strcmp(argv[i], "--run") == 0) runSeed = std::atoi(argv[i + 1]);
   }
   try {
     platform::Window window({.Title = "Velmora hub smoke",
@@ -67,6 +72,14 @@ int main(int argc, char** argv) {
     game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
                                [] { return std::make_shared<StillInput>(); });
     window.Start(std::string(game::SimRunner::HubSceneName));
+    if (runSeed != 0) {
+      window.Frame();
+      game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+      game::RunLaunch::StartRun();
+      game::RunLaunch::QueueNew(runSeed);
+      game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(runSeed);
+      platform::Scenes::Load(game::SimRunner::RunSceneName);
+    }
     for (int f = 0; f < frames; ++f) {
       if (f == frames - 1) window.CaptureNextFrame();
       window.Frame();
