@@ -75,8 +75,12 @@ int main(int argc, char** argv) {
     platform::Platform host;
     const auto& kits = presentation::RoomKits::Build();
     auto& object = platform::GameObject::Create("Room View");
-    auto& view = object.AddComponent<presentation::RoomView>(presentation::RoomView::Setup{
-        .Runner = nullptr, .Themes = kits.Themes, .PracticeTheme = kits.Practice, .HubTheme = nullptr, .Hub = nullptr});
+    auto& view = object.AddComponent<presentation::RoomView>(
+        presentation::RoomView::Setup{.Runner = nullptr,
+                                      .Themes = kits.Themes,
+                                      .PracticeTheme = kits.Practice,
+                                      .HubTheme = nullptr,
+                                      .Hub = nullptr});
     auto& builder = object.AddComponent<Builder>(view);
     const auto build = [&](std::size_t i) {
       builder.Next = layouts[i];
@@ -102,10 +106,12 @@ int main(int argc, char** argv) {
     std::printf("%5d %4d %9d %6d %8.2f %9.2f\n", rooms[i].first, rooms[i].second,
                 static_cast<int>(layouts[i]->Archetype), placed[i], first[i], warm[i]);
   const Summary a = Summarise(first, rooms), b = Summarise(warm, rooms);
-  std::printf("first build:  median %.2f ms, worst %.2f ms (floor %d room %d), budget %.0f ms\n", a.Median,
-              a.Worst, a.WorstFloor, a.WorstRoom, static_cast<double>(presentation::RoomView::BudgetMs));
-  std::printf("pooled build: median %.2f ms, worst %.2f ms (floor %d room %d), budget %.0f ms\n", b.Median,
-              b.Worst, b.WorstFloor, b.WorstRoom, static_cast<double>(presentation::RoomView::BudgetMs));
+  std::printf("first build:  median %.2f ms, worst %.2f ms (floor %d room %d), budget %.0f ms\n",
+              a.Median, a.Worst, a.WorstFloor, a.WorstRoom,
+              static_cast<double>(presentation::RoomView::BudgetMs));
+  std::printf("pooled build: median %.2f ms, worst %.2f ms (floor %d room %d), budget %.0f ms\n",
+              b.Median, b.Worst, b.WorstFloor, b.WorstRoom,
+              static_cast<double>(presentation::RoomView::BudgetMs));
   std::printf("holders made over the 24 rooms: %d (best of %d passes)\n", made, passes);
   return 0;
 }

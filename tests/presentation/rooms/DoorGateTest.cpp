@@ -75,7 +75,8 @@ TEST(VoteRingMesh, ArcsGrowBySegmentsAndTheLoopIsAlwaysTheSameSize) {
   // Half way round from -z through -x lies +z.
   EXPECT_NEAR(mesh.Positions()[36 * 2].z, 1.35f, 1e-5f);
   EXPECT_NEAR(mesh.Positions()[18 * 2].x, -1.35f, 1e-5f);
-  for (const auto& [corner, width] : {std::pair{0.2f, 0.05f}, std::pair{5.0f, 0.05f}, std::pair{0.1f, 1.0f}}) {
+  for (const auto& [corner, width] :
+       {std::pair{0.2f, 0.05f}, std::pair{5.0f, 0.05f}, std::pair{0.1f, 1.0f}}) {
     VoteRing::Loop(mesh, 1.0f, 0.5f, corner, width);
     EXPECT_EQ(mesh.VertexCount(), 104);
     EXPECT_EQ(mesh.IndexCount(), 312);

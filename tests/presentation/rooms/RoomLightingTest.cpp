@@ -89,7 +89,8 @@ TEST_F(RoomLightingTest, AKitBorrowsTheKeyLightAndReleaseHandsEverythingBack) {
   EXPECT_FLOAT_EQ(key.ShadowBias(), 0.05f);
   EXPECT_FLOAT_EQ(key.ShadowNormalBias(), 0.4f);
   EXPECT_EQ(key.Transform().Rotation(), rotation);
-  EXPECT_EQ(platform::GlobalProperties::GetVector("_RoomAmbientFill"), platform::Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(platform::GlobalProperties::GetVector("_RoomAmbientFill"),
+            platform::Vector4(0.5f, 0.5f, 0.5f, 1.0f));
   EXPECT_FLOAT_EQ(platform::Pipeline::Effective().Exposure, platform::Pipeline::Current().Exposure);
 }
 
@@ -101,7 +102,8 @@ TEST_F(RoomLightingTest, TwoKeyLightsClaimNothing) {
   room.Apply(kit.get());
   EXPECT_EQ(room.Key(), nullptr);
   EXPECT_FLOAT_EQ(first.Intensity(), 0.7f);
-  EXPECT_EQ(platform::GlobalProperties::GetVector("_RoomAmbientFill"), platform::Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(platform::GlobalProperties::GetVector("_RoomAmbientFill"),
+            platform::Vector4(0.5f, 0.5f, 0.5f, 1.0f));
   // A kit that does not ask for the key light leaves it alone.
   auto plain = std::make_shared<ThemeKit>();
   room.Apply(plain.get());

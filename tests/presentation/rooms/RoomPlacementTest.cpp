@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
 #include "platform/core/Transform.h"
 #include "presentation/rooms/RoomPieces.h"
 #include "sim/core/Errors.h"
@@ -38,7 +39,8 @@ TEST(RoomPicks, HashRollAndFloorPicksArePureFunctionsOfPosition) {
   std::map<float, int> picks;
   for (int x = 0; x < 70; ++x)
     for (int y = 0; y < 10; ++y) {
-      const auto [piece, yaw] = RoomView::PickFloor(mix, a, {static_cast<float>(x), static_cast<float>(y)}, 9);
+      const auto [piece, yaw] =
+          RoomView::PickFloor(mix, a, {static_cast<float>(x), static_cast<float>(y)}, 9);
       ++picks[piece->Size.x];
       if (piece->Size.x != 3.0f) {
         EXPECT_EQ(yaw, 0.0f);
@@ -97,9 +99,9 @@ TEST_F(RoomTest, PlainWallsRoundTheirCellsHalfToEvenAndStretchToFit) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f);
   };
-  near(WallLengths(*View, 6.0f), {2.0f, 4.0f});   // three cells: a full piece and a half
-  near(WallLengths(*View, 5.0f), {5.0f});         // 2.5 rounds to 2 cells: one piece
-  near(WallLengths(*View, 7.0f), {3.5f, 3.5f});   // 3.5 rounds to 4 cells: two pieces
+  near(WallLengths(*View, 6.0f), {2.0f, 4.0f});  // three cells: a full piece and a half
+  near(WallLengths(*View, 5.0f), {5.0f});        // 2.5 rounds to 2 cells: one piece
+  near(WallLengths(*View, 7.0f), {3.5f, 3.5f});  // 3.5 rounds to 4 cells: two pieces
 }
 
 TEST_F(RoomTest, AStraightWallHangsNoSeventhTorch) {
@@ -118,7 +120,8 @@ TEST_F(RoomTest, AStraightWallHangsNoSeventhTorch) {
 TEST_F(RoomTest, ARoundRoomOfRadiusTenHasSixteenSegmentsAndTorchesEveryThird) {
   EXPECT_EQ(RoomView::RoundSegments(10.0f), 16);
   EXPECT_EQ(RoomView::RoundTorchSlots(10.0f), (std::vector<int>{1, 4, 7, 10, 13}));
-  View->Build(Custom(12, 12, 4, sim::RoomTheme::Sanctum, {}, sim::Circle(sim::Vec2::Zero, sim::SimScalar(10))),
+  View->Build(Custom(12, 12, 4, sim::RoomTheme::Sanctum, {},
+                     sim::Circle(sim::Vec2::Zero, sim::SimScalar(10))),
               nullptr, nullptr);
   // Segments 10 and 13 face the viewer and are low: their torches stay off.
   std::vector<int> segments;
@@ -137,7 +140,8 @@ TEST_F(RoomTest, PillarPairsRubbleAndLavaFollowTheirVariantsAndTheSeed) {
   using sim::StampKind;
   const sim::Vec2 east(sim::SimScalar(1), sim::SimScalar(0));
   View->Build(Custom(12, 12, 5, sim::RoomTheme::Catacomb,
-                     {Stamp(StampKind::PillarPair, sim::Vec2(sim::SimScalar(0), sim::SimScalar(4)), east, 1)}),
+                     {Stamp(StampKind::PillarPair, sim::Vec2(sim::SimScalar(0), sim::SimScalar(4)),
+                            east, 1)}),
               nullptr, nullptr);
   std::map<std::string, float> pillars;
   for (platform::GameObject* piece : View->Pieces())
@@ -171,18 +175,55 @@ TEST_F(RoomTest, PillarPairsRubbleAndLavaFollowTheirVariantsAndTheSeed) {
     if (!patterns[parity].empty()) continue;
     std::vector<sim::DressingSlot> cauldrons;
     for (int i = 0; i < 3; ++i)
-      cauldrons.push_back(Stamp(StampKind::Pillar, sim::Vec2(sim::SimScalar(-6 + 6 * i), sim::SimScalar(0)), east, 0));
+      cauldrons.push_back(Stamp(StampKind::Pillar,
+                                sim::Vec2(sim::SimScalar(-6 + 6 * i), sim::SimScalar(0)), east, 0));
     View->Build(Custom(12, 12, seed, sim::RoomTheme::Forge, cauldrons), nullptr, nullptr);
     std::vector<std::pair<float, bool>> lava;
     for (platform::GameObject* piece : View->Pieces())
       if (piece->Name() == "Cauldron")
-        lava.emplace_back(piece->Transform().LocalPosition().x, piece->Transform().Find("Cauldron Lava") != nullptr);
+        lava.emplace_back(piece->Transform().LocalPosition().x,
+                          piece->Transform().Find("Cauldron Lava") != nullptr);
     std::sort(lava.begin(), lava.end());
     ASSERT_EQ(lava.size(), 3u);
     for (const auto& [x, on] : lava) patterns[parity].push_back(on);
   }
   EXPECT_EQ(patterns[0], (std::vector<bool>{true, false, true}));
   EXPECT_EQ(patterns[1], (std::vector<bool>{false, true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThemeKits, IdentityKitsOfAnotherThemeAndSkinsBeyondTheArrayFallBack) {
+  platform::Platform host;
+  auto base = std::make_shared<presentation::ThemeKit>();
+  base->Theme = sim::RoomTheme::Forge;
+  auto same = std::make_shared<presentation::ThemeKit>();
+  same->Theme = sim::RoomTheme::Forge;
+  auto other = std::make_shared<presentation::ThemeKit>();
+  other->Theme = sim::RoomTheme::Library;
+  base->IdentityKits = {same, other, nullptr};
+  EXPECT_EQ(&base->ForIdentity(0), same.get());
+  EXPECT_EQ(&base->ForIdentity(1), base.get());
+  EXPECT_EQ(&base->ForIdentity(2), base.get());
+  EXPECT_EQ(&base->ForIdentity(3), base.get());
+  EXPECT_EQ(&base->ForIdentity(-1), base.get());
+  base->StampSkins.resize(3);
+  base->StampSkins[2].TurnBlocks = true;
+  EXPECT_TRUE(base->Skin(sim::StampKind::LowWall).TurnBlocks);
+  EXPECT_TRUE(base->Skin(sim::StampKind::WallShelf).Pieces.empty());
+  // Every shipped kit has a skin for each stamp kind and the pieces the
+  // room view needs.
+  for (const auto& kit : presentation::RoomKits::Build().Themes) {
+    EXPECT_EQ(kit->StampSkins.size(), 10u) << kit->Name;
+    EXPECT_FALSE(kit->Wall.empty());
+    for (const auto* piece :
+         {&kit->FloorSmall, &kit->WallHalf, &kit->LowWall, &kit->LowWallHalf, &kit->Corner,
+          &kit->Torch, &kit->RiftBay, &kit->Brazier, &kit->MarkerPlate, &kit->Grate})
+      EXPECT_TRUE(piece->IsSet()) << kit->Name;
+    EXPECT_TRUE(kit->BrazierFlame.Get()->Transform().Find("Embers") != nullptr);
+  }
 }
 
 }  // namespace
