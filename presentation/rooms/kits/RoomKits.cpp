@@ -570,6 +570,11 @@ void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Mate
       break;
     }
     default: {
+      kit.ClusterLighting = true;
+      s.DaisCentre.LightPriority = 2;
+      s.DaisCentre.LightAnchor = {0.0f, 2.9f, -0.6f};
+      s.DaisTop.LightPriority = 1;
+      s.DaisTop.LightAnchor = {0.0f, 0.7f, 0.0f};
       s.Props = {urn, Crate(p + "Offering Chest", m, 0.8f)};
       wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 2, 6.0f));
       wall.push_back(Prop(Statue(p + "Wall Statue", m), PropMount::Floor, 0.0f, false, 1, 8.0f));
@@ -771,6 +776,18 @@ Set Make() {
     if (t.Which == sim::RoomTheme::Sanctum) sanctum = m;
     auto kit = MakeKit(t, prefix, m, flame, portal);
     Dress(*kit, t.Which, prefix, m);
+    // The theme's other two looks: the same pieces under a warmer and a
+    // cooler cast, so neighbouring rooms of a floor differ.
+    const Color casts[2][2] = {{{1.0f, 0.93f, 0.84f, 1.0f}, {1.0f, 0.9f, 0.8f, 1.0f}},
+                               {{0.86f, 0.92f, 1.0f, 1.0f}, {0.88f, 0.93f, 1.0f, 1.0f}}};
+    std::vector<std::shared_ptr<const ThemeKit>> identities{nullptr};
+    for (const auto& cast : casts) {
+      auto look = std::make_shared<ThemeKit>(*kit);
+      look->FloorTint = cast[0];
+      look->ObstacleTint = cast[1];
+      identities.push_back(std::move(look));
+    }
+    kit->IdentityKits = std::move(identities);
     set.Themes.push_back(std::move(kit));
   }
   const Theme practice{{"Practice",

@@ -137,8 +137,10 @@ TEST_F(RoomTest, BadInputIsRefusedAndAMissingThemeFallsBackToTheFirstKit) {
                                     .PracticeTheme = nullptr,
                                     .HubTheme = nullptr,
                                     .Hub = nullptr});
-  library.Build(Layout(1, 1), nullptr, nullptr);
-  EXPECT_EQ(library.Kit(), kits.Themes[1].get());
+  const auto catacomb = Layout(1, 1);
+  library.Build(catacomb, nullptr, nullptr);
+  EXPECT_EQ(library.Kit(), &kits.Themes[1]->ForIdentity(catacomb->IdentityIndex));
+  EXPECT_EQ(library.Kit()->Theme, sim::RoomTheme::Library);
   EXPECT_FALSE(library.Pieces().empty());
 
   auto& bare = platform::GameObject::Create("No Kit");
