@@ -333,6 +333,12 @@ void SimRunner::RunFrame(float deltaTime) {
   if (!_actions.empty()) _choiceClosed = true;
   if (_pendingTick != -1 && _pendingTick < _loop->World().Tick) _pendingTick = -1;
   _loop->Advance(deltaTime, _readCommands);
+  _clearBeats.Observe(_loop.get());
+}
+
+std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
+  const sim::RunState* run = Run();
+  return run != nullptr ? run->Layout : nullptr;
 }
 
 void SimRunner::OnDestroy() {

@@ -25,6 +25,7 @@
 #include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
+#include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
 #include "platform/core/Component.h"
@@ -33,6 +34,7 @@
 namespace sim {
 class BotParty;
 struct BotLoadout;
+class RoomLayout;
 class RunState;
 class Simulation;
 class SimWorld;
@@ -111,6 +113,14 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool Stress() const noexcept { return _stress; }
   // Null in the hub and before set-up.
   const sim::RunState* Run() const noexcept;
+  // The current room's layout; null in the hub, without a run and before
+  // set-up. Compared by identity to tell a new room.
+  std::shared_ptr<const sim::RoomLayout> Layout() const noexcept;
+  // The scene's room-clear beats, observed once a frame after the loop
+  // advanced.
+  const ClearBeatClock& ClearBeats() const noexcept { return _clearBeats; }
+  // Only lockstep observers catch up, and this build drives none.
+  bool ObserverCatchingUp() const noexcept { return false; }
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
 
@@ -203,6 +213,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::optional<std::string> _runRecordingId;
 
   game::Overlays _overlays;
+  ClearBeatClock _clearBeats;
   double _lastNetworkFrame = -1.0;
   bool _applicationPaused = false;
   std::vector<sim::PlayerAction> _actions;

@@ -55,6 +55,8 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
        {"_Glossiness", PropertyType::Float, 0.3f},
        {"_Cutoff", PropertyType::Float, 0.5f},
        {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)},
+       // A per-renderer tint over _Color.
+       {"_BaseColor", PropertyType::Rgba, Colors::White},
        // Character surfaces: a fresnel rim, a status tint, a flash and
        // brittle cracks; all off by default.
        {"_RimColor", PropertyType::Rgba, Colors::White},

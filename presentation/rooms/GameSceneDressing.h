@@ -1,7 +1,7 @@
 #pragma once
 // Everything the game's scenes show besides the runner, in one place for the
-// game and its window test: the camera and world view, the hub's flow, and
-// until the room view lights the scenes, one stand-in sun.
+// game and its window test: the camera and world view, the rooms with their
+// key light, and the hub's flow.
 namespace platform {
 class GameObject;
 }

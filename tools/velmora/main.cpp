@@ -41,6 +41,7 @@
 #include "presentation/core/MobileRendererOptions.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/rooms/GameSceneDressing.h"
+#include "presentation/rooms/RoomScene.h"
 #include "sim/core/SimWorld.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
@@ -137,7 +138,7 @@ void RegisterGame(const Options& options, bool window) {
   if (window) {
     game::GameScenes::SetSceneDressing(presentation::DressGameScene);
   } else {
-    game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),

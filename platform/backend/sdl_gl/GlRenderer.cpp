@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/render/Atmosphere.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Pipeline.h"
@@ -515,7 +516,7 @@ struct GlRenderer::State {
   }
 
   void RenderCamera(Camera& camera, int windowWidth, int windowHeight) {
-    const PipelineSettings& settings = Pipeline::Current();
+    const PipelineSettings settings = Pipeline::Effective();
     const auto& targetTexture = camera.TargetTexture();
     GLuint outFbo = 0;
     int outW = windowWidth, outH = windowHeight;

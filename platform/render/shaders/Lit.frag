@@ -14,6 +14,7 @@ uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform float _Cutoff;
 uniform vec4 _RoomAmbientFill;
+uniform vec4 _BaseColor;
 uniform int uAlphaTest;
 uniform int uEmission;
 uniform vec4 _RimColor;
@@ -51,7 +52,7 @@ float Shadow(vec3 normal) {
 }
 
 void main() {
-  vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
+  vec4 albedo = _Color * _BaseColor * texture(_MainTex, vUv) * vColor;
   if (uAlphaTest != 0 && albedo.a < _Cutoff) discard;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;

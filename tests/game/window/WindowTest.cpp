@@ -2,9 +2,8 @@
 // queue with the key and mouse script; needs a display server (run it
 // under xvfb-run). It checks, in order: a 3.3 core context and no GL
 // error; hub.png at frame 60, neither uniform nor only the clear colour, on
-// a frame whose draw list holds the mage (and the courtyard's pieces, once
-// the room view draws them); a second of W moving the player north by 30
-// ticks of movement; the rift zone starting the 90-tick countdown and
+// a frame whose draw list holds the mage and the courtyard's pieces; a second of W moving the
+// player north by 30 ticks of movement; the rift zone starting the 90-tick countdown and
 // "DungeonRoom" loading with seats 2 to 4 bots; floor-intro.png, taken 1 s
 // into the floor intro, drawn from the overview. Then it times frames in
 // the hub and in room 1 of seed 1, and writes spells.png once that room
@@ -49,11 +48,8 @@
 
 namespace {
 
-// Until the room view draws the courtyard, its pieces are not asked for.
-// Switch this on once they are: every piece sits under the room view's
-// root object, named below.
-constexpr bool kCourtyardPiecesDrawn = false;
-constexpr std::string_view kCourtyardRoot = "RoomView";
+// Every piece of the courtyard sits under the room view's root object.
+constexpr std::string_view kCourtyardRoot = "Room View";
 // The player views are made under the world view's object.
 constexpr std::string_view kMageRoot = "WorldView/";
 
@@ -176,8 +172,9 @@ int main(int argc, char** argv) {
     Check(backend.Frames() == 60, "hub.png is frame 60");
     Check(CountDraws(draws, kMageRoot) > 0,
           "the frame draws the mage (" + std::to_string(CountDraws(draws, kMageRoot)) + " draws)");
-    if (kCourtyardPiecesDrawn)
-      Check(CountDraws(draws, kCourtyardRoot) > 0, "the frame draws the courtyard's pieces");
+    Check(CountDraws(draws, kCourtyardRoot) > 0,
+          "the frame draws the courtyard's pieces (" +
+              std::to_string(CountDraws(draws, kCourtyardRoot)) + " draws)");
     const auto errors = window.TakeGlErrors();
     Check(errors.empty(), "no GL error (" + std::to_string(errors.size()) + ")");
 

@@ -1,6 +1,6 @@
 // Shows the hub with its mage through the real backend and writes what the
-// camera saw as a PNG:
-//   velmora_hub_smoke [--frames N] [--out PATH] [--effects 1]
+// camera saw as a PNG; with --run, the first room of a solo run of that seed:
+//   velmora_hub_smoke [--frames N] [--out PATH] [--run SEED] [--effects 1]
 // With --effects, a frost field, a fire line, a storm orb and a falling
 // meteor are put beside the mage and arcs crackle between them, so the
 // frame shows live effect views.
@@ -14,6 +14,7 @@
 #include "game/hub/HubCourtyard.h"
 #include "game/session/GameScenes.h"
 #include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
@@ -21,11 +22,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/rooms/RoomScene.h"
+#include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/PlayerState.h"
@@ -86,26 +90,31 @@ int main(int argc, char** argv) {
   int frames = 90;
   std::string out = "hub-smoke.png";
   bool effects = false;
+  int runSeed = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
     if (std::strcmp(argv[i], "--effects") == 0) effects = std::atoi(argv[i + 1]) != 0;
+    if (std::strcmp(argv[i], "--run") == 0) runSeed = std::atoi(argv[i + 1]);
   }
   try {
     platform::Window window({.Title = "Velmora hub smoke",
                              .Width = 1280,
                              .Height = 720,
                              .ShaderDirectory = VELMORA_SHADER_DIR});
-    game::GameScenes::SetSceneDressing([](platform::GameObject& runner) {
-      presentation::AddWorldPresentation(runner);
-      // The room view lights the hub once it exists; until then, one sun.
-      auto& sun = platform::GameObject::Create("Sun");
-      sun.Transform().SetRotation(platform::Euler(50.0f, -30.0f, 0.0f));
-      sun.AddComponent<platform::Light>().SetType(platform::LightType::Directional);
-    });
+    // The room view draws the courtyard and lights it with the key light.
+    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
     game::GameScenes::Register(std::make_shared<const game::HubData>(game::HubCourtyard()),
                                [] { return std::make_shared<StillInput>(); });
     window.Start(std::string(game::SimRunner::HubSceneName));
+    if (runSeed != 0) {
+      window.Frame();
+      game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+      game::RunLaunch::StartRun();
+      game::RunLaunch::QueueNew(runSeed);
+      game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(runSeed);
+      platform::Scenes::Load(game::SimRunner::RunSceneName);
+    }
     for (int f = 0; f < frames; ++f) {
       if (effects && f == frames / 2) AddEffects();
       if (effects && f > frames / 2 && f % 6 == 0) Crackle();

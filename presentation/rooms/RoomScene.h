@@ -1,0 +1,20 @@
+#pragma once
+// What the room presentation adds to each playable scene: the one
+// directional "Key Light" the room kits light with, and the room and door
+// views over the scene's runner.
+namespace platform {
+class GameObject;
+}
+
+namespace presentation {
+
+class RoomView;
+
+// Adds the key light and the room and door views to the scene of the runner
+// on `runnerObject`; answers the room view.
+RoomView& AddRoomPresentation(platform::GameObject& runnerObject);
+
+// The world presentation and then the rooms: the scene dressing of the game.
+void AddScenePresentation(platform::GameObject& runnerObject);
+
+}  // namespace presentation

@@ -1,0 +1,256 @@
+#include "presentation/rooms/RoomView.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/hub/HubData.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Transform.h"
+#include "presentation/rooms/RoomClusterLighting.h"
+#include "presentation/rooms/RoomKeyLighting.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/rooms/StampFootprints.h"
+
+namespace presentation {
+namespace {
+
+RoomView* g_found = nullptr;
+
+std::string_view ArchetypeName(sim::RoomArchetype archetype) {
+  switch (archetype) {
+    case sim::RoomArchetype::Arena:
+      return "Arena";
+    case sim::RoomArchetype::LongHall:
+      return "LongHall";
+    case sim::RoomArchetype::LShape:
+      return "LShape";
+    case sim::RoomArchetype::Cross:
+      return "Cross";
+    case sim::RoomArchetype::Plain:
+      return "Plain";
+    case sim::RoomArchetype::Round:
+      return "Round";
+  }
+  return "Unknown";
+}
+
+double SteadyMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RoomView::RoomView(Setup setup) : _setup(std::move(setup)), _clock(SteadyMs) {}
+
+RoomView::~RoomView() {
+  if (g_found == this) g_found = nullptr;
+}
+
+RoomView* RoomView::Find() {
+  if (g_found != nullptr && g_found->Live()) return g_found;
+  g_found = nullptr;
+  for (RoomView* view : platform::Objects::FindAll<RoomView>())
+    if (view->Live()) return g_found = view;
+  return nullptr;
+}
+
+std::vector<platform::GameObject*> RoomView::Pieces() const {
+  return _pieces ? _pieces->Active() : std::vector<platform::GameObject*>();
+}
+
+void RoomView::Init() {
+  if (_pieces) return;
+  auto& root = platform::GameObject::Create("Room Pieces", &Transform());
+  auto& doors = platform::GameObject::Create("Room Doors", &Transform());
+  _root = &root;
+  _doorsRoot = &doors;
+  _pieces = std::make_unique<RoomPieces>(root.Transform());
+}
+
+void RoomView::OnCreate() {
+  // Kits are warmed by the later warm-up; pools fill as rooms are drawn.
+  Init();
+}
+
+bool RoomView::RoomStartedThisFrame() const {
+  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
+  if (loop == nullptr || !loop->OwnsSimulation()) return false;
+  for (const sim::SimEvent& e : loop->FrameEvents())
+    if (e.Type == sim::SimEventType::RoomStarted) return true;
+  return false;
+}
+
+bool RoomView::IsPracticeLayout(const sim::RoomLayout& layout) const {
+  const sim::RunState* run = _setup.Runner != nullptr ? _setup.Runner->Run() : nullptr;
+  return run != nullptr && run->Practice != nullptr && run->Layout.get() == &layout;
+}
+
+void RoomView::FrameStep() {
+  game::SimRunner* runner = _setup.Runner;
+  if (runner != nullptr && runner->PresentationSuppressed()) return;
+  if (runner == nullptr) return;
+  if (runner->Mode() == game::SceneMode::Hub) {
+    if (runner->Hub() != nullptr && runner->Hub() != _builtHub) BuildHub(*runner->Hub());
+    return;
+  }
+  const std::shared_ptr<const sim::RoomLayout> layout = runner->Layout();
+  if (layout == nullptr) return;
+  if (layout != _built || RoomStartedThisFrame()) {
+    const sim::RunState* run = runner->Run();
+    const bool current = run != nullptr && run->Layout == layout;
+    const std::vector<std::uint8_t>* frost = current ? &run->Frost : nullptr;
+    const std::vector<sim::Vec2>* grates =
+        current && runner->Loop() != nullptr ? &runner->Loop()->World().Grates : nullptr;
+    Build(layout, frost, grates);
+  }
+}
+
+void RoomView::OnEnable() {
+  if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(true);
+  if (_lighting != nullptr) _lighting->SetEnabled(true);
+}
+
+void RoomView::OnDisable() {
+  if (_clusterLighting != nullptr) _clusterLighting->SetEnabled(false);
+  if (_lighting != nullptr) _lighting->SetEnabled(false);
+}
+
+RoomKeyLighting& RoomView::KeyLighting() {
+  if (_lighting == nullptr) {
+    _lighting = GameObject().GetComponent<RoomKeyLighting>();
+    if (_lighting == nullptr) _lighting = &GameObject().AddComponent<RoomKeyLighting>();
+  }
+  return *_lighting;
+}
+
+void RoomView::ApplyLighting() {
+  RoomKeyLighting& lighting = KeyLighting();
+  lighting.SetEnabled(Live());
+  lighting.Apply(_kit);
+}
+
+void RoomView::Build(std::shared_ptr<const sim::RoomLayout> layout,
+                     const std::vector<std::uint8_t>* frost, const std::vector<sim::Vec2>* grates) {
+  const auto scope = game::FrameSpikeProbe::Measure(game::FrameKind::RoomBuild);
+  if (layout == nullptr) throw sim::ArgumentNullException("layout");
+  Init();
+  const double started = _clock();
+  _floorAnchors.clear();
+  Draw(*layout, frost, grates, nullptr);
+  // Floor treatments, ambience and the backdrop come with the room dressing.
+  ApplyLighting();
+  const double elapsed = _clock() - started;
+  _built = std::move(layout);
+  _builtHub = nullptr;
+  _gateShown = -1.0f;
+  ShowGates(0.0f, false);
+  _lastBuildMs = static_cast<float>(elapsed);
+  if (_lastBuildMs > BudgetMs) {
+    char line[160];
+    const std::string_view name = ArchetypeName(_built->Archetype);
+    std::snprintf(line, sizeof line,
+                  "RoomView: the %.*s room took %.1f ms to build (budget %d ms).",
+                  static_cast<int>(name.size()), name.data(), static_cast<double>(_lastBuildMs),
+                  static_cast<int>(BudgetMs));
+    platform::Log::Warning("Rooms", line, this);
+  }
+  for (const auto& handler : Rebuilt)
+    if (handler) handler();
+}
+
+const ThemeKit* RoomView::KitFor(sim::RoomTheme theme) const {
+  for (const auto& kit : _setup.Themes)
+    if (kit != nullptr && kit->Theme == theme) return kit.get();
+  for (const auto& kit : _setup.Themes)
+    if (kit != nullptr) return kit.get();
+  return nullptr;
+}
+
+void RoomView::Draw(const sim::RoomLayout& layout, const std::vector<std::uint8_t>* frost,
+                    const std::vector<sim::Vec2>* grates, const ThemeKit* kitOverride) {
+  (void)frost;  // the frost surface comes with the room dressing
+  Init();
+  _pieces->ReleaseAll();
+  const ThemeKit* kit = kitOverride;
+  if (kit == nullptr && IsPracticeLayout(layout) && _setup.PracticeTheme != nullptr)
+    kit = _setup.PracticeTheme.get();
+  if (kit == nullptr) {
+    if (const ThemeKit* base = KitFor(layout.Theme)) kit = &base->ForIdentity(layout.IdentityIndex);
+  }
+  _kit = kit;
+  if (kit == nullptr) {
+    _built = nullptr;
+    throw sim::InvalidOperationException(std::string(NoKitText));
+  }
+  _drawing = &layout;
+  _focalSlot = -1;  // the focal slot choice comes with the floor materials
+  _focal = nullptr;
+  if (kit->ClusterLighting && _clusterLighting == nullptr) {
+    _clusterLighting = GameObject().GetComponent<RoomClusterLighting>();
+    if (_clusterLighting == nullptr)
+      _clusterLighting = &GameObject().AddComponent<RoomClusterLighting>();
+  }
+  if (_clusterLighting != nullptr) {
+    _clusterLighting->SetEnabled(Live());
+    _clusterLighting->Begin(kit, static_cast<std::uint32_t>(layout.Seed), {0.0f, 0.0f, 0.0f});
+  }
+  _bays.clear();
+  _bays.push_back(layout.Entry);
+  _bays.insert(_bays.end(), layout.Doors.begin(), layout.Doors.end());
+  _bayBraziers.clear();
+  _lavaTurn = Roll({0.0f, 0.0f}, layout.Seed, LavaSalt) & 1;
+  _seed = layout.Seed;
+  DrawFloor(layout, grates);
+  _torches = 0;
+  _lights = 0;
+  _props.clear();
+  for (const sim::DressingSlot& slot : layout.Dressing)
+    if (slot.Kind == sim::DressingKind::Stamp && sim::RoomStamps::IsProp(slot.Stamp))
+      _props.emplace_back(
+          platform::Vector2(sim::ToSingle(slot.Position.X), sim::ToSingle(slot.Position.Y)),
+          PropHalf(slot));
+  const sim::RoomGrid& grid = *layout.Grid;
+  const auto& bound = layout.Shape != nullptr ? layout.Shape->Bound : std::nullopt;
+  if (bound) {
+    DrawRoundWall({sim::ToSingle(bound->Centre.X), sim::ToSingle(bound->Centre.Y)},
+                  sim::ToSingle(bound->Radius));
+  } else {
+    for (const sim::WallRun& run : grid.Runs) DrawRun(grid, run);
+  }
+  _gravePillars.clear();
+  if (bound && layout.Theme == sim::RoomTheme::Catacomb) DrawGravePillars();
+  for (std::size_t i = 0; i < layout.Dressing.size(); ++i) {
+    const sim::DressingSlot& slot = layout.Dressing[i];
+    if (slot.Kind == sim::DressingKind::Stamp) {
+      _stamping = true;
+      try {
+        if (static_cast<int>(i) == _focalSlot)
+          DrawInteriorFocal(grid, slot);
+        else
+          DrawStamp(grid, slot);
+      } catch (...) {
+        _stamping = false;
+        throw;
+      }
+      _stamping = false;
+    } else if (slot.Kind == sim::DressingKind::Corner) {
+      DrawCorner(grid, slot);
+    }
+  }
+  for (std::size_t i = 0; i < _bays.size(); ++i) DrawBay(static_cast<int>(i), _bays[i]);
+  for (std::size_t i = _bays.size(); i < _doorAnchors.size(); ++i)
+    if (platform::GameObject* anchor = _doorAnchors[i].Get()) anchor->SetActive(false);
+  if (_clusterLighting != nullptr) _clusterLighting->Commit(MaxPropLights - _lights);
+  _drawing = nullptr;
+}
+
+}  // namespace presentation

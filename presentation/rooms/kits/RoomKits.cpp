@@ -1,0 +1,855 @@
+#include "presentation/rooms/kits/RoomKits.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/assets/Assets.h"
+#include "platform/assets/CopyHooks.h"
+#include "platform/assets/ProceduralTextures.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "presentation/rooms/RoomViewParts.h"
+
+namespace presentation::RoomKits {
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::MaterialPtr;
+using platform::Vector3;
+
+// One drawn part of a template: a stand-in mesh, a material, a pose.
+struct Part {
+  const char* Mesh;
+  MaterialPtr Material;
+  Vector3 At;
+  Vector3 Size;
+  Vector3 Euler{0.0f, 0.0f, 0.0f};
+};
+
+// The stand-in meshes' own sizes, so a part's Size is its size in metres.
+Vector3 NativeSize(std::string_view mesh) {
+  if (mesh == "Cylinder" || mesh == "Capsule") return {1.0f, 2.0f, 1.0f};
+  if (mesh == "Disc" || mesh == "Ring") return {1.0f, 1.0f, 1.0f};
+  return {1.0f, 1.0f, 1.0f};
+}
+
+std::shared_ptr<platform::Texture2D> Grain() {
+  static std::shared_ptr<platform::Texture2D> grain;
+  if (grain == nullptr)
+    grain =
+        platform::ProceduralTextures::Perlin("Rooms/Stone Grain", 64, 64, 0.09f, {3.0f, 7.0f},
+                                             {0.72f, 0.72f, 0.72f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  return grain;
+}
+
+MaterialPtr Lit(const std::string& name, Color colour, float gloss = 0.15f, bool grain = true) {
+  auto material = std::make_shared<platform::Material>("Velmora/Lit", name);
+  material->SetColor("_Color", colour);
+  material->SetFloat("_Glossiness", gloss);
+  if (grain) material->SetTexture("_MainTex", Grain());
+  return material;
+}
+
+MaterialPtr Glowing(const std::string& name, Color colour, Color emission) {
+  auto material = Lit(name, colour, 0.4f, false);
+  material->SetColor("_EmissionColor", emission);
+  material->EnableKeyword("_EMISSION");
+  return material;
+}
+
+MaterialPtr Additive(const std::string& name, const char* shader, Color colour) {
+  auto material = std::make_shared<platform::Material>(shader, name);
+  material->SetColor("_Color", colour);
+  material->SetFloat("_SrcBlend", 1.0f);
+  material->SetFloat("_DstBlend", 1.0f);
+  material->SetFloat("_ZWrite", 0.0f);
+  material->SetQueue(platform::Queues::Transparent);
+  return material;
+}
+
+void AddParts(GameObject& root, const std::vector<Part>& parts) {
+  for (const Part& p : parts) {
+    GameObject& object = GameObject::Create(p.Mesh, &root.Transform());
+    object.Transform().SetLocalPosition(p.At);
+    object.Transform().SetLocalRotation(platform::Euler(p.Euler));
+    object.Transform().SetLocalScale(p.Size / NativeSize(p.Mesh));
+    object.AddComponent<platform::MeshRenderer>(platform::Assets::Find<platform::Mesh>(p.Mesh),
+                                                p.Material);
+  }
+}
+
+// Registers a template made of parts and answers it as a piece with its
+// bounds.
+ThemePiece Piece(const std::string& name, std::vector<Part> parts,
+                 std::function<void(GameObject&)> more = nullptr) {
+  platform::Assets::RegisterTemplate(name, [parts = std::move(parts), more](GameObject& root) {
+    AddParts(root, parts);
+    if (more) more(root);
+  });
+  return PieceOf(platform::Assets::Template(name));
+}
+
+platform::ParticleSystem& Particles(GameObject& parent, const char* name, Color colour, float rate,
+                                    float lifetime, float speed, float size, float radius) {
+  GameObject& object = GameObject::Create(name, &parent.Transform());
+  object.Transform().SetLocalRotation(platform::Euler(-90.0f, 0.0f, 0.0f));
+  auto& system = object.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings s = system.Settings();
+  s.Main.StartLifetime = platform::MinMaxCurve(lifetime * 0.7f, lifetime);
+  s.Main.StartSpeed = platform::MinMaxCurve(speed * 0.6f, speed);
+  s.Main.StartSize = platform::MinMaxCurve(size * 0.6f, size);
+  s.Main.StartColor = platform::MinMaxGradient(colour);
+  s.Main.MaxParticles = 48;
+  s.Emission.RateOverTime = platform::MinMaxCurve(rate);
+  s.Shape.Type = platform::ShapeType::Cone;
+  s.Shape.Angle = 12.0f;
+  s.Shape.Radius = radius;
+  s.ColorOverLifetime.Enabled = true;
+  s.ColorOverLifetime.Color = platform::MinMaxGradient(
+      platform::Gradient(Color(1.0f, 1.0f, 1.0f, 1.0f), Color(1.0f, 0.5f, 0.3f, 0.0f)));
+  s.SizeOverLifetime.Enabled = true;
+  s.SizeOverLifetime.Size = platform::MinMaxCurve(0.6f);
+  system.SetSettings(s);
+  system.SetMaterial(
+      Additive(std::string(name) + " Glow", "Velmora/Particle", {1.0f, 1.0f, 1.0f, 1.0f}));
+  return system;
+}
+
+struct Palette {
+  const char* Name;
+  Color Stone, Trim, Accent, Floor, FloorAlt, FloorEdge, Wood, Cloth, Metal;
+};
+
+struct Materials {
+  MaterialPtr Stone, Trim, Accent, Floor, FloorAlt, FloorEdge, Wood, Cloth, Metal, Dark, Candle,
+      Coal;
+};
+
+Materials MaterialsOf(const Palette& p) {
+  const std::string n = std::string("Rooms/") + p.Name + "/";
+  return {Lit(n + "Stone", p.Stone),
+          Lit(n + "Trim", p.Trim),
+          Glowing(n + "Accent", p.Accent, p.Accent * 0.35f),
+          Lit(n + "Floor", p.Floor, 0.25f),
+          Lit(n + "Floor Alt", p.FloorAlt, 0.25f),
+          Lit(n + "Floor Edge", p.FloorEdge, 0.2f),
+          Lit(n + "Wood", p.Wood, 0.2f),
+          Lit(n + "Cloth", p.Cloth, 0.05f, false),
+          Lit(n + "Metal", p.Metal, 0.6f, false),
+          Lit(n + "Dark", p.Stone * 0.35f + Color(0, 0, 0, 0.65f), 0.05f),
+          Glowing(n + "Candle", {1.0f, 0.92f, 0.75f, 1.0f}, {1.6f, 1.0f, 0.45f, 1.0f}),
+          Glowing(n + "Coals", {0.25f, 0.08f, 0.04f, 1.0f}, {1.3f, 0.38f, 0.08f, 1.0f})};
+}
+
+// Tiles: the top at height 0 once sunk, a bevelled inset face.
+ThemePiece Tile(const std::string& name, float size, const MaterialPtr& face,
+                const MaterialPtr& joint) {
+  return Piece(name, {{"Box", joint, {0.0f, -0.14f, 0.0f}, {size - 0.02f, 0.26f, size - 0.02f}},
+                      {"Box", face, {0.0f, -0.005f, 0.0f}, {size - 0.14f, 0.03f, size - 0.14f}}});
+}
+
+ThemePiece CrossTile(const std::string& name, float size, const MaterialPtr& face,
+                     const MaterialPtr& alt, const MaterialPtr& joint) {
+  const float q = (size - 0.2f) / 2.0f;
+  std::vector<Part> parts{
+      {"Box", joint, {0.0f, -0.14f, 0.0f}, {size - 0.02f, 0.26f, size - 0.02f}}};
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (q / 2.0f + 0.04f);
+    const float z = (i / 2 == 0 ? -1.0f : 1.0f) * (q / 2.0f + 0.04f);
+    parts.push_back(
+        {"Box", (i == 0 || i == 3) ? face : alt, {x, -0.005f, z}, {q - 0.04f, 0.03f, q - 0.04f}});
+  }
+  return Piece(name, std::move(parts));
+}
+
+std::vector<Part> WallParts(const Materials& m, float length, float height, bool niche) {
+  std::vector<Part> parts{
+      {"Box", m.Stone, {0.0f, height / 2.0f, 0.0f}, {length, height, 1.0f}},
+      {"Box", m.Trim, {0.0f, 0.2f, -0.06f}, {length, 0.4f, 1.12f}},
+      {"Box", m.Trim, {0.0f, height - 0.15f, -0.08f}, {length, 0.3f, 1.16f}},
+  };
+  if (length > 3.0f) {
+    parts.push_back(
+        {"Box", m.Trim, {-length / 2.0f + 0.3f, height / 2.0f, -0.05f}, {0.5f, height, 1.1f}});
+    parts.push_back(
+        {"Box", m.Trim, {length / 2.0f - 0.3f, height / 2.0f, -0.05f}, {0.5f, height, 1.1f}});
+  }
+  if (niche) {
+    parts.push_back(
+        {"Box", m.Dark, {0.0f, height * 0.5f, -0.42f}, {length * 0.4f, height * 0.5f, 0.2f}});
+    parts.push_back({"Box", m.Trim, {0.0f, height * 0.77f, -0.5f}, {length * 0.5f, 0.18f, 0.2f}});
+  }
+  return parts;
+}
+
+std::vector<Part> ColumnParts(const Materials& m, float height) {
+  return {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.3f, 0.4f, 1.3f}},
+          {"Cylinder", m.Stone, {0.0f, height / 2.0f, 0.0f}, {0.85f, height - 0.8f, 0.85f}},
+          {"Box", m.Trim, {0.0f, height - 0.2f, 0.0f}, {1.3f, 0.4f, 1.3f}},
+          {"Box", m.Accent, {0.0f, height - 0.45f, 0.0f}, {0.95f, 0.1f, 0.95f}}};
+}
+
+struct Theme {
+  Palette Colours;
+  sim::RoomTheme Which;
+  Color Key, Fill;
+  float KeyIntensity;
+  Vector3 KeyEuler;
+  platform::AtmosphereProfile Atmosphere;
+};
+
+// Shared pieces every kit has, shaped the same and coloured by theme.
+std::shared_ptr<ThemeKit> MakeKit(const Theme& t, const std::string& prefix, const Materials& m,
+                                  const ThemePiece& flame, const platform::GameObject* portal) {
+  auto kit = std::make_shared<ThemeKit>();
+  kit->Name = t.Colours.Name;
+  kit->Theme = t.Which;
+  kit->OverrideKeyLight = true;
+  kit->KeyLightColor = t.Key;
+  kit->KeyLightIntensity = t.KeyIntensity;
+  kit->AmbientFill = t.Fill;
+  kit->OverrideKeyDirection = true;
+  kit->KeyLightEuler = t.KeyEuler;
+  kit->KeyShadowStrength = 0.7f;
+  kit->AtmosphereProfile = std::make_shared<platform::AtmosphereProfile>(t.Atmosphere);
+  kit->ClusterLighting = false;
+  kit->FloorLarge = {CrossTile(prefix + "Floor Large", 4.0f, m.Floor, m.FloorAlt, m.FloorEdge)};
+  kit->FloorSmall = Tile(prefix + "Floor Small", 2.0f, m.Floor, m.FloorEdge);
+  kit->FloorLargeMix = {
+      {kit->FloorLarge.front(), 4, false},
+      {Tile(prefix + "Floor Slab", 4.0f, m.FloorAlt, m.FloorEdge), 2, false},
+      {CrossTile(prefix + "Floor Worn", 4.0f, m.FloorAlt, m.FloorEdge, m.FloorEdge), 1, true}};
+  kit->FloorSmallMix = {{kit->FloorSmall, 3, false},
+                        {Tile(prefix + "Floor Small Alt", 2.0f, m.FloorAlt, m.FloorEdge), 1, true}};
+  kit->FloorEdgeMix = {{Tile(prefix + "Floor Edge", 2.0f, m.FloorEdge, m.FloorEdge), 1, false}};
+  kit->FloorBreakUp = 15;
+  kit->Wall = {Piece(prefix + "Wall", WallParts(m, 4.0f, 4.5f, false)),
+               Piece(prefix + "Wall Niche", WallParts(m, 4.0f, 4.5f, true))};
+  kit->WallHalf = Piece(prefix + "Wall Half", WallParts(m, 2.0f, 4.5f, false));
+  kit->LowWall =
+      Piece(prefix + "Low Wall", {{"Box", m.Stone, {0.0f, 0.45f, 0.0f}, {4.0f, 0.9f, 1.0f}},
+                                  {"Box", m.Trim, {0.0f, 0.95f, 0.0f}, {4.0f, 0.12f, 1.12f}}});
+  kit->LowWallHalf =
+      Piece(prefix + "Low Wall Half", {{"Box", m.Stone, {0.0f, 0.45f, 0.0f}, {2.0f, 0.9f, 1.0f}},
+                                       {"Box", m.Trim, {0.0f, 0.95f, 0.0f}, {2.0f, 0.12f, 1.12f}}});
+  kit->Corner =
+      Piece(prefix + "Corner", {{"Box", m.Trim, {0.0f, 2.4f, 0.0f}, {1.1f, 4.8f, 1.1f}},
+                                {"Box", m.Stone, {0.0f, 4.95f, 0.0f}, {1.3f, 0.3f, 1.3f}},
+                                {"Box", m.Accent, {0.0f, 3.6f, 0.0f}, {1.16f, 0.12f, 1.16f}}});
+  kit->LowCorner =
+      Piece(prefix + "Low Corner", {{"Box", m.Trim, {0.0f, 0.6f, 0.0f}, {1.1f, 1.2f, 1.1f}},
+                                    {"Box", m.Stone, {0.0f, 1.25f, 0.0f}, {1.25f, 0.12f, 1.25f}}});
+  kit->Torch =
+      Piece(prefix + "Torch",
+            {{"Box", m.Metal, {0.0f, 0.25f, -0.2f}, {0.16f, 0.5f, 0.08f}},
+             {"Box", m.Metal, {0.0f, 0.2f, -0.05f}, {0.06f, 0.06f, 0.3f}},
+             {"Cone", m.Metal, {0.0f, 0.45f, 0.1f}, {0.22f, 0.22f, 0.22f}, {180.0f, 0.0f, 0.0f}},
+             {"Sphere", m.Coal, {0.0f, 0.56f, 0.1f}, {0.12f, 0.06f, 0.12f}}});
+  kit->RiftBay =
+      Piece(prefix + "Rift Bay", {{"Box", m.Trim, {-2.3f, 2.6f, 0.0f}, {0.9f, 5.2f, 1.75f}},
+                                  {"Box", m.Trim, {2.3f, 2.6f, 0.0f}, {0.9f, 5.2f, 1.75f}},
+                                  {"Box", m.Stone, {0.0f, 4.7f, 0.0f}, {5.5f, 1.0f, 1.75f}},
+                                  {"Box", m.Accent, {0.0f, 4.7f, -0.9f}, {0.7f, 0.6f, 0.1f}},
+                                  {"Box", m.Stone, {0.0f, 5.3f, -0.05f}, {6.0f, 0.25f, 1.9f}}});
+  kit->RiftFloor = Piece(prefix + "Rift Floor",
+                         {{"Box", m.FloorEdge, {0.0f, -0.13f, 0.0f}, {3.5f, 0.26f, 1.75f}}});
+  kit->RiftPortal = const_cast<platform::GameObject*>(portal);
+  kit->PortalDepth = 0.9f;
+  kit->FlushArch =
+      Piece(prefix + "Flush Arch", {{"Box", m.Trim, {-2.1f, 2.3f, 0.0f}, {0.6f, 4.6f, 0.5f}},
+                                    {"Box", m.Trim, {2.1f, 2.3f, 0.0f}, {0.6f, 4.6f, 0.5f}},
+                                    {"Box", m.Stone, {0.0f, 4.3f, 0.0f}, {4.8f, 0.6f, 0.5f}},
+                                    {"Box", m.Dark, {0.0f, 2.0f, 0.2f}, {3.6f, 4.0f, 0.1f}}});
+  kit->FlushPortalDepth = 0.3f;
+  kit->Brazier =
+      Piece(prefix + "Brazier",
+            {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {0.7f, 0.16f, 0.7f}},
+             {"Cylinder", m.Metal, {0.0f, 0.55f, 0.0f}, {0.16f, 0.8f, 0.16f}},
+             {"Cone", m.Metal, {0.0f, 1.12f, 0.0f}, {0.9f, 0.42f, 0.9f}, {180.0f, 0.0f, 0.0f}},
+             {"Disc", m.Coal, {0.0f, 1.345f, 0.0f}, {0.8f, 1.0f, 0.8f}}});
+  kit->BrazierFlame = flame.Template;
+  kit->GateMaterial = Lit(prefix + "Gate Iron", {0.2f, 0.2f, 0.23f, 1.0f}, 0.55f, false);
+  kit->MarkerPlate = Piece(prefix + "Marker Plate",
+                           {{"Cylinder", m.Metal, {0.0f, 0.02f, 0.0f}, {0.36f, 0.04f, 0.36f}}});
+  kit->MarkerMaterial = Lit(prefix + "Marker", {0.95f, 0.92f, 0.85f, 1.0f}, 0.5f, false);
+  kit->MarkerRimMesh = platform::MeshBuilders::Ring(0.2f, 0.26f, 32);
+  kit->MarkerGlow = Additive(prefix + "Marker Glow", "Velmora/Unlit", {1.0f, 1.0f, 1.0f, 1.0f});
+  kit->Grate = Piece(prefix + "Grate", {{"Box", m.Metal, {0.0f, -0.1f, -1.85f}, {3.9f, 0.2f, 0.2f}},
+                                        {"Box", m.Metal, {0.0f, -0.1f, 1.85f}, {3.9f, 0.2f, 0.2f}},
+                                        {"Box", m.Metal, {-1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
+                                        {"Box", m.Metal, {1.85f, -0.1f, 0.0f}, {0.2f, 0.2f, 3.9f}},
+                                        {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {3.6f, 0.12f, 0.12f}},
+                                        {"Box", m.Metal, {0.0f, -0.1f, 0.0f}, {0.12f, 0.12f, 3.6f}},
+                                        {"Box", m.Coal, {0.0f, -0.3f, 0.0f}, {3.6f, 0.1f, 3.6f}}});
+  kit->LavaCrust = Lit(prefix + "Lava Crust", {0.17f, 0.105f, 0.07f, 1.0f}, 0.3f);
+  kit->LavaGlow =
+      Glowing(prefix + "Lava Glow", {0.9f, 0.35f, 0.08f, 1.0f}, {2.4f, 0.7f, 0.12f, 1.0f});
+  return kit;
+}
+
+StampSkin Skin(std::vector<ThemePiece> pieces, std::vector<ThemePiece> tops = {}) {
+  StampSkin skin;
+  skin.Pieces = std::move(pieces);
+  skin.Tops = std::move(tops);
+  return skin;
+}
+
+// The ten skins in StampKind order, from the theme's own shapes.
+struct Shapes {
+  ThemePiece Column, ColumnAlt, Low, LowCap, Block, BlockAlt, DaisSlab, DaisTop, DaisCentre;
+  std::vector<ThemePiece> Props;
+  ThemePiece Line, Large, LargeLong, Shelf;
+  std::vector<float> Shelves;
+  std::vector<ThemePiece> ShelfItems;
+  StampFit PillarFit = StampFit::Stretch;
+};
+
+void SetSkins(ThemeKit& kit, const Shapes& s) {
+  kit.StampSkins.resize(10);
+  StampSkin pillar = Skin({s.Column, s.ColumnAlt});
+  pillar.Fit = s.PillarFit;
+  kit.StampSkins[0] = pillar;
+  kit.StampSkins[1] = pillar;
+  StampSkin low = Skin({s.Low, s.LowCap, s.Low});
+  kit.StampSkins[2] = low;
+  StampSkin rubble = Skin({s.Block, s.BlockAlt, s.Block});
+  rubble.TurnBlocks = true;
+  kit.StampSkins[3] = rubble;
+  kit.StampSkins[4] = Skin({s.DaisSlab}, {s.DaisTop, s.DaisCentre});
+  kit.StampSkins[5] = Skin(s.Props);
+  StampSkin line = Skin({s.Line});
+  kit.StampSkins[6] = line;
+  kit.StampSkins[7] = Skin({s.Large});
+  kit.StampSkins[8] = Skin({s.LargeLong});
+  StampSkin shelf = Skin({s.Shelf});
+  shelf.Shelves = s.Shelves;
+  shelf.ShelfItems = s.ShelfItems;
+  kit.StampSkins[9] = shelf;
+}
+
+ThemeProp Prop(ThemePiece piece, PropMount mount = PropMount::Floor, float height = 0.0f,
+               bool lit = false, int weight = 1, float minRun = 0.0f) {
+  ThemeProp prop;
+  prop.Piece = std::move(piece);
+  prop.Mount = mount;
+  prop.Height = height;
+  prop.Lit = lit;
+  prop.Weight = weight;
+  prop.MinRun = minRun;
+  return prop;
+}
+
+ThemePiece Candles(const std::string& name, const Materials& m) {
+  return Piece(name, {{"Box", m.Trim, {0.0f, 0.05f, 0.0f}, {0.5f, 0.1f, 0.5f}},
+                      {"Cylinder", m.Candle, {-0.12f, 0.3f, 0.05f}, {0.08f, 0.4f, 0.08f}},
+                      {"Cylinder", m.Candle, {0.1f, 0.22f, -0.08f}, {0.08f, 0.25f, 0.08f}},
+                      {"Cylinder", m.Candle, {0.08f, 0.35f, 0.12f}, {0.07f, 0.5f, 0.07f}}});
+}
+
+ThemePiece Urn(const std::string& name, const Materials& m) {
+  return Piece(name, {{"Cylinder", m.Trim, {0.0f, 0.06f, 0.0f}, {0.4f, 0.12f, 0.4f}},
+                      {"Sphere", m.Stone, {0.0f, 0.45f, 0.0f}, {0.6f, 0.7f, 0.6f}},
+                      {"Cylinder", m.Trim, {0.0f, 0.85f, 0.0f}, {0.3f, 0.14f, 0.3f}}});
+}
+
+ThemePiece Crate(const std::string& name, const Materials& m, float size) {
+  return Piece(name,
+               {{"Box", m.Wood, {0.0f, size / 2.0f, 0.0f}, {size, size, size}},
+                {"Box", m.Metal, {0.0f, size * 0.85f, 0.0f}, {size + 0.02f, 0.06f, size + 0.02f}},
+                {"Box", m.Metal, {0.0f, size * 0.15f, 0.0f}, {size + 0.02f, 0.06f, size + 0.02f}}});
+}
+
+ThemePiece Banner(const std::string& name, const Materials& m) {
+  return Piece(name,
+               {{"Box", m.Metal, {0.0f, 2.2f, 0.0f}, {1.2f, 0.08f, 0.1f}},
+                {"Box", m.Cloth, {0.0f, 1.1f, 0.03f}, {1.0f, 2.1f, 0.04f}},
+                {"Box", m.Accent, {0.0f, 1.4f, 0.06f}, {0.4f, 0.4f, 0.02f}, {0.0f, 0.0f, 45.0f}}});
+}
+
+ThemePiece Bench(const std::string& name, const Materials& m, float length) {
+  return Piece(name, {{"Box", m.Wood, {0.0f, 0.45f, 0.0f}, {length, 0.1f, 0.5f}},
+                      {"Box", m.Wood, {-length / 2.0f + 0.15f, 0.2f, 0.0f}, {0.1f, 0.4f, 0.4f}},
+                      {"Box", m.Wood, {length / 2.0f - 0.15f, 0.2f, 0.0f}, {0.1f, 0.4f, 0.4f}}});
+}
+
+ThemePiece Table(const std::string& name, const Materials& m, float x, float z,
+                 const MaterialPtr& top) {
+  return Piece(name,
+               {{"Box", top, {0.0f, 0.85f, 0.0f}, {x, 0.12f, z}},
+                {"Box", m.Wood, {-x / 2.0f + 0.15f, 0.4f, -z / 2.0f + 0.15f}, {0.14f, 0.8f, 0.14f}},
+                {"Box", m.Wood, {x / 2.0f - 0.15f, 0.4f, -z / 2.0f + 0.15f}, {0.14f, 0.8f, 0.14f}},
+                {"Box", m.Wood, {-x / 2.0f + 0.15f, 0.4f, z / 2.0f - 0.15f}, {0.14f, 0.8f, 0.14f}},
+                {"Box", m.Wood, {x / 2.0f - 0.15f, 0.4f, z / 2.0f - 0.15f}, {0.14f, 0.8f, 0.14f}}});
+}
+
+ThemePiece Rock(const std::string& name, const Materials& m, float tilt) {
+  return Piece(name,
+               {{"Box", m.Stone, {0.0f, 0.35f, 0.0f}, {1.8f, 0.7f, 1.1f}, {0.0f, tilt, 4.0f}},
+                {"Box", m.Trim, {0.4f, 0.8f, 0.1f}, {0.8f, 0.4f, 0.7f}, {8.0f, tilt + 20.0f, 0.0f}},
+                {"Box", m.Stone, {-0.5f, 0.15f, 0.45f}, {0.5f, 0.3f, 0.4f}, {0.0f, 35.0f, 0.0f}}});
+}
+
+ThemePiece Statue(const std::string& name, const Materials& m) {
+  return Piece(name, {{"Box", m.Trim, {0.0f, 0.3f, 0.0f}, {1.0f, 0.6f, 1.0f}},
+                      {"Capsule", m.Stone, {0.0f, 1.4f, 0.0f}, {0.55f, 1.6f, 0.45f}},
+                      {"Sphere", m.Stone, {0.0f, 2.4f, 0.0f}, {0.42f, 0.42f, 0.42f}},
+                      {"Box", m.Accent, {0.0f, 1.6f, -0.24f}, {0.2f, 0.2f, 0.05f}}});
+}
+
+ThemePiece Bookcase(const std::string& name, const Materials& m,
+                    const std::vector<MaterialPtr>& books, float width) {
+  std::vector<Part> parts{{"Box", m.Wood, {0.0f, 1.5f, 0.05f}, {width, 3.0f, 0.5f}},
+                          {"Box", m.Trim, {0.0f, 3.05f, 0.0f}, {width + 0.1f, 0.12f, 0.6f}}};
+  for (int shelf = 0; shelf < 4; ++shelf) {
+    const float y = 0.25f + static_cast<float>(shelf) * 0.7f;
+    parts.push_back({"Box", m.Trim, {0.0f, y, -0.22f}, {width - 0.1f, 0.05f, 0.06f}});
+    float x = -width / 2.0f + 0.12f;
+    for (int b = 0; x < width / 2.0f - 0.2f; ++b) {
+      const float w = 0.08f + 0.03f * static_cast<float>((b * 7 + shelf * 3) % 4);
+      const float h = 0.38f + 0.05f * static_cast<float>((b * 5 + shelf) % 4);
+      parts.push_back({"Box",
+                       books[static_cast<std::size_t>(b * 3 + shelf) % books.size()],
+                       {x + w / 2.0f, y + 0.03f + h / 2.0f, -0.12f},
+                       {w - 0.01f, h, 0.3f}});
+      x += w;
+    }
+  }
+  return Piece(name, std::move(parts));
+}
+
+ThemePiece Cauldron(const std::string& name, const Materials& m) {
+  ThemePiece piece = Piece(name, {{"Cylinder", m.Metal, {0.0f, 0.5f, 0.0f}, {1.1f, 0.8f, 1.1f}},
+                                  {"Cylinder", m.Metal, {0.0f, 0.93f, 0.0f}, {1.25f, 0.1f, 1.25f}},
+                                  {"Box", m.Metal, {-0.4f, 0.1f, 0.0f}, {0.12f, 0.2f, 0.12f}},
+                                  {"Box", m.Metal, {0.4f, 0.1f, 0.0f}, {0.12f, 0.2f, 0.12f}}});
+  piece.LavaRadius = 0.5f;
+  piece.LavaHeight = 0.9f;
+  return piece;
+}
+
+// Library, Forge and the others differ in their shapes; this fills the
+// theme-specific skins and props of one kit.
+void Dress(ThemeKit& kit, sim::RoomTheme theme, const std::string& p, const Materials& m) {
+  Shapes s;
+  s.Column = Piece(p + "Column", ColumnParts(m, 3.6f));
+  s.ColumnAlt =
+      Piece(p + "Column Broken",
+            {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.3f, 0.4f, 1.3f}},
+             {"Cylinder", m.Stone, {0.0f, 1.1f, 0.0f}, {0.85f, 1.6f, 0.85f}},
+             {"Box", m.Stone, {0.2f, 2.0f, 0.1f}, {0.7f, 0.3f, 0.6f}, {12.0f, 20.0f, 8.0f}}});
+  s.Low = Piece(p + "Balustrade", {{"Box", m.Trim, {0.0f, 0.08f, 0.0f}, {2.0f, 0.16f, 1.0f}},
+                                   {"Box", m.Stone, {0.0f, 0.5f, 0.0f}, {1.8f, 0.7f, 0.7f}},
+                                   {"Box", m.Trim, {0.0f, 0.92f, 0.0f}, {2.0f, 0.14f, 1.0f}}});
+  s.LowCap = Piece(p + "Balustrade Post",
+                   {{"Box", m.Trim, {0.0f, 0.55f, 0.0f}, {2.0f, 1.1f, 1.0f}},
+                    {"Sphere", m.Accent, {0.0f, 1.25f, 0.0f}, {0.35f, 0.35f, 0.35f}}});
+  s.Block = Rock(p + "Rubble", m, 8.0f);
+  s.BlockAlt = Rock(p + "Rubble Alt", m, -14.0f);
+  s.DaisSlab = Piece(p + "Dais", {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.0f, 0.4f, 1.0f}}});
+  s.DaisTop = Candles(p + "Dais Candles", m);
+  s.DaisCentre = Statue(p + "Dais Statue", m);
+  s.Line = Bench(p + "Bench", m, 3.6f);
+  s.Large = Table(p + "Great Table", m, 3.0f, 3.0f, m.Stone);
+  s.LargeLong = Table(p + "Long Table", m, 3.4f, 1.6f, m.Wood);
+  s.Shelf = Bookcase(p + "Shelf", m, {m.Cloth, m.Accent, m.Trim}, 1.8f);
+  std::vector<ThemeProp> wall, floor, corner;
+  const ThemePiece candles = Candles(p + "Candles", m);
+  const ThemePiece urn = Urn(p + "Urn", m);
+  switch (theme) {
+    case sim::RoomTheme::Library: {
+      const std::vector<MaterialPtr> books{
+          Lit(p + "Book Red", {0.55f, 0.14f, 0.12f, 1.0f}, 0.1f, false),
+          Lit(p + "Book Green", {0.16f, 0.38f, 0.24f, 1.0f}, 0.1f, false),
+          Lit(p + "Book Blue", {0.16f, 0.24f, 0.5f, 1.0f}, 0.1f, false),
+          Lit(p + "Book Tan", {0.7f, 0.58f, 0.38f, 1.0f}, 0.1f, false)};
+      s.Shelf = Bookcase(p + "Shelf", m, books, 1.8f);
+      s.Large = Table(p + "Reading Table", m, 3.0f, 3.0f, m.Wood);
+      s.Props = {Crate(p + "Book Crate", m, 0.8f), Bookcase(p + "Short Shelf", m, books, 1.0f)};
+      s.Shelves = {};
+      wall.push_back(
+          Prop(Bookcase(p + "Bookcase", m, books, 2.4f), PropMount::Floor, 0.0f, false, 4));
+      wall.push_back(
+          Prop(Bookcase(p + "Narrow Bookcase", m, books, 1.4f), PropMount::Floor, 0.0f, false, 2));
+      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
+      floor.push_back(Prop(Piece(
+          p + "Book Pile",
+          {{"Box", books[0], {0.0f, 0.06f, 0.0f}, {0.4f, 0.12f, 0.3f}},
+           {"Box", books[2], {0.02f, 0.17f, 0.0f}, {0.36f, 0.1f, 0.28f}, {0.0f, 15.0f, 0.0f}},
+           {"Box", books[3], {-0.01f, 0.27f, 0.0f}, {0.32f, 0.1f, 0.26f}, {0.0f, -10.0f, 0.0f}}})));
+      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+      corner.push_back(
+          Prop(Piece(p + "Globe", {{"Cylinder", m.Wood, {0.0f, 0.4f, 0.0f}, {0.12f, 0.8f, 0.12f}},
+                                   {"Sphere", books[2], {0.0f, 1.05f, 0.0f}, {0.5f, 0.5f, 0.5f}},
+                                   {"Box", m.Wood, {0.0f, 0.05f, 0.0f}, {0.6f, 0.1f, 0.6f}}})));
+      break;
+    }
+    case sim::RoomTheme::Forge: {
+      const ThemePiece cauldron = Cauldron(p + "Cauldron", m);
+      s.Column = cauldron;
+      s.PillarFit = StampFit::Own;
+      s.Block =
+          Piece(p + "Ingots",
+                {{"Box", m.Metal, {0.0f, 0.2f, 0.0f}, {1.8f, 0.4f, 1.0f}},
+                 {"Box", m.Accent, {0.0f, 0.5f, 0.0f}, {1.2f, 0.2f, 0.6f}, {0.0f, 10.0f, 0.0f}}});
+      s.Props = {Crate(p + "Coal Bin", m, 0.9f),
+                 Piece(p + "Anvil", {{"Box", m.Stone, {0.0f, 0.3f, 0.0f}, {0.6f, 0.6f, 0.5f}},
+                                     {"Box", m.Metal, {0.0f, 0.75f, 0.0f}, {1.0f, 0.3f, 0.4f}},
+                                     {"Cone",
+                                      m.Metal,
+                                      {0.62f, 0.8f, 0.0f},
+                                      {0.25f, 0.35f, 0.25f},
+                                      {0.0f, 0.0f, -90.0f}}})};
+      s.Large =
+          Piece(p + "Furnace", {{"Box", m.Stone, {0.0f, 1.0f, 0.0f}, {2.8f, 2.0f, 2.8f}},
+                                {"Box", m.Coal, {0.0f, 0.8f, -1.42f}, {1.2f, 0.9f, 0.05f}},
+                                {"Cylinder", m.Metal, {0.0f, 2.8f, 0.0f}, {0.8f, 1.6f, 0.8f}}});
+      wall.push_back(Prop(
+          Piece(p + "Weapon Rack", {{"Box", m.Wood, {0.0f, 1.2f, 0.0f}, {2.0f, 0.1f, 0.3f}},
+                                    {"Box", m.Wood, {0.0f, 0.3f, 0.0f}, {2.0f, 0.1f, 0.3f}},
+                                    {"Box", m.Metal, {-0.6f, 0.9f, -0.05f}, {0.08f, 1.6f, 0.04f}},
+                                    {"Box", m.Metal, {0.0f, 0.9f, -0.05f}, {0.08f, 1.7f, 0.04f}},
+                                    {"Box", m.Metal, {0.6f, 0.9f, -0.05f}, {0.08f, 1.5f, 0.04f}}}),
+          PropMount::Floor, 0.0f, false, 2));
+      wall.push_back(Prop(Crate(p + "Ore Crate", m, 1.0f), PropMount::Floor, 0.0f, false, 2));
+      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 1, 8.0f));
+      floor.push_back(Prop(Crate(p + "Small Crate", m, 0.6f)));
+      floor.push_back(
+          Prop(Piece(p + "Coal Pile", {{"Sphere", m.Coal, {0.0f, 0.1f, 0.0f}, {0.7f, 0.3f, 0.6f}}}),
+               PropMount::Floor, 0.0f, true));
+      corner.push_back(Prop(
+          Piece(p + "Barrel", {{"Cylinder", m.Wood, {0.0f, 0.5f, 0.0f}, {0.7f, 1.0f, 0.7f}},
+                               {"Cylinder", m.Metal, {0.0f, 0.8f, 0.0f}, {0.74f, 0.06f, 0.74f}},
+                               {"Cylinder", m.Metal, {0.0f, 0.2f, 0.0f}, {0.74f, 0.06f, 0.74f}}})));
+      break;
+    }
+    case sim::RoomTheme::Catacomb: {
+      const MaterialPtr bone = Lit(p + "Bone", {0.86f, 0.83f, 0.72f, 1.0f}, 0.2f);
+      const ThemePiece skulls =
+          Piece(p + "Skulls", {{"Sphere", bone, {-0.12f, 0.1f, 0.0f}, {0.2f, 0.2f, 0.22f}},
+                               {"Sphere", bone, {0.13f, 0.1f, 0.05f}, {0.2f, 0.2f, 0.22f}},
+                               {"Sphere", bone, {0.0f, 0.27f, 0.02f}, {0.2f, 0.2f, 0.22f}}});
+      s.ColumnAlt = Piece(p + "Sarcophagus Pillar",
+                          {{"Box", m.Trim, {0.0f, 0.6f, 0.0f}, {1.3f, 1.2f, 1.3f}},
+                           {"Box", m.Stone, {0.0f, 1.9f, 0.0f}, {0.9f, 1.4f, 0.9f}},
+                           {"Sphere", bone, {0.0f, 1.9f, -0.46f}, {0.3f, 0.3f, 0.1f}},
+                           {"Box", m.Trim, {0.0f, 2.7f, 0.0f}, {1.3f, 0.3f, 1.3f}}});
+      s.Large = Piece(p + "Tomb", {{"Box", m.Trim, {0.0f, 0.3f, 0.0f}, {2.8f, 0.6f, 1.8f}},
+                                   {"Box", m.Stone, {0.0f, 0.9f, 0.0f}, {2.4f, 0.6f, 1.4f}},
+                                   {"Box", m.Trim, {0.0f, 1.28f, 0.0f}, {2.6f, 0.16f, 1.6f}},
+                                   {"Box", m.Accent, {0.0f, 1.38f, 0.0f}, {0.9f, 0.05f, 0.2f}}});
+      s.Props = {urn, skulls};
+      wall.push_back(Prop(
+          Piece(p + "Burial Niches", {{"Box", m.Stone, {0.0f, 1.3f, 0.1f}, {2.4f, 2.6f, 0.5f}},
+                                      {"Box", m.Dark, {-0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                      {"Box", m.Dark, {0.6f, 0.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                      {"Box", m.Dark, {-0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                      {"Box", m.Dark, {0.6f, 1.8f, -0.12f}, {0.9f, 0.6f, 0.1f}},
+                                      {"Sphere", bone, {-0.6f, 0.7f, -0.18f}, {0.2f, 0.2f, 0.2f}},
+                                      {"Sphere", bone, {0.6f, 1.7f, -0.18f}, {0.2f, 0.2f, 0.2f}}}),
+          PropMount::Floor, 0.0f, false, 3));
+      wall.push_back(Prop(urn, PropMount::Floor, 0.0f, false, 1));
+      floor.push_back(Prop(skulls));
+      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+      corner.push_back(
+          Prop(Piece(p + "Candle Stand",
+                     {{"Cylinder", m.Metal, {0.0f, 0.6f, 0.0f}, {0.1f, 1.2f, 0.1f}},
+                      {"Cylinder", m.Metal, {0.0f, 1.2f, 0.0f}, {0.5f, 0.05f, 0.5f}},
+                      {"Cylinder", m.Candle, {0.0f, 1.35f, 0.0f}, {0.1f, 0.25f, 0.1f}}}),
+               PropMount::Floor, 0.0f, true));
+      break;
+    }
+    default: {
+      kit.ClusterLighting = true;
+      s.DaisCentre.LightPriority = 2;
+      s.DaisCentre.LightAnchor = {0.0f, 2.9f, -0.6f};
+      s.DaisTop.LightPriority = 1;
+      s.DaisTop.LightAnchor = {0.0f, 0.7f, 0.0f};
+      s.Props = {urn, Crate(p + "Offering Chest", m, 0.8f)};
+      wall.push_back(Prop(Banner(p + "Banner", m), PropMount::Hung, 1.0f, false, 2, 6.0f));
+      wall.push_back(Prop(Statue(p + "Wall Statue", m), PropMount::Floor, 0.0f, false, 1, 8.0f));
+      wall.push_back(Prop(Bench(p + "Wall Bench", m, 2.0f), PropMount::Floor, 0.0f, false, 1));
+      floor.push_back(Prop(urn));
+      floor.push_back(Prop(candles, PropMount::Floor, 0.0f, true));
+      corner.push_back(Prop(urn));
+      break;
+    }
+  }
+  if (s.Props.empty()) s.Props = {urn};
+  SetSkins(kit, s);
+  kit.WallRunProps = std::move(wall);
+  kit.FloorProps = std::move(floor);
+  kit.CornerProps = std::move(corner);
+}
+
+ThemePiece BrazierFlame() {
+  return Piece("Rooms/Brazier Flame", {}, [](GameObject& root) {
+    Particles(root, "Flames", {1.0f, 0.6f, 0.25f, 0.9f}, 28.0f, 0.55f, 0.9f, 0.32f, 0.12f);
+    auto& embers =
+        Particles(root, "Embers", {1.0f, 0.7f, 0.3f, 1.0f}, 8.0f, 0.8f, 1.5f, 0.06f, 0.18f);
+    platform::ParticleSettings s = embers.Settings();
+    s.Shape.Angle = 25.0f;
+    embers.SetSettings(s);
+  });
+}
+
+platform::GameObject* RiftPortal() {
+  const std::string name = "Rooms/Rift Portal";
+  platform::Assets::RegisterTemplate(name, [](GameObject& root) {
+    const MaterialPtr veil =
+        Glowing("Rooms/Rift Veil", {0.2f, 0.16f, 0.35f, 1.0f}, {0.9f, 0.75f, 1.6f, 1.0f});
+    AddParts(root, {{"Quad", veil, {0.0f, 1.75f, 0.0f}, {3.2f, 3.5f, 1.0f}}});
+    auto& motes =
+        Particles(root, "Rift Motes", {0.8f, 0.7f, 1.0f, 1.0f}, 22.0f, 1.4f, 0.8f, 0.18f, 1.2f);
+    platform::ParticleSettings s = motes.Settings();
+    s.Shape.Type = platform::ShapeType::Box;
+    s.Shape.Scale = {3.0f, 0.2f, 0.3f};
+    motes.SetSettings(s);
+    auto& glow = GameObject::Create("Rift Light", &root.Transform());
+    glow.Transform().SetLocalPosition({0.0f, 1.8f, -0.8f});
+    auto& light = glow.AddComponent<platform::Light>(platform::LightType::Point);
+    light.SetColor({0.8f, 0.7f, 1.0f, 1.0f});
+    light.SetIntensity(3.0f);
+    light.SetRange(6.0f);
+  });
+  return platform::Assets::Template(name);
+}
+
+std::shared_ptr<RoomView::HubPieces> HubStations(const Materials& m) {
+  auto hub = std::make_shared<RoomView::HubPieces>();
+  const Color classes[3] = {
+      {1.0f, 0.42f, 0.18f, 1.0f}, {0.45f, 0.75f, 1.0f, 1.0f}, {0.78f, 0.55f, 1.0f, 1.0f}};
+  const char* names[3] = {"Fire", "Frost", "Storm"};
+  for (int i = 0; i < 3; ++i) {
+    const MaterialPtr crystal =
+        Glowing(std::string("Rooms/Hub/Crystal ") + names[i], classes[i], classes[i] * 1.2f);
+    hub->Pedestals.push_back(
+        Piece(std::string("Rooms/Hub/Pedestal ") + names[i],
+              {{"Box", m.Trim, {0.0f, 0.2f, 0.0f}, {1.5f, 0.4f, 1.5f}},
+               {"Cylinder", m.Stone, {0.0f, 0.75f, 0.0f}, {0.9f, 0.7f, 0.9f}},
+               {"Cylinder", m.Trim, {0.0f, 1.15f, 0.0f}, {1.1f, 0.1f, 1.1f}},
+               {"Sphere", crystal, {0.0f, 1.6f, 0.0f}, {0.45f, 0.7f, 0.45f}}}));
+  }
+  const MaterialPtr rift =
+      Glowing("Rooms/Hub/Rift", {0.25f, 0.15f, 0.4f, 1.0f}, {1.1f, 0.7f, 1.9f, 1.0f});
+  hub->Rift = Piece(
+      "Rooms/Hub/Rift",
+      {{"Cylinder", m.Trim, {0.0f, 0.1f, 0.0f}, {5.0f, 0.2f, 5.0f}},
+       {"Box", m.Trim, {-2.2f, 2.4f, 0.0f}, {0.8f, 4.8f, 0.8f}},
+       {"Box", m.Trim, {2.2f, 2.4f, 0.0f}, {0.8f, 4.8f, 0.8f}},
+       {"Box", m.Stone, {0.0f, 5.0f, 0.0f}, {5.4f, 0.8f, 1.0f}},
+       {"Quad", rift, {0.0f, 2.5f, 0.0f}, {3.6f, 4.4f, 1.0f}, {0.0f, 180.0f, 0.0f}},
+       {"Quad", rift, {0.0f, 2.5f, 0.0f}, {3.6f, 4.4f, 1.0f}}},
+      [](GameObject& root) {
+        Particles(root, "Rift Motes", {0.8f, 0.6f, 1.0f, 1.0f}, 26.0f, 1.6f, 1.0f, 0.2f, 1.4f);
+      });
+  const MaterialPtr practice =
+      Glowing("Rooms/Hub/Practice Veil", {0.2f, 0.28f, 0.1f, 1.0f}, {0.8f, 1.2f, 0.4f, 1.0f});
+  hub->PracticePortal = Piece("Rooms/Hub/Practice Portal",
+                              {{"Box", m.Trim, {-1.4f, 1.6f, 0.0f}, {0.5f, 3.2f, 0.6f}},
+                               {"Box", m.Trim, {1.4f, 1.6f, 0.0f}, {0.5f, 3.2f, 0.6f}},
+                               {"Box", m.Stone, {0.0f, 3.3f, 0.0f}, {3.4f, 0.5f, 0.7f}},
+                               {"Quad", practice, {0.0f, 1.55f, 0.0f}, {2.3f, 3.0f, 1.0f}}});
+  const MaterialPtr rune =
+      Glowing("Rooms/Hub/Rune", {0.3f, 0.4f, 0.55f, 1.0f}, {0.6f, 0.85f, 1.3f, 1.0f});
+  hub->Waystone =
+      Piece("Rooms/Hub/Waystone",
+            {{"Box", m.Trim, {0.0f, 0.15f, 0.0f}, {1.6f, 0.3f, 1.6f}},
+             {"Box", m.Stone, {0.0f, 1.3f, 0.0f}, {0.8f, 2.2f, 0.5f}, {0.0f, 0.0f, 3.0f}},
+             {"Box", rune, {0.0f, 1.5f, -0.26f}, {0.3f, 1.2f, 0.04f}},
+             {"Box", m.Stone, {0.0f, 2.5f, 0.0f}, {0.6f, 0.3f, 0.4f}, {0.0f, 0.0f, 45.0f}}});
+  const MaterialPtr page = Lit("Rooms/Hub/Page", {0.95f, 0.9f, 0.78f, 1.0f}, 0.1f, false);
+  hub->Ledger =
+      Piece("Rooms/Hub/Ledger",
+            {{"Box", m.Wood, {0.0f, 0.5f, 0.0f}, {0.5f, 1.0f, 0.5f}},
+             {"Box", m.Wood, {0.0f, 1.1f, 0.0f}, {1.0f, 0.12f, 0.7f}, {-15.0f, 0.0f, 0.0f}},
+             {"Box", page, {0.0f, 1.18f, 0.0f}, {0.8f, 0.04f, 0.55f}, {-15.0f, 0.0f, 0.0f}},
+             {"Box", m.Trim, {0.0f, 0.05f, 0.0f}, {0.9f, 0.1f, 0.9f}}});
+  hub->Companions =
+      Piece("Rooms/Hub/Companions", {{"Box", m.Wood, {0.0f, 0.45f, 0.0f}, {2.6f, 0.12f, 0.7f}},
+                                     {"Box", m.Wood, {-1.1f, 0.2f, 0.0f}, {0.12f, 0.4f, 0.6f}},
+                                     {"Box", m.Wood, {1.1f, 0.2f, 0.0f}, {0.12f, 0.4f, 0.6f}},
+                                     {"Box", m.Wood, {0.0f, 0.85f, 0.3f}, {2.6f, 0.7f, 0.1f}}});
+  hub->Wardrobe =
+      Piece("Rooms/Hub/Wardrobe", {{"Box", m.Wood, {0.0f, 1.2f, 0.0f}, {1.6f, 2.4f, 0.8f}},
+                                   {"Box", m.Trim, {0.0f, 2.45f, 0.0f}, {1.7f, 0.12f, 0.9f}},
+                                   {"Box", m.Cloth, {-0.4f, 1.2f, -0.41f}, {0.7f, 2.0f, 0.03f}},
+                                   {"Box", m.Cloth, {0.4f, 1.2f, -0.41f}, {0.7f, 2.0f, 0.03f}},
+                                   {"Sphere", m.Accent, {0.0f, 1.2f, -0.45f}, {0.1f, 0.1f, 0.1f}}});
+  return hub;
+}
+
+Set Make() {
+  platform::StandInAssets::Register();
+  // Flames and motes are copied with their pieces.
+  platform::CopyHooks::Register<platform::ParticleSystem>(
+      [](const platform::ParticleSystem& from, GameObject& to,
+         const platform::CopyMap&) -> platform::ParticleSystem& {
+        auto& copy = to.AddComponent<platform::ParticleSystem>();
+        copy.SetSettings(from.Settings());
+        copy.SetMaterials(from.Materials());
+        return copy;
+      });
+  const ThemePiece flame = BrazierFlame();
+  platform::GameObject* portal = RiftPortal();
+  const Theme themes[4] = {
+      {{"Sanctum",
+        {0.78f, 0.7f, 0.58f, 1},
+        {0.55f, 0.47f, 0.38f, 1},
+        {0.95f, 0.72f, 0.32f, 1},
+        {0.66f, 0.6f, 0.5f, 1},
+        {0.58f, 0.52f, 0.44f, 1},
+        {0.42f, 0.37f, 0.31f, 1},
+        {0.45f, 0.3f, 0.18f, 1},
+        {0.55f, 0.12f, 0.12f, 1},
+        {0.6f, 0.5f, 0.3f, 1}},
+       sim::RoomTheme::Sanctum,
+       {1.0f, 0.93f, 0.8f, 1},
+       {0.3f, 0.27f, 0.24f, 1},
+       1.25f,
+       {52.0f, 30.0f, 0.0f},
+       {"Sanctum Air", 0.85f, 1.12f, 1.1f, 0.28f, 0.6f}},
+      {{"Library",
+        {0.42f, 0.3f, 0.22f, 1},
+        {0.3f, 0.2f, 0.13f, 1},
+        {0.45f, 0.75f, 0.6f, 1},
+        {0.44f, 0.3f, 0.2f, 1},
+        {0.36f, 0.24f, 0.15f, 1},
+        {0.28f, 0.2f, 0.14f, 1},
+        {0.33f, 0.21f, 0.12f, 1},
+        {0.18f, 0.3f, 0.45f, 1},
+        {0.55f, 0.48f, 0.32f, 1}},
+       sim::RoomTheme::Library,
+       {0.88f, 0.92f, 1.0f, 1},
+       {0.22f, 0.22f, 0.28f, 1},
+       1.05f,
+       {55.0f, -25.0f, 0.0f},
+       {"Library Dusk", 0.85f, 1.15f, 1.0f, 0.32f, 0.5f}},
+      {{"Forge",
+        {0.3f, 0.26f, 0.25f, 1},
+        {0.2f, 0.18f, 0.18f, 1},
+        {1.0f, 0.45f, 0.12f, 1},
+        {0.34f, 0.3f, 0.28f, 1},
+        {0.28f, 0.24f, 0.22f, 1},
+        {0.18f, 0.16f, 0.15f, 1},
+        {0.35f, 0.22f, 0.14f, 1},
+        {0.5f, 0.16f, 0.08f, 1},
+        {0.32f, 0.32f, 0.36f, 1}},
+       sim::RoomTheme::Forge,
+       {1.0f, 0.74f, 0.52f, 1},
+       {0.3f, 0.17f, 0.12f, 1},
+       1.15f,
+       {58.0f, 40.0f, 0.0f},
+       {"Forge Haze", 0.85f, 1.18f, 1.15f, 0.32f, 0.8f}},
+      {{"Catacomb",
+        {0.44f, 0.47f, 0.45f, 1},
+        {0.32f, 0.34f, 0.33f, 1},
+        {0.55f, 0.8f, 1.0f, 1},
+        {0.38f, 0.4f, 0.39f, 1},
+        {0.32f, 0.34f, 0.34f, 1},
+        {0.24f, 0.26f, 0.26f, 1},
+        {0.3f, 0.25f, 0.2f, 1},
+        {0.25f, 0.3f, 0.4f, 1},
+        {0.4f, 0.42f, 0.45f, 1}},
+       sim::RoomTheme::Catacomb,
+       {0.72f, 0.82f, 1.0f, 1},
+       {0.17f, 0.21f, 0.27f, 1},
+       1.05f,
+       {60.0f, -35.0f, 0.0f},
+       {"Catacomb Chill", 0.8f, 1.15f, 0.9f, 0.34f, 0.6f}},
+  };
+  Set set;
+  Materials sanctum{};
+  for (const Theme& t : themes) {
+    const std::string prefix = std::string("Rooms/") + t.Colours.Name + "/";
+    const Materials m = MaterialsOf(t.Colours);
+    if (t.Which == sim::RoomTheme::Sanctum) sanctum = m;
+    auto kit = MakeKit(t, prefix, m, flame, portal);
+    Dress(*kit, t.Which, prefix, m);
+    // The theme's other two looks: the same pieces under a warmer and a
+    // cooler cast, so neighbouring rooms of a floor differ.
+    const Color casts[2][2] = {{{1.0f, 0.93f, 0.84f, 1.0f}, {1.0f, 0.9f, 0.8f, 1.0f}},
+                               {{0.86f, 0.92f, 1.0f, 1.0f}, {0.88f, 0.93f, 1.0f, 1.0f}}};
+    std::vector<std::shared_ptr<const ThemeKit>> identities{nullptr};
+    for (const auto& cast : casts) {
+      auto look = std::make_shared<ThemeKit>(*kit);
+      look->FloorTint = cast[0];
+      look->ObstacleTint = cast[1];
+      identities.push_back(std::move(look));
+    }
+    kit->IdentityKits = std::move(identities);
+    set.Themes.push_back(std::move(kit));
+  }
+  const Theme practice{{"Practice",
+                        {0.62f, 0.64f, 0.68f, 1},
+                        {0.45f, 0.47f, 0.52f, 1},
+                        {0.56f, 0.7f, 0.26f, 1},
+                        {0.55f, 0.57f, 0.6f, 1},
+                        {0.5f, 0.52f, 0.56f, 1},
+                        {0.38f, 0.4f, 0.44f, 1},
+                        {0.45f, 0.32f, 0.2f, 1},
+                        {0.3f, 0.45f, 0.2f, 1},
+                        {0.5f, 0.52f, 0.55f, 1}},
+                       sim::RoomTheme::Sanctum,
+                       {1.0f, 0.98f, 0.92f, 1},
+                       {0.3f, 0.3f, 0.32f, 1},
+                       1.2f,
+                       {50.0f, 25.0f, 0.0f},
+                       {"Practice Clear", 0.9f, 1.08f, 1.05f, 0.22f, 0.5f}};
+  const Materials pm = MaterialsOf(practice.Colours);
+  auto practiceKit = MakeKit(practice, "Rooms/Practice/", pm, flame, portal);
+  Dress(*practiceKit, sim::RoomTheme::Sanctum, "Rooms/Practice/", pm);
+  set.Practice = std::move(practiceKit);
+  set.Hub = HubStations(sanctum);
+  return set;
+}
+
+}  // namespace
+
+ThemePiece PieceOf(const platform::GameObject* templateRoot) {
+  ThemePiece piece;
+  if (templateRoot == nullptr) return piece;
+  piece.Template = const_cast<platform::GameObject*>(templateRoot);
+  std::vector<platform::Renderer*> renderers;
+  CollectRenderers(*const_cast<platform::GameObject*>(templateRoot), renderers);
+  bool any = false;
+  Vector3 lo(0.0f), hi(0.0f);
+  const platform::Matrix4 toRoot = templateRoot->Transform().WorldToLocal();
+  for (platform::Renderer* renderer : renderers) {
+    auto* mesh = dynamic_cast<platform::MeshRenderer*>(renderer);
+    if (mesh == nullptr || mesh->SharedMesh() == nullptr) continue;
+    const platform::Bounds b =
+        mesh->SharedMesh()->Bounds().Transformed(toRoot * mesh->Transform().LocalToWorld());
+    lo = any ? glm::min(lo, b.Min()) : b.Min();
+    hi = any ? glm::max(hi, b.Max()) : b.Max();
+    any = true;
+  }
+  if (!any) lo = hi = Vector3(0.0f);
+  piece.Centre = (lo + hi) * 0.5f;
+  piece.Size = glm::max(hi - lo, Vector3(0.01f));
+  piece.Bottom = lo.y;
+  return piece;
+}
+
+const Set& Build() {
+  static Set set;
+  static bool made = false;
+  // The platform drops templates when it resets; build them afresh then.
+  if (!made || set.Themes.empty() || !set.Themes.front()->FloorSmall.IsSet()) {
+    set = Make();
+    made = true;
+  }
+  return set;
+}
+
+}  // namespace presentation::RoomKits
