@@ -101,10 +101,10 @@ void main() {
       float c = Capsule(p, _CapsuleC, _Radii.z);
       edge = max(edge, c);
       rimEdge = max(rimEdge, c);
-      // Each colour strongest nearest its own area's middle.
-      vec3 w = vec3(exp(-max(a + _Radii.x, 0.0)), exp(-max(b + _Radii.y, 0.0)),
-                    exp(-max(c + _Radii.z, 0.0)));
-      tint = (_ColorA.rgb * w.x + _ColorB.rgb * w.y + _ColorC.rgb * w.z) / max(w.x + w.y + w.z, 1e-4);
+      // Each colour strongest nearest its own area's spine.
+      vec3 spines = vec3(a + _Radii.x, b + _Radii.y, c + _Radii.z);
+      vec3 w = 1.0 / pow(vec3(0.04) + spines * spines, vec3(2.0));
+      tint = (_ColorA.rgb * w.x + _ColorB.rgb * w.y + _ColorC.rgb * w.z) / (w.x + w.y + w.z);
     } else if (extra == 2) {
       float cut = -Capsule(p, _CapsuleC, _Radii.z);
       edge = max(edge, cut);
@@ -138,6 +138,7 @@ void main() {
   float band = max(fwidth(reach), 0.004);
   float revealed = 1.0 - smoothstep(progress - band, progress + band, reach);
   if (progress >= 1.0) revealed = 1.0;
+  if (progress <= 0.0) revealed = 0.0;
   float front = progress < 1.0 && progress > 0.0 ? exp(-abs(reach - progress) / (band * 2.5)) : 0.0;
   float fill = _Fill * inside * (revealed * (0.7 + 0.3 * reach) + front * 1.6);
 
