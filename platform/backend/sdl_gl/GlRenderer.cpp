@@ -19,6 +19,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Pipeline.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/render/shaders/EffectShaders.h"
 
 namespace platform {
 
@@ -175,7 +176,7 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, particle, shadow, post, bloom, fxaa, overlay;
+  Program lit, unlit, text, particle, groundFx, boltLine, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -192,6 +193,8 @@ struct GlRenderer::State {
     if (shader == "Velmora/Lit") return lit;
     if (shader == "Velmora/Text") return text;
     if (shader == "Velmora/Particle") return particle;
+    if (shader == EffectShaders::GroundFx) return groundFx;
+    if (shader == EffectShaders::BoltLine) return boltLine;
     return unlit;
   }
 
@@ -607,6 +610,8 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
   s.text = Link(dir, "Mesh.vert", "Text.frag");
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
+  s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
+  s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");
@@ -645,8 +650,8 @@ GlRenderer::~GlRenderer() {
   for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.id);
   for (auto& [texture, target] : s.cameraTargets) target.Release();
   for (Target* t : {&s.hdr, &s.resolved, &s.bright, &s.blurA, &s.blurB, &s.ldr}) t->Release();
-  for (Program* p :
-       {&s.lit, &s.unlit, &s.text, &s.particle, &s.shadow, &s.post, &s.bloom, &s.fxaa, &s.overlay})
+  for (Program* p : {&s.lit, &s.unlit, &s.text, &s.particle, &s.groundFx, &s.boltLine, &s.shadow,
+                     &s.post, &s.bloom, &s.fxaa, &s.overlay})
     glDeleteProgram(p->id);
   glDeleteBuffers(1, &s.overlayVbo);
   glDeleteVertexArrays(1, &s.overlayVao);

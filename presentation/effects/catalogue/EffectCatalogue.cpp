@@ -1,7 +1,6 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Texture.h"
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/Lightning.h"
@@ -41,25 +39,6 @@ constexpr const char* SoftParticles = "Effects/Particles Soft";
 constexpr const char* GroundMaterial = "Effects/Ground";
 constexpr const char* LightningName = "Effects/Lightning";
 constexpr const char* HaloName = "Effects/Lightning Halo";
-constexpr const char* FootprintTexture = "Effects/Footprint";
-
-// A soft disc with a bright rim: what the ground footprint looks like where
-// the ground-effects shader is drawn as a plain textured quad.
-std::shared_ptr<platform::Texture> FootprintDisc() {
-  constexpr int size = 128;
-  auto texture = std::make_shared<platform::Texture2D>("Effect Footprint", size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
-      const float v = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
-      const float r = std::sqrt(u * u + v * v);
-      const float rim = std::exp(-std::pow((r - 0.9f) / 0.05f, 2.0f));
-      const float fill = r < 0.96f ? 0.22f * (0.6f + 0.4f * r) : 0.0f;
-      const float edge = std::clamp((1.0f - r) / 0.04f, 0.0f, 1.0f);
-      texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, std::clamp(rim + fill, 0.0f, 1.0f) * edge});
-    }
-  return texture;
-}
 
 // The look of one element: a hot core, its glow, and a darker ember.
 struct Palette {
@@ -120,12 +99,8 @@ void RegisterMaterials() {
     material->SetFloat("_Softness", 1.6f);
     return material;
   });
-  platform::Assets::Register<platform::Texture>(FootprintTexture, [] { return FootprintDisc(); });
   platform::Assets::Register<platform::Material>(GroundMaterial, [] {
-    auto material =
-        std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Effect Ground");
-    material->SetTexture("_MainTex", platform::Assets::Find<platform::Texture>(FootprintTexture));
-    return material;
+    return std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Effect Ground");
   });
   platform::Assets::Register<platform::Material>(LightningName, [] {
     auto material =
