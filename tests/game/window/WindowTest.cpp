@@ -2,12 +2,12 @@
 // queue with the key and mouse script; needs a display server (run it
 // under xvfb-run). It checks, in order: a 3.3 core context and no GL
 // error; hub.png at frame 60, neither uniform nor only the clear colour, on
-// a frame whose draw list holds the mage and the courtyard's pieces; a second of W moving the
-// player north by 30 ticks of movement; the rift zone starting the 90-tick countdown and
-// "DungeonRoom" loading with seats 2 to 4 bots; floor-intro.png, taken 1 s
-// into the floor intro, drawn from the overview. Then it times frames in
-// the hub and in room 1 of seed 1, and writes spells.png once that room
-// draws two live effect views.
+// a frame whose draw list holds the mage and the courtyard's pieces; a
+// second of W moving the player north by 30 ticks of movement; the rift
+// zone starting the 90-tick countdown and "DungeonRoom" loading with seats
+// 2 to 4 bots; floor-intro.png, taken 1 s into the floor intro, drawn from
+// the overview. Then it times frames in the hub and in room 1 of seed 1,
+// and writes spells.png once that room draws two live effect views.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
