@@ -169,6 +169,20 @@ class BotParty {
  private:
   PlayerCommand Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
                        std::int32_t autonomousDoor);
+  // The decision's steps, in the order Decide runs them.
+  struct DecideWork;
+  struct CombatWork;
+  void DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t autonomousDoor);
+  void SelectFightTarget(const SimWorld& world, DecideWork& w);
+  void CombatHeading(const SimWorld& world, DecideWork& w, CombatWork& c);
+  void ShieldFlank(const SimWorld& world, DecideWork& w, const CombatWork& c);
+  void CrowdAndManeuver(const SimWorld& world, DecideWork& w, const CombatWork& c);
+  void PunishSeat(const SimWorld& world, DecideWork& w);
+  void FightOrders(const SimWorld& world, DecideWork& w);
+  void RescueAndShelter(const SimWorld& world, DecideWork& w);
+  void DecideMove(const SimWorld& world, DecideWork& w, bool close);
+  void ShootObstacle(const SimWorld& world, DecideWork& w);
+  Buttons DecideButtons(const SimWorld& world, DecideWork& w, bool close);
   void SelectApproaches(const SimWorld& world);
   void GuardRetreatOvershoot(const SimWorld& world);
   void ClearLanes() noexcept;
