@@ -183,6 +183,17 @@ class BotParty {
   void DecideMove(const SimWorld& world, DecideWork& w, bool close);
   void ShootObstacle(const SimWorld& world, DecideWork& w);
   Buttons DecideButtons(const SimWorld& world, DecideWork& w, bool close);
+  // Ally spacing's steps, in the order SpaceFromAlliesCore runs them.
+  struct SpacingWork;
+  struct SpaceLegWork;
+  void GiveWay(SpacingWork& s);
+  bool StandingExit(const SpacingWork& s) const;
+  bool GoalDirected(SpacingWork& s);
+  bool ScoreCandidates(SpacingWork& s, bool finishingLeg);
+  std::optional<Vec2> SpaceLeg(SpacingWork& s);
+  std::optional<Vec2> ContinueSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
+  std::optional<Vec2> StartSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
+  Vec2 SidestepGuard(SpacingWork& s) const;
   void SelectApproaches(const SimWorld& world);
   void GuardRetreatOvershoot(const SimWorld& world);
   void ClearLanes() noexcept;
