@@ -194,6 +194,15 @@ class BotParty {
   std::optional<Vec2> ContinueSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
   std::optional<Vec2> StartSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
   Vec2 SidestepGuard(SpacingWork& s) const;
+  // The reaction's steps, in the order React runs them.
+  struct ReactWork;
+  bool ReactSpacing(ReactWork& r);
+  void EscapeWalk(ReactWork& r);
+  void ChooseThreats(ReactWork& r);
+  bool PlanDodge(ReactWork& r);
+  void ContinueDodge(ReactWork& r);
+  void DashToSeat(ReactWork& r);
+  void ReleaseBeam(ReactWork& r, PlayerCommand& command);
   void SelectApproaches(const SimWorld& world);
   void GuardRetreatOvershoot(const SimWorld& world);
   void ClearLanes() noexcept;
