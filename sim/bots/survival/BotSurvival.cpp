@@ -405,24 +405,154 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
   return true;
 }
 
+namespace {
+
+// One plan: what the walk and dash scans share.
+struct PlanWork {
+  using Covers = BotSurvival::Covers;
+  const SimWorld& World;
+  const PlayerState& Player;
+  EnemyNavigation& Navigation;
+  std::span<const BotThreat> Threats;
+  BotForecastGeometry& Geometry;
+  const StatSheet& Sheet;
+  int Tick;
+  Vec2 Position;
+  SimScalar Walk;
+  Vec2 Move;  // the move asked
+  Vec2 PreviousDodge;
+  const Covers& WalkCovers;
+  std::span<const SimScalar> Speeds;
+  bool HasDodge = false;
+  bool AnyAdvisory = false;
+  SimScalar Reach{};  // a walk's length over the horizon
+
+  SimScalar Risk(const BotSurvival::RiskQuery& query, const Covers& table,
+                 SimScalar& advisory) const {
+    return BotSurvival::RiskPrepared(World, Player, query, Threats, Geometry, &table, &advisory);
+  }
+  BotSurvival::RiskQuery Walking(Vec2 along, bool imminentOnly) const {
+    return {.Origin = Position,
+            .Move = along,
+            .Speed = Walk,
+            .Tick = Tick,
+            .WalkingSpeeds = Speeds,
+            .ImminentOnly = imminentOnly};
+  }
+  bool DoomedAlong(Vec2 d) const {
+    return AnyAdvisory &&
+           BotSurvival::Doomed(Threats, Position + d * Reach, Tick + BotSurvival::HorizonTicks);
+  }
+};
+
+// Walk candidates: every seat starts the scan at its own direction; a
+// divisor other than one tries the slower walks.
+void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  for (int i = 0; i < 9; ++i) {
+    Vec2 d = directions[static_cast<std::size_t>((i + 2 * w.Player.Id) % 9)];
+    if (divisor != SimScalar::One) {
+      if (d == Vec2::Zero) continue;
+      d = d / divisor;
+    }
+    if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
+    Choice c;
+    c.Move = d;
+    c.Risk = w.Risk(w.Walking(d, false), w.WalkCovers, c.Advisory);
+    c.K = (d - w.Move).LengthSquared();
+    c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
+    c.Doomed = w.DoomedAlong(d);
+    if (Better(c, best, w.HasDodge)) best = c;
+  }
+}
+
+// After a dash out of a crack: the walk from the landing that lowers the
+// landing's risk most, stopping at none.
+void EscapeFromLanding(const PlanWork& w, Vec2 landing, int landingTick,
+                       const BotSurvival::Covers& dashCovers, SimScalar& q, Vec2& escape) {
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  for (int j = 0; j < 8 && q > SimScalar::Zero; ++j) {
+    const Vec2 walkDir = directions[static_cast<std::size_t>(j)];
+    if (!BotSurvival::ClearFrom(w.World, w.Player, w.Navigation, landing,
+                                walkDir * w.Walk * Tuning::TickSeconds * BotSurvival::HorizonTicks,
+                                false))
+      continue;
+    SimScalar wa{};
+    const SimScalar r = w.Risk(
+        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick}, dashCovers, wa);
+    if (r < q) {
+      q = r;
+      escape = walkDir;
+    }
+  }
+}
+
+// Dash candidates against the best walk; true when a dash beats it, with
+// the winner, its risk and the escape walk after it.
+bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& winnerRisk,
+                Vec2& dashEscape) {
+  const SimWorld& world = w.World;
+  const PlayerState& player = w.Player;
+  const std::span<const BotThreat> threats = w.Threats;
+  const int tick = w.Tick;
+  const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+  const int landingTick = tick + dashTicks;
+  BotSurvival::Covers dashCovers{};
+  BotSurvival::PrepareCovers(threats, landingTick, dashCovers);
+  const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
+                          !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
+                          !BotProtection::WalkingSpeedChangesWithin(
+                              world, player, tick, dashTicks + BotSurvival::HorizonTicks);
+  Vec2 inward{};
+  const bool ring = BotSurvival::InwardRingDirection(player, threats, tick, inward);
+  const std::uint64_t ignored =
+      BotSurvival::IgnoredLater(world, player, w.Sheet, threats, landingTick);
+  const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  bool dashed = false;
+  for (int i = 0; i < 8 && !(ring && i > 0); ++i) {
+    const Vec2 d = ring ? inward : directions[static_cast<std::size_t>(i)];
+    if (d == Vec2::Zero) continue;
+    const Vec2 delta = d * length;
+    if (!BotSurvival::Clear(world, player, w.Navigation, delta, true)) continue;
+    const Vec2 landing = w.Position + delta;
+    SimScalar a{};
+    SimScalar q =
+        w.Risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
+               dashCovers, a);
+    Vec2 e{};
+    bool overlaps = false;
+    for (int b = 0; b < w.Geometry.Count && escapeWalk; ++b) {
+      const Collision::Body& body = w.Geometry.Bodies[static_cast<std::size_t>(b)];
+      const SimScalar contact = body.Radius + R;
+      overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
+    }
+    if (escapeWalk && q > SimScalar::Zero && !overlaps)
+      EscapeFromLanding(w, landing, landingTick, dashCovers, q, e);
+    if (q < winnerRisk) {
+      winner = d;
+      dashed = true;
+      dashEscape = e;
+      winnerRisk = q;
+      if (winnerRisk == SimScalar::Zero) break;
+    }
+  }
+  return dashed;
+}
+
+}  // namespace
+
 bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
                                          EnemyNavigation& navigation,
                                          std::span<const BotThreat> threats,
                                          BotForecastGeometry& geometry, EscapePlan& plan,
                                          const EscapeRules& rules) {
-  Vec2& move = plan.Move;
-  bool& dash = plan.Dash;
-  Vec2& escape = plan.Escape;
-  const Vec2 previousDodge = rules.PreviousDodge;
-  const bool allowEscape = rules.AllowEscape;
-  const bool firstEscapeWalk = rules.FirstEscapeWalk;
-  escape = Vec2::Zero;
-  dash = false;
+  plan.Escape = Vec2::Zero;
+  plan.Dash = false;
   const int tick = world.Tick;
   if (threats.empty() || tick < player.RootedUntilTick) return false;
-  if (tick < player.DashEndTick && !(firstEscapeWalk && tick + 1 == player.DashEndTick))
+  if (tick < player.DashEndTick && !(rules.FirstEscapeWalk && tick + 1 == player.DashEndTick))
     return false;
-  const Vec2 position = player.Position;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const SimScalar walk = WalkOf(world, player);
   Covers covers{};
@@ -433,122 +563,43 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
     BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
     speeds = speedTable;
   }
-  const auto risk = [&](const RiskQuery& query, const Covers& table, SimScalar& advisory) {
-    return RiskPrepared(world, player, query, threats, geometry, &table, &advisory);
-  };
-  const auto walking = [&](Vec2 along, bool imminentOnly) {
-    return RiskQuery{.Origin = position,
-                     .Move = along,
-                     .Speed = walk,
-                     .Tick = tick,
-                     .WalkingSpeeds = speeds,
-                     .ImminentOnly = imminentOnly};
-  };
+  PlanWork w{world, player,    navigation,          threats, geometry, sheet, tick, player.Position,
+             walk,  plan.Move, rules.PreviousDodge, covers,  speeds};
 
+  // The base: the asked move needs no plan when nothing reaches it.
   Choice best;
-  best.Move = move;
-  best.Risk = risk(walking(move, false), covers, best.Advisory);
+  best.Move = plan.Move;
+  best.Risk = w.Risk(w.Walking(plan.Move, false), covers, best.Advisory);
   if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
-  const bool hasDodge = previousDodge != Vec2::Zero;
-  bool anyAdvisory = false;
-  for (const BotThreat& threat : threats) anyAdvisory = anyAdvisory || threat.Advisory;
-  const SimScalar reach = walk * Tuning::TickSeconds * HorizonTicks;
-  best.Doomed = anyAdvisory && Doomed(threats, position + move * reach, tick + HorizonTicks);
+  w.HasDodge = rules.PreviousDodge != Vec2::Zero;
+  for (const BotThreat& threat : threats) w.AnyAdvisory = w.AnyAdvisory || threat.Advisory;
+  w.Reach = walk * Tuning::TickSeconds * HorizonTicks;
+  best.Doomed = w.DoomedAlong(plan.Move);
 
-  const std::array<Vec2, 9>& directions = Directions();
-  const auto scan = [&](SimScalar divisor) {
-    for (int i = 0; i < 9; ++i) {
-      Vec2 d = directions[static_cast<std::size_t>((i + 2 * player.Id) % 9)];
-      if (divisor != SimScalar::One) {
-        if (d == Vec2::Zero) continue;
-        d = d / divisor;
-      }
-      if (!Clear(world, player, navigation, d * reach, false)) continue;
-      Choice c;
-      c.Move = d;
-      c.Risk = risk(walking(d, false), covers, c.Advisory);
-      c.K = (d - move).LengthSquared();
-      c.L = hasDodge ? (d - previousDodge).LengthSquared() : Max;
-      c.Doomed = anyAdvisory && Doomed(threats, position + d * reach, tick + HorizonTicks);
-      if (Better(c, best, hasDodge)) best = c;
-    }
-  };
-  scan(SimScalar::One);
+  ScanWalks(w, SimScalar::One, best);
   if (best.Move == Vec2::Zero && (best.Risk > SimScalar::Zero || best.Advisory > SimScalar::Zero)) {
-    scan(SimScalar(2));
-    scan(SimScalar(4));
+    ScanWalks(w, SimScalar(2), best);
+    ScanWalks(w, SimScalar(4), best);
   }
 
   Vec2 winner = best.Move;
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
   if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
-      risk(walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
-    const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
-    const int landingTick = tick + dashTicks;
-    Covers dashCovers{};
-    PrepareCovers(threats, landingTick, dashCovers);
-    const bool escapeWalk =
-        allowEscape && player.ChannelEffectId == 0 && !sheet.Has(RuleId::RallyBoots) &&
-        HasCrack(threats) &&
-        !BotProtection::WalkingSpeedChangesWithin(world, player, tick, dashTicks + HorizonTicks);
-    Vec2 inward{};
-    const bool ring = InwardRingDirection(player, threats, tick, inward);
-    const std::uint64_t ignored = IgnoredLater(world, player, sheet, threats, landingTick);
-    const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
-    bool dashed = false;
+      w.Risk(w.Walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
-    for (int i = 0; i < 8 && !(ring && i > 0); ++i) {
-      const Vec2 d = ring ? inward : directions[static_cast<std::size_t>(i)];
-      if (d == Vec2::Zero) continue;
-      const Vec2 delta = d * length;
-      if (!Clear(world, player, navigation, delta, true)) continue;
-      const Vec2 landing = position + delta;
-      SimScalar a{};
-      SimScalar q =
-          risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
-               dashCovers, a);
-      Vec2 e{};
-      bool overlaps = false;
-      for (int b = 0; b < geometry.Count && escapeWalk; ++b) {
-        const Collision::Body& body = geometry.Bodies[static_cast<std::size_t>(b)];
-        const SimScalar contact = body.Radius + R;
-        overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
-      }
-      if (escapeWalk && q > SimScalar::Zero && !overlaps) {
-        for (int j = 0; j < 8 && q > SimScalar::Zero; ++j) {
-          const Vec2 walkDir = directions[static_cast<std::size_t>(j)];
-          if (!ClearFrom(world, player, navigation, landing,
-                         walkDir * walk * Tuning::TickSeconds * HorizonTicks, false))
-            continue;
-          SimScalar wa{};
-          const SimScalar r =
-              risk({.Origin = landing, .Move = walkDir, .Speed = walk, .Tick = landingTick},
-                   dashCovers, wa);
-          if (r < q) {
-            q = r;
-            e = walkDir;
-          }
-        }
-      }
-      if (q < winnerRisk) {
-        winner = d;
-        dashed = true;
-        dashEscape = e;
-        winnerRisk = q;
-        if (winnerRisk == SimScalar::Zero) break;
-      }
-    }
+    bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);
+    // The last dash is kept for a ring still coming, or while one is awaited.
     if (dashed && (ReservesForRing(world, player, threats, geometry, best.Move, walk, speeds) ||
                    (winnerRisk > SimScalar::Zero && WaitsForRing(player, threats, tick)))) {
       dashed = false;
       winner = best.Move;
       dashEscape = Vec2::Zero;
     }
-    dash = dashed;
-    if (dashed) escape = dashEscape;
+    plan.Dash = dashed;
+    if (dashed) plan.Escape = dashEscape;
   }
-  move = winner;
+  plan.Move = winner;
   return true;
 }
 
