@@ -167,6 +167,13 @@ class BotParty {
   bool StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const;
 
  private:
+  // The steps of Commands, in order.
+  void CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomousDoor) const;
+  void Sense(const SimWorld& world);
+  void DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
+                 std::int32_t autonomousDoor);
+  void ReactAll(const SimWorld& world, std::span<const PlayerCommand> humans);
+  void SettleSent(const SimWorld& world);
   PlayerCommand Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
                        std::int32_t autonomousDoor);
   // The decision's steps, in the order Decide runs them.
@@ -246,6 +253,9 @@ class BotParty {
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
   std::vector<const EnemyState*> _retreatEnemies;
+  struct StrafePick;
+  bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                       SimScalar range, StrafePick& pick);
   void FillRetreatEnemies(const SimWorld& world, const PlayerState& player, SimScalar range);
   SimScalar ManeuverStep(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                          SimScalar range, Vec2 goal);
