@@ -65,19 +65,91 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
   }
 }
 
+namespace {
+
+// One forecast walk: its points and chasers step by step, what covers each
+// step, and the bot's own element.
+struct RiskWalk {
+  using Covers = BotSurvival::Covers;
+  static constexpr int Steps = BotSurvival::Steps;
+  static constexpr int HorizonTicks = BotSurvival::HorizonTicks;
+  const std::array<Vec2, Steps>& Points;
+  const std::array<Vec2, Steps>& Chasers;
+  const Covers& StepCovers;
+  Element Own;
+  int Tick;
+  bool ImminentOnly;
+  // The Great Forging's pulse schedule, read once per walk.
+  int Window = -1;
+  int Count = 0;
+};
+
+// Whether the query leaves the threat out, or it cannot meet the walk's box.
+bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
+             Vec2 high) {
+  const int tick = query.Tick;
+  if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
+  if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
+  if (query.SkipGround && threat.IsSustainedGround()) return true;
+  if (query.DamagingOnly && !threat.WorthDash) return true;
+  if (query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) return true;
+  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+}
+
+// A dormant crack erupts in pulses: each step keeps its deepest pulse.
+bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
+                 std::array<SimScalar, BotSurvival::Steps>& pulses) {
+  if (walk.Window < 0) {
+    walk.Window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
+    walk.Count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+  }
+  bool any = false;
+  for (int i = 0; i < walk.Count; ++i) {
+    const int pulse = threat.LiveTick + UltimateWindow::OffsetOf(i, walk.Window, walk.Count);
+    const int g = pulse - walk.Tick;
+    if (g < 1 || g > RiskWalk::HorizonTicks || pulse >= threat.EndTick) continue;
+    if (walk.ImminentOnly && g > Imminent) continue;
+    any = true;
+    const auto at = static_cast<std::size_t>(g);
+    const SimScalar depth = BotProtection::PenetrationPrepared(
+        threat, walk.Points[at], R + Margin, pulse, walk.Own, walk.StepCovers[at]);
+    pulses[at] = SimMath::Max(pulses[at], depth);
+  }
+  return any;
+}
+
+// Any other threat is tested at every step of the walk; a one-tick threat
+// not yet live at the step it lands on.
+void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
+                 SimScalar& advisory) {
+  const int tick = walk.Tick;
+  const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
+  const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
+  for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
+    const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
+    if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
+    if (f > Imminent && walk.ImminentOnly && threat.IsTravellingRing()) continue;
+    const auto at = static_cast<std::size_t>(f);
+    // A tracking threat is where its body will be once it has chased this walk.
+    const SimScalar depth =
+        threat.Tracks ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+                      : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin,
+                                                           tick + f, walk.Own, walk.StepCovers[at]);
+    if (depth <= SimScalar::Zero) continue;
+    if (threat.Advisory)
+      advisory += depth * Weight(i);
+    else
+      risk += depth * Weight(i);
+  }
+}
+
+}  // namespace
+
 SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player,
                                     const RiskQuery& query, std::span<const BotThreat> threats,
                                     BotForecastGeometry& geometry, const Covers* givenCovers,
                                     SimScalar* advisoryOut) {
-  const Vec2 origin = query.Origin;
-  const Vec2 move = query.Move;
-  const SimScalar speed = query.Speed;
   const int tick = query.Tick;
-  const std::span<const SimScalar> walkingSpeeds = query.WalkingSpeeds;
-  const bool imminentOnly = query.ImminentOnly;
-  const bool damagingOnly = query.DamagingOnly;
-  const std::uint64_t ignoredMask = query.IgnoredMask;
-  const bool skipGround = query.SkipGround;
   Covers prepared{};
   if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
   const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
@@ -87,10 +159,13 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
   std::array<Vec2, Steps> chasers{};
-  BotProtection::ForecastCore(
-      world, player, threats,
-      {.Origin = origin, .Move = move, .Speed = speed, .Tick = tick, .Speeds = walkingSpeeds},
-      points, geometry, chasers);
+  BotProtection::ForecastCore(world, player, threats,
+                              {.Origin = query.Origin,
+                               .Move = query.Move,
+                               .Speed = query.Speed,
+                               .Tick = tick,
+                               .Speeds = query.WalkingSpeeds},
+                              points, geometry, chasers);
   Vec2 low = points[1];
   Vec2 high = points[1];
   for (int i = 2; i < Steps; ++i) {
@@ -98,55 +173,17 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  const Element own = WardenRules::ClassElementOf(world, player.Id);
+  RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
+                tick,   query.ImminentOnly};
   std::array<SimScalar, Steps> pulses{};
   bool anyPulse = false;
-  int window = -1;
-  int count = 0;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (tick >= threat.EndTick || threat.LiveTick > tick + HorizonTicks) continue;
-    if (k <= 63 && ((ignoredMask >> k) & 1U) != 0) continue;
-    if (skipGround && threat.IsSustainedGround()) continue;
-    if (damagingOnly && !threat.WorthDash) continue;
-    if (imminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) continue;
-    if (!threat.MayIntersectTrajectory(low, high, R + Margin)) continue;
-    if (threat.Hazard == HazardKind::DormantCrack) {
-      if (window < 0) {
-        window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
-        count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
-      }
-      for (int i = 0; i < count; ++i) {
-        const int pulse = threat.LiveTick + UltimateWindow::OffsetOf(i, window, count);
-        const int g = pulse - tick;
-        if (g < 1 || g > HorizonTicks || pulse >= threat.EndTick) continue;
-        if (imminentOnly && g > Imminent) continue;
-        anyPulse = true;
-        const auto at = static_cast<std::size_t>(g);
-        const SimScalar depth = BotProtection::PenetrationPrepared(threat, points[at], R + Margin,
-                                                                   pulse, own, covers[at]);
-        pulses[at] = SimMath::Max(pulses[at], depth);
-      }
-      continue;
-    }
-    const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
-    const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
-    for (int i = 1; i <= HorizonTicks; ++i) {
-      const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
-      if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
-      if (f > Imminent && imminentOnly && threat.IsTravellingRing()) continue;
-      const auto at = static_cast<std::size_t>(f);
-      // A tracking threat is where its body will be once it has chased this walk.
-      const SimScalar depth = threat.Tracks
-                                  ? threat.ChasePenetration(points[at], R + margin, chasers[at])
-                                  : BotProtection::PenetrationPrepared(
-                                        threat, points[at], R + margin, tick + f, own, covers[at]);
-      if (depth <= SimScalar::Zero) continue;
-      if (threat.Advisory)
-        advisory += depth * Weight(i);
-      else
-        risk += depth * Weight(i);
-    }
+    if (LeftOut(query, threat, k, low, high)) continue;
+    if (threat.Hazard == HazardKind::DormantCrack)
+      anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
+    else
+      ThreatSteps(walk, threat, risk, advisory);
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
