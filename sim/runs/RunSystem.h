@@ -4,7 +4,7 @@
 // the party through the chosen door, until the run ends.
 #include <memory>
 
-#include "sim/combat/RunSystemRevive.h"
+#include "sim/combat/Revival.h"
 #include "sim/core/SimScalar.h"
 
 namespace sim {
@@ -17,6 +17,9 @@ class SimWorld;
 struct PlayerState;
 
 namespace RunSystem {
+
+// Whether the run is a practice; net/ still asks for it here.
+using Revival::InPractice;
 
 // A room as generated: its layout and the shape the world should use.
 struct GeneratedRoom {

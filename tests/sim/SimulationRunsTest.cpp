@@ -590,7 +590,7 @@ TEST(SimulationRuns, EnteringABossRoomStartsItsFight) {
     SimWorld& world = simulation.World();
     RunState& run = simulation.StartRun(5, kTwo);
     simulation.StageRoom(floor, 6, RoomSpec(RoomReward::Boss), false);
-    const std::optional<EnemyKind> kind = RoomGen::BossFor(run.RunSeed, floor);
+    const std::optional<EnemyKind> kind = sim::RoomThemes::BossFor(run.RunSeed, floor);
     if (!kind) continue;
     ASSERT_TRUE(run.BossRoom());
     if (*kind == EnemyKind::Warden) {

@@ -248,7 +248,7 @@ class BotParty {
   std::int32_t _steeringFloor = 0;
   std::int32_t _steeringRoom = 0;
   BotAimMemory _aim;
-  std::vector<Collision::Body> _stoppedBodies;
+  std::vector<CollisionBody> _stoppedBodies;
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;

@@ -560,7 +560,7 @@ bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& wi
     Vec2 e{};
     bool overlaps = false;
     for (int b = 0; b < w.Geometry.Count && escapeWalk; ++b) {
-      const Collision::Body& body = w.Geometry.Bodies[static_cast<std::size_t>(b)];
+      const CollisionBody& body = w.Geometry.Bodies[static_cast<std::size_t>(b)];
       const SimScalar contact = body.Radius + R;
       overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
     }

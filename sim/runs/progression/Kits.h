@@ -24,6 +24,9 @@ struct PlayerState;
 
 namespace Kits {
 
+// The member's kit as the core reads it; net/ still asks for it here.
+using KitsQueries::AbilityAt;
+
 // 1 or 2 while the ultimate is owed (2 when the facet is earned as well), 1
 // while only its facet is owed, else 0.
 std::int32_t UltimatePicksOwed(const RunPlayer& member) noexcept;
