@@ -40,7 +40,7 @@ constexpr int SeatCount = 4;
 constexpr SimScalar ArrivalSlack = SimScalar::FromRaw(0x68DB8);  // 0.0001
 constexpr int ArrivalRings = 4;
 
-bool IsPractice(const RunState& run) noexcept { return RunSystem::InPractice(run); }
+bool IsPractice(const RunState& run) noexcept { return Revival::InPractice(run); }
 
 void CheckCanStart(const SimWorld& world) {
   if (world.Run != nullptr) throw InvalidOperationException("A run is already going.");

@@ -36,8 +36,8 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/NumberOption.h"
 #include "tools/common/SeatDriver.h"
@@ -359,10 +359,10 @@ int Run(const Options& options) {
     for (std::int64_t s = 0; s < options.Seeds; ++s) {
       const auto seed = static_cast<std::int32_t>(900 + s);
       int floor = 1;
-      while (floor < 4 && sim::RoomGen::BossFor(seed, floor) != boss) ++floor;
+      while (floor < 4 && sim::RoomThemes::BossFor(seed, floor) != boss) ++floor;
       const RunResult r = Play(Staging{.Floor = floor, .Room = 6, .Relics = true}, seed,
                                options.Ticks, clockCost, staged);
-      const std::optional<sim::EnemyKind> met = sim::RoomGen::BossFor(seed, floor);
+      const std::optional<sim::EnemyKind> met = sim::RoomThemes::BossFor(seed, floor);
       const std::string name = met ? sim::ToString(*met) : std::string("none");
       std::printf("floor=%d boss=%s relics=2 seed=%d ticks=%" PRId64
                   " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",

@@ -6,7 +6,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/tuning/TuningCore.h"
@@ -110,7 +110,8 @@ std::string Title(const sim::RunState& run, int door) {
 
 std::string_view BossTitleFor(const sim::RunState& run) {
   if (run.Generated) {
-    if (const auto boss = sim::RoomGen::BossFor(run.RunSeed, run.Floor)) return BossTitleOf(*boss);
+    if (const auto boss = sim::RoomThemes::BossFor(run.RunSeed, run.Floor))
+      return BossTitleOf(*boss);
   }
   return "The Rift Warden";
 }

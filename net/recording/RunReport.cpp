@@ -8,6 +8,7 @@
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/stats/KitsQueries.h"
 #include "sim/runs/progression/Kits.h"
 
 namespace net {
@@ -75,7 +76,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> RunReportBuild::KitFacets(
 std::vector<std::int32_t> RunReportBuild::KitOf(const sim::RunPlayer& member) {
   std::vector<std::int32_t> kit;
   for (std::int32_t position = 0; position < sim::RunPlayer::KitPositions; ++position) {
-    const sim::AbilityId ability = sim::Kits::AbilityAt(member, position);
+    const sim::AbilityId ability = sim::KitsQueries::AbilityAt(member, position);
     if (ability == sim::AbilityId::None) continue;
     kit.push_back(static_cast<std::int32_t>(ability));
     for (std::int32_t slot = 0; slot < 2; ++slot) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/sys/Clock.h"
+#include "sim/combat/Revival.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -121,7 +122,7 @@ RunReportRecorder::RunReportRecorder(const sim::SimWorld* world, std::string ver
 }
 
 bool RunReportRecorder::CanRecord(const sim::RunState* run) noexcept {
-  return run != nullptr && !sim::RunSystem::InPractice(*run);
+  return run != nullptr && !sim::Revival::InPractice(*run);
 }
 
 void RunReportRecorder::Read(std::span<const sim::SimEvent> events) {

@@ -233,7 +233,7 @@ void CheckAcross(const SimWorld& world, Staged& s) {
       s.Flow = std::make_unique<FlowField>(*s.Room);
       flow = s.Flow.get();
     }
-    RoomHazards::RestoreFrost(run);
+    Permafrost::RestoreFrost(run);
     const auto doors = run.Arena != nullptr ? static_cast<int>(run.Arena->Doors.size()) : 0;
     if (static_cast<int>(run.Offer.size()) > doors)
       Refuse(N(run.Offer.size()), "this room has " + Text(doors) + " door slots");

@@ -430,7 +430,7 @@ bool ApplyGameRoomContext(SimWorld* world, const GameRoomContextRecord& record,
       cache.Arena = room.Layout->ToPoints();
       run->Layout = cache.Layout;
       run->Arena = cache.Arena;
-      RoomHazards::RestoreFrost(*run);
+      Permafrost::RestoreFrost(*run);
       cache.Frost = run->Frost;
       cache.FrostCells = run->FrostCells;
       candidate = room.Shape;

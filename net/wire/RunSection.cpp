@@ -10,6 +10,7 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/Card.h"
 #include "sim/core/records/PracticeRules.h"
+#include "sim/core/stats/KitsQueries.h"
 #include "sim/core/stats/SkillTree.h"
 #include "sim/runs/progression/Kits.h"
 
@@ -353,7 +354,7 @@ void RequireKit(const RunPlayer& m) {
       Fail("A repeated drafted active");
   }
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
-    const AbilityId ability = Kits::AbilityAt(m, p);
+    const AbilityId ability = KitsQueries::AbilityAt(m, p);
     for (int e = 0; e < 2; ++e) {
       const auto at = static_cast<std::size_t>(2 * p + e);
       const FacetId facet = m.Facets[at];

@@ -40,7 +40,7 @@ bool DurationScales(AbilityId id) {
 std::shared_ptr<EffectState> Build(SimWorld& world, const PlayerState& player,
                                    const AbilityDef& ability, int slot) {
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const Element element = Kits::ElementOf(world, player, ability);
+  const Element element = KitsQueries::ElementOf(world, player, ability);
   const StatContext context = ContextOf(element, ability, slot);
   const SimScalar area = sheet.Value(StatId::Area, 1, context);
   const int tick = world.Tick;
@@ -277,7 +277,7 @@ void Afterfall(SimWorld& world, const EffectState& meteor) {
 
 int FacetTier(const SimWorld& world, int playerId, FacetId facet) {
   const FacetDef& def = FacetCatalog::Get(facet);
-  int t = Kits::Tier(world, playerId, def.Ability, facet);
+  int t = KitsQueries::Tier(world, playerId, def.Ability, facet);
   if (t == 0 && def.Rule != RuleId::None)
     t = Builds::SheetFor(world, playerId).Has(def.Rule) ? 1 : 0;
   return t;

@@ -96,7 +96,7 @@ void EmitCast(SimWorld& world, const PlayerState& player, int slot, const Abilit
                       .Subject = player.Id,
                       .Other = slot,
                       .Position = player.Position,
-                      .Element = Kits::ElementOf(world, player, ability),
+                      .Element = KitsQueries::ElementOf(world, player, ability),
                       .Ability = ability.Id});
 }
 
@@ -140,7 +140,7 @@ void CastAbility(SimWorld& world, PlayerState& player, int slot, const AbilityDe
   const SimScalar aftershock = Facet(world, player.Id, FacetId::Aftershock);
   const SimScalar echoingNova = Facet(world, player.Id, FacetId::EchoingNova);
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot,
+  const StatContext context(KitsQueries::ElementOf(world, player, ability), ability.Id, slot,
                             ReactedState::None, StatusKind::None);
   if (ability.Id == AbilityId::Thunderclap && aftershock > SimScalar::Zero) {
     std::shared_ptr<EffectState> pulse = Build(world, player, ability, slot);
@@ -246,7 +246,7 @@ void StartCooldown(SimWorld& world, PlayerState& player, int slot, const Ability
 
 SimScalar CooldownOf(const SimWorld& world, const PlayerState& player, const AbilityDef& ability,
                      int slot) {
-  const StatContext context(Kits::ElementOf(world, player, ability), ability.Id, slot,
+  const StatContext context(KitsQueries::ElementOf(world, player, ability), ability.Id, slot,
                             ReactedState::None, StatusKind::None);
   return Builds::SheetFor(world, player.Id)
       .Time(StatId::CooldownRecovery, ability.Cooldown, context);

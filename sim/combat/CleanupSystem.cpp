@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "sim/combat/Collision.h"
+#include "sim/combat/HazardMaking.h"
 #include "sim/combat/HitSystem.h"
-#include "sim/combat/RoomHazardsMaking.h"
-#include "sim/combat/RunRewardsKills.h"
+#include "sim/combat/KillRewards.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
@@ -20,8 +20,8 @@
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PendingSplit.h"
-#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/stats/Builds.h"
@@ -56,14 +56,14 @@ void Deaths(SimWorld& world) {
   StatusSystem::SpreadOnDeath(world);
 
   const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
-  const int broodTier = RoomModifiers::TierOf(spec, RoomModifier::Brood);
+  const int broodTier = ModifierEffects::TierOf(spec, RoomModifier::Brood);
   const SimScalar broodChance =
-      broodTier >= 1
-          ? RoomModifiers::BroodChance(broodTier, RoomModifiers::TierOf(spec, RoomModifier::Horde))
-          : SimScalar::Zero;
+      broodTier >= 1 ? ModifierEffects::BroodChance(
+                           broodTier, ModifierEffects::TierOf(spec, RoomModifier::Horde))
+                     : SimScalar::Zero;
   const bool runGoing = world.Run && !world.Run->Over;
   const int volatileDeadTier =
-      runGoing ? RoomModifiers::TierOf(spec, RoomModifier::VolatileDead) : 0;
+      runGoing ? ModifierEffects::TierOf(spec, RoomModifier::VolatileDead) : 0;
 
   std::vector<DueSplit> splits;
   auto& enemies = world.Enemies;
@@ -79,14 +79,14 @@ void Deaths(SimWorld& world) {
                           .Position = dead.Position});
       continue;
     }
-    const int killer = runGoing ? RunRewards::Killer(*world.Run, dead) : 0;
+    const int killer = runGoing ? KillRewards::Killer(*world.Run, dead) : 0;
     world.Emit(SimEvent{.Type = SimEventType::EnemyDied,
                         .Subject = dead.Id,
                         .Other = killer,
                         .Position = dead.Position});
-    if (runGoing) RunRewards::EnemyDied(world, dead);
+    if (runGoing) KillRewards::EnemyDied(world, dead);
     if (volatileDeadTier > 0)
-      RoomHazards::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
+      HazardMaking::DeathBlast(world, dead.Position, volatileDeadTier, dead.Kind);
     if (dead.IsBoss()) continue;
     const int children = SplitChildren(world, dead, broodTier, broodChance);
     if (children > 0) splits.push_back(DueSplit{enemies[i], children});

@@ -27,7 +27,7 @@ constexpr SimScalar kTinyLength = SimScalar::FromRaw(4294);
 constexpr SimScalar kFitTolerance = SimScalar::FromRaw(4294967);
 constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 
-void CheckCount(std::span<const Body> bodies, int count) {
+void CheckCount(std::span<const CollisionBody> bodies, int count) {
   if (count > 0 && static_cast<std::size_t>(count) > bodies.size()) [[unlikely]]
     detail::ThrowIndexOutOfRange();
 }
@@ -247,7 +247,8 @@ Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
 }
 
 Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
-                     std::span<const Body> bodies, int count, std::span<const Obb> solids) {
+                     std::span<const CollisionBody> bodies, int count,
+                     std::span<const Obb> solids) {
   if (count < 1) return MoveCircle(room, from, delta, radius, solids);
   CheckCount(bodies, count);
   const int n = StepCount(delta, radius);
@@ -269,14 +270,14 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
   return current;
 }
 
-bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<const Body> bodies,
-                     int count) {
+bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count) {
   CheckCount(bodies, count);
   bool pushed = false;
   // Held here, not read back through the reference for every body.
   Vec2 at = position;
   for (int i = 0; i < count; ++i) {
-    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
     const Vec2 rel = at - body.Position;
     const SimScalar sum = radius + body.Radius;
     if (OutsideWindow(rel, sum + kBodyWindow)) continue;
@@ -308,12 +309,12 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<cons
 }
 
 bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
-          std::span<const Body> bodies, int count, std::span<const Obb> solids) {
+          std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids) {
   CheckCount(bodies, count);
   if (Vec2::Distance(PushOutOfWalls(room, position, radius, solids), position) > kFitTolerance)
     return false;
   for (int i = 0; i < count; ++i) {
-    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
     const Vec2 rel = position - body.Position;
     if (OutsideWindow(rel, radius + body.Radius + kBodyWindow)) continue;
     const SimScalar allowed =
@@ -323,10 +324,10 @@ bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
   return true;
 }
 
-bool Overlaps(Vec2 position, SimScalar radius, std::span<const Body> bodies, int count) {
+bool Overlaps(Vec2 position, SimScalar radius, std::span<const CollisionBody> bodies, int count) {
   CheckCount(bodies, count);
   for (int i = 0; i < count; ++i) {
-    const Body& body = bodies[static_cast<std::size_t>(i)];
+    const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
     const SimScalar sum = radius + body.Radius;
     if (OutsideWindow(position - body.Position, sum + kBodyWindow)) continue;
     if (Vec2::Distance(position, body.Position) < sum - BodySlack) return true;
@@ -335,14 +336,14 @@ bool Overlaps(Vec2 position, SimScalar radius, std::span<const Body> bodies, int
 }
 
 Vec2 PushOutOfBodiesAndWalls(const RoomShape& room, Vec2 position, SimScalar radius,
-                             std::span<const Body> bodies, int count, Vec2 fallback,
+                             std::span<const CollisionBody> bodies, int count, Vec2 fallback,
                              std::span<const Obb> solids) {
   CheckCount(bodies, count);
   Vec2 p = position;
   for (int pass = 1;; ++pass) {
     bool moved = false;
     for (int i = 0; i < count; ++i) {
-      const Body& body = bodies[static_cast<std::size_t>(i)];
+      const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
       const Vec2 rel = p - body.Position;
       const SimScalar sum = radius + body.Radius;
       const SimScalar d = rel.Length();

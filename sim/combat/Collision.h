@@ -14,7 +14,7 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/CollisionBody.h"
-#include "sim/core/space/CollisionClearance.h"
+#include "sim/core/space/RoomClearance.h"
 
 namespace sim {
 class RoomShape;
@@ -39,23 +39,24 @@ Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
 
 // MoveCircle among bodies: ends at the last sub-step that fits.
 Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
-                     std::span<const Body> bodies, int count, std::span<const Obb> solids = {});
+                     std::span<const CollisionBody> bodies, int count,
+                     std::span<const Obb> solids = {});
 
 // A mover that started closer to a body than the sum of radii may stay as
 // close as it started. Whether any body pushed.
-bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius, std::span<const Body> bodies,
-                     int count);
+bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
+                     std::span<const CollisionBody> bodies, int count);
 
 bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
-          std::span<const Body> bodies, int count, std::span<const Obb> solids = {});
+          std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids = {});
 
 // Overlap by more than BodySlack.
-bool Overlaps(Vec2 position, SimScalar radius, std::span<const Body> bodies, int count);
+bool Overlaps(Vec2 position, SimScalar radius, std::span<const CollisionBody> bodies, int count);
 
 // Up to six passes; bodies are separated to exactly the sum of radii, and
 // fallback is the direction used for a circle on a body's centre.
 Vec2 PushOutOfBodiesAndWalls(const RoomShape& room, Vec2 position, SimScalar radius,
-                             std::span<const Body> bodies, int count, Vec2 fallback,
+                             std::span<const CollisionBody> bodies, int count, Vec2 fallback,
                              std::span<const Obb> solids = {});
 
 // Whether the move hits a wall, a solid or the bound, and where it stops.

@@ -157,7 +157,7 @@ bool MeetFirst(SimWorld& world, IReactor& reactor, PartnerSide side, const Capsu
   }
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
-    const sim::Element hazardElement = HazardSystem::ElementOf(hazard.Kind);
+    const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);
     if (hazardElement == sim::Element::None || hazardElement == element ||
         !Partners::Live(hazard, world.Tick))
       continue;

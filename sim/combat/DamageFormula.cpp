@@ -7,7 +7,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/EnemyGuard.h"
 #include "sim/combat/HitSystem.h"
-#include "sim/combat/PracticeSystemMeters.h"
+#include "sim/combat/PracticeMeters.h"
 #include "sim/combat/RelicRules.h"
 #include "sim/combat/StatusSystem.h"
 #include "sim/core/BossHooks.h"
@@ -134,7 +134,7 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
     enemy.Ward = enemy.Ward - absorbed;
     dealt = absorbed;
   } else {
-    const SimScalar guarded = EnemySupportSystem::GuardDamage(world, enemy, dealt, group);
+    const SimScalar guarded = EnemyGuard::GuardDamage(world, enemy, dealt, group);
     if (guarded != dealt) part = part / 2;
     dealt = guarded;
     const SimScalar floor = enemy.Kind == EnemyKind::Dummy
@@ -145,7 +145,7 @@ void Deal(SimWorld& world, EnemyState& enemy, const Damage& damage) {
 
   world.Emit(hitEvent(dealt, part, crit));
   const SimScalar lost = healthBefore - enemy.Health;
-  if (enemy.Kind == EnemyKind::Dummy) PracticeSystem::Record(world, enemy, dealt);
+  if (enemy.Kind == EnemyKind::Dummy) PracticeMeters::Record(world, enemy, dealt);
   if (const auto damaged = BossHooks::For(enemy.Kind).Damaged)
     damaged(world, enemy, lost, group, ownerId);
 

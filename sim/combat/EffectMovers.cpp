@@ -8,7 +8,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectSystem.h"
-#include "sim/combat/EnemySystemBodies.h"
+#include "sim/combat/EnemyBodies.h"
 #include "sim/combat/Knockback.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimHooks.h"
@@ -70,9 +70,9 @@ void Sweep(SimWorld& world, EffectState& wall, SimScalar dt) {
   const Capsule shape = wall.Shape();
 
   int n = 0;
-  const std::span<const Collision::Body> bodies =
-      EnemySystem::FillBodies(world, n, true, false, false);
-  const std::span<const Obb> solids = EnemySystem::detail::EnemySolids(world);
+  const std::span<const CollisionBody> bodies =
+      EnemyBodies::FillBodies(world, n, true, false, false);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     EnemyState& enemy = *world.Enemies[i];
     if (!Movable(enemy)) continue;
@@ -86,7 +86,7 @@ void Sweep(SimWorld& world, EffectState& wall, SimScalar dt) {
                                                bodies, n, solids);
     if (to == enemy.Position) continue;
     enemy.Position = to;
-    EnemySystem::MoveWindUp(world, enemy);
+    EnemyBodies::MoveWindUp(world, enemy);
   }
 }
 
@@ -220,12 +220,12 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
   if (age < 0 || age > kMeteorPullTicks || meteor.HitEnemies.Empty()) return;
 
   int n = 0;
-  const std::span<const Collision::Body> players =
-      EnemySystem::FillBodies(world, n, true, false, false);
+  const std::span<const CollisionBody> players =
+      EnemyBodies::FillBodies(world, n, true, false, false);
   int needed = n;
   for (const auto& enemy : world.Enemies)
     if (enemy->Targetable()) ++needed;
-  std::vector<Collision::Body>& blockers = world.Query.MeteorBlockers;
+  std::vector<CollisionBody>& blockers = world.Query.MeteorBlockers;
   if (static_cast<int>(blockers.size()) < needed)
     blockers.resize(
         static_cast<std::size_t>(std::max(needed, 2 * static_cast<int>(blockers.size()))));
@@ -239,7 +239,7 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
     if (!enemy.Targetable()) continue;
     if (meteor.HitEnemies.Contains(enemy.Id) && !Knockback::Immune(enemy))
       targets.emplace_back(&enemy, count, (enemy.Position - meteor.Position).LengthSquared());
-    blockers[static_cast<std::size_t>(count++)] = Collision::Body(enemy.Position, enemy.Radius);
+    blockers[static_cast<std::size_t>(count++)] = CollisionBody(enemy.Position, enemy.Radius);
   }
   std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
     if (std::get<2>(a) != std::get<2>(b)) return std::get<2>(a) < std::get<2>(b);
@@ -247,7 +247,7 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
   });
 
   const RoomShape& room = *world.Room();
-  const std::span<const Obb> solids = EnemySystem::detail::EnemySolids(world);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   for (const auto& [pointer, index, distanceSquared] : targets) {
     EnemyState& enemy = *pointer;
     const Vec2 delta =
@@ -262,7 +262,7 @@ void PullMeteorTargets(SimWorld& world, const EffectState& meteor) {
       continue;
     enemy.Position = to;
     blockers[static_cast<std::size_t>(index)].Position = to;
-    EnemySystem::MoveWindUp(world, enemy);
+    EnemyBodies::MoveWindUp(world, enemy);
   }
   targets.clear();
 }

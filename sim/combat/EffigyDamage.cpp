@@ -100,7 +100,7 @@ void Hit(SimWorld& world, EffigyState& effigy, EnemyState* attacker, SimScalar a
 
 void HitFromArea(SimWorld& world, EffigyState& effigy, SimScalar amount, sim::Element element,
                  bool ticking, int selfId, SimScalar whole, PartnerSide side, AttackShape shape) {
-  if (WardenRules::InAnyNovaCircle(world, effigy.Position)) return;
+  if (WardenShelters::InAnyNovaCircle(world, effigy.Position)) return;
   const EnemyReaction r =
       EnemyReactionSystem::Reaction(world, side, element, shape, ticking, selfId,
                                     Capsule::Circle(effigy.Position, Tuning::EffigyRadius));

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "sim/combat/RoomHazardsMaking.h"
+#include "sim/combat/HazardMaking.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
@@ -54,7 +54,7 @@ void Finish(SimWorld& world, std::size_t index) {
 
 HazardState& Add(SimWorld& world, const EnemyState& enemy, HazardKind kind, Vec2 from, Vec2 to,
                  SimScalar radius) {
-  const SimScalar m = RoomHazards::FloorScale(world);
+  const SimScalar m = HazardMaking::FloorScale(world);
   const bool storm = IsStorm(kind);
   const int live = world.Tick + (storm ? StormArmingTicks : 0);
   const int end = storm ? live : live + LifeTicks;
@@ -63,7 +63,7 @@ HazardState& Add(SimWorld& world, const EnemyState& enemy, HazardKind kind, Vec2
     damage = SimScalar(8) * Tuning::BurnTickInterval;
   else if (storm)
     damage = StormDamage;
-  HazardState& h = RoomHazards::Add(world, kind, from, radius, live, end, damage * m);
+  HazardState& h = HazardMaking::Add(world, kind, from, radius, live, end, damage * m);
   h.OwnerEnemyId = enemy.Id;
   h.SegmentEnd = to;
   if (IsFire(kind)) h.NextDamageTick = (live + PaymentTicks - 1) / PaymentTicks * PaymentTicks;

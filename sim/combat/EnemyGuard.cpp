@@ -3,7 +3,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 
-namespace sim::EnemySupportSystem {
+namespace sim::EnemyGuard {
 
 SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
                       DamageGroup group) {
@@ -13,4 +13,4 @@ SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount
   return amount / 2;
 }
 
-}  // namespace sim::EnemySupportSystem
+}  // namespace sim::EnemyGuard

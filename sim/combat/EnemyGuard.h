@@ -9,10 +9,10 @@ class SimWorld;
 struct EnemyState;
 }  // namespace sim
 
-namespace sim::EnemySupportSystem {
+namespace sim::EnemyGuard {
 
 // A guard halves one non-status hit of positive damage on an unwarded enemy.
 SimScalar GuardDamage(const SimWorld& world, EnemyState& enemy, SimScalar amount,
                       DamageGroup group);
 
-}  // namespace sim::EnemySupportSystem
+}  // namespace sim::EnemyGuard

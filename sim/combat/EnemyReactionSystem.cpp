@@ -43,7 +43,7 @@ std::shared_ptr<const HazardState> Held(const SimWorld& world, const HazardState
 
 // A hazard partner that pays out once, not per interval.
 bool OneOffHazard(const Partner& p) {
-  return p.Kind == PartnerKind::Hazard && !HazardSystem::Ticks(p.Hazard->Kind);
+  return p.Kind == PartnerKind::Hazard && !HazardKinds::Ticks(p.Hazard->Kind);
 }
 
 void EmitLabel(SimWorld& world, const EnemyAttackDecl& attack, Vec2 at, int other,
@@ -95,7 +95,7 @@ void LabelGround(SimWorld& world, const EnemyAttackDecl& attack, const Partner& 
   Vec2 point{};
   if (!attack.Covers(shape, point)) return;
   if (GroundLiveTick(world, ground) != tick && attack.CoversPrior(shape)) return;
-  if (WardenRules::InAnyNovaCircle(world, point)) return;
+  if (WardenShelters::InAnyNovaCircle(world, point)) return;
   labelled = static_cast<LabelledSet>(labelled | Bit(pair));
   if (attack.Burst && LabelVelmora(world, attack, ground, pair, point, labelled, true, false))
     return;
@@ -112,10 +112,10 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
   const sim::Element e = attack.Element;
   for (std::size_t h = 0; h < world.Hazards.size(); ++h) {
     HazardState& hazard = *world.Hazards[h];
-    const sim::Element he = HazardSystem::ElementOf(hazard.Kind);
+    const sim::Element he = HazardKinds::ElementOf(hazard.Kind);
     if (he == sim::Element::None || he == e) continue;
     // Partners::Live, with the lasting flag read once.
-    const bool lasting = HazardSystem::Ticks(hazard.Kind);
+    const bool lasting = HazardKinds::Ticks(hazard.Kind);
     if (lasting ? !(hazard.LiveTick <= tick && tick < hazard.EndTick) : tick != hazard.LiveTick)
       continue;
     const ReactedState pair = ReactionRules::For(e, he);
@@ -128,7 +128,7 @@ void LabelAttack(SimWorld& world, const EnemyAttackDecl& attack, LabelledSet& la
     const bool wentLive = hazard.LiveTick == tick && hazard.Kind != HazardKind::StormPatch;
     if (!wentLive && attack.CoversPrior(shape)) continue;
     const Vec2 point = Midpoint(shape);
-    if (WardenRules::InAnyNovaCircle(world, point)) continue;
+    if (WardenShelters::InAnyNovaCircle(world, point)) continue;
 
     bool triple = false;
     if (oneOffMetByLasting) {
@@ -259,7 +259,7 @@ void ResolveOne(SimWorld& world, const PendingHit& hit) {
 
 EnemyReaction Reaction(const SimWorld& world, PartnerSide side, sim::Element element,
                        AttackShape shape, bool ticking, int selfKey, const Capsule& body) {
-  if (element == sim::Element::None || WardenRules::InAnyNovaCircle(world, body.A)) return {};
+  if (element == sim::Element::None || WardenShelters::InAnyNovaCircle(world, body.A)) return {};
   const bool oneShots = shape == AttackShape::Burst;
   Partner first = Partner::None;
   if (side == PartnerSide::Enemy && oneShots) {
@@ -384,7 +384,7 @@ bool ThirdTouchingBoth(const SimWorld& world, const Partner& x, const Partner& y
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     if (Partners::ElementOf(hazard) != element || !Partners::Live(hazard, world.Tick)) continue;
-    if (!oneShots && !HazardSystem::Ticks(hazard.Kind)) continue;
+    if (!oneShots && !HazardKinds::Ticks(hazard.Kind)) continue;
     if ((x.Kind == PartnerKind::Hazard && x.Hazard == &hazard) ||
         (y.Kind == PartnerKind::Hazard && y.Hazard == &hazard))
       continue;
@@ -425,7 +425,7 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
     // Frost inside a Warden safe circle counts neither now nor before.
     const auto coveredOutside = [&](const FrostPatch& patch, bool prior, Vec2& contact) {
       return LichFrost::Covered(patch, declaration, prior, contact) &&
-             !WardenRules::InAnyNovaCircle(world, contact);
+             !WardenShelters::InAnyNovaCircle(world, contact);
     };
     for (const FrostPatch& patch : world.Boss->Lich.Frost) {
       Vec2 contact{};
@@ -456,7 +456,7 @@ bool AttackFirstOverFrost(const SimWorld& world, const EnemyAttackDecl& declarat
     for (int c = colLo; c <= colHi; ++c) {
       if (run->Frost[static_cast<std::size_t>(c + r * grid.Columns)] == 0) continue;
       const Vec2 centre = grid.Centre(c, r);
-      if (WardenRules::InAnyNovaCircle(world, centre)) continue;
+      if (WardenShelters::InAnyNovaCircle(world, centre)) continue;
       const Capsule body = Capsule::Circle(centre, half);
       if (!ignorePrior && declaration.CoversPrior(body)) return false;
       Vec2 contact{};
@@ -527,7 +527,7 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
                          thirdPoint, thirdId, third))
     return false;
   const Vec2 mid = (point + thirdPoint) / SimScalar(2);
-  if (WardenRules::InAnyNovaCircle(world, mid)) return false;
+  if (WardenShelters::InAnyNovaCircle(world, mid)) return false;
 
   labelled = static_cast<LabelledSet>(labelled | Bit(ReactedState::Velmora));
   if (replacesPair) {
@@ -552,7 +552,7 @@ bool LabelVelmora(SimWorld& world, const EnemyAttackDecl& attack, const Partner&
                Capsule{});
     }
   } else if (first.Kind == PartnerKind::Hazard) {
-    if (attack.Burst || !HazardSystem::Ticks(first.Hazard->Kind))
+    if (attack.Burst || !HazardKinds::Ticks(first.Hazard->Kind))
       AddLabel(world, attack, first.Hazard, Partners::ShapeOf(first, tick), ReactedState::Velmora,
                !thirdFrost, Partners::ShapeOf(third, tick));
   } else if (first.Kind == PartnerKind::EnemyAttack) {

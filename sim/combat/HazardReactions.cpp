@@ -121,12 +121,12 @@ void Detonations(SimWorld& world, int tick) {
 }
 
 bool Persistent(const HazardState& hazard) noexcept {
-  return HazardSystem::Ticks(hazard.Kind) && HazardSystem::ElementOf(hazard.Kind) != Element::None;
+  return HazardKinds::Ticks(hazard.Kind) && HazardKinds::ElementOf(hazard.Kind) != Element::None;
 }
 
 bool Reacting(const HazardState& hazard, int tick) noexcept {
-  if (HazardSystem::ElementOf(hazard.Kind) == Element::None) return false;
-  return Partners::LiveAs(hazard, tick, HazardSystem::Ticks(hazard.Kind));
+  if (HazardKinds::ElementOf(hazard.Kind) == Element::None) return false;
+  return Partners::LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
 }
 
 void Changed(SimWorld& world, const PlayerState& player, StatusKind kind) {
@@ -165,7 +165,7 @@ void ApplyToPlayer(SimWorld& world, PlayerState& p, ReactedState reaction, SimSc
 }
 
 int LayingAttack(const SimWorld& world, const HazardState& h) {
-  const Element element = HazardSystem::ElementOf(h.Kind);
+  const Element element = HazardKinds::ElementOf(h.Kind);
   for (std::size_t i = 0; i < world.EnemyAttackDecls.size(); ++i) {
     const EnemyAttackDecl& d = world.EnemyAttackDecls[i];
     if (d.Element != element) continue;
@@ -190,13 +190,15 @@ using Triple = std::array<int, 3>;
 
 bool IsFrostPartner(const Partner& p) { return p.Kind == PartnerKind::Frost; }
 bool IsHazard(const Partner& p) { return p.Kind == PartnerKind::Hazard; }
-bool Lasting(const Partner& p) { return IsHazard(p) && HazardSystem::Ticks(p.Hazard->Kind); }
-bool OneOff(const Partner& p) { return IsHazard(p) && !HazardSystem::Ticks(p.Hazard->Kind); }
+bool Lasting(const Partner& p) { return IsHazard(p) && HazardKinds::Ticks(p.Hazard->Kind); }
+bool OneOff(const Partner& p) { return IsHazard(p) && !HazardKinds::Ticks(p.Hazard->Kind); }
 
 Vec2 Midpoint(const Capsule& shape) { return (shape.A + shape.B) / 2; }
 
 // Points inside a Warden nova circle are never labelled.
-bool Safe(const SimWorld& world, Vec2 point) { return WardenRules::InAnyNovaCircle(world, point); }
+bool Safe(const SimWorld& world, Vec2 point) {
+  return WardenShelters::InAnyNovaCircle(world, point);
+}
 
 bool TouchesAt(const SimWorld& world, const Partner& p, const Capsule& shape, int tick, Vec2& c) {
   return Partners::Touches(world, p, shape, tick, c);
@@ -276,7 +278,7 @@ bool PlayerAreaHoldsTrio(const SimWorld& world, const Partner& x, const Partner&
 bool LastingAttackHoldsTrio(const SimWorld& world, Partner x, Partner y, ReactedState pair) {
   if (OneOff(x)) std::swap(x, y);
   if (!OneOff(y)) return false;
-  const Element ex = IsFrostPartner(x) ? Element::Frost : HazardSystem::ElementOf(x.Hazard->Kind);
+  const Element ex = IsFrostPartner(x) ? Element::Frost : HazardKinds::ElementOf(x.Hazard->Kind);
   const std::optional<Element> missing = ReactionRules::Missing(pair);
   if (!missing) return false;
   const Capsule yShape = Partners::ShapeOf(y, world.Tick);
@@ -319,9 +321,9 @@ bool LabelVelmora(SimWorld& world, const Partner& x, const Partner& y, int subje
   triples.push_back(key);
 
   SimEvent e{.Type = SimEventType::Reaction, .Subject = subject, .Other = other, .Position = mid};
-  e.Element = HazardSystem::ElementOf(x.Hazard->Kind);
+  e.Element = HazardKinds::ElementOf(x.Hazard->Kind);
   e.Reaction = ReactedState::Velmora;
-  e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardSystem::ElementOf(y.Hazard->Kind);
+  e.OtherElement = IsFrostPartner(y) ? Element::Frost : HazardKinds::ElementOf(y.Hazard->Kind);
   e.Owner = SimEvent::WorldOwner;
   world.Emit(e);
 
@@ -392,9 +394,9 @@ void Label(SimWorld& world, int tick) {
   // Reacting, with the element and the lasting flag it reads kept for the
   // record.
   for (const std::shared_ptr<HazardState>& h : world.Hazards) {
-    const Element of = HazardSystem::ElementOf(h->Kind);
+    const Element of = HazardKinds::ElementOf(h->Kind);
     if (of == Element::None) continue;
-    const bool lasting = HazardSystem::Ticks(h->Kind);
+    const bool lasting = HazardKinds::Ticks(h->Kind);
     if (!Partners::LiveAs(*h, tick, lasting)) continue;
     reacting.push_back(Reactor{h.get(), of, lasting});
   }
@@ -434,8 +436,8 @@ void Label(SimWorld& world, int tick) {
       const HazardState& subject = h1Younger ? h1 : h2;
       const HazardState& other = h1Younger ? h2 : h1;
       if (lasting1 && lasting2) {
-        EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
-                 HazardSystem::ElementOf(other.Kind));
+        EmitPair(world, subject.Id, c, other.Id, HazardKinds::ElementOf(subject.Kind), reaction,
+                 HazardKinds::ElementOf(other.Kind));
         LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples);
         return;
       }
@@ -443,8 +445,8 @@ void Label(SimWorld& world, int tick) {
           LastingAttackHoldsTrio(world, p1, p2, reaction))
         return;
       if (LabelVelmora(world, p1, p2, subject.Id, other.Id, c, reaction, triples)) return;
-      EmitPair(world, subject.Id, c, other.Id, HazardSystem::ElementOf(subject.Kind), reaction,
-               HazardSystem::ElementOf(other.Kind));
+      EmitPair(world, subject.Id, c, other.Id, HazardKinds::ElementOf(subject.Kind), reaction,
+               HazardKinds::ElementOf(other.Kind));
       const Partner& lastingOne = lasting1 ? p1 : p2;
       const Partner& oneOff = lasting1 ? p2 : p1;
       StrikeLabel::Add(world, reaction, lastingOne, Partners::ShapeOf(oneOff, tick), false,

@@ -6,13 +6,13 @@
 
 #include "sim/combat/BossRules.h"
 #include "sim/combat/EnemyReactionSystem.h"
+#include "sim/combat/HazardMaking.h"
 #include "sim/combat/HazardReactions.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/PlayerDamage.h"
 #include "sim/combat/PlayerStatuses.h"
 #include "sim/combat/ReactionLabels.h"
 #include "sim/combat/RelicRules.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimEvent.h"
@@ -94,10 +94,10 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
   if (h.Kind == HazardKind::OrbitalDrop) struck.ReactionAmount = h.Radius;
   world.Emit(struck);
 
-  const sim::Element element = HazardSystem::ElementOf(h.Kind);
+  const sim::Element element = HazardKinds::ElementOf(h.Kind);
   for (const std::shared_ptr<PlayerState>& player : world.Players) {
     if (!player->Alive() || !HazardSystem::Touches(h, *player, tick)) continue;
-    if (WardenRules::InAnyNovaCircle(world, player->Position)) continue;
+    if (WardenShelters::InAnyNovaCircle(world, player->Position)) continue;
     if (h.Kind == HazardKind::OrbitalDrop) {
       EnemyReactionSystem::Hit(world, hits, *player,
                                {.Amount = h.Damage,
@@ -106,7 +106,7 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
                                 .Side = PartnerSide::Level,
                                 .Then = HitThen::Shove,
                                 .ThenFrom = h.Position,
-                                .ThenPush = RoomHazards::OrbitalDropKnockback(h.DropEnemy)});
+                                .ThenPush = HazardMaking::OrbitalDropKnockback(h.DropEnemy)});
     } else {
       EnemyReactionSystem::Hit(world, hits, *player,
                                {.Amount = h.Damage,
@@ -118,12 +118,12 @@ void Strike(SimWorld& world, const HazardState& h, int tick, std::vector<Pending
   }
   if (h.Kind == HazardKind::Strike) {
     // The patch is appended to the list being walked; it waits for the next tick.
-    const int patchId = RoomHazards::AddStormPatch(world, h.Position, h.Radius).Id;
+    const int patchId = HazardMaking::AddStormPatch(world, h.Position, h.Radius).Id;
     ContactSystem::InheritStrikeLabel(world, h.Id, patchId);
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
     if (!HazardSystem::TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
-    if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
+    if (WardenShelters::InAnyNovaCircle(world, effigy->Position)) continue;
     EnemyReactionSystem::HitEffigy(
         world, hits, *effigy,
         {.Amount = h.Damage, .Element = element, .SourceKey = h.Id, .Side = PartnerSide::Level});
@@ -144,7 +144,7 @@ SimScalar CreepRadius(const HazardState& hazard, int tick) {
 
 bool TouchesPoint(const HazardState& hazard, Vec2 point, SimScalar radius, int tick) {
   if (hazard.Kind == HazardKind::Lava)
-    return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
+    return HazardMaking::LavaDistance(hazard.Position, hazard.Radius, point) <= radius;
   if (IsSegment(hazard.Kind)) {
     // With small coordinates the nearest point cannot fail, so the reach may
     // be summed first.
@@ -194,11 +194,11 @@ bool StrongestEliteFire(const SimWorld& world, const HazardState& hazard, Vec2 p
 }
 
 void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>& hits) {
-  const sim::Element element = ElementOf(h.Kind);
+  const sim::Element element = HazardKinds::ElementOf(h.Kind);
   const bool eliteFire = EliteHazards::IsFire(h.Kind);
   for (const std::shared_ptr<PlayerState>& player : world.Players) {
     if (!player->Alive() || !Touches(h, *player, tick)) continue;
-    if (WardenRules::InAnyNovaCircle(world, player->Position)) continue;
+    if (WardenShelters::InAnyNovaCircle(world, player->Position)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, player->Position, Tuning::PlayerRadius, tick))
       continue;
     if (RelicRules::GroundImmune(world, *player, element)) {
@@ -215,7 +215,7 @@ void BurnTick(SimWorld& world, HazardState& h, int tick, std::vector<PendingHit>
                               .Side = PartnerSide::Level});
   }
   for (const std::shared_ptr<EffigyState>& effigy : world.Effigies) {
-    if (WardenRules::InAnyNovaCircle(world, effigy->Position)) continue;
+    if (WardenShelters::InAnyNovaCircle(world, effigy->Position)) continue;
     if (eliteFire && !StrongestEliteFire(world, h, effigy->Position, Tuning::EffigyRadius, tick))
       continue;
     if (!TouchesPoint(h, effigy->Position, Tuning::EffigyRadius, tick)) continue;
@@ -234,7 +234,7 @@ void DropSpent(SimWorld& world) {
   if (!RunGoing(world)) return;
   const int tick = world.Tick;
   std::erase_if(world.Hazards, [tick](const std::shared_ptr<HazardState>& h) {
-    return !(Inert(h->Kind) || Ticks(h->Kind) || tick < h->LiveTick);
+    return !(HazardKinds::Inert(h->Kind) || HazardKinds::Ticks(h->Kind) || tick < h->LiveTick);
   });
 }
 
@@ -258,12 +258,12 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   if (run.Phase == RoomPhase::Fighting && world.NextStrikeTick != 0 &&
       tick >= world.NextStrikeTick) {
     const int storm = run.Current.TierOf(RoomModifier::Stormfront);
-    RoomHazards::MarkVolley(world, run, storm);
+    HazardMaking::MarkVolley(world, run, storm);
     world.NextStrikeTick =
         tick + Tuning::Ticks(Tuning::Tier(Tuning::Table(Tuning::StormInterval), storm));
   }
   if (run.Phase == RoomPhase::Fighting && world.NextLavaTick != 0 && tick >= world.NextLavaTick) {
-    RoomHazards::Erupt(world, run.Current.TierOf(RoomModifier::LavaFloor));
+    HazardMaking::Erupt(world, run.Current.TierOf(RoomModifier::LavaFloor));
     world.NextLavaTick = tick + Tuning::Ticks(Tuning::LavaCycle);
   }
 
@@ -275,7 +275,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     std::shared_ptr<HazardState> entry = world.Hazards[i];
     HazardState& h = *entry;
     bool keep = true;
-    if (Inert(h.Kind)) {
+    if (HazardKinds::Inert(h.Kind)) {
       keep = tick < h.EndTick;
       if (!keep) EmitEnded(world, h);
     } else if (tick < h.LiveTick) {
@@ -283,7 +283,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
     } else if (LastingWithoutDamage(h.Kind)) {
       keep = tick < h.EndTick;
       if (!keep) EmitEnded(world, h);
-    } else if (!Ticks(h.Kind)) {
+    } else if (!HazardKinds::Ticks(h.Kind)) {
       Strike(world, h, tick, hits);  // dropped by DropSpent once the hits resolve
     } else if (tick >= h.EndTick) {
       EmitEnded(world, h);

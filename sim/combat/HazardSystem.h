@@ -9,8 +9,8 @@
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
+#include "sim/core/records/HazardKinds.h"
 #include "sim/core/records/HazardState.h"
-#include "sim/core/records/HazardSystemKinds.h"
 #include "sim/core/records/PendingHit.h"
 
 namespace sim {

@@ -7,7 +7,7 @@
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/EffectReactions.h"
-#include "sim/combat/EnemySystemStuns.h"
+#include "sim/combat/EnemyStuns.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
@@ -78,7 +78,7 @@ bool HasStatus(const EnemyState& enemy, StatusKind status, int tick) {
 // Stuns for the owner's facet value when it is above 0.
 void StunByFacet(SimWorld& world, const EffectState& effect, EnemyState& enemy, FacetId facet) {
   const SimScalar v = CastingSystem::Facet(world, effect.OwnerId, facet);
-  if (v > SimScalar::Zero) EnemySystem::Stun(world, enemy, v, effect.OwnerId);
+  if (v > SimScalar::Zero) EnemyStuns::Stun(world, enemy, v, effect.OwnerId);
 }
 
 }  // namespace
@@ -274,7 +274,7 @@ void OneShotTicks(SimWorld& world) {
     HazardState& hazard = *world.Hazards[h];
     // Only hazards going live this tick strike once, so the rest are passed
     // over before their element is looked up.
-    if (hazard.LiveTick != world.Tick || HazardSystem::Ticks(hazard.Kind)) continue;
+    if (hazard.LiveTick != world.Tick || HazardKinds::Ticks(hazard.Kind)) continue;
     const Element hazardElement = Partners::ElementOf(hazard);
     if (hazardElement == Element::None) continue;
     const Partner partner = Partner::Of(hazard);

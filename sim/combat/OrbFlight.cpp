@@ -7,9 +7,9 @@
 
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/Collision.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/Turning.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
@@ -72,7 +72,7 @@ void SteerOrb(SimWorld& world, EffectState& orb, SimScalar dt) {
   if ((world.Tick - orb.StartTick) % kReplanTicks == 0)
     orb.Direction = SeekPack(world, orb, heading, rate);
   if (orb.Direction == Vec2::Zero) return;
-  orb.Velocity = EnemySystem::TurnToward(heading, orb.Direction, rate * dt) * orb.Speed;
+  orb.Velocity = Turning::TurnToward(heading, orb.Direction, rate * dt) * orb.Speed;
 }
 
 Vec2 SeekPack(const SimWorld& world, const EffectState& orb, Vec2 heading, SimScalar rate) {

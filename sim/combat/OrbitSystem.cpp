@@ -10,12 +10,12 @@
 #include "sim/combat/Knockback.h"
 #include "sim/combat/Partners.h"
 #include "sim/combat/RecastRules.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/ReactionRules.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/Turning.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/catalogs/RuleId.h"
@@ -310,8 +310,8 @@ void AdvanceFireDance(SimWorld& world, EffectState& wave) {
   const SimScalar inner =
       wave.Radius + (wave.Length * SimScalar(SimMath::Clamp(d - 1, 0, kSweepTicks))) / kSweepTicks;
   const SimScalar half(FireDanceArcDegrees / 2);
-  const Vec2 left = EnemySystem::Rotate(wave.Direction, -half);
-  const Vec2 right = EnemySystem::Rotate(wave.Direction, half);
+  const Vec2 left = Turning::Rotate(wave.Direction, -half);
+  const Vec2 right = Turning::Rotate(wave.Direction, half);
   const SimScalar edgeCosine = Vec2::Dot(left, wave.Direction);
   for (const DamageTargets::Target& target : DamageTargets::Within(world, wave.Position, outer)) {
     if (wave.HitEnemies.Contains(target.Id)) continue;

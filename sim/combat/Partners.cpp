@@ -1,10 +1,10 @@
 #include "sim/combat/Partners.h"
 
+#include "sim/combat/HazardMaking.h"
 #include "sim/combat/HazardSystem.h"
 #include "sim/combat/LichFrost.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/ReachBox.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -50,7 +50,7 @@ sim::Element Partner::Element() const noexcept {
     case PartnerKind::Effect:
       return Effect->Element;
     case PartnerKind::Hazard:
-      return HazardSystem::ElementOf(Hazard->Kind);
+      return HazardKinds::ElementOf(Hazard->Kind);
     case PartnerKind::Frost:
       return sim::Element::Frost;
     case PartnerKind::Orb:
@@ -139,8 +139,8 @@ Partner First(const SimWorld& world, PartnerSide side, sim::Element element, con
   for (std::size_t i = 0; i < world.Hazards.size(); ++i) {
     HazardState& hazard = *world.Hazards[i];
     if (hazard.Id == selfId || !Live(hazard, world.Tick)) continue;
-    if (!oneShots && !HazardSystem::Ticks(hazard.Kind)) continue;
-    const sim::Element hazardElement = HazardSystem::ElementOf(hazard.Kind);
+    if (!oneShots && !HazardKinds::Ticks(hazard.Kind)) continue;
+    const sim::Element hazardElement = HazardKinds::ElementOf(hazard.Kind);
     if (hazardElement == sim::Element::None || hazardElement == element || hazardElement == exclude)
       continue;
     const Partner partner = Partner::Of(hazard);
@@ -205,7 +205,7 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
       const HazardState& hazard = *partner.Hazard;
       if (hazard.Kind == HazardKind::Lava) {
         contact = Geometry::ClosestPointOnSegment(shape.A, shape.B, hazard.Position);
-        return RoomHazards::LavaDistance(hazard.Position, hazard.Radius, contact) <= shape.Radius;
+        return HazardMaking::LavaDistance(hazard.Position, hazard.Radius, contact) <= shape.Radius;
       }
       return Geometry::Overlaps(shape, ShapeOf(partner, tick), contact);
     }
@@ -222,7 +222,7 @@ bool Touches(const SimWorld& world, const Partner& partner, const Capsule& shape
       const RunState* run = world.Run.get();
       if (run != nullptr && !run->Frost.empty() && run->Phase == RoomPhase::Fighting &&
           run->Layout != nullptr && run->Layout->Grid != nullptr)
-        return RoomHazards::FrostTouches(run->Layout->Grid.get(), run->Frost, shape, contact);
+        return Permafrost::FrostTouches(run->Layout->Grid.get(), run->Frost, shape, contact);
       break;
     }
   }
@@ -334,11 +334,11 @@ bool GroundAt(const SimWorld& world, int index, Partner& partner) {
 }
 
 bool Live(const HazardState& hazard, int tick) {
-  return LiveAs(hazard, tick, HazardSystem::Ticks(hazard.Kind));
+  return LiveAs(hazard, tick, HazardKinds::Ticks(hazard.Kind));
 }
 
 SimScalar Dps(const HazardState& hazard) {
-  if (!HazardSystem::Ticks(hazard.Kind)) return SimScalar::Zero;
+  if (!HazardKinds::Ticks(hazard.Kind)) return SimScalar::Zero;
   return hazard.Damage / Tuning::BurnTickInterval;
 }
 
@@ -347,7 +347,7 @@ SimScalar HitValue(const SimWorld& world, const Partner& partner) {
     case PartnerKind::Effect:
       return partner.Effect == nullptr ? SimScalar::Zero : partner.Effect->HitValueAt(world.Tick);
     case PartnerKind::Hazard:
-      if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      if (!HazardKinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
     case PartnerKind::Orb:
       return partner.Orbit->Damage;
@@ -369,7 +369,7 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
       return partner.Effect == nullptr ? SimScalar::Zero
                                        : self.ReactionBFrom(*partner.Effect, world.Tick);
     case PartnerKind::Hazard:
-      if (!HazardSystem::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
+      if (!HazardKinds::Ticks(partner.Hazard->Kind)) return partner.Hazard->Damage;
       if (self.HitsOnce) return Dps(*partner.Hazard) * Tuning::HitValueSeconds;
       return Dps(*partner.Hazard) * SimScalar(self.TickIntervalTicks) * Tuning::TickSeconds;
     case PartnerKind::Orb:
@@ -385,7 +385,7 @@ SimScalar TickB(const SimWorld& world, const EffectState& self, const Partner& p
   return SimScalar::Zero;
 }
 
-sim::Element ElementOf(const HazardState& hazard) { return HazardSystem::ElementOf(hazard.Kind); }
+sim::Element ElementOf(const HazardState& hazard) { return HazardKinds::ElementOf(hazard.Kind); }
 
 }  // namespace Partners
 

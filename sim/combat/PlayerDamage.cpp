@@ -58,7 +58,7 @@ bool Damage(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId
 bool Lands(SimWorld& world, PlayerState& player, SimScalar amount, int sourceId, DamageGroup group,
            bool ticking) {
   const int tick = world.Tick;
-  if (!player.Alive() || WardenRules::NovaShields(world, player)) return false;
+  if (!player.Alive() || WardenShelters::NovaShields(world, player)) return false;
 
   if (tick < player.InvulnerableEndTick) {
     if (group == DamageGroup::Status || ticking) return false;

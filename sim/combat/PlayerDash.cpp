@@ -33,20 +33,20 @@ bool IsWalkingSolid(const EnemyState& enemy, bool obstaclesOnly) {
          (!obstaclesOnly || EnemyKinds::IsObstacle(enemy.Kind));
 }
 
-int FillEnemyBodies(const SimWorld& world, std::span<Collision::Body> bodies, bool obstaclesOnly) {
+int FillEnemyBodies(const SimWorld& world, std::span<CollisionBody> bodies, bool obstaclesOnly) {
   std::size_t written = 0;
   for (std::size_t i = 0; i < world.Enemies.size(); ++i) {
     const EnemyState& enemy = *world.Enemies[i];
     if (!IsWalkingSolid(enemy, obstaclesOnly)) continue;
     if (written >= bodies.size()) [[unlikely]]
       detail::ThrowIndexOutOfRange();
-    bodies[written++] = Collision::Body(enemy.Position, enemy.Radius);
+    bodies[written++] = CollisionBody(enemy.Position, enemy.Radius);
   }
   return static_cast<int>(written);
 }
 
-std::vector<Collision::Body> EnemyBodies(const SimWorld& world, int& count) {
-  std::vector<Collision::Body> bodies(world.Enemies.size());
+std::vector<CollisionBody> EnemyBodies(const SimWorld& world, int& count) {
+  std::vector<CollisionBody> bodies(world.Enemies.size());
   count = FillEnemyBodies(world, bodies, false);
   return bodies;
 }
@@ -59,7 +59,7 @@ bool CrossesAWall(Vec2 from, Vec2 to, SimScalar radius, std::span<const Obb> wal
   return false;
 }
 
-bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const Collision::Body> bodies,
+bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const CollisionBody> bodies,
                int count, std::span<const Obb> walls, Vec2& clear) {
   const RoomShape& room = *world.Room();
   const SimScalar r = Tuning::PlayerRadius;
@@ -79,7 +79,7 @@ bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const Coll
 }
 
 Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 start,
-                       std::span<const Collision::Body> bodies, int count,
+                       std::span<const CollisionBody> bodies, int count,
                        std::span<const Obb> walls) {
   const RoomShape& room = *world.Room();
   const SimScalar r = Tuning::PlayerRadius;
@@ -109,8 +109,7 @@ Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 st
 }
 
 Vec2 ClearOfEnemies(const SimWorld& world, const PlayerState& player,
-                    std::span<const Collision::Body> bodies, int count,
-                    std::span<const Obb> walls) {
+                    std::span<const CollisionBody> bodies, int count, std::span<const Obb> walls) {
   return DashRecoveryPoint(world, player, player.Position, bodies, count, walls);
 }
 

@@ -261,11 +261,11 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
 
   Separation(world, static_cast<int>(n), start, moving, dashing, sep);
 
-  std::vector<Collision::Body>& moveBodies = world.Query.MoveBodies;
+  std::vector<CollisionBody>& moveBodies = world.Query.MoveBodies;
   if (moveBodies.size() < world.Enemies.size()) {
     const std::size_t grown =
         std::max(world.Enemies.size(), std::max<std::size_t>(8, 2 * moveBodies.size()));
-    moveBodies = std::vector<Collision::Body>(grown);
+    moveBodies = std::vector<CollisionBody>(grown);
   }
   const int bodyCount = FillEnemyBodies(world, moveBodies, false);
   const std::span<const Obb> walls = RoomSolids::Live(world, RoomSolids::Empty);
@@ -294,13 +294,13 @@ void Move(SimWorld& world, std::span<const PlayerCommand> commands) {
       continue;
     }
 
-    std::span<const Collision::Body> bodies = moveBodies;
+    std::span<const CollisionBody> bodies = moveBodies;
     int count = bodyCount;
     if (HasFreePathing(world, player.Id)) {
-      std::vector<Collision::Body>& obstacles = world.Query.MoveObstacles;
+      std::vector<CollisionBody>& obstacles = world.Query.MoveObstacles;
       if (!obstaclesFilled) {
         if (obstacles.size() < static_cast<std::size_t>(bodyCount))
-          obstacles = std::vector<Collision::Body>(static_cast<std::size_t>(bodyCount));
+          obstacles = std::vector<CollisionBody>(static_cast<std::size_t>(bodyCount));
         obstacleCount = FillEnemyBodies(world, obstacles, true);
         obstaclesFilled = true;
       }

@@ -79,9 +79,9 @@ void Statuses(SimWorld& world, int tick, bool opening) {
 
     // Frozen ground, the Lich's frost among it; nova circles shelter.
     if (player.Alive() && !opening && !ReviveRules::Immune(world, player) &&
-        !WardenRules::InAnyNovaCircle(world, player.Position) &&
+        !WardenShelters::InAnyNovaCircle(world, player.Position) &&
         !RelicRules::GroundImmune(world, player, sim::Element::Frost) &&
-        (RoomHazards::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius) ||
+        (Permafrost::BodyOnFrost(world.Run.get(), player.Position, Tuning::PlayerRadius) ||
          InRime(world, player, tick) ||
          (world.Boss != nullptr &&
           LichFrost::Touches(world.Boss->Lich, player.Position, Tuning::PlayerRadius))))

@@ -65,22 +65,22 @@ Vec2 RandomDirection(SimWorld& world);
 // Writes the walking-solid enemies into the leading entries of bodies, in
 // enemy order, and returns how many. Running out of room throws
 // IndexOutOfRangeException.
-int FillEnemyBodies(const SimWorld& world, std::span<Collision::Body> bodies, bool obstaclesOnly);
+int FillEnemyBodies(const SimWorld& world, std::span<CollisionBody> bodies, bool obstaclesOnly);
 // A new array as long as the enemy list with every walking-solid enemy.
-std::vector<Collision::Body> EnemyBodies(const SimWorld& world, int& count);
+std::vector<CollisionBody> EnemyBodies(const SimWorld& world, int& count);
 bool IsWalkingSolid(const EnemyState& enemy, bool obstaclesOnly);
 // Swift Wraps: only obstacle kinds block the player.
 bool HasFreePathing(const SimWorld& world, int playerId);
 
 // Where a player whose dash ended inside an enemy body comes out.
 Vec2 ClearOfEnemies(const SimWorld& world, const PlayerState& player,
-                    std::span<const Collision::Body> bodies, int count, std::span<const Obb> walls);
+                    std::span<const CollisionBody> bodies, int count, std::span<const Obb> walls);
 Vec2 DashRecoveryPoint(const SimWorld& world, const PlayerState& player, Vec2 start,
-                       std::span<const Collision::Body> bodies, int count,
+                       std::span<const CollisionBody> bodies, int count,
                        std::span<const Obb> walls);
 // Steps of 0.1 along dir, at most 80, to the first point clear of the
 // bodies; clear is start when none is found.
-bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const Collision::Body> bodies,
+bool ScanClear(const SimWorld& world, Vec2 start, Vec2 dir, std::span<const CollisionBody> bodies,
                int count, std::span<const Obb> walls, Vec2& clear);
 bool CrossesAWall(Vec2 from, Vec2 to, SimScalar radius, std::span<const Obb> walls);
 

@@ -4,9 +4,9 @@
 #include "sim/combat/Collision.h"
 #include "sim/combat/EffectSystem.h"
 #include "sim/combat/RoomSolids.h"
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/Turning.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetId.h"
 #include "sim/core/records/EffectState.h"
@@ -71,8 +71,8 @@ void SteerBolt(const SimWorld& world, EffectState& bolt, SimScalar time) {
     return;
   }
   bolt.Direction =
-      EnemySystem::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
-                              SimScalar(HomingDegreesPerSecond) * time);
+      Turning::TurnToward(bolt.Direction, (target->Position - bolt.Position).Normalized(),
+                          SimScalar(HomingDegreesPerSecond) * time);
 }
 
 bool HomingCandidate(const EffectState& bolt, const EnemyState& enemy, SimScalar reach,

@@ -10,7 +10,7 @@
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
 #include "sim/combat/ProjectileFlight.h"
-#include "sim/combat/ShieldMotionCentre.h"
+#include "sim/combat/ShieldGeometry.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -111,7 +111,7 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
   normal = Vec2::Zero;
   if (length <= SimScalar::FromRaw(0x10C6)) return false;  // about one millionth
   bool hit = false;
-  const Vec2 centre = ShieldMotion::Centre(enemy);
+  const Vec2 centre = ShieldGeometry::Centre(enemy);
   const Vec2 rel = from - centre;
   const SimScalar r = Tuning::ShieldSurfaceRadius + radius;
   const SimScalar d = Vec2::Dot(rel, heading);
@@ -147,7 +147,7 @@ bool ShieldContact(const EnemyState& enemy, Vec2 from, Vec2 heading, SimScalar l
 }
 
 bool ShieldBlocks(const EnemyState& enemy, Vec2 from) {
-  const Vec2 rel = from - ShieldMotion::Centre(enemy);
+  const Vec2 rel = from - ShieldGeometry::Centre(enemy);
   if (!(rel.LengthSquared() > SimScalar::Zero)) return false;
   return Vec2::Dot(rel.Normalized(), enemy.Facing) >= ShieldArcCosine();
 }
@@ -177,7 +177,7 @@ void ApplyProjectileSegment(SimWorld& world, EffectState& projectile,
     if (projectile.HitEnemies.Contains(enemy.Id)) continue;
     if (contact.Shield) {
       projectile.Position =
-          ShieldMotion::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
+          ShieldGeometry::Centre(enemy) + contact.Normal * Tuning::ShieldSurfaceRadius;
       projectile.End(EndReason::Blocked);
       world.Emit(SimEvent{.Type = SimEventType::AttackBlocked,
                           .Subject = enemy.Id,

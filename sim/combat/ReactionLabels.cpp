@@ -34,7 +34,7 @@ void Insert(std::vector<int>& list, int id) {
 bool LiveArea(const EffectState& effect) { return !effect.Dead && effect.ReactsAsArea(); }
 
 bool OneShotHazard(const Partner& p) {
-  return p.Kind == PartnerKind::Hazard && !HazardSystem::Ticks(p.Hazard->Kind);
+  return p.Kind == PartnerKind::Hazard && !HazardKinds::Ticks(p.Hazard->Kind);
 }
 
 void EmitLabel(SimWorld& world, int subject, sim::Element element, int other,
@@ -249,7 +249,7 @@ int LabelVelmora(SimWorld& world, std::size_t i, const Partner& p, Vec2 contact,
   for (std::size_t k = 0; k < world.Hazards.size(); ++k) {
     HazardState& hazard = *world.Hazards[k];
     if (!Partners::Live(hazard, tick) || Partners::ElementOf(hazard) != *missing) continue;
-    const bool listed = HazardSystem::Ticks(hazard.Kind) && Holds(a.LabelledPartners, hazard.Id);
+    const bool listed = HazardKinds::Ticks(hazard.Kind) && Holds(a.LabelledPartners, hazard.Id);
     if (groundTrio(Partner::Of(hazard), listed)) return TrioLabelled;
   }
   if (Partners::AnyGround(world, [&](const Partner& ground) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sim/combat/EnemySystemStuns.h"
+#include "sim/combat/EnemyStuns.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
@@ -109,7 +109,7 @@ void WardBroke(SimWorld& world, PlayerState& player) {
     HitSystem::Within(world, player.Position, Tuning::WardStunRadius, enemies);
     for (EnemyState* enemy : enemies) {
       if (enemy->Kind == EnemyKind::Dummy) continue;
-      EnemySystem::Stun(world, *enemy, Tuning::WardStunSeconds, player.Id);
+      EnemyStuns::Stun(world, *enemy, Tuning::WardStunSeconds, player.Id);
     }
   }
   if (InPractice(world))

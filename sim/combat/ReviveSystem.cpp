@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "sim/combat/BossRules.h"
+#include "sim/combat/Revival.h"
 #include "sim/combat/ReviveRules.h"
-#include "sim/combat/RunSystemRevive.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -67,15 +67,14 @@ void Progress(SimWorld& world, PlayerState& fallen, RunPlayer& member) {
   if (chosen == 0) return;
 
   member.ReviveTicks += 1;
-  if (member.ReviveTicks >= need) RunSystem::Revive(world, fallen, chosen);
+  if (member.ReviveTicks >= need) Revival::Revive(world, fallen, chosen);
 }
 
 }  // namespace
 
 void Step(SimWorld& world) {
   const RunState* run = world.Run.get();
-  if (run == nullptr || run->Over || run->Phase != RoomPhase::Fighting ||
-      RunSystem::InPractice(*run))
+  if (run == nullptr || run->Over || run->Phase != RoomPhase::Fighting || Revival::InPractice(*run))
     return;
   if (BossRules::HoldsPlayers(world, world.Tick)) return;
   for (std::size_t i = 0; i < world.Players.size(); ++i) {

@@ -10,7 +10,7 @@ namespace ReviveSystem {
 
 // Revive progress of every fallen run member, once per tick, while a
 // fought room of a running run lasts, outside the practice room. A completed
-// revive gets the player up through RunSystem::Revive.
+// revive gets the player up through Revival::Revive.
 void Step(SimWorld& world);
 
 }  // namespace ReviveSystem

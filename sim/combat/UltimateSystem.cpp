@@ -7,7 +7,7 @@
 #include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/CastingSystem.h"
 #include "sim/combat/DamageTargets.h"
-#include "sim/combat/EnemySystemStuns.h"
+#include "sim/combat/EnemyStuns.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/Knockback.h"
 #include "sim/combat/PlayerSystem.h"
@@ -286,7 +286,7 @@ void InfernoPulse(SimWorld& world, const EffectState& aura, int facet, int pulse
   if (facet == 2) {
     HitSystem::Within(world, point, r, enemies);
     for (EnemyState* enemy : enemies)
-      EnemySystem::HeatShockStun(world, *enemy, owner, UltimateRules::HeatShockSeconds(tier));
+      EnemyStuns::HeatShockStun(world, *enemy, owner, UltimateRules::HeatShockSeconds(tier));
     enemies.clear();
     Emit(world, SimEventType::HeatShockPulse, owner, point, 0, r, owner);
     return;

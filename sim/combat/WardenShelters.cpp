@@ -17,7 +17,7 @@ bool NearMark(const WardenState& s, Vec2 at, SimScalar reach) {
 
 }  // namespace
 
-namespace WardenRules {
+namespace WardenShelters {
 
 bool InNovaCircle(const SimWorld& world, const PlayerState& player) {
   const WardenState* s = world.Warden.get();
@@ -32,7 +32,7 @@ bool NovaCirclesUp(const WardenState* s) {
 
 bool InAnyNovaCircle(const SimWorld& world, Vec2 at) {
   const WardenState* s = world.Warden.get();
-  if (WardenDomes::Covers(s, at)) return true;
+  if (WardenShelters::Covers(s, at)) return true;
   return NovaCirclesUp(s) && NearMark(*s, at, Tuning::NovaSafeRadius);
 }
 
@@ -45,9 +45,9 @@ bool NovaShields(const SimWorld& world, const PlayerState& player) {
   return NovaCirclesUp(world.Warden.get()) && InNovaCircle(world, player);
 }
 
-}  // namespace WardenRules
+}  // namespace WardenShelters
 
-namespace WardenDomes {
+namespace WardenShelters {
 
 bool Covers(const WardenState* state, Vec2 at) {
   if (state == nullptr || state->Ai.State.Attack != AiAttack::RiftHold) return false;
@@ -58,6 +58,6 @@ bool Covers(const WardenState* state, Vec2 at) {
   return false;
 }
 
-}  // namespace WardenDomes
+}  // namespace WardenShelters
 
 }  // namespace sim

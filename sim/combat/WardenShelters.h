@@ -12,7 +12,7 @@ struct PlayerState;
 struct WardenState;
 }  // namespace sim
 
-namespace sim::WardenRules {
+namespace sim::WardenShelters {
 
 bool InNovaCircle(const SimWorld& world, const PlayerState& player);
 bool NovaCirclesUp(const WardenState* s);
@@ -21,11 +21,11 @@ bool InAnyNovaCircle(const SimWorld& world, Vec2 at);
 bool TouchesNovaCircle(const SimWorld& world, Vec2 at, SimScalar radius);
 bool NovaShields(const SimWorld& world, const PlayerState& player);
 
-}  // namespace sim::WardenRules
+}  // namespace sim::WardenShelters
 
-namespace sim::WardenDomes {
+namespace sim::WardenShelters {
 
 // state may be null.
 bool Covers(const WardenState* state, Vec2 at);
 
-}  // namespace sim::WardenDomes
+}  // namespace sim::WardenShelters

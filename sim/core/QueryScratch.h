@@ -22,11 +22,11 @@ struct QueryScratch {
   std::vector<std::tuple<EnemyState*, int, SimScalar>> MeteorTargets{};
   // Lists of enemies near a point and a projectile's contacts, lent out per query.
   ListPool<EnemyState*> Enemies{};
-  ListPool<HitSystem::ProjectileContact> Contacts{};
+  ListPool<ProjectileContact> Contacts{};
   std::vector<EffectState*> FrostFields{};
-  std::vector<Collision::Body> MeteorBlockers{};
-  std::vector<Collision::Body> MoveBodies = std::vector<Collision::Body>(8);
-  std::vector<Collision::Body> MoveObstacles = std::vector<Collision::Body>(4);
+  std::vector<CollisionBody> MeteorBlockers{};
+  std::vector<CollisionBody> MoveBodies = std::vector<CollisionBody>(8);
+  std::vector<CollisionBody> MoveObstacles = std::vector<CollisionBody>(4);
   std::array<SimScalar, 3> Fractions{};
   std::array<int, 3> Recipients{};
   std::vector<ReactedState> Reacted = std::vector<ReactedState>(16);

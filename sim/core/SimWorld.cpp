@@ -19,13 +19,13 @@
 #include "sim/core/records/HazardState.h"
 #include "sim/core/records/HostileState.h"
 #include "sim/core/records/HubState.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PendingSplit.h"
 #include "sim/core/records/PickupState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RecentBurst.h"
-#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/TrailSource.h"
 #include "sim/core/records/WardenState.h"
@@ -154,12 +154,13 @@ EnemyState& SimWorld::SpawnEnemy(EnemyKind kind, Vec2 position, EnemyModifier mo
       SimMath::MultiplyHeld(SimMath::MultiplyHeld(def.Health, EnemyScale), SimScalar(players));
 
   SimScalar speed = def.Speed * SimScalar::One;
-  if (!RoomModifiers::IsBoss(kind)) {
+  if (!ModifierEffects::IsBoss(kind)) {
     if (modifier == EnemyModifier::Swift) {
       const auto table = Tuning::Table(Tuning::SwiftSpeed);
       speed = def.Speed * (SimScalar::One + Tuning::Tier(table, static_cast<int>(table.size())));
     }
-    const int swiftTier = RoomModifiers::TierOf(Run ? &Run->Current : nullptr, RoomModifier::Swift);
+    const int swiftTier =
+        ModifierEffects::TierOf(Run ? &Run->Current : nullptr, RoomModifier::Swift);
     if (swiftTier > 0)
       speed = speed * (SimScalar::One + Tuning::Tier(Tuning::Table(Tuning::SwiftSpeed), swiftTier));
   }

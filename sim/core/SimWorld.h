@@ -88,8 +88,8 @@ class SimWorld {
   SimWorld& operator=(const SimWorld&) = delete;
 
   EntityList<PlayerState> Players;  // order of arrival
-  std::vector<Collision::Body> BodyScratch;
-  std::vector<Collision::Body> StepBodyScratch;
+  std::vector<CollisionBody> BodyScratch;
+  std::vector<CollisionBody> StepBodyScratch;
   QueryScratch Query;
   EntityList<EnemyState> Enemies;   // id order
   EntityList<EffectState> Effects;  // id order

@@ -70,9 +70,11 @@ void Dash(SimWorld& world, EnemyState& e) {
 
   const Vec2 start = e.Position;
   int bodyCount = 0;
-  const std::span<const Collision::Body> bodies = FillBodies(world, bodyCount, true, false, false);
-  e.Position = Collision::MoveCircleAmong(*world.Room(), start, e.AttackDirection * advance,
-                                          e.Radius, bodies, bodyCount, detail::EnemySolids(world));
+  const std::span<const CollisionBody> bodies =
+      EnemyBodies::FillBodies(world, bodyCount, true, false, false);
+  e.Position =
+      Collision::MoveCircleAmong(*world.Room(), start, e.AttackDirection * advance, e.Radius,
+                                 bodies, bodyCount, EnemyBodies::detail::EnemySolids(world));
 
   const SimScalar front = travelled + advance + e.Radius;
   for (std::size_t p = 0; p < world.Players.size(); ++p) {
@@ -121,8 +123,8 @@ void Rush(SimWorld& world, EnemyState& e) {
   const bool last = toEnd.Length() <= perTick;
   const Vec2 step = last ? toEnd : toEnd.ClampLength(perTick);
   const Vec2 from = e.Position;
-  e.Position =
-      Collision::MoveCircle(*world.Room(), from, step, e.Radius, detail::EnemySolids(world));
+  e.Position = Collision::MoveCircle(*world.Room(), from, step, e.Radius,
+                                     EnemyBodies::detail::EnemySolids(world));
   EliteHazards::Travel(world, e, from);
   Shove(world, e);
   if (HitBarrel(world, e, from, from + step, e.Radius + HostileSystem::BarrelMargin)) {
@@ -163,8 +165,9 @@ void Shove(SimWorld& world, EnemyState& e) {
 
 void EndRush(SimWorld& world, EnemyState& e) {
   int bodyCount = 0;
-  const std::span<const Collision::Body> bodies = FillBodies(world, bodyCount, true, true, false);
-  const std::span<const Obb> solids = detail::EnemySolids(world);
+  const std::span<const CollisionBody> bodies =
+      EnemyBodies::FillBodies(world, bodyCount, true, true, false);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   e.Position = Collision::PushOutOfBodiesAndWalls(*world.Room(), e.Position, e.Radius, bodies,
                                                   bodyCount, -e.AttackDirection, solids);
   Vec2 stop;
@@ -257,9 +260,11 @@ void Land(SimWorld& world, EnemyState& e, bool stomp) {
   const Vec2 fallback = leap.LengthSquared() <= kNoLength ? Vec2(SimScalar::One, SimScalar::Zero)
                                                           : -leap.Normalized();
   int bodyCount = 0;
-  const std::span<const Collision::Body> bodies = FillBodies(world, bodyCount, true, false, false);
-  e.Position = Collision::PushOutOfBodiesAndWalls(*world.Room(), e.Position, e.Radius, bodies,
-                                                  bodyCount, fallback, detail::EnemySolids(world));
+  const std::span<const CollisionBody> bodies =
+      EnemyBodies::FillBodies(world, bodyCount, true, false, false);
+  e.Position =
+      Collision::PushOutOfBodiesAndWalls(*world.Room(), e.Position, e.Radius, bodies, bodyCount,
+                                         fallback, EnemyBodies::detail::EnemySolids(world));
 }
 
 }  // namespace sim::EnemySystem

@@ -37,8 +37,8 @@ constexpr SimScalar kHalf = SimScalar::Decimal("0.5");
 static_assert(PairReachExtra() >= kHalf);
 // The pair's reach less b's radius. No term of the reach is negative, so its
 // sum leaves the range in every order or in none: a's part is taken once.
-SimScalar ReachOf(const Collision::Body& a) { return a.Radius + PairReachExtra() + kPairMargin; }
-bool BeyondAxisReach(const Collision::Body& a, SimScalar reachOfA, const Collision::Body& b) {
+SimScalar ReachOf(const CollisionBody& a) { return a.Radius + PairReachExtra() + kPairMargin; }
+bool BeyondAxisReach(const CollisionBody& a, SimScalar reachOfA, const CollisionBody& b) {
   const SimScalar reach = reachOfA + b.Radius;
   return SimMath::Abs(a.Position.X - b.Position.X) > reach ||
          SimMath::Abs(a.Position.Y - b.Position.Y) > reach;
@@ -89,7 +89,7 @@ void Crowd::Reset(int count) {
   _cellItems.assign(n, 0);
   _bits.assign((n + 63) / 64, 0);
   _members.assign(n, 0);
-  _spots.assign(n, Collision::Body());
+  _spots.assign(n, CollisionBody());
 }
 
 bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
@@ -102,7 +102,7 @@ bool Crowd::TryBuildPairGrid(const SimWorld& world, int count) {
     PairMember[static_cast<std::size_t>(k)] = member ? 1 : 0;
     if (!member) continue;
     _members[static_cast<std::size_t>(members)] = k;
-    _spots[static_cast<std::size_t>(k)] = Collision::Body(e.Position, e.Radius);
+    _spots[static_cast<std::size_t>(k)] = CollisionBody(e.Position, e.Radius);
     const std::int64_t x = e.Position.X.Raw;
     const std::int64_t y = e.Position.Y.Raw;
     if (members == 0) {
@@ -188,7 +188,7 @@ bool Crowd::SweepByX() {
   if (n > 64) return false;
   SimScalar maxR = SimScalar::Zero;
   for (std::int32_t p = 0; p < n; ++p) {
-    const Collision::Body& spot =
+    const CollisionBody& spot =
         _spots[static_cast<std::size_t>(_members[static_cast<std::size_t>(p)])];
     const std::int64_t x = spot.Position.X.Raw;
     maxR = p == 0 ? spot.Radius : SimMath::Max(maxR, spot.Radius);
@@ -205,7 +205,7 @@ bool Crowd::SweepByX() {
   const auto span = static_cast<std::uint64_t>(_sortedX[static_cast<std::size_t>(n - 1)]) -
                     static_cast<std::uint64_t>(_sortedX[0]);
   // No pair's reach exceeds the widest radius's own reach plus that radius.
-  const std::int64_t reach = (ReachOf(Collision::Body(Vec2::Zero, maxR)) + maxR).Raw;
+  const std::int64_t reach = (ReachOf(CollisionBody(Vec2::Zero, maxR)) + maxR).Raw;
   if (span > static_cast<std::uint64_t>(INT64_MAX) || reach < 0) return false;
   // The bits of sorted positions [lo, hi] are one prefix xor against another.
   std::array<std::uint64_t, 65> prefix;
@@ -233,7 +233,7 @@ void InteractPairs(SimWorld& world, Crowd& crowd, int count) {
   const std::span<const std::int32_t> members = crowd.Members();
   for (std::size_t m = 0; m < members.size(); ++m) {
     const std::int32_t i = members[m];
-    const Collision::Body& spot = crowd.Spot(i);
+    const CollisionBody& spot = crowd.Spot(i);
     const SimScalar reach = ReachOf(spot);
     const auto near = [&](std::int32_t j) {
       if (BeyondAxisReach(spot, reach, crowd.Spot(j))) return;

@@ -50,7 +50,7 @@ class Crowd {
   std::span<const std::int32_t> Members() const noexcept {
     return {_members.data(), static_cast<std::size_t>(_memberCount)};
   }
-  const Collision::Body& Spot(std::int32_t k) const noexcept {
+  const CollisionBody& Spot(std::int32_t k) const noexcept {
     return _spots[static_cast<std::size_t>(k)];
   }
 
@@ -80,7 +80,7 @@ class Crowd {
   std::vector<std::int32_t> _cellStart;
   std::vector<std::uint64_t> _bits;
   std::vector<std::int32_t> _members;
-  std::vector<Collision::Body> _spots;
+  std::vector<CollisionBody> _spots;
   std::array<std::uint64_t, 64> _near{};
   std::array<std::int64_t, 64> _sortedX{};
   std::array<std::int32_t, 64> _sorted{};

@@ -9,9 +9,9 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/PendingHit.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomModifiersEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/EnemyNavigation.h"
 #include "sim/core/space/FlowField.h"
@@ -61,11 +61,11 @@ EnemyTarget MendThreat(const SimWorld& world, const EnemyState& e) {
 namespace detail {
 
 int AttackIntervalTicks(const SimWorld& world, const EnemyState& e) {
-  return RoomModifiers::AttackIntervalTicks(CurrentSpec(world), world.Tick, e);
+  return ModifierEffects::AttackIntervalTicks(CurrentSpec(world), world.Tick, e);
 }
 
 int WindUpTicks(const SimWorld& world, const EnemyState& e) {
-  return RoomModifiers::WindUpTicks(CurrentSpec(world), world.Tick, e);
+  return ModifierEffects::WindUpTicks(CurrentSpec(world), world.Tick, e);
 }
 
 namespace {
@@ -93,8 +93,8 @@ Vec2 ThroughTickRate(Vec2 step) { return Vec2(ThroughTickRate(step.X), ThroughTi
 
 }  // namespace detail
 
-std::span<const Collision::Body> StepBodies(SimWorld& world, int& count) {
-  return FillBodies(world, count, false, false, true);
+std::span<const CollisionBody> StepBodies(SimWorld& world, int& count) {
+  return EnemyBodies::FillBodies(world, count, false, false, true);
 }
 
 void Step(SimWorld& world, std::vector<PendingHit>& hits) {
@@ -102,7 +102,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   const int tick = world.Tick;
   const SimScalar dt = Tuning::TickSeconds;
 
-  const std::span<const Obb> solids = detail::EnemySolids(world);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   world.Navigation().Refresh(world.Room(), world.Enemies, solids);
   FlowField& flow = world.Flow();
   if (flow.BuiltTick == FlowField::NeverBuilt || tick - flow.BuiltTick >= kFlowRebuildTicks)
@@ -121,7 +121,7 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
   Crowd& crowd = Gather(world, count, tick, sweeping);
 
   int bodyCount = 0;
-  const std::span<const Collision::Body> bodies = StepBodies(world, bodyCount);
+  const std::span<const CollisionBody> bodies = StepBodies(world, bodyCount);
 
   for (int i = 0; i < count; ++i) {
     const auto ui = static_cast<std::size_t>(i);
@@ -264,9 +264,9 @@ void Step(SimWorld& world, std::vector<PendingHit>& hits) {
         // turns, else here. The aim reads the origin, never the endpoint.
         const bool followed = moved && e.AttackOrigin != e.Position;
         if (followed) e.AttackOrigin = e.Position;
-        if (!AimCharge(world, e) && followed) UpdateChargeEndpoint(world, e);
+        if (!AimCharge(world, e) && followed) EnemyBodies::UpdateChargeEndpoint(world, e);
       } else if (moved) {
-        MoveWindUp(world, e);
+        EnemyBodies::MoveWindUp(world, e);
       }
     }
 

@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "sim/combat/EnemySystemBodies.h"
-#include "sim/combat/EnemySystemStuns.h"
-#include "sim/core/EnemySystemTurning.h"
+#include "sim/combat/EnemyBodies.h"
+#include "sim/combat/EnemyStuns.h"
 #include "sim/core/Shapes.h"
 #include "sim/core/SimScalar.h"
+#include "sim/core/Turning.h"
 #include "sim/core/Vec2.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/CollisionBody.h"
@@ -36,7 +36,7 @@ inline constexpr int EffigyRushBit = 1073741824;
 // hits is the tick's pending hit queue, which elemental shield waves join.
 void Step(SimWorld& world, std::vector<PendingHit>& hits);
 Crowd& Gather(SimWorld& world, int count, int tick, bool sweeping);
-std::span<const Collision::Body> StepBodies(SimWorld& world, int& count);
+std::span<const CollisionBody> StepBodies(SimWorld& world, int& count);
 // This tick's displacement by the Glacial Draw and magnetic orbs; each flag
 // off contributes nothing.
 Vec2 Pull(const SimWorld& world, const EnemyState& e, bool glacialDraw, bool magnetic);

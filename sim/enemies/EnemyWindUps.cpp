@@ -37,7 +37,7 @@ void Face(EnemyState& e, Vec2 toward, SimScalar dt) {
 }
 
 void FaceUnit(EnemyState& e, Vec2 unit, SimScalar dt) {
-  e.Facing = e.Shielded ? TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
+  e.Facing = e.Shielded ? Turning::TurnToward(e.Facing, unit, Tuning::ShieldTurnRate * dt) : unit;
 }
 
 bool Covers(Can can, const AiMachine& machine, const EnemyState& e) {
@@ -87,7 +87,7 @@ void StartWindUp(SimWorld& world, EnemyState& e, const EnemyTarget& target) {
     const Vec2 toPoint = (e.AttackPoint - e.Position).Normalized();
     if (toPoint != Vec2::Zero) e.AttackDirection = toPoint;
   } else if (e.Attack == AttackKind::Charge) {
-    UpdateChargeEndpoint(world, e);
+    EnemyBodies::UpdateChargeEndpoint(world, e);
   }
   world.Emit(SimEvent{.Type = SimEventType::TelegraphStarted,
                       .Subject = e.Id,
@@ -102,9 +102,9 @@ bool AimCharge(SimWorld& world, EnemyState& e) {
   if (target.IsNone()) return false;
   const Vec2 toward = (target.Position - e.AttackOrigin).Normalized();
   if (toward == Vec2::Zero) return false;
-  e.AttackDirection =
-      TurnToward(e.AttackDirection, toward, Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
-  UpdateChargeEndpoint(world, e);
+  e.AttackDirection = Turning::TurnToward(e.AttackDirection, toward,
+                                          Tuning::ChargeAimTurnRate * Tuning::TickSeconds);
+  EnemyBodies::UpdateChargeEndpoint(world, e);
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 
@@ -26,7 +26,8 @@ void Tick(SimWorld& world, EnemyState& enemy) {
   }
   // A shortened attack interval brings the shield back faster.
   const RoomSpec* spec = world.Run ? &world.Run->Current : nullptr;
-  const int interval = SimMath::Max(1, RoomModifiers::AttackIntervalTicks(spec, world.Tick, enemy));
+  const int interval =
+      SimMath::Max(1, ModifierEffects::AttackIntervalTicks(spec, world.Tick, enemy));
   const SimScalar q = SimScalar(enemy.AttackIntervalTicks) / SimScalar(interval);
   const SimScalar b = DriftRate * Tuning::TickSeconds * q;
   if (enemy.ShieldOffset > SimScalar::Zero)

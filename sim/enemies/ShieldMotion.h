@@ -2,8 +2,8 @@
 // The shield a shield-bearing enemy carries in front of it: pulled back and
 // thrust forward during a swing's wind-up, drifting back to rest otherwise.
 // The hit rules and the bots read where it is through Centre, which is in
-// sim/combat/ShieldMotionCentre.h.
-#include "sim/combat/ShieldMotionCentre.h"
+// sim/combat/ShieldGeometry.h.
+#include "sim/combat/ShieldGeometry.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 

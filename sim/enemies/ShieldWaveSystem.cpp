@@ -90,7 +90,7 @@ std::array<Vec2, ArcPoints> BuildArc() {
     const SimScalar degrees = -Tuning::ShieldHalfArc + SimScalar(2) * Tuning::ShieldHalfArc *
                                                            SimScalar(i) / SimScalar(ArcSegments);
     arc[static_cast<std::size_t>(i)] =
-        EnemySystem::Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
+        Turning::Rotate(Vec2(SimScalar::Zero, SimScalar::One), degrees) * radius;
   }
   return arc;
 }
@@ -115,7 +115,7 @@ void Preview(const SimWorld& world, const EnemyState& enemy, Vec2& origin, Vec2&
   const Vec2 forward = enemy.AttackDirection.Normalized();
   SimScalar s = Reach;
   const RoomShape& room = *world.Room();
-  const std::span<const Obb> solids = EnemySystem::detail::EnemySolids(world);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   for (int i = 0; i < ArcPoints; ++i) {
     const Vec2 p = ArcPoint(origin, forward, i);
     Vec2 stop{};
@@ -208,7 +208,7 @@ void Step(SimWorld& world, EnemyDeliveryState& d, std::vector<PendingHit>& hits)
   const Vec2 a = Position(d, tick - 1);
   const Vec2 b = Position(d, tick);
   const RoomShape& room = *world.Room();
-  const std::span<const Obb> solids = EnemySystem::detail::EnemySolids(world);
+  const std::span<const Obb> solids = EnemyBodies::detail::EnemySolids(world);
   for (int i = 0; i < ArcPoints; ++i) {
     const Vec2 from = ArcPoint(a, forward, i);
     const Vec2 to = ArcPoint(b, forward, i);

@@ -58,7 +58,7 @@ void EnterRoom(SimWorld& world, RunState& run) {
   const int t = world.Tick;
   const int d = FloorIntroRules::DelayTicks(&run);
   EndAll(world);
-  ClearStatuses(world);
+  HazardMaking::ClearStatuses(world);
 
   const int storm = run.Current.TierOf(RoomModifier::Stormfront);
   world.NextStrikeTick =
@@ -68,7 +68,7 @@ void EnterRoom(SimWorld& world, RunState& run) {
   const int lava = run.Current.TierOf(RoomModifier::LavaFloor);
   world.NextLavaTick = lava >= 1 ? t + d + 1 + Tuning::Ticks(Tuning::LavaCycle) : 0;
 
-  RestoreFrost(run);
+  Permafrost::RestoreFrost(run);
 
   world.Grates.clear();
   if (lava >= 1 && run.Layout != nullptr)
@@ -181,15 +181,16 @@ Vec2 Corner(const RoomGrid& grid, int column, int row) {
 }
 
 void AddOrbitalDrop(SimWorld& world, Vec2 at, int liveTick, int floor, EnemyKind kind) {
-  AddHazard(world, HazardKind::OrbitalDrop, at, DeathBlastRadius(kind), liveTick, liveTick,
-            SimScalar(20) * RunState::FloorMultiplier(floor), kind);
+  HazardMaking::AddHazard(world, HazardKind::OrbitalDrop, at, HazardMaking::DeathBlastRadius(kind),
+                          liveTick, liveTick, SimScalar(20) * RunState::FloorMultiplier(floor),
+                          kind);
 }
 
 HazardState& AddIceTrail(SimWorld& world, Vec2 from, Vec2 to) {
   const int t = world.Tick;
-  HazardState& trail =
-      Add(world, HazardKind::IceTrail, from, Tuning::IceTrailWidth * SimScalar::Decimal("0.5"), t,
-          t + Tuning::Ticks(Tuning::IceTrailSeconds), SimScalar::Zero);
+  HazardState& trail = HazardMaking::Add(
+      world, HazardKind::IceTrail, from, Tuning::IceTrailWidth * SimScalar::Decimal("0.5"), t,
+      t + Tuning::Ticks(Tuning::IceTrailSeconds), SimScalar::Zero);
   trail.SegmentEnd = to;
   return trail;
 }
@@ -208,8 +209,9 @@ HazardState& AddPatch(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radiu
 HazardState& AddPatchFor(SimWorld& world, HazardKind kind, Vec2 at, SimScalar radius, int floor,
                          int lifeTicks) {
   const int t = world.Tick;
-  return Add(world, kind, at, radius, t, t + lifeTicks,
-             Tuning::WardenPatchDps * RunState::FloorMultiplier(floor) * Tuning::BurnTickInterval);
+  return HazardMaking::Add(
+      world, kind, at, radius, t, t + lifeTicks,
+      Tuning::WardenPatchDps * RunState::FloorMultiplier(floor) * Tuning::BurnTickInterval);
 }
 
 }  // namespace sim::RoomHazards

@@ -5,13 +5,13 @@
 // and fight boundaries. The hazard tick plays the hazards out; this only
 // makes and ends them. The frozen floor lives in sim/core/space/Permafrost.h,
 // and making one hazard, the death blast and ending the players' statuses,
-// which the fight rules call, in sim/combat/RoomHazardsMaking.h.
+// which the fight rules call, in sim/combat/HazardMaking.h.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
-#include "sim/combat/RoomHazardsMaking.h"
+#include "sim/combat/HazardMaking.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"

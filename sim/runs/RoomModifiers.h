@@ -1,8 +1,8 @@
 #pragma once
 // How big a floor's offers are. What the modifiers do in the room they lead
 // into (tiers, the Brood chance, Enrage) is in
-// sim/core/records/RoomModifiersEffects.h, which the fight rules read.
-#include "sim/core/records/RoomModifiersEffects.h"
+// sim/core/records/ModifierEffects.h, which the fight rules read.
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RoomSpec.h"
 
 namespace sim::RoomModifiers {

@@ -2,10 +2,10 @@
 // How run members are paid: a cleared room pays every member the same gold
 // and experience, and experience raises levels that pay cards or skill
 // points. Kills pay no experience and no gold; what they pay is in
-// sim/combat/RunRewardsKills.h.
+// sim/combat/KillRewards.h.
 #include <cstdint>
 
-#include "sim/combat/RunRewardsKills.h"
+#include "sim/combat/KillRewards.h"
 
 namespace sim {
 

@@ -82,7 +82,7 @@ void PlaceAvatars(SimWorld& world, RunState& run) {
     player.InvulnerableEndTick = player.UnyieldingEndTick > tick ? player.UnyieldingEndTick : 0;
     CastingSystem::EndChannel(world, player, false);
     player.Position = PlayerSystem::SpreadAround(spawn, i, count);
-    if (!player.Alive()) Revive(world, player, 0);
+    if (!player.Alive()) Revival::Revive(world, player, 0);
     EvictFromSeals(world, player);
     player.DashEndTick = 0;
     player.EmberPending = false;
@@ -131,7 +131,7 @@ bool EndsWithRoom(const EffectState& effect) {
 }  // namespace
 
 GeneratedRoom Generate(const RunState& run) {
-  if (InPractice(run)) {
+  if (Revival::InPractice(run)) {
     std::shared_ptr<const RoomLayout> arena = PracticeArena::Build();
     std::shared_ptr<const RoomShape> shape = PracticeArena::ShapeOf(*arena);
     return GeneratedRoom{std::move(arena), std::move(shape)};
@@ -181,7 +181,7 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
   RoomHazards::EnterRoom(world, run);
   Demolition::Enter(world, run);
 
-  if (InPractice(run)) {
+  if (Revival::InPractice(run)) {
     world.StopRoom();
     return;
   }
@@ -190,7 +190,7 @@ void EnterRoom(SimWorld& world, bool alreadyBuilt) {
   world.StartRoom(run.Room, spawns, run.Floor, run.Current, run.BossRoom());
   if (run.BossRoom()) {
     const std::optional<EnemyKind> floorBoss =
-        run.Generated ? RoomGen::BossFor(run.RunSeed, run.Floor) : std::nullopt;
+        run.Generated ? RoomThemes::BossFor(run.RunSeed, run.Floor) : std::nullopt;
     const Vec2 seat = arena != nullptr ? arena->RewardPoint : Vec2::Zero;
     BossHooks::BeginFight(world, floorBoss.value_or(EnemyKind::Warden), run.Floor, seat,
                           run.Encounter());

@@ -4,7 +4,7 @@
 // the party through the chosen door, until the run ends.
 #include <memory>
 
-#include "sim/combat/RunSystemRevive.h"
+#include "sim/combat/Revival.h"
 #include "sim/core/SimScalar.h"
 
 namespace sim {

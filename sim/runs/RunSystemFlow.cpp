@@ -42,8 +42,8 @@ Vec2 RewardPoint(const RunState& run) {
 
 std::vector<RoomSpec> RolledOffers(const RunState& run) {
   if (run.Layout != nullptr && run.Layout->Offers.has_value()) return *run.Layout->Offers;
-  const DoorOffers::FloorBoss boss{RoomGen::BossFor(run.RunSeed, run.Floor).has_value(),
-                                   RoomGen::Encounter(run.RunSeed, run.Floor)};
+  const DoorOffers::FloorBoss boss{RoomThemes::BossFor(run.RunSeed, run.Floor).has_value(),
+                                   RoomThemes::Encounter(run.RunSeed, run.Floor)};
   return DoorOffers::Roll(run.RunSeed, run.Floor, run.Room, boss);
 }
 
@@ -110,7 +110,7 @@ void AfterStep(SimWorld& world) {
   if (found == nullptr || found->Over) return;
   RunState& run = *found;
   CountReactions(world, run);
-  if (run.Phase == RoomPhase::Cleared && !InPractice(run)) ReviveFallen(world);
+  if (run.Phase == RoomPhase::Cleared && !Revival::InPractice(run)) ReviveFallen(world);
   if (!AnyoneAlive(world, run)) {
     End(world, run);
     return;
@@ -145,11 +145,11 @@ void End(SimWorld& world, RunState& run) {
   run.EndTick = world.Tick;
   BossHooks::EndFights(world);
   RoomHazards::EndAll(world);
-  RoomHazards::ClearStatuses(world);
+  HazardMaking::ClearStatuses(world);
   EndPendingBursts(world);
   EffigySystem::Clear(world);
   OrbitSystem::Clear(world);
-  if (InPractice(run)) {
+  if (Revival::InPractice(run)) {
     world.Emit(SimEvent{.Type = SimEventType::PracticeLeft, .Subject = 0, .Position = Vec2::Zero});
   } else {
     world.Emit(SimEvent{.Type = SimEventType::RunEnded,
@@ -170,7 +170,7 @@ void ReviveFallen(SimWorld& world) {
   // Indexed: a revive emits events but never changes the player list.
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
-    if (!player.Alive()) Revive(world, player, 0);
+    if (!player.Alive()) Revival::Revive(world, player, 0);
   }
 }
 
@@ -216,11 +216,11 @@ void Pickups(SimWorld& world) {
 
 void OpenDoors(SimWorld& world) {
   RunState& run = *world.Run;
-  const bool practice = InPractice(run);
+  const bool practice = Revival::InPractice(run);
   world.BarrelSpots.clear();
   world.NextBarrelRefillTick = 0;
   RoomHazards::EndAll(world);
-  RoomHazards::ClearStatuses(world);
+  HazardMaking::ClearStatuses(world);
   run.Phase = RoomPhase::Cleared;
   if (practice) {
     run.DoorsLocked = false;
@@ -270,7 +270,7 @@ bool ServiceGateMet(const SimWorld& world, const RunState& run) {
 }
 
 bool PicksPending(const SimWorld& world, const RunState& run) {
-  if (InPractice(run)) return false;
+  if (Revival::InPractice(run)) return false;
   for (const auto& player : world.Players) {
     const RunPlayer* member = run.For(player->Id);
     if (member != nullptr && !run.IsBot(player->Id) && Kits::Pending(world, *member) >= 1)

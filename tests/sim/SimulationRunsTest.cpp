@@ -17,7 +17,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomLayout.h"
@@ -590,7 +590,7 @@ TEST(SimulationRuns, EnteringABossRoomStartsItsFight) {
     SimWorld& world = simulation.World();
     RunState& run = simulation.StartRun(5, kTwo);
     simulation.StageRoom(floor, 6, RoomSpec(RoomReward::Boss), false);
-    const std::optional<EnemyKind> kind = RoomGen::BossFor(run.RunSeed, floor);
+    const std::optional<EnemyKind> kind = sim::RoomThemes::BossFor(run.RunSeed, floor);
     if (!kind) continue;
     ASSERT_TRUE(run.BossRoom());
     if (*kind == EnemyKind::Warden) {

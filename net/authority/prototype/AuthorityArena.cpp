@@ -5,8 +5,8 @@
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/PlayerState.h"
-#include "sim/core/records/RoomGenThemes.h"
 #include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RoomThemes.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/space/RoomShape.h"
@@ -17,7 +17,7 @@ std::unique_ptr<sim::Simulation> Create(bool boss) {
   auto simulation = std::make_unique<sim::Simulation>(sim::RoomShape::Empty(), 5);
   std::int32_t runSeed = 777;
   if (boss)
-    while (!sim::RoomGen::IsWardenFloor(runSeed, 1)) ++runSeed;
+    while (!sim::RoomThemes::IsWardenFloor(runSeed, 1)) ++runSeed;
   const std::array<sim::ClassId, 2> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
   simulation->StartRun(runSeed, classes);
   sim::SimWorld& world = simulation->World();

@@ -408,7 +408,7 @@ void AuthorityClient::BuildCollisionGeometry() {
                                    sim::Vec2(E::U(e.TX), E::U(e.TY)));
     else
       _clearanceBodies[static_cast<std::size_t>(_solidCount++)] =
-          sim::Collision::Body(e.Position(), E::U(e.Radius));
+          sim::CollisionBody(e.Position(), E::U(e.Radius));
   }
   std::optional<sim::Circle> circle;
   if (bound >= 0) {

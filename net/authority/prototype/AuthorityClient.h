@@ -100,7 +100,7 @@ class AuthorityClient {
   AuthorityReplication _baselines;
   std::array<AuthorityInput, MaxPending> _pending{};
   std::array<AuthorityEvent, EventRing> _events{};
-  std::array<sim::Collision::Body, AuthorityFrame::MaxEntities> _clearanceBodies{};
+  std::array<sim::CollisionBody, AuthorityFrame::MaxEntities> _clearanceBodies{};
   std::array<int, AuthorityFrame::MaxEntities> _clearanceOrder{};
   std::vector<sim::Box> _clearanceWalls;
   std::vector<sim::Box> _clearanceOpenings;

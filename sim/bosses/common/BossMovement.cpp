@@ -59,8 +59,8 @@ SimScalar SignedDegrees(Vec2 facing, Vec2 toward) {
 }  // namespace
 
 // One per thread, so worlds stepped on different threads never share it.
-std::vector<Collision::Body>& Scratch() {
-  thread_local std::vector<Collision::Body> scratch(8);
+std::vector<CollisionBody>& Scratch() {
+  thread_local std::vector<CollisionBody> scratch(8);
   return scratch;
 }
 
@@ -161,7 +161,7 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   const SimScalar reachThisTick = effective * Tuning::TickSeconds;
   const SimScalar step = SimMath::Min(dist, reachThisTick);
 
-  std::vector<Collision::Body>& bodies = Scratch();
+  std::vector<CollisionBody>& bodies = Scratch();
   int players = 0;
   int obstacles = 0;
   for (const auto& p : w.Players)
@@ -169,14 +169,14 @@ bool WalkCone(SimWorld& w, BossState& s, EnemyState& body, Vec2 goal, SimScalar 
   for (const auto& e : w.Enemies)
     if (e->Alive() && EnemyKinds::IsObstacle(e->Kind)) ++obstacles;
   const std::size_t needed = static_cast<std::size_t>(players + obstacles + 4);
-  if (bodies.size() < needed) bodies = std::vector<Collision::Body>(needed);
+  if (bodies.size() < needed) bodies = std::vector<CollisionBody>(needed);
   int n = 0;
   for (const auto& p : w.Players)
     if (p->Alive())
-      bodies[static_cast<std::size_t>(n++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
+      bodies[static_cast<std::size_t>(n++)] = CollisionBody(p->Position, Tuning::PlayerRadius);
   for (const auto& e : w.Enemies)
     if (e->Alive() && EnemyKinds::IsObstacle(e->Kind))
-      bodies[static_cast<std::size_t>(n++)] = Collision::Body(e->Position, e->Radius);
+      bodies[static_cast<std::size_t>(n++)] = CollisionBody(e->Position, e->Radius);
 
   const Vec2 wanted = direction * step;
   const Vec2 delta = nav.ClearStep(from, wanted, body.Radius) ? wanted : Vec2::Zero;

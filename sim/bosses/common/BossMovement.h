@@ -22,7 +22,7 @@ inline constexpr SimScalar BlockedSlack = SimScalar::FromRaw(4294967);  // about
 inline constexpr SimScalar SeatArrive = SimScalar(1);
 
 // Collision bodies reused by every step; grown only when a step needs more.
-std::vector<Collision::Body>& Scratch();
+std::vector<CollisionBody>& Scratch();
 
 void Tick(SimWorld& w, BossState& s, EnemyState& body);
 bool CanMove(const BossState& s, int tick, const BossDef& def);

@@ -58,8 +58,8 @@ int ResolveAnvil(SimWorld& world, BossState& state, EnemyState& body) {
   }
   state.Marks.push_back(landing);
   if (target != nullptr)
-    RoomHazards::Add(world, HazardKind::AnvilCrush, landing, Tuning::AnvilRadius, t + flight,
-                     t + flight + 1, damage);
+    HazardMaking::Add(world, HazardKind::AnvilCrush, landing, Tuning::AnvilRadius, t + flight,
+                      t + flight + 1, damage);
 
   const int marks = static_cast<int>(state.Marks.size());
   if (marks >= count) {

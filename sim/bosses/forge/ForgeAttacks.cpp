@@ -340,17 +340,17 @@ void PlaceHammerCircles(SimWorld& world, BossState& state, EnemyState& body) {
     const auto i = static_cast<std::size_t>(k);
     const Vec2 centre = body.Position + state.Facing * Tuning::HammerCircleAhead[i];
     const int live = HammerWindUpEnd(state) + k * step;
-    RoomHazards::Add(world, HazardKind::HammerCircle, centre, Tuning::HammerCircleRadii[i], live,
-                     live + 1, damage);
+    HazardMaking::Add(world, HazardKind::HammerCircle, centre, Tuning::HammerCircleRadii[i], live,
+                      live + 1, damage);
   }
 }
 
 void DropStompArea(SimWorld& world, BossState& state, EnemyState& body) {
   const Vec2 point = BossMovement::StompStepPoint(world, state, body);
   const int live = world.Tick + Tuning::Ticks(Tuning::StompInterval);
-  RoomHazards::Add(world, HazardKind::StompArea, point,
-                   TierOf(Tuning::Table(Tuning::StompRadiusTier), state), live, live + 1,
-                   Tuning::StompDamage * Bfm(state));
+  HazardMaking::Add(world, HazardKind::StompArea, point,
+                    TierOf(Tuning::Table(Tuning::StompRadiusTier), state), live, live + 1,
+                    Tuning::StompDamage * Bfm(state));
 }
 
 // --- Sweep and slag ----------------------------------------------------------

@@ -134,8 +134,8 @@ int LayNetwork(SimWorld& world, BossState& state, Vec2 impact, int cap) {
   const int live = end + FuseTicks();
   for (const Planned& seg : plan) {
     HazardState& crack =
-        RoomHazards::Add(world, HazardKind::DormantCrack, seg.From, Tuning::GreatForgingWidth / 2,
-                         live, live + ForgingWindowTicks(), SimScalar::Zero);
+        HazardMaking::Add(world, HazardKind::DormantCrack, seg.From, Tuning::GreatForgingWidth / 2,
+                          live, live + ForgingWindowTicks(), SimScalar::Zero);
     crack.SegmentEnd = seg.To;
     crack.AppearTick = t0 + Tuning::Ticks(seg.Path / Tuning::GreatForgingGrowSpeed);
   }

@@ -275,7 +275,7 @@ void StepNova(SimWorld& world, WardenState& s, EnemyState& body) {
                       .Amount = share});
   for (std::size_t i = 0; i < world.Players.size(); ++i) {
     PlayerState& player = *world.Players[i];
-    if (!player.Alive() || WardenRules::InNovaCircle(world, player)) continue;
+    if (!player.Alive() || WardenShelters::InNovaCircle(world, player)) continue;
     EnemyReactionSystem::HitTagged(world, world.PendingHits, player, share, body.Id,
                                    ReactedState::Velmora, body.Id,
                                    AiAttacks::Of(WardenAttack::VelmoraNova));
@@ -291,9 +291,9 @@ void StepNovaWind(SimWorld& world, WardenState& s) {
   const Vec2 step = Rotate(Vec2(SimScalar::One, SimScalar::Zero), s.NovaWindAngle) *
                     (Tuning::NovaWindSpeed * Tuning::TickSeconds);
   // The walking-solid enemy bodies, in the world's reused buffer.
-  std::vector<Collision::Body>& bodies = world.Query.MoveBodies;
+  std::vector<CollisionBody>& bodies = world.Query.MoveBodies;
   if (bodies.size() < world.Enemies.size())
-    bodies = std::vector<Collision::Body>(world.Enemies.size());
+    bodies = std::vector<CollisionBody>(world.Enemies.size());
   const int count = PlayerSystem::FillEnemyBodies(world, bodies, false);
   const RoomShape& room = *world.Room();
   for (std::size_t i = 0; i < world.Players.size(); ++i) {

@@ -150,7 +150,7 @@ void Warden(const SimWorld& world, const WardenState& warden, const EnemyState& 
   const int tick = world.Tick;
   const int end = warden.Ai.StateEndTick;
 
-  if (WardenRules::NovaCirclesUp(&warden) && !warden.Marks.empty()) {
+  if (WardenShelters::NovaCirclesUp(&warden) && !warden.Marks.empty()) {
     const int live = windingUp ? end : WardenAttacks::NovaWindowStartTick(warden);
     const Vec2 wind =
         BossGeometry::Rotate(Vec2(SimScalar(1), SimScalar::Zero), warden.NovaWindAngle) *

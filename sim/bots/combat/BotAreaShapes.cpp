@@ -178,13 +178,11 @@ SimScalar TargetRadius(const SimWorld& world, Vec2 aim) {
   return SimScalar::Zero;
 }
 
-AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
-                       const AbilityDef& def, int slot, const EnemyState& target,
-                       const BotAimMemory& memory) {
-  AreaPick pick;
-  Vec2& best = pick.Point;
-  int& bestHits = pick.Hits;
-  bool& bestSpecial = pick.Special;
+namespace {
+
+// How far round its aim point an area slot reaches.
+SimScalar AreaReach(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                    const AbilityDef& def, int slot) {
   const SimScalar scale = AreaScale(world, player, sheet, def, slot);
   SimScalar reach = def.Radius * scale;
   if (def.Id == AbilityId::IceEffigy) {
@@ -194,71 +192,117 @@ AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const S
   } else if (def.Shape == ZoneShape::Line) {
     reach = reach + def.Length * scale / 2;
   }
+  return reach;
+}
+
+// One area slot's search: its reach and range, and the point it leads.
+struct AreaSearch {
+  const SimWorld& World;
+  const PlayerState& Player;
+  const StatSheet& Sheet;
+  const AbilityDef& Def;
+  int Slot;
+  const EnemyState& Target;
+  Vec2 From;
+  SimScalar Reach;
+  SimScalar Range;
+  bool Limited;
+  bool TouchMatters;
+  Vec2 TargetLead{};
+};
+
+// The best point so far and what ranks it: touching the special target,
+// then hits, then nearness to the target's lead, then the pair's ids.
+struct AreaBest {
+  Vec2 Point{};
+  int Hits = 0;
+  bool Special = false;
+  bool Touches = false;
+  SimScalar Distance{};
+  std::int64_t Key = std::numeric_limits<std::int64_t>::max();
+};
+
+// Every lead, and the midpoint of every pair of leads the area spans.
+void OfferPairs(const AreaSearch& s, const Cluster& cluster, AreaBest& best) {
+  for (int i = 0; i < cluster.Count; ++i) {
+    for (int j = i; j < cluster.Count; ++j) {
+      Vec2 point = cluster.Leads[i];
+      if (j != i) {
+        if (Vec2::Distance(cluster.Leads[i], cluster.Leads[j]) > s.Reach * 2) continue;
+        point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
+      }
+      if (s.Limited && Vec2::Distance(s.From, point) > s.Range) continue;
+      if (RisksBarrel(s.World, s.Player, s.Sheet, s.Def, s.Slot, point)) continue;
+      bool special = false;
+      const int hits = CountHits(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, special);
+      const bool touches =
+          s.TouchMatters && AreaTouches(s.World, s.Player, s.Sheet, s.Def, s.Slot, point, s.Target);
+      const SimScalar distance = Vec2::Distance(point, s.TargetLead);
+      const int low = SimMath::Min(cluster.Ids[i], cluster.Ids[j]);
+      const int high = SimMath::Max(cluster.Ids[i], cluster.Ids[j]);
+      const std::int64_t key = (std::int64_t{low} << 32) + high;
+      bool better;
+      if (touches != best.Touches) {
+        better = touches;
+      } else if (hits != best.Hits) {
+        better = hits > best.Hits;
+      } else if (distance != best.Distance) {
+        better = distance < best.Distance;
+      } else {
+        better = key < best.Key;
+      }
+      if (!better) continue;
+      best = AreaBest{point, hits, special, touches, distance, key};
+    }
+  }
+}
+
+}  // namespace
+
+AreaPick BestAreaPoint(const SimWorld& world, const PlayerState& player, const StatSheet& sheet,
+                       const AbilityDef& def, int slot, const EnemyState& target,
+                       const BotAimMemory& memory) {
   const bool limited = !Travels(def);
-  const SimScalar range = limited ? def.MaxRange : def.Speed * def.Duration;
   const Vec2 from = player.Position;
+  AreaSearch s{world,
+               player,
+               sheet,
+               def,
+               slot,
+               target,
+               from,
+               AreaReach(world, player, sheet, def, slot),
+               limited ? def.MaxRange : def.Speed * def.Duration,
+               limited,
+               IsSpecial(target) && Hittable(world, target, player.Id)};
 
   Cluster cluster;
   for (const auto& enemy : world.Enemies) {
     if (!Hittable(world, *enemy, player.Id)) continue;
     const SimScalar distance = Vec2::Distance(from, enemy->Position);
-    if (distance <= range + reach) cluster.Offer(enemy->Id, distance);
+    if (distance <= s.Range + s.Reach) cluster.Offer(enemy->Id, distance);
   }
 
-  const Vec2 targetLead = LeadArea(def, from, target.Position, memory.VelocityOf(target.Id));
-  best = targetLead;
-  SimScalar bestDistance = SimScalar::Zero;
-  std::int64_t bestKey = std::numeric_limits<std::int64_t>::max();
-  bestSpecial = false;
-  const bool risky = RisksBarrel(world, player, sheet, def, slot, targetLead);
-  bestHits = risky ? -1 : CountHits(world, player, sheet, def, slot, targetLead, bestSpecial);
-  const bool touchMatters = IsSpecial(target) && Hittable(world, target, player.Id);
-  bool bestTouches =
-      touchMatters && !risky && AreaTouches(world, player, sheet, def, slot, targetLead, target);
+  // The target's own lead is the first candidate.
+  s.TargetLead = LeadArea(def, from, target.Position, memory.VelocityOf(target.Id));
+  AreaBest best;
+  best.Point = s.TargetLead;
+  const bool risky = RisksBarrel(world, player, sheet, def, slot, s.TargetLead);
+  best.Hits = risky ? -1 : CountHits(world, player, sheet, def, slot, s.TargetLead, best.Special);
+  best.Touches = s.TouchMatters && !risky &&
+                 AreaTouches(world, player, sheet, def, slot, s.TargetLead, target);
 
   if (cluster.Count >= 2) {
     for (int i = 0; i < cluster.Count; ++i) {
       const EnemyState* enemy = world.FindEnemy(cluster.Ids[i]);
       cluster.Leads[i] = LeadArea(def, from, enemy->Position, memory.VelocityOf(enemy->Id));
     }
-    for (int i = 0; i < cluster.Count; ++i) {
-      for (int j = i; j < cluster.Count; ++j) {
-        Vec2 point = cluster.Leads[i];
-        if (j != i) {
-          if (Vec2::Distance(cluster.Leads[i], cluster.Leads[j]) > reach * 2) continue;
-          point = (cluster.Leads[i] + cluster.Leads[j]) / 2;
-        }
-        if (limited && Vec2::Distance(from, point) > range) continue;
-        if (RisksBarrel(world, player, sheet, def, slot, point)) continue;
-        bool special = false;
-        const int hits = CountHits(world, player, sheet, def, slot, point, special);
-        const bool touches =
-            touchMatters && AreaTouches(world, player, sheet, def, slot, point, target);
-        const SimScalar distance = Vec2::Distance(point, targetLead);
-        const int low = SimMath::Min(cluster.Ids[i], cluster.Ids[j]);
-        const int high = SimMath::Max(cluster.Ids[i], cluster.Ids[j]);
-        const std::int64_t key = (std::int64_t{low} << 32) + high;
-        bool better;
-        if (touches != bestTouches) {
-          better = touches;
-        } else if (hits != bestHits) {
-          better = hits > bestHits;
-        } else if (distance != bestDistance) {
-          better = distance < bestDistance;
-        } else {
-          better = key < bestKey;
-        }
-        if (!better) continue;
-        best = point;
-        bestHits = hits;
-        bestSpecial = special;
-        bestTouches = touches;
-        bestDistance = distance;
-        bestKey = key;
-      }
-    }
+    OfferPairs(s, cluster, best);
   }
-  if (bestHits < 0) bestHits = 0;
+  AreaPick pick;
+  pick.Point = best.Point;
+  pick.Hits = best.Hits < 0 ? 0 : best.Hits;
+  pick.Special = best.Special;
   return pick;
 }
 

@@ -6,7 +6,7 @@
 #include "sim/combat/EffigySystem.h"
 #include "sim/combat/HitSystem.h"
 #include "sim/combat/OrbitSystem.h"
-#include "sim/combat/ShieldMotionCentre.h"
+#include "sim/combat/ShieldGeometry.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
@@ -74,7 +74,7 @@ bool MatchingShieldBlocks(const SimWorld& world, const PlayerState& player, cons
                           const AbilityDef& def, SimScalar radius) {
   if (!enemy.Shielded || def.Body != Body::Projectile) return false;
   if (enemy.ElementalAffinity == Element::None ||
-      enemy.ElementalAffinity != Kits::ElementOf(world, player, def))
+      enemy.ElementalAffinity != KitsQueries::ElementOf(world, player, def))
     return false;
   const Vec2 dir = (enemy.Position - player.Position).Normalized();
   const Vec2 spawn = CastingSystem::ProjectileSpawn(world, player, dir, radius);
@@ -84,7 +84,7 @@ bool MatchingShieldBlocks(const SimWorld& world, const PlayerState& player, cons
   if (HitSystem::ShieldContact(enemy, player.Position, dir, length, radius, shieldAt, normal))
     return true;
   // A spawn point on the shield's own surface is stopped before any ray is cast.
-  const Vec2 offset = spawn - ShieldMotion::Centre(enemy);
+  const Vec2 offset = spawn - ShieldGeometry::Centre(enemy);
   const SimScalar away = offset.Length();
   if (away <= Tuning::ShieldSurfaceRadius + radius &&
       Vec2::Dot(offset, enemy.Facing) >= HitSystem::ShieldArcCosine() * away)

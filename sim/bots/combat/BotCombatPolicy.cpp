@@ -109,6 +109,56 @@ Buttons RetreatButtons(const PlayerState& player, Buttons pressed, RecastIntents
   return kept;
 }
 
+namespace {
+
+// The slots an opening may cast this tick: the buttons whose unpaced look
+// would press them, their aims and priorities, and those that cannot wait.
+struct OpeningCandidates {
+  std::array<Vec2, 5> Aims{};
+  std::array<std::int32_t, 5> Priority{};
+  Buttons Candidates = Buttons::None;
+  Buttons Urgent = Buttons::None;
+};
+
+void OfferOpenings(const SimWorld& world, const PlayerState& player, const EnemyState* target,
+                   const EnemyState* hittable, BotAimMemory& aim, Vec2 aimPoint,
+                   Buttons alwaysAllowed, std::span<AreaCandidate> cache, OpeningCandidates& out) {
+  const StatSheet& sheet = Builds::SheetFor(world, player.Id);
+  for (int index = 0; index < 4; ++index) {
+    const bool ultimate = index == 3;
+    const int slot = ultimate ? 4 : index + 1;
+    const Buttons button = ultimate ? Buttons::Ultimate : PlayerState::ButtonFor(slot);
+    if (HasAny(alwaysAllowed & button)) continue;
+    Vec2 trial = aimPoint;
+    RecastIntents scratch;
+    if (!HasAny(UnpacedButtons(world, player, target, aim, trial, scratch, alwaysAllowed | button,
+                               cache) &
+                button))
+      continue;
+    out.Candidates = out.Candidates | button;
+    out.Aims[static_cast<std::size_t>(slot)] = trial;
+    if (ultimate) {
+      out.Priority[4] = -1;
+      if (UltimateHitsSpecial(world, player, sheet)) out.Urgent = out.Urgent | button;
+      break;
+    }
+    const AbilityDef* held = AbilityIn(player, slot);
+    if (held == nullptr) continue;
+    const AbilityDef& def = *held;
+    const SkillKind kind = Classify(def, sheet);
+    if (hittable != nullptr && aim.VelocityOf(hittable->Id).LengthSquared() > SimScalar::One)
+      out.Priority[static_cast<std::size_t>(slot)] = MovingTargetPriority(def);
+    bool special = false;
+    CountHits(world, player, sheet, def, slot, trial, special);
+    const bool guards =
+        (kind == SkillKind::Caster || kind == SkillKind::Effigy) && CloseThreat(world, player);
+    if (special || guards || ImmediateCombination(world, player, sheet, def, slot, trial))
+      out.Urgent = out.Urgent | button;
+  }
+}
+
+}  // namespace
+
 Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                    BotAimMemory& aim, Vec2& aimPoint, RecastIntents& recasts) {
   BotOpeningState& opening = aim.OpeningFor(player.Id);
@@ -128,8 +178,6 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
   }
 
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  std::array<Vec2, 5> aims{};
-  std::array<std::int32_t, 5> priority{};
   std::array<AreaCandidate, PlayerState::SlotCount> cache{};
   Buttons alwaysAllowed = Buttons::Primary;
   for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
@@ -137,40 +185,9 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
     if (RecastRules::TargetId(&world, &player, slot) != 0 || channel)
       alwaysAllowed = alwaysAllowed | PlayerState::ButtonFor(slot);
   }
-
-  Buttons candidates = Buttons::None;
-  Buttons urgent = Buttons::None;
-  for (int index = 0; index < 4; ++index) {
-    const bool ultimate = index == 3;
-    const int slot = ultimate ? 4 : index + 1;
-    const Buttons button = ultimate ? Buttons::Ultimate : PlayerState::ButtonFor(slot);
-    if (HasAny(alwaysAllowed & button)) continue;
-    Vec2 trial = aimPoint;
-    RecastIntents scratch;
-    if (!HasAny(UnpacedButtons(world, player, target, aim, trial, scratch, alwaysAllowed | button,
-                               cache) &
-                button))
-      continue;
-    candidates = candidates | button;
-    aims[static_cast<std::size_t>(slot)] = trial;
-    if (ultimate) {
-      priority[4] = -1;
-      if (UltimateHitsSpecial(world, player, sheet)) urgent = urgent | button;
-      break;
-    }
-    const AbilityDef* held = AbilityIn(player, slot);
-    if (held == nullptr) continue;
-    const AbilityDef& def = *held;
-    const SkillKind kind = Classify(def, sheet);
-    if (hittable != nullptr && aim.VelocityOf(hittable->Id).LengthSquared() > SimScalar::One)
-      priority[static_cast<std::size_t>(slot)] = MovingTargetPriority(def);
-    bool special = false;
-    CountHits(world, player, sheet, def, slot, trial, special);
-    const bool guards =
-        (kind == SkillKind::Caster || kind == SkillKind::Effigy) && CloseThreat(world, player);
-    if (special || guards || ImmediateCombination(world, player, sheet, def, slot, trial))
-      urgent = urgent | button;
-  }
+  OpeningCandidates offered;
+  OfferOpenings(world, player, target, hittable, aim, aimPoint, alwaysAllowed, cache, offered);
+  const Buttons urgent = offered.Urgent;
 
   const bool closeThreat = CloseThreat(world, player);
   bool cleanup = false;
@@ -185,9 +202,10 @@ Buttons ButtonsFor(const SimWorld& world, const PlayerState& player, const Enemy
     opening.ReactionSetup = -1;
   }
 
-  Buttons chosen = aim.ChooseOpening(world, player, candidates & ~urgent, priority);
+  Buttons chosen = aim.ChooseOpening(world, player, offered.Candidates & ~urgent, offered.Priority);
   if (!closeThreat && !cleanup && urgent == Buttons::None && mayCast)
-    chosen = ReactionOpening(world, player, target, aim, sheet, chosen, candidates, aims);
+    chosen = ReactionOpening(world, player, target, aim, sheet, chosen, offered.Candidates,
+                             offered.Aims);
 
   const Buttons allowed = alwaysAllowed | urgent | (mayCast ? chosen : Buttons::None);
   return UnpacedButtons(world, player, target, aim, aimPoint, recasts, allowed, cache) & allowed;

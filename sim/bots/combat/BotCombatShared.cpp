@@ -35,7 +35,7 @@ bool Travels(const AbilityDef& def) {
 
 StatContext CastContext(const SimWorld& world, const PlayerState& player, const AbilityDef& def,
                         int slot) {
-  return StatContext(Kits::ElementOf(world, player, def), def.Id, slot, ReactedState::None,
+  return StatContext(KitsQueries::ElementOf(world, player, def), def.Id, slot, ReactedState::None,
                      StatusKind::None);
 }
 

@@ -59,8 +59,8 @@ bool PairKinds(const SimWorld& world, const PlayerState& player, const StatSheet
       setup.TickInterval <= SimScalar::Zero)
     return false;
   if (setup.Id == AbilityId::FlameWall && sheet.Has(RuleId::Firesweep)) return false;
-  const Element payloadElement = Kits::ElementOf(world, player, payload);
-  const Element setupElement = Kits::ElementOf(world, player, setup);
+  const Element payloadElement = KitsQueries::ElementOf(world, player, payload);
+  const Element setupElement = KitsQueries::ElementOf(world, player, setup);
   if (payloadElement == Element::None || setupElement == Element::None ||
       payloadElement == setupElement)
     return false;
@@ -77,7 +77,7 @@ bool ImmediateCombination(const SimWorld& world, const PlayerState& player, cons
   AreaShape shape;
   if (!TryAreaShape(world, player, sheet, def, slot, aim, false, shape) || shape.Swept)
     return false;
-  const Element element = Kits::ElementOf(world, player, def);
+  const Element element = KitsQueries::ElementOf(world, player, def);
   if (element == Element::None) return false;
   const Capsule* capsules[] = {&shape.A, &shape.B, &shape.C};
   for (const auto& enemy : world.Enemies) {
@@ -105,8 +105,8 @@ bool ReactionPair(const SimWorld& world, const PlayerState& player, const EnemyS
   if (payload == nullptr || setup == nullptr ||
       !PairKinds(world, player, sheet, *payload, *setup, setupSlot))
     return false;
-  const Element payloadElement = Kits::ElementOf(world, player, *payload);
-  const Element setupElement = Kits::ElementOf(world, player, *setup);
+  const Element payloadElement = KitsQueries::ElementOf(world, player, *payload);
+  const Element setupElement = KitsQueries::ElementOf(world, player, *setup);
   const SimScalar payloadValue = sheet.Value(StatId::Damage, payload->Damage,
                                              CastContext(world, player, *payload, payloadSlot));
   const SimScalar setupValue =

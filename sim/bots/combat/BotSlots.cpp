@@ -106,6 +106,172 @@ bool FrostStepEscape(const SimWorld& world, const PlayerState& player, int& slot
   return true;
 }
 
+namespace {
+
+// One look at the slots: what every step reads, and the aim it settles.
+struct SlotLook {
+  const SimWorld& World;
+  const PlayerState& Player;
+  const EnemyState* Target;
+  BotAimMemory& Memory;
+  const StatSheet& Sheet;
+  Buttons Allowed;
+  bool TargetValid;
+  bool Sight;
+  int Remaining;
+  Vec2 TargetPoint;
+  Vec2 PrimaryAim;
+  Vec2 ChosenAim{};
+  bool AreaAimTaken = false;
+  std::array<bool, PlayerState::SlotCount> Patient{};
+};
+
+// An area slot's best point and hits, from this tick's cache when it has one.
+void AreaPoint(const SlotLook& look, const AbilityDef& def, int slot,
+               std::span<AreaCandidate> cache, Vec2& point, int& hits, bool& special) {
+  const auto index = static_cast<std::size_t>(slot);
+  if (index < cache.size() && cache[index].Cached) {
+    point = cache[index].Point;
+    hits = cache[index].Hits;
+    special = cache[index].Special;
+    return;
+  }
+  const AreaPick pick =
+      BestAreaPoint(look.World, look.Player, look.Sheet, def, slot, *look.Target, look.Memory);
+  point = pick.Point;
+  hits = pick.Hits;
+  special = pick.Special;
+  if (index < cache.size())
+    cache[index] = AreaCandidate{.Cached = true, .Special = special, .Hits = hits, .Point = point};
+}
+
+// The first area slot that would fire takes the aim; every slot's patience
+// is tracked on the way.
+void AreaAim(SlotLook& look, std::span<AreaCandidate> cache) {
+  const SimWorld& world = look.World;
+  const PlayerState& player = look.Player;
+  const int tick = world.Tick;
+  const int patienceTicks = Tuning::Ticks(PatienceSeconds);
+  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
+    const AbilityDef* def = AbilityIn(player, slot);
+    bool ready = false;
+    int hits = 0;
+    bool special = false;
+    SkillKind kind = SkillKind::Single;
+    Vec2 point = look.ChosenAim;
+    if (look.TargetValid && def != nullptr && RecastRules::TargetId(&world, &player, slot) == 0 &&
+        SlotReady(world, player, slot)) {
+      kind = Classify(*def, look.Sheet);
+      const bool excluded =
+          kind == SkillKind::Single ||
+          (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr) ||
+          (NeedsSight(*def, kind, look.Sheet) && !look.Sight);
+      if (!excluded && kind == SkillKind::Caster)
+        hits = CountHits(world, player, look.Sheet, *def, slot, look.ChosenAim, special);
+      else if (!excluded)
+        AreaPoint(look, *def, slot, cache, point, hits, special);
+      ready = hits > 0;
+    }
+    const int since = look.Memory.Track(player.Id, slot, ready, tick);
+    const bool patient = since != -1 && tick - since >= patienceTicks;
+    look.Patient[static_cast<std::size_t>(slot)] = patient;
+    if (ready && kind != SkillKind::Caster && HasAny(look.Allowed & PlayerState::ButtonFor(slot)) &&
+        !look.AreaAimTaken && !Channelling(player) &&
+        Fires(world, player, kind, hits, special, look.Remaining, patient)) {
+      look.ChosenAim = point;
+      look.AreaAimTaken = true;
+    }
+  }
+}
+
+// Without an area aim, a beam that is held or useful aims at the target.
+void BeamAim(SlotLook& look) {
+  const SimWorld& world = look.World;
+  const PlayerState& player = look.Player;
+  for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
+    const AbilityDef* def = AbilityIn(player, slot);
+    if (def == nullptr || def->Body != Body::Beam ||
+        !HasAny(look.Allowed & PlayerState::ButtonFor(slot)))
+      continue;
+    const bool channelled = Channelling(player) && player.ChannelSlot == slot;
+    if (channelled ||
+        (RecastRules::TargetId(&world, &player, slot) == 0 && SlotReady(world, player, slot) &&
+         Useful(world, player, look.Sheet, *def, slot, look.TargetPoint, false, look.Target))) {
+      look.ChosenAim = look.TargetPoint;
+      break;
+    }
+  }
+}
+
+// Whether a slot that is not recasting fires at the chosen aim.
+bool SlotFires(const SlotLook& look, int slot, const AbilityDef& def) {
+  const SimWorld& world = look.World;
+  const PlayerState& player = look.Player;
+  const EnemyState* target = look.Target;
+  if (!look.TargetValid || !SlotReady(world, player, slot) || (slot == 0 && Channelling(player)))
+    return false;
+  const SkillKind kind = Classify(def, look.Sheet);
+  if (NeedsSight(def, kind, look.Sheet) && !look.Sight) return false;
+  if (def.Body == Body::Beam || def.Body == Body::Projectile) {
+    const Vec2 reference = def.Body == Body::Beam ? look.TargetPoint : look.PrimaryAim;
+    const SimScalar slack =
+        def.Radius * AreaScale(world, player, look.Sheet, def, slot) + target->Radius;
+    if (look.ChosenAim != reference && Vec2::Distance(look.ChosenAim, reference) > slack)
+      return false;
+  }
+  if (!Useful(world, player, look.Sheet, def, slot, look.ChosenAim, false, target)) return false;
+  if (slot > 0 && kind != SkillKind::Single) {
+    if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr)
+      return false;
+    bool special = false;
+    const int hits = CountHits(world, player, look.Sheet, def, slot, look.ChosenAim, special);
+    if (!Fires(world, player, kind, hits, special, look.Remaining,
+               look.Patient[static_cast<std::size_t>(slot)]))
+      return false;
+  }
+  return true;
+}
+
+// The slots' buttons: recasts of live spells, then the slots that fire.
+Buttons PressSlots(const SlotLook& look, RecastIntents& recasts) {
+  const SimWorld& world = look.World;
+  const PlayerState& player = look.Player;
+  Buttons pressed = Buttons::None;
+  for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
+    const Buttons button = PlayerState::ButtonFor(slot);
+    const AbilityDef* def = AbilityIn(player, slot);
+    if (def == nullptr || !HasAny(look.Allowed & button)) continue;
+    const int recastTarget = RecastRules::TargetId(&world, &player, slot);
+    if (recastTarget != 0) {
+      if (ShouldRecast(world, player, slot, recastTarget, look.ChosenAim, look.Sight,
+                       look.Target) &&
+          !HasAny(player.PreviousHeld & button)) {
+        pressed = pressed | button;
+        recasts = recasts.With(slot, recastTarget);
+      }
+      continue;
+    }
+    if (SlotFires(look, slot, *def)) pressed = pressed | button;
+  }
+  return pressed;
+}
+
+// The ultimate, once it would reach a crowd or a boss.
+bool PressUltimate(const SlotLook& look) {
+  const SimWorld& world = look.World;
+  const PlayerState& player = look.Player;
+  if (!HasAny(look.Allowed & Buttons::Ultimate) || !look.TargetValid) return false;
+  const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
+  if (member == nullptr || !UltimateRules::Held(*member) || !UltimateRules::Ready(player) ||
+      UltimateRules::Active(world, player))
+    return false;
+  bool boss = false;
+  const int count = UltimateReach(world, player, member->Ultimate, boss);
+  return count >= UltimateCrowd || boss;
+}
+
+}  // namespace
+
 Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const EnemyState* target,
                        BotAimMemory& memory, Vec2& aim, RecastIntents& recasts, Buttons allowed,
                        std::span<AreaCandidate> cache) {
@@ -130,118 +296,15 @@ Buttons UnpacedButtons(const SimWorld& world, const PlayerState& player, const E
   if (sight && basic != nullptr && basic->Body == Body::Projectile)
     primaryAim = LeadProjectile(player.Position, target->Position, memory.VelocityOf(target->Id),
                                 basic->Speed);
-  Vec2 chosenAim = primaryAim;
-  bool areaAimTaken = false;
-  std::array<bool, PlayerState::SlotCount> patient{};
-  const int patienceTicks = Tuning::Ticks(PatienceSeconds);
+  SlotLook look{world,       player, target,    memory,      sheet,     allowed,
+                targetValid, sight,  remaining, targetPoint, primaryAim};
+  look.ChosenAim = primaryAim;
 
-  for (int slot = 1; slot < PlayerState::SlotCount; ++slot) {
-    const AbilityDef* def = AbilityIn(player, slot);
-    bool ready = false;
-    int hits = 0;
-    bool special = false;
-    SkillKind kind = SkillKind::Single;
-    Vec2 point = chosenAim;
-    if (targetValid && def != nullptr && RecastRules::TargetId(&world, &player, slot) == 0 &&
-        SlotReady(world, player, slot)) {
-      kind = Classify(*def, sheet);
-      const bool excluded =
-          kind == SkillKind::Single ||
-          (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr) ||
-          (NeedsSight(*def, kind, sheet) && !sight);
-      if (!excluded && kind == SkillKind::Caster) {
-        hits = CountHits(world, player, sheet, *def, slot, chosenAim, special);
-      } else if (!excluded) {
-        const auto index = static_cast<std::size_t>(slot);
-        if (index < cache.size() && cache[index].Cached) {
-          point = cache[index].Point;
-          hits = cache[index].Hits;
-          special = cache[index].Special;
-        } else {
-          const AreaPick pick = BestAreaPoint(world, player, sheet, *def, slot, *target, memory);
-          point = pick.Point;
-          hits = pick.Hits;
-          special = pick.Special;
-          if (index < cache.size())
-            cache[index] =
-                AreaCandidate{.Cached = true, .Special = special, .Hits = hits, .Point = point};
-        }
-      }
-      ready = hits > 0;
-    }
-    const int since = memory.Track(player.Id, slot, ready, tick);
-    patient[static_cast<std::size_t>(slot)] = since != -1 && tick - since >= patienceTicks;
-    if (ready && kind != SkillKind::Caster && HasAny(allowed & PlayerState::ButtonFor(slot)) &&
-        !areaAimTaken && !Channelling(player) &&
-        Fires(world, player, kind, hits, special, remaining,
-              patient[static_cast<std::size_t>(slot)])) {
-      chosenAim = point;
-      areaAimTaken = true;
-    }
-  }
-
-  if (sight && !areaAimTaken) {
-    for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
-      const AbilityDef* def = AbilityIn(player, slot);
-      if (def == nullptr || def->Body != Body::Beam ||
-          !HasAny(allowed & PlayerState::ButtonFor(slot)))
-        continue;
-      const bool channelled = Channelling(player) && player.ChannelSlot == slot;
-      if (channelled ||
-          (RecastRules::TargetId(&world, &player, slot) == 0 && SlotReady(world, player, slot) &&
-           Useful(world, player, sheet, *def, slot, targetPoint, false, target))) {
-        chosenAim = targetPoint;
-        break;
-      }
-    }
-  }
-  aim = chosenAim;
-
-  Buttons pressed = Buttons::None;
-  for (int slot = 0; slot < PlayerState::SlotCount; ++slot) {
-    const Buttons button = PlayerState::ButtonFor(slot);
-    const AbilityDef* def = AbilityIn(player, slot);
-    if (def == nullptr || !HasAny(allowed & button)) continue;
-    const int recastTarget = RecastRules::TargetId(&world, &player, slot);
-    if (recastTarget != 0) {
-      if (ShouldRecast(world, player, slot, recastTarget, chosenAim, sight, target) &&
-          !HasAny(player.PreviousHeld & button)) {
-        pressed = pressed | button;
-        recasts = recasts.With(slot, recastTarget);
-      }
-      continue;
-    }
-    if (!targetValid || !SlotReady(world, player, slot) || (slot == 0 && Channelling(player)))
-      continue;
-    const SkillKind kind = Classify(*def, sheet);
-    if (NeedsSight(*def, kind, sheet) && !sight) continue;
-    if (def->Body == Body::Beam || def->Body == Body::Projectile) {
-      const Vec2 reference = def->Body == Body::Beam ? targetPoint : primaryAim;
-      const SimScalar slack =
-          def->Radius * AreaScale(world, player, sheet, *def, slot) + target->Radius;
-      if (chosenAim != reference && Vec2::Distance(chosenAim, reference) > slack) continue;
-    }
-    if (!Useful(world, player, sheet, *def, slot, chosenAim, false, target)) continue;
-    if (slot > 0 && kind != SkillKind::Single) {
-      if (kind == SkillKind::Effigy && EffigySystem::OwnedBy(world, player.Id) != nullptr) continue;
-      bool special = false;
-      const int hits = CountHits(world, player, sheet, *def, slot, chosenAim, special);
-      if (!Fires(world, player, kind, hits, special, remaining,
-                 patient[static_cast<std::size_t>(slot)]))
-        continue;
-    }
-    pressed = pressed | button;
-  }
-
-  if (HasAny(allowed & Buttons::Ultimate) && targetValid) {
-    const RunPlayer* member = RunState::For(world.Run.get(), player.Id);
-    if (member != nullptr && UltimateRules::Held(*member) && UltimateRules::Ready(player) &&
-        !UltimateRules::Active(world, player)) {
-      bool boss = false;
-      const int count = UltimateReach(world, player, member->Ultimate, boss);
-      if (count >= UltimateCrowd || boss) pressed = pressed | Buttons::Ultimate;
-    }
-  }
+  AreaAim(look, cache);
+  if (sight && !look.AreaAimTaken) BeamAim(look);
+  aim = look.ChosenAim;
+  Buttons pressed = PressSlots(look, recasts);
+  if (PressUltimate(look)) pressed = pressed | Buttons::Ultimate;
   return pressed;
 }
 

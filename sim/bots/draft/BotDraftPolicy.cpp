@@ -204,7 +204,7 @@ std::int32_t TreeScore(const SkillNode& node, const RunPlayer& member, BotTheme 
         if (Holds(member, m.OtherElement)) score += 3;
         break;
       case ScopeKind::Ability:
-        if (Kits::Position(member, m.Ability) >= 0) score += 4;
+        if (KitsQueries::Position(member, m.Ability) >= 0) score += 4;
         break;
       case ScopeKind::Reaction:
         if (Reacts(member, m.Reaction)) score += 6;

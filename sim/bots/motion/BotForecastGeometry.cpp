@@ -19,9 +19,9 @@ void BotForecastGeometry::Refresh(const SimWorld& world) {
   Walls.assign(live.begin(), live.end());
 }
 
-std::span<const Collision::Body> BotForecastGeometry::ForWalking(const SimWorld& world,
-                                                                 const PlayerState& player,
-                                                                 int& count) {
+std::span<const CollisionBody> BotForecastGeometry::ForWalking(const SimWorld& world,
+                                                               const PlayerState& player,
+                                                               int& count) {
   if (!PlayerSystem::HasFreePathing(world, player.Id)) {
     count = Count;
     return Bodies;

@@ -15,8 +15,8 @@ struct PlayerState;
 
 class BotForecastGeometry {
  public:
-  std::vector<Collision::Body> Bodies;  // every walking blocker
-  int Count = 0;                        // valid entries of Bodies
+  std::vector<CollisionBody> Bodies;  // every walking blocker
+  int Count = 0;                      // valid entries of Bodies
   // A copy of the live solids: the collision layer lends them from a
   // per-thread cache that its next call may overwrite.
   std::vector<Obb> Walls;
@@ -24,11 +24,11 @@ class BotForecastGeometry {
   void Refresh(const SimWorld& world);
   // The bodies that block this player's walking and their count; a player
   // who walks through enemies meets the obstacles only.
-  std::span<const Collision::Body> ForWalking(const SimWorld& world, const PlayerState& player,
-                                              int& count);
+  std::span<const CollisionBody> ForWalking(const SimWorld& world, const PlayerState& player,
+                                            int& count);
 
  private:
-  std::vector<Collision::Body> _obstacles;
+  std::vector<CollisionBody> _obstacles;
   int _obstacleCount = -1;  // -1: not filled since the last refresh
 };
 

@@ -152,16 +152,7 @@ BotTheme BotParty::ThemeOf(const SimWorld& world, std::int32_t actor) const {
 const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
                                                      std::span<const PlayerCommand> humans,
                                                      std::int32_t autonomousDoor) {
-  if (autonomousDoor != -1) {
-    for (const auto& player : world.Players)
-      if (!IsBot(player->Id))
-        throw InvalidOperationException("Humans own route choices in companion parties.");
-    const RunState* run = world.Run.get();
-    if (autonomousDoor < 0 || run == nullptr ||
-        autonomousDoor >= static_cast<std::int32_t>(run->Offer.size()))
-      throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor),
-                                        OutOfRange);
-  }
+  CheckAutonomousDoor(world, autonomousDoor);
   for (BotSeat& seat : _seats) {
     seat.CombatTarget = 0;
     seat.StoppedApproachRequest = Vec2::Zero;
@@ -172,6 +163,29 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   RefreshSteeringContext(world);
   _orders.Observe(world, _botMask, humans);
   _orders.Refresh(world);
+  Sense(world);
+  DecideAll(world, humans, autonomousDoor);
+  SelectApproaches(world);
+  GuardRetreatOvershoot(world);
+  MeasureTravel(world);
+  ReactAll(world, humans);
+  RepairStoppedApproach(world);
+  SettleSent(world);
+  return _commands;
+}
+
+void BotParty::CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomousDoor) const {
+  if (autonomousDoor == -1) return;
+  for (const auto& player : world.Players)
+    if (!IsBot(player->Id))
+      throw InvalidOperationException("Humans own route choices in companion parties.");
+  const RunState* run = world.Run.get();
+  if (autonomousDoor < 0 || run == nullptr ||
+      autonomousDoor >= static_cast<std::int32_t>(run->Offer.size()))
+    throw ArgumentOutOfRangeException("autonomousDoor", std::to_string(autonomousDoor), OutOfRange);
+}
+
+void BotParty::Sense(const SimWorld& world) {
   _navigation.Refresh(world.Room(), world.Enemies, RoomSolids::Live(world, RoomSolids::Empty));
   _perception.Refresh(world);
   _aim.Observe(world);
@@ -183,7 +197,10 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
   _rescue.Refresh(world, *this, _navigation, _perception.Threats, _orderThreats,
                   RallyBody(world, order));
   if (!_orderThreats.empty()) _forecast.Refresh(world);
+}
 
+void BotParty::DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
+                         std::int32_t autonomousDoor) {
   for (const auto& held : world.Players) {
     const PlayerState& player = *held;
     PlayerCommand command = IdleCommand(player);
@@ -198,23 +215,21 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
     }
     _commands.push_back(std::move(command));
   }
+}
 
-  SelectApproaches(world);
-  GuardRetreatOvershoot(world);
-  MeasureTravel(world);
-
+void BotParty::ReactAll(const SimWorld& world, std::span<const PlayerCommand> humans) {
   const RunState* run = world.Run.get();
-  if (run != nullptr && !run->Over && run->Practice == nullptr) {
-    for (PlayerCommand& command : _commands) {
-      const PlayerState* player = world.FindPlayer(command.PlayerId);
-      if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
-      if (_seats[At(command.PlayerId)].ApproachEligible)
-        _seats[At(command.PlayerId)].StoppedApproachRequest = command.Move;
-      command = React(world, *player, std::move(command), humans);
-    }
+  if (run == nullptr || run->Over || run->Practice != nullptr) return;
+  for (PlayerCommand& command : _commands) {
+    const PlayerState* player = world.FindPlayer(command.PlayerId);
+    if (!IsBot(command.PlayerId) || player == nullptr || !player->Alive()) continue;
+    if (_seats[At(command.PlayerId)].ApproachEligible)
+      _seats[At(command.PlayerId)].StoppedApproachRequest = command.Move;
+    command = React(world, *player, std::move(command), humans);
   }
-  RepairStoppedApproach(world);
+}
 
+void BotParty::SettleSent(const SimWorld& world) {
   for (PlayerCommand& command : _commands) {
     if (!IsBot(command.PlayerId)) continue;
     // A normalised heading can round a raw step past 1, which the guarded
@@ -237,7 +252,6 @@ const std::vector<PlayerCommand>& BotParty::Commands(const SimWorld& world,
       if (!keeps) state.ExitDirection = Vec2::Zero;
     }
   }
-  return _commands;
 }
 
 void BotParty::MeasureTravel(const SimWorld& world) {

@@ -167,8 +167,49 @@ class BotParty {
   bool StoppedApproachCandidate(const SimWorld& world, const PlayerState& player) const;
 
  private:
+  // The steps of Commands, in order.
+  void CheckAutonomousDoor(const SimWorld& world, std::int32_t autonomousDoor) const;
+  void Sense(const SimWorld& world);
+  void DecideAll(const SimWorld& world, std::span<const PlayerCommand> humans,
+                 std::int32_t autonomousDoor);
+  void ReactAll(const SimWorld& world, std::span<const PlayerCommand> humans);
+  void SettleSent(const SimWorld& world);
   PlayerCommand Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
                        std::int32_t autonomousDoor);
+  // The decision's steps, in the order Decide runs them.
+  struct DecideWork;
+  struct CombatWork;
+  void DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t autonomousDoor);
+  void SelectFightTarget(const SimWorld& world, DecideWork& w);
+  void CombatHeading(const SimWorld& world, DecideWork& w, CombatWork& c);
+  void ShieldFlank(const SimWorld& world, DecideWork& w, const CombatWork& c);
+  void CrowdAndManeuver(const SimWorld& world, DecideWork& w, const CombatWork& c);
+  void PunishSeat(const SimWorld& world, DecideWork& w);
+  void FightOrders(const SimWorld& world, DecideWork& w);
+  void RescueAndShelter(const SimWorld& world, DecideWork& w);
+  void DecideMove(const SimWorld& world, DecideWork& w, bool close);
+  void ShootObstacle(const SimWorld& world, DecideWork& w);
+  Buttons DecideButtons(const SimWorld& world, DecideWork& w, bool close);
+  // Ally spacing's steps, in the order SpaceFromAlliesCore runs them.
+  struct SpacingWork;
+  struct SpaceLegWork;
+  void GiveWay(SpacingWork& s);
+  bool StandingExit(const SpacingWork& s) const;
+  bool GoalDirected(SpacingWork& s);
+  bool ScoreCandidates(SpacingWork& s, bool finishingLeg);
+  std::optional<Vec2> SpaceLeg(SpacingWork& s);
+  std::optional<Vec2> ContinueSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
+  std::optional<Vec2> StartSpaceLeg(SpacingWork& s, const SpaceLegWork& leg);
+  Vec2 SidestepGuard(SpacingWork& s) const;
+  // The reaction's steps, in the order React runs them.
+  struct ReactWork;
+  bool ReactSpacing(ReactWork& r);
+  void EscapeWalk(ReactWork& r);
+  void ChooseThreats(ReactWork& r);
+  bool PlanDodge(ReactWork& r);
+  void ContinueDodge(ReactWork& r);
+  void DashToSeat(ReactWork& r);
+  void ReleaseBeam(ReactWork& r, PlayerCommand& command);
   void SelectApproaches(const SimWorld& world);
   void GuardRetreatOvershoot(const SimWorld& world);
   void ClearLanes() noexcept;
@@ -207,11 +248,14 @@ class BotParty {
   std::int32_t _steeringFloor = 0;
   std::int32_t _steeringRoom = 0;
   BotAimMemory _aim;
-  std::vector<Collision::Body> _stoppedBodies;
+  std::vector<CollisionBody> _stoppedBodies;
   std::int32_t _botMask = 0;
   bool _spaceLegHeld = false;
   BotRescuePolicy _rescue;
   std::vector<const EnemyState*> _retreatEnemies;
+  struct StrafePick;
+  bool PickStrafePoint(const SimWorld& world, const PlayerState& player, const EnemyState& target,
+                       SimScalar range, StrafePick& pick);
   void FillRetreatEnemies(const SimWorld& world, const PlayerState& player, SimScalar range);
   SimScalar ManeuverStep(const SimWorld& world, const PlayerState& player, const EnemyState& target,
                          SimScalar range, Vec2 goal);

@@ -62,12 +62,52 @@ std::int32_t BotParty::RankOf(const SimWorld& world, std::int32_t actor) const {
   return rank;
 }
 
+// The working values of one decision, reset on every call; the steps below
+// read and replace them in order.
+struct BotParty::DecideWork {
+  const PlayerState& Player;
+  const RunState& Run;
+  const RunPlayer& Member;
+  BotMovementState& State;
+  BotSeat& Seat;
+  const BotOrder& Order;
+  std::int32_t Actor;
+  std::int32_t Tick;
+  Vec2 Position;
+  BotTheme Theme;
+  std::int32_t Rank;
+  std::int32_t Size;
+  bool Fighting;
+
+  BotIntent Intent = BotIntent::Idle;
+  Vec2 Goal{};
+  Vec2 Heading = Vec2::Zero;
+  Vec2 Preferred = Vec2::Zero;
+  Vec2 Move = Vec2::Zero;
+  Vec2 Aim{};
+  const EnemyState* Target = nullptr;
+  bool Fire = false;
+  bool OwnButtons = false;
+  RecastIntents Recasts{};
+  std::optional<PlayerAction> Action{};
+};
+
+// What the combat movement keeps between its steps.
+struct BotParty::CombatWork {
+  const EnemyState& Target;
+  const BotCombatPolicy::EngagementBand& Band;
+  SimScalar Distance;
+  SimScalar Keep;
+  bool Retreating = false;
+  bool CanMove = false;
+  bool Approaching = false;
+};
+
 PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player, BotLoadout loadout,
                                std::int32_t autonomousDoor) {
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
   const Vec2 position = player.Position;
-  BotMovementState& state = _seats[At(actor)].Movement;
   ++Decisions;
   const RunState* run = world.Run.get();
   const RunPlayer* member = run != nullptr ? run->For(actor) : nullptr;
@@ -78,300 +118,358 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
   if (member->Class != loadout.Class)
     throw InvalidOperationException("Bot class no longer matches its fixed loadout.");
 
-  BotIntent intent = BotIntent::Idle;
-  Vec2 goal = position;
-  Vec2 heading = Vec2::Zero;
-  Vec2 preferred = Vec2::Zero;
-  Vec2 move = Vec2::Zero;
-  Vec2 aim = player.AimPoint;
-  const EnemyState* target = nullptr;
-  bool fire = false;
-  bool ownButtons = false;
-  RecastIntents recasts{};
-  std::optional<PlayerAction> action;
-
   const BotTheme theme = ThemeOf(world, actor);
   const std::int32_t rank = RankOf(world, actor);
-  const std::int32_t size = Count();
-  const BotOrder& order = _orders.Current;
-  const bool fighting = run->Phase == RoomPhase::Fighting;
+  DecideWork w{player,
+               *run,
+               *member,
+               _seats[At(actor)].Movement,
+               _seats[At(actor)],
+               _orders.Current,
+               actor,
+               tick,
+               position,
+               theme,
+               rank,
+               Count(),
+               run->Phase == RoomPhase::Fighting};
+  w.Goal = position;
+  w.Aim = player.AimPoint;
 
-  action = BotBuildPolicy::Learn(*run, *member, theme);
-  if (!fighting) {
-    bool picked = action.has_value();
-    const PickKind pick = run->Tree ? Kits::NextPick(*member, *run->Tree) : PickKind::None;
-    if (pick == PickKind::Ultimate) {
-      action = BotBuildPolicy::Ultimate(*run, *member);
-      picked = action.has_value();
-    } else if (pick == PickKind::UltimateFacet) {
-      action = PlayerAction::ChooseUltimateFacet(BotDraftPolicy::PickUltimateFacet(*member, theme));
-      picked = true;
-    } else if (pick == PickKind::Card && member->HandLevel != 0) {
-      const bool hurt = player.Health * 2 < player.MaxHealth;
-      action = PlayerAction::PickCard(
-          member->HandLevel, BotDraftPolicy::PickCard(*member, theme, hurt), member->HandRerolled);
-      picked = true;
+  w.Action = BotBuildPolicy::Learn(*run, *member, theme);
+  if (!w.Fighting) {
+    DecideCleared(world, w, autonomousDoor);
+  } else {
+    SelectFightTarget(world, w);
+    FightOrders(world, w);
+    RescueAndShelter(world, w);
+  }
+  // Rescue and shelter keep the close arrival and drop beams, even once blocked.
+  const bool close = w.Intent == BotIntent::Rescue || w.Intent == BotIntent::Shelter;
+  DecideMove(world, w, close);
+  const Buttons held = DecideButtons(world, w, close);
+
+  w.Seat.Decision = BotDecision{actor, tick, w.Intent, w.Goal};
+  std::optional<std::vector<PlayerAction>> actions;
+  if (w.Action.has_value()) actions = std::vector<PlayerAction>{*w.Action};
+  return PlayerCommand(actor, w.Move, w.Aim, held, std::move(actions), w.Recasts);
+}
+
+void BotParty::DecideCleared(const SimWorld& world, DecideWork& w, std::int32_t autonomousDoor) {
+  const PlayerState& player = w.Player;
+  const RunState& run = w.Run;
+  const RunPlayer& member = w.Member;
+  // Level-up picks, then equipment, then the room's service.
+  bool picked = w.Action.has_value();
+  const PickKind pick = run.Tree ? Kits::NextPick(member, *run.Tree) : PickKind::None;
+  if (pick == PickKind::Ultimate) {
+    w.Action = BotBuildPolicy::Ultimate(run, member);
+    picked = w.Action.has_value();
+  } else if (pick == PickKind::UltimateFacet) {
+    w.Action =
+        PlayerAction::ChooseUltimateFacet(BotDraftPolicy::PickUltimateFacet(member, w.Theme));
+    picked = true;
+  } else if (pick == PickKind::Card && member.HandLevel != 0) {
+    const bool hurt = player.Health * 2 < player.MaxHealth;
+    w.Action = PlayerAction::PickCard(
+        member.HandLevel, BotDraftPolicy::PickCard(member, w.Theme, hurt), member.HandRerolled);
+    picked = true;
+  }
+  if (!w.Action.has_value()) w.Action = BotBuildPolicy::Equip(world, player, member);
+  std::optional<PlayerAction> service;
+  if (run.Type() == RoomType::Rest && !member.Rested)
+    service = PlayerAction::Rest(RestChoice::Heal);
+  else if (run.Type() == RoomType::Shop)
+    service = BotBuildPolicy::Shop(member, w.Theme);
+
+  // The goal: a retreat order, the service, waiting, or the door.
+  const BotOrder& order = w.Order;
+  const PlayerState* caller = order.Callout == Callout::Retreat && order.AppliesTo(w.Actor, w.Tick)
+                                  ? world.FindPlayer(order.Caller)
+                                  : nullptr;
+  if (caller != nullptr) {
+    w.Goal = PlayerSystem::SpreadAround(caller->Position, w.Rank, w.Size);
+    w.Intent = BotIntent::Wait;
+  } else if (service.has_value()) {
+    w.Goal = ServiceGoal(world, player, run.ServicePoint());
+    if (run.InServiceReach(w.Position)) {
+      w.Goal = w.Position;
+      if (!picked) w.Action = service;
     }
-    if (!action.has_value()) action = BotBuildPolicy::Equip(world, player, *member);
-    std::optional<PlayerAction> service;
-    if (run->Type() == RoomType::Rest && !member->Rested)
-      service = PlayerAction::Rest(RestChoice::Heal);
-    else if (run->Type() == RoomType::Shop)
-      service = BotBuildPolicy::Shop(*member, theme);
-    const PlayerState* caller = order.Callout == Callout::Retreat && order.AppliesTo(actor, tick)
-                                    ? world.FindPlayer(order.Caller)
-                                    : nullptr;
-    if (caller != nullptr) {
-      goal = PlayerSystem::SpreadAround(caller->Position, rank, size);
-      intent = BotIntent::Wait;
-    } else if (service.has_value()) {
-      goal = ServiceGoal(world, player, run->ServicePoint());
-      if (run->InServiceReach(position)) {
-        goal = position;
-        if (!picked) action = service;
-      }
-      intent = BotIntent::Service;
-    } else if (autonomousDoor == -1 || run->DoorsLocked) {
-      goal = WaitingGoal(world, position);
-      if (order.Callout == Callout::Rally && order.AppliesTo(actor, tick))
-        goal = PlayerSystem::SpreadAround(order.Spot, rank, size);
-      else if (CarefulFor(world, actor))
-        goal = OutsideCareful(goal);
-      intent = BotIntent::Wait;
-    } else {
-      const std::span<const Box> zones = run->DoorZones();
-      const auto door = static_cast<std::size_t>(autonomousDoor);
-      goal = door < zones.size() ? DoorSlot(zones[door], rank, size) : position;
-      intent = BotIntent::Door;
+    w.Intent = BotIntent::Service;
+  } else if (autonomousDoor == -1 || run.DoorsLocked) {
+    w.Goal = WaitingGoal(world, w.Position);
+    if (order.Callout == Callout::Rally && order.AppliesTo(w.Actor, w.Tick))
+      w.Goal = PlayerSystem::SpreadAround(order.Spot, w.Rank, w.Size);
+    else if (CarefulFor(world, w.Actor))
+      w.Goal = OutsideCareful(w.Goal);
+    w.Intent = BotIntent::Wait;
+  } else {
+    const std::span<const Box> zones = run.DoorZones();
+    const auto door = static_cast<std::size_t>(autonomousDoor);
+    w.Goal = door < zones.size() ? DoorSlot(zones[door], w.Rank, w.Size) : w.Position;
+    w.Intent = BotIntent::Door;
+  }
+}
+
+void BotParty::SelectFightTarget(const SimWorld& world, DecideWork& w) {
+  const PlayerState& player = w.Player;
+  const BotOrder& order = w.Order;
+  BarrelSpot barrel{};
+  if (order.Callout == Callout::Attack && order.Target < 0 && order.AppliesTo(w.Actor, w.Tick) &&
+      !Cautious(player, w.State) && Demolition::TryGetTarget(world, order.Target, barrel)) {
+    // A barrel order: no combat movement, no punish seat.
+    w.Aim = order.Spot;
+    w.Heading = BarrelHeading(world, player, order, w.Fire);
+    w.Preferred = w.Heading;
+    w.Goal = w.Position + w.Heading;
+    w.Intent = BotIntent::Combat;
+    w.OwnButtons = true;
+    return;
+  }
+  w.Target = Target(world, player);
+  if (w.Target != nullptr) {
+    const EnemyState& target = *w.Target;
+    w.Aim = target.Position;
+    const BotCombatPolicy::EngagementBand band =
+        BotCombatPolicy::Band(world, player, FiringDistanceCap);
+    w.Seat.CombatTarget = target.Id;
+    w.Seat.ApproachRange = band.Near;
+    w.Seat.ApproachStop = band.ApproachStop;
+    w.Seat.ApproachStart = band.ApproachStart;
+    w.Seat.FarRange = band.Far;
+    w.Intent = BotIntent::Combat;
+    CombatWork c{target, band, Vec2::Distance(w.Position, target.Position), band.Near - Half};
+    CombatHeading(world, w, c);
+    ShieldFlank(world, w, c);
+    CrowdAndManeuver(world, w, c);
+  } else if (world.Director() != nullptr && world.Director()->Wave() < 0) {
+    w.Goal = ReadyGoal(world, player);
+    w.Intent = BotIntent::Wait;
+  }
+  PunishSeat(world, w);
+}
+
+void BotParty::CombatHeading(const SimWorld& world, DecideWork& w, CombatWork& c) {
+  BotMovementState& state = w.State;
+  const EnemyState& target = c.Target;
+  const SimScalar d = c.Distance;
+  // Retreat memory, with a little hysteresis around the near range.
+  if (state.RetreatTarget != 0 && (state.RetreatTarget != target.Id || d >= c.Band.Near - Fiftieth))
+    state.RetreatTarget = 0;
+  if (d < c.Band.Near - Half) state.RetreatTarget = target.Id;
+  c.Retreating = state.RetreatTarget == target.Id;
+
+  // The approach lane.
+  if (d <= c.Band.ApproachStart && (state.ApproachTarget != target.Id || d <= c.Band.ApproachStop))
+    w.Seat.ApproachTarget = 0;
+
+  // Positioning memory.
+  c.CanMove = CanMove(world, w.Player);
+  const bool positioned = c.CanMove && !c.Retreating && state.PositioningTarget == target.Id &&
+                          state.PositioningDistance == c.Keep;
+  if (positioned) {
+    w.Heading = _navigation.Reposition(w.Position, target.Position, R, c.Keep);
+    if (w.Heading == Vec2::Zero) {
+      state.PositioningTarget = 0;
+      if (d > c.Band.ApproachStart)
+        w.Heading = _navigation.Toward(w.Position, target.Position, R, false);
     }
   } else {
-    bool barrelOrder = false;
-    BarrelSpot barrel{};
-    if (order.Callout == Callout::Attack && order.Target < 0 && order.AppliesTo(actor, tick) &&
-        !Cautious(player, state) && Demolition::TryGetTarget(world, order.Target, barrel)) {
-      barrelOrder = true;
-      aim = order.Spot;
-      heading = BarrelHeading(world, player, order, fire);
-      preferred = heading;
-      goal = position + heading;
-      intent = BotIntent::Combat;
-      ownButtons = true;
-    }
-    if (!barrelOrder) {
-      target = Target(world, player);
-      if (target != nullptr) {
-        aim = target->Position;
-        const BotCombatPolicy::EngagementBand band =
-            BotCombatPolicy::Band(world, player, FiringDistanceCap);
-        _seats[At(actor)].CombatTarget = target->Id;
-        _seats[At(actor)].ApproachRange = band.Near;
-        _seats[At(actor)].ApproachStop = band.ApproachStop;
-        _seats[At(actor)].ApproachStart = band.ApproachStart;
-        _seats[At(actor)].FarRange = band.Far;
-        const SimScalar d = Vec2::Distance(position, target->Position);
-        intent = BotIntent::Combat;
-
-        // Retreat memory, with a little hysteresis around the near range.
-        if (state.RetreatTarget != 0 &&
-            (state.RetreatTarget != target->Id || d >= band.Near - Fiftieth))
-          state.RetreatTarget = 0;
-        if (d < band.Near - Half) state.RetreatTarget = target->Id;
-        const bool retreating = state.RetreatTarget == target->Id;
-
-        if (d <= band.ApproachStart &&
-            (state.ApproachTarget != target->Id || d <= band.ApproachStop))
-          _seats[At(actor)].ApproachTarget = 0;
-
-        const bool canMove = CanMove(world, player);
-        bool approaching = false;
-        const SimScalar keep = band.Near - Half;
-        const bool positioned = canMove && !retreating && state.PositioningTarget == target->Id &&
-                                state.PositioningDistance == keep;
-        if (positioned) {
-          heading = _navigation.Reposition(position, target->Position, R, keep);
-          if (heading == Vec2::Zero) {
-            state.PositioningTarget = 0;
-            if (d > band.ApproachStart)
-              heading = _navigation.Toward(position, target->Position, R, false);
-          }
-        } else {
-          state.PositioningTarget = 0;
-          approaching = ApproachBand(state, *target, d, band);
-          if (approaching)
-            heading = _navigation.Toward(position, target->Position, R, false);
-          else
-            heading = _navigation.Reposition(position, target->Position, R,
-                                             retreating ? band.Near : keep);
-        }
-
-        // A matching shield in the way: walk round it, odd actors left first.
-        if (Sight(world, position, target->Position) &&
-            BotCombatPolicy::MatchingShieldBlocksPrimary(world, player, *target)) {
-          _seats[At(actor)].ApproachTarget = 0;
-          _seats[At(actor)].CombatTarget = 0;
-          state.PositioningTarget = 0;
-          Vec2 away = (position - target->Position).Normalized();
-          if (away == Vec2::Zero) away = Vec2(1, 0);
-          if (_seats[At(actor)].FlankTarget != target->Id) {
-            _seats[At(actor)].FlankTarget = target->Id;
-            _seats[At(actor)].FlankSide = actor % 2 == 1 ? -1 : 1;
-          }
-          std::int32_t side = _seats[At(actor)].FlankSide;
-          for (int attempt = 0; attempt < 2; ++attempt, side = -side) {
-            const Vec2 point =
-                target->Position + (away + away.Perpendicular() * side).Normalized() *
-                                       SimMath::Min(band.Near, SimScalar(2));
-            if (!Clear(point)) continue;
-            const Vec2 toward = _navigation.Toward(position, point, R, false);
-            if (toward == Vec2::Zero) continue;
-            heading = toward;
-            _seats[At(actor)].FlankSide = side;
-            break;
-          }
-        }
-
-        const bool glacial = Glacial(world, player);
-        Vec2 punishSeat{};
-        if ((retreating || glacial) && _seats[At(actor)].CombatTarget != 0)
-          heading = RetreatFromCrowd(world, player, *target, band.Near, heading, glacial);
-        if (retreating && canMove && player.ChannelEffectId == 0 && !glacial &&
-            _seats[At(actor)].CombatTarget != 0 && !Rallied(world, actor) &&
-            !Retreating(world, actor) &&
-            !BotCombatPolicy::PunishSeatFor(world, player, punishSeat, _botMask))
-          heading = PreserveRetreatExits(world, player, *target, band.Near, heading);
-        heading = OpenHeading(player, heading);
-        if (state.PositioningTarget != 0) {
-          state.GoalTarget = 0;
-          state.NextTick = tick + actor + 7;
-        } else if (glacial) {
-          state.GoalTarget = 0;
-        } else {
-          heading = CombatManeuver(world, player, *target, band.Near, heading);
-        }
-
-        if (canMove && !retreating && _seats[At(actor)].CombatTarget != 0 &&
-            state.GoalTarget == 0 && d <= band.ApproachStart && heading != Vec2::Zero &&
-            !approaching) {
-          state.PositioningTarget = target->Id;
-          state.PositioningDistance = keep;
-        }
-        if (state.GoalTarget != 0) {
-          goal = state.Goal;
-        } else {
-          goal = position + heading;
-          preferred = heading;
-        }
-      } else if (world.Director() != nullptr && world.Director()->Wave() < 0) {
-        goal = ReadyGoal(world, player);
-        intent = BotIntent::Wait;
-      }
-
-      Vec2 seat{};
-      if (BotCombatPolicy::PunishSeatFor(world, player, seat, _botMask)) {
-        const Vec2 step = _navigation.Toward(position, AroundBodies(world, player, seat), R, false);
-        if (step != Vec2::Zero) {
-          state.PositioningTarget = 0;
-          state.GoalTarget = 0;
-          goal = position + step;
-          heading = step;
-        }
-        fire = false;
-        ownButtons = false;
-      }
-    }
-
-    const SimScalar edge = Tuning::CalloutOrderRadius - R;
-    if (Retreating(world, actor)) {
-      _seats[At(actor)].CombatTarget = 0;
-      const PlayerState* caller = world.FindPlayer(order.Caller);
-      goal = position;
-      if (caller != nullptr) {
-        const Vec2 start = Vec2::Distance(position, caller->Position) > edge
-                               ? PlayerSystem::SpreadAround(caller->Position, rank, size)
-                               : position;
-        bool safe = false;
-        const Vec2 point = SafeOrderGoal(world, start, caller->Position, edge, position, safe);
-        if (safe && point != position) goal = AroundBodies(world, player, point);
-      }
-      intent = BotIntent::Wait;
-    } else if (Rallied(world, actor)) {
-      const Vec2 before = goal;
-      goal = target != nullptr ? order.Spot + (goal - order.Spot).ClampLength(edge) : order.Spot;
-      bool safe = false;
-      goal = SafeOrderGoal(world, goal, order.Spot, edge, goal, safe);
-      if (!safe) goal = before;
-    }
-
-    if (!BotCombatPolicy::OwesDome(world, player, _botMask)) {
-      if (_rescue.TargetFor(actor) != 0) {
-        goal = _rescue.GoalFor(actor);
-        intent = BotIntent::Rescue;
-      } else if (_rescue.LeaveUnassignedRing(world, player, goal)) {
-        _seats[At(actor)].CombatTarget = 0;
-        state.GoalTarget = 0;
-        state.NextTick = tick + actor + 7;
-      }
-    }
-    Vec2 shelter{};
-    if (!_rescue.PreservesHold(world, player) &&
-        BotSurvival::ShelterGoal(world, player, _navigation, _perception.Threats, shelter,
-                                 _botMask)) {
-      goal = shelter;
-      intent = BotIntent::Shelter;
-    }
-  }
-
-  // Move toward the goal unless already there.
-  const bool close = intent == BotIntent::Rescue || intent == BotIntent::Shelter;
-  const bool arrived = Vec2::Distance(position, goal) <= (close ? CloseArrival : Arrival) &&
-                       (intent != BotIntent::Service || run->InServiceReach(position));
-  if (!arrived) {
-    if (preferred != Vec2::Zero && goal == position + preferred)
-      move = preferred.Normalized();
+    state.PositioningTarget = 0;
+    c.Approaching = ApproachBand(state, target, d, c.Band);
+    if (c.Approaching)
+      w.Heading = _navigation.Toward(w.Position, target.Position, R, false);
     else
-      move = _navigation.Toward(position, goal, R, false);
-    if (!fighting && move != Vec2::Zero && preferred == Vec2::Zero &&
-        !_navigation.ClearStep(position, move, R)) {
-      const Vec2 routed = _navigation.Toward(position, goal, R, true);
-      if (routed != Vec2::Zero && _navigation.ClearStep(position, routed, R)) move = routed;
-    }
-    if (move == Vec2::Zero) {
-      ++BlockedDecisions;
-      move = _navigation.Wander(position, (goal - position).Normalized(), R);
-      intent = BotIntent::Blocked;
-    }
+      w.Heading = _navigation.Reposition(w.Position, target.Position, R,
+                                         c.Retreating ? c.Band.Near : c.Keep);
+  }
+}
 
-    // An obstacle on the way within reach is shot down.
-    if (intent == BotIntent::Blocked || move != Vec2::Zero) {
-      const EnemyState* obstacle = nullptr;
-      SimScalar best = ObstacleReachSquared;
-      for (const auto& held : world.Enemies) {
-        const EnemyState& enemy = *held;
-        if (!enemy.Alive() || !EnemyKinds::IsObstacle(enemy.Kind)) continue;
-        const SimScalar d = (enemy.Position - position).LengthSquared();
-        if (d >= best) continue;
-        const Vec2 nearest = Geometry::ClosestPointOnSegment(position, goal, enemy.Position);
-        const SimScalar reach = R + enemy.Radius;
-        if ((enemy.Position - nearest).LengthSquared() >= reach * reach) continue;
-        if (!Sight(world, position, enemy.Position)) continue;
-        obstacle = &enemy;
-        best = d;
-      }
-      if (obstacle != nullptr) {
-        aim = obstacle->Position;
-        target = nullptr;
-        fire = true;
-      }
-    }
+void BotParty::ShieldFlank(const SimWorld& world, DecideWork& w, const CombatWork& c) {
+  // A matching shield in the way: walk round it, odd actors left first.
+  const EnemyState& target = c.Target;
+  if (!Sight(world, w.Position, target.Position) ||
+      !BotCombatPolicy::MatchingShieldBlocksPrimary(world, w.Player, target))
+    return;
+  w.Seat.ApproachTarget = 0;
+  w.Seat.CombatTarget = 0;
+  w.State.PositioningTarget = 0;
+  Vec2 away = (w.Position - target.Position).Normalized();
+  if (away == Vec2::Zero) away = Vec2(1, 0);
+  if (w.Seat.FlankTarget != target.Id) {
+    w.Seat.FlankTarget = target.Id;
+    w.Seat.FlankSide = w.Actor % 2 == 1 ? -1 : 1;
+  }
+  std::int32_t side = w.Seat.FlankSide;
+  for (int attempt = 0; attempt < 2; ++attempt, side = -side) {
+    const Vec2 point = target.Position + (away + away.Perpendicular() * side).Normalized() *
+                                             SimMath::Min(c.Band.Near, SimScalar(2));
+    if (!Clear(point)) continue;
+    const Vec2 toward = _navigation.Toward(w.Position, point, R, false);
+    if (toward == Vec2::Zero) continue;
+    w.Heading = toward;
+    w.Seat.FlankSide = side;
+    break;
+  }
+}
+
+void BotParty::CrowdAndManeuver(const SimWorld& world, DecideWork& w, const CombatWork& c) {
+  const PlayerState& player = w.Player;
+  BotMovementState& state = w.State;
+  const EnemyState& target = c.Target;
+  // Crowd and exits.
+  const bool glacial = Glacial(world, player);
+  Vec2 punishSeat{};
+  if ((c.Retreating || glacial) && w.Seat.CombatTarget != 0)
+    w.Heading = RetreatFromCrowd(world, player, target, c.Band.Near, w.Heading, glacial);
+  if (c.Retreating && c.CanMove && player.ChannelEffectId == 0 && !glacial &&
+      w.Seat.CombatTarget != 0 && !Rallied(world, w.Actor) && !Retreating(world, w.Actor) &&
+      !BotCombatPolicy::PunishSeatFor(world, player, punishSeat, _botMask))
+    w.Heading = PreserveRetreatExits(world, player, target, c.Band.Near, w.Heading);
+  w.Heading = OpenHeading(player, w.Heading);
+
+  // The manoeuvre.
+  if (state.PositioningTarget != 0) {
+    state.GoalTarget = 0;
+    state.NextTick = w.Tick + w.Actor + 7;
+  } else if (glacial) {
+    state.GoalTarget = 0;
+  } else {
+    w.Heading = CombatManeuver(world, player, target, c.Band.Near, w.Heading);
   }
 
+  // New positioning memory, then the goal.
+  if (c.CanMove && !c.Retreating && w.Seat.CombatTarget != 0 && state.GoalTarget == 0 &&
+      c.Distance <= c.Band.ApproachStart && w.Heading != Vec2::Zero && !c.Approaching) {
+    state.PositioningTarget = target.Id;
+    state.PositioningDistance = c.Keep;
+  }
+  if (state.GoalTarget != 0) {
+    w.Goal = state.Goal;
+  } else {
+    w.Goal = w.Position + w.Heading;
+    w.Preferred = w.Heading;
+  }
+}
+
+void BotParty::PunishSeat(const SimWorld& world, DecideWork& w) {
+  Vec2 seat{};
+  if (!BotCombatPolicy::PunishSeatFor(world, w.Player, seat, _botMask)) return;
+  const Vec2 step = _navigation.Toward(w.Position, AroundBodies(world, w.Player, seat), R, false);
+  if (step != Vec2::Zero) {
+    w.State.PositioningTarget = 0;
+    w.State.GoalTarget = 0;
+    w.Goal = w.Position + step;
+    w.Heading = step;
+  }
+  w.Fire = false;
+  w.OwnButtons = false;
+}
+
+void BotParty::FightOrders(const SimWorld& world, DecideWork& w) {
+  const BotOrder& order = w.Order;
+  const Vec2 position = w.Position;
+  const SimScalar edge = Tuning::CalloutOrderRadius - R;
+  if (Retreating(world, w.Actor)) {
+    w.Seat.CombatTarget = 0;
+    const PlayerState* caller = world.FindPlayer(order.Caller);
+    w.Goal = position;
+    if (caller != nullptr) {
+      const Vec2 start = Vec2::Distance(position, caller->Position) > edge
+                             ? PlayerSystem::SpreadAround(caller->Position, w.Rank, w.Size)
+                             : position;
+      bool safe = false;
+      const Vec2 point = SafeOrderGoal(world, start, caller->Position, edge, position, safe);
+      if (safe && point != position) w.Goal = AroundBodies(world, w.Player, point);
+    }
+    w.Intent = BotIntent::Wait;
+  } else if (Rallied(world, w.Actor)) {
+    const Vec2 before = w.Goal;
+    w.Goal =
+        w.Target != nullptr ? order.Spot + (w.Goal - order.Spot).ClampLength(edge) : order.Spot;
+    bool safe = false;
+    w.Goal = SafeOrderGoal(world, w.Goal, order.Spot, edge, w.Goal, safe);
+    if (!safe) w.Goal = before;
+  }
+}
+
+void BotParty::RescueAndShelter(const SimWorld& world, DecideWork& w) {
+  if (!BotCombatPolicy::OwesDome(world, w.Player, _botMask)) {
+    if (_rescue.TargetFor(w.Actor) != 0) {
+      w.Goal = _rescue.GoalFor(w.Actor);
+      w.Intent = BotIntent::Rescue;
+    } else if (_rescue.LeaveUnassignedRing(world, w.Player, w.Goal)) {
+      w.Seat.CombatTarget = 0;
+      w.State.GoalTarget = 0;
+      w.State.NextTick = w.Tick + w.Actor + 7;
+    }
+  }
+  Vec2 shelter{};
+  if (!_rescue.PreservesHold(world, w.Player) &&
+      BotSurvival::ShelterGoal(world, w.Player, _navigation, _perception.Threats, shelter,
+                               _botMask)) {
+    w.Goal = shelter;
+    w.Intent = BotIntent::Shelter;
+  }
+}
+
+void BotParty::DecideMove(const SimWorld& world, DecideWork& w, bool close) {
+  // Move toward the goal unless already there.
+  const Vec2 position = w.Position;
+  const bool arrived = Vec2::Distance(position, w.Goal) <= (close ? CloseArrival : Arrival) &&
+                       (w.Intent != BotIntent::Service || w.Run.InServiceReach(position));
+  if (arrived) return;
+  if (w.Preferred != Vec2::Zero && w.Goal == position + w.Preferred)
+    w.Move = w.Preferred.Normalized();
+  else
+    w.Move = _navigation.Toward(position, w.Goal, R, false);
+  if (!w.Fighting && w.Move != Vec2::Zero && w.Preferred == Vec2::Zero &&
+      !_navigation.ClearStep(position, w.Move, R)) {
+    const Vec2 routed = _navigation.Toward(position, w.Goal, R, true);
+    if (routed != Vec2::Zero && _navigation.ClearStep(position, routed, R)) w.Move = routed;
+  }
+  if (w.Move == Vec2::Zero) {
+    ++BlockedDecisions;
+    w.Move = _navigation.Wander(position, (w.Goal - position).Normalized(), R);
+    w.Intent = BotIntent::Blocked;
+  }
+  if (w.Intent == BotIntent::Blocked || w.Move != Vec2::Zero) ShootObstacle(world, w);
+}
+
+void BotParty::ShootObstacle(const SimWorld& world, DecideWork& w) {
+  // An obstacle on the way within reach is shot down.
+  const Vec2 position = w.Position;
+  const EnemyState* obstacle = nullptr;
+  SimScalar best = ObstacleReachSquared;
+  for (const auto& held : world.Enemies) {
+    const EnemyState& enemy = *held;
+    if (!enemy.Alive() || !EnemyKinds::IsObstacle(enemy.Kind)) continue;
+    const SimScalar d = (enemy.Position - position).LengthSquared();
+    if (d >= best) continue;
+    const Vec2 nearest = Geometry::ClosestPointOnSegment(position, w.Goal, enemy.Position);
+    const SimScalar reach = R + enemy.Radius;
+    if ((enemy.Position - nearest).LengthSquared() >= reach * reach) continue;
+    if (!Sight(world, position, enemy.Position)) continue;
+    obstacle = &enemy;
+    best = d;
+  }
+  if (obstacle != nullptr) {
+    w.Aim = obstacle->Position;
+    w.Target = nullptr;
+    w.Fire = true;
+  }
+}
+
+Buttons BotParty::DecideButtons(const SimWorld& world, DecideWork& w, bool close) {
+  const PlayerState& player = w.Player;
   Buttons held = Buttons::None;
-  if (!(close && ownButtons) && fire) held = Buttons::Primary;
-  if (intent == BotIntent::Combat && state.GoalTarget != 0) move = move * StrafePace;
-  if (fighting && !ownButtons) {
-    Buttons pressed = BotCombatPolicy::ButtonsFor(world, player, target, _aim, aim, recasts);
-    if (Retreating(world, actor))
-      pressed = BotCombatPolicy::RetreatButtons(player, pressed, recasts);
+  if (!(close && w.OwnButtons) && w.Fire) held = Buttons::Primary;
+  if (w.Intent == BotIntent::Combat && w.State.GoalTarget != 0) w.Move = w.Move * StrafePace;
+  if (w.Fighting && !w.OwnButtons) {
+    Buttons pressed = BotCombatPolicy::ButtonsFor(world, player, w.Target, _aim, w.Aim, w.Recasts);
+    if (Retreating(world, w.Actor))
+      pressed = BotCombatPolicy::RetreatButtons(player, pressed, w.Recasts);
     held |= pressed;
   }
   if (close && player.ChannelEffectId == 0) {
@@ -381,11 +479,7 @@ PlayerCommand BotParty::Decide(const SimWorld& world, const PlayerState& player,
     for (std::size_t slot = 1; slot < player.Slots.size() && slot <= 3; ++slot)
       if (player.Slots[slot] == AbilityId::ArcBeam) held &= ~slotButtons[slot - 1];
   }
-
-  _seats[At(actor)].Decision = BotDecision{actor, tick, intent, goal};
-  std::optional<std::vector<PlayerAction>> actions;
-  if (action.has_value()) actions = std::vector<PlayerAction>{*action};
-  return PlayerCommand(actor, move, aim, held, std::move(actions), recasts);
+  return held;
 }
 
 }  // namespace sim

@@ -405,7 +405,7 @@ Vec2 BotParty::BarrelHeading(const SimWorld& world, const PlayerState& player,
   if ((spot - player.Position).LengthSquared() < SimScalar(9))
     return _navigation.Retreat(player.Position, spot, R, SimScalar(3) + R);
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
-  const StatContext context(Kits::ElementOf(world, player, *ability), ability->Id, 0,
+  const StatContext context(KitsQueries::ElementOf(world, player, *ability), ability->Id, 0,
                             ReactedState::None, StatusKind::None);
   const SimScalar radius = sheet.Value(StatId::Area, ability->Radius, context);
   const Vec2 direction = (spot - player.Position).Normalized();

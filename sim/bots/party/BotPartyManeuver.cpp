@@ -197,6 +197,67 @@ bool BotParty::ManeuverWorthwhile(const SimWorld& world, const PlayerState& play
   return there >= now && there > state.GoalBaselineExits;
 }
 
+// The strafe's two candidate points round the target, own side first: what
+// the bot stands in now, and the point taken.
+struct BotParty::StrafePick {
+  Vec2 Away{};
+  SimScalar Distance{};
+  std::int32_t Side = 0;
+  int ExitsNow = 0;
+  SimScalar DeficitNow{};
+  SimScalar Personal{};
+
+  Vec2 Point{};
+  std::int32_t TakenSide = 0;
+  std::int32_t Reason = 0;
+  int Exits = 0;
+  SimScalar Room{};
+};
+
+bool BotParty::PickStrafePoint(const SimWorld& world, const PlayerState& player,
+                               const EnemyState& target, SimScalar range, StrafePick& pick) {
+  const SimScalar d = pick.Distance;
+  const int exitsNow = pick.ExitsNow;
+  const SimScalar deficitNow = pick.DeficitNow;
+  const SimScalar personal = pick.Personal;
+  bool taken = false;
+  for (int c = 0; c < 2; ++c) {
+    const std::int32_t s = c == 0 ? pick.Side : -pick.Side;
+    const Vec2 offset = pick.Away.Perpendicular() * s * SimMath::Min(MaxTurn, CircleStep / d);
+    const Vec2 point = target.Position + (pick.Away + offset).Normalized() * d;
+    if (!ManeuverSafe(world, player, target, range, point)) continue;
+    const int a = OpenEscapeHeadings(point);
+    if ((a <= 5 && a < exitsNow) || ClosesOnAnotherAlly(world, player, point, personal)) continue;
+    std::int32_t reason = 0;
+    if (deficitNow >= ManeuverBenefit) {
+      const bool resolves =
+          AllySpaceDeficit(world, player, point, personal) <= deficitNow - ManeuverBenefit;
+      const bool roomier = a >= exitsNow + ManeuverExitGain && exitsNow < 6;
+      if (!resolves && !roomier) continue;
+      reason = roomier ? ReasonExits | (resolves ? ReasonAllySpace : 0) : ReasonAllySpace;
+    } else {
+      if (!(exitsNow <= 5 && a >= exitsNow + 2)) continue;
+      reason = ReasonExits;
+    }
+    const SimScalar room = SimMath::Min(PersonalSpace, NearestAlly(world, player, point));
+    bool replace = !taken;
+    if (taken) {
+      if (pick.Exits <= 5 && a >= pick.Exits + 2)
+        replace = true;
+      else if (!(a <= 5 && pick.Exits >= a + 2) && room > pick.Room + 1)
+        replace = true;
+    }
+    if (!replace) continue;
+    taken = true;
+    pick.Point = point;
+    pick.TakenSide = s;
+    pick.Reason = reason;
+    pick.Exits = a;
+    pick.Room = room;
+  }
+  return taken;
+}
+
 Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
                               const EnemyState& target, SimScalar range, Vec2 heading) {
   const std::int32_t actor = player.Id;
@@ -234,52 +295,17 @@ Vec2 BotParty::CombatManeuver(const SimWorld& world, const PlayerState& player,
   const int exitsNow = OpenEscapeHeadings(position);
   const SimScalar deficitNow = AllySpaceDeficit(world, player, position, personal);
   if (deficitNow < ManeuverBenefit && exitsNow >= ManeuverRoomyExits) return heading;
-  const std::int32_t side = state.StrafeSide != 0 ? state.StrafeSide : DefaultSide(actor);
-  bool taken = false;
-  Vec2 takenPoint{};
-  std::int32_t takenSide = 0;
-  std::int32_t takenReason = 0;
-  int takenExits = 0;
-  SimScalar takenRoom{};
-  for (int c = 0; c < 2; ++c) {
-    const std::int32_t s = c == 0 ? side : -side;
-    const Vec2 offset = away.Perpendicular() * s * SimMath::Min(MaxTurn, CircleStep / d);
-    const Vec2 point = target.Position + (away + offset).Normalized() * d;
-    if (!ManeuverSafe(world, player, target, range, point)) continue;
-    const int a = OpenEscapeHeadings(point);
-    if ((a <= 5 && a < exitsNow) || ClosesOnAnotherAlly(world, player, point, personal)) continue;
-    std::int32_t reason = 0;
-    if (deficitNow >= ManeuverBenefit) {
-      const bool resolves =
-          AllySpaceDeficit(world, player, point, personal) <= deficitNow - ManeuverBenefit;
-      const bool roomier = a >= exitsNow + ManeuverExitGain && exitsNow < 6;
-      if (!resolves && !roomier) continue;
-      reason = roomier ? ReasonExits | (resolves ? ReasonAllySpace : 0) : ReasonAllySpace;
-    } else {
-      if (!(exitsNow <= 5 && a >= exitsNow + 2)) continue;
-      reason = ReasonExits;
-    }
-    const SimScalar room = SimMath::Min(PersonalSpace, NearestAlly(world, player, point));
-    bool replace = !taken;
-    if (taken) {
-      if (takenExits <= 5 && a >= takenExits + 2)
-        replace = true;
-      else if (!(a <= 5 && takenExits >= a + 2) && room > takenRoom + 1)
-        replace = true;
-    }
-    if (!replace) continue;
-    taken = true;
-    takenPoint = point;
-    takenSide = s;
-    takenReason = reason;
-    takenExits = a;
-    takenRoom = room;
-  }
-  if (!taken) return heading;
-  state.StrafeSide = takenSide;
-  state.Goal = takenPoint;
+  StrafePick pick{.Away = away,
+                  .Distance = d,
+                  .Side = state.StrafeSide != 0 ? state.StrafeSide : DefaultSide(actor),
+                  .ExitsNow = exitsNow,
+                  .DeficitNow = deficitNow,
+                  .Personal = personal};
+  if (!PickStrafePoint(world, player, target, range, pick)) return heading;
+  state.StrafeSide = pick.TakenSide;
+  state.Goal = pick.Point;
   state.GoalTarget = target.Id;
-  state.GoalReason = takenReason;
+  state.GoalReason = pick.Reason;
   state.DeadlineTick = tick + 90;
   state.GoalBaselineExits = exitsNow;
   _seats[At(actor)].ApproachTarget = 0;

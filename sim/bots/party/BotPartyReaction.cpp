@@ -112,251 +112,307 @@ void BotParty::OwnOptionalMovement(const SimWorld& world, const PlayerCommand& s
   });
 }
 
+// One bot's reaction: the decided values and what each step leaves for the
+// next.
+struct BotParty::ReactWork {
+  const SimWorld& World;
+  const PlayerState& Player;
+  std::span<const PlayerCommand> Humans;
+  BotSeat& Seat;
+  BotMovementState& State;
+  const StatSheet& Sheet;
+  std::span<const BotThreat> Perceived;
+  std::int32_t Actor;
+  std::int32_t Tick;
+  Vec2 Position;
+  bool Fighting;
+  BotIntent Decided;
+  SimScalar Walk;
+  bool Channelling;
+
+  BotIntent Intent = BotIntent::Idle;
+  Vec2 Goal{};
+  Vec2 Move{};
+  Buttons Held = Buttons::None;
+  bool AllowEscape = false;
+  bool EscapeOn = false;
+  bool FirstEscapeWalk = false;
+  Vec2 PreviousDodge{};
+  bool Covered = false;
+  BotNovaCover Cover{};
+  std::span<const BotThreat> Threats{};
+  bool Wade = false;
+  bool Dashed = false;
+};
+
 PlayerCommand BotParty::React(const SimWorld& world, const PlayerState& player,
                               PlayerCommand command, std::span<const PlayerCommand> humans) {
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
-  const Vec2 position = player.Position;
-  BotMovementState& state = _seats[At(actor)].Movement;
+  BotSeat& seat = _seats[At(actor)];
   const RunState* run = world.Run.get();
-  const bool fighting = run != nullptr && run->Phase == RoomPhase::Fighting;
-  const BotIntent decided = _seats[At(actor)].Decision.Intent;
-  BotIntent intent = decided;
-  Vec2 goal = _seats[At(actor)].Decision.Goal;
-  Vec2 move = command.Move;
-  Buttons held = command.Held;
-  const std::span<const BotThreat> perceived = _perception.Threats;
   const StatSheet& sheet = Builds::SheetFor(world, actor);
-  const SimScalar walk =
-      PlayerSystem::WalkSpeed(world, player, sheet, MomentumRules::SpeedFactor(world));
-  const bool channelling = player.ChannelEffectId != 0;
+  ReactWork r{world,
+              player,
+              humans,
+              seat,
+              seat.Movement,
+              sheet,
+              _perception.Threats,
+              actor,
+              tick,
+              player.Position,
+              run != nullptr && run->Phase == RoomPhase::Fighting,
+              seat.Decision.Intent,
+              PlayerSystem::WalkSpeed(world, player, sheet, MomentumRules::SpeedFactor(world)),
+              player.ChannelEffectId != 0};
+  r.Intent = r.Decided;
+  r.Goal = seat.Decision.Goal;
+  r.Move = command.Move;
+  r.Held = command.Held;
 
   GovernBegin(world, player);
   const bool leavingRing =
-      intent == BotIntent::Combat && _rescue.LeaveUnassignedRing(world, player, goal);
-  const bool sheltering = intent == BotIntent::Rescue || intent == BotIntent::Shelter;
-  const bool allowEscape =
+      r.Intent == BotIntent::Combat && _rescue.LeaveUnassignedRing(world, player, r.Goal);
+  const bool sheltering = r.Intent == BotIntent::Rescue || r.Intent == BotIntent::Shelter;
+  r.AllowEscape =
       !(command.Actions.has_value() && !command.Actions->empty()) && !leavingRing && !sheltering;
   const bool cleared = run != nullptr && run->Phase == RoomPhase::Cleared;
   const bool spaceEligible =
-      cleared ? intent == BotIntent::Wait
-              : fighting && (intent == BotIntent::Follow || intent == BotIntent::Combat ||
-                             intent == BotIntent::Wait);
-  bool escapeOn = !IsZero(state.ForgingEscape);
-  const bool firstEscapeWalk = escapeOn && tick + 1 == player.DashEndTick;
-  const Vec2 previousDodge =
-      !sheltering && tick < state.EvadeUntilTick ? state.EvadeDirection : Vec2::Zero;
-  _seats[At(actor)].Yielded = false;
+      cleared ? r.Intent == BotIntent::Wait
+              : r.Fighting && (r.Intent == BotIntent::Follow || r.Intent == BotIntent::Combat ||
+                               r.Intent == BotIntent::Wait);
+  r.EscapeOn = !IsZero(r.State.ForgingEscape);
+  r.FirstEscapeWalk = r.EscapeOn && tick + 1 == player.DashEndTick;
+  r.PreviousDodge =
+      !sheltering && tick < r.State.EvadeUntilTick ? r.State.EvadeDirection : Vec2::Zero;
+  seat.Yielded = false;
 
-  bool spacingActed = false;
-  if (spaceEligible) {
-    const Vec2 requested = move;
-    move = SpaceFromAllies(world, player, move, humans, false);
-    spacingActed = move != requested;
-    _seats[At(actor)].SpacingActedNow = spacingActed;
-    Vec2 anchor{};
-    SimScalar edge{};
-    if (OrderAnchor(world, actor, anchor, edge)) {
-      // Spacing may not carry a bot farther out of its order's circle than
-      // its own move would.
-      const Vec2 away = position - anchor;
-      if (away.Length() > edge && _seats[At(actor)].SpacingSafe &&
-          Vec2::Dot(move, away) > Vec2::Dot(requested, away))
-        move = requested;
-    }
+  const bool spacingActed = spaceEligible && ReactSpacing(r);
+  if (r.AllowEscape && !r.EscapeOn) {
+    // Steadying.
+    if (r.Intent == BotIntent::Combat && seat.CombatTarget != 0)
+      r.Move = Govern(world, player, r.Move, spacingActed, spacingActed || seat.Yielded, humans);
+    r.Move = SteadyMove(world, player, r.Move);
+  }
+  r.Covered = BotProtection::Cover(r.Perceived, tick, r.Cover);
+  if (r.Covered)
+    r.Move = BotProtection::CounterMove(world, player, r.Perceived, r.Position, r.Goal, r.Move,
+                                        r.Walk, tick + 1);
+  if (r.EscapeOn) EscapeWalk(r);
+  ChooseThreats(r);
+  if (!PlanDodge(r)) ContinueDodge(r);
+  DashToSeat(r);
+  ReleaseBeam(r, command);
+
+  if (r.Intent != BotIntent::Combat) {
+    seat.ApproachTarget = 0;
+    r.State.GoalTarget = 0;
+    r.State.SpaceLegTick = 0;
+    r.State.FocusTarget = 0;
+    r.State.PositioningTarget = 0;
+    r.State.NextTick = tick + 15 * actor + 90;
+    if (r.Held == Buttons::None && !IsZero(r.Move)) command.AimPoint = r.Position + r.Move;
   }
 
-  if (allowEscape && !escapeOn) {
-    if (intent == BotIntent::Combat && _seats[At(actor)].CombatTarget != 0)
-      move = Govern(world, player, move, spacingActed, spacingActed || _seats[At(actor)].Yielded,
-                    humans);
-    move = SteadyMove(world, player, move);
+  seat.Decision = BotDecision{actor, tick, r.Intent, r.Goal};
+  BotGovernor::GovernEnd(r.State, tick, r.Move);
+  command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint, r.Held,
+                                                          command.Recasts);
+  command.Move = r.Move;
+  return command;
+}
+
+bool BotParty::ReactSpacing(ReactWork& r) {
+  const Vec2 requested = r.Move;
+  r.Move = SpaceFromAllies(r.World, r.Player, r.Move, r.Humans, false);
+  const bool spacingActed = r.Move != requested;
+  r.Seat.SpacingActedNow = spacingActed;
+  Vec2 anchor{};
+  SimScalar edge{};
+  if (OrderAnchor(r.World, r.Actor, anchor, edge)) {
+    // Spacing may not carry a bot farther out of its order's circle than
+    // its own move would.
+    const Vec2 away = r.Position - anchor;
+    if (away.Length() > edge && r.Seat.SpacingSafe &&
+        Vec2::Dot(r.Move, away) > Vec2::Dot(requested, away))
+      r.Move = requested;
   }
+  return spacingActed;
+}
 
-  BotNovaCover cover{};
-  const bool covered = BotProtection::Cover(perceived, tick, cover);
-  if (covered)
-    move =
-        BotProtection::CounterMove(world, player, perceived, position, goal, move, walk, tick + 1);
-
-  if (escapeOn) {
-    bool found = false;
-    for (const BotThreat& threat : perceived)
-      found = found || (threat.Hazard == HazardKind::DormantCrack &&
-                        threat.LiveTick == state.ForgingLive && tick < threat.EndTick);
-    const bool keeps = tick < state.ForgingEscapeEnd &&
-                       player.DashEndTick == state.ForgingDashEnd &&
-                       tick >= player.RootedUntilTick && IsZero(player.PushVelocity) &&
-                       intent != BotIntent::Rescue;
-    bool abandon =
-        (firstEscapeWalk && Collision::Overlaps(position, R, _forecast.Bodies, _forecast.Count)) ||
-        !(found && allowEscape) || !fighting || !keeps || intent == BotIntent::Shelter ||
-        channelling || walk != state.ForgingSpeed;
-    if (!abandon && tick + 1 < player.DashEndTick) {
-      intent = BotIntent::Evade;
-    } else if (!abandon) {
-      if (BotSurvival::CanExecuteEscapeStep(world, player, _forecast, state.ForgingEscape, walk)) {
-        _spaceLegHeld = false;
-        const Vec2 spaced =
-            SpaceFromAlliesCore(world, player, state.ForgingEscape, humans, true, false);
-        intent = BotIntent::Evade;
-        if (spaced != state.ForgingEscape) {
-          move = spaced;
-          abandon = true;
-        } else {
-          move = state.ForgingEscape;
-          goal = position + move;
-        }
-      } else {
+void BotParty::EscapeWalk(ReactWork& r) {
+  const PlayerState& player = r.Player;
+  BotMovementState& state = r.State;
+  const std::int32_t tick = r.Tick;
+  bool found = false;
+  for (const BotThreat& threat : r.Perceived)
+    found = found || (threat.Hazard == HazardKind::DormantCrack &&
+                      threat.LiveTick == state.ForgingLive && tick < threat.EndTick);
+  const bool keeps = tick < state.ForgingEscapeEnd && player.DashEndTick == state.ForgingDashEnd &&
+                     tick >= player.RootedUntilTick && IsZero(player.PushVelocity) &&
+                     r.Intent != BotIntent::Rescue;
+  bool abandon = (r.FirstEscapeWalk &&
+                  Collision::Overlaps(r.Position, R, _forecast.Bodies, _forecast.Count)) ||
+                 !(found && r.AllowEscape) || !r.Fighting || !keeps ||
+                 r.Intent == BotIntent::Shelter || r.Channelling || r.Walk != state.ForgingSpeed;
+  if (!abandon && tick + 1 < player.DashEndTick) {
+    r.Intent = BotIntent::Evade;
+  } else if (!abandon) {
+    if (BotSurvival::CanExecuteEscapeStep(r.World, player, _forecast, state.ForgingEscape,
+                                          r.Walk)) {
+      _spaceLegHeld = false;
+      const Vec2 spaced =
+          SpaceFromAlliesCore(r.World, player, state.ForgingEscape, r.Humans, true, false);
+      r.Intent = BotIntent::Evade;
+      if (spaced != state.ForgingEscape) {
+        r.Move = spaced;
         abandon = true;
+      } else {
+        r.Move = state.ForgingEscape;
+        r.Goal = r.Position + r.Move;
+      }
+    } else {
+      abandon = true;
+    }
+  }
+  if (abandon) {
+    state.ForgingEscape = Vec2::Zero;
+    r.EscapeOn = false;
+  }
+}
+
+void BotParty::ChooseThreats(ReactWork& r) {
+  const SimWorld& world = r.World;
+  const PlayerState& player = r.Player;
+  r.Threats = r.Perceived;
+  if (r.Intent != BotIntent::Shelter) {
+    if (CarefulFor(world, r.Actor)) r.Threats = _orderThreats;
+    r.Wade = BotCombatPolicy::WadesThroughSlag(world, player, _botMask);
+    return;
+  }
+  int shelterMode = 0;
+  _shelterThreats.clear();
+  if (BotSurvival::WinterShelterLive(r.Perceived, r.Tick)) {
+    for (const BotThreat& threat : r.Perceived)
+      if (!threat.IsWinter() && !threat.IsSustainedGround()) _shelterThreats.push_back(threat);
+    r.Threats = _shelterThreats;
+    shelterMode = 2;
+  } else if (BotSurvival::NovaShelterWades(world, player, r.Perceived, r.Goal)) {
+    for (const BotThreat& threat : r.Perceived)
+      if (!threat.IsSustainedGround()) _shelterThreats.push_back(threat);
+    r.Threats = _shelterThreats;
+    shelterMode = 2;
+  }
+  Vec2 direction{};
+  if (r.Fighting && !r.EscapeOn && !HasAny(r.Held & Buttons::Dash) &&
+      !(r.Covered && r.Cover.Contains(r.Position, WardenRules::ClassElementOf(world, r.Actor))) &&
+      BotSurvival::DashToward(world, player, _navigation, r.Perceived, _forecast, _wadeThreats,
+                              r.Goal, shelterMode, direction)) {
+    r.Move = direction;
+    r.Held |= Buttons::Dash;
+    r.Dashed = true;
+  }
+}
+
+bool BotParty::PlanDodge(ReactWork& r) {
+  if (r.Dashed || !r.Fighting ||
+      !(r.Intent == BotIntent::Shelter || !_rescue.PreservesHold(r.World, r.Player)))
+    return false;
+  const Vec2 before = r.Move;
+  const BotSurvival::EscapeRules rules{.PreviousDodge = r.PreviousDodge,
+                                       .AllowEscape = r.AllowEscape,
+                                       .FirstEscapeWalk = r.FirstEscapeWalk};
+  BotSurvival::EscapePlan plan{.Move = r.Move};
+  bool planned = BotSurvival::PlanPreparedWithEscape(r.World, r.Player, _navigation, r.Threats,
+                                                     _forecast, plan, rules);
+  if (planned && r.Wade && (IsZero(plan.Move) || Vec2::Dot(plan.Move, before) < SimScalar::Zero)) {
+    // Wading through embers beats turning back.
+    _wadeThreats.clear();
+    for (const BotThreat& threat : r.Threats)
+      if (threat.Hazard != HazardKind::Embers) _wadeThreats.push_back(threat);
+    plan.Move = before;
+    planned = BotSurvival::PlanPreparedWithEscape(r.World, r.Player, _navigation, _wadeThreats,
+                                                  _forecast, plan, rules);
+  }
+  r.Move = plan.Move;
+  if (!planned) return false;
+  BotMovementState& state = r.State;
+  const std::int32_t tick = r.Tick;
+  const bool dash = plan.Dash;
+  r.Goal = r.Position + r.Move;
+  if (tick >= state.EvadeUntilTick) state.EvadeLegStart = tick;
+  state.EvadeDirection = dash ? Vec2::Zero : r.Move;
+  state.EvadeUntilTick = tick + 6;
+  if (!dash && IsZero(r.Move)) state.EvadeStandUntil = tick + 6;
+  if (r.EscapeOn && r.Move != state.ForgingEscape) state.ForgingEscape = Vec2::Zero;
+  if (dash) {
+    r.Held |= Buttons::Dash;
+    state.ForgingEscape = plan.Escape;
+    if (!IsZero(plan.Escape)) {
+      const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+      state.ForgingDashEnd = tick + dashTicks + 1;
+      state.ForgingEscapeEnd = tick + dashTicks + 18;
+      state.ForgingSpeed = r.Walk;
+      for (const BotThreat& threat : r.Perceived) {
+        if (threat.Hazard != HazardKind::DormantCrack) continue;
+        state.ForgingLive = threat.LiveTick;
+        break;
       }
     }
-    if (abandon) {
-      state.ForgingEscape = Vec2::Zero;
-      escapeOn = false;
-    }
   }
+  r.Intent = BotIntent::Evade;
+  return true;
+}
 
-  std::span<const BotThreat> threats = perceived;
-  bool wade = false;
-  bool dashed = false;
-  if (intent == BotIntent::Shelter) {
-    int shelterMode = 0;
-    _shelterThreats.clear();
-    if (BotSurvival::WinterShelterLive(perceived, tick)) {
-      for (const BotThreat& threat : perceived)
-        if (!threat.IsWinter() && !threat.IsSustainedGround()) _shelterThreats.push_back(threat);
-      threats = _shelterThreats;
-      shelterMode = 2;
-    } else if (BotSurvival::NovaShelterWades(world, player, perceived, goal)) {
-      for (const BotThreat& threat : perceived)
-        if (!threat.IsSustainedGround()) _shelterThreats.push_back(threat);
-      threats = _shelterThreats;
-      shelterMode = 2;
-    }
-    Vec2 direction{};
-    if (fighting && !escapeOn && !HasAny(held & Buttons::Dash) &&
-        !(covered && cover.Contains(position, WardenRules::ClassElementOf(world, actor))) &&
-        BotSurvival::DashToward(world, player, _navigation, perceived, _forecast, _wadeThreats,
-                                goal, shelterMode, direction)) {
-      move = direction;
-      held |= Buttons::Dash;
-      dashed = true;
-    }
-  } else {
-    if (CarefulFor(world, actor)) threats = _orderThreats;
-    wade = BotCombatPolicy::WadesThroughSlag(world, player, _botMask);
+void BotParty::ContinueDodge(ReactWork& r) {
+  const Vec2 previousDodge = r.PreviousDodge;
+  if (r.Intent == BotIntent::Combat && !IsZero(r.Move) && r.Tick < r.State.EvadeStandUntil) {
+    // A fighter that dodged by standing keeps standing.
+    r.Move = Vec2::Zero;
+  } else if (r.Fighting && r.AllowEscape && r.Decided != BotIntent::Shelter &&
+             !IsZero(previousDodge) && r.Tick < r.State.EvadeLegStart + DodgeMinTicks &&
+             ContinuesSafely(r.World, r.Player, previousDodge, r.Humans)) {
+    r.Move = previousDodge;
+    r.Goal = r.Position + r.Move;
+    r.Intent = BotIntent::Evade;
+  } else if (r.Intent == BotIntent::Combat && !IsZero(previousDodge) && !IsZero(r.Move) &&
+             Vec2::Dot(r.Move.Normalized(), previousDodge.Normalized()) < -Half) {
+    // No snapping back against a dodge just made.
+    r.Move = Vec2::Zero;
   }
+}
 
-  bool planned = false;
-  if (!dashed && fighting &&
-      (intent == BotIntent::Shelter || !_rescue.PreservesHold(world, player))) {
-    const Vec2 before = move;
-    const BotSurvival::EscapeRules rules{.PreviousDodge = previousDodge,
-                                         .AllowEscape = allowEscape,
-                                         .FirstEscapeWalk = firstEscapeWalk};
-    BotSurvival::EscapePlan plan{.Move = move};
-    planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, threats, _forecast,
-                                                  plan, rules);
-    move = plan.Move;
-    if (planned && wade && (IsZero(move) || Vec2::Dot(move, before) < SimScalar::Zero)) {
-      // Wading through embers beats turning back.
-      _wadeThreats.clear();
-      for (const BotThreat& threat : threats)
-        if (threat.Hazard != HazardKind::Embers) _wadeThreats.push_back(threat);
-      plan.Move = before;
-      planned = BotSurvival::PlanPreparedWithEscape(world, player, _navigation, _wadeThreats,
-                                                    _forecast, plan, rules);
-    }
-    move = plan.Move;
-    const bool dash = plan.Dash;
-    const Vec2 dashDirection = plan.Escape;
-    if (planned) {
-      goal = position + move;
-      if (tick >= state.EvadeUntilTick) state.EvadeLegStart = tick;
-      state.EvadeDirection = dash ? Vec2::Zero : move;
-      state.EvadeUntilTick = tick + 6;
-      if (!dash && IsZero(move)) state.EvadeStandUntil = tick + 6;
-      if (escapeOn && move != state.ForgingEscape) state.ForgingEscape = Vec2::Zero;
-      if (dash) {
-        held |= Buttons::Dash;
-        state.ForgingEscape = dashDirection;
-        if (!IsZero(dashDirection)) {
-          const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
-          state.ForgingDashEnd = tick + dashTicks + 1;
-          state.ForgingEscapeEnd = tick + dashTicks + 18;
-          state.ForgingSpeed = walk;
-          for (const BotThreat& threat : perceived) {
-            if (threat.Hazard != HazardKind::DormantCrack) continue;
-            state.ForgingLive = threat.LiveTick;
-            break;
-          }
-        }
-      }
-      intent = BotIntent::Evade;
-    }
-  }
-
-  if (!planned) {
-    if (intent == BotIntent::Combat && !IsZero(move) && tick < state.EvadeStandUntil) {
-      // A fighter that dodged by standing keeps standing.
-      move = Vec2::Zero;
-    } else if (fighting && allowEscape && decided != BotIntent::Shelter && !IsZero(previousDodge) &&
-               tick < state.EvadeLegStart + DodgeMinTicks &&
-               ContinuesSafely(world, player, previousDodge, humans)) {
-      move = previousDodge;
-      goal = position + move;
-      intent = BotIntent::Evade;
-    } else if (intent == BotIntent::Combat && !IsZero(previousDodge) && !IsZero(move) &&
-               Vec2::Dot(move.Normalized(), previousDodge.Normalized()) < -Half) {
-      // No snapping back against a dodge just made.
-      move = Vec2::Zero;
-    }
-  }
-
+void BotParty::DashToSeat(ReactWork& r) {
   Vec2 seat{};
   Vec2 direction{};
-  if (fighting && intent != BotIntent::Evade && allowEscape && !HasAny(held & Buttons::Dash) &&
-      BotCombatPolicy::SeatToDashTo(world, player, _botMask, seat) &&
-      BotSurvival::DashToward(world, player, _navigation, threats, _forecast, _wadeThreats,
-                              AroundBodies(world, player, seat), wade ? 1 : 0, direction)) {
-    move = direction;
-    held |= Buttons::Dash;
+  if (r.Fighting && r.Intent != BotIntent::Evade && r.AllowEscape &&
+      !HasAny(r.Held & Buttons::Dash) &&
+      BotCombatPolicy::SeatToDashTo(r.World, r.Player, _botMask, seat) &&
+      BotSurvival::DashToward(r.World, r.Player, _navigation, r.Threats, _forecast, _wadeThreats,
+                              AroundBodies(r.World, r.Player, seat), r.Wade ? 1 : 0, direction)) {
+    r.Move = direction;
+    r.Held |= Buttons::Dash;
   }
+}
 
-  const bool exposed =
-      channelling && BotSurvival::ChannelExposesToDamage(world, player, perceived, _forecast, move);
-  if (decided == BotIntent::Shelter || intent == BotIntent::Evade || exposed) {
-    for (int slot = 1; slot <= 3 && slot < static_cast<int>(player.Slots.size()); ++slot) {
-      if (player.Slots[static_cast<std::size_t>(slot)] != AbilityId::ArcBeam) continue;
-      if (channelling && sheet.Has(RuleId::RunningCurrent) && !exposed) continue;
-      const Buttons button = PlayerState::ButtonFor(slot);
-      held &= ~button;
-      if (channelling && player.ChannelSlot == slot && !HasAny(held & Buttons::Dash) &&
-          !HasAny(player.PreviousHeld & button)) {
-        // Pressing the beam's button again ends the channel.
-        held |= button;
-        command.Recasts = command.Recasts.With(slot, player.ChannelEffectId);
-      }
+void BotParty::ReleaseBeam(ReactWork& r, PlayerCommand& command) {
+  const PlayerState& player = r.Player;
+  const bool exposed = r.Channelling && BotSurvival::ChannelExposesToDamage(
+                                            r.World, player, r.Perceived, _forecast, r.Move);
+  if (r.Decided != BotIntent::Shelter && r.Intent != BotIntent::Evade && !exposed) return;
+  for (int slot = 1; slot <= 3 && slot < static_cast<int>(player.Slots.size()); ++slot) {
+    if (player.Slots[static_cast<std::size_t>(slot)] != AbilityId::ArcBeam) continue;
+    if (r.Channelling && r.Sheet.Has(RuleId::RunningCurrent) && !exposed) continue;
+    const Buttons button = PlayerState::ButtonFor(slot);
+    r.Held &= ~button;
+    if (r.Channelling && player.ChannelSlot == slot && !HasAny(r.Held & Buttons::Dash) &&
+        !HasAny(player.PreviousHeld & button)) {
+      // Pressing the beam's button again ends the channel.
+      r.Held |= button;
+      command.Recasts = command.Recasts.With(slot, player.ChannelEffectId);
     }
   }
-
-  if (intent != BotIntent::Combat) {
-    _seats[At(actor)].ApproachTarget = 0;
-    state.GoalTarget = 0;
-    state.SpaceLegTick = 0;
-    state.FocusTarget = 0;
-    state.PositioningTarget = 0;
-    state.NextTick = tick + 15 * actor + 90;
-    if (held == Buttons::None && !IsZero(move)) command.AimPoint = position + move;
-  }
-
-  _seats[At(actor)].Decision = BotDecision{actor, tick, intent, goal};
-  BotGovernor::GovernEnd(state, tick, move);
-  command.Held = BotCombatPolicy::ProtectPartyFromBarrels(world, player, command.AimPoint, held,
-                                                          command.Recasts);
-  command.Move = move;
-  return command;
 }
 
 bool BotParty::ContinuesSafely(const SimWorld& world, const PlayerState& player, Vec2 dodge,

@@ -80,284 +80,376 @@ Vec2 BotParty::SpaceFromAllies(const SimWorld& world, const PlayerState& player,
   return result;
 }
 
+// One call of SpaceFromAlliesCore: the bot, what it asks and what the steps
+// find, and the tests every step shares.
+struct BotParty::SpacingWork {
+  BotParty& Party;
+  const SimWorld& World;
+  const PlayerState& Player;
+  std::span<const PlayerCommand> Humans;
+  BotSeat& Seat;
+  BotMovementState& State;
+  const BotDecision& Decision;
+  const RunState* Run;
+  std::int32_t Actor;
+  std::int32_t Tick;
+  Vec2 Position;
+  SimScalar L;  // look-ahead
+  SimScalar W;  // one tick's walk
+  SimScalar Personal;
+  Vec2 Requested;
+  bool Yielding = false;
+  bool DoorWait = false;
+  std::int32_t OwnZone = -1;
+  bool Waiting = false;
+
+  // Goal-directed moves.
+  bool ToGoal = false;
+  bool Anchored = false;
+  bool Heading = false;
+  Vec2 Goal{};
+  SimScalar MaxGoal{};
+  SimScalar Ratio{};
+
+  // Scoring.
+  bool Safe = false;
+  Vec2 Best{};
+  bool PrevMoves = false;
+  Vec2 Prev{};
+
+  // The predicted travel of another player.
+  Vec2 Travel(const PlayerState& other) const {
+    if (!other.Alive()) return Vec2::Zero;
+    if (Party.IsBot(other.Id)) return Yielding ? Vec2::Zero : Party._seats[At(other.Id)].BotTravel;
+    if (Humans.empty()) return Vec2::Zero;
+    if (BotActors::InRange(other.Id)) return Party._seats[At(other.Id)].HumanTravel;
+    for (const PlayerCommand& human : Humans) {
+      if (human.PlayerId != other.Id) continue;
+      const StatSheet& sheet = Builds::SheetFor(World, other.Id);
+      return human.Move.ClampLength(SimScalar::One) *
+             (PlayerSystem::WalkSpeed(World, other, sheet, MomentumRules::SpeedFactor(World)) / 4);
+    }
+    return Vec2::Zero;
+  }
+
+  bool KeepsClearance(Vec2 end, SimScalar fraction) const {
+    if (DoorWait) {
+      const std::span<const Box> zones = Run->DoorZones();
+      for (std::size_t z = 0; z < zones.size(); ++z)
+        if (static_cast<std::int32_t>(z) != OwnZone &&
+            Geometry::SegmentIntersectsBox(Position, end, zones[z]))
+          return false;
+    }
+    if (fraction == SimScalar::Zero) fraction = SimScalar::One;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor) continue;
+      const Vec2 offset = Party.IsBot(other.Id) ? Vec2::Zero : Travel(other) * fraction;
+      const SimScalar contact = ContactDistance(other);
+      if (BotClearance::StepCrowds(Position, end, other.Position, offset, contact * contact))
+        return false;
+    }
+    return true;
+  }
+
+  SimScalar Penalty(Vec2 at) const {
+    SimScalar sum = SimScalar::Zero;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor) continue;
+      const SimScalar reach = other.Alive() ? Personal : Tuning::RevivePickupRadius + R;
+      const Vec2 t = IsZero(Requested) ? Vec2::Zero : Travel(other);
+      sum += SimMath::Max(SimScalar::Zero,
+                          reach * reach - (at - (other.Position + t)).LengthSquared());
+    }
+    return sum;
+  }
+
+  SimScalar Shortfall(Vec2 at, SimScalar space) const {
+    SimScalar sum = SimScalar::Zero;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor || !other.Alive()) continue;
+      sum +=
+          SimMath::Max(SimScalar::Zero, space - Vec2::Distance(at, other.Position + Travel(other)));
+    }
+    return sum;
+  }
+
+  bool ClearStep(Vec2 step) const { return Party._navigation.ClearStep(Position, step, R); }
+
+  bool AllyWalkingNear() const {
+    bool walkingNear = false;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor || !other.Alive()) continue;
+      const SimScalar reach = Personal + 2;
+      if (!IsZero(Travel(other)) && (other.Position - Position).LengthSquared() < reach * reach)
+        walkingNear = true;
+    }
+    return walkingNear;
+  }
+
+  bool OutsideAllPersonalSpace() const {
+    bool outside = true;
+    for (const auto& held : World.Players) {
+      const PlayerState& other = *held;
+      if (other.Id == Actor || !other.Alive()) continue;
+      if ((other.Position - Position).LengthSquared() < Personal * Personal) outside = false;
+    }
+    return outside;
+  }
+};
+
+// The leg's band around its target, and its roominess.
+struct BotParty::SpaceLegWork {
+  const EnemyState& Target;
+  SimScalar FarLimit;
+  SimScalar NearLimit;
+  SimScalar LegSpace;
+  SimScalar ShortNow;
+
+  bool InBand(Vec2 from, Vec2 point) const {
+    return Vec2::Distance(point, Target.Position) <= FarLimit &&
+           Vec2::Distance(Geometry::ClosestPointOnSegment(from, point, Target.Position),
+                          Target.Position) >= NearLimit;
+  }
+};
+
 Vec2 BotParty::SpaceFromAlliesCore(const SimWorld& world, const PlayerState& player, Vec2 requested,
                                    std::span<const PlayerCommand> humans, bool completingDash,
                                    bool finishingLeg) {
   const std::int32_t actor = player.Id;
   const std::int32_t tick = world.Tick;
-  const Vec2 position = player.Position;
-  BotMovementState& state = _seats[At(actor)].Movement;
+  BotSeat& seat = _seats[At(actor)];
   const bool free = tick >= player.RootedUntilTick &&
                     (completingDash || player.DashEndTick < tick) && IsZero(player.PushVelocity) &&
                     player.ChannelEffectId == 0;
   if (!free) return requested;
-  _seats[At(actor)].SpacingSafe = true;
-  const SimScalar L = _seats[At(actor)].SocialDistance;
-  const SimScalar W = _seats[At(actor)].WalkStep;
+  seat.SpacingSafe = true;
+  const SimScalar L = seat.SocialDistance;
+  const SimScalar W = seat.WalkStep;
   if (L <= SimScalar::Zero) return requested;
   const SimScalar personal = CarefulFor(world, actor) ? PersonalSpace + 1 : PersonalSpace;
-  const RunState* run = world.Run.get();
-  const BotDecision& decision = _seats[At(actor)].Decision;
+  SpacingWork s{
+      *this, world, player,          humans, seat, seat.Movement, seat.Decision, world.Run.get(),
+      actor, tick,  player.Position, L,      W,    personal,      requested};
 
+  GiveWay(s);
+  seat.Yielded = s.Yielding;
+  const RunState* run = s.Run;
+  s.DoorWait =
+      run != nullptr && run->Phase == RoomPhase::Cleared && s.Decision.Intent == BotIntent::Wait;
+  s.OwnZone = s.DoorWait ? StandVote::ZoneOf(s.Position, run->DoorZones()) : -1;
+  s.Waiting = run != nullptr && run->Phase == RoomPhase::Fighting &&
+              s.Decision.Intent == BotIntent::Wait && world.Director() != nullptr &&
+              world.Director()->Wave() < 0;
+
+  if (StandingExit(s)) return s.Requested;
+  if (GoalDirected(s)) return s.Requested;
+  if (s.Yielding && s.ClearStep(s.Requested * L) &&
+      s.KeepsClearance(s.Position + s.Requested * W, SimScalar(4) / 30))
+    return s.Requested;
+  if (ScoreCandidates(s, finishingLeg)) return s.Requested;
+
+  if (!completingDash && !finishingLeg)
+    if (const std::optional<Vec2> leg = SpaceLeg(s)) return *leg;
+  return SidestepGuard(s);
+}
+
+void BotParty::GiveWay(SpacingWork& s) {
   // Giving way to a person who walks at the bot.
-  bool yielding = false;
-  for (const PlayerCommand& human : humans) {
-    const PlayerState* walker = world.FindPlayer(human.PlayerId);
+  for (const PlayerCommand& human : s.Humans) {
+    const PlayerState* walker = s.World.FindPlayer(human.PlayerId);
     if (walker == nullptr || !walker->Alive() || IsBot(walker->Id) || IsZero(human.Move)) continue;
     const Vec2 dir = human.Move.Normalized();
-    const Vec2 rel = position - walker->Position;
+    const Vec2 rel = s.Position - walker->Position;
     const SimScalar along = Vec2::Dot(rel, dir);
     const Vec2 lateral = rel - dir * along;
     if (along <= SimScalar::Zero || along > 7 || lateral.LengthSquared() > SimScalar(9) / 4)
       continue;
     Vec2 side(-dir.Y, dir.X);
-    if (actor % 2 == 0) side = -side;
-    if (_navigation.ClearStep(position, side * personal, R))
-      requested = side;
-    else if (_navigation.ClearStep(position, -side * personal, R))
-      requested = -side;
+    if (s.Actor % 2 == 0) side = -side;
+    if (_navigation.ClearStep(s.Position, side * s.Personal, R))
+      s.Requested = side;
+    else if (_navigation.ClearStep(s.Position, -side * s.Personal, R))
+      s.Requested = -side;
     else
-      requested = dir;
-    yielding = true;
+      s.Requested = dir;
+    s.Yielding = true;
     break;
   }
-  _seats[At(actor)].Yielded = yielding;
+}
 
-  // The predicted travel of another player.
-  const auto travel = [&](const PlayerState& other) -> Vec2 {
-    if (!other.Alive()) return Vec2::Zero;
-    if (IsBot(other.Id)) return yielding ? Vec2::Zero : _seats[At(other.Id)].BotTravel;
-    if (humans.empty()) return Vec2::Zero;
-    if (BotActors::InRange(other.Id)) return _seats[At(other.Id)].HumanTravel;
-    for (const PlayerCommand& human : humans) {
-      if (human.PlayerId != other.Id) continue;
-      const StatSheet& sheet = Builds::SheetFor(world, other.Id);
-      return human.Move.ClampLength(SimScalar::One) *
-             (PlayerSystem::WalkSpeed(world, other, sheet, MomentumRules::SpeedFactor(world)) / 4);
-    }
-    return Vec2::Zero;
-  };
-
-  const bool doorWait =
-      run != nullptr && run->Phase == RoomPhase::Cleared && decision.Intent == BotIntent::Wait;
-  const std::int32_t ownZone = doorWait ? StandVote::ZoneOf(position, run->DoorZones()) : -1;
-  const auto keepsClearance = [&](Vec2 end, SimScalar fraction) {
-    if (doorWait) {
-      const std::span<const Box> zones = run->DoorZones();
-      for (std::size_t z = 0; z < zones.size(); ++z)
-        if (static_cast<std::int32_t>(z) != ownZone &&
-            Geometry::SegmentIntersectsBox(position, end, zones[z]))
-          return false;
-    }
-    if (fraction == SimScalar::Zero) fraction = SimScalar::One;
-    for (const auto& held : world.Players) {
-      const PlayerState& other = *held;
-      if (other.Id == actor) continue;
-      const Vec2 offset = IsBot(other.Id) ? Vec2::Zero : travel(other) * fraction;
-      const SimScalar contact = ContactDistance(other);
-      if (BotClearance::StepCrowds(position, end, other.Position, offset, contact * contact))
-        return false;
-    }
-    return true;
-  };
-  const auto penalty = [&](Vec2 at) {
-    SimScalar sum = SimScalar::Zero;
-    for (const auto& held : world.Players) {
-      const PlayerState& other = *held;
-      if (other.Id == actor) continue;
-      const SimScalar reach = other.Alive() ? personal : Tuning::RevivePickupRadius + R;
-      const Vec2 t = IsZero(requested) ? Vec2::Zero : travel(other);
-      sum += SimMath::Max(SimScalar::Zero,
-                          reach * reach - (at - (other.Position + t)).LengthSquared());
-    }
-    return sum;
-  };
-  const auto shortfall = [&](Vec2 at, SimScalar space) {
-    SimScalar sum = SimScalar::Zero;
-    for (const auto& held : world.Players) {
-      const PlayerState& other = *held;
-      if (other.Id == actor || !other.Alive()) continue;
-      sum +=
-          SimMath::Max(SimScalar::Zero, space - Vec2::Distance(at, other.Position + travel(other)));
-    }
-    return sum;
-  };
-  const auto clearStep = [&](Vec2 step) { return _navigation.ClearStep(position, step, R); };
-
-  const bool waiting = run != nullptr && run->Phase == RoomPhase::Fighting &&
-                       decision.Intent == BotIntent::Wait && world.Director() != nullptr &&
-                       world.Director()->Wave() < 0;
-
+bool BotParty::StandingExit(const SpacingWork& s) const {
   // A bot told to stand leaves at once when nobody touches it.
-  if (!yielding && IsZero(requested) &&
-      (waiting || (decision.Intent == BotIntent::Combat && state.DeadlineTick != 0))) {
-    bool touched = false;
-    for (const auto& held : world.Players) {
-      if (held->Id == actor) continue;
-      const SimScalar contact = ContactDistance(*held);
-      if ((held->Position - position).LengthSquared() < contact * contact) touched = true;
-    }
-    if (!touched) return requested;
+  if (s.Yielding || !IsZero(s.Requested) ||
+      !(s.Waiting || (s.Decision.Intent == BotIntent::Combat && s.State.DeadlineTick != 0)))
+    return false;
+  bool touched = false;
+  for (const auto& held : s.World.Players) {
+    if (held->Id == s.Actor) continue;
+    const SimScalar contact = ContactDistance(*held);
+    if ((held->Position - s.Position).LengthSquared() < contact * contact) touched = true;
   }
+  return !touched;
+}
 
+bool BotParty::GoalDirected(SpacingWork& s) {
   // Goal-directed moves may go straight when the way is clear.
-  const bool toGoal = !yielding && decision.Intent == BotIntent::Combat && state.GoalTarget != 0;
-  const bool toWait = waiting && !yielding && !IsZero(requested);
+  s.ToGoal = !s.Yielding && s.Decision.Intent == BotIntent::Combat && s.State.GoalTarget != 0;
+  const bool toWait = s.Waiting && !s.Yielding && !IsZero(s.Requested);
   Vec2 anchor{};
   SimScalar edge{};
-  const bool anchored = OrderAnchor(world, actor, anchor, edge);
-  const bool toRally =
-      !yielding && Rallied(world, actor) && anchored && Vec2::Distance(position, anchor) > edge;
-  const bool heading = toGoal || toWait || toRally;
-  if (heading && clearStep(requested * L) && keepsClearance(position + requested * L, 0))
-    return requested;
-  Vec2 goal{};
-  SimScalar maxGoal{};
-  SimScalar ratio{};
-  if (heading) {
-    goal = toWait ? decision.Goal : toGoal ? state.Goal : _orders.Current.Spot;
-    maxGoal = SimMath::Max((goal - position).LengthSquared(),
-                           (goal - position - requested * W).LengthSquared());
-    ratio = W / L;
+  s.Anchored = OrderAnchor(s.World, s.Actor, anchor, edge);
+  const bool toRally = !s.Yielding && Rallied(s.World, s.Actor) && s.Anchored &&
+                       Vec2::Distance(s.Position, anchor) > edge;
+  s.Heading = s.ToGoal || toWait || toRally;
+  if (s.Heading && s.ClearStep(s.Requested * s.L) &&
+      s.KeepsClearance(s.Position + s.Requested * s.L, 0))
+    return true;
+  if (s.Heading) {
+    s.Goal = toWait ? s.Decision.Goal : s.ToGoal ? s.State.Goal : _orders.Current.Spot;
+    s.MaxGoal = SimMath::Max((s.Goal - s.Position).LengthSquared(),
+                             (s.Goal - s.Position - s.Requested * s.W).LengthSquared());
+    s.Ratio = s.W / s.L;
   }
-  if (yielding && clearStep(requested * L) &&
-      keepsClearance(position + requested * W, SimScalar(4) / 30))
-    return requested;
+  return false;
+}
 
-  const Vec2 end = position + requested * L;
-  SimScalar score0 = penalty(end);
-  const bool safe = keepsClearance(end, 0);
-  _seats[At(actor)].SpacingSafe =
-      safe && keepsClearance(position + requested * SimMath::Max(L, W), 0);
-  if (safe && score0 == SimScalar::Zero) return requested;
-  Vec2 best = safe ? requested : Vec2::Zero;
+bool BotParty::ScoreCandidates(SpacingWork& s, bool finishingLeg) {
+  const Vec2 position = s.Position;
+  const Vec2 requested = s.Requested;
+  const Vec2 end = position + requested * s.L;
+  SimScalar score0 = s.Penalty(end);
+  s.Safe = s.KeepsClearance(end, 0);
+  s.Seat.SpacingSafe = s.Safe && s.KeepsClearance(position + requested * SimMath::Max(s.L, s.W), 0);
+  if (s.Safe && score0 == SimScalar::Zero) return true;
+  s.Best = s.Safe ? requested : Vec2::Zero;
 
   // Last tick's choice earns a small bonus, so equal headings do not flicker.
+  const BotMovementState& state = s.State;
   std::optional<Vec2> prev;
-  if (state.SpaceChoiceTick == tick - 1)
+  if (state.SpaceChoiceTick == s.Tick - 1)
     prev = state.SpaceChoice;
-  else if (!finishingLeg && state.SpaceChoiceTick == tick && state.SpacePrevTick == tick - 1)
+  else if (!finishingLeg && state.SpaceChoiceTick == s.Tick && state.SpacePrevTick == s.Tick - 1)
     prev = state.SpacePrevChoice;
-  const bool prevMoves = prev.has_value() && !IsZero(*prev);
-  if (prevMoves && !IsZero(requested) && safe &&
-      Vec2::Dot(prev->Normalized(), requested.Normalized()) > SimScalar(98) / 100)
+  s.PrevMoves = prev.has_value() && !IsZero(*prev);
+  if (s.PrevMoves) s.Prev = *prev;
+  if (s.PrevMoves && !IsZero(requested) && s.Safe &&
+      Vec2::Dot(s.Prev.Normalized(), requested.Normalized()) > SimScalar(98) / 100)
     score0 -= Tenth;
-  if (!safe) score0 = penalty(position) + Tenth;
+  if (!s.Safe) score0 = s.Penalty(position) + Tenth;
 
   const SimScalar pace =
-      toGoal ? StrafePace : (!IsZero(requested) ? requested.Length() : SimScalar::One);
+      s.ToGoal ? StrafePace : (!IsZero(requested) ? requested.Length() : SimScalar::One);
   const SimScalar slow = pace * StrafePace;
   const auto& directions = SpacingDirections();
   for (int i = -1; i < 16; ++i) {
     const Vec2 c =
         i < 0 ? Vec2::Zero
-              : directions[static_cast<std::size_t>((i + 2 * actor) % 8)] * (i < 8 ? pace : slow);
-    if (!yielding && !IsZero(requested) && Vec2::Dot(c, requested) < SimScalar::Zero) continue;
-    const Vec2 z = position + c * L;
-    if (heading &&
-        (position + (z - position) * ratio - goal).LengthSquared() > maxGoal + Thousandth)
+              : directions[static_cast<std::size_t>((i + 2 * s.Actor) % 8)] * (i < 8 ? pace : slow);
+    if (!s.Yielding && !IsZero(requested) && Vec2::Dot(c, requested) < SimScalar::Zero) continue;
+    const Vec2 z = position + c * s.L;
+    if (s.Heading &&
+        (position + (z - position) * s.Ratio - s.Goal).LengthSquared() > s.MaxGoal + Thousandth)
       continue;
-    SimScalar score = penalty(z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
-    if (prevMoves && *prev == c) score -= Tenth;
-    if (score + Hundredth < score0 && clearStep(c * L) && keepsClearance(z, 0)) {
-      best = c;
+    SimScalar score = s.Penalty(z) + (SimScalar::One - Vec2::Dot(c, requested)) / 10;
+    if (s.PrevMoves && s.Prev == c) score -= Tenth;
+    if (score + Hundredth < score0 && s.ClearStep(c * s.L) && s.KeepsClearance(z, 0)) {
+      s.Best = c;
       score0 = score;
     }
   }
+  return false;
+}
 
-  const std::int32_t targetId = _seats[At(actor)].CombatTarget;
-  const EnemyState* target = targetId != 0 ? world.FindEnemy(targetId) : nullptr;
-  const bool noPrev = !prevMoves;
-
+std::optional<Vec2> BotParty::SpaceLeg(SpacingWork& s) {
   // A space leg: a standing fighter walks to a roomier spot in its band.
-  if (!completingDash && !finishingLeg && !heading && !yielding && IsZero(requested) &&
-      decision.Intent == BotIntent::Combat && target != nullptr &&
-      !Closing(actor, targetId, Vec2::Distance(position, target->Position)) &&
-      state.PositioningTarget == 0 && !anchored) {
-    const SimScalar legSpace = personal + SpaceLegPad;
-    const SimScalar d = Vec2::Distance(position, target->Position);
-    const SimScalar farLimit = SimMath::Max(d, _seats[At(actor)].FarRange + Half);
-    const SimScalar nearLimit = SimMath::Min(d, _seats[At(actor)].ApproachRange - Half);
-    const auto inBand = [&](Vec2 point) {
-      return Vec2::Distance(point, target->Position) <= farLimit &&
-             Vec2::Distance(Geometry::ClosestPointOnSegment(position, point, target->Position),
-                            target->Position) >= nearLimit;
-    };
-    const SimScalar shortNow = shortfall(position, legSpace);
+  const std::int32_t targetId = s.Seat.CombatTarget;
+  const EnemyState* target = targetId != 0 ? s.World.FindEnemy(targetId) : nullptr;
+  if (s.Heading || s.Yielding || !IsZero(s.Requested) || s.Decision.Intent != BotIntent::Combat ||
+      target == nullptr ||
+      Closing(s.Actor, targetId, Vec2::Distance(s.Position, target->Position)) ||
+      s.State.PositioningTarget != 0 || s.Anchored)
+    return std::nullopt;
+  const SimScalar legSpace = s.Personal + SpaceLegPad;
+  const SimScalar d = Vec2::Distance(s.Position, target->Position);
+  const SpaceLegWork leg{*target, SimMath::Max(d, s.Seat.FarRange + Half),
+                         SimMath::Min(d, s.Seat.ApproachRange - Half), legSpace,
+                         s.Shortfall(s.Position, legSpace)};
+  if (const std::optional<Vec2> kept = ContinueSpaceLeg(s, leg)) return kept;
+  if (IsZero(s.Best) || s.PrevMoves) return std::nullopt;
+  return StartSpaceLeg(s, leg);
+}
 
-    if ((state.SpaceLegTick == tick || state.SpaceLegTick == tick + 1) &&
-        state.SpaceLegTarget == targetId && tick < state.SpaceLegStart + SpaceLegMaxTicks) {
-      const Vec2 to = state.SpaceLegGoal - position;
-      const SimScalar dist = to.Length();
-      if (shortNow > SimScalar::Zero && dist > SpaceLegArrive && inBand(state.SpaceLegGoal) &&
-          clearStep(to) && keepsClearance(position + to / dist * L, 0) &&
-          keepsClearance(position + to / dist * SimMath::Max(L, W), 0) &&
-          keepsClearance(state.SpaceLegGoal, 0) &&
-          BotClearance::BodiesClear(world, player, state.SpaceLegGoal) &&
-          shortfall(state.SpaceLegGoal, legSpace) < shortNow) {
-        state.SpaceLegTick = tick + 1;
-        _spaceLegHeld = true;
-        return to / dist * SimMath::Min(state.SpaceLegPace, dist / SimMath::Max(W, Thousandth));
-      }
-      state.SpaceLegTick = 0;
-    }
-
-    if (!IsZero(best) && noPrev) {
-      const SimScalar base = shortfall(position, personal);
-      if (base < SpaceLegMaterial) {
-        bool walkingNear = false;
-        for (const auto& held : world.Players) {
-          const PlayerState& other = *held;
-          if (other.Id == actor || !other.Alive()) continue;
-          const SimScalar reach = personal + 2;
-          if (!IsZero(travel(other)) && (other.Position - position).LengthSquared() < reach * reach)
-            walkingNear = true;
-        }
-        if (!walkingNear) best = Vec2::Zero;
-      } else {
-        const Vec2 dir = best.Normalized();
-        Vec2 found = position;
-        SimScalar gainBest = SimScalar::Zero;
-        for (SimScalar a = Half; a <= SpaceLegReach; a += SimScalar(1) / 4) {
-          const Vec2 at = position + dir * a;
-          if (!inBand(at) || !clearStep(at - position)) break;
-          if (!keepsClearance(at, 0) || !BotClearance::BodiesClear(world, player, at)) break;
-          const SimScalar gain = base - shortfall(at, personal);
-          if (gain > gainBest) {
-            found = at;
-            gainBest = gain;
-          }
-          if (shortfall(at, legSpace) == SimScalar::Zero) break;
-        }
-        if (gainBest >= SpaceLegMaterial) {
-          state.SpaceLegGoal = found;
-          state.SpaceLegPace = SimMath::Min(best.Length(), SimScalar::One);
-          state.SpaceLegTarget = targetId;
-          state.SpaceLegStart = tick;
-          state.SpaceLegTick = tick + 1;
-          _spaceLegHeld = true;
-          return dir * state.SpaceLegPace;
-        }
-      }
-    }
+std::optional<Vec2> BotParty::ContinueSpaceLeg(SpacingWork& s, const SpaceLegWork& leg) {
+  BotMovementState& state = s.State;
+  const std::int32_t tick = s.Tick;
+  if (!((state.SpaceLegTick == tick || state.SpaceLegTick == tick + 1) &&
+        state.SpaceLegTarget == leg.Target.Id && tick < state.SpaceLegStart + SpaceLegMaxTicks))
+    return std::nullopt;
+  const Vec2 position = s.Position;
+  const Vec2 to = state.SpaceLegGoal - position;
+  const SimScalar dist = to.Length();
+  if (leg.ShortNow > SimScalar::Zero && dist > SpaceLegArrive &&
+      leg.InBand(position, state.SpaceLegGoal) && s.ClearStep(to) &&
+      s.KeepsClearance(position + to / dist * s.L, 0) &&
+      s.KeepsClearance(position + to / dist * SimMath::Max(s.L, s.W), 0) &&
+      s.KeepsClearance(state.SpaceLegGoal, 0) &&
+      BotClearance::BodiesClear(s.World, s.Player, state.SpaceLegGoal) &&
+      s.Shortfall(state.SpaceLegGoal, leg.LegSpace) < leg.ShortNow) {
+    state.SpaceLegTick = tick + 1;
+    _spaceLegHeld = true;
+    return to / dist * SimMath::Min(state.SpaceLegPace, dist / SimMath::Max(s.W, Thousandth));
   }
+  state.SpaceLegTick = 0;
+  return std::nullopt;
+}
 
+std::optional<Vec2> BotParty::StartSpaceLeg(SpacingWork& s, const SpaceLegWork& leg) {
+  const Vec2 position = s.Position;
+  const SimScalar base = s.Shortfall(position, s.Personal);
+  if (base < SpaceLegMaterial) {
+    // No shuffling for small crowding unless someone is walking by.
+    if (!s.AllyWalkingNear()) s.Best = Vec2::Zero;
+    return std::nullopt;
+  }
+  const Vec2 dir = s.Best.Normalized();
+  Vec2 found = position;
+  SimScalar gainBest = SimScalar::Zero;
+  for (SimScalar a = Half; a <= SpaceLegReach; a += SimScalar(1) / 4) {
+    const Vec2 at = position + dir * a;
+    if (!leg.InBand(position, at) || !s.ClearStep(at - position)) break;
+    if (!s.KeepsClearance(at, 0) || !BotClearance::BodiesClear(s.World, s.Player, at)) break;
+    const SimScalar gain = base - s.Shortfall(at, s.Personal);
+    if (gain > gainBest) {
+      found = at;
+      gainBest = gain;
+    }
+    if (s.Shortfall(at, leg.LegSpace) == SimScalar::Zero) break;
+  }
+  if (gainBest < SpaceLegMaterial) return std::nullopt;
+  BotMovementState& state = s.State;
+  state.SpaceLegGoal = found;
+  state.SpaceLegPace = SimMath::Min(s.Best.Length(), SimScalar::One);
+  state.SpaceLegTarget = leg.Target.Id;
+  state.SpaceLegStart = s.Tick;
+  state.SpaceLegTick = s.Tick + 1;
+  _spaceLegHeld = true;
+  return dir * state.SpaceLegPace;
+}
+
+Vec2 BotParty::SidestepGuard(SpacingWork& s) const {
   // Outside everyone's personal space a sidestep must clear fully, or the
   // bot stands.
-  if (!heading && !yielding && !IsZero(requested) && !IsZero(best) && best != requested && noPrev) {
-    bool outside = true;
-    for (const auto& held : world.Players) {
-      const PlayerState& other = *held;
-      if (other.Id == actor || !other.Alive()) continue;
-      if ((other.Position - position).LengthSquared() < personal * personal) outside = false;
-    }
-    if (outside) {
-      const Vec2 test = position + best * L * 2;
-      if (penalty(test) <= SimScalar::Zero && keepsClearance(test, 0)) return best;
-      best = Vec2::Zero;
-    }
+  if (!s.Heading && !s.Yielding && !IsZero(s.Requested) && !IsZero(s.Best) &&
+      s.Best != s.Requested && !s.PrevMoves && s.OutsideAllPersonalSpace()) {
+    const Vec2 test = s.Position + s.Best * s.L * 2;
+    if (s.Penalty(test) <= SimScalar::Zero && s.KeepsClearance(test, 0)) return s.Best;
+    return Vec2::Zero;
   }
-  return best;
+  return s.Best;
 }
 
 }  // namespace sim

@@ -119,7 +119,7 @@ void ForecastCore(const SimWorld& world, const PlayerState& player,
   BotTornadoPull tornado(world, player);
   if (!track.empty()) track[0] = tornado.At();
   int count = 0;
-  const std::span<const Collision::Body> bodies = geometry.ForWalking(world, player, count);
+  const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
   const RoomShape& room = *world.Room();
   for (std::size_t i = 1; i < n; ++i) {
@@ -175,7 +175,7 @@ bool SafeHoldPrepared(const SimWorld& world, const PlayerState& player, const Pl
                       bool preserveHold, BotForecastGeometry& geometry) {
   const Element element = WardenRules::ClassElementOf(world, player.Id);
   int count = 0;
-  const std::span<const Collision::Body> bodies = geometry.ForWalking(world, player, count);
+  const std::span<const CollisionBody> bodies = geometry.ForWalking(world, player, count);
   const std::span<const Obb> walls = geometry.Walls;
   const RoomShape& room = *world.Room();
   const BotVentPull vent(world, player);

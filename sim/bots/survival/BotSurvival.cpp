@@ -65,19 +65,91 @@ void BotSurvival::PrepareCovers(std::span<const BotThreat> threats, int tick, Co
   }
 }
 
+namespace {
+
+// One forecast walk: its points and chasers step by step, what covers each
+// step, and the bot's own element.
+struct RiskWalk {
+  using Covers = BotSurvival::Covers;
+  static constexpr int Steps = BotSurvival::Steps;
+  static constexpr int HorizonTicks = BotSurvival::HorizonTicks;
+  const std::array<Vec2, Steps>& Points;
+  const std::array<Vec2, Steps>& Chasers;
+  const Covers& StepCovers;
+  Element Own;
+  int Tick;
+  bool ImminentOnly;
+  // The Great Forging's pulse schedule, read once per walk.
+  int Window = -1;
+  int Count = 0;
+};
+
+// Whether the query leaves the threat out, or it cannot meet the walk's box.
+bool LeftOut(const BotSurvival::RiskQuery& query, const BotThreat& threat, std::size_t k, Vec2 low,
+             Vec2 high) {
+  const int tick = query.Tick;
+  if (tick >= threat.EndTick || threat.LiveTick > tick + BotSurvival::HorizonTicks) return true;
+  if (k <= 63 && ((query.IgnoredMask >> k) & 1U) != 0) return true;
+  if (query.SkipGround && threat.IsSustainedGround()) return true;
+  if (query.DamagingOnly && !threat.WorthDash) return true;
+  if (query.ImminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) return true;
+  return !threat.MayIntersectTrajectory(low, high, R + Margin);
+}
+
+// A dormant crack erupts in pulses: each step keeps its deepest pulse.
+bool CrackPulses(RiskWalk& walk, const BotThreat& threat,
+                 std::array<SimScalar, BotSurvival::Steps>& pulses) {
+  if (walk.Window < 0) {
+    walk.Window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
+    walk.Count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
+  }
+  bool any = false;
+  for (int i = 0; i < walk.Count; ++i) {
+    const int pulse = threat.LiveTick + UltimateWindow::OffsetOf(i, walk.Window, walk.Count);
+    const int g = pulse - walk.Tick;
+    if (g < 1 || g > RiskWalk::HorizonTicks || pulse >= threat.EndTick) continue;
+    if (walk.ImminentOnly && g > Imminent) continue;
+    any = true;
+    const auto at = static_cast<std::size_t>(g);
+    const SimScalar depth = BotProtection::PenetrationPrepared(
+        threat, walk.Points[at], R + Margin, pulse, walk.Own, walk.StepCovers[at]);
+    pulses[at] = SimMath::Max(pulses[at], depth);
+  }
+  return any;
+}
+
+// Any other threat is tested at every step of the walk; a one-tick threat
+// not yet live at the step it lands on.
+void ThreatSteps(const RiskWalk& walk, const BotThreat& threat, SimScalar& risk,
+                 SimScalar& advisory) {
+  const int tick = walk.Tick;
+  const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
+  const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
+  for (int i = 1; i <= RiskWalk::HorizonTicks; ++i) {
+    const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
+    if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
+    if (f > Imminent && walk.ImminentOnly && threat.IsTravellingRing()) continue;
+    const auto at = static_cast<std::size_t>(f);
+    // A tracking threat is where its body will be once it has chased this walk.
+    const SimScalar depth =
+        threat.Tracks ? threat.ChasePenetration(walk.Points[at], R + margin, walk.Chasers[at])
+                      : BotProtection::PenetrationPrepared(threat, walk.Points[at], R + margin,
+                                                           tick + f, walk.Own, walk.StepCovers[at]);
+    if (depth <= SimScalar::Zero) continue;
+    if (threat.Advisory)
+      advisory += depth * Weight(i);
+    else
+      risk += depth * Weight(i);
+  }
+}
+
+}  // namespace
+
 SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& player,
                                     const RiskQuery& query, std::span<const BotThreat> threats,
                                     BotForecastGeometry& geometry, const Covers* givenCovers,
                                     SimScalar* advisoryOut) {
-  const Vec2 origin = query.Origin;
-  const Vec2 move = query.Move;
-  const SimScalar speed = query.Speed;
   const int tick = query.Tick;
-  const std::span<const SimScalar> walkingSpeeds = query.WalkingSpeeds;
-  const bool imminentOnly = query.ImminentOnly;
-  const bool damagingOnly = query.DamagingOnly;
-  const std::uint64_t ignoredMask = query.IgnoredMask;
-  const bool skipGround = query.SkipGround;
   Covers prepared{};
   if (givenCovers == nullptr) PrepareCovers(threats, tick, prepared);
   const Covers& covers = givenCovers != nullptr ? *givenCovers : prepared;
@@ -87,10 +159,13 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
   SimScalar risk = SimScalar::Zero;
   std::array<Vec2, Steps> points{};
   std::array<Vec2, Steps> chasers{};
-  BotProtection::ForecastCore(
-      world, player, threats,
-      {.Origin = origin, .Move = move, .Speed = speed, .Tick = tick, .Speeds = walkingSpeeds},
-      points, geometry, chasers);
+  BotProtection::ForecastCore(world, player, threats,
+                              {.Origin = query.Origin,
+                               .Move = query.Move,
+                               .Speed = query.Speed,
+                               .Tick = tick,
+                               .Speeds = query.WalkingSpeeds},
+                              points, geometry, chasers);
   Vec2 low = points[1];
   Vec2 high = points[1];
   for (int i = 2; i < Steps; ++i) {
@@ -98,55 +173,17 @@ SimScalar BotSurvival::RiskPrepared(const SimWorld& world, const PlayerState& pl
     low = Vec2(SimMath::Min(low.X, p.X), SimMath::Min(low.Y, p.Y));
     high = Vec2(SimMath::Max(high.X, p.X), SimMath::Max(high.Y, p.Y));
   }
-  const Element own = WardenRules::ClassElementOf(world, player.Id);
+  RiskWalk walk{points, chasers,           covers, WardenRules::ClassElementOf(world, player.Id),
+                tick,   query.ImminentOnly};
   std::array<SimScalar, Steps> pulses{};
   bool anyPulse = false;
-  int window = -1;
-  int count = 0;
   for (std::size_t k = 0; k < threats.size(); ++k) {
     const BotThreat& threat = threats[k];
-    if (tick >= threat.EndTick || threat.LiveTick > tick + HorizonTicks) continue;
-    if (k <= 63 && ((ignoredMask >> k) & 1U) != 0) continue;
-    if (skipGround && threat.IsSustainedGround()) continue;
-    if (damagingOnly && !threat.WorthDash) continue;
-    if (imminentOnly && (threat.LiveTick > tick + Imminent || !threat.WorthDash)) continue;
-    if (!threat.MayIntersectTrajectory(low, high, R + Margin)) continue;
-    if (threat.Hazard == HazardKind::DormantCrack) {
-      if (window < 0) {
-        window = UltimateWindow::WindowTicks(Tuning::UltimateWindowSeconds);
-        count = UltimateWindow::Count(Tuning::UltimateWindowSeconds, Tuning::UltimateTickSeconds);
-      }
-      for (int i = 0; i < count; ++i) {
-        const int pulse = threat.LiveTick + UltimateWindow::OffsetOf(i, window, count);
-        const int g = pulse - tick;
-        if (g < 1 || g > HorizonTicks || pulse >= threat.EndTick) continue;
-        if (imminentOnly && g > Imminent) continue;
-        anyPulse = true;
-        const auto at = static_cast<std::size_t>(g);
-        const SimScalar depth = BotProtection::PenetrationPrepared(threat, points[at], R + Margin,
-                                                                   pulse, own, covers[at]);
-        pulses[at] = SimMath::Max(pulses[at], depth);
-      }
-      continue;
-    }
-    const bool oneTick = tick < threat.LiveTick && threat.EndTick <= threat.LiveTick + 1;
-    const SimScalar margin = threat.IsWinter() ? WinterMargin : Margin;
-    for (int i = 1; i <= HorizonTicks; ++i) {
-      const int f = oneTick ? SimMath::Min(i, threat.LiveTick - tick) : i;
-      if (tick + f < threat.LiveTick || tick + f >= threat.EndTick) continue;
-      if (f > Imminent && imminentOnly && threat.IsTravellingRing()) continue;
-      const auto at = static_cast<std::size_t>(f);
-      // A tracking threat is where its body will be once it has chased this walk.
-      const SimScalar depth = threat.Tracks
-                                  ? threat.ChasePenetration(points[at], R + margin, chasers[at])
-                                  : BotProtection::PenetrationPrepared(
-                                        threat, points[at], R + margin, tick + f, own, covers[at]);
-      if (depth <= SimScalar::Zero) continue;
-      if (threat.Advisory)
-        advisory += depth * Weight(i);
-      else
-        risk += depth * Weight(i);
-    }
+    if (LeftOut(query, threat, k, low, high)) continue;
+    if (threat.Hazard == HazardKind::DormantCrack)
+      anyPulse = CrackPulses(walk, threat, pulses) || anyPulse;
+    else
+      ThreatSteps(walk, threat, risk, advisory);
   }
   if (anyPulse)
     for (int i = 1; i <= HorizonTicks; ++i) risk += pulses[static_cast<std::size_t>(i)] * Weight(i);
@@ -405,24 +442,154 @@ bool BotSurvival::DashToward(const SimWorld& world, const PlayerState& player,
   return true;
 }
 
+namespace {
+
+// One plan: what the walk and dash scans share.
+struct PlanWork {
+  using Covers = BotSurvival::Covers;
+  const SimWorld& World;
+  const PlayerState& Player;
+  EnemyNavigation& Navigation;
+  std::span<const BotThreat> Threats;
+  BotForecastGeometry& Geometry;
+  const StatSheet& Sheet;
+  int Tick;
+  Vec2 Position;
+  SimScalar Walk;
+  Vec2 Move;  // the move asked
+  Vec2 PreviousDodge;
+  const Covers& WalkCovers;
+  std::span<const SimScalar> Speeds;
+  bool HasDodge = false;
+  bool AnyAdvisory = false;
+  SimScalar Reach{};  // a walk's length over the horizon
+
+  SimScalar Risk(const BotSurvival::RiskQuery& query, const Covers& table,
+                 SimScalar& advisory) const {
+    return BotSurvival::RiskPrepared(World, Player, query, Threats, Geometry, &table, &advisory);
+  }
+  BotSurvival::RiskQuery Walking(Vec2 along, bool imminentOnly) const {
+    return {.Origin = Position,
+            .Move = along,
+            .Speed = Walk,
+            .Tick = Tick,
+            .WalkingSpeeds = Speeds,
+            .ImminentOnly = imminentOnly};
+  }
+  bool DoomedAlong(Vec2 d) const {
+    return AnyAdvisory &&
+           BotSurvival::Doomed(Threats, Position + d * Reach, Tick + BotSurvival::HorizonTicks);
+  }
+};
+
+// Walk candidates: every seat starts the scan at its own direction; a
+// divisor other than one tries the slower walks.
+void ScanWalks(const PlanWork& w, SimScalar divisor, Choice& best) {
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  for (int i = 0; i < 9; ++i) {
+    Vec2 d = directions[static_cast<std::size_t>((i + 2 * w.Player.Id) % 9)];
+    if (divisor != SimScalar::One) {
+      if (d == Vec2::Zero) continue;
+      d = d / divisor;
+    }
+    if (!BotSurvival::Clear(w.World, w.Player, w.Navigation, d * w.Reach, false)) continue;
+    Choice c;
+    c.Move = d;
+    c.Risk = w.Risk(w.Walking(d, false), w.WalkCovers, c.Advisory);
+    c.K = (d - w.Move).LengthSquared();
+    c.L = w.HasDodge ? (d - w.PreviousDodge).LengthSquared() : Max;
+    c.Doomed = w.DoomedAlong(d);
+    if (Better(c, best, w.HasDodge)) best = c;
+  }
+}
+
+// After a dash out of a crack: the walk from the landing that lowers the
+// landing's risk most, stopping at none.
+void EscapeFromLanding(const PlanWork& w, Vec2 landing, int landingTick,
+                       const BotSurvival::Covers& dashCovers, SimScalar& q, Vec2& escape) {
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  for (int j = 0; j < 8 && q > SimScalar::Zero; ++j) {
+    const Vec2 walkDir = directions[static_cast<std::size_t>(j)];
+    if (!BotSurvival::ClearFrom(w.World, w.Player, w.Navigation, landing,
+                                walkDir * w.Walk * Tuning::TickSeconds * BotSurvival::HorizonTicks,
+                                false))
+      continue;
+    SimScalar wa{};
+    const SimScalar r = w.Risk(
+        {.Origin = landing, .Move = walkDir, .Speed = w.Walk, .Tick = landingTick}, dashCovers, wa);
+    if (r < q) {
+      q = r;
+      escape = walkDir;
+    }
+  }
+}
+
+// Dash candidates against the best walk; true when a dash beats it, with
+// the winner, its risk and the escape walk after it.
+bool ScanDashes(const PlanWork& w, bool allowEscape, Vec2& winner, SimScalar& winnerRisk,
+                Vec2& dashEscape) {
+  const SimWorld& world = w.World;
+  const PlayerState& player = w.Player;
+  const std::span<const BotThreat> threats = w.Threats;
+  const int tick = w.Tick;
+  const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
+  const int landingTick = tick + dashTicks;
+  BotSurvival::Covers dashCovers{};
+  BotSurvival::PrepareCovers(threats, landingTick, dashCovers);
+  const bool escapeWalk = allowEscape && player.ChannelEffectId == 0 &&
+                          !w.Sheet.Has(RuleId::RallyBoots) && HasCrack(threats) &&
+                          !BotProtection::WalkingSpeedChangesWithin(
+                              world, player, tick, dashTicks + BotSurvival::HorizonTicks);
+  Vec2 inward{};
+  const bool ring = BotSurvival::InwardRingDirection(player, threats, tick, inward);
+  const std::uint64_t ignored =
+      BotSurvival::IgnoredLater(world, player, w.Sheet, threats, landingTick);
+  const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
+  const std::array<Vec2, 9>& directions = BotSurvival::Directions();
+  bool dashed = false;
+  for (int i = 0; i < 8 && !(ring && i > 0); ++i) {
+    const Vec2 d = ring ? inward : directions[static_cast<std::size_t>(i)];
+    if (d == Vec2::Zero) continue;
+    const Vec2 delta = d * length;
+    if (!BotSurvival::Clear(world, player, w.Navigation, delta, true)) continue;
+    const Vec2 landing = w.Position + delta;
+    SimScalar a{};
+    SimScalar q =
+        w.Risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
+               dashCovers, a);
+    Vec2 e{};
+    bool overlaps = false;
+    for (int b = 0; b < w.Geometry.Count && escapeWalk; ++b) {
+      const CollisionBody& body = w.Geometry.Bodies[static_cast<std::size_t>(b)];
+      const SimScalar contact = body.Radius + R;
+      overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
+    }
+    if (escapeWalk && q > SimScalar::Zero && !overlaps)
+      EscapeFromLanding(w, landing, landingTick, dashCovers, q, e);
+    if (q < winnerRisk) {
+      winner = d;
+      dashed = true;
+      dashEscape = e;
+      winnerRisk = q;
+      if (winnerRisk == SimScalar::Zero) break;
+    }
+  }
+  return dashed;
+}
+
+}  // namespace
+
 bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerState& player,
                                          EnemyNavigation& navigation,
                                          std::span<const BotThreat> threats,
                                          BotForecastGeometry& geometry, EscapePlan& plan,
                                          const EscapeRules& rules) {
-  Vec2& move = plan.Move;
-  bool& dash = plan.Dash;
-  Vec2& escape = plan.Escape;
-  const Vec2 previousDodge = rules.PreviousDodge;
-  const bool allowEscape = rules.AllowEscape;
-  const bool firstEscapeWalk = rules.FirstEscapeWalk;
-  escape = Vec2::Zero;
-  dash = false;
+  plan.Escape = Vec2::Zero;
+  plan.Dash = false;
   const int tick = world.Tick;
   if (threats.empty() || tick < player.RootedUntilTick) return false;
-  if (tick < player.DashEndTick && !(firstEscapeWalk && tick + 1 == player.DashEndTick))
+  if (tick < player.DashEndTick && !(rules.FirstEscapeWalk && tick + 1 == player.DashEndTick))
     return false;
-  const Vec2 position = player.Position;
   const StatSheet& sheet = Builds::SheetFor(world, player.Id);
   const SimScalar walk = WalkOf(world, player);
   Covers covers{};
@@ -433,122 +600,43 @@ bool BotSurvival::PlanPreparedWithEscape(const SimWorld& world, const PlayerStat
     BotProtection::PrepareWalkingSpeeds(world, player, sheet, tick, speedTable);
     speeds = speedTable;
   }
-  const auto risk = [&](const RiskQuery& query, const Covers& table, SimScalar& advisory) {
-    return RiskPrepared(world, player, query, threats, geometry, &table, &advisory);
-  };
-  const auto walking = [&](Vec2 along, bool imminentOnly) {
-    return RiskQuery{.Origin = position,
-                     .Move = along,
-                     .Speed = walk,
-                     .Tick = tick,
-                     .WalkingSpeeds = speeds,
-                     .ImminentOnly = imminentOnly};
-  };
+  PlanWork w{world, player,    navigation,          threats, geometry, sheet, tick, player.Position,
+             walk,  plan.Move, rules.PreviousDodge, covers,  speeds};
 
+  // The base: the asked move needs no plan when nothing reaches it.
   Choice best;
-  best.Move = move;
-  best.Risk = risk(walking(move, false), covers, best.Advisory);
+  best.Move = plan.Move;
+  best.Risk = w.Risk(w.Walking(plan.Move, false), covers, best.Advisory);
   if (best.Risk == SimScalar::Zero && best.Advisory == SimScalar::Zero) return false;
-  const bool hasDodge = previousDodge != Vec2::Zero;
-  bool anyAdvisory = false;
-  for (const BotThreat& threat : threats) anyAdvisory = anyAdvisory || threat.Advisory;
-  const SimScalar reach = walk * Tuning::TickSeconds * HorizonTicks;
-  best.Doomed = anyAdvisory && Doomed(threats, position + move * reach, tick + HorizonTicks);
+  w.HasDodge = rules.PreviousDodge != Vec2::Zero;
+  for (const BotThreat& threat : threats) w.AnyAdvisory = w.AnyAdvisory || threat.Advisory;
+  w.Reach = walk * Tuning::TickSeconds * HorizonTicks;
+  best.Doomed = w.DoomedAlong(plan.Move);
 
-  const std::array<Vec2, 9>& directions = Directions();
-  const auto scan = [&](SimScalar divisor) {
-    for (int i = 0; i < 9; ++i) {
-      Vec2 d = directions[static_cast<std::size_t>((i + 2 * player.Id) % 9)];
-      if (divisor != SimScalar::One) {
-        if (d == Vec2::Zero) continue;
-        d = d / divisor;
-      }
-      if (!Clear(world, player, navigation, d * reach, false)) continue;
-      Choice c;
-      c.Move = d;
-      c.Risk = risk(walking(d, false), covers, c.Advisory);
-      c.K = (d - move).LengthSquared();
-      c.L = hasDodge ? (d - previousDodge).LengthSquared() : Max;
-      c.Doomed = anyAdvisory && Doomed(threats, position + d * reach, tick + HorizonTicks);
-      if (Better(c, best, hasDodge)) best = c;
-    }
-  };
-  scan(SimScalar::One);
+  ScanWalks(w, SimScalar::One, best);
   if (best.Move == Vec2::Zero && (best.Risk > SimScalar::Zero || best.Advisory > SimScalar::Zero)) {
-    scan(SimScalar(2));
-    scan(SimScalar(4));
+    ScanWalks(w, SimScalar(2), best);
+    ScanWalks(w, SimScalar(4), best);
   }
 
   Vec2 winner = best.Move;
   SimScalar winnerRisk = best.Risk;
   SimScalar ignoredAdvisory{};
   if (player.DashCharges >= 1 && !Held(player, Buttons::Dash) &&
-      risk(walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
-    const int dashTicks = Tuning::Ticks(Tuning::DashDuration);
-    const int landingTick = tick + dashTicks;
-    Covers dashCovers{};
-    PrepareCovers(threats, landingTick, dashCovers);
-    const bool escapeWalk =
-        allowEscape && player.ChannelEffectId == 0 && !sheet.Has(RuleId::RallyBoots) &&
-        HasCrack(threats) &&
-        !BotProtection::WalkingSpeedChangesWithin(world, player, tick, dashTicks + HorizonTicks);
-    Vec2 inward{};
-    const bool ring = InwardRingDirection(player, threats, tick, inward);
-    const std::uint64_t ignored = IgnoredLater(world, player, sheet, threats, landingTick);
-    const SimScalar length = Tuning::DashSpeed * Tuning::TickSeconds * dashTicks;
-    bool dashed = false;
+      w.Risk(w.Walking(winner, true), covers, ignoredAdvisory) > SimScalar::Zero) {
     Vec2 dashEscape{};
-    for (int i = 0; i < 8 && !(ring && i > 0); ++i) {
-      const Vec2 d = ring ? inward : directions[static_cast<std::size_t>(i)];
-      if (d == Vec2::Zero) continue;
-      const Vec2 delta = d * length;
-      if (!Clear(world, player, navigation, delta, true)) continue;
-      const Vec2 landing = position + delta;
-      SimScalar a{};
-      SimScalar q =
-          risk({.Origin = landing, .Tick = landingTick, .IgnoredMask = ignored, .SkipGround = ring},
-               dashCovers, a);
-      Vec2 e{};
-      bool overlaps = false;
-      for (int b = 0; b < geometry.Count && escapeWalk; ++b) {
-        const Collision::Body& body = geometry.Bodies[static_cast<std::size_t>(b)];
-        const SimScalar contact = body.Radius + R;
-        overlaps = overlaps || (landing - body.Position).LengthSquared() < contact * contact;
-      }
-      if (escapeWalk && q > SimScalar::Zero && !overlaps) {
-        for (int j = 0; j < 8 && q > SimScalar::Zero; ++j) {
-          const Vec2 walkDir = directions[static_cast<std::size_t>(j)];
-          if (!ClearFrom(world, player, navigation, landing,
-                         walkDir * walk * Tuning::TickSeconds * HorizonTicks, false))
-            continue;
-          SimScalar wa{};
-          const SimScalar r =
-              risk({.Origin = landing, .Move = walkDir, .Speed = walk, .Tick = landingTick},
-                   dashCovers, wa);
-          if (r < q) {
-            q = r;
-            e = walkDir;
-          }
-        }
-      }
-      if (q < winnerRisk) {
-        winner = d;
-        dashed = true;
-        dashEscape = e;
-        winnerRisk = q;
-        if (winnerRisk == SimScalar::Zero) break;
-      }
-    }
+    bool dashed = ScanDashes(w, rules.AllowEscape, winner, winnerRisk, dashEscape);
+    // The last dash is kept for a ring still coming, or while one is awaited.
     if (dashed && (ReservesForRing(world, player, threats, geometry, best.Move, walk, speeds) ||
                    (winnerRisk > SimScalar::Zero && WaitsForRing(player, threats, tick)))) {
       dashed = false;
       winner = best.Move;
       dashEscape = Vec2::Zero;
     }
-    dash = dashed;
-    if (dashed) escape = dashEscape;
+    plan.Dash = dashed;
+    if (dashed) plan.Escape = dashEscape;
   }
-  move = winner;
+  plan.Move = winner;
   return true;
 }
 

@@ -33,12 +33,12 @@ std::vector<Card> Eligible(const RunPlayer& member, bool slotFree) {
   std::vector<Card> cards;
   if (slotFree) {
     for (const AbilityId ability : FacetCatalog::Draftable()) {
-      if (Kits::Position(member, ability) < 0)
+      if (KitsQueries::Position(member, ability) < 0)
         cards.emplace_back(CardKind::NewAbility, ability, FacetId::None, 0);
     }
   }
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
-    const AbilityId ability = Kits::AbilityAt(member, p);
+    const AbilityId ability = KitsQueries::AbilityAt(member, p);
     if (ability == AbilityId::None) continue;
     int held = 0;
     for (int j = 0; j < 2; ++j) {
@@ -50,7 +50,7 @@ std::vector<Card> Eligible(const RunPlayer& member, bool slotFree) {
     }
     if (held >= 2) continue;
     for (const FacetDef* facet : FacetCatalog::For(ability)) {
-      if (Kits::Tier(member, ability, facet->Id) == 0)
+      if (KitsQueries::Tier(member, ability, facet->Id) == 0)
         cards.emplace_back(CardKind::NewFacet, ability, facet->Id, 1);
     }
   }

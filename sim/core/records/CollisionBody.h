@@ -4,16 +4,17 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
-namespace sim::Collision {
+namespace sim {
 
-struct Body {
+struct CollisionBody {
   Vec2 Position{};
   SimScalar Radius{};
 
-  constexpr Body() noexcept = default;
-  constexpr Body(Vec2 position, SimScalar radius) noexcept : Position(position), Radius(radius) {}
+  constexpr CollisionBody() noexcept = default;
+  constexpr CollisionBody(Vec2 position, SimScalar radius) noexcept
+      : Position(position), Radius(radius) {}
 
-  friend constexpr bool operator==(const Body&, const Body&) = default;
+  friend constexpr bool operator==(const CollisionBody&, const CollisionBody&) = default;
 };
 
-}  // namespace sim::Collision
+}  // namespace sim

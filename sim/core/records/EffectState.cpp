@@ -1,8 +1,8 @@
 #include "sim/core/records/EffectState.h"
 
-#include "sim/core/EnemySystemTurning.h"
 #include "sim/core/Geometry.h"
 #include "sim/core/SimMath.h"
+#include "sim/core/Turning.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace sim {
@@ -98,8 +98,8 @@ void EffectState::ScatteringOutline(std::span<Vec2> outline) const {
   int at = 1;
   for (int i = 0; i <= 2 * ScatteringCapSegments; i += 2) {
     const SimScalar b = SimScalar::One - SimScalar(i) / ScatteringCapSegments;
-    outline[at++] = Position + perp * (Radius * b) +
-                    EnemySystem::Rotate(Direction, BeamSpread * b / 2) * Length;
+    outline[at++] =
+        Position + perp * (Radius * b) + Turning::Rotate(Direction, BeamSpread * b / 2) * Length;
   }
   outline[at] = Position - perp * Radius;
 }

@@ -1,9 +1,9 @@
 #include "sim/core/records/HazardState.h"
 
-#include "sim/core/records/HazardSystemKinds.h"
+#include "sim/core/records/HazardKinds.h"
 
 namespace sim {
 
-bool HazardState::Ticks() const noexcept { return HazardSystem::Ticks(Kind); }
+bool HazardState::Ticks() const noexcept { return HazardKinds::Ticks(Kind); }
 
 }  // namespace sim

@@ -7,8 +7,6 @@ namespace sim {
 
 struct EnemyState;
 
-namespace HitSystem {
-
 struct ProjectileContact {
   EnemyState* Enemy = nullptr;
   SimScalar Distance{};  // along the path from PreviousPosition
@@ -16,5 +14,4 @@ struct ProjectileContact {
   Vec2 Normal{};  // the shield's outward normal; zero for a body
 };
 
-}  // namespace HitSystem
 }  // namespace sim

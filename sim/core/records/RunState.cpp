@@ -9,7 +9,7 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/FieldList.h"
 #include "sim/core/records/PracticeState.h"
-#include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/records/RoomThemes.h"
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/stats/Builds.h"
@@ -150,11 +150,11 @@ std::int32_t RunState::UltimateChargeFor(EnemyKind kind) {
 }
 
 bool RunState::BossRoom() const {
-  return Room == 6 && (!Generated || RoomGen::BossFor(RunSeed, Floor).has_value());
+  return Room == 6 && (!Generated || RoomThemes::BossFor(RunSeed, Floor).has_value());
 }
 
 std::int32_t RunState::Encounter() const {
-  return Generated ? RoomGen::Encounter(RunSeed, Floor) : Floor;
+  return Generated ? RoomThemes::Encounter(RunSeed, Floor) : Floor;
 }
 
 std::unique_ptr<RunState> RunState::Preview(std::shared_ptr<const SkillTree> tree,

@@ -236,7 +236,7 @@ void EnemyNavigation::ComputeSolidBounds() {
     _boxBounds.emplace_back(box.Centre - extent - margin, box.Centre + extent + margin);
   }
   _circleBounds.clear();
-  for (const Collision::Body& body : _circles) {
+  for (const CollisionBody& body : _circles) {
     const Vec2 extent = Vec2(body.Radius, body.Radius) + margin;
     _circleBounds.emplace_back(body.Position - extent, body.Position + extent);
   }
@@ -338,7 +338,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   }
   for (std::size_t c = 0; c < _circles.size(); ++c) {
     if (OutsideSwept(s, _circleBounds[c])) continue;
-    const Collision::Body& body = _circles[c];
+    const CollisionBody& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const SimScalar e2 = e * e;
     if (exemptStart) {
@@ -567,7 +567,7 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
   }
   for (std::size_t c = 0; c < _circles.size(); ++c) {
     if (OutsideSwept(s, _circleBounds[c])) continue;
-    const Collision::Body& body = _circles[c];
+    const CollisionBody& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);
     if ((nearest - body.Position).LengthSquared() < e * e) return false;

@@ -221,7 +221,7 @@ class EnemyNavigation {
     std::vector<std::uint8_t> _wallBlocked;
     std::vector<std::uint8_t> _wallOnlyNear;
     std::int64_t _builtRoom = -1;
-    std::vector<Collision::Body> _builtCircles;
+    std::vector<CollisionBody> _builtCircles;
     std::vector<Obb> _builtBoxes;
     std::vector<std::uint8_t> _dirtyRows;  // within an update
     std::vector<std::uint8_t> _checked;
@@ -393,7 +393,7 @@ class EnemyNavigation {
  private:
   bool _playerSolids = false;
   bool _countQueries = false;
-  std::vector<Collision::Body> _circles;
+  std::vector<CollisionBody> _circles;
   std::vector<Obb> _boxes;
   // The boxes around each solid and body, a little wider: a lane whose swept
   // box misses one's passes it.

@@ -37,10 +37,8 @@ Vec2 ObbExtent(const Obb& box) {
 }
 Vec2 ObbLow(const Obb& box) { return box.Centre - ObbExtent(box); }
 Vec2 ObbHigh(const Obb& box) { return box.Centre + ObbExtent(box); }
-Vec2 CircleLow(const Collision::Body& body) {
-  return body.Position - Vec2(body.Radius, body.Radius);
-}
-Vec2 CircleHigh(const Collision::Body& body) {
+Vec2 CircleLow(const CollisionBody& body) { return body.Position - Vec2(body.Radius, body.Radius); }
+Vec2 CircleHigh(const CollisionBody& body) {
   return body.Position + Vec2(body.Radius, body.Radius);
 }
 
@@ -51,7 +49,7 @@ bool ClearOfBox(Vec2 point, SimScalar radius, const Obb& box) {
   const Box frame(Vec2(-box.HalfLength, -box.HalfWidth), Vec2(box.HalfLength, box.HalfWidth));
   return EnemyNavigation::ClearBox(local, local, radius, frame, false);
 }
-bool ClearOfCircle(Vec2 point, SimScalar radius, const Collision::Body& body) {
+bool ClearOfCircle(Vec2 point, SimScalar radius, const CollisionBody& body) {
   const SimScalar reach = radius + body.Radius;
   return (point - body.Position).LengthSquared() >= reach * reach;
 }
@@ -287,7 +285,7 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (span.Column0 > span.Column1) return;
     for (std::int32_t row = span.Row0; row <= span.Row1; ++row) _dirtyRows[At(row)] = 1;
   };
-  const std::vector<Collision::Body>& circles = _owner->_circles;
+  const std::vector<CollisionBody>& circles = _owner->_circles;
   for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
     const bool was = i < _builtCircles.size();
     const bool is = i < circles.size();
@@ -365,7 +363,7 @@ void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row
   };
   for (const Obb& box : _owner->_boxes)
     block(ObbLow(box), ObbHigh(box), [&](Vec2 p) { return !ClearOfBox(p, clearance, box); });
-  for (const Collision::Body& body : _owner->_circles)
+  for (const CollisionBody& body : _owner->_circles)
     block(CircleLow(body), CircleHigh(body),
           [&](Vec2 p) { return !ClearOfCircle(p, clearance, body); });
 }
@@ -562,7 +560,7 @@ void EnemyNavigation::Grid::MarkSolidNear(SimScalar clearance, std::int32_t row0
       }
   };
   for (const Obb& box : _owner->_boxes) mark(ObbLow(box), ObbHigh(box));
-  for (const Collision::Body& body : _owner->_circles) mark(CircleLow(body), CircleHigh(body));
+  for (const CollisionBody& body : _owner->_circles) mark(CircleLow(body), CircleHigh(body));
 }
 
 bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
@@ -580,7 +578,7 @@ bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, st
 bool EnemyNavigation::Grid::ClearPointObstacles(Vec2 point, SimScalar radius) const {
   for (const Obb& box : _owner->_boxes)
     if (!ClearOfBox(point, radius, box)) return false;
-  for (const Collision::Body& body : _owner->_circles)
+  for (const CollisionBody& body : _owner->_circles)
     if (!ClearOfCircle(point, radius, body)) return false;
   return true;
 }
@@ -1372,7 +1370,7 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
     const Box bounds(box.Centre - extent, box.Centre + extent);
     if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
   }
-  for (const Collision::Body& body : owner._circles) {
+  for (const CollisionBody& body : owner._circles) {
     const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
     const Box bounds(body.Position - Vec2(b, b), body.Position + Vec2(b, b));
     if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);

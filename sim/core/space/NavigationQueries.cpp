@@ -8,8 +8,8 @@
 #include "sim/core/SimMath.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/space/CollisionClearance.h"
 #include "sim/core/space/EnemyNavigation.h"
+#include "sim/core/space/RoomClearance.h"
 
 namespace sim {
 
@@ -75,7 +75,7 @@ void EnemyNavigation::Refresh(const std::shared_ptr<const RoomShape>& room,
   std::size_t bodies = 0;
   for (const auto& enemy : enemies) {
     if (!enemy->Alive() || !EnemyKinds::IsObstacle(enemy->Kind)) continue;
-    const Collision::Body body(enemy->Position, enemy->Radius);
+    const CollisionBody body(enemy->Position, enemy->Radius);
     if (bodies == _circles.size()) {
       _circles.push_back(body);
       changed = true;
@@ -130,7 +130,7 @@ void EnemyNavigation::ComputeRectangle() {
     lo = Min(lo, wall.Min);
     hi = Max(hi, wall.Max);
   }
-  for (const Collision::Body& body : _circles) {
+  for (const CollisionBody& body : _circles) {
     const Vec2 r(body.Radius, body.Radius);
     lo = Min(lo, body.Position - r);
     hi = Max(hi, body.Position + r);
@@ -192,7 +192,7 @@ Vec2 EnemyNavigation::Toward(Vec2 from, Vec2 goal, SimScalar radius, bool laneBl
   // walker does not zigzag between cell centres in open rooms.
   if (!laneBlocked && !grid.UsedVisibility && g != Vec2::Zero && _circles.empty() &&
       _boxes.empty()) {
-    const SimScalar t = SimMath::Clamp(Collision::Clearance(*_room, from, goal, radius) / radius,
+    const SimScalar t = SimMath::Clamp(RoomClearance::Along(*_room, from, goal, radius) / radius,
                                        SimScalar::Zero, SimScalar::One);
     const Vec2 v = (goal - from).Normalized() * t + g * (SimScalar::One - t);
     if (v.LengthSquared() > Slack * Slack) return v.Normalized();

@@ -10,7 +10,7 @@
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
 
-namespace sim::RoomHazards {
+namespace sim::Permafrost {
 
 namespace {
 
@@ -543,4 +543,4 @@ void Settle(const RoomGrid& grid, Mask frost, int target) {
   }
 }
 
-}  // namespace sim::RoomHazards
+}  // namespace sim::Permafrost

@@ -20,7 +20,7 @@ class RoomGrid;
 class RoomLayout;
 class RunState;
 
-namespace RoomHazards {
+namespace Permafrost {
 
 // Keeps the frost stream apart from the other streams of the layout seed.
 inline constexpr std::uint32_t FrostSalt = RunSeeds::FrostSalt;
@@ -106,6 +106,6 @@ int BestFrontier(const RoomGrid& grid, std::span<const std::uint8_t> frost,
                  std::span<const int> owner, int p, const FrostShape& shape);
 void Settle(const RoomGrid& grid, std::span<std::uint8_t> frost, int target);
 
-}  // namespace RoomHazards
+}  // namespace Permafrost
 
 }  // namespace sim

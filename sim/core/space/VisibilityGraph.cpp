@@ -45,7 +45,7 @@ void EnemyNavigation::Visibility::Build(SimScalar radius) {
   for (const Obb& box : _owner->_boxes) Corners(box, radius);
   // A dodecagon around the inflated circle: its corners lie outside it.
   const SimScalar enclose = SimMath::Cos(SimMath::Pi / 12);
-  for (const Collision::Body& body : _owner->_circles) {
+  for (const CollisionBody& body : _owner->_circles) {
     const SimScalar reach = radius + body.Radius + Margin;
     for (int i = 0; i < 12; ++i) {
       const SimScalar theta = SimScalar(i) * SimMath::Pi / 6;

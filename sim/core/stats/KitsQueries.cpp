@@ -10,7 +10,7 @@
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 
-namespace sim::Kits {
+namespace sim::KitsQueries {
 
 AbilityId AbilityAt(const RunPlayer& member, std::int32_t position) noexcept {
   if (position == 0) return AbilityId::Bolt;
@@ -57,4 +57,4 @@ Element ElementOf(const SimWorld& world, const PlayerState& player, const Abilit
   return ClassCatalog::Get(static_cast<ClassId>(player.HubClass)).Element;
 }
 
-}  // namespace sim::Kits
+}  // namespace sim::KitsQueries

@@ -16,7 +16,7 @@ class SimWorld;
 struct AbilityDef;
 struct PlayerState;
 
-namespace Kits {
+namespace KitsQueries {
 
 // Position 0 is the Bolt; 1 to 3 are the spellbook's entries; None otherwise.
 AbilityId AbilityAt(const RunPlayer& member, std::int32_t position) noexcept;
@@ -33,6 +33,6 @@ Element ElementOf(const RunPlayer& member, AbilityId ability);
 // The Bolt takes the player's run class, else its hub class, else None.
 Element ElementOf(const SimWorld& world, const PlayerState& player, const AbilityDef& abilityDef);
 
-}  // namespace Kits
+}  // namespace KitsQueries
 
 }  // namespace sim

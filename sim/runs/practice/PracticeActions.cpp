@@ -86,9 +86,9 @@ std::optional<RefuseReason> SetKitRefusal(const RunPlayer& member, const PlayerA
     return RefuseReason::BadAction;
   const FacetId facet = static_cast<FacetId>(facetValue);
   if (FacetCatalog::Get(facet).Ability != ability) return RefuseReason::BadAction;
-  const std::int32_t position = Kits::Position(member, ability);
+  const std::int32_t position = KitsQueries::Position(member, ability);
   if (position < 0) return RefuseReason::NotLearned;
-  const bool held = Kits::Tier(member, ability, facet) > 0;
+  const bool held = KitsQueries::Tier(member, ability, facet) > 0;
   if (tier == 0) return held ? std::nullopt : std::optional(RefuseReason::NotLearned);
   if (held) return std::nullopt;
   if (position >= RunPlayer::KitPositions) return RefuseReason::SlotOccupied;

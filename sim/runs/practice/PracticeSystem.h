@@ -1,7 +1,7 @@
 #pragma once
 // The practice room's tick: announced enemies appear, dummies refill,
 // ultimates stay ready and the portal vote ends the run.
-#include "sim/combat/PracticeSystemMeters.h"
+#include "sim/combat/PracticeMeters.h"
 
 namespace sim {
 

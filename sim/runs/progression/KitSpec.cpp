@@ -84,7 +84,7 @@ KitSpec KitSpec::Of(const RunPlayer& member) {
   kit.Ultimate = member.Ultimate;
   kit.UltimateFacet = member.UltimateFacet;
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
-    const AbilityId ability = Kits::AbilityAt(member, p);
+    const AbilityId ability = KitsQueries::AbilityAt(member, p);
     if (ability == AbilityId::None) continue;
     Entry entry(ability);
     for (int j = 0; j < 2; ++j) {

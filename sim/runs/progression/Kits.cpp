@@ -107,7 +107,7 @@ PickKind UltimatePick(const RunPlayer& member) noexcept {
 std::int32_t KitCardsLeft(const RunPlayer& member) {
   std::int32_t result = 21 - 7 * static_cast<std::int32_t>(member.Spellbook.size());
   for (int p = 0; p < RunPlayer::KitPositions; ++p) {
-    const AbilityId ability = AbilityAt(member, p);
+    const AbilityId ability = KitsQueries::AbilityAt(member, p);
     if (ability == AbilityId::None) continue;
     const int n = static_cast<int>(std::min<std::size_t>(2, FacetCatalog::For(ability).size()));
     for (int j = 0; j < n; ++j) {
@@ -200,7 +200,7 @@ void DealHand(SimWorld& world, const RunState& run, RunPlayer& member, CardOffer
 
 void Apply(SimWorld& world, RunPlayer& member, PlayerState& player, const Card& card) {
   const std::int32_t p = card.Kind == CardKind::NewFacet || card.Kind == CardKind::TierUp
-                             ? Position(member, card.Ability)
+                             ? KitsQueries::Position(member, card.Ability)
                              : -1;
   switch (card.Kind) {
     case CardKind::NewAbility:
@@ -253,7 +253,7 @@ void Set(SimWorld& world, RunPlayer& member, PlayerState& player, AbilityId abil
     }
     PutInFreeSlot(world, player, ability);
   } else if (facet != FacetId::None) {
-    const std::int32_t p = Position(member, ability);
+    const std::int32_t p = KitsQueries::Position(member, ability);
     if (!HasSlots(p)) throw ArgumentOutOfRangeException("ability", "the ability is not held");
     int slot = SlotHolding(member, p, facet);
     if (slot < 0) slot = SlotHolding(member, p, FacetId::None);

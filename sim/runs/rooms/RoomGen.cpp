@@ -88,14 +88,14 @@ std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor
 std::shared_ptr<const RoomLayout> Build(std::int32_t runSeed, std::int32_t floor, std::int32_t room,
                                         const RoomSpec& current,
                                         std::optional<RoomArchetype> archetype) {
-  const RoomTheme theme = ThemeFor(runSeed, floor);
+  const RoomTheme theme = RoomThemes::ThemeFor(runSeed, floor);
   const std::vector<RoomSpec> offers = DoorOffers::Roll(runSeed, floor, room);
   const int exits = SimMath::Min(static_cast<int>(offers.size()), Tuning::MaxDoors);
   const RoomSize size = room == kBossRoom ? RoomSize::Large : RoomSize::Normal;
 
   std::optional<RoomArchetype> fixed = archetype;
   if (!fixed && room == kBossRoom)
-    fixed = BossFor(runSeed, floor) ? RoomArchetype::Round : RoomArchetype::Arena;
+    fixed = RoomThemes::BossFor(runSeed, floor) ? RoomArchetype::Round : RoomArchetype::Arena;
 
   std::shared_ptr<RoomLayout> layout;
   for (int attempt = 0; attempt < Tuning::RoomGenTries && layout == nullptr; ++attempt) {
@@ -198,9 +198,9 @@ int ForSeed(std::int32_t seed) noexcept { return Deal(seed, 0, 0)[0]; }
 namespace DoorOffers {
 
 std::vector<RoomSpec> Roll(std::int32_t runSeed, std::int32_t floor, std::int32_t clearedRoom) {
-  return Roll(
-      runSeed, floor, clearedRoom,
-      FloorBoss{RoomGen::BossFor(runSeed, floor).has_value(), RoomGen::Encounter(runSeed, floor)});
+  return Roll(runSeed, floor, clearedRoom,
+              FloorBoss{RoomThemes::BossFor(runSeed, floor).has_value(),
+                        RoomThemes::Encounter(runSeed, floor)});
 }
 
 }  // namespace DoorOffers

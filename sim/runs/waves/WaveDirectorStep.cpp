@@ -3,7 +3,7 @@
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomPoints.h"
 #include "sim/core/tuning/Tuning.h"
@@ -63,7 +63,7 @@ void WaveDirector::StartWave(SimWorld& world, int wave) {
   for (const Order& order : _elites)
     if (order.Wave == wave) _toWarn.push_back(order);
 
-  const int tier = RoomModifiers::TierOf(CurrentSpec(world), RoomModifier::OrbitalDrop);
+  const int tier = ModifierEffects::TierOf(CurrentSpec(world), RoomModifier::OrbitalDrop);
   if (tier >= 1) {
     int count = 0;
     for (const Order& order : _toWarn)
@@ -107,7 +107,7 @@ void WaveDirector::StepSpawns(SimWorld& world, int tick) {
   }
 
   // Spawned entries leave the list; the rest keep their order.
-  const int shroudTier = RoomModifiers::TierOf(CurrentSpec(world), RoomModifier::Shrouded);
+  const int shroudTier = ModifierEffects::TierOf(CurrentSpec(world), RoomModifier::Shrouded);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < _pending.size(); ++i) {
     const Pending entry = _pending[i];
@@ -176,7 +176,7 @@ bool WaveDirector::AnyAddsAlive(const SimWorld& world) {
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive()) continue;
     const EnemyKind kind = enemy->Kind;
-    if (RoomModifiers::IsBoss(kind) || kind == EnemyKind::Dummy || EnemyKinds::IsFixture(kind))
+    if (ModifierEffects::IsBoss(kind) || kind == EnemyKind::Dummy || EnemyKinds::IsFixture(kind))
       continue;
     return true;
   }

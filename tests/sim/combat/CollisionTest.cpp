@@ -19,7 +19,7 @@
 namespace sim {
 namespace {
 
-using Collision::Body;
+using Body = CollisionBody;
 
 constexpr SimScalar Raw(std::int64_t raw) { return SimScalar::FromRaw(raw); }
 constexpr std::int64_t kOne = SimScalar::Scale;
@@ -566,16 +566,17 @@ TEST(Collision, FirstBoundEntryMeetsTheBoundOutsideOpenings) {
 
 TEST(Collision, ClearanceIsTheNearestWallOrBoundUpToTheCap) {
   const RoomShape room = Walls({Box(Vec2(0, 3), Vec2(10, 4))});
-  EXPECT_EQ(Collision::Clearance(room, Vec2(0, 0), Vec2(5, 0), 5), SimScalar(3));
+  EXPECT_EQ(sim::RoomClearance::Along(room, Vec2(0, 0), Vec2(5, 0), 5), SimScalar(3));
   // Far walls are skipped: the root of cap squared, a raw below a fraction.
-  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), 2), SimScalar(2));
-  EXPECT_EQ(Collision::Clearance(room, Vec2(0, -20), Vec2(5, -20), Raw(429496730)).Raw, 429496729);
+  EXPECT_EQ(sim::RoomClearance::Along(room, Vec2(0, -20), Vec2(5, -20), 2), SimScalar(2));
+  EXPECT_EQ(sim::RoomClearance::Along(room, Vec2(0, -20), Vec2(5, -20), Raw(429496730)).Raw,
+            429496729);
   // Inside a wall it measures to the edges.
-  EXPECT_EQ(Collision::Clearance(room, Vec2(1, Raw(3 * kOne + kOne / 4)),
-                                 Vec2(2, Raw(3 * kOne + kOne / 4)), 5),
+  EXPECT_EQ(sim::RoomClearance::Along(room, Vec2(1, Raw(3 * kOne + kOne / 4)),
+                                      Vec2(2, Raw(3 * kOne + kOne / 4)), 5),
             SimScalar::Decimal("0.25"));
   // The bound counts from the end furthest from its centre.
-  EXPECT_EQ(Collision::Clearance(Round(), Vec2(0, 0), Vec2(0, 7), 5), SimScalar(3));
+  EXPECT_EQ(sim::RoomClearance::Along(Round(), Vec2(0, 0), Vec2(0, 7), 5), SimScalar(3));
 }
 
 TEST(Collision, LineOfSightNeedsNoWallAndBothEndsInside) {

@@ -108,9 +108,10 @@ TEST_F(HazardWorld, EveryKindWarnsLivesTicksAndEndsOnItsTicks) {
     World.AddPlayer(At(0, 0), sim::AbilityId::None, sim::AbilityId::None);
     const HazardState& h = Hazard(c.Kind, At(0, 0), SimScalar(1), 5, 25);
     const int id = h.Id;
-    EXPECT_EQ(HazardSystem::ElementOf(c.Kind), c.Elem);
-    EXPECT_EQ(HazardSystem::Ticks(c.Kind), c.Class == Life::Ticking || c.Class == Life::Lasting);
-    EXPECT_EQ(HazardSystem::Inert(c.Kind), c.Class == Life::Inert);
+    EXPECT_EQ(sim::HazardKinds::ElementOf(c.Kind), c.Elem);
+    EXPECT_EQ(sim::HazardKinds::Ticks(c.Kind),
+              c.Class == Life::Ticking || c.Class == Life::Lasting);
+    EXPECT_EQ(sim::HazardKinds::Inert(c.Kind), c.Class == Life::Inert);
 
     std::vector<int> struck, hit, ended;
     int goneAt = -1;
@@ -187,8 +188,8 @@ TEST_F(HazardWorld, EndedEventCarriesIdPositionAndKind) {
 }
 
 TEST_F(HazardWorld, UnnamedKindIsFire) {
-  EXPECT_EQ(HazardSystem::ElementOf(static_cast<HazardKind>(23)), Element::Fire);
-  EXPECT_EQ(HazardSystem::ElementOf(static_cast<HazardKind>(-1)), Element::Fire);
+  EXPECT_EQ(sim::HazardKinds::ElementOf(static_cast<HazardKind>(23)), Element::Fire);
+  EXPECT_EQ(sim::HazardKinds::ElementOf(static_cast<HazardKind>(-1)), Element::Fire);
 }
 
 TEST_F(HazardWorld, StrikeEventCarriesTrailEndAndDropRadius) {

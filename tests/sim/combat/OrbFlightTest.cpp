@@ -271,7 +271,7 @@ TEST(OrbFlight, ASeekingOrbReplansEverySixTicksAndTurnsBoundedlyBetween) {
     EffectSystem::SteerOrb(f.World, orb, Tuning::TickSeconds);
     EXPECT_EQ(orb.Direction, stored);
     EXPECT_EQ(orb.Velocity,
-              EnemySystem::TurnToward(before, stored, rate * Tuning::TickSeconds) * orb.Speed);
+              sim::Turning::TurnToward(before, stored, rate * Tuning::TickSeconds) * orb.Speed);
   }
   f.World.Tick = 16;
   EffectSystem::SteerOrb(f.World, orb, Tuning::TickSeconds);

@@ -33,7 +33,7 @@
 namespace sim {
 namespace {
 
-using Collision::Body;
+using Body = CollisionBody;
 using sim_testing::At;
 using sim_testing::SeatMember;
 using sim_testing::WorldBuilder;

@@ -111,7 +111,7 @@ TEST_F(ProjectileHits, EqualDistancesAreHitInIdOrder) {
   EnemyState& second = Enemy(At(5, 0) - Vec2(SimScalar::Zero, Half));
   std::swap(world.Enemies[0], world.Enemies[1]);
   EffectState& shot = Shot(AbilityId::IceLance, 5);
-  std::vector<HitSystem::ProjectileContact> contacts;
+  std::vector<ProjectileContact> contacts;
   HitSystem::ProjectileContacts(world, shot, contacts);
   ASSERT_EQ(contacts.size(), 2u);
   EXPECT_EQ(contacts[0].Distance, contacts[1].Distance);

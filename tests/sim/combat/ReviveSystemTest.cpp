@@ -108,7 +108,7 @@ TEST_F(ReviveSystemTest, ReviveRestoresDashesAndClearsStatusesAndPush) {
   p.PushVelocity = At(3, 1);
   p.InvulnerableEndTick = 1000;  // a later invulnerability is kept
   world->Tick = 200;
-  RunSystem::Revive(*world, p, 2);
+  sim::Revival::Revive(*world, p, 2);
   EXPECT_EQ(p.DashCharges, 2);
   EXPECT_EQ(p.DashRechargeTicks, 0);
   EXPECT_EQ(

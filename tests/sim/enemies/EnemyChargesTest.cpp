@@ -254,7 +254,7 @@ TEST(EnemySystemCharges, BodiesLeaveOutDashingPlayersAndAddAnvils) {
       WorldBuilder().Player(At(0, 0)).Player(At(5, 0)).Enemy(EnemyKind::Anvil, At(9, 9)).Build());
   f.World().Players[0]->DashEndTick = 4;
   int count = 0;
-  const auto bodies = EnemySystem::FillBodies(f.World(), count, false, false, true);
+  const auto bodies = sim::EnemyBodies::FillBodies(f.World(), count, false, false, true);
   ASSERT_EQ(count, 2);
   EXPECT_EQ(bodies.data(), f.World().StepBodyScratch.data());
   EXPECT_GE(bodies.size(), 4u);

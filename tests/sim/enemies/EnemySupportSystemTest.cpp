@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "sim/combat/EnemyGuard.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/records/EnemyDeliveryState.h"
@@ -184,17 +185,20 @@ TEST_F(EnemySupportSystemTest, GuardHalvesOneNonStatusHitWhileUnwarded) {
   Build(builder);
   sim::EnemyState& e = Enemy(0);
   e.GuardedEndTick = 340;
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(8), DamageGroup::Status), SimScalar(8));
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar::Zero, DamageGroup::Direct),
+  EXPECT_EQ(sim::EnemyGuard::GuardDamage(World(), e, SimScalar(8), DamageGroup::Status),
+            SimScalar(8));
+  EXPECT_EQ(sim::EnemyGuard::GuardDamage(World(), e, SimScalar::Zero, DamageGroup::Direct),
             SimScalar::Zero);
   e.Ward = SimScalar(5);
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(8), DamageGroup::Direct), SimScalar(8));
+  EXPECT_EQ(sim::EnemyGuard::GuardDamage(World(), e, SimScalar(8), DamageGroup::Direct),
+            SimScalar(8));
   EXPECT_EQ(e.GuardedEndTick, 340);
   e.Ward = SimScalar::Zero;
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(9), DamageGroup::Reaction),
+  EXPECT_EQ(sim::EnemyGuard::GuardDamage(World(), e, SimScalar(9), DamageGroup::Reaction),
             SimScalar::Decimal("4.5"));
   EXPECT_EQ(e.GuardedEndTick, 0);
-  EXPECT_EQ(Support::GuardDamage(World(), e, SimScalar(9), DamageGroup::Direct), SimScalar(9));
+  EXPECT_EQ(sim::EnemyGuard::GuardDamage(World(), e, SimScalar(9), DamageGroup::Direct),
+            SimScalar(9));
 }
 
 TEST_F(EnemySupportSystemTest, HasteRaisesSpeedToTheCatalogShareForItsTicks) {

@@ -223,7 +223,7 @@ TEST(EnemySystem, StunBreaksAWindUpAndHoldsTheEnemy) {
   EnemyFight f(WorldBuilder().Player(At(0, 0)).Enemy(EnemyKind::Bruiser, At(0, 3)).Build());
   f.Tick();
   ASSERT_TRUE(f.Enemy().WindingUp());
-  sim::EnemySystem::Stun(f.World(), f.Enemy(), SimScalar(2), 1);
+  sim::EnemyStuns::Stun(f.World(), f.Enemy(), SimScalar(2), 1);
   EXPECT_EQ(f.Enemy().Ai.State, StateId::Idle);
   EXPECT_EQ(f.Count(SimEventType::TelegraphCancelled), 0);  // not yet copied
   ASSERT_EQ(f.World().Events.size(), 2u);
@@ -250,15 +250,15 @@ TEST(EnemySystem, StunBreaksAWindUpAndHoldsTheEnemy) {
 TEST(EnemySystem, StunNeverShortensAndSkipsWardedBodies) {
   EnemyFight f(WorldBuilder().Enemy(EnemyKind::Runner, At(0, 0)).Build());
   EnemyState& e = f.Enemy();
-  sim::EnemySystem::HeatShockStun(f.World(), e, -3, SimScalar(2));
+  sim::EnemyStuns::HeatShockStun(f.World(), e, -3, SimScalar(2));
   EXPECT_EQ(e.StunEndTick, 60);
   EXPECT_EQ(f.World().Events.back().Ability, sim::AbilityId::Inferno);
   EXPECT_EQ(f.World().Events.back().Owner, 0);
-  sim::EnemySystem::Stun(f.World(), e, SimScalar(1), 1);
+  sim::EnemyStuns::Stun(f.World(), e, SimScalar(1), 1);
   EXPECT_EQ(e.StunEndTick, 60);
   e.Ward = SimScalar(1);
   f.World().Events.clear();
-  sim::EnemySystem::Stun(f.World(), e, SimScalar(5), 1);
+  sim::EnemyStuns::Stun(f.World(), e, SimScalar(5), 1);
   EXPECT_EQ(e.StunEndTick, 60);
   EXPECT_TRUE(f.World().Events.empty());
 }

@@ -53,23 +53,23 @@ TEST(EnemySystemWindUps, RotateKeepsNoStaleTurn) {
   for (int pass = 0; pass < 2; ++pass)
     for (const SimScalar a : angles) {
       SCOPED_TRACE(a.Raw);
-      EXPECT_EQ(EnemySystem::Rotate(v, a), fresh(v, a));
+      EXPECT_EQ(sim::Turning::Rotate(v, a), fresh(v, a));
     }
 }
 
 TEST(EnemySystemWindUps, RotateAndTurnToward) {
-  const Vec2 quarter = EnemySystem::Rotate(At(1, 0), SimScalar(90));
+  const Vec2 quarter = sim::Turning::Rotate(At(1, 0), SimScalar(90));
   EXPECT_EQ(quarter.X.Raw, sim::SimMath::Cos(sim::SimMath::HalfPi).Raw);
   EXPECT_EQ(quarter.Y.Raw, sim::SimMath::Sin(sim::SimMath::HalfPi).Raw);
   // A turn is clamped and keeps its sign.
-  const Vec2 left = EnemySystem::TurnToward(At(1, 0), At(0, 1), SimScalar(3));
-  const Vec2 right = EnemySystem::TurnToward(At(1, 0), At(0, -1), SimScalar(3));
+  const Vec2 left = sim::Turning::TurnToward(At(1, 0), At(0, 1), SimScalar(3));
+  const Vec2 right = sim::Turning::TurnToward(At(1, 0), At(0, -1), SimScalar(3));
   EXPECT_GT(left.Y, SimScalar::Zero);
   EXPECT_LT(right.Y, SimScalar::Zero);
-  EXPECT_EQ(left, EnemySystem::Rotate(At(1, 0), SimScalar(3)).Normalized());
-  EXPECT_EQ(right, EnemySystem::Rotate(At(1, 0), SimScalar(-3)).Normalized());
+  EXPECT_EQ(left, sim::Turning::Rotate(At(1, 0), SimScalar(3)).Normalized());
+  EXPECT_EQ(right, sim::Turning::Rotate(At(1, 0), SimScalar(-3)).Normalized());
   // Within reach it lands on the goal direction.
-  const Vec2 small = EnemySystem::TurnToward(At(1, 0), At(0, 1), SimScalar(90));
+  const Vec2 small = sim::Turning::TurnToward(At(1, 0), At(0, 1), SimScalar(90));
   EXPECT_LT(sim::SimMath::Abs(small.X), SimScalar::FromRaw(100000));
 }
 
@@ -83,7 +83,7 @@ TEST(EnemySystemWindUps, TurnTowardMatchesTheClampedQuotientAtEveryLimit) {
     const SimScalar radians = sim::SimMath::Atan2(cross, Vec2::Dot(from, to));
     const SimScalar degrees =
         sim::SimMath::Clamp(radians * SimScalar(180) / sim::SimMath::Pi, -limit, limit);
-    return EnemySystem::Rotate(from, degrees).Normalized();
+    return sim::Turning::Rotate(from, degrees).Normalized();
   };
   std::uint64_t state = 0x243F6A8885A308D3ull;
   const auto draw = [&state] {
@@ -102,13 +102,13 @@ TEST(EnemySystemWindUps, TurnTowardMatchesTheClampedQuotientAtEveryLimit) {
           exact + SimScalar::FromRaw(1), SimScalar(180)}) {
       if (limit < SimScalar::Zero) continue;
       SCOPED_TRACE(testing::Message() << k << " " << limit.Raw);
-      EXPECT_EQ(EnemySystem::TurnToward(from, to, limit), former(from, to, limit));
+      EXPECT_EQ(sim::Turning::TurnToward(from, to, limit), former(from, to, limit));
       held += limit < exact ? 1 : 0;
     }
   }
   EXPECT_GT(held, 4000);
   // A negative limit still fails as the clamp does.
-  EXPECT_THROW(EnemySystem::TurnToward(At(1, 0), At(0, 1), SimScalar(-1)), sim::Exception);
+  EXPECT_THROW(sim::Turning::TurnToward(At(1, 0), At(0, 1), SimScalar(-1)), sim::Exception);
 }
 
 TEST(EnemySystemWindUps, ShielderSwingsOnlyAtWhatIsInFrontOfIt) {
@@ -196,7 +196,7 @@ TEST(EnemySystemWindUps, ChargeAimTurnsThreeDegreesAndLocksNineTicksBeforeTheStr
   }
   EXPECT_EQ(turns, 21);
   // 21 turns of 3 degrees.
-  const Vec2 expected = EnemySystem::Rotate(At(0, 1), SimScalar(-63));
+  const Vec2 expected = sim::Turning::Rotate(At(0, 1), SimScalar(-63));
   EXPECT_LT(sim::SimMath::Abs(e.AttackDirection.X - expected.X), SimScalar::FromRaw(1 << 16));
 }
 
@@ -214,7 +214,7 @@ TEST(EnemySystemWindUps, ChargeLaneStopsAtTheWall) {
   EXPECT_LT(e.AttackPoint.Y, SimScalar(6));
   // A knock moves the origin and the lane with it.
   e.Position = At(1, 0);
-  EnemySystem::MoveWindUp(f.World(), e);
+  sim::EnemyBodies::MoveWindUp(f.World(), e);
   EXPECT_EQ(e.AttackOrigin, At(1, 0));
   EXPECT_EQ(e.AttackPoint.X, SimScalar(1));
 }

@@ -87,7 +87,7 @@ TEST_F(ShieldMotionTest, FrozenOrDeadShieldDoesNotMove) {
 TEST_F(ShieldMotionTest, CentreFollowsTheFacing) {
   Shielder().ShieldOffset = kThrust;
   Shielder().Facing = At(0, 2);
-  EXPECT_EQ(sim::ShieldMotion::Centre(Shielder()), Vec2(SimScalar::Zero, kThrust));
+  EXPECT_EQ(sim::ShieldGeometry::Centre(Shielder()), Vec2(SimScalar::Zero, kThrust));
 }
 
 TEST_F(ShieldMotionTest, ThrustShieldBlocksAProjectileFromTheFrontNotFromBehind) {

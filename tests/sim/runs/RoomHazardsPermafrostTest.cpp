@@ -23,7 +23,7 @@
 namespace {
 
 using namespace sim;
-namespace RH = sim::RoomHazards;
+namespace RH = sim::Permafrost;
 using sim_testing::LayoutOf;
 using sim_testing::OpenLayout;
 

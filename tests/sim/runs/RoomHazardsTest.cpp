@@ -56,8 +56,8 @@ class RoomHazardsTest : public testing::Test {
 
 TEST_F(RoomHazardsTest, AddWarnsWithTheRadiusAndStartsPayingAtTheLiveTick) {
   World.Tick = 40;
-  const HazardState& h =
-      RH::Add(World, HazardKind::Embers, At(3, 4), SimScalar(2), 50, 80, SimScalar(5));
+  const HazardState& h = sim::HazardMaking::Add(World, HazardKind::Embers, At(3, 4), SimScalar(2),
+                                                50, 80, SimScalar(5));
   EXPECT_EQ(h.NextDamageTick, 50);
   EXPECT_EQ(h.DropEnemy, EnemyKind{});
   ASSERT_EQ(World.Hazards.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(RoomHazardsTest, BuildersSetTimesAndDamageFromTheFloor) {
   World.Run = RunWith({});
   World.Run->Floor = 3;  // 1.125 squared
   World.Tick = 100;
-  const HazardState& patch = RH::AddStormPatch(World, At(1, 1), SimScalar(2));
+  const HazardState& patch = sim::HazardMaking::AddStormPatch(World, At(1, 1), SimScalar(2));
   EXPECT_EQ(patch.LiveTick, 101);
   EXPECT_EQ(patch.EndTick, 281);
   // 6 x 1.265625 x BurnTickInterval
@@ -119,14 +119,14 @@ TEST_F(RoomHazardsTest, DeathBlastsAndDropsAreSizedByTheEnemyKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Kind));
-    EXPECT_EQ(RH::DeathBlastRadius(c.Kind), c.Radius);
-    EXPECT_EQ(RH::OrbitalDropKnockback(c.Kind), c.Knockback);
+    EXPECT_EQ(sim::HazardMaking::DeathBlastRadius(c.Kind), c.Radius);
+    EXPECT_EQ(sim::HazardMaking::OrbitalDropKnockback(c.Kind), c.Knockback);
   }
 
   // The fuse shortens with the tier: 1.0 s at tier 1, 0.6 s at tier 5.
   World.Tick = 10;
-  RH::DeathBlast(World, At(1, 2), 1, EnemyKind::Runner);
-  RH::DeathBlast(World, At(1, 2), 5, EnemyKind::Runner);
+  sim::HazardMaking::DeathBlast(World, At(1, 2), 1, EnemyKind::Runner);
+  sim::HazardMaking::DeathBlast(World, At(1, 2), 5, EnemyKind::Runner);
   ASSERT_EQ(World.Hazards.size(), 2u);
   EXPECT_EQ(World.Hazards[0]->LiveTick, 40);
   EXPECT_EQ(World.Hazards[0]->EndTick, 40);
@@ -136,7 +136,8 @@ TEST_F(RoomHazardsTest, DeathBlastsAndDropsAreSizedByTheEnemyKind) {
 
 TEST_F(RoomHazardsTest, EndingsKeepTheirOwnKindsInOrder) {
   for (int k = 0; k <= 22; ++k)
-    RH::Add(World, static_cast<HazardKind>(k), At(k, 0), SimScalar(1), 5, 9, SimScalar(1));
+    sim::HazardMaking::Add(World, static_cast<HazardKind>(k), At(k, 0), SimScalar(1), 5, 9,
+                           SimScalar(1));
   const auto survivors = [&](void (*end)(SimWorld&)) {
     SimWorld& w = World;
     std::vector<std::shared_ptr<HazardState>> saved(w.Hazards.begin(), w.Hazards.end());
@@ -184,7 +185,7 @@ TEST_F(RoomHazardsTest, ClearStatusesEndsEachActiveStatusInOrder) {
   stale.BurnNextTick = 70;
   World.Events.clear();
 
-  RH::ClearStatuses(World);
+  sim::HazardMaking::ClearStatuses(World);
   const auto changed = EventsOf(World, SimEventType::PlayerStatusChanged);
   std::vector<int> kinds;
   for (const SimEvent& e : changed) {
@@ -206,8 +207,8 @@ TEST_F(RoomHazardsTest, ClearStatusesEndsEachActiveStatusInOrder) {
 TEST_F(RoomHazardsTest, EnterRoomEndsHazardsBeforeStatusesAndArmsTheTimers) {
   World.AddPlayer(At(0, 0), AbilityId::None, AbilityId::None);
   World.Players[0]->BurnTicksLeft = 2;
-  RH::Add(World, HazardKind::Lava, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
-  RH::Add(World, HazardKind::Strike, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
+  sim::HazardMaking::Add(World, HazardKind::Lava, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
+  sim::HazardMaking::Add(World, HazardKind::Strike, At(1, 1), SimScalar(1), 1, 2, SimScalar(1));
   World.Grates.push_back(At(9, 9));
   World.Run = RunWith({RoomMod(RoomModifier::Stormfront, 4), RoomMod(RoomModifier::LavaFloor, 2)},
                       OpenLayout(12, 12));
@@ -281,13 +282,13 @@ TEST_F(RoomHazardsTest, GratesAvoidFrozenCellsAndStampedFloor) {
 
 TEST_F(RoomHazardsTest, LavaDistanceCutsTheCorners) {
   const SimScalar half = Tuning::GrateHalf;
-  EXPECT_EQ(RH::LavaDistance(At(0, 0), half, At(0, 0)), -half);
-  EXPECT_EQ(RH::LavaDistance(At(0, 0), half, At(3, 0)), SimScalar(3) - half);
+  EXPECT_EQ(sim::HazardMaking::LavaDistance(At(0, 0), half, At(0, 0)), -half);
+  EXPECT_EQ(sim::HazardMaking::LavaDistance(At(0, 0), half, At(3, 0)), SimScalar(3) - half);
   // On the diagonal the 45 degree cut decides: (2 - (2 x 1.645 - 0.645)) x 0.70710677.
   EXPECT_EQ(
-      RH::LavaDistance(At(10, 10), half, At(11, 11)),
+      sim::HazardMaking::LavaDistance(At(10, 10), half, At(11, 11)),
       (SimScalar(2) - (SimScalar(2) * half - Tuning::GrateBevel)) * SimScalar::FromRaw(3037000448));
-  EXPECT_GT(RH::LavaDistance(At(0, 0), half, Vec2(half, half)), SimScalar::Zero);
+  EXPECT_GT(sim::HazardMaking::LavaDistance(At(0, 0), half, Vec2(half, half)), SimScalar::Zero);
 }
 
 TEST_F(RoomHazardsTest, EruptionLightsHalfTheGratesRoundedUp) {
@@ -302,7 +303,7 @@ TEST_F(RoomHazardsTest, EruptionLightsHalfTheGratesRoundedUp) {
     World.Hazards.clear();
     World.Grates.clear();
     for (int i = 0; i < c.Grates; ++i) World.Grates.push_back(At(4 * i, 0));
-    RH::Erupt(World, 3);
+    sim::HazardMaking::Erupt(World, 3);
     ASSERT_EQ(World.Hazards.size(), c.Lit);
     std::vector<int> seen;
     for (const auto& h : World.Hazards) {
@@ -323,7 +324,8 @@ TEST_F(RoomHazardsTest, VolleyStrikesOnAPlayerAndSpreadsFurtherStrikesByTier) {
   World.Tick = 90;
   const auto run = RunWith({RoomMod(RoomModifier::Stormfront, 5)}, OpenLayout(16, 16));
 
-  RH::MarkVolley(World, *RunWith({RoomMod(RoomModifier::Stormfront, 1)}, OpenLayout(16, 16)), 1);
+  sim::HazardMaking::MarkVolley(
+      World, *RunWith({RoomMod(RoomModifier::Stormfront, 1)}, OpenLayout(16, 16)), 1);
   ASSERT_EQ(World.Hazards.size(), 1u);
   const HazardState& first = *World.Hazards[0];
   EXPECT_EQ(first.Kind, HazardKind::Strike);
@@ -336,7 +338,7 @@ TEST_F(RoomHazardsTest, VolleyStrikesOnAPlayerAndSpreadsFurtherStrikesByTier) {
   for (int volley = 0; volley < 6; ++volley) {
     SCOPED_TRACE(volley);
     World.Hazards.clear();
-    RH::MarkVolley(World, *run, 5);
+    sim::HazardMaking::MarkVolley(World, *run, 5);
     ASSERT_EQ(World.Hazards.size(), 3u);
     for (std::size_t i = 1; i < 3; ++i) {
       const Vec2 p = World.Hazards[i]->Position;
@@ -352,12 +354,12 @@ TEST_F(RoomHazardsTest, VolleyStrikesOnAPlayerAndSpreadsFurtherStrikesByTier) {
 
   // Without a layout only the first strike falls; without the living, none.
   World.Hazards.clear();
-  RH::MarkVolley(World, *RunWith({RoomMod(RoomModifier::Stormfront, 5)}), 5);
+  sim::HazardMaking::MarkVolley(World, *RunWith({RoomMod(RoomModifier::Stormfront, 5)}), 5);
   EXPECT_EQ(World.Hazards.size(), 1u);
   World.Hazards.clear();
   for (const auto& p : World.Players) p->Health = SimScalar::Zero;
   const std::uint32_t before = World.RandomState();
-  RH::MarkVolley(World, *run, 5);
+  sim::HazardMaking::MarkVolley(World, *run, 5);
   EXPECT_TRUE(World.Hazards.empty());
   EXPECT_EQ(World.RandomState(), before);
 }

@@ -51,10 +51,10 @@ TEST(RoomModifiers, OfferSizesByFloor) {
 
 TEST(RoomModifiers, TierOfTheCurrentRoom) {
   const RoomSpec spec = Spec(RoomMod(M::Swift, 3));
-  EXPECT_EQ(RoomModifiers::TierOf(&spec, M::Swift), 3);
-  EXPECT_EQ(RoomModifiers::TierOf(&spec, M::Enrage), 0);
-  EXPECT_EQ(RoomModifiers::TierOf(&spec, M::None), 0);
-  EXPECT_EQ(RoomModifiers::TierOf(nullptr, M::Swift), 0);
+  EXPECT_EQ(sim::ModifierEffects::TierOf(&spec, M::Swift), 3);
+  EXPECT_EQ(sim::ModifierEffects::TierOf(&spec, M::Enrage), 0);
+  EXPECT_EQ(sim::ModifierEffects::TierOf(&spec, M::None), 0);
+  EXPECT_EQ(sim::ModifierEffects::TierOf(nullptr, M::Swift), 0);
 }
 
 TEST(RoomModifiers, WorstRoom) {
@@ -64,12 +64,12 @@ TEST(RoomModifiers, WorstRoom) {
 }
 
 TEST(RoomModifiers, BroodChance) {
-  EXPECT_EQ(RoomModifiers::BroodChance(0, 0).Raw, 0);
-  EXPECT_EQ(RoomModifiers::BroodChance(0, 5).Raw, 0);
-  EXPECT_EQ(RoomModifiers::BroodChance(1, 0).Raw, 0x33333340);  // 0.2
-  EXPECT_EQ(RoomModifiers::BroodChance(5, 0).Raw, 0x66666680);  // 0.4
-  EXPECT_EQ(RoomModifiers::BroodChance(1, 5).Raw, 572662314);   // 0.2 / 1.5
-  EXPECT_EQ(RoomModifiers::BroodChance(1, 1).Raw, 780903156);   // 0.2 / (1 + raw 429496729)
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(0, 0).Raw, 0);
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(0, 5).Raw, 0);
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(1, 0).Raw, 0x33333340);  // 0.2
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(5, 0).Raw, 0x66666680);  // 0.4
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(1, 5).Raw, 572662314);   // 0.2 / 1.5
+  EXPECT_EQ(sim::ModifierEffects::BroodChance(1, 1).Raw, 780903156);   // 0.2 / (1 + raw 429496729)
 }
 
 TEST(RoomModifiers, BossesAreNeverEnraged) {
@@ -77,46 +77,46 @@ TEST(RoomModifiers, BossesAreNeverEnraged) {
   for (const EnemyKind kind :
        {EnemyKind::Warden, EnemyKind::ForgeBoss, EnemyKind::CatacombBoss, EnemyKind::LibraryBoss}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(RoomModifiers::IsBoss(kind));
+    EXPECT_TRUE(sim::ModifierEffects::IsBoss(kind));
     auto boss = Enemy(kind);
     boss->Health = 1;
     boss->Modifier = EnemyModifier::Enraged;
-    EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *boss), 0);
-    EXPECT_EQ(RoomModifiers::WindUpTicks(&enrage, 0, *boss), 30);
+    EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *boss), 0);
+    EXPECT_EQ(sim::ModifierEffects::WindUpTicks(&enrage, 0, *boss), 30);
   }
-  EXPECT_FALSE(RoomModifiers::IsBoss(EnemyKind::Bruiser));
-  EXPECT_FALSE(RoomModifiers::IsBoss(EnemyKind::Anvil));
+  EXPECT_FALSE(sim::ModifierEffects::IsBoss(EnemyKind::Bruiser));
+  EXPECT_FALSE(sim::ModifierEffects::IsBoss(EnemyKind::Anvil));
 }
 
 TEST(RoomModifiers, EnrageStartsBelowHalfHealth) {
   const RoomSpec enrage = Spec(RoomMod(M::Enrage, 3));
   auto enemy = Enemy();
   enemy->Health = 50;
-  EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *enemy), 0);
-  EXPECT_FALSE(RoomModifiers::Enraged(&enrage, *enemy));
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *enemy), 0);
+  EXPECT_FALSE(sim::ModifierEffects::Enraged(&enrage, *enemy));
   enemy->Health = 49;
-  EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *enemy), 3);
-  EXPECT_TRUE(RoomModifiers::Enraged(&enrage, *enemy));
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *enemy), 3);
+  EXPECT_TRUE(sim::ModifierEffects::Enraged(&enrage, *enemy));
   enemy->Health = SimScalar(50) - SimScalar::FromRaw(1);
-  EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *enemy), 3);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *enemy), 3);
   // No Enrage modifier, or no run: never.
   const RoomSpec swift = Spec(RoomMod(M::Swift, 5));
-  EXPECT_EQ(RoomModifiers::EnrageTier(&swift, *enemy), 0);
-  EXPECT_EQ(RoomModifiers::EnrageTier(nullptr, *enemy), 0);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&swift, *enemy), 0);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(nullptr, *enemy), 0);
 }
 
 TEST(RoomModifiers, EnragedEliteIsAtTheTopTierAnywhere) {
   auto elite = Enemy(EnemyKind::Bruiser);
   elite->Modifier = EnemyModifier::Enraged;
   const RoomSpec enrage = Spec(RoomMod(M::Enrage, 2));
-  EXPECT_EQ(RoomModifiers::EnrageTier(nullptr, *elite), 5);
-  EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *elite), 5);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(nullptr, *elite), 5);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *elite), 5);
   elite->Health = 10;
-  EXPECT_EQ(RoomModifiers::EnrageTier(&enrage, *elite), 5);
+  EXPECT_EQ(sim::ModifierEffects::EnrageTier(&enrage, *elite), 5);
   // Cut 50%.
   elite->Health = 100;
-  EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 0, *elite), 15);
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(nullptr, 0, *elite), 20);
+  EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 0, *elite), 15);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(nullptr, 0, *elite), 20);
 }
 
 TEST(RoomModifiers, WindUpCutKeepsTheFloor) {
@@ -130,14 +130,14 @@ TEST(RoomModifiers, WindUpCutKeepsTheFloor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Own);
     elite->WindUpTicks = c.Own;
-    EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 0, *elite), c.Expected);
+    EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 0, *elite), c.Expected);
   }
   // Without a cut the own value stands, whatever it is.
   auto plain = Enemy();
   plain->WindUpTicks = 0;
-  EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 0, *plain), 0);
+  EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 0, *plain), 0);
   plain->WindUpTicks = 4;
-  EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 0, *plain), 4);
+  EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 0, *plain), 4);
 }
 
 TEST(RoomModifiers, CutByTier) {
@@ -151,34 +151,35 @@ TEST(RoomModifiers, CutByTier) {
   for (int tier = 1; tier <= 5; ++tier) {
     SCOPED_TRACE(tier);
     const RoomSpec spec = Spec(RoomMod(M::Enrage, tier));
-    EXPECT_EQ(RoomModifiers::WindUpTicks(&spec, 0, *enemy), expectedWindUp[tier - 1]);
-    EXPECT_EQ(RoomModifiers::AttackIntervalTicks(&spec, 0, *enemy), expectedInterval[tier - 1]);
+    EXPECT_EQ(sim::ModifierEffects::WindUpTicks(&spec, 0, *enemy), expectedWindUp[tier - 1]);
+    EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(&spec, 0, *enemy),
+              expectedInterval[tier - 1]);
   }
 }
 
 TEST(RoomModifiers, HasteCutsAtLeastAQuarter) {
   auto enemy = Enemy();
   enemy->HastenedEndTick = 100;
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(nullptr, 99, *enemy), 30);
-  EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 99, *enemy), 23);  // 22.5 rounds up
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(nullptr, 99, *enemy), 30);
+  EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 99, *enemy), 23);  // 22.5 rounds up
   // The haste is over on its end tick.
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(nullptr, 100, *enemy), 40);
-  EXPECT_EQ(RoomModifiers::WindUpTicks(nullptr, 100, *enemy), 30);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(nullptr, 100, *enemy), 40);
+  EXPECT_EQ(sim::ModifierEffects::WindUpTicks(nullptr, 100, *enemy), 30);
   // A deeper Enrage cut wins over the haste; a shallower one does not.
   enemy->Health = 10;
   const RoomSpec deep = Spec(RoomMod(M::Enrage, 4));
   const RoomSpec shallow = Spec(RoomMod(M::Enrage, 1));
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(&deep, 99, *enemy), 24);
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(&shallow, 99, *enemy), 30);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(&deep, 99, *enemy), 24);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(&shallow, 99, *enemy), 30);
 }
 
 TEST(RoomModifiers, AttackIntervalNeverBelowOne) {
   auto enemy = Enemy();
   enemy->AttackIntervalTicks = 0;
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(nullptr, 0, *enemy), 1);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(nullptr, 0, *enemy), 1);
   enemy->AttackIntervalTicks = 1;
   enemy->Modifier = EnemyModifier::Enraged;
-  EXPECT_EQ(RoomModifiers::AttackIntervalTicks(nullptr, 0, *enemy), 1);
+  EXPECT_EQ(sim::ModifierEffects::AttackIntervalTicks(nullptr, 0, *enemy), 1);
 }
 
 }  // namespace

@@ -220,9 +220,9 @@ TEST(RunRewards, EnemyDiedCountsKillsByKindAndElites) {
   runner.Kind = EnemyKind::Runner;
   EnemyState bruiser;
   bruiser.Kind = EnemyKind::Bruiser;
-  RunRewards::EnemyDied(w.World, runner);
-  RunRewards::EnemyDied(w.World, bruiser);
-  RunRewards::EnemyDied(w.World, runner);
+  sim::KillRewards::EnemyDied(w.World, runner);
+  sim::KillRewards::EnemyDied(w.World, bruiser);
+  sim::KillRewards::EnemyDied(w.World, runner);
   EXPECT_EQ(w.Run->Stats.Kills[0], 2);
   EXPECT_EQ(w.Run->Stats.Kills[2], 1);
   EXPECT_EQ(w.Run->Stats.ElitesKilled, 1);
@@ -231,7 +231,7 @@ TEST(RunRewards, EnemyDiedCountsKillsByKindAndElites) {
   EXPECT_EQ(w.Run->MomentumLastKillTick, 40);
 
   SimWorld hub(nullptr, 1);
-  RunRewards::EnemyDied(hub, runner);  // no run: nothing to count
+  sim::KillRewards::EnemyDied(hub, runner);  // no run: nothing to count
 }
 
 TEST(RunRewards, EnemyDiedChargesOnlyLivingIdleUltimates) {
@@ -272,7 +272,7 @@ TEST(RunRewards, EnemyDiedChargesOnlyLivingIdleUltimates) {
     }
     EnemyState runner;
     runner.Kind = EnemyKind::Runner;
-    RunRewards::EnemyDied(w.World, runner);
+    sim::KillRewards::EnemyDied(w.World, runner);
     EXPECT_EQ(avatar.UltimateCooldown, c.after);
   }
 }
@@ -293,13 +293,13 @@ TEST(RunRewards, ChargeScalesWithUltimateCooldownRecovery) {
 
   EnemyState bruiser;  // price 5: 25 charge
   bruiser.Kind = EnemyKind::Bruiser;
-  RunRewards::EnemyDied(w.World, bruiser);
+  sim::KillRewards::EnemyDied(w.World, bruiser);
   EXPECT_EQ(w.Avatar(1).UltimateCooldown, SimScalar::Decimal("262.5"));
   EXPECT_EQ(w.Avatar(2).UltimateCooldown, SimScalar(275));
 
   EnemyState small;  // price 0: 2 charge
   small.Kind = EnemyKind::SmallRunner;
-  RunRewards::EnemyDied(w.World, small);
+  sim::KillRewards::EnemyDied(w.World, small);
   EXPECT_EQ(w.Avatar(1).UltimateCooldown, SimScalar::Decimal("259.5"));
   EXPECT_EQ(w.Avatar(2).UltimateCooldown, SimScalar(273));
 }
@@ -307,7 +307,7 @@ TEST(RunRewards, ChargeScalesWithUltimateCooldownRecovery) {
 TEST(RunRewards, KillerIsTheLastHittingMemberElseTheFirst) {
   RewardWorld w;
   EnemyState enemy;
-  EXPECT_EQ(RunRewards::Killer(*w.Run, enemy), 0);  // no members
+  EXPECT_EQ(sim::KillRewards::Killer(*w.Run, enemy), 0);  // no members
   w.Member(2);
   w.Member(3);
   struct Case {
@@ -321,7 +321,7 @@ TEST(RunRewards, KillerIsTheLastHittingMemberElseTheFirst) {
         Case{"a world hazard", SimEvent::WorldOwner, 2}}) {
     SCOPED_TRACE(c.name);
     enemy.LastHitBy = c.lastHitBy;
-    EXPECT_EQ(RunRewards::Killer(*w.Run, enemy), c.killer);
+    EXPECT_EQ(sim::KillRewards::Killer(*w.Run, enemy), c.killer);
   }
 }
 

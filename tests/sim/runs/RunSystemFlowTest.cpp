@@ -456,7 +456,7 @@ TEST_F(RunSystemFlowTest, ReviveRaisesWithItsWindowsAndClearsStatusesWithEvents)
   M(1).ReviveTicks = 40;
   world->Tick = 200;
   world->Events.clear();
-  RunSystem::Revive(*world, p, 2);
+  sim::Revival::Revive(*world, p, 2);
   EXPECT_EQ(p.Health, Tuning::ReviveHealth);
   EXPECT_EQ(p.DashCharges, 2);
   EXPECT_EQ(p.DashRechargeTicks, 0);

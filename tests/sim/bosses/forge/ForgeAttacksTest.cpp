@@ -101,9 +101,12 @@ TEST(ForgeAttacks, OverlappingStrikesOfOneKindHitEachBodyOnce) {
   ForgeArena arena({At(10, 0)});
   SimWorld& w = arena.World();
   arena.AddEffigy(At(10, 1));
-  RoomHazards::Add(w, HazardKind::StompArea, At(10, 0), SimScalar(6), 100, 101, SimScalar(25));
-  RoomHazards::Add(w, HazardKind::StompArea, At(11, 0), SimScalar(6), 100, 101, SimScalar(25));
-  RoomHazards::Add(w, HazardKind::StompArea, At(11, 0), SimScalar(6), 101, 102, SimScalar(25));
+  sim::HazardMaking::Add(w, HazardKind::StompArea, At(10, 0), SimScalar(6), 100, 101,
+                         SimScalar(25));
+  sim::HazardMaking::Add(w, HazardKind::StompArea, At(11, 0), SimScalar(6), 100, 101,
+                         SimScalar(25));
+  sim::HazardMaking::Add(w, HazardKind::StompArea, At(11, 0), SimScalar(6), 101, 102,
+                         SimScalar(25));
   w.Events.clear();
   ForgeAttacks::DetonateDue(w, arena.State(), arena.Body());
   EXPECT_EQ(arena.HitsOn(arena.Player(0).Id).size(), 1u);
@@ -117,9 +120,10 @@ TEST(ForgeAttacks, OverlappingStrikesOfOneKindHitEachBodyOnce) {
 TEST(ForgeAttacks, EndHammerCirclesKeepsTheOthersInOrder) {
   ForgeArena arena({});
   SimWorld& w = arena.World();
-  RoomHazards::Add(w, HazardKind::StompArea, At(1, 0), SimScalar(1), 200, 201, SimScalar(1));
-  RoomHazards::Add(w, HazardKind::HammerCircle, At(2, 0), SimScalar(1), 200, 201, SimScalar(1));
-  RoomHazards::Add(w, HazardKind::AnvilCrush, At(3, 0), SimScalar(1), 200, 201, SimScalar(1));
+  sim::HazardMaking::Add(w, HazardKind::StompArea, At(1, 0), SimScalar(1), 200, 201, SimScalar(1));
+  sim::HazardMaking::Add(w, HazardKind::HammerCircle, At(2, 0), SimScalar(1), 200, 201,
+                         SimScalar(1));
+  sim::HazardMaking::Add(w, HazardKind::AnvilCrush, At(3, 0), SimScalar(1), 200, 201, SimScalar(1));
   w.Events.clear();
   ForgeAttacks::EndHammerCircles(w);
   ASSERT_EQ(w.Hazards.size(), 2u);

@@ -117,8 +117,9 @@ TEST(ForgeAttacksForging, BurstHitsAPlayerOnTwoCracksOncePerPulse) {
   SimWorld& w = arena.World();
   BossState& s = arena.State();
   for (const Vec2 end : {At(5, 0), At(0, 5)}) {
-    HazardState& h = RoomHazards::Add(w, HazardKind::DormantCrack, Vec2::Zero,
-                                      Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
+    HazardState& h =
+        sim::HazardMaking::Add(w, HazardKind::DormantCrack, Vec2::Zero,
+                               Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
     h.SegmentEnd = end;
   }
   BossAi::Enter(w, s, StateId(AiAttack::GreatForging, AiStage::Bursting));
@@ -149,8 +150,8 @@ TEST(ForgeAttacksForging, OnlyTheFirstBurstPulseSweepsInFromNothing) {
   ForgeArena arena({});
   SimWorld& w = arena.World();
   BossState& s = arena.State();
-  HazardState& h = RoomHazards::Add(w, HazardKind::DormantCrack, Vec2::Zero,
-                                    Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
+  HazardState& h = sim::HazardMaking::Add(w, HazardKind::DormantCrack, Vec2::Zero,
+                                          Tuning::GreatForgingWidth / 2, 100, 160, SimScalar::Zero);
   h.SegmentEnd = At(5, 0);
   BossAi::Enter(w, s, StateId(AiAttack::GreatForging, AiStage::Bursting));
   // The first pulse's footprint is new; each later one repeats it, so it

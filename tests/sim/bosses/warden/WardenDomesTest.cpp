@@ -95,14 +95,14 @@ TEST(WardenDomes, CoverOnlyWhileStandingInTheHold) {
   WardenState& s = arena.State();
   PlaceEast(s);
   const Vec2 inside = s.HoldDomes[0] + At(3, 0);
-  EXPECT_FALSE(WD::Covers(nullptr, inside));
+  EXPECT_FALSE(sim::WardenShelters::Covers(nullptr, inside));
   s.Ai.State = StateId(AiAttack::RiftHold, AiStage::Stand);
-  EXPECT_TRUE(WD::Covers(&s, inside));
-  EXPECT_FALSE(WD::Covers(&s, s.HoldDomes[0] + OnX(Hundredths(301))));
+  EXPECT_TRUE(sim::WardenShelters::Covers(&s, inside));
+  EXPECT_FALSE(sim::WardenShelters::Covers(&s, s.HoldDomes[0] + OnX(Hundredths(301))));
   s.Ai.State = StateId(AiAttack::RiftHold, AiStage::Bursting);
-  EXPECT_FALSE(WD::Covers(&s, inside));
+  EXPECT_FALSE(sim::WardenShelters::Covers(&s, inside));
   s.Ai.State = StateId(AiAttack::RiftHold, AiStage::WindUp);
-  EXPECT_FALSE(WD::Covers(&s, inside));
+  EXPECT_FALSE(sim::WardenShelters::Covers(&s, inside));
 }
 
 TEST(WardenDomes, CollapseRingsSpareTheirOwnDomeAndStrikeOnce) {

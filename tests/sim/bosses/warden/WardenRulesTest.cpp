@@ -24,6 +24,7 @@ using sim::StateId;
 using sim::WardenAttack;
 using sim::WardenPhase;
 using namespace sim::WardenRules;
+using namespace sim::WardenShelters;
 using sim_testing::At;
 
 TEST(WardenRules, TierTablesClampTheEncounter) {

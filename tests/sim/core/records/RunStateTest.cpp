@@ -410,8 +410,8 @@ TEST(RunState, BossRoomAndEncounterFollowTheFloorsTheme) {
       SCOPED_TRACE(testing::Message() << seed << " floor " << floor);
       generated.RunSeed = seed;
       generated.Floor = floor;
-      EXPECT_EQ(generated.BossRoom(), RoomGen::BossFor(seed, floor).has_value());
-      EXPECT_EQ(generated.Encounter(), RoomGen::Encounter(seed, floor));
+      EXPECT_EQ(generated.BossRoom(), sim::RoomThemes::BossFor(seed, floor).has_value());
+      EXPECT_EQ(generated.Encounter(), sim::RoomThemes::Encounter(seed, floor));
     }
   }
 }

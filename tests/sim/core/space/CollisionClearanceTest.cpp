@@ -1,4 +1,4 @@
-#include "sim/core/space/CollisionClearance.h"
+#include "sim/core/space/RoomClearance.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdge) {
         const Vec2 to = from + rng.Point(-span, span);
         const SimScalar cap = rng.Scalar(0, 4 * kOne);
         const SimScalar expected = EveryEdge(round, from, to, cap);
-        ASSERT_EQ(Collision::Clearance(round, from, to, cap), expected) << offset << " " << q;
-        ASSERT_EQ(Collision::Clearance(open, from, to, cap), EveryEdge(open, from, to, cap))
+        ASSERT_EQ(sim::RoomClearance::Along(round, from, to, cap), expected) << offset << " " << q;
+        ASSERT_EQ(sim::RoomClearance::Along(open, from, to, cap), EveryEdge(open, from, to, cap))
             << offset << " " << q;
         if (expected == SimScalar::Zero) ++touching;
       }
@@ -116,7 +116,7 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeAtTheEdgesLevels) {
     const Vec2 to = nearLevel(corners[rng.Next(0, 3)]);
     const SimScalar cap = rng.Scalar(1, 2 * kOne);
     const SimScalar expected = EveryEdge(room, from, to, cap);
-    ASSERT_EQ(Collision::Clearance(room, from, to, cap), expected) << q;
+    ASSERT_EQ(sim::RoomClearance::Along(room, from, to, cap), expected) << q;
     if (expected == SimScalar::Zero) ++touching;
   }
   EXPECT_GT(touching, 1000);
@@ -143,7 +143,7 @@ TEST(CollisionClearanceTest, EqualsTheMeasureOfEveryEdgeAtTheEdgesLevels) {
              Vec2(left, SimScalar::FromRaw(kOne))}};
         for (const auto& [from, to] : ends) {
           const SimScalar expected = EveryEdge(one, from, to, 1);
-          ASSERT_EQ(Collision::Clearance(one, from, to, 1), expected)
+          ASSERT_EQ(sim::RoomClearance::Along(one, from, to, 1), expected)
               << extent << " " << shortBy << " " << length;
           if (shortBy >= 1 << 16 && expected == SimScalar::Zero) ++crossings;
         }

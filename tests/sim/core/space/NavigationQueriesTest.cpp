@@ -269,7 +269,7 @@ TEST_F(EnemyNavigationQueriesTest, TowardBlendsOnlyWithoutObstaclesOrSolids) {
   ASSERT_FALSE(walled.Clear(start, target, kRadius));
   const Vec2 g = walled.For(kRadius).Direction(start, target, SimScalar::Zero, false);
   ASSERT_FALSE(walled.For(kRadius).UsedVisibility);
-  const SimScalar t = Collision::Clearance(*room, start, target, kRadius) / kRadius;
+  const SimScalar t = sim::RoomClearance::Along(*room, start, target, kRadius) / kRadius;
   ASSERT_GT(t, SimScalar::Zero);
   ASSERT_LT(t, SimScalar::One);
   const Vec2 blended = ((target - start).Normalized() * t + g * (SimScalar::One - t)).Normalized();

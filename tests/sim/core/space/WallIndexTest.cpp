@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/combat/Collision.h"
-#include "sim/core/space/CollisionClearance.h"
+#include "sim/core/space/RoomClearance.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/support/RawLcg.h"
 
@@ -144,7 +144,8 @@ TEST(WallIndexTest, NarrowedWalksMatchWalksOverEveryWall) {
       ASSERT_EQ(Collision::LineOfSight(room, p, to), sight) << seed << " " << q;
       if (!sight) ++blocked;
       const SimScalar cap = rng.Scalar(0, 3 * kOne);
-      ASSERT_EQ(Collision::Clearance(room, p, to, cap), Collision::Clearance(plain, p, to, cap));
+      ASSERT_EQ(sim::RoomClearance::Along(room, p, to, cap),
+                sim::RoomClearance::Along(plain, p, to, cap));
       const bool leave = q % 2 == 0;
       Vec2 stop;
       Vec2 plainStop;

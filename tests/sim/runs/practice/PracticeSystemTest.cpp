@@ -85,12 +85,12 @@ TEST(PracticeSystem, RecordFeedsOnlyDummyMeters) {
   PracticeWorld p = MakePractice({sim_testing::At(0, 0)});
   p.World().Tick = 40;
   const EnemyState& dummy = *p.World().Enemies[1];
-  PracticeSystem::Record(p.World(), dummy, SimScalar(12));
+  sim::PracticeMeters::Record(p.World(), dummy, SimScalar(12));
   EXPECT_EQ(p.Practice().Dummies[1]->Total(40), SimScalar(12));
   EXPECT_EQ(p.Practice().Dummies[0]->LastHitTick, 0);
   const EnemyState& runner =
       p.World().SpawnEnemy(EnemyKind::Runner, sim_testing::At(0, 5), EnemyModifier::None);
-  PracticeSystem::Record(p.World(), runner, SimScalar(12));  // no meter: nothing
+  sim::PracticeMeters::Record(p.World(), runner, SimScalar(12));  // no meter: nothing
   EXPECT_EQ(PracticeRules::Meter(p.World(), runner.Id), nullptr);
 }
 
@@ -102,14 +102,14 @@ TEST(PracticeSystem, DummyRefillsNinetyTicksAfterItsLastHit) {
   StepTo(world, 100);
   for (EnemyState* dummy : {&quiet, &busy}) {
     dummy->Health = dummy->MaxHealth - SimScalar(10);
-    PracticeSystem::Record(world, *dummy, SimScalar(10));
+    sim::PracticeMeters::Record(world, *dummy, SimScalar(10));
   }
   StepTo(world, 189);
   EXPECT_LT(quiet.Health, quiet.MaxHealth);
   for (int tick = 130; tick <= 400; tick += 30) {
     StepTo(world, tick);
     busy.Health = busy.MaxHealth - SimScalar(10);
-    PracticeSystem::Record(world, busy, SimScalar(10));
+    sim::PracticeMeters::Record(world, busy, SimScalar(10));
     if (tick == 190) {
       EXPECT_EQ(quiet.Health, quiet.MaxHealth);
     }

@@ -51,13 +51,13 @@ TEST(Kits, AbilityAtAndPositionFollowTheSpellbook) {
   for (const Case c : {Case{-1, A::None}, Case{0, A::Bolt}, Case{1, A::Meteor}, Case{2, A::ArcBeam},
                        Case{3, A::None}, Case{4, A::None}, Case{-2147483647 - 1, A::None}}) {
     SCOPED_TRACE(c.position);
-    EXPECT_EQ(Kits::AbilityAt(member, c.position), c.ability);
+    EXPECT_EQ(sim::KitsQueries::AbilityAt(member, c.position), c.ability);
   }
-  EXPECT_EQ(Kits::Position(member, A::Bolt), 0);
-  EXPECT_EQ(Kits::Position(member, A::Meteor), 1);
-  EXPECT_EQ(Kits::Position(member, A::ArcBeam), 2);
-  EXPECT_EQ(Kits::Position(member, A::FlameWall), -1);
-  EXPECT_EQ(Kits::Position(member, A::None), -1);
+  EXPECT_EQ(sim::KitsQueries::Position(member, A::Bolt), 0);
+  EXPECT_EQ(sim::KitsQueries::Position(member, A::Meteor), 1);
+  EXPECT_EQ(sim::KitsQueries::Position(member, A::ArcBeam), 2);
+  EXPECT_EQ(sim::KitsQueries::Position(member, A::FlameWall), -1);
+  EXPECT_EQ(sim::KitsQueries::Position(member, A::None), -1);
 }
 
 TEST(Kits, TierReadsTheAbilitysOwnTwoSlots) {
@@ -65,28 +65,29 @@ TEST(Kits, TierReadsTheAbilitysOwnTwoSlots) {
   member.Spellbook = {A::FlameWall};
   SetSlot(member, 0, F::Fork, 2);
   SetSlot(member, 3, F::Backdraft, 3);
-  EXPECT_EQ(Kits::Tier(member, A::Bolt, F::Fork), 2);
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Backdraft), 3);
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Fork), 0);    // held, but on another position
-  EXPECT_EQ(Kits::Tier(member, A::Meteor, F::Afterfall), 0);  // ability not held
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::None), 0);
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Firesweep), 0);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::Bolt, F::Fork), 2);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FlameWall, F::Backdraft), 3);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FlameWall, F::Fork),
+            0);  // held, but on another position
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::Meteor, F::Afterfall), 0);  // ability not held
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FlameWall, F::None), 0);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FlameWall, F::Firesweep), 0);
 
   // A spellbook longer than the kit's positions has no slots for the fourth.
   member.Spellbook = {A::FlameWall, A::Meteor, A::ArcBeam, A::FrostNova};
   member.Facets[7] = F::Firesweep;
-  EXPECT_EQ(Kits::Tier(member, A::FrostNova, F::Firesweep), 0);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FrostNova, F::Firesweep), 0);
 }
 
 TEST(Kits, ElementOfTheBoltIsTheClassesAndOthersTheAbilitys) {
   RunPlayer member;
   member.Class = ClassId::Cryomancer;
-  EXPECT_EQ(Kits::ElementOf(member, A::Bolt), Element::Frost);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(member, A::Bolt), Element::Frost);
   member.Class = ClassId::Stormcaller;
-  EXPECT_EQ(Kits::ElementOf(member, A::Bolt), Element::Storm);
-  EXPECT_EQ(Kits::ElementOf(member, A::FlameWall), Element::Fire);
-  EXPECT_EQ(Kits::ElementOf(member, A::GlacialField), Element::Frost);
-  EXPECT_THAT([&] { Kits::ElementOf(member, A::EmberPool); },
+  EXPECT_EQ(sim::KitsQueries::ElementOf(member, A::Bolt), Element::Storm);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(member, A::FlameWall), Element::Fire);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(member, A::GlacialField), Element::Frost);
+  EXPECT_THAT([&] { sim::KitsQueries::ElementOf(member, A::EmberPool); },
               ThrowsSim<ArgumentException>("No ability 'EmberPool' in the catalog.", "id"));
 }
 
@@ -328,24 +329,25 @@ TEST(Kits, PendingCountsCardsUltimatePicksAndPoints) {
 TEST(Kits, WorldTierAndElementFindTheRunMember) {
   KitWorld run;
   SetSlot(*run.Member, 1, F::Pierce, 2);
-  EXPECT_EQ(Kits::Tier(run.World, 1, A::Bolt, F::Pierce), 2);
-  EXPECT_EQ(Kits::Tier(run.World, 2, A::Bolt, F::Pierce), 0);
+  EXPECT_EQ(sim::KitsQueries::Tier(run.World, 1, A::Bolt, F::Pierce), 2);
+  EXPECT_EQ(sim::KitsQueries::Tier(run.World, 2, A::Bolt, F::Pierce), 0);
   SimWorld hub(nullptr, 1);
-  EXPECT_EQ(Kits::Tier(hub, 1, A::Bolt, F::Pierce), 0);
+  EXPECT_EQ(sim::KitsQueries::Tier(hub, 1, A::Bolt, F::Pierce), 0);
 
   const AbilityDef& bolt = AbilityCatalog::Get(A::Bolt);
   const AbilityDef& lance = AbilityCatalog::Get(A::IceLance);
   run.Member->Class = ClassId::Stormcaller;
   run.Avatar->HubClass = static_cast<int>(ClassId::Cryomancer);
-  EXPECT_EQ(Kits::ElementOf(run.World, *run.Avatar, bolt), Element::Storm);  // the run class wins
-  EXPECT_EQ(Kits::ElementOf(run.World, *run.Avatar, lance), lance.Element);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(run.World, *run.Avatar, bolt),
+            Element::Storm);  // the run class wins
+  EXPECT_EQ(sim::KitsQueries::ElementOf(run.World, *run.Avatar, lance), lance.Element);
 
   PlayerState& guest = hub.AddPlayer(1, Vec2::Zero, A::Bolt, A::None);
   guest.HubClass = static_cast<int>(ClassId::Cryomancer);
-  EXPECT_EQ(Kits::ElementOf(hub, guest, bolt), Element::Frost);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(hub, guest, bolt), Element::Frost);
   guest.HubClass = PlayerState::NoClass;
-  EXPECT_EQ(Kits::ElementOf(hub, guest, bolt), Element::None);
-  EXPECT_EQ(Kits::ElementOf(hub, guest, lance), lance.Element);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(hub, guest, bolt), Element::None);
+  EXPECT_EQ(sim::KitsQueries::ElementOf(hub, guest, lance), lance.Element);
 }
 
 TEST(Kits, DealHandRollsTheOldestOwedCardOnce) {
@@ -491,7 +493,7 @@ TEST(Kits, SetLearnsSetsAndClearsFacets) {
   Kits::Set(run.World, member, avatar, A::FlameWall, F::Firesweep, 2);
   Kits::Set(run.World, member, avatar, A::FlameWall, F::Backdraft, 1);
   Kits::Set(run.World, member, avatar, A::FlameWall, F::Firesweep, 3);  // the held slot, raised
-  EXPECT_EQ(Kits::Tier(member, A::FlameWall, F::Firesweep), 3);
+  EXPECT_EQ(sim::KitsQueries::Tier(member, A::FlameWall, F::Firesweep), 3);
   EXPECT_EQ(member.Facets[3], F::Backdraft);
   EXPECT_TRUE(member.Sheet->Has(RuleId::Firesweep));
 

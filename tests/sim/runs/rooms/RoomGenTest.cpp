@@ -142,8 +142,8 @@ TEST(RoomGen, EveryRoomOfTheFirstSixFloorsIsPlayableAndRepeatable) {
   int fallbacks = 0;
   for (int seed = 1; seed <= seeds; ++seed)
     for (int floor = 1; floor <= 6; ++floor) {
-      themes.insert(RoomGen::ThemeFor(seed, floor));
-      if (const auto boss = RoomGen::BossFor(seed, floor)) bosses.insert(*boss);
+      themes.insert(sim::RoomThemes::ThemeFor(seed, floor));
+      if (const auto boss = sim::RoomThemes::BossFor(seed, floor)) bosses.insert(*boss);
       for (int room = 1; room <= 6; ++room) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " floor " + std::to_string(floor) + " room " +
                      std::to_string(room));
@@ -158,7 +158,7 @@ TEST(RoomGen, EveryRoomOfTheFirstSixFloorsIsPlayableAndRepeatable) {
         ASSERT_TRUE(layout->Offers.has_value());
         EXPECT_EQ(*layout->Offers, std::vector<RoomSpec>(ahead.begin(), ahead.begin() + exits));
         EXPECT_EQ(layout->Doors.size(), exits);
-        EXPECT_EQ(layout->Theme, RoomGen::ThemeFor(seed, floor));
+        EXPECT_EQ(layout->Theme, sim::RoomThemes::ThemeFor(seed, floor));
         EXPECT_EQ(layout->Reward, offer.Reward);
         EXPECT_EQ(layout->Size, room == 6 ? RoomSize::Large : RoomSize::Normal);
         if (layout->Fallback) {
@@ -208,25 +208,26 @@ TEST(RoomGen, ThemeOrderIsASeededShuffleRepeatedEveryFourFloors) {
       {0, {F, S, L, C}}, {1, {C, F, S, L}}, {1337, {C, L, F, S}}, {-5, {C, S, L, F}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Seed);
-    EXPECT_EQ(RoomGen::Permutation(c.Seed), c.Order);
+    EXPECT_EQ(sim::RoomThemes::Permutation(c.Seed), c.Order);
     for (int floor = 1; floor <= 8; ++floor) {
-      EXPECT_EQ(RoomGen::ThemeFor(c.Seed, floor),
+      EXPECT_EQ(sim::RoomThemes::ThemeFor(c.Seed, floor),
                 c.Order[static_cast<std::size_t>((floor - 1) % 4)]);
-      EXPECT_EQ(RoomGen::IsWardenFloor(c.Seed, floor), RoomGen::ThemeFor(c.Seed, floor) == S);
-      EXPECT_EQ(RoomGen::Encounter(c.Seed, floor), floor <= 4 ? 1 : 2);
+      EXPECT_EQ(sim::RoomThemes::IsWardenFloor(c.Seed, floor),
+                sim::RoomThemes::ThemeFor(c.Seed, floor) == S);
+      EXPECT_EQ(sim::RoomThemes::Encounter(c.Seed, floor), floor <= 4 ? 1 : 2);
     }
     for (const int low : {0, -3}) {
-      EXPECT_EQ(RoomGen::ThemeFor(c.Seed, low), c.Order[0]);
-      EXPECT_EQ(RoomGen::Encounter(c.Seed, low), 1);
+      EXPECT_EQ(sim::RoomThemes::ThemeFor(c.Seed, low), c.Order[0]);
+      EXPECT_EQ(sim::RoomThemes::Encounter(c.Seed, low), 1);
     }
-    EXPECT_EQ(RoomGen::Encounter(c.Seed, 9), 3);
+    EXPECT_EQ(sim::RoomThemes::Encounter(c.Seed, 9), 3);
   }
 }
 
 TEST(RoomGen, EachThemeHasItsShippedBoss) {
   for (int floor = 1; floor <= 4; ++floor) {
-    const RoomTheme theme = RoomGen::ThemeFor(1337, floor);
-    const std::optional<EnemyKind> boss = RoomGen::BossFor(1337, floor);
+    const RoomTheme theme = sim::RoomThemes::ThemeFor(1337, floor);
+    const std::optional<EnemyKind> boss = sim::RoomThemes::BossFor(1337, floor);
     ASSERT_TRUE(boss.has_value());
     switch (theme) {
       case S:
@@ -390,7 +391,7 @@ TEST(RoomGen, ProblemReportsTheFirstFailureInOrder) {
 TEST(RoomGen, DoorOffersRollTakesTheFloorsBossFacts) {
   for (int floor = 1; floor <= 6; ++floor) {
     SCOPED_TRACE(floor);
-    const DoorOffers::FloorBoss boss{true, RoomGen::Encounter(9, floor)};
+    const DoorOffers::FloorBoss boss{true, sim::RoomThemes::Encounter(9, floor)};
     for (int room = 1; room <= 6; ++room)
       EXPECT_EQ(DoorOffers::Roll(9, floor, room), DoorOffers::Roll(9, floor, room, boss));
     EXPECT_EQ(DoorOffers::Roll(9, floor, 5)[0].Reward, RoomReward::Boss);

@@ -8,10 +8,10 @@ class SimWorld;
 struct EnemyState;
 }  // namespace sim
 
-namespace sim::EnemySystem {
+namespace sim::EnemyStuns {
 
 void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId);
 void HeatShockStun(SimWorld& world, EnemyState& e, int ownerId, SimScalar seconds);
 void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, bool heatShock);
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::EnemyStuns

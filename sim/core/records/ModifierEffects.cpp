@@ -1,10 +1,10 @@
-#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/ModifierEffects.h"
 
 #include "sim/core/SimMath.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/Tuning.h"
 
-namespace sim::RoomModifiers {
+namespace sim::ModifierEffects {
 
 namespace {
 
@@ -60,4 +60,4 @@ int AttackIntervalTicks(const RoomSpec* current, int tick, const EnemyState& ene
       1, Tuning::Percent(enemy.AttackIntervalTicks, 100 - CutPercent(current, tick, enemy)));
 }
 
-}  // namespace sim::RoomModifiers
+}  // namespace sim::ModifierEffects

@@ -8,10 +8,10 @@ namespace sim {
 class RoomShape;
 }
 
-namespace sim::Collision {
+namespace sim::RoomClearance {
 
 // The smallest distance from the segment to any wall and to the bound, at
 // most cap.
-SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap);
+SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap);
 
-}  // namespace sim::Collision
+}  // namespace sim::RoomClearance

@@ -10,7 +10,7 @@
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/RunSeeds.h"
 
-namespace sim::RoomGen {
+namespace sim::RoomThemes {
 
 // Keeps the theme order apart from every other stream of the run seed.
 inline constexpr std::uint32_t ThemeSalt = RunSeeds::ThemeSalt;
@@ -28,4 +28,4 @@ std::optional<EnemyKind> BossFor(std::int32_t runSeed, std::int32_t floor);
 // Which meeting (1, 2, ...) with the theme's boss the floor is.
 std::int32_t Encounter(std::int32_t runSeed, std::int32_t floor) noexcept;
 
-}  // namespace sim::RoomGen
+}  // namespace sim::RoomThemes

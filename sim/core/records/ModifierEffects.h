@@ -11,7 +11,7 @@ namespace sim {
 
 struct EnemyState;
 
-namespace RoomModifiers {
+namespace ModifierEffects {
 
 // The tier of kind in the current room's spec; current is nullptr when there
 // is no world or no run.
@@ -34,6 +34,6 @@ inline bool Enraged(const RoomSpec* current, const EnemyState& enemy) {
 int WindUpTicks(const RoomSpec* current, int tick, const EnemyState& enemy);
 int AttackIntervalTicks(const RoomSpec* current, int tick, const EnemyState& enemy);
 
-}  // namespace RoomModifiers
+}  // namespace ModifierEffects
 
 }  // namespace sim

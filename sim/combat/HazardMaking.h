@@ -15,7 +15,7 @@ struct HazardState;
 struct PlayerState;
 class RunState;
 
-namespace RoomHazards {
+namespace HazardMaking {
 
 // Every active status ends with a PlayerStatusChanged of amount 0.
 void ClearStatuses(SimWorld& world);
@@ -44,6 +44,6 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier);
 HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius);
 SimScalar OrbitalDropKnockback(EnemyKind kind) noexcept;
 
-}  // namespace RoomHazards
+}  // namespace HazardMaking
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/core/records/RoomGenThemes.h"
+#include "sim/core/records/RoomThemes.h"
 
 #include <cstddef>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "sim/core/SimRandom.h"
 #include "sim/core/catalogs/BossCatalog.h"
 
-namespace sim::RoomGen {
+namespace sim::RoomThemes {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::int32_t Encounter(std::int32_t runSeed, std::int32_t floor) noexcept {
   return (f - 1 - p) / 4 + 1;
 }
 
-}  // namespace sim::RoomGen
+}  // namespace sim::RoomThemes

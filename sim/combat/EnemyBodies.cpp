@@ -1,4 +1,4 @@
-#include "sim/combat/EnemySystemBodies.h"
+#include "sim/combat/EnemyBodies.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/tuning/Tuning.h"
 
-namespace sim::EnemySystem {
+namespace sim::EnemyBodies {
 
 namespace {
 
@@ -38,25 +38,25 @@ void UpdateChargeEndpoint(SimWorld& world, EnemyState& e) {
                             e.AttackOrigin + e.AttackDirection * Tuning::ChargeLength);
 }
 
-std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
-                                            bool skipShoved, bool stepScratch) {
+std::span<const CollisionBody> FillBodies(SimWorld& world, int& count, bool scratch,
+                                          bool skipShoved, bool stepScratch) {
   static_cast<void>(scratch);
   int size = static_cast<int>(world.Players.size());
   for (const auto& enemy : world.Enemies)
     if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind)) ++size;
-  std::vector<Collision::Body>& array = stepScratch ? world.StepBodyScratch : world.BodyScratch;
+  std::vector<CollisionBody>& array = stepScratch ? world.StepBodyScratch : world.BodyScratch;
   if (static_cast<int>(array.size()) < size)
-    array = std::vector<Collision::Body>(static_cast<std::size_t>(std::max(4, size)));
+    array = std::vector<CollisionBody>(static_cast<std::size_t>(std::max(4, size)));
   count = 0;
   for (const auto& p : world.Players) {
     if (!p->Alive() || world.Tick < p->DashEndTick || PlayerSystem::HasFreePathing(world, p->Id))
       continue;
     if (skipShoved && p->PushVelocity != Vec2::Zero) continue;
-    array[static_cast<std::size_t>(count++)] = Collision::Body(p->Position, Tuning::PlayerRadius);
+    array[static_cast<std::size_t>(count++)] = CollisionBody(p->Position, Tuning::PlayerRadius);
   }
   for (const auto& enemy : world.Enemies) {
     if (enemy->Alive() && EnemyKinds::IsObstacle(enemy->Kind))
-      array[static_cast<std::size_t>(count++)] = Collision::Body(enemy->Position, enemy->Radius);
+      array[static_cast<std::size_t>(count++)] = CollisionBody(enemy->Position, enemy->Radius);
   }
   return array;
 }
@@ -70,4 +70,4 @@ std::span<const Obb> EnemySolids(const SimWorld& world) {
 
 }  // namespace detail
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::EnemyBodies

@@ -1,14 +1,14 @@
-#include "sim/combat/PracticeSystemMeters.h"
+#include "sim/combat/PracticeMeters.h"
 
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
 
-namespace sim::PracticeSystem {
+namespace sim::PracticeMeters {
 
 void Record(SimWorld& world, const EnemyState& dummy, SimScalar amount) {
   if (DummyMeter* meter = PracticeRules::Meter(world, dummy.Id)) meter->Add(amount, world.Tick);
 }
 
-}  // namespace sim::PracticeSystem
+}  // namespace sim::PracticeMeters

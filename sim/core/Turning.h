@@ -4,11 +4,11 @@
 #include "sim/core/SimScalar.h"
 #include "sim/core/Vec2.h"
 
-namespace sim::EnemySystem {
+namespace sim::Turning {
 
 // Counter-clockwise by degrees.
 Vec2 Rotate(Vec2 direction, SimScalar degrees);
 // from turned toward to by at most maxDegrees, normalised.
 Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees);
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::Turning

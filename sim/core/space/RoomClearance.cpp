@@ -1,4 +1,4 @@
-#include "sim/core/space/CollisionClearance.h"
+#include "sim/core/space/RoomClearance.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "sim/core/space/RoomShape.h"
 #include "sim/core/space/WallIndex.h"
 
-namespace sim::Collision {
+namespace sim::RoomClearance {
 
 namespace {
 
@@ -49,7 +49,7 @@ bool Apart(SimScalar low, SimScalar high, SimScalar level, SimScalar u, SimScala
 
 }  // namespace
 
-SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
+SimScalar Along(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   SimScalar best = cap * cap;
   const SimScalar reach = cap + kClearanceMargin;
   const SimScalar lowX = SimMath::Min(from.X, to.X);
@@ -145,4 +145,4 @@ SimScalar Clearance(const RoomShape& room, Vec2 from, Vec2 to, SimScalar cap) {
   return SimMath::Sqrt(SimMath::Min(best, gap * gap));
 }
 
-}  // namespace sim::Collision
+}  // namespace sim::RoomClearance

@@ -8,11 +8,11 @@ namespace sim {
 class SimWorld;
 struct EnemyState;
 
-namespace PracticeSystem {
+namespace PracticeMeters {
 
 // Damage a dummy took; nothing for an enemy without a meter.
 void Record(SimWorld& world, const EnemyState& dummy, SimScalar amount);
 
-}  // namespace PracticeSystem
+}  // namespace PracticeMeters
 
 }  // namespace sim

@@ -1,11 +1,11 @@
-#include "sim/core/EnemySystemTurning.h"
+#include "sim/core/Turning.h"
 
 #include <array>
 #include <cstdint>
 
 #include "sim/core/SimMath.h"
 
-namespace sim::EnemySystem {
+namespace sim::Turning {
 
 namespace {
 
@@ -73,4 +73,4 @@ Vec2 TurnToward(Vec2 from, Vec2 to, SimScalar maxDegrees) {
   return Rotate(from, degrees).Normalized();
 }
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::Turning

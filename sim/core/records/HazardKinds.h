@@ -2,7 +2,7 @@
 // The hazard kind tables, which the hazard record answers from as well.
 #include "sim/core/SimEnums.h"
 
-namespace sim::HazardSystem {
+namespace sim::HazardKinds {
 
 // Ticks: the hazard lives between its live and end ticks (the ice trail and
 // the elite frost kinds without damage); otherwise it strikes once. Any
@@ -59,4 +59,4 @@ inline bool Inert(HazardKind kind) noexcept {
   return kind >= HazardKind::StompArea && kind <= HazardKind::HammerCircle;
 }
 
-}  // namespace sim::HazardSystem
+}  // namespace sim::HazardKinds

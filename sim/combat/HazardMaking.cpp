@@ -1,4 +1,4 @@
-#include "sim/combat/RoomHazardsMaking.h"
+#include "sim/combat/HazardMaking.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +19,7 @@
 #include "sim/core/space/RoomLayout.h"
 #include "sim/core/tuning/Tuning.h"
 
-namespace sim::RoomHazards {
+namespace sim::HazardMaking {
 
 namespace {
 
@@ -151,7 +151,7 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier) {
   std::vector<Vec2> marks;
   const Vec2 first = alive[world.Random.NextUInt() % count]->Position;
   marks.push_back(first);
-  if (!WardenRules::TouchesNovaCircle(world, first, Tuning::StrikeRadius))
+  if (!WardenShelters::TouchesNovaCircle(world, first, Tuning::StrikeRadius))
     Add(world, HazardKind::Strike, first, Tuning::StrikeRadius, t + mark, t + mark, damage);
 
   const int strikes = Tuning::Tier(Tuning::Table(Tuning::StormStrikes), tier);
@@ -168,7 +168,7 @@ void MarkVolley(SimWorld& world, const RunState& run, int tier) {
         const SimScalar distance = Vec2::Distance(centre, target);
         if (distance < Tuning::StrikeSecondMin || distance > Tuning::StrikeSecondMax) continue;
         if (!Clear(marks, centre)) continue;
-        if (WardenRules::TouchesNovaCircle(world, centre, Tuning::StrikeRadius)) continue;
+        if (WardenShelters::TouchesNovaCircle(world, centre, Tuning::StrikeRadius)) continue;
         open.push_back(centre);
       }
     if (open.empty()) continue;
@@ -191,4 +191,4 @@ HazardState& AddStormPatch(SimWorld& world, Vec2 at, SimScalar radius) {
              Tuning::StormPatchBaseDps * FloorScale(world) * Tuning::BurnTickInterval);
 }
 
-}  // namespace sim::RoomHazards
+}  // namespace sim::HazardMaking

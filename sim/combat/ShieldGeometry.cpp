@@ -1,11 +1,11 @@
-#include "sim/combat/ShieldMotionCentre.h"
+#include "sim/combat/ShieldGeometry.h"
 
 #include "sim/core/records/EnemyState.h"
 
-namespace sim::ShieldMotion {
+namespace sim::ShieldGeometry {
 
 Vec2 Centre(const EnemyState& enemy) {
   return enemy.Position + enemy.Facing.Normalized() * enemy.ShieldOffset;
 }
 
-}  // namespace sim::ShieldMotion
+}  // namespace sim::ShieldGeometry

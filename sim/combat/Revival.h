@@ -8,7 +8,7 @@ class RunState;
 class SimWorld;
 struct PlayerState;
 
-namespace RunSystem {
+namespace Revival {
 
 // reviverId 0 when no player revived it.
 void Revive(SimWorld& world, PlayerState& player, int reviverId);
@@ -16,6 +16,6 @@ void Revive(SimWorld& world, PlayerState& player, int reviverId);
 // The run is the practice room.
 bool InPractice(const RunState& run) noexcept;
 
-}  // namespace RunSystem
+}  // namespace Revival
 
 }  // namespace sim

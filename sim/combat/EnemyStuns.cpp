@@ -1,4 +1,4 @@
-#include "sim/combat/EnemySystemStuns.h"
+#include "sim/combat/EnemyStuns.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/tuning/TuningFunctions.h"
 
-namespace sim::EnemySystem {
+namespace sim::EnemyStuns {
 
 void Stun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId) {
   ApplyStun(world, e, seconds, ownerId, false);
@@ -37,4 +37,4 @@ void ApplyStun(SimWorld& world, EnemyState& e, SimScalar seconds, int ownerId, b
   world.Emit(event);
 }
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::EnemyStuns

@@ -12,15 +12,15 @@ class SimWorld;
 struct EnemyState;
 }  // namespace sim
 
-namespace sim::EnemySystem {
+namespace sim::EnemyBodies {
 
 void MoveWindUp(SimWorld& world, EnemyState& e);
 void UpdateChargeEndpoint(SimWorld& world, EnemyState& e);
 // The bodies that block moving enemies: blocking players, then living
 // obstacle enemies. stepScratch fills the world's step scratch, otherwise the
 // body scratch is used (replaced when too short).
-std::span<const Collision::Body> FillBodies(SimWorld& world, int& count, bool scratch,
-                                            bool skipShoved, bool stepScratch);
+std::span<const CollisionBody> FillBodies(SimWorld& world, int& count, bool scratch,
+                                          bool skipShoved, bool stepScratch);
 
 namespace detail {
 // The solids that block enemies: the standing barrels, else the Library
@@ -28,4 +28,4 @@ namespace detail {
 std::span<const Obb> EnemySolids(const SimWorld& world);
 }  // namespace detail
 
-}  // namespace sim::EnemySystem
+}  // namespace sim::EnemyBodies

@@ -1,4 +1,4 @@
-#include "sim/combat/RunRewardsKills.h"
+#include "sim/combat/KillRewards.h"
 
 #include <cstddef>
 
@@ -15,7 +15,7 @@
 #include "sim/core/stats/StatId.h"
 #include "sim/core/stats/StatSheet.h"
 
-namespace sim::RunRewards {
+namespace sim::KillRewards {
 
 void EnemyDied(SimWorld& world, const EnemyState& enemy) {
   RunState* run = world.Run.get();
@@ -50,4 +50,4 @@ std::int32_t Killer(const RunState& run, const EnemyState& enemy) noexcept {
   return run.Players.empty() ? 0 : run.Players.front()->PlayerId;
 }
 
-}  // namespace sim::RunRewards
+}  // namespace sim::KillRewards

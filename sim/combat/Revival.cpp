@@ -1,7 +1,7 @@
-#include "sim/combat/RunSystemRevive.h"
+#include "sim/combat/Revival.h"
 
+#include "sim/combat/HazardMaking.h"
 #include "sim/combat/ReviveRules.h"
-#include "sim/combat/RoomHazardsMaking.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimMath.h"
 #include "sim/core/SimWorld.h"
@@ -12,7 +12,7 @@
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/Tuning.h"
 
-namespace sim::RunSystem {
+namespace sim::Revival {
 
 void Revive(SimWorld& world, PlayerState& player, int reviverId) {
   const int tick = world.Tick;
@@ -22,7 +22,7 @@ void Revive(SimWorld& world, PlayerState& player, int reviverId) {
                                  : 0;
   player.DashCharges = Builds::DashCharges(world, player.Id);
   player.DashRechargeTicks = 0;
-  RoomHazards::ClearStatuses(world, player);
+  HazardMaking::ClearStatuses(world, player);
   player.PushVelocity = Vec2::Zero;
   RunPlayer* member = RunState::For(world.Run.get(), player.Id);
   if (member != nullptr) {
@@ -41,4 +41,4 @@ void Revive(SimWorld& world, PlayerState& player, int reviverId) {
 
 bool InPractice(const RunState& run) noexcept { return run.Practice != nullptr; }
 
-}  // namespace sim::RunSystem
+}  // namespace sim::Revival

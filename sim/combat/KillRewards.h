@@ -12,7 +12,7 @@ class SimWorld;
 struct EnemyState;
 struct PlayerState;
 
-namespace RunRewards {
+namespace KillRewards {
 
 // Counts the kill in the run's statistics, charges the living members'
 // ultimates and feeds the momentum streak. Nothing without a run.
@@ -23,6 +23,6 @@ void Charge(SimWorld& world, PlayerState& player, const RunPlayer& member, std::
 // The member who landed the last hit, else the first member; 0 without members.
 std::int32_t Killer(const RunState& run, const EnemyState& enemy) noexcept;
 
-}  // namespace RunRewards
+}  // namespace KillRewards
 
 }  // namespace sim

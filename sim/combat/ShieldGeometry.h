@@ -7,8 +7,8 @@ namespace sim {
 struct EnemyState;
 }  // namespace sim
 
-namespace sim::ShieldMotion {
+namespace sim::ShieldGeometry {
 
 Vec2 Centre(const EnemyState& enemy);
 
-}  // namespace sim::ShieldMotion
+}  // namespace sim::ShieldGeometry
