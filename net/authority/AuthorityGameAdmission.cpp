@@ -69,9 +69,9 @@ bool AuthorityGameWelcome::Valid() const noexcept {
     }
   }
   if (!accepted) {
-    if (Seat != 0 || Occupant != 0 || Connection != 0 || Phase != 0 || Actor != 0 ||
-        Context != 0 || Metadata != 0 || Room != 0 || StateSequence != 0 || Recovery != 0 ||
-        ActionHighWater != 0 || ResultReplayFloor != 0 || Kind != AuthorityGamePhase::Pending)
+    if (Seat != 0 || Occupant != 0 || Connection != 0 || Phase != 0 || Actor != 0 || Context != 0 ||
+        Metadata != 0 || Room != 0 || StateSequence != 0 || Recovery != 0 || ActionHighWater != 0 ||
+        ResultReplayFloor != 0 || Kind != AuthorityGamePhase::Pending)
       return false;
     return std::all_of(Roster.begin(), Roster.end(), [](const R& r) { return r == R{}; });
   }
@@ -81,8 +81,7 @@ bool AuthorityGameWelcome::Valid() const noexcept {
     return false;
   const auto kind = static_cast<std::int32_t>(Kind);
   if (Phase == 0) {
-    if (Actor != 0 || kind != 0 || Context != 0 || Metadata != 0 || Room != 0 ||
-        StateSequence != 0)
+    if (Actor != 0 || kind != 0 || Context != 0 || Metadata != 0 || Room != 0 || StateSequence != 0)
       return false;
   } else if (kind < 1 || kind > 3 || Context < 1 || Metadata < 1 || Room < 1) {
     return false;
@@ -122,8 +121,8 @@ std::string AuthorityGameAdmissionCodec::MultiplayerVersion(std::string_view pro
 AuthorityGameAdmissionCodec::AuthorityGameAdmissionCodec(std::string_view productVersion)
     : _version(MultiplayerVersion(productVersion)) {}
 
-int AuthorityGameAdmissionCodec::VersionField(std::span<const std::uint8_t> bytes,
-                                              int lengthOffset, int textOffset) noexcept {
+int AuthorityGameAdmissionCodec::VersionField(std::span<const std::uint8_t> bytes, int lengthOffset,
+                                              int textOffset) noexcept {
   const std::int32_t n = Int(bytes, lengthOffset);
   if (n < 1 || n > VersionCapacity) return 0;
   for (int i = 0; i < VersionCapacity; ++i) {
@@ -168,8 +167,7 @@ int AuthorityGameAdmissionCodec::WriteHello(std::span<const std::uint8_t> claim,
 }
 
 bool AuthorityGameAdmissionCodec::TryReadHello(std::span<const std::uint8_t> bytes, int length,
-                                               std::span<std::uint8_t> claim,
-                                               std::int32_t& request,
+                                               std::span<std::uint8_t> claim, std::int32_t& request,
                                                bool& compatible) const noexcept {
   if (length != HelloBytes || bytes.size() < static_cast<std::size_t>(HelloBytes) ||
       claim.size() != static_cast<std::size_t>(ClaimBytes) || Int(bytes, 0) != HelloMagic ||
@@ -187,22 +185,11 @@ bool AuthorityGameAdmissionCodec::TryReadHello(std::span<const std::uint8_t> byt
 int AuthorityGameAdmissionCodec::WriteWelcome(const AuthorityGameWelcome& w,
                                               std::span<std::uint8_t> bytes) const noexcept {
   if (bytes.size() < static_cast<std::size_t>(WelcomeBytes) || !w.Valid()) return 0;
-  const std::int32_t fields[] = {WelcomeMagic,
-                                 Revision,
-                                 w.Request,
-                                 static_cast<std::int32_t>(w.Status),
-                                 w.Session,
-                                 w.Seat,
-                                 w.Occupant,
-                                 w.Connection,
-                                 w.Phase,
-                                 w.Actor,
-                                 w.Context,
-                                 w.Metadata,
-                                 w.Room,
-                                 w.StateSequence,
-                                 w.Recovery,
-                                 w.ActionHighWater};
+  const std::int32_t fields[] = {
+      WelcomeMagic, Revision,        w.Request,  static_cast<std::int32_t>(w.Status),
+      w.Session,    w.Seat,          w.Occupant, w.Connection,
+      w.Phase,      w.Actor,         w.Context,  w.Metadata,
+      w.Room,       w.StateSequence, w.Recovery, w.ActionHighWater};
   int at = 0;
   for (const std::int32_t f : fields) {
     Put(bytes, at, f);

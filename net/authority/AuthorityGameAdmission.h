@@ -114,7 +114,8 @@ class AuthorityGameAdmissionCodec {
 class AuthorityGameAdmissionClient {
  public:
   // ArgumentOutOfRangeException("claim") unless 32 bytes, not all zero.
-  AuthorityGameAdmissionClient(std::string_view productVersion, std::span<const std::uint8_t> claim);
+  AuthorityGameAdmissionClient(std::string_view productVersion,
+                               std::span<const std::uint8_t> claim);
 
   const AuthorityGameWelcome& Welcome() const noexcept { return _welcome; }
   bool AwaitingReply() const noexcept { return _awaitingReply; }

@@ -14,10 +14,9 @@ std::int32_t Int(std::span<const std::uint8_t> b, int offset) {
 }
 
 void PutHeader(std::span<std::uint8_t> b, const AuthorityActionScope& s, std::int32_t recovery) {
-  const std::int32_t fields[] = {AuthorityGameTiming::Magic, s.Session,
-                                 s.SeatId,                   s.OccupantGeneration,
-                                 s.PhaseEpoch,               s.ConnectionGeneration,
-                                 recovery};
+  const std::int32_t fields[] = {
+      AuthorityGameTiming::Magic, s.Session, s.SeatId, s.OccupantGeneration, s.PhaseEpoch,
+      s.ConnectionGeneration,     recovery};
   int at = 0;
   for (const std::int32_t f : fields) {
     AuthorityGameStateWire::Put(b, at, f);
@@ -87,8 +86,7 @@ bool AuthorityGameTiming::MatchesReply(std::span<const std::uint8_t> bytes,
          Valid(_scope, _recovery, bytes, length);
 }
 
-bool AuthorityGameTiming::Receive(std::span<const std::uint8_t> reply, int n,
-                                  double now) noexcept {
+bool AuthorityGameTiming::Receive(std::span<const std::uint8_t> reply, int n, double now) noexcept {
   if (!MatchesReply(reply, n)) return false;
   const std::int32_t sequence = Int(reply, 40);
   const std::int32_t tick = Int(reply, 48);

@@ -32,9 +32,8 @@ int AuthorityTiming::WriteProbe(double now, std::span<std::uint8_t> buffer) noex
   return ProbeBytes;
 }
 
-int AuthorityTiming::WriteReply(std::span<const std::uint8_t> probe, int length,
-                                std::int32_t epoch, std::int32_t tick,
-                                std::span<std::uint8_t> reply) noexcept {
+int AuthorityTiming::WriteReply(std::span<const std::uint8_t> probe, int length, std::int32_t epoch,
+                                std::int32_t tick, std::span<std::uint8_t> reply) noexcept {
   if (reply.size() < static_cast<std::size_t>(ReplyBytes) || tick < 0 || epoch < 1 ||
       length != ProbeBytes || probe.size() < static_cast<std::size_t>(ProbeBytes))
     return 0;

@@ -32,8 +32,8 @@ void AuthorityGamePlaybackClock::Observe(std::int32_t tick, double now, bool res
   if (tick <= LatestTick || now < _receivedAt) return;
   const double d = tick - LatestTick;
   const double a = (now - _receivedAt) * TicksPerSecond;
-  const double s =
-      std::min(SampleCap, std::max(std::abs(a - d), std::max(0.0, d - NormalPublicationTicks) * 0.5));
+  const double s = std::min(
+      SampleCap, std::max(std::abs(a - d), std::max(0.0, d - NormalPublicationTicks) * 0.5));
   _jitter += (s - _jitter) * JitterGain;
   LatestTick = tick;
   _receivedAt = now;

@@ -9,11 +9,14 @@ namespace {
 
 AuthorityGameWelcomeStatus RefusalOf(AuthoritySeatAdmission admission) noexcept {
   switch (admission) {
-    case AuthoritySeatAdmission::Full: return AuthorityGameWelcomeStatus::Full;
+    case AuthoritySeatAdmission::Full:
+      return AuthorityGameWelcomeStatus::Full;
     case AuthoritySeatAdmission::GenerationExhausted:
       return AuthorityGameWelcomeStatus::GenerationExhausted;
-    case AuthoritySeatAdmission::JoinUnavailable: return AuthorityGameWelcomeStatus::JoinUnavailable;
-    default: return AuthorityGameWelcomeStatus::IdentityConflict;
+    case AuthoritySeatAdmission::JoinUnavailable:
+      return AuthorityGameWelcomeStatus::JoinUnavailable;
+    default:
+      return AuthorityGameWelcomeStatus::IdentityConflict;
   }
 }
 

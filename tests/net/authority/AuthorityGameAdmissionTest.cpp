@@ -42,8 +42,8 @@ std::array<std::uint8_t, 32> ClaimOf(std::uint8_t tag) {
 
 // A host session with a hub of one player, and its admission.
 struct HostFixture {
-  std::unique_ptr<AuthorityGameHostSession> Session = std::make_unique<AuthorityGameHostSession>(
-      9, HostWire, net::AuthorityGameLimits::Default());
+  std::unique_ptr<AuthorityGameHostSession> Session =
+      std::make_unique<AuthorityGameHostSession>(9, HostWire, net::AuthorityGameLimits::Default());
   AuthorityGameAdmissionHost Admission{Session.get(), Build};
   std::unique_ptr<sim::Simulation> World;
 
@@ -151,7 +151,8 @@ TEST(AuthorityGameAdmission, OnlyWellFormedHellosAreRead) {
   const std::vector<Case> cases = {
       {"33 characters", [](Bytes& b) { net::AuthorityGameStateWire::Put(b, 12, 33); }},
       {"a space", [](Bytes& b) { b[50] = ' '; }},
-      {"a byte after the length", [&](Bytes& b) { b[static_cast<std::size_t>(48 + versionLength)] = 'x'; }},
+      {"a byte after the length",
+       [&](Bytes& b) { b[static_cast<std::size_t>(48 + versionLength)] = 'x'; }},
       {"no claim", [](Bytes& b) { std::fill(b.begin() + 16, b.begin() + 48, 0); }},
       {"request 0", [](Bytes& b) { net::AuthorityGameStateWire::Put(b, 8, 0); }},
       {"revision 5", [](Bytes& b) { net::AuthorityGameStateWire::Put(b, 4, 5); }},
@@ -212,7 +213,8 @@ TEST(AuthorityGameAdmission, ASeatedGuestLearnsItsSeatPhaseAndRoster) {
   EXPECT_EQ(w.Kind, AuthorityGamePhase::Hub);
   EXPECT_EQ(w.Actor, 0);  // the hub gives it a body later
   EXPECT_FALSE(client.Mapped());
-  EXPECT_EQ(w.Roster[0].Flags, AuthorityGameRosterSeat::Occupied | AuthorityGameRosterSeat::BoundFlag);
+  EXPECT_EQ(w.Roster[0].Flags,
+            AuthorityGameRosterSeat::Occupied | AuthorityGameRosterSeat::BoundFlag);
   EXPECT_EQ(w.Roster[0].Actor, 1);
   EXPECT_EQ(w.Roster[1].Flags, 3);
   // The free seats show the bots that would fill them.
