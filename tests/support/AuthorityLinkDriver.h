@@ -10,6 +10,7 @@
 // party's manual clock.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassId.h"
+#include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
 namespace authority_testing {
@@ -175,6 +177,10 @@ class LinkDriver {
 
   std::int64_t HostTicks() const noexcept { return _ticks; }
 
+  // Around each host step, for a recorder.
+  std::function<void(std::span<const sim::PlayerCommand>)> BeforeStep;
+  std::function<void(sim::SimWorld&)> AfterStep;
+
  private:
   static sim::PlayerCommand Scripted(std::int32_t actor, std::int32_t tick) {
     sim::PlayerCommand c;
@@ -187,20 +193,28 @@ class LinkDriver {
   }
 
   void HostTick() {
-    const sim::SimWorld& world = _world->World();
+    sim::SimWorld& world = _world->World();
+    if (world.Run != nullptr && world.Run->Over) return;
     net::AuthorityInput input;
     input.Sequence = ++_hostSequence;
     input.Tick = world.Tick + 1;
     input.Command = Scripted(1, world.Tick);
     _host->SubmitLocalInput(input);
-    HostSession().Step();
+    const std::span<const sim::PlayerCommand> commands = HostSession().PrepareCommands();
+    if (BeforeStep) BeforeStep(commands);
+    const std::vector<sim::SimEvent> events = _world->Step(commands);
+    if (AfterStep) AfterStep(world);
+    HostSession().ObserveStep(&events);
+    // The game loop presents each batch to the host's views, then clears it.
+    if (auto* presentation = HostSession().Presentation()) presentation->ClearBatch();
   }
 
   void NotePublished() {
     const auto& publisher = HostSession().Publisher();
     if (publisher.Current() == nullptr || publisher.Sequence() == _lastPublished) return;
     _lastPublished = publisher.Sequence();
-    _published.emplace_back(_lastPublished, net::AuthorityGameDeltaCodec::Digest(*publisher.Current()));
+    _published.emplace_back(_lastPublished,
+                            net::AuthorityGameDeltaCodec::Digest(*publisher.Current()));
   }
 
   void GuestFrame(Guest& g, double now, double frameSeconds) {
