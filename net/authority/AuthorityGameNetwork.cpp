@@ -87,10 +87,9 @@ void AuthorityGameNetwork::Link::Clear() noexcept {
 
 // ---- Construction and disposal ----
 
-std::unique_ptr<AuthorityGameNetwork> AuthorityGameNetwork::Host(IPartyTransport* transport,
-                                                                 std::int32_t session,
-                                                                 std::string_view version,
-                                                                 const AuthorityGameLimits& limits) {
+std::unique_ptr<AuthorityGameNetwork> AuthorityGameNetwork::Host(
+    IPartyTransport* transport, std::int32_t session, std::string_view version,
+    const AuthorityGameLimits& limits) {
   return std::unique_ptr<AuthorityGameNetwork>(
       new AuthorityGameNetwork(transport, session, -1, version, {}, limits));
 }
@@ -125,10 +124,9 @@ AuthorityGameNetwork::AuthorityGameNetwork(IPartyTransport* transport, std::int3
       throw sim::ArgumentOutOfRangeException("hostPeer", "A guest needs the host's peer id.");
     _admission = std::make_unique<AuthorityGameAdmissionClient>(version, claim);
   }
-  _receivedToken = _lane->AuthorityReceived.Subscribe(
-      [this](int peer, std::span<const std::uint8_t> bytes, int length) {
-        Received(peer, bytes, length);
-      });
+  _receivedToken =
+      _lane->AuthorityReceived.Subscribe([this](int peer, std::span<const std::uint8_t> bytes,
+                                                int length) { Received(peer, bytes, length); });
   _leftToken = _transport->Left.Subscribe([this](int peer) { PeerLeft(peer); });
   _joinedToken = _transport->Joined.Subscribe([this](int peer) { PeerJoined(peer); });
   _lane->EnableAuthorityDatagrams();
@@ -334,8 +332,7 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
       } else if (link.ReplyPending || now >= link.NextWelcome) {
         SendWelcome(link, now);
       }
-      if (link.Queue != nullptr &&
-          link.EncodedSequence != _hostSession->Publisher().Sequence())
+      if (link.Queue != nullptr && link.EncodedSequence != _hostSession->Publisher().Sequence())
         EncodeState(link);
     } else if (link.ReplyPending) {
       if (Send(link.Peer, link.Reply, AuthorityGameAdmissionCodec::WelcomeBytes))
@@ -445,9 +442,8 @@ void AuthorityGameNetwork::ReceiveHostTiming(Link& link, std::span<const std::ui
   if (world == nullptr || !_hostSession->Seats().TryGetByWire(link.Wire(), view) ||
       view.ActorId < 1 || at < link.NextTimingReply)
     return;
-  const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId,
-                                   view.OccupantGeneration, _hostSession->PhaseEpoch(),
-                                   view.ConnectionGeneration);
+  const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                                   _hostSession->PhaseEpoch(), view.ConnectionGeneration);
   std::int32_t recovery = 0;
   if (!_hostSession->Publisher().TryGetRecoveryGeneration(
           {view.SeatId, view.OccupantGeneration, view.ConnectionGeneration}, recovery))
@@ -515,8 +511,8 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     return;
   if (_recovering && now >= _nextRecovery) {
     const AuthorityGameWelcome& w = _admission->Welcome();
-    const std::int32_t fields[] = {RecoveryMagic, w.Session,           w.Seat,
-                                   w.Occupant,    w.Connection,        w.Phase,
+    const std::int32_t fields[] = {RecoveryMagic,      w.Session,       w.Seat,
+                                   w.Occupant,         w.Connection,    w.Phase,
                                    _requestedRecovery, _recoveryRequest};
     for (int i = 0; i < 8; ++i) Put(_control, 4 * i, fields[i]);
     if (Send(_hostPeer, _control, RecoveryBytes)) _nextRecovery = now + RecoveryInterval;
@@ -549,7 +545,7 @@ bool AuthorityGameNetwork::Ready() const noexcept {
 }
 
 bool AuthorityGameNetwork::SendInput(const AuthorityInput& input) {
-  if (!Ready() || input.Command.PlayerId != _admission->Welcome().Actor) return false;
+  if (!Ready() || _leaving || input.Command.PlayerId != _admission->Welcome().Actor) return false;
   const int n = AuthorityGameInputCodec::Write(WelcomeScope(), input, _control);
   return Send(_hostPeer, _control, n);
 }
@@ -606,8 +602,8 @@ void AuthorityGameNetwork::TakeWelcome() {
   BindTiming(w);
   const AuthorityGamePeerKey key(w.Seat, w.Occupant, w.Connection);
   if (_client == nullptr || !(key == _clientKey)) {
-    _client = std::make_unique<AuthorityGameStateClient>(w.Session, key, _limits,
-                                                         StateHistoryFrames);
+    _client =
+        std::make_unique<AuthorityGameStateClient>(w.Session, key, _limits, StateHistoryFrames);
     _clientKey = key;
     ++_worldGeneration;
     _lastReceipt = {};
@@ -618,8 +614,8 @@ void AuthorityGameNetwork::TakeWelcome() {
   }
   if (w.Phase < 1) return;
   if (w.Phase != _receivePhase || w.Recovery != _receiveRecovery) {
-    _fragments = std::make_unique<AuthorityGameFragments>(WelcomeScope(), AuthorityGameStream::State,
-                                                          w.Recovery, _maximumBytes);
+    _fragments = std::make_unique<AuthorityGameFragments>(
+        WelcomeScope(), AuthorityGameStream::State, w.Recovery, _maximumBytes);
     _receivePhase = w.Phase;
     _receiveRecovery = w.Recovery;
     _stateFloor = w.StateSequence;

@@ -55,7 +55,12 @@ class AuthorityGameNetwork {
   static constexpr int LargestStateMessage = 8388608;
   static constexpr int StateHistoryFrames = 32;
 
-  enum class PresenceKind : std::int32_t { Joined = 0, Disconnected = 1, Reconnected = 2, Left = 3 };
+  enum class PresenceKind : std::int32_t {
+    Joined = 0,
+    Disconnected = 1,
+    Reconnected = 2,
+    Left = 3
+  };
   struct PresenceChange {
     std::int32_t Seat = 0;
     std::int32_t Actor = 0;
@@ -105,8 +110,7 @@ class AuthorityGameNetwork {
   // ArgumentOutOfRangeException("limits") for a state message above 8 MiB,
   // ("hostPeer") for a guest's bad host peer.
   static std::unique_ptr<AuthorityGameNetwork> Host(IPartyTransport* transport,
-                                                    std::int32_t session,
-                                                    std::string_view version,
+                                                    std::int32_t session, std::string_view version,
                                                     const AuthorityGameLimits& limits);
   static std::unique_ptr<AuthorityGameNetwork> Guest(IPartyTransport* transport,
                                                      std::int32_t hostPeer,

@@ -47,6 +47,7 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
   void Poll() override { _end.Poll(); }
   void EnableAuthorityDatagrams() override { _end.EnableAuthorityDatagrams(); }
   bool TrySendAuthority(int id, std::span<const std::uint8_t> data, int length) override {
+    if (OnSend) OnSend(data.first(static_cast<std::size_t>(length)));
     if (!Cut) return _end.TrySendAuthority(id, data, length);
     ++CutSends;
     return true;
@@ -54,6 +55,8 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
 
   bool Cut = false;
   std::int64_t CutSends = 0;
+  // Sees every datagram the guest hands the lane, cut or not.
+  std::function<void(std::span<const std::uint8_t>)> OnSend;
 
  private:
   net::LoopbackEnd& _end;

@@ -78,10 +78,11 @@ TEST(AuthorityLinkRun, ThreeGuestsOnALossyLaneFollowTheHostsRecordedRun) {
     EXPECT_TRUE(Subsequence(g.Applied, driver.Published())) << i;
     EXPECT_GT(g.Applied.size(), driver.Published().size() / 2) << i;
     EXPECT_GT(g.SentInputs, 4000) << i;
-    std::printf("guest %d: render tick trails the host by %.2f ticks on average, %.2f at worst;"
-                " %zu of %zu states applied, %lld inputs sent\n",
-                i + 1, g.TrailSum / static_cast<double>(g.TrailFrames), g.TrailWorst,
-                g.Applied.size(), driver.Published().size(), static_cast<long long>(g.SentInputs));
+    std::printf(
+        "guest %d: render tick trails the host by %.2f ticks on average, %.2f at worst;"
+        " %zu of %zu states applied, %lld inputs sent\n",
+        i + 1, g.TrailSum / static_cast<double>(g.TrailFrames), g.TrailWorst, g.Applied.size(),
+        driver.Published().size(), static_cast<long long>(g.SentInputs));
   }
   std::printf("host: %lld missing and %lld rejected inputs; lane dropped %lld, duplicated %lld\n",
               static_cast<long long>(driver.HostSession().MissingInputs()),
