@@ -34,7 +34,9 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
  public:
   explicit CuttableEnd(net::LoopbackEnd& end) : _end(end) {
     _end.AuthorityReceived.Subscribe([this](int peer, std::span<const std::uint8_t> b, int n) {
-      if (!Cut) AuthorityReceived.Raise(peer, b, n);
+      if (Cut) return;
+      ReceivedBytes += n;
+      AuthorityReceived.Raise(peer, b, n);
     });
     _end.Joined.Subscribe([this](int peer) { Joined.Raise(peer); });
     _end.Left.Subscribe([this](int peer) { Left.Raise(peer); });
@@ -55,6 +57,7 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
 
   bool Cut = false;
   std::int64_t CutSends = 0;
+  std::int64_t ReceivedBytes = 0;
   // Sees every datagram the guest hands the lane, cut or not.
   std::function<void(std::span<const std::uint8_t>)> OnSend;
 
@@ -147,6 +150,9 @@ class LinkDriver {
     return HostSession().BindWorld(_world.get(), actors);
   }
 
+  // The host's own player is a scripted mover unless a bot plays it.
+  void SetHostBot() { _hostBots = std::make_unique<headless::SeatDriver>(4); }
+
   void SetMover(int guest, Mover mover) {
     Guest& g = GuestAt(guest);
     g.Moves = mover;
@@ -159,6 +165,11 @@ class LinkDriver {
     const double now = Now();
     HostFrame(now);
     for (Guest& g : _guests) GuestFrame(g, now, ms / 1000.0);
+  }
+  // The parts of a frame, for a caller that moves the clock itself.
+  void Advance(int ms) { _party.Advance(ms); }
+  void GuestFrame(int index, double frameSeconds) {
+    GuestFrame(GuestAt(index), Now(), frameSeconds);
   }
 
   void HostFrame(double now) {
@@ -202,6 +213,11 @@ class LinkDriver {
     input.Sequence = ++_hostSequence;
     input.Tick = world.Tick + 1;
     input.Command = Scripted(1, world.Tick);
+    if (_hostBots != nullptr) {
+      for (const sim::PlayerCommand& c : _hostBots->Commands(world))
+        if (c.PlayerId == 1) input.Command = c;
+      input.Command.Actions.reset();
+    }
     _host->SubmitLocalInput(input);
     const std::span<const sim::PlayerCommand> commands = HostSession().PrepareCommands();
     if (BeforeStep) BeforeStep(commands);
@@ -279,6 +295,7 @@ class LinkDriver {
   std::unique_ptr<net::AuthorityGameNetwork> _host;
   std::vector<Guest> _guests;
   std::unique_ptr<sim::Simulation> _world;
+  std::unique_ptr<headless::SeatDriver> _hostBots;
   std::int64_t _hostTime = 0;
   std::int64_t _lastHostMs = 0;
   std::int64_t _ticks = 0;

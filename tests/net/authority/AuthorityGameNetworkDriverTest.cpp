@@ -64,11 +64,9 @@ TEST(AuthorityGameNetworkDriver, ConstructionAndPumpArgumentsAreChecked) {
   ExpectThrowsNaming([&] { AuthorityGameNetwork::Host(nullptr, 1, Version, {}); }, "transport");
   ExpectThrowsNaming([&] { AuthorityGameNetwork::Host(&reliable, 1, Version, {}); }, "transport");
   ExpectThrowsNaming(
-      [&] { AuthorityGameNetwork::Guest(&party.End(0), 0, Version, ClaimOf(1), {}); },
-      "transport");
+      [&] { AuthorityGameNetwork::Guest(&party.End(0), 0, Version, ClaimOf(1), {}); }, "transport");
   ExpectThrowsNaming(
-      [&] { AuthorityGameNetwork::Guest(&party.End(1), -1, Version, ClaimOf(1), {}); },
-      "hostPeer");
+      [&] { AuthorityGameNetwork::Guest(&party.End(1), -1, Version, ClaimOf(1), {}); }, "hostPeer");
   ExpectThrowsNaming(
       [&] {
         AuthorityGameNetwork::Host(&party.End(0), 1, Version,
@@ -79,13 +77,13 @@ TEST(AuthorityGameNetworkDriver, ConstructionAndPumpArgumentsAreChecked) {
   auto host = AuthorityGameNetwork::Host(&party.End(0), 1, Version, {});
   EXPECT_EQ(host->MaximumStateBytes(), 1087640);
   host->Pump(1.0, 256);
-  for (const auto& [now, budget] : std::vector<std::pair<double, int>>{
-           {2, 0},
-           {2, 257},
-           {std::numeric_limits<double>::quiet_NaN(), 8},
-           {std::numeric_limits<double>::infinity(), 8},
-           {-1, 8},
-           {0.5, 8}}) {
+  for (const auto& [now, budget] :
+       std::vector<std::pair<double, int>>{{2, 0},
+                                           {2, 257},
+                                           {std::numeric_limits<double>::quiet_NaN(), 8},
+                                           {std::numeric_limits<double>::infinity(), 8},
+                                           {-1, 8},
+                                           {0.5, 8}}) {
     ExpectThrowsNaming([&] { host->Pump(now, budget); }, "now");
   }
   host->Pump(1.0, 1);
