@@ -77,15 +77,15 @@ int main(int argc, char** argv) {
   std::printf("floor room frames host_us/frame guest_us/frame guest_kB/s(1,2,3)\n");
   for (const auto& [place, room] : rooms) {
     const double seconds = static_cast<double>(room.EndMs - room.StartMs) / 1000.0;
-    const double host = static_cast<double>(room.HostNanos) / static_cast<double>(room.Frames) / 1e3;
+    const double host =
+        static_cast<double>(room.HostNanos) / static_cast<double>(room.Frames) / 1e3;
     std::printf("%5d %4d %6lld %13.1f %14.1f %8.1f %6.1f %6.1f\n", place / 16, place % 16,
                 static_cast<long long>(room.Frames), host,
                 static_cast<double>(room.GuestNanos) / static_cast<double>(room.GuestFrames) / 1e3,
                 room.ReceivedBytes[0] / seconds / 1e3, room.ReceivedBytes[1] / seconds / 1e3,
                 room.ReceivedBytes[2] / seconds / 1e3);
-    if (room.Frames >= 60 &&
-        (busiest == nullptr ||
-         room.HostNanos * busiest->Frames > busiest->HostNanos * room.Frames)) {
+    if (room.Frames >= 60 && (busiest == nullptr || room.HostNanos * busiest->Frames >
+                                                        busiest->HostNanos * room.Frames)) {
       busiest = &room;
       busiestPlace = place;
     }

@@ -3,7 +3,8 @@
 // loopback party, driven the way the game's authority loops drive them. Host
 // frame: poll, pump, then for every due tick submit the host's input, prepare
 // the tick's commands, step and observe the step, then pump again. Guest
-// frame: poll, pump, feed both playback clocks from each newly applied state,
+// frame: poll, pump, capture the poses of each newly applied state and feed
+// both playback clocks from it,
 // and, while ready, send an input for the host tick the timing chooses, made
 // by a scripted mover or by a bot reading the guest's presented world. Each
 // guest's lane can be cut off in both directions. Time is the loopback
@@ -18,6 +19,7 @@
 
 #include "net/authority/AuthorityGameDeltaCodec.h"
 #include "net/authority/AuthorityGameNetwork.h"
+#include "net/authority/guest/AuthorityGameInterpolation.h"
 #include "net/authority/guest/AuthorityGamePlaybackClock.h"
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
@@ -79,6 +81,11 @@ class LinkDriver {
     std::unique_ptr<headless::SeatDriver> Bots;
     net::AuthorityGamePlaybackClock Buffered{true};
     net::AuthorityGamePlaybackClock Unbuffered{false};
+    std::unique_ptr<net::AuthorityGameInterpolation> Poses =
+        std::make_unique<net::AuthorityGameInterpolation>(2048, 8, 6.0f);
+    std::int32_t CapturedRoom = 0;
+    std::int32_t CapturedRecovery = 0;
+    std::int64_t CaptureFailures = 0;
     std::int32_t AppliedSequence = 0;
     std::vector<std::pair<std::int32_t, std::uint64_t>> Applied;
     std::int32_t InputSequence = 0;
@@ -248,9 +255,20 @@ class LinkDriver {
       const net::AuthorityGameFrame* frame = client->Receiver().Confirmed();
       if (frame != nullptr)
         g.Applied.emplace_back(frame->Sequence, net::AuthorityGameDeltaCodec::Digest(*frame));
-      const std::int32_t tick = client->Receiver().ReadModel().World().Tick;
-      g.Buffered.Observe(tick, now, reset);
-      g.Unbuffered.Observe(tick, now, reset);
+      const sim::SimWorld& presented = client->Receiver().ReadModel().World();
+      const bool restart = g.Poses->Epoch() != client->Epoch() ||
+                           g.CapturedRoom != client->RoomGeneration ||
+                           g.CapturedRecovery != client->RecoveryGeneration;
+      net::AuthorityGameFailure failure{};
+      if (g.Poses->TryCapture(&presented, client->Epoch(), client->Sequence(), failure, restart,
+                              &client->EffectEnds())) {
+        g.CapturedRoom = client->RoomGeneration;
+        g.CapturedRecovery = client->RecoveryGeneration;
+        g.Buffered.Observe(presented.Tick, now, reset || restart);
+        g.Unbuffered.Observe(presented.Tick, now, reset || restart);
+      } else {
+        ++g.CaptureFailures;
+      }
     }
     if (!n.Ready()) {
       g.Buffered.Pause(now);
@@ -260,6 +278,7 @@ class LinkDriver {
     }
     g.WasReady = true;
     g.RenderTick = g.Buffered.RenderTick(now);
+    if (g.Poses->LatestTick() >= 0) g.Poses->SetRenderTick(g.RenderTick);
     g.Unbuffered.RenderTick(now);
     if (_world != nullptr) {
       const double trail = _world->World().Tick - g.RenderTick;

@@ -78,6 +78,7 @@ TEST(AuthorityLinkRun, ThreeGuestsOnALossyLaneFollowTheHostsRecordedRun) {
     EXPECT_TRUE(Subsequence(g.Applied, driver.Published())) << i;
     EXPECT_GT(g.Applied.size(), driver.Published().size() / 2) << i;
     EXPECT_GT(g.SentInputs, 4000) << i;
+    EXPECT_EQ(g.CaptureFailures, 0) << i;
     std::printf(
         "guest %d: render tick trails the host by %.2f ticks on average, %.2f at worst;"
         " %zu of %zu states applied, %lld inputs sent\n",
