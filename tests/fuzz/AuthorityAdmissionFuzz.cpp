@@ -1,6 +1,7 @@
 // Hellos VHGH and welcomes VHGW on arbitrary bytes, read by the host's and
 // the guest's admission. A refused welcome leaves its target as it was; an
-// accepted one is valid and writes back to exactly the bytes it came from.
+// accepted one is valid and, from this build, writes back to exactly the
+// bytes it came from.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -71,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   welcome.Request = -5;
   if (codec.TryReadWelcome(true, bytes, length, welcome)) {
     std::vector<std::uint8_t> again(256);
+    // A refusal from another build is read too; it writes back with this
+    // build's version.
     if (!welcome.Valid() || codec.WriteWelcome(welcome, again) != 256 ||
-        std::memcmp(again.data(), data, 256) != 0)
+        (welcome.CompatibleBuild && std::memcmp(again.data(), data, 256) != 0))
       __builtin_trap();
   } else if (welcome.Request != -5) {
     __builtin_trap();

@@ -50,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::Simulation run(nullptr, 7);
   const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
   run.StartRun(7, classes);
-  std::vector<net::AuthoritySeatActor> actors{{1, 1, 1}, {2, 1, 2}};
+  std::vector<net::AuthoritySeatActor> actors;
+  for (int seat = 1; seat <= 2; ++seat) {
+    net::AuthoritySeatView view;
+    if (!host->HostSession()->Seats().TryGetSeat(seat, view)) __builtin_trap();
+    actors.emplace_back(seat, view.OccupantGeneration, seat);
+  }
   host->HostSession()->BindWorld(&run, actors);
   host->Pump(now += 0.1, 8);
   party.End(0).AuthorityReceived.Raise(guestId, bytes, length);
