@@ -242,8 +242,8 @@ bool AuthorityGameInterpolation::TryCapture(const sim::SimWorld* world, std::int
     }
     const auto& orbs = boss->Hound.Orbs;
     for (std::size_t i = 0; i < orbs.size() && !_staging.Full(); ++i)
-      if (!add(MakePose(VolleyKey(orbs[i], static_cast<int>(i)), VolleyOrb, orbs[i].Position,
-                        tick, snap)))
+      if (!add(MakePose(VolleyKey(orbs[i], static_cast<int>(i)), VolleyOrb, orbs[i].Position, tick,
+                        snap)))
         return false;
   }
 
@@ -406,8 +406,7 @@ bool AuthorityGameInterpolation::TryEndingEffectPosition(std::int32_t id,
 bool AuthorityGameInterpolation::SetLocalPrediction(std::int32_t id, sim::Vec2 position,
                                                     sim::Vec2 facing) {
   const Pose* newest = Latest(id);
-  if (newest == nullptr || newest->Kind != Player || (newest->Flags & Eligible) == 0)
-    return false;
+  if (newest == nullptr || newest->Kind != Player || (newest->Flags & Eligible) == 0) return false;
   _localId = id;
   _localPosition = position;
   _localFacing = facing.LengthSquared().Raw > NearZero ? facing.Normalized() : newest->Facing;
@@ -422,7 +421,8 @@ void AuthorityGameInterpolation::ClearLocalPrediction() noexcept {
 
 bool AuthorityGameInterpolation::MarkTeleport(std::int32_t id) {
   if (id < 1) return false;
-  const bool held = std::find(_pendingSnaps.begin(), _pendingSnaps.end(), id) != _pendingSnaps.end();
+  const bool held =
+      std::find(_pendingSnaps.begin(), _pendingSnaps.end(), id) != _pendingSnaps.end();
   if (!held) {
     if (static_cast<int>(_pendingSnaps.size()) >= _maxActors) return false;
     _pendingSnaps.push_back(id);

@@ -27,8 +27,14 @@ namespace net {
 class AuthorityGameInterpolation final : public IGamePresentationPoses {
  public:
   static constexpr int MaxExtrapolationTicks = 3;
-  enum Kind : std::uint8_t { Player = 1, Enemy = 2, Effect = 3, Hostile = 4, BossMotion = 5,
-                             VolleyOrb = 6 };
+  enum Kind : std::uint8_t {
+    Player = 1,
+    Enemy = 2,
+    Effect = 3,
+    Hostile = 4,
+    BossMotion = 5,
+    VolleyOrb = 6
+  };
   enum Flag : std::uint8_t { Eligible = 1, Facing = 2, Shield = 4, Attack = 8 };
 
   struct Pose {

@@ -28,7 +28,9 @@ struct Poses {
       World.Players.push_back(p);
     }
   }
-  sim::PlayerState& Player(int index = 0) { return *World.Players[static_cast<std::size_t>(index)]; }
+  sim::PlayerState& Player(int index = 0) {
+    return *World.Players[static_cast<std::size_t>(index)];
+  }
   void Capture(int tick, sim::Vec2 at) {
     World.Tick = tick;
     Player().Position = at;
@@ -49,8 +51,8 @@ TEST(AuthorityGameInterpolation, PositionsMixBetweenFramesAndCarryOnAtMostThreeT
     double renderTick;
     double x;  // captured at x 0 on tick 10 and x 1 on tick 12
   };
-  const std::vector<Row> rows = {
-      {10, 0}, {11, 0.5}, {12, 1}, {13, 1.5}, {15, 2.5}, {20, 2.5}, {5, 0}};
+  const std::vector<Row> rows = {{10, 0},   {11, 0.5}, {12, 1}, {13, 1.5},
+                                 {15, 2.5}, {20, 2.5}, {5, 0}};
   Poses poses;
   poses.Capture(10, sim::Vec2(0, 0));
   poses.Capture(12, sim::Vec2(1, 0));
@@ -106,8 +108,8 @@ TEST(AuthorityGameInterpolation, CapturesThatGoBackOrDoNotFitAreRefused) {
   Poses poses;
   poses.Capture(10, sim::Vec2(0, 0));
   AuthorityGameFailure failure{};
-  EXPECT_FALSE(poses.Interpolation.TryCapture(&poses.World, 1, poses.Sequence, failure, false,
-                                              nullptr));
+  EXPECT_FALSE(
+      poses.Interpolation.TryCapture(&poses.World, 1, poses.Sequence, failure, false, nullptr));
   EXPECT_EQ(failure, AuthorityGameFailure::InvalidMetadata);
   EXPECT_FALSE(poses.Interpolation.TryCapture(nullptr, 1, 9, failure, false, nullptr));
   EXPECT_EQ(failure, AuthorityGameFailure::InvalidArgument);
