@@ -4,9 +4,11 @@
 // frame: poll, pump, then for every due tick submit the host's input, prepare
 // the tick's commands, step and observe the step, then pump again. Guest
 // frame: poll, pump, capture the poses of each newly applied state and feed
-// both playback clocks from it,
-// and, while ready, send an input for the host tick the timing chooses, made
-// by a scripted mover or by a bot reading the guest's presented world. Each
+// both playback clocks from it, reconcile the predicted caster with the
+// newest receipt,
+// and, while ready, send (and predict) an input for the host tick the timing
+// chooses, made by a scripted mover or by a bot reading the guest's presented
+// world. Each
 // guest's lane can be cut off in both directions. Time is the loopback
 // party's manual clock.
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/authority/guest/AuthorityGameInterpolation.h"
 #include "net/authority/guest/AuthorityGamePlaybackClock.h"
+#include "net/authority/guest/AuthorityGamePrediction.h"
 #include "net/transport/LoopbackParty.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
@@ -86,6 +89,8 @@ class LinkDriver {
     std::int32_t CapturedRoom = 0;
     std::int32_t CapturedRecovery = 0;
     std::int64_t CaptureFailures = 0;
+    std::unique_ptr<net::AuthorityGamePrediction> Predicted =
+        std::make_unique<net::AuthorityGamePrediction>();
     std::int32_t AppliedSequence = 0;
     std::vector<std::pair<std::int32_t, std::uint64_t>> Applied;
     std::int32_t InputSequence = 0;
@@ -270,6 +275,15 @@ class LinkDriver {
         ++g.CaptureFailures;
       }
     }
+    if (!n.Ready() || !n.Timing().Fresh(now)) {
+      g.Predicted->Reset();
+      g.Poses->ClearLocalPrediction();
+    } else if (n.LastInputReceipt().StateSequence != g.Predicted->ConfirmedSequence() ||
+               !g.Predicted->Active()) {
+      g.Predicted->Confirm(&client->Receiver().ReadModel().World(), n.LastInputReceipt(),
+                           client->RoomGeneration, client->RecoveryGeneration, now,
+                           client->ResetPresentation, frameSeconds);
+    }
     if (!n.Ready()) {
       g.Buffered.Pause(now);
       g.Unbuffered.Pause(now);
@@ -307,7 +321,13 @@ class LinkDriver {
       g.InputSequence = input.Sequence;
       g.LastInputTick = target;
       ++g.SentInputs;
+      g.Predicted->Predict(input, now);
     }
+    if (g.Predicted->Active())
+      g.Poses->SetLocalPrediction(g.Predicted->ActorId(), g.Predicted->Sample(now),
+                                  g.Predicted->Facing());
+    else
+      g.Poses->ClearLocalPrediction();
   }
 
   net::LoopbackParty _party;

@@ -79,11 +79,15 @@ TEST(AuthorityLinkRun, ThreeGuestsOnALossyLaneFollowTheHostsRecordedRun) {
     EXPECT_GT(g.Applied.size(), driver.Published().size() / 2) << i;
     EXPECT_GT(g.SentInputs, 4000) << i;
     EXPECT_EQ(g.CaptureFailures, 0) << i;
+    EXPECT_GT(g.Predicted->MatchedConfirmedForecasts, 1000) << i;
     std::printf(
         "guest %d: render tick trails the host by %.2f ticks on average, %.2f at worst;"
-        " %zu of %zu states applied, %lld inputs sent\n",
+        " %zu of %zu states applied, %lld inputs sent; predicted caster off by at most %.3f m"
+        " at a confirmed tick (%lld matched forecasts)\n",
         i + 1, g.TrailSum / static_cast<double>(g.TrailFrames), g.TrailWorst, g.Applied.size(),
-        driver.Published().size(), static_cast<long long>(g.SentInputs));
+        driver.Published().size(), static_cast<long long>(g.SentInputs),
+        static_cast<double>(g.Predicted->MaxConfirmedError),
+        static_cast<long long>(g.Predicted->MatchedConfirmedForecasts));
   }
   std::printf("host: %lld missing and %lld rejected inputs; lane dropped %lld, duplicated %lld\n",
               static_cast<long long>(driver.HostSession().MissingInputs()),
