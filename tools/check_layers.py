@@ -63,7 +63,7 @@ TOP_ALLOWED = {
     "net/wire": {"sim", "platform/sys"},
     "net/recording": {"sim", "net/wire", "platform/sys"},
     "net/transport": {"sim/core", "net/wire", "platform"},
-    "net/authority": {"net/wire", "sim", "platform"},
+    "net/authority": {"net/wire", "net/transport", "sim", "platform"},
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},

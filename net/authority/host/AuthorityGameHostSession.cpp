@@ -184,6 +184,58 @@ AuthoritySeatAdmission AuthorityGameHostSession::ClaimGuest(std::span<const std:
   return result;
 }
 
+bool AuthorityGameHostSession::TryCaptureWelcome(const AuthoritySeatWire& wire,
+                                                 std::int32_t request,
+                                                 AuthorityGameWelcome& welcome) {
+  RequireIdle();
+  AuthoritySeatView view;
+  std::int32_t recovery = 0;
+  std::int32_t highWater = 0;
+  if (request < 1 || !TrySeatOn(wire, view) || view.SeatId == 1 ||
+      !_publisher.TryGetRecoveryGeneration(KeyOf(view), recovery) ||
+      !_actions->TryGetHighWater(view.SeatId, view.OccupantGeneration, highWater))
+    return false;
+  AuthorityGameWelcome w;
+  w.Status = AuthorityGameWelcomeStatus::Accepted;
+  w.Request = request;
+  w.Session = _session;
+  w.Seat = view.SeatId;
+  w.Occupant = view.OccupantGeneration;
+  w.Connection = view.ConnectionGeneration;
+  w.Actor = view.ActorId;
+  w.Phase = _phaseEpoch;
+  w.Context = _contextRevision;
+  w.Metadata = _metadataRevision;
+  w.Room = _room;
+  w.StateSequence = _phaseEpoch >= 1 && _publishedPhase == _phaseEpoch ? _publisher.Sequence() : 0;
+  w.Recovery = recovery;
+  w.ActionHighWater = highWater;
+  w.ResultReplayFloor = _actions->ResultReplayFloor(view.SeatId);
+  const sim::SimWorld* world = World();
+  w.Kind = world == nullptr                                           ? AuthorityGamePhase::Pending
+           : HubBound()                                               ? AuthorityGamePhase::Hub
+           : world->Run != nullptr && world->Run->Practice != nullptr ? AuthorityGamePhase::Practice
+                                                                      : AuthorityGamePhase::Dungeon;
+  w.CompatibleBuild = true;
+  for (int s = 1; s <= 4; ++s) {
+    AuthoritySeatView seat;
+    AuthorityGameRosterSeat& entry = w.Roster[U(s) - 1];
+    if (_seats.TryGetSeat(s, seat)) {
+      const bool bot = seat.Kind == AuthoritySeatKind::Bot;
+      entry.Occupant = seat.OccupantGeneration;
+      entry.Connection = bot ? 0 : seat.ConnectionGeneration;
+      entry.Actor = seat.ActorId;
+      entry.Flags = AuthorityGameRosterSeat::Occupied |
+                    (seat.Bound ? AuthorityGameRosterSeat::BoundFlag : 0) |
+                    (seat.Suspended ? AuthorityGameRosterSeat::SuspendedFlag : 0) |
+                    (bot ? AuthorityGameRosterSeat::BotFlag : 0);
+    }
+    w.BotChoices[U(s) - 1] = BotChoiceFor(s);
+  }
+  welcome = w;
+  return true;
+}
+
 // ---- Connection events ----
 
 void AuthorityGameHostSession::SetHostSuspended(bool suspended) {

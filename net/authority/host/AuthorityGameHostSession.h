@@ -16,6 +16,7 @@
 
 #include "net/authority/AuthorityActionCodec.h"
 #include "net/authority/AuthorityConfirmedOutcomes.h"
+#include "net/authority/AuthorityGameAdmission.h"
 #include "net/authority/AuthorityGameInput.h"
 #include "net/authority/AuthorityGamePublisher.h"
 #include "net/authority/AuthorityPresentationCapture.h"
@@ -97,6 +98,9 @@ class AuthorityGameHostSession {
 
   AuthoritySeatAdmission ClaimGuest(std::span<const std::uint8_t> claim,
                                     const AuthoritySeatWire& wire, AuthoritySeatBinding& binding);
+  // The accepted welcome of the guest seat bound to `wire`.
+  bool TryCaptureWelcome(const AuthoritySeatWire& wire, std::int32_t request,
+                         AuthorityGameWelcome& welcome);
 
   void SetHostSuspended(bool suspended);
   bool Suspend(const AuthoritySeatWire& wire, bool suspended);

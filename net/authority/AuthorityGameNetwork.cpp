@@ -1,0 +1,672 @@
+#include "net/authority/AuthorityGameNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "net/authority/AuthorityGameStateWire.h"
+#include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
+
+namespace net {
+
+namespace {
+
+constexpr double HelloInterval = 0.5;
+constexpr double WelcomeInterval = 0.5;
+constexpr double AckInterval = 0.1;
+constexpr double RecoveryInterval = 0.25;
+constexpr double LeaveInterval = 0.05;
+constexpr double TimingReplyInterval = 0.05;
+constexpr double StateSilence = 1.0;
+constexpr double TimingGap = 0.5;
+constexpr std::int32_t InputMagic = AuthorityMagic("VHGM");
+constexpr int Receipt = AuthorityGameInputReceiptCodec::Bytes;
+
+std::int32_t Int(std::span<const std::uint8_t> b, int offset) {
+  return AuthorityGameStateWire::Int(b, offset);
+}
+void Put(std::span<std::uint8_t> b, int offset, std::int32_t v) {
+  AuthorityGameStateWire::Put(b, offset, v);
+}
+bool HasMagic(std::span<const std::uint8_t> b, int length, std::int32_t magic) {
+  return length >= 4 && Int(b, 0) == magic;
+}
+
+int LargestMessage(const AuthorityGameLimits& limits) {
+  const std::int64_t bytes =
+      19 * static_cast<std::int64_t>(limits.Records) + 152 + limits.ArenaBytes;
+  if (bytes > std::numeric_limits<std::int32_t>::max()) throw sim::OverflowException();
+  if (bytes > AuthorityGameNetwork::LargestStateMessage)
+    throw sim::ArgumentOutOfRangeException("limits",
+                                           "A state message may not exceed 8,388,608 bytes.");
+  return static_cast<int>(bytes);
+}
+
+}  // namespace
+
+// ---- State receipt timing ----
+
+void AuthorityGameNetwork::StateReceiptTiming::Sent(std::int32_t sequence, double now) noexcept {
+  _sent[static_cast<std::size_t>(sequence % History)] = {sequence, now};
+}
+
+void AuthorityGameNetwork::StateReceiptTiming::Acknowledge(std::int32_t sequence,
+                                                           double now) noexcept {
+  if (sequence <= _lastSequence) return;
+  _lastSequence = sequence;
+  const auto& entry = _sent[static_cast<std::size_t>(sequence % History)];
+  if (entry.first != sequence) return;
+  const double d = now - entry.second;
+  if (!(d > 0 && d <= 1)) return;
+  if (_mean == 0 || now - _lastSampleAt > 2) {
+    _mean = d;
+    _variation = 0;
+  } else {
+    const double old = _mean;
+    _mean += (d - _mean) / 8;
+    _variation += (std::abs(d - old) - _variation) / 4;
+  }
+  _lastSampleAt = now;
+}
+
+double AuthorityGameNetwork::StateReceiptTiming::RetryDelay(double now) const noexcept {
+  if (_mean == 0 || now - _lastSampleAt > 2) return 0.15;
+  return std::clamp(_mean + std::max(0.05, 2 * _variation), 0.15, 0.45);
+}
+
+void AuthorityGameNetwork::Link::Clear() noexcept {
+  Active = false;
+  ReplyPending = false;
+  Queue.reset();
+  Request = Phase = Recovery = EncodedSequence = 0;
+  NextWelcome = NextTimingReply = 0;
+  StateTiming.Clear();
+}
+
+// ---- Construction and disposal ----
+
+std::unique_ptr<AuthorityGameNetwork> AuthorityGameNetwork::Host(
+    IPartyTransport* transport, std::int32_t session, std::string_view version,
+    const AuthorityGameLimits& limits) {
+  return std::unique_ptr<AuthorityGameNetwork>(
+      new AuthorityGameNetwork(transport, session, -1, version, {}, limits));
+}
+
+std::unique_ptr<AuthorityGameNetwork> AuthorityGameNetwork::Guest(
+    IPartyTransport* transport, std::int32_t hostPeer, std::string_view version,
+    std::span<const std::uint8_t> claim, const AuthorityGameLimits& limits) {
+  return std::unique_ptr<AuthorityGameNetwork>(
+      new AuthorityGameNetwork(transport, 0, hostPeer, version, claim, limits));
+}
+
+AuthorityGameNetwork::AuthorityGameNetwork(IPartyTransport* transport, std::int32_t session,
+                                           std::int32_t hostPeer, std::string_view version,
+                                           std::span<const std::uint8_t> claim,
+                                           const AuthorityGameLimits& limits)
+    : _transport(transport), _lane(nullptr), _hostPeer(hostPeer) {
+  if (transport == nullptr) throw sim::ArgumentNullException("transport");
+  _lane = dynamic_cast<IAuthorityDatagrams*>(transport);
+  if (_lane == nullptr)
+    throw sim::ArgumentException("Authority datagrams are required.", "transport");
+  _limits = AuthorityGameLimits(limits.Records, limits.ArenaBytes, limits.RecordBytes);
+  _maximumBytes = LargestMessage(_limits);
+  if (transport->IsHost()) {
+    if (hostPeer != -1) throw sim::ArgumentException("A host cannot be a guest.", "transport");
+    _codec = std::make_unique<AuthorityGameAdmissionCodec>(version);
+    _hostSession = std::make_unique<AuthorityGameHostSession>(session, HostWire(), _limits);
+    _admissionHost = std::make_unique<AuthorityGameAdmissionHost>(_hostSession.get(), version);
+    _encoded.resize(static_cast<std::size_t>(
+        std::max(_maximumBytes, _hostSession->Publisher().MaximumPacketBytes() + Receipt)));
+  } else {
+    if (hostPeer < 0 || session != 0 || hostPeer == transport->LocalId())
+      throw sim::ArgumentOutOfRangeException("hostPeer", "A guest needs the host's peer id.");
+    _admission = std::make_unique<AuthorityGameAdmissionClient>(version, claim);
+  }
+  _receivedToken =
+      _lane->AuthorityReceived.Subscribe([this](int peer, std::span<const std::uint8_t> bytes,
+                                                int length) { Received(peer, bytes, length); });
+  _leftToken = _transport->Left.Subscribe([this](int peer) { PeerLeft(peer); });
+  _joinedToken = _transport->Joined.Subscribe([this](int peer) { PeerJoined(peer); });
+  _lane->EnableAuthorityDatagrams();
+}
+
+AuthorityGameNetwork::~AuthorityGameNetwork() { Dispose(); }
+
+void AuthorityGameNetwork::Dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _lane->AuthorityReceived.Unsubscribe(_receivedToken);
+  _transport->Left.Unsubscribe(_leftToken);
+  _transport->Joined.Unsubscribe(_joinedToken);
+  if (_hostSession != nullptr) _hostSession->Dispose();
+  _fragments.reset();
+  for (Link& link : _links) link.Clear();
+}
+
+// ---- Pump, dispatch, peers ----
+
+void AuthorityGameNetwork::Pump(double now, int packetsPerPeer) {
+  if (_disposed) return;
+  if (!std::isfinite(now) || now < 0 || now < _lastPump || packetsPerPeer < 1 ||
+      packetsPerPeer > 256)
+    throw sim::ArgumentOutOfRangeException(
+        "now", "Pump needs a finite, non-decreasing time and a budget of 1 to 256.");
+  _lastPump = now;
+  if (IsHost())
+    PumpHost(now, packetsPerPeer);
+  else if (!_hostLost)
+    PumpGuest(now);
+  ObservePresence();
+}
+
+void AuthorityGameNetwork::Received(int peer, std::span<const std::uint8_t> bytes, int length) {
+  if (_disposed || length < 0 || bytes.data() == nullptr ||
+      static_cast<std::size_t>(length) > bytes.size() || peer < 0 || peer == _transport->LocalId())
+    return;
+  if (IsHost())
+    ReceiveHost(peer, bytes, length);
+  else if (peer == _hostPeer && !_hostLost)
+    ReceiveGuest(bytes, length);
+}
+
+void AuthorityGameNetwork::PeerJoined(int peer) {
+  if (_disposed || !IsHost() || peer == _transport->LocalId()) return;
+  Find(peer, true);
+}
+
+void AuthorityGameNetwork::PeerLeft(int peer) {
+  if (_disposed) return;
+  if (!IsHost()) {
+    if (peer == _hostPeer) _hostLost = true;
+    return;
+  }
+  Link* link = Find(peer, false);
+  if (link == nullptr) return;
+  _hostSession->Disconnect(link->Wire());
+  link->Clear();
+}
+
+AuthorityGameNetwork::Link* AuthorityGameNetwork::Find(std::int32_t peer, bool create) {
+  for (Link& link : _links)
+    if (link.Active && link.Peer == peer) return &link;
+  if (!create || _nextGeneration >= std::numeric_limits<std::int32_t>::max()) return nullptr;
+  Link* slot = nullptr;
+  for (Link& link : _links)
+    if (!link.Active) {
+      slot = &link;
+      break;
+    }
+  if (slot == nullptr) {
+    AuthoritySeatView view;
+    for (Link& link : _links)
+      if (!_hostSession->Seats().TryGetByWire(link.Wire(), view)) {
+        slot = &link;
+        break;
+      }
+    if (slot == nullptr) return nullptr;
+    slot->Clear();
+  }
+  slot->Active = true;
+  slot->Peer = peer;
+  slot->Generation = ++_nextGeneration;
+  return slot;
+}
+
+bool AuthorityGameNetwork::Send(std::int32_t peer, std::span<const std::uint8_t> bytes,
+                                int length) {
+  if (length <= 0 || !_lane->TrySendAuthority(peer, bytes, length)) return false;
+  ++SentPackets;
+  SentBytes += length;
+  return true;
+}
+
+void AuthorityGameNetwork::Retire(std::int32_t peer) {
+  if (auto* retirement = dynamic_cast<IPeerRetirement*>(_transport)) retirement->Retire(peer);
+}
+
+const sim::SimWorld* AuthorityGameNetwork::World() const noexcept {
+  if (_hostSession != nullptr && !_disposed && _hostSession->World() != nullptr)
+    return _hostSession->World();
+  if (_client != nullptr) return &_client->Receiver().ReadModel().World();
+  return nullptr;
+}
+
+bool AuthorityGameNetwork::HostSuspended() const noexcept {
+  if (_hostSession != nullptr) return !_disposed && _hostSession->HostSuspended();
+  return _admission != nullptr &&
+         (_admission->Welcome().Roster[0].Flags & AuthorityGameRosterSeat::SuspendedFlag) != 0;
+}
+
+int AuthorityGameNetwork::QueuedStateFrames() const noexcept {
+  int frames = 0;
+  for (const Link& link : _links)
+    if (link.Queue != nullptr) frames += link.Queue->QueuedFrames();
+  return frames;
+}
+
+bool AuthorityGameNetwork::AdmissionRejected() const noexcept {
+  return _admission != nullptr && !_admission->AwaitingReply() &&
+         _admission->Welcome().Status != AuthorityGameWelcomeStatus::Accepted &&
+         _admission->Welcome().Status != AuthorityGameWelcomeStatus::None;
+}
+
+// ---- Presence ----
+
+void AuthorityGameNetwork::Report(std::int32_t seat, std::int32_t actor,
+                                  PresenceKind kind) noexcept {
+  if (_presenceCount == PresenceCapacity) {
+    _presenceHead = (_presenceHead + 1) % PresenceCapacity;
+    --_presenceCount;
+  }
+  _presence[static_cast<std::size_t>((_presenceHead + _presenceCount) % PresenceCapacity)] = {
+      seat, actor, kind};
+  ++_presenceCount;
+}
+
+bool AuthorityGameNetwork::TryTakePresenceChange(PresenceChange& change) noexcept {
+  if (_presenceCount == 0) return false;
+  change = _presence[static_cast<std::size_t>(_presenceHead)];
+  _presenceHead = (_presenceHead + 1) % PresenceCapacity;
+  --_presenceCount;
+  return true;
+}
+
+void AuthorityGameNetwork::ObservePresence() {
+  std::int32_t local = 1;
+  if (!IsHost()) {
+    if (_admission->AwaitingReply() ||
+        _admission->Welcome().Status != AuthorityGameWelcomeStatus::Accepted)
+      return;
+    local = _admission->Welcome().Seat;
+  }
+  const bool report = IsHost() || _presenceObserved;
+  for (int seat = 1; seat <= 4; ++seat) {
+    SeenSeat now;
+    if (IsHost()) {
+      AuthoritySeatView view;
+      if (_hostSession->Seats().TryGetSeat(seat, view))
+        now = {view.OccupantGeneration, view.ActorId, view.Bound};
+    } else {
+      const AuthorityGameRosterSeat& r =
+          _admission->Welcome().Roster[static_cast<std::size_t>(seat - 1)];
+      if ((r.Flags & AuthorityGameRosterSeat::Occupied) != 0)
+        now = {r.Occupant, r.Actor, (r.Flags & AuthorityGameRosterSeat::BoundFlag) != 0};
+    }
+    SeenSeat& was = _seen[static_cast<std::size_t>(seat - 1)];
+    if (report && seat != local) {
+      const std::int32_t actor = now.Actor != 0 ? now.Actor : was.Actor;
+      if (now.Occupant != was.Occupant)
+        Report(seat, actor, now.Occupant != 0 ? PresenceKind::Joined : PresenceKind::Left);
+      else if (now.Occupant != 0 && now.Bound != was.Bound)
+        Report(seat, actor, now.Bound ? PresenceKind::Reconnected : PresenceKind::Disconnected);
+    }
+    was = now;
+  }
+  _presenceObserved = true;
+}
+
+// ---- Host pass ----
+
+void AuthorityGameNetwork::PumpHost(double now, int budget) {
+  AuthorityGameFailure failure = AuthorityGameFailure::None;
+  _hostSession->TryPublish(now, failure);
+  LastFailure = failure;
+  for (Link& link : _links) {
+    if (!link.Active) continue;
+    if (link.Request > 0 &&
+        _hostSession->TryCaptureWelcome(link.Wire(), link.Request, link.Welcome)) {
+      const AuthorityGameWelcome& w = link.Welcome;
+      if (w.Phase != link.Phase || w.Recovery != link.Recovery) {
+        link.Queue.reset();
+        if (w.Phase >= 1)
+          link.Queue = std::make_unique<AuthorityGameSendQueue>(
+              AuthorityActionScope(w.Session, w.Seat, w.Occupant, w.Phase, w.Connection),
+              w.Recovery, _maximumBytes);
+        link.Phase = w.Phase;
+        link.Recovery = w.Recovery;
+        link.EncodedSequence = 0;
+        link.ReplyPending = true;
+        SendWelcome(link, now);
+      } else if (link.ReplyPending || now >= link.NextWelcome) {
+        SendWelcome(link, now);
+      }
+      if (link.Queue != nullptr && link.EncodedSequence != _hostSession->Publisher().Sequence())
+        EncodeState(link);
+    } else if (link.ReplyPending) {
+      if (Send(link.Peer, link.Reply, AuthorityGameAdmissionCodec::WelcomeBytes))
+        link.ReplyPending = false;
+    }
+    if (link.Queue == nullptr) continue;
+    for (int i = 0; i < budget; ++i) {
+      std::span<const std::uint8_t> packet;
+      int length = 0;
+      if (!link.Queue->TryPeek(packet, length) || !Send(link.Peer, packet, length)) break;
+      if (const std::int32_t sequence = link.Queue->StartingSequence(); sequence > 0)
+        link.StateTiming.Sent(sequence, now);
+      StateSentBytes += length;
+      link.Queue->AcceptPacket();
+    }
+  }
+}
+
+bool AuthorityGameNetwork::SendWelcome(Link& link, double now) {
+  const int n = _codec->WriteWelcome(link.Welcome, link.Reply);
+  if (n == 0 || !Send(link.Peer, link.Reply, n)) return false;
+  link.ReplyPending = false;
+  link.NextWelcome = now + WelcomeInterval;
+  return true;
+}
+
+void AuthorityGameNetwork::EncodeState(Link& link) {
+  int n = 0;
+  AuthorityGameFailure failure = AuthorityGameFailure::None;
+  const std::span<std::uint8_t> body = std::span<std::uint8_t>(_encoded).subspan(Receipt);
+  if (!_hostSession->TryWriteState(link.Wire(), body, n, failure)) return;
+  AuthorityGameInputReceipt receipt;
+  if (!_hostSession->TryGetPublishedInputReceipt(link.Wire(), receipt) ||
+      AuthorityGameInputReceiptCodec::Write(receipt, _encoded) != Receipt)
+    return;
+  const std::int64_t replaced = link.Queue->ReplacedFrames();
+  const std::int32_t sequence = _hostSession->Publisher().Sequence();
+  link.Queue->Offer(_encoded, n + Receipt, sequence,
+                    Int(_encoded, Receipt + 24));  // the header's room generation
+  ReplacedStates += link.Queue->ReplacedFrames() - replaced;
+  link.EncodedSequence = sequence;
+}
+
+// ---- Host intake ----
+
+void AuthorityGameNetwork::ReceiveHost(std::int32_t peer, std::span<const std::uint8_t> bytes,
+                                       int length) {
+  Link* found = Find(peer, length == AuthorityGameAdmissionCodec::HelloBytes);
+  if (found == nullptr) return;
+  Link& link = *found;
+  bytes = bytes.first(static_cast<std::size_t>(length));
+  if (ReceiveLeave(link, bytes, length)) return;
+
+  int written = 0;
+  AuthoritySeatBinding binding;
+  if (_admissionHost->TryHandle(link.Wire(), bytes, length, link.Reply, written, binding)) {
+    link.ReplyPending = true;
+    link.Request = binding.Seat.SeatId > 0 ? Int(bytes, 8) : 0;
+    if (binding.HasRetiredWire) {
+      for (Link& other : _links)
+        if (&other != &link && other.Active && other.Wire() == binding.RetiredWire) other.Clear();
+      Retire(binding.RetiredWire.Peer);
+    }
+    return;
+  }
+  if (AuthorityGameTiming::IsPacket(bytes, length)) {
+    ReceiveHostTiming(link, bytes, length);
+    return;
+  }
+  AuthoritySeatView view;
+  const bool seated = _hostSession->Seats().TryGetByWire(link.Wire(), view);
+  if (seated && HasMagic(bytes, length, InputMagic)) {
+    AuthorityInput input;
+    const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId,
+                                     view.OccupantGeneration, _hostSession->PhaseEpoch(),
+                                     view.ConnectionGeneration);
+    if (AuthorityGameInputCodec::TryRead(scope, bytes, length, input)) {
+      _hostSession->SubmitInput(link.Wire(), _hostSession->PhaseEpoch(), input);
+      return;
+    }
+  }
+  if (ReceiveRecovery(link, bytes, length)) return;
+  if (_hostSession->AcceptStateAck(link.Wire(), bytes, length))
+    link.StateTiming.Acknowledge(Int(bytes, 40), std::max(0.0, _lastPump));
+}
+
+bool AuthorityGameNetwork::ReceiveLeave(Link& link, std::span<const std::uint8_t> bytes,
+                                        int length) {
+  if (length != LeaveBytes || Int(bytes, 0) != LeaveMagic) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) ||
+      Int(bytes, 4) != _hostSession->SessionId() || Int(bytes, 8) != view.SeatId ||
+      Int(bytes, 12) != view.OccupantGeneration || Int(bytes, 16) != view.ConnectionGeneration ||
+      Int(bytes, 20) != 0 || !_hostSession->Leave(link.Wire()))
+    return true;
+  const std::int32_t peer = link.Peer;
+  link.Clear();
+  Retire(peer);
+  return true;
+}
+
+void AuthorityGameNetwork::ReceiveHostTiming(Link& link, std::span<const std::uint8_t> bytes,
+                                             int length) {
+  const sim::SimWorld* world = _hostSession->World();
+  AuthoritySeatView view;
+  const double at = std::max(0.0, _lastPump);
+  if (world == nullptr || !_hostSession->Seats().TryGetByWire(link.Wire(), view) ||
+      view.ActorId < 1 || at < link.NextTimingReply)
+    return;
+  const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                                   _hostSession->PhaseEpoch(), view.ConnectionGeneration);
+  std::int32_t recovery = 0;
+  if (!_hostSession->Publisher().TryGetRecoveryGeneration(
+          {view.SeatId, view.OccupantGeneration, view.ConnectionGeneration}, recovery))
+    return;
+  const int n = AuthorityGameTiming::WriteReply(scope, recovery, world->Tick, bytes, length,
+                                                _timingReply, _timingScratch);
+  if (n == AuthorityGameTiming::ReplyBytes && Send(link.Peer, _timingReply, n))
+    link.NextTimingReply = at + TimingReplyInterval;
+}
+
+bool AuthorityGameNetwork::ReceiveRecovery(Link& link, std::span<const std::uint8_t> bytes,
+                                           int length) {
+  if (length != RecoveryBytes || Int(bytes, 0) != RecoveryMagic) return false;
+  AuthoritySeatView view;
+  std::int32_t recovery = 0;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) ||
+      Int(bytes, 4) != _hostSession->SessionId() || Int(bytes, 8) != view.SeatId ||
+      Int(bytes, 12) != view.OccupantGeneration || Int(bytes, 16) != view.ConnectionGeneration ||
+      Int(bytes, 20) != _hostSession->PhaseEpoch() ||
+      !_hostSession->Publisher().TryGetRecoveryGeneration(
+          {view.SeatId, view.OccupantGeneration, view.ConnectionGeneration}, recovery) ||
+      Int(bytes, 24) != recovery)
+    return true;
+  _hostSession->RequestRecovery(link.Wire(), Int(bytes, 28));
+  return true;
+}
+
+void AuthorityGameNetwork::SetHostSuspended(bool suspended) {
+  if (_disposed || !IsHost()) return;
+  _hostSession->SetHostSuspended(suspended);
+  for (Link& link : _links)
+    if (link.Active) link.ReplyPending = true;
+}
+
+bool AuthorityGameNetwork::SubmitLocalInput(const AuthorityInput& input) {
+  if (_disposed || !IsHost() || (input.Command.Actions && !input.Command.Actions->empty()))
+    return false;
+  return _hostSession->SubmitInput(HostWire(), _hostSession->PhaseEpoch(), input);
+}
+
+// ---- Guest pass ----
+
+AuthorityActionScope AuthorityGameNetwork::WelcomeScope() const noexcept {
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  return {w.Session, w.Seat, w.Occupant, w.Phase, w.Connection};
+}
+
+void AuthorityGameNetwork::PumpGuest(double now) {
+  if (_refreshStateSilenceTimer) {
+    _lastState = now;
+    _refreshStateSilenceTimer = false;
+  }
+  if (_leaving) {
+    if (now >= _nextLeave && SendLeave()) _nextLeave = now + LeaveInterval;
+    return;
+  }
+  if (now >= _nextHello) {
+    const int n = _admission->WriteHello(_control);
+    if (Send(_hostPeer, _control, n)) _nextHello = now + HelloInterval;
+  }
+  if (_client == nullptr || _receivePhase < 1) return;
+  PumpGuestTiming(now);
+  if (!_recovering && (_client->RecoveryRequired() || now - _lastState >= StateSilence) &&
+      !RequestCurrentBaseline())
+    return;
+  if (_recovering && now >= _nextRecovery) {
+    const AuthorityGameWelcome& w = _admission->Welcome();
+    const std::int32_t fields[] = {RecoveryMagic,      w.Session,       w.Seat,
+                                   w.Occupant,         w.Connection,    w.Phase,
+                                   _requestedRecovery, _recoveryRequest};
+    for (int i = 0; i < 8; ++i) Put(_control, 4 * i, fields[i]);
+    if (Send(_hostPeer, _control, RecoveryBytes)) _nextRecovery = now + RecoveryInterval;
+  }
+  if (_client->Sequence() > 0 && now >= _nextAck) {
+    const int n = _client->WriteAcknowledgement(_control);
+    if (Send(_hostPeer, _control, n)) _nextAck = now + AckInterval;
+  }
+}
+
+bool AuthorityGameNetwork::RequestCurrentBaseline() noexcept {
+  if (_disposed || IsHost() || _client == nullptr || _receivePhase < 1 || _hostLost) return false;
+  if (_recovering) return true;
+  if (_recoveryRequest >= std::numeric_limits<std::int32_t>::max()) return false;
+  _recovering = true;
+  _nextRecovery = 0;
+  ++_recoveryRequest;
+  _requestedRecovery = _admission->Welcome().Recovery;
+  return true;
+}
+
+bool AuthorityGameNetwork::Ready() const noexcept {
+  if (_disposed || IsHost() || _hostLost || HostSuspended() || !_admission->Mapped() ||
+      _client == nullptr || _recovering)
+    return false;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  return _client->Epoch() == w.Phase && _client->MetadataRevision() >= w.Metadata &&
+         _client->RoomGeneration >= w.Room && _client->RecoveryGeneration == w.Recovery &&
+         _client->Sequence() >= _stateFloor;
+}
+
+bool AuthorityGameNetwork::SendInput(const AuthorityInput& input) {
+  if (!Ready() || _leaving || input.Command.PlayerId != _admission->Welcome().Actor) return false;
+  const int n = AuthorityGameInputCodec::Write(WelcomeScope(), input, _control);
+  return Send(_hostPeer, _control, n);
+}
+
+bool AuthorityGameNetwork::SendLeave() {
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  const std::int32_t fields[] = {LeaveMagic, w.Session, w.Seat, w.Occupant, w.Connection, 0};
+  for (int i = 0; i < 6; ++i) Put(_control, 4 * i, fields[i]);
+  return Send(_hostPeer, _control, LeaveBytes);
+}
+
+bool AuthorityGameNetwork::RequestLeave() {
+  if (_disposed || IsHost() || _hostLost || _admission->AwaitingReply() ||
+      _admission->Welcome().Status != AuthorityGameWelcomeStatus::Accepted)
+    return false;
+  _leaving = true;
+  _nextLeave = SendLeave() ? std::max(0.0, _lastPump) + LeaveInterval : 0;
+  return true;
+}
+
+// ---- Guest intake ----
+
+void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int length) {
+  bytes = bytes.first(static_cast<std::size_t>(length));
+  if (_admission->TryReceive(true, bytes, length)) {
+    TakeWelcome();
+    return;
+  }
+  if (AuthorityGameTiming::IsPacket(bytes, length)) {
+    QueueTimingReply(bytes, length);
+    return;
+  }
+  if (_fragments == nullptr || !_fragments->Receive(true, bytes, length)) return;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  AuthorityGameInputReceipt receipt;
+  AuthorityGameFailure failure = AuthorityGameFailure::None;
+  if (!_client->TryReceiveWithReceipt(true, WelcomeScope(), w.Actor, _fragments->Buffer(),
+                                      _fragments->Length(), receipt, failure)) {
+    LastFailure = failure;
+    return;
+  }
+  _lastReceipt = receipt;
+  _timing.ObserveInputReceipt(receipt);
+  LastFailure = AuthorityGameFailure::None;
+  _refreshStateSilenceTimer = true;
+  ++AcceptedStates;
+  if (_fragments->CompletedWithParity()) ++StatesRecoveredByParity;
+  if (_recovering && _client->RecoveryGeneration > _requestedRecovery) _recovering = false;
+}
+
+void AuthorityGameNetwork::TakeWelcome() {
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  if (w.Status != AuthorityGameWelcomeStatus::Accepted) return;
+  BindTiming(w);
+  const AuthorityGamePeerKey key(w.Seat, w.Occupant, w.Connection);
+  if (_client == nullptr || !(key == _clientKey)) {
+    _client =
+        std::make_unique<AuthorityGameStateClient>(w.Session, key, _limits, StateHistoryFrames);
+    _clientKey = key;
+    ++_worldGeneration;
+    _lastReceipt = {};
+    _refreshStateSilenceTimer = true;
+    _receivePhase = _receiveRecovery = 0;
+    _recovering = false;
+    _fragments.reset();
+  }
+  if (w.Phase < 1) return;
+  if (w.Phase != _receivePhase || w.Recovery != _receiveRecovery) {
+    _fragments = std::make_unique<AuthorityGameFragments>(
+        WelcomeScope(), AuthorityGameStream::State, w.Recovery, _maximumBytes);
+    _receivePhase = w.Phase;
+    _receiveRecovery = w.Recovery;
+    _stateFloor = w.StateSequence;
+  }
+}
+
+// ---- Guest timing ----
+
+void AuthorityGameNetwork::BindTiming(const AuthorityGameWelcome& w) {
+  if (w.Phase < 1) return;
+  _timing.Bind(WelcomeScope(), w.Recovery);
+  const bool suspended = (w.Roster[0].Flags & AuthorityGameRosterSeat::SuspendedFlag) != 0;
+  if (suspended || suspended != _welcomeSuspended) {
+    _timing.ResetSamples();
+    _replyQueued = false;
+    _nextProbe = 0;
+  }
+  _welcomeSuspended = suspended;
+}
+
+void AuthorityGameNetwork::QueueTimingReply(std::span<const std::uint8_t> bytes,
+                                            int length) noexcept {
+  if (!_timing.MatchesReply(bytes, length)) return;
+  if (_replyQueued && Int(bytes, 40) <= Int(_queuedReply, 40)) return;
+  std::memcpy(_queuedReply.data(), bytes.data(), _queuedReply.size());
+  _replyQueued = true;
+}
+
+void AuthorityGameNetwork::ProcessTimingReply(double now) noexcept {
+  if (!_replyQueued) return;
+  _replyQueued = false;
+  _timing.Receive(_queuedReply, AuthorityGameTiming::ReplyBytes, now);
+}
+
+void AuthorityGameNetwork::PumpGuestTiming(double now) {
+  if (_lastTimingPump >= 0 && now - _lastTimingPump > TimingGap) {
+    _timing.ResetSamples();
+    _replyQueued = false;
+    _nextProbe = now;
+  }
+  _lastTimingPump = now;
+  if (!Ready()) {
+    _replyQueued = false;
+    return;
+  }
+  ProcessTimingReply(now);
+  if (now >= _nextProbe) {
+    const int n = _timing.WriteProbe(now, _control);
+    if (Send(_hostPeer, _control, n)) _nextProbe = now + (_timing.Fresh(now) ? 0.25 : 0.05);
+  }
+  ProcessTimingReply(now);
+}
+
+}  // namespace net

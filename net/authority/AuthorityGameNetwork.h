@@ -1,0 +1,267 @@
+#pragma once
+// The host-authority protocol over a party transport's authority lane, for
+// either role. A host owns the host session and up to four guest links; a
+// guest says hello, follows the host's welcomes, turns the state stream into
+// accepted states of its state client, acknowledges them, asks for a fresh
+// baseline when it cannot go on, sends the player's inputs and finally says
+// goodbye. Driven on the main thread by Pump and by the transport's receive,
+// join and leave events (raised inside its Poll, never between the host
+// session's preparation and observation of a tick). Every datagram that
+// fails a check is dropped silently; a send the lane refuses keeps its due
+// time, so it is tried again at the next pump.
+//
+// Packet catalogue (H host, G guest; at most 1024 bytes each):
+//   hello VHGH         G→H  80         every 0.5 s until the guest leaves
+//   welcome VHGW       H→G  256        after a seated hello, at once on a new
+//                                      phase, recovery or host suspension,
+//                                      else every 0.5 s; one refusal a hello
+//   input VHGM         G→H  110 / 184  per input the game loop sends while ready
+//   state in VHG2      H→G  52..1024   per newer publication, up to the budget
+//                                      of parts per guest per pump
+//   acknowledgement    G→H  44         VHGA every 0.1 s once a state was accepted
+//   recovery VGR1      G→H  32         every 0.25 s while recovering
+//   probe GTM1+VHAT    G→H  44         every 0.25 s while timing is fresh, else 0.05 s
+//   reply GTM1+VHAT    H→G  52         per probe, at most every 0.05 s per guest
+//   leave GHL1         G→H  24         at once, then every 0.05 s; nothing else
+// (Actions, presentation and the run report travel on the same lane.)
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "net/authority/AuthorityGameAdmission.h"
+#include "net/authority/AuthorityGameFragments.h"
+#include "net/authority/AuthorityGameInput.h"
+#include "net/authority/AuthorityGameStateClient.h"
+#include "net/authority/AuthorityGameTiming.h"
+#include "net/authority/host/AuthorityGameAdmissionHost.h"
+#include "net/authority/host/AuthorityGameHostSession.h"
+#include "net/transport/PartyTransport.h"
+
+namespace sim {
+class SimWorld;
+}
+
+namespace net {
+
+class AuthorityGameNetwork {
+ public:
+  static constexpr std::int32_t RecoveryMagic = AuthorityMagic("VGR1");
+  static constexpr std::int32_t LeaveMagic = AuthorityMagic("GHL1");
+  static constexpr int RecoveryBytes = 32;
+  static constexpr int LeaveBytes = 24;
+  static constexpr int LargestStateMessage = 8388608;
+  static constexpr int StateHistoryFrames = 32;
+
+  enum class PresenceKind : std::int32_t {
+    Joined = 0,
+    Disconnected = 1,
+    Reconnected = 2,
+    Left = 3
+  };
+  struct PresenceChange {
+    std::int32_t Seat = 0;
+    std::int32_t Actor = 0;
+    PresenceKind Kind = PresenceKind::Joined;
+    bool operator==(const PresenceChange&) const = default;
+  };
+
+  // How long a guest takes to acknowledge a state, for timing retransmissions.
+  class StateReceiptTiming {
+   public:
+    static constexpr int History = 32;
+    void Sent(std::int32_t sequence, double now) noexcept;
+    void Acknowledge(std::int32_t sequence, double now) noexcept;
+    double RetryDelay(double now) const noexcept;
+    void Clear() noexcept { *this = {}; }
+
+   private:
+    std::array<std::pair<std::int32_t, double>, History> _sent{};
+    std::int32_t _lastSequence = 0;
+    double _mean = 0;
+    double _variation = 0;
+    double _lastSampleAt = 0;
+  };
+
+  struct Link {
+    std::int32_t Peer = 0;
+    std::int32_t Generation = 0;
+    std::int32_t Request = 0;
+    std::int32_t Phase = 0;
+    std::int32_t Recovery = 0;
+    std::int32_t EncodedSequence = 0;
+    double NextWelcome = 0;
+    double NextTimingReply = 0;
+    bool Active = false;
+    bool ReplyPending = false;
+    std::array<std::uint8_t, AuthorityGameAdmissionCodec::WelcomeBytes> Reply{};
+    AuthorityGameWelcome Welcome;
+    std::unique_ptr<AuthorityGameSendQueue> Queue;
+    StateReceiptTiming StateTiming;
+
+    AuthoritySeatWire Wire() const noexcept { return {Generation, Peer}; }
+    void Clear() noexcept;
+  };
+
+  // ArgumentNullException("transport") without one, ArgumentException
+  // ("transport") without an authority lane or in the wrong role,
+  // ArgumentOutOfRangeException("limits") for a state message above 8 MiB,
+  // ("hostPeer") for a guest's bad host peer.
+  static std::unique_ptr<AuthorityGameNetwork> Host(IPartyTransport* transport,
+                                                    std::int32_t session, std::string_view version,
+                                                    const AuthorityGameLimits& limits);
+  static std::unique_ptr<AuthorityGameNetwork> Guest(IPartyTransport* transport,
+                                                     std::int32_t hostPeer,
+                                                     std::string_view version,
+                                                     std::span<const std::uint8_t> claim,
+                                                     const AuthorityGameLimits& limits);
+  ~AuthorityGameNetwork();
+  AuthorityGameNetwork(const AuthorityGameNetwork&) = delete;
+  AuthorityGameNetwork& operator=(const AuthorityGameNetwork&) = delete;
+
+  // `now`: seconds of a monotonic clock, never decreasing;
+  // ArgumentOutOfRangeException("now") otherwise or for a budget outside 1 to 256.
+  void Pump(double now, int packetsPerPeer);
+  void Dispose();
+
+  // ---- Both roles ----
+  bool IsHost() const noexcept { return _hostSession != nullptr; }
+  const sim::SimWorld* World() const noexcept;
+  bool HostSuspended() const noexcept;
+  int MaximumStateBytes() const noexcept { return _maximumBytes; }
+  bool TryTakePresenceChange(PresenceChange& change) noexcept;
+  AuthorityGameFailure LastFailure = AuthorityGameFailure::None;
+  std::int64_t SentBytes = 0;
+  std::int64_t StateSentBytes = 0;
+  std::int64_t ReportSentBytes = 0;
+  std::int64_t SentPackets = 0;
+  std::int64_t AcceptedStates = 0;
+  std::int64_t StatesRecoveredByParity = 0;
+  std::int64_t ReplacedStates = 0;
+  std::int64_t ControlSentBytes() const noexcept {
+    return SentBytes - StateSentBytes - ReportSentBytes;
+  }
+
+  // ---- Host ----
+  AuthorityGameHostSession* HostSession() const noexcept { return _hostSession.get(); }
+  const Link& LinkAt(int slot) const { return _links.at(static_cast<std::size_t>(slot)); }
+  int QueuedStateFrames() const noexcept;
+  void SetHostSuspended(bool suspended);
+  bool SubmitLocalInput(const AuthorityInput& input);
+
+  // ---- Guest ----
+  const AuthorityGameAdmissionClient* Admission() const noexcept { return _admission.get(); }
+  AuthorityGameStateClient* Client() const noexcept { return _client.get(); }
+  const AuthorityGameTiming& Timing() const noexcept { return _timing; }
+  AuthorityGameTiming& Timing() noexcept { return _timing; }
+  bool AdmissionRejected() const noexcept;
+  bool HostLost() const noexcept { return _hostLost; }
+  std::int64_t WorldGeneration() const noexcept { return _worldGeneration; }
+  const AuthorityGameInputReceipt& LastInputReceipt() const noexcept { return _lastReceipt; }
+  bool Ready() const noexcept;
+  bool Recovering() const noexcept { return _recovering; }
+  std::int32_t RecoveryRequests() const noexcept { return _recoveryRequest; }
+  bool RequestCurrentBaseline() noexcept;
+  bool SendInput(const AuthorityInput& input);
+  bool RequestLeave();
+  bool Leaving() const noexcept { return _leaving; }
+
+ private:
+  AuthorityGameNetwork(IPartyTransport* transport, std::int32_t session, std::int32_t hostPeer,
+                       std::string_view version, std::span<const std::uint8_t> claim,
+                       const AuthorityGameLimits& limits);
+
+  bool Send(std::int32_t peer, std::span<const std::uint8_t> bytes, int length);
+  void Received(int peer, std::span<const std::uint8_t> bytes, int length);
+  void PeerJoined(int peer);
+  void PeerLeft(int peer);
+  Link* Find(std::int32_t peer, bool create);
+  void ObservePresence();
+  void Report(std::int32_t seat, std::int32_t actor, PresenceKind kind) noexcept;
+  AuthoritySeatWire HostWire() const noexcept { return {1, _transport->LocalId()}; }
+  void Retire(std::int32_t peer);
+
+  // Host pass and intake.
+  void PumpHost(double now, int budget);
+  bool SendWelcome(Link& link, double now);
+  void EncodeState(Link& link);
+  void ReceiveHost(std::int32_t peer, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveLeave(Link& link, std::span<const std::uint8_t> bytes, int length);
+  void ReceiveHostTiming(Link& link, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveRecovery(Link& link, std::span<const std::uint8_t> bytes, int length);
+
+  // Guest pass and intake.
+  void PumpGuest(double now);
+  void ReceiveGuest(std::span<const std::uint8_t> bytes, int length);
+  void TakeWelcome();
+  void BindTiming(const AuthorityGameWelcome& welcome);
+  void QueueTimingReply(std::span<const std::uint8_t> bytes, int length) noexcept;
+  void ProcessTimingReply(double now) noexcept;
+  void PumpGuestTiming(double now);
+  bool SendLeave();
+  AuthorityActionScope WelcomeScope() const noexcept;
+
+  IPartyTransport* _transport;
+  IAuthorityDatagrams* _lane;
+  AuthorityGameLimits _limits;
+  std::int32_t _hostPeer;
+  int _maximumBytes = 0;
+  bool _disposed = false;
+  double _lastPump = -1;
+  int _receivedToken = 0, _joinedToken = 0, _leftToken = 0;
+
+  std::unique_ptr<AuthorityGameHostSession> _hostSession;
+  std::unique_ptr<AuthorityGameAdmissionHost> _admissionHost;
+  std::unique_ptr<AuthorityGameAdmissionCodec> _codec;
+  std::array<Link, 4> _links;
+  std::vector<std::uint8_t> _encoded;
+  std::int32_t _nextGeneration = 1;
+
+  std::unique_ptr<AuthorityGameAdmissionClient> _admission;
+  std::unique_ptr<AuthorityGameStateClient> _client;
+  AuthorityGamePeerKey _clientKey{};
+  std::unique_ptr<AuthorityGameFragments> _fragments;
+  std::int32_t _receivePhase = 0;
+  std::int32_t _receiveRecovery = 0;
+  std::int32_t _recoveryRequest = 0;
+  std::int32_t _requestedRecovery = 0;
+  std::int32_t _stateFloor = 0;
+  double _nextHello = 0;
+  double _nextAck = 0;
+  double _nextRecovery = 0;
+  double _nextLeave = 0;
+  double _lastState = 0;
+  bool _refreshStateSilenceTimer = false;
+  bool _recovering = false;
+  bool _leaving = false;
+  bool _hostLost = false;
+  std::int64_t _worldGeneration = 0;
+  AuthorityGameInputReceipt _lastReceipt;
+
+  AuthorityGameTiming _timing;
+  std::array<std::uint8_t, AuthorityGameTiming::ReplyBytes> _queuedReply{};
+  bool _replyQueued = false;
+  bool _welcomeSuspended = false;
+  double _nextProbe = 0;
+  double _lastTimingPump = -1;
+
+  std::array<std::uint8_t, 384> _control{};
+  std::array<std::uint8_t, AuthorityGameTiming::ReplyBytes> _timingReply{};
+  std::array<std::uint8_t, AuthorityTiming::ReplyBytes> _timingScratch{};
+
+  static constexpr int PresenceCapacity = 16;
+  std::array<PresenceChange, PresenceCapacity> _presence{};
+  int _presenceHead = 0;
+  int _presenceCount = 0;
+  struct SeenSeat {
+    std::int32_t Occupant = 0;
+    std::int32_t Actor = 0;
+    bool Bound = false;
+  };
+  std::array<SeenSeat, 4> _seen{};
+  bool _presenceObserved = false;
+};
+
+}  // namespace net
