@@ -43,7 +43,7 @@ float Distance(sim::Vec2 a, sim::Vec2 b) {
 }  // namespace
 
 AuthorityGamePrediction::AuthorityGamePrediction()
-    : _bodies(std::make_unique<std::array<sim::Collision::Body, BodyCapacity>>()) {}
+    : _bodies(std::make_unique<std::array<sim::CollisionBody, BodyCapacity>>()) {}
 
 void AuthorityGamePrediction::Reset() noexcept {
   _world = nullptr;
@@ -263,7 +263,7 @@ bool AuthorityGamePrediction::Confirm(const sim::SimWorld* world,
       return false;
     }
     (*_bodies)[static_cast<std::size_t>(_bodyCount++)] =
-        sim::Collision::Body(enemy->Position, enemy->Radius);
+        sim::CollisionBody(enemy->Position, enemy->Radius);
   }
   const std::span<const sim::Obb> live = sim::RoomSolids::Live(*world, sim::RoomSolids::Empty);
   if (live.size() > _walls.size()) {

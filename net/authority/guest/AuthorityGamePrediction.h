@@ -77,7 +77,7 @@ class AuthorityGamePrediction {
   std::array<std::int32_t, ForecastSlots> _forecastTicks{};
   std::array<bool, ForecastSlots> _forecastValid{};
   sim::PlayerState _player;
-  std::unique_ptr<std::array<sim::Collision::Body, BodyCapacity>> _bodies;
+  std::unique_ptr<std::array<sim::CollisionBody, BodyCapacity>> _bodies;
   int _bodyCount = 0;
   std::array<sim::Obb, WallCapacity> _walls{};
   int _wallCount = 0;
