@@ -136,8 +136,8 @@ void AuthorityGamePrediction::Move(std::int32_t t, const AuthorityInput& input) 
   }
   sim::Vec2 move = input.Command.Move;
   if (move.LengthSquared() > sim::SimScalar::One) move = move.Normalized();
-  const bool pressed = input.PressSequence > _press && t <= input.PressExpires &&
-                       (input.Pressed & DashButton) != 0;
+  const bool pressed =
+      input.PressSequence > _press && t <= input.PressExpires && (input.Pressed & DashButton) != 0;
   _press = std::max(_press, input.PressSequence);
   const bool rooted = t < p.RootedUntilTick;
   if (!rooted && pressed && p.DashCharges >= 1 && t >= p.DashEndTick) {
@@ -146,8 +146,8 @@ void AuthorityGamePrediction::Move(std::int32_t t, const AuthorityInput& input) 
     p.DashEndTick = t + sim::Tuning::Ticks(sim::Tuning::DashDuration);
     if (!sheet.Has(sim::RuleId::RunningCurrent)) p.ChannelEffectId = 0;
   }
-  const sim::SimScalar speed = sim::PlayerSystem::WalkSpeedAt(
-      world, p, sheet, sim::MomentumRules::SpeedFactor(world), t);
+  const sim::SimScalar speed =
+      sim::PlayerSystem::WalkSpeedAt(world, p, sheet, sim::MomentumRules::SpeedFactor(world), t);
   const bool dashing = t < p.DashEndTick;
   const sim::Vec2 v = rooted    ? sim::Vec2{}
                       : dashing ? p.DashDirection * sim::Tuning::DashSpeed

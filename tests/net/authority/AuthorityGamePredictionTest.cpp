@@ -64,7 +64,6 @@ TEST(AuthorityGamePrediction, InputsTooFarAheadTooManyOrWithActionsAreRefused) {
   action.Command.Actions = std::vector<sim::PlayerAction>{sim::PlayerAction::Learn(1)};
   EXPECT_FALSE(c.Prediction.Predict(action, c.Now));
   EXPECT_TRUE(c.Prediction.Predict(c.Input(1, 32), c.Now));
-
 }
 
 TEST(AuthorityGamePrediction, ASixtyFifthPendingInputIsRefused) {
