@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/input/KeyNames.h"
+#include "presentation/core/ElementPalette.h"
 #include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/OrbitSystem.h"
 #include "sim/combat/RecastRules.h"
@@ -13,13 +14,15 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/OrbitState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/stats/StatSheet.h"
 #include "sim/core/stats/Builds.h"
+#include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"
+#include "sim/runs/waves/WaveDirector.h"
 
 namespace ui::HudModel {
 
@@ -63,15 +66,15 @@ SlotView Slot(const sim::SimWorld& world, const sim::PlayerState& player, int sl
   const int ticks = sim::Tuning::Ticks(sim::Builds::CooldownSeconds(world, player, slot));
   const int ready = player.CooldownReadyTick[index];
   // Less than a tick to go still reads cooling until the ready tick itself.
-  const float left =
-      world.Tick < ready ? std::max(0.001f, static_cast<float>(ready) - Now(world, renderTick))
+  const float left = world.Tick < ready
+                         ? std::max(0.001f, static_cast<float>(ready) - Now(world, renderTick))
                          : 0.0f;
   view.CooldownFraction = ticks < 1 ? 0.0f : Clamp01(left / static_cast<float>(ticks));
   view.SecondsLeft = left * sim::ToSingle(sim::Tuning::TickSeconds);
   view.Channelling = player.ChannelEffectId != 0 && player.ChannelSlot == slot;
   const sim::OrbitState* orbit = OrbitOn(world, player, slot);
-  view.Active = sim::HoldRules::SlotHeld(world, player.Id, slot) ||
-                (orbit != nullptr && orbit->Slingshot);
+  view.Active =
+      sim::HoldRules::SlotHeld(world, player.Id, slot) || (orbit != nullptr && orbit->Slingshot);
   view.RecastAvailable = sim::RecastRules::Available(world, player, slot);
   const sim::AbilityDef* def = nullptr;
   if (sim::AbilityCatalog::TryGet(ability, def) && def != nullptr) view.Element = def->Element;
@@ -129,8 +132,8 @@ DashView Dash(const sim::SimWorld& world, const sim::PlayerState& player,
   dash.Ready = std::clamp(player.DashCharges, 0, dash.Charges);
   if (dash.Ready >= dash.Charges) return dash;
   const int ticks = sim::Tuning::Ticks(sim::Builds::DashRechargeSeconds(world, player.Id));
-  const float done =
-      Now(world, renderTick) - static_cast<float>(world.Tick) + static_cast<float>(player.DashRechargeTicks);
+  const float done = Now(world, renderTick) - static_cast<float>(world.Tick) +
+                     static_cast<float>(player.DashRechargeTicks);
   dash.RechargeFraction = ticks < 1 ? 1.0f : Clamp01(done / static_cast<float>(ticks));
   return dash;
 }
@@ -229,7 +232,9 @@ std::string PointsBadge(int points) {
   return points < 1 ? std::string() : PointsCount(points) + " \u00B7 Tab";
 }
 
-std::string PointsBadge(int points, bool over) { return over ? std::string() : PointsBadge(points); }
+std::string PointsBadge(int points, bool over) {
+  return over ? std::string() : PointsBadge(points);
+}
 
 float BadgePulse(float age) noexcept {
   if (age < 0.0f || age >= BadgePulseSeconds) return 0.0f;
@@ -263,6 +268,70 @@ int PickCount(sim::PickKind owed, int ultimatePicks, int pendingCards, int point
     default:
       return std::max(0, pendingCards) + std::max(0, points);
   }
+}
+
+bool UltimateWaits(const sim::SimWorld* world, const sim::PlayerState* player,
+                   const sim::RunPlayer* member) {
+  if (world == nullptr || player == nullptr || member == nullptr || world->Run == nullptr)
+    return false;
+  const sim::RunState& run = *world->Run;
+  return run.Practice == nullptr && !run.Over && run.Phase == sim::RoomPhase::Cleared &&
+         sim::UltimateRules::Held(*member) && sim::UltimateRules::Ready(*player);
+}
+
+std::string RoomWhere(const sim::RunState* run) {
+  if (run == nullptr) return {};
+  return "Floor " + Number(run->Floor) + " \u00B7 Room " + Number(run->Room);
+}
+
+namespace {
+
+std::string WaveOf(const sim::WaveDirector& director) {
+  return Number(std::max(1, director.Wave() + 1)) + "/" + Number(director.WaveCount());
+}
+
+}  // namespace
+
+std::string RoomText(const sim::WaveDirector* director) {
+  if (director == nullptr) return {};
+  if (director->Cleared()) return "CLEARED";
+  return "Room " + Number(director->Room()) + " \u00B7 Wave " + WaveOf(*director);
+}
+
+std::string RoomWave(const sim::RunState* run, const sim::WaveDirector* director, bool doorsShown) {
+  if (run == nullptr) return {};
+  if (run->Phase == sim::RoomPhase::Cleared) {
+    if (run->DoorsLocked) {
+      if (run->Type() == sim::RoomType::Rest) return "Party must rest";
+      if (run->Type() == sim::RoomType::Shop) return "Party must shop";
+    } else if (doorsShown) {
+      return "Choose a door";
+    }
+  }
+  return director != nullptr ? "Wave " + WaveOf(*director) : std::string();
+}
+
+int RemainingEnemies(const sim::SimWorld* world) {
+  if (world == nullptr) return -1;
+  const sim::WaveDirector* director = world->Director();
+  if (director == nullptr || director->Cleared()) return -1;
+  if (world->Run != nullptr && world->Run->Phase != sim::RoomPhase::Fighting) return -1;
+  int alive = 0;
+  for (const auto& enemy : world->Enemies)
+    if (enemy->Alive()) ++alive;
+  return director->PendingCount() + alive;
+}
+
+bool ShowsRunProgress(const sim::RunState* run) noexcept {
+  return run == nullptr || run->Practice == nullptr;
+}
+
+std::string ReactionText(sim::ReactedState state) {
+  return std::string(presentation::ElementPalette::Name(state));
+}
+
+platform::Color ReactionLabelColour(sim::ReactedState state) noexcept {
+  return presentation::ElementPalette::TextTone(sim::Element::None, state);
 }
 
 }  // namespace ui::HudModel

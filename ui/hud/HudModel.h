@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/RenderTypes.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/Card.h"
@@ -14,6 +15,8 @@
 
 namespace sim {
 class SimWorld;
+class WaveDirector;
+class RunState;
 struct PlayerState;
 struct RunPlayer;
 struct OrbitState;
@@ -45,7 +48,8 @@ inline constexpr float BadgePulseScale = 1.15f;
 inline constexpr std::string_view LevelUpBadge = "Level up \u00B7 Tab";
 inline constexpr std::string_view UltimateBadge = "Ultimate \u00B7 Tab";
 inline constexpr std::string_view UltimateFacetBadge = "Ultimate facet \u00B7 Tab";
-inline constexpr std::string_view EmptyUltimateText = "Ultimate \u00B7 Choose one at the kit bench.";
+inline constexpr std::string_view EmptyUltimateText =
+    "Ultimate \u00B7 Choose one at the kit bench.";
 inline constexpr std::string_view OwedUltimateText =
     "Ultimate \u00B7 Choose one when this room is cleared.";
 inline constexpr std::string_view UltimateNextRoomText = "Ready \u00B7 usable in the next room";
@@ -95,6 +99,20 @@ float BadgePulse(float age) noexcept;
 std::string PickBadge(sim::PickKind next, int pendingCards, int points, bool over,
                       int ultimatePicks);
 int PickCount(sim::PickKind owed, int ultimatePicks, int pendingCards, int points) noexcept;
+
+// The ultimate is ready but the room is already won.
+bool UltimateWaits(const sim::SimWorld* world, const sim::PlayerState* player,
+                   const sim::RunPlayer* member);
+// "Floor 2 \u00B7 Room 4"; empty without a run.
+std::string RoomWhere(const sim::RunState* run);
+std::string RoomText(const sim::WaveDirector* director);
+std::string RoomWave(const sim::RunState* run, const sim::WaveDirector* director, bool doorsShown);
+// -1 when no fight is counting.
+int RemainingEnemies(const sim::SimWorld* world);
+// Experience and gold rows show outside practice.
+bool ShowsRunProgress(const sim::RunState* run) noexcept;
+std::string ReactionText(sim::ReactedState state);
+platform::Color ReactionLabelColour(sim::ReactedState state) noexcept;
 
 }  // namespace HudModel
 

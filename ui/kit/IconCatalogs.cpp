@@ -15,8 +15,8 @@ const IconImage& NoImage() {
 
 // The first record whose key matches, else null.
 template <class Table, class Key>
-auto First(const Table& table, Key Table::value_type::*key, const Key& value)
-    -> const typename Table::value_type* {
+auto First(const Table& table, Key Table::value_type::*key, const Key& value) -> const
+    typename Table::value_type* {
   const auto it = std::ranges::find_if(table, [&](const auto& r) { return r.*key == value; });
   return it == table.end() ? nullptr : &*it;
 }

@@ -122,8 +122,8 @@ std::unique_ptr<Element> Tooltip() {
   return tip;
 }
 
-std::unique_ptr<KitButton> Button(std::string_view text, std::function<void()> onClick,
-                                  bool main, bool danger) {
+std::unique_ptr<KitButton> Button(std::string_view text, std::function<void()> onClick, bool main,
+                                  bool danger) {
   auto button = std::make_unique<KitButton>(std::move(onClick));
   button->SetText(text);
   if (main) {

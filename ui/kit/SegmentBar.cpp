@@ -161,8 +161,8 @@ void SegmentBar::Draw(Painter& painter) {
     const float side = innerH * (0.35f + 0.1f * m);
     const float drift = p * (5.0f * fj + 6.0f) * (j % 2 == 0 ? -1.0f : 1.0f);
     const float cx =
-        l + innerW * (_shatterFrom + (fj + 0.5f) / static_cast<float>(ShatterShards) *
-                                         _shatterLength) +
+        l +
+        innerW * (_shatterFrom + (fj + 0.5f) / static_cast<float>(ShatterShards) * _shatterLength) +
         drift;
     const float top = t - 2.0f * p * (3.0f * m + 4.0f) + 0.3f * innerH * p;
     Colour c = _wardColour;

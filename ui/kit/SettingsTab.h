@@ -15,8 +15,8 @@ enum class SettingsTab : std::int32_t {
 };
 
 inline constexpr std::array<SettingsTab, 5> SettingsTabs{
-    SettingsTab::Display, SettingsTab::Readability, SettingsTab::Controls,
-    SettingsTab::Performance, SettingsTab::Audio};
+    SettingsTab::Display, SettingsTab::Readability, SettingsTab::Controls, SettingsTab::Performance,
+    SettingsTab::Audio};
 
 std::string_view NameOf(SettingsTab tab) noexcept;
 

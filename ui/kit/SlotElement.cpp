@@ -22,8 +22,8 @@ float SlotLook::ReadyFill() const noexcept {
 
 float SlotLook::ChargeFill() const noexcept {
   if (MaxCharges < 1) return 0.0f;
-  return std::clamp((static_cast<float>(Charges) + Recharge) / static_cast<float>(MaxCharges),
-                    0.0f, 1.0f);
+  return std::clamp((static_cast<float>(Charges) + Recharge) / static_cast<float>(MaxCharges), 0.0f,
+                    1.0f);
 }
 
 namespace SlotStates {
@@ -324,8 +324,8 @@ void SlotElement::PaintRails(platform::ui::Painter& p) {
     rail = _primaryTouch ? UiPalette::Ember : UiPalette::StoneHi;
   else if (_state == static_cast<int>(SlotState::Active))
     rail = tone.Ink;
-  const float top = oy + r.Height * 0.5f - (_touchFacets ? 28.25f : 21.75f) +
-                    (_touchFacets ? 4.5f : 3.5f);
+  const float top =
+      oy + r.Height * 0.5f - (_touchFacets ? 28.25f : 21.75f) + (_touchFacets ? 4.5f : 3.5f);
   const float centreY = oy + r.Height * 0.5f + (_touchFacets ? 16.25f : 12.75f);
   const float inset = _touchFacets ? 3.0f : 1.5f;
   const float railX[2] = {ox + inset, ox + r.Width - inset};

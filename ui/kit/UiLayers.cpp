@@ -149,8 +149,7 @@ bool OpeningKeyGuard::KeyMatches(platform::Key code) const noexcept {
   if (code == Key::None) return false;
   if (_character == U' ') return code == Key::Space;
   if (_character >= U'a' && _character <= U'z')
-    return static_cast<int>(code) ==
-           static_cast<int>(Key::A) + static_cast<int>(_character - U'a');
+    return static_cast<int>(code) == static_cast<int>(Key::A) + static_cast<int>(_character - U'a');
   if (_character >= U'1' && _character <= U'9')
     return static_cast<int>(code) ==
            static_cast<int>(Key::Digit1) + static_cast<int>(_character - U'1');

@@ -38,8 +38,8 @@ struct Rank {
 
 // Tags the layer and inserts it before the first tagged child of a greater
 // order (equal orders keep arrival order); installs NoKeyNav on the root.
-platform::ui::Element& Add(platform::ui::Element& root, std::unique_ptr<platform::ui::Element> layer,
-                           UiLayer rank);
+platform::ui::Element& Add(platform::ui::Element& root,
+                           std::unique_ptr<platform::ui::Element> layer, UiLayer rank);
 float Order(UiLayer layer) noexcept;
 bool IsWorld(UiLayer layer) noexcept;
 // Both do nothing for a null root.

@@ -22,9 +22,9 @@ TEST(WaystoneMenu, ListsLabelsAndTexts) {
   const WaystoneAction closeAndJoin[] = {WaystoneAction::CloseAndJoin};
   EXPECT_TRUE(Menu::ShowsCode(closeAndJoin));
 
-  const char* labels[] = {"Host a party", "Join", "Disband party", "Join another party",
-                          "Close my party and join", "Leave party", "Leave", "Cancel",
-                          "Close the party", "Cancel"};
+  const char* labels[] = {
+      "Host a party", "Join",  "Disband party", "Join another party", "Close my party and join",
+      "Leave party",  "Leave", "Cancel",        "Close the party",    "Cancel"};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Menu::Label(i), labels[i]) << i;
   EXPECT_EQ(Menu::Label(-1), "Cancel");
   EXPECT_TRUE(Menu::IsDanger(WaystoneAction::CloseParty));

@@ -4,6 +4,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
 #include "ui/hud/HudModel.h"
 
@@ -14,9 +15,9 @@ namespace Hud = ui::HudModel;
 using sim::PickKind;
 
 TEST(HudModelTexts, CooldownTextInTenthsBelowASecond) {
-  const std::pair<float, const char*> cases[] = {
-      {0.95f, "0.9"}, {0.04f, "0.1"}, {1.0f, "1"}, {2.01f, "3"}, {0.45f, "0.4"},
-      {0.0f, ""},     {-1.0f, ""},    {59.2f, "60"}};
+  const std::pair<float, const char*> cases[] = {{0.95f, "0.9"}, {0.04f, "0.1"}, {1.0f, "1"},
+                                                 {2.01f, "3"},   {0.45f, "0.4"}, {0.0f, ""},
+                                                 {-1.0f, ""},    {59.2f, "60"}};
   for (auto [seconds, text] : cases) EXPECT_EQ(Hud::CooldownText(seconds), text) << seconds;
 }
 
@@ -51,8 +52,8 @@ TEST(HudModelValues, TrailsTempestAndDash) {
   EXPECT_FLOAT_EQ(Hud::TempestLeft(150, 200, seen, total), 0.5f);  // first duration kept
   EXPECT_EQ(Hud::TempestLeft(200, 200, seen, total), -1.0f);
 
-  const ui::SlotInput two = Hud::DashInput({.Charges = 2, .Ready = 1, .RechargeFraction = 0.25f},
-                                           2.0f, false);
+  const ui::SlotInput two =
+      Hud::DashInput({.Charges = 2, .Ready = 1, .RechargeFraction = 0.25f}, 2.0f, false);
   EXPECT_FLOAT_EQ(two.CooldownFraction, 0.75f);
   EXPECT_FLOAT_EQ(two.SecondsLeft, 1.5f);
   EXPECT_EQ(two.MaxCharges, 2);
@@ -61,8 +62,9 @@ TEST(HudModelValues, TrailsTempestAndDash) {
 }
 
 TEST(HudModelWorld, ACooldownWithLessThanATickLeftStillReadsCooling) {
-  auto simulation =
-      sim_testing::WorldBuilder().Player({0, 0}, sim::AbilityId::Fireball, sim::AbilityId::FrostNova).Build();
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player({0, 0}, sim::AbilityId::Fireball, sim::AbilityId::FrostNova)
+                        .Build();
   sim::SimWorld& world = simulation->World();
   sim::PlayerState& player = *world.Players.front();
   const ui::SlotView empty = Hud::Slot(world, player, 3);
@@ -71,7 +73,8 @@ TEST(HudModelWorld, ACooldownWithLessThanATickLeftStillReadsCooling) {
 
   player.CooldownReadyTick[0] = world.Tick + 1;
   // A guest's render tick a hair short of the ready tick.
-  const ui::SlotInput almost = Hud::Input(world, player, 0, false, static_cast<float>(world.Tick) + 0.9999f);
+  const ui::SlotInput almost =
+      Hud::Input(world, player, 0, false, static_cast<float>(world.Tick) + 0.9999f);
   EXPECT_TRUE(almost.HasAbility);
   EXPECT_GT(almost.CooldownFraction, 0.0f);
   EXPECT_GT(almost.SecondsLeft, 0.0f);
@@ -80,6 +83,29 @@ TEST(HudModelWorld, ACooldownWithLessThanATickLeftStillReadsCooling) {
   EXPECT_EQ(view.Element, sim::Element::Fire);
   player.CooldownReadyTick[0] = world.Tick;
   EXPECT_TRUE(Hud::Slot(world, player, 0).Ready());
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST(HudModelTexts, RoomLines) {
+  EXPECT_EQ(ui::HudModel::RoomWhere(nullptr), "");
+  sim::RunState run(nullptr, nullptr);
+  run.Floor = 2;
+  run.Room = 4;
+  EXPECT_EQ(ui::HudModel::RoomWhere(&run), "Floor 2 \u00B7 Room 4");
+  EXPECT_EQ(ui::HudModel::RoomWave(nullptr, nullptr, true), "");
+  EXPECT_EQ(ui::HudModel::RoomWave(&run, nullptr, true), "");
+  run.Phase = sim::RoomPhase::Cleared;
+  EXPECT_EQ(ui::HudModel::RoomWave(&run, nullptr, true), "Choose a door");
+  EXPECT_EQ(ui::HudModel::RoomText(nullptr), "");
+  EXPECT_EQ(ui::HudModel::RemainingEnemies(nullptr), -1);
+  EXPECT_TRUE(ui::HudModel::ShowsRunProgress(nullptr));
+  EXPECT_TRUE(ui::HudModel::ShowsRunProgress(&run));
+  EXPECT_FALSE(ui::HudModel::UltimateWaits(nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ void Click(platform::ui::Panel& panel, Element& target) {
 
 TEST_F(KitTest, MainDangerButtonCarriesBothModifiersAndConfirms) {
   int clicks = 0;
-  auto& button = static_cast<ui::KitButton&>(
-      Root().Add(ui::Kit::Button("Go", [&] { ++clicks; }, true, true)));
+  auto& button = static_cast<ui::KitButton&>(Root().Add(ui::Kit::Button(
+      "Go", [&] { ++clicks; }, true, true)));
   EXPECT_THAT(ClassesOf(button), ElementsAre("k-button", "k-button--main", "k-button--danger"));
   EXPECT_FALSE(button.Focusable());
   EXPECT_EQ(button.Text(), "Go");
@@ -41,8 +41,9 @@ TEST_F(KitTest, MainDangerButtonCarriesBothModifiersAndConfirms) {
 }
 
 TEST_F(KitTest, HoverPlaysOncePerEntryAndNothingWhenDisabled) {
-  Sheet(".k-button { position: absolute; width: 100px; height: 40px; }"
-        " #b { left: 0; top: 0; } #off { left: 200px; top: 0; }");
+  Sheet(
+      ".k-button { position: absolute; width: 100px; height: 40px; }"
+      " #b { left: 0; top: 0; } #off { left: 200px; top: 0; }");
   auto& on = Root().Add(ui::Kit::Button("On", {}));
   on.SetName("b");
   auto& off = Root().Add(ui::Kit::Button("Off", {}));
@@ -60,8 +61,8 @@ TEST_F(KitTest, HoverPlaysOncePerEntryAndNothingWhenDisabled) {
 
 TEST_F(KitTest, TabsMarkTheCurrentPageAndPickTheClickedOne) {
   std::vector<ui::SettingsTab> picked;
-  auto& bar = Root().Add(
-      ui::MenuKit::Tabs(ui::SettingsTab::Controls, [&](ui::SettingsTab t) { picked.push_back(t); }));
+  auto& bar = Root().Add(ui::MenuKit::Tabs(ui::SettingsTab::Controls,
+                                           [&](ui::SettingsTab t) { picked.push_back(t); }));
   EXPECT_THAT(ClassesOf(bar), ElementsAre("m-tabs"));
   ASSERT_EQ(bar.ChildCount(), 5u);
   const char* names[] = {"Display", "Readability", "Controls", "Performance", "Audio"};

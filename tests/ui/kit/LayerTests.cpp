@@ -44,10 +44,10 @@ TEST_F(KitTest, LayersStackByOrderWhateverTheirArrival) {
 }
 
 TEST_F(KitTest, ShowWorldHidesOnlyWorldLayers) {
-  const UiLayer all[] = {UiLayer::EnemyOverlay, UiLayer::PlayerBars,    UiLayer::Hud,
+  const UiLayer all[] = {UiLayer::EnemyOverlay,   UiLayer::PlayerBars,    UiLayer::Hud,
                          UiLayer::ReactionLabels, UiLayer::UltimateNames, UiLayer::Screens,
-                         UiLayer::Menu,         UiLayer::Backdrop,      UiLayer::StationLabels,
-                         UiLayer::Boot,         UiLayer::TouchControls, UiLayer::ViewportMask};
+                         UiLayer::Menu,           UiLayer::Backdrop,      UiLayer::StationLabels,
+                         UiLayer::Boot,           UiLayer::TouchControls, UiLayer::ViewportMask};
   for (UiLayer l : all) AddLayer(Root(), l);
   ui::UiLayers::ShowWorld(&Root(), false);
   ui::UiLayers::ShowWorld(nullptr, false);
@@ -56,10 +56,9 @@ TEST_F(KitTest, ShowWorldHidesOnlyWorldLayers) {
   for (const auto& child : Root().Children())
     if (child->Resolved().DisplayMode == platform::ui::Display::Flex)
       shown.push_back(ui::UiLayers::RankOf(*child)->Layer);
-  EXPECT_THAT(shown, ::testing::UnorderedElementsAre(UiLayer::Hud, UiLayer::Screens,
-                                                     UiLayer::Menu, UiLayer::Backdrop,
-                                                     UiLayer::Boot, UiLayer::TouchControls,
-                                                     UiLayer::ViewportMask));
+  EXPECT_THAT(shown, ::testing::UnorderedElementsAre(
+                         UiLayer::Hud, UiLayer::Screens, UiLayer::Menu, UiLayer::Backdrop,
+                         UiLayer::Boot, UiLayer::TouchControls, UiLayer::ViewportMask));
   ui::UiLayers::FadeWorldForIntro(&Root(), true);
   Ui.Refresh();
   for (const auto& child : Root().Children())

@@ -66,8 +66,7 @@ TEST_F(KitTest, VersionLabelShowsTheBuildsVersion) {
 TEST_F(KitTest, TitlesDisplayAndStyleByToneAndTier) {
   const std::string bullet = "<color=#F2A93B>\u2022</color>";
   EXPECT_EQ(ui::TitleText::GoldBullet(), bullet);
-  EXPECT_EQ(ui::TitleText::Display("frost-archmage"),
-            bullet + "  Frost Archmage  " + bullet);
+  EXPECT_EQ(ui::TitleText::Display("frost-archmage"), bullet + "  Frost Archmage  " + bullet);
   EXPECT_EQ(ui::TitleText::Display("flame-master"), "Flame Master");
   EXPECT_EQ(ui::TitleText::Display("nobody"), "");
   EXPECT_EQ(ui::TitleText::Of("storm-adept"), "Storm Adept");

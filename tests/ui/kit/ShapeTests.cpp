@@ -33,10 +33,10 @@ std::size_t PaintedVertices(platform::ui::Panel& panel, std::string_view path) {
 }
 
 TEST(ShapePoints, ChamferOctagonHexAndArrow) {
-  EXPECT_THAT(PointsOf(ShapeKind::Chamfer, {0, 0, 100, 40}, 6),
-              ::testing::ElementsAre(Vector2{6, 0}, Vector2{94, 0}, Vector2{100, 6},
-                                     Vector2{100, 34}, Vector2{94, 40}, Vector2{6, 40},
-                                     Vector2{0, 34}, Vector2{0, 6}));
+  EXPECT_THAT(
+      PointsOf(ShapeKind::Chamfer, {0, 0, 100, 40}, 6),
+      ::testing::ElementsAre(Vector2{6, 0}, Vector2{94, 0}, Vector2{100, 6}, Vector2{100, 34},
+                             Vector2{94, 40}, Vector2{6, 40}, Vector2{0, 34}, Vector2{0, 6}));
   // Clamped to half the short side: the side edges collapse to points.
   const auto clamped = PointsOf(ShapeKind::Chamfer, {0, 0, 100, 40}, 50);
   EXPECT_EQ(clamped[0], (Vector2{20, 0}));
@@ -60,9 +60,10 @@ TEST(ShapePoints, ChamferOctagonHexAndArrow) {
 }
 
 TEST_F(KitTest, ShapeReadsItsPropertiesAndFallsBackWhenTheyGo) {
-  Sheet("#s { width: 100px; height: 40px; }"
-        " .on { --shape-fill: #ff0000; --shape-cut: 4; --shape-edge2: #00ff00;"
-        " --shape-edge2-width: 2; --shape-edge2-alpha: 0.5; }");
+  Sheet(
+      "#s { width: 100px; height: 40px; }"
+      " .on { --shape-fill: #ff0000; --shape-cut: 4; --shape-edge2: #00ff00;"
+      " --shape-edge2-width: 2; --shape-edge2-alpha: 0.5; }");
   auto& shape = Root().Make<ShapeElement>(ShapeKind::Chamfer);
   shape.SetName("s");
   Ui.Refresh();
@@ -84,6 +85,25 @@ TEST_F(KitTest, ShapeReadsItsPropertiesAndFallsBackWhenTheyGo) {
   Ui.Refresh();
   EXPECT_EQ(shape.Cut(), 6.0f);
   EXPECT_EQ(PaintedVertices(Ui, shape.Path()), 0u);
+}
+
+TEST_F(KitTest, VoteRimShowsWhileCountingAndKeepsItsOpacityHidden) {
+  auto& card = Root().Make<platform::ui::Element>();
+  card.Make<platform::ui::Element>("content");
+  ui::ShapeElement& rim = ui::VoteRim::Add(card);
+  EXPECT_EQ(card.IndexOf(rim), 1);
+  EXPECT_TRUE(rim.HasClass("vote-rim"));
+  Ui.Refresh();
+  EXPECT_EQ(rim.Resolved().DisplayMode, platform::ui::Display::None);
+  ui::VoteRim::Show(nullptr, true, 0.5f);
+  ui::VoteRim::Show(&rim, true, 0.6f);
+  Ui.Refresh();
+  EXPECT_EQ(rim.Resolved().DisplayMode, platform::ui::Display::Flex);
+  EXPECT_FLOAT_EQ(rim.Resolved().Opacity, 0.6f);
+  ui::VoteRim::Show(&rim, false, 0.9f);
+  Ui.Refresh();
+  EXPECT_EQ(rim.Resolved().DisplayMode, platform::ui::Display::None);
+  EXPECT_FLOAT_EQ(rim.Resolved().Opacity, 0.6f);
 }
 
 TEST(SegmentBarRules, SegmentsForAndHealthRanges) {
@@ -132,8 +152,9 @@ TEST(SegmentBarRules, ShatterCoversTheLastWardAfterTheFill) {
 }
 
 TEST_F(KitTest, BarsPaintFrameOnlyWhenTooNarrow) {
-  Sheet(".segment-bar { height: 10px; --bar-frame: #000000; --bar-empty: #333333;"
-        " --bar-fill: #ff0000; } #wide { width: 200px; } #thin { width: 8px; }");
+  Sheet(
+      ".segment-bar { height: 10px; --bar-frame: #000000; --bar-empty: #333333;"
+      " --bar-fill: #ff0000; } #wide { width: 200px; } #thin { width: 8px; }");
   auto& wide = Root().Make<ui::SegmentBar>();
   wide.SetName("wide");
   auto& thin = Root().Make<ui::SegmentBar>();
@@ -159,9 +180,9 @@ TEST(CooldownSweepOutline, SharesOfTheClock) {
   EXPECT_NEAR(wedge[1].x, 20.0f, 1e-4f);  // the six o'clock exit
   EXPECT_NEAR(wedge[1].y, 40.0f, 1e-4f);
   wedge[1] = {20, 40};
-  EXPECT_THAT(wedge, ::testing::ElementsAre(Vector2{20, 20}, Vector2{20, 40}, Vector2{6, 40},
-                                            Vector2{0, 34}, Vector2{0, 6}, Vector2{6, 0},
-                                            Vector2{20, 0}));
+  EXPECT_THAT(wedge,
+              ::testing::ElementsAre(Vector2{20, 20}, Vector2{20, 40}, Vector2{6, 40},
+                                     Vector2{0, 34}, Vector2{0, 6}, Vector2{6, 0}, Vector2{20, 0}));
   for (Vector2 p : wedge) EXPECT_LE(p.x, 20.0f + 1e-4f);
 
   // A quarter: nine to twelve o'clock.

@@ -14,12 +14,17 @@ using ui::SlotState;
 using ui::SlotStates::Pick;
 
 SlotInput Skill(float fraction, float seconds, bool blocked = false) {
-  return {.HasAbility = true, .CooldownFraction = fraction, .SecondsLeft = seconds, .Blocked = blocked};
+  return {
+      .HasAbility = true, .CooldownFraction = fraction, .SecondsLeft = seconds, .Blocked = blocked};
 }
 
 SlotInput Dash(int ready, float fraction, bool blocked = false) {
-  return {.HasAbility = true, .CooldownFraction = fraction, .SecondsLeft = fraction * 2.0f,
-          .Blocked = blocked, .MaxCharges = 2, .ChargesReady = ready};
+  return {.HasAbility = true,
+          .CooldownFraction = fraction,
+          .SecondsLeft = fraction * 2.0f,
+          .Blocked = blocked,
+          .MaxCharges = 2,
+          .ChargesReady = ready};
 }
 
 TEST(SlotStatesPick, LooksFromInputs) {
@@ -48,11 +53,17 @@ TEST(SlotStatesPick, LooksFromInputs) {
   EXPECT_EQ(inHand.Sweep, 0.0f);
   EXPECT_EQ(inHand.SecondsLeft, 0.0f);
 
-  SlotInput orbs{.HasAbility = true, .CooldownFraction = 0.5f, .MaxCharges = 3, .ChargesReady = 1,
+  SlotInput orbs{.HasAbility = true,
+                 .CooldownFraction = 0.5f,
+                 .MaxCharges = 3,
+                 .ChargesReady = 1,
                  .Refills = false};
   EXPECT_EQ(Pick(orbs).Recharge, 0.0f);  // thrown orbs never come back
 
-  SlotInput live{.HasAbility = true, .Active = true, .ActiveLeft = 1.4f, .Recastable = true,
+  SlotInput live{.HasAbility = true,
+                 .Active = true,
+                 .ActiveLeft = 1.4f,
+                 .Recastable = true,
                  .CooldownFraction = 0.5f};
   const SlotLook active = Pick(live);
   EXPECT_EQ(active.State, SlotState::Active);
@@ -116,7 +127,8 @@ TEST_F(KitTest, ElementClassesIconsAndFacetInitials) {
   EXPECT_EQ(slot.Icon().Resolved().BackgroundImage, "Icons/Tempest");
   EXPECT_EQ(ui::SlotElement::Initials("Molten"), "MO");
   EXPECT_EQ(ui::SlotElement::Initials("deep Cold snap"), "dC");
-  const std::pair<float, int> buckets[] = {{0.0f, 0}, {1.2f, 20}, {0.95f, 9}, {0.05f, 1}, {0.001f, 1}};
+  const std::pair<float, int> buckets[] = {
+      {0.0f, 0}, {1.2f, 20}, {0.95f, 9}, {0.05f, 1}, {0.001f, 1}};
   for (auto [seconds, bucket] : buckets) EXPECT_EQ(ui::SlotElement::TimerBucket(seconds), bucket);
 }
 

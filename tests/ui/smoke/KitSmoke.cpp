@@ -3,8 +3,11 @@
 // states with a cooling sweep, the ultimate slot and the painted icons.
 // Checks the slots' rectangles against the layout and writes a PNG.
 //   velmora_ui_kit_smoke [--frames N] [--out PATH]
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/backend/sdl_gl/Window.h"
@@ -12,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/ScreenPanel.h"
+#include "ui/kit/CooldownSweep.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/ScreenPanel.h"
 #include "ui/kit/SegmentBar.h"
@@ -49,6 +53,12 @@ const char* Layout = R"(
 .tags { flex-direction: row; margin-top: 10px; }
 .tags > .player-tag { margin-right: 8px; }
 .card-note { font-size: 14px; color: #d9c9a9; }
+.sweeps { flex-direction: row; align-items: center; margin-top: 14px; }
+.sweep-demo { width: 96px; height: 96px; margin-right: 16px; }
+.sweep-demo > .shape { --shape-fill: #d9c9a9; --shape-cut: 14; }
+.sweep-demo > .cooldown { position: absolute; left: 0; top: 0; right: 0; bottom: 0; --shape-cut: 14; }
+.sweeps > .k-tooltip { margin-left: 8px; }
+.tip-text { font-size: 14px; color: #f3ece0; }
 )";
 
 Element& Box(Element& parent, std::string_view cls) {
@@ -73,8 +83,8 @@ void Build(Element& root) {
   for (const char* key : {"Q", "E", "R", "F", "TAB", "SPACE"}) caps.Make<ui::KeyCap>(key);
   caps.Add(ui::Kit::Hex("hud-gold-hex", "24"));
   auto& shapes = Box(menu, "shapes");
-  for (ui::ShapeKind kind : {ui::ShapeKind::Chamfer, ui::ShapeKind::Hex, ui::ShapeKind::Octagon,
-                             ui::ShapeKind::Arrow}) {
+  for (ui::ShapeKind kind :
+       {ui::ShapeKind::Chamfer, ui::ShapeKind::Hex, ui::ShapeKind::Octagon, ui::ShapeKind::Arrow}) {
     auto& demo = Box(shapes, "demo");
     demo.Make<ui::ShapeElement>(kind);
   }
@@ -113,14 +123,25 @@ void Build(Element& root) {
   };
   const Demo demos[] = {
       {"LMB", sim::AbilityId::Fireball, sim::Element::Fire, {.HasAbility = true}},
-      {"Q", sim::AbilityId::IceLance, sim::Element::Frost,
+      {"Q",
+       sim::AbilityId::IceLance,
+       sim::Element::Frost,
        {.HasAbility = true, .CooldownFraction = 0.35f, .SecondsLeft = 2.4f}},
-      {"E", sim::AbilityId::Tempest, sim::Element::Storm,
+      {"E",
+       sim::AbilityId::Tempest,
+       sim::Element::Storm,
        {.HasAbility = true, .Active = true, .ActiveLeft = 0.6f, .Recastable = true}},
-      {"R", sim::AbilityId::ArcLightning, sim::Element::Storm,
+      {"R",
+       sim::AbilityId::ArcLightning,
+       sim::Element::Storm,
        {.HasAbility = true, .CooldownFraction = 0.7f, .SecondsLeft = 5.1f, .Blocked = true}},
-      {"SPACE", sim::AbilityId::None, sim::Element::None,
-       {.HasAbility = true, .CooldownFraction = 0.5f, .SecondsLeft = 1.0f, .MaxCharges = 2,
+      {"SPACE",
+       sim::AbilityId::None,
+       sim::Element::None,
+       {.HasAbility = true,
+        .CooldownFraction = 0.5f,
+        .SecondsLeft = 1.0f,
+        .MaxCharges = 2,
         .ChargesReady = 1}},
   };
   for (const Demo& d : demos) {
@@ -134,7 +155,19 @@ void Build(Element& root) {
   auto& ult = slots.Make<ui::UltimateSlot>();
   ult.Show({.HasAbility = true, .CooldownFraction = 0.0f}, icons.For(sim::AbilityId::Inferno, 0),
            sim::Element::Fire, false);
-  run.Body().Add(ui::Kit::Text("card-note", "Ready \u00B7 cooling \u00B7 active \u00B7 blocked \u00B7 dash \u00B7 ultimate"));
+  auto& sweeps = Box(run.Body(), "sweeps");
+  for (float share : {0.25f, 0.5f, 0.8f}) {
+    auto& demo = Box(sweeps, "sweep-demo");
+    demo.Make<ui::ShapeElement>(ui::ShapeKind::Chamfer);
+    auto& sweep = demo.Make<ui::CooldownSweep>();
+    sweep.AddClass("cooldown");
+    sweep.SetFraction(share);
+  }
+  auto& tip = sweeps.Add(ui::Kit::Tooltip());
+  tip.Add(ui::Kit::Text("tip-text", "A tooltip"));
+  run.Body().Add(ui::Kit::Text(
+      "card-note",
+      "Ready \u00B7 cooling \u00B7 active \u00B7 blocked \u00B7 dash \u00B7 ultimate"));
 
   // Every painted icon.
   auto& row = Box(stage, "icons");
@@ -180,8 +213,25 @@ int main(int argc, char** argv) {
     for (const auto& child : screen.Root().Child(0).Children())
       if (child->HasClass("run")) run = child.get();
     if (run == nullptr) throw std::runtime_error("no run panel");
-    std::printf("run panel %.0f %.0f %.0f %.0f\n", run->Layout().X, run->Layout().Y,
-                run->Layout().Width, run->Layout().Height);
+    // The frame's edge lies on the panel's laid-out border.
+    const auto& pixels = window.CapturedPixels();
+    const platform::Rect box = run->Layout();
+    const auto at = [&](float x, float y) {
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(window.Width()) +
+           static_cast<std::size_t>(x)) *
+          4;
+      return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    const auto edge = at(box.X + 0.5f, box.Y + box.Height * 0.5f);
+    const auto outside = at(box.X - 3.0f, box.Y + box.Height * 0.5f);
+    std::printf("run panel %.0f %.0f %.0f %.0f, edge %d %d %d, outside %d %d %d\n", box.X, box.Y,
+                box.Width, box.Height, edge[0], edge[1], edge[2], outside[0], outside[1],
+                outside[2]);
+    // The edge is the palette's stone (0x6F665A); the stage beside it is the page.
+    if (std::abs(edge[0] - 0x6F) > 12 || std::abs(edge[1] - 0x66) > 12 ||
+        std::abs(outside[0] - 0x12) > 8)
+      throw std::runtime_error("the run panel's frame is not where its layout says");
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
                                      window.CapturedPixels())) {
       std::fprintf(stderr, "kit smoke: cannot write %s\n", out.c_str());

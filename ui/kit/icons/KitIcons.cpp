@@ -21,8 +21,31 @@ using presentation::Tone;
 using presentation::UiPalette;
 
 enum class Glyph {
-  Orb, Wall, Meteor, Shard, Nova, Snowflake, Bolt, Beam, OrbBolt, Flame, Spiral, Trail,
-  Pool, Shell, Blast, Combust, Effigy, Clap, Orbit, Arrow, Chevrons, Coin, Lock, Eye, Crack
+  Orb,
+  Wall,
+  Meteor,
+  Shard,
+  Nova,
+  Snowflake,
+  Bolt,
+  Beam,
+  OrbBolt,
+  Flame,
+  Spiral,
+  Trail,
+  Pool,
+  Shell,
+  Blast,
+  Combust,
+  Effigy,
+  Clap,
+  Orbit,
+  Arrow,
+  Chevrons,
+  Coin,
+  Lock,
+  Eye,
+  Crack
 };
 
 struct Art {
@@ -124,7 +147,8 @@ class Brush {
     _p.MoveTo({base.x, base.y - h});
     _p.LineTo({base.x + w * 0.35f, base.y - h * 0.55f});
     _p.LineTo({base.x + w * 0.15f, base.y - h * 0.62f});
-    _p.Arc({base.x, base.y - w * 0.5f}, w * 0.5f, -0.2f, Pi + 0.2f, platform::ui::ArcDirection::Clockwise);
+    _p.Arc({base.x, base.y - w * 0.5f}, w * 0.5f, -0.2f, Pi + 0.2f,
+           platform::ui::ArcDirection::Clockwise);
     _p.LineTo({base.x - w * 0.1f, base.y - h * 0.75f});
     _p.ClosePath();
   }
@@ -263,7 +287,8 @@ void Draw(Glyph glyph, Brush& b) {
     case Glyph::Trail:
       for (int i = 0; i < 3; ++i) {
         const float y = 18.0f + 14.0f * static_cast<float>(i);
-        b.Line({8.0f + 6.0f * static_cast<float>(i), y}, {44.0f + 6.0f * static_cast<float>(i), y}, 4.0f);
+        b.Line({8.0f + 6.0f * static_cast<float>(i), y}, {44.0f + 6.0f * static_cast<float>(i), y},
+               4.0f);
       }
       b.Poly({{44, 10}, {58, 30}, {44, 50}, {50, 30}});
       b.Ink(4.0f);
