@@ -22,6 +22,7 @@
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"
+#include "sim/runs/progression/Kits.h"
 #include "sim/runs/waves/WaveDirector.h"
 
 namespace ui::HudModel {
@@ -320,6 +321,29 @@ int RemainingEnemies(const sim::SimWorld* world) {
   for (const auto& enemy : world->Enemies)
     if (enemy->Alive()) ++alive;
   return director->PendingCount() + alive;
+}
+
+std::optional<std::string> PickWaiting(const sim::SimWorld* world, int localId,
+                                       const std::function<std::string(int)>& nameOf) {
+  if (world == nullptr || world->Run == nullptr) return std::nullopt;
+  const sim::RunState& run = *world->Run;
+  if (run.Over || run.Practice != nullptr || run.Phase != sim::RoomPhase::Cleared ||
+      !run.DoorsLocked)
+    return std::nullopt;
+  std::string names;
+  for (const auto& player : world->Players) {
+    const sim::RunPlayer* member = run.For(player->Id);
+    if (member == nullptr || run.IsBot(player->Id)) continue;
+    const int pending = sim::Kits::Pending(*world, *member);
+    if (pending == 0) continue;
+    if (player->Id == localId) return std::string("Finish leveling up to unlock the doors");
+    std::string name = nameOf ? nameOf(player->Id) : std::string();
+    if (pending >= 2) name += " (" + Number(pending) + " picks)";
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  if (names.empty()) return std::nullopt;
+  return "Waiting for " + names + " to level up";
 }
 
 bool ShowsRunProgress(const sim::RunState* run) noexcept {

@@ -3,6 +3,7 @@
 // HUD and its neighbours show (the touch controls, the world overlays, the
 // skill tree screen). Nothing here keeps state or writes to the world;
 // numbers in texts use the invariant culture.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,10 @@ std::string RoomText(const sim::WaveDirector* director);
 std::string RoomWave(const sim::RunState* run, const sim::WaveDirector* director, bool doorsShown);
 // -1 when no fight is counting.
 int RemainingEnemies(const sim::SimWorld* world);
+// The line shown while the doors wait for level-up picks; none when nobody
+// owes one. `nameOf` names a player id.
+std::optional<std::string> PickWaiting(const sim::SimWorld* world, int localId,
+                                       const std::function<std::string(int)>& nameOf);
 // Experience and gold rows show outside practice.
 bool ShowsRunProgress(const sim::RunState* run) noexcept;
 std::string ReactionText(sim::ReactedState state);

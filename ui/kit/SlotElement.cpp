@@ -138,8 +138,10 @@ SlotElement::SlotElement(std::string_view key) {
 
 void SlotElement::SetKey(std::string_view key) {
   _key->SetKey(key);
-  const bool touch = game::MobileInputMode::Enabled();
-  _key->SetStyle("display", touch ? "none" : "flex");
+  const int hidden = game::MobileInputMode::Enabled() ? 1 : 0;
+  if (hidden == _keyHidden) return;
+  _keyHidden = hidden;
+  _key->SetStyle("display", hidden != 0 ? "none" : "flex");
 }
 
 void SlotElement::SetIcon(const IconImage& icon) {

@@ -127,6 +127,7 @@ class SlotElement : public platform::ui::Element {
   int _charges = INT_MIN;
   int _maxCharges = INT_MIN;
   bool _recast = false;
+  int _keyHidden = -1;
   bool _touchFacets = false;
   bool _primaryTouch = false;
 };

@@ -137,7 +137,11 @@ UltimateSlot::UltimateSlot() {
 void UltimateSlot::Show(const SlotInput& input, const IconImage& icon, sim::Element element,
                         bool waits) {
   _slot->SetKey(game::KeyNames::Ultimate());
-  _slot->Key().SetStyle("visibility", input.HasAbility ? "visible" : "hidden");
+  const int capShown = input.HasAbility ? 1 : 0;
+  if (capShown != _capShown) {
+    _capShown = capShown;
+    _slot->Key().SetStyle("visibility", capShown != 0 ? "visible" : "hidden");
+  }
   _slot->SetIcon(icon);
   _slot->SetElement(element);
   const SlotLook look = SlotStates::Pick(input);
@@ -146,7 +150,10 @@ void UltimateSlot::Show(const SlotInput& input, const IconImage& icon, sim::Elem
   const float share = look.State == SlotState::Ready    ? 1.0f
                       : look.State == SlotState::Active ? std::clamp(look.ActiveLeft, 0.0f, 1.0f)
                                                         : 0.0f;
-  _charge->SetStyle("height", Percent(share));
+  if (share != _chargeShown) {
+    _chargeShown = share;
+    _charge->SetStyle("height", Percent(share));
+  }
 }
 
 void UltimateSlot::PulseNotHere() { Pulse(NotHereClass, 120); }

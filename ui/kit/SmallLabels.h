@@ -71,6 +71,8 @@ class UltimateSlot : public platform::ui::Element {
  private:
   SlotElement* _slot;
   platform::ui::Element* _charge;
+  int _capShown = -1;
+  float _chargeShown = -1.0f;
 };
 
 }  // namespace ui

@@ -106,6 +106,7 @@ TEST(HudModelTexts, RoomLines) {
   EXPECT_TRUE(ui::HudModel::ShowsRunProgress(nullptr));
   EXPECT_TRUE(ui::HudModel::ShowsRunProgress(&run));
   EXPECT_FALSE(ui::HudModel::UltimateWaits(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(ui::HudModel::PickWaiting(nullptr, 1, {}).has_value());
 }
 
 }  // namespace
