@@ -111,3 +111,37 @@ TEST(HudModelTexts, RoomLines) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST(HudModelWorld, HealthWardAndDash) {
+  auto simulation = sim_testing::WorldBuilder().Player({0, 0}, sim::AbilityId::Fireball).Build();
+  sim::SimWorld& world = simulation->World();
+  sim::PlayerState& player = *world.Players[0];
+  player.MaxHealth = 100;
+  player.Health = 40;
+  player.Ward = 150;
+  EXPECT_FLOAT_EQ(ui::HudModel::Health(player), 0.4f);
+  EXPECT_FLOAT_EQ(ui::HudModel::Ward(player), 1.5f);  // bars clamp it themselves
+  player.MaxHealth = 0;
+  EXPECT_EQ(ui::HudModel::Health(player), 0.0f);
+  EXPECT_EQ(ui::HudModel::Ward(player), 0.0f);
+
+  // Nothing live on the slot: the live share reads whole.
+  EXPECT_EQ(ui::HudModel::ActiveLeft(world, player, 0), 1.0f);
+  const ui::HudModel::DashView full = ui::HudModel::Dash(world, player);
+  EXPECT_EQ(full.Ready, full.Charges);
+  EXPECT_EQ(full.RechargeFraction, 0.0f);
+  player.DashCharges = 0;
+  player.DashRechargeTicks = 0;
+  const ui::HudModel::DashView spent = ui::HudModel::Dash(world, player);
+  EXPECT_EQ(spent.Ready, 0);
+  EXPECT_EQ(spent.RechargeFraction, 0.0f);
+  const ui::SlotInput input = ui::HudModel::DashInput(spent, 2.0f, false);
+  EXPECT_EQ(input.CooldownFraction, 1.0f);
+  EXPECT_EQ(input.ChargesReady, 0);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -132,6 +132,26 @@ TEST_F(KitTest, ElementClassesIconsAndFacetInitials) {
   for (auto [seconds, bucket] : buckets) EXPECT_EQ(ui::SlotElement::TimerBucket(seconds), bucket);
 }
 
+TEST_F(KitTest, FacetBadgesShowByTierWithInitialsWithoutAnIcon) {
+  auto& slot = Root().Make<ui::SlotElement>("Q");
+  auto& badge = slot.Facets().Child(0);
+  Ui.Refresh();
+  EXPECT_EQ(badge.Resolved().DisplayMode, platform::ui::Display::None);
+  slot.SetFacet(0, sim::FacetId::Explosive, 2, nullptr);
+  Ui.Refresh();
+  EXPECT_EQ(badge.Resolved().DisplayMode, platform::ui::Display::Flex);
+  EXPECT_EQ(static_cast<platform::ui::Label&>(badge.Child(2)).Text(), "EX");
+  ui::AbilityIcons icons;
+  icons.Configure({}, {}, {}, {{sim::FacetId::Explosive, "Icons/Blast"}});
+  slot.SetFacet(0, sim::FacetId::Explosive, 2, &icons);
+  Ui.Refresh();
+  EXPECT_EQ(badge.Child(1).Resolved().BackgroundImage, "Icons/Blast");
+  EXPECT_EQ(badge.Child(2).Resolved().DisplayMode, platform::ui::Display::None);
+  slot.SetFacet(0, sim::FacetId::Explosive, 0, &icons);
+  Ui.Refresh();
+  EXPECT_EQ(badge.Resolved().DisplayMode, platform::ui::Display::None);
+}
+
 TEST_F(KitTest, UltimateSlotChargeFollowsTheLook) {
   auto& ult = Root().Make<ui::UltimateSlot>();
   EXPECT_TRUE(ult.Slot().HasClass("slot--ult"));
