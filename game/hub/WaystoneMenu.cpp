@@ -55,9 +55,8 @@ std::string_view Title(HubRole role) noexcept {
 }
 
 std::string_view Note(HubRole role, int) noexcept {
-  return role == HubRole::Solo
-             ? "Host a party, or enter the code a host shows over their Waystone."
-             : "";
+  return role == HubRole::Solo ? "Host a party, or enter the code a host shows over their Waystone."
+                               : "";
 }
 
 }  // namespace game::WaystoneMenu
