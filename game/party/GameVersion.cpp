@@ -9,8 +9,11 @@ namespace game::GameVersion {
 
 namespace {
 
-// The build's product version; the store build sets the same string.
-constexpr std::string_view BuildVersion = "0.9.0";
+// The build's product version, from the project's version in CMake.
+#ifndef VELMORA_VERSION
+#error "VELMORA_VERSION comes from the build"
+#endif
+constexpr std::string_view BuildVersion = VELMORA_VERSION;
 
 std::optional<std::string>& Override() {
   static std::optional<std::string> version;
