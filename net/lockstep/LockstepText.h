@@ -12,7 +12,8 @@ inline std::string Format(std::string text, std::initializer_list<std::int64_t> 
   for (const std::int64_t value : values) {
     const std::string mark = "{" + std::to_string(index++) + "}";
     const std::string number = std::to_string(value);
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + number.size()))
+    for (auto at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + number.size()))
       text.replace(at, mark.size(), number);
   }
   return text;

@@ -216,14 +216,14 @@ bool NetLoop::OnTheRoster(std::int32_t playerId) const {
 }
 
 int NetLoop::ArrivalsPending() const {
-  return static_cast<int>(
-      std::count_if(_arrivals.begin(), _arrivals.end(), [](const Arrival& a) { return !a.Applied; }));
+  return static_cast<int>(std::count_if(_arrivals.begin(), _arrivals.end(),
+                                        [](const Arrival& a) { return !a.Applied; }));
 }
 
 int NetLoop::ArrivalsUnderWay(ArrivalKind kind) const {
-  return static_cast<int>(std::count_if(_arrivals.begin(), _arrivals.end(), [kind](const Arrival& a) {
-    return !a.Applied && a.Kind == kind;
-  }));
+  return static_cast<int>(
+      std::count_if(_arrivals.begin(), _arrivals.end(),
+                    [kind](const Arrival& a) { return !a.Applied && a.Kind == kind; }));
 }
 
 NetLoop::DropRecord NetLoop::DropAt(int i) const {
@@ -258,7 +258,8 @@ void NetLoop::AnnounceSilentPlayers(float now) {
   const auto silent = _session->Silent(now, Session::DropTimeoutSeconds);
   _candidates.assign(silent.begin(), silent.end());
   for (const std::int32_t id : _confirmedDepartures)
-    if (OnTheRoster(id) && std::find(_candidates.begin(), _candidates.end(), id) == _candidates.end())
+    if (OnTheRoster(id) &&
+        std::find(_candidates.begin(), _candidates.end(), id) == _candidates.end())
       _candidates.push_back(id);
   bool dropped = false;
   for (const std::int32_t id : _candidates) {
@@ -404,13 +405,13 @@ std::optional<std::string> NetLoop::WhyRejoinCannotLand(std::int32_t playerId,
 }
 
 void NetLoop::ReceiveArrival(std::int32_t fromPlayerId, std::int32_t playerId,
-                             std::int32_t transportId, std::int32_t effectiveTick,
-                             ArrivalKind kind, sim::ClassId cls, bool mine) {
+                             std::int32_t transportId, std::int32_t effectiveTick, ArrivalKind kind,
+                             sim::ClassId cls, bool mine) {
   if (fromPlayerId != Session::HostPlayerId) {
-    ArrivalRefused.Raise(Format(
-        "player {0} announced player {1} arriving, but only the host admits anybody; the "
-        "announcement is thrown away",
-        {fromPlayerId, playerId}));
+    ArrivalRefused.Raise(
+        Format("player {0} announced player {1} arriving, but only the host admits anybody; the "
+               "announcement is thrown away",
+               {fromPlayerId, playerId}));
     return;
   }
   if (effectiveTick <= _tick) {
@@ -421,8 +422,7 @@ void NetLoop::ReceiveArrival(std::int32_t fromPlayerId, std::int32_t playerId,
                {playerId, effectiveTick, _tick}));
     return;
   }
-  const std::int32_t latest =
-      _tick + 8 * InputDelayTicks() + 9 + (_observer ? HistoryTicks : 0);
+  const std::int32_t latest = _tick + 8 * InputDelayTicks() + 9 + (_observer ? HistoryTicks : 0);
   if (effectiveTick > latest) {
     ArrivalRefused.Raise(Format(
         "player {0} was announced arriving on tick {1}, but no host can name a tick past {2} "
@@ -568,8 +568,7 @@ void NetLoop::ReceiveDesync(std::int32_t fromPlayerId, std::int32_t tick, std::u
 
 std::unique_ptr<NetLoop> NetLoop::Observe(std::shared_ptr<Session> roster,
                                           std::shared_ptr<TickBarrier> barrier,
-                                          std::int32_t fromTick,
-                                          std::span<const DropRecord> drops,
+                                          std::int32_t fromTick, std::span<const DropRecord> drops,
                                           std::span<const ArrivalRecord> arrivals,
                                           std::optional<std::string>& refused) {
   if (!roster) throw sim::ArgumentNullException("roster");

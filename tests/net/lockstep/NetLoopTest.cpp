@@ -55,8 +55,8 @@ struct Party {
     Listen();
   }
   void Listen() {
-    for (auto* event : {&loop->CommandRefused, &loop->DropRefused, &loop->HashRefused,
-                        &loop->ArrivalRefused})
+    for (auto* event :
+         {&loop->CommandRefused, &loop->DropRefused, &loop->HashRefused, &loop->ArrivalRefused})
       event->Subscribe([this](const std::string& why) { refusals.push_back(why); });
   }
 
@@ -179,8 +179,9 @@ TEST(NetLoopTest, TheHostAdmitsArrivalsWithinItsWindowInOrder) {
   for (const int tick : {54, 80})
     EXPECT_THROW(party.loop->AnnounceArrival(5, tick), sim::ArgumentOutOfRangeException) << tick;
   std::vector<std::vector<int>> announced;
-  party.loop->ArrivalAnnounced.Subscribe(
-      [&](int p, int t, int e) { announced.push_back({p, t, e}); });
+  party.loop->ArrivalAnnounced.Subscribe([&](int p, int t, int e) {
+    announced.push_back({p, t, e});
+  });
   EXPECT_TRUE(party.loop->AnnounceArrival(5, 55));
   EXPECT_TRUE(party.loop->AnnounceArrival(6, 79));
   EXPECT_THROW(party.loop->AnnounceArrival(7, 60), sim::ArgumentOutOfRangeException);
@@ -259,7 +260,8 @@ TEST(NetLoopTest, AnObserverComparesOnlyTheHostsHashes) {
   EXPECT_TRUE(observer.loop->IsObserver());
   EXPECT_EQ(observer.loop->AheadWindowTicks(), 956);
   std::vector<int> desyncs;
-  observer.loop->Desynced.Subscribe([&](int t, std::uint64_t, std::uint64_t) { desyncs.push_back(t); });
+  observer.loop->Desynced.Subscribe(
+      [&](int t, std::uint64_t, std::uint64_t) { desyncs.push_back(t); });
   std::int32_t tick = 0;
   std::uint64_t hash = 0;
   EXPECT_TRUE(observer.loop->TakeHashDue(7, tick, hash));
@@ -280,8 +282,9 @@ TEST(NetLoopTest, ARestoreRefusesRecordsNoHostWrites) {
   std::optional<std::string> refused;
   const std::vector<NetLoop::DropRecord> drops{{2, 601}};
   EXPECT_EQ(NetLoop::Restore(session, barrier, 600, drops, {}, refused, false), nullptr);
-  EXPECT_EQ(refused, "player 2's drop was announced on tick 601, after the snapshot's tick 600; "
-                     "no host announces a drop on a tick it has not reached");
+  EXPECT_EQ(refused,
+            "player 2's drop was announced on tick 601, after the snapshot's tick 600; "
+            "no host announces a drop on a tick it has not reached");
   const std::vector<NetLoop::ArrivalRecord> arrivals{{3, 630}};
   EXPECT_EQ(NetLoop::Restore(session, barrier, 600, {}, arrivals, refused, false), nullptr);
   EXPECT_THAT(*refused, HasSubstr("player 3 arrives on tick 630, more than 29 ticks past"));
