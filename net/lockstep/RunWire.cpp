@@ -12,11 +12,13 @@ namespace {
 
 void PutI32(std::span<std::uint8_t> b, int at, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(u >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 void PutU64(std::span<std::uint8_t> b, int at, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 std::int32_t GetI32(std::span<const std::uint8_t> b, int at) {
@@ -56,10 +58,9 @@ RunWire::RunWire(NetLoop* net, std::shared_ptr<Session> session, IPartyTransport
                {_transport->LocalId(), mapped, _session->LocalPlayerId()}));
   _outbox.resize(static_cast<std::size_t>(
       std::min(LargestCommandMessage, std::max(DesyncBytes, _transport->MaxFrameBytes()))));
-  _receivedToken = _transport->Received.Subscribe(
-      [this](int from, std::span<const std::uint8_t> data, int length) {
-        OnReceived(from, data, length);
-      });
+  _receivedToken =
+      _transport->Received.Subscribe([this](int from, std::span<const std::uint8_t> data,
+                                            int length) { OnReceived(from, data, length); });
   _leftToken = _transport->Left.Subscribe([this](int id) { OnLeft(id); });
   _self = std::make_shared<RunWire*>(this);
   _session->Dropped.push_back([weak = std::weak_ptr<RunWire*>(_self)](std::int32_t player) {
@@ -71,8 +72,8 @@ RunWire::RunWire(NetLoop* net, std::shared_ptr<Session> session, IPartyTransport
     PutI32(_outbox, 5, tick);
     SendOutbox(DropBytes);
   });
-  _desyncToken = _net->Desynced.Subscribe(
-      [this](std::int32_t tick, std::uint64_t theirs, std::uint64_t mine) {
+  _desyncToken =
+      _net->Desynced.Subscribe([this](std::int32_t tick, std::uint64_t theirs, std::uint64_t mine) {
         if (!_session->IsHost()) return;
         _outbox[0] = TagDesync;
         PutI32(_outbox, 1, tick);
@@ -128,9 +129,10 @@ bool RunWire::SubmitLocal(const sim::PlayerCommand& command) {
   const int actions = command.Actions ? static_cast<int>(command.Actions->size()) : 0;
   const int size = CommandHeaderBytes + net::CommandCodec::BytesFor(actions);
   if (size > _transport->MaxFrameBytes() || size > static_cast<int>(_outbox.size())) {
-    Fail(Format("a command with {0} actions needs {1} bytes but this transport carries {2}; the "
-                "command stream cannot be completed and the run must end",
-                {actions, size, _transport->MaxFrameBytes()}));
+    Fail(
+        Format("a command with {0} actions needs {1} bytes but this transport carries {2}; the "
+               "command stream cannot be completed and the run must end",
+               {actions, size, _transport->MaxFrameBytes()}));
     return true;
   }
   _outbox[0] = TagCommand;
@@ -190,8 +192,7 @@ void RunWire::Pump() {
   }
 }
 
-void RunWire::Replay(std::int32_t fromTransportId, std::span<const std::uint8_t> data,
-                     int length) {
+void RunWire::Replay(std::int32_t fromTransportId, std::span<const std::uint8_t> data, int length) {
   OnReceived(fromTransportId, data, length);
 }
 
@@ -267,8 +268,9 @@ void RunWire::ReadCommand(std::int32_t player, std::span<const std::uint8_t> dat
   }
   const std::int32_t tick = GetI32(data, 1);
   if (tick < 0) {
-    Refused.Raise(Format("a command frame from player {0} was for tick {1}, and there is no such tick",
-                         {player, tick}));
+    Refused.Raise(
+        Format("a command frame from player {0} was for tick {1}, and there is no such tick",
+               {player, tick}));
     return;
   }
   sim::PlayerCommand command;
@@ -286,9 +288,10 @@ void RunWire::ReadCommand(std::int32_t player, std::span<const std::uint8_t> dat
     return;
   }
   if (command.PlayerId != player) {
-    Refused.Raise(Format("a command frame from player {0} claims to be player {1}; who a frame is "
-                         "from is the transport's answer, not the payload's",
-                         {player, command.PlayerId}));
+    Refused.Raise(
+        Format("a command frame from player {0} claims to be player {1}; who a frame is "
+               "from is the transport's answer, not the payload's",
+               {player, command.PlayerId}));
     return;
   }
   _net->Receive(player, tick, command, _clock());
@@ -302,9 +305,10 @@ void RunWire::ReadArrival(std::int32_t player, std::span<const std::uint8_t> dat
   }
   const std::uint8_t cls = data[14];
   if (cls > 2) {
-    Refused.Raise(Format("an arrival frame from player {0} names class {1}, which this build does "
-                         "not know",
-                         {player, cls}));
+    Refused.Raise(
+        Format("an arrival frame from player {0} names class {1}, which this build does "
+               "not know",
+               {player, cls}));
     return;
   }
   const std::int32_t transportId = GetI32(data, 5);
@@ -315,8 +319,8 @@ void RunWire::ReadArrival(std::int32_t player, std::span<const std::uint8_t> dat
 
 void RunWire::ReadHistory(std::span<const std::uint8_t> data, int length) {
   if (length < HistoryHeaderBytes) {
-    Refused.Raise(
-        Format("a history frame from the host carried {0} bytes, too few for its header", {length}));
+    Refused.Raise(Format("a history frame from the host carried {0} bytes, too few for its header",
+                         {length}));
     return;
   }
   if (GetI32(data, 1) != _transport->LocalId()) return;

@@ -39,7 +39,8 @@ class LockstepParty {
           peer->Loop.get(), peer->Session, &_party.End(i),
           [this] { return static_cast<float>(_party.NowMs()) / 1000.0f; });
       Peer* raw = peer.get();
-      peer->Wire->Refused.Subscribe([raw](const std::string& why) { raw->Refusals.push_back(why); });
+      peer->Wire->Refused.Subscribe(
+          [raw](const std::string& why) { raw->Refusals.push_back(why); });
       _peers.push_back(std::move(peer));
     }
   }

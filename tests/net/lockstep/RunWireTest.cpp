@@ -74,7 +74,8 @@ TEST(RunWireTest, BadFramesAreRefusedWithTheirReasonAndChangeNothing) {
       {Bytes(10, RunWire::TagDrop), 0, "a drop frame from player 1 carried 10 bytes, not 9"},
       {Bytes(12, RunWire::TagHash), 2, "a hash frame from player 3 carried 12 bytes, not 13"},
       {Bytes(22, RunWire::TagDesync), 0, "a desync frame from player 1 carried 22 bytes, not 21"},
-      {Bytes(14, RunWire::TagArrival), 0, "an arrival frame from player 1 carried 14 bytes, not 15"},
+      {Bytes(14, RunWire::TagArrival), 0,
+       "an arrival frame from player 1 carried 14 bytes, not 15"},
       {Bytes{3, 1, 0}, 2, "a command frame from player 3 carried 3 bytes, too few for a tick"},
       {Bytes{3, 0xFF, 0xFF, 0xFF, 0xFF}, 2,
        "a command frame from player 3 was for tick -1, and there is no such tick"},
@@ -104,11 +105,11 @@ TEST(RunWireTest, BadFramesAreRefusedWithTheirReasonAndChangeNothing) {
 TEST(RunWireTest, StrangersAreReportedOnceAndOnlyTheFirstEight) {
   LockstepParty party(2);
   const Bytes hash(13, RunWire::TagHash);
-  for (int stranger = 100; stranger < 109; ++stranger)
-    party[0].Wire->Replay(stranger, hash, 13);
+  for (int stranger = 100; stranger < 109; ++stranger) party[0].Wire->Replay(stranger, hash, 13);
   party[0].Wire->Replay(100, hash, 13);
   ASSERT_EQ(party[0].Refusals.size(), 8u);
-  EXPECT_EQ(party[0].Refusals[0], "a run frame arrived from transport id 100, which is in no party");
+  EXPECT_EQ(party[0].Refusals[0],
+            "a run frame arrived from transport id 100, which is in no party");
   // Kinds the wire does not read are no business of it.
   party[0].Wire->Replay(200, Bytes{1, 2, 3}, 3);
   party[0].Wire->Replay(200, Bytes{12}, 1);
