@@ -17,11 +17,13 @@ namespace {
 
 void PutI32(std::span<std::uint8_t> b, int& at, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(u >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 void PutU64(std::span<std::uint8_t> b, int& at, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    b[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 struct Fnv {
@@ -63,8 +65,9 @@ void WriteRoster(const lockstep::Session& session, const lockstep::NetLoop& net,
   for (int i = 0; i < net.ArrivalCount(); ++i) {
     const auto arrival = net.ArrivalAt(i);
     PutI32(buffer, at, arrival.PlayerId);
-    PutI32(buffer, at,
-           static_cast<std::int32_t>(arrival.Kind) + 256 * static_cast<std::int32_t>(arrival.Class));
+    PutI32(
+        buffer, at,
+        static_cast<std::int32_t>(arrival.Kind) + 256 * static_cast<std::int32_t>(arrival.Class));
     PutI32(buffer, at, arrival.EffectiveTick);
   }
 }
@@ -76,8 +79,8 @@ Reader::Reader(std::span<const std::uint8_t> data, int end)
 
 void Reader::Want(int bytes) const {
   if (_end - Position < bytes)
-    throw sim::ArgumentException(lockstep::Format("the envelope ran out {0} bytes in, wanting {1} more",
-                                                  {Position, bytes}));
+    throw sim::ArgumentException(
+        lockstep::Format("the envelope ran out {0} bytes in, wanting {1} more", {Position, bytes}));
 }
 
 std::uint8_t Reader::Byte() {
@@ -88,14 +91,16 @@ std::uint8_t Reader::Byte() {
 std::int32_t Reader::Int() {
   Want(4);
   std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= std::uint32_t{_data[static_cast<std::size_t>(Position++)]} << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    u |= std::uint32_t{_data[static_cast<std::size_t>(Position++)]} << (8 * i);
   return static_cast<std::int32_t>(u);
 }
 
 std::uint64_t Reader::Long() {
   Want(8);
   std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= std::uint64_t{_data[static_cast<std::size_t>(Position++)]} << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    u |= std::uint64_t{_data[static_cast<std::size_t>(Position++)]} << (8 * i);
   return u;
 }
 
@@ -183,7 +188,8 @@ Contents Read(Reader& reader) {
   contents.EffectiveTick = reader.Int();
   const std::int32_t m = reader.Count(4);
   if (m == 0)
-    throw sim::ArgumentException("an envelope's transport map holds at least the host that wrote it");
+    throw sim::ArgumentException(
+        "an envelope's transport map holds at least the host that wrote it");
   for (std::int32_t i = 0; i < m; ++i) contents.Map.push_back(reader.Int());
   const std::int32_t p = reader.Count(4);
   for (std::int32_t i = 0; i < p; ++i) contents.Players.push_back(reader.Int());
@@ -202,15 +208,15 @@ Contents Read(Reader& reader) {
     if (word > 0xFFFF || (word & 0xFF) > 1 || (word >> 8) > 2)
       throw sim::ArgumentException(lockstep::Format(
           "arrival record {0} is of no kind and class this build knows ({1})", {i, word}));
-    contents.Arrivals.emplace_back(player, effective, static_cast<lockstep::ArrivalKind>(word & 0xFF),
+    contents.Arrivals.emplace_back(player, effective,
+                                   static_cast<lockstep::ArrivalKind>(word & 0xFF),
                                    static_cast<sim::ClassId>(word >> 8));
   }
   contents.WorldOffset = reader.Position;
   return contents;
 }
 
-bool TryRead(std::span<const std::uint8_t> data, int length, Contents& contents,
-             std::string& why) {
+bool TryRead(std::span<const std::uint8_t> data, int length, Contents& contents, std::string& why) {
   try {
     Reader reader(data, length);
     contents = Read(reader);
@@ -286,7 +292,8 @@ bool ChunkAssembler::Add(std::span<const std::uint8_t> frame, int length,
       frame[0] != RunWire::TagJoinChunk)
     return false;
   std::uint32_t transfer = 0;
-  for (int b = 0; b < 4; ++b) transfer |= std::uint32_t{frame[static_cast<std::size_t>(5 + b)]} << (8 * b);
+  for (int b = 0; b < 4; ++b)
+    transfer |= std::uint32_t{frame[static_cast<std::size_t>(5 + b)]} << (8 * b);
   const int index = frame[9] | (frame[10] << 8);
   const int count = frame[11] | (frame[12] << 8);
   if (count == 0 || index >= count) return false;

@@ -79,8 +79,7 @@ std::uint64_t Fingerprint(const sim::RoomShape& room, sim::Vec2 seatOrigin,
 std::uint64_t FingerprintOf(const sim::SimWorld& world, sim::Vec2 seatOrigin);
 Contents Read(Reader& reader);
 // False with the reader's message; nothing else is caught.
-bool TryRead(std::span<const std::uint8_t> data, int length, Contents& contents,
-             std::string& why);
+bool TryRead(std::span<const std::uint8_t> data, int length, Contents& contents, std::string& why);
 
 }  // namespace net::JoinEnvelope
 

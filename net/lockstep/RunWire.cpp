@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "net/lockstep/JoinEnvelope.h"
 #include "net/lockstep/LockstepText.h"
 #include "net/wire/CommandCodec.h"
+#include "net/wire/SimulationFormat.h"
 #include "sim/core/Errors.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomPoints.h"
 
 namespace net::lockstep {
 
@@ -36,6 +42,32 @@ std::uint64_t GetU64(std::span<const std::uint8_t> b, int at) {
 constexpr int LargestCommandMessage = 5 + net::CommandCodec::MaxBytes;
 
 }  // namespace
+
+std::string_view NameOf(JoinAdmission answer) noexcept {
+  switch (answer) {
+    case JoinAdmission::Admitted:
+      return "Admitted";
+    case JoinAdmission::NotYet:
+      return "NotYet";
+    case JoinAdmission::PartyFull:
+      return "PartyFull";
+    case JoinAdmission::TooLarge:
+      return "TooLarge";
+    case JoinAdmission::EarlierArrivalCatchingUp:
+      return "EarlierArrivalCatchingUp";
+    case JoinAdmission::Gone:
+      return "Gone";
+    case JoinAdmission::NotAHub:
+      return "NotAHub";
+    case JoinAdmission::HasAPlayer:
+      return "HasAPlayer";
+    case JoinAdmission::VersionMismatch:
+      return "VersionMismatch";
+    case JoinAdmission::RunEnding:
+      return "RunEnding";
+  }
+  return "";
+}
 
 const std::uint8_t RunWire::HubOpenFrame[1] = {RunWire::TagHubOpen};
 
@@ -204,7 +236,11 @@ void RunWire::OnReceived(std::int32_t from, std::span<const std::uint8_t> data, 
   if (data.empty() || length <= 0) return;
   length = std::min(length, static_cast<int>(data.size()));
   const std::uint8_t kind = data[0];
-  if (kind == TagCaughtUp) return;  // catching up is noted by the admission
+  if (kind == TagCaughtUp) {
+    if (!_session->IsHost() || length != CaughtUpBytes) return;
+    if (PendingJoin* join = PendingOf(from)) join->CaughtUp = true;
+    return;
+  }
   if (kind == TagHistory) {
     const auto map = _session->TransportIds();
     if (_net->IsObserver() && !map.empty() && map[0] == from) ReadHistory(data, length);
@@ -402,6 +438,8 @@ void RunWire::OnLeft(std::int32_t transportId) {
   if (!HasLeft(transportId)) _gone.push_back(transportId);
   _net->ConfirmDeparture(_session->SessionIdOf(transportId));
   if (_session->IsHost()) _net->RemoveObserver(transportId);
+  std::erase_if(_pending,
+                [transportId](const PendingJoin& j) { return j.TransportId == transportId; });
 }
 
 void RunWire::OnDropped(std::int32_t playerId) {
@@ -412,6 +450,244 @@ void RunWire::OnDropped(std::int32_t playerId) {
     return;
   const std::int32_t transportId = map[static_cast<std::size_t>(playerId - 1)];
   if (transportId != _transport->LocalId()) retirement->Retire(transportId);
+}
+
+// ---- admission (host) ----
+
+RunWire::PendingJoin* RunWire::PendingOf(std::int32_t transportId) {
+  for (auto& join : _pending)
+    if (join.TransportId == transportId) return &join;
+  return nullptr;
+}
+
+JoinAdmission RunWire::Admit(std::int32_t transportId, std::int32_t effectiveTick,
+                             const sim::SimWorld& world, sim::Vec2 seatOrigin) {
+  if (world.Run) return AdmitToRun(transportId, world);
+  if (world.Tick != _net->Tick())
+    throw sim::ArgumentException(
+        Format("the world stands on tick {0} but this loop stands on {1}; the newcomer would "
+               "restore a world from another tick than the one it steps from",
+               {world.Tick, _net->Tick()}),
+        "world");
+  const int index = ListenerIndex(transportId);
+  if (index < 0)
+    throw sim::ArgumentException(
+        Format("transport {0} never told this wire it was listening, so there is no knowing "
+               "which of the party's commands it has heard",
+               {transportId}),
+        "transportId");
+  const auto i = static_cast<std::size_t>(index);
+  if (HasLeft(transportId)) return JoinAdmission::Gone;
+  if (_listeningVersion[i] != SimulationFormat::AdmissionVersion(_version))
+    return JoinAdmission::VersionMismatch;
+  if (_session->SessionIdOf(transportId) != 0) return JoinAdmission::HasAPlayer;
+  if (_net->ArrivalCatchingUp()) return JoinAdmission::EarlierArrivalCatchingUp;
+  if (_net->Tick() < _listeningOnTick[i] + _net->HearingLeadTicks()) return JoinAdmission::NotYet;
+  if (JoinEnvelope::BytesFor(*_session, *_net, world) > JoinChunks::MaxEnvelopeBytes)
+    return JoinAdmission::TooLarge;
+  const auto envelope =
+      JoinEnvelope::Write(*_session, *_net, world, seatOrigin, transportId, effectiveTick);
+  if (!_net->AnnounceArrival(transportId, effectiveTick)) return JoinAdmission::PartyFull;
+  SendEnvelope(transportId, envelope);
+  return JoinAdmission::Admitted;
+}
+
+JoinAdmission RunWire::AdmitToRun(std::int32_t transportId, const sim::SimWorld& world) {
+  const sim::RunState& run = *world.Run;
+  if (!run.Generated) return JoinAdmission::NotAHub;
+  if (!_session->IsHost())
+    throw sim::InvalidOperationException("only the host lets anybody into a run");
+  if (world.Tick != _net->Tick())
+    throw sim::ArgumentException(
+        Format("the world stands on tick {0} but this loop stands on {1}; the joiner would "
+               "restore a world from another tick than the one it steps from",
+               {world.Tick, _net->Tick()}),
+        "world");
+  const int index = ListenerIndex(transportId);
+  if (index < 0)
+    throw sim::ArgumentException(
+        Format("transport {0} never told this wire it was listening, so there is no knowing "
+               "which of the party's commands it has heard",
+               {transportId}),
+        "transportId");
+  const auto i = static_cast<std::size_t>(index);
+  if (HasLeft(transportId)) return JoinAdmission::Gone;
+  if (_listeningVersion[i] != SimulationFormat::AdmissionVersion(_version))
+    return JoinAdmission::VersionMismatch;
+  if (run.Over) return JoinAdmission::RunEnding;
+  if (_session->SessionIdOf(transportId) != 0 || PendingOf(transportId) != nullptr)
+    return JoinAdmission::HasAPlayer;
+  if (_net->Tick() < _listeningOnTick[i] + _net->HearingLeadTicks()) return JoinAdmission::NotYet;
+  const auto& identity = _listeningIdentity[i];
+  std::int32_t held = 0;
+  if (identity.AuthId && !identity.AuthId->empty())
+    for (std::int32_t seat = 1; seat <= 4 && held == 0; ++seat)
+      if (_seatAuth[seat] == *identity.AuthId) held = seat;
+  const sim::RunPlayer* member = held != 0 ? run.For(held) : nullptr;
+  if (member == nullptr) {
+    held = 0;
+    const auto seatless = std::count_if(_pending.begin(), _pending.end(),
+                                        [](const PendingJoin& j) { return j.HeldSeat == 0; });
+    if (static_cast<int>(run.Players.size()) + static_cast<int>(seatless) +
+            _net->ArrivalsUnderWay(ArrivalKind::New) >
+        3)
+      return JoinAdmission::PartyFull;
+  } else {
+    const bool holding = std::any_of(_pending.begin(), _pending.end(),
+                                     [held](const PendingJoin& j) { return j.HeldSeat == held; });
+    if (!member->Away || _net->IsArriving(held) || holding) return JoinAdmission::NotYet;
+  }
+  if (JoinEnvelope::BytesFor(*_session, *_net, world) > JoinChunks::MaxEnvelopeBytes)
+    return run.Phase == sim::RoomPhase::Cleared ? JoinAdmission::TooLarge : JoinAdmission::NotYet;
+  const sim::Vec2 origin = run.Arena ? run.Arena->PlayerSpawn : sim::Vec2();
+  const auto envelope = JoinEnvelope::Write(*_session, *_net, world, origin, transportId,
+                                            JoinEnvelope::AtARoomStart, held);
+  SendEnvelope(transportId, envelope);
+  _pending.push_back(PendingJoin{transportId, held, identity, false});
+  CatchUp(transportId, world.Tick);
+  return JoinAdmission::Admitted;
+}
+
+void RunWire::SendEnvelope(std::int32_t transportId, const std::vector<std::uint8_t>& envelope) {
+  const int size = static_cast<int>(envelope.size());
+  if (size <= _transport->MaxFrameBytes()) {
+    _transport->Send(envelope, size);
+    return;
+  }
+  for (auto& chunk :
+       JoinChunks::Split(envelope, transportId, _nextTransfer++, _transport->MaxFrameBytes()))
+    Queue(transportId, std::move(chunk));
+  SendQueued();
+}
+
+void RunWire::QueueHistory(std::int32_t transportId,
+                           std::span<const NetLoop::TickCommand> entries) {
+  const int max = _transport->MaxFrameBytes();
+  std::vector<std::uint8_t> frame(static_cast<std::size_t>(std::max(max, HistoryHeaderBytes)));
+  int used = HistoryHeaderBytes;
+  int count = 0;
+  const auto close = [&] {
+    if (count == 0) return;
+    frame[0] = TagHistory;
+    PutI32(frame, 1, transportId);
+    frame[5] = static_cast<std::uint8_t>(count);
+    Queue(transportId, std::vector<std::uint8_t>(frame.begin(), frame.begin() + used));
+    used = HistoryHeaderBytes;
+    count = 0;
+  };
+  for (const auto& entry : entries) {
+    const int actions = entry.Command.Actions ? static_cast<int>(entry.Command.Actions->size()) : 0;
+    const int bytes = 4 + net::CommandCodec::BytesFor(actions);
+    if (HistoryHeaderBytes + bytes > max) {
+      Fail(
+          Format("a history command with {0} actions needs {1} bytes but this transport carries "
+                 "{2}; the observer cannot be caught up",
+                 {actions, HistoryHeaderBytes + bytes, max}));
+      return;
+    }
+    if (count == 255 || used + bytes > max) close();
+    PutI32(frame, used, entry.Tick);
+    net::CommandCodec::Write(entry.Command, frame, used + 4);
+    used += bytes;
+    ++count;
+  }
+  close();
+}
+
+void RunWire::CatchUp(std::int32_t transportId, std::int32_t fromTick) {
+  const auto history = _net->History(fromTick);
+  const auto hashes = _net->HashHistory(fromTick);
+  _net->AddObserver(transportId);
+  QueueHistory(transportId, history);
+  if (_sendFailed) return;
+  for (const auto& hash : hashes) {
+    std::vector<std::uint8_t> frame(HashBytes);
+    frame[0] = TagHash;
+    PutI32(frame, 1, hash.Tick);
+    PutU64(frame, 5, hash.Hash);
+    Queue(transportId, std::move(frame));
+  }
+  SendQueued();
+}
+
+void RunWire::NameSeat(std::int32_t playerId, const std::string& authId) {
+  if (playerId < 1 || playerId > 4)
+    throw sim::ArgumentOutOfRangeException("playerId", Format("run seats are 1..{0}", {4}));
+  _seatAuth[playerId] = authId;
+}
+
+void RunWire::TurnAway(std::int32_t transportId, JoinAdmission why) {
+  _net->RemoveObserver(transportId);
+  if (!HasLeft(transportId)) Refuse(transportId, why);
+}
+
+int RunWire::ArriveAfterStep(const sim::SimWorld& world, std::span<const sim::SimEvent> stepped) {
+  if (_pending.empty() || !world.Run) return 0;
+  const sim::RunState& run = *world.Run;
+  bool due = run.Practice != nullptr;
+  for (const auto& e : stepped)
+    due = due || e.Type == sim::SimEventType::RoomStarted ||
+          e.Type == sim::SimEventType::RunEnded || e.Type == sim::SimEventType::PracticeLeft;
+  if (!due) return 0;
+  if (!_session->IsHost()) throw sim::InvalidOperationException("only the host announces arrivals");
+  if (world.Tick != _net->Tick())
+    throw sim::ArgumentException(Format("the world stands on tick {0} but this loop stands on {1}",
+                                        {world.Tick, _net->Tick()}),
+                                 "world");
+  if (run.Over) {
+    const auto turned = std::move(_pending);
+    _pending.clear();
+    for (const auto& join : turned) TurnAway(join.TransportId, JoinAdmission::RunEnding);
+    return 0;
+  }
+  if (run.Finale()) return 0;
+  const std::int32_t e = _net->EarliestArrivalTick();
+  int seated = 0;
+  for (std::size_t i = 0; i < _pending.size();) {
+    const PendingJoin join = _pending[i];
+    if (!join.CaughtUp || HasLeft(join.TransportId)) {
+      ++i;
+      continue;
+    }
+    if (join.HeldSeat != 0) {
+      if (auto why = _net->WhyRejoinCannotLand(join.HeldSeat, join.TransportId, e)) {
+        Refused.Raise(Format("joiner on transport {0} cannot rejoin as player {1}: ",
+                             {join.TransportId, join.HeldSeat}) +
+                      *why);
+        _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        TurnAway(join.TransportId, JoinAdmission::HasAPlayer);
+        continue;
+      }
+      if (!_net->AnnounceArrival(join.TransportId, e, ArrivalKind::Rejoin, join.Identity.Class,
+                                 join.HeldSeat)) {
+        ++i;
+        continue;
+      }
+    } else {
+      std::int32_t free = 5;
+      for (std::int32_t seat = 1; seat <= 4 && free == 5; ++seat)
+        if (run.For(seat) == nullptr && !_net->IsArriving(seat)) free = seat;
+      if (free > 4 || free != _session->NextPlayerId()) {
+        Refused.Raise(
+            Format("joiner on transport {0} cannot be seated: the lowest free seat is "
+                   "{1} but the session's next id is {2}; the run and the session "
+                   "disagree on who holds which id",
+                   {join.TransportId, free, _session->NextPlayerId()}));
+        _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        TurnAway(join.TransportId, JoinAdmission::PartyFull);
+        continue;
+      }
+      if (!_net->AnnounceArrival(join.TransportId, e, ArrivalKind::New, join.Identity.Class, 0)) {
+        ++i;
+        continue;
+      }
+      NameSeat(free, join.Identity.AuthId.value_or(""));
+    }
+    _net->RemoveObserver(join.TransportId);
+    _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    ++seated;
+  }
+  return seated;
 }
 
 }  // namespace net::lockstep

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,12 @@
 #include "net/transport/PartyEvent.h"
 #include "net/transport/PartyTransport.h"
 #include "net/wire/PartyVersion.h"
+#include "sim/core/Vec2.h"
+
+namespace sim {
+class SimWorld;
+struct SimEvent;
+}  // namespace sim
 
 namespace net::lockstep {
 
@@ -35,6 +42,9 @@ enum class JoinAdmission : std::int32_t {
   VersionMismatch = 8,
   RunEnding = 9,
 };
+
+// The answer's name, or "" for a number without one.
+std::string_view NameOf(JoinAdmission answer) noexcept;
 
 class RunWire {
  public:
@@ -63,6 +73,14 @@ class RunWire {
   static const std::uint8_t HubOpenFrame[1];
 
   using Clock = std::function<float()>;
+
+  // A newcomer admitted to a run and not yet seated.
+  struct PendingJoin {
+    std::int32_t TransportId = 0;
+    std::int32_t HeldSeat = 0;  // 0: a newcomer without a seat
+    JoinEnvelope::Identity Identity;
+    bool CaughtUp = false;
+  };
 
   RunWire(NetLoop* net, std::shared_ptr<Session> session, IPartyTransport* transport, Clock clock);
   RunWire(const RunWire&) = delete;
@@ -96,9 +114,25 @@ class RunWire {
   int ListeningOnTick(std::int32_t transportId) const;
   bool HasLeft(std::int32_t transportId) const;
 
+  // Admission of listeners (host).
+  JoinAdmission Admit(std::int32_t transportId, std::int32_t effectiveTick,
+                      const sim::SimWorld& world, sim::Vec2 seatOrigin);
+  void NameSeat(std::int32_t playerId, const std::string& authId);
+  // After a step on a run host: seats the caught-up joiners at a room start.
+  int ArriveAfterStep(const sim::SimWorld& world, std::span<const sim::SimEvent> stepped);
+  int JoinsUnderWay() const noexcept { return static_cast<int>(_pending.size()); }
+  std::span<const PendingJoin> Pending() const noexcept { return _pending; }
+  // Packs history entries into frames for one observer and queues them.
+  void QueueHistory(std::int32_t transportId, std::span<const NetLoop::TickCommand> entries);
+
   PartyEvent<const std::string&> Refused;
 
  private:
+  JoinAdmission AdmitToRun(std::int32_t transportId, const sim::SimWorld& world);
+  void SendEnvelope(std::int32_t transportId, const std::vector<std::uint8_t>& envelope);
+  void CatchUp(std::int32_t transportId, std::int32_t fromTick);
+  void TurnAway(std::int32_t transportId, JoinAdmission why);
+  PendingJoin* PendingOf(std::int32_t transportId);
   void OnReceived(std::int32_t from, std::span<const std::uint8_t> data, int length);
   void OnLeft(std::int32_t transportId);
   void OnDropped(std::int32_t playerId);
@@ -124,9 +158,12 @@ class RunWire {
   std::string _version;
   std::vector<int> _listeningTimes;
   std::vector<JoinEnvelope::Identity> _listeningIdentity;
+  std::string _seatAuth[5];
+  std::vector<PendingJoin> _pending;
   bool _saidCaughtUp = false;
   std::vector<std::int32_t> _gone;
   std::deque<std::pair<std::int32_t, std::vector<std::uint8_t>>> _chunks;
+  std::int32_t _nextTransfer = 1;
   bool _sendFailed = false;
   std::optional<std::string> _sendFailure;
   std::vector<sim::PlayerCommand> _historyEntries;

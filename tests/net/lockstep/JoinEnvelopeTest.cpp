@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "net/wire/WorldHash.h"
 #include "net/wire/FullSnapshot.h"
+#include "net/wire/WorldHash.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/space/RoomShape.h"
@@ -26,12 +26,14 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Counting(int size) {
   Bytes bytes(static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  for (int i = 0; i < size; ++i)
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + i / 251);
   return bytes;
 }
 
 void Put(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
 }
 
 // A header, then the given 32-bit words.
@@ -84,7 +86,8 @@ TEST(JoinChunksTest, TheAssemblerTakesOneMebibyteAndNotAByteMore) {
     ChunkAssembler assembler;
     std::optional<Bytes> out;
     bool done = false;
-    for (const auto& chunk : chunks) done = assembler.Add(chunk, static_cast<int>(chunk.size()), out);
+    for (const auto& chunk : chunks)
+      done = assembler.Add(chunk, static_cast<int>(chunk.size()), out);
     EXPECT_EQ(done, size == JoinChunks::MaxEnvelopeBytes) << size;
   }
 }
@@ -94,7 +97,8 @@ TEST(JoinEnvelopeTest, TheReaderRefusesImpossibleCountsAndRecords) {
     Bytes Data;
     std::string Why;
   } cases[] = {
-      {EnvelopeOf({0, 0, 0, 0}), "an envelope's transport map holds at least the host that wrote it"},
+      {EnvelopeOf({0, 0, 0, 0}),
+       "an envelope's transport map holds at least the host that wrote it"},
       {EnvelopeOf({1, 0, 0, 1000}, 71), "a count of 1000 does not fit the 71 bytes left"},
       {EnvelopeOf({1, 0}), "the envelope ran out 29 bytes in, wanting 4 more"},
       {EnvelopeOf({1, 0, 0, 0, 1, 2, 0x0301, 40}),
