@@ -44,13 +44,11 @@ JoinClient::JoinClient(IPartyTransport* transport, std::int32_t hostTransportId,
   _listeningFrame = identity ? PartyVersion::ListeningFrame(version, *identity)
                              : PartyVersion::ListeningFrame(version);
   _self = std::make_shared<JoinClient*>(this);
-  _receivedToken = _transport->Received.Subscribe(
-      [this](int from, std::span<const std::uint8_t> data, int length) {
-        OnReceived(from, data, length);
-      });
+  _receivedToken =
+      _transport->Received.Subscribe([this](int from, std::span<const std::uint8_t> data,
+                                            int length) { OnReceived(from, data, length); });
   _listening = true;
-  if (sayNow)
-    _transport->Send(_listeningFrame, static_cast<int>(_listeningFrame.size()));
+  if (sayNow) _transport->Send(_listeningFrame, static_cast<int>(_listeningFrame.size()));
 }
 
 JoinClient::~JoinClient() { Dispose(); }
@@ -116,8 +114,7 @@ void JoinClient::OnReceived(std::int32_t from, std::span<const std::uint8_t> dat
   }
   if (host && JoinChunks::RecipientOf(data, length) == self) {
     std::optional<std::vector<std::uint8_t>> envelope;
-    if (_chunks.Add(data, length, envelope))
-      Restore(*envelope, static_cast<int>(envelope->size()));
+    if (_chunks.Add(data, length, envelope)) Restore(*envelope, static_cast<int>(envelope->size()));
     return;
   }
   if (_chunks.Started() && host &&
@@ -155,7 +152,8 @@ void JoinClient::Refused(JoinAdmission answer) {
     default: {
       const auto name = NameOf(answer);
       Fail("the host turned this machine away (" +
-               (name.empty() ? std::to_string(static_cast<std::int32_t>(answer)) : std::string(name)) +
+               (name.empty() ? std::to_string(static_cast<std::int32_t>(answer))
+                             : std::string(name)) +
                ")",
            true);
       return;
@@ -221,8 +219,8 @@ void JoinClient::Restore(std::span<const std::uint8_t> bytes, int length) {
       return;
     }
     session = std::make_shared<Session>(Session::Joining(0, contents.Players, contents.Map));
-    loop = NetLoop::Observe(session, barrier, world.Tick, contents.Drops, contents.Arrivals,
-                            refused);
+    loop =
+        NetLoop::Observe(session, barrier, world.Tick, contents.Drops, contents.Arrivals, refused);
   } else {
     session = std::make_shared<Session>(
         Session::Joining(contents.PlayerId, contents.Players, contents.Map));
@@ -264,8 +262,7 @@ void JoinClient::Restore(std::span<const std::uint8_t> bytes, int length) {
   });
   auto held = std::move(_heard);
   _heard.clear();
-  for (const auto& [from, frame] : held)
-    _wire->Replay(from, frame, static_cast<int>(frame.size()));
+  for (const auto& [from, frame] : held) _wire->Replay(from, frame, static_cast<int>(frame.size()));
   _droppedToken = _net->LocalPlayerDropped.Subscribe([this](std::int32_t tick) {
     if (_state != JoinState::Restored) return;
     Fail(Format("the host dropped this machine's player {0}, announced on tick {1}, before it "

@@ -1,7 +1,8 @@
 #pragma once
 // A lockstep party of loopback ends for tests: each end has its session
 // (players 1..n, transport ids 0..n-1), its barrier of D = 3, its loop and
-// its run wire on the party's manual clock.
+// its run wire on the party's manual clock. Listener ends are connected
+// but belong to no session.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,9 @@ struct Peer {
 
 class LockstepParty {
  public:
-  explicit LockstepParty(int players, net::LoopbackImpairment impairment = {})
-      : _party(players, impairment) {
-    for (int i = 1; i < players; ++i) _party.Connect(i);
-    for (int i = 0; i < players; ++i) _party.End(i).Poll();
+  explicit LockstepParty(int players, int listeners = 0) : _party(players + listeners) {
+    for (int i = 1; i < players + listeners; ++i) _party.Connect(i);
+    for (int i = 0; i < players + listeners; ++i) _party.End(i).Poll();
     std::vector<std::int32_t> map;
     for (int i = 0; i < players; ++i) map.push_back(_party.End(i).LocalId());
     for (int i = 0; i < players; ++i) {
@@ -45,6 +45,7 @@ class LockstepParty {
     }
   }
 
+  float Now() const { return static_cast<float>(_party.NowMs()) / 1000.0f; }
   int Size() const noexcept { return static_cast<int>(_peers.size()); }
   Peer& operator[](int index) { return *_peers[static_cast<std::size_t>(index)]; }
   net::LoopbackParty& Net() noexcept { return _party; }
