@@ -28,7 +28,8 @@ constexpr const char* Version = "1.2.0";
 void Step(net::lockstep::NetLoop& loop, int until) {
   std::vector<sim::PlayerCommand> read;
   while (loop.Tick() < until) {
-    for (const int p : std::vector<int>(loop.Roster().Players().begin(), loop.Roster().Players().end())) {
+    for (const int p :
+         std::vector<int>(loop.Roster().Players().begin(), loop.Roster().Players().end())) {
       sim::PlayerCommand command;
       command.PlayerId = p;
       if (p == 1)
