@@ -252,7 +252,7 @@ void JoinClient::Restore(std::span<const std::uint8_t> bytes, int length) {
   _joinsARun = run;
   _effectiveTick = run ? 0 : contents.EffectiveTick;
   _heldSeat = run ? contents.PlayerId : 0;
-  _wire = std::make_unique<RunWire>(_net.get(), _session, _transport,
+  _wire = std::make_shared<RunWire>(_net.get(), _session, _transport,
                                     [this] { return _clock ? _clock() : 0.0f; });
   _wire->Refused.Subscribe([this](const std::string& text) {
     if (_adoptedRefused)

@@ -49,9 +49,10 @@ class JoinClient {
   bool ReconnectWouldHelp() const noexcept { return _reconnectWouldHelp; }
   std::optional<JoinAdmission> RefusedWith() const noexcept { return _refusedWith; }
   const std::shared_ptr<Session>& RestoredSession() const noexcept { return _session; }
-  NetLoop* Net() const noexcept { return _net.get(); }
-  RunWire* Wire() const noexcept { return _wire.get(); }
-  sim::Simulation* Simulation() const noexcept { return _simulation.get(); }
+  // Shared, so the runner that adopts them keeps them past the client.
+  const std::shared_ptr<NetLoop>& Net() const noexcept { return _net; }
+  const std::shared_ptr<RunWire>& Wire() const noexcept { return _wire; }
+  const std::shared_ptr<sim::Simulation>& Simulation() const noexcept { return _simulation; }
   std::int32_t EffectiveTick() const noexcept { return _effectiveTick; }
   bool JoinsARun() const noexcept { return _joinsARun; }
   std::int32_t HeldSeat() const noexcept { return _heldSeat; }
@@ -87,9 +88,9 @@ class JoinClient {
   std::optional<JoinAdmission> _refusedWith;
   std::shared_ptr<Session> _session;
   std::shared_ptr<TickBarrier> _barrier;
-  std::unique_ptr<NetLoop> _net;
-  std::unique_ptr<RunWire> _wire;
-  std::unique_ptr<sim::Simulation> _simulation;
+  std::shared_ptr<NetLoop> _net;
+  std::shared_ptr<RunWire> _wire;
+  std::shared_ptr<sim::Simulation> _simulation;
   std::int32_t _effectiveTick = 0;
   bool _joinsARun = false;
   std::int32_t _heldSeat = 0;

@@ -130,14 +130,14 @@ TEST(JoinAdmissionTest, AHubJoinerRestoresTheHostsLoopAndGoesLiveOnItsArrivalTic
   std::vector<std::string> refused;
   client.Adopt([] { return 0.0f; }, [&](const std::string& why) { refused.push_back(why); });
   auto* host = hub.party[0].Loop.get();
-  auto* joiner = client.Net();
+  auto* joiner = client.Net().get();
   // Step both loops frame by frame through the arrival, over the wire.
   std::vector<sim::PlayerCommand> hostRead, joinerRead;
   for (int frame = 0; frame < 200 && (host->Tick() < 80 || joiner->Tick() < 80); ++frame) {
     hub.party[0].Wire->Pump();
     client.Wire()->Pump();
     for (auto* loop : {host, joiner}) {
-      auto* wire = loop == host ? hub.party[0].Wire.get() : client.Wire();
+      auto* wire = loop == host ? hub.party[0].Wire.get() : client.Wire().get();
       const int target = loop->Tick() + 3;
       const int local = loop->Roster().LocalPlayerId();
       if (loop->Barrier().IsMissing(target, local)) {
@@ -156,6 +156,12 @@ TEST(JoinAdmissionTest, AHubJoinerRestoresTheHostsLoopAndGoesLiveOnItsArrivalTic
   EXPECT_EQ(client.EffectiveTick(), 53);
   EXPECT_EQ(hostRead, joinerRead);
   EXPECT_TRUE(refused.empty());
+  // Disposing the client leaves the adopted wire working.
+  client.Dispose();
+  const int target = host->Tick() + 3;
+  if (host->Barrier().IsMissing(target, 1)) hub.party[0].Wire->SubmitLocal(Hub::Command());
+  client.Wire()->Pump();
+  EXPECT_FALSE(joiner->Barrier().IsMissing(target, 1));
 }
 
 TEST(JoinAdmissionTest, AHubEnvelopeOverOtherWallsBuildsNothing) {

@@ -88,7 +88,7 @@ class Runner {
       if (Joiner->State() == net::lockstep::JoinState::Restored) {
         Joiner->Adopt([this] { return party.Now(); }, [](const std::string&) {});
         auto& p = players.emplace_back();
-        Attach(p, Joiner->Simulation(), Joiner->Net(), Joiner->Wire(),
+        Attach(p, Joiner->Simulation().get(), Joiner->Net().get(), Joiner->Wire().get(),
                Joiner->RestoredSession().get());
         Player* raw = &p;
         Joiner->Wire()->Refused.Subscribe(

@@ -86,14 +86,13 @@ TEST(RunWireTest, BadFramesAreRefusedWithTheirReasonAndChangeNothing) {
     guest.Wire->Replay(c.From, c.Frame, static_cast<int>(c.Frame.size()));
     EXPECT_THAT(guest.Refusals, ElementsAre(c.Why));
   }
-  // Player 3 (transport 2) sends a command that says player 2.
-  guest.Refusals.clear();
-  Bytes forged = CommandFrame(9, CommandOf(2, 0));
-  party[0].Wire->Replay(2, forged, static_cast<int>(forged.size()));
+  // Player 2 (transport 1) sends a command that says player 3.
+  Bytes forged = CommandFrame(9, CommandOf(3, 0));
+  party[0].Wire->Replay(1, forged, static_cast<int>(forged.size()));
   EXPECT_THAT(party[0].Refusals,
-              ElementsAre("a command frame from player 3 claims to be player 2; who a frame is "
+              ElementsAre("a command frame from player 2 claims to be player 3; who a frame is "
                           "from is the transport's answer, not the payload's"));
-  EXPECT_TRUE(party[0].Loop->Barrier().IsMissing(9, 2));
+  EXPECT_TRUE(party[0].Loop->Barrier().IsMissing(9, 3));
   Bytes longer = CommandFrame(9, CommandOf(3, 0));
   longer.push_back(0);
   party[0].Refusals.clear();
