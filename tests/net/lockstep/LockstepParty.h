@@ -33,6 +33,7 @@ class LockstepParty {
       peer->Session = std::make_shared<net::lockstep::Session>(i + 1, i == 0);
       for (int p = 1; p <= players; ++p) peer->Session->Add(p);
       peer->Session->MapTransportIds(map);
+      peer->Session->RestartSilenceTimers(Now());
       peer->Barrier = std::make_shared<net::lockstep::TickBarrier>(3);
       peer->Loop = std::make_unique<net::lockstep::NetLoop>(peer->Session, peer->Barrier);
       peer->Wire = std::make_unique<net::lockstep::RunWire>(
