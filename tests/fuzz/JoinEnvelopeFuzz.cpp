@@ -12,8 +12,8 @@ namespace fuzz {
 std::vector<Bytes> Seeds() {
   Bytes envelope(21, 0);
   envelope[0] = 8;
-  for (const std::uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-                               0, 0, 2, 0, 0, 0, 1, 2, 0, 0, 40, 0, 0, 0})
+  for (const std::uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0,  0, 0, 0,
+                               0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 2, 0, 0, 40, 0, 0, 0})
     envelope.push_back(b);
   Bytes whole(3000);
   for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<std::uint8_t>(i);
@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   assembler.Add(bytes, length, envelope);
   const int cut = size > 0 ? data[0] % (length + 1) : 0;
   assembler.Add(bytes.first(static_cast<std::size_t>(cut)), cut, envelope);
-  if (envelope) net::JoinEnvelope::TryRead(*envelope, static_cast<int>(envelope->size()), contents, why);
+  if (envelope)
+    net::JoinEnvelope::TryRead(*envelope, static_cast<int>(envelope->size()), contents, why);
   return 0;
 }
