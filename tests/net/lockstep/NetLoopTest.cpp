@@ -296,3 +296,56 @@ TEST(NetLoopTest, ARestoreRefusesRecordsNoHostWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetLoopTest, OnlyTheHostDecidesDropsDesyncsAndArrivals) {
+  Party member(3, 2);
+  std::vector<int> desyncs;
+  member.loop->Desynced.Subscribe(
+      [&](int t, std::uint64_t, std::uint64_t) { desyncs.push_back(t); });
+  member.loop->ReceiveDesync(3, 30, 1, 2);
+  member.loop->ReceiveDesync(1, 30, 1, 2);
+  member.loop->ReceiveDesync(1, 60, 1, 2);
+  EXPECT_EQ(desyncs, std::vector<int>{30});
+  member.loop->ReceiveArrival(2, 4, 9, 20);
+  member.loop->ReceiveDrop(3, 2, 5);  // not from the host: ignored without a word
+  int effective = 0;
+  EXPECT_FALSE(member.loop->TryDropTick(2, effective));
+  ASSERT_EQ(member.refusals.size(), 2u);
+  EXPECT_EQ(member.refusals[0],
+            "player 3 announced a desync at tick 30, but only the host decides that the run is "
+            "over; the announcement is thrown away");
+  EXPECT_EQ(member.refusals[1],
+            "player 2 announced player 4 arriving, but only the host admits anybody; the "
+            "announcement is thrown away");
+  EXPECT_THROW(member.loop->AnnounceArrival(9, 20), sim::InvalidOperationException);
+  EXPECT_FALSE(member.loop->HostHasGone(100.0f));  // not stalled
+
+  Party host(3, 1);
+  host.loop->ConfirmDeparture(1);
+  EXPECT_EQ(host.loop->InputLead(5), 3);  // neutral ticks 0..2 of the others
+  Party alone(1, 1);
+  EXPECT_EQ(alone.loop->InputLead(5), 3);
+}
+
+TEST(NetLoopTest, AnObserverTakesTheSeatItsOwnArrivalNamesOnce) {
+  const std::vector<std::int32_t> players{1, 2}, map{0, 1};
+  auto session = std::make_shared<Session>(Session::Joining(0, players, map));
+  auto barrier = std::make_shared<TickBarrier>(3);
+  Party observer(NetLoop::Observe(session, barrier, 300), session, barrier);
+  observer.loop->ReceiveArrival(1, 3, 7, 310, ArrivalKind::New, sim::ClassId::Cryomancer, true);
+  EXPECT_TRUE(observer.refusals.empty());
+  EXPECT_EQ(session->LocalPlayerId(), 3);
+  observer.loop->ReceiveArrival(1, 4, 8, 312, ArrivalKind::New, sim::ClassId::Cryomancer, true);
+  ASSERT_EQ(observer.refusals.size(), 1u);
+  EXPECT_EQ(observer.refusals[0],
+            "the arrival of player 4 names this machine's own transport, but this machine is "
+            "already player 3");
+  NetLoop::ArrivalRecord record;
+  ASSERT_TRUE(observer.loop->TryGetArrival(3, record));
+  EXPECT_EQ(record, NetLoop::ArrivalRecord(3, 310, ArrivalKind::New, sim::ClassId::Cryomancer));
+  EXPECT_TRUE(observer.loop->IsObserver());
+}
+
+}  // namespace

@@ -208,18 +208,18 @@ int Guest(const std::string& codeFile, const std::string& outFile, const std::st
   std::vector<std::int32_t> received{0};
   // Frames that follow the start in the same poll come before the wire.
   Held held;
-  const int token = transport.Received.Subscribe([&](int from, std::span<const std::uint8_t> data,
-                                                     int length) {
-    if (!map.empty()) {
-      held.emplace_back(from, std::vector<std::uint8_t>(data.begin(), data.begin() + length));
-      return;
-    }
-    if (from != 0 || length < 2 || data[0] != StartKind) return;
-    ticks = data[1] * 100;
-    for (int i = 2; i < length; ++i)
-      received.push_back(static_cast<std::int8_t>(data[static_cast<std::size_t>(i)]));
-    map = received;
-  });
+  const int token =
+      transport.Received.Subscribe([&](int from, std::span<const std::uint8_t> data, int length) {
+        if (!map.empty()) {
+          held.emplace_back(from, std::vector<std::uint8_t>(data.begin(), data.begin() + length));
+          return;
+        }
+        if (from != 0 || length < 2 || data[0] != StartKind) return;
+        ticks = data[1] * 100;
+        for (int i = 2; i < length; ++i)
+          received.push_back(static_cast<std::int8_t>(data[static_cast<std::size_t>(i)]));
+        map = received;
+      });
   const std::int64_t deadline = NowMs() + 60000;
   while (map.empty() && NowMs() < deadline) {
     Frame();
@@ -234,8 +234,8 @@ int Guest(const std::string& codeFile, const std::string& outFile, const std::st
   std::ofstream out(outFile);
   out << (outcome.Failure.empty() ? "ok" : outcome.Failure) << "\n";
   for (const auto& [tick, hash] : outcome.Hashes) out << tick << " " << hash << "\n";
-  std::printf("%s: %zu hashes, %d stalls %s\n", name.c_str(), outcome.Hashes.size(),
-              outcome.Stalls, outcome.Failure.c_str());
+  std::printf("%s: %zu hashes, %d stalls %s\n", name.c_str(), outcome.Hashes.size(), outcome.Stalls,
+              outcome.Failure.c_str());
   transport.Dispose();
   return outcome.Failure.empty() ? 0 : 1;
 }
