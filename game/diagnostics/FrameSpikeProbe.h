@@ -3,7 +3,7 @@
 // scope measures nothing; callers open it where the frame's timing belongs.
 namespace game {
 
-enum class FrameKind { View, Network };
+enum class FrameKind { View, Network, EnemyPreparation, EnemyColdSpawn };
 
 class FrameSpikeProbe {
  public:

@@ -11,11 +11,16 @@
 #include "presentation/core/MobileViewport.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
 
 namespace presentation {
 
 void RegisterWorldAssets() {
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+  if (!platform::Assets::Detail::HasTemplate(EnemyTemplateName(sim::EnemyKind::Runner)))
+    RegisterEnemyTemplates();
+  RegisterEnemyEffectTemplates();
 }
 
 void AddWorldPresentation(platform::GameObject& runnerObject) {
@@ -25,11 +30,11 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   CameraRig& rig = cameraObject.AddComponent<CameraRig>();
   cameraObject.AddComponent<MobileViewport>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
-  // The enemy table and the effect catalogue start empty.
+  // The effect catalogue starts empty.
   root.AddComponent<WorldView>(WorldView::Setup{
       .Runner = runnerObject.GetComponent<game::SimRunner>(),
       .PlayerTemplate = std::string(MageTemplateName),
-      .Enemies = std::make_shared<const EnemyTemplates>(),
+      .Enemies = std::make_shared<const EnemyTemplates>(EnemyTemplateTable()),
       .Effects = std::make_shared<const EffectLibrary>(),
       .Rig = &rig,
   });

@@ -20,7 +20,12 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -62,6 +67,16 @@ class WorldView final : public platform::Component {
   void RemoveLevelUpPlayed(int id);
 
   PlayerView* PlayerViewOf(int playerId) const;
+  // The live body of an enemy id, or none.
+  EnemyView* EnemyViewOf(int enemyId) const;
+  int EnemyViewCount() const noexcept { return static_cast<int>(_enemies.size()); }
+  // Makes the body of a spawned enemy once; a second call for a live body
+  // does nothing.
+  void SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at);
+  EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
+  DeathShards* Shards() const noexcept { return _shards.Get(); }
+  HitSparks* Sparks() const noexcept { return _sparks.Get(); }
+  GroundMarks* Marks() const noexcept { return _marks.Get(); }
   platform::Transform* PlayerTransform(int playerId) const;
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
@@ -100,6 +115,11 @@ class WorldView final : public platform::Component {
   void BossShakeAs(sim::Vec2 at, FeedbackRules::ShakeTier tier, const char* label);
   void ClearFrameShake();
   void Discard(PlayerView& view);
+  void MakeSharedEffects();
+  void HandleEnemyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void DieEnemies(const game::GameLoop& loop);
+  void RetireEnemies(const game::GameLoop& loop);
+  void EndEnemies();
   platform::Camera* ShakeCamera();
 
   Setup _setup;
@@ -129,6 +149,20 @@ class WorldView final : public platform::Component {
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
+
+  std::map<int, platform::Ref<EnemyView>> _enemies;
+  // Bodies that swell before a split; they left the enemy map at death.
+  std::map<int, platform::Ref<EnemyView>> _swelling;
+  std::unique_ptr<EnemySpawnReserve> _reserve;
+  platform::Ref<DeathShards> _shards;
+  platform::Ref<HitSparks> _sparks;
+  platform::Ref<GroundMarks> _marks;
+  // (enemy id, colour) of the frame's hit flashes: one per colour.
+  std::vector<std::pair<int, Colour>> _flashedThisFrame;
+  std::vector<int> _diedThisFrame;
+  std::vector<sim::EnemyKind> _deathKinds;
+  std::vector<int> _deathPieces;
+  std::vector<int> _retired;
 };
 
 }  // namespace presentation

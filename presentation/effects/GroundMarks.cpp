@@ -12,9 +12,12 @@ namespace presentation {
 
 platform::ParticleSystem* GroundMarks::SystemFor(GroundMarkKind kind) const noexcept {
   switch (kind) {
-    case GroundMarkKind::Scorch: return _parts.Scorch.Get();
-    case GroundMarkKind::FrostCrack: return _parts.Frost.Get();
-    default: return _parts.Char.Get();
+    case GroundMarkKind::Scorch:
+      return _parts.Scorch.Get();
+    case GroundMarkKind::FrostCrack:
+      return _parts.Frost.Get();
+    default:
+      return _parts.Char.Get();
   }
 }
 
@@ -33,14 +36,16 @@ bool GroundMarks::Place(platform::Vector3 floor, GroundMarkKind kind, float size
   emit.Position = platform::Vector3(floor.x, 0.06f, floor.z);
   emit.StartSize = size;
   emit.Rotation = platform::Random::Global().Range(0.0f, 360.0f);
-  emit.StartColor = platform::Color32::From(platform::Color(1.0f, 1.0f, 1.0f, std::clamp(alpha, 0.0f, 1.0f)));
+  emit.StartColor =
+      platform::Color32::From(platform::Color(1.0f, 1.0f, 1.0f, std::clamp(alpha, 0.0f, 1.0f)));
   emit.StartLifetime = lifetime;
   system->Emit(emit, 1);
   return true;
 }
 
 void GroundMarks::Clear() {
-  for (platform::ParticleSystem* system : {_parts.Scorch.Get(), _parts.Frost.Get(), _parts.Char.Get()})
+  for (platform::ParticleSystem* system :
+       {_parts.Scorch.Get(), _parts.Frost.Get(), _parts.Char.Get()})
     if (system != nullptr) system->Clear();
   _placed = 0;
 }

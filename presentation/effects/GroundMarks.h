@@ -24,8 +24,7 @@ class GroundMarks final : public platform::Component {
   void SetParts(Parts parts) noexcept { _parts = parts; }
 
   // False when nothing was placed: the request is dropped, not queued.
-  bool Place(platform::Vector3 floor, GroundMarkKind kind, float size, float alpha,
-             float lifetime);
+  bool Place(platform::Vector3 floor, GroundMarkKind kind, float size, float alpha, float lifetime);
   void Clear();
   platform::ParticleSystem* SystemFor(GroundMarkKind kind) const noexcept;
 

@@ -6,38 +6,55 @@ namespace presentation::KillLook {
 
 KillFlavour Flavour(sim::Element element, sim::ReactedState reaction) noexcept {
   switch (reaction) {
-    case sim::ReactedState::Plasma: return KillFlavour::Plasma;
-    case sim::ReactedState::Steam: return KillFlavour::Steam;
-    case sim::ReactedState::Blizzard: return KillFlavour::Blizzard;
-    case sim::ReactedState::Velmora: return KillFlavour::Velmora;
-    default: break;
+    case sim::ReactedState::Plasma:
+      return KillFlavour::Plasma;
+    case sim::ReactedState::Steam:
+      return KillFlavour::Steam;
+    case sim::ReactedState::Blizzard:
+      return KillFlavour::Blizzard;
+    case sim::ReactedState::Velmora:
+      return KillFlavour::Velmora;
+    default:
+      break;
   }
   switch (element) {
-    case sim::Element::Fire: return KillFlavour::Ash;
-    case sim::Element::Frost: return KillFlavour::Shatter;
-    case sim::Element::Storm: return KillFlavour::Sparks;
-    default: return KillFlavour::Neutral;
+    case sim::Element::Fire:
+      return KillFlavour::Ash;
+    case sim::Element::Frost:
+      return KillFlavour::Shatter;
+    case sim::Element::Storm:
+      return KillFlavour::Sparks;
+    default:
+      return KillFlavour::Neutral;
   }
 }
 
 std::string_view DeathLayerCue(sim::Element element, sim::ReactedState /*reaction*/) noexcept {
   switch (element) {
-    case sim::Element::Fire: return "death.ash";
-    case sim::Element::Frost: return "death.shatter";
-    case sim::Element::Storm: return "death.sparks";
-    default: return "";
+    case sim::Element::Fire:
+      return "death.ash";
+    case sim::Element::Frost:
+      return "death.shatter";
+    case sim::Element::Storm:
+      return "death.sparks";
+    default:
+      return "";
   }
 }
 
 int PiecesFor(sim::EnemyKind kind) noexcept {
   switch (kind) {
-    case sim::EnemyKind::SmallRunner: return 6;
+    case sim::EnemyKind::SmallRunner:
+      return 6;
     case sim::EnemyKind::Bruiser:
     case sim::EnemyKind::Shielder:
-    case sim::EnemyKind::Charger: return 20;
+    case sim::EnemyKind::Charger:
+      return 20;
     case sim::EnemyKind::Spitter:
-    case sim::EnemyKind::Leaper: return 12;
-    default: return 10;
+    case sim::EnemyKind::Leaper:
+      return 12;
+    default:
+      return 10;
   }
 }
 

@@ -28,7 +28,7 @@ Roll RollFor(KillFlavour flavour, platform::Random& random) {
   const Colour white{1.0f, 1.0f, 1.0f, 1.0f};
   switch (flavour) {
     case KillFlavour::Ash:
-      return {roll < DeathShards::EmberShare  ? DeathShards::Ember
+      return {roll < DeathShards::EmberShare ? DeathShards::Ember
               : roll < DeathShards::HotShare ? DeathShards::HotOrange
                                              : DeathShards::RedBrown,
               0.6f, 1.6f, 0.6f, 1.6f};
@@ -42,9 +42,9 @@ Roll RollFor(KillFlavour flavour, platform::Random& random) {
                           : ElementPalette::TextTone(sim::Element::None, sim::ReactedState::Plasma),
               2.0f, 3.5f, 0.5f, 2.0f};
     case KillFlavour::Steam:
-      return {Toward(ElementPalette::For(sim::ReactedState::Steam), white,
-                     random.Range(0.45f, 0.8f)),
-              0.3f, 0.9f, 0.4f, 1.2f};
+      return {
+          Toward(ElementPalette::For(sim::ReactedState::Steam), white, random.Range(0.45f, 0.8f)),
+          0.3f, 0.9f, 0.4f, 1.2f};
     case KillFlavour::Blizzard: {
       const Colour glow = ElementPalette::For(sim::ReactedState::Blizzard);
       return {roll < 0.6f ? Toward(glow, white, 0.75f) : glow, 3.0f, 5.0f, 0.5f, 2.0f};
@@ -54,7 +54,8 @@ Roll RollFor(KillFlavour flavour, platform::Random& random) {
               : roll > 0.33f ? ElementPalette::For(sim::Element::Frost)
                              : ElementPalette::For(sim::Element::Fire),
               2.0f, 4.0f, 0.5f, 2.2f};
-    default: return {DeathShards::Grit, 1.5f, 3.0f, 0.4f, 1.6f};
+    default:
+      return {DeathShards::Grit, 1.5f, 3.0f, 0.4f, 1.6f};
   }
 }
 
@@ -65,9 +66,9 @@ float DeathShards::BaseSize(const Box& body) noexcept {
 }
 
 void DeathShards::Burst(const Box& body, KillFlavour flavour, int pieces, float alpha) {
-  platform::ParticleSystem* system =
-      flavour == KillFlavour::Ash || flavour == KillFlavour::Steam ? _parts.Light.Get()
-                                                                   : _parts.Heavy.Get();
+  platform::ParticleSystem* system = flavour == KillFlavour::Ash || flavour == KillFlavour::Steam
+                                         ? _parts.Light.Get()
+                                         : _parts.Heavy.Get();
   if (pieces < 1 || system == nullptr) return;
   platform::Random& random = platform::Random::Global();
   const float base = BaseSize(body);
@@ -75,7 +76,8 @@ void DeathShards::Burst(const Box& body, KillFlavour flavour, int pieces, float 
   for (int i = 0; i < pieces; ++i) {
     const platform::Vector2 flat = random.InsideUnitCircle();
     Vector3 direction{flat.x, 0.0f, flat.y};
-    if (direction.x * direction.x + direction.z * direction.z < 0.01f) direction = {1.0f, 0.0f, 0.0f};
+    if (direction.x * direction.x + direction.z * direction.z < 0.01f)
+      direction = {1.0f, 0.0f, 0.0f};
     direction = glm::normalize(direction);
     const Roll roll = RollFor(flavour, random);
     const float out = random.Range(roll.OutMin, roll.OutMax);
@@ -89,8 +91,8 @@ void DeathShards::Burst(const Box& body, KillFlavour flavour, int pieces, float 
     emit.StartColor = platform::Color32::From({roll.Tint.r, roll.Tint.g, roll.Tint.b, a});
     emit.StartSize = base * random.Range(0.6f, 1.1f);
     emit.StartLifetime = random.Range(0.55f, 0.85f);
-    emit.Rotation3D = Vector3(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f),
-                              random.Range(0.0f, 360.0f));
+    emit.Rotation3D =
+        Vector3(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f));
     system->Emit(emit, 1);
   }
 }

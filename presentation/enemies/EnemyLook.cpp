@@ -17,8 +17,8 @@ namespace presentation::EnemyLook {
 
 namespace {
 
-using sim::EnemyKind;
 using platform::Vector3;
+using sim::EnemyKind;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kImpact = 0.4333333f;
@@ -65,8 +65,8 @@ bool BodyLook::operator==(const BodyLook& o) const noexcept {
 
 std::size_t BodyLook::Hash() const noexcept {
   std::size_t h = 17;
-  const float values[] = {Tint.r, Tint.g, Tint.b, Tint.a, TintStrength, Rim.r,
-                          Rim.g,  Rim.b,  Rim.a,  RimStrength,  Crack};
+  const float values[] = {Tint.r, Tint.g, Tint.b, Tint.a,      TintStrength, Rim.r,
+                          Rim.g,  Rim.b,  Rim.a,  RimStrength, Crack};
   for (const float v : values) h = h * 31 + std::hash<float>{}(v);
   return h;
 }
@@ -88,27 +88,43 @@ std::optional<Bounds> BodyBounds(EnemyKind kind) noexcept {
     case EnemyKind::Runner:
     case EnemyKind::SmallRunner:
       return Bounds{{-0.796f, 0.016f, -0.409f}, {0.834f, 1.627f, 0.531f}};
-    case EnemyKind::Spitter: return Bounds{{-0.99f, 0.0f, -0.352f}, {0.99f, 1.631f, 0.683f}};
-    case EnemyKind::Leaper: return Bounds{{-0.826f, 0.0f, -0.437f}, {0.856f, 1.614f, 1.091f}};
-    case EnemyKind::Bruiser: return Bounds{{-0.941f, 0.0f, -0.351f}, {0.941f, 1.628f, 0.56f}};
-    case EnemyKind::Shielder: return Bounds{{-0.864f, 0.0f, -0.319f}, {0.864f, 2.067f, 0.44f}};
-    case EnemyKind::Charger: return Bounds{{-0.821f, 0.0f, -0.42f}, {0.821f, 1.631f, 0.599f}};
-    default: return std::nullopt;
+    case EnemyKind::Spitter:
+      return Bounds{{-0.99f, 0.0f, -0.352f}, {0.99f, 1.631f, 0.683f}};
+    case EnemyKind::Leaper:
+      return Bounds{{-0.826f, 0.0f, -0.437f}, {0.856f, 1.614f, 1.091f}};
+    case EnemyKind::Bruiser:
+      return Bounds{{-0.941f, 0.0f, -0.351f}, {0.941f, 1.628f, 0.56f}};
+    case EnemyKind::Shielder:
+      return Bounds{{-0.864f, 0.0f, -0.319f}, {0.864f, 2.067f, 0.44f}};
+    case EnemyKind::Charger:
+      return Bounds{{-0.821f, 0.0f, -0.42f}, {0.821f, 1.631f, 0.599f}};
+    default:
+      return std::nullopt;
   }
 }
 
 float Scale(EnemyKind kind) noexcept {
   switch (kind) {
-    case EnemyKind::SmallRunner: return 0.7f;
-    case EnemyKind::Bruiser: return 1.6f;
-    case EnemyKind::Shielder: return 1.45f;
-    case EnemyKind::Leaper: return 1.0f;
-    case EnemyKind::Charger: return 1.6f;
-    case EnemyKind::Warden: return 3.75f;
-    case EnemyKind::Mender: return 1.3f;
-    case EnemyKind::ForgeBoss: return 3.375f;
-    case EnemyKind::CatacombBoss: return 3.0f;
-    default: return 1.0f;
+    case EnemyKind::SmallRunner:
+      return 0.7f;
+    case EnemyKind::Bruiser:
+      return 1.6f;
+    case EnemyKind::Shielder:
+      return 1.45f;
+    case EnemyKind::Leaper:
+      return 1.0f;
+    case EnemyKind::Charger:
+      return 1.6f;
+    case EnemyKind::Warden:
+      return 3.75f;
+    case EnemyKind::Mender:
+      return 1.3f;
+    case EnemyKind::ForgeBoss:
+      return 3.375f;
+    case EnemyKind::CatacombBoss:
+      return 3.0f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -118,12 +134,18 @@ float BodyScale(EnemyKind kind) noexcept {
 
 float HeadHeight(EnemyKind kind) noexcept {
   switch (kind) {
-    case EnemyKind::Warden: return 2.6f;
-    case EnemyKind::Tome: return TomeTop;
-    case EnemyKind::ForgeBoss: return 5.4f;
-    case EnemyKind::CatacombBoss: return 5.3f;
-    case EnemyKind::LibraryBoss: return 4.2f;
-    default: return BodyScale(kind) * Scale(kind) * ModelHeight;
+    case EnemyKind::Warden:
+      return 2.6f;
+    case EnemyKind::Tome:
+      return TomeTop;
+    case EnemyKind::ForgeBoss:
+      return 5.4f;
+    case EnemyKind::CatacombBoss:
+      return 5.3f;
+    case EnemyKind::LibraryBoss:
+      return 4.2f;
+    default:
+      return BodyScale(kind) * Scale(kind) * ModelHeight;
   }
 }
 
@@ -139,11 +161,21 @@ float OutlineWidthOf(EnemyKind kind) noexcept {
 
 bool TryOutlineColour(game::EnemyOutlineColour choice, Colour& colour) noexcept {
   switch (choice) {
-    case game::EnemyOutlineColour::Cream: colour = OutlineCream; return true;
-    case game::EnemyOutlineColour::White: colour = OutlineWhite; return true;
-    case game::EnemyOutlineColour::Yellow: colour = OutlineYellow; return true;
-    case game::EnemyOutlineColour::Cyan: colour = OutlineCyan; return true;
-    case game::EnemyOutlineColour::Off: colour = {0.0f, 0.0f, 0.0f, 0.0f}; return false;
+    case game::EnemyOutlineColour::Cream:
+      colour = OutlineCream;
+      return true;
+    case game::EnemyOutlineColour::White:
+      colour = OutlineWhite;
+      return true;
+    case game::EnemyOutlineColour::Yellow:
+      colour = OutlineYellow;
+      return true;
+    case game::EnemyOutlineColour::Cyan:
+      colour = OutlineCyan;
+      return true;
+    case game::EnemyOutlineColour::Off:
+      colour = {0.0f, 0.0f, 0.0f, 0.0f};
+      return false;
   }
   colour = OutlineCream;
   return true;
@@ -253,11 +285,16 @@ BodyClip Clip(EnemyKind kind, const sim::AiState& state) noexcept {
   switch (state.State.Stage) {
     case sim::AiStage::WindUp:
       return state.State.Attack == sim::AiAttack::Leap ? BodyClip::Crouch : BodyClip::StrikeWindUp;
-    case sim::AiStage::Active: return BodyClip::Strike;
-    case sim::AiStage::Dead: return BodyClip::Dead;
-    case sim::AiStage::Airborne: return BodyClip::Flight;
-    case sim::AiStage::Rush: return BodyClip::Rush;
-    default: return BodyClip::Locomotion;
+    case sim::AiStage::Active:
+      return BodyClip::Strike;
+    case sim::AiStage::Dead:
+      return BodyClip::Dead;
+    case sim::AiStage::Airborne:
+      return BodyClip::Flight;
+    case sim::AiStage::Rush:
+      return BodyClip::Rush;
+    default:
+      return BodyClip::Locomotion;
   }
 }
 
@@ -275,16 +312,20 @@ std::optional<sim::ControlEffect> BodyPose(const sim::EnemyState& enemy, int tic
 
 ControlOverlay Overlay(sim::ControlEffect effect) noexcept {
   switch (effect) {
-    case sim::ControlEffect::Stun: return ControlOverlay::StunIcon;
-    case sim::ControlEffect::Freeze: return ControlOverlay::IceBlock;
-    default: return ControlOverlay::None;
+    case sim::ControlEffect::Stun:
+      return ControlOverlay::StunIcon;
+    case sim::ControlEffect::Freeze:
+      return ControlOverlay::IceBlock;
+    default:
+      return ControlOverlay::None;
   }
 }
 
 ControlOverlay Overlays(const sim::EnemyState& enemy, int tick, bool carried) noexcept {
   ControlOverlay set = ControlOverlay::None;
   for (const sim::ControlRow& row : sim::ControlEffects::Rows())
-    if (sim::ControlEffects::IsOn(enemy, row.Effect, tick, carried)) set = set | Overlay(row.Effect);
+    if (sim::ControlEffects::IsOn(enemy, row.Effect, tick, carried))
+      set = set | Overlay(row.Effect);
   return set;
 }
 
@@ -307,8 +348,10 @@ float StrikeShare(EnemyKind kind) noexcept {
     case EnemyKind::Shielder:
     case EnemyKind::Charger:
     case EnemyKind::Bombardier:
-    case EnemyKind::Mender: return 1.0f;
-    default: break;
+    case EnemyKind::Mender:
+      return 1.0f;
+    default:
+      break;
   }
   float w = 0.0f;
   for (const sim::EnemyDef& def : sim::EnemyCatalog::All())

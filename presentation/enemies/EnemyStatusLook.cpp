@@ -41,20 +41,33 @@ int EndTick(const sim::EnemyState& e, StatusVisual status) noexcept {
       if (most == 0) return 0;
       return e.BurnNextTick + sim::Tuning::Ticks(sim::Tuning::BurnTickInterval) * (most - 1) + 1;
     }
-    case StatusVisual::Chilled: return e.ChillEndTick;
-    case StatusVisual::Shocked: return e.ShockedEndTick;
-    case StatusVisual::Volatile: return e.VolatileEndTick;
-    case StatusVisual::Blind: return e.BlindEndTick;
+    case StatusVisual::Chilled:
+      return e.ChillEndTick;
+    case StatusVisual::Shocked:
+      return e.ShockedEndTick;
+    case StatusVisual::Volatile:
+      return e.VolatileEndTick;
+    case StatusVisual::Blind:
+      return e.BlindEndTick;
     case StatusVisual::Frozen:
-    case StatusVisual::Rooted: return e.FreezeEndTick;
-    case StatusVisual::Brittle: return e.BrittleEndTick;
-    case StatusVisual::Stunned: return e.StunEndTick;
-    case StatusVisual::Marked: return e.MarkEndTick;
-    case StatusVisual::Empowered: return e.EmpoweredEndTick;
-    case StatusVisual::Guarded: return e.GuardedEndTick;
-    case StatusVisual::Hastened: return e.HastenedEndTick;
-    case StatusVisual::Branded: return e.BrandEndTick;
-    default: return 0;
+    case StatusVisual::Rooted:
+      return e.FreezeEndTick;
+    case StatusVisual::Brittle:
+      return e.BrittleEndTick;
+    case StatusVisual::Stunned:
+      return e.StunEndTick;
+    case StatusVisual::Marked:
+      return e.MarkEndTick;
+    case StatusVisual::Empowered:
+      return e.EmpoweredEndTick;
+    case StatusVisual::Guarded:
+      return e.GuardedEndTick;
+    case StatusVisual::Hastened:
+      return e.HastenedEndTick;
+    case StatusVisual::Branded:
+      return e.BrandEndTick;
+    default:
+      return 0;
   }
 }
 
@@ -66,14 +79,22 @@ float BurnPool(const sim::EnemyState& e) noexcept {
 
 StatusVisual FromApplied(sim::StatusKind kind) noexcept {
   switch (kind) {
-    case sim::StatusKind::Burn: return StatusVisual::Burning;
-    case sim::StatusKind::Chill: return StatusVisual::Chilled;
-    case sim::StatusKind::Shocked: return StatusVisual::Shocked;
-    case sim::StatusKind::Volatile: return StatusVisual::Volatile;
-    case sim::StatusKind::Blind: return StatusVisual::Blind;
-    case sim::StatusKind::Freeze: return StatusVisual::Frozen;
-    case sim::StatusKind::Brittle: return StatusVisual::Brittle;
-    default: return StatusVisual::None;
+    case sim::StatusKind::Burn:
+      return StatusVisual::Burning;
+    case sim::StatusKind::Chill:
+      return StatusVisual::Chilled;
+    case sim::StatusKind::Shocked:
+      return StatusVisual::Shocked;
+    case sim::StatusKind::Volatile:
+      return StatusVisual::Volatile;
+    case sim::StatusKind::Blind:
+      return StatusVisual::Blind;
+    case sim::StatusKind::Freeze:
+      return StatusVisual::Frozen;
+    case sim::StatusKind::Brittle:
+      return StatusVisual::Brittle;
+    default:
+      return StatusVisual::None;
   }
 }
 

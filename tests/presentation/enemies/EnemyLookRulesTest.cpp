@@ -22,7 +22,8 @@ TEST(EnemyStatusLookTest, EndTicksAreExclusiveAndBurnsShowWithoutStoredDamage) {
   EXPECT_EQ(Status::Active(enemy, 100), StatusVisual::None);
   enemy.ChillEndTick = 100;
   enemy.MarkEndTick = 100;
-  EXPECT_EQ(Status::Active(enemy, 100), StatusVisual::None) << "an end tick equal to the tick is off";
+  EXPECT_EQ(Status::Active(enemy, 100), StatusVisual::None)
+      << "an end tick equal to the tick is off";
   EXPECT_EQ(Status::Active(enemy, 99), StatusVisual::Chilled | StatusVisual::Marked);
 
   enemy.FreezeEndTick = 120;
