@@ -98,7 +98,8 @@ void ElementalBodyVfx::Create(platform::Transform& bodyRoot,
 
   const Colour glow = ElementPalette::For(element);
   auto material = std::make_shared<platform::Material>("Velmora/Lit", "Affinity crystal");
-  material->SetColor("_Color", {glow.r * 0.6f + 0.2f, glow.g * 0.6f + 0.2f, glow.b * 0.6f + 0.2f, 1.0f});
+  material->SetColor("_Color",
+                     {glow.r * 0.6f + 0.2f, glow.g * 0.6f + 0.2f, glow.b * 0.6f + 0.2f, 1.0f});
   material->EnableKeyword("_EMISSION");
   material->SetColor("_EmissionColor", {glow.r * 1.6f, glow.g * 1.6f, glow.b * 1.6f, 1.0f});
   material->SetFloat("_Glossiness", 0.8f);
@@ -146,11 +147,12 @@ void ElementalBodyVfx::Create(platform::Transform& bodyRoot,
   // Crystals rise out of both shoulders.
   for (int k = 0; k < 2; ++k) {
     const Anchor& anchor = _anchors[static_cast<std::size_t>(k)];
-    auto& root = platform::GameObject::Create("Affinity shoulder " + std::to_string(k),
-                                              anchor.Bone.Get());
+    auto& root =
+        platform::GameObject::Create("Affinity shoulder " + std::to_string(k), anchor.Bone.Get());
     root.Transform().SetLocalPosition(anchor.Offset);
     const float side = k == 0 ? -1.0f : 1.0f;
-    const float height = std::clamp(size.y * 0.16f, 0.18f, 0.5f) / std::max(0.01f, bodyRoot.LossyScale().y);
+    const float height =
+        std::clamp(size.y * 0.16f, 0.18f, 0.5f) / std::max(0.01f, bodyRoot.LossyScale().y);
     for (int c = 0; c < 3; ++c) {
       auto& piece = platform::GameObject::Create("Crystal", &root.Transform());
       piece.Transform().SetLocalPosition({side * 0.06f * c, 0.0f, 0.07f * (c - 1)});
@@ -170,8 +172,8 @@ void ElementalBodyVfx::Animate(float time) {
   const Colour glow = ElementPalette::For(_element);
   const float beat = _element == sim::Element::Storm ? 0.7f + 0.3f * std::sin(time * 23.0f)
                                                      : 0.85f + 0.15f * std::sin(time * 3.1f);
-  _materials.front()->SetColor("_EmissionColor",
-                               {glow.r * 1.6f * beat, glow.g * 1.6f * beat, glow.b * 1.6f * beat, 1.0f});
+  _materials.front()->SetColor(
+      "_EmissionColor", {glow.r * 1.6f * beat, glow.g * 1.6f * beat, glow.b * 1.6f * beat, 1.0f});
 }
 
 void ElementalBodyVfx::OnDisable() {

@@ -64,7 +64,9 @@ int EnemySpawnReserve::PreparedCount(sim::EnemyKind kind) const {
   return bucket == nullptr ? 0 : static_cast<int>(bucket->Ready.size());
 }
 
-void EnemySpawnReserve::Prepare(sim::EnemyKind kind) { PrepareAt(kind, platform::Time::RealTime()); }
+void EnemySpawnReserve::Prepare(sim::EnemyKind kind) {
+  PrepareAt(kind, platform::Time::RealTime());
+}
 
 void EnemySpawnReserve::PrepareAt(sim::EnemyKind kind, double now) {
   Bucket* bucket = Find(kind);
@@ -170,9 +172,10 @@ void EnemySpawnReserve::UpdatePlan(const sim::SimWorld& world) {
   int remaining = 0;
   director->PreparationValue(world, total, remaining);
   if (total - remaining >= 1)
-    window = std::min(window, elapsed *
-                                  std::max(0.0, remaining - Seconds(sim::Tuning::NextWaveFraction) * total) /
-                                  (total - remaining));
+    window = std::min(
+        window, elapsed *
+                    std::max(0.0, remaining - Seconds(sim::Tuning::NextWaveFraction) * total) /
+                    (total - remaining));
   _waveWindow = window - 1.0;
 }
 

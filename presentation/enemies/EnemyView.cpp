@@ -225,8 +225,8 @@ void EnemyView::OnAfterFrame() {
       _swingPending = true;
       if (animator != nullptr) animator->Attack();
     }
-    speed = enemy->Ai.StateStartTick == _attackWindUp ? _attackSpeed
-                                                       : EnemyLook::WindUpAnimatorSpeed;
+    speed =
+        enemy->Ai.StateStartTick == _attackWindUp ? _attackSpeed : EnemyLook::WindUpAnimatorSpeed;
   }
   if (animator != nullptr) animator->SetPlaybackSpeed(speed);
 
@@ -323,9 +323,8 @@ void EnemyView::OnAfterFrame() {
 
   UpdateFacing(*enemy, EnemyLook::Controlled(sim::ControlEffects::Denied(*enemy, tick, false)), dt);
   if (animator != nullptr)
-    animator->Drive(std::sqrt(_drawnVelocity.x * _drawnVelocity.x +
-                              _drawnVelocity.y * _drawnVelocity.y),
-                    dt);
+    animator->Drive(
+        std::sqrt(_drawnVelocity.x * _drawnVelocity.x + _drawnVelocity.y * _drawnVelocity.y), dt);
   if (_accent.Get() != nullptr) _accent->Animate(now);
 }
 
@@ -364,8 +363,8 @@ void EnemyView::UpdatePose(const sim::EnemyState& enemy, int tick, EnemyLook::Bo
     if (clip == EnemyLook::BodyClip::Flight) {
       const float motionTick = simulating ? renderTick - 1.0f : _loop->MotionTick();
       const float progress = std::max(0.0f, StateClock::Phase(enemy.Ai, motionTick));
-      const float seconds = EnemyLook::ClipTime(_kind, clip, progress) *
-                            sim::ToSingle(sim::Tuning::LeapFlight);
+      const float seconds =
+          EnemyLook::ClipTime(_kind, clip, progress) * sim::ToSingle(sim::Tuning::LeapFlight);
       target = seconds < EnemyLook::LeapJumpSeconds ? Pose::Jump : Pose::Tuck;
       lean = EnemyLook::LeapLean(progress);
     } else if (now < _landUntil) {
@@ -437,9 +436,9 @@ void EnemyView::UpdatePose(const sim::EnemyState& enemy, int tick, EnemyLook::Bo
   model->SetLocalScale(squash * _modelScale * (1.0f + 0.12f * Smooth(_growth)));
   model->SetLocalRotation(platform::AngleAxis(_leanDegrees, platform::Axes::Right) *
                           _modelRotation);
-  model->SetLocalPosition(_modelPosition + (-0.4f * platform::Axes::Forward +
-                                            0.2f * platform::Axes::Up) *
-                                               hop / EnemyLook::Scale(_kind));
+  model->SetLocalPosition(_modelPosition +
+                          (-0.4f * platform::Axes::Forward + 0.2f * platform::Axes::Up) * hop /
+                              EnemyLook::Scale(_kind));
 }
 
 void EnemyView::MovePose(Pose pose) {
@@ -447,14 +446,28 @@ void EnemyView::MovePose(Pose pose) {
   CharacterAnimator* animator = _parts.Animator.Get();
   if (animator == nullptr) return;
   switch (pose) {
-    case Pose::None: animator->Release(0.12f); break;
-    case Pose::Rush: animator->PoseTo(CharacterAnimator::PoseRush, 0.1f, 0.0f); break;
-    case Pose::Recoil: animator->PoseTo(CharacterAnimator::PoseRecoil, 0.03f, 0.0f); break;
+    case Pose::None:
+      animator->Release(0.12f);
+      break;
+    case Pose::Rush:
+      animator->PoseTo(CharacterAnimator::PoseRush, 0.1f, 0.0f);
+      break;
+    case Pose::Recoil:
+      animator->PoseTo(CharacterAnimator::PoseRecoil, 0.03f, 0.0f);
+      break;
     case Pose::Duck:
-    case Pose::Crouch: animator->PoseTo(CharacterAnimator::PoseDuck, 0.1f, 0.0f); break;
-    case Pose::Jump: animator->PoseTo(CharacterAnimator::PoseJump, 0.03f, 0.4f); break;
-    case Pose::Tuck: animator->PoseTo(CharacterAnimator::PoseTuck, 0.08f, 0.0f); break;
-    case Pose::Land: animator->PoseTo(CharacterAnimator::PoseLand, 0.03f, 0.0f); break;
+    case Pose::Crouch:
+      animator->PoseTo(CharacterAnimator::PoseDuck, 0.1f, 0.0f);
+      break;
+    case Pose::Jump:
+      animator->PoseTo(CharacterAnimator::PoseJump, 0.03f, 0.4f);
+      break;
+    case Pose::Tuck:
+      animator->PoseTo(CharacterAnimator::PoseTuck, 0.08f, 0.0f);
+      break;
+    case Pose::Land:
+      animator->PoseTo(CharacterAnimator::PoseLand, 0.03f, 0.0f);
+      break;
   }
 }
 
@@ -475,9 +488,10 @@ void EnemyView::UpdateFacing(const sim::EnemyState& enemy, bool controlled, floa
   } else {
     const sim::Vec2 f = _loop->InterpolatedFacing(_enemyId, enemy.Facing);
     const platform::Vector2 ff{sim::ToSingle(f.X), sim::ToSingle(f.Y)};
-    _lookVector = _lookVector == platform::Vector2(0.0f)
-                      ? ff
-                      : ViewMotion::SmoothVelocity(_lookVector, ff, EnemyLook::LookVelocitySeconds, dt);
+    _lookVector =
+        _lookVector == platform::Vector2(0.0f)
+            ? ff
+            : ViewMotion::SmoothVelocity(_lookVector, ff, EnemyLook::LookVelocitySeconds, dt);
     target = _lookVector.x * _lookVector.x + _lookVector.y * _lookVector.y >= 1e-4f
                  ? sim::Vec2{sim::FromSingle(_lookVector.x), sim::FromSingle(_lookVector.y)}
                  : f;
@@ -550,6 +564,7 @@ void EnemyView::Hit() { Hit({1.0f, 1.0f, 1.0f, 1.0f}, 0.08f); }
 
 void EnemyView::Hit(Colour flash, float flashSeconds) {
   const float now = Now();
+  ++_hitFlashes;
   _flashColour = flash;
   _flashStart = now;
   _flashPeak = 1.0f;
@@ -797,7 +812,7 @@ void EnemyView::BreakElite(float s) {
   }
   if (platform::Transform* model = _model.Get())
     model->SetLocalScale(_modelScale * std::max(0.05f, 1.0f - share));
-  if (share >= 1.0f) {
+  if (s >= KillLook::EliteBreakSeconds) {
     _broken = true;
     HideAll();
   }
@@ -823,8 +838,9 @@ void EnemyView::SwellStep(float now) {
   if (platform::Transform* model = _model.Get()) {
     model->SetLocalScale(_modelScale * EnemyLook::SwellScale(Clamp01(t)) *
                          (1.0f + 0.12f * Smooth(_growth)));
-    model->SetLocalRotation(platform::AngleAxis(EnemyLook::SwellWobble(t, age), platform::Axes::Forward) *
-                            _modelRotation);
+    model->SetLocalRotation(
+        platform::AngleAxis(EnemyLook::SwellWobble(t, age), platform::Axes::Forward) *
+        _modelRotation);
   }
   const float glow = EnemyLook::SwellGlow(t, age);
   const float flash = FeedbackRules::FlashAmount(now - _flashStart, _flashSeconds) * _flashPeak;

@@ -18,8 +18,8 @@
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillLook.h"
-#include "presentation/enemies/ElementalBodyVfx.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/ElementalBodyVfx.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "presentation/enemies/StatusVisual.h"
 #include "sim/core/SimEnums.h"
@@ -116,6 +116,8 @@ class EnemyView final : public platform::Component {
   StatusVisual ShownStatuses() const noexcept { return _shownStatuses; }
   float FlashShown() const noexcept { return _shownFlash; }
   Colour FlashColour() const noexcept { return _flashColour; }
+  // Hit flashes started since binding.
+  int HitFlashes() const noexcept { return _hitFlashes; }
   // Shards released by the death so far.
   int Released() const noexcept { return _released; }
   bool Broken() const noexcept { return _broken; }
@@ -202,6 +204,7 @@ class EnemyView final : public platform::Component {
   float _flashSeconds = 0.08f;
   float _shownFlash = -1.0f;
   float _lastHitTime = -1e30f;
+  int _hitFlashes = 0;
 
   bool _dead = false;
   sim::Element _lastElement = sim::Element::None;

@@ -48,9 +48,8 @@ void HeldShieldView::Reach(platform::Transform& upper, platform::Transform& lowe
   const float b = glm::length(palm.Position() - lower.Position());
   const Vector3 toward = target - u;
   const Vector3 dir = Normalised(toward);
-  const float d =
-      std::clamp(glm::length(toward), std::abs(a - b) + 0.001f, std::max(a + b - 0.001f,
-                                                                          std::abs(a - b) + 0.001f));
+  const float d = std::clamp(glm::length(toward), std::abs(a - b) + 0.001f,
+                             std::max(a + b - 0.001f, std::abs(a - b) + 0.001f));
   const float dd = glm::dot(dir, dir);
   if (dd >= std::numeric_limits<float>::min()) pole -= dir * (glm::dot(pole, dir) / dd);
   pole = Normalised(pole);

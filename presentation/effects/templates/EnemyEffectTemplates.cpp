@@ -29,8 +29,9 @@ using platform::GameObject;
 platform::MaterialPtr ParticleMaterial(const std::string& name, bool additive) {
   auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
   material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-  material->SetFloat("_DstBlend", static_cast<float>(additive ? platform::BlendFactor::One
-                                                              : platform::BlendFactor::OneMinusSrcAlpha));
+  material->SetFloat("_DstBlend",
+                     static_cast<float>(additive ? platform::BlendFactor::One
+                                                 : platform::BlendFactor::OneMinusSrcAlpha));
   material->SetFloat("_ZWrite", 0.0f);
   return material;
 }
@@ -75,8 +76,8 @@ platform::ParticleSystem& System(const std::string& name, GameObject& parent, co
   system.SetSettings(s);
   if (look.Flat || look.Streaks) {
     platform::ParticleRendererModule renderer = system.Settings().Renderer;
-    renderer.Mode = look.Flat ? platform::ParticleRenderMode::Flat
-                              : platform::ParticleRenderMode::Stretched;
+    renderer.Mode =
+        look.Flat ? platform::ParticleRenderMode::Flat : platform::ParticleRenderMode::Stretched;
     renderer.VelocityScale = look.Streaks ? 0.04f : 0.0f;
     renderer.LengthScale = look.Streaks ? 1.0f : 2.0f;
     system.SetRendererModule(renderer);
@@ -88,27 +89,34 @@ platform::ParticleSystem& System(const std::string& name, GameObject& parent, co
 
 void BuildShards(GameObject& root) {
   DeathShards::Parts parts;
-  parts.Light = &System("Light Shards", root, {.Gravity = -0.2f, .Life = 0.85f, .Size = 0.3f,
-                                                .Max = 240, .Additive = true});
-  parts.Heavy = &System("Heavy Shards", root, {.Gravity = 1.4f, .Life = 0.85f, .Size = 0.3f,
-                                                .Max = 360, .Additive = false});
+  parts.Light =
+      &System("Light Shards", root,
+              {.Gravity = -0.2f, .Life = 0.85f, .Size = 0.3f, .Max = 240, .Additive = true});
+  parts.Heavy =
+      &System("Heavy Shards", root,
+              {.Gravity = 1.4f, .Life = 0.85f, .Size = 0.3f, .Max = 360, .Additive = false});
   root.AddComponent<DeathShards>(parts);
 }
 
 void BuildSparks(GameObject& root) {
   HitSparks::Parts parts;
-  parts.Sparks = &System("Sparks", root, {.Gravity = 0.8f, .Life = 0.3f, .Speed = 5.0f,
-                                          .Size = 0.09f, .Max = 200, .Radius = 0.15f,
-                                          .Streaks = true});
-  parts.Ring = &System("Reaction Ring", root, {.Life = 0.35f, .Size = 1.6f, .Max = 16,
-                                               .Shrinks = false, .Flat = true});
+  parts.Sparks = &System("Sparks", root,
+                         {.Gravity = 0.8f,
+                          .Life = 0.3f,
+                          .Speed = 5.0f,
+                          .Size = 0.09f,
+                          .Max = 200,
+                          .Radius = 0.15f,
+                          .Streaks = true});
+  parts.Ring = &System("Reaction Ring", root,
+                       {.Life = 0.35f, .Size = 1.6f, .Max = 16, .Shrinks = false, .Flat = true});
   root.AddComponent<HitSparks>(parts);
 }
 
 void BuildMarks(GameObject& root) {
   GroundMarks::Parts parts;
-  const Look mark{.Life = 6.0f, .Size = 1.0f, .Max = 16, .Additive = false, .Shrinks = false,
-                  .Flat = true};
+  const Look mark{
+      .Life = 6.0f, .Size = 1.0f, .Max = 16, .Additive = false, .Shrinks = false, .Flat = true};
   parts.Scorch = &System("Scorch", root, mark);
   Look crack = mark;
   crack.Max = 12;
@@ -136,12 +144,15 @@ void BuildLevelUp(GameObject& root) {
   };
   parts.Ring = &ring("Ring");
   parts.RingCore = &ring("Ring Core");
-  parts.Sparks = &System("Sparks", root, {.Gravity = -0.3f, .Life = 0.9f, .Speed = 4.0f,
-                                          .Size = 0.1f, .Max = 128, .Radius = 0.4f});
-  parts.Column = &System("Column", root, {.Gravity = -1.2f, .Life = 1.0f, .Speed = 1.0f,
-                                          .Size = 0.16f, .Max = 64, .Radius = 0.3f});
-  parts.Motes = &System("Motes", root, {.Gravity = -0.2f, .Life = 1.1f, .Speed = 0.6f,
-                                        .Size = 0.07f, .Max = 64, .Radius = 0.9f});
+  parts.Sparks = &System(
+      "Sparks", root,
+      {.Gravity = -0.3f, .Life = 0.9f, .Speed = 4.0f, .Size = 0.1f, .Max = 128, .Radius = 0.4f});
+  parts.Column = &System(
+      "Column", root,
+      {.Gravity = -1.2f, .Life = 1.0f, .Speed = 1.0f, .Size = 0.16f, .Max = 64, .Radius = 0.3f});
+  parts.Motes = &System(
+      "Motes", root,
+      {.Gravity = -0.2f, .Life = 1.1f, .Speed = 0.6f, .Size = 0.07f, .Max = 64, .Radius = 0.9f});
   parts.Bloom = &System("Bloom", root, {.Life = 0.4f, .Size = 2.2f, .Max = 2});
   parts.Flare = &System("Flare", root, {.Life = 0.25f, .Size = 1.2f, .Max = 2});
   parts.Pillar = &System("Pillar", root, {.Life = 0.6f, .Size = 3.0f, .Max = 2});

@@ -163,8 +163,8 @@ class Body {
   void Finish(float height, float width) {
     Transform& root = _root.Transform();
     const float inner = 1.0f / EnemyLook::Scale(_kind);
-    for (const StatusVisual status : EnemyStatusLook::Order) Parts.StatusEmitters.emplace_back(
-        &StatusEmitter(status, height, width));
+    for (const StatusVisual status : EnemyStatusLook::Order)
+      Parts.StatusEmitters.emplace_back(&StatusEmitter(status, height, width));
     Parts.Thaw = &Emitter("Thaw", root, {0.75f, 0.93f, 1.0f, 1.0f}, 0.0f, {0.08f, 0.16f}, 0.7f,
                           2.4f, {0.0f, 0.5f * height, 0.0f}, 0.4f * width, 48);
     Parts.Thaw->SetEmissionEnabled(false);
@@ -174,8 +174,8 @@ class Body {
     for (int i = 0; i < EnemyLook::StunStarCount; ++i) {
       GameObject& star = GameObject::Create("Star", &stars);
       star.Transform().SetLocalScale(Vector3(EnemyLook::StunStarSize));
-      star.AddComponent<platform::MeshRenderer>(Build::Sphere(0.5f, 8, 6),
-                                                Glowing("Stun Star", EnemyLook::StunStarColour, 2.5f));
+      star.AddComponent<platform::MeshRenderer>(
+          Build::Sphere(0.5f, 8, 6), Glowing("Stun Star", EnemyLook::StunStarColour, 2.5f));
     }
     GameObject& ring = GameObject::Create("Ring", &stars);
     ring.Transform().SetLocalRotation(Euler(90.0f, 0.0f, 0.0f));
@@ -193,8 +193,8 @@ class Body {
     GameObject& ice = GameObject::Create("Ice Shell", &root);
     ice.Transform().SetLocalPosition({0.0f, 0.5f * height * inner, 0.0f});
     GameObject& iceBlock = GameObject::Create("Ice Block", &ice.Transform());
-    iceBlock.Transform().SetLocalScale({width * inner * 1.2f, height * inner * 1.1f,
-                                        width * inner * 1.0f});
+    iceBlock.Transform().SetLocalScale(
+        {width * inner * 1.2f, height * inner * 1.1f, width * inner * 1.0f});
     Parts.IceShell = &iceBlock.AddComponent<platform::MeshRenderer>(
         Build::Box(), Translucent("Velmora/Lit", "Ice Shell", EnemyLook::IceColour));
     Parts.IceShell->SetEnabled(false);
@@ -203,14 +203,16 @@ class Body {
     rootRing.Transform().SetLocalPosition({0.0f, 0.03f, 0.0f});
     rootRing.Transform().SetLocalRotation(Euler(90.0f, 0.0f, 0.0f));
     Parts.RootRing = &rootRing.AddComponent<platform::MeshRenderer>(
-        Build::Ring(0.36f, 0.5f, 40), Translucent("Velmora/Unlit", "Root Ring", EnemyLook::IceColour));
+        Build::Ring(0.36f, 0.5f, 40),
+        Translucent("Velmora/Unlit", "Root Ring", EnemyLook::IceColour));
     Parts.RootRing->SetEnabled(false);
 
     GameObject& shadow = GameObject::Create("Leap Shadow", &root);
     shadow.Transform().SetLocalPosition({0.0f, 0.04f, 0.0f});
     shadow.Transform().SetLocalRotation(Euler(90.0f, 0.0f, 0.0f));
     Parts.Shadow = &shadow.AddComponent<platform::MeshRenderer>(
-        Build::Disc(0.5f, 28), Translucent("Velmora/Unlit", "Leap Shadow", EnemyLook::LeapShadowColour));
+        Build::Disc(0.5f, 28),
+        Translucent("Velmora/Unlit", "Leap Shadow", EnemyLook::LeapShadowColour));
     Parts.Shadow->SetEnabled(false);
 
     if (Parts.CastOrigin.Get() == nullptr)
@@ -238,8 +240,8 @@ class Body {
 
  private:
   platform::ParticleSystem& Emitter(const std::string& name, Transform& parent, Color colour,
-                                    float rate, Vector2 size, float life, float speed,
-                                    Vector3 at, float radius, int max) {
+                                    float rate, Vector2 size, float life, float speed, Vector3 at,
+                                    float radius, int max) {
     GameObject& object = GameObject::Create(name, &parent);
     object.Transform().SetLocalPosition(at);
     auto& system = object.AddComponent<platform::ParticleSystem>();
@@ -255,7 +257,8 @@ class Body {
     settings.Shape.Type = platform::ShapeType::Sphere;
     settings.Shape.Radius = radius;
     settings.SizeOverLifetime.Enabled = true;
-    settings.SizeOverLifetime.Size = platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.2f));
+    settings.SizeOverLifetime.Size =
+        platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.2f));
     settings.ColorOverLifetime.Enabled = true;
     settings.ColorOverLifetime.Color = platform::MinMaxGradient(
         platform::Gradient(platform::Colors::White, Color(1.0f, 1.0f, 1.0f, 0.0f)));
@@ -299,8 +302,8 @@ class Body {
         return Emitter("Empowered", root, {1.0f, 0.3f, 0.2f, 1.0f}, 8.0f, {0.06f, 0.12f}, 0.7f,
                        1.0f, mid, r, 24);
       case StatusVisual::Guarded:
-        return Emitter("Guarded", root, {0.7f, 0.85f, 1.0f, 1.0f}, 6.0f, {0.08f, 0.12f}, 0.8f,
-                       0.3f, mid, r, 16);
+        return Emitter("Guarded", root, {0.7f, 0.85f, 1.0f, 1.0f}, 6.0f, {0.08f, 0.12f}, 0.8f, 0.3f,
+                       mid, r, 16);
       case StatusVisual::Hastened:
         return Emitter("Hastened", root, {1.0f, 0.95f, 0.5f, 1.0f}, 10.0f, {0.04f, 0.08f}, 0.4f,
                        1.5f, {0.0f, 0.2f * height * inner, 0.0f}, r, 24);
@@ -313,12 +316,13 @@ class Body {
     }
   }
 
-  platform::ClipPtr Clip(const char* name, bool loop,
-                         std::vector<std::pair<Transform*, std::vector<platform::Keyframe<Quaternion>>>>
-                             tracks) {
+  platform::ClipPtr Clip(
+      const char* name, bool loop,
+      std::vector<std::pair<Transform*, std::vector<platform::Keyframe<Quaternion>>>> tracks) {
     auto clip = std::make_shared<platform::AnimationClip>(name, loop);
     for (auto& [bone, keys] : tracks)
-      if (bone != nullptr) clip->SetRotation(BonePath(*bone), platform::RotationCurve(std::move(keys)));
+      if (bone != nullptr)
+        clip->SetRotation(BonePath(*bone), platform::RotationCurve(std::move(keys)));
     return clip;
   }
 
@@ -338,39 +342,57 @@ class Body {
     b.AddState("Locomotion",
                Clip("Idle", true,
                     {{Torso, {{0.0f, rest}, {0.5f, AngleAxis(4.0f, Right)}, {1.0f, rest}}},
-                     {Leg[0], {{0.0f, AngleAxis(-8.0f, Right)}, {0.5f, AngleAxis(8.0f, Right)},
-                               {1.0f, AngleAxis(-8.0f, Right)}}},
-                     {Leg[1], {{0.0f, AngleAxis(8.0f, Right)}, {0.5f, AngleAxis(-8.0f, Right)},
-                               {1.0f, AngleAxis(8.0f, Right)}}}}));
+                     {Leg[0],
+                      {{0.0f, AngleAxis(-8.0f, Right)},
+                       {0.5f, AngleAxis(8.0f, Right)},
+                       {1.0f, AngleAxis(-8.0f, Right)}}},
+                     {Leg[1],
+                      {{0.0f, AngleAxis(8.0f, Right)},
+                       {0.5f, AngleAxis(-8.0f, Right)},
+                       {1.0f, AngleAxis(8.0f, Right)}}}}));
     b.AddState("Attack",
                Clip("Attack", false,
-                    {{arm, {{0.0f, rest}, {0.3f, AngleAxis(-120.0f, Right)},
-                            {0.4333333f, AngleAxis(40.0f, Right)}, {0.8666667f, rest}}},
-                     {otherArm, {{0.0f, rest}, {0.4333333f, AngleAxis(-30.0f, Right)},
-                                 {0.8666667f, rest}}},
-                     {Torso, {{0.0f, rest}, {0.3f, AngleAxis(-10.0f, Right)},
-                              {0.4333333f, AngleAxis(18.0f, Right)}, {0.8666667f, rest}}}}));
-    b.AddState("Hit", Clip("Hit", false,
-                           {{Torso, {{0.0f, rest}, {0.08f, AngleAxis(-16.0f, Right)}, {0.3f, rest}}}}));
+                    {{arm,
+                      {{0.0f, rest},
+                       {0.3f, AngleAxis(-120.0f, Right)},
+                       {0.4333333f, AngleAxis(40.0f, Right)},
+                       {0.8666667f, rest}}},
+                     {otherArm,
+                      {{0.0f, rest}, {0.4333333f, AngleAxis(-30.0f, Right)}, {0.8666667f, rest}}},
+                     {Torso,
+                      {{0.0f, rest},
+                       {0.3f, AngleAxis(-10.0f, Right)},
+                       {0.4333333f, AngleAxis(18.0f, Right)},
+                       {0.8666667f, rest}}}}));
+    b.AddState("Hit",
+               Clip("Hit", false,
+                    {{Torso, {{0.0f, rest}, {0.08f, AngleAxis(-16.0f, Right)}, {0.3f, rest}}}}));
     b.AddState("Duck", Clip("Duck", false,
                             {{Hips, {{0.0f, rest}, {1.0f, AngleAxis(25.0f, Right)}}},
                              {Head, {{0.0f, rest}, {1.0f, AngleAxis(20.0f, Forward)}}}}));
     b.AddState("Rush", Clip("Rush", true,
-                            {{Torso, {{0.0f, AngleAxis(20.0f, Right)}, {0.25f, AngleAxis(26.0f, Right)},
-                                      {0.5f, AngleAxis(20.0f, Right)}}},
-                             {Leg[0], {{0.0f, AngleAxis(-30.0f, Right)}, {0.25f, AngleAxis(30.0f, Right)},
-                                       {0.5f, AngleAxis(-30.0f, Right)}}},
-                             {Leg[1], {{0.0f, AngleAxis(30.0f, Right)}, {0.25f, AngleAxis(-30.0f, Right)},
-                                       {0.5f, AngleAxis(30.0f, Right)}}}}));
+                            {{Torso,
+                              {{0.0f, AngleAxis(20.0f, Right)},
+                               {0.25f, AngleAxis(26.0f, Right)},
+                               {0.5f, AngleAxis(20.0f, Right)}}},
+                             {Leg[0],
+                              {{0.0f, AngleAxis(-30.0f, Right)},
+                               {0.25f, AngleAxis(30.0f, Right)},
+                               {0.5f, AngleAxis(-30.0f, Right)}}},
+                             {Leg[1],
+                              {{0.0f, AngleAxis(30.0f, Right)},
+                               {0.25f, AngleAxis(-30.0f, Right)},
+                               {0.5f, AngleAxis(30.0f, Right)}}}}));
     b.AddState("Jump", Clip("Jump", false,
                             {{Leg[0], {{0.0f, rest}, {0.3f, AngleAxis(-40.0f, Right)}}},
                              {Leg[1], {{0.0f, rest}, {0.3f, AngleAxis(-40.0f, Right)}}}}));
-    b.AddState("JumpIdle", Clip("JumpIdle", true,
-                                {{Leg[0], {{0.0f, AngleAxis(-55.0f, Right)}, {1.0f, AngleAxis(-55.0f, Right)}}},
-                                 {Leg[1], {{0.0f, AngleAxis(-55.0f, Right)}, {1.0f, AngleAxis(-55.0f, Right)}}},
-                                 {arm, {{0.0f, AngleAxis(-60.0f, Right)}, {1.0f, AngleAxis(-60.0f, Right)}}}}));
-    b.AddState("JumpLand", Clip("JumpLand", false,
-                                {{Hips, {{0.0f, AngleAxis(20.0f, Right)}, {0.4f, rest}}}}));
+    b.AddState("JumpIdle",
+               Clip("JumpIdle", true,
+                    {{Leg[0], {{0.0f, AngleAxis(-55.0f, Right)}, {1.0f, AngleAxis(-55.0f, Right)}}},
+                     {Leg[1], {{0.0f, AngleAxis(-55.0f, Right)}, {1.0f, AngleAxis(-55.0f, Right)}}},
+                     {arm, {{0.0f, AngleAxis(-60.0f, Right)}, {1.0f, AngleAxis(-60.0f, Right)}}}}));
+    b.AddState("JumpLand",
+               Clip("JumpLand", false, {{Hips, {{0.0f, AngleAxis(20.0f, Right)}, {0.4f, rest}}}}));
     b.AddState("Death", Clip("Death", false,
                              {{Hips, {{0.0f, rest}, {0.77f, AngleAxis(-80.0f, Right)}}},
                               {Head, {{0.0f, rest}, {0.77f, AngleAxis(-25.0f, Right)}}}}));
@@ -378,12 +400,30 @@ class Body {
       return std::vector<platform::AnimatorCondition>{{trigger, platform::ConditionMode::If}};
     };
     b.AddTransition({.To = "Death", .Conditions = when("Dead"), .Duration = 0.12f});
-    b.AddTransition({.From = "Locomotion", .To = "Attack", .Conditions = when("Attack"), .Duration = 0.05f});
-    b.AddTransition({.From = "Attack", .To = "Locomotion", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.12f});
-    b.AddTransition({.From = "Locomotion", .To = "Hit", .Conditions = when("Hit"), .Duration = 0.03f});
-    b.AddTransition({.From = "Hit", .To = "Locomotion", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.1f});
-    b.AddTransition({.From = "Jump", .To = "JumpIdle", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.08f});
-    b.AddTransition({.From = "JumpLand", .To = "Locomotion", .HasExitTime = true, .ExitTime = 1.0f, .Duration = 0.12f});
+    b.AddTransition(
+        {.From = "Locomotion", .To = "Attack", .Conditions = when("Attack"), .Duration = 0.05f});
+    b.AddTransition({.From = "Attack",
+                     .To = "Locomotion",
+                     .HasExitTime = true,
+                     .ExitTime = 1.0f,
+                     .Duration = 0.12f});
+    b.AddTransition(
+        {.From = "Locomotion", .To = "Hit", .Conditions = when("Hit"), .Duration = 0.03f});
+    b.AddTransition({.From = "Hit",
+                     .To = "Locomotion",
+                     .HasExitTime = true,
+                     .ExitTime = 1.0f,
+                     .Duration = 0.1f});
+    b.AddTransition({.From = "Jump",
+                     .To = "JumpIdle",
+                     .HasExitTime = true,
+                     .ExitTime = 1.0f,
+                     .Duration = 0.08f});
+    b.AddTransition({.From = "JumpLand",
+                     .To = "Locomotion",
+                     .HasExitTime = true,
+                     .ExitTime = 1.0f,
+                     .Duration = 0.12f});
     return b.Build(*Model);
   }
 };
@@ -396,16 +436,16 @@ void Rig(Body& b, float hip, float torso, float shoulder, float arm) {
   for (int i = 0; i < 2; ++i) {
     const float s = i == 0 ? -1.0f : 1.0f;
     const char* side = i == 0 ? ".L" : ".R";
-    b.UpperArm[i] = &b.Bone(std::string("UpperArm") + side, *b.Torso,
-                            {s * shoulder, torso * 0.82f, 0.0f});
+    b.UpperArm[i] =
+        &b.Bone(std::string("UpperArm") + side, *b.Torso, {s * shoulder, torso * 0.82f, 0.0f});
     b.LowerArm[i] = &b.Bone(std::string("LowerArm") + side, *b.UpperArm[i], {0.0f, -arm, 0.0f});
     b.Palm[i] = &b.Bone(std::string("Palm") + side, *b.LowerArm[i], {0.0f, -arm, 0.0f});
     b.Leg[i] = &b.Bone(std::string("LowerLeg") + side, *b.Hips, {s * shoulder * 0.45f, 0.0f, 0.0f});
   }
 }
 
-void Limbs(Body& b, float armRadius, float arm, float legRadius, float leg, platform::MaterialPtr armMat,
-           platform::MaterialPtr legMat) {
+void Limbs(Body& b, float armRadius, float arm, float legRadius, float leg,
+           platform::MaterialPtr armMat, platform::MaterialPtr legMat) {
   for (int i = 0; i < 2; ++i) {
     b.Part("Upper Arm", *b.UpperArm[i], Build::Capsule(armRadius, arm + armRadius, 12, 4), armMat,
            {0.0f, -arm * 0.5f, 0.0f});
@@ -423,8 +463,8 @@ Quaternion Lean(float degrees) { return Euler(degrees, 0.0f, 0.0f); }
 void Claws(Body& b, float length, platform::MaterialPtr material) {
   for (int i = 0; i < 2; ++i)
     for (int c = -1; c <= 1; ++c)
-      b.Trim("Claw", *b.Palm[i], Build::Cone(0.03f, length, 6), material,
-             {0.04f * c, 0.0f, 0.04f}, Euler(160.0f, 0.0f, 10.0f * c));
+      b.Trim("Claw", *b.Palm[i], Build::Cone(0.03f, length, 6), material, {0.04f * c, 0.0f, 0.04f},
+             Euler(160.0f, 0.0f, 10.0f * c));
 }
 
 void BuildRunner(Body& b) {
@@ -454,8 +494,8 @@ void BuildBruiser(Body& b) {
   for (const float s : {-1.0f, 1.0f}) {
     b.Trim("Horn", *b.Head, Build::Cone(0.06f, 0.28f, 8), b.SecondMat, {s * 0.12f, 0.12f, 0.12f},
            Euler(-20.0f, 0.0f, -s * 40.0f));
-    b.Part("Shoulder Rock", *b.Torso, Build::Sphere(0.2f, 10, 8), b.DarkMat, {s * 0.58f, 0.55f, 0.0f},
-           Euler(0.0f, 30.0f, 20.0f), {1.2f, 0.8f, 1.0f});
+    b.Part("Shoulder Rock", *b.Torso, Build::Sphere(0.2f, 10, 8), b.DarkMat,
+           {s * 0.58f, 0.55f, 0.0f}, Euler(0.0f, 30.0f, 20.0f), {1.2f, 0.8f, 1.0f});
   }
   Limbs(b, 0.13f, 0.3f, 0.14f, 0.62f, b.HideMat, b.DarkMat);
   for (int i = 0; i < 2; ++i)
@@ -464,13 +504,18 @@ void BuildBruiser(Body& b) {
 
 void BuildSpitter(Body& b) {
   Rig(b, 0.5f, 0.8f, 0.42f, 0.22f);
-  b.Part("Sac", *b.Torso, MageMeshes::Lathe("Spitter Sac", {{0.0f, -0.1f}, {0.5f, 0.2f}, {0.6f, 0.5f},
-                                                            {0.45f, 0.85f}, {0.15f, 1.05f}, {0.0f, 1.1f}}, 20),
-         b.HideMat, {0.0f, 0.0f, -0.12f});
+  b.Part(
+      "Sac", *b.Torso,
+      MageMeshes::Lathe(
+          "Spitter Sac",
+          {{0.0f, -0.1f}, {0.5f, 0.2f}, {0.6f, 0.5f}, {0.45f, 0.85f}, {0.15f, 1.05f}, {0.0f, 1.1f}},
+          20),
+      b.HideMat, {0.0f, 0.0f, -0.12f});
   for (int i = 0; i < 5; ++i) {
     const float a = static_cast<float>(i) * 1.2566f;
     b.Trim("Pustule", *b.Torso, Build::Sphere(0.08f, 8, 6), b.GlowMat,
-           {0.5f * std::cos(a), 0.45f + 0.08f * static_cast<float>(i % 2), -0.12f + 0.5f * std::sin(a)});
+           {0.5f * std::cos(a), 0.45f + 0.08f * static_cast<float>(i % 2),
+            -0.12f + 0.5f * std::sin(a)});
   }
   b.Part("Neck", *b.Head, Build::Capsule(0.12f, 0.4f, 12, 4), b.SecondMat, {0.0f, 0.0f, 0.18f},
          Euler(60.0f, 0.0f, 0.0f));
@@ -494,10 +539,10 @@ void BuildLeaper(Body& b) {
   // Folded frog legs: a thick thigh and a long shin on each side.
   for (int i = 0; i < 2; ++i) {
     const float s = i == 0 ? -1.0f : 1.0f;
-    b.Part("Thigh", *b.Leg[i], Build::Capsule(0.13f, 0.6f, 12, 4), b.HideMat, {s * 0.1f, -0.1f, -0.1f},
-           Euler(-50.0f, 0.0f, s * 15.0f));
-    b.Part("Shin", *b.Leg[i], Build::Capsule(0.07f, 0.7f, 10, 4), b.SecondMat, {s * 0.18f, -0.35f, 0.08f},
-           Euler(35.0f, 0.0f, 0.0f));
+    b.Part("Thigh", *b.Leg[i], Build::Capsule(0.13f, 0.6f, 12, 4), b.HideMat,
+           {s * 0.1f, -0.1f, -0.1f}, Euler(-50.0f, 0.0f, s * 15.0f));
+    b.Part("Shin", *b.Leg[i], Build::Capsule(0.07f, 0.7f, 10, 4), b.SecondMat,
+           {s * 0.18f, -0.35f, 0.08f}, Euler(35.0f, 0.0f, 0.0f));
   }
 }
 
@@ -525,7 +570,9 @@ void BuildShielder(Body& b, GameObject& root) {
        {Build::Sphere(0.14f, 12, 8), MageMeshes::Place({0.0f, 0.78f, 0.64f}), 0,
         platform::Colors::White},
        {Build::Box({0.08f, 0.08f, 2.0f * r * 1.3f}),
-        MageMeshes::Place({0.0f, 0.78f, 0.63f}, Euler(90.0f, 0.0f, 0.0f)), 0, {0.62f, 0.5f, 0.3f, 1.0f}}});
+        MageMeshes::Place({0.0f, 0.78f, 0.63f}, Euler(90.0f, 0.0f, 0.0f)),
+        0,
+        {0.62f, 0.5f, 0.3f, 1.0f}}});
   auto& shield = shieldObject.AddComponent<platform::MeshRenderer>(
       shieldMesh, Lit("Shield", EnemyLook::ShieldColour, 0.6f));
   b.Parts.Shield = &shield;
@@ -533,7 +580,8 @@ void BuildShielder(Body& b, GameObject& root) {
   held.Shield = &shield;
   for (int i = 0; i < 2; ++i) {
     GameObject& grip = GameObject::Create(i == 0 ? "Grip.L" : "Grip.R", &root.Transform());
-    auto& gripRenderer = grip.AddComponent<platform::MeshRenderer>(Build::Box({0.06f, 0.2f, 0.06f}), b.DarkMat);
+    auto& gripRenderer =
+        grip.AddComponent<platform::MeshRenderer>(Build::Box({0.06f, 0.2f, 0.06f}), b.DarkMat);
     held.Grips.emplace_back(&gripRenderer);
     held.Palms.emplace_back(b.Palm[static_cast<std::size_t>(i)]);
     held.UpperArms.emplace_back(b.UpperArm[static_cast<std::size_t>(i)]);
@@ -576,8 +624,10 @@ void BuildBombardier(Body& b) {
 
 void BuildMender(Body& b) {
   Rig(b, 0.3f, 0.85f, 0.3f, 0.26f);
-  b.Part("Robe", *b.Torso, MageMeshes::Lathe("Mender Robe", {{0.5f, -0.3f}, {0.4f, 0.2f}, {0.28f, 0.7f},
-                                                             {0.22f, 0.95f}, {0.0f, 1.0f}}, 20),
+  b.Part("Robe", *b.Torso,
+         MageMeshes::Lathe(
+             "Mender Robe",
+             {{0.5f, -0.3f}, {0.4f, 0.2f}, {0.28f, 0.7f}, {0.22f, 0.95f}, {0.0f, 1.0f}}, 20),
          b.HideMat, {0.0f, 0.0f, 0.0f});
   b.Part("Hood", *b.Head, Build::Sphere(0.22f, 14, 10), b.SecondMat, {0.0f, 0.1f, 0.0f},
          platform::IdentityRotation, {1.0f, 1.15f, 1.0f});
@@ -594,8 +644,8 @@ void BuildDummy(Body& b) {
   b.Part("Crossbar", *b.Torso, Build::Cylinder(0.05f, 0.9f, 8), b.DarkMat, {0.0f, 1.35f, 0.0f},
          Euler(0.0f, 0.0f, 90.0f));
   b.Part("Head", *b.Head, Build::Sphere(0.2f, 12, 10), b.HideMat, {0.0f, 0.65f, 0.0f});
-  b.Trim("Target", *b.Torso, Build::Disc(0.14f, 20), Lit("Dummy Target", {0.8f, 0.15f, 0.12f, 1.0f}),
-         {0.0f, 1.3f, 0.31f});
+  b.Trim("Target", *b.Torso, Build::Disc(0.14f, 20),
+         Lit("Dummy Target", {0.8f, 0.15f, 0.12f, 1.0f}), {0.0f, 1.3f, 0.31f});
 }
 
 // A big stone guard with runes; bosses draw on it until their own views land.
@@ -617,8 +667,10 @@ void BuildGiant(Body& b, bool horned) {
 
 void BuildLich(Body& b) {
   Rig(b, 0.4f, 0.9f, 0.32f, 0.34f);
-  b.Part("Robe", *b.Torso, MageMeshes::Lathe("Lich Robe", {{0.55f, -0.4f}, {0.42f, 0.3f}, {0.3f, 0.8f},
-                                                           {0.34f, 1.0f}, {0.0f, 1.05f}}, 20),
+  b.Part("Robe", *b.Torso,
+         MageMeshes::Lathe(
+             "Lich Robe",
+             {{0.55f, -0.4f}, {0.42f, 0.3f}, {0.3f, 0.8f}, {0.34f, 1.0f}, {0.0f, 1.05f}}, 20),
          b.DarkMat, {0.0f, 0.0f, 0.0f});
   b.Part("Skull", *b.Head, Build::Sphere(0.17f, 14, 10), b.HideMat, {0.0f, 0.12f, 0.02f});
   b.Eyes(*b.Head, 0.06f, 0.14f, 0.16f, 0.05f);
@@ -636,8 +688,8 @@ void BuildHound(Body& b) {
          Lean(-70.0f));
   b.Eyes(*b.Head, 0.1f, 0.25f, 0.1f, 0.06f);
   for (int i = 0; i < 4; ++i)
-    b.Trim("Mane Spark", *b.Torso, Build::Cone(0.05f, 0.3f, 6), b.GlowMat, {0.0f, 0.6f - 0.22f * i, -0.25f},
-           Euler(-40.0f, 0.0f, 0.0f));
+    b.Trim("Mane Spark", *b.Torso, Build::Cone(0.05f, 0.3f, 6), b.GlowMat,
+           {0.0f, 0.6f - 0.22f * i, -0.25f}, Euler(-40.0f, 0.0f, 0.0f));
   Limbs(b, 0.08f, 0.3f, 0.1f, 0.7f, b.SecondMat, b.SecondMat);
 }
 
@@ -669,43 +721,169 @@ struct KindSpec {
 };
 
 constexpr std::array<KindSpec, 16> kKinds{{
-    {sim::EnemyKind::Runner, {{0.56f, 0.24f, 0.17f, 1}, {0.86f, 0.78f, 0.62f, 1}, {0.22f, 0.1f, 0.08f, 1}, {1.0f, 0.85f, 0.2f, 1}}, 1.6f, 1.0f},
-    {sim::EnemyKind::SmallRunner, {{0.74f, 0.42f, 0.2f, 1}, {0.95f, 0.86f, 0.66f, 1}, {0.3f, 0.16f, 0.08f, 1}, {1.0f, 0.95f, 0.4f, 1}}, 1.6f, 1.0f},
-    {sim::EnemyKind::Bruiser, {{0.36f, 0.4f, 0.48f, 1}, {0.66f, 0.6f, 0.5f, 1}, {0.16f, 0.17f, 0.2f, 1}, {1.0f, 0.45f, 0.15f, 1}}, 1.63f, 1.9f},
-    {sim::EnemyKind::Spitter, {{0.44f, 0.62f, 0.22f, 1}, {0.7f, 0.72f, 0.36f, 1}, {0.2f, 0.26f, 0.1f, 1}, {0.72f, 1.0f, 0.22f, 1}}, 1.63f, 2.0f},
-    {sim::EnemyKind::Shielder, {{0.5f, 0.52f, 0.58f, 1}, {0.55f, 0.14f, 0.14f, 1}, {0.26f, 0.26f, 0.3f, 1}, {0.55f, 0.9f, 1.0f, 1}}, 2.07f, 1.73f},
-    {sim::EnemyKind::Dummy, {{0.78f, 0.66f, 0.42f, 1}, {0.6f, 0.48f, 0.3f, 1}, {0.36f, 0.25f, 0.15f, 1}, {1.0f, 0.9f, 0.6f, 1}}, 1.9f, 1.0f},
-    {sim::EnemyKind::Leaper, {{0.46f, 0.26f, 0.58f, 1}, {0.7f, 0.52f, 0.8f, 1}, {0.2f, 0.1f, 0.26f, 1}, {1.0f, 0.3f, 0.8f, 1}}, 1.61f, 1.7f},
-    {sim::EnemyKind::Charger, {{0.36f, 0.22f, 0.13f, 1}, {0.88f, 0.84f, 0.72f, 1}, {0.16f, 0.1f, 0.06f, 1}, {1.0f, 0.25f, 0.1f, 1}}, 1.63f, 1.64f},
-    {sim::EnemyKind::Warden, {{0.3f, 0.31f, 0.36f, 1}, {0.42f, 0.44f, 0.5f, 1}, {0.16f, 0.16f, 0.2f, 1}, {0.4f, 0.75f, 1.0f, 1}}, 2.6f, 1.8f},
-    {sim::EnemyKind::ForgeBoss, {{0.18f, 0.15f, 0.14f, 1}, {0.34f, 0.26f, 0.22f, 1}, {0.08f, 0.07f, 0.07f, 1}, {1.0f, 0.45f, 0.1f, 1}}, 2.6f, 1.8f},
-    {sim::EnemyKind::CatacombBoss, {{0.88f, 0.86f, 0.78f, 1}, {0.3f, 0.4f, 0.52f, 1}, {0.12f, 0.14f, 0.2f, 1}, {0.5f, 0.9f, 1.0f, 1}}, 2.2f, 1.4f},
-    {sim::EnemyKind::LibraryBoss, {{0.26f, 0.2f, 0.42f, 1}, {0.5f, 0.4f, 0.7f, 1}, {0.12f, 0.08f, 0.2f, 1}, {0.78f, 0.6f, 1.0f, 1}}, 1.8f, 1.6f},
-    {sim::EnemyKind::Anvil, {{0.3f, 0.3f, 0.32f, 1}, {0.4f, 0.4f, 0.42f, 1}, {0.14f, 0.14f, 0.15f, 1}, {1.0f, 0.5f, 0.15f, 1}}, 1.1f, 2.0f},
-    {sim::EnemyKind::Bombardier, {{0.62f, 0.5f, 0.26f, 1}, {0.4f, 0.3f, 0.18f, 1}, {0.18f, 0.18f, 0.2f, 1}, {1.0f, 0.6f, 0.2f, 1}}, 1.6f, 1.5f},
-    {sim::EnemyKind::Mender, {{0.18f, 0.55f, 0.52f, 1}, {0.86f, 0.84f, 0.74f, 1}, {0.08f, 0.22f, 0.2f, 1}, {0.5f, 1.0f, 0.65f, 1}}, 1.6f, 1.1f},
-    {sim::EnemyKind::Tome, {{0.42f, 0.16f, 0.14f, 1}, {0.92f, 0.88f, 0.74f, 1}, {0.2f, 0.08f, 0.06f, 1}, {0.78f, 0.6f, 1.0f, 1}}, 2.2f, 1.3f},
+    {sim::EnemyKind::Runner,
+     {{0.56f, 0.24f, 0.17f, 1},
+      {0.86f, 0.78f, 0.62f, 1},
+      {0.22f, 0.1f, 0.08f, 1},
+      {1.0f, 0.85f, 0.2f, 1}},
+     1.6f,
+     1.0f},
+    {sim::EnemyKind::SmallRunner,
+     {{0.74f, 0.42f, 0.2f, 1},
+      {0.95f, 0.86f, 0.66f, 1},
+      {0.3f, 0.16f, 0.08f, 1},
+      {1.0f, 0.95f, 0.4f, 1}},
+     1.6f,
+     1.0f},
+    {sim::EnemyKind::Bruiser,
+     {{0.36f, 0.4f, 0.48f, 1},
+      {0.66f, 0.6f, 0.5f, 1},
+      {0.16f, 0.17f, 0.2f, 1},
+      {1.0f, 0.45f, 0.15f, 1}},
+     1.63f,
+     1.9f},
+    {sim::EnemyKind::Spitter,
+     {{0.44f, 0.62f, 0.22f, 1},
+      {0.7f, 0.72f, 0.36f, 1},
+      {0.2f, 0.26f, 0.1f, 1},
+      {0.72f, 1.0f, 0.22f, 1}},
+     1.63f,
+     2.0f},
+    {sim::EnemyKind::Shielder,
+     {{0.5f, 0.52f, 0.58f, 1},
+      {0.55f, 0.14f, 0.14f, 1},
+      {0.26f, 0.26f, 0.3f, 1},
+      {0.55f, 0.9f, 1.0f, 1}},
+     2.07f,
+     1.73f},
+    {sim::EnemyKind::Dummy,
+     {{0.78f, 0.66f, 0.42f, 1},
+      {0.6f, 0.48f, 0.3f, 1},
+      {0.36f, 0.25f, 0.15f, 1},
+      {1.0f, 0.9f, 0.6f, 1}},
+     1.9f,
+     1.0f},
+    {sim::EnemyKind::Leaper,
+     {{0.46f, 0.26f, 0.58f, 1},
+      {0.7f, 0.52f, 0.8f, 1},
+      {0.2f, 0.1f, 0.26f, 1},
+      {1.0f, 0.3f, 0.8f, 1}},
+     1.61f,
+     1.7f},
+    {sim::EnemyKind::Charger,
+     {{0.36f, 0.22f, 0.13f, 1},
+      {0.88f, 0.84f, 0.72f, 1},
+      {0.16f, 0.1f, 0.06f, 1},
+      {1.0f, 0.25f, 0.1f, 1}},
+     1.63f,
+     1.64f},
+    {sim::EnemyKind::Warden,
+     {{0.3f, 0.31f, 0.36f, 1},
+      {0.42f, 0.44f, 0.5f, 1},
+      {0.16f, 0.16f, 0.2f, 1},
+      {0.4f, 0.75f, 1.0f, 1}},
+     2.6f,
+     1.8f},
+    {sim::EnemyKind::ForgeBoss,
+     {{0.18f, 0.15f, 0.14f, 1},
+      {0.34f, 0.26f, 0.22f, 1},
+      {0.08f, 0.07f, 0.07f, 1},
+      {1.0f, 0.45f, 0.1f, 1}},
+     2.6f,
+     1.8f},
+    {sim::EnemyKind::CatacombBoss,
+     {{0.88f, 0.86f, 0.78f, 1},
+      {0.3f, 0.4f, 0.52f, 1},
+      {0.12f, 0.14f, 0.2f, 1},
+      {0.5f, 0.9f, 1.0f, 1}},
+     2.2f,
+     1.4f},
+    {sim::EnemyKind::LibraryBoss,
+     {{0.26f, 0.2f, 0.42f, 1},
+      {0.5f, 0.4f, 0.7f, 1},
+      {0.12f, 0.08f, 0.2f, 1},
+      {0.78f, 0.6f, 1.0f, 1}},
+     1.8f,
+     1.6f},
+    {sim::EnemyKind::Anvil,
+     {{0.3f, 0.3f, 0.32f, 1},
+      {0.4f, 0.4f, 0.42f, 1},
+      {0.14f, 0.14f, 0.15f, 1},
+      {1.0f, 0.5f, 0.15f, 1}},
+     1.1f,
+     2.0f},
+    {sim::EnemyKind::Bombardier,
+     {{0.62f, 0.5f, 0.26f, 1},
+      {0.4f, 0.3f, 0.18f, 1},
+      {0.18f, 0.18f, 0.2f, 1},
+      {1.0f, 0.6f, 0.2f, 1}},
+     1.6f,
+     1.5f},
+    {sim::EnemyKind::Mender,
+     {{0.18f, 0.55f, 0.52f, 1},
+      {0.86f, 0.84f, 0.74f, 1},
+      {0.08f, 0.22f, 0.2f, 1},
+      {0.5f, 1.0f, 0.65f, 1}},
+     1.6f,
+     1.1f},
+    {sim::EnemyKind::Tome,
+     {{0.42f, 0.16f, 0.14f, 1},
+      {0.92f, 0.88f, 0.74f, 1},
+      {0.2f, 0.08f, 0.06f, 1},
+      {0.78f, 0.6f, 1.0f, 1}},
+     2.2f,
+     1.3f},
 }};
 
 void BuildKind(GameObject& root, const KindSpec& spec) {
   Body b(root, spec.Kind, spec.Colours);
   switch (spec.Kind) {
     case sim::EnemyKind::Runner:
-    case sim::EnemyKind::SmallRunner: BuildRunner(b); break;
-    case sim::EnemyKind::Bruiser: BuildBruiser(b); break;
-    case sim::EnemyKind::Spitter: BuildSpitter(b); break;
-    case sim::EnemyKind::Shielder: BuildShielder(b, root); break;
-    case sim::EnemyKind::Dummy: BuildDummy(b); break;
-    case sim::EnemyKind::Leaper: BuildLeaper(b); break;
-    case sim::EnemyKind::Charger: BuildCharger(b); break;
-    case sim::EnemyKind::Warden: BuildGiant(b, false); break;
-    case sim::EnemyKind::ForgeBoss: BuildGiant(b, true); break;
-    case sim::EnemyKind::CatacombBoss: BuildLich(b); break;
-    case sim::EnemyKind::LibraryBoss: BuildHound(b); break;
-    case sim::EnemyKind::Anvil: BuildAnvil(b); break;
-    case sim::EnemyKind::Bombardier: BuildBombardier(b); break;
-    case sim::EnemyKind::Mender: BuildMender(b); break;
-    case sim::EnemyKind::Tome: BuildTome(b); break;
+    case sim::EnemyKind::SmallRunner:
+      BuildRunner(b);
+      break;
+    case sim::EnemyKind::Bruiser:
+      BuildBruiser(b);
+      break;
+    case sim::EnemyKind::Spitter:
+      BuildSpitter(b);
+      break;
+    case sim::EnemyKind::Shielder:
+      BuildShielder(b, root);
+      break;
+    case sim::EnemyKind::Dummy:
+      BuildDummy(b);
+      break;
+    case sim::EnemyKind::Leaper:
+      BuildLeaper(b);
+      break;
+    case sim::EnemyKind::Charger:
+      BuildCharger(b);
+      break;
+    case sim::EnemyKind::Warden:
+      BuildGiant(b, false);
+      break;
+    case sim::EnemyKind::ForgeBoss:
+      BuildGiant(b, true);
+      break;
+    case sim::EnemyKind::CatacombBoss:
+      BuildLich(b);
+      break;
+    case sim::EnemyKind::LibraryBoss:
+      BuildHound(b);
+      break;
+    case sim::EnemyKind::Anvil:
+      BuildAnvil(b);
+      break;
+    case sim::EnemyKind::Bombardier:
+      BuildBombardier(b);
+      break;
+    case sim::EnemyKind::Mender:
+      BuildMender(b);
+      break;
+    case sim::EnemyKind::Tome:
+      BuildTome(b);
+      break;
   }
   if (spec.Kind == sim::EnemyKind::Shielder)
     b.Model->SetLocalScale(Vector3(EnemyLook::BodyScale(spec.Kind)));
