@@ -186,7 +186,9 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   }
 }
 
-void EnemyView::OnAfterFrame() {
+void EnemyView::OnAfterFrame() { DrawFrame(); }
+
+void EnemyView::DrawFrame() {
   if (_gone) return;
   const float now = Now();
   const float dt = platform::Time::DeltaTime();
@@ -609,8 +611,9 @@ void EnemyView::DecayFlash(float now) {
 }
 
 void EnemyView::SetFlash(float amount, Colour colour) {
-  if (amount == _shownFlash && colour == _flashColour && _shownFlash >= 0.0f) return;
+  if (amount == _shownFlash && colour == _shownFlashColour) return;
   _shownFlash = amount;
+  _shownFlashColour = colour;
   for (const auto& ref : _parts.Body) {
     platform::Renderer* renderer = ref.Get();
     if (renderer == nullptr) continue;

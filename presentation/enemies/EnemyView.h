@@ -77,6 +77,8 @@ class EnemyView final : public platform::Component {
   void SetParts(Parts parts) { _parts = std::move(parts); }
 
   void Bind(const game::GameLoop* loop, int enemyId);
+  // The after-frame step: the platform runs it once a frame.
+  void DrawFrame();
   void Attack();
   void CancelAttack();
   void Stunned(int tick, bool crash);
@@ -203,6 +205,7 @@ class EnemyView final : public platform::Component {
   float _flashPeak = 1.0f;
   float _flashSeconds = 0.08f;
   float _shownFlash = -1.0f;
+  Colour _shownFlashColour{1.0f, 1.0f, 1.0f, 1.0f};
   float _lastHitTime = -1e30f;
   int _hitFlashes = 0;
 

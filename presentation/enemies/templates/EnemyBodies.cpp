@@ -534,7 +534,9 @@ void BuildLeaper(Body& b) {
   b.Part("Head", *b.Head, Build::Sphere(0.22f, 16, 12), b.HideMat, {0.0f, -0.05f, 0.42f},
          platform::IdentityRotation, {1.3f, 0.75f, 1.1f});
   b.Eyes(*b.Head, 0.15f, 0.06f, 0.52f, 0.08f);
-  b.Trim("Back Stripe", *b.Torso, Build::Box({0.18f, 0.06f, 0.9f}), b.GlowMat, {0.0f, 0.5f, 0.05f});
+  for (int i = 0; i < 3; ++i)
+    b.Trim("Back Spot", *b.Torso, Build::Sphere(0.06f, 8, 6), b.GlowMat,
+           {0.0f, 0.52f, -0.15f + 0.22f * static_cast<float>(i)});
   Limbs(b, 0.06f, 0.24f, 0.0f, 0.0f, b.SecondMat, b.SecondMat);
   // Folded frog legs: a thick thigh and a long shin on each side.
   for (int i = 0; i < 2; ++i) {

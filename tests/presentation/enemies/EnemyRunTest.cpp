@@ -125,8 +125,12 @@ TEST_F(EnemyRunTest, RoomOneBodiesAreTakenReadyDrawnFlashedAndFreed) {
 
   // Three hits in one frame, two of them fire: two flashes.
   const int flashes = firstBody->HitFlashes();
-  const SimEvent fire{.Type = SimEventType::EnemyHit, .Subject = first.Id, .Position = first.Position,
-                      .Amount = sim::SimScalar(1), .Element = sim::Element::Fire, .Owner = 1};
+  const SimEvent fire{.Type = SimEventType::EnemyHit,
+                      .Subject = first.Id,
+                      .Position = first.Position,
+                      .Amount = sim::SimScalar(1),
+                      .Element = sim::Element::Fire,
+                      .Owner = 1};
   SimEvent frost = fire;
   frost.Element = sim::Element::Frost;
   game::GameLoop& loop = *Runner().Loop();

@@ -23,8 +23,8 @@ class EnemySpawnReserveTest : public ::testing::Test {
   void SetUp() override {
     presentation::RegisterEnemyTemplates();
     root = &platform::GameObject::Create("Reserve");
-    reserve = std::make_unique<EnemySpawnReserve>(presentation::EnemyTemplateTable(),
-                                                  root->Transform());
+    reserve =
+        std::make_unique<EnemySpawnReserve>(presentation::EnemyTemplateTable(), root->Transform());
     simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
   }
   const sim::SimWorld* World() const { return &simulation->World(); }

@@ -41,7 +41,10 @@ class EnemyViewTest : public ::testing::Test {
   }
 
   EnemyView& Body(EnemyKind kind) {
-    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Enemy(kind, sim_testing::At(2, 3)).Build();
+    simulation = sim_testing::WorldBuilder()
+                     .Player(sim_testing::At(0, 0))
+                     .Enemy(kind, sim_testing::At(2, 3))
+                     .Build();
     loop = std::make_unique<game::GameLoop>(simulation.get());
     platform::GameObject* object =
         platform::Assets::Instantiate(presentation::EnemyTemplateName(kind));
@@ -144,7 +147,7 @@ TEST_F(EnemyViewTest, ARegularDeathSquashesBurstsAndIsGoneInASecond) {
   const platform::Vector3 rest = view.Model()->LocalScale();
   view.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 1);
   view.Die(&shards, nullptr, 1.0f);
-  view.Die(&shards, nullptr, 1.0f);  // a second death is ignored
+  view.Die(&shards, nullptr, 1.0f);           // a second death is ignored
   for (int i = 0; i < 5; ++i) Frame(10 + i);  // 0.167 s
   EXPECT_FALSE(view.Broken());
   EXPECT_EQ(Live(shards), 0);
