@@ -66,7 +66,8 @@ void ThirtyEnemyViews(benchmark::State& state) {
   const sim::SimWorld& world = loop.World();
   std::vector<presentation::EnemyView*> views;
   for (int i = 0; i < 30; ++i) {
-    const sim::EnemyState& enemy = *world.Enemies[static_cast<std::size_t>(i) % world.Enemies.size()];
+    const sim::EnemyState& enemy =
+        *world.Enemies[static_cast<std::size_t>(i) % world.Enemies.size()];
     platform::GameObject* body =
         platform::Assets::Instantiate(presentation::EnemyTemplateName(enemy.Kind));
     auto* view = body->GetComponent<presentation::EnemyView>();

@@ -462,6 +462,7 @@ void WorldView::MakeSharedEffects() {
     _sparks = sparks->GetComponent<HitSparks>();
   if (platform::GameObject* marks = make(GroundMarksTemplateName))
     _marks = marks->GetComponent<GroundMarks>();
+  _killPulse = &platform::GameObject::Create("KillPulse", &Transform()).AddComponent<KillPulse>();
 }
 
 void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at) {
@@ -528,7 +529,10 @@ void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) 
       break;
     }
     case SimEventType::EnemyDied:
-      if (EnemyViewOf(e.Subject) != nullptr) _diedThisFrame.push_back(e.Subject);
+      if (EnemyViewOf(e.Subject) != nullptr &&
+          std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) ==
+              _diedThisFrame.end())
+        _diedThisFrame.push_back(e.Subject);
       break;
     case SimEventType::EnemyAttacked:
       if (EnemyView* view = EnemyViewOf(e.Subject)) view->Attack();
@@ -586,6 +590,10 @@ void WorldView::DieEnemies(const game::GameLoop& loop) {
     }
     view->AssignPieces(_deathPieces[i]);
     view->Die(_shards.Get(), _sparks.Get(), PlayerAlpha(killer));
+    // A credited kill lights up while the party's streak is escalated.
+    const int tier = sim::MomentumRules::Tier(loop.World());
+    if (killer > 0 && tier >= 1 && _killPulse.Get() != nullptr)
+      _killPulse->Pulse(view->Chest(), ElementPalette::For(view->LastElement()), tier, 1.0f);
     if (swell >= 0.0f) {
       view->Swell(swell);
       _swelling[id] = view;

@@ -22,6 +22,7 @@
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
+#include "presentation/effects/KillPulse.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
@@ -77,6 +78,7 @@ class WorldView final : public platform::Component {
   DeathShards* Shards() const noexcept { return _shards.Get(); }
   HitSparks* Sparks() const noexcept { return _sparks.Get(); }
   GroundMarks* Marks() const noexcept { return _marks.Get(); }
+  KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
   platform::Transform* PlayerTransform(int playerId) const;
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
@@ -157,6 +159,7 @@ class WorldView final : public platform::Component {
   platform::Ref<DeathShards> _shards;
   platform::Ref<HitSparks> _sparks;
   platform::Ref<GroundMarks> _marks;
+  platform::Ref<KillPulse> _killPulse;
   // (enemy id, colour) of the frame's hit flashes: one per colour.
   std::vector<std::pair<int, Colour>> _flashedThisFrame;
   std::vector<int> _diedThisFrame;

@@ -112,6 +112,9 @@ class EnemyView final : public platform::Component {
   float MaxHealth() const noexcept { return _maxHealth; }
   float Radius() const noexcept { return _radius; }
   bool IsDying() const noexcept { return _dead; }
+  sim::Element LastElement() const noexcept { return _lastElement; }
+  sim::ReactedState LastReaction() const noexcept { return _lastReaction; }
+  int LastOwner() const noexcept { return _lastOwner; }
   bool WasRushing() const noexcept { return _wasRushing; }
   float LastBurnStored(int slot) const noexcept;
   Pose ShownPose() const noexcept { return _pose; }

@@ -146,7 +146,7 @@ bool Lineup(platform::Window& window, const std::string& out) {
   presentation::RegisterEnemyTemplates();
   using sim::EnemyKind;
   const EnemyKind front[] = {EnemyKind::SmallRunner, EnemyKind::Runner, EnemyKind::Spitter,
-                             EnemyKind::Leaper, EnemyKind::Mender, EnemyKind::Bombardier};
+                             EnemyKind::Leaper,      EnemyKind::Mender, EnemyKind::Bombardier};
   const EnemyKind back[] = {EnemyKind::Bruiser, EnemyKind::Shielder, EnemyKind::Charger,
                             EnemyKind::Dummy};
   const auto place = [](EnemyKind kind, platform::Vector3 at, float yaw) {
@@ -158,14 +158,18 @@ bool Lineup(platform::Window& window, const std::string& out) {
     body->Transform().SetLocalScale(platform::Vector3(presentation::EnemyLook::Scale(kind)));
     return body->GetComponent<presentation::EnemyView>();
   };
-  for (int i = 0; i < 6; ++i) place(front[i], {-5.0f + 2.0f * i, 0.0f, 0.0f}, 180.0f + (i - 2.5f) * 8.0f);
+  for (int i = 0; i < 6; ++i)
+    place(front[i], {-5.0f + 2.0f * i, 0.0f, 0.0f}, 180.0f + (i - 2.5f) * 8.0f);
   for (int i = 0; i < 4; ++i) {
-    presentation::EnemyView* view = place(back[i], {-5.4f + 3.6f * i, 0.0f, 4.2f}, 200.0f - 12.0f * i);
+    presentation::EnemyView* view =
+        place(back[i], {-5.4f + 3.6f * i, 0.0f, 4.2f}, 200.0f - 12.0f * i);
     if (view == nullptr) continue;
     auto& parts = view->TemplateParts();
     if (back[i] == EnemyKind::Shielder && parts.Ward.Get() != nullptr) {
-      parts.Ward->Transform().SetLocalScale(presentation::EnemyLook::WardScale(EnemyKind::Shielder));
-      parts.Ward->Transform().SetLocalPosition(presentation::EnemyLook::WardCentre(EnemyKind::Shielder));
+      parts.Ward->Transform().SetLocalScale(
+          presentation::EnemyLook::WardScale(EnemyKind::Shielder));
+      parts.Ward->Transform().SetLocalPosition(
+          presentation::EnemyLook::WardCentre(EnemyKind::Shielder));
       parts.Ward->SetEnabled(true);
     }
     if (back[i] == EnemyKind::Bruiser && !parts.StatusEmitters.empty()) {
@@ -175,7 +179,8 @@ bool Lineup(platform::Window& window, const std::string& out) {
     if (back[i] == EnemyKind::Charger) {
       if (parts.StunStars.Get() != nullptr) parts.StunStars->GameObject().SetActive(true);
       for (int s = 0; s < presentation::EnemyLook::StunStarCount; ++s)
-        if (platform::Transform* star = s < parts.StunStars->ChildCount() ? &parts.StunStars->Child(s) : nullptr)
+        if (platform::Transform* star =
+                s < parts.StunStars->ChildCount() ? &parts.StunStars->Child(s) : nullptr)
           star->SetLocalPosition(presentation::EnemyLook::StunStarPosition(s, 0.3f));
     }
   }
