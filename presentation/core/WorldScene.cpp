@@ -12,12 +12,17 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
 
 namespace presentation {
 
 void RegisterWorldAssets() {
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
   RegisterEffectAssets();
+  if (!platform::Assets::Detail::HasTemplate(EnemyTemplateName(sim::EnemyKind::Runner)))
+    RegisterEnemyTemplates();
+  RegisterEnemyEffectTemplates();
 }
 
 void AddWorldPresentation(platform::GameObject& runnerObject) {
@@ -27,11 +32,11 @@ void AddWorldPresentation(platform::GameObject& runnerObject) {
   CameraRig& rig = cameraObject.AddComponent<CameraRig>();
   cameraObject.AddComponent<MobileViewport>();
   platform::GameObject& root = platform::GameObject::Create("WorldView");
-  // The enemy table starts empty; the effect catalogue is built in code.
+  // The enemy table and the effect catalogue are built in code.
   root.AddComponent<WorldView>(WorldView::Setup{
       .Runner = runnerObject.GetComponent<game::SimRunner>(),
       .PlayerTemplate = std::string(MageTemplateName),
-      .Enemies = std::make_shared<const EnemyTemplates>(),
+      .Enemies = std::make_shared<const EnemyTemplates>(EnemyTemplateTable()),
       .Effects = EffectCatalogue(),
       .Rig = &rig,
   });

@@ -14,11 +14,15 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/KillLook.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/rooms/FloorIntroLook.h"
+#include "sim/combat/MomentumRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -71,6 +75,11 @@ void WorldView::RemoveLevelUpPlayed(int id) {
   std::erase_if(_levelUpPlayed, [id](const auto& entry) { return entry.first == id; });
 }
 
+EnemyView* WorldView::EnemyViewOf(int enemyId) const {
+  const auto found = _enemies.find(enemyId);
+  return found == _enemies.end() ? nullptr : found->second.Get();
+}
+
 PlayerView* WorldView::PlayerViewOf(int playerId) const {
   const auto found = _players.find(playerId);
   return found == _players.end() ? nullptr : found->second.Get();
@@ -119,6 +128,9 @@ void WorldView::Start() {
   _ready = true;
   for (EffectViewPool* pool : {&_fieldViews, &_orbViews, &_meteorViews, &_dischargeViews})
     pool->SetParent(&Transform());
+  MakeSharedEffects();
+  platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
+  _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform());
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
@@ -168,13 +180,19 @@ void WorldView::DispatchFrame() {
   _wardBrokeThisFrame = false;
   _passThroughs = 0;
   _hitThisFrame.clear();
+  _flashedThisFrame.clear();
+  _diedThisFrame.clear();
   const bool owns = loop->OwnsSimulation();
   for (std::size_t i = 0; i < events.size(); ++i) {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
     const EventBinding bound(_boundEvent, static_cast<int>(i));
+    HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
   }
+  DieEnemies(*loop);
+  RetireEnemies(*loop);
+  if (_reserve != nullptr) _reserve->WarmForWorld(&world);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }
@@ -375,6 +393,8 @@ void WorldView::DrawPlayers() {
 }
 
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
+  EndEnemies();
+  if (_reserve != nullptr) _reserve->Clear();
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
@@ -477,6 +497,176 @@ void WorldView::AfterFrame() {
 }
 
 void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
+
+void WorldView::MakeSharedEffects() {
+  RegisterEnemyEffectTemplates();
+  const auto make = [this](std::string_view name) {
+    return platform::Assets::Instantiate(name, &Transform());
+  };
+  if (platform::GameObject* shards = make(DeathShardsTemplateName))
+    _shards = shards->GetComponent<DeathShards>();
+  if (platform::GameObject* sparks = make(HitSparksTemplateName))
+    _sparks = sparks->GetComponent<HitSparks>();
+  if (platform::GameObject* marks = make(GroundMarksTemplateName))
+    _marks = marks->GetComponent<GroundMarks>();
+  _killPulse = &platform::GameObject::Create("KillPulse", &Transform()).AddComponent<KillPulse>();
+}
+
+void WorldView::SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at) {
+  if (const auto found = _enemies.find(enemyId); found != _enemies.end()) {
+    if (found->second.Get() != nullptr) return;
+    _enemies.erase(found);
+  }
+  const sim::EnemyState* enemy = loop.FindEventEnemy(enemyId);
+  if (enemy == nullptr) return;
+  const auto entry = _setup.Enemies->ByKind.find(enemy->Kind);
+  if (entry == _setup.Enemies->ByKind.end() || entry->second.empty()) return;
+  const platform::Vector3 point = game::SimSpace::ToWorld(at, 0.0f);
+  platform::GameObject* body = nullptr;
+  if (_reserve != nullptr) {
+    body = _reserve->Take(entry->second, point);
+  } else {
+    body = platform::Assets::Instantiate(entry->second);
+    if (body != nullptr) body->Transform().SetPosition(point);
+  }
+  if (body == nullptr) return;
+  EnemyView* view = body->GetComponent<EnemyView>();
+  if (view == nullptr) view = &body->AddComponent<EnemyView>();
+  view->Bind(&loop, enemyId);
+  _enemies[enemyId] = view;
+  // Boss views ride on these bodies once they exist; until then a boss is
+  // drawn as its plain body.
+}
+
+void WorldView::HandleEnemyEvent(const game::GameLoop& loop, const SimEvent& e) {
+  const sim::SimWorld& world = loop.World();
+  switch (e.Type) {
+    case SimEventType::SpawnWarning:
+      if (_reserve != nullptr) _reserve->Prepare(static_cast<sim::EnemyKind>(e.Other));
+      break;
+    case SimEventType::EnemySpawned:
+      SpawnEnemy(loop, e.Subject, e.Position);
+      break;
+    case SimEventType::EnemyHit: {
+      EnemyView* view = EnemyViewOf(e.Subject);
+      if (view == nullptr) break;
+      view->NoteDamage(e.Element, e.Reaction, e.Owner);
+      if (e.Group == sim::DamageGroup::Status) {
+        view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+        break;
+      }
+      const Colour flash = FeedbackRules::HitFlashColour(e);
+      const auto key = std::make_pair(e.Subject, flash);
+      if (std::find(_flashedThisFrame.begin(), _flashedThisFrame.end(), key) ==
+          _flashedThisFrame.end()) {
+        _flashedThisFrame.push_back(key);
+        view->Hit(e);
+      }
+      if (_sparks.Get() != nullptr && e.Amount > sim::SimScalar::Zero &&
+          _sparkGate.Allow(e.Subject, platform::Time::ScaledTime())) {
+        const float alpha = PlayerAlpha(e.Owner);
+        Colour colour = FeedbackRules::SparkColour(e);
+        colour.a *= alpha;
+        const bool ring = e.Reaction != sim::ReactedState::None;
+        Colour ringColour = ElementPalette::For(e.Reaction);
+        ringColour.a *= alpha;
+        _sparks->Play(view->Chest(), colour, HitSparks::CountFor(sim::MomentumRules::Tier(world)),
+                      ring, ringColour);
+      }
+      break;
+    }
+    case SimEventType::EnemyDied:
+      if (EnemyViewOf(e.Subject) != nullptr &&
+          std::find(_diedThisFrame.begin(), _diedThisFrame.end(), e.Subject) ==
+              _diedThisFrame.end())
+        _diedThisFrame.push_back(e.Subject);
+      break;
+    case SimEventType::EnemyAttacked:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->Attack();
+      break;
+    case SimEventType::TelegraphCancelled:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->CancelAttack();
+      break;
+    case SimEventType::EnemyStunned:
+      if (EnemyView* view = EnemyViewOf(e.Subject))
+        view->Stunned(world.Tick, view->Kind() == sim::EnemyKind::Charger && view->WasRushing() &&
+                                      e.Ability != sim::AbilityId::Inferno && !_wardBrokeThisFrame);
+      break;
+    case SimEventType::WardBroken:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->BreakWard();
+      break;
+    case SimEventType::AttackBlocked:
+      if (EnemyView* view = EnemyViewOf(e.Subject)) view->PulseShield();
+      break;
+    case SimEventType::SplitBurst:
+      if (const auto found = _swelling.find(e.Subject); found != _swelling.end()) {
+        if (EnemyView* view = found->second.Get()) view->Burst();
+        _swelling.erase(found);
+      }
+      break;
+    case SimEventType::EnemiesCleared:
+      if (_reserve != nullptr) _reserve->Clear();
+      for (auto& [id, view] : _swelling)
+        if (view.Get() != nullptr) view->Discard();
+      _swelling.clear();
+      break;
+    case SimEventType::RoomStarted:
+      if (_reserve != nullptr) _reserve->BeginRoom();
+      if (_marks.Get() != nullptr) _marks->Clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void WorldView::DieEnemies(const game::GameLoop& loop) {
+  if (_diedThisFrame.empty()) return;
+  _deathKinds.clear();
+  for (const int id : _diedThisFrame) _deathKinds.push_back(EnemyViewOf(id)->Kind());
+  KillLook::PiecesFor(_deathKinds, _deathPieces);
+  const std::span<const SimEvent> events = loop.FrameEvents();
+  for (std::size_t i = 0; i < _diedThisFrame.size(); ++i) {
+    const int id = _diedThisFrame[i];
+    EnemyView* view = EnemyViewOf(id);
+    int killer = 0;
+    float swell = -1.0f;
+    for (const SimEvent& e : events) {
+      if (e.Subject != id) continue;
+      if (e.Type == SimEventType::EnemyDied) killer = e.Other;
+      if (e.Type == SimEventType::SplitPending) swell = sim::ToSingle(e.Amount);
+    }
+    view->AssignPieces(_deathPieces[i]);
+    view->Die(_shards.Get(), _sparks.Get(), PlayerAlpha(killer));
+    // A credited kill lights up while the party's streak is escalated.
+    const int tier = sim::MomentumRules::Tier(loop.World());
+    if (killer > 0 && tier >= 1 && _killPulse.Get() != nullptr)
+      _killPulse->Pulse(view->Chest(), ElementPalette::For(view->LastElement()), tier, 1.0f);
+    if (swell >= 0.0f) {
+      view->Swell(swell);
+      _swelling[id] = view;
+    }
+    _enemies.erase(id);
+  }
+}
+
+void WorldView::RetireEnemies(const game::GameLoop& loop) {
+  _retired.clear();
+  for (const auto& [id, view] : _enemies)
+    if (view.Get() == nullptr || loop.FindEventEnemy(id) == nullptr) _retired.push_back(id);
+  for (const int id : _retired) {
+    if (EnemyView* view = EnemyViewOf(id)) view->Discard();
+    _enemies.erase(id);
+  }
+}
+
+void WorldView::EndEnemies() {
+  for (auto& [id, view] : _enemies)
+    if (view.Get() != nullptr) view->Discard();
+  for (auto& [id, view] : _swelling)
+    if (view.Get() != nullptr) view->Discard();
+  _enemies.clear();
+  _swelling.clear();
+}
 
 void WorldView::OnDestroy() {
   if (_ready) DiscardEffectViews();

@@ -23,7 +23,13 @@
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectViewPool.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/effects/KillPulse.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -71,6 +77,17 @@ class WorldView final : public platform::Component {
   void RemoveLevelUpPlayed(int id);
 
   PlayerView* PlayerViewOf(int playerId) const;
+  // The live body of an enemy id, or none.
+  EnemyView* EnemyViewOf(int enemyId) const;
+  int EnemyViewCount() const noexcept { return static_cast<int>(_enemies.size()); }
+  // Makes the body of a spawned enemy once; a second call for a live body
+  // does nothing.
+  void SpawnEnemy(const game::GameLoop& loop, int enemyId, sim::Vec2 at);
+  EnemySpawnReserve* Reserve() const noexcept { return _reserve.get(); }
+  DeathShards* Shards() const noexcept { return _shards.Get(); }
+  HitSparks* Sparks() const noexcept { return _sparks.Get(); }
+  GroundMarks* Marks() const noexcept { return _marks.Get(); }
+  KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
   platform::Transform* PlayerTransform(int playerId) const;
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
@@ -135,6 +152,11 @@ class WorldView final : public platform::Component {
   float OwnerAlpha(const sim::EffectState* state) const;
   void DiscardEffectViews();
   void SeedEffects(const game::GameLoop& loop);
+  void MakeSharedEffects();
+  void HandleEnemyEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void DieEnemies(const game::GameLoop& loop);
+  void RetireEnemies(const game::GameLoop& loop);
+  void EndEnemies();
   platform::Camera* ShakeCamera();
 
   Setup _setup;
@@ -177,6 +199,21 @@ class WorldView final : public platform::Component {
   std::vector<int> _shockTargetsThisFrame;
   bool _denseShockSpread = false;
   int _overlapMarksTick = -1;
+
+  std::map<int, platform::Ref<EnemyView>> _enemies;
+  // Bodies that swell before a split; they left the enemy map at death.
+  std::map<int, platform::Ref<EnemyView>> _swelling;
+  std::unique_ptr<EnemySpawnReserve> _reserve;
+  platform::Ref<DeathShards> _shards;
+  platform::Ref<HitSparks> _sparks;
+  platform::Ref<GroundMarks> _marks;
+  platform::Ref<KillPulse> _killPulse;
+  // (enemy id, colour) of the frame's hit flashes: one per colour.
+  std::vector<std::pair<int, Colour>> _flashedThisFrame;
+  std::vector<int> _diedThisFrame;
+  std::vector<sim::EnemyKind> _deathKinds;
+  std::vector<int> _deathPieces;
+  std::vector<int> _retired;
 };
 
 }  // namespace presentation

@@ -1,0 +1,114 @@
+// Enemy bodies in a fought room of a solo run of seed 1 with three bot
+// companions: the after-frame step of 30 enemy views bound to the room's
+// enemies, and one reserve build (a template copy) of each regular kind.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/enemies/EnemySpawnReserve.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "tests/game/session/OpenHub.h"
+
+namespace {
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+game::SimRunner* FoughtRoom(platform::Platform& backend) {
+  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  backend.Start(game::SimRunner::HubSceneName);
+  backend.Step(1.0 / 60.0);
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(1);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+  platform::Scenes::Load(game::SimRunner::RunSceneName);
+  for (int frame = 0; frame < 3600; ++frame) {
+    backend.Step(1.0 / 60.0);
+    auto* runner = platform::Objects::FindFirst<game::SimRunner>();
+    if (runner != nullptr && runner->Loop()->World().Enemies.size() >= 3) return runner;
+  }
+  return nullptr;
+}
+
+void ThirtyEnemyViews(benchmark::State& state) {
+  platform::Platform backend;
+  game::SimRunner* runner = FoughtRoom(backend);
+  if (runner == nullptr) {
+    state.SkipWithError("no fought room");
+    return;
+  }
+  const game::GameLoop& loop = *runner->Loop();
+  const sim::SimWorld& world = loop.World();
+  std::vector<presentation::EnemyView*> views;
+  for (int i = 0; i < 30; ++i) {
+    const sim::EnemyState& enemy =
+        *world.Enemies[static_cast<std::size_t>(i) % world.Enemies.size()];
+    platform::GameObject* body =
+        platform::Assets::Instantiate(presentation::EnemyTemplateName(enemy.Kind));
+    auto* view = body->GetComponent<presentation::EnemyView>();
+    view->Bind(&loop, enemy.Id);
+    views.push_back(view);
+  }
+  state.counters["views"] = static_cast<double>(views.size());
+  for (auto _ : state)
+    for (presentation::EnemyView* view : views) view->DrawFrame();
+  game::GameScenes::SetSceneDressing(nullptr);
+  game::RunLaunch::Reset();
+}
+BENCHMARK(ThirtyEnemyViews)->Unit(benchmark::kMicrosecond);
+
+// One confirmed copy of the kind built by the reserve, destroyed between
+// iterations off the clock.
+void ReserveBuild(benchmark::State& state) {
+  platform::Platform backend;
+  presentation::RegisterEnemyTemplates();
+  const auto kind = static_cast<sim::EnemyKind>(state.range(0));
+  auto& root = platform::GameObject::Create("Reserve");
+  presentation::EnemySpawnReserve reserve(presentation::EnemyTemplateTable(), root.Transform());
+  for (auto _ : state) {
+    reserve.PrepareAt(kind, 0.0);
+    reserve.WarmOne();
+    state.PauseTiming();
+    reserve.Clear();
+    backend.Step(1.0 / 60.0);
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(sim::NameOf(kind)));
+}
+BENCHMARK(ReserveBuild)
+    ->Arg(static_cast<int>(sim::EnemyKind::Runner))
+    ->Arg(static_cast<int>(sim::EnemyKind::Bruiser))
+    ->Arg(static_cast<int>(sim::EnemyKind::Spitter))
+    ->Arg(static_cast<int>(sim::EnemyKind::Shielder))
+    ->Arg(static_cast<int>(sim::EnemyKind::Leaper))
+    ->Arg(static_cast<int>(sim::EnemyKind::Charger))
+    ->Arg(static_cast<int>(sim::EnemyKind::Bombardier))
+    ->Arg(static_cast<int>(sim::EnemyKind::Mender))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/CopyHooks.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/UiPalette.h"
+#include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/effects/LevelUpBurst.h"
+#include "presentation/enemies/DeathShards.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+
+platform::MaterialPtr ParticleMaterial(const std::string& name, bool additive) {
+  auto material = std::make_shared<platform::Material>("Velmora/Particle", name);
+  material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+  material->SetFloat("_DstBlend",
+                     static_cast<float>(additive ? platform::BlendFactor::One
+                                                 : platform::BlendFactor::OneMinusSrcAlpha));
+  material->SetFloat("_ZWrite", 0.0f);
+  return material;
+}
+
+struct Look {
+  float Gravity = 0.0f;
+  float Life = 0.5f;
+  float Speed = 0.0f;
+  float Size = 0.1f;
+  int Max = 64;
+  float Radius = 0.0f;
+  bool Additive = true;
+  bool Shrinks = true;
+  // Particles lie flat on the floor.
+  bool Flat = false;
+  // Sparks drawn as streaks along their flight.
+  bool Streaks = false;
+};
+
+platform::ParticleSystem& System(const std::string& name, GameObject& parent, const Look& look) {
+  GameObject& object = GameObject::Create(name, &parent.Transform());
+  auto& system = object.AddComponent<platform::ParticleSystem>();
+  platform::ParticleSettings s = system.Settings();
+  s.Main.PlayOnAwake = false;
+  s.Main.Loop = false;
+  s.Main.Space = platform::SimulationSpace::World;
+  s.Main.StartLifetime = platform::MinMaxCurve(look.Life * 0.7f, look.Life);
+  s.Main.StartSpeed = platform::MinMaxCurve(look.Speed * 0.5f, look.Speed);
+  s.Main.StartSize = platform::MinMaxCurve(look.Size * 0.7f, look.Size);
+  s.Main.MaxParticles = look.Max;
+  s.Main.GravityModifier = look.Gravity;
+  s.Emission.RateOverTime = platform::MinMaxCurve(0.0f);
+  s.Shape.Type = platform::ShapeType::Sphere;
+  s.Shape.Radius = look.Radius;
+  if (look.Shrinks) {
+    s.SizeOverLifetime.Enabled = true;
+    s.SizeOverLifetime.Size = platform::MinMaxCurve(1.0f, platform::KeyCurve::Linear(1.0f, 0.0f));
+  }
+  s.ColorOverLifetime.Enabled = true;
+  s.ColorOverLifetime.Color = platform::MinMaxGradient(
+      platform::Gradient(platform::Colors::White, Color(1.0f, 1.0f, 1.0f, 0.0f)));
+  system.SetSettings(s);
+  if (look.Flat || look.Streaks) {
+    platform::ParticleRendererModule renderer = system.Settings().Renderer;
+    renderer.Mode =
+        look.Flat ? platform::ParticleRenderMode::Flat : platform::ParticleRenderMode::Stretched;
+    renderer.VelocityScale = look.Streaks ? 0.04f : 0.0f;
+    renderer.LengthScale = look.Streaks ? 1.0f : 2.0f;
+    system.SetRendererModule(renderer);
+  }
+  system.SetMaterial(ParticleMaterial(name, look.Additive));
+  system.SetEmissionEnabled(false);
+  return system;
+}
+
+void BuildShards(GameObject& root) {
+  DeathShards::Parts parts;
+  parts.Light =
+      &System("Light Shards", root,
+              {.Gravity = -0.2f, .Life = 0.85f, .Size = 0.3f, .Max = 240, .Additive = true});
+  parts.Heavy =
+      &System("Heavy Shards", root,
+              {.Gravity = 1.4f, .Life = 0.85f, .Size = 0.3f, .Max = 360, .Additive = false});
+  root.AddComponent<DeathShards>(parts);
+}
+
+void BuildSparks(GameObject& root) {
+  HitSparks::Parts parts;
+  parts.Sparks = &System("Sparks", root,
+                         {.Gravity = 0.8f,
+                          .Life = 0.3f,
+                          .Speed = 5.0f,
+                          .Size = 0.09f,
+                          .Max = 200,
+                          .Radius = 0.15f,
+                          .Streaks = true});
+  parts.Ring = &System("Reaction Ring", root,
+                       {.Life = 0.35f, .Size = 1.6f, .Max = 16, .Shrinks = false, .Flat = true});
+  root.AddComponent<HitSparks>(parts);
+}
+
+void BuildMarks(GameObject& root) {
+  GroundMarks::Parts parts;
+  const Look mark{
+      .Life = 6.0f, .Size = 1.0f, .Max = 16, .Additive = false, .Shrinks = false, .Flat = true};
+  parts.Scorch = &System("Scorch", root, mark);
+  Look crack = mark;
+  crack.Max = 12;
+  parts.Frost = &System("Frost Cracks", root, crack);
+  parts.Char = &System("Char", root, crack);
+  // Scorch is soot, frost a pale rime, char a violet-black burn.
+  for (auto [system, tint] : {std::pair{parts.Scorch.Get(), Color(0.08f, 0.06f, 0.05f, 0.8f)},
+                              std::pair{parts.Frost.Get(), Color(0.7f, 0.9f, 1.0f, 0.7f)},
+                              std::pair{parts.Char.Get(), Color(0.12f, 0.06f, 0.16f, 0.8f)}})
+    system->Materials().front()->SetColor("_Color", tint);
+  root.AddComponent<GroundMarks>(parts);
+}
+
+void BuildLevelUp(GameObject& root) {
+  LevelUpBurst::Parts parts;
+  auto ring = [&root](const char* name) -> platform::Renderer& {
+    GameObject& quad = GameObject::Create(name, &root.Transform());
+    quad.Transform().SetLocalPosition({0.0f, 0.05f, 0.0f});
+    quad.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
+    auto material = ParticleMaterial(name, true);
+    auto& renderer = quad.AddComponent<platform::MeshRenderer>(
+        platform::MeshBuilders::Ring(0.46f, 0.5f, 64), material);
+    renderer.SetEnabled(false);
+    return renderer;
+  };
+  parts.Ring = &ring("Ring");
+  parts.RingCore = &ring("Ring Core");
+  parts.Sparks = &System(
+      "Sparks", root,
+      {.Gravity = -0.3f, .Life = 0.9f, .Speed = 4.0f, .Size = 0.1f, .Max = 128, .Radius = 0.4f});
+  parts.Column = &System(
+      "Column", root,
+      {.Gravity = -1.2f, .Life = 1.0f, .Speed = 1.0f, .Size = 0.16f, .Max = 64, .Radius = 0.3f});
+  parts.Motes = &System(
+      "Motes", root,
+      {.Gravity = -0.2f, .Life = 1.1f, .Speed = 0.6f, .Size = 0.07f, .Max = 64, .Radius = 0.9f});
+  parts.Bloom = &System("Bloom", root, {.Life = 0.4f, .Size = 2.2f, .Max = 2});
+  parts.Flare = &System("Flare", root, {.Life = 0.25f, .Size = 1.2f, .Max = 2});
+  parts.Pillar = &System("Pillar", root, {.Life = 0.6f, .Size = 3.0f, .Max = 2});
+  GameObject& light = GameObject::Create("Light", &root.Transform());
+  light.Transform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+  auto& point = light.AddComponent<platform::Light>();
+  point.SetType(platform::LightType::Point);
+  point.SetRange(6.0f);
+  point.SetEnabled(false);
+  parts.Light = &point;
+  root.AddComponent<LevelUpBurst>(parts);
+}
+
+void RegisterCopyHooks() {
+  using platform::CopyHooks::Register;
+  Register<DeathShards>(
+      [](const DeathShards&, GameObject& to, const platform::CopyMap&) -> DeathShards& {
+        return to.AddComponent<DeathShards>();
+      },
+      [](const DeathShards& from, DeathShards& to, const platform::CopyMap& map) {
+        DeathShards::Parts p = from.TemplateParts();
+        to.SetParts({map.Map(p.Light), map.Map(p.Heavy)});
+      });
+  Register<HitSparks>(
+      [](const HitSparks&, GameObject& to, const platform::CopyMap&) -> HitSparks& {
+        return to.AddComponent<HitSparks>();
+      },
+      [](const HitSparks& from, HitSparks& to, const platform::CopyMap& map) {
+        HitSparks::Parts p = from.TemplateParts();
+        to.SetParts({map.Map(p.Sparks), map.Map(p.Ring)});
+      });
+  Register<GroundMarks>(
+      [](const GroundMarks&, GameObject& to, const platform::CopyMap&) -> GroundMarks& {
+        return to.AddComponent<GroundMarks>();
+      },
+      [](const GroundMarks& from, GroundMarks& to, const platform::CopyMap& map) {
+        GroundMarks::Parts p = from.TemplateParts();
+        to.SetParts({map.Map(p.Scorch), map.Map(p.Frost), map.Map(p.Char)});
+      });
+  Register<LevelUpBurst>(
+      [](const LevelUpBurst&, GameObject& to, const platform::CopyMap&) -> LevelUpBurst& {
+        return to.AddComponent<LevelUpBurst>();
+      },
+      [](const LevelUpBurst& from, LevelUpBurst& to, const platform::CopyMap& map) {
+        LevelUpBurst::Parts p = from.TemplateParts();
+        p.Ring = map.Map(p.Ring);
+        p.RingCore = map.Map(p.RingCore);
+        p.Sparks = map.Map(p.Sparks);
+        p.Column = map.Map(p.Column);
+        p.Motes = map.Map(p.Motes);
+        p.Bloom = map.Map(p.Bloom);
+        p.Flare = map.Map(p.Flare);
+        p.Pillar = map.Map(p.Pillar);
+        p.Light = map.Map(p.Light);
+        to.SetParts(p);
+      });
+}
+
+}  // namespace
+
+void RegisterEnemyEffectTemplates() {
+  if (platform::Assets::Detail::HasTemplate(DeathShardsTemplateName)) return;
+  // The particle system's hook comes with the mage.
+  if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
+  RegisterCopyHooks();
+  platform::Assets::RegisterTemplate(std::string(DeathShardsTemplateName), BuildShards);
+  platform::Assets::RegisterTemplate(std::string(HitSparksTemplateName), BuildSparks);
+  platform::Assets::RegisterTemplate(std::string(GroundMarksTemplateName), BuildMarks);
+  platform::Assets::RegisterTemplate(std::string(LevelUpTemplateName), BuildLevelUp);
+}
+
+}  // namespace presentation

@@ -1,0 +1,889 @@
+#include "presentation/enemies/EnemyView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/enemies/ElementalBodyVfx.h"
+#include "presentation/enemies/EnemyStatusLook.h"
+#include "presentation/enemies/HeldShieldView.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/enemies/ControlEffects.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::Vector3;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float Clamp01(float x) noexcept { return std::clamp(x, 0.0f, 1.0f); }
+float Smooth(float x) noexcept {
+  x = Clamp01(x);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+float Now() { return platform::Time::ScaledTime(); }
+
+void Show(platform::Renderer* renderer, bool shown) {
+  if (renderer != nullptr && renderer->Enabled() != shown) renderer->SetEnabled(shown);
+}
+
+void Paint(platform::Renderer* renderer, const char* name, Colour colour) {
+  if (renderer == nullptr) return;
+  platform::PropertyBlock block = renderer->GetPropertyBlock();
+  block.SetColor(name, colour);
+  renderer->SetPropertyBlock(std::move(block));
+}
+
+const sim::EnemyState* Find(const game::GameLoop* loop, int id) {
+  return loop == nullptr ? nullptr : loop->FindEventEnemy(id);
+}
+
+// The emitter's particle systems, itself first.
+void Switch(platform::ParticleSystem* system, bool on) {
+  if (system == nullptr) return;
+  system->SetEmissionEnabled(on);
+  if (on && !system->IsPlaying()) system->Play();
+  if (!on && system->IsPlaying()) system->Stop(true, platform::ParticleStopBehavior::StopEmitting);
+}
+
+// Every renderer under the object, inactive ones included.
+void CollectRenderers(const platform::GameObject& object, std::vector<platform::Renderer*>& into) {
+  for (platform::Renderer* r : object.GetComponents<platform::Renderer>()) into.push_back(r);
+  for (int i = 0; i < object.Transform().ChildCount(); ++i)
+    CollectRenderers(object.Transform().Child(i).GameObject(), into);
+}
+
+std::vector<platform::Renderer*> RenderersUnder(const platform::GameObject& object) {
+  std::vector<platform::Renderer*> out;
+  CollectRenderers(object, out);
+  return out;
+}
+
+}  // namespace
+
+float EnemyView::LastBurnStored(int slot) const noexcept {
+  return slot < 0 || slot > 3 ? 0.0f : _burnStored[static_cast<std::size_t>(slot)];
+}
+
+void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
+  _loop = loop;
+  _enemyId = enemyId;
+  _allRenderers = RenderersUnder(GameObject());
+  _drawnVelocity = {};
+  _lookVector = {};
+  const sim::EnemyState* enemy = Find(loop, enemyId);
+  if (!_restKnown) {
+    _model = Transform().Find("Model");
+    if (_model.Get() != nullptr) {
+      _modelScale = _model->LocalScale();
+      _modelRotation = _model->LocalRotation();
+      _modelPosition = _model->LocalPosition();
+    }
+    _restKnown = true;
+  }
+  if (enemy == nullptr) return;
+  _kind = enemy->Kind;
+  if (auto* shield = GetComponent<HeldShieldView>()) shield->Bind(loop, enemyId);
+  _affinity = enemy->ElementalAffinity;
+  _elite = EnemyLook::IsElite(_kind) || EnemyLook::IsBoss(_kind);
+  _maxHealth = sim::ToSingle(enemy->MaxHealth);
+  _radius = sim::ToSingle(enemy->Radius);
+  const float scale = EnemyLook::Scale(_kind);
+  Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
+  Transform().SetLocalScale(Vector3(scale));
+  if (const auto facing = EnemyLook::FixedFacing(_kind))
+    Transform().SetRotation(ViewMotion::Facing(*facing, Transform().Rotation()));
+  else
+    Transform().SetRotation(ViewMotion::Facing(enemy->Facing, Transform().Rotation()));
+
+  ApplyLook(EnemyLook::Body(StatusVisual::None));
+  SetFlash(0.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+  _shownOutline = -1;
+  ApplyOutline();
+
+  if (auto* ring = _parts.RootRing.Get()) {
+    Paint(ring, "_Color", EnemyLook::IceColour);
+    ring->Transform().SetLocalScale(
+        {EnemyLook::RootRingSize.x * scale, EnemyLook::RootRingSize.y * scale, 1.0f});
+  }
+  Paint(_parts.Ward.Get(), "_Color", EnemyLook::WardColour);
+  if (auto* shield = _parts.Shield.Get()) {
+    platform::PropertyBlock block = shield->GetPropertyBlock();
+    block.SetColor("_Color", _affinity == sim::Element::None ? EnemyLook::ShieldColour
+                                                             : ElementPalette::For(_affinity));
+    block.SetFloat("_ShieldDetail", 1.0f);
+    shield->SetPropertyBlock(std::move(block));
+  }
+  _stars.clear();
+  if (auto* holder = _parts.StunStars.Get())
+    for (platform::Renderer* r : RenderersUnder(holder->GameObject())) {
+      if (r->GameObject().Name() == "Ring") {
+        const Colour c = EnemyLook::StunStarColour;
+        Paint(r, "_Color", {c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 0.3f});
+      } else {
+        Paint(r, "_Color", EnemyLook::StunStarColour);
+        _stars.emplace_back(&r->Transform());
+      }
+    }
+
+  _stunStartTick = INT32_MIN;
+  _stunnedNow = false;
+  _stunCrash = true;
+  _flying = false;
+  _swingPending = false;
+  _pose = Pose::None;
+  _leanDegrees = 0.0f;
+  _wasRushing = false;
+  _landUntil = -1e30f;
+  RestModel();
+  _growth = 0.0f;
+  _attackWindUp = INT32_MIN;
+
+  if (auto* ward = _parts.Ward.Get()) {
+    _wardScale = EnemyLook::WardScale(_kind);
+    ward->Transform().SetLocalScale(_wardScale);
+    ward->Transform().SetLocalPosition(EnemyLook::WardCentre(_kind));
+  }
+  Show(_parts.Ward.Get(), enemy->Ward > sim::SimScalar::Zero);
+  Show(_parts.Shield.Get(), enemy->Shielded);
+  _shownStatuses = static_cast<StatusVisual>(-1);
+  ShowStatuses(StatusVisual::None);
+  _iceShown = -1;
+  Show(_parts.IceShell.Get(), false);
+  Show(_parts.Shadow.Get(), false);
+  if (auto* stars = _parts.StunStars.Get()) stars->GameObject().SetActive(false);
+
+  if (_accent.Get() != nullptr) platform::Destroy(_accent->GameObject());
+  _accent = nullptr;
+  if (_affinity != sim::Element::None && EnemyLook::IsElite(_kind)) {
+    platform::GameObject& child = platform::GameObject::Create("Elemental Affinity", &Transform());
+    auto& accent = child.AddComponent<ElementalBodyVfx>();
+    accent.Create(Transform(), _parts.Body, _parts.StatusEmitters, _affinity,
+                  _kind == sim::EnemyKind::Shielder);
+    _accent = &accent;
+  }
+}
+
+void EnemyView::OnAfterFrame() { DrawFrame(); }
+
+void EnemyView::DrawFrame() {
+  if (_gone) return;
+  const float now = Now();
+  const float dt = platform::Time::DeltaTime();
+  DecayFlash(now);
+  if (_dead) {
+    if (_swelling)
+      SwellStep(now);
+    else if (_crumbling)
+      Crumble(now);
+    return;
+  }
+  ApplyOutline();
+  const sim::EnemyState* enemy = Find(_loop, _enemyId);
+  if (enemy == nullptr) return;
+  const sim::SimWorld& world = _loop->World();
+  const int tick = world.Tick;
+
+  for (std::size_t i = 0; i < _burnStored.size(); ++i)
+    _burnStored[i] = sim::ToSingle(enemy->BurnStored[i]);
+  ShowBurn(EnemyStatusLook::BurnStrength(EnemyStatusLook::BurnPool(*enemy)));
+
+  const EnemyLook::BodyClip clip = EnemyLook::Clip(_kind, enemy->Ai);
+  const auto bodyPose = EnemyLook::BodyPose(*enemy, tick, false);
+  const EnemyLook::ControlOverlay overlays = EnemyLook::Overlays(*enemy, tick, false);
+  const bool frozen = bodyPose == sim::ControlEffect::Freeze;
+
+  CharacterAnimator* animator = _parts.Animator.Get();
+  float speed = frozen ? 0.0f : clip == EnemyLook::BodyClip::Rush ? EnemyLook::RushPlayback : 1.0f;
+  if (clip == EnemyLook::BodyClip::StrikeWindUp && !frozen) {
+    const float phase = StateClock::Phase(enemy->Ai, _loop->VisualTick());
+    const float secondsLeft = (1.0f - phase) * StateClock::Seconds(enemy->Ai);
+    if (enemy->Ai.StateStartTick != _attackWindUp &&
+        EnemyLook::ClipTime(_kind, clip, phase) >= 0.0f && secondsLeft > 0.0f) {
+      _attackWindUp = enemy->Ai.StateStartTick;
+      _attackSpeed = EnemyLook::StrikeSpeed(_kind, secondsLeft);
+      _swingPending = true;
+      if (animator != nullptr) animator->Attack();
+    }
+    speed =
+        enemy->Ai.StateStartTick == _attackWindUp ? _attackSpeed : EnemyLook::WindUpAnimatorSpeed;
+  }
+  if (animator != nullptr) animator->SetPlaybackSpeed(speed);
+
+  ShowStatuses(EnemyStatusLook::Active(*enemy, tick));
+  const bool ice = EnemyLook::Has(overlays, EnemyLook::ControlOverlay::IceBlock);
+  if (_iceShown != static_cast<int>(ice)) {
+    _iceShown = static_cast<int>(ice);
+    if (auto* shell = _parts.IceShell.Get()) {
+      Show(shell, ice);
+      Paint(shell, "_Color", EnemyLook::IceColour);
+      shell->Transform().SetLocalScale(EnemyLook::IceBlockScale(_kind));
+    }
+  }
+  const sim::RoomSpec* room = world.Run != nullptr ? &world.Run->Current : nullptr;
+  _enraged = sim::RoomModifiers::Enraged(room, *enemy);
+  _growth = std::clamp(_growth + (_enraged ? dt : -dt) / EnemyLook::EnrageGrowSeconds, 0.0f, 1.0f);
+  if (_enraged) {
+    const bool brittle = Has(_shownStatuses, StatusVisual::Brittle);
+    ApplyLook(EnemyLook::Enraged(EnemyLook::Body(_shownStatuses), brittle, now));
+  }
+  // The ward pops out and away when it breaks; the shield swells on a block.
+  if (auto* ward = _parts.Ward.Get()) {
+    if (_wardPopStart >= 0.0f) {
+      const float t = (now - _wardPopStart) / EnemyLook::WardPopSeconds;
+      ward->Transform().SetLocalScale(_wardScale * (1.0f + 0.35f * Clamp01(t)));
+      if (t >= 1.0f) {
+        _wardPopStart = -1.0f;
+        ward->Transform().SetLocalScale(_wardScale);
+      }
+      Show(ward, t < 1.0f);
+    } else {
+      Show(ward, enemy->Ward > sim::SimScalar::Zero);
+    }
+  }
+  if (auto* shield = _parts.Shield.Get()) {
+    Show(shield, enemy->Shielded);
+    float pulse = 0.0f;
+    if (_shieldPulseStart >= 0.0f) {
+      const float t = (now - _shieldPulseStart) / EnemyLook::ShieldPulseSeconds;
+      pulse = t >= 1.0f ? 0.0f : std::sin(kPi * Clamp01(t));
+      if (t >= 1.0f) _shieldPulseStart = -1.0f;
+    }
+    platform::PropertyBlock block = shield->GetPropertyBlock();
+    block.SetFloat("_FlashAmount", 0.6f * pulse);
+    shield->SetPropertyBlock(std::move(block));
+  }
+
+  UpdateStunStars(EnemyLook::Has(overlays, EnemyLook::ControlOverlay::StunIcon) || Dazed, dt);
+
+  const Vector3 p0 = Transform().Position();
+  const Vector3 drawn =
+      game::SimSpace::ToWorld(_loop->Interpolated(_enemyId, enemy->Position), 0.0f);
+  if (clip == EnemyLook::BodyClip::Flight) {
+    _flight = enemy->Ai;
+    _flying = true;
+  }
+  float height = 0.0f;
+  if (_flying) {
+    const float progress = EnemyLook::LeapProgress(_flight, _loop->MotionTick());
+    height = EnemyLook::LeapHeight(std::min(progress, 1.0f));
+    if (progress >= 1.0f) {
+      _flying = false;
+      height = 0.0f;
+      _landingLean = _leanDegrees;
+      _landUntil = now + EnemyLook::LandPoseSeconds;
+    }
+  }
+  _flightHeight = height;
+  Transform().SetPosition(drawn + platform::Axes::Up * height);
+  if (!frozen) UpdatePose(*enemy, tick, clip, bodyPose, dt, now);
+
+  if (auto* shadow = _parts.Shadow.Get()) {
+    Show(shadow, height > 0.0f);
+    if (height > 0.0f) {
+      Paint(shadow, "_Color", EnemyLook::LeapShadowColour);
+      const float share = 1.0f - 0.5f * height / EnemyLook::LeapApex;
+      shadow->Transform().SetLocalScale(
+          {EnemyLook::LeapShadowSize.x * share, EnemyLook::LeapShadowSize.y * share, 1.0f});
+      const Vector3 at = shadow->Transform().LocalPosition();
+      shadow->Transform().SetLocalPosition(
+          {at.x, (0.04f - height) / EnemyLook::Scale(_kind), at.z});
+    }
+  }
+
+  if (enemy->Shielded && !ExternalFacing)
+    Transform().SetRotation(ViewMotion::Facing(_loop->InterpolatedFacing(_enemyId, enemy->Facing),
+                                               Transform().Rotation()));
+
+  platform::Vector2 sample{0.0f};
+  const Vector3 from{p0.x, drawn.y, p0.z};
+  if (ViewMotion::Speed(from, drawn, dt) > 0.0f && dt > 0.0f)
+    sample = {(drawn.x - p0.x) / dt, (drawn.z - p0.z) / dt};
+  _drawnVelocity = ViewMotion::SmoothVelocity(_drawnVelocity, sample, 0.1f, dt);
+
+  UpdateFacing(*enemy, EnemyLook::Controlled(sim::ControlEffects::Denied(*enemy, tick, false)), dt);
+  if (animator != nullptr)
+    animator->Drive(
+        std::sqrt(_drawnVelocity.x * _drawnVelocity.x + _drawnVelocity.y * _drawnVelocity.y), dt);
+  if (_accent.Get() != nullptr) _accent->Animate(now);
+}
+
+void EnemyView::UpdateStunStars(bool stunned, float dt) {
+  _stunnedNow = stunned;
+  platform::Transform* holder = _parts.StunStars.Get();
+  if (holder == nullptr) return;
+  if (holder->GameObject().ActiveSelf() != stunned) holder->GameObject().SetActive(stunned);
+  if (!stunned) {
+    _stunClock = 0.0f;
+    return;
+  }
+  _stunClock += dt;
+  if (platform::Transform* pivot = holder->Parent())
+    pivot->SetRotation(EnemyLook::StunOrbitRotation(_stunClock));
+  holder->SetLocalRotation(platform::IdentityRotation);
+  const platform::Camera* camera = platform::Cameras::Main();
+  for (std::size_t j = 0; j < _stars.size(); ++j) {
+    platform::Transform* star = _stars[j].Get();
+    if (star == nullptr) continue;
+    star->SetLocalPosition(EnemyLook::StunStarPosition(static_cast<int>(j), _stunClock));
+    if (camera != nullptr) star->SetRotation(camera->Transform().Rotation());
+  }
+}
+
+void EnemyView::UpdatePose(const sim::EnemyState& enemy, int tick, EnemyLook::BodyClip clip,
+                           std::optional<sim::ControlEffect> bodyPose, float dt, float now) {
+  const bool simulating = _loop->OwnsSimulation();
+  const float renderTick =
+      simulating ? static_cast<float>(tick) + _loop->Alpha() : _loop->VisualTick();
+  Pose target = Pose::None;
+  float lean = 0.0f;
+  float hop = 0.0f;
+  Vector3 squash{1.0f};
+  if (_kind == sim::EnemyKind::Leaper) {
+    if (clip == EnemyLook::BodyClip::Flight) {
+      const float motionTick = simulating ? renderTick - 1.0f : _loop->MotionTick();
+      const float progress = std::max(0.0f, StateClock::Phase(enemy.Ai, motionTick));
+      const float seconds =
+          EnemyLook::ClipTime(_kind, clip, progress) * sim::ToSingle(sim::Tuning::LeapFlight);
+      target = seconds < EnemyLook::LeapJumpSeconds ? Pose::Jump : Pose::Tuck;
+      lean = EnemyLook::LeapLean(progress);
+    } else if (now < _landUntil) {
+      const float phase = 1.0f - (_landUntil - now) / EnemyLook::LandPoseSeconds;
+      squash = EnemyLook::LeapLandingSquash(phase);
+      target = Pose::Land;
+      lean = _landingLean * (1.0f - Smooth(phase));
+    } else if (clip == EnemyLook::BodyClip::Crouch) {
+      const float c =
+          std::max(0.0f, EnemyLook::ClipTime(_kind, clip, StateClock::Phase(enemy.Ai, renderTick)));
+      const float side = c > 1.0f ? EnemyLook::CrouchSquashXZ : 1.0f + 0.05f * c;
+      squash = {side, c > 1.0f ? EnemyLook::CrouchSquashY : 1.0f - 0.1f * c, side};
+      target = Pose::Crouch;
+    }
+  } else if (_kind == sim::EnemyKind::Charger) {
+    const bool rushing = clip == EnemyLook::BodyClip::Rush;
+    if (_wasRushing && !rushing && bodyPose != sim::ControlEffect::Stun) _leanDegrees = -10.0f;
+    _wasRushing = rushing;
+    if (rushing) {
+      target = Pose::Rush;
+      lean = EnemyLook::RushLeanDegrees;
+    } else if (bodyPose == sim::ControlEffect::Stun) {
+      const float d = _stunCrash && _stunStartTick != INT32_MIN
+                          ? (renderTick - static_cast<float>(_stunStartTick)) *
+                                sim::ToSingle(sim::Tuning::TickSeconds)
+                          : 1.3f;
+      hop = d >= 0.0f ? std::sin(kPi * std::min(1.0f, std::max(0.0f, d) / 0.3f)) : 0.0f;
+      if (d < EnemyLook::CrashRecoilSeconds) {
+        const float s = std::sin(kPi * Clamp01(d / EnemyLook::CrashRecoilSeconds));
+        squash = {1.0f + 0.1f * s, 1.0f - 0.18f * s, 1.0f + 0.1f * s};
+        lean = -18.0f * s;
+        target = Pose::Recoil;
+      } else {
+        target = Pose::Duck;
+      }
+    }
+  }
+  if (bodyPose != sim::ControlEffect::Stun) _stunStartTick = INT32_MIN;
+
+  CharacterAnimator* animator = _parts.Animator.Get();
+  if (target != _pose) {
+    MovePose(target);
+  } else if (target != Pose::None && animator != nullptr) {
+    if (target == Pose::Duck)
+      animator->Pin(CharacterAnimator::PoseDuck, EnemyLook::DuckHold);
+    else if (target == Pose::Crouch)
+      animator->Pin(CharacterAnimator::PoseDuck,
+                    Clamp01(StateClock::Phase(enemy.Ai, renderTick)) * 0.5f);
+  }
+
+  const float rate = _leanDegrees < 0.0f ? 40.0f : EnemyLook::LeanDegreesPerSecond;
+  const float step = rate * dt;
+  if (std::abs(lean - _leanDegrees) <= step)
+    _leanDegrees = lean;
+  else
+    _leanDegrees += lean > _leanDegrees ? step : -step;
+
+  platform::Transform* model = _model.Get();
+  if (model == nullptr) return;
+  const bool rest = hop <= 0.0f && std::abs(_leanDegrees) < 1e-4f &&
+                    std::abs(squash.x - 1.0f) < 1e-10f && std::abs(squash.y - 1.0f) < 1e-10f &&
+                    std::abs(squash.z - 1.0f) < 1e-10f;
+  if (rest) {
+    if (_modelPosed) RestModel();
+    if (_growth > 0.0f) model->SetLocalScale(_modelScale * (1.0f + 0.12f * Smooth(_growth)));
+    return;
+  }
+  _modelPosed = true;
+  model->SetLocalScale(squash * _modelScale * (1.0f + 0.12f * Smooth(_growth)));
+  model->SetLocalRotation(platform::AngleAxis(_leanDegrees, platform::Axes::Right) *
+                          _modelRotation);
+  model->SetLocalPosition(_modelPosition +
+                          (-0.4f * platform::Axes::Forward + 0.2f * platform::Axes::Up) * hop /
+                              EnemyLook::Scale(_kind));
+}
+
+void EnemyView::MovePose(Pose pose) {
+  _pose = pose;
+  CharacterAnimator* animator = _parts.Animator.Get();
+  if (animator == nullptr) return;
+  switch (pose) {
+    case Pose::None:
+      animator->Release(0.12f);
+      break;
+    case Pose::Rush:
+      animator->PoseTo(CharacterAnimator::PoseRush, 0.1f, 0.0f);
+      break;
+    case Pose::Recoil:
+      animator->PoseTo(CharacterAnimator::PoseRecoil, 0.03f, 0.0f);
+      break;
+    case Pose::Duck:
+    case Pose::Crouch:
+      animator->PoseTo(CharacterAnimator::PoseDuck, 0.1f, 0.0f);
+      break;
+    case Pose::Jump:
+      animator->PoseTo(CharacterAnimator::PoseJump, 0.03f, 0.4f);
+      break;
+    case Pose::Tuck:
+      animator->PoseTo(CharacterAnimator::PoseTuck, 0.08f, 0.0f);
+      break;
+    case Pose::Land:
+      animator->PoseTo(CharacterAnimator::PoseLand, 0.03f, 0.0f);
+      break;
+  }
+}
+
+void EnemyView::UpdateFacing(const sim::EnemyState& enemy, bool controlled, float dt) {
+  if (enemy.Shielded || controlled || Dazed || ExternalFacing) return;
+  if (_kind == sim::EnemyKind::Leaper && enemy.Ai.State.Attack == sim::AiAttack::Leap &&
+      enemy.Ai.State.Stage == sim::AiStage::Recovery)
+    return;
+  sim::Vec2 target;
+  const sim::AiStage stage = enemy.Ai.State.Stage;
+  const bool aimed = stage == sim::AiStage::WindUp || stage == sim::AiStage::Airborne ||
+                     stage == sim::AiStage::Rush || stage == sim::AiStage::Dash;
+  if (const auto fixed = EnemyLook::FixedFacing(_kind)) {
+    target = *fixed;
+  } else if (aimed && enemy.AttackDirection.LengthSquared() > sim::SimScalar::Zero) {
+    target = enemy.AttackDirection;
+    _lookVector = {sim::ToSingle(target.X), sim::ToSingle(target.Y)};
+  } else {
+    const sim::Vec2 f = _loop->InterpolatedFacing(_enemyId, enemy.Facing);
+    const platform::Vector2 ff{sim::ToSingle(f.X), sim::ToSingle(f.Y)};
+    _lookVector =
+        _lookVector == platform::Vector2(0.0f)
+            ? ff
+            : ViewMotion::SmoothVelocity(_lookVector, ff, EnemyLook::LookVelocitySeconds, dt);
+    target = _lookVector.x * _lookVector.x + _lookVector.y * _lookVector.y >= 1e-4f
+                 ? sim::Vec2{sim::FromSingle(_lookVector.x), sim::FromSingle(_lookVector.y)}
+                 : f;
+  }
+  Transform().SetRotation(ViewMotion::Turn(Transform().Rotation(),
+                                           ViewMotion::Facing(target, Transform().Rotation()),
+                                           _parts.TurnSharpness, dt));
+}
+
+void EnemyView::Attack() {
+  if (_dead) return;
+  if (_swingPending) {
+    _swingPending = false;
+    return;
+  }
+  const sim::EnemyState* enemy = Find(_loop, _enemyId);
+  if (enemy == nullptr || _parts.Animator.Get() == nullptr) return;
+  const sim::AiState windUp{sim::StateId(enemy->Ai.State.Attack, sim::AiStage::WindUp), 0, 0};
+  if (EnemyLook::Clip(_kind, windUp) == EnemyLook::BodyClip::StrikeWindUp &&
+      !EnemyLook::IsHeldPose(EnemyLook::Clip(_kind, enemy->Ai)))
+    _parts.Animator->Attack();
+}
+
+void EnemyView::CancelAttack() {
+  _swingPending = false;
+  if (!_dead && _parts.Animator.Get() != nullptr) _parts.Animator->CancelAttack();
+}
+
+void EnemyView::Stunned(int tick, bool crash) {
+  if (_stunStartTick != INT32_MIN) return;
+  _stunStartTick = tick;
+  _stunCrash = crash;
+}
+
+void EnemyView::HoldPose(std::int32_t state, float normalizedTime) {
+  if (!_dead && _parts.Animator.Get() != nullptr) _parts.Animator->Pin(state, normalizedTime);
+}
+
+void EnemyView::ReleasePose(float blendSeconds) {
+  if (!_dead && _parts.Animator.Get() != nullptr) _parts.Animator->Release(blendSeconds);
+}
+
+void EnemyView::PlayAttack() {
+  if (!_dead && _parts.Animator.Get() != nullptr) _parts.Animator->Attack();
+}
+
+Vector3 EnemyView::Chest() const {
+  return Transform().Position() +
+         platform::Axes::Up * (EnemyLook::ChestShare * EnemyLook::HeadHeight(_kind));
+}
+
+Vector3 EnemyView::CastOrigin() const {
+  const platform::Transform* socket = _parts.CastOrigin.Get();
+  return socket != nullptr ? socket->Position() : Chest();
+}
+
+Vector3 EnemyView::CastDirection() const {
+  const platform::Transform* socket = _parts.CastOrigin.Get();
+  return socket != nullptr ? socket->Up() : platform::Axes::Up;
+}
+
+void EnemyView::Discard() {
+  _gone = true;
+  platform::Destroy(GameObject());
+}
+
+// Flashes, looks and statuses.
+
+void EnemyView::Hit() { Hit({1.0f, 1.0f, 1.0f, 1.0f}, 0.08f); }
+
+void EnemyView::Hit(Colour flash, float flashSeconds) {
+  const float now = Now();
+  ++_hitFlashes;
+  _flashColour = flash;
+  _flashStart = now;
+  _flashPeak = 1.0f;
+  _flashSeconds = flashSeconds;
+  if (!_dead && _parts.Animator.Get() != nullptr && now - _lastHitTime >= _parts.HitAnimationGap) {
+    _lastHitTime = now;
+    _parts.Animator->Hit();
+  }
+  DecayFlash(now);
+}
+
+void EnemyView::Hit(const sim::SimEvent& hit) { Hit(FeedbackRules::HitFlashColour(hit), 0.08f); }
+
+void EnemyView::StatusFlicker(Colour colour) {
+  if (_dead) return;
+  _flashColour = colour;
+  _flashStart = Now();
+  _flashPeak = 0.28f;
+  _flashSeconds = 0.12f;
+  DecayFlash(_flashStart);
+}
+
+void EnemyView::NoteDamage(sim::Element element, sim::ReactedState reaction, int owner) {
+  _lastElement = element;
+  _lastReaction = reaction;
+  _lastOwner = owner;
+}
+
+void EnemyView::BreakWard() {
+  if (_dead || _parts.Ward.Get() == nullptr) return;
+  _wardPopStart = Now();
+}
+
+void EnemyView::PulseShield() {
+  if (!_dead) _shieldPulseStart = Now();
+}
+
+void EnemyView::DecayFlash(float now) {
+  const float amount = FeedbackRules::FlashAmount(now - _flashStart, _flashSeconds) * _flashPeak *
+                       game::Preferences::FlashScale();
+  SetFlash(amount, _flashColour);
+}
+
+void EnemyView::SetFlash(float amount, Colour colour) {
+  if (amount == _shownFlash && colour == _shownFlashColour) return;
+  _shownFlash = amount;
+  _shownFlashColour = colour;
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetColor("_FlashColor", colour);
+    block.SetFloat("_FlashAmount", amount);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+}
+
+void EnemyView::ApplyLook(const EnemyLook::BodyLook& look) {
+  const bool affinity = _affinity != sim::Element::None;
+  const Colour element = affinity ? ElementPalette::For(_affinity) : Colour{1, 1, 1, 1};
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetColor("_TintColor", affinity && look.TintStrength <= 0.0f ? element : look.Tint);
+    block.SetFloat("_TintStrength", look.TintStrength);
+    if (affinity && look.RimStrength <= 0.0f) {
+      block.SetColor("_RimColor", element);
+      block.SetFloat("_RimStrength", _affinity == sim::Element::Frost ? 0.65f : 0.5f);
+    } else {
+      block.SetColor("_RimColor", look.Rim);
+      block.SetFloat("_RimStrength", look.RimStrength);
+    }
+    block.SetFloat("_Crack", look.Crack);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+}
+
+void EnemyView::ApplyOutline() {
+  const auto choice = game::Preferences::Current().enemyOutline;
+  if (static_cast<int>(choice) == _shownOutline) return;
+  _shownOutline = static_cast<int>(choice);
+  Colour colour;
+  const bool on = EnemyLook::TryOutlineColour(choice, colour);
+  const float width = EnemyLook::OutlineWidthOf(_kind);
+  for (const auto& ref : _parts.Outline) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    Show(renderer, on && !_broken);
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetColor("_Color", colour);
+    block.SetFloat("_OutlineWidth", width);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+}
+
+void EnemyView::ShowStatuses(StatusVisual statuses) {
+  if (statuses == _shownStatuses) return;
+  const StatusVisual before = _shownStatuses;
+  _shownStatuses = statuses;
+  const std::size_t count = std::min(_parts.StatusEmitters.size(), EnemyStatusLook::Order.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (static_cast<int>(EnemyStatusLook::Order[i]) == static_cast<int>(StatusVisual::Burning))
+      continue;  // burn flames follow the burn's strength
+    Switch(_parts.StatusEmitters[i].Get(), Has(statuses, EnemyStatusLook::Order[i]));
+  }
+  Show(_parts.RootRing.Get(), Has(statuses, StatusVisual::Rooted));
+  const StatusVisual looks = StatusVisual::Burning | StatusVisual::Chilled | StatusVisual::Brittle;
+  if (static_cast<int>(before) == -1 || ((before ^ statuses) & looks) != StatusVisual::None)
+    ApplyLook(EnemyLook::Body(statuses));
+}
+
+void EnemyView::ShowBurn(float strength) {
+  if (strength == _shownBurn) return;
+  _shownBurn = strength;
+  if (_parts.StatusEmitters.empty()) return;
+  platform::ParticleSystem* flames = _parts.StatusEmitters.front().Get();
+  if (flames == nullptr) return;
+  Switch(flames, strength > 0.0f);
+  if (strength <= 0.0f) return;
+  flames->SetRateOverTime(platform::MinMaxCurve(EnemyStatusLook::BurnFlameRate(strength)));
+  platform::MainModule main = flames->Main();
+  main.StartSize = platform::MinMaxCurve(0.18f * EnemyStatusLook::BurnFlameHeight(strength),
+                                         0.3f * EnemyStatusLook::BurnFlameHeight(strength));
+  flames->SetMain(main);
+}
+
+// Death.
+
+void EnemyView::Die(DeathShards* shards, HitSparks* sparks, float alpha) {
+  if (_dead) return;
+  _dead = true;
+  _shards = shards;
+  _deathSparks = sparks;
+  _deathAlpha = Clamp01(alpha);
+  for (const auto& emitter : _parts.StatusEmitters) Switch(emitter.Get(), false);
+  Show(_parts.Ward.Get(), false);
+  Show(_parts.Shield.Get(), false);
+  Show(_parts.Shadow.Get(), false);
+  Show(_parts.RootRing.Get(), false);
+  if (auto* stars = _parts.StunStars.Get()) stars->GameObject().SetActive(false);
+  if (_iceShown == 1) {
+    Show(_parts.IceShell.Get(), false);
+    if (auto* thaw = _parts.Thaw.Get()) thaw->Emit(12);
+  }
+  if (auto* shield = GetComponent<HeldShieldView>()) shield->SetEnabled(false);
+  // A body that dies in the air comes down where it stands.
+  if (_flying || _flightHeight > 0.0f) {
+    Vector3 at = Transform().Position();
+    at.y -= _flightHeight;
+    Transform().SetPosition(at);
+    _flying = false;
+    _flightHeight = 0.0f;
+  }
+  _dieTime = Now();
+  _crumbling = true;
+  if (_elite) {
+    if (_parts.Animator.Get() != nullptr) _parts.Animator->SetDead(true);
+    _breakAt = 0.539f;
+    _goneAt = 1.739f;
+  } else {
+    _breakAt = KillLook::SquashSeconds;
+    _goneAt = KillLook::CorpseSeconds;
+  }
+}
+
+float EnemyView::EliteShare(float s) noexcept {
+  const float u = Clamp01(s / KillLook::EliteBreakSeconds);
+  constexpr float kTwoThirds = 2.0f / 3.0f;
+  return u < kTwoThirds ? 0.35f * u / kTwoThirds : 0.35f + 0.65f * (u - kTwoThirds) / (1.0f / 3.0f);
+}
+
+void EnemyView::Crumble(float now) {
+  const float t = now - _dieTime;
+  if (!_broken) {
+    if (_elite) {
+      if (t >= _breakAt) BreakElite(t - _breakAt);
+    } else {
+      const float b = Clamp01(t / KillLook::SquashSeconds);
+      if (platform::Transform* model = _model.Get())
+        model->SetLocalScale(_modelScale * (1.0f + 0.12f * Smooth(_growth)) *
+                             Vector3(1.0f + 0.1f * b, 1.0f - 0.4f * b, 1.0f + 0.1f * b));
+      if (t >= _breakAt) BreakUp();
+    }
+  }
+  if (t >= _goneAt) Gone();
+}
+
+DeathShards::Box EnemyView::BodyBox() const {
+  bool any = false;
+  Vector3 lo{0.0f}, hi{0.0f};
+  for (const auto& ref : _parts.Body) {
+    const auto* renderer = dynamic_cast<const platform::MeshRenderer*>(ref.Get());
+    if (renderer == nullptr || renderer->SharedMesh() == nullptr) continue;
+    const platform::Bounds world =
+        renderer->SharedMesh()->Bounds().Transformed(renderer->Transform().LocalToWorld());
+    lo = any ? glm::min(lo, world.Min()) : world.Min();
+    hi = any ? glm::max(hi, world.Max()) : world.Max();
+    any = true;
+  }
+  if (!any) {
+    const Vector3 at = Transform().Position();
+    return {at + Vector3(0.0f, 0.8f, 0.0f), {0.4f, 0.8f, 0.4f}};
+  }
+  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void EnemyView::BreakUp() {
+  _broken = true;
+  const DeathShards::Box box = BodyBox();
+  HideAll();
+  const KillFlavour flavour = KillLook::Flavour(_lastElement, _lastReaction);
+  const int pieces = _pieces >= 0 ? _pieces : KillLook::PiecesFor(_kind);
+  if (DeathShards* shards = _shards.Get()) shards->Burst(box, flavour, pieces, _deathAlpha);
+  _released = pieces;
+  if (flavour == KillFlavour::Sparks)
+    if (HitSparks* sparks = _deathSparks.Get()) {
+      Colour c = ElementPalette::Storm;
+      c.a *= _deathAlpha;
+      sparks->Play(box.Centre, c, HitSparks::SparkCount, false, c);
+    }
+}
+
+void EnemyView::BreakElite(float s) {
+  const KillFlavour flavour = KillLook::Flavour(_lastElement, _lastReaction);
+  if (!_eliteBreaking) {
+    _eliteBreaking = true;
+    _eliteBounds = BodyBox();
+    if (flavour == KillFlavour::Sparks)
+      if (HitSparks* sparks = _deathSparks.Get()) {
+        Colour c = ElementPalette::Storm;
+        c.a *= _deathAlpha;
+        sparks->Play(_eliteBounds.Centre, c, HitSparks::SparkCount, false, c);
+      }
+  }
+  const float share = EliteShare(s);
+  const int pieces = _pieces >= 0 ? _pieces : KillLook::PiecesFor(_kind);
+  const int target = static_cast<int>(std::nearbyint(share * static_cast<float>(pieces)));
+  if (target > _released) {
+    if (DeathShards* shards = _shards.Get()) {
+      DeathShards::Box box = _eliteBounds;
+      box.Extents *= 1.0f - 0.15f * share;
+      shards->Burst(box, flavour, target - _released, _deathAlpha);
+    }
+    _released = target;
+  }
+  if (platform::Transform* model = _model.Get())
+    model->SetLocalScale(_modelScale * std::max(0.05f, 1.0f - share));
+  if (s >= KillLook::EliteBreakSeconds) {
+    _broken = true;
+    HideAll();
+  }
+}
+
+void EnemyView::Swell(float seconds) {
+  _swellStart = Now();
+  _swelling = true;
+  _swellSeconds = std::max(seconds, 0.01f);
+  _crumbling = false;
+  if (CharacterAnimator* animator = _parts.Animator.Get()) {
+    animator->SetDead(false);
+    animator->SetPlaybackSpeed(0.0f);
+  }
+  RestModel();
+  _goneAt = _parts.CorpseSeconds;
+  _dieTime = _swellStart;
+}
+
+void EnemyView::SwellStep(float now) {
+  const float age = now - _swellStart;
+  const float t = age / _swellSeconds;
+  if (platform::Transform* model = _model.Get()) {
+    model->SetLocalScale(_modelScale * EnemyLook::SwellScale(Clamp01(t)) *
+                         (1.0f + 0.12f * Smooth(_growth)));
+    model->SetLocalRotation(
+        platform::AngleAxis(EnemyLook::SwellWobble(t, age), platform::Axes::Forward) *
+        _modelRotation);
+  }
+  const float glow = EnemyLook::SwellGlow(t, age);
+  const float flash = FeedbackRules::FlashAmount(now - _flashStart, _flashSeconds) * _flashPeak;
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetFloat("_Crack", glow / 0.9f);
+    block.SetColor("_CrackColor", EnemyLook::SwellCrackColour);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+  if (0.35f * glow > flash) SetFlash(0.35f * glow, EnemyLook::SwellGlowColour);
+  if (age >= _parts.CorpseSeconds) Gone();
+}
+
+void EnemyView::Burst() {
+  HideAll();
+  Gone();
+}
+
+void EnemyView::RestModel() {
+  _modelPosed = false;
+  if (platform::Transform* model = _model.Get()) {
+    model->SetLocalScale(_modelScale);
+    model->SetLocalRotation(_modelRotation);
+    model->SetLocalPosition(_modelPosition);
+  }
+}
+
+void EnemyView::HideAll() {
+  for (platform::Renderer* renderer : RenderersUnder(GameObject()))
+    if (dynamic_cast<platform::ParticleSystem*>(renderer) == nullptr) renderer->SetEnabled(false);
+}
+
+void EnemyView::Gone() {
+  if (_gone) return;
+  _gone = true;
+  platform::Destroy(GameObject());
+}
+
+void EnemyView::OnDestroy() { _gone = true; }
+
+}  // namespace presentation

@@ -1,0 +1,238 @@
+#pragma once
+// The body of one simulated enemy. Bound to an enemy id, it finds its enemy
+// in the loop's event world every frame and, after the frame's updates,
+// places the body on the interpolated path, turns it, plays its poses and
+// stun stars, keeps its materials in step with its statuses and flashes,
+// and plays its death once. It only reads the world.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Properties.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/CharacterAnimator.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/effects/KillLook.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/ElementalBodyVfx.h"
+#include "presentation/enemies/EnemyLook.h"
+#include "presentation/enemies/StatusVisual.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/records/AiTypes.h"
+
+namespace game {
+class GameLoop;
+}
+
+namespace sim {
+struct EnemyState;
+struct SimEvent;
+}  // namespace sim
+
+namespace presentation {
+
+class EnemyView final : public platform::Component {
+ public:
+  enum class Pose : std::int32_t {
+    None = 0,
+    Rush = 1,
+    Recoil = 2,
+    Duck = 3,
+    Crouch = 4,
+    Jump = 5,
+    Tuck = 6,
+    Land = 7,
+  };
+
+  // The template's named parts; any renderer but the animator may be absent.
+  struct Parts {
+    platform::Ref<CharacterAnimator> Animator;
+    std::vector<platform::Ref<platform::Renderer>> Body;
+    // Index i outlines Body index i.
+    std::vector<platform::Ref<platform::Renderer>> Outline;
+    platform::Ref<platform::Renderer> Ward;
+    platform::Ref<platform::Renderer> Shield;
+    platform::Ref<platform::Renderer> IceShell;
+    platform::Ref<platform::Renderer> RootRing;
+    platform::Ref<platform::Renderer> Shadow;
+    // Its parent is the orbit pivot.
+    platform::Ref<platform::Transform> StunStars;
+    // One per entry of EnemyStatusLook::Order.
+    std::vector<platform::Ref<platform::ParticleSystem>> StatusEmitters;
+    platform::Ref<platform::ParticleSystem> Thaw;
+    platform::Ref<platform::Transform> CastOrigin;
+    float TurnSharpness = 12.0f;
+    float CorpseSeconds = 2.5f;
+    float HitAnimationGap = 0.35f;
+  };
+
+  EnemyView() = default;
+  explicit EnemyView(Parts parts) : _parts(std::move(parts)) {}
+  const Parts& TemplateParts() const noexcept { return _parts; }
+  void SetParts(Parts parts) { _parts = std::move(parts); }
+
+  void Bind(const game::GameLoop* loop, int enemyId);
+  // The after-frame step: the platform runs it once a frame.
+  void DrawFrame();
+  void Attack();
+  void CancelAttack();
+  void Stunned(int tick, bool crash);
+  void Discard();
+
+  void Hit();
+  void Hit(Colour flash, float flashSeconds);
+  void Hit(const sim::SimEvent& hit);
+  void StatusFlicker(Colour colour);
+  void NoteDamage(sim::Element element, sim::ReactedState reaction, int owner);
+  void BreakWard();
+  void PulseShield();
+  void Die(DeathShards* shards, HitSparks* sparks, float alpha);
+  void AssignPieces(int pieces) noexcept { _pieces = pieces; }
+  void Swell(float seconds);
+  void Burst();
+
+  void HoldPose(std::int32_t state, float normalizedTime);
+  void ReleasePose(float blendSeconds);
+  void PlayAttack();
+  bool Dazed = false;
+  bool ExternalFacing = false;
+
+  platform::Vector3 Chest() const;
+  platform::Vector3 CastOrigin() const;
+  platform::Vector3 CastDirection() const;
+
+  int EnemyId() const noexcept { return _enemyId; }
+  sim::EnemyKind Kind() const noexcept { return _kind; }
+  bool IsElite() const noexcept { return _elite; }
+  float MaxHealth() const noexcept { return _maxHealth; }
+  float Radius() const noexcept { return _radius; }
+  bool IsDying() const noexcept { return _dead; }
+  sim::Element LastElement() const noexcept { return _lastElement; }
+  sim::ReactedState LastReaction() const noexcept { return _lastReaction; }
+  int LastOwner() const noexcept { return _lastOwner; }
+  bool WasRushing() const noexcept { return _wasRushing; }
+  float LastBurnStored(int slot) const noexcept;
+  Pose ShownPose() const noexcept { return _pose; }
+  StatusVisual ShownStatuses() const noexcept { return _shownStatuses; }
+  float FlashShown() const noexcept { return _shownFlash; }
+  Colour FlashColour() const noexcept { return _flashColour; }
+  // Hit flashes started since binding.
+  int HitFlashes() const noexcept { return _hitFlashes; }
+  // Shards released by the death so far.
+  int Released() const noexcept { return _released; }
+  bool Broken() const noexcept { return _broken; }
+  bool Swelling() const noexcept { return _swelling; }
+  platform::Transform* Model() const noexcept { return _model.Get(); }
+  // The world box of the shown body.
+  DeathShards::Box BodyBox() const;
+
+  // The staged share of an elite's shards, s seconds into its break.
+  static float EliteShare(float seconds) noexcept;
+
+ protected:
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void DecayFlash(float now);
+  void SetFlash(float amount, Colour colour);
+  void ApplyLook(const EnemyLook::BodyLook& look);
+  void ApplyOutline();
+  void ShowStatuses(StatusVisual statuses);
+  void ShowBurn(float strength);
+  void UpdateStunStars(bool stunned, float dt);
+  void UpdatePose(const sim::EnemyState& enemy, int tick, EnemyLook::BodyClip clip,
+                  std::optional<sim::ControlEffect> bodyPose, float dt, float now);
+  void MovePose(Pose pose);
+  void UpdateFacing(const sim::EnemyState& enemy, bool controlled, float dt);
+  void Crumble(float now);
+  void BreakUp();
+  void BreakElite(float seconds);
+  void SwellStep(float now);
+  void RestModel();
+  void HideAll();
+  void Gone();
+
+  Parts _parts;
+  const game::GameLoop* _loop = nullptr;
+  int _enemyId = 0;
+  sim::EnemyKind _kind = sim::EnemyKind::Runner;
+  bool _elite = false;
+  float _maxHealth = 0.0f;
+  float _radius = 0.0f;
+  sim::Element _affinity = sim::Element::None;
+  std::vector<platform::Renderer*> _allRenderers;
+  platform::Ref<platform::Transform> _model;
+  bool _restKnown = false;
+  platform::Vector3 _modelScale{1.0f};
+  platform::Quaternion _modelRotation = platform::IdentityRotation;
+  platform::Vector3 _modelPosition{0.0f};
+  bool _modelPosed = false;
+  platform::Vector2 _drawnVelocity{0.0f};
+  platform::Vector2 _lookVector{0.0f};
+  sim::AiState _flight{};
+  bool _flying = false;
+  float _flightHeight = 0.0f;
+  Pose _pose = Pose::None;
+  float _leanDegrees = 0.0f;
+  bool _wasRushing = false;
+  float _landUntil = -1e30f;
+  float _landingLean = 0.0f;
+  float _growth = 0.0f;
+  int _attackWindUp = INT32_MIN;
+  float _attackSpeed = 1.0f;
+  bool _swingPending = false;
+  float _stunClock = 0.0f;
+  int _stunStartTick = INT32_MIN;
+  bool _stunnedNow = false;
+  bool _stunCrash = true;
+  std::vector<platform::Ref<platform::Transform>> _stars;
+  std::array<float, 4> _burnStored{};
+  platform::Vector3 _wardScale{1.0f};
+  float _wardPopStart = -1.0f;
+  float _shieldPulseStart = -1.0f;
+  int _iceShown = -1;
+  bool _enraged = false;
+  int _shownOutline = -1;
+  StatusVisual _shownStatuses = static_cast<StatusVisual>(-1);
+  float _shownBurn = -1.0f;
+  platform::PropertyBlock _block;
+
+  Colour _flashColour{1.0f, 1.0f, 1.0f, 1.0f};
+  float _flashStart = -1e30f;
+  float _flashPeak = 1.0f;
+  float _flashSeconds = 0.08f;
+  float _shownFlash = -1.0f;
+  Colour _shownFlashColour{1.0f, 1.0f, 1.0f, 1.0f};
+  float _lastHitTime = -1e30f;
+  int _hitFlashes = 0;
+
+  bool _dead = false;
+  sim::Element _lastElement = sim::Element::None;
+  sim::ReactedState _lastReaction = sim::ReactedState::None;
+  int _lastOwner = 0;
+  platform::Ref<DeathShards> _shards;
+  platform::Ref<HitSparks> _deathSparks;
+  float _deathAlpha = 1.0f;
+  float _dieTime = 0.0f;
+  float _breakAt = 0.0f;
+  float _goneAt = 0.0f;
+  int _pieces = -1;
+  bool _crumbling = false;
+  bool _broken = false;
+  bool _eliteBreaking = false;
+  DeathShards::Box _eliteBounds;
+  int _released = 0;
+  bool _swelling = false;
+  float _swellStart = 0.0f;
+  float _swellSeconds = 0.01f;
+  bool _gone = false;
+  platform::Ref<ElementalBodyVfx> _accent;
+};
+
+}  // namespace presentation

@@ -1,0 +1,228 @@
+// Enemy bodies from their templates over a small simulated world, timed on
+// the headless platform's fixed clock: leaps, crashes, deaths and corpses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/NameHash.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "presentation/core/CharacterAnimator.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
+#include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using presentation::EnemyView;
+using Pose = presentation::EnemyView::Pose;
+using sim::EnemyKind;
+
+constexpr double kTick = 1.0 / 30.0;
+
+class EnemyViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    presentation::RegisterEnemyTemplates();
+    presentation::RegisterEnemyEffectTemplates();
+    host.Step(kTick);
+  }
+
+  EnemyView& Body(EnemyKind kind) {
+    simulation = sim_testing::WorldBuilder()
+                     .Player(sim_testing::At(0, 0))
+                     .Enemy(kind, sim_testing::At(2, 3))
+                     .Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    platform::GameObject* object =
+        platform::Assets::Instantiate(presentation::EnemyTemplateName(kind));
+    EnemyView& view = *object->GetComponent<EnemyView>();
+    view.Bind(loop.get(), Enemy().Id);
+    return view;
+  }
+  sim::SimWorld& World() { return simulation->World(); }
+  sim::EnemyState& Enemy() { return *World().Enemies.front(); }
+  // One frame of a tick at the given world tick.
+  void Frame(int tick) {
+    World().Tick = tick;
+    host.Step(kTick);
+  }
+  presentation::DeathShards& Shards() {
+    platform::GameObject* object =
+        platform::Assets::Instantiate(presentation::DeathShardsTemplateName);
+    return *object->GetComponent<presentation::DeathShards>();
+  }
+  static int Live(presentation::DeathShards& shards) {
+    return shards.TemplateParts().Heavy->ParticleCount() +
+           shards.TemplateParts().Light->ParticleCount();
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+};
+
+TEST_F(EnemyViewTest, BindingPlacesAndScalesTheBodyAndItsWard) {
+  EnemyView& view = Body(EnemyKind::Shielder);
+  const platform::Vector3 at = game::SimSpace::ToWorld(Enemy().Position, 0.0f);
+  EXPECT_NEAR(view.Transform().Position().x, at.x, 1e-5f);
+  EXPECT_NEAR(view.Transform().Position().z, at.z, 1e-5f);
+  EXPECT_FLOAT_EQ(view.Transform().LocalScale().x, 1.45f);
+  ASSERT_NE(view.TemplateParts().Ward.Get(), nullptr);
+  EXPECT_NEAR(view.TemplateParts().Ward->Transform().LocalScale().x, 1.9872f / 2.0f, 1e-5f);
+  EXPECT_EQ(view.TemplateParts().StatusEmitters.size(), 14u);
+  EXPECT_EQ(view.TemplateParts().Body.size(), view.TemplateParts().Outline.size());
+  EXPECT_NEAR(view.Chest().y, 0.55f * 2.96f, 1e-4f);
+}
+
+TEST_F(EnemyViewTest, ALeapJumpsTucksRisesAndLands) {
+  EnemyView& view = Body(EnemyKind::Leaper);
+  // A 16-tick flight from tick 100; the body is drawn one tick behind.
+  Enemy().Ai = {sim::StateId(sim::AiAttack::Leap, sim::AiStage::Airborne), 100, 116};
+  Frame(101);
+  EXPECT_EQ(view.ShownPose(), Pose::Jump);
+  Frame(104);  // 3/16 of 0.5 s = 0.094 s in
+  EXPECT_EQ(view.ShownPose(), Pose::Jump);
+  Frame(105);  // 0.125 s in
+  EXPECT_EQ(view.ShownPose(), Pose::Tuck);
+  Frame(109);
+  EXPECT_NEAR(view.Transform().Position().y, 1.8f, 1e-4f);
+  ASSERT_NE(view.TemplateParts().Shadow.Get(), nullptr);
+  EXPECT_TRUE(view.TemplateParts().Shadow->Enabled());
+  Enemy().Ai = {sim::StateId(sim::AiAttack::Leap, sim::AiStage::Recovery), 116, 140};
+  Frame(117);
+  EXPECT_NEAR(view.Transform().Position().y, 0.0f, 1e-5f);
+  EXPECT_FALSE(view.TemplateParts().Shadow->Enabled());
+  EXPECT_EQ(view.ShownPose(), Pose::Land);
+  for (int i = 0; i < 11; ++i) Frame(118 + i);  // 0.367 s of landing
+  EXPECT_EQ(view.ShownPose(), Pose::Land);
+  Frame(129);
+  Frame(130);
+  EXPECT_EQ(view.ShownPose(), Pose::None) << "the landing lasts 0.4 s";
+}
+
+TEST_F(EnemyViewTest, ACrashedChargerHopsThenDucksUntilTheStunEnds) {
+  EnemyView& view = Body(EnemyKind::Charger);
+  Enemy().Ai = {sim::StateId(sim::AiAttack::Charge, sim::AiStage::Rush), 90, 130};
+  Frame(100);
+  EXPECT_EQ(view.ShownPose(), Pose::Rush);
+  Enemy().Ai = {sim::StateId(sim::AiStage::Idle), 101, 0};
+  Enemy().StunEndTick = 160;
+  view.Stunned(101, true);
+  Frame(102);  // 1 tick = 0.033 s into the crash
+  EXPECT_EQ(view.ShownPose(), Pose::Recoil);
+  ASSERT_NE(view.Model(), nullptr);
+  EXPECT_LT(view.Model()->LocalScale().y, 1.0f) << "the crash squashes";
+  Frame(110);  // 0.3 s
+  EXPECT_EQ(view.ShownPose(), Pose::Duck);
+  Frame(111);
+  Frame(112);
+  Frame(113);
+  // Pinned at half the clip every frame (the pin lands on the animator's next update).
+  const platform::Animator* animator = view.TemplateParts().Animator->Animator();
+  const auto state = animator->GetCurrentStateInfo(0);
+  EXPECT_TRUE(state.IsName(platform::StringToHash("Duck")));
+  EXPECT_NEAR(state.NormalizedTime, 0.5f, 0.04f);
+  Frame(159);
+  EXPECT_EQ(view.ShownPose(), Pose::Duck);
+  Frame(160);
+  EXPECT_EQ(view.ShownPose(), Pose::None);
+}
+
+TEST_F(EnemyViewTest, ARegularDeathSquashesBurstsAndIsGoneInASecond) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  presentation::DeathShards& shards = Shards();
+  const platform::Vector3 rest = view.Model()->LocalScale();
+  view.NoteDamage(sim::Element::Frost, sim::ReactedState::None, 1);
+  view.Die(&shards, nullptr, 1.0f);
+  view.Die(&shards, nullptr, 1.0f);           // a second death is ignored
+  for (int i = 0; i < 5; ++i) Frame(10 + i);  // 0.167 s
+  EXPECT_FALSE(view.Broken());
+  EXPECT_EQ(Live(shards), 0);
+  Frame(15);  // 0.2 s
+  EXPECT_TRUE(view.Broken());
+  EXPECT_NEAR(view.Model()->LocalScale().y, rest.y * 0.6f, 1e-4f);
+  EXPECT_NEAR(view.Model()->LocalScale().x, rest.x * 1.1f, 1e-4f);
+  EXPECT_EQ(Live(shards), 10);
+  EXPECT_EQ(shards.TemplateParts().Heavy->ParticleCount(), 10) << "frost shatters heavy";
+  EXPECT_EQ(view.Released(), 10);
+  const platform::Ref<platform::GameObject> body(&view.GameObject());
+  for (int i = 0; i < 23; ++i) Frame(16 + i);  // 0.967 s
+  EXPECT_NE(body.Get(), nullptr);
+  Frame(40);
+  Frame(41);
+  EXPECT_EQ(body.Get(), nullptr) << "gone at 1 s";
+}
+
+TEST_F(EnemyViewTest, AnEliteSheds35PercentThenTheRest) {
+  EXPECT_FLOAT_EQ(EnemyView::EliteShare(0.0f), 0.0f);
+  EXPECT_NEAR(EnemyView::EliteShare(0.35f * 2.0f / 3.0f * 0.2f / 0.35f), 0.2f, 1e-5f);
+  EXPECT_NEAR(EnemyView::EliteShare(0.35f * 2.0f / 3.0f), 0.35f, 1e-5f);
+  EXPECT_FLOAT_EQ(EnemyView::EliteShare(0.35f), 1.0f);
+  EnemyView& view = Body(EnemyKind::Bruiser);
+  presentation::DeathShards& shards = Shards();
+  view.AssignPieces(20);
+  view.Die(&shards, nullptr, 1.0f);
+  int frame = 0;
+  for (; frame < 16; ++frame) Frame(frame);  // 0.533 s: not yet breaking
+  EXPECT_EQ(view.Released(), 0);
+  Frame(frame++);  // 0.567 s: 0.028 s into the break
+  EXPECT_GT(view.Released(), 0);
+  EXPECT_LE(view.Released(), 4);
+  for (int i = 0; i < 8; ++i) Frame(frame++);  // 0.833 s
+  EXPECT_GE(view.Released(), 7);
+  for (int i = 0; i < 3; ++i) Frame(frame++);  // 0.933 s
+  EXPECT_EQ(view.Released(), 20);
+  EXPECT_EQ(Live(shards), 20);
+  EXPECT_TRUE(view.Broken());
+}
+
+TEST_F(EnemyViewTest, ASwellingCorpseNeverCrumbles) {
+  EnemyView& view = Body(EnemyKind::Bruiser);
+  presentation::DeathShards& shards = Shards();
+  view.Die(&shards, nullptr, 1.0f);
+  view.Swell(0.6f);
+  const platform::Ref<platform::GameObject> body(&view.GameObject());
+  for (int i = 0; i < 60; ++i) Frame(i);  // 2 s
+  EXPECT_TRUE(view.Swelling());
+  EXPECT_FALSE(view.Broken());
+  EXPECT_EQ(Live(shards), 0);
+  EXPECT_NEAR(view.Model()->LocalScale().y, 1.35f, 1e-4f);
+  for (int i = 0; i < 20; ++i) Frame(60 + i);
+  EXPECT_EQ(body.Get(), nullptr) << "gone after 2.5 s";
+}
+
+TEST_F(EnemyViewTest, ADyingBodyIgnoresRequestsButItsFlashDecays) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  view.Hit({1.0f, 0.2f, 0.1f, 1.0f}, 0.08f);
+  EXPECT_FLOAT_EQ(view.FlashShown(), 1.0f);
+  view.Die(nullptr, nullptr, 1.0f);
+  view.StatusFlicker({0.0f, 1.0f, 0.0f, 1.0f});
+  EXPECT_EQ(view.FlashColour(), (presentation::Colour{1.0f, 0.2f, 0.1f, 1.0f}));
+  Frame(1);
+  Frame(2);
+  Frame(3);
+  EXPECT_FLOAT_EQ(view.FlashShown(), 0.0f);
+}
+
+TEST_F(EnemyViewTest, AMissingEnemyMakesTheFrameANoOp) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  const platform::Vector3 before = view.Transform().Position();
+  World().Enemies.clear();
+  Frame(5);
+  EXPECT_EQ(view.Transform().Position(), before);
+}
+
+}  // namespace
