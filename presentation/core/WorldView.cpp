@@ -398,6 +398,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);
   _players.clear();
+  _levelUps.clear();
   _player = nullptr;
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
@@ -437,6 +438,15 @@ void WorldView::PlayLevelUp(int playerId, int levels) {
   if (view == nullptr) return;
   const float alpha = PlayerAlpha(playerId);
   view->Flash(UiPalette::Ember, 0.45f, alpha);
+  // One burst per mage, made on its first level-up and played again after.
+  platform::Ref<LevelUpBurst>& burst = _levelUps[playerId];
+  if (burst.Get() == nullptr)
+    if (platform::GameObject* made =
+            platform::Assets::Instantiate(_setup.Effects->LevelUp, &view->Transform())) {
+      made->SetActive(true);
+      burst = made->GetComponent<LevelUpBurst>();
+    }
+  if (LevelUpBurst* playing = burst.Get()) playing->Play(levels, alpha);
 }
 
 void WorldView::PlayRevival(int playerId, sim::Vec2 at) {
@@ -499,15 +509,14 @@ void WorldView::AfterFrame() {
 void WorldView::Discard(PlayerView& view) { platform::Destroy(view.GameObject()); }
 
 void WorldView::MakeSharedEffects() {
-  RegisterEnemyEffectTemplates();
-  const auto make = [this](std::string_view name) {
-    return platform::Assets::Instantiate(name, &Transform());
+  const auto make = [this](const std::string& name) -> platform::GameObject* {
+    return name.empty() ? nullptr : platform::Assets::Instantiate(name, &Transform());
   };
-  if (platform::GameObject* shards = make(DeathShardsTemplateName))
+  if (platform::GameObject* shards = make(_setup.Effects->DeathShards))
     _shards = shards->GetComponent<DeathShards>();
-  if (platform::GameObject* sparks = make(HitSparksTemplateName))
+  if (platform::GameObject* sparks = make(_setup.Effects->HitSparks))
     _sparks = sparks->GetComponent<HitSparks>();
-  if (platform::GameObject* marks = make(GroundMarksTemplateName))
+  if (platform::GameObject* marks = make(_setup.Effects->GroundMarks))
     _marks = marks->GetComponent<GroundMarks>();
   _killPulse = &platform::GameObject::Create("KillPulse", &Transform()).AddComponent<KillPulse>();
 }

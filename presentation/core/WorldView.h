@@ -26,6 +26,7 @@
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
 #include "presentation/effects/KillPulse.h"
+#include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
@@ -208,6 +209,7 @@ class WorldView final : public platform::Component {
   platform::Ref<HitSparks> _sparks;
   platform::Ref<GroundMarks> _marks;
   platform::Ref<KillPulse> _killPulse;
+  std::map<int, platform::Ref<LevelUpBurst>> _levelUps;
   // (enemy id, colour) of the frame's hit flashes: one per colour.
   std::vector<std::pair<int, Colour>> _flashedThisFrame;
   std::vector<int> _diedThisFrame;

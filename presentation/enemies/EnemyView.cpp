@@ -25,7 +25,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
-#include "sim/core/records/RoomModifiersEffects.h"
+#include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/enemies/ControlEffects.h"
@@ -243,7 +243,7 @@ void EnemyView::DrawFrame() {
     }
   }
   const sim::RoomSpec* room = world.Run != nullptr ? &world.Run->Current : nullptr;
-  _enraged = sim::RoomModifiers::Enraged(room, *enemy);
+  _enraged = sim::ModifierEffects::Enraged(room, *enemy);
   _growth = std::clamp(_growth + (_enraged ? dt : -dt) / EnemyLook::EnrageGrowSeconds, 0.0f, 1.0f);
   if (_enraged) {
     const bool brittle = Has(_shownStatuses, StatusVisual::Brittle);

@@ -1,4 +1,5 @@
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
 
 #include <algorithm>
 #include <string>
@@ -670,11 +671,16 @@ void RegisterEffectAssets() {
 
 std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   RegisterEffectAssets();
+  RegisterEnemyEffectTemplates();
   auto library = std::make_shared<EffectLibrary>();
   library->Configure("Effects/Body/Projectile", "Effects/Body/Beam", "Effects/Body/Zone",
                      "Effects/Body/Aura", "Effects/Body/Burst", "Effects/Impact",
                      "Effects/Reactions/Plasma", "Effects/Reactions/Steam",
-                     "Effects/Reactions/Blizzard", "Effects/Reticle", {}, {}, {}, {}, {}, {});
+                     "Effects/Reactions/Blizzard", "Effects/Reticle", {}, {}, {},
+                     std::string(HitSparksTemplateName), {}, {});
+  library->GroundMarks = GroundMarksTemplateName;
+  library->DeathShards = DeathShardsTemplateName;
+  library->ConfigureLevelUp(std::string(LevelUpTemplateName));
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
   library->ConfigureFreezeBurst("Effects/FreezeBurst");

@@ -30,6 +30,8 @@
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/LevelUpBurst.h"
+#include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
@@ -260,6 +262,35 @@ TEST_F(WorldViewTest, TheDispatchMakesTheTablesCalls) {
   EXPECT_EQ(played, 1);
   EXPECT_EQ(playedLevels, 2);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Flash 45"}));
+}
+
+// A level-up plays the catalogue's burst on the mage: one burst per mage,
+// made on the first level-up and played again on the next.
+TEST_F(WorldViewTest, ALevelUpPlaysItsBurstOnTheMage) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  presentation::RegisterEnemyEffectTemplates();
+  WorldView& view = RecordingWorld(true, std::string(presentation::LevelUpTemplateName));
+  view.DispatchFrame();
+  const int me = Runner().PlayerId();
+  PlayerView* mage = view.PlayerViewOf(me);
+  ASSERT_NE(mage, nullptr);
+  const auto bursts = [&] {
+    std::vector<presentation::LevelUpBurst*> found;
+    const platform::Transform& root = mage->Transform();
+    for (int i = 0; i < root.ChildCount(); ++i)
+      if (auto* burst = root.Child(i).GameObject().GetComponent<presentation::LevelUpBurst>())
+        found.push_back(burst);
+    return found;
+  };
+  EXPECT_TRUE(bursts().empty());
+  Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me}});
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_TRUE(bursts()[0]->Playing());
+  presentation::LevelUpBurst* first = bursts()[0];
+  Present(view, {SimEvent{.Type = SimEventType::LevelUp, .Subject = me}});
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_EQ(bursts()[0], first);
 }
 
 TEST_F(WorldViewTest, WithoutALevelUpTemplateLevelUpsRaiseNothingButRestsDo) {

@@ -32,8 +32,7 @@ class BurstAndPulseTest : public ::testing::Test {
 
 TEST_F(BurstAndPulseTest, TheBurstGrowsItsRingAndStopsAfterItsLength) {
   presentation::RegisterEnemyEffectTemplates();
-  platform::GameObject* object =
-      platform::Assets::Instantiate(presentation::LevelUpTemplateName);
+  platform::GameObject* object = platform::Assets::Instantiate(presentation::LevelUpTemplateName);
   ASSERT_NE(object, nullptr);
   LevelUpBurst& burst = *object->GetComponent<LevelUpBurst>();
   burst.Play(5, 1.0f);
