@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "net/authority/AuthorityPresentationCodec.h"
+#include "net/wire/BytePrimitives.h"
 #include "net/wire/MinorRecords.h"
-#include "net/wire/WorldSnapshot.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/Errors.h"
 #include "sim/core/stats/SkillTree.h"
 

@@ -232,9 +232,9 @@ void RequireRecord(const R* record) {
 }  // namespace
 
 int WardenBytesFor(const WardenState& w) {
-  return Checked(WardenBytes + 20 +
-                 16 * (N(w.Marks.size()) + N(w.HoldDomes.size()) + N(w.CollapseOrigins.size())) +
-                 4 * (N(w.RingHit.size()) + N(w.CollapseHit.size())));
+  WireMeasurer io;
+  WardenBody(io, w);
+  return Checked(io.Bytes);
 }
 
 void WriteWarden(std::span<std::uint8_t> buffer, int& offset, const WardenState& w) {
@@ -248,10 +248,9 @@ void ReadWardenInto(Cursor& at, WardenState& w) {
 }
 
 int LichBytesFor(const LichState& l) {
-  std::int64_t size = LichFixedBytes + 16 + FrostPatchBytes * N(l.Frost.size()) +
-                      TraceHistoryBytes * N(l.History.size()) + 32 * N(l.Walls.size());
-  for (const TracePath& p : l.Paths) size += 20 + 16 * N(p.Points.size());
-  return Checked(size);
+  WireMeasurer io;
+  LichBody(io, l);
+  return Checked(io.Bytes);
 }
 
 void WriteLich(std::span<std::uint8_t> buffer, int& offset, const LichState& l) {
@@ -265,11 +264,9 @@ void ReadLich(Cursor& at, LichState& l) {
 }
 
 int HoundBytesFor(const HoundState& s) {
-  std::int64_t size = 116 + 4 * (N(s.TrailHit.size()) + N(s.ImpactHit.size())) +
-                      16 * (N(s.TrailStarts.size()) + N(s.TrailEnds.size()) + N(s.Books.size()));
-  for (const HoundOrb& o : s.Orbs)
-    size += 64 + 4 * (N(o.HitPlayers.size()) + N(o.NextHitTicks.size()));
-  return Checked(size);
+  WireMeasurer io;
+  HoundBody(io, s);
+  return Checked(io.Bytes);
 }
 
 void WriteHound(std::span<std::uint8_t> buffer, int& offset, const HoundState& s) {
@@ -283,12 +280,9 @@ void ReadHound(Cursor& at, HoundState& s) {
 }
 
 int BossBytesFor(const BossState& b) {
-  std::int64_t size =
-      BossBytes + 16 + 16 * N(b.Marks.size()) +
-      4 * (N(b.RingHit.size()) + N(b.ChargeHit.size()) + N(b.SecondRingHit.size())) +
-      LichBytesFor(b.Lich);
-  if (b.Kind == EnemyKind::LibraryBoss) size += HoundBytesFor(b.Hound);
-  return Checked(size);
+  WireMeasurer io;
+  BossBody(io, b);
+  return Checked(io.Bytes);
 }
 
 void WriteBoss(std::span<std::uint8_t> buffer, int& offset, const BossState& b) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/HoundState.h"
 #include "sim/core/records/LichState.h"
@@ -13,9 +13,6 @@
 
 namespace net::WorldSnapshot {
 
-inline constexpr int WardenBytes = 197;
-inline constexpr int BossBytes = 285;
-inline constexpr int LichFixedBytes = 186;
 inline constexpr int FrostPatchBytes = 45;
 inline constexpr int TraceHistoryBytes = 332;
 inline constexpr int MaxHoundHitIds = 16;

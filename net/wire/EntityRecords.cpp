@@ -303,12 +303,10 @@ void ReadEnemyInto(Cursor& at, EnemyState& e) {
 }
 
 int EffectBytesFor(const EffectState& f) {
-  const std::int64_t size =
-      EffectBytes +
-      std::int64_t{Int32Size} * (static_cast<std::int64_t>(f.HitEnemies.Count()) +
-                                 static_cast<std::int64_t>(f.LabelledPartners.size()));
-  if (size > std::numeric_limits<std::int32_t>::max()) throw OverflowException();
-  return static_cast<int>(size);
+  WireMeasurer io;
+  EffectBody(io, f, true);
+  if (io.Bytes > std::numeric_limits<std::int32_t>::max()) throw OverflowException();
+  return static_cast<int>(io.Bytes);
 }
 
 void WriteEffect(std::span<std::uint8_t> buffer, int& offset, const EffectState& f) {

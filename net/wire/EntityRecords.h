@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "net/wire/BossRecords.h"
+#include "net/wire/BytePrimitives.h"
 #include "net/wire/EntityRecords.h"
 #include "net/wire/MinorRecords.h"
 #include "net/wire/RunSection.h"
 #include "net/wire/SimulationFormat.h"
 #include "net/wire/WorldRecords.h"
-#include "net/wire/WorldSnapshot.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/RunState.h"

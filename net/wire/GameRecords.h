@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/catalogs/EnemyKind.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EffigyState.h"

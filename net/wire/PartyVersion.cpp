@@ -1,7 +1,7 @@
 #include "net/wire/PartyVersion.h"
 
+#include "net/wire/BytePrimitives.h"
 #include "net/wire/SimulationFormat.h"
-#include "net/wire/WorldSnapshot.h"
 #include "sim/core/Errors.h"
 
 namespace net {

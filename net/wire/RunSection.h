@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/FieldList.h"
 
 namespace net::WorldSnapshot {
@@ -108,6 +108,66 @@ class WireWriter {
  private:
   std::span<std::uint8_t> _buffer;
   int& _offset;
+};
+
+// Counts what a WireWriter writes, through the same bodies, so a record's
+// size cannot drift from its writer.
+class WireMeasurer {
+ public:
+  std::int64_t Bytes = 0;
+
+  template <class T>
+  void operator()(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+      Bytes += 1;
+    } else if constexpr (std::is_same_v<T, sim::SimScalar>) {
+      Bytes += ScalarSize;
+    } else if constexpr (std::is_same_v<T, sim::Vec2>) {
+      Bytes += Vec2Size;
+    } else if constexpr (std::is_same_v<T, std::uint8_t> || (std::is_enum_v<T> && sizeof(T) == 1)) {
+      Bytes += 1;
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+      Bytes += 8;
+    } else if constexpr (IsArray<T>::value) {
+      for (const auto& item : value) (*this)(item);
+    } else if constexpr (sim::HasFields<T>) {
+      sim::VisitFields([this](const char*, const auto& field) { (*this)(field); }, value);
+    } else {
+      static_assert(WireLeaf<T>, "no four-byte wire form");
+      Bytes += Int32Size;
+    }
+  }
+
+  template <class E>
+  void Byte(const E& /*value*/, const char* /*undefined*/) {
+    Bytes += 1;
+  }
+
+  template <class E>
+  void Defined(const E& value, const char* /*undefined*/) {
+    (*this)(value);
+  }
+
+  template <class T>
+  void List(const std::vector<T>& values, int /*elementBytes*/) {
+    Bytes += Int32Size;
+    for (const T& value : values) (*this)(value);
+  }
+
+  void Set(const sim::IdSet& ids, bool /*rejectDuplicateIds*/) {
+    Bytes += Int32Size * (1 + static_cast<std::int64_t>(ids.Count()));
+  }
+
+  template <class F>
+  void WhenReading(F&& /*step*/) const noexcept {}
+
+  template <class T, class Body, class Limit>
+  void Each(const std::vector<T>& values, int /*elementBytes*/, Body body, Limit /*limit*/) {
+    Bytes += Int32Size;
+    for (const T& value : values) body(*this, value);
+  }
+
+  void Status(const int& /*endTick*/, int /*tick*/, bool absolute) { Bytes += absolute ? 4 : 2; }
 };
 
 class WireReader {

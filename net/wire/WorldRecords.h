@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/WaveDirectorState.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/wire/WorldSnapshot.h"
+#include "net/wire/BytePrimitives.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace fuzz {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/BytePrimitives.h"
 #include "net/wire/SimScalarCodec.h"
 #include "net/wire/SimulationFormat.h"
-#include "net/wire/WorldSnapshot.h"
 #include "sim/core/records/RunEnums.h"
 #include "tests/support/SimMatchers.h"
 

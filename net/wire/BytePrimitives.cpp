@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
+#include "net/wire/BytePrimitives.h"
 #include "net/wire/SimScalarCodec.h"
-#include "net/wire/WorldSnapshot.h"
 
 namespace net::WorldSnapshot {
 

@@ -18,7 +18,8 @@
 namespace net::WorldSnapshot {
 
 inline constexpr int Int32Size = 4;
-inline constexpr int Vec2Size = 16;
+inline constexpr int ScalarSize = 8;
+inline constexpr int Vec2Size = 2 * ScalarSize;
 inline constexpr int OrderBytes = 9;
 
 // Writers assume the caller sized the buffer; a write past its end throws
