@@ -13,6 +13,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/FieldList.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/Builds.h"
@@ -273,7 +274,8 @@ bool AuthorityGamePrediction::Confirm(const sim::SimWorld* world,
   std::copy(live.begin(), live.end(), _walls.begin());
   _wallCount = static_cast<int>(live.size());
 
-  _player = *host;
+  // Field by field: the record is copied only through its field list.
+  sim::CopyFields(_player, *host);
   _tick = world->Tick;
   _press = receipt.PressAcknowledged;
   _walking = false;
