@@ -67,7 +67,9 @@ TOP_ALLOWED = {
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
-    "ui": {"ui", "game", "presentation/core", "sim", "platform"},
+    # The status flags are shared by enemy bodies and the HUD's status row.
+    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h", "sim",
+           "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
     "platform/online/wire": {"platform/online/wire", "platform/sys"},

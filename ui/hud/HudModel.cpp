@@ -7,6 +7,7 @@
 #include "presentation/core/ElementPalette.h"
 #include "sim/combat/BuildsCooldowns.h"
 #include "sim/combat/OrbitSystem.h"
+#include "sim/combat/PlayerDamage.h"
 #include "sim/combat/RecastRules.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -22,6 +23,7 @@
 #include "sim/core/stats/StatSheet.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningFunctions.h"
+#include "sim/core/tuning/TuningShop.h"
 #include "sim/runs/progression/Kits.h"
 #include "sim/runs/waves/WaveDirector.h"
 
@@ -218,6 +220,75 @@ float Xp(const sim::RunPlayer* member) {
   const int next = sim::RunState::XpToNext(member->Level);
   if (next <= 0) return 0.0f;
   return Clamp01(static_cast<float>(member->Xp) / static_cast<float>(next));
+}
+
+presentation::StatusVisual PlayerStatuses(const sim::PlayerState& player, int tick,
+                                          const sim::SimWorld* world) {
+  using presentation::StatusVisual;
+  StatusVisual set = StatusVisual::None;
+  const auto add = [&](bool on, StatusVisual flag) {
+    if (on) set |= flag;
+  };
+  add(player.BurnTicksLeft > 0, StatusVisual::Burning);
+  add(tick < player.ChillEndTick, StatusVisual::Chilled);
+  add(tick < player.ShockedEndTick, StatusVisual::Shocked);
+  add(player.VolatileEndTick != 0 && tick < player.VolatileEndTick, StatusVisual::Volatile);
+  add(tick < player.BlindEndTick, StatusVisual::Blind);
+  add(tick < player.RootedUntilTick, StatusVisual::Rooted);
+  add(tick < player.BrittleEndTick, StatusVisual::Brittle);
+  add(tick < player.RallyEndTick, StatusVisual::Rally);
+  add(tick < player.UnyieldingEndTick, StatusVisual::Unyielding);
+  if (world != nullptr) {
+    add(sim::PlayerSystem::InFrostwind(*world, player.Position), StatusVisual::Frostwind);
+    add(sim::PlayerSystem::BastionFactor(*world, player) < sim::SimScalar(1),
+        StatusVisual::Bastion);
+  }
+  return set;
+}
+
+int PlayerStatusEnd(const sim::PlayerState& player, presentation::StatusVisual status,
+                    int tick) noexcept {
+  using presentation::StatusVisual;
+  switch (status) {
+    case StatusVisual::Burning:
+      return player.BurnNextTick +
+             sim::Tuning::Ticks(sim::Tuning::BurnTickInterval) * (player.BurnTicksLeft - 1);
+    case StatusVisual::Chilled:
+      return player.ChillEndTick;
+    case StatusVisual::Shocked:
+      return player.ShockedEndTick;
+    case StatusVisual::Volatile:
+      return player.VolatileEndTick;
+    case StatusVisual::Blind:
+      return player.BlindEndTick;
+    case StatusVisual::Rooted:
+      return player.RootedUntilTick;
+    case StatusVisual::Brittle:
+      return player.BrittleEndTick;
+    case StatusVisual::Rally:
+      return player.RallyEndTick;
+    case StatusVisual::Unyielding:
+      return player.UnyieldingEndTick;
+    default:
+      return tick;
+  }
+}
+
+int PlayerStatusStart(const sim::PlayerState& player, presentation::StatusVisual status, int tick,
+                      int seen) noexcept {
+  using presentation::StatusVisual;
+  switch (status) {
+    case StatusVisual::Rooted:
+      return seen;
+    case StatusVisual::Rally:
+      return player.RallyEndTick - sim::Tuning::Ticks(sim::Tuning::RallySeconds);
+    case StatusVisual::Unyielding:
+      return player.UnyieldingEndTick -
+             sim::Tuning::Ticks(sim::Tuning::UnyieldingInvulnerableSeconds);
+    default:
+      return PlayerStatusEnd(player, status, tick) -
+             sim::Tuning::Ticks(sim::Tuning::StatusDuration);
+  }
 }
 
 std::string DummyMeterText(float total, float dps) {

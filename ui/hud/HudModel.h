@@ -3,12 +3,14 @@
 // HUD and its neighbours show (the touch controls, the world overlays, the
 // skill tree screen). Nothing here keeps state or writes to the world;
 // numbers in texts use the invariant culture.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/render/RenderTypes.h"
+#include "presentation/enemies/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/Card.h"
@@ -55,6 +57,19 @@ inline constexpr std::string_view OwedUltimateText =
     "Ultimate \u00B7 Choose one when this room is cleared.";
 inline constexpr std::string_view UltimateNextRoomText = "Ready \u00B7 usable in the next room";
 
+// The order player status chips are laid out in: the enemies' order without
+// Branded, then the party's own buffs.
+inline constexpr std::array<presentation::StatusVisual, 17> PlayerStatusOrder{
+    presentation::StatusVisual::Burning,   presentation::StatusVisual::Chilled,
+    presentation::StatusVisual::Shocked,   presentation::StatusVisual::Volatile,
+    presentation::StatusVisual::Blind,     presentation::StatusVisual::Frozen,
+    presentation::StatusVisual::Rooted,    presentation::StatusVisual::Brittle,
+    presentation::StatusVisual::Stunned,   presentation::StatusVisual::Marked,
+    presentation::StatusVisual::Empowered, presentation::StatusVisual::Guarded,
+    presentation::StatusVisual::Hastened,  presentation::StatusVisual::Rally,
+    presentation::StatusVisual::Bastion,   presentation::StatusVisual::Frostwind,
+    presentation::StatusVisual::Unyielding};
+
 struct DashView {
   int Charges = 0;
   int Ready = 0;
@@ -91,6 +106,16 @@ float Health(const sim::PlayerState& player);
 float Ward(const sim::PlayerState& player);
 float Trail(float trail, float current, float deltaTime, float drainPerSecond) noexcept;
 float Xp(const sim::RunPlayer* member);
+// Without a world, Frostwind and Bastion are never set.
+presentation::StatusVisual PlayerStatuses(const sim::PlayerState& player, int tick,
+                                          const sim::SimWorld* world = nullptr);
+// The tick a status's timer ends; `tick` for a status without one.
+int PlayerStatusEnd(const sim::PlayerState& player, presentation::StatusVisual status,
+                    int tick) noexcept;
+// `seen`: the tick the caller first saw the status (roots have no fixed
+// length).
+int PlayerStatusStart(const sim::PlayerState& player, presentation::StatusVisual status, int tick,
+                      int seen) noexcept;
 
 std::string DummyMeterText(float total, float dps);
 std::string PointsCount(int points);

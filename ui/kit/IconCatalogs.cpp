@@ -124,4 +124,13 @@ const IconImage& RunIcons::ForClass(sim::ClassId classId) const {
   return _t.ClassIcons[static_cast<std::size_t>(value)];
 }
 
+const IconImage& StatusIcons::For(presentation::StatusVisual status) const {
+  return IconOf(_entries, &Entry::Status, status);
+}
+
+void StatusIcons::Configure(std::vector<Entry> entries, IconImage revive) {
+  _entries = std::move(entries);
+  _revive = std::move(revive);
+}
+
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/enemies/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/ClassId.h"
@@ -130,6 +131,24 @@ class RunIcons {
 
  private:
   Tables _t;
+};
+
+// Keyed by single status flags: a set of several matches only a record
+// holding that same set.
+class StatusIcons {
+ public:
+  struct Entry {
+    presentation::StatusVisual Status = presentation::StatusVisual::None;
+    IconImage Icon;
+  };
+
+  const IconImage& For(presentation::StatusVisual status) const;
+  const IconImage& Revive() const noexcept { return _revive; }
+  void Configure(std::vector<Entry> entries, IconImage revive);
+
+ private:
+  std::vector<Entry> _entries;
+  IconImage _revive;
 };
 
 }  // namespace ui

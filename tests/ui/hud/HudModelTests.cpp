@@ -1,6 +1,7 @@
 // The HUD's texts and slot inputs, from values and from a small world.
 #include <gmock/gmock.h>
 
+#include "presentation/enemies/EnemyStatusLook.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PlayerState.h"
@@ -141,6 +142,64 @@ TEST(HudModelWorld, HealthWardAndDash) {
   const ui::SlotInput input = ui::HudModel::DashInput(spent, 2.0f, false);
   EXPECT_EQ(input.CooldownFraction, 1.0f);
   EXPECT_EQ(input.ChargesReady, 0);
+}
+
+TEST(HudModelStatuses, OrderIsTheEnemiesWithoutBrandedThenThePartyBuffs) {
+  using presentation::StatusVisual;
+  std::vector<StatusVisual> expected;
+  for (StatusVisual s : presentation::EnemyStatusLook::Order)
+    if (s != StatusVisual::Branded) expected.push_back(s);
+  for (StatusVisual s : {StatusVisual::Rally, StatusVisual::Bastion, StatusVisual::Frostwind,
+                         StatusVisual::Unyielding})
+    expected.push_back(s);
+  EXPECT_THAT(Hud::PlayerStatusOrder, ::testing::ElementsAreArray(expected));
+  EXPECT_EQ(Hud::PlayerStatusOrder.size(), 17u);
+}
+
+TEST(HudModelStatuses, FlagsEndsAndStartsAtATick) {
+  using presentation::StatusVisual;
+  sim::PlayerState player;
+  EXPECT_EQ(Hud::PlayerStatuses(player, 100), StatusVisual::None);
+  player.BurnTicksLeft = 3;
+  player.BurnNextTick = 105;
+  player.ChillEndTick = 101;
+  player.ShockedEndTick = 100;  // ends this tick: gone
+  player.VolatileEndTick = 130;
+  player.BlindEndTick = 150;
+  player.RootedUntilTick = 110;
+  player.BrittleEndTick = 99;
+  player.RallyEndTick = 160;
+  player.UnyieldingEndTick = 200;
+  EXPECT_EQ(Hud::PlayerStatuses(player, 100), StatusVisual::Burning | StatusVisual::Chilled |
+                                                  StatusVisual::Volatile | StatusVisual::Blind |
+                                                  StatusVisual::Rooted | StatusVisual::Rally |
+                                                  StatusVisual::Unyielding);
+  player.VolatileEndTick = 0;  // zero is "never volatile", even at a negative tick
+  EXPECT_FALSE(presentation::Has(Hud::PlayerStatuses(player, -5), StatusVisual::Volatile));
+
+  // Burning ends after the remaining ticks of a third of a second each.
+  EXPECT_EQ(Hud::PlayerStatusEnd(player, StatusVisual::Burning, 100), 125);
+  EXPECT_EQ(Hud::PlayerStatusStart(player, StatusVisual::Burning, 100, 0), 35);
+  EXPECT_EQ(Hud::PlayerStatusEnd(player, StatusVisual::Blind, 100), 150);
+  EXPECT_EQ(Hud::PlayerStatusStart(player, StatusVisual::Blind, 100, 0), 60);
+  EXPECT_EQ(Hud::PlayerStatusEnd(player, StatusVisual::Rooted, 100), 110);
+  EXPECT_EQ(Hud::PlayerStatusStart(player, StatusVisual::Rooted, 100, 97), 97);
+  EXPECT_EQ(Hud::PlayerStatusStart(player, StatusVisual::Rally, 100, 0), 70);
+  EXPECT_EQ(Hud::PlayerStatusStart(player, StatusVisual::Unyielding, 100, 0), 80);
+  for (StatusVisual timeless :
+       {StatusVisual::Frozen, StatusVisual::Bastion, StatusVisual::Frostwind}) {
+    EXPECT_EQ(Hud::PlayerStatusEnd(player, timeless, 100), 100);
+    EXPECT_EQ(Hud::PlayerStatusStart(player, timeless, 100, 0), 10);
+  }
+}
+
+TEST(HudModelStatuses, AWorldAddsOnlyTheAreaBuffsItHolds) {
+  using presentation::StatusVisual;
+  auto simulation = sim_testing::WorldBuilder().Player({0, 0}, sim::AbilityId::Fireball).Build();
+  sim::SimWorld& world = simulation->World();
+  sim::PlayerState& player = *world.Players.front();
+  player.RallyEndTick = world.Tick + 5;
+  EXPECT_EQ(Hud::PlayerStatuses(player, world.Tick, &world), StatusVisual::Rally);
 }
 
 }  // namespace

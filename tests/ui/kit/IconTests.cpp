@@ -5,6 +5,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/ui/paint/MeshWriter.h"
+#include "presentation/enemies/EnemyStatusLook.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/kit/IconCatalogs.h"
@@ -70,6 +71,26 @@ TEST(RunIconsLookUp, ModifierMappingNodesAndClasses) {
   EXPECT_EQ(icons.ForClass(static_cast<sim::ClassId>(-1)), "");
 }
 
+TEST(StatusIconsLookUp, ExactFlagsOnlyAndTheReviveImage) {
+  using presentation::StatusVisual;
+  ui::StatusIcons icons;
+  EXPECT_EQ(icons.For(StatusVisual::Burning), "");
+  EXPECT_EQ(icons.Revive(), "");
+  icons.Configure({{StatusVisual::Burning, "burn"},
+                   {StatusVisual::Burning, "later"},
+                   {StatusVisual::Chilled | StatusVisual::Shocked, "pair"}},
+                  "revive");
+  EXPECT_EQ(icons.For(StatusVisual::Burning), "burn");  // the first record wins
+  EXPECT_EQ(icons.For(StatusVisual::Burning | StatusVisual::Chilled), "");
+  EXPECT_EQ(icons.For(StatusVisual::Chilled), "");
+  EXPECT_EQ(icons.For(StatusVisual::Chilled | StatusVisual::Shocked), "pair");
+  EXPECT_EQ(icons.For(StatusVisual::None), "");
+  EXPECT_EQ(icons.Revive(), "revive");
+  icons.Configure({}, {});
+  EXPECT_EQ(icons.For(StatusVisual::Burning), "");
+  EXPECT_EQ(icons.Revive(), "");
+}
+
 TEST_F(KitTest, EveryIconPaintsAndBakesIntoItsTexture) {
   const auto names = ui::KitIcons::Names();
   EXPECT_GE(std::set<std::string_view>(names.begin(), names.end()).size(), 30u);
@@ -94,6 +115,17 @@ TEST_F(KitTest, EveryIconPaintsAndBakesIntoItsTexture) {
             "Icons/IceLance");
   EXPECT_EQ(abilities.For(AbilityId::StormTrail, 0), "Icons/StormTreads");
   EXPECT_EQ(ui::KitIcons::Run().Dash(), "Icons/Dash");
+  // The painted status markers, each a texture of the set.
+  const auto& statuses = ui::KitIcons::Statuses();
+  EXPECT_EQ(statuses.For(presentation::StatusVisual::Chilled), "Icons/Chilled");
+  EXPECT_EQ(statuses.For(presentation::StatusVisual::Frozen), "");
+  EXPECT_EQ(statuses.Revive(), "Icons/Revive");
+  for (auto status : presentation::EnemyStatusLook::Order) {
+    const auto& image = statuses.For(status);
+    if (!image.empty()) {
+      EXPECT_NE(platform::Assets::Find<platform::Texture>(image), nullptr) << image;
+    }
+  }
 }
 
 }  // namespace

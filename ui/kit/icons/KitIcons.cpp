@@ -464,4 +464,20 @@ const RunIcons& Run() {
   return icons;
 }
 
+const StatusIcons& Statuses() {
+  static const StatusIcons icons = [] {
+    using presentation::StatusVisual;
+    StatusIcons out;
+    out.Configure({{StatusVisual::Burning, Image("Burning")},
+                   {StatusVisual::Chilled, Image("Chilled")},
+                   {StatusVisual::Shocked, Image("Shocked")},
+                   {StatusVisual::Volatile, Image("Volatile")},
+                   {StatusVisual::Blind, Image("Blind")},
+                   {StatusVisual::Brittle, Image("Brittle")}},
+                  Image("Revive"));
+    return out;
+  }();
+  return icons;
+}
+
 }  // namespace ui::KitIcons

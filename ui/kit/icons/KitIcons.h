@@ -31,5 +31,6 @@ std::function<platform::TexturePtr(std::string_view)> ImageSource();
 
 const AbilityIcons& Abilities();
 const RunIcons& Run();
+const StatusIcons& Statuses();
 
 }  // namespace ui::KitIcons
