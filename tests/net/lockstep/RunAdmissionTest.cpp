@@ -27,17 +27,18 @@ struct RunHost {
   LockstepParty party{2, 1};
   sim::Simulation simulation{nullptr, 7};
   std::vector<int> refusedWith;
+  bool twoFiles = true;  // player 2's commands still arrive
 
   explicit RunHost(const std::optional<std::string>& authId = std::nullopt) {
     const std::vector<sim::ClassId> classes{sim::ClassId{}, sim::ClassId{}};
     simulation.StartRun(7, classes);
     party[0].Wire->SetVersion(Version);
-    party.End(Listener).Received.Subscribe([this](int, std::span<const std::uint8_t> data,
-                                                  int length) {
-      if (length == net::lockstep::RunWire::JoinRefusedBytes &&
-          data[0] == net::lockstep::RunWire::TagJoinRefused)
-        refusedWith.push_back(data[5] | data[6] << 8 | data[7] << 16 | data[8] << 24);
-    });
+    party.End(Listener).Received.Subscribe(
+        [this](int, std::span<const std::uint8_t> data, int length) {
+          if (length == net::lockstep::RunWire::JoinRefusedBytes &&
+              data[0] == net::lockstep::RunWire::TagJoinRefused)
+            refusedWith.push_back(data[5] | data[6] << 8 | data[7] << 16 | data[8] << 24);
+        });
     const Bytes listening =
         net::PartyVersion::ListeningFrame(Version, net::JoinEnvelope::Identity{authId, {}});
     party.End(Listener).Send(listening, static_cast<int>(listening.size()));
@@ -53,11 +54,11 @@ struct RunHost {
       sim::PlayerCommand command;
       command.PlayerId = 1;
       party[0].Wire->SubmitLocal(command);
-      if (!Loop().DroppedFrom(2, Loop().Tick() + 3)) {
+      if (twoFiles) {
         command.PlayerId = 2;
         Loop().Receive(2, Loop().Tick() + 3, command, 0);
       }
-      ASSERT_TRUE(Loop().TryRead(read));
+      if (!Loop().TryRead(read)) break;
     }
     simulation.World().Tick = Loop().Tick();
   }
@@ -66,11 +67,12 @@ struct RunHost {
                                 sim::Vec2());
   }
   // Admits the listener and hears it say it caught up.
-  void AdmitCaughtUp() {
-    Advance(8);
+  void AdmitCaughtUp(int onTick = 8) {
+    Advance(onTick);
     ASSERT_EQ(Admit(), JoinAdmission::Admitted);
     ASSERT_EQ(party[0].Wire->JoinsUnderWay(), 1);
-    const Bytes caughtUp{net::lockstep::RunWire::TagCaughtUp, 8, 0, 0, 0};
+    const Bytes caughtUp{net::lockstep::RunWire::TagCaughtUp, static_cast<std::uint8_t>(onTick), 0,
+                         0, 0};
     party[0].Wire->Replay(Listener, caughtUp, static_cast<int>(caughtUp.size()));
     ASSERT_TRUE(party[0].Wire->Pending()[0].CaughtUp);
   }
@@ -115,6 +117,35 @@ TEST(RunAdmissionTest, ACaughtUpJoinerIsNeverSeatedInAFloorsLastRoom) {
   EXPECT_TRUE(host.Loop().IsArriving(3));
   host.party.End(Listener).Poll();
   EXPECT_TRUE(host.refusedWith.empty());
+}
+
+TEST(RunAdmissionTest, AJoinerWithAHeldSeatsIdRejoinsIntoThatSeat) {
+  RunHost host("auth-b");
+  host.party[0].Wire->NameSeat(2, "auth-b");
+  host.Advance(10);
+  EXPECT_EQ(host.Admit(), JoinAdmission::NotYet) << "player 2 still holds its seat";
+  // Player 2 falls silent; the stalled host drops it.
+  host.twoFiles = false;
+  host.Advance(20);
+  ASSERT_EQ(host.Loop().Tick(), 13);
+  host.Loop().ConfirmDeparture(2);
+  host.Loop().AnnounceSilentPlayers(host.party.Now());
+  std::int32_t dropTick = 0;
+  ASSERT_TRUE(host.Loop().TryDropTick(2, dropTick));
+  EXPECT_EQ(dropTick, 17);
+  host.Advance(20);
+  ASSERT_EQ(host.Loop().Tick(), 20);
+  host.Run().For(2)->Away = true;
+  host.AdmitCaughtUp(20);
+  EXPECT_EQ(host.party[0].Wire->Pending()[0].HeldSeat, 2);
+  EXPECT_EQ(host.AfterStep(sim::SimEventType::RoomStarted), 1);
+  net::lockstep::NetLoop::ArrivalRecord arrival;
+  ASSERT_TRUE(host.Loop().TryGetArrival(2, arrival));
+  EXPECT_EQ(arrival.Kind, net::lockstep::ArrivalKind::Rejoin);
+  EXPECT_EQ(arrival.EffectiveTick, 25);
+  EXPECT_EQ(host.party[0].Session->SessionIdOf(Listener), 2);
+  EXPECT_FALSE(host.Loop().IsArriving(3)) << "no new seat was opened";
+  EXPECT_TRUE(host.party[0].Refusals.empty());
 }
 
 }  // namespace
