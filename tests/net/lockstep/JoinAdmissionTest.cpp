@@ -9,6 +9,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HazardState.h"
 #include "sim/core/space/RoomShape.h"
 #include "tests/net/lockstep/LockstepParty.h"
 
@@ -86,6 +87,37 @@ TEST(JoinAdmissionTest, AHubListenerIsAnsweredNotYetUntilItHasBeenHeardForEightT
   hub.party[0].Wire->Pump();
   hub.Advance(116);
   EXPECT_EQ(hub.Admit(2), JoinAdmission::EarlierArrivalCatchingUp);
+}
+
+// Grows the hub's world until its envelope is `bytes` long: a hazard adds
+// 81 bytes (1 modulo 16) and a grate 16.
+void GrowEnvelopeTo(Hub& hub, int bytes) {
+  hub.world.Tick = hub.party[0].Loop->Tick();
+  const auto size = [&] {
+    return net::JoinEnvelope::BytesFor(*hub.party[0].Session, *hub.party[0].Loop, hub.world);
+  };
+  const int rest = bytes - size();
+  for (int i = 0; i < ((rest % 16) + 16) % 16; ++i)
+    hub.world.Hazards.push_back(std::make_shared<sim::HazardState>());
+  while (size() + 16 <= bytes) hub.world.Grates.push_back(sim::Vec2(1, 1));
+  ASSERT_EQ(size(), bytes);
+}
+
+TEST(JoinAdmissionTest, AnEnvelopeOfOneMebibyteIsAdmittedAndOneByteMoreIsTooLarge) {
+  const Bytes listening = net::PartyVersion::ListeningFrame(Version);
+  for (const int bytes : {net::lockstep::JoinChunks::MaxEnvelopeBytes,
+                          net::lockstep::JoinChunks::MaxEnvelopeBytes + 1}) {
+    Hub hub;
+    hub.party.End(1).Send(listening, static_cast<int>(listening.size()));
+    hub.party[0].Wire->Pump();
+    hub.Advance(8);
+    GrowEnvelopeTo(hub, bytes);
+    const bool fits = bytes == net::lockstep::JoinChunks::MaxEnvelopeBytes;
+    EXPECT_EQ(hub.Admit(1), fits ? JoinAdmission::Admitted : JoinAdmission::TooLarge) << bytes;
+    EXPECT_EQ(hub.party[0].Session->SessionIdOf(1), fits ? 2 : 0);
+    // 1,011 envelope bytes to a 1,024-byte frame; the first four leave at once.
+    EXPECT_EQ(hub.party[0].Wire->PendingChunks(), fits ? 1038 - 4 : 0);
+  }
 }
 
 TEST(JoinAdmissionTest, AnotherVersionIsRefusedEvenWhenThePartyIsFull) {
