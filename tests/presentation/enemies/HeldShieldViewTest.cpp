@@ -124,12 +124,8 @@ class HeldShieldViewTest : public ::testing::Test {
   sim::EnemyState& Enemy() { return *simulation->World().Enemies.front(); }
   const HeldShieldView::Setup& Rig() const { return held->Authoring(); }
   platform::Renderer& Shield() const { return *Rig().Shield.Get(); }
-  bool GripsShown() const {
-    return Rig().Grips[0]->Enabled() && Rig().Grips[1]->Enabled();
-  }
-  bool GripsHidden() const {
-    return !Rig().Grips[0]->Enabled() && !Rig().Grips[1]->Enabled();
-  }
+  bool GripsShown() const { return Rig().Grips[0]->Enabled() && Rig().Grips[1]->Enabled(); }
+  bool GripsHidden() const { return !Rig().Grips[0]->Enabled() && !Rig().Grips[1]->Enabled(); }
   // The grip of a side (-1 left, +1 right) in world space, from the shield.
   Vector3 Grip(float side) const {
     const platform::Vector3 local =
