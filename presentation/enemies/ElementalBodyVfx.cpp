@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/profile/Preferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
@@ -75,6 +76,7 @@ void ElementalBodyVfx::Create(platform::Transform& bodyRoot,
                               sim::Element element, bool shielder) {
   _element = element;
   _shielder = shielder;
+  _body = body;
   // The body box in world space.
   bool any = false;
   Vector3 lo{0.0f}, hi{0.0f};
@@ -164,11 +166,59 @@ void ElementalBodyVfx::Create(platform::Transform& bodyRoot,
     }
     _accents.emplace_back(&root.Transform());
   }
+  _width = std::clamp(size.y * 0.028f, 0.035f, 0.075f);
+  if (element == sim::Element::Storm && statuses.size() == 3)
+    if (const platform::ParticleSystem* shock = statuses[2].Get())
+      if (!shock->Materials().empty() && shock->Materials().front() != nullptr)
+        for (std::size_t k = 0; k < ArcFrom.size(); ++k) {
+          auto arc = std::make_unique<BoltLines>(Transform(), shock->Materials().front(), nullptr,
+                                                 ArcPoints, 0, 5);
+          arc->SetHeat(0.95f, 0.15f);
+          _arcs.push_back(std::move(arc));
+        }
   Animate(0.0f);
 }
 
 void ElementalBodyVfx::Animate(float time) {
   if (_materials.empty()) return;
+  // Anchors follow their bones but never leave the body's box.
+  bool boxed = false;
+  Vector3 lo{0.0f}, hi{0.0f};
+  for (const auto& ref : _body) {
+    const auto* renderer = dynamic_cast<const platform::MeshRenderer*>(ref.Get());
+    if (renderer == nullptr || renderer->SharedMesh() == nullptr) continue;
+    const platform::Bounds b =
+        renderer->SharedMesh()->Bounds().Transformed(renderer->Transform().LocalToWorld());
+    lo = boxed ? glm::min(lo, b.Min()) : b.Min();
+    hi = boxed ? glm::max(hi, b.Max()) : b.Max();
+    boxed = true;
+  }
+  for (std::size_t k = 0; k < _anchors.size(); ++k) {
+    const platform::Transform* bone = _anchors[k].Bone.Get();
+    if (bone == nullptr) continue;
+    Vector3 p = Vector3(bone->LocalToWorld() * platform::Vector4(_anchors[k].Offset, 1.0f));
+    if (boxed) p = glm::clamp(p, lo - Vector3(0.12f), hi + Vector3(0.12f));
+    _positions[k] = p;
+  }
+  if (!_arcs.empty()) {
+    const bool jag = time - _lastJag >= 0.065f || time < _lastJag;
+    if (jag) _lastJag = time;
+    const float flash = game::Preferences::FlashScale();
+    const Colour storm = ElementPalette::For(sim::Element::Storm);
+    for (std::size_t k = 0; k < _arcs.size(); ++k) {
+      const Vector3 from = _positions[static_cast<std::size_t>(ArcFrom[k])];
+      const Vector3 to = _positions[static_cast<std::size_t>(ArcTo[k])];
+      BoltLines& arc = *_arcs[k];
+      if (jag)
+        arc.Jag(from, to, 0.075f * glm::length(to - from), 0.0f, 0.0f);
+      else
+        arc.Follow(from, to, Vector3(0.0f));
+      const float s = 0.5f + 0.5f * std::sin(13.0f * time + 2.1f * static_cast<float>(k));
+      const float thicker = _shielder && k == 0 ? 1.45f : 1.0f;
+      arc.Show((0.85f + 0.25f * s * flash) * _width * thicker,
+               {storm.r, storm.g, storm.b, 0.58f + 0.28f * s * flash}, false);
+    }
+  }
   const Colour glow = ElementPalette::For(_element);
   const float beat = _element == sim::Element::Storm ? 0.7f + 0.3f * std::sin(time * 23.0f)
                                                      : 0.85f + 0.15f * std::sin(time * 3.1f);
@@ -176,7 +226,10 @@ void ElementalBodyVfx::Animate(float time) {
       "_EmissionColor", {glow.r * 1.6f * beat, glow.g * 1.6f * beat, glow.b * 1.6f * beat, 1.0f});
 }
 
+void ElementalBodyVfx::OnEnable() { _lastJag = -std::numeric_limits<float>::infinity(); }
+
 void ElementalBodyVfx::OnDisable() {
+  for (const auto& arc : _arcs) arc->Hide();
   for (const Anchor& anchor : _anchors)
     if (platform::Transform* emitter = anchor.Emitter.Get())
       if (auto* system = emitter->GameObject().GetComponent<platform::ParticleSystem>())

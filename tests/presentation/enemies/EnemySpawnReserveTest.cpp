@@ -10,7 +10,11 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/Simulation.h"
+#include "sim/combat/HazardMaking.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/runs/waves/WaveDirector.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -100,6 +104,42 @@ TEST_F(EnemySpawnReserveTest, WarmOneIgnoresPacingAndAFullReserveEvictsSurplus) 
   EXPECT_EQ(reserve->ReadyCount(), 64);
   reserve->Clear();
   EXPECT_EQ(reserve->ReadyCount(), 0);
+}
+
+// Planned copies wait for a quiet moment; announced ones do not.
+TEST_F(EnemySpawnReserveTest, PlannedCopiesWaitWhileAHazardIsLiveOrAnEnemyWindsUp) {
+  enum class Busy { Quiet, Hazard, WindUp };
+  for (const Busy busy : {Busy::Quiet, Busy::Hazard, Busy::WindUp}) {
+    SCOPED_TRACE(static_cast<int>(busy));
+    reserve =
+        std::make_unique<EnemySpawnReserve>(presentation::EnemyTemplateTable(), root->Transform());
+    simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+    sim::SimWorld& world = simulation->World();
+    const sim::Vec2 points[] = {sim_testing::At(6, 0), sim_testing::At(-6, 0)};
+    world.StartRoom(2, points, 1, sim::RoomSpec(), false);
+    if (busy == Busy::Hazard)
+      sim::HazardMaking::Add(world, sim::HazardKind::Lava, sim_testing::At(4, 4), sim::SimScalar(1),
+                             world.Tick, world.Tick + 10000, sim::SimScalar(0));
+    if (busy == Busy::WindUp) {
+      sim::EnemyState& enemy =
+          world.SpawnEnemy(EnemyKind::Bruiser, sim_testing::At(3, 3), sim::EnemyModifier::None);
+      enemy.Ai.State.Stage = sim::AiStage::WindUp;
+      ASSERT_TRUE(enemy.Alive() && enemy.WindingUp());
+    }
+    reserve->PrepareAt(EnemyKind::Spitter, 0.0);
+    for (int frame = 0; frame <= 120; ++frame) reserve->WarmForWorld(World(), frame / 60.0);
+    int planned = 0;
+    for (const auto& bucket : reserve->Buckets()) planned += bucket.Planned;
+    ASSERT_GT(planned, 1) << "the room's waves plan copies";
+    EXPECT_EQ(reserve->BucketOf(EnemyKind::Spitter)->Target, 1);
+    EXPECT_GE(reserve->PreparedCount(EnemyKind::Spitter), 1) << "the announced copy";
+    if (busy == Busy::Quiet) {
+      EXPECT_GT(reserve->ReadyCount(), 1) << "planned copies in the quiet";
+    } else {
+      EXPECT_EQ(reserve->ReadyCount(), 1);
+      EXPECT_EQ(reserve->PreparationVersion(), 1);
+    }
+  }
 }
 
 }  // namespace
