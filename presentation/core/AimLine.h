@@ -19,7 +19,7 @@ class SimRunner;
 namespace sim {
 struct EffectState;
 struct PlayerState;
-struct SimWorld;
+class SimWorld;
 }  // namespace sim
 
 namespace presentation {

@@ -10,7 +10,7 @@
 
 namespace sim {
 struct PlayerState;
-struct SimWorld;
+class SimWorld;
 }  // namespace sim
 
 namespace presentation {

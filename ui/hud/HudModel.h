@@ -21,7 +21,7 @@ class SimWorld;
 class WaveDirector;
 class RunState;
 struct PlayerState;
-struct RunPlayer;
+class RunPlayer;
 struct OrbitState;
 }  // namespace sim
 
