@@ -13,7 +13,7 @@
 #include "ui/kit/SlotElement.h"
 
 namespace game {
-struct PlayerLook;
+class PlayerLook;
 }
 
 namespace ui {

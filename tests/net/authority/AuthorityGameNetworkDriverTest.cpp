@@ -77,14 +77,14 @@ TEST(AuthorityGameNetworkDriver, ConstructionAndPumpArgumentsAreChecked) {
   auto host = AuthorityGameNetwork::Host(&party.End(0), 1, Version, {});
   EXPECT_EQ(host->MaximumStateBytes(), 1087640);
   host->Pump(1.0, 256);
-  for (const auto& [now, budget] :
+  for (const std::pair<double, int>& call :
        std::vector<std::pair<double, int>>{{2, 0},
                                            {2, 257},
                                            {std::numeric_limits<double>::quiet_NaN(), 8},
                                            {std::numeric_limits<double>::infinity(), 8},
                                            {-1, 8},
                                            {0.5, 8}}) {
-    ExpectThrowsNaming([&] { host->Pump(now, budget); }, "now");
+    ExpectThrowsNaming([&] { host->Pump(call.first, call.second); }, "now");
   }
   host->Pump(1.0, 1);
   host->Dispose();
