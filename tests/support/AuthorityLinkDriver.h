@@ -331,9 +331,10 @@ class LinkDriver {
   }
 
   net::LoopbackParty _party;
+  // Before the networks, so the world outlives the host session bound to it.
+  std::unique_ptr<sim::Simulation> _world;
   std::unique_ptr<net::AuthorityGameNetwork> _host;
   std::vector<Guest> _guests;
-  std::unique_ptr<sim::Simulation> _world;
   std::unique_ptr<headless::SeatDriver> _hostBots;
   std::int64_t _hostTime = 0;
   std::int64_t _lastHostMs = 0;

@@ -245,8 +245,10 @@ TEST_F(Door, ASendFailureEndsThePartyWithItsText) {
   game::RunLaunch::SetActiveTransport(transport, std::string("BROKE1"));
   game::PartyPump::Attach(transport);
   transport.reset();
+  // The wire goes with the transport when the party ends.
+  const std::optional<std::string> failure = kept.wire.SendFailure();
   Frames(2);
-  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), kept.wire.SendFailure());
+  EXPECT_EQ(game::RunLaunch::TakeHomeMessage(), failure);
   EXPECT_EQ(game::PartyDoor::Role(), game::HubRole::Solo);
   EXPECT_EQ(game::PartyPump::Live(), nullptr);
 }

@@ -143,6 +143,8 @@ Played Play(bool guest) {
   played.Hash = net::WorldHash::Of(world);
   played.Ticks = world.Tick;
   std::filesystem::remove_all(folder);
+  // The session lets go of the world before the world goes.
+  session.Dispose();
   return played;
 }
 

@@ -156,8 +156,10 @@ TEST_F(HubFlowTest, AClaimNeverAcceptedNeverDepartsAndABusyConnectHoldsTheRun) {
   EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::HubSceneName);
 
   busy = false;
+  // The departure loads the run scene, which may take the flow with it.
+  const platform::Ref<HubFlow> held = &flow;
   Script->Frames();
-  EXPECT_TRUE(flow.Departed());
+  EXPECT_TRUE(held.Get() == nullptr || held->Departed());
   Script->Frames();
   EXPECT_EQ(platform::Scenes::ActiveName(), game::SimRunner::RunSceneName);
 }
