@@ -76,7 +76,8 @@ void AuthorityPresentationCapture::Fault() noexcept {
   _batch.Clear(true);
   Stamp();
   ResetTick();
-  if (_world->PresentationObserver() == this) _world->SetPresentationObserver(nullptr);
+  if (_world != nullptr && _world->PresentationObserver() == this)
+    _world->SetPresentationObserver(nullptr);
 }
 
 void AuthorityPresentationCapture::OnFault() { Fault(); }
@@ -323,7 +324,8 @@ std::int32_t AuthorityPresentationCapture::OrdinalAtCurrentTick() const noexcept
 }
 
 void AuthorityPresentationCapture::Dispose() noexcept {
-  if (_world->PresentationObserver() == this) _world->SetPresentationObserver(nullptr);
+  if (_world != nullptr && _world->PresentationObserver() == this)
+    _world->SetPresentationObserver(nullptr);
   ResetTick();
   _enabled = false;
 }

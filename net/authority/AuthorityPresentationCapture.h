@@ -39,6 +39,7 @@ class AuthorityPresentationCapture final : public sim::ISimTransientPresentation
                const std::shared_ptr<const sim::PlayerState>& retiredPlayer,
                const std::shared_ptr<const sim::EffigyState>& retiredEffigy) override;
   void OnFault() override;
+  void OnWorldGone() noexcept override { _world = nullptr; }
   void OnBurstLabel(const sim::SimWorld& world, const sim::BurstLabel& label) override;
   void OnStrikeLabel(const sim::SimWorld& world, const sim::StrikeLabel& label) override;
 

@@ -21,6 +21,9 @@ class ISimPresentationObserver {
                        const std::shared_ptr<const PlayerState>& retiredPlayer,
                        const std::shared_ptr<const EffigyState>& retiredEffigy) = 0;
   virtual void OnFault() = 0;
+  // The world is being destroyed: a watcher that outlives it must not reach
+  // back into it.
+  virtual void OnWorldGone() noexcept {}
 };
 
 struct BurstLabel;

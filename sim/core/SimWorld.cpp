@@ -99,7 +99,9 @@ SimWorld::SimWorld(std::shared_ptr<const RoomShape> room, int seed)
       _navigation(std::make_unique<EnemyNavigation>()),
       _effigyFlows(std::make_unique<EffigyFlows>()) {}
 
-SimWorld::~SimWorld() = default;
+SimWorld::~SimWorld() {
+  if (_presentationObserver != nullptr) _presentationObserver->OnWorldGone();
+}
 
 SimScalar SimWorld::Time() const { return SimScalar(Tick) * Tuning::TickSeconds; }
 
