@@ -313,6 +313,7 @@ TEST(SimWorld, RemovePlayerAnnouncesTheAvatarAndEmptiesItsBurnPools) {
     EXPECT_EQ(enemy.BurnStored[other], SimScalar(5));
     EXPECT_EQ(enemy.BurnTicksLeft[other], 6);
   }
+  world.SetPresentationObserver(nullptr);  // the observer goes before the world
 }
 
 TEST(SimWorld, RemovePlayerOutsideTheSeatsLeavesBurnPoolsAlone) {
@@ -604,8 +605,8 @@ TEST(SimWorld, LabelsReachOnlyATransientObserverAndAFailureDetachesIt) {
 }
 
 TEST(SimWorld, EffigyEndedOutcomeKeepsTheRetiredEffigy) {
+  RecordingObserver observer;  // outlives the world, which tells it when it goes
   SimWorld world(nullptr, 1);
-  RecordingObserver observer;
   world.SetPresentationObserver(&observer);
   auto effigy = std::make_shared<EffigyState>();
   effigy->Id = 3;
@@ -618,8 +619,8 @@ TEST(SimWorld, EffigyEndedOutcomeKeepsTheRetiredEffigy) {
 }
 
 TEST(SimWorld, ObserverHearsEveryEventAsItIsEmitted) {
+  RecordingObserver observer;  // outlives the world, which tells it when it goes
   SimWorld world(nullptr, 1);
-  RecordingObserver observer;
   world.SetPresentationObserver(&observer);
   world.SpawnEnemy(EnemyKind::Runner, At(0, 0), EnemyModifier::None);
   world.Emit(EventOf(SimEventType::Pinged, 1));
@@ -635,8 +636,8 @@ TEST(SimWorld, AFailingObserverIsDetachedAndToldOnce) {
   };
   for (const Case c : {Case{"fault handler quiet", false}, Case{"fault handler throws", true}}) {
     SCOPED_TRACE(c.Name);
-    SimWorld world(nullptr, 1);
     RecordingObserver observer;
+    SimWorld world(nullptr, 1);
     observer.ThrowOnEvent = true;
     observer.ThrowOnFault = c.ThrowOnFault;
     world.SetPresentationObserver(&observer);
