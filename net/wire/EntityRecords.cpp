@@ -258,14 +258,27 @@ ChainState ReadChain(Cursor& at) {
   return c;
 }
 
+namespace {
+
+// The body and the flags byte after it, with the Unyielding end only when set.
+template <class Io>
+void PlayerWithFlags(Io& io, const PlayerState& p, int tick, bool absoluteStatuses) {
+  PlayerBody(io, p, tick, absoluteStatuses);
+  const bool unyielding = p.UnyieldingEndTick != 0;
+  io(static_cast<std::uint8_t>((p.DashDodged ? 1 : 0) | (unyielding ? 2 : 0)));
+  if (unyielding) io(static_cast<std::int32_t>(p.UnyieldingEndTick));
+}
+
+}  // namespace
+
+int PlayerBytesFor(const PlayerState& p, int tick, bool absoluteStatuses) {
+  return MeasuredBytes([&](WireMeasurer& io) { PlayerWithFlags(io, p, tick, absoluteStatuses); });
+}
+
 void WritePlayer(std::span<std::uint8_t> buffer, int& offset, const PlayerState& p, int tick,
                  bool absoluteStatuses) {
   WireWriter io(buffer, offset);
-  PlayerBody(io, p, tick, absoluteStatuses);
-  const bool unyielding = p.UnyieldingEndTick != 0;
-  WriteByte(buffer, offset,
-            static_cast<std::uint8_t>((p.DashDodged ? 1 : 0) | (unyielding ? 2 : 0)));
-  if (unyielding) WriteInt32(buffer, offset, p.UnyieldingEndTick);
+  PlayerWithFlags(io, p, tick, absoluteStatuses);
 }
 
 void ReadPlayerInto(Cursor& at, PlayerState& p, int tick, bool absoluteStatuses) {
@@ -350,7 +363,7 @@ void RequireGameRecord(const EffectState& record) {
 
 int GameRecordBytes(const PlayerState* record) {
   RequireRecord(record);
-  return record->UnyieldingEndTick != 0 ? MaxPlayerGameBytes : PlayerGameBytes;
+  return PlayerBytesFor(*record, 0, true);
 }
 
 int GameRecordBytes(const EnemyState* record) {

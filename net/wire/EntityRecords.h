@@ -27,6 +27,7 @@ sim::ChainState ReadChain(Cursor& at);
 
 // A game record passes tick 0 and absolute statuses; a snapshot section the
 // world's tick and status ticks relative to it.
+int PlayerBytesFor(const sim::PlayerState& p, int tick, bool absoluteStatuses);
 void WritePlayer(std::span<std::uint8_t> buffer, int& offset, const sim::PlayerState& p, int tick,
                  bool absoluteStatuses);
 void ReadPlayerInto(Cursor& at, sim::PlayerState& p, int tick, bool absoluteStatuses);

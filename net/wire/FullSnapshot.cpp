@@ -12,6 +12,7 @@
 #include "net/wire/MinorRecords.h"
 #include "net/wire/RunSection.h"
 #include "net/wire/SimulationFormat.h"
+#include "net/wire/WireFields.h"
 #include "net/wire/WorldRecords.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
@@ -56,16 +57,6 @@ EntityList<T> ReadEach(Cursor& at, int count, ReadInto read) {
     list.push_back(std::move(item));
   }
   return list;
-}
-
-void WriteHubSection(std::span<std::uint8_t> buffer, int& offset, const HubState& hub) {
-  WriteVec2(buffer, offset, hub.Portal());
-  WriteScalar(buffer, offset, hub.RunGateRadius());
-  WriteBool(buffer, offset, hub.PracticePortal().has_value());
-  WriteVec2(buffer, offset, hub.PracticePortal().value_or(Vec2::Zero));
-  WriteVec2(buffer, offset, hub.PracticeFacing());
-  WriteInt32(buffer, offset, hub.CountdownEndTick);
-  WriteInt32(buffer, offset, hub.VotedZone);
 }
 
 std::unique_ptr<HubState> ReadHubSection(Cursor& at) {
@@ -305,92 +296,120 @@ void Restore(SimWorld& w, Staged& s) {
 
 }  // namespace
 
-int OrbitsBytesFor(const SimWorld& world) {
-  std::int64_t size = 1;
-  for (const auto& o : world.Orbits) size += GameRecordBytes(o.get());
-  return static_cast<int>(size);
+namespace {
+
+template <class Io, class T, class Write, class Size>
+void EachRecord(Io& io, const EntityList<T>& list, Write write, Size size) {
+  io(static_cast<std::int32_t>(list.size()));
+  for (const auto& item : list) io.Record(*item, write, size);
 }
+
+template <int Bytes>
+constexpr auto Fixed = [](const auto&) { return Bytes; };
+
+template <class Io>
+void HubBody(Io& io, const HubState& hub) {
+  io(hub.Portal());
+  io(hub.RunGateRadius());
+  io(hub.PracticePortal().has_value());
+  io(hub.PracticePortal().value_or(Vec2::Zero));
+  io(hub.PracticeFacing());
+  io(static_cast<std::int32_t>(hub.CountdownEndTick));
+  io(static_cast<std::int32_t>(hub.VotedZone));
+}
+
+// The whole snapshot's writing side, so its size is counted from what it
+// writes; the reader stages and checks each section on its own.
+template <class Io>
+void SnapshotBody(Io& io, const SimWorld& w, const std::vector<std::int32_t>& seeds) {
+  io(static_cast<std::int32_t>(SimulationFormat::Magic));
+  io(static_cast<std::int32_t>(SimulationFormat::Revision));
+  io(static_cast<std::int32_t>(w.Tick));
+  io(static_cast<std::int32_t>(w.NextIdPeek()));
+  io(static_cast<std::uint32_t>(w.RandomState()));
+  io(w.EnemyScale);
+  io(static_cast<std::int32_t>(w.Flow().BuiltTick));
+  io(static_cast<std::int32_t>(seeds.size()));
+  for (const std::int32_t cell : seeds) io(cell);
+  const int tick = w.Tick;
+  EachRecord(
+      io, w.Players,
+      [tick](std::span<std::uint8_t> b, int& at, const PlayerState& p) {
+        WritePlayer(b, at, p, tick, false);
+      },
+      [tick](const PlayerState& p) { return PlayerBytesFor(p, tick, false); });
+  EachRecord(io, w.Enemies, WriteEnemy, Fixed<EnemyBytes>);
+  EachRecord(io, w.Hostiles, WriteHostile, Fixed<HostileBytes>);
+  EachRecord(io, w.EnemyDeliveries, WriteEnemyDelivery, Fixed<EnemyDeliveryBytes>);
+  EachRecord(io, w.Pickups, WritePickup, Fixed<PickupBytes>);
+  EachRecord(io, w.Hazards, WriteHazard, Fixed<HazardBytes>);
+  io(static_cast<std::int32_t>(w.NextLavaTick));
+  io(static_cast<std::int32_t>(w.NextStrikeTick));
+  io(static_cast<std::int32_t>(w.Grates.size()));
+  for (const Vec2 g : w.Grates) io(g);
+  EachRecord(io, w.PendingSplits, WritePendingSplit, Fixed<PendingSplitBytes>);
+  // A complemented count says barrels follow the effigies.
+  const auto effigies = static_cast<std::int32_t>(w.Effigies.size());
+  io(static_cast<std::int32_t>(w.BarrelSpots.empty() ? effigies : ~effigies));
+  for (const auto& e : w.Effigies) io.Record(*e, WriteEffigy, Fixed<EffigyBytes>);
+  if (!w.BarrelSpots.empty())
+    io.Record(
+        w.BarrelSpots,
+        [&w](std::span<std::uint8_t> b, int& at, const std::vector<BarrelSpot>& spots) {
+          WriteBarrels(b, at, spots, w.NextBarrelRefillTick);
+        },
+        BarrelBytesFor);
+  io(static_cast<std::uint8_t>(w.Orbits.size()));
+  for (const auto& o : w.Orbits)
+    io.Record(*o, WriteOrbit, [](const OrbitState& orbit) { return GameRecordBytes(&orbit); });
+  io(w.Warden != nullptr);
+  if (w.Warden != nullptr) io.Record(*w.Warden, WriteWarden, WardenBytesFor);
+  io(w.Boss != nullptr);
+  if (w.Boss != nullptr) io.Record(*w.Boss, WriteBoss, BossBytesFor);
+  // And a complemented effect count says recent bursts follow the effects.
+  const auto effects = static_cast<std::int32_t>(w.Effects.size());
+  io(static_cast<std::int32_t>(w.RecentBursts.empty() ? effects : ~effects));
+  for (const auto& f : w.Effects) io.Record(*f, WriteEffect, EffectBytesFor);
+  if (!w.RecentBursts.empty()) {
+    io(static_cast<std::int32_t>(w.RecentBursts.size()));
+    for (const RecentBurst& b : w.RecentBursts)
+      io.Record(b, WriteRecentBurst, Fixed<RecentBurstBytes>);
+  }
+  io(w.Run != nullptr);
+  if (w.Run != nullptr) io.Record(*w.Run, WriteRun, BytesForRun);
+  io(w.Director() != nullptr);
+  if (w.Director() != nullptr) io.Record(w.Director()->Capture(), WriteDirector, BytesForDirector);
+  io(w.Hub() != nullptr);
+  if (w.Hub() != nullptr) HubBody(io, *w.Hub());
+}
+
+std::vector<std::int32_t> FlowSeeds(const SimWorld& w) {
+  std::vector<std::int32_t> seeds;
+  w.Flow().SeedCells(&seeds);
+  return seeds;
+}
+
+}  // namespace
 
 int BytesFor(const SimWorld* world) {
   if (world == nullptr) throw ArgumentNullException("world");
-  const SimWorld& w = *world;
-  std::int64_t size = SnapshotFixedBytes + 4 * N(w.Flow().SeedCount());
-  for (const auto& p : w.Players) size += PlayerBytes + (p->UnyieldingEndTick != 0 ? 4 : 0);
-  size += EnemyBytes * N(w.Enemies.size()) + HostileBytes * N(w.Hostiles.size()) +
-          EnemyDeliveryBytes * N(w.EnemyDeliveries.size()) + PickupBytes * N(w.Pickups.size()) +
-          HazardBytes * N(w.Hazards.size()) + Vec2Size * N(w.Grates.size()) +
-          PendingSplitBytes * N(w.PendingSplits.size()) + EffigyBytes * N(w.Effigies.size());
-  if (!w.BarrelSpots.empty()) size += BarrelBytesFor(w.BarrelSpots);
-  size += OrbitsBytesFor(w);
-  if (w.Warden != nullptr) size += WardenBytesFor(*w.Warden);
-  if (w.Boss != nullptr) size += BossBytesFor(*w.Boss);
-  for (const auto& f : w.Effects) size += EffectBytesFor(*f);
-  if (!w.RecentBursts.empty()) size += 4 + RecentBurstBytes * N(w.RecentBursts.size());
-  size += 1 + (w.Run != nullptr ? BytesForRun(*w.Run) : 0);
-  size += 1 + (w.Director() != nullptr ? BytesForDirector(w.Director()->Capture()) : 0);
-  size += 1 + (w.Hub() != nullptr ? HubRecordBytes : 0);
-  if (size > std::numeric_limits<std::int32_t>::max()) throw OverflowException();
-  return static_cast<int>(size);
+  const std::vector<std::int32_t> seeds = FlowSeeds(*world);
+  return MeasuredBytes([&](WireMeasurer& io) { SnapshotBody(io, *world, seeds); });
 }
 
 int Write(const SimWorld* world, std::span<std::uint8_t> buffer, int offset) {
   if (world == nullptr) throw ArgumentNullException("world");
   if (buffer.data() == nullptr) throw ArgumentNullException("buffer");
-  const int size = BytesFor(world);
+  const SimWorld& w = *world;
+  const std::vector<std::int32_t> seeds = FlowSeeds(w);
+  const int size = MeasuredBytes([&](WireMeasurer& io) { SnapshotBody(io, w, seeds); });
   if (offset < 0 || std::int64_t{offset} + size > N(buffer.size()))
     throw ArgumentException("this world needs " + Text(size) + " bytes and the buffer has " +
                                 Text(N(buffer.size()) - offset) + " from " + Text(offset),
                             "buffer");
-  const SimWorld& w = *world;
   const int start = offset;
-  WriteInt32(buffer, offset, SimulationFormat::Magic);
-  WriteInt32(buffer, offset, SimulationFormat::Revision);
-  WriteInt32(buffer, offset, w.Tick);
-  WriteInt32(buffer, offset, w.NextIdPeek());
-  WriteUInt32(buffer, offset, w.RandomState());
-  WriteScalar(buffer, offset, w.EnemyScale);
-  WriteInt32(buffer, offset, w.Flow().BuiltTick);
-  std::vector<std::int32_t> seeds;
-  w.Flow().SeedCells(&seeds);
-  WriteIdList(buffer, offset, seeds);
-  const int tick = w.Tick;
-  WriteEach(buffer, offset, w.Players,
-            [tick](std::span<std::uint8_t> b, int& at, const PlayerState& p) {
-              WritePlayer(b, at, p, tick, false);
-            });
-  WriteEach(buffer, offset, w.Enemies, WriteEnemy);
-  WriteEach(buffer, offset, w.Hostiles, WriteHostile);
-  WriteEach(buffer, offset, w.EnemyDeliveries, WriteEnemyDelivery);
-  WriteEach(buffer, offset, w.Pickups, WritePickup);
-  WriteEach(buffer, offset, w.Hazards, WriteHazard);
-  WriteInt32(buffer, offset, w.NextLavaTick);
-  WriteInt32(buffer, offset, w.NextStrikeTick);
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(w.Grates.size()));
-  for (const Vec2 g : w.Grates) WriteVec2(buffer, offset, g);
-  WriteEach(buffer, offset, w.PendingSplits, WritePendingSplit);
-  const auto effigies = static_cast<std::int32_t>(w.Effigies.size());
-  WriteInt32(buffer, offset, w.BarrelSpots.empty() ? effigies : ~effigies);
-  for (const auto& e : w.Effigies) WriteEffigy(buffer, offset, *e);
-  if (!w.BarrelSpots.empty()) WriteBarrels(buffer, offset, w.BarrelSpots, w.NextBarrelRefillTick);
-  WriteByte(buffer, offset, static_cast<std::uint8_t>(w.Orbits.size()));
-  for (const auto& o : w.Orbits) WriteOrbit(buffer, offset, *o);
-  WriteBool(buffer, offset, w.Warden != nullptr);
-  if (w.Warden != nullptr) WriteWarden(buffer, offset, *w.Warden);
-  WriteBool(buffer, offset, w.Boss != nullptr);
-  if (w.Boss != nullptr) WriteBoss(buffer, offset, *w.Boss);
-  const auto effects = static_cast<std::int32_t>(w.Effects.size());
-  WriteInt32(buffer, offset, w.RecentBursts.empty() ? effects : ~effects);
-  for (const auto& f : w.Effects) WriteEffect(buffer, offset, *f);
-  if (!w.RecentBursts.empty()) {
-    WriteInt32(buffer, offset, static_cast<std::int32_t>(w.RecentBursts.size()));
-    for (const RecentBurst& b : w.RecentBursts) WriteRecentBurst(buffer, offset, b);
-  }
-  WriteBool(buffer, offset, w.Run != nullptr);
-  if (w.Run != nullptr) WriteRun(buffer, offset, *w.Run);
-  WriteBool(buffer, offset, w.Director() != nullptr);
-  if (w.Director() != nullptr) WriteDirector(buffer, offset, w.Director()->Capture());
-  WriteBool(buffer, offset, w.Hub() != nullptr);
-  if (w.Hub() != nullptr) WriteHubSection(buffer, offset, *w.Hub());
+  WireWriter io(buffer, offset);
+  SnapshotBody(io, w, seeds);
   if (offset - start != size) throw InvalidOperationException("Snapshot size mismatch");
   return size;
 }

@@ -13,7 +13,6 @@ class RoomPoints;
 
 namespace net::WorldSnapshot {
 
-inline constexpr int SnapshotFixedBytes = 86;
 inline constexpr int MaxSnapshotOrbits = 4;
 // Values play never produces are refused, so a world read from a peer's
 // bytes is safe to step: a player's id is a seat (1 to 4), its health and
@@ -28,7 +27,6 @@ inline constexpr int MaxEnemyKnockback = 1000;
 inline constexpr int MaxEnemyRadius = 16;
 
 int BytesFor(const sim::SimWorld* world);
-int OrbitsBytesFor(const sim::SimWorld& world);
 // Returns BytesFor(world); nothing is written when the buffer is too small.
 int Write(const sim::SimWorld* world, std::span<std::uint8_t> buffer, int offset);
 // Over the rest of the buffer; every failure reaches the caller. arena is

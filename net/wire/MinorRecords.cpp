@@ -91,6 +91,13 @@ void EffigyBody(Io& io, E& e) {
   io(e.SentinelBonusTime);
 }
 
+// The reader checks the spots one by one, so only writing walks this body.
+template <class Io>
+void BarrelsBody(Io& io, const std::vector<BarrelSpot>& spots, int refillTick) {
+  io(refillTick);
+  io.List(spots, BarrelSpotBytes);
+}
+
 template <class Io, class O>
 void OrbitBody(Io& io, O& o) {
   io(o.Id);
@@ -211,14 +218,13 @@ RecentBurst ReadRecentBurst(Cursor& at) {
 }
 
 int BarrelBytesFor(const std::vector<BarrelSpot>& spots) {
-  return 8 + BarrelSpotBytes * static_cast<int>(spots.size());
+  return MeasuredBytes([&](WireMeasurer& io) { BarrelsBody(io, spots, 0); });
 }
 
 void WriteBarrels(std::span<std::uint8_t> buffer, int& offset, const std::vector<BarrelSpot>& spots,
                   int refillTick) {
   WireWriter io(buffer, offset);
-  io(refillTick);
-  io.List(spots, BarrelSpotBytes);
+  BarrelsBody(io, spots, refillTick);
 }
 
 int ReadBarrels(Cursor& at, std::vector<BarrelSpot>& spots) {
@@ -373,12 +379,7 @@ int GameRecordBytes(const EffigyState* record) {
 
 int GameRecordBytes(const OrbitState* record) {
   RequireRecord(record);
-  // 53 fixed bytes and the two counts, in 32 bits as the frame's sizes are.
-  std::int64_t size = OrbitBytes + 2 * std::int64_t{Int32Size};
-  size += std::int64_t{OrbitMarkBytes} * static_cast<std::int64_t>(record->Marks.size());
-  size += std::int64_t{Int32Size} * static_cast<std::int64_t>(record->LabelledPartners.size());
-  if (size > std::numeric_limits<std::int32_t>::max()) throw OverflowException();
-  return static_cast<int>(size);
+  return MeasuredBytes([record](WireMeasurer& io) { OrbitBody(io, *record); });
 }
 
 int WriteGameRecord(const HostileState* record, std::span<std::uint8_t> buffer, int offset) {

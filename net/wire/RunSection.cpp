@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "net/wire/WireFields.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
@@ -34,15 +35,152 @@ std::int32_t Raw(E v) noexcept {
   return static_cast<std::int32_t>(v);
 }
 
-template <class T>
-void WriteInts(std::span<std::uint8_t> buffer, int& offset, const T& list) {
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(list.size()));
-  for (const auto v : list) WriteInt32(buffer, offset, Raw(v));
+// The writing bodies below spell every field's width, as the format fixes it,
+// rather than trusting a field's declared type to carry it.
+template <class Io, class V>
+void I32(Io& io, V value) {
+  io(Raw(value));
 }
 
-template <class T, std::size_t N>
-void WriteEvery(std::span<std::uint8_t> buffer, int& offset, const std::array<T, N>& entries) {
-  for (const auto v : entries) WriteInt32(buffer, offset, Raw(v));
+template <class Io, class T>
+void Ints(Io& io, const T& list) {
+  I32(io, list.size());
+  for (const auto v : list) I32(io, v);
+}
+
+template <class Io, class T, std::size_t N>
+void Every(Io& io, const std::array<T, N>& entries) {
+  for (const auto v : entries) I32(io, v);
+}
+
+template <class Io>
+void SpecBody(Io& io, const RoomSpec& spec) {
+  I32(io, spec.Reward);
+  for (int slot = 0; slot < 5; ++slot) {
+    I32(io, spec[slot].Kind);
+    I32(io, spec[slot].Tier);
+  }
+}
+
+template <class Io>
+void StatsBody(Io& io, const RunStats& s) {
+  Ints(io, s.Kills);
+  I32(io, s.ElitesKilled);
+  io(s.DamageDealt);
+  Ints(io, s.Reactions);
+  I32(io, s.GoldEarned);
+}
+
+template <class Io>
+void PracticeBody(Io& io, const PracticeState& p) {
+  I32(io, p.Pending.size());
+  for (const PracticeSpawn& s : p.Pending) {
+    I32(io, s.Kind);
+    I32(io, s.Modifier);
+    io(s.Point);
+    I32(io, s.AppearTick);
+  }
+  I32(io, p.NextPoint);
+  I32(io, p.PortalCountdownEndTick);
+  io(static_cast<bool>(p.NoCooldowns));
+  I32(io, p.Floor);
+  I32(io, p.Dummies.size());
+  for (const auto& d : p.Dummies) {
+    I32(io, d->EnemyId);
+    I32(io, d->LastHitTick);
+    I32(io, d->SessionStartTick);
+    io(d->SessionTotal);
+    for (const SimScalar b : d->Buckets) io(b);
+    for (const std::int32_t stamp : d->Stamps) I32(io, stamp);
+  }
+}
+
+template <class Io>
+void KitBody(Io& io, const RunPlayer& m) {
+  Every(io, m.Facets);
+  Every(io, m.FacetTiers);
+  I32(io, m.PendingCards);
+  I32(io, m.HandKey());
+  for (const Card& c : m.Hand) {
+    I32(io, c.Kind);
+    I32(io, c.Ability);
+    I32(io, c.Facet);
+    I32(io, c.Tier);
+  }
+  I32(io, m.Ultimate);
+  I32(io, m.MightStacks);
+  I32(io, m.UltimateRewards);
+  I32(io, m.PracticeUltimateFacetTier);
+  Ints(io, m.OverflowLevels);
+}
+
+template <class Io>
+void RunPlayerBody(Io& io, const RunPlayer& m) {
+  I32(io, m.PlayerId);
+  I32(io, m.Class);
+  I32(io, m.Level);
+  I32(io, m.UltimateFacet);
+  I32(io, m.Xp);
+  I32(io, m.Points);
+  I32(io, m.Gold);
+  I32(io, m.HeartsBought);
+  io(static_cast<bool>(m.Rested));
+  I32(io, m.RestedWith);
+  io(static_cast<bool>(m.ShopVisited));
+  I32(io, m.Vote);
+  I32(io, m.FortifyPercent);
+  io(static_cast<bool>(m.Away));
+  io(m.HeldCharge);
+  io(m.HeldHealth);
+  Every(io, m.HeldSlots);
+  Ints(io, m.Spellbook);
+  Ints(io, m.Learned);
+  Ints(io, m.RelicOffers);
+  Ints(io, m.OfferedRelics);
+  Every(io, m.Equipped);
+  Every(io, m.Tiers);
+  I32(io, m.BasicCasts);
+  I32(io, m.FireballsCast);
+  I32(io, m.Rerolls);
+  I32(io, m.LastBreathLeft);
+  I32(io, m.WardRefillTick);
+  I32(io, m.ReviverId);
+  I32(io, m.ReviveTicks);
+  Every(io, m.RingEnteredTick);
+  I32(io, m.ImmuneEndTick);
+  KitBody(io, m);
+}
+
+template <class Io>
+void RunBody(Io& io, const RunState& run) {
+  I32(io, run.Floor);
+  I32(io, run.Room);
+  I32(io, run.Phase);
+  io(static_cast<bool>(run.Over));
+  I32(io, run.StartTick);
+  I32(io, run.EndTick);
+  I32(io, run.PartyGoldCarry);
+  I32(io, run.MomentumKills);
+  I32(io, run.MomentumLastKillTick);
+  I32(io, run.MomentumRecovery);
+  io(static_cast<bool>(run.Generated));
+  I32(io, run.RunSeed);
+  I32(io, run.LayoutSeed);
+  SpecBody(io, run.Current);
+  I32(io, run.Offer.size());
+  for (const RoomSpec& spec : run.Offer) SpecBody(io, spec);
+  I32(io, run.VotedDoor);
+  I32(io, run.BotActors);
+  I32(io, run.DoorCountdownEndTick);
+  io(static_cast<bool>(run.DoorsLocked));
+  I32(io, run.BossHealTick);
+  I32(io, run.RoomXp);
+  I32(io, run.RoomGold);
+  I32(io, run.Players.size());
+  for (const auto& m : run.Players) RunPlayerBody(io, *m);
+  StatsBody(io, run.Stats);
+  io(run.Practice != nullptr);
+  if (run.Practice) PracticeBody(io, *run.Practice);
 }
 
 template <class E>
@@ -91,11 +229,8 @@ std::int64_t OwedCardLevel(const RunPlayer& m) {
 }
 
 void WriteSpec(std::span<std::uint8_t> buffer, int& offset, const RoomSpec& spec) {
-  WriteInt32(buffer, offset, Raw(spec.Reward));
-  for (int slot = 0; slot < 5; ++slot) {
-    WriteInt32(buffer, offset, Raw(spec[slot].Kind));
-    WriteInt32(buffer, offset, spec[slot].Tier);
-  }
+  WireWriter io(buffer, offset);
+  SpecBody(io, spec);
 }
 
 RoomSpec ReadSpec(Cursor& cursor) {
@@ -121,56 +256,24 @@ RoomSpec ReadSpec(Cursor& cursor) {
 }
 
 int StatsBytes(const RunStats& stats) {
-  return 24 + 4 * static_cast<int>(stats.Kills.size() + stats.Reactions.size());
+  return MeasuredBytes([&](WireMeasurer& io) { StatsBody(io, stats); });
 }
 
 int PracticeBytes(const PracticeState& practice) {
-  return 21 + PracticeSpawnBytes * static_cast<int>(practice.Pending.size()) +
-         DummyMeterBytes * static_cast<int>(practice.Dummies.size());
+  return MeasuredBytes([&](WireMeasurer& io) { PracticeBody(io, practice); });
 }
 
 int RunPlayerBytesFor(const RunPlayer& m) {
-  return RunPlayerBytes +
-         4 * static_cast<int>(m.Spellbook.size() + m.Learned.size() + m.RelicOffers.size() +
-                              m.OfferedRelics.size() + m.OverflowLevels.size());
+  return MeasuredBytes([&](WireMeasurer& io) { RunPlayerBody(io, m); });
 }
 
 int BytesForRun(const RunState& run) {
-  int bytes = 123 + SpecBytes * static_cast<int>(run.Offer.size()) + StatsBytes(run.Stats) + 1;
-  for (const auto& m : run.Players) bytes += RunPlayerBytesFor(*m);
-  if (run.Practice) bytes += PracticeBytes(*run.Practice);
-  return bytes;
+  return MeasuredBytes([&](WireMeasurer& io) { RunBody(io, run); });
 }
 
 void WriteRun(std::span<std::uint8_t> buffer, int& offset, const RunState& run) {
-  WriteInt32(buffer, offset, run.Floor);
-  WriteInt32(buffer, offset, run.Room);
-  WriteInt32(buffer, offset, Raw(run.Phase));
-  WriteBool(buffer, offset, run.Over);
-  WriteInt32(buffer, offset, run.StartTick);
-  WriteInt32(buffer, offset, run.EndTick);
-  WriteInt32(buffer, offset, run.PartyGoldCarry);
-  WriteInt32(buffer, offset, run.MomentumKills);
-  WriteInt32(buffer, offset, run.MomentumLastKillTick);
-  WriteInt32(buffer, offset, run.MomentumRecovery);
-  WriteBool(buffer, offset, run.Generated);
-  WriteInt32(buffer, offset, run.RunSeed);
-  WriteInt32(buffer, offset, run.LayoutSeed);
-  WriteSpec(buffer, offset, run.Current);
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(run.Offer.size()));
-  for (const RoomSpec& spec : run.Offer) WriteSpec(buffer, offset, spec);
-  WriteInt32(buffer, offset, run.VotedDoor);
-  WriteInt32(buffer, offset, run.BotActors);
-  WriteInt32(buffer, offset, run.DoorCountdownEndTick);
-  WriteBool(buffer, offset, run.DoorsLocked);
-  WriteInt32(buffer, offset, run.BossHealTick);
-  WriteInt32(buffer, offset, run.RoomXp);
-  WriteInt32(buffer, offset, run.RoomGold);
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(run.Players.size()));
-  for (const auto& m : run.Players) WriteRunPlayer(buffer, offset, *m);
-  WriteStats(buffer, offset, run.Stats);
-  WriteBool(buffer, offset, run.Practice != nullptr);
-  if (run.Practice) WritePractice(buffer, offset, *run.Practice);
+  WireWriter io(buffer, offset);
+  RunBody(io, run);
 }
 
 std::unique_ptr<RunState> ReadRun(Cursor& cursor, std::shared_ptr<const RoomPoints> arena) {
@@ -215,39 +318,8 @@ std::unique_ptr<RunState> ReadRun(Cursor& cursor, std::shared_ptr<const RoomPoin
 }
 
 void WriteRunPlayer(std::span<std::uint8_t> buffer, int& offset, const RunPlayer& m) {
-  WriteInt32(buffer, offset, m.PlayerId);
-  WriteInt32(buffer, offset, Raw(m.Class));
-  WriteInt32(buffer, offset, m.Level);
-  WriteInt32(buffer, offset, m.UltimateFacet);
-  WriteInt32(buffer, offset, m.Xp);
-  WriteInt32(buffer, offset, m.Points);
-  WriteInt32(buffer, offset, m.Gold);
-  WriteInt32(buffer, offset, m.HeartsBought);
-  WriteBool(buffer, offset, m.Rested);
-  WriteInt32(buffer, offset, Raw(m.RestedWith));
-  WriteBool(buffer, offset, m.ShopVisited);
-  WriteInt32(buffer, offset, m.Vote);
-  WriteInt32(buffer, offset, m.FortifyPercent);
-  WriteBool(buffer, offset, m.Away);
-  WriteScalar(buffer, offset, m.HeldCharge);
-  WriteScalar(buffer, offset, m.HeldHealth);
-  WriteEvery(buffer, offset, m.HeldSlots);
-  WriteInts(buffer, offset, m.Spellbook);
-  WriteInts(buffer, offset, m.Learned);
-  WriteInts(buffer, offset, m.RelicOffers);
-  WriteInts(buffer, offset, m.OfferedRelics);
-  WriteEvery(buffer, offset, m.Equipped);
-  WriteEvery(buffer, offset, m.Tiers);
-  WriteInt32(buffer, offset, m.BasicCasts);
-  WriteInt32(buffer, offset, m.FireballsCast);
-  WriteInt32(buffer, offset, m.Rerolls);
-  WriteInt32(buffer, offset, m.LastBreathLeft);
-  WriteInt32(buffer, offset, m.WardRefillTick);
-  WriteInt32(buffer, offset, m.ReviverId);
-  WriteInt32(buffer, offset, m.ReviveTicks);
-  WriteEvery(buffer, offset, m.RingEnteredTick);
-  WriteInt32(buffer, offset, m.ImmuneEndTick);
-  WriteKit(buffer, offset, m);
+  WireWriter io(buffer, offset);
+  RunPlayerBody(io, m);
 }
 
 std::unique_ptr<RunPlayer> ReadRunPlayer(Cursor& cursor) {
@@ -290,21 +362,8 @@ std::unique_ptr<RunPlayer> ReadRunPlayer(Cursor& cursor) {
 }
 
 void WriteKit(std::span<std::uint8_t> buffer, int& offset, const RunPlayer& m) {
-  WriteEvery(buffer, offset, m.Facets);
-  WriteEvery(buffer, offset, m.FacetTiers);
-  WriteInt32(buffer, offset, m.PendingCards);
-  WriteInt32(buffer, offset, m.HandKey());
-  for (const Card& c : m.Hand) {
-    WriteInt32(buffer, offset, Raw(c.Kind));
-    WriteInt32(buffer, offset, Raw(c.Ability));
-    WriteInt32(buffer, offset, Raw(c.Facet));
-    WriteInt32(buffer, offset, c.Tier);
-  }
-  WriteInt32(buffer, offset, Raw(m.Ultimate));
-  WriteInt32(buffer, offset, m.MightStacks);
-  WriteInt32(buffer, offset, m.UltimateRewards);
-  WriteInt32(buffer, offset, m.PracticeUltimateFacetTier);
-  WriteInts(buffer, offset, m.OverflowLevels);
+  WireWriter io(buffer, offset);
+  KitBody(io, m);
 }
 
 bool ReadKit(Cursor& cursor, RunPlayer& m) {
@@ -410,11 +469,8 @@ void RequireKit(const RunPlayer& m) {
 }
 
 void WriteStats(std::span<std::uint8_t> buffer, int& offset, const RunStats& s) {
-  WriteInts(buffer, offset, s.Kills);
-  WriteInt32(buffer, offset, s.ElitesKilled);
-  WriteScalar(buffer, offset, s.DamageDealt);
-  WriteInts(buffer, offset, s.Reactions);
-  WriteInt32(buffer, offset, s.GoldEarned);
+  WireWriter io(buffer, offset);
+  StatsBody(io, s);
 }
 
 void ReadStats(Cursor& cursor, RunStats& s) {
@@ -445,26 +501,8 @@ void ReadGameRelics(Cursor& cursor, std::vector<RelicId>& into) {
 }
 
 void WritePractice(std::span<std::uint8_t> buffer, int& offset, const PracticeState& p) {
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(p.Pending.size()));
-  for (const PracticeSpawn& s : p.Pending) {
-    WriteInt32(buffer, offset, Raw(s.Kind));
-    WriteInt32(buffer, offset, Raw(s.Modifier));
-    WriteVec2(buffer, offset, s.Point);
-    WriteInt32(buffer, offset, s.AppearTick);
-  }
-  WriteInt32(buffer, offset, p.NextPoint);
-  WriteInt32(buffer, offset, p.PortalCountdownEndTick);
-  WriteBool(buffer, offset, p.NoCooldowns);
-  WriteInt32(buffer, offset, p.Floor);
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(p.Dummies.size()));
-  for (const auto& d : p.Dummies) {
-    WriteInt32(buffer, offset, d->EnemyId);
-    WriteInt32(buffer, offset, d->LastHitTick);
-    WriteInt32(buffer, offset, d->SessionStartTick);
-    WriteScalar(buffer, offset, d->SessionTotal);
-    for (const SimScalar b : d->Buckets) WriteScalar(buffer, offset, b);
-    for (const std::int32_t s : d->Stamps) WriteInt32(buffer, offset, s);
-  }
+  WireWriter io(buffer, offset);
+  PracticeBody(io, p);
 }
 
 std::unique_ptr<PracticeState> ReadPractice(Cursor& cursor) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -105,6 +106,12 @@ class WireWriter {
       WriteStatusTick(_buffer, _offset, endTick, tick);
   }
 
+  // A record with a writer of its own: the measurer asks size instead.
+  template <class T, class Write, class Size>
+  void Record(const T& value, Write write, Size /*size*/) {
+    write(_buffer, _offset, value);
+  }
+
  private:
   std::span<std::uint8_t> _buffer;
   int& _offset;
@@ -168,6 +175,11 @@ class WireMeasurer {
   }
 
   void Status(const int& /*endTick*/, int /*tick*/, bool absolute) { Bytes += absolute ? 4 : 2; }
+
+  template <class T, class Write, class Size>
+  void Record(const T& value, Write /*write*/, Size size) {
+    Bytes += size(value);
+  }
 };
 
 class WireReader {
@@ -246,6 +258,15 @@ class WireReader {
  private:
   Cursor& _cursor;
 };
+
+// The bytes body writes, counted by walking it with a WireMeasurer.
+template <class Body>
+int MeasuredBytes(Body&& body) {
+  WireMeasurer io;
+  body(io);
+  if (io.Bytes > std::numeric_limits<std::int32_t>::max()) throw sim::OverflowException();
+  return static_cast<int>(io.Bytes);
+}
 
 // A body whose wire order is the record's field list.
 template <class Io, class R>

@@ -80,10 +80,39 @@ const std::vector<T>& Listed(const std::optional<std::vector<T>>& list) {
   return list.has_value() ? *list : none;
 }
 
-void WriteOrders(std::span<std::uint8_t> buffer, int& offset,
-                 const std::vector<WaveOrder>& orders) {
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(orders.size()));
-  for (const WaveOrder& order : orders) WriteOrder(buffer, offset, order);
+template <class Io>
+void OrderBody(Io& io, const WaveOrder& order) {
+  io(static_cast<std::int32_t>(order.Kind));
+  io(static_cast<std::int32_t>(order.Wave));
+  io(static_cast<bool>(order.OrbitalDrop));
+}
+
+template <class Io>
+void OrdersBody(Io& io, const std::vector<WaveOrder>& orders) {
+  io(static_cast<std::int32_t>(orders.size()));
+  for (const WaveOrder& order : orders) OrderBody(io, order);
+}
+
+// The writing side only: the reader checks each list against its own limits.
+template <class Io>
+void DirectorBody(Io& io, const WaveDirectorState& s) {
+  io(s.Room);
+  io(s.Floor);
+  io(s.Wave);
+  io(s.WaveStartTick);
+  io(s.Cleared);
+  io(s.NextPoint);
+  io.List(Listed(s.SpawnPoints), Vec2Size);
+  io.List(Listed(s.Budgets), Int32Size);
+  OrdersBody(io, Listed(s.Elites));
+  OrdersBody(io, Listed(s.ToWarn));
+  const std::vector<WavePending>& pending = Listed(s.Pending);
+  io(static_cast<std::int32_t>(pending.size()));
+  for (const WavePending& p : pending) {
+    OrderBody(io, p.Order);
+    io(p.Point);
+    io(static_cast<std::int32_t>(p.AppearTick));
+  }
 }
 
 std::vector<WaveOrder> ReadOrders(Cursor& at) {
@@ -260,33 +289,12 @@ void CaptureGameDirectorInto(GameDirectorRecord* record, const WaveDirector* dir
 }
 
 int BytesForDirector(const WaveDirectorState& s) {
-  const std::int64_t size = 41 + 16 * N(Listed(s.SpawnPoints).size()) +
-                            4 * N(Listed(s.Budgets).size()) +
-                            OrderBytes * (N(Listed(s.Elites).size()) + N(Listed(s.ToWarn).size())) +
-                            PendingOrderBytes * N(Listed(s.Pending).size());
-  if (size > std::numeric_limits<std::int32_t>::max()) throw OverflowException();
-  return static_cast<int>(size);
+  return MeasuredBytes([&](WireMeasurer& io) { DirectorBody(io, s); });
 }
 
 void WriteDirector(std::span<std::uint8_t> buffer, int& offset, const WaveDirectorState& s) {
   WireWriter io(buffer, offset);
-  io(s.Room);
-  io(s.Floor);
-  io(s.Wave);
-  io(s.WaveStartTick);
-  io(s.Cleared);
-  io(s.NextPoint);
-  io.List(Listed(s.SpawnPoints), Vec2Size);
-  io.List(Listed(s.Budgets), Int32Size);
-  WriteOrders(buffer, offset, Listed(s.Elites));
-  WriteOrders(buffer, offset, Listed(s.ToWarn));
-  const std::vector<WavePending>& pending = Listed(s.Pending);
-  WriteInt32(buffer, offset, static_cast<std::int32_t>(pending.size()));
-  for (const WavePending& p : pending) {
-    WriteOrder(buffer, offset, p.Order);
-    WriteVec2(buffer, offset, p.Point);
-    WriteInt32(buffer, offset, p.AppearTick);
-  }
+  DirectorBody(io, s);
 }
 
 WaveDirectorState ReadDirector(Cursor& at) {

@@ -7,6 +7,7 @@
 
 #include "net/wire/RunSection.h"
 #include "net/wire/WorldHash.h"
+#include "net/wire/WorldRecords.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/SkillTree.h"
@@ -276,6 +277,47 @@ TEST(PracticeWire, TheRecordCheckKeepsNoStampAndRefusesOtherNegatives) {
   for (int i = 0; i < 3; ++i) p.Dummies.push_back(std::make_unique<DummyMeter>(10 + i));
   EXPECT_THAT([&] { WS::RequireGamePractice(p); },
               ThrowsSim<ArgumentException>("Invalid practice roots"));
+}
+
+// Readers refuse a count that the bytes left cannot hold, at these element
+// sizes; each must be what the writing body gives its smallest element.
+TEST(RunSection, TheElementSizesReadersCountWithAreTheBodiesSmallest) {
+  RunPlayer member;
+  int kit = 0;
+  Bytes scratch(1024);
+  WS::WriteKit(scratch, kit, member);
+  int spec = 0;
+  WS::WriteSpec(scratch, spec, RoomSpec(RoomReward::Gold));
+  PracticeState practice;
+  const int bare = WS::PracticeBytes(practice);
+  practice.Pending.push_back(PracticeSpawn{});
+  const int withSpawn = WS::PracticeBytes(practice);
+  practice.Dummies.push_back(std::make_unique<DummyMeter>(3));
+  const int withDummy = WS::PracticeBytes(practice);
+  WaveDirectorState director;
+  director.SpawnPoints.emplace();
+  director.Budgets.emplace();
+  director.Elites.emplace();
+  director.ToWarn.emplace();
+  director.Pending.emplace();
+  const int empty = WS::BytesForDirector(director);
+  director.Elites->push_back(WaveOrder{});
+  const int withOrder = WS::BytesForDirector(director);
+  director.Pending->push_back(WavePending{});
+  const int withPending = WS::BytesForDirector(director);
+  struct Size {
+    const char* name;
+    int constant;
+    int measured;
+  };
+  for (const Size& c : {Size{"run player", WS::RunPlayerBytes, WS::RunPlayerBytesFor(member)},
+                        Size{"kit and its empty overflow list", WS::KitBytes + WS::Int32Size, kit},
+                        Size{"spec", WS::SpecBytes, spec},
+                        Size{"practice spawn", WS::PracticeSpawnBytes, withSpawn - bare},
+                        Size{"dummy meter", WS::DummyMeterBytes, withDummy - withSpawn},
+                        Size{"wave order", WS::OrderBytes, withOrder - empty},
+                        Size{"pending order", WS::PendingOrderBytes, withPending - withOrder}})
+    EXPECT_EQ(c.constant, c.measured) << c.name;
 }
 
 }  // namespace
