@@ -33,4 +33,8 @@ Quaternion AngleAxis(float degrees, Vector3 axis);
 Quaternion Euler(float x, float y, float z);
 inline Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
+// The shortest turn taking the direction `from` onto `to`; none when either
+// is (nearly) zero, half a turn about a perpendicular axis when they oppose.
+Quaternion FromToRotation(Vector3 from, Vector3 to);
+
 }  // namespace platform

@@ -66,8 +66,28 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
        {"_TintStrength", PropertyType::Float, 0.0f},
        {"_FlashColor", PropertyType::Rgba, Colors::White},
        {"_FlashAmount", PropertyType::Float, 0.0f},
-       {"_Crack", PropertyType::Float, 0.0f}},
+       {"_Crack", PropertyType::Float, 0.0f},
+       // A glowing crack network grown over the surface (an anvil as it
+       // breaks), and warm or cold shading of the metal under it.
+       {"_CrackNet", PropertyType::Float, 0.0f},
+       {"_CrackNetGlow", PropertyType::Float, 1.0f},
+       {"_CrackNetColor", PropertyType::Rgba, Color(2.6f, 0.36f, 0.05f, 1.0f)},
+       {"_CrackNetEdge", PropertyType::Rgba, Color(0.95f, 0.03f, 0.01f, 1.0f)},
+       {"_Heat", PropertyType::Float, 0.0f},
+       {"_Cold", PropertyType::Float, 0.0f}},
       {"_EMISSION", "_ALPHATEST_ON"}, Queues::Geometry);
+  // Two-band cel shading: lit surfaces show _BaseMap times _BaseColor, the
+  // side away from the key _ShadeColor times that, with a fresnel rim.
+  add("Velmora/Toon",
+      {color,
+       {"_BaseMap", PropertyType::Texture, TexturePtr{}},
+       {"_BaseColor", PropertyType::Rgba, Colors::White},
+       {"_ShadeColor", PropertyType::Rgba, Color(0.7f, 0.7f, 0.75f, 1.0f)},
+       {"_RimColor", PropertyType::Rgba, Colors::White},
+       {"_RimStrength", PropertyType::Float, 0.0f},
+       {"_RimPower", PropertyType::Float, 2.0f},
+       {"_RoomAmbientFill", PropertyType::Vector, Vector4(0.25f, 0.27f, 0.32f, 1.0f)}},
+      {}, Queues::Geometry);
   add("Velmora/Unlit", {color, mainTex}, {}, Queues::Geometry);
   add("Velmora/Line", {color, mainTex}, {}, Queues::Transparent);
   add("Velmora/Text", {color, mainTex}, {}, Queues::Transparent);

@@ -16,6 +16,7 @@
 #include "presentation/effects/EffectLook.h"
 #include "presentation/effects/EffectMoments.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyView.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EffectState.h"
@@ -192,12 +193,15 @@ void WorldView::ShowShockSpread(std::optional<platform::Vector3> source,
         link->RefreshShockLink(*source, *target, alpha);
         return;
       }
+  // A dense frame crackles each target once; its arcs still all show.
+  bool crackle = true;
   if (_denseShockSpread) {
-    if (std::find(_shockTargetsThisFrame.begin(), _shockTargetsThisFrame.end(), targetId) !=
-        _shockTargetsThisFrame.end())
-      return;
-    _shockTargetsThisFrame.push_back(targetId);
+    crackle = std::find(_shockTargetsThisFrame.begin(), _shockTargetsThisFrame.end(), targetId) ==
+              _shockTargetsThisFrame.end();
+    if (crackle) _shockTargetsThisFrame.push_back(targetId);
   }
+  if (crackle)
+    if (EnemyView* view = EnemyViewOf(targetId)) view->Crackle();
   if (ArcHopView* arc = EffectMoments::ShockSpread(_setup.Effects.get(), source, target,
                                                    !_denseShockSpread, alpha))
     arc->TrackShockLink(_shockLinks, key);

@@ -126,6 +126,12 @@ inline constexpr float StunOrbitTilt = 10.0f;
 inline constexpr float StunStarSize = 0.16f;
 inline constexpr float MarkGroundRise = 0.035f;
 inline constexpr float BrandSigilShare = 0.8f;
+inline constexpr float MarkSigilPulse = 0.04f;
+inline constexpr float MarkSigilPulseHz = 1.4f;
+inline constexpr float BrandSigilTurnDegreesPerSecond = 40.0f;
+inline constexpr int CrackleParticles = 6;
+// The ground sigils' material, coloured by "_Color".
+inline constexpr const char* MarkedGroundMaterial = "MarkedGround";
 inline constexpr float OutlineWidth = 0.03f;
 inline constexpr float EliteOutlineWidth = 0.05f;
 inline constexpr float WardenOutlineWidth = 0.1f;

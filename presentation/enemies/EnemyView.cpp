@@ -7,6 +7,7 @@
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -14,6 +15,8 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilders.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/ViewClocks.h"
@@ -21,9 +24,12 @@
 #include "presentation/enemies/ElementalBodyVfx.h"
 #include "presentation/enemies/EnemyStatusLook.h"
 #include "presentation/enemies/HeldShieldView.h"
+#include "presentation/enemies/MortarParts.h"
+#include "presentation/rooms/FloorHeights.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/ModifierEffects.h"
 #include "sim/core/records/RunState.h"
@@ -81,7 +87,73 @@ std::vector<platform::Renderer*> RenderersUnder(const platform::GameObject& obje
   return out;
 }
 
+platform::MeshPtr SigilQuad() {
+  if (platform::Assets::Has(platform::AssetKind::Mesh, "Quad"))
+    return platform::Assets::Find<platform::Mesh>("Quad");
+  static const platform::MeshPtr quad = platform::MeshBuilders::Quad();
+  return quad;
+}
+
 }  // namespace
+
+bool EnemyView::AffinityMaterial::Claims(const platform::MaterialPtr& material) const noexcept {
+  return material != nullptr && (material == Source || material == Normal || material == Fire ||
+                                 material == Frost || material == Storm);
+}
+
+platform::MaterialPtr EnemyView::AffinityMaterial::For(sim::Element element) const {
+  switch (element) {
+    case sim::Element::Fire:
+      return Fire;
+    case sim::Element::Frost:
+      return Frost;
+    case sim::Element::Storm:
+      return Storm;
+    default:
+      return Normal != nullptr ? Normal : Source;
+  }
+}
+
+void EnemyView::ConfigureAffinityMaterials(std::vector<AffinityMaterial> materials) {
+  _parts.AffinityMaterials = std::move(materials);
+}
+
+// Each body material a record claims becomes that record's material for the
+// shown affinity; the first record that claims a material decides it.
+void EnemyView::ApplyAffinityMaterials() {
+  if (_parts.AffinityMaterials.empty()) return;
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    std::vector<platform::MaterialPtr> materials = renderer->Materials();
+    bool changed = false;
+    for (platform::MaterialPtr& material : materials)
+      for (const AffinityMaterial& record : _parts.AffinityMaterials)
+        if (record.Claims(material)) {
+          platform::MaterialPtr swapped = record.For(_affinity);
+          if (swapped != nullptr && swapped != material) {
+            material = std::move(swapped);
+            changed = true;
+          }
+          break;
+        }
+    if (changed) renderer->SetMaterials(std::move(materials));
+  }
+}
+
+void EnemyView::RebuildAccent() {
+  if (_accent.Get() != nullptr) {
+    _accent->GameObject().SetActive(false);
+    platform::Destroy(_accent->GameObject());
+  }
+  _accent = nullptr;
+  if (_affinity == sim::Element::None || !EnemyLook::IsElite(_kind)) return;
+  platform::GameObject& child = platform::GameObject::Create("Elemental Affinity", &Transform());
+  auto& accent = child.AddComponent<ElementalBodyVfx>();
+  accent.Create(Transform(), _parts.Body, _parts.StatusEmitters, _affinity,
+                _kind == sim::EnemyKind::Shielder);
+  _accent = &accent;
+}
 
 float EnemyView::LastBurnStored(int slot) const noexcept {
   return slot < 0 || slot > 3 ? 0.0f : _burnStored[static_cast<std::size_t>(slot)];
@@ -107,6 +179,7 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   _kind = enemy->Kind;
   if (auto* shield = GetComponent<HeldShieldView>()) shield->Bind(loop, enemyId);
   _affinity = enemy->ElementalAffinity;
+  ApplyAffinityMaterials();
   _elite = EnemyLook::IsElite(_kind) || EnemyLook::IsBoss(_kind);
   _maxHealth = sim::ToSingle(enemy->MaxHealth);
   _radius = sim::ToSingle(enemy->Radius);
@@ -151,6 +224,9 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   _stunStartTick = INT32_MIN;
   _stunnedNow = false;
   _stunCrash = true;
+  _markClock = 0.0f;
+  for (platform::Transform* sigil : {_parts.MarkSigil.Get(), _parts.BrandSigil.Get()})
+    if (sigil != nullptr) sigil->GameObject().SetActive(false);
   _flying = false;
   _swingPending = false;
   _pose = Pose::None;
@@ -175,14 +251,15 @@ void EnemyView::Bind(const game::GameLoop* loop, int enemyId) {
   Show(_parts.Shadow.Get(), false);
   if (auto* stars = _parts.StunStars.Get()) stars->GameObject().SetActive(false);
 
-  if (_accent.Get() != nullptr) platform::Destroy(_accent->GameObject());
-  _accent = nullptr;
-  if (_affinity != sim::Element::None && EnemyLook::IsElite(_kind)) {
-    platform::GameObject& child = platform::GameObject::Create("Elemental Affinity", &Transform());
-    auto& accent = child.AddComponent<ElementalBodyVfx>();
-    accent.Create(Transform(), _parts.Body, _parts.StatusEmitters, _affinity,
-                  _kind == sim::EnemyKind::Shielder);
-    _accent = &accent;
+  RebuildAccent();
+
+  if (_kind == sim::EnemyKind::Anvil) {
+    ExternalFacing = true;
+    const sim::SimWorld& world = loop->World();
+    const sim::EnemyState* boss = world.Boss != nullptr ? Find(loop, world.Boss->EnemyId) : nullptr;
+    const float yaw = boss != nullptr ? ForgeLook::AnvilYaw(boss->Position, enemy->Position) : 0.0f;
+    Transform().SetRotation(platform::Euler(0.0f, yaw, 0.0f));
+    ShowAnvilCracks(*enemy);
   }
 }
 
@@ -205,6 +282,16 @@ void EnemyView::DrawFrame() {
   if (enemy == nullptr) return;
   const sim::SimWorld& world = _loop->World();
   const int tick = world.Tick;
+  if (enemy->ElementalAffinity != _affinity) {
+    _affinity = enemy->ElementalAffinity;
+    ApplyAffinityMaterials();
+    ApplyLook(EnemyLook::Body(EnemyStatusLook::Active(*enemy, tick)));
+    RebuildAccent();
+  }
+  if (_kind == sim::EnemyKind::Anvil) {
+    ShowAnvilCracks(*enemy);
+    return;
+  }
 
   for (std::size_t i = 0; i < _burnStored.size(); ++i)
     _burnStored[i] = sim::ToSingle(enemy->BurnStored[i]);
@@ -327,7 +414,135 @@ void EnemyView::DrawFrame() {
   if (animator != nullptr)
     animator->Drive(
         std::sqrt(_drawnVelocity.x * _drawnVelocity.x + _drawnVelocity.y * _drawnVelocity.y), dt);
+  UpdateSigils(*enemy, tick, ice, dt);
   if (_accent.Get() != nullptr) _accent->Animate(now);
+}
+
+void EnemyView::UpdateSigils(const sim::EnemyState& enemy, int tick, bool ice, float dt) {
+  const bool marked = tick < enemy.MarkEndTick;
+  const bool branded = tick < enemy.BrandEndTick;
+  if (!ice && (marked || branded)) _markClock += dt;
+  ShowSigil(_parts.MarkSigil, "MarkSigil", marked && !_dead, EnemyLook::MarkSigilColour, 0.0f,
+            1.0f);
+  ShowSigil(_parts.BrandSigil, "BrandSigil", branded && !_dead, EnemyLook::BrandSigilColour,
+            _markClock * EnemyLook::BrandSigilTurnDegreesPerSecond, EnemyLook::BrandSigilShare);
+}
+
+// Made once, on first show, and toggled after; without the material the
+// sigils stay unshown.
+void EnemyView::ShowSigil(platform::Ref<platform::Transform>& sigil, const char* name, bool shown,
+                          Colour colour, float turn, float share) {
+  if (!shown) {
+    if (sigil.Get() != nullptr && sigil->GameObject().ActiveSelf())
+      sigil->GameObject().SetActive(false);
+    return;
+  }
+  if (sigil.Get() == nullptr) {
+    if (!platform::Assets::Has(platform::AssetKind::Material, EnemyLook::MarkedGroundMaterial))
+      return;
+    platform::GameObject& object = platform::GameObject::Create(name, &Transform());
+    auto& renderer = object.AddComponent<platform::MeshRenderer>(
+        SigilQuad(), platform::Assets::Find<platform::Material>(EnemyLook::MarkedGroundMaterial));
+    renderer.SetCastShadows(false);
+    renderer.SetReceiveShadows(false);
+    if (colour != EnemyLook::MarkSigilColour) {
+      platform::PropertyBlock block;
+      block.SetColor("_Color", colour);
+      renderer.SetPropertyBlock(std::move(block));
+    }
+    sigil = &object.Transform();
+  }
+  platform::Transform& at = *sigil;
+  if (!at.GameObject().ActiveSelf()) at.GameObject().SetActive(true);
+  const float pulse = std::sin(2.0f * kPi * EnemyLook::MarkSigilPulseHz * _markClock);
+  const Vector3 root = Transform().Position();
+  at.SetPosition({root.x, FloorHeights::At(root) + EnemyLook::MarkGroundRise, root.z});
+  at.SetRotation(platform::Euler(0.0f, turn, 0.0f) * platform::Euler(90.0f, 0.0f, 0.0f));
+  const float size = EnemyLook::MarkGroundSize(_radius) * share *
+                     (1.0f + EnemyLook::MarkSigilPulse * pulse) /
+                     std::max(0.01f, Transform().LossyScale().x);
+  at.SetLocalScale(Vector3(size));
+}
+
+void EnemyView::ShowAnvilCracks(const sim::EnemyState& enemy) {
+  const float max = sim::ToSingle(enemy.MaxHealth);
+  const float share = max <= 0.0f ? 1.0f : Clamp01(sim::ToSingle(enemy.Health) / max);
+  for (const auto& ref : _parts.Body) {
+    platform::Renderer* renderer = ref.Get();
+    if (renderer == nullptr) continue;
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetColor("_EmissionColor", {0.0f, 0.0f, 0.0f, 1.0f});
+    block.SetFloat("_Heat", 0.0f);
+    block.SetFloat("_Cold", 1.0f);
+    block.SetFloat("_CrackNet", 1.0f - share);
+    block.SetFloat("_CrackNetGlow", ForgeLook::AnvilCrackGlow(Clamp01(_anvilFlash)));
+    block.SetColor("_CrackNetColor", ForgeLook::AnvilCrackCore);
+    block.SetColor("_CrackNetEdge", ForgeLook::AnvilCrackEdge);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+}
+
+platform::Transform* EnemyView::Barrel() const noexcept {
+  platform::Transform* socket = _parts.CastOrigin.Get();
+  return socket == nullptr ? nullptr : socket->Parent();
+}
+
+void EnemyView::AimMortar(Vector3 target) {
+  platform::Transform* barrel = Barrel();
+  if (barrel == nullptr) return;
+  // Each pass corrects for the socket moving with the barrel.
+  for (int pass = 0; pass < 4; ++pass) {
+    const Vector3 aim = target - CastOrigin() + platform::Axes::Up * 16.0f;
+    barrel->SetRotation(platform::FromToRotation(barrel->Up(), aim) * barrel->Rotation());
+  }
+  // Outline shells kept apart from the barrel follow their body parts on it.
+  for (std::size_t i = 0; i < _parts.Body.size() && i < _parts.Outline.size(); ++i) {
+    platform::Renderer* body = _parts.Body[i].Get();
+    platform::Renderer* outline = _parts.Outline[i].Get();
+    if (body == nullptr || outline == nullptr || body->Transform().Parent() != barrel ||
+        outline->Transform().Parent() == barrel)
+      continue;
+    outline->Transform().SetPosition(body->Transform().Position());
+    outline->Transform().SetRotation(body->Transform().Rotation());
+  }
+}
+
+void EnemyView::RecoilMortar(int deliveryId) {
+  if (_dead) return;
+  platform::Transform* barrel = Barrel();
+  if (barrel == nullptr) return;
+  auto* recoil = GetComponent<MortarRecoil>();
+  // A pooled body bound to another Bombardier kicks for that one.
+  if (recoil == nullptr || recoil->Owner() != _enemyId) {
+    // An outline shell kept on the barrel moves with it and needs no sync.
+    platform::Transform* outline = nullptr;
+    for (std::size_t i = 0; i < _parts.Body.size() && i < _parts.Outline.size(); ++i) {
+      platform::Renderer* body = _parts.Body[i].Get();
+      platform::Renderer* shell = _parts.Outline[i].Get();
+      if (body != nullptr && shell != nullptr && body->Transform().Parent() == barrel &&
+          shell->Transform().Parent() != barrel)
+        outline = &shell->Transform();
+    }
+    if (recoil == nullptr) recoil = &GameObject().AddComponent<MortarRecoil>();
+    recoil->Configure(_loop, _enemyId, barrel, outline);
+  }
+  recoil->Fire(deliveryId);
+}
+
+void EnemyView::Crackle() {
+  if (_dead) return;
+  const auto& order = EnemyStatusLook::Order;
+  for (std::size_t i = 0; i < order.size() && i < _parts.StatusEmitters.size(); ++i) {
+    if (order[i] != StatusVisual::Shocked) continue;
+    platform::ParticleSystem* emitter = _parts.StatusEmitters[i].Get();
+    if (emitter == nullptr) return;
+    emitter->SetEmissionEnabled(true);
+    if (!emitter->IsPlaying()) emitter->Play();
+    emitter->Emit(EnemyLook::CrackleParticles);
+    if (!Has(_shownStatuses, StatusVisual::Shocked))
+      emitter->Stop(true, platform::ParticleStopBehavior::StopEmitting);
+    return;
+  }
 }
 
 void EnemyView::UpdateStunStars(bool stunned, float dt) {
@@ -607,6 +822,11 @@ void EnemyView::PulseShield() {
 void EnemyView::DecayFlash(float now) {
   const float amount = FeedbackRules::FlashAmount(now - _flashStart, _flashSeconds) * _flashPeak *
                        game::Preferences::FlashScale();
+  if (_kind == sim::EnemyKind::Anvil) {
+    _anvilFlash = amount;
+    SetFlash(0.0f, _flashColour);
+    return;
+  }
   SetFlash(amount, _flashColour);
 }
 
@@ -708,6 +928,9 @@ void EnemyView::Die(DeathShards* shards, HitSparks* sparks, float alpha) {
   Show(_parts.Shadow.Get(), false);
   Show(_parts.RootRing.Get(), false);
   if (auto* stars = _parts.StunStars.Get()) stars->GameObject().SetActive(false);
+  for (platform::Transform* sigil : {_parts.MarkSigil.Get(), _parts.BrandSigil.Get()})
+    if (sigil != nullptr) sigil->GameObject().SetActive(false);
+  if (_accent.Get() != nullptr) _accent->GameObject().SetActive(false);
   if (_iceShown == 1) {
     Show(_parts.IceShell.Get(), false);
     if (auto* thaw = _parts.Thaw.Get()) thaw->Emit(12);

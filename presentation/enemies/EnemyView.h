@@ -49,6 +49,19 @@ class EnemyView final : public platform::Component {
     Land = 7,
   };
 
+  // Body materials swapped by elemental affinity: a material belongs to the
+  // record when it is any of the five.
+  struct AffinityMaterial {
+    platform::MaterialPtr Source;
+    platform::MaterialPtr Normal;
+    platform::MaterialPtr Fire;
+    platform::MaterialPtr Frost;
+    platform::MaterialPtr Storm;
+
+    bool Claims(const platform::MaterialPtr& material) const noexcept;
+    platform::MaterialPtr For(sim::Element element) const;
+  };
+
   // The template's named parts; any renderer but the animator may be absent.
   struct Parts {
     platform::Ref<CharacterAnimator> Animator;
@@ -66,6 +79,10 @@ class EnemyView final : public platform::Component {
     std::vector<platform::Ref<platform::ParticleSystem>> StatusEmitters;
     platform::Ref<platform::ParticleSystem> Thaw;
     platform::Ref<platform::Transform> CastOrigin;
+    // Ground sigils; made the first time they show when the template has none.
+    platform::Ref<platform::Transform> MarkSigil;
+    platform::Ref<platform::Transform> BrandSigil;
+    std::vector<AffinityMaterial> AffinityMaterials;
     float TurnSharpness = 12.0f;
     float CorpseSeconds = 2.5f;
     float HitAnimationGap = 0.35f;
@@ -91,6 +108,14 @@ class EnemyView final : public platform::Component {
   void NoteDamage(sim::Element element, sim::ReactedState reaction, int owner);
   void BreakWard();
   void PulseShield();
+  // A shock spread reached this enemy.
+  void Crackle();
+  // The Bombardier's barrel, turned toward a world point on a high arc, and
+  // its kick once per delivery.
+  void AimMortar(platform::Vector3 target);
+  void RecoilMortar(int deliveryId);
+  platform::Transform* Barrel() const noexcept;
+  void ConfigureAffinityMaterials(std::vector<AffinityMaterial> materials);
   void Die(DeathShards* shards, HitSparks* sparks, float alpha);
   void AssignPieces(int pieces) noexcept { _pieces = pieces; }
   void Swell(float seconds);
@@ -127,6 +152,10 @@ class EnemyView final : public platform::Component {
   int Released() const noexcept { return _released; }
   bool Broken() const noexcept { return _broken; }
   bool Swelling() const noexcept { return _swelling; }
+  platform::Transform* MarkSigil() const noexcept { return _parts.MarkSigil.Get(); }
+  platform::Transform* BrandSigil() const noexcept { return _parts.BrandSigil.Get(); }
+  // The anvil's hit flash, which brightens its cracks instead of its body.
+  float AnvilFlash() const noexcept { return _anvilFlash; }
   platform::Transform* Model() const noexcept { return _model.Get(); }
   // The world box of the shown body.
   DeathShards::Box BodyBox() const;
@@ -146,6 +175,12 @@ class EnemyView final : public platform::Component {
   void ShowStatuses(StatusVisual statuses);
   void ShowBurn(float strength);
   void UpdateStunStars(bool stunned, float dt);
+  void ApplyAffinityMaterials();
+  void RebuildAccent();
+  void UpdateSigils(const sim::EnemyState& enemy, int tick, bool ice, float dt);
+  void ShowSigil(platform::Ref<platform::Transform>& sigil, const char* name, bool shown,
+                 Colour colour, float turn, float share);
+  void ShowAnvilCracks(const sim::EnemyState& enemy);
   void UpdatePose(const sim::EnemyState& enemy, int tick, EnemyLook::BodyClip clip,
                   std::optional<sim::ControlEffect> bodyPose, float dt, float now);
   void MovePose(Pose pose);
@@ -211,6 +246,8 @@ class EnemyView final : public platform::Component {
   Colour _shownFlashColour{1.0f, 1.0f, 1.0f, 1.0f};
   float _lastHitTime = -1e30f;
   int _hitFlashes = 0;
+  float _anvilFlash = 0.0f;
+  float _markClock = 0.0f;
 
   bool _dead = false;
   sim::Element _lastElement = sim::Element::None;

@@ -23,22 +23,6 @@ Vector3 Normalised(Vector3 v) {
   return length <= 1e-5f ? Vector3(0.0f) : v / length;
 }
 
-// The shortest rotation taking `from` onto `to`; none for a degenerate pair.
-platform::Quaternion Between(Vector3 from, Vector3 to) {
-  const Vector3 a = Normalised(from);
-  const Vector3 b = Normalised(to);
-  if (a == Vector3(0.0f) || b == Vector3(0.0f)) return platform::IdentityRotation;
-  const float c = glm::dot(a, b);
-  if (c < -0.99999f) {
-    // Half a turn about any axis across `a`.
-    Vector3 axis = glm::cross(platform::Axes::Up, a);
-    if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(platform::Axes::Right, a);
-    return platform::AngleAxis(180.0f, Normalised(axis));
-  }
-  const Vector3 v = glm::cross(a, b);
-  return glm::normalize(platform::Quaternion(1.0f + c, v.x, v.y, v.z));
-}
-
 }  // namespace
 
 void HeldShieldView::Reach(platform::Transform& upper, platform::Transform& lower,
@@ -56,9 +40,10 @@ void HeldShieldView::Reach(platform::Transform& upper, platform::Transform& lowe
   const float x = (a * a + d * d - b * b) / (2.0f * d);
   const float h = std::sqrt(std::max(0.0f, a * a - x * x));
   const Vector3 elbow = u + dir * x + pole * h;
-  upper.SetRotation(Between(lower.Position() - u, elbow - u) * upper.Rotation());
+  upper.SetRotation(platform::FromToRotation(lower.Position() - u, elbow - u) * upper.Rotation());
   const Vector3 l = lower.Position();
-  lower.SetRotation(Between(palm.Position() - l, u + dir * d - l) * lower.Rotation());
+  lower.SetRotation(platform::FromToRotation(palm.Position() - l, u + dir * d - l) *
+                    lower.Rotation());
 }
 
 void HeldShieldView::OnAfterFrame() {

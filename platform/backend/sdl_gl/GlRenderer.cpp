@@ -176,7 +176,7 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, particle, groundFx, boltLine, shadow, post, bloom, fxaa, overlay;
+  Program lit, toon, unlit, text, particle, groundFx, boltLine, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -191,6 +191,7 @@ struct GlRenderer::State {
 
   Program& ProgramFor(const std::string& shader) {
     if (shader == "Velmora/Lit") return lit;
+    if (shader == "Velmora/Toon") return toon;
     if (shader == "Velmora/Text") return text;
     if (shader == "Velmora/Particle") return particle;
     if (shader == EffectShaders::GroundFx) return groundFx;
@@ -608,6 +609,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   State& s = *_state;
   s.lit = Link(dir, "Mesh.vert", "Lit.frag");
   s.unlit = Link(dir, "Mesh.vert", "Unlit.frag");
+  s.toon = Link(dir, "Mesh.vert", "Toon.frag");
   s.text = Link(dir, "Mesh.vert", "Text.frag");
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");

@@ -25,6 +25,12 @@ uniform float _TintStrength;
 uniform vec4 _FlashColor;
 uniform float _FlashAmount;
 uniform float _Crack;
+uniform float _CrackNet;
+uniform float _CrackNetGlow;
+uniform vec4 _CrackNetColor;
+uniform vec4 _CrackNetEdge;
+uniform float _Heat;
+uniform float _Cold;
 
 uniform vec3 uEye;
 uniform vec3 uKeyDirection;
@@ -37,6 +43,31 @@ uniform vec4 uPointPosition[8];  // xyz, range
 uniform vec3 uPointColor[8];
 
 out vec4 fragColor;
+
+// Distance to the nearest edge between cells of a jittered 3D grid, and a
+// per-cell value that decides in which order the cells split open.
+vec2 CellEdge(vec3 p) {
+  vec3 cell = floor(p);
+  float nearest = 8.0;
+  float second = 8.0;
+  float order = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      for (int z = -1; z <= 1; ++z) {
+        vec3 c = cell + vec3(x, y, z);
+        vec3 h = fract(sin(vec3(dot(c, vec3(127.1, 311.7, 74.7)), dot(c, vec3(269.5, 183.3, 246.1)),
+                                dot(c, vec3(113.5, 271.9, 124.6)))) * 43758.5453);
+        float d = length(c + h - p);
+        if (d < nearest) {
+          second = nearest;
+          nearest = d;
+          order = h.x;
+        } else if (d < second) {
+          second = d;
+        }
+      }
+  return vec2(second - nearest, order);
+}
 
 float Shadow(vec3 normal) {
   if (uShadows == 0) return 1.0;
@@ -89,6 +120,19 @@ void main() {
     float seam = abs(sin(q.x + 2.1 * sin(q.y * 1.3)) * sin(q.y * 0.9 + 1.7 * sin(q.z * 1.1)) *
                      sin(q.z + 1.9 * sin(q.x * 0.7)));
     color = mix(color, vec3(0.9, 1.0, 1.0) * 1.6, (1.0 - smoothstep(0.0, 0.06, seam)) * _Crack);
+  }
+  if (_Heat > 0.0) color += _CrackNetEdge.rgb * 0.35 * _Heat;
+  if (_Cold > 0.0) color *= mix(vec3(1.0), vec3(0.82, 0.86, 0.95), clamp(_Cold, 0.0, 1.0));
+  if (_CrackNet > 0.0) {
+    // Cells open one by one as the amount grows; an opened seam is a hot
+    // core inside a darker ember edge.
+    vec2 edge = CellEdge(vWorld * 3.2);
+    float open = step(edge.y, _CrackNet * 1.15);
+    float width = 0.05 + 0.08 * _CrackNet;
+    float core = 1.0 - smoothstep(0.0, width * 0.45, edge.x);
+    float rim = 1.0 - smoothstep(width * 0.45, width, edge.x);
+    vec3 seam = mix(_CrackNetEdge.rgb, _CrackNetColor.rgb, core) * _CrackNetGlow;
+    color = mix(color, seam, max(core, rim * 0.8) * open);
   }
   color = mix(color, _FlashColor.rgb * 1.5, clamp(_FlashAmount, 0.0, 1.0));
   fragColor = vec4(color, albedo.a);

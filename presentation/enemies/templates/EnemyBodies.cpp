@@ -1,5 +1,6 @@
 #include "presentation/enemies/templates/EnemyBodies.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/templates/MageMeshes.h"
@@ -104,6 +107,29 @@ class Body {
     DarkMat = Lit(name + " Dark", palette.Dark, 0.5f);
     GlowMat = Glowing(name + " Glow", palette.Glow, 2.2f);
     Model = &GameObject::Create("Model", &root.Transform()).Transform();
+    // An elemental enemy's hide takes on its element and its glow burns in
+    // the element's colour.
+    EnemyView::AffinityMaterial hide;
+    hide.Source = HideMat;
+    EnemyView::AffinityMaterial glow;
+    glow.Source = GlowMat;
+    for (const sim::Element element :
+         {sim::Element::Fire, sim::Element::Frost, sim::Element::Storm}) {
+      const Color tint = ElementPalette::For(element);
+      const std::string suffix = " " + std::string(sim::NameOf(element));
+      const Color mixed(palette.Hide.r * 0.6f + tint.r * 0.4f,
+                        palette.Hide.g * 0.6f + tint.g * 0.4f,
+                        palette.Hide.b * 0.6f + tint.b * 0.4f, 1.0f);
+      MaterialPtr elementalHide = Lit(name + " Hide" + suffix, mixed, 0.3f);
+      MaterialPtr elementalGlow = Glowing(name + " Glow" + suffix, tint, 2.4f);
+      (element == sim::Element::Fire    ? hide.Fire
+       : element == sim::Element::Frost ? hide.Frost
+                                        : hide.Storm) = std::move(elementalHide);
+      (element == sim::Element::Fire    ? glow.Fire
+       : element == sim::Element::Frost ? glow.Frost
+                                        : glow.Storm) = std::move(elementalGlow);
+    }
+    Parts.AffinityMaterials = {std::move(hide), std::move(glow)};
   }
 
   // A body part on a bone, with its outline shell.
@@ -549,7 +575,8 @@ void BuildLeaper(Body& b) {
 }
 
 void BuildShielder(Body& b, GameObject& root) {
-  Rig(b, 0.9f, 0.75f, 0.36f, 0.3f);
+  // Long arms, so both hands reach the grips from the shoulders.
+  Rig(b, 0.9f, 0.75f, 0.36f, 0.45f);
   b.Part("Torso", *b.Torso, Build::Box({0.64f, 0.85f, 0.42f}), b.HideMat, {0.0f, 0.38f, 0.0f});
   b.Part("Tabard", *b.Torso, Build::Box({0.5f, 0.8f, 0.05f}), b.SecondMat, {0.0f, 0.0f, 0.23f});
   b.Part("Helm", *b.Head, Build::Cylinder(0.19f, 0.36f, 16), b.HideMat, {0.0f, 0.12f, 0.0f});
@@ -558,7 +585,7 @@ void BuildShielder(Body& b, GameObject& root) {
   for (const float s : {-1.0f, 1.0f})
     b.Part("Pauldron", *b.Torso, Build::Sphere(0.18f, 12, 8), b.DarkMat, {s * 0.4f, 0.76f, 0.0f},
            platform::IdentityRotation, {1.2f, 0.8f, 1.1f});
-  Limbs(b, 0.09f, 0.3f, 0.12f, 0.88f, b.DarkMat, b.DarkMat);
+  Limbs(b, 0.09f, 0.45f, 0.12f, 0.88f, b.DarkMat, b.DarkMat);
   // The tower shield, held out front: its renderer sits at the root (the
   // held shield view slides it forward by the drawn offset), its mesh is
   // built where the hands hold it.
@@ -589,7 +616,8 @@ void BuildShielder(Body& b, GameObject& root) {
     held.UpperArms.emplace_back(b.UpperArm[static_cast<std::size_t>(i)]);
     held.LowerArms.emplace_back(b.LowerArm[static_cast<std::size_t>(i)]);
   }
-  held.GripCentre = {0.0f, 0.74f, 0.52f};
+  // Inside the shield's upper half, where the hands hang from the shoulders.
+  held.GripCentre = {0.0f, 1.2f, 0.5f};
   held.GripHalfWidth = 0.2f;
   root.AddComponent<HeldShieldView>(std::move(held));
 }
@@ -923,6 +951,8 @@ void RegisterCopyHooks() {
         parts.StatusEmitters = MapAll(parts.StatusEmitters, map);
         parts.Thaw = map.Map(parts.Thaw.Get());
         parts.CastOrigin = map.Map(parts.CastOrigin.Get());
+        parts.MarkSigil = map.Map(parts.MarkSigil.Get());
+        parts.BrandSigil = map.Map(parts.BrandSigil.Get());
         to.SetParts(std::move(parts));
       });
   Register<HeldShieldView>(
@@ -940,6 +970,58 @@ void RegisterCopyHooks() {
       });
 }
 
+// A rune circle: two rings with six ticks between them around a three-point
+// star, white on clear, so "_Color" alone colours it.
+std::shared_ptr<platform::Texture2D> SigilTexture() {
+  constexpr int Size = 128;
+  auto texture = std::make_shared<platform::Texture2D>("MarkedGround Sigil", Size, Size);
+  texture->SetWrap(platform::WrapMode::Clamp);
+  constexpr float Pi = 3.14159265f;
+  auto band = [](float d, float at, float half) {
+    return std::clamp(1.0f - (std::abs(d - at) - half) / 0.015f, 0.0f, 1.0f);
+  };
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / Size * 2.0f - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / Size * 2.0f - 1.0f;
+      const float d = std::sqrt(u * u + v * v);
+      const float angle = std::atan2(v, u);
+      float a = std::max(band(d, 0.9f, 0.04f), band(d, 0.66f, 0.015f));
+      // Ticks between the rings, every sixty degrees.
+      const float sector = std::fmod(angle + 2.0f * Pi, Pi / 3.0f) - Pi / 6.0f;
+      if (d > 0.68f && d < 0.86f) a = std::max(a, band(sector * d, 0.0f, 0.02f));
+      // The star's three points: the distance to the nearest spoke line.
+      for (int k = 0; k < 3; ++k) {
+        const float spoke = Pi / 2.0f + static_cast<float>(k) * 2.0f * Pi / 3.0f;
+        const float along = u * std::cos(spoke) + v * std::sin(spoke);
+        const float across = std::abs(-u * std::sin(spoke) + v * std::cos(spoke));
+        if (along > 0.0f && along < 0.62f)
+          a = std::max(a, band(across, 0.0f, 0.03f * (1.0f - along / 0.62f) + 0.008f));
+      }
+      a = std::max(a, band(d, 0.0f, 0.07f));
+      // A faint fill so the circle reads as ground, not only as lines.
+      if (d < 0.9f) a = std::max(a, 0.12f);
+      texture->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, a));
+    }
+  return texture;
+}
+
+void RegisterSigilMaterial() {
+  platform::Assets::Register<platform::Material>(EnemyLook::MarkedGroundMaterial, [] {
+    auto material = std::make_shared<platform::Material>("Velmora/Particle", "MarkedGround");
+    material->SetColor("_Color", EnemyLook::MarkSigilColour);
+    material->SetTexture("_MainTex", SigilTexture());
+    material->SetFloat("_Softness", 0.001f);
+    material->SetFloat("_Core", 0.0f);
+    material->SetFloat("_Intensity", 1.3f);
+    material->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
+    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
+    material->SetFloat("_ZWrite", 0.0f);
+    material->SetQueue(platform::Queues::Transparent);
+    return material;
+  });
+}
+
 }  // namespace
 
 std::string EnemyTemplateName(sim::EnemyKind kind) {
@@ -950,6 +1032,8 @@ void RegisterEnemyTemplates() {
   // The animator, particle and character-animator hooks come with the mage.
   if (!platform::Assets::Detail::HasTemplate(MageTemplateName)) RegisterMageTemplate();
   RegisterCopyHooks();
+  if (!platform::Assets::Has(platform::AssetKind::Material, EnemyLook::MarkedGroundMaterial))
+    RegisterSigilMaterial();
   for (const KindSpec& spec : kKinds)
     platform::Assets::RegisterTemplate(EnemyTemplateName(spec.Kind),
                                        [&spec](GameObject& root) { BuildKind(root, spec); });

@@ -7,7 +7,8 @@
 // zone starting the 90-tick countdown and "DungeonRoom" loading with seats
 // 2 to 4 bots; floor-intro.png, taken 1 s into the floor intro, drawn from
 // the overview. Then it times frames in the hub and in room 1 of seed 1,
-// and writes spells.png once that room draws two live effect views.
+// writes enemies.png once three enemy bodies stand in that room, and
+// spells.png once it draws two live effect views.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "platform/render/DrawList.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/enemies/EnemyView.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimScalarFloat.h"
@@ -273,6 +275,17 @@ int main(int argc, char** argv) {
     const double roomFrame = TimeFrames(backend, 60);
     std::printf("frame time at %dx%d: hub %.1f ms, room 1 of seed 1 %.1f ms\n", window.Width(),
                 window.Height(), hubFrame, roomFrame);
+
+    // Room 1's enemies: enemies.png once three bodies stand in the room.
+    int bodies = 0;
+    for (int f = 0; f < 900 && bodies < 3; ++f) {
+      script.Frames();
+      bodies = 0;
+      for (const auto* body : platform::Objects::FindAll<presentation::EnemyView>())
+        if (body->EnemyId() != 0 && !body->IsDying()) ++bodies;
+    }
+    Check(bodies >= 3, "three enemy bodies in room 1 (" + std::to_string(bodies) + ")");
+    Check(Capture(window, backend, out + "/enemies.png", draws), "enemies.png is written");
 
     // The room's fight: spells.png on a frame that draws two live effects.
     int live = 0;

@@ -14,9 +14,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "presentation/bosses/forge/ForgeLook.h"
 #include "presentation/core/CharacterAnimator.h"
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemyLook.h"
+#include "presentation/enemies/EnemyStatusLook.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/Simulation.h"
@@ -31,6 +36,13 @@ using Pose = presentation::EnemyView::Pose;
 using sim::EnemyKind;
 
 constexpr double kTick = 1.0 / 30.0;
+
+float Float(const platform::Renderer& renderer, const char* name) {
+  const auto value = renderer.GetPropertyBlock().Get(name);
+  return value && std::holds_alternative<float>(*value) ? std::get<float>(*value) : -1.0f;
+}
+
+bool Active(const platform::Transform* t) { return t != nullptr && t->GameObject().ActiveSelf(); }
 
 class EnemyViewTest : public ::testing::Test {
  protected:
@@ -223,6 +235,96 @@ TEST_F(EnemyViewTest, AMissingEnemyMakesTheFrameANoOp) {
   World().Enemies.clear();
   Frame(5);
   EXPECT_EQ(view.Transform().Position(), before);
+}
+
+TEST_F(EnemyViewTest, MarkAndBrandSigilsLieUnderTheBodyWhileTheyLast) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  Frame(10);
+  EXPECT_EQ(view.MarkSigil(), nullptr) << "made only when first shown";
+  Enemy().MarkEndTick = 40;
+  Enemy().BrandEndTick = 25;
+  Frame(11);
+  ASSERT_NE(view.MarkSigil(), nullptr);
+  ASSERT_NE(view.BrandSigil(), nullptr);
+  EXPECT_EQ(view.MarkSigil()->GameObject().Name(), "MarkSigil");
+  EXPECT_EQ(view.BrandSigil()->GameObject().Name(), "BrandSigil");
+  const platform::Vector3 root = view.Transform().Position();
+  const platform::Vector3 mark = view.MarkSigil()->Position();
+  EXPECT_NEAR(mark.x, root.x, 1e-5f);
+  EXPECT_NEAR(mark.z, root.z, 1e-5f);
+  EXPECT_NEAR(mark.y, presentation::EnemyLook::MarkGroundRise, 1e-5f);
+  // The brand is 0.8 of the mark's size; both pulse by the same clock.
+  EXPECT_NEAR(view.BrandSigil()->LocalScale().x / view.MarkSigil()->LocalScale().x, 0.8f, 1e-4f);
+  const float size =
+      presentation::EnemyLook::MarkGroundSize(view.Radius()) / view.Transform().LossyScale().x;
+  EXPECT_NEAR(view.MarkSigil()->LocalScale().x, size, size * 0.041f);
+  // Only the brand is recoloured; the mark keeps the material's own colour.
+  const auto* brand = view.BrandSigil()->GameObject().GetComponent<platform::Renderer>();
+  const auto* markRenderer = view.MarkSigil()->GameObject().GetComponent<platform::Renderer>();
+  ASSERT_NE(brand, nullptr);
+  EXPECT_TRUE(brand->GetPropertyBlock().Get("_Color").has_value());
+  EXPECT_FALSE(markRenderer->GetPropertyBlock().Get("_Color").has_value());
+  EXPECT_FALSE(markRenderer->CastShadows());
+  Frame(25);
+  EXPECT_TRUE(Active(view.MarkSigil()));
+  EXPECT_FALSE(Active(view.BrandSigil())) << "an end tick equal to the tick is off";
+  view.Die(nullptr, nullptr, 1.0f);
+  EXPECT_FALSE(Active(view.MarkSigil()));
+}
+
+TEST_F(EnemyViewTest, AnAnvilsHitsBrightenItsCracksInsteadOfFlashingIt) {
+  EnemyView& view = Body(EnemyKind::Anvil);
+  Enemy().Health = Enemy().MaxHealth / sim::SimScalar(4);
+  Frame(5);
+  const platform::Renderer& body = *view.TemplateParts().Body.front().Get();
+  EXPECT_NEAR(Float(body, "_CrackNet"), 0.75f, 1e-4f);
+  EXPECT_FLOAT_EQ(Float(body, "_CrackNetGlow"), 1.0f);
+  EXPECT_FLOAT_EQ(Float(body, "_Cold"), 1.0f);
+  view.Hit();
+  Frame(6);
+  EXPECT_FLOAT_EQ(Float(body, "_FlashAmount"), 0.0f);
+  EXPECT_GT(view.AnvilFlash(), 0.0f);
+  EXPECT_NEAR(Float(body, "_CrackNetGlow"), 1.0f + 1.4f * view.AnvilFlash(), 1e-5f);
+}
+
+TEST_F(EnemyViewTest, AnAffinitySwapsTheBodysMaterialsAndBackWhenItGoes) {
+  EnemyView& view = Body(EnemyKind::Bruiser);
+  const platform::Renderer& torso = *view.TemplateParts().Body.front().Get();
+  const std::string plain = torso.SharedMaterial()->Name();
+  struct Step {
+    sim::Element affinity;
+    std::string suffix;
+  };
+  for (const Step& step : {Step{sim::Element::Fire, " Fire"}, Step{sim::Element::Frost, " Frost"},
+                           Step{sim::Element::None, ""}}) {
+    SCOPED_TRACE(step.suffix);
+    Enemy().ElementalAffinity = step.affinity;
+    Frame(3);
+    EXPECT_EQ(torso.SharedMaterial()->Name(), plain + step.suffix);
+  }
+}
+
+TEST_F(EnemyViewTest, ACrackleBurstsShockSparksOnceFromAnUnshockedBody) {
+  EnemyView& view = Body(EnemyKind::Runner);
+  const auto& order = presentation::EnemyStatusLook::Order;
+  std::size_t shocked = 0;
+  while (order[shocked] != presentation::StatusVisual::Shocked) ++shocked;
+  platform::ParticleSystem& emitter = *view.TemplateParts().StatusEmitters[shocked].Get();
+  view.Crackle();
+  EXPECT_EQ(emitter.ParticleCount(), presentation::EnemyLook::CrackleParticles);
+  EXPECT_FALSE(emitter.IsEmitting()) << "an unshocked body shows a single burst";
+  view.Die(nullptr, nullptr, 1.0f);
+  const int before = emitter.ParticleCount();
+  view.Crackle();
+  EXPECT_EQ(emitter.ParticleCount(), before) << "a dying body ignores it";
+}
+
+TEST(ForgeLook, AnvilsFaceAwayFromTheBossAndHitsBrightenTheirCracks) {
+  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilYaw(sim::Vec2(1, 2), sim::Vec2(1, 2)), 0.0f);
+  EXPECT_NEAR(presentation::ForgeLook::AnvilYaw(sim::Vec2(0, 0), sim::Vec2(3, 0)), 90.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(-0.5f), 1.0f);
+  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(0.5f), 1.7f);
+  EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(3.0f), 2.4f);
 }
 
 }  // namespace

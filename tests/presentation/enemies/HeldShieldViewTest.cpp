@@ -160,6 +160,10 @@ TEST_F(HeldShieldViewTest, TheShieldSlidesForwardByTheOffsetAndTheHandsHoldItsGr
       const Vector3 elbow = Rig().LowerArms[side]->Position();
       const Vector3 hand = Rig().Palms[side]->Position();
       const float reach = glm::length(elbow - shoulder) + glm::length(hand - elbow) - 0.001f;
+      // At rest the grips are within reach, so the hands close on them.
+      if (offset == 0.0f) {
+        EXPECT_LT(glm::length(grip - shoulder), reach);
+      }
       const float d = std::min(glm::length(grip - shoulder), reach);
       ExpectNear(hand, shoulder + glm::normalize(grip - shoulder) * d, 1e-3f);
     }
