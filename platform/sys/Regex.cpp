@@ -30,9 +30,8 @@ const Compiled& Compile(std::string_view pattern) {
   if (auto it = cache.find(pattern); it != cache.end()) return it->second;
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                    PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
   if (code == nullptr) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
@@ -47,8 +46,8 @@ const Compiled& Compile(std::string_view pattern) {
 }
 
 int Match(const Compiled& c, std::string_view text, std::size_t start) {
-  return pcre2_match(c.Code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start,
-                     0, c.Match.get(), nullptr);
+  return pcre2_match(c.Code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0,
+                     c.Match.get(), nullptr);
 }
 
 }  // namespace
@@ -79,8 +78,7 @@ std::string ReplaceAll(std::string_view pattern, std::string_view text,
       // An empty match steps over one whole UTF-8 character.
       if (to >= text.size()) break;
       std::size_t next = to + 1;
-      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
-        ++next;
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
       out.append(text.substr(to, next - to));
       cursor = next;
       start = next;

@@ -28,7 +28,8 @@ std::string Fixed(double v, int decimals, int least) {
   v = std::nearbyint(v * scale) / scale;
   if (v == 0.0) v = 0.0;
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   std::string text(buffer, r.ptr);
   if (decimals > 0) {
     const std::size_t dot = text.find('.');
@@ -88,7 +89,8 @@ std::string Text(RelicId id, const sim::TierDef& t) {
   namespace T = sim::Tuning;
   const float a = Fl(t.A), b = Fl(t.B);
   TreadsOf treads{};
-  if (TreadsFor(id, treads)) return Treads(t, treads.Line, treads.Blast, treads.Element, treads.LineName);
+  if (TreadsFor(id, treads))
+    return Treads(t, treads.Line, treads.Blast, treads.Element, treads.LineName);
   if (IsPrism(id)) {
     std::string text = "Hits deal " + More(M(t, 0)) + "% more dmg to " +
                        ItemStatusName(FirstStatus(t)) + " enemies.";
@@ -113,7 +115,8 @@ std::string Text(RelicId id, const sim::TierDef& t) {
     case RelicId::LastBreath:
       return std::string(t.A >= SimScalar(2) ? "Twice" : "Once") +
              " per room, a killing hit leaves you at 1 health." +
-             (t.B > SimScalar::Zero ? " You can't be hurt for " + N(b) + " s after." : std::string());
+             (t.B > SimScalar::Zero ? " You can't be hurt for " + N(b) + " s after."
+                                    : std::string());
     case RelicId::EchoStone:
       if (t.B >= SimScalar(2))
         return "Every " + Ord(a) + " basic attack fires " + N(b) + " copies, " +
@@ -122,9 +125,8 @@ std::string Text(RelicId id, const sim::TierDef& t) {
       return "Every " + Ord(a) + " basic attack fires a copy " + S(Fl(T::EchoStoneDelay)) +
              " s later.";
     case RelicId::FarLens:
-      return "Basic attacks deal more dmg the farther the target: none at " +
-             N(Fl(T::LensNear)) + " m, up to " + P(a) + "% more at " + N(Fl(T::LensFar)) +
-             " m and beyond.";
+      return "Basic attacks deal more dmg the farther the target: none at " + N(Fl(T::LensNear)) +
+             " m, up to " + P(a) + "% more at " + N(Fl(T::LensFar)) + " m and beyond.";
     case RelicId::NearLens:
       return "Basic attacks deal more dmg the nearer the target: none at " + N(Fl(T::LensNear)) +
              " m, up to " + P(a) + "% more at point-blank.";
@@ -135,8 +137,8 @@ std::string Text(RelicId id, const sim::TierDef& t) {
                         N(Fl(T::CritMultiplier)) + "x dmg."
                   : std::string());
     case RelicId::ConductorsBaton:
-      return "Ability hits mark enemies for " + N(Fl(T::MarkSeconds)) +
-             " s. Marked enemies take " + P(a) + "% more dmg from all sources.";
+      return "Ability hits mark enemies for " + N(Fl(T::MarkSeconds)) + " s. Marked enemies take " +
+             P(a) + "% more dmg from all sources.";
     case RelicId::SwiftWraps:
       return More(M(t, 0)) + "% more move speed." +
              (t.Rule == sim::RuleId::SwiftWraps
@@ -290,8 +292,8 @@ std::string RoomModifier(const sim::RoomMod& mod) {
     case K::VolatileDead:
       if (!TierOf(T::VolatileDeadFuse, t, s)) return {};
       return "Slain enemies explode after " + Number(Fl(s)) + " s, dealing " +
-             Number(Fl(T::VolatileDeadBaseDamage)) + " base dmg (+" + step + "% per floor): " +
-             Number(Fl(T::VolatileDeadRadiusRunner)) + " m for small runners, " +
+             Number(Fl(T::VolatileDeadBaseDamage)) + " base dmg (+" + step +
+             "% per floor): " + Number(Fl(T::VolatileDeadRadiusRunner)) + " m for small runners, " +
              Number(Fl(T::VolatileDeadRadiusNormal)) + " m for most enemies, " +
              Number(Fl(T::VolatileDeadRadiusElite)) + " m for elites.";
     case K::Brood:
@@ -314,8 +316,8 @@ std::string RoomModifier(const sim::RoomMod& mod) {
              " base Fire dmg/s (+" + step + "% per floor).";
     case K::Stormfront:
       if (!TierOf(T::StormStrikes, t, i) || !TierOf(T::StormInterval, t, s)) return {};
-      return Int(i) + " lightning " + (i == 1 ? "strike" : "strikes") + " every " +
-             Number(Fl(s)) + " s for " + Number(Fl(T::StormBaseDamage)) + " base dmg (+" + step +
+      return Int(i) + " lightning " + (i == 1 ? "strike" : "strikes") + " every " + Number(Fl(s)) +
+             " s for " + Number(Fl(T::StormBaseDamage)) + " base dmg (+" + step +
              "% per floor). A hit Shocks.";
     case K::Permafrost:
       if (!TierOf(T::PermafrostSharePercent, t, i)) return {};
@@ -431,17 +433,28 @@ std::string Ability(AbilityId id) {
 
 std::string AbilityName(AbilityId id) {
   static const std::map<AbilityId, std::string_view> names{
-      {AbilityId::Fireball, "Fireball"},         {AbilityId::FlameWall, "Flame Wall"},
-      {AbilityId::Meteor, "Meteor"},             {AbilityId::IceLance, "Ice Lance"},
-      {AbilityId::FrostNova, "Frost Nova"},      {AbilityId::GlacialField, "Glacial Field"},
-      {AbilityId::ArcLightning, "Arc Lightning"}, {AbilityId::ArcBeam, "Arc Beam"},
-      {AbilityId::LightningOrb, "Lightning Orb"}, {AbilityId::Inferno, "Inferno"},
-      {AbilityId::Whiteout, "Whiteout"},         {AbilityId::Tempest, "Tempest"},
-      {AbilityId::EmberTrail, "Ember Trail"},    {AbilityId::StormTrail, "Storm Trail"},
-      {AbilityId::EmberBlast, "Ember Blast"},    {AbilityId::FrostBlast, "Frost Blast"},
-      {AbilityId::StormBlast, "Storm Blast"},    {AbilityId::FrostTrail, "Frost Trail"},
-      {AbilityId::FrostShell, "Frost Talisman"}, {AbilityId::CinderOrbit, "Cinder Orbit"},
-      {AbilityId::IceEffigy, "Ice Effigy"},      {AbilityId::Thunderclap, "Thunderclap"},
+      {AbilityId::Fireball, "Fireball"},
+      {AbilityId::FlameWall, "Flame Wall"},
+      {AbilityId::Meteor, "Meteor"},
+      {AbilityId::IceLance, "Ice Lance"},
+      {AbilityId::FrostNova, "Frost Nova"},
+      {AbilityId::GlacialField, "Glacial Field"},
+      {AbilityId::ArcLightning, "Arc Lightning"},
+      {AbilityId::ArcBeam, "Arc Beam"},
+      {AbilityId::LightningOrb, "Lightning Orb"},
+      {AbilityId::Inferno, "Inferno"},
+      {AbilityId::Whiteout, "Whiteout"},
+      {AbilityId::Tempest, "Tempest"},
+      {AbilityId::EmberTrail, "Ember Trail"},
+      {AbilityId::StormTrail, "Storm Trail"},
+      {AbilityId::EmberBlast, "Ember Blast"},
+      {AbilityId::FrostBlast, "Frost Blast"},
+      {AbilityId::StormBlast, "Storm Blast"},
+      {AbilityId::FrostTrail, "Frost Trail"},
+      {AbilityId::FrostShell, "Frost Talisman"},
+      {AbilityId::CinderOrbit, "Cinder Orbit"},
+      {AbilityId::IceEffigy, "Ice Effigy"},
+      {AbilityId::Thunderclap, "Thunderclap"},
   };
   const auto it = names.find(id);
   return it != names.end() ? std::string(it->second) : sim::ToString(id);
@@ -515,16 +528,16 @@ std::string Move(std::string_view label, std::string_view from, std::string_view
 
 std::string New(std::string_view clause) { return "New: " + std::string(clause); }
 
-std::string Treads(const sim::TierDef& t, AbilityId line, AbilityId blast,
-                   std::string_view element, std::string_view lineName) {
+std::string Treads(const sim::TierDef& t, AbilityId line, AbilityId blast, std::string_view element,
+                   std::string_view lineName) {
   const sim::AbilityDef* lineDef = Def(line);
   const sim::AbilityDef* blastDef = Def(blast);
   if (lineDef == nullptr || blastDef == nullptr) return {};
   const std::string dps = lineDef->TickInterval > SimScalar::Zero
                               ? N(Fl(lineDef->Damage / lineDef->TickInterval))
                               : N(Fl(lineDef->Damage));
-  std::string text = "Each dash leaves a line of " + std::string(lineName) + " for " +
-                     N(Fl(t.A)) + " s, dealing " + dps + " " + std::string(element) + " dmg/s";
+  std::string text = "Each dash leaves a line of " + std::string(lineName) + " for " + N(Fl(t.A)) +
+                     " s, dealing " + dps + " " + std::string(element) + " dmg/s";
   if (t.B <= SimScalar::Zero) return text + ".";
   text += ", and ends in a " + N(Fl(blastDef->Radius)) + " m, " + N(Fl(blastDef->Damage)) + " " +
           std::string(element) + " dmg explosion.";

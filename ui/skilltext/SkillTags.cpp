@@ -35,7 +35,7 @@ std::vector<SkillTag> For(sim::AbilityId id, const std::vector<sim::RuleId>& for
   std::array<bool, Count> set{};
   bool basic = false;
   for (const sim::ClassDef& c : sim::ClassCatalog::All()) basic = basic || c.Basic == id;
-  Put(set, basic                                 ? SkillTag::Basic
+  Put(set, basic                                  ? SkillTag::Basic
            : sim::UltimateCatalog::IsUltimate(id) ? SkillTag::Ultimate
                                                   : SkillTag::Ability);
   if (def.Element == sim::Element::Fire) Put(set, SkillTag::Fire);
@@ -103,9 +103,9 @@ std::vector<SkillTag> For(sim::AbilityId id, const sim::StatSheet* sheet) {
 
 const char* Name(SkillTag tag) {
   static constexpr const char* Names[] = {
-      "BASIC",   "ABILITY", "ULTIMATE", "MOVEMENT", "FIRE",   "FROST", "STORM",     "PROJECTILE",
-      "BURST",   "DELAYED", "CHANNEL",  "DURATION", "CHAIN",  "PIERCE", "AREA", "KNOCKBACK",
-      "RECAST"};
+      "BASIC", "ABILITY",    "ULTIMATE", "MOVEMENT",  "FIRE",    "FROST",
+      "STORM", "PROJECTILE", "BURST",    "DELAYED",   "CHANNEL", "DURATION",
+      "CHAIN", "PIERCE",     "AREA",     "KNOCKBACK", "RECAST"};
   const auto i = static_cast<std::size_t>(tag);
   return i < std::size(Names) ? Names[i] : "";
 }

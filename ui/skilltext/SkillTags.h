@@ -40,10 +40,10 @@ namespace SkillTags {
 
 // Recast comes before Chain, unlike the enum.
 inline constexpr std::array<SkillTag, 17> Order{
-    SkillTag::Basic,    SkillTag::Ability,  SkillTag::Ultimate,   SkillTag::Movement,
-    SkillTag::Fire,     SkillTag::Frost,    SkillTag::Storm,      SkillTag::Projectile,
-    SkillTag::Burst,    SkillTag::Delayed,  SkillTag::Channel,    SkillTag::Duration,
-    SkillTag::Recast,   SkillTag::Chain,    SkillTag::Pierce,     SkillTag::Area,
+    SkillTag::Basic,    SkillTag::Ability, SkillTag::Ultimate, SkillTag::Movement,
+    SkillTag::Fire,     SkillTag::Frost,   SkillTag::Storm,    SkillTag::Projectile,
+    SkillTag::Burst,    SkillTag::Delayed, SkillTag::Channel,  SkillTag::Duration,
+    SkillTag::Recast,   SkillTag::Chain,   SkillTag::Pierce,   SkillTag::Area,
     SkillTag::Knockback};
 
 const std::vector<SkillTag>& Dash();

@@ -66,8 +66,12 @@ Token Plain(BaseFn base, Unit unit) { return Token(std::move(base), unit); }
 Token Folded(Fold fold, StatId stat, BaseFn base, Unit unit) {
   return Token(fold, stat, std::move(base), unit, sim::Element::Fire);
 }
-Token Area(BaseFn base) { return Folded(Fold::Scaled, StatId::Area, std::move(base), Unit::Metres); }
-Token HitOf(BaseFn base) { return Folded(Fold::Hit, StatId::Damage, std::move(base), Unit::Damage); }
+Token Area(BaseFn base) {
+  return Folded(Fold::Scaled, StatId::Area, std::move(base), Unit::Metres);
+}
+Token HitOf(BaseFn base) {
+  return Folded(Fold::Hit, StatId::Damage, std::move(base), Unit::Damage);
+}
 
 struct Table {
   std::map<std::string, Token, std::less<>> Tokens;
@@ -97,16 +101,14 @@ const Table& Tokens() {
     t.Add("duration", Folded(Fold::Value, StatId::Duration, FromDef(&A::Duration), S));
     t.Add("delay", Plain(FromDef(&A::Delay), S));
     t.Add("knockback", Plain(FromDef(&A::Knockback), M));
-    t.Add("cooldown",
-          Folded(Fold::Time, StatId::CooldownRecovery, FromDef(&A::Cooldown), S));
+    t.Add("cooldown", Folded(Fold::Time, StatId::CooldownRecovery, FromDef(&A::Cooldown), S));
     t.Add("dash-recharge",
           Folded(Fold::TimeNoContext, StatId::DashRecharge, Const(T::DashRecharge), S));
     t.Add("dash-distance", Plain(Const(T::DashSpeed * T::DashDuration), M));
     t.Add("dash-safe", Plain(Const(T::DashInvulnerable), S));
     t.Add("strike-range", Folded(Fold::Value, StatId::Area, Const(T::TempestRange), M));
     t.Add("strike-splash", Folded(Fold::Value, StatId::Area, Const(T::TempestSplashRadius), M));
-    t.Add("strike-duration",
-          Folded(Fold::Value, StatId::Duration, Const(T::TempestDuration), S));
+    t.Add("strike-duration", Folded(Fold::Value, StatId::Duration, Const(T::TempestDuration), S));
     t.Add("sweep-distance", Plain(Const(T::FiresweepDistance), M));
     t.Add("freeze-seconds", Plain(Const(T::FreezeDuration), S));
     t.Add("shower-delay", Plain(Const(T::AfterfallDelay), S));
@@ -181,9 +183,10 @@ const Table& Tokens() {
 }
 
 constexpr std::array<std::string_view, 10> DynamicNames{
-    "fork-fan",          "icebreak-damage",    "firestorm-damage",   "stormline-damage",
-    "heatshock-radius",  "eruption-interval",  "heatshock-seconds",  "glacial-draw-speed",
-    "lightning-rod-bonus", "glacial-draw-freeze"};
+    "fork-fan",           "icebreak-damage",    "firestorm-damage",
+    "stormline-damage",   "heatshock-radius",   "eruption-interval",
+    "heatshock-seconds",  "glacial-draw-speed", "lightning-rod-bonus",
+    "glacial-draw-freeze"};
 
 bool IsDynamic(std::string_view name) {
   for (std::string_view d : DynamicNames)
@@ -302,8 +305,8 @@ float Evaluate(const Token& token, const AbilityDef* def, const sim::StatSheet& 
     case Fold::GeneralStatusEffect:
       return F(sheet.Value(token.Stat, SimScalar::One)) * baseValue;
     case Fold::ElementArea: {
-      const sim::StatContext area(token.Element, sim::AbilityId::None, -1,
-                                  sim::ReactedState::None, sim::StatusKind::None);
+      const sim::StatContext area(token.Element, sim::AbilityId::None, -1, sim::ReactedState::None,
+                                  sim::StatusKind::None);
       return F(sheet.Value(StatId::Area, SimScalar::One, area)) * baseValue;
     }
     case Fold::Fixed:
@@ -358,9 +361,9 @@ std::string Moved(float baseValue, float effective, Unit unit) {
   return base;
 }
 
-std::string TierNumbers(const std::function<Token(int)>& tokenAt, int active,
-                        const AbilityDef* def, const sim::StatSheet& sheet,
-                        const sim::StatContext& context, std::string& spoken) {
+std::string TierNumbers(const std::function<Token(int)>& tokenAt, int active, const AbilityDef* def,
+                        const sim::StatSheet& sheet, const sim::StatContext& context,
+                        std::string& spoken) {
   std::array<std::string, 3> items;
   const int a = std::clamp(active, 1, 3);
   std::string current;
@@ -402,8 +405,8 @@ SkillDescription Resolve(std::string_view templateText, const AbilityDef* def,
   const sim::StatSheet& s = sheet != nullptr ? *sheet : *sim::StatSheet::Neutral();
   sim::StatContext context = sim::StatContext::None;
   if (def != nullptr)
-    context = sim::StatContext(def->Element == sim::Element::None ? element : def->Element,
-                               def->Id, slot, sim::ReactedState::None, sim::StatusKind::None);
+    context = sim::StatContext(def->Element == sim::Element::None ? element : def->Element, def->Id,
+                               slot, sim::ReactedState::None, sim::StatusKind::None);
   const std::string text =
       platform::Regex::ReplaceAll("(?<=\\d) (?=[ms](?![A-Za-z{]))", templateText, Nb);
   const std::string_view t = text;
@@ -412,7 +415,8 @@ SkillDescription Resolve(std::string_view templateText, const AbilityDef* def,
   std::string spoken;
   std::size_t cursor = 0;
   const auto unitSpacing = [&] {
-    if (cursor + 1 < t.size() && t[cursor] == ' ' && (t[cursor + 1] == 'm' || t[cursor + 1] == 's') &&
+    if (cursor + 1 < t.size() && t[cursor] == ' ' &&
+        (t[cursor + 1] == 'm' || t[cursor + 1] == 's') &&
         (cursor + 2 == t.size() || !IsLetter(t[cursor + 2]))) {
       out += Nb;
       cursor += 1;

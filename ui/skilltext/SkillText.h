@@ -131,8 +131,8 @@ SkillDescription UltimateFacetEffect(sim::AbilityId ultimate, int option,
 std::string UltimateFacetSegment(sim::AbilityId ultimate, int option, const sim::StatSheet* sheet,
                                  int tier);
 std::string CooldownRow(sim::AbilityId id, const sim::StatSheet* sheet, int slot);
-std::string CooldownRow(sim::AbilityId id, const sim::StatSheet* sheet, int slot,
-                        int comboPercent, sim::Element boltElement);
+std::string CooldownRow(sim::AbilityId id, const sim::StatSheet* sheet, int slot, int comboPercent,
+                        sim::Element boltElement);
 std::string UltimateRow();
 SkillDescription Dash(const sim::StatSheet* sheet);
 std::string DashRow(const sim::StatSheet* sheet, int charges);

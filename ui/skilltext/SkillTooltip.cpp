@@ -75,8 +75,8 @@ void SkillTooltip::FillFacets(Element& list, const sim::RunPlayer* member, sim::
     heading.AddClass("skill-tip-facet-heading");
     heading.SetPicking(PickingMode::Ignore);
     heading.Add(Kit::Text("skill-tip-facet-name", CardText::FacetName(held.Facet)));
-    heading.Add(Kit::Text("skill-tip-facet-tier",
-                          "Tier " + std::string(BuildText::TierName(held.Tier))));
+    heading.Add(
+        Kit::Text("skill-tip-facet-tier", "Tier " + std::string(BuildText::TierName(held.Tier))));
     entry.Add(Kit::Text("k-body", held.Text));
   }
   Show(list, list.ChildCount() > 0);

@@ -16,8 +16,8 @@ TEST(BuildTextNumbers, MidpointsRoundToEven) {
     const char* Want;
   };
   const Case cases[] = {
-      {B::N(0.125f), "0.12"}, {B::N(2.5f), "2.5"},    {B::N(3.0f), "3"},
-      {B::S(2.0f), "2.0"},    {B::S(0.5f), "0.5"},    {B::S(0.25f), "0.25"},
+      {B::N(0.125f), "0.12"}, {B::N(2.5f), "2.5"},       {B::N(3.0f), "3"},
+      {B::S(2.0f), "2.0"},    {B::S(0.5f), "0.5"},       {B::S(0.25f), "0.25"},
       {B::P(0.125f), "12.5"}, {B::Percent(0.3f), "30%"}, {B::More(1.25f), "25"},
       {B::Less(0.8f), "20"},  {B::N(-0.125f), "-0.12"},
   };
@@ -29,8 +29,8 @@ TEST(BuildTextNumbers, OrdinalsOnlyMakeElevenToThirteenTh) {
     float N;
     const char* Text;
   };
-  const Case cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},     {4, "4th"},
-                        {11, "11th"}, {12, "12th"}, {13, "13th"},   {21, "21st"},
+  const Case cases[] = {{1, "1st"},     {2, "2nd"},     {3, "3rd"},   {4, "4th"},
+                        {11, "11th"},   {12, "12th"},   {13, "13th"}, {21, "21st"},
                         {111, "111st"}, {112, "112nd"}, {2.5f, "2nd"}};
   for (const Case& c : cases) EXPECT_EQ(B::Ord(c.N), c.Text) << c.N;
 }
@@ -117,7 +117,8 @@ TEST(BuildTextModifiers, PhrasesNameTheirScope) {
       {Modifier::Increased(StatId::Damage, sim::SimScalar::Decimal("0.25"))
            .ForElement(sim::Element::Fire),
        "25% increased Fire dmg"},
-      {Modifier::More(StatId::Area, sim::SimScalar::Decimal("1.5")).ForForm(sim::AbilityForm::Sustained),
+      {Modifier::More(StatId::Area, sim::SimScalar::Decimal("1.5"))
+           .ForForm(sim::AbilityForm::Sustained),
        "50% more summon and channel area"},
       {Modifier::More(StatId::DamageTaken, sim::SimScalar::Decimal("0.75")),
        "25% less damage taken"},

@@ -69,28 +69,29 @@ TEST(SkillTags, KindsElementsBodiesAndFacetRules) {
             (V{SkillTag::Basic, SkillTag::Projectile}));
   EXPECT_EQ(ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{}),
             (V{SkillTag::Ability, SkillTag::Storm, SkillTag::Channel, SkillTag::Area}));
-  EXPECT_EQ(ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{sim::RuleId::Thunderlance}),
-            (V{SkillTag::Ability, SkillTag::Storm, SkillTag::Burst, SkillTag::Delayed,
-               SkillTag::Area}));
+  EXPECT_EQ(
+      ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{sim::RuleId::Thunderlance}),
+      (V{SkillTag::Ability, SkillTag::Storm, SkillTag::Burst, SkillTag::Delayed, SkillTag::Area}));
   // Meteor is already a delayed burst: Backdraft's Burst is listed once.
-  EXPECT_EQ(ui::SkillTags::For(AbilityId::Meteor, std::vector<sim::RuleId>{sim::RuleId::Backdraft,
-                                                                          sim::RuleId::Backdraft}),
-            (V{SkillTag::Ability, SkillTag::Fire, SkillTag::Burst, SkillTag::Delayed,
-               SkillTag::Area}));
+  EXPECT_EQ(
+      ui::SkillTags::For(AbilityId::Meteor,
+                         std::vector<sim::RuleId>{sim::RuleId::Backdraft, sim::RuleId::Backdraft}),
+      (V{SkillTag::Ability, SkillTag::Fire, SkillTag::Burst, SkillTag::Delayed, SkillTag::Area}));
   // A projectile with a radius but no splash is not an area.
   EXPECT_EQ(ui::SkillTags::For(AbilityId::ArcLightning, std::vector<sim::RuleId>{}),
             (V{SkillTag::Ability, SkillTag::Storm, SkillTag::Projectile, SkillTag::Chain}));
   EXPECT_EQ(ui::SkillTags::For(AbilityId::Tempest, std::vector<sim::RuleId>{}).front(),
             SkillTag::Ultimate);
   // Recast sorts before Chain and Area.
-  const V orbit = ui::SkillTags::For(AbilityId::CinderOrbit,
-                                     std::vector<sim::RuleId>{sim::RuleId::Slingshot});
+  const V orbit =
+      ui::SkillTags::For(AbilityId::CinderOrbit, std::vector<sim::RuleId>{sim::RuleId::Slingshot});
   EXPECT_EQ(orbit, (V{SkillTag::Ability, SkillTag::Fire, SkillTag::Duration, SkillTag::Recast,
                       SkillTag::Area}));
   // From a sheet: only the ability's own facet rules the sheet holds count.
   const sim::StatSheet lance = Sheet({}, {sim::RuleId::Thunderlance, sim::RuleId::Slingshot});
-  EXPECT_EQ(ui::SkillTags::For(AbilityId::ArcBeam, &lance),
-            ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{sim::RuleId::Thunderlance}));
+  EXPECT_EQ(
+      ui::SkillTags::For(AbilityId::ArcBeam, &lance),
+      ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{sim::RuleId::Thunderlance}));
   EXPECT_EQ(ui::SkillTags::For(AbilityId::ArcBeam, static_cast<const sim::StatSheet*>(nullptr)),
             ui::SkillTags::For(AbilityId::ArcBeam, std::vector<sim::RuleId>{}));
 }

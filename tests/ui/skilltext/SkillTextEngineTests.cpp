@@ -6,18 +6,18 @@
 
 #include "Sheets.h"
 #include "sim/core/Errors.h"
-#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "ui/skilltext/SkillText.h"
 
 namespace {
 
 using namespace skilltext_test;
+using sim::AbilityId;
 using ui::SkillText::Format;
 using ui::SkillText::Resolve;
 using ui::SkillText::Unit;
-using sim::AbilityId;
 
 const sim::AbilityDef& Nova() { return sim::AbilityCatalog::Get(AbilityId::FrostNova); }
 
@@ -39,10 +39,14 @@ TEST(SkillTextFormat, RoundsToTwoDecimalsAwayFromZeroInvariantly) {
     const char* Text;
   };
   const Case cases[] = {
-      {0.25f, Unit::Percent, "25%"}, {0.125f, Unit::Percent, "12.5%"},
-      {0.125f, Unit::Damage, "0.13"}, {-0.125f, Unit::Damage, "-0.13"},
-      {0.0f, Unit::Seconds, "0"},     {2.50f, Unit::Metres, "2.5"},
-      {3.0f, Unit::Damage, "3"},      {-0.001f, Unit::Damage, "0"},
+      {0.25f, Unit::Percent, "25%"},
+      {0.125f, Unit::Percent, "12.5%"},
+      {0.125f, Unit::Damage, "0.13"},
+      {-0.125f, Unit::Damage, "-0.13"},
+      {0.0f, Unit::Seconds, "0"},
+      {2.50f, Unit::Metres, "2.5"},
+      {3.0f, Unit::Damage, "3"},
+      {-0.001f, Unit::Damage, "0"},
       {1234567.0f, Unit::Damage, "1234567"},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.Value, c.U), c.Text) << c.Value;
@@ -68,7 +72,8 @@ TEST(SkillTextResolve, PlainTokensShowTheSheetsValueInEmberBrackets) {
       {"Every 0.33 s and 4 m, 2 mi", nullptr, "Every 0.33\u00A0s and 4\u00A0m, 2 mi"},
       {"Deals {damage} Frost dmg within {radius} m.", nullptr,
        "Deals 120 Frost dmg within 4\u00A0m."},
-      {"within {radius} m.", &wider, std::string("within 4") + Nb + Ember + "(6)</color>" + Nb + "m."},
+      {"within {radius} m.", &wider,
+       std::string("within 4") + Nb + Ember + "(6)</color>" + Nb + "m."},
       // Both values print alike: no bracket.
       {"within {radius} m.", &hair, "within 4\u00A0m."},
       // A word that merely begins with m or s keeps its plain space.
@@ -95,8 +100,8 @@ TEST(SkillTextResolve, FacetTiersShowAllThreeWithTheActiveOneBold) {
   const sim::FacetDef flat = Counting(1, 1, 1);
   const char* corona = "{a-n} more orb{s}, {a-orbs} in all.";
   const auto at = [&](const sim::FacetDef& f, int tier) {
-    return Resolve(corona, &sim::AbilityCatalog::Get(AbilityId::CinderOrbit), nullptr, -1, &f,
-                   tier, sim::Element::None, 1, false)
+    return Resolve(corona, &sim::AbilityCatalog::Get(AbilityId::CinderOrbit), nullptr, -1, &f, tier,
+                   sim::Element::None, 1, false)
         .Text;
   };
   const std::string tierOne = std::string("<b>1</b> / ") + Dim + "2</color> / " + Dim +
@@ -105,26 +110,32 @@ TEST(SkillTextResolve, FacetTiersShowAllThreeWithTheActiveOneBold) {
   EXPECT_EQ(at(rising, 1), tierOne);
   // A facet not yet held shows tier 1 in bold.
   EXPECT_EQ(at(rising, 0), tierOne);
-  EXPECT_EQ(at(rising, 3), std::string(Dim) + "1</color> / " + Dim + "2</color> / <b>3</b> more orbs, " +
-                               Dim + "4</color> / " + Dim + "5</color> / <b>6</b> in all.");
+  EXPECT_EQ(at(rising, 3), std::string(Dim) + "1</color> / " + Dim +
+                               "2</color> / <b>3</b> more orbs, " + Dim + "4</color> / " + Dim +
+                               "5</color> / <b>6</b> in all.");
   EXPECT_EQ(at(flat, 2), "1 more orb, 4 in all.");
 }
 
 TEST(SkillTextResolve, FacetDamageTiersFoldTheSheetIntoTheActiveTier) {
   const sim::FacetDef& backdraft = sim::FacetCatalog::Get(sim::FacetId::Backdraft);
-  const sim::StatSheet doubled =
-      Sheet({sim::Modifier::More(sim::StatId::Damage, 2)});
-  const std::string text =
-      Resolve("{a-dmg}", &sim::AbilityCatalog::Get(AbilityId::FlameWall), &doubled, -1,
-              &backdraft, 2, sim::Element::None, 1, false)
-          .Text;
-  EXPECT_NE(text.find(std::string("<b>") + ui::SkillText::Format(
-                                                  sim::ToSingle(backdraft.A(2)), Unit::Damage) +
-                      Nb + Ember + "(" +
-                      ui::SkillText::Format(2 * sim::ToSingle(backdraft.A(2)), Unit::Damage) +
-                      ")</color></b>"),
-            std::string::npos)
+  const sim::StatSheet doubled = Sheet({sim::Modifier::More(sim::StatId::Damage, 2)});
+  const std::string text = Resolve("{a-dmg}", &sim::AbilityCatalog::Get(AbilityId::FlameWall),
+                                   &doubled, -1, &backdraft, 2, sim::Element::None, 1, false)
+                               .Text;
+  EXPECT_NE(
+      text.find(std::string("<b>") +
+                ui::SkillText::Format(sim::ToSingle(backdraft.A(2)), Unit::Damage) + Nb + Ember +
+                "(" + ui::SkillText::Format(2 * sim::ToSingle(backdraft.A(2)), Unit::Damage) +
+                ")</color></b>"),
+      std::string::npos)
       << text;
+}
+
+TEST(SkillTextResolve, TheTokenTableHoldsEightySixNames) {
+  const auto& names = ui::SkillText::TokenNames();
+  ASSERT_EQ(names.size(), 86u);
+  EXPECT_EQ(names.front(), "firestorm-radius");
+  EXPECT_EQ(names.back(), "ground-seconds");
 }
 
 TEST(SkillTextResolve, BadInputThrows) {
@@ -147,7 +158,8 @@ struct CommaPoint : std::numpunct<char> {
 };
 
 TEST(SkillTextResolve, NumbersKeepTheirPointUnderADecimalCommaLocale) {
-  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::locale before =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
   const std::string cBefore = std::setlocale(LC_ALL, nullptr);
   const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
   const sim::StatSheet wider = AreaUp(sim::SimScalar::Decimal("0.125"));

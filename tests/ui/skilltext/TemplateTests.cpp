@@ -35,7 +35,8 @@ TEST(SkillTemplates, AbilitiesResolveTheirDefinitionsNumbers) {
        "Creates a 5\u00A0m radius frost zone at the aim for 6\u00A0s, dealing 21 Frost dmg/s to "
        "enemies inside."},
       {AbilityId::ArcBeam,
-       "Channels an 8\u00A0m beam for up to 3\u00A0s, dealing 75 Storm dmg/s to enemies it touches. "
+       "Channels an 8\u00A0m beam for up to 3\u00A0s, dealing 75 Storm dmg/s to enemies it "
+       "touches. "
        "The beam turns toward your aim at 90°/s. You can't move or attack while channelling. "
        "Recast or dash to end it early."},
       {AbilityId::EmberTrail, "The line of fire Ember Treads leaves behind a dash."},
@@ -49,18 +50,16 @@ TEST(SkillTemplates, AbilitiesResolveTheirDefinitionsNumbers) {
 
 TEST(SkillTemplates, DashRowCountsChargesAgainstTheBaseTwo) {
   EXPECT_EQ(T::DashRow(nullptr, 2), "Recharge\u00A05\u00A0s \u00B7 2\u00A0charges");
-  EXPECT_EQ(T::DashRow(nullptr, 1),
-            std::string("Recharge\u00A05\u00A0s \u00B7 2") + Nb + Ember + "(1)</color>" + Nb +
-                "charge");
-  EXPECT_EQ(T::DashRow(nullptr, 3),
-            std::string("Recharge\u00A05\u00A0s \u00B7 2") + Nb + Ember + "(3)</color>" + Nb +
-                "charges");
-  EXPECT_EQ(T::Dash(nullptr).Text, "Dashes 3.6\u00A0m. You can't be hurt for the first 0.2\u00A0s.");
+  EXPECT_EQ(T::DashRow(nullptr, 1), std::string("Recharge\u00A05\u00A0s \u00B7 2") + Nb + Ember +
+                                        "(1)</color>" + Nb + "charge");
+  EXPECT_EQ(T::DashRow(nullptr, 3), std::string("Recharge\u00A05\u00A0s \u00B7 2") + Nb + Ember +
+                                        "(3)</color>" + Nb + "charges");
+  EXPECT_EQ(T::Dash(nullptr).Text,
+            "Dashes 3.6\u00A0m. You can't be hurt for the first 0.2\u00A0s.");
 }
 
 TEST(SkillTemplates, CooldownRowsAndTheComboShare) {
-  const sim::StatSheet quick =
-      Sheet({sim::Modifier::Increased(sim::StatId::CooldownRecovery, 1)});
+  const sim::StatSheet quick = Sheet({sim::Modifier::Increased(sim::StatId::CooldownRecovery, 1)});
   EXPECT_EQ(T::CooldownRow(AbilityId::FrostNova, nullptr, 1), "Cooldown\u00A012\u00A0s");
   EXPECT_EQ(T::CooldownRow(AbilityId::FrostNova, &quick, 1),
             std::string("Cooldown\u00A012") + Nb + Ember + "(6)</color>" + Nb + "s");
@@ -74,8 +73,7 @@ TEST(SkillTemplates, CooldownRowsAndTheComboShare) {
 }
 
 TEST(SkillTemplates, StatusKeywordsMatchWholeWordsOnly) {
-  const std::string burn =
-      "Burn: Burns for 10% of the hit's dmg per second for 3\u00A0s.";
+  const std::string burn = "Burn: Burns for 10% of the hit's dmg per second for 3\u00A0s.";
   const std::string chill = "Chill: 20% slow.";
   const std::string shock =
       "Shock: Deals 10% of the hit to up to 3 nearby enemies chosen at random.";
@@ -137,7 +135,8 @@ TEST(SkillTemplates, HeldFacetsSkipEmptyPlacesAndUnheldTiers) {
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held[0].Facet, sim::FacetId::Knockback);
   EXPECT_EQ(held[0].Tier, 2);
-  EXPECT_EQ(held[0].Text, T::Facet(sim::FacetId::Knockback, 2, nullptr, 0, sim::Element::Frost).Text);
+  EXPECT_EQ(held[0].Text,
+            T::Facet(sim::FacetId::Knockback, 2, nullptr, 0, sim::Element::Frost).Text);
   EXPECT_TRUE(T::HeldFacets(nullptr, AbilityId::Bolt, nullptr, 0).empty());
   EXPECT_TRUE(T::HeldFacets(&member, AbilityId::Meteor, nullptr, 0).empty());
 

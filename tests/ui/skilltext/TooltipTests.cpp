@@ -86,7 +86,8 @@ TEST_F(SkillTooltipTest, AFrostMembersBoltIsFrostWithItsFacetsAndKeywords) {
 TEST_F(SkillTooltipTest, UltimatesAndItems) {
   Tip->ShowUltimate(AbilityId::Tempest, nullptr, 1, "Icons/tempest", nullptr, 2);
   EXPECT_EQ(Tip->Cooldown().Text(), "Charges from kills");
-  EXPECT_EQ(Tip->Extra().Text(), ui::SkillText::UltimateFacetSegment(AbilityId::Tempest, 1, nullptr, 2));
+  EXPECT_EQ(Tip->Extra().Text(),
+            ui::SkillText::UltimateFacetSegment(AbilityId::Tempest, 1, nullptr, 2));
   EXPECT_TRUE(Shown(Tip->Extra()));
   EXPECT_TRUE(Shown(Tip->Icon()));
   const std::string row = "Ready";
