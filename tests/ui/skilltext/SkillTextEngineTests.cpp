@@ -131,6 +131,57 @@ TEST(SkillTextResolve, FacetDamageTiersFoldTheSheetIntoTheActiveTier) {
       << text;
 }
 
+TEST(SkillTextResolve, EachFoldReadsItsOwnStat) {
+  using sim::Modifier;
+  using sim::StatId;
+  const auto half = sim::SimScalar::Decimal("0.5");
+  const sim::StatSheet wide = Sheet({}, {sim::RuleId::WideArc});
+  const sim::StatSheet focused = Sheet({}, {sim::RuleId::FocusedBolt});
+  const sim::StatSheet fireArea =
+      Sheet({Modifier::Increased(StatId::Area, half).ForElement(sim::Element::Fire)});
+  const sim::StatSheet stormArea =
+      Sheet({Modifier::Increased(StatId::Area, half).ForElement(sim::Element::Storm)});
+  const sim::StatSheet status = Sheet({Modifier::Increased(StatId::StatusEffect, half)});
+  const sim::StatSheet longer = Sheet({Modifier::Increased(StatId::Duration, half)});
+  const sim::StatSheet direct = Sheet({Modifier::More(StatId::DirectDamage, 2)});
+  const sim::StatSheet dash = Sheet({Modifier::Increased(StatId::DashRecharge, 1)});
+  const sim::AbilityDef& arc = sim::AbilityCatalog::Get(AbilityId::ArcLightning);
+  const sim::AbilityDef& field = sim::AbilityCatalog::Get(AbilityId::GlacialField);
+  const auto moved = [](const char* base, const char* to) {
+    return std::string(base) + Nb + Ember + "(" + to + ")</color>";
+  };
+  struct Case {
+    const char* Template;
+    const sim::StatSheet* Sheet;
+    const sim::AbilityDef* Def;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"{chain-count}", &wide, &arc, moved("2", "3")},
+      {"{chain-count}", &focused, &arc, moved("2", "1")},
+      {"{chain-range}", &stormArea, &arc, moved("4", "6")},
+      // A fire-only area does not reach the storm chain, and the other way round.
+      {"{chain-range}", &fireArea, &arc, "4"},
+      {"{lingering-range}", &fireArea, nullptr, moved("2.5", "3.75")},
+      {"{lingering-range}", &stormArea, nullptr, "2.5"},
+      {"{duration}", &longer, &field, moved("6", "9")},
+      {"{dps}", &direct, &field, moved("21", "42")},
+      {"{damage}", &direct, &field, moved("7", "14")},
+      {"{dash-recharge}", &dash, nullptr, moved("5", "2.5")},
+      // Fixed tokens never move.
+      {"{freeze-seconds} {chain-loss}", &longer, nullptr, "3 50%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(R(c.Template, c.Sheet, c.Def), c.Text) << c.Template;
+  const sim::FacetDef& brand = sim::FacetCatalog::Get(sim::FacetId::SearingBrand);
+  const std::string spct = Resolve("{a-spct}", &sim::AbilityCatalog::Get(AbilityId::CinderOrbit),
+                                   &status, -1, &brand, 1, sim::Element::None, 1, false)
+                               .Text;
+  const std::string base = Format(sim::ToSingle(brand.A(1)), Unit::Percent);
+  const std::string up = Format(1.5f * sim::ToSingle(brand.A(1)), Unit::Percent);
+  EXPECT_NE(spct.find("<b>" + base + Nb + Ember + "(" + up + ")</color></b>"), std::string::npos)
+      << spct;
+}
+
 TEST(SkillTextResolve, TheTokenTableHoldsEightySixNames) {
   const auto& names = ui::SkillText::TokenNames();
   ASSERT_EQ(names.size(), 86u);

@@ -48,8 +48,17 @@ const LateRun& Late() {
 class Sweep : public ::testing::Test {
  public:
   int Checked = 0;
-  void Check(const std::string& text, const std::string& what) {
+  int Moved = 0;
+  bool Neutral = false;
+  // With a neutral sheet only the combo share and a changed charge count
+  // may put a number in ember.
+  void Check(const std::string& text, const std::string& what, bool mayMove = false) {
     ++Checked;
+    const bool moved = text.find(ui::SkillText::EmberOpen()) != std::string::npos;
+    if (moved) ++Moved;
+    if (Neutral && !mayMove) {
+      EXPECT_FALSE(moved) << what << ": " << text;
+    }
     EXPECT_EQ(text.find('{'), std::string::npos) << what << ": " << text;
     EXPECT_EQ(text.find('}'), std::string::npos) << what << ": " << text;
   }
@@ -61,7 +70,7 @@ class Sweep : public ::testing::Test {
         for (int e = 0; e <= 3; ++e) {
           const auto element = static_cast<sim::Element>(e);
           Check(T::Ability(id, sheet, slot, element).Text, "ability " + name);
-          Check(T::CooldownRow(id, sheet, slot, 25, element), "cooldown " + name);
+          Check(T::CooldownRow(id, sheet, slot, 25, element), "cooldown " + name, true);
         }
       Check(B::AbilityName(id), "name " + name);
       const sim::AbilityDef* def = nullptr;
@@ -109,13 +118,15 @@ class Sweep : public ::testing::Test {
         Check(C::Description(member, card) + C::Name(card), "card kind");
       }
     Check(T::Dash(sheet).Text, "dash");
-    for (int charges = 1; charges <= 3; ++charges) Check(T::DashRow(sheet, charges), "dash row");
+    for (int charges = 1; charges <= 3; ++charges)
+      Check(T::DashRow(sheet, charges), "dash row", true);
     for (int s = 0; s <= static_cast<int>(sim::StatusKind::Stun); ++s)
       Check(T::Status(static_cast<sim::StatusKind>(s), sheet), "status");
   }
 };
 
 TEST_F(Sweep, EveryTextResolvesWithANeutralSheet) {
+  Neutral = true;
   All(nullptr, nullptr);
   EXPECT_GT(Checked, 3000);
 }
@@ -127,6 +138,7 @@ TEST_F(Sweep, EveryTextResolvesWithALateRunMembersSheet) {
   // A late member's build moves numbers: the sweep is not a second neutral one.
   EXPECT_FALSE(member->Sheet->Modifiers().empty());
   All(member->Sheet.get(), member);
+  EXPECT_GT(Moved, 100);
   for (const sim::Modifier& m : member->Sheet->Modifiers()) Check(B::Modifier(m), "sheet modifier");
   for (std::size_t p = 0; p < 4; ++p) {
     const AbilityId id = member->Facets[2 * p] == sim::FacetId::None
