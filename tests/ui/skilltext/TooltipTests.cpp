@@ -44,6 +44,7 @@ TEST_F(SkillTooltipTest, HiddenUntilShownAndBuiltInOrder) {
   EXPECT_TRUE(Tip->Cooldown().HasClass("hud-skill-tip-cooldown"));
   Tip->ShowDash(nullptr, 2);
   EXPECT_TRUE(Shown(*Tip));
+  EXPECT_TRUE(Shown(Tip->Tags()));
   EXPECT_EQ(Tip->Name().Text(), "Dash");
   EXPECT_EQ(Tip->Tags().Child(0).Text(), "MOVEMENT");
   EXPECT_EQ(Tip->Cooldown().Text(), ui::SkillText::DashRow(nullptr, 2));
@@ -79,6 +80,7 @@ TEST_F(SkillTooltipTest, AFrostMembersBoltIsFrostWithItsFacetsAndKeywords) {
   EXPECT_FALSE(Shown(Tip->Facets()));
   EXPECT_EQ(Tip->Name().Text(), "Empty");
   EXPECT_EQ(Tip->Tags().ChildCount(), 0u);
+  EXPECT_FALSE(Shown(Tip->Tags()));
   EXPECT_FALSE(Shown(Tip->Cooldown()));
   EXPECT_FALSE(Shown(Tip->Keywords()));
 }
