@@ -43,6 +43,7 @@ WRAPPED = [
     ("openssl/", "platform/sys"),
     ("nlohmann/", "platform/sys"),
     ("curl/", "platform/sys"),
+    ("pcre2", "platform/sys"),
     ("png.h", "platform/capture"),
 ]
 
