@@ -76,8 +76,7 @@ platform::ParticleSystem& MortarMuzzleFlash::MakeSystem(const char* label, bool 
   material->SetFloat("_Core", smoke ? 0.0f : 1.0f);
   material->SetFloat("_Softness", 1.0f);
   if (smoke)
-    material->SetFloat("_DstBlend",
-                       static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
+    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
   (smoke ? _smoke : _flash) = material;
   system.SetMaterial(std::move(material));
   system.SetCastShadows(false);
@@ -131,7 +130,8 @@ void MortarMuzzleFlash::Fire(Vector3 at, Vector3 direction, platform::Transform*
 void MortarMuzzleFlash::Clear() {
   _mouth = nullptr;
   for (platform::ParticleSystem* system : {_fireSystem.Get(), _smokeSystem.Get()})
-    if (system != nullptr) system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    if (system != nullptr)
+      system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
 }
 
 void MortarMuzzleFlash::FollowMouth() {
@@ -186,8 +186,7 @@ void MortarRecoil::OnAfterFrame() {
   platform::Transform* barrel = _barrel.Get();
   if (barrel == nullptr) return;
   Restore();
-  const sim::EnemyState* enemy =
-      _loop == nullptr ? nullptr : _loop->World().FindEnemy(_owner);
+  const sim::EnemyState* enemy = _loop == nullptr ? nullptr : _loop->World().FindEnemy(_owner);
   if (enemy == nullptr || !enemy->Alive()) {
     _age = std::numeric_limits<float>::infinity();
     return;

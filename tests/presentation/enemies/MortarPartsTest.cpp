@@ -81,8 +81,8 @@ class BombardierTest : public ::testing::Test {
                      .Enemy(sim::EnemyKind::Bombardier, sim_testing::At(2, 3))
                      .Build();
     loop = std::make_unique<game::GameLoop>(simulation.get());
-    platform::GameObject* object = platform::Assets::Instantiate(
-        presentation::EnemyTemplateName(sim::EnemyKind::Bombardier));
+    platform::GameObject* object =
+        platform::Assets::Instantiate(presentation::EnemyTemplateName(sim::EnemyKind::Bombardier));
     view = object->GetComponent<EnemyView>();
     view->Bind(loop.get(), Enemy().Id);
     host.Step(kTick);
