@@ -26,6 +26,8 @@
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/enemies/MortarParts.h"
 #include "presentation/rooms/FloorHeights.h"
+#include "sim/combat/EffectMovers.h"
+#include "sim/combat/UltimateSystem.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -408,6 +410,14 @@ void EnemyView::DrawFrame() {
   const Vector3 from{p0.x, drawn.y, p0.z};
   if (ViewMotion::Speed(from, drawn, dt) > 0.0f && dt > 0.0f)
     sample = {(drawn.x - p0.x) / dt, (drawn.z - p0.z) / dt};
+  // A pulled or knocked enemy does not walk: its forced motion comes off.
+  if ((sample.x != 0.0f || sample.y != 0.0f) && enemy->Alive()) {
+    const sim::Vec2 forced = sim::MagneticPull::PerSecond(world, *enemy) +
+                             sim::GlacialDrawPull::PerSecond(world, *enemy) +
+                             sim::ForcedMove::PerSecond(world, *enemy);
+    sample.x -= sim::ToSingle(forced.X);
+    sample.y -= sim::ToSingle(forced.Y);
+  }
   _drawnVelocity = ViewMotion::SmoothVelocity(_drawnVelocity, sample, 0.1f, dt);
 
   UpdateFacing(*enemy, EnemyLook::Controlled(sim::ControlEffects::Denied(*enemy, tick, false)), dt);

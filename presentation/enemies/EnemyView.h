@@ -141,6 +141,8 @@ class EnemyView final : public platform::Component {
   sim::ReactedState LastReaction() const noexcept { return _lastReaction; }
   int LastOwner() const noexcept { return _lastOwner; }
   bool WasRushing() const noexcept { return _wasRushing; }
+  // The smoothed walking velocity the animator is driven by (world x, z).
+  platform::Vector2 DrawnVelocity() const noexcept { return _drawnVelocity; }
   float LastBurnStored(int slot) const noexcept;
   Pose ShownPose() const noexcept { return _pose; }
   StatusVisual ShownStatuses() const noexcept { return _shownStatuses; }

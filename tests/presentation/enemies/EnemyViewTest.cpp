@@ -27,6 +27,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/tuning/Tuning.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -325,6 +326,30 @@ TEST(ForgeLook, AnvilsFaceAwayFromTheBossAndHitsBrightenTheirCracks) {
   EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(-0.5f), 1.0f);
   EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(0.5f), 1.7f);
   EXPECT_FLOAT_EQ(presentation::ForgeLook::AnvilCrackGlow(3.0f), 2.4f);
+}
+
+TEST_F(EnemyViewTest, AKnockedBackEnemyIsCarriedWithoutWalking) {
+  EnemyView& view = Body(EnemyKind::Bruiser);
+  const sim::SimScalar step = sim::SimScalar(1) / sim::SimScalar(8);
+  struct Case {
+    const char* name;
+    bool knocked;
+  };
+  for (const Case c : {Case{"knocked", true}, Case{"walking", false}}) {
+    SCOPED_TRACE(c.name);
+    // 1/8 m a tick along x, either walked or as the knockback's velocity.
+    const sim::SimScalar perSecond = step / sim::Tuning::TickSeconds;
+    const sim::SimScalar retained = 1 - sim::Tuning::KnockbackDecay * sim::Tuning::TickSeconds;
+    Enemy().Velocity = c.knocked ? sim::Vec2(perSecond * retained, 0) : sim::Vec2::Zero;
+    for (int t = 1; t <= 12; ++t) {
+      Enemy().Position = Enemy().Position + sim::Vec2(step, 0);
+      Frame(t);
+    }
+    if (c.knocked)
+      EXPECT_NEAR(view.DrawnVelocity().x, 0.0f, 0.05f);
+    else
+      EXPECT_GT(view.DrawnVelocity().x, 2.0f);
+  }
 }
 
 }  // namespace
