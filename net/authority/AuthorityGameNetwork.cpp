@@ -23,6 +23,13 @@ constexpr double StateSilence = 1.0;
 constexpr double TimingGap = 0.5;
 constexpr std::int32_t InputMagic = AuthorityMagic("VHGM");
 constexpr int Receipt = AuthorityGameInputReceiptCodec::Bytes;
+constexpr double ActionInterval = 0.15;
+constexpr double ResultAckInterval = 0.1;
+constexpr double ResultInterval = 0.15;
+constexpr int LocalBatchesPerPass = 4;
+constexpr int ActionPacketMinimum = 36;
+constexpr int ActionPacketMaximum = 1024;
+constexpr int PhaseOffset = 20;
 
 std::int32_t Int(std::span<const std::uint8_t> b, int offset) {
   return AuthorityGameStateWire::Int(b, offset);
@@ -83,6 +90,9 @@ void AuthorityGameNetwork::Link::Clear() noexcept {
   Request = Phase = Recovery = EncodedSequence = 0;
   NextWelcome = NextTimingReply = 0;
   StateTiming.Clear();
+  NextResults = 0;
+  ResultCursor = ResultSentHigh = 0;
+  ResultSentPhase = 0;
 }
 
 // ---- Construction and disposal ----
@@ -154,6 +164,7 @@ void AuthorityGameNetwork::Pump(double now, int packetsPerPeer) {
     throw sim::ArgumentOutOfRangeException(
         "now", "Pump needs a finite, non-decreasing time and a budget of 1 to 256.");
   _lastPump = now;
+  _pumped = true;
   if (IsHost())
     PumpHost(now, packetsPerPeer);
   else if (!_hostLost)
@@ -311,6 +322,7 @@ void AuthorityGameNetwork::ObservePresence() {
 
 void AuthorityGameNetwork::PumpHost(double now, int budget) {
   AuthorityGameFailure failure = AuthorityGameFailure::None;
+  PumpLocalActions();
   _hostSession->TryPublish(now, failure);
   LastFailure = failure;
   for (Link& link : _links) {
@@ -338,6 +350,8 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
       if (Send(link.Peer, link.Reply, AuthorityGameAdmissionCodec::WelcomeBytes))
         link.ReplyPending = false;
     }
+    AuthoritySeatView seated;
+    if (_hostSession->Seats().TryGetByWire(link.Wire(), seated)) PumpActionResults(link, now);
     if (link.Queue == nullptr) continue;
     for (int i = 0; i < budget; ++i) {
       std::span<const std::uint8_t> packet;
@@ -402,6 +416,7 @@ void AuthorityGameNetwork::ReceiveHost(std::int32_t peer, std::span<const std::u
     ReceiveHostTiming(link, bytes, length);
     return;
   }
+  if (ReceiveActionPacket(link, bytes, length)) return;
   AuthoritySeatView view;
   const bool seated = _hostSession->Seats().TryGetByWire(link.Wire(), view);
   if (seated && HasMagic(bytes, length, InputMagic)) {
@@ -500,13 +515,16 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     if (now >= _nextLeave && SendLeave()) _nextLeave = now + LeaveInterval;
     return;
   }
+  PumpGuestActions(now);
   if (now >= _nextHello) {
     const int n = _admission->WriteHello(_control);
     if (Send(_hostPeer, _control, n)) _nextHello = now + HelloInterval;
   }
   if (_client == nullptr || _receivePhase < 1) return;
   PumpGuestTiming(now);
-  if (!_recovering && (_client->RecoveryRequired() || now - _lastState >= StateSilence) &&
+  if (!_recovering &&
+      (_client->RecoveryRequired() || _actions->NeedsStateResync() ||
+       now - _lastState >= StateSilence) &&
       !RequestCurrentBaseline())
     return;
   if (_recovering && now >= _nextRecovery) {
@@ -578,6 +596,10 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
     QueueTimingReply(bytes, length);
     return;
   }
+  if (AuthorityActionCodec::IsResults(bytes, length)) {
+    if (_client != nullptr) _actions->ReceiveResults(bytes, length);
+    return;
+  }
   if (_fragments == nullptr || !_fragments->Receive(true, bytes, length)) return;
   const AuthorityGameWelcome& w = _admission->Welcome();
   AuthorityGameInputReceipt receipt;
@@ -593,7 +615,10 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
   _refreshStateSilenceTimer = true;
   ++AcceptedStates;
   if (_fragments->CompletedWithParity()) ++StatesRecoveredByParity;
-  if (_recovering && _client->RecoveryGeneration > _requestedRecovery) _recovering = false;
+  if (_recovering && _client->RecoveryGeneration > _requestedRecovery) {
+    _recovering = false;
+    _actions->AcknowledgeStateResync();
+  }
 }
 
 void AuthorityGameNetwork::TakeWelcome() {
@@ -613,6 +638,8 @@ void AuthorityGameNetwork::TakeWelcome() {
     _fragments.reset();
   }
   if (w.Phase < 1) return;
+  if (w.Context >= 1 && w.ActionHighWater >= 0 && w.ResultReplayFloor >= 0 && Scope(w).Valid())
+    _actions->Bind(Scope(w), w.Context, w.ActionHighWater, w.ResultReplayFloor);
   if (w.Phase != _receivePhase || w.Recovery != _receiveRecovery) {
     _fragments = std::make_unique<AuthorityGameFragments>(
         WelcomeScope(), AuthorityGameStream::State, w.Recovery, _maximumBytes);
@@ -620,6 +647,173 @@ void AuthorityGameNetwork::TakeWelcome() {
     _receiveRecovery = w.Recovery;
     _stateFloor = w.StateSequence;
   }
+}
+
+// ---- Action relay ----
+
+bool AuthorityGameNetwork::CanStageActions() const noexcept {
+  if (_disposed) return false;
+  if (!IsHost()) return Ready();
+  AuthoritySeatView view;
+  return _hostSession->PhaseEpoch() >= 1 && _hostSession->Seats().TryGetSeat(1, view) &&
+         view.ActorId >= 1;
+}
+
+bool AuthorityGameNetwork::TryStageAction(const sim::PlayerAction& action, std::int32_t frame) {
+  if (_disposed || (IsHost() ? !BindLocalActions() : !Ready())) return false;
+  return _actions->TryStage(action, frame);
+}
+
+bool AuthorityGameNetwork::TryQueueActions(std::span<const sim::PlayerAction> actions,
+                                           std::int32_t& firstSequence) {
+  firstSequence = 0;
+  if (_disposed || (IsHost() ? !BindLocalActions() : !Ready())) return false;
+  return _actions->TryQueue(actions, firstSequence);
+}
+
+void AuthorityGameNetwork::SealActionsBeforeFrame(std::int32_t frame) {
+  if (!_disposed) _actions->SealBeforeFrame(frame);
+}
+
+bool AuthorityGameNetwork::TryTakeActionResult(AuthorityActionResult& result) {
+  const std::int32_t applied = IsHost()  ? _hostSession->Publisher().Sequence()
+                               : _client ? _client->Sequence()
+                                         : 0;
+  return _actions->TryTakeResult(applied, result);
+}
+
+void AuthorityGameNetwork::AdoptActionDelivery(
+    std::shared_ptr<AuthorityGameActionDelivery> delivery) {
+  if (delivery == nullptr) throw sim::ArgumentNullException("delivery");
+  if (_disposed || IsHost() || _client != nullptr || _pumped)
+    throw sim::InvalidOperationException(
+        "Guest action ownership must be bound before admission starts.");
+  _actions = std::move(delivery);
+}
+
+bool AuthorityGameNetwork::BindLocalActions() {
+  if (!IsHost() || _disposed || !CanStageActions()) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(1, view)) return false;
+  const AuthorityActionScope scope(_hostSession->SessionId(), 1, view.OccupantGeneration,
+                                   _hostSession->PhaseEpoch(), view.ConnectionGeneration);
+  const std::int32_t context = _hostSession->ContextRevision();
+  if (!scope.Valid() || context < 1) return false;
+  const AuthorityActions& queue = _hostSession->Actions();
+  _actions->Bind(scope, context, queue.AcceptedBatchHighWater(1), queue.ResultReplayFloor(1));
+  if (_actions->NeedsStateResync()) _actions->AcknowledgeStateResync();
+  return true;
+}
+
+void AuthorityGameNetwork::PumpLocalActions() {
+  if (!BindLocalActions()) return;
+  for (int i = 0; i < LocalBatchesPerPass; ++i) {
+    const AuthorityActionBatch* batch = nullptr;
+    if (!_actions->TryGetPending(batch) || batch == nullptr) break;
+    const AuthorityActionAdmission admission =
+        _hostSession->EnqueueActions(HostWire(), batch->Id, batch->ContextRevision, batch->View());
+    if (admission > AuthorityActionAdmission::ReplayExpired) break;
+    if (!BindLocalActions()) break;
+  }
+  const int count =
+      _hostSession->Actions().CopyResults(1, _actions->ResultCursor(), _resultScratch);
+  if (count <= 0) return;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(1, view)) return;
+  std::int64_t skipped = 0;
+  const int n = PrepareActionResults(_actions->Scope(), count, skipped);
+  if (n > 0) _actions->ReceiveResults(_actionPacket, n);
+}
+
+int AuthorityGameNetwork::PrepareActionResults(const AuthorityActionScope& scope, int count,
+                                               std::int64_t& skipped) {
+  skipped = 0;
+  AuthorityActionResultBatch& batch = *_outgoingResults;
+  batch.Count = 0;
+  batch.ContextRevision = _hostSession->ContextRevision();
+  for (int i = 0; i < count && batch.Count < AuthorityGameActionDelivery::ResultsPerPacket; ++i) {
+    const AuthorityActionResult& r = _resultScratch[static_cast<std::size_t>(i)];
+    if (r.Batch.Session != scope.Session || r.Batch.PlayerId != scope.SeatId ||
+        r.Batch.Occupant != scope.OccupantGeneration) {
+      if (batch.Count > 0) break;
+      skipped = r.Serial;
+      continue;
+    }
+    if (batch.Count == 0)
+      batch.Scope = AuthorityActionScope(r.Batch.Session, r.Batch.PlayerId, r.Batch.Occupant,
+                                         r.Batch.Phase, scope.ConnectionGeneration);
+    else if (r.Batch.Phase != batch.Scope.PhaseEpoch)
+      break;
+    batch.Results[static_cast<std::size_t>(batch.Count++)] = r;
+  }
+  if (batch.Count == 0) return 0;
+  return _actionCodec.WriteResults(&batch, _actionPacket);
+}
+
+void AuthorityGameNetwork::PumpGuestActions(double now) {
+  if (_client == nullptr || !_admission->Mapped()) return;
+  if (now >= _nextActions) {
+    const int n = _actions->WritePending(_actionPacket);
+    if (n > 0 && Send(_hostPeer, _actionPacket, n)) _nextActions = now + ActionInterval;
+  }
+  if (now >= _nextResultAck) {
+    const int n = _actions->WriteResultAck(_actionPacket);
+    if (n > 0 && Send(_hostPeer, _actionPacket, n)) _nextResultAck = now + ResultAckInterval;
+  }
+}
+
+void AuthorityGameNetwork::PumpActionResults(Link& link, double now) {
+  const AuthorityGameWelcome& w = link.Welcome;
+  if (w.Phase < 1 || now < link.NextResults) return;
+  link.ResultCursor = std::max(link.ResultCursor, w.ResultReplayFloor);
+  const int count = _hostSession->Actions().CopyResults(w.Seat, link.ResultCursor, _resultScratch);
+  if (count <= 0) return;
+  std::int64_t skipped = 0;
+  const int n = PrepareActionResults(Scope(w), count, skipped);
+  link.ResultCursor = std::max(link.ResultCursor, skipped);
+  if (n > 0 && Send(link.Peer, _actionPacket, n)) {
+    const AuthorityActionResultBatch& batch = *_outgoingResults;
+    link.ResultSentPhase = batch.Scope.PhaseEpoch;
+    link.ResultSentHigh = batch.Results[static_cast<std::size_t>(batch.Count - 1)].Serial;
+    link.NextResults = now + ResultInterval;
+  }
+}
+
+bool AuthorityGameNetwork::ReceiveActionPacket(Link& link, std::span<const std::uint8_t> bytes,
+                                               int length) {
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || _hostSession->PhaseEpoch() < 1)
+    return false;
+  if (!AuthorityActionCodec::IsBatch(bytes, length)) {
+    const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId,
+                                     view.OccupantGeneration, link.ResultSentPhase,
+                                     view.ConnectionGeneration);
+    std::int64_t serial = 0;
+    if (link.ResultSentPhase < 1 ||
+        !AuthorityGameActionDelivery::TryReadResultAck(scope, bytes, length, serial))
+      return false;
+    if (serial > link.ResultCursor && serial <= link.ResultSentHigh) {
+      link.ResultCursor = serial;
+      link.NextResults = 0;
+    }
+    return true;
+  }
+  if (length < ActionPacketMinimum || length > ActionPacketMaximum) return true;
+  const std::int32_t phase = Int(bytes, PhaseOffset);
+  if (phase < 1 || phase > _hostSession->PhaseEpoch()) return true;
+  const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                                   phase, view.ConnectionGeneration);
+  AuthorityActionBatch& batch = *_incomingActions;
+  if (!_actionCodec.TryDecodeBatch(bytes, length, scope, &batch) ||
+      batch.Count > AuthorityGameActionDelivery::ActionsPerPacket)
+    return true;
+  const AuthorityActionAdmission admission =
+      _hostSession->EnqueueActions(link.Wire(), batch.Id, batch.ContextRevision, batch.View());
+  if (admission == AuthorityActionAdmission::Queued ||
+      admission == AuthorityActionAdmission::Duplicate ||
+      admission == AuthorityActionAdmission::ReplayExpired)
+    link.ReplyPending = true;
+  return true;
 }
 
 // ---- Guest timing ----

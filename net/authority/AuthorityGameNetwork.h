@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/authority/AuthorityActionCodec.h"
+#include "net/authority/AuthorityGameActionDelivery.h"
 #include "net/authority/AuthorityGameAdmission.h"
 #include "net/authority/AuthorityGameFragments.h"
 #include "net/authority/AuthorityGameInput.h"
@@ -100,6 +102,12 @@ class AuthorityGameNetwork {
     AuthorityGameWelcome Welcome;
     std::unique_ptr<AuthorityGameSendQueue> Queue;
     StateReceiptTiming StateTiming;
+    // Action results to this guest: due time, the serial up to which nothing
+    // needs sending, and what the last packet held.
+    double NextResults = 0;
+    std::int64_t ResultCursor = 0;
+    std::int64_t ResultSentHigh = 0;
+    std::int32_t ResultSentPhase = 0;
 
     AuthoritySeatWire Wire() const noexcept { return {Generation, Peer}; }
     void Clear() noexcept;
@@ -143,6 +151,25 @@ class AuthorityGameNetwork {
   std::int64_t ControlSentBytes() const noexcept {
     return SentBytes - StateSentBytes - ReportSentBytes;
   }
+
+  // ---- Actions, both roles ----
+  // The local player's delivery. A guest's batches go out as VQGA until a
+  // welcome shows them accepted; the host's go straight into its session,
+  // and its results come back through the same codec.
+  AuthorityGameActionDelivery& Actions() noexcept { return *_actions; }
+  const std::shared_ptr<AuthorityGameActionDelivery>& ActionDelivery() const noexcept {
+    return _actions;
+  }
+  bool CanStageActions() const noexcept;
+  bool TryStageAction(const sim::PlayerAction& action, std::int32_t frame);
+  bool TryQueueActions(std::span<const sim::PlayerAction> actions, std::int32_t& firstSequence);
+  void SealActionsBeforeFrame(std::int32_t frame);
+  // The next result whose state has been applied (host: published).
+  bool TryTakeActionResult(AuthorityActionResult& result);
+  // A reconnecting guest keeps its previous network's delivery.
+  // ArgumentNullException("delivery"); InvalidOperationException after
+  // disposal, on the host, with a state client or after the first pump.
+  void AdoptActionDelivery(std::shared_ptr<AuthorityGameActionDelivery> delivery);
 
   // ---- Host ----
   AuthorityGameHostSession* HostSession() const noexcept { return _hostSession.get(); }
@@ -191,6 +218,17 @@ class AuthorityGameNetwork {
   bool ReceiveLeave(Link& link, std::span<const std::uint8_t> bytes, int length);
   void ReceiveHostTiming(Link& link, std::span<const std::uint8_t> bytes, int length);
   bool ReceiveRecovery(Link& link, std::span<const std::uint8_t> bytes, int length);
+
+  // Action relay.
+  bool BindLocalActions();
+  void PumpLocalActions();
+  int PrepareActionResults(const AuthorityActionScope& scope, int count, std::int64_t& skipped);
+  void PumpGuestActions(double now);
+  void PumpActionResults(Link& link, double now);
+  bool ReceiveActionPacket(Link& link, std::span<const std::uint8_t> bytes, int length);
+  static AuthorityActionScope Scope(const AuthorityGameWelcome& welcome) noexcept {
+    return {welcome.Session, welcome.Seat, welcome.Occupant, welcome.Phase, welcome.Connection};
+  }
 
   // Guest pass and intake.
   void PumpGuest(double now);
@@ -246,6 +284,18 @@ class AuthorityGameNetwork {
   bool _welcomeSuspended = false;
   double _nextProbe = 0;
   double _lastTimingPump = -1;
+
+  std::shared_ptr<AuthorityGameActionDelivery> _actions =
+      std::make_shared<AuthorityGameActionDelivery>();
+  std::array<std::uint8_t, 1024> _actionPacket{};
+  AuthorityActionCodec _actionCodec;
+  std::unique_ptr<AuthorityActionBatch> _incomingActions = std::make_unique<AuthorityActionBatch>();
+  std::unique_ptr<AuthorityActionResultBatch> _outgoingResults =
+      std::make_unique<AuthorityActionResultBatch>();
+  std::array<AuthorityActionResult, 256> _resultScratch{};
+  double _nextActions = 0;
+  double _nextResultAck = 0;
+  bool _pumped = false;
 
   std::array<std::uint8_t, 384> _control{};
   std::array<std::uint8_t, AuthorityGameTiming::ReplyBytes> _timingReply{};
