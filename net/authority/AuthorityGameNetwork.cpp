@@ -23,6 +23,9 @@ constexpr double StateSilence = 1.0;
 constexpr double TimingGap = 0.5;
 constexpr std::int32_t InputMagic = AuthorityMagic("VHGM");
 constexpr int Receipt = AuthorityGameInputReceiptCodec::Bytes;
+constexpr double ReportAckInterval = 0.05;
+constexpr double DismissalInterval = 0.25;
+constexpr int ReportPartsPerPass = 2;
 constexpr double ActionInterval = 0.15;
 constexpr double ResultAckInterval = 0.1;
 constexpr double ResultInterval = 0.15;
@@ -93,6 +96,8 @@ void AuthorityGameNetwork::Link::Clear() noexcept {
   NextResults = 0;
   ResultCursor = ResultSentHigh = 0;
   ResultSentPhase = 0;
+  Report.reset();
+  ReportPhase = 0;
 }
 
 // ---- Construction and disposal ----
@@ -351,7 +356,10 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
         link.ReplyPending = false;
     }
     AuthoritySeatView seated;
-    if (_hostSession->Seats().TryGetByWire(link.Wire(), seated)) PumpActionResults(link, now);
+    if (_hostSession->Seats().TryGetByWire(link.Wire(), seated)) {
+      PumpActionResults(link, now);
+      PumpReport(link, now);
+    }
     if (link.Queue == nullptr) continue;
     for (int i = 0; i < budget; ++i) {
       std::span<const std::uint8_t> packet;
@@ -416,7 +424,9 @@ void AuthorityGameNetwork::ReceiveHost(std::int32_t peer, std::span<const std::u
     ReceiveHostTiming(link, bytes, length);
     return;
   }
-  if (ReceiveActionPacket(link, bytes, length)) return;
+  if (ReceiveActionPacket(link, bytes, length) || ReceiveReportAck(link, bytes, length) ||
+      ReceiveDismissal(link, bytes, length))
+    return;
   AuthoritySeatView view;
   const bool seated = _hostSession->Seats().TryGetByWire(link.Wire(), view);
   if (seated && HasMagic(bytes, length, InputMagic)) {
@@ -520,6 +530,10 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     const int n = _admission->WriteHello(_control);
     if (Send(_hostPeer, _control, n)) _nextHello = now + HelloInterval;
   }
+  if (_client != nullptr) {
+    PumpReportAck(now);
+    PumpDismissal(now);
+  }
   if (_client == nullptr || _receivePhase < 1) return;
   PumpGuestTiming(now);
   if (!_recovering &&
@@ -596,6 +610,7 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
     QueueTimingReply(bytes, length);
     return;
   }
+  if (ReceiveReport(bytes, length)) return;
   if (AuthorityActionCodec::IsResults(bytes, length)) {
     if (_client != nullptr) _actions->ReceiveResults(bytes, length);
     return;
@@ -636,6 +651,11 @@ void AuthorityGameNetwork::TakeWelcome() {
     _receivePhase = _receiveRecovery = 0;
     _recovering = false;
     _fragments.reset();
+    _reportReceive = std::make_unique<AuthorityReportTransfer>();
+    _reportAckPending = false;
+    _receivedReport.clear();
+    _receivedReportPhase = 0;
+    ReceivedReportActor = 0;
   }
   if (w.Phase < 1) return;
   if (w.Context >= 1 && w.ActionHighWater >= 0 && w.ResultReplayFloor >= 0 && Scope(w).Valid())
@@ -814,6 +834,146 @@ bool AuthorityGameNetwork::ReceiveActionPacket(Link& link, std::span<const std::
       admission == AuthorityActionAdmission::ReplayExpired)
     link.ReplyPending = true;
   return true;
+}
+
+// ---- Run report ----
+
+bool AuthorityGameNetwork::PublishReport(std::int32_t phase, std::span<const std::uint8_t> bytes) {
+  if (_disposed || phase < 1 || !IsHost() || phase > _hostSession->PhaseEpoch() ||
+      phase <= _finalReportPhase || bytes.empty() ||
+      bytes.size() > static_cast<std::size_t>(MaximumReportBytes))
+    return false;
+  _finalReport = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  _finalReportPhase = phase;
+  RequireReportDismissal(phase);
+  return true;
+}
+
+void AuthorityGameNetwork::RequireReportDismissal(std::int32_t phase) {
+  for (int seat = 2; seat <= 4; ++seat) {
+    AuthoritySeatView view;
+    if (!_hostSession->Seats().TryGetSeat(seat, view) || view.ActorId < 1) continue;
+    const auto s = static_cast<std::size_t>(seat);
+    _reportOccupants[s] = view.OccupantGeneration;
+    _requiredReports[s] = phase;
+    _dismissedReports[s] = 0;
+    _seatReports[s] = _finalReport;
+    _reportActors[s] = view.ActorId;
+  }
+}
+
+void AuthorityGameNetwork::PumpReport(Link& link, double now) {
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || view.SeatId < 2 || view.SeatId > 4)
+    return;
+  const auto s = static_cast<std::size_t>(view.SeatId);
+  if (view.OccupantGeneration != _reportOccupants[s] || _seatReports[s] == nullptr) return;
+  if (link.Report == nullptr || link.ReportPhase != _requiredReports[s]) {
+    link.Report = std::make_unique<AuthorityReportTransfer>();
+    std::vector<std::uint8_t> prefixed(4 + _seatReports[s]->size());
+    AuthorityGameStateWire::Put(prefixed, 0, _reportActors[s]);
+    std::copy(_seatReports[s]->begin(), _seatReports[s]->end(), prefixed.begin() + 4);
+    link.Report->Publish(_requiredReports[s], prefixed);
+    link.ReportPhase = _requiredReports[s];
+  }
+  for (int i = 0; i < ReportPartsPerPass; ++i) {
+    const int n = link.Report->WriteNext(Scope(link.Welcome), now, _reportPacket);
+    if (n == 0 || !Send(link.Peer, _reportPacket, n)) break;
+    ReportSentBytes += n;
+  }
+}
+
+bool AuthorityGameNetwork::ReceiveReportAck(Link& link, std::span<const std::uint8_t> bytes,
+                                            int length) {
+  if (!HasMagic(bytes, length, AuthorityReportTransfer::AckMagic)) return false;
+  AuthoritySeatView view;
+  if (link.Report != nullptr && _hostSession->Seats().TryGetByWire(link.Wire(), view))
+    link.Report->ReceiveAcknowledgement(
+        AuthorityActionScope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                             _hostSession->PhaseEpoch(), view.ConnectionGeneration),
+        bytes, length);
+  return true;
+}
+
+bool AuthorityGameNetwork::ReceiveDismissal(Link& link, std::span<const std::uint8_t> bytes,
+                                            int length) {
+  if (length != DismissBytes || !HasMagic(bytes, length, DismissMagic)) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || view.SeatId < 2 || view.SeatId > 4)
+    return true;
+  const auto s = static_cast<std::size_t>(view.SeatId);
+  if (Int(bytes, 4) == _hostSession->SessionId() && Int(bytes, 8) == view.SeatId &&
+      Int(bytes, 12) == view.OccupantGeneration && Int(bytes, 16) == view.ConnectionGeneration &&
+      view.OccupantGeneration == _reportOccupants[s] && Int(bytes, 20) == _requiredReports[s] &&
+      _requiredReports[s] >= 1)
+    _dismissedReports[s] = _requiredReports[s];
+  return true;
+}
+
+bool AuthorityGameNetwork::CanParticipateInHub(std::int32_t seatId) const noexcept {
+  if (_disposed || _hostSession == nullptr) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(seatId, view)) return false;
+  if (seatId == 1) return true;
+  if (!view.Bound || view.Suspended || seatId < 2 || seatId > 4) return false;
+  const auto s = static_cast<std::size_t>(seatId);
+  return view.OccupantGeneration != _reportOccupants[s] ||
+         _dismissedReports[s] >= _requiredReports[s];
+}
+
+bool AuthorityGameNetwork::ReceiveReport(std::span<const std::uint8_t> bytes, int length) {
+  if (!HasMagic(bytes, length, AuthorityReportTransfer::DataMagic)) return false;
+  if (_client == nullptr || _reportReceive == nullptr) return true;
+  if (_reportReceive->Receive(WelcomeScope(), bytes, length)) {
+    const auto completed = _reportReceive->CopyCompleted();
+    const std::int32_t actor =
+        completed && completed->size() >= 5 ? AuthorityGameStateWire::Int(*completed, 0) : 0;
+    if (actor >= 1 && actor <= 4) {
+      _receivedReport.assign(completed->begin() + 4, completed->end());
+      _receivedReportPhase = _reportReceive->CompletedPhase();
+      ReceivedReportActor = actor;
+    } else {
+      _receivedReport.clear();
+      _receivedReportPhase = 0;
+      ReceivedReportActor = 0;
+    }
+  }
+  _reportAckPending = true;
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> AuthorityGameNetwork::CopyReceivedReport() const {
+  if (_receivedReportPhase < 1) return std::nullopt;
+  return _receivedReport;
+}
+
+void AuthorityGameNetwork::PumpReportAck(double now) {
+  if (!_reportAckPending || now < _nextReportAck || _reportReceive == nullptr) return;
+  const int n = _reportReceive->WriteAcknowledgement(WelcomeScope(), _reportPacket);
+  if (n > 0 && Send(_hostPeer, _reportPacket, n)) {
+    _reportAckPending = false;
+    _nextReportAck = now + ReportAckInterval;
+  }
+}
+
+bool AuthorityGameNetwork::DismissReport(std::int32_t phase) {
+  if (_disposed || phase < 1 || IsHost() || phase != _receivedReportPhase) return false;
+  _localDismissedReport = phase;
+  _nextDismissal = 0;
+  return true;
+}
+
+void AuthorityGameNetwork::PumpDismissal(double now) {
+  if (_localDismissedReport < 1 || now < _nextDismissal) return;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  if (w.Phase > _localDismissedReport && w.Actor >= 1) {
+    _localDismissedReport = 0;
+    return;
+  }
+  const std::int32_t fields[] = {DismissMagic, w.Session,    w.Seat,
+                                 w.Occupant,   w.Connection, _localDismissedReport};
+  for (int i = 0; i < 6; ++i) Put(_control, 4 * i, fields[i]);
+  if (Send(_hostPeer, _control, DismissBytes)) _nextDismissal = now + DismissalInterval;
 }
 
 // ---- Guest timing ----

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "net/authority/AuthorityGameInput.h"
 #include "net/authority/AuthorityGameStateClient.h"
 #include "net/authority/AuthorityGameTiming.h"
+#include "net/authority/AuthorityReportTransfer.h"
 #include "net/authority/host/AuthorityGameAdmissionHost.h"
 #include "net/authority/host/AuthorityGameHostSession.h"
 #include "net/transport/PartyTransport.h"
@@ -54,6 +56,10 @@ class AuthorityGameNetwork {
   static constexpr std::int32_t LeaveMagic = AuthorityMagic("GHL1");
   static constexpr int RecoveryBytes = 32;
   static constexpr int LeaveBytes = 24;
+  static constexpr std::int32_t DismissMagic = AuthorityMagic("GHD1");
+  static constexpr int DismissBytes = 24;
+  // The report behind its receiver's actor id fills one transfer.
+  static constexpr int MaximumReportBytes = AuthorityReportTransfer::MaximumBytes - 4;
   static constexpr int LargestStateMessage = 8388608;
   static constexpr int StateHistoryFrames = 32;
 
@@ -108,6 +114,9 @@ class AuthorityGameNetwork {
     std::int64_t ResultCursor = 0;
     std::int64_t ResultSentHigh = 0;
     std::int32_t ResultSentPhase = 0;
+    // The run report going to this guest.
+    std::unique_ptr<AuthorityReportTransfer> Report;
+    std::int32_t ReportPhase = 0;
 
     AuthoritySeatWire Wire() const noexcept { return {Generation, Peer}; }
     void Clear() noexcept;
@@ -171,6 +180,22 @@ class AuthorityGameNetwork {
   // disposal, on the host, with a state client or after the first pump.
   void AdoptActionDelivery(std::shared_ptr<AuthorityGameActionDelivery> delivery);
 
+  // ---- Run report ----
+  // Host: false after disposal, for phase < 1, on a guest, for a phase above
+  // the session's or not above the last published one, and for 0 or more
+  // than 1,048,572 bytes. Every occupied guest seat must then dismiss it.
+  bool PublishReport(std::int32_t phase, std::span<const std::uint8_t> bytes);
+  // Host: seat 1 always; a guest seat once bound, not suspended and either a
+  // new occupant or done with the report it was sent.
+  bool CanParticipateInHub(std::int32_t seatId) const noexcept;
+  // Guest: the completely received report (without the actor prefix).
+  std::int32_t ReceivedReportPhase() const noexcept { return _receivedReportPhase; }
+  std::int32_t ReceivedReportActor = 0;
+  std::optional<std::vector<std::uint8_t>> CopyReceivedReport() const;
+  // Guest: false after disposal, for phase < 1, on the host or for a phase
+  // other than the received report's; else sent to the host until it moves on.
+  bool DismissReport(std::int32_t phase);
+
   // ---- Host ----
   AuthorityGameHostSession* HostSession() const noexcept { return _hostSession.get(); }
   const Link& LinkAt(int slot) const { return _links.at(static_cast<std::size_t>(slot)); }
@@ -229,6 +254,15 @@ class AuthorityGameNetwork {
   static AuthorityActionScope Scope(const AuthorityGameWelcome& welcome) noexcept {
     return {welcome.Session, welcome.Seat, welcome.Occupant, welcome.Phase, welcome.Connection};
   }
+
+  // Run report.
+  void RequireReportDismissal(std::int32_t phase);
+  void PumpReport(Link& link, double now);
+  bool ReceiveReportAck(Link& link, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveDismissal(Link& link, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveReport(std::span<const std::uint8_t> bytes, int length);
+  void PumpReportAck(double now);
+  void PumpDismissal(double now);
 
   // Guest pass and intake.
   void PumpGuest(double now);
@@ -296,6 +330,22 @@ class AuthorityGameNetwork {
   double _nextActions = 0;
   double _nextResultAck = 0;
   bool _pumped = false;
+
+  std::array<std::int32_t, 5> _reportOccupants{};
+  std::array<std::int32_t, 5> _requiredReports{};
+  std::array<std::int32_t, 5> _dismissedReports{};
+  std::array<std::shared_ptr<const std::vector<std::uint8_t>>, 5> _seatReports{};
+  std::array<std::int32_t, 5> _reportActors{};
+  std::int32_t _localDismissedReport = 0;
+  double _nextDismissal = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> _finalReport;
+  std::int32_t _finalReportPhase = 0;
+  std::unique_ptr<AuthorityReportTransfer> _reportReceive;
+  std::array<std::uint8_t, AuthorityReportTransfer::PacketBytes> _reportPacket{};
+  double _nextReportAck = 0;
+  bool _reportAckPending = false;
+  std::vector<std::uint8_t> _receivedReport;
+  std::int32_t _receivedReportPhase = 0;
 
   std::array<std::uint8_t, 384> _control{};
   std::array<std::uint8_t, AuthorityGameTiming::ReplyBytes> _timingReply{};
