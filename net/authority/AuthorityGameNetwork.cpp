@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "net/authority/AuthorityGamePresentationWire.h"
 #include "net/authority/AuthorityGameStateWire.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
@@ -23,6 +24,9 @@ constexpr double StateSilence = 1.0;
 constexpr double TimingGap = 0.5;
 constexpr std::int32_t InputMagic = AuthorityMagic("VHGM");
 constexpr int Receipt = AuthorityGameInputReceiptCodec::Bytes;
+constexpr double PresentationAckInterval = 0.1;
+constexpr int PresentationPartsPerPass = 4;
+constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
 constexpr double ReportAckInterval = 0.05;
 constexpr double DismissalInterval = 0.25;
 constexpr int ReportPartsPerPass = 2;
@@ -98,6 +102,9 @@ void AuthorityGameNetwork::Link::Clear() noexcept {
   ResultSentPhase = 0;
   Report.reset();
   ReportPhase = 0;
+  Presentation.reset();
+  PresentationRoom = PresentationGeneration = 0;
+  PresentationGap = false;
 }
 
 // ---- Construction and disposal ----
@@ -328,8 +335,10 @@ void AuthorityGameNetwork::ObservePresence() {
 void AuthorityGameNetwork::PumpHost(double now, int budget) {
   AuthorityGameFailure failure = AuthorityGameFailure::None;
   PumpLocalActions();
+  PreparePresentationPublication();
   _hostSession->TryPublish(now, failure);
   LastFailure = failure;
+  ObservePresentationPublication();
   for (Link& link : _links) {
     if (!link.Active) continue;
     if (link.Request > 0 &&
@@ -344,6 +353,9 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
         link.Phase = w.Phase;
         link.Recovery = w.Recovery;
         link.EncodedSequence = 0;
+        link.Presentation.reset();
+        link.PresentationRoom = link.PresentationGeneration = 0;
+        link.PresentationGap = false;
         link.ReplyPending = true;
         SendWelcome(link, now);
       } else if (link.ReplyPending || now >= link.NextWelcome) {
@@ -359,6 +371,7 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
     if (_hostSession->Seats().TryGetByWire(link.Wire(), seated)) {
       PumpActionResults(link, now);
       PumpReport(link, now);
+      if (link.Request > 0) PumpPresentation(link, now, std::min(budget, PresentationPartsPerPass));
     }
     if (link.Queue == nullptr) continue;
     for (int i = 0; i < budget; ++i) {
@@ -422,6 +435,10 @@ void AuthorityGameNetwork::ReceiveHost(std::int32_t peer, std::span<const std::u
   }
   if (AuthorityGameTiming::IsPacket(bytes, length)) {
     ReceiveHostTiming(link, bytes, length);
+    return;
+  }
+  if (AuthorityGamePresentationWire::IsAck(bytes, length)) {
+    if (link.Presentation != nullptr) link.Presentation->AcceptAck(bytes, length);
     return;
   }
   if (ReceiveActionPacket(link, bytes, length) || ReceiveReportAck(link, bytes, length) ||
@@ -538,6 +555,7 @@ void AuthorityGameNetwork::PumpGuest(double now) {
   PumpGuestTiming(now);
   if (!_recovering &&
       (_client->RecoveryRequired() || _actions->NeedsStateResync() ||
+       (_presentationReceive != nullptr && _presentationReceive->NeedsRecovery()) ||
        now - _lastState >= StateSilence) &&
       !RequestCurrentBaseline())
     return;
@@ -553,6 +571,7 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     const int n = _client->WriteAcknowledgement(_control);
     if (Send(_hostPeer, _control, n)) _nextAck = now + AckInterval;
   }
+  PumpPresentationAcknowledgement(now);
 }
 
 bool AuthorityGameNetwork::RequestCurrentBaseline() noexcept {
@@ -610,7 +629,7 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
     QueueTimingReply(bytes, length);
     return;
   }
-  if (ReceiveReport(bytes, length)) return;
+  if (ReceiveReport(bytes, length) || ReceivePresentation(bytes, length)) return;
   if (AuthorityActionCodec::IsResults(bytes, length)) {
     if (_client != nullptr) _actions->ReceiveResults(bytes, length);
     return;
@@ -626,6 +645,7 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
   }
   _lastReceipt = receipt;
   _timing.ObserveInputReceipt(receipt);
+  if (_client->ResetPresentation) _presentationReceive.reset();
   LastFailure = AuthorityGameFailure::None;
   _refreshStateSilenceTimer = true;
   ++AcceptedStates;
@@ -652,6 +672,7 @@ void AuthorityGameNetwork::TakeWelcome() {
     _recovering = false;
     _fragments.reset();
     _reportReceive = std::make_unique<AuthorityReportTransfer>();
+    _presentationReceive.reset();
     _reportAckPending = false;
     _receivedReport.clear();
     _receivedReportPhase = 0;
@@ -666,6 +687,7 @@ void AuthorityGameNetwork::TakeWelcome() {
     _receivePhase = w.Phase;
     _receiveRecovery = w.Recovery;
     _stateFloor = w.StateSequence;
+    _presentationReceive.reset();
   }
 }
 
@@ -834,6 +856,167 @@ bool AuthorityGameNetwork::ReceiveActionPacket(Link& link, std::span<const std::
       admission == AuthorityActionAdmission::ReplayExpired)
     link.ReplyPending = true;
   return true;
+}
+
+// ---- Presentation relay ----
+
+void AuthorityGameNetwork::RetainPresentation(const AuthorityPresentationBatch& batch) {
+  const AuthorityPresentationCapture* capture =
+      _disposed || !IsHost() ? nullptr : _hostSession->Presentation();
+  if (capture == nullptr || &batch != &capture->Batch())
+    throw sim::InvalidOperationException("Only the bound host capture can enter the journal.");
+  try {
+    if (!_presentationJournal.Store(batch)) _presentationFault = true;
+  } catch (const sim::ArgumentException&) {
+    _presentationFault = true;
+  } catch (const sim::InvalidOperationException&) {
+    _presentationFault = true;
+  } catch (const sim::OverflowException&) {
+    _presentationFault = true;
+  }
+}
+
+void AuthorityGameNetwork::PreparePresentationPublication() {
+  const AuthorityPresentationCapture* capture = _hostSession->Presentation();
+  if (capture != nullptr && !capture->Enabled()) _presentationFault = true;
+  if (!_presentationFault || _presentationRecoveryPrepared) return;
+  _presentationJournal.Invalidate();
+  for (Link& link : _links)
+    if (link.Active && link.Request > 0) RecoverPresentation(link);
+  _presentationRecoveryPrepared = true;
+}
+
+void AuthorityGameNetwork::ObservePresentationPublication() {
+  const std::int32_t sequence = _hostSession->Publisher().Sequence();
+  AuthorityPresentationCapture* capture = _hostSession->Presentation();
+  const sim::SimWorld* world = _hostSession->World();
+  if (sequence == 0 || sequence == _presentationPublication || capture == nullptr ||
+      world == nullptr)
+    return;
+  _presentationPublication = sequence;
+  _presentationCutovers[static_cast<std::size_t>(sequence % StateHistoryFrames)] = {
+      sequence, _hostSession->PhaseEpoch(), capture->CurrentRoomGeneration(), world->Tick,
+      capture->OrdinalAtCurrentTick()};
+  if (!_presentationRecoveryPrepared) return;
+  try {
+    capture->ResumeAfterBaseline();
+  } catch (const sim::InvalidOperationException&) {
+    return;  // still faulted; tried again at the next publication
+  }
+  _presentationFault = false;
+  _presentationRecoveryPrepared = false;
+}
+
+void AuthorityGameNetwork::RecoverPresentation(Link& link) {
+  if (!link.PresentationGap) ++PresentationRecoveries;
+  link.Presentation.reset();
+  link.PresentationGap = true;
+}
+
+void AuthorityGameNetwork::PumpPresentation(Link& link, double now, int budget) {
+  const AuthorityGameWelcome& w = link.Welcome;
+  if (w.Phase < 1 || w.Room < 1) return;
+  std::int32_t phase = 0, room = 0, sequence = 0, tick = 0;
+  const bool acknowledged = _hostSession->Publisher().TryGetAcknowledged(
+      AuthorityGamePeerKey(w.Seat, w.Occupant, w.Connection), phase, room, sequence, tick);
+  if (acknowledged) link.StateTiming.Acknowledge(sequence, now);
+  if (link.PresentationRoom != w.Room) {
+    link.Presentation.reset();
+    link.PresentationRoom = w.Room;
+  }
+  if (link.Presentation == nullptr) {
+    if (!acknowledged || phase != w.Phase || room != w.Room) return;
+    const PresentationCutover& cut = Cutover(sequence);
+    bool restart = true;
+    std::int32_t ordinal = Largest;
+    if (cut.Sequence == sequence && cut.Phase == phase && cut.Room == room && cut.Tick == tick) {
+      ordinal = cut.Ordinal;
+      restart = false;
+    }
+    std::int64_t first = static_cast<std::int64_t>(_presentationJournal.Last()) + 1;
+    if (_presentationJournal.Phase() == phase && _presentationJournal.Room() == room) {
+      std::int32_t start = 0;
+      if (_presentationJournal.StartAfter(tick, start)) {
+        first = start;
+      } else {
+        first = _presentationJournal.First();
+        restart = true;
+      }
+    }
+    if (first < 1 || first > Largest || link.PresentationGeneration >= Largest) return;
+    if (restart) RecoverPresentation(link);
+    const std::int32_t generation = link.PresentationGeneration == 0 && link.PresentationGap
+                                        ? 2
+                                        : link.PresentationGeneration + 1;
+    link.Presentation = std::make_unique<AuthorityGamePresentationSend>(
+        Scope(w), w.Recovery, room, static_cast<std::int32_t>(first), tick, ordinal, generation,
+        sequence);
+    link.PresentationGeneration = generation;
+    link.PresentationGap = false;
+  }
+  if (static_cast<std::int64_t>(link.Presentation->Acknowledged()) + 1 <
+      _presentationJournal.First()) {
+    RecoverPresentation(link);
+    return;
+  }
+  for (int i = 0; i < budget; ++i) {
+    std::span<const std::uint8_t> packet;
+    int length = 0;
+    if (!link.Presentation->TryPacket(_presentationJournal, now, packet, length) ||
+        !Send(link.Peer, packet, length))
+      break;
+    if (link.Presentation->PreparedRetransmission()) PresentationRetryBytes += length;
+    link.Presentation->AcceptPacket(now, link.StateTiming.RetryDelay(now));
+    ++PresentationSentPackets;
+    PresentationSentBytes += length;
+  }
+}
+
+bool AuthorityGameNetwork::ReceivePresentation(std::span<const std::uint8_t> bytes, int length) {
+  if (!AuthorityGamePresentationWire::IsFragment(bytes, length)) return false;
+  if (!Ready()) return true;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  const std::int32_t room = _client->RoomGeneration;
+  if (!AuthorityGamePresentationWire::Scoped(bytes, WelcomeScope(), w.Recovery, room)) return true;
+  if (_presentationReceive != nullptr && _presentationReceive->Room() != room)
+    _presentationReceive.reset();
+  if (_presentationReceive == nullptr)
+    _presentationReceive =
+        std::make_unique<AuthorityGamePresentationReceive>(WelcomeScope(), w.Recovery, room);
+  const std::int64_t before = _presentationReceive->Discontinuities();
+  _presentationReceive->Receive(bytes, length, _client->Receiver().ReadModel().World().Tick,
+                                _client->Sequence());
+  PresentationResetsReceived += _presentationReceive->Discontinuities() - before;
+  return true;
+}
+
+bool AuthorityGameNetwork::TryPeekPresentation(const AuthorityPresentationBatch*& batch,
+                                               std::int32_t& floorTick, std::int32_t& floorOrdinal,
+                                               double throughTick) {
+  batch = nullptr;
+  floorTick = floorOrdinal = -1;
+  if (!Ready() || _presentationReceive == nullptr || std::isnan(throughTick)) return false;
+  floorTick = _presentationReceive->ReplayFloorTick();
+  floorOrdinal = _presentationReceive->ReplayFloorOrdinal();
+  std::int32_t limit = _client->Receiver().ReadModel().World().Tick;
+  if (throughTick < limit)
+    limit = throughTick < std::numeric_limits<std::int32_t>::min()
+                ? std::numeric_limits<std::int32_t>::min()
+                : static_cast<std::int32_t>(std::floor(throughTick));
+  return _presentationReceive->TryPeek(limit, batch);
+}
+
+void AuthorityGameNetwork::AcceptPresentation() {
+  if (_presentationReceive == nullptr)
+    throw sim::InvalidOperationException("No presentation receiver.");
+  _presentationReceive->Accept();
+  _nextPresentationAck = 0;
+}
+
+void AuthorityGameNetwork::PumpPresentationAcknowledgement(double now) {
+  if (!Ready() || _presentationReceive == nullptr || now < _nextPresentationAck) return;
+  const int n = _presentationReceive->WriteAck(_control);
+  if (n > 0 && Send(_hostPeer, _control, n)) _nextPresentationAck = now + PresentationAckInterval;
 }
 
 // ---- Run report ----

@@ -37,6 +37,9 @@
 #include "net/authority/AuthorityGameAdmission.h"
 #include "net/authority/AuthorityGameFragments.h"
 #include "net/authority/AuthorityGameInput.h"
+#include "net/authority/AuthorityGamePresentationJournal.h"
+#include "net/authority/AuthorityGamePresentationReceive.h"
+#include "net/authority/AuthorityGamePresentationSend.h"
 #include "net/authority/AuthorityGameStateClient.h"
 #include "net/authority/AuthorityGameTiming.h"
 #include "net/authority/AuthorityReportTransfer.h"
@@ -93,6 +96,15 @@ class AuthorityGameNetwork {
     double _lastSampleAt = 0;
   };
 
+  // Where the presentation stream stood when a state was published.
+  struct PresentationCutover {
+    std::int32_t Sequence = 0;
+    std::int32_t Phase = 0;
+    std::int32_t Room = 0;
+    std::int32_t Tick = 0;
+    std::int32_t Ordinal = 0;
+  };
+
   struct Link {
     std::int32_t Peer = 0;
     std::int32_t Generation = 0;
@@ -117,6 +129,11 @@ class AuthorityGameNetwork {
     // The run report going to this guest.
     std::unique_ptr<AuthorityReportTransfer> Report;
     std::int32_t ReportPhase = 0;
+    // The presentation stream to this guest.
+    std::unique_ptr<AuthorityGamePresentationSend> Presentation;
+    std::int32_t PresentationRoom = 0;
+    std::int32_t PresentationGeneration = 0;
+    bool PresentationGap = false;
 
     AuthoritySeatWire Wire() const noexcept { return {Generation, Peer}; }
     void Clear() noexcept;
@@ -179,6 +196,35 @@ class AuthorityGameNetwork {
   // ArgumentNullException("delivery"); InvalidOperationException after
   // disposal, on the host, with a state client or after the first pump.
   void AdoptActionDelivery(std::shared_ptr<AuthorityGameActionDelivery> delivery);
+
+  // ---- Presentation ----
+  // Host, after each stepped tick: the bound capture's finished batch.
+  // InvalidOperationException after disposal, on a guest or for any other
+  // batch. A batch the journal refuses becomes a fault that restarts every
+  // guest's stream; it never stops the simulation.
+  void RetainPresentation(const AuthorityPresentationBatch& batch);
+  // Guest: the next batch due by min(world tick, throughTick), with the
+  // replay floor below which its events were already shown; floors -1 and
+  // no batch unless ready with a receiver and throughTick is a number.
+  bool TryPeekPresentation(const AuthorityPresentationBatch*& batch, std::int32_t& floorTick,
+                           std::int32_t& floorOrdinal, double throughTick);
+  // InvalidOperationException "No presentation receiver." without one.
+  void AcceptPresentation();
+  std::int32_t PresentationJournalCount() const noexcept { return _presentationJournal.Count(); }
+  std::int64_t PresentationJournalAllocatedBytes() const noexcept {
+    return _presentationJournal.AllocatedBytes();
+  }
+  const PresentationCutover& Cutover(std::int32_t sequence) const noexcept {
+    return _presentationCutovers[static_cast<std::size_t>(sequence % StateHistoryFrames)];
+  }
+  const AuthorityGamePresentationReceive* PresentationReceiver() const noexcept {
+    return _presentationReceive.get();
+  }
+  std::int64_t PresentationSentPackets = 0;
+  std::int64_t PresentationSentBytes = 0;
+  std::int64_t PresentationRetryBytes = 0;
+  std::int64_t PresentationRecoveries = 0;
+  std::int64_t PresentationResetsReceived = 0;
 
   // ---- Run report ----
   // Host: false after disposal, for phase < 1, on a guest, for a phase above
@@ -255,6 +301,14 @@ class AuthorityGameNetwork {
     return {welcome.Session, welcome.Seat, welcome.Occupant, welcome.Phase, welcome.Connection};
   }
 
+  // Presentation relay.
+  void PreparePresentationPublication();
+  void ObservePresentationPublication();
+  void RecoverPresentation(Link& link);
+  void PumpPresentation(Link& link, double now, int budget);
+  bool ReceivePresentation(std::span<const std::uint8_t> bytes, int length);
+  void PumpPresentationAcknowledgement(double now);
+
   // Run report.
   void RequireReportDismissal(std::int32_t phase);
   void PumpReport(Link& link, double now);
@@ -330,6 +384,14 @@ class AuthorityGameNetwork {
   double _nextActions = 0;
   double _nextResultAck = 0;
   bool _pumped = false;
+
+  std::array<PresentationCutover, StateHistoryFrames> _presentationCutovers{};
+  AuthorityGamePresentationJournal _presentationJournal{true};
+  std::unique_ptr<AuthorityGamePresentationReceive> _presentationReceive;
+  std::int32_t _presentationPublication = 0;
+  bool _presentationFault = false;
+  bool _presentationRecoveryPrepared = false;
+  double _nextPresentationAck = 0;
 
   std::array<std::int32_t, 5> _reportOccupants{};
   std::array<std::int32_t, 5> _requiredReports{};

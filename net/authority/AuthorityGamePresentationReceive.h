@@ -48,6 +48,7 @@ class AuthorityGamePresentationReceive {
   std::int32_t ReplayFloorTick() const noexcept;
   std::int32_t ReplayFloorOrdinal() const noexcept;
 
+  std::int32_t Room() const noexcept { return _room; }
   std::int32_t Start() const noexcept { return _start; }
   std::int32_t FloorTick() const noexcept { return _floorTick; }
   std::int32_t FloorOrdinal() const noexcept { return _floorOrdinal; }
