@@ -161,6 +161,9 @@ class AuthorityGameNetwork {
   void Dispose();
 
   // ---- Both roles ----
+  // A higher layer's state that lives exactly as long as this network (the
+  // game's run-report keeper); never touched here.
+  std::shared_ptr<void> Keeper;
   bool IsHost() const noexcept { return _hostSession != nullptr; }
   const sim::SimWorld* World() const noexcept;
   bool HostSuspended() const noexcept;

@@ -208,6 +208,8 @@ class LinkDriver {
   // Around each host step, for a recorder.
   std::function<void(std::span<const sim::PlayerCommand>)> BeforeStep;
   std::function<void(sim::SimWorld&)> AfterStep;
+  // The events of each host step, after AfterStep.
+  std::function<void(std::span<const sim::SimEvent>)> SteppedEvents;
   // Each tick's presentation batch, as the host's journal takes it.
   std::function<void(const net::AuthorityPresentationBatch&)> OnPresentation;
 
@@ -239,6 +241,7 @@ class LinkDriver {
     if (BeforeStep) BeforeStep(commands);
     const std::vector<sim::SimEvent> events = _world->Step(commands);
     if (AfterStep) AfterStep(world);
+    if (SteppedEvents) SteppedEvents(events);
     HostSession().ObserveStep(&events);
     // The game loop presents each batch to the host's views and the journal,
     // then clears it.
