@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/authority/AuthorityGamePresentationWire.h"
 #include "net/authority/AuthorityPresentationCodec.h"
+#include "net/authority/guest/AuthorityPresentationResolver.h"
 #include "sim/core/Errors.h"
+#include "sim/core/SimWorld.h"
 #include "tests/support/AuthorityLinkDriver.h"
 
 namespace {
@@ -29,8 +32,18 @@ struct Seen {
   }
 };
 
-// Takes every due batch, keeping the events after the replay floor.
-void Drain(net::AuthorityGameNetwork& n, std::vector<Seen>& seen) {
+// Whether the event world holds an object of that kind and id.
+template <class T>
+bool Holds(const std::vector<std::shared_ptr<T>>& list, std::int32_t id) {
+  for (const auto& object : list)
+    if (object->Id == id) return true;
+  return false;
+}
+
+// Takes every due batch, binding each event after the replay floor in its
+// own event world, as a guest's views would.
+void Drain(net::AuthorityGameNetwork& n, std::vector<Seen>& seen,
+           net::AuthorityPresentationResolver* resolver = nullptr) {
   const net::AuthorityPresentationBatch* batch = nullptr;
   std::int32_t floorTick = 0, floorOrdinal = 0;
   while (n.TryPeekPresentation(batch, floorTick, floorOrdinal,
@@ -39,6 +52,29 @@ void Drain(net::AuthorityGameNetwork& n, std::vector<Seen>& seen) {
       const net::AuthorityPresentationEvent e = batch->Event(i);
       if (std::tie(e.Tick, e.Ordinal) <= std::tie(floorTick, floorOrdinal)) continue;
       seen.push_back({e.Tick, e.Ordinal, e.Value});
+      if (resolver == nullptr) continue;
+      ASSERT_TRUE(resolver->BindWorld(batch, i, e.PhaseEpoch, e.RoomGeneration, n.World()));
+      const sim::SimWorld& world = *resolver->EventWorld();
+      EXPECT_EQ(world.Tick, e.Tick);
+      for (int r = 0; r < e.ContextCount; ++r) {
+        const net::AuthorityPresentationContext& c = batch->Context(batch->EventContext(i, r));
+        switch (static_cast<net::GameRecordKind>(c.Kind)) {
+          case net::GameRecordKind::Player:
+            EXPECT_TRUE(Holds(world.Players, c.Id));
+            break;
+          case net::GameRecordKind::Enemy:
+            EXPECT_TRUE(Holds(world.Enemies, c.Id));
+            break;
+          case net::GameRecordKind::Effect:
+            EXPECT_TRUE(Holds(world.Effects, c.Id));
+            break;
+          default:
+            break;
+        }
+      }
+      if (e.Value.Type == sim::SimEventType::EffectEnded) {
+        EXPECT_TRUE(Holds(world.Effects, e.Value.Subject)) << "ended effect " << e.Value.Subject;
+      }
     }
     n.AcceptPresentation();
   }
