@@ -122,6 +122,47 @@ TEST(AuthorityRunReports, EveryGuestDecodesTheHostsSealedReport) {
       party.Driver.GuestAt(1).Network->Admission()->Welcome().Seat));
 }
 
+TEST(AuthorityRunReports, ARejoiningGuestGetsTheReportAgainAndRepeatsItsLostDismissal) {
+  PartyRun party;
+  party.PlayAndAbandon();
+  party.Frames(600);
+  auto& g = party.Driver.GuestAt(1);
+  AuthorityRunReports& before = party.Guest(1);
+  const std::int32_t phase = before.Summary().RunPhase;
+  const std::int32_t seat = g.Network->Admission()->Welcome().Seat;
+  const std::int32_t occupant = g.Network->Admission()->Welcome().Occupant;
+  ASSERT_EQ(g.Network->ReceivedReportPhase(), phase);
+  // The dismissal is made locally, then the link drops before it reaches the host.
+  g.Lane->Cut = true;
+  ASSERT_TRUE(g.Network->DismissReport(phase));
+  ASSERT_TRUE(before.Summary().Dismiss());
+  party.Frames(30);
+  party.Driver.Party().Disconnect(2);
+  party.Frames(30);
+  EXPECT_FALSE(party.Driver.Host().CanParticipateInHub(seat));
+  // Back under a new transport id, with a new network that adopts the old one's state.
+  party.Driver.Party().Connect(2);
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 2;
+  claim[31] = 0x5a;
+  auto rejoined = net::AuthorityGameNetwork::Guest(g.Lane.get(), 0, LinkDriver::Version, claim,
+                                                   net::AuthorityGameLimits::Default());
+  AuthorityRunReports::For(*rejoined).AdoptGuestState(&before);
+  rejoined->AdoptActionDelivery(g.Network->ActionDelivery());
+  g.Network = std::move(rejoined);
+  g.Lane->Cut = false;
+  party.Frames(900);
+  AuthorityRunReports& after = party.Guest(1);
+  // The same player back in the same seat, so only the repeated dismissal lets it in.
+  ASSERT_EQ(g.Network->Admission()->Welcome().Occupant, occupant);
+  EXPECT_EQ(g.Network->ReceivedReportPhase(), phase);
+  const std::optional<net::RunReport> report = after.Latest();
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(*report, *party.HostReports().Latest());
+  EXPECT_TRUE(after.Summary().Dismissed);
+  EXPECT_TRUE(party.Driver.Host().CanParticipateInHub(seat));
+}
+
 TEST(AuthorityRunReports, AReportTheWriterRefusesReachesGuestsAsUnavailable) {
   PartyRun party([](const net::RunReport&) -> std::vector<std::uint8_t> {
     throw net::RunArchiveRejectedException("Too many report checkpoints.");
