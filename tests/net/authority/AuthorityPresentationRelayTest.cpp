@@ -162,6 +162,36 @@ TEST(AuthorityPresentationRelay, AGuestPushedOutOfTheJournalRestartsWithTheNextG
   EXPECT_EQ(driver.Host().PresentationRecoveries, 2);
 }
 
+TEST(AuthorityPresentationRelay, ACaptureFaultRestartsEveryGuestOnceAndNeverStopsTheRun) {
+  LinkDriver driver(3, {});
+  driver.SetHostBot();
+  ASSERT_TRUE(driver.Admit());
+  ASSERT_TRUE(driver.StartRun(7));
+  std::vector<std::vector<Seen>> guests(3);
+  const auto frames = [&](int count) {
+    for (int f = 0; f < count; ++f) {
+      driver.Frame(16);
+      for (int i = 0; i < 3; ++i)
+        Drain(*driver.GuestAt(i).Network, guests[static_cast<std::size_t>(i)]);
+    }
+  };
+  frames(200);
+  const std::int64_t recoveries = driver.Host().PresentationRecoveries;
+  const std::int64_t ticks = driver.HostTicks();
+  driver.HostSession().Presentation()->OnFault();
+  ASSERT_FALSE(driver.HostSession().Presentation()->Enabled());
+  frames(200);
+  EXPECT_TRUE(driver.HostSession().Presentation()->Enabled());
+  EXPECT_EQ(driver.Host().PresentationRecoveries, recoveries + 3);
+  EXPECT_GT(driver.HostTicks(), ticks + 80);  // the simulation went on
+  for (int i = 0; i < 3; ++i) {
+    auto& n = *driver.GuestAt(i).Network;
+    EXPECT_EQ(n.PresentationResetsReceived, 1) << i;
+    EXPECT_EQ(driver.Host().LinkAt(i).PresentationGeneration, 2) << i;
+    EXPECT_FALSE(n.PresentationReceiver()->NeedsRecovery()) << i;
+  }
+}
+
 TEST(AuthorityPresentationRelay, MisuseThrowsAndANonNumberPeeksNothing) {
   LinkDriver driver(1, {});
   ASSERT_TRUE(driver.Admit());
