@@ -110,6 +110,44 @@ TEST(AuthorityActionRelay, FortyFiveResultsGoOutAsThirtyThenFifteen) {
   EXPECT_EQ(counts[1], 15);
 }
 
+TEST(AuthorityActionRelay, AnAcknowledgementBeyondWhatWasSentChangesNothing) {
+  LinkDriver driver(1, {});
+  Warm(driver);
+  auto& g = driver.GuestAt(0);
+  std::vector<sim::PlayerAction> pings(
+      5, sim::PlayerAction(sim::ActionKind::Ping, 0, sim::AbilityId::None));
+  std::int32_t first = 0;
+  ASSERT_TRUE(g.Network->TryQueueActions(pings, first));
+  for (int f = 0; f < 200 && driver.HostSession().Actions().PendingActions() == 0; ++f)
+    driver.Frame(16);
+  g.Lane->Cut = true;  // results are sent but never acknowledged
+  for (int f = 0; f < 40; ++f) driver.Frame(16);
+  ASSERT_EQ(HostResults(driver, 2).size(), 5u);
+  const auto& link = driver.Host().LinkAt(0);
+  const std::int64_t cursor = link.ResultCursor;
+  ASSERT_GE(link.ResultSentHigh, 1);
+  const net::AuthorityGameWelcome& w = g.Network->Admission()->Welcome();
+  std::vector<std::uint8_t> ack(net::AuthorityGameActionDelivery::AckBytes);
+  net::AuthorityActionCodec::Writer writer{ack, 0};
+  for (const std::int32_t v : {net::AuthorityMagic("VGAK"), w.Session, w.Seat, w.Occupant,
+                               w.Connection, link.ResultSentPhase})
+    writer.Int(v);
+  const std::int64_t high = link.ResultSentHigh;
+  const auto acknowledge = [&](std::int64_t serial) {
+    net::AuthorityActionCodec::Writer at{ack, 24};
+    at.Long(serial);
+    driver.Party().End(1).TrySendAuthority(driver.Party().End(0).LocalId(), ack,
+                                           static_cast<int>(ack.size()));
+    for (int f = 0; f < 3; ++f) driver.Frame(16);
+  };
+  writer.Long(0);
+  acknowledge(high + 1);
+  EXPECT_EQ(link.ResultCursor, cursor);
+  EXPECT_LT(cursor, high);
+  acknowledge(high);
+  EXPECT_EQ(link.ResultCursor, high);
+}
+
 TEST(AuthorityActionRelay, MalformedBatchesAreDropped) {
   LinkDriver driver(1, {});
   Warm(driver);
