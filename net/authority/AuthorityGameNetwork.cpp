@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "net/authority/AuthorityGamePresentationWire.h"
 #include "net/authority/AuthorityGameStateWire.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
@@ -23,6 +24,19 @@ constexpr double StateSilence = 1.0;
 constexpr double TimingGap = 0.5;
 constexpr std::int32_t InputMagic = AuthorityMagic("VHGM");
 constexpr int Receipt = AuthorityGameInputReceiptCodec::Bytes;
+constexpr double PresentationAckInterval = 0.1;
+constexpr int PresentationPartsPerPass = 4;
+constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+constexpr double ReportAckInterval = 0.05;
+constexpr double DismissalInterval = 0.25;
+constexpr int ReportPartsPerPass = 2;
+constexpr double ActionInterval = 0.15;
+constexpr double ResultAckInterval = 0.1;
+constexpr double ResultInterval = 0.15;
+constexpr int LocalBatchesPerPass = 4;
+constexpr int ActionPacketMinimum = 36;
+constexpr int ActionPacketMaximum = 1024;
+constexpr int PhaseOffset = 20;
 
 std::int32_t Int(std::span<const std::uint8_t> b, int offset) {
   return AuthorityGameStateWire::Int(b, offset);
@@ -83,6 +97,14 @@ void AuthorityGameNetwork::Link::Clear() noexcept {
   Request = Phase = Recovery = EncodedSequence = 0;
   NextWelcome = NextTimingReply = 0;
   StateTiming.Clear();
+  NextResults = 0;
+  ResultCursor = ResultSentHigh = 0;
+  ResultSentPhase = 0;
+  Report.reset();
+  ReportPhase = 0;
+  Presentation.reset();
+  PresentationRoom = PresentationGeneration = 0;
+  PresentationGap = false;
 }
 
 // ---- Construction and disposal ----
@@ -154,6 +176,7 @@ void AuthorityGameNetwork::Pump(double now, int packetsPerPeer) {
     throw sim::ArgumentOutOfRangeException(
         "now", "Pump needs a finite, non-decreasing time and a budget of 1 to 256.");
   _lastPump = now;
+  _pumped = true;
   if (IsHost())
     PumpHost(now, packetsPerPeer);
   else if (!_hostLost)
@@ -311,8 +334,11 @@ void AuthorityGameNetwork::ObservePresence() {
 
 void AuthorityGameNetwork::PumpHost(double now, int budget) {
   AuthorityGameFailure failure = AuthorityGameFailure::None;
+  PumpLocalActions();
+  PreparePresentationPublication();
   _hostSession->TryPublish(now, failure);
   LastFailure = failure;
+  ObservePresentationPublication();
   for (Link& link : _links) {
     if (!link.Active) continue;
     if (link.Request > 0 &&
@@ -327,6 +353,9 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
         link.Phase = w.Phase;
         link.Recovery = w.Recovery;
         link.EncodedSequence = 0;
+        link.Presentation.reset();
+        link.PresentationRoom = link.PresentationGeneration = 0;
+        link.PresentationGap = false;
         link.ReplyPending = true;
         SendWelcome(link, now);
       } else if (link.ReplyPending || now >= link.NextWelcome) {
@@ -337,6 +366,12 @@ void AuthorityGameNetwork::PumpHost(double now, int budget) {
     } else if (link.ReplyPending) {
       if (Send(link.Peer, link.Reply, AuthorityGameAdmissionCodec::WelcomeBytes))
         link.ReplyPending = false;
+    }
+    AuthoritySeatView seated;
+    if (_hostSession->Seats().TryGetByWire(link.Wire(), seated)) {
+      PumpActionResults(link, now);
+      PumpReport(link, now);
+      if (link.Request > 0) PumpPresentation(link, now, std::min(budget, PresentationPartsPerPass));
     }
     if (link.Queue == nullptr) continue;
     for (int i = 0; i < budget; ++i) {
@@ -402,6 +437,13 @@ void AuthorityGameNetwork::ReceiveHost(std::int32_t peer, std::span<const std::u
     ReceiveHostTiming(link, bytes, length);
     return;
   }
+  if (AuthorityGamePresentationWire::IsAck(bytes, length)) {
+    if (link.Presentation != nullptr) link.Presentation->AcceptAck(bytes, length);
+    return;
+  }
+  if (ReceiveActionPacket(link, bytes, length) || ReceiveReportAck(link, bytes, length) ||
+      ReceiveDismissal(link, bytes, length))
+    return;
   AuthoritySeatView view;
   const bool seated = _hostSession->Seats().TryGetByWire(link.Wire(), view);
   if (seated && HasMagic(bytes, length, InputMagic)) {
@@ -500,13 +542,21 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     if (now >= _nextLeave && SendLeave()) _nextLeave = now + LeaveInterval;
     return;
   }
+  PumpGuestActions(now);
   if (now >= _nextHello) {
     const int n = _admission->WriteHello(_control);
     if (Send(_hostPeer, _control, n)) _nextHello = now + HelloInterval;
   }
+  if (_client != nullptr) {
+    PumpReportAck(now);
+    PumpDismissal(now);
+  }
   if (_client == nullptr || _receivePhase < 1) return;
   PumpGuestTiming(now);
-  if (!_recovering && (_client->RecoveryRequired() || now - _lastState >= StateSilence) &&
+  if (!_recovering &&
+      (_client->RecoveryRequired() || _actions->NeedsStateResync() ||
+       (_presentationReceive != nullptr && _presentationReceive->NeedsRecovery()) ||
+       now - _lastState >= StateSilence) &&
       !RequestCurrentBaseline())
     return;
   if (_recovering && now >= _nextRecovery) {
@@ -521,6 +571,7 @@ void AuthorityGameNetwork::PumpGuest(double now) {
     const int n = _client->WriteAcknowledgement(_control);
     if (Send(_hostPeer, _control, n)) _nextAck = now + AckInterval;
   }
+  PumpPresentationAcknowledgement(now);
 }
 
 bool AuthorityGameNetwork::RequestCurrentBaseline() noexcept {
@@ -578,6 +629,11 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
     QueueTimingReply(bytes, length);
     return;
   }
+  if (ReceiveReport(bytes, length) || ReceivePresentation(bytes, length)) return;
+  if (AuthorityActionCodec::IsResults(bytes, length)) {
+    if (_client != nullptr) _actions->ReceiveResults(bytes, length);
+    return;
+  }
   if (_fragments == nullptr || !_fragments->Receive(true, bytes, length)) return;
   const AuthorityGameWelcome& w = _admission->Welcome();
   AuthorityGameInputReceipt receipt;
@@ -589,11 +645,15 @@ void AuthorityGameNetwork::ReceiveGuest(std::span<const std::uint8_t> bytes, int
   }
   _lastReceipt = receipt;
   _timing.ObserveInputReceipt(receipt);
+  if (_client->ResetPresentation) _presentationReceive.reset();
   LastFailure = AuthorityGameFailure::None;
   _refreshStateSilenceTimer = true;
   ++AcceptedStates;
   if (_fragments->CompletedWithParity()) ++StatesRecoveredByParity;
-  if (_recovering && _client->RecoveryGeneration > _requestedRecovery) _recovering = false;
+  if (_recovering && _client->RecoveryGeneration > _requestedRecovery) {
+    _recovering = false;
+    _actions->AcknowledgeStateResync();
+  }
 }
 
 void AuthorityGameNetwork::TakeWelcome() {
@@ -611,15 +671,492 @@ void AuthorityGameNetwork::TakeWelcome() {
     _receivePhase = _receiveRecovery = 0;
     _recovering = false;
     _fragments.reset();
+    _reportReceive = std::make_unique<AuthorityReportTransfer>();
+    _presentationReceive.reset();
+    _reportAckPending = false;
+    _receivedReport.clear();
+    _receivedReportPhase = 0;
+    ReceivedReportActor = 0;
   }
   if (w.Phase < 1) return;
+  if (w.Context >= 1 && w.ActionHighWater >= 0 && w.ResultReplayFloor >= 0 && Scope(w).Valid())
+    _actions->Bind(Scope(w), w.Context, w.ActionHighWater, w.ResultReplayFloor);
   if (w.Phase != _receivePhase || w.Recovery != _receiveRecovery) {
     _fragments = std::make_unique<AuthorityGameFragments>(
         WelcomeScope(), AuthorityGameStream::State, w.Recovery, _maximumBytes);
     _receivePhase = w.Phase;
     _receiveRecovery = w.Recovery;
     _stateFloor = w.StateSequence;
+    _presentationReceive.reset();
   }
+}
+
+// ---- Action relay ----
+
+bool AuthorityGameNetwork::CanStageActions() const noexcept {
+  if (_disposed) return false;
+  if (!IsHost()) return Ready();
+  AuthoritySeatView view;
+  return _hostSession->PhaseEpoch() >= 1 && _hostSession->Seats().TryGetSeat(1, view) &&
+         view.ActorId >= 1;
+}
+
+bool AuthorityGameNetwork::TryStageAction(const sim::PlayerAction& action, std::int32_t frame) {
+  if (_disposed || (IsHost() ? !BindLocalActions() : !Ready())) return false;
+  return _actions->TryStage(action, frame);
+}
+
+bool AuthorityGameNetwork::TryQueueActions(std::span<const sim::PlayerAction> actions,
+                                           std::int32_t& firstSequence) {
+  firstSequence = 0;
+  if (_disposed || (IsHost() ? !BindLocalActions() : !Ready())) return false;
+  return _actions->TryQueue(actions, firstSequence);
+}
+
+void AuthorityGameNetwork::SealActionsBeforeFrame(std::int32_t frame) {
+  if (!_disposed) _actions->SealBeforeFrame(frame);
+}
+
+bool AuthorityGameNetwork::TryTakeActionResult(AuthorityActionResult& result) {
+  const std::int32_t applied = IsHost()  ? _hostSession->Publisher().Sequence()
+                               : _client ? _client->Sequence()
+                                         : 0;
+  return _actions->TryTakeResult(applied, result);
+}
+
+void AuthorityGameNetwork::AdoptActionDelivery(
+    std::shared_ptr<AuthorityGameActionDelivery> delivery) {
+  if (delivery == nullptr) throw sim::ArgumentNullException("delivery");
+  if (_disposed || IsHost() || _client != nullptr || _pumped)
+    throw sim::InvalidOperationException(
+        "Guest action ownership must be bound before admission starts.");
+  _actions = std::move(delivery);
+}
+
+bool AuthorityGameNetwork::BindLocalActions() {
+  if (!IsHost() || _disposed || !CanStageActions()) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(1, view)) return false;
+  const AuthorityActionScope scope(_hostSession->SessionId(), 1, view.OccupantGeneration,
+                                   _hostSession->PhaseEpoch(), view.ConnectionGeneration);
+  const std::int32_t context = _hostSession->ContextRevision();
+  if (!scope.Valid() || context < 1) return false;
+  const AuthorityActions& queue = _hostSession->Actions();
+  _actions->Bind(scope, context, queue.AcceptedBatchHighWater(1), queue.ResultReplayFloor(1));
+  if (_actions->NeedsStateResync()) _actions->AcknowledgeStateResync();
+  return true;
+}
+
+void AuthorityGameNetwork::PumpLocalActions() {
+  if (!BindLocalActions()) return;
+  for (int i = 0; i < LocalBatchesPerPass; ++i) {
+    const AuthorityActionBatch* batch = nullptr;
+    if (!_actions->TryGetPending(batch) || batch == nullptr) break;
+    const AuthorityActionAdmission admission =
+        _hostSession->EnqueueActions(HostWire(), batch->Id, batch->ContextRevision, batch->View());
+    if (admission > AuthorityActionAdmission::ReplayExpired) break;
+    if (!BindLocalActions()) break;
+  }
+  const int count =
+      _hostSession->Actions().CopyResults(1, _actions->ResultCursor(), _resultScratch);
+  if (count <= 0) return;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(1, view)) return;
+  std::int64_t skipped = 0;
+  const int n = PrepareActionResults(_actions->Scope(), count, skipped);
+  if (n > 0) _actions->ReceiveResults(_actionPacket, n);
+}
+
+int AuthorityGameNetwork::PrepareActionResults(const AuthorityActionScope& scope, int count,
+                                               std::int64_t& skipped) {
+  skipped = 0;
+  AuthorityActionResultBatch& batch = *_outgoingResults;
+  batch.Count = 0;
+  batch.ContextRevision = _hostSession->ContextRevision();
+  for (int i = 0; i < count && batch.Count < AuthorityGameActionDelivery::ResultsPerPacket; ++i) {
+    const AuthorityActionResult& r = _resultScratch[static_cast<std::size_t>(i)];
+    if (r.Batch.Session != scope.Session || r.Batch.PlayerId != scope.SeatId ||
+        r.Batch.Occupant != scope.OccupantGeneration) {
+      if (batch.Count > 0) break;
+      skipped = r.Serial;
+      continue;
+    }
+    if (batch.Count == 0)
+      batch.Scope = AuthorityActionScope(r.Batch.Session, r.Batch.PlayerId, r.Batch.Occupant,
+                                         r.Batch.Phase, scope.ConnectionGeneration);
+    else if (r.Batch.Phase != batch.Scope.PhaseEpoch)
+      break;
+    batch.Results[static_cast<std::size_t>(batch.Count++)] = r;
+  }
+  if (batch.Count == 0) return 0;
+  return _actionCodec.WriteResults(&batch, _actionPacket);
+}
+
+void AuthorityGameNetwork::PumpGuestActions(double now) {
+  if (_client == nullptr || !_admission->Mapped()) return;
+  if (now >= _nextActions) {
+    const int n = _actions->WritePending(_actionPacket);
+    if (n > 0 && Send(_hostPeer, _actionPacket, n)) _nextActions = now + ActionInterval;
+  }
+  if (now >= _nextResultAck) {
+    const int n = _actions->WriteResultAck(_actionPacket);
+    if (n > 0 && Send(_hostPeer, _actionPacket, n)) _nextResultAck = now + ResultAckInterval;
+  }
+}
+
+void AuthorityGameNetwork::PumpActionResults(Link& link, double now) {
+  const AuthorityGameWelcome& w = link.Welcome;
+  if (w.Phase < 1 || now < link.NextResults) return;
+  link.ResultCursor = std::max(link.ResultCursor, w.ResultReplayFloor);
+  const int count = _hostSession->Actions().CopyResults(w.Seat, link.ResultCursor, _resultScratch);
+  if (count <= 0) return;
+  std::int64_t skipped = 0;
+  const int n = PrepareActionResults(Scope(w), count, skipped);
+  link.ResultCursor = std::max(link.ResultCursor, skipped);
+  if (n > 0 && Send(link.Peer, _actionPacket, n)) {
+    const AuthorityActionResultBatch& batch = *_outgoingResults;
+    link.ResultSentPhase = batch.Scope.PhaseEpoch;
+    link.ResultSentHigh = batch.Results[static_cast<std::size_t>(batch.Count - 1)].Serial;
+    link.NextResults = now + ResultInterval;
+  }
+}
+
+bool AuthorityGameNetwork::ReceiveActionPacket(Link& link, std::span<const std::uint8_t> bytes,
+                                               int length) {
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || _hostSession->PhaseEpoch() < 1)
+    return false;
+  if (!AuthorityActionCodec::IsBatch(bytes, length)) {
+    const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId,
+                                     view.OccupantGeneration, link.ResultSentPhase,
+                                     view.ConnectionGeneration);
+    std::int64_t serial = 0;
+    if (link.ResultSentPhase < 1 ||
+        !AuthorityGameActionDelivery::TryReadResultAck(scope, bytes, length, serial))
+      return false;
+    if (serial > link.ResultCursor && serial <= link.ResultSentHigh) {
+      link.ResultCursor = serial;
+      link.NextResults = 0;
+    }
+    return true;
+  }
+  if (length < ActionPacketMinimum || length > ActionPacketMaximum) return true;
+  const std::int32_t phase = Int(bytes, PhaseOffset);
+  if (phase < 1 || phase > _hostSession->PhaseEpoch()) return true;
+  const AuthorityActionScope scope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                                   phase, view.ConnectionGeneration);
+  AuthorityActionBatch& batch = *_incomingActions;
+  if (!_actionCodec.TryDecodeBatch(bytes, length, scope, &batch) ||
+      batch.Count > AuthorityGameActionDelivery::ActionsPerPacket)
+    return true;
+  const AuthorityActionAdmission admission =
+      _hostSession->EnqueueActions(link.Wire(), batch.Id, batch.ContextRevision, batch.View());
+  if (admission == AuthorityActionAdmission::Queued ||
+      admission == AuthorityActionAdmission::Duplicate ||
+      admission == AuthorityActionAdmission::ReplayExpired)
+    link.ReplyPending = true;
+  return true;
+}
+
+// ---- Presentation relay ----
+
+void AuthorityGameNetwork::RetainPresentation(const AuthorityPresentationBatch& batch) {
+  const AuthorityPresentationCapture* capture =
+      _disposed || !IsHost() ? nullptr : _hostSession->Presentation();
+  if (capture == nullptr || &batch != &capture->Batch())
+    throw sim::InvalidOperationException("Only the bound host capture can enter the journal.");
+  try {
+    if (!_presentationJournal.Store(batch)) _presentationFault = true;
+  } catch (const sim::ArgumentException&) {
+    _presentationFault = true;
+  } catch (const sim::InvalidOperationException&) {
+    _presentationFault = true;
+  } catch (const sim::OverflowException&) {
+    _presentationFault = true;
+  }
+}
+
+void AuthorityGameNetwork::PreparePresentationPublication() {
+  const AuthorityPresentationCapture* capture = _hostSession->Presentation();
+  if (capture != nullptr && !capture->Enabled()) _presentationFault = true;
+  if (!_presentationFault || _presentationRecoveryPrepared) return;
+  _presentationJournal.Invalidate();
+  for (Link& link : _links)
+    if (link.Active && link.Request > 0) RecoverPresentation(link);
+  _presentationRecoveryPrepared = true;
+}
+
+void AuthorityGameNetwork::ObservePresentationPublication() {
+  const std::int32_t sequence = _hostSession->Publisher().Sequence();
+  AuthorityPresentationCapture* capture = _hostSession->Presentation();
+  const sim::SimWorld* world = _hostSession->World();
+  if (sequence == 0 || sequence == _presentationPublication || capture == nullptr ||
+      world == nullptr)
+    return;
+  _presentationPublication = sequence;
+  _presentationCutovers[static_cast<std::size_t>(sequence % StateHistoryFrames)] = {
+      sequence, _hostSession->PhaseEpoch(), capture->CurrentRoomGeneration(), world->Tick,
+      capture->OrdinalAtCurrentTick()};
+  if (!_presentationRecoveryPrepared) return;
+  try {
+    capture->ResumeAfterBaseline();
+  } catch (const sim::InvalidOperationException&) {
+    return;  // still faulted; tried again at the next publication
+  }
+  _presentationFault = false;
+  _presentationRecoveryPrepared = false;
+}
+
+void AuthorityGameNetwork::RecoverPresentation(Link& link) {
+  if (!link.PresentationGap) ++PresentationRecoveries;
+  link.Presentation.reset();
+  link.PresentationGap = true;
+}
+
+void AuthorityGameNetwork::PumpPresentation(Link& link, double now, int budget) {
+  const AuthorityGameWelcome& w = link.Welcome;
+  if (w.Phase < 1 || w.Room < 1) return;
+  std::int32_t phase = 0, room = 0, sequence = 0, tick = 0;
+  const bool acknowledged = _hostSession->Publisher().TryGetAcknowledged(
+      AuthorityGamePeerKey(w.Seat, w.Occupant, w.Connection), phase, room, sequence, tick);
+  if (acknowledged) link.StateTiming.Acknowledge(sequence, now);
+  if (link.PresentationRoom != w.Room) {
+    link.Presentation.reset();
+    link.PresentationRoom = w.Room;
+  }
+  if (link.Presentation == nullptr) {
+    if (!acknowledged || phase != w.Phase || room != w.Room) return;
+    const PresentationCutover& cut = Cutover(sequence);
+    bool restart = true;
+    std::int32_t ordinal = Largest;
+    if (cut.Sequence == sequence && cut.Phase == phase && cut.Room == room && cut.Tick == tick) {
+      ordinal = cut.Ordinal;
+      restart = false;
+    }
+    std::int64_t first = static_cast<std::int64_t>(_presentationJournal.Last()) + 1;
+    if (_presentationJournal.Phase() == phase && _presentationJournal.Room() == room) {
+      std::int32_t start = 0;
+      if (_presentationJournal.StartAfter(tick, start)) {
+        first = start;
+      } else {
+        first = _presentationJournal.First();
+        restart = true;
+      }
+    }
+    if (first < 1 || first > Largest || link.PresentationGeneration >= Largest) return;
+    if (restart) RecoverPresentation(link);
+    const std::int32_t generation = link.PresentationGeneration == 0 && link.PresentationGap
+                                        ? 2
+                                        : link.PresentationGeneration + 1;
+    link.Presentation = std::make_unique<AuthorityGamePresentationSend>(
+        Scope(w), w.Recovery, room, static_cast<std::int32_t>(first), tick, ordinal, generation,
+        sequence);
+    link.PresentationGeneration = generation;
+    link.PresentationGap = false;
+  }
+  if (static_cast<std::int64_t>(link.Presentation->Acknowledged()) + 1 <
+      _presentationJournal.First()) {
+    RecoverPresentation(link);
+    return;
+  }
+  for (int i = 0; i < budget; ++i) {
+    std::span<const std::uint8_t> packet;
+    int length = 0;
+    if (!link.Presentation->TryPacket(_presentationJournal, now, packet, length) ||
+        !Send(link.Peer, packet, length))
+      break;
+    if (link.Presentation->PreparedRetransmission()) PresentationRetryBytes += length;
+    link.Presentation->AcceptPacket(now, link.StateTiming.RetryDelay(now));
+    ++PresentationSentPackets;
+    PresentationSentBytes += length;
+  }
+}
+
+bool AuthorityGameNetwork::ReceivePresentation(std::span<const std::uint8_t> bytes, int length) {
+  if (!AuthorityGamePresentationWire::IsFragment(bytes, length)) return false;
+  if (!Ready()) return true;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  const std::int32_t room = _client->RoomGeneration;
+  if (!AuthorityGamePresentationWire::Scoped(bytes, WelcomeScope(), w.Recovery, room)) return true;
+  if (_presentationReceive != nullptr && _presentationReceive->Room() != room)
+    _presentationReceive.reset();
+  if (_presentationReceive == nullptr)
+    _presentationReceive =
+        std::make_unique<AuthorityGamePresentationReceive>(WelcomeScope(), w.Recovery, room);
+  const std::int64_t before = _presentationReceive->Discontinuities();
+  _presentationReceive->Receive(bytes, length, _client->Receiver().ReadModel().World().Tick,
+                                _client->Sequence());
+  PresentationResetsReceived += _presentationReceive->Discontinuities() - before;
+  return true;
+}
+
+bool AuthorityGameNetwork::TryPeekPresentation(const AuthorityPresentationBatch*& batch,
+                                               std::int32_t& floorTick, std::int32_t& floorOrdinal,
+                                               double throughTick) {
+  batch = nullptr;
+  floorTick = floorOrdinal = -1;
+  if (!Ready() || _presentationReceive == nullptr || std::isnan(throughTick)) return false;
+  floorTick = _presentationReceive->ReplayFloorTick();
+  floorOrdinal = _presentationReceive->ReplayFloorOrdinal();
+  std::int32_t limit = _client->Receiver().ReadModel().World().Tick;
+  if (throughTick < limit)
+    limit = throughTick < std::numeric_limits<std::int32_t>::min()
+                ? std::numeric_limits<std::int32_t>::min()
+                : static_cast<std::int32_t>(std::floor(throughTick));
+  return _presentationReceive->TryPeek(limit, batch);
+}
+
+void AuthorityGameNetwork::AcceptPresentation() {
+  if (_presentationReceive == nullptr)
+    throw sim::InvalidOperationException("No presentation receiver.");
+  _presentationReceive->Accept();
+  _nextPresentationAck = 0;
+}
+
+void AuthorityGameNetwork::PumpPresentationAcknowledgement(double now) {
+  if (!Ready() || _presentationReceive == nullptr || now < _nextPresentationAck) return;
+  const int n = _presentationReceive->WriteAck(_control);
+  if (n > 0 && Send(_hostPeer, _control, n)) _nextPresentationAck = now + PresentationAckInterval;
+}
+
+// ---- Run report ----
+
+bool AuthorityGameNetwork::PublishReport(std::int32_t phase, std::span<const std::uint8_t> bytes) {
+  if (_disposed || phase < 1 || !IsHost() || phase > _hostSession->PhaseEpoch() ||
+      phase <= _finalReportPhase || bytes.empty() ||
+      bytes.size() > static_cast<std::size_t>(MaximumReportBytes))
+    return false;
+  _finalReport = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  _finalReportPhase = phase;
+  RequireReportDismissal(phase);
+  return true;
+}
+
+void AuthorityGameNetwork::RequireReportDismissal(std::int32_t phase) {
+  for (int seat = 2; seat <= 4; ++seat) {
+    AuthoritySeatView view;
+    if (!_hostSession->Seats().TryGetSeat(seat, view) || view.ActorId < 1) continue;
+    const auto s = static_cast<std::size_t>(seat);
+    _reportOccupants[s] = view.OccupantGeneration;
+    _requiredReports[s] = phase;
+    _dismissedReports[s] = 0;
+    _seatReports[s] = _finalReport;
+    _reportActors[s] = view.ActorId;
+  }
+}
+
+void AuthorityGameNetwork::PumpReport(Link& link, double now) {
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || view.SeatId < 2 || view.SeatId > 4)
+    return;
+  const auto s = static_cast<std::size_t>(view.SeatId);
+  if (view.OccupantGeneration != _reportOccupants[s] || _seatReports[s] == nullptr) return;
+  if (link.Report == nullptr || link.ReportPhase != _requiredReports[s]) {
+    link.Report = std::make_unique<AuthorityReportTransfer>();
+    std::vector<std::uint8_t> prefixed(4 + _seatReports[s]->size());
+    AuthorityGameStateWire::Put(prefixed, 0, _reportActors[s]);
+    std::copy(_seatReports[s]->begin(), _seatReports[s]->end(), prefixed.begin() + 4);
+    link.Report->Publish(_requiredReports[s], prefixed);
+    link.ReportPhase = _requiredReports[s];
+  }
+  for (int i = 0; i < ReportPartsPerPass; ++i) {
+    const int n = link.Report->WriteNext(Scope(link.Welcome), now, _reportPacket);
+    if (n == 0 || !Send(link.Peer, _reportPacket, n)) break;
+    ReportSentBytes += n;
+  }
+}
+
+bool AuthorityGameNetwork::ReceiveReportAck(Link& link, std::span<const std::uint8_t> bytes,
+                                            int length) {
+  if (!HasMagic(bytes, length, AuthorityReportTransfer::AckMagic)) return false;
+  AuthoritySeatView view;
+  if (link.Report != nullptr && _hostSession->Seats().TryGetByWire(link.Wire(), view))
+    link.Report->ReceiveAcknowledgement(
+        AuthorityActionScope(_hostSession->SessionId(), view.SeatId, view.OccupantGeneration,
+                             _hostSession->PhaseEpoch(), view.ConnectionGeneration),
+        bytes, length);
+  return true;
+}
+
+bool AuthorityGameNetwork::ReceiveDismissal(Link& link, std::span<const std::uint8_t> bytes,
+                                            int length) {
+  if (length != DismissBytes || !HasMagic(bytes, length, DismissMagic)) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetByWire(link.Wire(), view) || view.SeatId < 2 || view.SeatId > 4)
+    return true;
+  const auto s = static_cast<std::size_t>(view.SeatId);
+  if (Int(bytes, 4) == _hostSession->SessionId() && Int(bytes, 8) == view.SeatId &&
+      Int(bytes, 12) == view.OccupantGeneration && Int(bytes, 16) == view.ConnectionGeneration &&
+      view.OccupantGeneration == _reportOccupants[s] && Int(bytes, 20) == _requiredReports[s] &&
+      _requiredReports[s] >= 1)
+    _dismissedReports[s] = _requiredReports[s];
+  return true;
+}
+
+bool AuthorityGameNetwork::CanParticipateInHub(std::int32_t seatId) const noexcept {
+  if (_disposed || _hostSession == nullptr) return false;
+  AuthoritySeatView view;
+  if (!_hostSession->Seats().TryGetSeat(seatId, view)) return false;
+  if (seatId == 1) return true;
+  if (!view.Bound || view.Suspended || seatId < 2 || seatId > 4) return false;
+  const auto s = static_cast<std::size_t>(seatId);
+  return view.OccupantGeneration != _reportOccupants[s] ||
+         _dismissedReports[s] >= _requiredReports[s];
+}
+
+bool AuthorityGameNetwork::ReceiveReport(std::span<const std::uint8_t> bytes, int length) {
+  if (!HasMagic(bytes, length, AuthorityReportTransfer::DataMagic)) return false;
+  if (_client == nullptr || _reportReceive == nullptr) return true;
+  if (_reportReceive->Receive(WelcomeScope(), bytes, length)) {
+    const auto completed = _reportReceive->CopyCompleted();
+    const std::int32_t actor =
+        completed && completed->size() >= 5 ? AuthorityGameStateWire::Int(*completed, 0) : 0;
+    if (actor >= 1 && actor <= 4) {
+      _receivedReport.assign(completed->begin() + 4, completed->end());
+      _receivedReportPhase = _reportReceive->CompletedPhase();
+      ReceivedReportActor = actor;
+    } else {
+      _receivedReport.clear();
+      _receivedReportPhase = 0;
+      ReceivedReportActor = 0;
+    }
+  }
+  _reportAckPending = true;
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> AuthorityGameNetwork::CopyReceivedReport() const {
+  if (_receivedReportPhase < 1) return std::nullopt;
+  return _receivedReport;
+}
+
+void AuthorityGameNetwork::PumpReportAck(double now) {
+  if (!_reportAckPending || now < _nextReportAck || _reportReceive == nullptr) return;
+  const int n = _reportReceive->WriteAcknowledgement(WelcomeScope(), _reportPacket);
+  if (n > 0 && Send(_hostPeer, _reportPacket, n)) {
+    _reportAckPending = false;
+    _nextReportAck = now + ReportAckInterval;
+  }
+}
+
+bool AuthorityGameNetwork::DismissReport(std::int32_t phase) {
+  if (_disposed || phase < 1 || IsHost() || phase != _receivedReportPhase) return false;
+  _localDismissedReport = phase;
+  _nextDismissal = 0;
+  return true;
+}
+
+void AuthorityGameNetwork::PumpDismissal(double now) {
+  if (_localDismissedReport < 1 || now < _nextDismissal) return;
+  const AuthorityGameWelcome& w = _admission->Welcome();
+  if (w.Phase > _localDismissedReport && w.Actor >= 1) {
+    _localDismissedReport = 0;
+    return;
+  }
+  const std::int32_t fields[] = {DismissMagic, w.Session,    w.Seat,
+                                 w.Occupant,   w.Connection, _localDismissedReport};
+  for (int i = 0; i < 6; ++i) Put(_control, 4 * i, fields[i]);
+  if (Send(_hostPeer, _control, DismissBytes)) _nextDismissal = now + DismissalInterval;
 }
 
 // ---- Guest timing ----

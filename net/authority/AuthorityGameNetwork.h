@@ -27,15 +27,22 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "net/authority/AuthorityActionCodec.h"
+#include "net/authority/AuthorityGameActionDelivery.h"
 #include "net/authority/AuthorityGameAdmission.h"
 #include "net/authority/AuthorityGameFragments.h"
 #include "net/authority/AuthorityGameInput.h"
+#include "net/authority/AuthorityGamePresentationJournal.h"
+#include "net/authority/AuthorityGamePresentationReceive.h"
+#include "net/authority/AuthorityGamePresentationSend.h"
 #include "net/authority/AuthorityGameStateClient.h"
 #include "net/authority/AuthorityGameTiming.h"
+#include "net/authority/AuthorityReportTransfer.h"
 #include "net/authority/host/AuthorityGameAdmissionHost.h"
 #include "net/authority/host/AuthorityGameHostSession.h"
 #include "net/transport/PartyTransport.h"
@@ -52,6 +59,10 @@ class AuthorityGameNetwork {
   static constexpr std::int32_t LeaveMagic = AuthorityMagic("GHL1");
   static constexpr int RecoveryBytes = 32;
   static constexpr int LeaveBytes = 24;
+  static constexpr std::int32_t DismissMagic = AuthorityMagic("GHD1");
+  static constexpr int DismissBytes = 24;
+  // The report behind its receiver's actor id fills one transfer.
+  static constexpr int MaximumReportBytes = AuthorityReportTransfer::MaximumBytes - 4;
   static constexpr int LargestStateMessage = 8388608;
   static constexpr int StateHistoryFrames = 32;
 
@@ -85,6 +96,15 @@ class AuthorityGameNetwork {
     double _lastSampleAt = 0;
   };
 
+  // Where the presentation stream stood when a state was published.
+  struct PresentationCutover {
+    std::int32_t Sequence = 0;
+    std::int32_t Phase = 0;
+    std::int32_t Room = 0;
+    std::int32_t Tick = 0;
+    std::int32_t Ordinal = 0;
+  };
+
   struct Link {
     std::int32_t Peer = 0;
     std::int32_t Generation = 0;
@@ -100,6 +120,20 @@ class AuthorityGameNetwork {
     AuthorityGameWelcome Welcome;
     std::unique_ptr<AuthorityGameSendQueue> Queue;
     StateReceiptTiming StateTiming;
+    // Action results to this guest: due time, the serial up to which nothing
+    // needs sending, and what the last packet held.
+    double NextResults = 0;
+    std::int64_t ResultCursor = 0;
+    std::int64_t ResultSentHigh = 0;
+    std::int32_t ResultSentPhase = 0;
+    // The run report going to this guest.
+    std::unique_ptr<AuthorityReportTransfer> Report;
+    std::int32_t ReportPhase = 0;
+    // The presentation stream to this guest.
+    std::unique_ptr<AuthorityGamePresentationSend> Presentation;
+    std::int32_t PresentationRoom = 0;
+    std::int32_t PresentationGeneration = 0;
+    bool PresentationGap = false;
 
     AuthoritySeatWire Wire() const noexcept { return {Generation, Peer}; }
     void Clear() noexcept;
@@ -127,6 +161,9 @@ class AuthorityGameNetwork {
   void Dispose();
 
   // ---- Both roles ----
+  // A higher layer's state that lives exactly as long as this network (the
+  // game's run-report keeper); never touched here.
+  std::shared_ptr<void> Keeper;
   bool IsHost() const noexcept { return _hostSession != nullptr; }
   const sim::SimWorld* World() const noexcept;
   bool HostSuspended() const noexcept;
@@ -143,6 +180,70 @@ class AuthorityGameNetwork {
   std::int64_t ControlSentBytes() const noexcept {
     return SentBytes - StateSentBytes - ReportSentBytes;
   }
+
+  // ---- Actions, both roles ----
+  // The local player's delivery. A guest's batches go out as VQGA until a
+  // welcome shows them accepted; the host's go straight into its session,
+  // and its results come back through the same codec.
+  AuthorityGameActionDelivery& Actions() noexcept { return *_actions; }
+  const std::shared_ptr<AuthorityGameActionDelivery>& ActionDelivery() const noexcept {
+    return _actions;
+  }
+  bool CanStageActions() const noexcept;
+  bool TryStageAction(const sim::PlayerAction& action, std::int32_t frame);
+  bool TryQueueActions(std::span<const sim::PlayerAction> actions, std::int32_t& firstSequence);
+  void SealActionsBeforeFrame(std::int32_t frame);
+  // The next result whose state has been applied (host: published).
+  bool TryTakeActionResult(AuthorityActionResult& result);
+  // A reconnecting guest keeps its previous network's delivery.
+  // ArgumentNullException("delivery"); InvalidOperationException after
+  // disposal, on the host, with a state client or after the first pump.
+  void AdoptActionDelivery(std::shared_ptr<AuthorityGameActionDelivery> delivery);
+
+  // ---- Presentation ----
+  // Host, after each stepped tick: the bound capture's finished batch.
+  // InvalidOperationException after disposal, on a guest or for any other
+  // batch. A batch the journal refuses becomes a fault that restarts every
+  // guest's stream; it never stops the simulation.
+  void RetainPresentation(const AuthorityPresentationBatch& batch);
+  // Guest: the next batch due by min(world tick, throughTick), with the
+  // replay floor below which its events were already shown; floors -1 and
+  // no batch unless ready with a receiver and throughTick is a number.
+  bool TryPeekPresentation(const AuthorityPresentationBatch*& batch, std::int32_t& floorTick,
+                           std::int32_t& floorOrdinal, double throughTick);
+  // InvalidOperationException "No presentation receiver." without one.
+  void AcceptPresentation();
+  std::int32_t PresentationJournalCount() const noexcept { return _presentationJournal.Count(); }
+  std::int64_t PresentationJournalAllocatedBytes() const noexcept {
+    return _presentationJournal.AllocatedBytes();
+  }
+  const PresentationCutover& Cutover(std::int32_t sequence) const noexcept {
+    return _presentationCutovers[static_cast<std::size_t>(sequence % StateHistoryFrames)];
+  }
+  const AuthorityGamePresentationReceive* PresentationReceiver() const noexcept {
+    return _presentationReceive.get();
+  }
+  std::int64_t PresentationSentPackets = 0;
+  std::int64_t PresentationSentBytes = 0;
+  std::int64_t PresentationRetryBytes = 0;
+  std::int64_t PresentationRecoveries = 0;
+  std::int64_t PresentationResetsReceived = 0;
+
+  // ---- Run report ----
+  // Host: false after disposal, for phase < 1, on a guest, for a phase above
+  // the session's or not above the last published one, and for 0 or more
+  // than 1,048,572 bytes. Every occupied guest seat must then dismiss it.
+  bool PublishReport(std::int32_t phase, std::span<const std::uint8_t> bytes);
+  // Host: seat 1 always; a guest seat once bound, not suspended and either a
+  // new occupant or done with the report it was sent.
+  bool CanParticipateInHub(std::int32_t seatId) const noexcept;
+  // Guest: the completely received report (without the actor prefix).
+  std::int32_t ReceivedReportPhase() const noexcept { return _receivedReportPhase; }
+  std::int32_t ReceivedReportActor = 0;
+  std::optional<std::vector<std::uint8_t>> CopyReceivedReport() const;
+  // Guest: false after disposal, for phase < 1, on the host or for a phase
+  // other than the received report's; else sent to the host until it moves on.
+  bool DismissReport(std::int32_t phase);
 
   // ---- Host ----
   AuthorityGameHostSession* HostSession() const noexcept { return _hostSession.get(); }
@@ -191,6 +292,34 @@ class AuthorityGameNetwork {
   bool ReceiveLeave(Link& link, std::span<const std::uint8_t> bytes, int length);
   void ReceiveHostTiming(Link& link, std::span<const std::uint8_t> bytes, int length);
   bool ReceiveRecovery(Link& link, std::span<const std::uint8_t> bytes, int length);
+
+  // Action relay.
+  bool BindLocalActions();
+  void PumpLocalActions();
+  int PrepareActionResults(const AuthorityActionScope& scope, int count, std::int64_t& skipped);
+  void PumpGuestActions(double now);
+  void PumpActionResults(Link& link, double now);
+  bool ReceiveActionPacket(Link& link, std::span<const std::uint8_t> bytes, int length);
+  static AuthorityActionScope Scope(const AuthorityGameWelcome& welcome) noexcept {
+    return {welcome.Session, welcome.Seat, welcome.Occupant, welcome.Phase, welcome.Connection};
+  }
+
+  // Presentation relay.
+  void PreparePresentationPublication();
+  void ObservePresentationPublication();
+  void RecoverPresentation(Link& link);
+  void PumpPresentation(Link& link, double now, int budget);
+  bool ReceivePresentation(std::span<const std::uint8_t> bytes, int length);
+  void PumpPresentationAcknowledgement(double now);
+
+  // Run report.
+  void RequireReportDismissal(std::int32_t phase);
+  void PumpReport(Link& link, double now);
+  bool ReceiveReportAck(Link& link, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveDismissal(Link& link, std::span<const std::uint8_t> bytes, int length);
+  bool ReceiveReport(std::span<const std::uint8_t> bytes, int length);
+  void PumpReportAck(double now);
+  void PumpDismissal(double now);
 
   // Guest pass and intake.
   void PumpGuest(double now);
@@ -246,6 +375,42 @@ class AuthorityGameNetwork {
   bool _welcomeSuspended = false;
   double _nextProbe = 0;
   double _lastTimingPump = -1;
+
+  std::shared_ptr<AuthorityGameActionDelivery> _actions =
+      std::make_shared<AuthorityGameActionDelivery>();
+  std::array<std::uint8_t, 1024> _actionPacket{};
+  AuthorityActionCodec _actionCodec;
+  std::unique_ptr<AuthorityActionBatch> _incomingActions = std::make_unique<AuthorityActionBatch>();
+  std::unique_ptr<AuthorityActionResultBatch> _outgoingResults =
+      std::make_unique<AuthorityActionResultBatch>();
+  std::array<AuthorityActionResult, 256> _resultScratch{};
+  double _nextActions = 0;
+  double _nextResultAck = 0;
+  bool _pumped = false;
+
+  std::array<PresentationCutover, StateHistoryFrames> _presentationCutovers{};
+  AuthorityGamePresentationJournal _presentationJournal{true};
+  std::unique_ptr<AuthorityGamePresentationReceive> _presentationReceive;
+  std::int32_t _presentationPublication = 0;
+  bool _presentationFault = false;
+  bool _presentationRecoveryPrepared = false;
+  double _nextPresentationAck = 0;
+
+  std::array<std::int32_t, 5> _reportOccupants{};
+  std::array<std::int32_t, 5> _requiredReports{};
+  std::array<std::int32_t, 5> _dismissedReports{};
+  std::array<std::shared_ptr<const std::vector<std::uint8_t>>, 5> _seatReports{};
+  std::array<std::int32_t, 5> _reportActors{};
+  std::int32_t _localDismissedReport = 0;
+  double _nextDismissal = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> _finalReport;
+  std::int32_t _finalReportPhase = 0;
+  std::unique_ptr<AuthorityReportTransfer> _reportReceive;
+  std::array<std::uint8_t, AuthorityReportTransfer::PacketBytes> _reportPacket{};
+  double _nextReportAck = 0;
+  bool _reportAckPending = false;
+  std::vector<std::uint8_t> _receivedReport;
+  std::int32_t _receivedReportPhase = 0;
 
   std::array<std::uint8_t, 384> _control{};
   std::array<std::uint8_t, AuthorityGameTiming::ReplyBytes> _timingReply{};

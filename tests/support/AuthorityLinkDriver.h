@@ -39,7 +39,7 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
  public:
   explicit CuttableEnd(net::LoopbackEnd& end) : _end(end) {
     _end.AuthorityReceived.Subscribe([this](int peer, std::span<const std::uint8_t> b, int n) {
-      if (Cut) return;
+      if (Cut || (Drop && Drop(b.first(static_cast<std::size_t>(n))))) return;
       ReceivedBytes += n;
       AuthorityReceived.Raise(peer, b, n);
     });
@@ -61,6 +61,8 @@ class CuttableEnd final : public net::IPartyTransport, public net::IAuthorityDat
   }
 
   bool Cut = false;
+  // Drops the received datagrams it answers true for.
+  std::function<bool(std::span<const std::uint8_t>)> Drop;
   std::int64_t CutSends = 0;
   std::int64_t ReceivedBytes = 0;
   // Sees every datagram the guest hands the lane, cut or not.
@@ -206,6 +208,10 @@ class LinkDriver {
   // Around each host step, for a recorder.
   std::function<void(std::span<const sim::PlayerCommand>)> BeforeStep;
   std::function<void(sim::SimWorld&)> AfterStep;
+  // The events of each host step, after AfterStep.
+  std::function<void(std::span<const sim::SimEvent>)> SteppedEvents;
+  // Each tick's presentation batch, as the host's journal takes it.
+  std::function<void(const net::AuthorityPresentationBatch&)> OnPresentation;
 
  private:
   static sim::PlayerCommand Scripted(std::int32_t actor, std::int32_t tick) {
@@ -235,9 +241,15 @@ class LinkDriver {
     if (BeforeStep) BeforeStep(commands);
     const std::vector<sim::SimEvent> events = _world->Step(commands);
     if (AfterStep) AfterStep(world);
+    if (SteppedEvents) SteppedEvents(events);
     HostSession().ObserveStep(&events);
-    // The game loop presents each batch to the host's views, then clears it.
-    if (auto* presentation = HostSession().Presentation()) presentation->ClearBatch();
+    // The game loop presents each batch to the host's views and the journal,
+    // then clears it.
+    if (auto* presentation = HostSession().Presentation()) {
+      if (OnPresentation) OnPresentation(presentation->Batch());
+      _host->RetainPresentation(presentation->Batch());
+      presentation->ClearBatch();
+    }
   }
 
   void NotePublished() {
