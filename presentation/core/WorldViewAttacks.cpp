@@ -71,8 +71,8 @@ void WorldView::PrepareEnemyEffects(int ready) {
   const auto cap = [](int n) { return std::min(n, MaxWarmTarget); };
   _targets.Telegraph = cap(ready + liveViews);
   _targets.Shooter = cap(reserved(EnemyKind::Spitter) + count(EnemyKind::Spitter));
-  _targets.Runner = cap(reserved(EnemyKind::Runner) + count(EnemyKind::Runner) +
-                        count(EnemyKind::SmallRunner));
+  _targets.Runner =
+      cap(reserved(EnemyKind::Runner) + count(EnemyKind::Runner) + count(EnemyKind::SmallRunner));
   _targets.Shielder = cap(reserved(EnemyKind::Shielder) + count(EnemyKind::Shielder));
   _targets.Bruiser = cap(reserved(EnemyKind::Bruiser) + count(EnemyKind::Bruiser));
   _targets.Charger = cap(reserved(EnemyKind::Charger) + count(EnemyKind::Charger));
@@ -92,9 +92,9 @@ int WorldView::PendingEnemyEffects() const {
   if (_shotPool != nullptr)
     pending += Shortfall(PreparedViews(_shotPool->Views()), _targets.Shooter);
   const std::pair<AttackOneShotPool*, int> oneShots[] = {
-      {_puffPool.get(), _targets.Shooter},       {_streakPool.get(), _targets.Runner},
+      {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
       {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
-      {_slamRingPool.get(), _targets.Ring},      {_slamDustPool.get(), _targets.Bruiser}};
+      {_slamRingPool.get(), _targets.Ring},       {_slamDustPool.get(), _targets.Bruiser}};
   for (const auto& [pool, target] : oneShots)
     if (pool != nullptr) pending += Shortfall(PreparedViews(pool->Views()), target);
   if (_rushTrailPool != nullptr)
@@ -148,9 +148,9 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
       done = true;
     }
     const std::pair<AttackOneShotPool*, int> oneShots[] = {
-        {_puffPool.get(), _targets.Shooter},       {_streakPool.get(), _targets.Runner},
+        {_puffPool.get(), _targets.Shooter},        {_streakPool.get(), _targets.Runner},
         {_heavySlashPool.get(), _targets.Shielder}, {_shieldSparkPool.get(), _targets.Shielder},
-        {_slamRingPool.get(), _targets.Ring},      {_slamDustPool.get(), _targets.Bruiser}};
+        {_slamRingPool.get(), _targets.Ring},       {_slamDustPool.get(), _targets.Bruiser}};
     for (const auto& [pool, target] : oneShots) {
       if (done || pool == nullptr || PreparedViews(pool->Views()) >= target) continue;
       pool->PrepareOne(target);
@@ -159,9 +159,8 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
     if (!done && _rushTrailPool != nullptr) _rushTrailPool->PrepareOne(_targets.Charger);
   }
   _nextEnemyEffectAt =
-      pending - 1 >= 1
-          ? now + std::max(0.0, _reserve->NextPreparationAt() - now) / (pending - 1)
-          : now;
+      pending - 1 >= 1 ? now + std::max(0.0, _reserve->NextPreparationAt() - now) / (pending - 1)
+                       : now;
 }
 
 TelegraphView* WorldView::TelegraphOf(int enemyId) const {

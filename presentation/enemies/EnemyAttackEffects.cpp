@@ -149,8 +149,8 @@ void BashColour(platform::GameObject* effect, const platform::GameObject* templa
 
 void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
           const RushTrail::Find& find, const RushTrail::DrawnAt& drawnAt,
-          std::optional<Vector3> castOrigin, const Pools& pools,
-          const sim::EnemyStrike* confirmed, std::vector<platform::GameObject*>& made) {
+          std::optional<Vector3> castOrigin, const Pools& pools, const sim::EnemyStrike* confirmed,
+          std::vector<platform::GameObject*>& made) {
   made.clear();
   const std::optional<AttackLook> look =
       confirmed != nullptr ? Describe(*confirmed) : Describe(enemy, tick);
@@ -167,8 +167,7 @@ void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
       const float scale = look->Reach / sim::ToSingle(sim::Tuning::SlamRadius);
       Spawn(made, library->AttackRing, *look, scale, 0.0f, 0.0f, std::nullopt, pools.SlamRings);
       if (look->Fx == AttackFx::SlamRing)
-        Spawn(made, library->AttackKickUp, *look, scale, 0.0f, 0.0f, std::nullopt,
-              pools.SlamDust);
+        Spawn(made, library->AttackKickUp, *look, scale, 0.0f, 0.0f, std::nullopt, pools.SlamDust);
       break;
     }
     case AttackFx::Slash:
@@ -183,12 +182,12 @@ void Play(const EffectLibrary* library, const sim::EnemyState* enemy, int tick,
       if (element != sim::Element::None)
         tint = ElementPalette::Deepened(ElementPalette::For(element));
       if (platform::GameObject* slash =
-              Spawn(made, library->AttackSlashHeavy, *look, look->Reach / SlashAuthoredReach,
-                    0.0f, 0.0f, std::nullopt, pools.HeavySlashes))
+              Spawn(made, library->AttackSlashHeavy, *look, look->Reach / SlashAuthoredReach, 0.0f,
+                    0.0f, std::nullopt, pools.HeavySlashes))
         BashColour(slash, platform::Assets::Template(library->AttackSlashHeavy), tint);
       if (platform::GameObject* sparks =
-              Spawn(made, library->AttackShieldSpark, *look, 1.0f, EnemyLook::ShieldRadius() * 1.45f,
-                    0.0f, std::nullopt, pools.ShieldSparks))
+              Spawn(made, library->AttackShieldSpark, *look, 1.0f,
+                    EnemyLook::ShieldRadius() * 1.45f, 0.0f, std::nullopt, pools.ShieldSparks))
         BashColour(sparks, platform::Assets::Template(library->AttackShieldSpark), tint);
       break;
     }
@@ -222,8 +221,9 @@ platform::GameObject* PlaySkid(const EffectLibrary* library, const sim::EnemySta
                                Vector3 at) {
   if (library == nullptr || enemy == nullptr || !Has(library->AttackSkid)) return nullptr;
   const sim::Vec2 towards = enemy->AttackPoint - enemy->AttackOrigin;
-  const sim::Vec2 direction =
-      towards.LengthSquared() != sim::SimScalar::Zero ? towards.Normalized() : enemy->AttackDirection;
+  const sim::Vec2 direction = towards.LengthSquared() != sim::SimScalar::Zero
+                                  ? towards.Normalized()
+                                  : enemy->AttackDirection;
   platform::GameObject* skid = platform::Assets::Instantiate(library->AttackSkid);
   if (skid == nullptr) return nullptr;
   skid->Transform().SetPosition(Vector3(at.x, 0.04f, at.z));

@@ -19,7 +19,8 @@ using platform::Vector3;
 std::array<Vector3, EnemyTrajectoryView::CirclePointCount> CirclePoints;
 std::array<Vector3, 5> DashPoints;
 
-platform::LineRenderer& NewLine(platform::GameObject& object, const platform::MaterialPtr& material) {
+platform::LineRenderer& NewLine(platform::GameObject& object,
+                                const platform::MaterialPtr& material) {
   auto& line = object.AddComponent<platform::LineRenderer>();
   line.SetMaterial(material);
   line.SetUseWorldSpace(true);
@@ -32,8 +33,7 @@ platform::LineRenderer& NewLine(platform::GameObject& object, const platform::Ma
 
 Vector3 EnemyTrajectoryView::Point(Vector3 from, Vector3 to, float progress, float apex) noexcept {
   const float c = std::clamp(progress, 0.0f, 1.0f);
-  return from + (to - from) * c +
-         platform::Axes::Up * (4.0f * apex * progress * (1.0f - progress));
+  return from + (to - from) * c + platform::Axes::Up * (4.0f * apex * progress * (1.0f - progress));
 }
 
 void EnemyTrajectoryView::Ensure(Color colour, float width) {
@@ -95,8 +95,8 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
       const Vector3 b = Point(from, to, static_cast<float>(k + 1) / CurveSamples, apex);
       const Vector3 step = b - a;
       _lengths[static_cast<std::size_t>(k + 1)] =
-          _lengths[static_cast<std::size_t>(k)] + std::sqrt(step.x * step.x + step.y * step.y +
-                                                            step.z * step.z);
+          _lengths[static_cast<std::size_t>(k)] +
+          std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
     }
   }
   const float length = Length();
@@ -117,8 +117,8 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
     if (dash == nullptr) continue;
     const float d0 = offset + static_cast<float>(i) * StrokePitch;
     const float d1 = d0 + StrokeLength;
-    const bool shown = d1 <= length && i < count &&
-                       (full || (ProgressAt(d0) >= start && ProgressAt(d1) <= end));
+    const bool shown =
+        d1 <= length && i < count && (full || (ProgressAt(d0) >= start && ProgressAt(d1) <= end));
     dash->SetEnabled(shown);
     if (!shown) continue;
     dash->SetWidth(0.65f * width, width);
@@ -127,9 +127,8 @@ void EnemyTrajectoryView::Arc(Vector3 from, Vector3 to, float apex, Color colour
     _dashTint.SetColor("_Color", Color(colour.r, colour.g, colour.b, colour.a * s));
     dash->SetPropertyBlock(_dashTint);
     for (int j = 0; j < 5; ++j)
-      DashPoints[static_cast<std::size_t>(j)] =
-          Point(from, to, ProgressForward(d0 + (d1 - d0) * static_cast<float>(j) / 4.0f, segment),
-                apex);
+      DashPoints[static_cast<std::size_t>(j)] = Point(
+          from, to, ProgressForward(d0 + (d1 - d0) * static_cast<float>(j) / 4.0f, segment), apex);
     for (int j = 0; j < 5; ++j) dash->SetPosition(j, DashPoints[static_cast<std::size_t>(j)]);
   }
 }

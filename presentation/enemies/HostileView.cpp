@@ -90,8 +90,9 @@ bool HostileView::UsesIce(const sim::HostileState& state) noexcept {
 }
 
 Vector3 HostileView::LanceScale(const sim::HostileState& state) {
-  const float k = std::max(1.0f, sim::ToSingle(state.Radius) / sim::ToSingle(sim::Tuning::ShotRadius)) *
-                  ShardScale;
+  const float k =
+      std::max(1.0f, sim::ToSingle(state.Radius) / sim::ToSingle(sim::Tuning::ShotRadius)) *
+      ShardScale;
   return state.BossShot == sim::BossShot::Spear ? Vector3(k, k, 1.5f * k) : Vector3(k);
 }
 
@@ -141,7 +142,8 @@ void HostileView::ColourSystems(Color colour) {
 
 void HostileView::Ice() {
   if (_effects == nullptr) return;
-  const std::string& lance = _effects->ElementalView(sim::Element::Frost, EffectLook::ElementView::Heavy);
+  const std::string& lance =
+      _effects->ElementalView(sim::Element::Frost, EffectLook::ElementView::Heavy);
   if (lance.empty() || !platform::Assets::Detail::HasTemplate(lance)) return;
   for (ParticleSystem* system : Systems(GameObject(), true)) {
     system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
@@ -173,7 +175,8 @@ void HostileView::ShowThreatRim() {
                    _state.Boss == sim::BossShot::SpiralLine;
   if (icy) {
     if (!_threatLine) {
-      platform::GameObject& rim = platform::GameObject::Create("Hostile projectile rim", &Transform());
+      platform::GameObject& rim =
+          platform::GameObject::Create("Hostile projectile rim", &Transform());
       rim.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
       auto& line = rim.AddComponent<platform::LineRenderer>();
       line.SetUseWorldSpace(false);
@@ -323,13 +326,12 @@ void HostileView::End(std::optional<sim::Vec2> confirmedPosition,
 void HostileView::OnDestroy() { _threatMaterial.reset(); }
 
 void RegisterHostileViewCopyHook() {
-  platform::CopyHooks::Register<HostileView>(
-      [](const HostileView& from, platform::GameObject& to,
-         const platform::CopyMap&) -> HostileView& {
-        auto& copy = to.AddComponent<HostileView>();
-        copy.lingerSeconds = from.lingerSeconds;
-        return copy;
-      });
+  platform::CopyHooks::Register<HostileView>([](const HostileView& from, platform::GameObject& to,
+                                                const platform::CopyMap&) -> HostileView& {
+    auto& copy = to.AddComponent<HostileView>();
+    copy.lingerSeconds = from.lingerSeconds;
+    return copy;
+  });
 }
 
 }  // namespace presentation

@@ -12,8 +12,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/render/LineRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Properties.h"
 #include "platform/render/RenderTypes.h"
@@ -43,8 +43,8 @@ class HostileView final : public platform::Component {
   static constexpr float DefaultLinger = 0.4f;
   static constexpr float Height = 1.0f;
   static constexpr platform::Color RimColour{2.0f, 0.21f, 0.14f, 1.0f};
-  static constexpr std::array<std::string_view, 5> LanceParts{"Nose", "Glints", "Contrail",
-                                                              "Wisp", "Crumbs"};
+  static constexpr std::array<std::string_view, 5> LanceParts{"Nose", "Glints", "Contrail", "Wisp",
+                                                              "Crumbs"};
 
   static bool UsesIce(const sim::HostileState& state) noexcept;
   // The frost lance's local scale for a shot.

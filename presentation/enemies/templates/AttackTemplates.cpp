@@ -36,8 +36,9 @@ platform::MaterialPtr Material(bool additive) {
     slot = std::make_shared<platform::Material>("Velmora/Particle",
                                                 additive ? "Attack Glow" : "Attack Dust");
     slot->SetFloat("_SrcBlend", static_cast<float>(platform::BlendFactor::SrcAlpha));
-    slot->SetFloat("_DstBlend", static_cast<float>(additive ? platform::BlendFactor::One
-                                                            : platform::BlendFactor::OneMinusSrcAlpha));
+    slot->SetFloat("_DstBlend",
+                   static_cast<float>(additive ? platform::BlendFactor::One
+                                               : platform::BlendFactor::OneMinusSrcAlpha));
     slot->SetFloat("_ZWrite", 0.0f);
     if (!additive) slot->SetFloat("_Softness", 1.6f);
     slot->SetQueue(platform::Queues::Transparent);
@@ -97,8 +98,8 @@ ParticleSystem& System(platform::Transform& parent, const Spec& spec) {
     s.VelocityOverLifetime.Y = MinMaxCurve(spec.Rise);
   }
   s.SizeOverLifetime.Enabled = true;
-  s.SizeOverLifetime.Size = MinMaxCurve(
-      1.0f, spec.Grows ? platform::KeyCurve::Linear(0.5f, 1.4f) : platform::KeyCurve::Linear(1.0f, 0.2f));
+  s.SizeOverLifetime.Size = MinMaxCurve(1.0f, spec.Grows ? platform::KeyCurve::Linear(0.5f, 1.4f)
+                                                         : platform::KeyCurve::Linear(1.0f, 0.2f));
   s.ColorOverLifetime.Enabled = true;
   platform::Gradient fade;
   fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(1.0f), 1.0f}},
@@ -213,41 +214,84 @@ void RegisterAttackTemplates() {
   // A streak along +z, authored for a 2.5 m lunge.
   platform::Assets::RegisterTemplate(AttackStreakTemplateName, [](GameObject& root) {
     OneShot(root, 0.6f,
-            {{.Name = "Streak", .Colour = Hot, .Burst = 26, .Life = 0.28f, .Speed = 0.4f,
-              .Size = 0.16f, .Shape = platform::ShapeType::Box,
-              .ShapeScale = Vector3(0.18f, 0.05f, 2.5f), .ShapeAt = Vector3(0.0f, 0.5f, 1.25f)},
-             {.Name = "Wake", .Colour = Dust, .Burst = 8, .Life = 0.5f, .Speed = 0.3f,
-              .Size = 0.4f, .Shape = platform::ShapeType::Box,
-              .ShapeScale = Vector3(0.3f, 0.05f, 2.5f), .ShapeAt = Vector3(0.0f, 0.1f, 1.25f),
+            {{.Name = "Streak",
+              .Colour = Hot,
+              .Burst = 26,
+              .Life = 0.28f,
+              .Speed = 0.4f,
+              .Size = 0.16f,
+              .Shape = platform::ShapeType::Box,
+              .ShapeScale = Vector3(0.18f, 0.05f, 2.5f),
+              .ShapeAt = Vector3(0.0f, 0.5f, 1.25f)},
+             {.Name = "Wake",
+              .Colour = Dust,
+              .Burst = 8,
+              .Life = 0.5f,
+              .Speed = 0.3f,
+              .Size = 0.4f,
+              .Shape = platform::ShapeType::Box,
+              .ShapeScale = Vector3(0.3f, 0.05f, 2.5f),
+              .ShapeAt = Vector3(0.0f, 0.1f, 1.25f),
               .Additive = false}});
   });
   // A ground ring authored for a 3 m slam.
   platform::Assets::RegisterTemplate(AttackRingTemplateName, [](GameObject& root) {
     OneShot(root, 0.8f,
-            {{.Name = "Ring", .Colour = Hot, .Burst = 40, .Life = 0.35f, .Speed = 6.0f,
-              .Size = 0.25f, .Shape = platform::ShapeType::Circle, .Radius = 0.5f,
-              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f), .Flat = true}},
+            {{.Name = "Ring",
+              .Colour = Hot,
+              .Burst = 40,
+              .Life = 0.35f,
+              .Speed = 6.0f,
+              .Size = 0.25f,
+              .Shape = platform::ShapeType::Circle,
+              .Radius = 0.5f,
+              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f),
+              .Flat = true}},
             Hot, 4.0f);
   });
   platform::Assets::RegisterTemplate(AttackKickUpTemplateName, [](GameObject& root) {
     OneShot(root, 1.2f,
-            {{.Name = "KickUp", .Colour = Dust, .Burst = 24, .Life = 0.9f, .Speed = 3.0f,
-              .Size = 0.5f, .SizeMax = 0.9f, .Shape = platform::ShapeType::Circle, .Radius = 1.0f,
-              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f), .Gravity = 0.2f, .Rise = 0.6f,
-              .Additive = false, .Grows = true}});
+            {{.Name = "KickUp",
+              .Colour = Dust,
+              .Burst = 24,
+              .Life = 0.9f,
+              .Speed = 3.0f,
+              .Size = 0.5f,
+              .SizeMax = 0.9f,
+              .Shape = platform::ShapeType::Circle,
+              .Radius = 1.0f,
+              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f),
+              .Gravity = 0.2f,
+              .Rise = 0.6f,
+              .Additive = false,
+              .Grows = true}});
   });
   platform::Assets::RegisterTemplate(SlamDustTemplateName, [](GameObject& root) {
     OneShot(root, 1.0f,
-            {{.Name = "Dust", .Colour = Dust, .Burst = 14, .Life = 0.8f, .Speed = 1.5f,
-              .Size = 0.5f, .Radius = 0.6f, .Rise = 0.5f, .Additive = false, .Grows = true}});
+            {{.Name = "Dust",
+              .Colour = Dust,
+              .Burst = 14,
+              .Life = 0.8f,
+              .Speed = 1.5f,
+              .Size = 0.5f,
+              .Radius = 0.6f,
+              .Rise = 0.5f,
+              .Additive = false,
+              .Grows = true}});
   });
   const auto slash = [](float scale, Color colour) {
     return [scale, colour](GameObject& root) {
       OneShot(root, 0.5f,
-              {{.Name = "Arc", .Colour = colour, .Burst = static_cast<int>(30 * scale),
-                .Life = 0.22f, .Speed = 1.0f, .Size = 0.18f * scale,
-                .Shape = platform::ShapeType::Circle, .Radius = 2.5f,
-                .ShapeTurn = Vector3(90.0f, -60.0f, 0.0f), .Flat = true}});
+              {{.Name = "Arc",
+                .Colour = colour,
+                .Burst = static_cast<int>(30 * scale),
+                .Life = 0.22f,
+                .Speed = 1.0f,
+                .Size = 0.18f * scale,
+                .Shape = platform::ShapeType::Circle,
+                .Radius = 2.5f,
+                .ShapeTurn = Vector3(90.0f, -60.0f, 0.0f),
+                .Flat = true}});
     };
   };
   platform::Assets::RegisterTemplate(AttackSlashTemplateName, slash(1.0f, Hot));
@@ -255,30 +299,63 @@ void RegisterAttackTemplates() {
                                      slash(1.5f, Color(1.0f, 0.8f, 0.6f, 1.0f)));
   platform::Assets::RegisterTemplate(AttackShieldSparkTemplateName, [](GameObject& root) {
     OneShot(root, 0.5f,
-            {{.Name = "Sparks", .Colour = Color(1.0f, 0.9f, 0.6f, 1.0f), .Burst = 18,
-              .Life = 0.3f, .Speed = 5.0f, .Size = 0.06f, .Shape = platform::ShapeType::Cone,
-              .Radius = 0.2f, .Gravity = 0.6f, .World = true, .Stretched = true}});
+            {{.Name = "Sparks",
+              .Colour = Color(1.0f, 0.9f, 0.6f, 1.0f),
+              .Burst = 18,
+              .Life = 0.3f,
+              .Speed = 5.0f,
+              .Size = 0.06f,
+              .Shape = platform::ShapeType::Cone,
+              .Radius = 0.2f,
+              .Gravity = 0.6f,
+              .World = true,
+              .Stretched = true}});
   });
   platform::Assets::RegisterTemplate(AttackMuzzlePuffTemplateName, [](GameObject& root) {
-    OneShot(root, 0.5f,
-            {{.Name = "Puff", .Colour = Hostile, .Burst = 10, .Life = 0.3f, .Speed = 1.6f,
-              .Size = 0.25f, .Shape = platform::ShapeType::Cone, .Radius = 0.05f, .Grows = true},
-             {.Name = "Flash", .Colour = Hot, .Burst = 1, .Life = 0.1f, .Size = 0.6f,
-              .Radius = 0.01f}},
-            Hostile, 2.5f);
+    OneShot(
+        root, 0.5f,
+        {{.Name = "Puff",
+          .Colour = Hostile,
+          .Burst = 10,
+          .Life = 0.3f,
+          .Speed = 1.6f,
+          .Size = 0.25f,
+          .Shape = platform::ShapeType::Cone,
+          .Radius = 0.05f,
+          .Grows = true},
+         {.Name = "Flash", .Colour = Hot, .Burst = 1, .Life = 0.1f, .Size = 0.6f, .Radius = 0.01f}},
+        Hostile, 2.5f);
   });
   platform::Assets::RegisterTemplate(AttackSkidTemplateName, [](GameObject& root) {
     OneShot(root, 1.2f,
-            {{.Name = "Skid", .Colour = Dust, .Burst = 20, .Life = 0.8f, .Speed = 2.5f,
-              .Size = 0.4f, .SizeMax = 0.7f, .Shape = platform::ShapeType::Cone, .Radius = 0.4f,
-              .ShapeTurn = Vector3(0.0f, 180.0f, 0.0f), .Rise = 0.4f, .World = true,
-              .Additive = false, .Grows = true}});
+            {{.Name = "Skid",
+              .Colour = Dust,
+              .Burst = 20,
+              .Life = 0.8f,
+              .Speed = 2.5f,
+              .Size = 0.4f,
+              .SizeMax = 0.7f,
+              .Shape = platform::ShapeType::Cone,
+              .Radius = 0.4f,
+              .ShapeTurn = Vector3(0.0f, 180.0f, 0.0f),
+              .Rise = 0.4f,
+              .World = true,
+              .Additive = false,
+              .Grows = true}});
   });
   platform::Assets::RegisterTemplate(SpawnWarningTemplateName, [](GameObject& root) {
     OneShot(root, 1.2f,
-            {{.Name = "Swirl", .Colour = Hostile, .Rate = 0.0f, .Burst = 30, .Life = 0.9f,
-              .Speed = 0.4f, .Size = 0.15f, .Shape = platform::ShapeType::Circle, .Radius = 0.7f,
-              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f), .Rise = 1.2f}});
+            {{.Name = "Swirl",
+              .Colour = Hostile,
+              .Rate = 0.0f,
+              .Burst = 30,
+              .Life = 0.9f,
+              .Speed = 0.4f,
+              .Size = 0.15f,
+              .Shape = platform::ShapeType::Circle,
+              .Radius = 0.7f,
+              .ShapeTurn = Vector3(90.0f, 0.0f, 0.0f),
+              .Rise = 1.2f}});
   });
 }
 

@@ -13,8 +13,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "presentation/core/ElementPalette.h"
 #include "presentation/core/AttackOneShotPool.h"
+#include "presentation/core/ElementPalette.h"
 #include "presentation/core/ViewPool.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
@@ -235,8 +235,8 @@ TEST_F(AttackViewsTest, ARushTrailEndsTheFrameItsChargerDiesAndSettlesForASecond
   ASSERT_NE(trail, nullptr);
   const sim::SimWorld* world = &simulation->World();
   trail->Follow(
-      charger, [world](int id) -> const sim::EnemyState* { return world->FindEnemy(id); },
-      nullptr, true);
+      charger, [world](int id) -> const sim::EnemyState* { return world->FindEnemy(id); }, nullptr,
+      true);
   EXPECT_NEAR(trail->Transform().Position().y, 0.04f, 1e-6f);
   charger.Position = sim_testing::At(6, 4);
   host.Step(kTick);
@@ -351,8 +351,7 @@ TEST_F(AttackViewsTest, AHeavySlashIsTintedByItsElementAndResetWithoutOne) {
   Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, pools, &s, made);
   ASSERT_GE(made.size(), 1u);
   EXPECT_EQ(made[0], slash);
-  const platform::Color authored =
-      colourOf(platform::Assets::Template(library->AttackSlashHeavy));
+  const platform::Color authored = colourOf(platform::Assets::Template(library->AttackSlashHeavy));
   EXPECT_EQ(colourOf(slash), authored);
 }
 
