@@ -196,6 +196,7 @@ void WorldView::DispatchFrame() {
   DieEnemies(*loop);
   RetireEnemies(*loop);
   RetireAttackViews(*loop);
+  ShowDeliveries(*loop);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }

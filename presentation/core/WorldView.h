@@ -31,6 +31,7 @@
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemyDeliveryView.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
@@ -169,6 +170,7 @@ class WorldView final : public platform::Component {
   AttackOneShotPool* SlamDustPool() const noexcept { return _slamDustPool.get(); }
   ViewPool<RushTrail>* RushTrailPool() const noexcept { return _rushTrailPool.get(); }
   TelegraphView* TelegraphOf(int enemyId) const;
+  EnemyDeliveryView* Deliveries() const noexcept { return _deliveries.Get(); }
   HostileView* ShotOf(int shotId) const;
   int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
   int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
@@ -215,6 +217,7 @@ class WorldView final : public platform::Component {
   void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate);
   void RetireAttackViews(const game::GameLoop& loop);
   void ResetAttackViews();
+  void ShowDeliveries(const game::GameLoop& loop);
 
   Setup _setup;
   bool _ready = false;
@@ -289,6 +292,7 @@ class WorldView final : public platform::Component {
   std::map<int, platform::Ref<HostileView>> _shots;
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;
+  platform::Ref<EnemyDeliveryView> _deliveries;
 };
 
 }  // namespace presentation

@@ -314,6 +314,18 @@ void WorldView::RetireAttackViews(const game::GameLoop& loop) {
   for (const int id : _staleAttackViews) _shots.erase(id);
 }
 
+void WorldView::ShowDeliveries(const game::GameLoop& loop) {
+  if (!_deliveries) {
+    platform::GameObject& object = platform::GameObject::Create("Enemy deliveries", &Transform());
+    _deliveries = object.AddComponent<EnemyDeliveryView>();
+  }
+  const TelegraphView* prototype = nullptr;
+  if (platform::Assets::Detail::HasTemplate(_setup.Effects->Telegraph))
+    if (platform::GameObject* root = platform::Assets::Template(_setup.Effects->Telegraph))
+      prototype = root->GetComponent<TelegraphView>();
+  _deliveries->Show(loop, &_enemies, nullptr, prototype);
+}
+
 void WorldView::ResetAttackViews() {
   for (auto& [id, view] : _shots)
     if (HostileView* shot = view.Get()) shot->Cancel();

@@ -107,8 +107,8 @@ TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
                   .Player(sim_testing::At(0, 0))
                   .Enemy(sim::EnemyKind::Bruiser, sim_testing::At(3, 0))
                   .Build();
-  busy->World().Enemies.front()->Ai = {
-      sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0, 30};
+  busy->World().Enemies.front()->Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0,
+                                       30};
   for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
   EXPECT_EQ(view.PendingEnemyEffects(), 8);
 

@@ -22,17 +22,17 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HostileView.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "sim/core/records/HostileState.h"
-#include "sim/enemies/EnemyAttacks.h"
-#include "sim/core/SimScalarFloat.h"
 #include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -113,8 +113,8 @@ TEST_F(AttackRunTest, TheFirstShotFliesAWarmedViewAndWindUpsShowTelegraphs) {
       const presentation::TelegraphView* telegraph = view.TelegraphOf(enemy->Id);
       ASSERT_NE(telegraph, nullptr) << "enemy " << enemy->Id << " at tick " << World().Tick;
       EXPECT_TRUE(telegraph->ShowsWindUp(*enemy));
-      const presentation::TelegraphView::Footprint expected = presentation::TelegraphView::Layout(
-          sim::EnemyAttacks::Shape(*enemy, World().Tick));
+      const presentation::TelegraphView::Footprint expected =
+          presentation::TelegraphView::Layout(sim::EnemyAttacks::Shape(*enemy, World().Tick));
       EXPECT_NEAR(telegraph->Shown().Size.x, expected.Size.x, 1e-4f);
       EXPECT_NEAR(telegraph->Shown().Size.y, expected.Size.y, 1e-4f);
       ++windUps;
