@@ -101,8 +101,9 @@ void EffectRibbon::Play(ChainEffectPool* pool, Step step) {
 void EffectRibbon::SetRenderQueue(int queue) { _material->SetQueue(queue); }
 
 void EffectRibbon::SetAdditive(bool additive) {
-  _material->SetFloat("_DstBlend", static_cast<float>(additive ? platform::BlendFactor::One
-                                                               : platform::BlendFactor::OneMinusSrcAlpha));
+  _material->SetFloat("_DstBlend",
+                      static_cast<float>(additive ? platform::BlendFactor::One
+                                                  : platform::BlendFactor::OneMinusSrcAlpha));
 }
 
 void EffectRibbon::OnAfterFrame() {

@@ -133,9 +133,10 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
     d->Heal = heal;
     platform::GameObject& root = platform::GameObject::Create("Enemy delivery", &Transform());
     d->Root = root;
-    d->Arc = platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
-    d->Warning =
-        platform::GameObject::Create("Landing", &root.Transform()).AddComponent<EnemyTrajectoryView>();
+    d->Arc =
+        platform::GameObject::Create("Arc", &root.Transform()).AddComponent<EnemyTrajectoryView>();
+    d->Warning = platform::GameObject::Create("Landing", &root.Transform())
+                     .AddComponent<EnemyTrajectoryView>();
   }
   d->Root->SetName("EnemyArc-" + std::to_string(key));
   if (d->Arc) d->Arc->GameObject().SetActive(true);
@@ -208,8 +209,7 @@ void EnemyDeliveryView::Draw() {
 
   for (const auto& enemy : world.Enemies) {
     if (!enemy->Alive() || !enemy->WindingUp()) continue;
-    if (enemy->Kind == sim::EnemyKind::Shielder &&
-        enemy->ElementalAffinity != sim::Element::None) {
+    if (enemy->Kind == sim::EnemyKind::Shielder && enemy->ElementalAffinity != sim::Element::None) {
       _warningSeen.push_back(enemy->Id);
       ShieldWaveWarningView* warning = WarningOf(enemy->Id);
       if (warning == nullptr) {
@@ -356,9 +356,10 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
     d.Launched = true;
   }
   const float span = static_cast<float>(state.ArrivalTick - state.ReleaseTick);
-  const float p = span > 0.0f ? std::clamp((loop.MotionTick() - static_cast<float>(state.ReleaseTick)) / span,
-                                           0.0f, 1.0f)
-                              : 1.0f;
+  const float p =
+      span > 0.0f ? std::clamp((loop.MotionTick() - static_cast<float>(state.ReleaseTick)) / span,
+                               0.0f, 1.0f)
+                  : 1.0f;
   MakeOrb(d);
   d.Orb->SetActive(true);
   if (d.Arc) d.Arc->GameObject().SetActive(false);
@@ -367,12 +368,14 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
     if (d.Warning) d.Warning->GameObject().SetActive(false);
     return;
   }
-  d.Orb->Transform().SetPosition(EnemyTrajectoryView::Point(d.Origin, to, p, EnemyLook::MortarApex));
+  d.Orb->Transform().SetPosition(
+      EnemyTrajectoryView::Point(d.Origin, to, p, EnemyLook::MortarApex));
   d.Orb->Transform().SetRotation(platform::Euler(180.0f * p, 90.0f * p, 0.0f));
   if (_telegraph == nullptr) {
     if (d.Warning) {
       d.Warning->GameObject().SetActive(true);
-      d.Warning->Circle(to, sim::ToSingle(sim::EnemySupportSystem::BlastRadius), HostileRim, 0.075f);
+      d.Warning->Circle(to, sim::ToSingle(sim::EnemySupportSystem::BlastRadius), HostileRim,
+                        0.075f);
     }
     return;
   }
@@ -383,7 +386,8 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
     d.LandingBound = false;
   }
   if (!d.Landing) {
-    platform::GameObject& copy = platform::Assets::Instantiate(_telegraph->GameObject(), &d.Root->Transform());
+    platform::GameObject& copy =
+        platform::Assets::Instantiate(_telegraph->GameObject(), &d.Root->Transform());
     copy.SetActive(true);
     d.Landing = copy.GetComponent<TelegraphView>();
     d.LandingPrefab = _telegraph;
@@ -399,8 +403,8 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
 void EnemyDeliveryView::AddPulse(const char* name, Vector3 at, Color colour, float radius) {
   EnemyTrajectoryView* view = TakeComponent(_pulsePool, "Impact pulse");
   view->GameObject().SetName(name);
-  _pulses.push_back({view, platform::Time::ScaledTime(), at + platform::Axes::Up * 0.06f, colour,
-                     radius});
+  _pulses.push_back(
+      {view, platform::Time::ScaledTime(), at + platform::Axes::Up * 0.06f, colour, radius});
 }
 
 void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent& e) {

@@ -73,8 +73,8 @@ class EnemyDeliveryView final : public platform::Component {
 
   ~EnemyDeliveryView() override;
 
-  void Show(const game::GameLoop& loop, const EnemyViews* enemies,
-            platform::MaterialPtr buffRing, const TelegraphView* telegraph);
+  void Show(const game::GameLoop& loop, const EnemyViews* enemies, platform::MaterialPtr buffRing,
+            const TelegraphView* telegraph);
   void Clear();
 
   // Drawn deliveries by key: delivery id for flights, minus the enemy id for wind-ups.

@@ -142,7 +142,8 @@ void HealingOrbView::ConfigureBurst() {
   platform::ColorOverLifetimeModule colour = system.Settings().ColorOverLifetime;
   colour.Enabled = true;
   platform::Gradient fade;
-  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  fade.SetKeys({{Vector3(1.0f), 0.0f}, {Vector3(0.45f, 0.1f, 0.02f), 1.0f}},
+               {{1.0f, 0.0f}, {0.0f, 1.0f}});
   colour.Color = platform::MinMaxGradient(fade);
   system.SetColorOverLifetime(colour);
 }

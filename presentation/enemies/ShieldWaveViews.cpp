@@ -27,14 +27,15 @@ using platform::Vector3;
 float Clamp01(float x) noexcept { return std::clamp(x, 0.0f, 1.0f); }
 
 Color TowardWhite(Color c, float share) noexcept {
-  return Color(c.r + (1.0f - c.r) * share, c.g + (1.0f - c.g) * share,
-               c.b + (1.0f - c.b) * share, c.a + (1.0f - c.a) * share);
+  return Color(c.r + (1.0f - c.r) * share, c.g + (1.0f - c.g) * share, c.b + (1.0f - c.b) * share,
+               c.a + (1.0f - c.a) * share);
 }
 
 }  // namespace
 
 void ShieldWaveView::Show(const sim::EnemyDeliveryState& wave, float tick) {
-  if (!_ribbon) _ribbon = EffectRibbon::Create(&Transform(), "Elemental shield wave", Rows, Columns);
+  if (!_ribbon)
+    _ribbon = EffectRibbon::Create(&Transform(), "Elemental shield wave", Rows, Columns);
   EffectRibbon& ribbon = *_ribbon;
   if (!_hasElement || wave.Element != _element) {
     _hasElement = true;
@@ -42,8 +43,8 @@ void ShieldWaveView::Show(const sim::EnemyDeliveryState& wave, float tick) {
     ribbon.SetAdditive(wave.Element != sim::Element::Fire);
   }
   const sim::Vec2 towards = wave.Point - wave.Origin;
-  const sim::Vec2 dir = towards.LengthSquared() != sim::SimScalar::Zero ? towards.Normalized()
-                                                                          : sim::Vec2::Zero;
+  const sim::Vec2 dir =
+      towards.LengthSquared() != sim::SimScalar::Zero ? towards.Normalized() : sim::Vec2::Zero;
   if (!_hasDirection || dir.X != _direction.X || dir.Y != _direction.Y) {
     _hasDirection = true;
     _direction = dir;
@@ -101,8 +102,9 @@ void ShieldWaveView::DrawColumn(int k, Vector3 point, Vector3 outward, float tra
 void ShieldWaveWarningView::Show(const game::GameLoop& loop, const sim::EnemyState& enemy,
                                  const TelegraphView* prototype) {
   if (prototype == nullptr) return;
-  if (!_look) _look = std::make_unique<BossTelegraphs>(prototype->footprint.Get(), Transform(),
-                                                       "Shield warning");
+  if (!_look)
+    _look =
+        std::make_unique<BossTelegraphs>(prototype->footprint.Get(), Transform(), "Shield warning");
   const sim::SimWorld& world = loop.World();
   sim::Vec2 start, stop;
   sim::ShieldWaveSystem::Preview(world, enemy, start, stop);
@@ -141,7 +143,8 @@ void ShieldWaveWarningView::Show(const game::GameLoop& loop, const sim::EnemySta
                           _boundary[static_cast<std::size_t>(i)].z - cz, 0.0f, 0.0f);
   shape.Poly[BoundaryCount] = platform::Vector4(O.x - cx, O.z - cz, 0.0f, 0.0f);
   shape.Centre = sim::Vec2(sim::FromSingle(cx), sim::FromSingle(cz));
-  shape.Size = sim::Vec2(sim::FromSingle(maxX - minX + 0.02f), sim::FromSingle(maxZ - minZ + 0.02f));
+  shape.Size =
+      sim::Vec2(sim::FromSingle(maxX - minX + 0.02f), sim::FromSingle(maxZ - minZ + 0.02f));
   shape.Kind = BossTelegraphs::PolygonKind;
   shape.PolyInfo = platform::Vector4(36.0f, O.x - cx, reach, O.z - cz);
   const int startTick = enemy.Ai.StateStartTick;
@@ -149,9 +152,10 @@ void ShieldWaveWarningView::Show(const game::GameLoop& loop, const sim::EnemySta
   const float warning = loop.WarningTick();
   _progress = Clamp01((warning - static_cast<float>(startTick)) /
                       static_cast<float>(std::max(1, endTick - startTick)));
-  _look->Telegraph(_shapes, EnemyLook::TelegraphColour, _progress,
-                   (static_cast<float>(endTick) - warning) * sim::ToSingle(sim::Tuning::TickSeconds),
-                   false, startTick);
+  _look->Telegraph(
+      _shapes, EnemyLook::TelegraphColour, _progress,
+      (static_cast<float>(endTick) - warning) * sim::ToSingle(sim::Tuning::TickSeconds), false,
+      startTick);
 }
 
 bool ShieldWaveWarningView::Finish(bool cancelled) {

@@ -17,7 +17,8 @@ class RallyBuffUp final : public platform::Component {
   static constexpr float EndRadius = 1.6f;
   static constexpr platform::Color FlashColour{1.0f, 0.86f, 0.45f, 1.0f};
 
-  static RallyBuffUp& Create(const platform::MaterialPtr& ringMaterial, platform::Transform& parent);
+  static RallyBuffUp& Create(const platform::MaterialPtr& ringMaterial,
+                             platform::Transform& parent);
 
   void Play(float alpha, const platform::Transform& body);
   void Play(float alpha, const platform::Transform& body, platform::Color colour);

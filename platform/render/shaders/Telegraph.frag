@@ -143,6 +143,6 @@ void main() {
     body = 0.0;
   }
   float strength = ring + fill + body;
-  vec3 rgb = _Color.rgb * (1.0 + 0.6 * ring) + vec3(1.0) * (0.45 * flash * inside + 0.2 * ring);
+  vec3 rgb = _Color.rgb * (1.0 + 0.6 * ring) + vec3(1.0) * (0.45 * flash * inside + 0.04 * ring);
   fragColor = vec4(rgb, clamp(strength, 0.0, 1.0) * _Color.a);
 }

@@ -262,6 +262,8 @@ void RegisterTelegraphTemplate() {
     material->SetFloat("_Ring", 0.09f);
     material->SetFloat("_Bead", 6.0f);
     material->SetFloat("_Front", 1.4f);
+    // Blended rather than added, so the warning stays red on pale floors.
+    material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));
     auto& renderer = quad.AddComponent<platform::MeshRenderer>(
         platform::Assets::Find<platform::Mesh>("Quad"), material);
     renderer.SetCastShadows(false);

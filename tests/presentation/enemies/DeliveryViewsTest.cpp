@@ -161,7 +161,8 @@ TEST_F(DeliveryViewTest, ALeapWindUpDrawsItsArcAndCircleUntilItStops) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Root->Name(), "EnemyArc--" + std::to_string(Leaper().Id));
   // The arc is the leap's: from the drawn position, peaking 1.8 m above the chord.
-  auto& probe = platform::GameObject::Create("Probe").AddComponent<presentation::EnemyTrajectoryView>();
+  auto& probe =
+      platform::GameObject::Create("Probe").AddComponent<presentation::EnemyTrajectoryView>();
   const Vector3 from = game::SimSpace::ToWorld(Leaper().Position, 0.0f);
   const Vector3 to = game::SimSpace::ToWorld(Leaper().AttackPoint, 0.0f);
   probe.Arc(from, to, 1.8f, presentation::EnemyLook::TelegraphColour, 0.045f);
@@ -252,7 +253,8 @@ TEST_F(DeliveryViewTest, AShellFliesUnderItsLandingTelegraphOrCircle) {
   ASSERT_TRUE(d->Warning->GameObject().ActiveSelf());
   EXPECT_NEAR(d->Warning->Line()->Positions()[0].x, 4.0f, 1e-4f) << "a 2 m circle";
 
-  platform::GameObject* templateRoot = platform::Assets::Template(presentation::TelegraphTemplateName);
+  platform::GameObject* templateRoot =
+      platform::Assets::Template(presentation::TelegraphTemplateName);
   const auto* prototype = templateRoot->GetComponent<presentation::TelegraphView>();
   view->Show(*loop, nullptr, nullptr, prototype);
   host.Step(kTick);
@@ -274,7 +276,8 @@ TEST_F(DeliveryViewTest, AShieldWaveRollsAsARibbonAndItsWarningFadesOut) {
   wave.ReleaseTick = 10;
   wave.ArrivalTick = 10;
   wave.Element = sim::Element::Fire;
-  auto& waveView = platform::GameObject::Create("Wave").AddComponent<presentation::ShieldWaveView>();
+  auto& waveView =
+      platform::GameObject::Create("Wave").AddComponent<presentation::ShieldWaveView>();
   waveView.Show(wave, 11.0f);
   ASSERT_NE(waveView.Ribbon(), nullptr);
   EXPECT_EQ(waveView.Shown(), 1.0f) << "progress clamped by a one-tick divisor";
