@@ -31,17 +31,17 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HostileView.h"
-#include "presentation/bosses/staging/TelegraphView.h"
-#include "sim/core/records/HostileState.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
 
 namespace {
 
