@@ -96,9 +96,9 @@ BENCHMARK(WarmUpStep)
 int SupportKinds(const sim::SimWorld& world) {
   int support = 0;
   for (const auto& enemy : world.Enemies)
-    if (enemy->Alive() && (enemy->Kind == sim::EnemyKind::Mender ||
-                           enemy->Kind == sim::EnemyKind::Bombardier ||
-                           enemy->Kind == sim::EnemyKind::Shielder))
+    if (enemy->Alive() &&
+        (enemy->Kind == sim::EnemyKind::Mender || enemy->Kind == sim::EnemyKind::Bombardier ||
+         enemy->Kind == sim::EnemyKind::Shielder))
       ++support;
   return support;
 }
@@ -119,8 +119,8 @@ struct Fight {
       Simulation.Step(Driver.Commands(world));
     StartTick = world.EnemyDeliveries.empty() ? -1 : world.Tick;
     Loop = std::make_unique<game::GameLoop>(&Simulation);
-    View = &platform::GameObject::Create("Deliveries")
-                .AddComponent<presentation::EnemyDeliveryView>();
+    View =
+        &platform::GameObject::Create("Deliveries").AddComponent<presentation::EnemyDeliveryView>();
     const auto* prototype = platform::Assets::Template(host.Library->Telegraph)
                                 ->GetComponent<presentation::TelegraphView>();
     View->Show(*Loop, nullptr, nullptr, prototype);

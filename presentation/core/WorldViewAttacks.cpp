@@ -12,6 +12,7 @@
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyAttackEffects.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HostileState.h"
 
@@ -122,7 +123,9 @@ void WorldView::WarmEnemyPreparation(const sim::SimWorld* world, double now) {
   _nextEnemyEffectAt = std::min(_nextEnemyEffectAt, now + spacing);
   if (now + 0.000001 < _nextEnemyEffectAt) return;
   if (world != nullptr) {
-    if (!world->Effects.empty() || !world->Hazards.empty()) return;
+    for (const auto& effect : world->Effects)
+      if (effect != nullptr && !effect->Dead) return;
+    if (!world->Hazards.empty()) return;
     for (const auto& enemy : world->Enemies)
       if (enemy->Alive() && enemy->WindingUp()) return;
   }

@@ -11,6 +11,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/core/AttackOneShotPool.h"
@@ -178,6 +179,30 @@ TEST_F(AttackViewsTest, AnIcyShotCarriesALanceAndARimAndCancelsAtOnce) {
   view->Cancel();
   EXPECT_FALSE(object->ActiveSelf());
   EXPECT_EQ(view->Endings(), 1);
+
+  // A boss spear of radius 0.5 carries its lance at (1.3, 1.3, 1.95).
+  sim::HostileState& spear =
+      world.FireShot(0, sim_testing::At(1, 1), sim_testing::At(1, 0), sim::SimScalar(4), 0);
+  spear.BossShot = sim::BossShot::Spear;
+  spear.Radius = sim::FromSingle(0.5f);
+  platform::GameObject* lanced = platform::Assets::Instantiate(library->Shot);
+  HostileView* spearView = lanced->GetComponent<HostileView>();
+  spearView->Show(loop, spear, library.get(), true);
+  ASSERT_NE(spearView->Lance(), nullptr);
+  EXPECT_EQ(spearView->Lance()->Name(), "WardenShard");
+  const Vector3 k = spearView->Lance()->Transform().LocalScale();
+  EXPECT_NEAR(k.x, 1.3f, 1e-4f);
+  EXPECT_NEAR(k.z, 1.95f, 1e-4f);
+  spearView->End();
+  spearView->End();
+  EXPECT_EQ(spearView->Endings(), 1);
+  // Not pooled: gone once its linger (at least 0.8 s with a lance) is over.
+  const platform::Ref<HostileView> kept(spearView);
+  host.Step(0.5);
+  EXPECT_TRUE(kept);
+  host.Step(0.5);
+  host.Step(kTick);
+  EXPECT_FALSE(kept);
 }
 
 TEST_F(AttackViewsTest, ArcsMakeOneDashAPitchAndHideTheOnePastTheEnd) {
