@@ -152,4 +152,50 @@ TEST_F(AttackRunTest, TheFirstShotFliesAWarmedViewAndWindUpsShowTelegraphs) {
   EXPECT_EQ(shot->Endings(), 1);
 }
 
+TEST_F(AttackRunTest, TelegraphsAreStruckCancelledAndEndedByTheirEvents) {
+  StartRun(true);
+  for (int frame = 0; frame < 1200 && SceneView().EnemyViewCount() == 0; ++frame)
+    Backend->Step(kFrame);
+  presentation::WorldView& view = SceneView();
+  ASSERT_GT(view.EnemyViewCount(), 0);
+  const sim::EnemyState& enemy = *World().Enemies.front();
+  const int id = enemy.Id;
+  game::GameLoop& loop = *Runner().Loop();
+  const auto dispatch = [&](SimEventType type, sim::SimScalar amount = sim::SimScalar(1)) {
+    loop.ClearFrame(false);
+    const std::vector<SimEvent> events{
+        SimEvent{.Type = type, .Subject = id, .Position = enemy.Position, .Amount = amount}};
+    loop.AppendPresentation(events, {}, {}, {});
+    view.DispatchFrame();
+  };
+  using Phase = presentation::TelegraphView::Phase;
+  dispatch(SimEventType::TelegraphStarted);
+  presentation::TelegraphView* first = view.TelegraphOf(id);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->State(), Phase::WindUp);
+  dispatch(SimEventType::TelegraphCancelled);
+  EXPECT_EQ(view.TelegraphOf(id), nullptr);
+  EXPECT_EQ(first->State(), Phase::Cancelling);
+
+  dispatch(SimEventType::TelegraphStarted);
+  presentation::TelegraphView* second = view.TelegraphOf(id);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first) << "the cancelled one is still fading";
+  dispatch(SimEventType::EnemyAttacked);
+  EXPECT_EQ(view.TelegraphOf(id), nullptr);
+  EXPECT_EQ(second->State(), Phase::Striking);
+
+  dispatch(SimEventType::TelegraphStarted);
+  presentation::TelegraphView* third = view.TelegraphOf(id);
+  ASSERT_NE(third, nullptr);
+  dispatch(SimEventType::EnemyDied);
+  EXPECT_EQ(view.TelegraphOf(id), nullptr);
+  EXPECT_EQ(third->State(), Phase::Ending);
+  loop.ClearFrame(false);
+  // Once faded they are free again for the pool.
+  Backend->Step(kFrame, 30);
+  EXPECT_FALSE(first->GameObject().ActiveSelf());
+  EXPECT_FALSE(second->GameObject().ActiveSelf());
+}
+
 }  // namespace
