@@ -78,6 +78,16 @@ TEST_F(AttackViewsTest, APoolSkipsDestroyedInstancesAndTakesBeyondEveryTarget) {
 
   presentation::ViewPool<RushTrail> none("", &owner.Transform());
   EXPECT_EQ(none.PrepareOne(4), nullptr);
+
+  // The one-shot pools refill the same way.
+  presentation::AttackOneShotPool rings(library->AttackRing, owner.Transform());
+  rings.PrepareOne(1);
+  ASSERT_EQ(rings.Views().size(), 1u);
+  platform::Destroy(rings.Views()[0]->GameObject());
+  host.Step(kTick);
+  rings.PrepareOne(1);
+  EXPECT_EQ(rings.Views().size(), 2u);
+  EXPECT_NE(rings.Views()[1].Get(), nullptr);
 }
 
 TEST_F(AttackViewsTest, TheFrostLanceScalesWithTheShotButNeverBelowItsShardSize) {
