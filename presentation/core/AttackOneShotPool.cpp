@@ -28,7 +28,12 @@ OneShotEffect* AttackOneShotPool::Create() {
 }
 
 void AttackOneShotPool::PrepareOne(int target) {
-  if (_template.empty() || static_cast<int>(_views.size()) >= target) return;
+  if (_template.empty()) return;
+  // Instances destroyed elsewhere are not counted, so the pool refills.
+  int existing = 0;
+  for (const auto& view : _views)
+    if (view) ++existing;
+  if (existing >= target) return;
   Create();
 }
 

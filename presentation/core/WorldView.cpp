@@ -130,7 +130,9 @@ void WorldView::Start() {
     pool->SetParent(&Transform());
   MakeSharedEffects();
   platform::GameObject& reserveRoot = platform::GameObject::Create("Enemy Reserve", &Transform());
-  _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform());
+  _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
+                                                 [this](int ready) { PrepareEnemyEffects(ready); });
+  MakeAttackPools();
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
@@ -187,12 +189,14 @@ void WorldView::DispatchFrame() {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
     const EventBinding bound(_boundEvent, static_cast<int>(i));
+    HandleAttackEvent(*loop, e);
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
   }
   DieEnemies(*loop);
   RetireEnemies(*loop);
-  if (_reserve != nullptr) _reserve->WarmForWorld(&world);
+  RetireAttackViews(*loop);
+  ShowDeliveries(*loop);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }
@@ -496,6 +500,7 @@ void WorldView::AfterFrame() {
   }
   const game::GameLoop* loop = _setup.Runner->Loop();
   if (loop != nullptr && loop->World().Run != nullptr && loop->World().Run->Over) return;
+  WarmEnemyPreparation(loop != nullptr ? &loop->World() : nullptr, platform::Time::RealTime());
   const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
   if (tier > ShakeTier::None && _setup.Rig != nullptr) {
     CameraShake& shake = _setup.Rig->Shake;

@@ -16,10 +16,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/AimLine.h"
+#include "presentation/core/AttackOneShotPool.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/core/ViewPool.h"
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectViewPool.h"
@@ -28,9 +31,12 @@
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
 #include "presentation/enemies/DeathShards.h"
+#include "presentation/enemies/EnemyDeliveryView.h"
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/HostileView.h"
+#include "presentation/enemies/RushTrail.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -129,6 +135,50 @@ class WorldView final : public platform::Component {
   const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
 
+  // Attack views: the pools, the warm-up that fills them ahead of a room's
+  // attacks, and the telegraphs and shots bound to enemy and shot ids.
+  static constexpr int MaxWarmTarget = 64;
+  struct WarmTargets {
+    int Telegraph = 0;
+    int Shooter = 0;
+    int Runner = 0;
+    int Shielder = 0;
+    int Bruiser = 0;
+    int Charger = 0;
+    int Ring = 0;
+  };
+  void PrepareEnemyEffects(int ready);
+  int PendingEnemyEffects() const;
+  void WarmEnemyPreparation(const sim::SimWorld* world, double now);
+  template <class V>
+  static int PreparedViews(const std::vector<platform::Ref<V>>& views) {
+    int count = 0;
+    for (const auto& view : views)
+      if (view) ++count;
+    return count;
+  }
+  const WarmTargets& Targets() const noexcept { return _targets; }
+  bool EnemyEffectsPending() const noexcept { return _enemyEffectsPending; }
+  double NextEnemyEffectAt() const noexcept { return _nextEnemyEffectAt; }
+  ViewPool<TelegraphView>* TelegraphPool() const noexcept { return _telegraphPool.get(); }
+  ViewPool<HostileView>* ShotPool() const noexcept { return _shotPool.get(); }
+  AttackPuffPool* PuffPool() const noexcept { return _puffPool.get(); }
+  AttackOneShotPool* StreakPool() const noexcept { return _streakPool.get(); }
+  AttackOneShotPool* HeavySlashPool() const noexcept { return _heavySlashPool.get(); }
+  AttackOneShotPool* ShieldSparkPool() const noexcept { return _shieldSparkPool.get(); }
+  AttackOneShotPool* SlamRingPool() const noexcept { return _slamRingPool.get(); }
+  AttackOneShotPool* SlamDustPool() const noexcept { return _slamDustPool.get(); }
+  ViewPool<RushTrail>* RushTrailPool() const noexcept { return _rushTrailPool.get(); }
+  TelegraphView* TelegraphOf(int enemyId) const;
+  EnemyDeliveryView* Deliveries() const noexcept { return _deliveries.Get(); }
+  HostileView* ShotOf(int shotId) const;
+  int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
+  int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
+  // The objects the last strike started.
+  const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
+    return _attackMade;
+  }
+
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -159,6 +209,15 @@ class WorldView final : public platform::Component {
   void RetireEnemies(const game::GameLoop& loop);
   void EndEnemies();
   platform::Camera* ShakeCamera();
+  void MakeAttackPools();
+  void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  void ShowTelegraph(const game::GameLoop& loop, int enemyId);
+  void EndTelegraph(int enemyId);
+  void ShowShot(const game::GameLoop& loop, int shotId);
+  void EndShot(const sim::SimWorld& world, const sim::SimEvent& e, bool animate);
+  void RetireAttackViews(const game::GameLoop& loop);
+  void ResetAttackViews();
+  void ShowDeliveries(const game::GameLoop& loop);
 
   Setup _setup;
   bool _ready = false;
@@ -216,6 +275,24 @@ class WorldView final : public platform::Component {
   std::vector<sim::EnemyKind> _deathKinds;
   std::vector<int> _deathPieces;
   std::vector<int> _retired;
+
+  std::unique_ptr<ViewPool<TelegraphView>> _telegraphPool;
+  std::unique_ptr<ViewPool<HostileView>> _shotPool;
+  std::unique_ptr<AttackPuffPool> _puffPool;
+  std::unique_ptr<AttackOneShotPool> _streakPool;
+  std::unique_ptr<AttackOneShotPool> _heavySlashPool;
+  std::unique_ptr<AttackOneShotPool> _shieldSparkPool;
+  std::unique_ptr<AttackOneShotPool> _slamRingPool;
+  std::unique_ptr<AttackOneShotPool> _slamDustPool;
+  std::unique_ptr<ViewPool<RushTrail>> _rushTrailPool;
+  WarmTargets _targets;
+  double _nextEnemyEffectAt = 0.0;
+  bool _enemyEffectsPending = false;
+  std::map<int, platform::Ref<TelegraphView>> _telegraphs;
+  std::map<int, platform::Ref<HostileView>> _shots;
+  std::vector<int> _staleAttackViews;
+  std::vector<platform::GameObject*> _attackMade;
+  platform::Ref<EnemyDeliveryView> _deliveries;
 };
 
 }  // namespace presentation

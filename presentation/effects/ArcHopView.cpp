@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "presentation/core/Lightning.h"
+#include "presentation/effects/EffectRibbon.h"
 
 namespace presentation {
 
@@ -31,6 +32,33 @@ ChainEffectPool& ChainEffectPool::At(platform::Vector3) {
     pool = &object.AddComponent<ChainEffectPool>();
   }
   return *pool.Get();
+}
+
+EffectRibbon& ChainEffectPool::TakeRibbon(const std::string& label, int rows, int columns) {
+  auto& free = _freeRibbons[{rows, columns}];
+  while (!free.empty()) {
+    EffectRibbon* ribbon = free.back().Get();
+    free.pop_back();
+    if (ribbon != nullptr) {
+      ribbon->GameObject().SetName(label);
+      return *ribbon;
+    }
+  }
+  return EffectRibbon::Create(&Transform(), label, rows, columns);
+}
+
+void ChainEffectPool::Return(EffectRibbon& ribbon, int rows, int columns) {
+  ribbon.GameObject().SetActive(false);
+  auto& free = _freeRibbons[{rows, columns}];
+  if (static_cast<int>(free.size()) < MaxRibbonsPerSize)
+    free.emplace_back(ribbon);
+  else
+    platform::Destroy(ribbon.GameObject());
+}
+
+int ChainEffectPool::FreeRibbons(int rows, int columns) const {
+  const auto found = _freeRibbons.find({rows, columns});
+  return found != _freeRibbons.end() ? static_cast<int>(found->second.size()) : 0;
 }
 
 ArcHopView& ChainEffectPool::Take(const platform::MaterialPtr& core,

@@ -6,7 +6,10 @@
 // one thin arc alive as a shock link by refreshing it every frame.
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -17,6 +20,7 @@
 namespace presentation {
 
 class ChainEffectPool;
+class EffectRibbon;
 
 class ArcHopView final : public platform::Component {
  public:
@@ -141,9 +145,16 @@ class ChainEffectPool final : public platform::Component {
   int FreeCount() const noexcept;
   int Made() const noexcept { return _made; }
 
+  // Ribbons by size: at most MaxRibbonsPerSize kept free of one size.
+  static constexpr int MaxRibbonsPerSize = 64;
+  EffectRibbon& TakeRibbon(const std::string& label, int rows, int columns);
+  void Return(EffectRibbon& ribbon, int rows, int columns);
+  int FreeRibbons(int rows, int columns) const;
+
  private:
   using Key = std::tuple<const platform::Material*, const platform::Material*, int>;
   std::map<Key, std::vector<platform::Ref<ArcHopView>>> _free;
+  std::map<std::pair<int, int>, std::vector<platform::Ref<EffectRibbon>>> _freeRibbons;
   int _made = 0;
 };
 

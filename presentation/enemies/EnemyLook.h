@@ -22,17 +22,16 @@ struct EnemyState;
 
 namespace presentation {
 
-// The one-shot kind of an ordinary enemy's strike.
+// The one-shot kind of an ordinary enemy's strike (EnemyAttackEffects).
 enum class AttackFx : std::int32_t {
   None = 0,
-  Lunge = 1,
-  Slam = 2,
-  Spit = 3,
-  Swing = 4,
-  Leap = 5,
-  Charge = 6,
-  Bombard = 7,
-  Mend = 8,
+  Streak = 1,
+  LandRing = 2,
+  SlamRing = 3,
+  Slash = 4,
+  HeavySlash = 5,
+  Rush = 6,
+  Spit = 7,
 };
 
 // One strike as the attack one-shots draw it.

@@ -1,0 +1,139 @@
+// The attack-view warm-up of the world view: targets that follow the
+// reserve's bodies, one view a step in the gaps, never beside a body build
+// or while anything happens on the field.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using presentation::WorldView;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+class AttackWarmUpTest : public platform::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
+    game::GameScenes::Register(game_testing::OpenHub(),
+                               [] { return std::make_shared<StillInput>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(game::SimRunner::HubSceneName);
+    Backend->Step(kFrame, 2);
+  }
+  void TearDown() override {
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    TempFolderTest::TearDown();
+  }
+  static WorldView& View() { return *platform::Objects::FindAll<WorldView>(true).front(); }
+  struct Counts {
+    int Telegraphs, Prepared, Shots, Puffs, Streaks, Slashes, Sparks, Rings, Dust, Trails;
+    bool operator==(const Counts&) const = default;
+  };
+  static Counts Count() {
+    WorldView& v = View();
+    Counts c{};
+    c.Telegraphs = WorldView::PreparedViews(v.TelegraphPool()->Views());
+    for (const auto& t : v.TelegraphPool()->Views())
+      if (t && t->Prepared()) ++c.Prepared;
+    c.Shots = WorldView::PreparedViews(v.ShotPool()->Views());
+    c.Puffs = WorldView::PreparedViews(v.PuffPool()->Views());
+    c.Streaks = WorldView::PreparedViews(v.StreakPool()->Views());
+    c.Slashes = WorldView::PreparedViews(v.HeavySlashPool()->Views());
+    c.Sparks = WorldView::PreparedViews(v.ShieldSparkPool()->Views());
+    c.Rings = WorldView::PreparedViews(v.SlamRingPool()->Views());
+    c.Dust = WorldView::PreparedViews(v.SlamDustPool()->Views());
+    c.Trails = WorldView::PreparedViews(v.RushTrailPool()->Views());
+    return c;
+  }
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+TEST_F(AttackWarmUpTest, ASpitterRoomWarmsTelegraphsShotsAndPuffsOneAStep) {
+  WorldView& view = View();
+  ASSERT_NE(view.Reserve(), nullptr);
+  ASSERT_NE(view.TelegraphPool(), nullptr);
+  ASSERT_NE(view.RushTrailPool(), nullptr);
+  view.Reserve()->Prepare(sim::EnemyKind::Spitter);
+  view.Reserve()->Prepare(sim::EnemyKind::Spitter);
+  // Far past every preparation time: the reserve builds at once and the
+  // spacing is 0.
+  double now = 1.0e6;
+  const Counts none = Count();
+  for (int body = 0; body < 2; ++body) {
+    const int version = view.Reserve()->PreparationVersion();
+    view.WarmEnemyPreparation(nullptr, now);
+    ASSERT_EQ(view.Reserve()->PreparationVersion(), version + 1);
+    EXPECT_EQ(Count(), none) << "no attack view in the frame of a body build";
+    now += 0.01;
+  }
+  EXPECT_EQ(view.Targets().Telegraph, 2);
+  EXPECT_EQ(view.Targets().Shooter, 2);
+  EXPECT_EQ(view.Targets().Runner + view.Targets().Shielder + view.Targets().Bruiser +
+                view.Targets().Charger + view.Targets().Ring,
+            0);
+  EXPECT_EQ(view.PendingEnemyEffects(), 8);
+
+  // The blocking world: an enemy winding up stops every step.
+  auto busy = sim_testing::WorldBuilder()
+                  .Player(sim_testing::At(0, 0))
+                  .Enemy(sim::EnemyKind::Bruiser, sim_testing::At(3, 0))
+                  .Build();
+  busy->World().Enemies.front()->Ai = {sim::StateId(sim::AiAttack::Slam, sim::AiStage::WindUp), 0,
+                                       30};
+  for (int i = 0; i < 5; ++i) view.WarmEnemyPreparation(&busy->World(), now += 0.01);
+  EXPECT_EQ(view.PendingEnemyEffects(), 8);
+
+  int steps = 0;
+  while (view.PendingEnemyEffects() > 0 && steps < 20) {
+    const int before = view.PendingEnemyEffects();
+    view.WarmEnemyPreparation(nullptr, now += 0.01);
+    EXPECT_EQ(view.PendingEnemyEffects(), before - 1) << "one view a step";
+    EXPECT_EQ(view.NextEnemyEffectAt(), now) << "the next step is due at once";
+    ++steps;
+  }
+  EXPECT_EQ(steps, 8);
+  EXPECT_TRUE(view.EnemyEffectsPending()) << "cleared only when a count comes out 0";
+  view.WarmEnemyPreparation(nullptr, now += 0.01);
+  EXPECT_FALSE(view.EnemyEffectsPending());
+  const Counts warmed = Count();
+  EXPECT_EQ(warmed, (Counts{2, 2, 2, 2, 0, 0, 0, 0, 0, 0}));
+
+  // Every instance in use: a take makes one beyond the target.
+  auto* first = view.ShotPool()->Take();
+  auto* second = view.ShotPool()->Take();
+  auto* third = view.ShotPool()->Take();
+  EXPECT_NE(first, second);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(WorldView::PreparedViews(view.ShotPool()->Views()), 3);
+}
+
+}  // namespace

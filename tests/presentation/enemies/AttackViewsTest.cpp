@@ -1,0 +1,393 @@
+// The attack views on their own: the view pool's taking and refilling, the
+// hostile shot's lance, rim and ending, the trajectory's dashes and ring, the
+// rush trail's following and settling, and the strike one-shots' sizes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "presentation/core/AttackOneShotPool.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/ViewPool.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/EnemyAttackEffects.h"
+#include "presentation/enemies/EnemyTrajectoryView.h"
+#include "presentation/enemies/HostileView.h"
+#include "presentation/enemies/RushTrail.h"
+#include "presentation/enemies/templates/AttackTemplates.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/HostileState.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using platform::Vector3;
+using presentation::EnemyTrajectoryView;
+using presentation::HostileView;
+using presentation::RushTrail;
+namespace Fx = presentation::EnemyAttackEffects;
+
+constexpr double kTick = 1.0 / 30.0;
+
+class AttackViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library = presentation::EffectCatalogue();
+    host.Step(kTick);
+  }
+  platform::Platform host;
+  std::shared_ptr<const presentation::EffectLibrary> library;
+};
+
+TEST_F(AttackViewsTest, APoolSkipsDestroyedInstancesAndTakesBeyondEveryTarget) {
+  platform::GameObject& owner = platform::GameObject::Create("Owner");
+  presentation::ViewPool<RushTrail> pool(presentation::AttackRushTrailTemplateName,
+                                         &owner.Transform());
+  int prepared = 0;
+  ASSERT_NE(pool.PrepareOne(2, [&](RushTrail&) { ++prepared; }), nullptr);
+  ASSERT_NE(pool.PrepareOne(2), nullptr);
+  EXPECT_EQ(pool.PrepareOne(2), nullptr) << "at most target instances";
+  EXPECT_EQ(prepared, 1);
+  EXPECT_FALSE(pool.Views()[0]->GameObject().ActiveSelf());
+
+  // One destroyed behind the pool's back: skipped, not counted, refilled.
+  RushTrail* second = pool.Views()[1].Get();
+  platform::Destroy(pool.Views()[0]->GameObject());
+  host.Step(kTick);
+  EXPECT_EQ(pool.Existing(), 1);
+  EXPECT_EQ(pool.Take(), second);
+  EXPECT_TRUE(second->GameObject().ActiveSelf());
+  // Every instance in use: a new one, beyond the target.
+  RushTrail* third = pool.Take();
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, second);
+  EXPECT_EQ(pool.Views().size(), 3u);
+  ASSERT_NE(pool.PrepareOne(3), nullptr);
+  EXPECT_EQ(pool.Existing(), 3);
+
+  presentation::ViewPool<RushTrail> none("", &owner.Transform());
+  EXPECT_EQ(none.PrepareOne(4), nullptr);
+
+  // The one-shot pools refill the same way.
+  presentation::AttackOneShotPool rings(library->AttackRing, owner.Transform());
+  rings.PrepareOne(1);
+  ASSERT_EQ(rings.Views().size(), 1u);
+  platform::Destroy(rings.Views()[0]->GameObject());
+  host.Step(kTick);
+  rings.PrepareOne(1);
+  EXPECT_EQ(rings.Views().size(), 2u);
+  EXPECT_NE(rings.Views()[1].Get(), nullptr);
+}
+
+TEST_F(AttackViewsTest, TheFrostLanceScalesWithTheShotButNeverBelowItsShardSize) {
+  struct Case {
+    const char* name;
+    float radius;
+    sim::BossShot boss;
+    bool shard;
+    Vector3 scale;
+  };
+  const Case cases[] = {
+      {"spear", 0.5f, sim::BossShot::Spear, false, {1.3f, 1.3f, 1.95f}},
+      {"small shard", 0.1f, sim::BossShot::None, true, {0.65f, 0.65f, 0.65f}},
+      {"ring shard", 0.75f, sim::BossShot::RingShard, false, {1.95f, 1.95f, 1.95f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::HostileState s;
+    s.Radius = sim::FromSingle(c.radius);
+    s.BossShot = c.boss;
+    s.Shard = c.shard;
+    EXPECT_TRUE(HostileView::UsesIce(s));
+    const Vector3 k = HostileView::LanceScale(s);
+    EXPECT_NEAR(k.x, c.scale.x, 1e-4f);
+    EXPECT_NEAR(k.y, c.scale.y, 1e-4f);
+    EXPECT_NEAR(k.z, c.scale.z, 1e-4f);
+  }
+  sim::HostileState plain;
+  EXPECT_FALSE(HostileView::UsesIce(plain));
+}
+
+TEST_F(AttackViewsTest, APlainShotFliesRimlessEndsOnceAndRetiresToItsPool) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Spitter, sim_testing::At(5, 0))
+                        .Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  sim::HostileState& shot = world.FireShot(world.Enemies.front()->Id, sim_testing::At(4, 0),
+                                           sim_testing::At(-1, 0), sim::SimScalar(5), 0);
+  platform::GameObject* object = platform::Assets::Instantiate(library->Shot);
+  HostileView* view = object->GetComponent<HostileView>();
+  ASSERT_NE(view, nullptr);
+  view->Show(loop, shot, library.get(), true);
+  EXPECT_TRUE(view->Reusable());
+  EXPECT_EQ(view->ThreatRim(), nullptr);
+  EXPECT_EQ(view->Lance(), nullptr);
+  EXPECT_FALSE(view->BossOwned());
+  EXPECT_EQ(view->ShownColour(), presentation::EnemyLook::TelegraphColour);
+  // The core glows through its own block; the shared material is left alone.
+  platform::Transform* core = object->Transform().Find("Core");
+  ASSERT_NE(core, nullptr);
+  auto* coreSystem = core->GameObject().GetComponent<platform::ParticleSystem>();
+  EXPECT_EQ(std::get<float>(*coreSystem->GetPropertyBlock().Get("_Intensity")), 5.0f);
+  EXPECT_NE(coreSystem->SharedMaterial()->GetFloat("_Intensity"), 5.0f);
+
+  host.Step(kTick);
+  EXPECT_NEAR(object->Transform().Position().y, 1.0f, 1e-5f);
+  EXPECT_NEAR(object->Transform().Position().x, 4.0f, 1e-3f);
+
+  // A reaction recolours it as frost's.
+  shot.Reacted = sim::ReactedState::Steam;
+  host.Step(kTick);
+  EXPECT_EQ(view->ShownReaction(), sim::ReactedState::Steam);
+  EXPECT_EQ(view->ShownColour(),
+            presentation::ElementPalette::For(sim::Element::Frost, sim::ReactedState::Steam));
+
+  view->End();
+  const Vector3 endedAt = object->Transform().Position();
+  view->End();
+  view->Cancel();
+  EXPECT_EQ(view->Endings(), 1);
+  shot.Position = sim_testing::At(-3, 0);
+  host.Step(kTick, 3);
+  EXPECT_EQ(object->Transform().Position(), endedAt) << "an ended shot stays where it ended";
+  EXPECT_TRUE(object->ActiveSelf());
+  host.Step(kTick, 12);
+  EXPECT_FALSE(object->ActiveSelf()) << "the pool can hand it out again";
+}
+
+TEST_F(AttackViewsTest, AnIcyShotCarriesALanceAndARimAndCancelsAtOnce) {
+  auto simulation = sim_testing::WorldBuilder().Player(sim_testing::At(0, 0)).Build();
+  sim::SimWorld& world = simulation->World();
+  game::GameLoop loop(simulation.get());
+  sim::HostileState& shard =
+      world.FireShard(0, sim_testing::At(2, 2), sim_testing::At(0, 1), sim::SimScalar(4));
+  platform::GameObject* object = platform::Assets::Instantiate(library->Shot);
+  HostileView* view = object->GetComponent<HostileView>();
+  view->Show(loop, shard, library.get(), true);
+  EXPECT_FALSE(view->Reusable()) << "an icy shot is never pooled";
+  EXPECT_TRUE(view->BossOwned());
+  ASSERT_NE(view->ThreatRim(), nullptr);
+  EXPECT_EQ(view->ThreatRim()->PositionCount(), 24);
+  const float c = std::max(0.36f, sim::ToSingle(shard.Radius) + 0.08f);
+  EXPECT_NEAR(view->ThreatRim()->Positions()[0].x, c, 1e-5f);
+  if (view->Lance() != nullptr) {
+    EXPECT_EQ(view->Lance()->Name(), "WardenShard");
+  }
+  view->Cancel();
+  EXPECT_FALSE(object->ActiveSelf());
+  EXPECT_EQ(view->Endings(), 1);
+
+  // A boss spear of radius 0.5 carries its lance at (1.3, 1.3, 1.95).
+  sim::HostileState& spear =
+      world.FireShot(0, sim_testing::At(1, 1), sim_testing::At(1, 0), sim::SimScalar(4), 0);
+  spear.BossShot = sim::BossShot::Spear;
+  spear.Radius = sim::FromSingle(0.5f);
+  platform::GameObject* lanced = platform::Assets::Instantiate(library->Shot);
+  HostileView* spearView = lanced->GetComponent<HostileView>();
+  spearView->Show(loop, spear, library.get(), true);
+  ASSERT_NE(spearView->Lance(), nullptr);
+  EXPECT_EQ(spearView->Lance()->Name(), "WardenShard");
+  const Vector3 k = spearView->Lance()->Transform().LocalScale();
+  EXPECT_NEAR(k.x, 1.3f, 1e-4f);
+  EXPECT_NEAR(k.z, 1.95f, 1e-4f);
+  spearView->End();
+  spearView->End();
+  EXPECT_EQ(spearView->Endings(), 1);
+  // Not pooled: gone once its linger (at least 0.8 s with a lance) is over.
+  const platform::Ref<HostileView> kept(spearView);
+  host.Step(0.5);
+  EXPECT_TRUE(kept);
+  host.Step(0.5);
+  host.Step(kTick);
+  EXPECT_FALSE(kept);
+}
+
+TEST_F(AttackViewsTest, ArcsMakeOneDashAPitchAndHideTheOnePastTheEnd) {
+  platform::GameObject& object = platform::GameObject::Create("Arc");
+  auto& arc = object.AddComponent<EnemyTrajectoryView>();
+  arc.Arc(Vector3(1.0f, 0.0f, 1.0f), Vector3(1.0f, 0.0f, 1.0f), 0.0f,
+          presentation::EnemyLook::TelegraphColour, 0.045f);
+  EXPECT_EQ(arc.Length(), 0.0f);
+  EXPECT_EQ(arc.ShownDashes(), 0);
+
+  const Vector3 from(0.0f), to(6.0f, 0.0f, 0.0f);
+  arc.Arc(from, to, 1.8f, presentation::EnemyLook::TelegraphColour, 0.045f);
+  const float length = arc.Length();
+  const int count = static_cast<int>(std::ceil(length / EnemyTrajectoryView::StrokePitch));
+  EXPECT_GT(length, 6.0f);
+  EXPECT_EQ(arc.DashCount(), count);
+  // The peak stands the apex above the chord's middle.
+  EXPECT_NEAR(EnemyTrajectoryView::Point(from, to, 0.5f, 1.8f).y, 1.8f, 1e-6f);
+  // Over a whole flow cycle the last dash is hidden whenever it would pass the end.
+  for (int step = 0; step < 20; ++step) {
+    host.Step(0.0425);
+    arc.Arc(from, to, 1.8f, presentation::EnemyLook::TelegraphColour, 0.045f);
+    const float t = platform::Time::ScaledTime() * EnemyTrajectoryView::FlowSpeed;
+    const float o = t - std::floor(t / 1.02f) * 1.02f;
+    for (int i = 0; i < count; ++i) {
+      const float d1 = o + i * 1.02f + 0.22f;
+      EXPECT_EQ(arc.Dash(i)->Enabled(), d1 <= length) << "dash " << i << " at step " << step;
+    }
+  }
+  // Circle after arc: the ring is laid once and kept while unchanged.
+  arc.Circle(Vector3(2.0f, 0.04f, 0.0f), 1.5f, presentation::EnemyLook::TelegraphColour, 0.075f);
+  arc.Circle(Vector3(2.0f, 0.04f, 0.0f), 1.5f, presentation::EnemyLook::TelegraphColour, 0.075f);
+  EXPECT_EQ(arc.CircleBuilds(), 1);
+  EXPECT_EQ(arc.ShownDashes(), 0);
+  ASSERT_EQ(arc.Line()->PositionCount(), 65);
+  EXPECT_EQ(arc.Line()->Positions()[64], arc.Line()->Positions()[0]);
+  EXPECT_NEAR(arc.Line()->Positions()[16].z, 1.5f, 1e-5f);
+  const int writes = arc.MaterialWrites();
+  platform::Color faded = presentation::EnemyLook::TelegraphColour;
+  faded.a = 0.5f;
+  arc.Circle(Vector3(2.0f, 0.04f, 0.0f), 2.0f, faded, 0.075f);
+  EXPECT_EQ(arc.CircleBuilds(), 2);
+  EXPECT_EQ(arc.MaterialWrites(), writes + 1);
+}
+
+TEST_F(AttackViewsTest, ARushTrailEndsTheFrameItsChargerDiesAndSettlesForASecond) {
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Charger, sim_testing::At(4, 4))
+                        .Build();
+  sim::EnemyState& charger = *simulation->World().Enemies.front();
+  charger.Ai = {sim::StateId(sim::AiAttack::Charge, sim::AiStage::Rush), 0, 60};
+  presentation::ViewPool<RushTrail> pool(library->AttackRushTrail, nullptr);
+  RushTrail* trail = pool.Take();
+  ASSERT_NE(trail, nullptr);
+  const sim::SimWorld* world = &simulation->World();
+  trail->Follow(
+      charger, [world](int id) -> const sim::EnemyState* { return world->FindEnemy(id); }, nullptr,
+      true);
+  EXPECT_NEAR(trail->Transform().Position().y, 0.04f, 1e-6f);
+  charger.Position = sim_testing::At(6, 4);
+  host.Step(kTick);
+  EXPECT_TRUE(trail->Following());
+  EXPECT_NEAR(trail->Transform().Position().x, 6.0f, 1e-4f);
+
+  charger.Health = sim::SimScalar::Zero;
+  host.Step(kTick);
+  EXPECT_TRUE(trail->Ended()) << "ended the frame its enemy died";
+  EXPECT_NEAR(trail->SettleEndAt() - platform::Time::ScaledTime(), 1.0f, 1e-3f);
+  host.Step(0.5);
+  EXPECT_TRUE(trail->GameObject().ActiveSelf());
+  host.Step(0.6);
+  EXPECT_FALSE(trail->GameObject().ActiveSelf());
+  EXPECT_EQ(pool.Take(), trail);
+
+  // Not rushing yet: kept for the grace time, then ended.
+  charger.Health = sim::SimScalar(10);
+  charger.Ai = {sim::StateId(sim::AiAttack::Charge, sim::AiStage::WindUp), 0, 60};
+  trail->Follow(charger, nullptr, nullptr, true);
+  host.Step(0.1);
+  EXPECT_FALSE(trail->Ended());
+  host.Step(0.1);
+  EXPECT_TRUE(trail->Ended());
+}
+
+TEST_F(AttackViewsTest, StrikesSizeTheirOneShotsToTheirShapes) {
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Runner), presentation::AttackFx::Streak);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::SmallRunner), presentation::AttackFx::Streak);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Bruiser), presentation::AttackFx::SlamRing);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Spitter), presentation::AttackFx::Spit);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Shielder), presentation::AttackFx::HeavySlash);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Leaper), presentation::AttackFx::LandRing);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Charger), presentation::AttackFx::Rush);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Warden), presentation::AttackFx::None);
+  EXPECT_EQ(Fx::FxFor(sim::EnemyKind::Mender), presentation::AttackFx::None);
+
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  presentation::AttackOneShotPool streaks(library->AttackStreak, owner.Transform());
+  presentation::AttackOneShotPool rings(library->AttackRing, owner.Transform());
+  presentation::AttackOneShotPool dust(library->AttackKickUp, owner.Transform());
+  Fx::Pools pools;
+  pools.Streaks = &streaks;
+  pools.SlamRings = &rings;
+  pools.SlamDust = &dust;
+  std::vector<platform::GameObject*> made;
+  const auto strike = [](sim::EnemyKind kind, float length, float radius) {
+    return sim::EnemyStrike(kind, sim::Element::None,
+                            sim::Capsule(sim_testing::At(0, 0),
+                                         sim::Vec2(sim::FromSingle(length), sim::SimScalar::Zero),
+                                         sim::FromSingle(radius)),
+                            sim_testing::At(0, 0), sim_testing::At(1, 0), sim::SimScalar(1));
+  };
+  struct Case {
+    const char* name;
+    sim::EnemyKind kind;
+    float length;
+    float radius;
+    std::size_t objects;
+    Vector3 scale;
+  };
+  const Case cases[] = {
+      {"lunge", sim::EnemyKind::Runner, 2.5f, 0.0f, 1, {1.0f, 1.0f, 1.0f}},
+      {"double lunge", sim::EnemyKind::Runner, 5.0f, 0.0f, 1, {1.0f, 1.0f, 2.0f}},
+      {"slam", sim::EnemyKind::Bruiser, 0.0f, 1.5f, 2, {0.5f, 0.5f, 0.5f}},
+      {"warden", sim::EnemyKind::Warden, 3.0f, 2.0f, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sim::EnemyStrike s = strike(c.kind, c.length, c.radius);
+    Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, pools, &s, made);
+    ASSERT_EQ(made.size(), c.objects);
+    for (platform::GameObject* object : made) {
+      const Vector3 scale = object->Transform().LocalScale();
+      EXPECT_NEAR(scale.x, c.scale.x, 1e-4f);
+      EXPECT_NEAR(scale.y, c.scale.y, 1e-4f);
+      EXPECT_NEAR(scale.z, c.scale.z, 1e-4f);
+      EXPECT_NEAR(object->Transform().Position().y, 0.04f, 1e-5f);
+    }
+  }
+  // A spit without a cast origin puffs 1 m up, a body radius ahead.
+  const sim::EnemyStrike spit = strike(sim::EnemyKind::Spitter, 0.0f, 0.25f);
+  Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, pools, &spit, made);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(made[0]->Transform().Position().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(made[0]->Transform().Position().y, 1.0f, 1e-4f);
+}
+
+TEST_F(AttackViewsTest, AHeavySlashIsTintedByItsElementAndResetWithoutOne) {
+  platform::GameObject& owner = platform::GameObject::Create("Pools");
+  presentation::AttackOneShotPool slashes(library->AttackSlashHeavy, owner.Transform());
+  Fx::Pools pools;
+  pools.HeavySlashes = &slashes;
+  std::vector<platform::GameObject*> made;
+  sim::EnemyStrike s(sim::EnemyKind::Shielder, sim::Element::Fire,
+                     sim::Capsule::Circle(sim_testing::At(0, 0), sim::FromSingle(2.5f)),
+                     sim_testing::At(0, 0), sim_testing::At(0, 1), sim::SimScalar(1));
+  Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, pools, &s, made);
+  ASSERT_GE(made.size(), 1u);
+  platform::GameObject* slash = made[0];
+  const auto colourOf = [](platform::GameObject* root) {
+    platform::ParticleSystem* system = root->GetComponentInChildren<platform::ParticleSystem>(true);
+    return system->Main().StartColor.Evaluate(0.0f);
+  };
+  const platform::Color fire =
+      presentation::ElementPalette::Deepened(presentation::ElementPalette::For(sim::Element::Fire));
+  EXPECT_NEAR(colourOf(slash).r, fire.r, 1e-5f);
+  EXPECT_NEAR(colourOf(slash).g, fire.g, 1e-5f);
+  // The same pooled instance, for a shielder of no element: the template's colours again.
+  host.Step(1.0, 2);
+  s.Element = sim::Element::None;
+  Fx::Play(library.get(), nullptr, 0, nullptr, nullptr, std::nullopt, pools, &s, made);
+  ASSERT_GE(made.size(), 1u);
+  EXPECT_EQ(made[0], slash);
+  const platform::Color authored = colourOf(platform::Assets::Template(library->AttackSlashHeavy));
+  EXPECT_EQ(colourOf(slash), authored);
+}
+
+}  // namespace

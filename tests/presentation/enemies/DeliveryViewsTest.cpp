@@ -1,0 +1,294 @@
+// Deliveries from wind-up to arrival, the heal orb's comet and the mortar
+// burst, the shield wave's ribbon and warning, and the ribbons they draw.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/EffectRibbon.h"
+#include "presentation/enemies/EnemyDeliveryView.h"
+#include "presentation/enemies/EnemyTrajectoryView.h"
+#include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/ShieldWaveViews.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyDeliveryState.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/enemies/EnemyAttacks.h"
+#include "tests/support/WorldBuilder.h"
+
+namespace {
+
+using platform::Vector3;
+using presentation::EffectRibbon;
+using presentation::EnemyDeliveryView;
+using presentation::HealingOrbView;
+
+constexpr double kTick = 1.0 / 30.0;
+
+float Distance(Vector3 a, Vector3 b) {
+  const Vector3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+TEST(EffectRibbon, DrawsConvertStoredPointsAndPlayedRibbonsGoBackUnseen) {
+  platform::Platform host;
+  platform::GameObject& parent = platform::GameObject::Create("Parent");
+  parent.SetLayer(9);
+  parent.Transform().SetPosition(Vector3(1.0f, 0.0f, 0.0f));
+  EffectRibbon& ribbon = EffectRibbon::Create(&parent.Transform(), "Sheet", 3, 4);
+  EXPECT_EQ(ribbon.GameObject().Layer(), 9);
+  EXPECT_EQ(EffectRibbon::Create(nullptr, "Loose", 2, 2).GameObject().Layer(), 0);
+  EXPECT_EQ(ribbon.GridMesh()->Indices(0).size(), 2u * 3u * 6u);
+  EXPECT_EQ(EffectRibbon::Create(nullptr, "Line", 1, 5).GridMesh()->IndexCount(), 0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      ribbon.Set(r, c, Vector3(3.0f + c, r, 0.0f), platform::Color(1.0f, 0.5f, 0.2f, 0.5f));
+  ribbon.Draw();
+  EXPECT_EQ(ribbon.Stored()[0], Vector3(2.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(ribbon.Visible());
+  const platform::Bounds bounds = ribbon.GridMesh()->Bounds();
+  EXPECT_EQ(bounds.Center, Vector3(3.5f, 1.0f, 0.0f));
+  EXPECT_EQ(bounds.Extents, Vector3(1.5f, 1.0f, 0.0f));
+  ribbon.Draw();
+  EXPECT_EQ(ribbon.Stored()[0], Vector3(1.0f, 0.0f, 0.0f)) << "converted a second time";
+
+  presentation::ChainEffectPool& pool = presentation::ChainEffectPool::At(Vector3(0.0f));
+  EffectRibbon& played = pool.TakeRibbon("Glow", 2, 3);
+  played.SetRenderQueue(3100);
+  played.SetAdditive(false);
+  int calls = 0;
+  played.Play(&pool, [&](float) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(played.RibbonMaterial()->Queue(), 3000);
+  EXPECT_EQ(played.RibbonMaterial()->GetFloat("_DstBlend"), 10.0f);
+  EXPECT_FALSE(played.Visible());
+  host.Step(kTick);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(played.Visible());
+  EXPECT_FALSE(played.GameObject().ActiveSelf());
+  EXPECT_EQ(pool.FreeRibbons(2, 3), 1);
+  EXPECT_EQ(&pool.TakeRibbon("Again", 2, 3), &played);
+  played.SetAdditive(true);
+  EXPECT_EQ(played.RibbonMaterial()->GetFloat("_DstBlend"), 1.0f);
+}
+
+TEST(HealingOrb, TheCometSitsOnItsLaunchPointAtTheStartAndFrostTailsAreLarger) {
+  platform::Platform host;
+  auto& orb = platform::GameObject::Create("HealingGlow").AddComponent<HealingOrbView>();
+  orb.Clear();  // nothing before first use
+  EXPECT_EQ(orb.Particles(), nullptr);
+  const Vector3 from(1.0f, 1.3f, 2.0f), to(6.0f, 0.9f, 2.0f);
+  orb.Show(from, to, 0.0f, sim::Element::Fire);
+  ASSERT_NE(orb.Particles(), nullptr);
+  EXPECT_EQ(orb.Particles()->ParticleCount(), 49);
+  // Each axis of the helix offset stays within the fire spread.
+  float farthest = 0.0f;
+  for (const platform::Particle& p : orb.Points())
+    for (int axis = 0; axis < 3; ++axis)
+      farthest = std::max(farthest, std::abs(p.Position[axis] - from[axis]));
+  EXPECT_LE(farthest, 0.14f + 1e-5f);
+  EXPECT_GT(farthest, 0.1f);
+  EXPECT_EQ(orb.Points()[0].Position, from);
+  EXPECT_NEAR(orb.Points()[0].StartSize(), 0.38f, 1e-6f);
+
+  orb.Show(from, to, 1.0f, sim::Element::Frost);
+  EXPECT_LT(Distance(orb.Points()[0].Position, to), 1e-5f);
+  const float w4 = 1.0f - 4.0f / 49.0f;
+  const float w5 = 1.0f - 5.0f / 49.0f;
+  EXPECT_NEAR(orb.Points()[4].StartSize(), 0.16f * w4, 1e-5f);
+  EXPECT_NEAR(orb.Points()[5].StartSize(), 0.12f * w5, 1e-5f);
+
+  orb.Burst(Vector3(0.0f));
+  EXPECT_TRUE(orb.BurstConfigured());
+  EXPECT_EQ(orb.Particles()->ParticleCount(), 40) << "the burst still emits all 40";
+  orb.Show(from, to, 0.5f, sim::Element::None);
+  EXPECT_FALSE(orb.BurstConfigured());
+  EXPECT_EQ(orb.Particles()->Main().GravityModifier, 0.0f);
+}
+
+class DeliveryViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simulation = sim_testing::WorldBuilder()
+                     .Player(sim_testing::At(0, 0))
+                     .Enemy(sim::EnemyKind::Leaper, sim_testing::At(4, 0))
+                     .Enemy(sim::EnemyKind::Mender, sim_testing::At(-4, 0))
+                     .Build();
+    loop = std::make_unique<game::GameLoop>(simulation.get());
+    view = &platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
+    view->Show(*loop, nullptr, nullptr, nullptr);
+    host.Step(kTick);
+  }
+  sim::SimWorld& World() { return simulation->World(); }
+  sim::EnemyState& Leaper() { return *World().Enemies[0]; }
+  sim::EnemyState& Mender() { return *World().Enemies[1]; }
+  void Arrive(const sim::SimEvent& e) {
+    loop->ClearFrame(false);
+    const std::vector<sim::SimEvent> events{e};
+    loop->AppendPresentation(events, {}, {}, {});
+    view->Draw();
+    // The runner clears the frame before the next one.
+    loop->ClearFrame(false);
+  }
+
+  platform::Platform host;
+  std::unique_ptr<sim::Simulation> simulation;
+  std::unique_ptr<game::GameLoop> loop;
+  EnemyDeliveryView* view = nullptr;
+};
+
+TEST_F(DeliveryViewTest, ALeapWindUpDrawsItsArcAndCircleUntilItStops) {
+  Leaper().Ai = {sim::StateId(sim::AiAttack::Leap, sim::AiStage::WindUp), World().Tick,
+                 World().Tick + 20};
+  Leaper().AttackOrigin = Leaper().Position;
+  Leaper().AttackPoint = sim_testing::At(1, 3);
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* d = view->DeliveryOf(-Leaper().Id);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Root->Name(), "EnemyArc--" + std::to_string(Leaper().Id));
+  // The arc is the leap's: from the drawn position, peaking 1.8 m above the chord.
+  auto& probe =
+      platform::GameObject::Create("Probe").AddComponent<presentation::EnemyTrajectoryView>();
+  const Vector3 from = game::SimSpace::ToWorld(Leaper().Position, 0.0f);
+  const Vector3 to = game::SimSpace::ToWorld(Leaper().AttackPoint, 0.0f);
+  probe.Arc(from, to, 1.8f, presentation::EnemyLook::TelegraphColour, 0.045f);
+  EXPECT_NEAR(d->Arc->Length(), probe.Length(), 1e-5f);
+  const float radius = sim::ToSingle(sim::EnemyAttacks::Shape(Leaper(), World().Tick).Radius);
+  ASSERT_EQ(d->Warning->Line()->PositionCount(), 65);
+  EXPECT_NEAR(d->Warning->Line()->Positions()[0].x - to.x, radius, 1e-4f);
+  EXPECT_NEAR(d->Warning->Line()->Positions()[0].y, 0.04f, 1e-5f);
+
+  Leaper().Ai = {sim::StateId(sim::AiAttack::Leap, sim::AiStage::Airborne), World().Tick,
+                 World().Tick + 10};
+  host.Step(kTick);
+  EXPECT_EQ(view->DeliveryOf(-Leaper().Id), nullptr);
+  EXPECT_EQ(view->PooledCount(false), 1);
+}
+
+TEST_F(DeliveryViewTest, AHealWhoseTargetDiesFliesOnToItsPointAndPulsesOnArrival) {
+  auto heal = std::make_shared<sim::EnemyDeliveryState>();
+  heal->Id = 41;
+  heal->OwnerId = Mender().Id;
+  heal->TargetId = Leaper().Id;
+  heal->Kind = sim::EnemyDeliveryKind::Heal;
+  heal->Origin = Mender().Position;
+  heal->Point = sim_testing::At(2, 2);
+  heal->ReleaseTick = World().Tick - 30;
+  heal->ArrivalTick = World().Tick - 1;
+  World().EnemyDeliveries.push_back(heal);
+  Leaper().Health = sim::SimScalar::Zero;
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* d = view->DeliveryOf(41);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->Healing.Get(), nullptr);
+  const Vector3 point = game::SimSpace::ToWorld(heal->Point, 0.9f);
+  EXPECT_LT(Distance(d->Healing->Points()[0].Position, point), 1e-4f);
+  EXPECT_LT(Distance(d->Origin, game::SimSpace::ToWorld(Mender().Position, 1.3f)), 1e-5f);
+
+  sim::SimEvent arrived{.Type = sim::SimEventType::EnemyDeliveryArrived,
+                        .Subject = 41,
+                        .Position = heal->Point,
+                        .Amount = sim::SimScalar(5)};
+  arrived.Other = Mender().Id;
+  World().EnemyDeliveries.clear();
+  Arrive(arrived);
+  ASSERT_EQ(view->PulseCount(), 1);
+  EXPECT_EQ(view->Pulses().back().Colour, EnemyDeliveryView::HealPulse);
+  EXPECT_NEAR(view->Pulses().back().Radius, sim::ToSingle(Mender().Radius) + 0.55f, 1e-5f);
+  EXPECT_EQ(view->DeliveryOf(41), nullptr);
+  EXPECT_EQ(view->PooledCount(true), 1);
+}
+
+TEST_F(DeliveryViewTest, BombardArrivalsBurstOnlyWithoutAnElement) {
+  sim::SimEvent arrived{.Type = sim::SimEventType::EnemyDeliveryArrived,
+                        .Subject = 7,
+                        .Position = sim_testing::At(3, 3),
+                        .Element = sim::Element::Fire};
+  arrived.Other = 0;
+  Arrive(arrived);
+  EXPECT_EQ(view->BurstCount(), 0);
+  EXPECT_EQ(view->PulseCount(), 0);
+  arrived.Element = sim::Element::None;
+  Arrive(arrived);
+  ASSERT_EQ(view->BurstCount(), 1);
+  EXPECT_EQ(view->LastExplosion()->Particles()->ParticleCount(), 40);
+  ASSERT_EQ(view->PulseCount(), 1);
+  EXPECT_EQ(view->Pulses().back().Radius, 2.0f);
+  EXPECT_EQ(view->Pulses().back().Colour, EnemyDeliveryView::ImpactPulse);
+  // The pulse lives a quarter second, the burst 1.2 s.
+  host.Step(0.3);
+  EXPECT_EQ(view->PulseCount(), 0);
+  EXPECT_EQ(view->BurstCount(), 1);
+  host.Step(1.0);
+  EXPECT_EQ(view->BurstCount(), 0);
+}
+
+TEST_F(DeliveryViewTest, AShellFliesUnderItsLandingTelegraphOrCircle) {
+  presentation::RegisterTelegraphTemplate();
+  auto shell = std::make_shared<sim::EnemyDeliveryState>();
+  shell->Id = 9;
+  shell->Kind = sim::EnemyDeliveryKind::Bombardment;
+  shell->Origin = sim_testing::At(-4, 0);
+  shell->Point = sim_testing::At(2, 0);
+  shell->ReleaseTick = World().Tick;
+  shell->ArrivalTick = World().Tick + 24;
+  World().EnemyDeliveries.push_back(shell);
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* d = view->DeliveryOf(9);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->Warning->GameObject().ActiveSelf());
+  EXPECT_NEAR(d->Warning->Line()->Positions()[0].x, 4.0f, 1e-4f) << "a 2 m circle";
+
+  platform::GameObject* templateRoot =
+      platform::Assets::Template(presentation::TelegraphTemplateName);
+  const auto* prototype = templateRoot->GetComponent<presentation::TelegraphView>();
+  view->Show(*loop, nullptr, nullptr, prototype);
+  host.Step(kTick);
+  d = view->DeliveryOf(9);
+  ASSERT_NE(d->Landing.Get(), nullptr);
+  EXPECT_FALSE(d->Warning->GameObject().ActiveSelf());
+  EXPECT_EQ(d->Landing->State(), presentation::TelegraphView::Phase::Landing);
+  const presentation::TelegraphView* landing = d->Landing.Get();
+  host.Step(kTick);
+  EXPECT_EQ(view->DeliveryOf(9)->Landing.Get(), landing) << "made once per delivery";
+}
+
+TEST_F(DeliveryViewTest, AShieldWaveRollsAsARibbonAndItsWarningFadesOut) {
+  sim::EnemyDeliveryState wave;
+  wave.Id = 12;
+  wave.Kind = sim::EnemyDeliveryKind::ShieldWave;
+  wave.Origin = sim_testing::At(0, 0);
+  wave.Point = sim_testing::At(0, 4);
+  wave.ReleaseTick = 10;
+  wave.ArrivalTick = 10;
+  wave.Element = sim::Element::Fire;
+  auto& waveView =
+      platform::GameObject::Create("Wave").AddComponent<presentation::ShieldWaveView>();
+  waveView.Show(wave, 11.0f);
+  ASSERT_NE(waveView.Ribbon(), nullptr);
+  EXPECT_EQ(waveView.Shown(), 1.0f) << "progress clamped by a one-tick divisor";
+  EXPECT_EQ(waveView.Ribbon()->RibbonMaterial()->GetFloat("_DstBlend"), 10.0f);
+  wave.Element = sim::Element::Frost;
+  waveView.Show(wave, 11.0f);
+  EXPECT_EQ(waveView.Ribbon()->RibbonMaterial()->GetFloat("_DstBlend"), 1.0f);
+
+  auto& warning =
+      platform::GameObject::Create("Warning").AddComponent<presentation::ShieldWaveWarningView>();
+  EXPECT_FALSE(warning.Finish(false)) << "a warning that never showed";
+}
+
+}  // namespace
