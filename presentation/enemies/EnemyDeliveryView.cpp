@@ -88,7 +88,9 @@ ShieldWaveWarningView* EnemyDeliveryView::WarningOf(int enemyId) const {
 }
 
 HealingOrbView* EnemyDeliveryView::LastExplosion() const noexcept {
-  return _bursts.empty() ? nullptr : _bursts.back().View.Get();
+  for (auto it = _bursts.rbegin(); it != _bursts.rend(); ++it)
+    if (HealingOrbView* view = it->View.Get()) return view;
+  return nullptr;
 }
 
 RallyBuffUp* EnemyDeliveryView::BuffOf(int enemyId) const {
@@ -152,6 +154,7 @@ EnemyDeliveryView::Delivery& EnemyDeliveryView::Get(int key, bool heal) {
 void EnemyDeliveryView::ReturnDelivery(std::unique_ptr<Delivery> d) {
   if (HealingOrbView* healing = d->Healing.Get()) healing->Clear();
   d->Launcher = nullptr;
+  d->Socket = nullptr;
   d->Origin = Vector3(0.0f);
   d->Direction = Vector3(0.0f);
   d->Launched = false;
@@ -183,16 +186,11 @@ void EnemyDeliveryView::MakeOrb(Delivery& d) {
     d.Orb = glow;
     return;
   }
-  if (!_shellMaterial) {
-    _shellMaterial = std::make_shared<platform::Material>("Velmora/Lit", "Mortar shell");
-    _shellMaterial->SetColor("_Color", Color(0.16f, 0.14f, 0.13f, 1.0f));
-    _shellMaterial->SetColor("_EmissionColor", Color(0.9f, 0.22f, 0.05f, 1.0f));
-    _shellMaterial->EnableKeyword("_EMISSION");
-  }
   platform::GameObject& shell = platform::GameObject::Create("Mortar shell", &d.Root->Transform());
   auto& renderer = shell.AddComponent<platform::MeshRenderer>(
-      platform::Assets::Find<platform::Mesh>("Sphere"), _shellMaterial);
+      platform::Assets::Find<platform::Mesh>("Sphere"), nullptr);
   renderer.SetReceiveShadows(false);
+  shell.AddComponent<MortarShellView>().Build();
   shell.Transform().SetLocalScale(Vector3(ShellDiameter));
   d.Orb = shell;
 }
@@ -226,6 +224,9 @@ void EnemyDeliveryView::Draw() {
     if (d.Orb) d.Orb->SetActive(false);
     if (d.Warning) d.Warning->GameObject().SetActive(true);
     const bool leap = enemy->Attack == sim::AttackKind::Leap;
+    if (!leap)
+      if (EnemyView* view = LiveView(enemy->Id))
+        view->AimMortar(game::SimSpace::ToWorld(enemy->AttackPoint, 0.0f));
     const Vector3 start =
         leap ? game::SimSpace::ToWorld(loop.Interpolated(enemy->Id, enemy->Position), 0.0f)
              : LaunchPoint(enemy->Id, game::SimSpace::ToWorld(enemy->AttackOrigin, 0.0f) +
@@ -278,10 +279,15 @@ void EnemyDeliveryView::Draw() {
 
   for (std::size_t i = _bursts.size(); i-- > 0;) {
     HealingOrbView* view = _bursts[i].View.Get();
-    if (view != nullptr && now < _bursts[i].End) continue;
+    MortarMuzzleFlash* muzzle = _bursts[i].Muzzle.Get();
+    if ((view != nullptr || muzzle != nullptr) && now < _bursts[i].End) continue;
     if (view != nullptr) {
       view->Clear();
       ReturnComponent(_explosionPool, *view);
+    }
+    if (muzzle != nullptr) {
+      muzzle->Clear();
+      ReturnComponent(_muzzlePool, *muzzle);
     }
     _bursts.erase(_bursts.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -298,7 +304,12 @@ void EnemyDeliveryView::Draw() {
 
   if (loop.OwnsSimulation())
     for (const sim::SimEvent& e : loop.FrameEvents()) {
-      if (e.Type == sim::SimEventType::EnemyDeliveryArrived) Arrived(world, e);
+      if (e.Type == sim::SimEventType::EnemyDeliveryReleased && e.Other == 0) {
+        if (const auto found = _views.find(e.Subject); found != _views.end())
+          Release(e.Subject, *found->second);
+      } else if (e.Type == sim::SimEventType::EnemyDeliveryArrived) {
+        Arrived(world, e);
+      }
     }
 
   for (std::size_t i = _pulses.size(); i-- > 0;) {
@@ -344,11 +355,14 @@ void EnemyDeliveryView::DrawFlight(const sim::EnemyDeliveryState& state) {
         enemy != nullptr && enemy->Alive())
       target = loop.Interpolated(enemy->Id, enemy->Position);
   const Vector3 to = game::SimSpace::ToWorld(target, heal ? HealTargetLift : 0.0f);
+  if (!heal)
+    if (EnemyView* owner = LiveView(state.OwnerId)) owner->AimMortar(to);
   if (!d.Launched) {
     d.Origin = LaunchPoint(state.OwnerId,
                            game::SimSpace::ToWorld(state.Origin, heal ? HealLift : BombardLift));
     if (EnemyView* view = LiveView(state.OwnerId)) {
       d.Direction = view->CastDirection();
+      d.Socket = view->CastSocket();
       d.Launcher = view;
     } else {
       d.Direction = platform::Axes::Up;
@@ -407,6 +421,20 @@ void EnemyDeliveryView::AddPulse(const char* name, Vector3 at, Color colour, flo
       {view, platform::Time::ScaledTime(), at + platform::Axes::Up * 0.06f, colour, radius});
 }
 
+MortarMuzzleFlash* EnemyDeliveryView::LastMuzzle() const noexcept {
+  for (auto it = _bursts.rbegin(); it != _bursts.rend(); ++it)
+    if (MortarMuzzleFlash* muzzle = it->Muzzle.Get()) return muzzle;
+  return nullptr;
+}
+
+// A shell leaves the barrel: the muzzle blasts and the barrel kicks.
+void EnemyDeliveryView::Release(int id, Delivery& d) {
+  MortarMuzzleFlash* muzzle = TakeComponent(_muzzlePool, "Muzzle blast");
+  _bursts.push_back({nullptr, muzzle, platform::Time::ScaledTime() + MortarMuzzleFlash::Seconds});
+  muzzle->Fire(d.Origin, d.Direction, d.Socket.Get(), false);
+  if (EnemyView* launcher = d.Launcher.Get()) launcher->RecoilMortar(id);
+}
+
 void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent& e) {
   const Vector3 at = game::SimSpace::ToWorld(e.Position, 0.0f);
   if (e.Other != 0) {
@@ -428,7 +456,7 @@ void EnemyDeliveryView::Arrived(const sim::SimWorld& world, const sim::SimEvent&
   }
   if (e.Element != sim::Element::None) return;
   HealingOrbView* explosion = TakeComponent(_explosionPool, "Mortar explosion");
-  _bursts.push_back({explosion, platform::Time::ScaledTime() + ExplosionSeconds});
+  _bursts.push_back({explosion, nullptr, platform::Time::ScaledTime() + ExplosionSeconds});
   explosion->Burst(at);
   AddPulse("BombardImpact", at, ImpactPulse, sim::ToSingle(sim::EnemySupportSystem::BlastRadius));
 }
@@ -446,7 +474,10 @@ void EnemyDeliveryView::Clear() {
   _warningPool.clear();
   for (auto& [id, ring] : _buffUps) Kill(ring ? &ring->GameObject() : nullptr);
   _buffUps.clear();
-  for (auto& burst : _bursts) Kill(burst.View ? &burst.View->GameObject() : nullptr);
+  for (auto& burst : _bursts) {
+    Kill(burst.View ? &burst.View->GameObject() : nullptr);
+    Kill(burst.Muzzle ? &burst.Muzzle->GameObject() : nullptr);
+  }
   _bursts.clear();
   for (auto& pulse : _pulses) Kill(pulse.View ? &pulse.View->GameObject() : nullptr);
   _pulses.clear();
@@ -455,6 +486,8 @@ void EnemyDeliveryView::Clear() {
   _mortarPool.clear();
   _healPool.clear();
   for (auto& view : _explosionPool) Kill(view ? &view->GameObject() : nullptr);
+  for (auto& muzzle : _muzzlePool) Kill(muzzle ? &muzzle->GameObject() : nullptr);
+  _muzzlePool.clear();
   for (auto& view : _pulsePool) Kill(view ? &view->GameObject() : nullptr);
   _explosionPool.clear();
   _pulsePool.clear();

@@ -19,6 +19,7 @@
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/ShieldWaveViews.h"
 #include "presentation/looks/RallyBuffUp.h"
 #include "sim/core/SimEvent.h"
@@ -69,6 +70,8 @@ class EnemyDeliveryView final : public platform::Component {
     bool LandingBound = false;
     const TelegraphView* LandingPrefab = nullptr;
     platform::Ref<EnemyView> Launcher;
+    // The barrel's mouth the muzzle blast follows.
+    platform::Ref<platform::Transform> Socket;
   };
 
   ~EnemyDeliveryView() override;
@@ -87,6 +90,8 @@ class EnemyDeliveryView final : public platform::Component {
   ShieldWaveWarningView* WarningOf(int enemyId) const;
   int PulseCount() const noexcept { return static_cast<int>(_pulses.size()); }
   int BurstCount() const noexcept { return static_cast<int>(_bursts.size()); }
+  // The muzzle blast fired last, while it plays.
+  MortarMuzzleFlash* LastMuzzle() const noexcept;
   // The pulses and bursts started, in order, for their colours and radii.
   struct Pulse {
     platform::Ref<EnemyTrajectoryView> View;
@@ -107,8 +112,10 @@ class EnemyDeliveryView final : public platform::Component {
   void OnDisable() override;
 
  private:
+  // An explosion or a muzzle blast, returned to its pool at End.
   struct Burst {
     platform::Ref<HealingOrbView> View;
+    platform::Ref<MortarMuzzleFlash> Muzzle;
     float End = 0.0f;
   };
 
@@ -117,6 +124,7 @@ class EnemyDeliveryView final : public platform::Component {
   void ReturnDelivery(std::unique_ptr<Delivery> d);
   void DrawFlight(const sim::EnemyDeliveryState& state);
   void Arrived(const sim::SimWorld& world, const sim::SimEvent& e);
+  void Release(int id, Delivery& d);
   void AddPulse(const char* name, platform::Vector3 at, platform::Color colour, float radius);
   EnemyView* LiveView(int enemyId) const;
   platform::Vector3 LaunchPoint(int owner, platform::Vector3 fallback) const;
@@ -130,10 +138,10 @@ class EnemyDeliveryView final : public platform::Component {
   const EnemyViews* _enemies = nullptr;
   platform::MaterialPtr _buffRing;
   const TelegraphView* _telegraph = nullptr;
-  platform::MaterialPtr _shellMaterial;
   std::vector<std::unique_ptr<Delivery>> _mortarPool;
   std::vector<std::unique_ptr<Delivery>> _healPool;
   std::vector<platform::Ref<HealingOrbView>> _explosionPool;
+  std::vector<platform::Ref<MortarMuzzleFlash>> _muzzlePool;
   std::vector<platform::Ref<EnemyTrajectoryView>> _pulsePool;
   std::map<int, platform::Ref<ShieldWaveView>> _waves;
   std::vector<platform::Ref<ShieldWaveView>> _wavePool;

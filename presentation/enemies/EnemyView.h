@@ -115,6 +115,7 @@ class EnemyView final : public platform::Component {
   void AimMortar(platform::Vector3 target);
   void RecoilMortar(int deliveryId);
   platform::Transform* Barrel() const noexcept;
+  platform::Transform* CastSocket() const noexcept { return _parts.CastOrigin.Get(); }
   void ConfigureAffinityMaterials(std::vector<AffinityMaterial> materials);
   void Die(DeathShards* shards, HitSparks* sparks, float alpha);
   void AssignPieces(int pieces) noexcept { _pieces = pieces; }

@@ -19,7 +19,9 @@
 #include "presentation/enemies/EnemyDeliveryView.h"
 #include "presentation/enemies/EnemyTrajectoryView.h"
 #include "presentation/enemies/HealingOrbView.h"
+#include "presentation/enemies/MortarParts.h"
 #include "presentation/enemies/ShieldWaveViews.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -289,6 +291,60 @@ TEST_F(DeliveryViewTest, AShieldWaveRollsAsARibbonAndItsWarningFadesOut) {
   auto& warning =
       platform::GameObject::Create("Warning").AddComponent<presentation::ShieldWaveWarningView>();
   EXPECT_FALSE(warning.Finish(false)) << "a warning that never showed";
+}
+
+TEST(DeliveryRelease, AReleasedShellBlastsAtTheMouthAndKicksItsLaunchersBarrel) {
+  platform::Platform host;
+  presentation::RegisterEnemyTemplates();
+  host.Step(kTick);
+  auto simulation = sim_testing::WorldBuilder()
+                        .Player(sim_testing::At(0, 0))
+                        .Enemy(sim::EnemyKind::Bombardier, sim_testing::At(-4, 0))
+                        .Build();
+  game::GameLoop loop(simulation.get());
+  sim::SimWorld& world = simulation->World();
+  const int owner = world.Enemies.front()->Id;
+  platform::GameObject* body =
+      platform::Assets::Instantiate(presentation::EnemyTemplateName(sim::EnemyKind::Bombardier));
+  auto* bombardier = body->GetComponent<presentation::EnemyView>();
+  bombardier->Bind(&loop, owner);
+  EnemyDeliveryView::EnemyViews enemies{{owner, bombardier}};
+  auto& view = platform::GameObject::Create("Deliveries").AddComponent<EnemyDeliveryView>();
+  view.Show(loop, &enemies, nullptr, nullptr);
+
+  auto shell = std::make_shared<sim::EnemyDeliveryState>();
+  shell->Id = 9;
+  shell->OwnerId = owner;
+  shell->Kind = sim::EnemyDeliveryKind::Bombardment;
+  shell->Origin = world.Enemies.front()->Position;
+  shell->Point = sim_testing::At(2, 0);
+  shell->ReleaseTick = world.Tick;
+  shell->ArrivalTick = world.Tick + 24;
+  world.EnemyDeliveries.push_back(shell);
+  host.Step(kTick);
+  const EnemyDeliveryView::Delivery* d = view.DeliveryOf(9);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->Orb.Get(), nullptr);
+  EXPECT_NE(d->Orb->GetComponent<presentation::MortarShellView>(), nullptr);
+  EXPECT_LT(Distance(d->Origin, bombardier->CastOrigin()), 1e-4f) << "launched from the mouth";
+
+  sim::SimEvent released{.Type = sim::SimEventType::EnemyDeliveryReleased, .Subject = 9};
+  released.Other = 0;
+  loop.ClearFrame(false);
+  const std::vector<sim::SimEvent> events{released};
+  loop.AppendPresentation(events, {}, {}, {});
+  view.Draw();
+  loop.ClearFrame(false);
+  ASSERT_NE(view.LastMuzzle(), nullptr);
+  EXPECT_EQ(view.LastMuzzle()->FireSystem()->ParticleCount(),
+            presentation::MortarMuzzleFlash::FireParticles);
+  const auto* recoil = body->GetComponent<presentation::MortarRecoil>();
+  ASSERT_NE(recoil, nullptr);
+  EXPECT_EQ(recoil->Delivery(), 9);
+  // The blast goes back to its pool after 0.85 s.
+  host.Step(0.9);
+  host.Step(kTick);
+  EXPECT_EQ(view.LastMuzzle(), nullptr);
 }
 
 }  // namespace
