@@ -104,7 +104,8 @@ bool OrbHit(const sim::SimEvent& hit, const sim::EffectState* effect) noexcept {
 }
 
 std::string_view AreaHitCue(const sim::EffectState* effect) noexcept {
-  if (effect == nullptr || !effect->IsArea()) return {};
+  // Zones, auras and bursts strike everything in them at once.
+  if (effect == nullptr || !(effect->IsArea() || effect->Body == Body::Burst)) return {};
   return ByElement(effect->Element, Cues::HitAreaFire, Cues::HitAreaFrost, Cues::HitAreaStorm);
 }
 
