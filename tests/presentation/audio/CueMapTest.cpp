@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/core/catalogs/RuleId.h"
 #include "sim/core/tuning/Tuning.h"
 
 namespace presentation {
@@ -90,7 +90,8 @@ TEST_F(CueMapTest, ADeathAfterAFireHitAtMomentumTierTwoHasItsLayerAndEcho) {
   World.Run->MomentumKills = sim::Tuning::MomentumTierAt[1];
   World.Run->MomentumLastKillTick = World.Tick;
   Frame({Hit(10, 0, sim::DamageGroup::Status)});  // remembers owner, element and kind
-  const std::vector<CueCall> calls = Frame({{.Type = T::EnemyDied, .Subject = 10, .Position = At(10)}});
+  const std::vector<CueCall> calls =
+      Frame({{.Type = T::EnemyDied, .Subject = 10, .Position = At(10)}});
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].Key, "enemy.death.elite");
   EXPECT_FLOAT_EQ(calls[0].Pitch, 1.06f);
@@ -135,15 +136,20 @@ TEST_F(CueMapTest, EventTableRows) {
       {{.Type = T::ItemSold, .Subject = 3}, {}},  // not the local player's
       {{.Type = T::HitCancelled, .Owner = -1}, {}},
       {{.Type = T::HitCancelled, .Owner = 5}, {"player.blocked"}},
-      {{.Type = T::HazardStruck, .Other = static_cast<int>(sim::HazardKind::Lava)}, {"hazard.lava_erupt"}},
+      {{.Type = T::HazardStruck, .Other = static_cast<int>(sim::HazardKind::Lava)},
+       {"hazard.lava_erupt"}},
       {{.Type = T::HazardStruck, .Other = static_cast<int>(sim::HazardKind::StormPatch)}, {}},
-      {{.Type = T::HazardStruck, .Other = static_cast<int>(sim::HazardKind::Strike)}, {"hazard.thunder"}},
+      {{.Type = T::HazardStruck, .Other = static_cast<int>(sim::HazardKind::Strike)},
+       {"hazard.thunder"}},
       {{.Type = T::LightningRodStrike, .Other = 3}, {}},
       {{.Type = T::LightningRodStrike, .Other = 4}, {"hazard.thunder"}},
       {{.Type = T::TelegraphStarted, .Subject = 11}, {}},
       {{.Type = T::EnemyAttacked, .Subject = 10}, {"enemy.attack.slam"}},
       {{.Type = T::EnemyAttacked, .Subject = 10, .Amount = sim::SimScalar(1)}, {}},
-      {{.Type = T::AbilityCast, .Subject = 2, .Element = sim::Element::Frost, .Ability = sim::AbilityId::Bolt},
+      {{.Type = T::AbilityCast,
+        .Subject = 2,
+        .Element = sim::Element::Frost,
+        .Ability = sim::AbilityId::Bolt},
        {"cast.bolt.frost"}},
       {{.Type = T::RunEnded}, {"sting.run_lose"}},
       {{.Type = T::PassiveProc,
