@@ -308,7 +308,7 @@ std::shared_ptr<const SoundBank> Bank() {
     const bool oneShot = !spec.Loop && spec.Group != CueGroup::Music;
     entry.PitchJitter = oneShot && spec.Group != CueGroup::Ui ? 0.04f : 0.0f;
     entry.VolumeJitterDb = oneShot ? 1.0f : 0.0f;
-    entry.VolumeDb = spec.Group == CueGroup::Music ? -8.0f : spec.Loop ? -6.0f : -3.0f;
+    entry.VolumeDb = spec.Group == CueGroup::Music ? -10.0f : spec.Loop ? -9.0f : -6.0f;
     if (spec.Group == CueGroup::Music) {
       entry.Bpm = StemFor(spec.Key).Tempo;
       entry.BeatsPerBar = 4;
