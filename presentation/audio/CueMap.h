@@ -8,11 +8,11 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "presentation/audio/CueCall.h"
+#include "presentation/audio/IntTable.h"
 #include "presentation/effects/EffigySummonMarks.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/catalogs/EnemyKind.h"
@@ -85,10 +85,10 @@ class CueMap {
   EffigySummonMarks _summonMarks;
   std::array<std::unique_ptr<BossCueMap>, 4> _bosses;
   std::vector<int> _boulderTrails;
-  std::unordered_map<int, std::shared_ptr<const sim::EffigyState>> _effigies;
-  std::unordered_map<int, sim::EnemyKind> _kinds;
-  std::unordered_map<int, int> _lastOwner;
-  std::unordered_map<int, Damage> _lastDamage;
+  IntTable<std::shared_ptr<const sim::EffigyState>> _effigies{64};
+  IntTable<sim::EnemyKind> _kinds{256};
+  IntTable<int> _lastOwner{256};
+  IntTable<Damage> _lastDamage{256};
 };
 
 }  // namespace presentation

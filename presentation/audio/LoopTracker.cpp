@@ -49,9 +49,17 @@ void Sweep(Map& map, std::vector<int>& gone, Keep keep, VoiceOf voiceOf, LoopTra
 
 }  // namespace
 
-std::vector<std::pair<float, int>> ForgeSlag::_slagRank;
+std::vector<std::pair<float, int>> ForgeSlag::_slagRank = [] {
+  std::vector<std::pair<float, int>> rank;
+  rank.reserve(64);
+  return rank;
+}();
 
-LoopTracker::LoopTracker(ICueVoices& audio) : _audio(audio) {}
+LoopTracker::LoopTracker(ICueVoices& audio) : _audio(audio) {
+  _gone.reserve(256);
+  _slagWanted.reserve(8);
+  _groundWanted.reserve(64);
+}
 
 bool LoopTracker::Alive(Voice voice) {
   VoicePool* pool = _audio.Pool();
@@ -290,7 +298,7 @@ void LoopTracker::Revives(const game::GameLoop& loop, const sim::SimWorld& world
 }
 
 void ForgeSlag::Pools(const sim::SimWorld* world, sim::Vec2 listener, int cap,
-                      const std::unordered_map<int, Voice>& held, std::vector<int>& into) {
+                      const IntTable<Voice>& held, std::vector<int>& into) {
   into.clear();
   if (world == nullptr || world->Boss == nullptr || world->Boss->Kind != sim::EnemyKind::ForgeBoss)
     return;

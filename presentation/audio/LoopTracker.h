@@ -4,11 +4,11 @@
 // nearest slag pools, the Lich's rime chain and burning barrel fuses. It
 // starts, follows, re-mixes and fades them; it never plays one-shots.
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "presentation/audio/ICueVoices.h"
+#include "presentation/audio/IntTable.h"
 #include "sim/core/Vec2.h"
 
 namespace game {
@@ -77,16 +77,16 @@ class LoopTracker {
   void BarrelFuses(const game::GameLoop& loop, const sim::SimWorld& world, bool quiet);
 
   ICueVoices& _audio;
-  std::unordered_map<int, EffectLoop> _effects;
-  std::unordered_map<int, Voice> _storms;
-  std::unordered_map<int, Voice> _orbits;
-  std::unordered_map<int, Voice> _trails;
-  std::unordered_map<int, Voice> _frostGround;
+  IntTable<EffectLoop> _effects{256};
+  IntTable<Voice> _storms;
+  IntTable<Voice> _orbits;
+  IntTable<Voice> _trails;
+  IntTable<Voice> _frostGround;
   std::vector<std::pair<int, const sim::EffectState*>> _groundWanted;
-  std::unordered_map<int, ReviveLoop> _revives;
-  std::unordered_map<int, Voice> _slag;
+  IntTable<ReviveLoop> _revives;
+  IntTable<Voice> _slag;
   std::vector<int> _slagWanted;
-  std::unordered_map<int, FuseLoop> _barrelFuses;
+  IntTable<FuseLoop> _barrelFuses;
   Voice _chain;
   std::vector<int> _gone;
   bool _wasQuiet = false;
@@ -96,7 +96,7 @@ class LoopTracker {
 class ForgeSlag {
  public:
   static void Pools(const sim::SimWorld* world, sim::Vec2 listener, int cap,
-                    const std::unordered_map<int, Voice>& held, std::vector<int>& into);
+                    const IntTable<Voice>& held, std::vector<int>& into);
 
  private:
   static std::vector<std::pair<float, int>> _slagRank;
