@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/cues/PresentationCueTiming.h"
+#include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/overlays/UiSounds.h"
 #include "game/profile/Preferences.h"
 #include "game/session/SimRunner.h"
@@ -306,6 +307,7 @@ void AudioView::OnAfterFrame() {
 
 void AudioView::StepFrame() {
   if (s_instance != this) return;
+  const auto timing = game::FrameSpikeProbe::Measure(game::FrameKind::Audio);
   const bool fading = BootFadeLevel::Opacity() > 0.0f;
   if (fading || _bootFading || !_volumesApplied) {
     _bootFading = fading;
@@ -318,6 +320,7 @@ void AudioView::StepFrame() {
   if (runner->PresentationSuppressed()) {
     _reseed = true;
     StopForQuiet();
+    _payHeld = false;
     return;
   }
   const sim::SimWorld& world = loop->World();
@@ -331,6 +334,7 @@ void AudioView::StepFrame() {
   const double now = Now();
   if (fresh) {
     _terminal = false;
+    _payHeld = false;
     _cues.Reset();
     ClearScheduled();
     _loops->Reset();
@@ -340,6 +344,7 @@ void AudioView::StepFrame() {
     if (!_terminal) {
       _terminal = true;
       StopForQuiet();
+      _payHeld = false;
       _frame.clear();
       _calls.clear();
     }
@@ -390,6 +395,12 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
     for (const CueCall& call : _calls) _frame.push_back(call.AtAge(0.0f));
   }
   PlayFrame();
+  const sim::RunPlayer* member = world.Run != nullptr ? world.Run->For(local) : nullptr;
+  RollupStart roll;
+  if (ClearRollup::Start(events, local, member, roll)) {
+    _payRoll = roll;
+    _payHeld = true;
+  }
 }
 
 void AudioView::InterruptSource(const sim::SimEvent& e) {

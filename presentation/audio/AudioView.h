@@ -24,6 +24,7 @@
 #include "presentation/audio/LoopTracker.h"
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
+#include "presentation/core/ClearRollup.h"
 
 namespace game {
 class SimRunner;
@@ -108,6 +109,10 @@ class AudioView final : public platform::Component, public ICueVoices {
   std::size_t PendingCount() const noexcept { return _pending.size(); }
   std::size_t HeldCount() const noexcept { return _holds.size(); }
   std::span<const CueCall> FrameCalls() const noexcept { return _frame; }
+  // The local player's room-clear roll found in the frame's events, held
+  // until the pay beat shows.
+  const RollupStart& PayRoll() const noexcept { return _payRoll; }
+  bool PayHeld() const noexcept { return _payHeld; }
 
  protected:
   void OnCreate() override;
@@ -159,6 +164,8 @@ class AudioView final : public platform::Component, public ICueVoices {
   int _uiSounds = 0;
   std::size_t _preferences = 0;
   bool _subscribed = false;
+  RollupStart _payRoll;
+  bool _payHeld = false;
 };
 
 // Adds the scene's audio view beside the runner, with the stand-in bank and
