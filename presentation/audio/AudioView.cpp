@@ -58,7 +58,11 @@ float Ground(platform::Vector3 a, platform::Vector3 b) {
 }  // namespace
 
 AudioView::AudioView(Setup setup)
-    : _setup(std::move(setup)), _jitter(platform::Random::Global().NextUInt()) {
+    : _setup(std::move(setup)),
+      _runner(_setup.Runner),
+      _world(_setup.World),
+      _camera(_setup.Camera),
+      _jitter(platform::Random::Global().NextUInt()) {
   _frame.reserve(256);
   _calls.reserve(32);
   _pending.reserve(64);
@@ -81,15 +85,15 @@ AudioView::Arrival AudioView::Arrive(AudioView& view) {
     view._boundScene = scene;
     return Arrival::Kept;
   }
-  s_instance->Rebind(view._setup.Runner, view._setup.World, view._setup.Camera, scene);
+  s_instance->Rebind(view.Runner(), view.World(), view.Camera(), scene);
   return Arrival::Merged;
 }
 
 void AudioView::Rebind(game::SimRunner* runner, WorldView* world, platform::Camera* camera,
                        int scene) {
-  _setup.Runner = runner;
-  _setup.World = world;
-  _setup.Camera = camera;
+  _runner = runner;
+  _world = world;
+  _camera = camera;
   _boundScene = scene;
   _lastWorld = nullptr;
   _lastLoop = nullptr;
@@ -198,29 +202,29 @@ float AudioView::Spread(float amount) {
 }
 
 bool AudioView::RunOver() const {
-  const game::GameLoop* loop = _setup.Runner != nullptr ? _setup.Runner->Loop() : nullptr;
+  const game::GameLoop* loop = Runner() != nullptr ? Runner()->Loop() : nullptr;
   if (loop == nullptr) return false;
   const sim::RunState* run = loop->World().Run.get();
   return run != nullptr && run->Over;
 }
 
 platform::Vector3 AudioView::ListenerPoint() {
-  if (_setup.World != nullptr && _setup.Runner != nullptr)
-    if (platform::Transform* player = _setup.World->PlayerTransform(_setup.Runner->PlayerId()))
+  if (World() != nullptr && Runner() != nullptr)
+    if (platform::Transform* player = World()->PlayerTransform(Runner()->PlayerId()))
       return player->Position();
-  if (_setup.Camera != nullptr) return _setup.Camera->Transform().Position();
+  if (Camera() != nullptr) return Camera()->Transform().Position();
   return Transform().Position();
 }
 
 Mix AudioView::MixAt(CueMix mix, std::optional<platform::Vector3> at, int ownerId) {
-  if (mix == CueMix::Centred || !at || _setup.Camera == nullptr)
+  if (mix == CueMix::Centred || !at || Camera() == nullptr)
     return SoundRules::For(CueMix::Centred, ownerId, 0, 0.5f, 0.0f);
-  const platform::Vector3 screen = _setup.Camera->WorldToScreenPoint(*at);
-  const platform::Rect rect = _setup.Camera->PixelRect();
+  const platform::Vector3 screen = Camera()->WorldToScreenPoint(*at);
+  const platform::Rect rect = Camera()->PixelRect();
   float viewportX = rect.Width > 0.0f ? (screen.x - rect.X) / rect.Width : 0.5f;
   if (!std::isfinite(viewportX)) viewportX = 0.5f;
   const float distance = Ground(*at, ListenerPoint());
-  const int local = _setup.Runner != nullptr ? _setup.Runner->PlayerId() : 0;
+  const int local = Runner() != nullptr ? Runner()->PlayerId() : 0;
   return SoundRules::For(mix, ownerId, local, viewportX, distance);
 }
 
@@ -290,10 +294,6 @@ void AudioView::OnFrame() {
   if (s_instance != this) return;
   // A scene loaded without an audio view of its own ends the live one.
   if (platform::Lifecycle::ActiveScene() != _boundScene) {
-    // Its runner and views went with their scene.
-    _setup.Runner = nullptr;
-    _setup.World = nullptr;
-    _setup.Camera = nullptr;
     platform::Destroy(GameObject());
     return;
   }
@@ -314,7 +314,7 @@ void AudioView::StepFrame() {
     _volumesApplied = true;
     ApplyVolumes();
   }
-  game::SimRunner* runner = _setup.Runner;
+  game::SimRunner* runner = Runner();
   game::GameLoop* loop = runner != nullptr ? runner->Loop() : nullptr;
   if (loop == nullptr || _pool == nullptr) return;
   if (runner->PresentationSuppressed()) {
@@ -376,7 +376,7 @@ void AudioView::PlayEvents(game::GameLoop& loop, const sim::SimWorld& world) {
   const std::span<const sim::SimEvent> events = loop.FrameEvents();
   _cues.BeginFrame(events, &world);
   _frame.clear();
-  const int local = _setup.Runner != nullptr ? _setup.Runner->PlayerId() : 0;
+  const int local = Runner() != nullptr ? Runner()->PlayerId() : 0;
   const game::GameLoop* lookup = &loop;
   const CueMap::FindEffect find = [lookup](int id) { return lookup->FindEffect(id); };
   for (const sim::SimEvent& e : events) {
@@ -426,7 +426,7 @@ void AudioView::PlayFrame() {
   if (_frame.empty()) return;
   const platform::Vector3 ear = ListenerPoint();
   const platform::Vector3* earAt = &ear;
-  const int local = _setup.Runner != nullptr ? _setup.Runner->PlayerId() : 0;
+  const int local = Runner() != nullptr ? Runner()->PlayerId() : 0;
   SoundRules::OnePerKey(
       _frame, [this, earAt](const CueCall& call) { return DistanceTo(call, *earAt); }, local);
   for (const CueCall& call : _frame) Dispatch(call);
@@ -491,7 +491,7 @@ void AudioView::ClearScheduled() {
 }
 
 void AudioView::EveryFrame(game::GameLoop& loop, const sim::SimWorld& /*world*/, double now) {
-  const bool catchingUp = _setup.Runner != nullptr && _setup.Runner->ObserverCatchingUp();
+  const bool catchingUp = Runner() != nullptr && Runner()->ObserverCatchingUp();
   _loops->Update(loop, catchingUp);
   if (catchingUp)
     ClearScheduled();

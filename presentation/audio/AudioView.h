@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Camera.h"
 #include "presentation/audio/CueCall.h"
 #include "presentation/audio/CueCatalog.h"
 #include "presentation/audio/CueMap.h"
@@ -25,18 +28,11 @@
 #include "presentation/audio/SoundBank.h"
 #include "presentation/audio/SoundRules.h"
 #include "presentation/core/ClearRollup.h"
-
-namespace game {
-class SimRunner;
-}
-namespace platform {
-class Camera;
-}
+#include "presentation/core/WorldView.h"
 
 namespace presentation {
 
 class VoicePool;
-class WorldView;
 
 class AudioView final : public platform::Component, public ICueVoices {
  public:
@@ -134,7 +130,15 @@ class AudioView final : public platform::Component, public ICueVoices {
   bool RunOver() const;
   void StopForQuiet();
 
+  // The scene's runner and views, or null once their scene has gone.
+  game::SimRunner* Runner() const noexcept { return _runner.Get(); }
+  WorldView* World() const noexcept { return _world.Get(); }
+  platform::Camera* Camera() const noexcept { return _camera.Get(); }
+
   Setup _setup;
+  platform::Ref<game::SimRunner> _runner;
+  platform::Ref<WorldView> _world;
+  platform::Ref<platform::Camera> _camera;
   VoicePool* _pool = nullptr;
   VoicePool* _previewPool = nullptr;
   std::unique_ptr<LoopTracker> _loops;
