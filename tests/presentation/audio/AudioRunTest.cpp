@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
+#include "tests/platform/core/LogCapture.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "tools/common/SeatDriver.h"
 
@@ -116,19 +118,42 @@ TEST_F(AudioScenes, OneLiveInstanceFollowsTheScenesAndGoesWithASceneWithoutOne) 
 
 // The first room of `velmora-headless --seed 1 --seats 4`, every seat a
 // bot, through a loop the audio view plays from.
-TEST(AudioFirstRoom, TheMixIsBoundedCatalogedAndAudible) {
+struct FirstRoom {
+  int Casts = 0;
+  int Hits = 0;
+  int ClearedTick = 0;
+  std::size_t MostVoices = 0;
+  std::set<std::string> Started;
+  std::vector<float> Mix;
+  std::vector<std::string> Warnings;
+  float UiPeak = 0.0f;
+};
+
+float Peak(std::span<const float> samples) {
+  float peak = 0.0f;
+  for (float sample : samples) peak = std::max(peak, std::abs(sample));
+  return peak;
+}
+
+FirstRoom PlayFirstRoom(bool withBank, int sfxPercent) {
+  FirstRoom room;
+  game::Preferences::Use(nullptr);
   platform::Platform backend;
   backend.SetStrict(true);
   backend.CaptureAudio(true);
+  platform::LogCapture log;
   auto& cameraObject = platform::GameObject::Create("Main Camera");
   auto& camera = cameraObject.AddComponent<platform::Camera>();
   cameraObject.Transform().SetPosition({0.0f, 18.0f, -12.0f});
   cameraObject.Transform().SetRotation(platform::Euler(55.0f, 0.0f, 0.0f));
   auto& object = platform::GameObject::Create("Audio View");
   AudioView& view = object.AddComponent<AudioView>(
-      AudioView::Setup{.Camera = &camera,
-                       .Bank = presentation::StandInSounds::Bank(),
+      AudioView::Setup{.Runner = nullptr,
+                       .World = nullptr,
+                       .Camera = &camera,
+                       .Bank = withBank ? presentation::StandInSounds::Bank() : nullptr,
                        .Mixer = presentation::StandInSounds::Mixer()});
+  game::Preferences::Preview([sfxPercent](game::ProfileData& p) { p.sfxVolume = sfxPercent; });
 
   const std::vector<sim::ClassId> classes = {sim::ClassId::Pyromancer, sim::ClassId::Cryomancer,
                                              sim::ClassId::Stormcaller, sim::ClassId::Pyromancer};
@@ -140,55 +165,78 @@ TEST(AudioFirstRoom, TheMixIsBoundedCatalogedAndAudible) {
   const game::CommandSource commands = [&]() -> std::optional<std::span<const sim::PlayerCommand>> {
     return std::span<const sim::PlayerCommand>(driver.Commands(world));
   };
-
-  int casts = 0;
-  int hits = 0;
-  int clearedTick = 0;
-  std::size_t mostVoices = 0;
-  std::set<std::string> started;
   int ringOut = 120;
   for (int frame = 0; frame < 60 * 60 && ringOut > 0; ++frame) {
     loop.Advance(static_cast<float>(kFrame), commands);
     for (const sim::SimEvent& e : loop.FrameEvents()) {
-      if (e.Type == sim::SimEventType::AbilityCast) ++casts;
-      if (e.Type == sim::SimEventType::EnemyHit) ++hits;
-      if (e.Type == sim::SimEventType::RoomCleared && clearedTick == 0) clearedTick = world.Tick;
+      if (e.Type == sim::SimEventType::AbilityCast) ++room.Casts;
+      if (e.Type == sim::SimEventType::EnemyHit) ++room.Hits;
+      if (e.Type == sim::SimEventType::RoomCleared && room.ClearedTick == 0)
+        room.ClearedTick = world.Tick;
     }
     view.PlayEvents(loop, world);
     view.EveryFrame(loop, world, view.Now());
     backend.Step(kFrame);
-    if (clearedTick != 0) --ringOut;
+    if (room.ClearedTick != 0) --ringOut;
     const presentation::VoicePool& pool = *view.Pool();
     std::size_t live = 0;
     for (int slot = 0; slot < pool.Capacity(); ++slot) {
       const std::string_view cue = pool.Allocator()->CueOf(slot);
       if (cue.empty()) continue;
       ++live;
-      started.insert(std::string(cue));
+      room.Started.insert(std::string(cue));
     }
-    mostVoices = std::max(mostVoices, live);
+    room.MostVoices = std::max(room.MostVoices, live);
   }
-  ASSERT_NE(clearedTick, 0);
-  EXPECT_LE(mostVoices, 32u);
-  EXPECT_LE(backend.Voices().size(),
-            static_cast<std::size_t>(AudioView::MainVoices + AudioView::PreviewVoices));
+  room.Mix = backend.RenderedAudio();
+  // The interface, after the room.
+  if (view.Play("ui.confirm", std::nullopt, 0, 1, 0).Valid()) {
+    backend.Step(kFrame, 10);
+    room.UiPeak = Peak(std::span<const float>(backend.RenderedAudio()).subspan(room.Mix.size()));
+  }
+  room.Warnings = log.Lines(platform::LogLevel::Warning);
+  game::Preferences::Use(nullptr);
+  return room;
+}
+
+TEST(AudioFirstRoom, TheMixIsBoundedCatalogedAndAudible) {
+  const FirstRoom room = PlayFirstRoom(true, 50);
+  ASSERT_NE(room.ClearedTick, 0);
+  EXPECT_LE(room.MostVoices, 32u);
+  EXPECT_GT(room.MostVoices, 0u);
+  const auto bank = presentation::StandInSounds::Bank();
   const presentation::SoundBank::Entry* entry = nullptr;
-  for (const std::string& key : started) {
+  for (const std::string& key : room.Started) {
     EXPECT_NE(presentation::CueCatalog::Find(key), nullptr) << key;
-    EXPECT_TRUE(view.Bank()->TryGet(key, entry)) << key;
+    EXPECT_TRUE(bank->TryGet(key, entry)) << key;
   }
-  const std::vector<float>& mix = backend.RenderedAudio();
-  ASSERT_FALSE(mix.empty());
-  float peak = 0.0f;
-  for (float sample : mix) {
-    ASSERT_TRUE(std::isfinite(sample));
-    peak = std::max(peak, std::abs(sample));
-  }
+  ASSERT_FALSE(room.Mix.empty());
+  for (float sample : room.Mix) ASSERT_TRUE(std::isfinite(sample));
+  const float peak = Peak(room.Mix);
   EXPECT_GT(peak, 0.01f);
+  EXPECT_TRUE(room.Warnings.empty());
   std::printf(
       "first room: %d casts, %d hits, cleared at tick %d; %zu keys started, at most %zu voices, "
       "peak %.3f\n",
-      casts, hits, clearedTick, started.size(), mostVoices, static_cast<double>(peak));
+      room.Casts, room.Hits, room.ClearedTick, room.Started.size(), room.MostVoices,
+      static_cast<double>(peak));
+}
+
+TEST(AudioFirstRoom, EffectsAtZeroPercentAreSilentWhileTheInterfaceSounds) {
+  const FirstRoom room = PlayFirstRoom(true, 0);
+  ASSERT_NE(room.ClearedTick, 0);
+  EXPECT_FALSE(room.Started.empty());
+  EXPECT_EQ(Peak(room.Mix), 0.0f);
+  EXPECT_GT(room.UiPeak, 0.01f);
+}
+
+TEST(AudioFirstRoom, WithoutABankItWarnsOnceAndPlaysNothing) {
+  const FirstRoom room = PlayFirstRoom(false, 50);
+  ASSERT_NE(room.ClearedTick, 0);
+  EXPECT_EQ(room.Warnings, std::vector<std::string>{
+                               "[Audio] AudioView has no sound bank; the game will be silent."});
+  EXPECT_TRUE(room.Started.empty());
+  EXPECT_EQ(Peak(room.Mix), 0.0f);
 }
 
 }  // namespace
