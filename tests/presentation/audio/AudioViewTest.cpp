@@ -233,5 +233,25 @@ TEST_F(AudioViewTest, EffectsAtZeroPercentRenderSilenceWhileTheInterfaceSounds) 
   EXPECT_GT(Peak(Backend.RenderedAudio(), before), 0.01f);
 }
 
+TEST_F(AudioViewTest, LosingFocusMutesOnlyTheMasterWhenTheProfileAsks) {
+  AudioView& view = Make();
+  game::Preferences::Preview([](game::ProfileData& p) {
+    p.masterVolume = 100;
+    p.sfxVolume = 25;
+    p.muteWhenUnfocused = true;
+  });
+  float db = 0;
+  Backend.SetFocus(false);
+  ASSERT_TRUE(view.Mixer()->Get(AudioVolumes::Master, db));
+  EXPECT_EQ(db, -80.0f);
+  view.Mixer()->Get(AudioVolumes::Sfx, db);
+  EXPECT_NEAR(db, -6.0206f, 1e-3);
+  view.Mixer()->Get(AudioVolumes::Music, db);
+  EXPECT_FLOAT_EQ(db, 0.0f);
+  Backend.SetFocus(true);
+  view.Mixer()->Get(AudioVolumes::Master, db);
+  EXPECT_NEAR(db, 6.0206f, 1e-3);
+}
+
 }  // namespace
 }  // namespace presentation
