@@ -3,7 +3,7 @@
 // scope measures nothing; callers open it where the frame's timing belongs.
 namespace game {
 
-enum class FrameKind { View, Network, RoomBuild, EnemyPreparation, EnemyColdSpawn };
+enum class FrameKind { View, Network, RoomBuild, EnemyPreparation, EnemyColdSpawn, Audio };
 
 class FrameSpikeProbe {
  public:

@@ -6,7 +6,11 @@
 // functions of the record, the world and the players' sheets; a missing
 // world makes every rule that needs it false.
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
+#include "presentation/audio/CueCall.h"
 #include "presentation/core/FeedbackRules.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
@@ -148,5 +152,24 @@ bool GrowsFromSpawn(const sim::EffectState* effect) noexcept;
 // The ground mark an ended effect leaves: a Frost Nova burst a frost crack
 // 2.2 times its radius across; every other effect none (Char, size 0).
 bool GroundMark(const sim::EffectState& effect, GroundMarkKind& kind, float& size);
+
+// Sounds: which cue keys a cast, an effect's spawn and end, an area's hit
+// and a lasting effect make ("" for none). The calls go into the audio
+// view's frame.
+std::string_view CastCue(const sim::SimWorld* world, const sim::SimEvent& cast);
+float CastGainDb(const sim::SimEvent& cast) noexcept;
+bool SpawnCue(const sim::SimWorld* world, const sim::EffectState* effect, CueCall& call);
+std::string_view EndCue(const sim::EffectState* effect, const sim::SimWorld* world);
+float EndGainDb(const sim::SimWorld* world, const sim::EffectState* effect);
+void EndLayers(const sim::SimWorld* world, const sim::EffectState* effect,
+               std::vector<CueCall>& into);
+bool OrbHit(const sim::SimEvent& hit, const sim::EffectState* effect) noexcept;
+std::string_view AreaHitCue(const sim::EffectState* effect) noexcept;
+float AreaHitGainDb(const sim::EffectState* effect, std::span<const int> boulderTrails) noexcept;
+void FacetCue(const sim::SimEvent& e, int localPlayerId, std::vector<CueCall>& into);
+void EntombCue(const sim::SimWorld* world, const sim::SimEvent& e, const sim::EffigyState* effigy,
+               std::vector<CueCall>& into);
+std::string_view LoopCue(const sim::EffectState* effect) noexcept;
+float LoopGainDb(const sim::EffectState* effect) noexcept;
 
 }  // namespace presentation::EffectLook

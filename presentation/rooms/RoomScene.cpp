@@ -2,9 +2,14 @@
 
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "presentation/audio/AudioView.h"
+#include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/core/WorldView.h"
 #include "presentation/rooms/DoorView.h"
 #include "presentation/rooms/RoomKeyLighting.h"
 #include "presentation/rooms/RoomView.h"
@@ -35,6 +40,11 @@ RoomView& AddRoomPresentation(platform::GameObject& runnerObject) {
 void AddScenePresentation(platform::GameObject& runnerObject) {
   AddWorldPresentation(runnerObject);
   AddRoomPresentation(runnerObject);
+  // The scene's own objects are not live yet while it is built.
+  auto* rig = platform::Objects::FindFirst<CameraRig>(true);
+  AddAudioPresentation(runnerObject.GetComponent<game::SimRunner>(),
+                       platform::Objects::FindFirst<WorldView>(true),
+                       rig != nullptr ? rig->GetComponent<platform::Camera>() : nullptr);
 }
 
 }  // namespace presentation

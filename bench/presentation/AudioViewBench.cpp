@@ -1,0 +1,154 @@
+// The audio view's frame over the Warden fight of a four-bot run of seed 3
+// (its busiest frame and the median), and the loop tracker's update with
+// 200 live effects; with the heap allocations of both after warm-up.
+//   velmora_bench_audio_view [--ticks N]
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "presentation/audio/AudioView.h"
+#include "presentation/audio/StandInSounds.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EffectState.h"
+#include "sim/core/records/RunState.h"
+#include "tools/common/SeatDriver.h"
+
+namespace {
+bool counting = false;
+std::uint64_t allocations = 0;
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+  int ticks = 60000;
+  if (argc == 3 && std::strcmp(argv[1], "--ticks") == 0) ticks = std::atoi(argv[2]);
+  platform::Platform backend;
+  auto& cameraObject = platform::GameObject::Create("Main Camera");
+  auto& camera = cameraObject.AddComponent<platform::Camera>();
+  cameraObject.Transform().SetPosition({0.0f, 18.0f, -12.0f});
+  cameraObject.Transform().SetRotation(platform::Euler(55.0f, 0.0f, 0.0f));
+  auto& object = platform::GameObject::Create("Audio View");
+  presentation::AudioView& view = object.AddComponent<presentation::AudioView>(
+      presentation::AudioView::Setup{.Runner = nullptr,
+                                     .World = nullptr,
+                                     .Camera = &camera,
+                                     .Bank = presentation::StandInSounds::Bank(),
+                                     .Mixer = presentation::StandInSounds::Mixer()});
+
+  // Every clip loaded first: a clip's first play asks for its data, which is
+  // a load, not the frame's work.
+  for (const auto& entry : view.Bank()->Entries())
+    for (const auto& clip : entry.Clips) platform::Audio::LoadData(clip);
+  backend.Step(1.0 / 60.0);
+
+  const std::vector<sim::ClassId> classes = {sim::ClassId(0), sim::ClassId(1), sim::ClassId(2),
+                                             sim::ClassId(0)};
+  sim::Simulation simulation(nullptr, 3);
+  simulation.StartRun(3, classes);
+  headless::SeatDriver driver(4);
+  game::GameLoop loop(&simulation);
+  const sim::SimWorld& world = loop.World();
+  const game::CommandSource commands = [&]() -> std::optional<std::span<const sim::PlayerCommand>> {
+    return std::span<const sim::PlayerCommand>(driver.Commands(world));
+  };
+
+  constexpr int WarmUp = 600;
+  int fightFrames = 0;
+  std::size_t busiestEvents = 0;
+  double busiestMicros = 0.0;
+  std::vector<double> times;
+  std::uint64_t fightAllocations = 0;
+  int framesAllocating = 0;
+  std::uint64_t worstFrame = 0;
+  const double dt = 1.0 / 60.0;
+  for (int frame = 0; world.Tick < ticks; ++frame) {
+    loop.Advance(static_cast<float>(dt), commands);
+    const bool fight = world.Warden != nullptr;
+    const bool measured = fight && ++fightFrames > 60;
+    const std::uint64_t before = allocations;
+    counting = frame > WarmUp;
+    const auto start = Clock::now();
+    view.PlayEvents(loop, world);
+    view.EveryFrame(loop, world, view.Now());
+    const double us = Micros(Clock::now() - start);
+    counting = false;
+    const std::uint64_t made = allocations - before;
+    if (measured) {
+      times.push_back(us);
+      fightAllocations += made;
+      if (made > 0) ++framesAllocating;
+      worstFrame = std::max(worstFrame, made);
+      if (loop.FrameEvents().size() > busiestEvents) {
+        busiestEvents = loop.FrameEvents().size();
+        busiestMicros = us;
+      }
+    }
+    backend.Step(dt);
+    if (world.Run == nullptr || world.Run->Over) break;
+    if (fightFrames > 0 && !fight) break;
+  }
+  if (times.empty()) {
+    std::printf("no Warden fight reached by tick %d\n", world.Tick);
+  } else {
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "AudioView frame, Warden fight of seed 3 (%zu frames): busiest frame (%zu events) %.1f us, "
+        "median %.1f us, p99 %.1f us; allocations after warm-up %llu in %d frames (worst %llu)\n",
+        times.size(), busiestEvents, busiestMicros, times[times.size() / 2],
+        times[times.size() * 99 / 100], static_cast<unsigned long long>(fightAllocations),
+        framesAllocating, static_cast<unsigned long long>(worstFrame));
+  }
+
+  // LoopTracker.Update with 200 live effects, each with its loop.
+  sim::SimWorld crowd(nullptr, 1);
+  for (int i = 0; i < 200; ++i) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->Id = 1000 + i;
+    effect->Source = i % 2 == 0 ? sim::AbilityId::FlameWall : sim::AbilityId::GlacialField;
+    effect->Body = sim::Body::Zone;
+    effect->OwnerId = 1 + i % 4;
+    effect->Position = sim::Vec2(sim::SimScalar(i % 20), sim::SimScalar(i / 20));
+    crowd.Effects.push_back(effect);
+  }
+  auto still = game::GameLoop::Presentation(crowd);
+  presentation::LoopTracker& loops = view.Loops();
+  loops.StopAll();
+  for (const auto& effect : crowd.Effects) loops.Spawned(*effect);
+  for (int i = 0; i < 100; ++i) loops.Update(*still, false);
+  constexpr int Rounds = 2000;
+  allocations = 0;
+  counting = true;
+  const auto start = Clock::now();
+  for (int i = 0; i < Rounds; ++i) loops.Update(*still, false);
+  const double us = Micros(Clock::now() - start) / Rounds;
+  counting = false;
+  std::printf(
+      "LoopTracker.Update, 200 live effects (%d held loops): %.2f us, %.3f allocations a frame\n",
+      loops.EffectLoops(), us, static_cast<double>(allocations) / Rounds);
+  loops.StopAll();
+  return 0;
+}

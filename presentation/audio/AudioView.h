@@ -1,0 +1,180 @@
+#pragma once
+// The one component that makes the game audible. Each frame it takes the
+// events of the ticks stepped in it once, maps them to cue calls, thins
+// them to one per key and delay, schedules them against their age, and
+// starts them on the main voice pool with the mix the listener's position
+// gives; then it drives the effect loops. One live instance outlives scene
+// loads: a later scene's audio view hands it its references and goes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Camera.h"
+#include "presentation/audio/CueCall.h"
+#include "presentation/audio/CueCatalog.h"
+#include "presentation/audio/CueMap.h"
+#include "presentation/audio/ICueVoices.h"
+#include "presentation/audio/LoopTracker.h"
+#include "presentation/audio/SoundBank.h"
+#include "presentation/audio/SoundRules.h"
+#include "presentation/core/ClearRollup.h"
+#include "presentation/core/WorldView.h"
+
+namespace presentation {
+
+class VoicePool;
+
+class AudioView final : public platform::Component, public ICueVoices {
+ public:
+  // After the runner has stepped the frame's ticks and the views have read them.
+  static constexpr int ExecutionOrder = 30;
+  static constexpr int MainVoices = 32;
+  static constexpr int PreviewVoices = 6;
+  static constexpr float InterruptFadeSeconds = 0.2f;
+
+  enum class Arrival : std::int32_t { Kept = 0, Merged = 1 };
+
+  struct Setup {
+    game::SimRunner* Runner = nullptr;
+    WorldView* World = nullptr;
+    platform::Camera* Camera = nullptr;
+    std::shared_ptr<const SoundBank> Bank;
+    std::shared_ptr<const AudioMixer> Mixer;
+  };
+
+  explicit AudioView(Setup setup);
+  ~AudioView() override;
+
+  static AudioView* Instance() noexcept;
+  static void ForgetInstance() noexcept;
+
+  VoicePool* Pool() override { return _pool; }
+  VoicePool* PreviewPool() const noexcept { return _previewPool; }
+  const SoundBank* Bank() const noexcept { return _setup.Bank.get(); }
+  const AudioMixer* Mixer() const noexcept { return _setup.Mixer.get(); }
+  platform::AudioGroup MusicGroup() const noexcept { return _music; }
+  // Replaces the time source (tests); unscaled real time when empty.
+  std::function<double()> Clock;
+  double Now() const;
+
+  Arrival Arrive(AudioView& view);
+  void Rebind(game::SimRunner* runner, WorldView* world, platform::Camera* camera, int scene);
+
+  Voice Play(std::string_view key, std::optional<platform::Vector3> at, int ownerId,
+             float pitchScale, float gainDb) override;
+  void Place(Voice voice, std::string_view key, platform::Vector3 at, int ownerId,
+             float gainDb) override;
+  platform::Vector3 ListenerPoint() override;
+  Voice Start(VoicePool& pool, bool duck, const CueSpec& spec, const SoundBank::Entry& entry,
+              const Mix& mix, float pitchScale, float gainDb);
+  Mix MixAt(CueMix mix, std::optional<platform::Vector3> at, int ownerId);
+  // On the preview pool, with a mix the caller computed; never ducks.
+  Voice PlayMixed(std::string_view key, const Mix& mix, float pitchScale, float gainDb);
+  void SetMix(Voice voice, std::string_view key, const Mix& mix, float gainDb);
+
+  // The steps of a frame.
+  void StepFrame();
+  void PlayEvents(game::GameLoop& loop, const sim::SimWorld& world);
+  void PlayFrame();
+  void Dispatch(const CueCall& call);
+  void Fire(const CueCall& call, float late);
+  void RunScheduled(double now);
+  void ClearScheduled();
+  void DropScheduled(int source);
+  void InterruptSource(const sim::SimEvent& e);
+  void EveryFrame(game::GameLoop& loop, const sim::SimWorld& world, double now);
+
+  float DistanceTo(const CueCall& call, platform::Vector3 listener) const;
+  float Spread(float amount);
+  platform::AudioGroup GroupFor(CueGroup group) const noexcept;
+  void ApplyVolumes();
+
+  LoopTracker& Loops() noexcept { return *_loops; }
+  CueMap& Map() noexcept { return _cues; }
+  // What the frame driver holds between frames (tests and diagnostics).
+  std::size_t PendingCount() const noexcept { return _pending.size(); }
+  std::size_t HeldCount() const noexcept { return _holds.size(); }
+  std::span<const CueCall> FrameCalls() const noexcept { return _frame; }
+  // The local player's room-clear roll found in the frame's events, held
+  // until the pay beat shows.
+  const RollupStart& PayRoll() const noexcept { return _payRoll; }
+  bool PayHeld() const noexcept { return _payHeld; }
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+  void OnFocus(bool focused) override;
+
+ private:
+  struct Held {
+    double StopAt;
+    Voice Handle;
+    int Source;
+  };
+
+  platform::AudioGroup Group(std::string_view name) const;
+  bool RunOver() const;
+  void StopForQuiet();
+
+  // The scene's runner and views, or null once their scene has gone.
+  game::SimRunner* Runner() const noexcept { return _runner.Get(); }
+  WorldView* World() const noexcept { return _world.Get(); }
+  platform::Camera* Camera() const noexcept { return _camera.Get(); }
+
+  Setup _setup;
+  platform::Ref<game::SimRunner> _runner;
+  platform::Ref<WorldView> _world;
+  platform::Ref<platform::Camera> _camera;
+  VoicePool* _pool = nullptr;
+  VoicePool* _previewPool = nullptr;
+  std::unique_ptr<LoopTracker> _loops;
+  platform::GameObject* _listener = nullptr;
+  platform::AudioGroup _sfx, _stings, _ui, _music;
+  platform::Random _jitter;
+  VariantPicker _variants;
+  CueMap _cues;
+  std::vector<CueCall> _frame;
+  std::vector<CueCall> _calls;
+  std::vector<std::pair<double, CueCall>> _pending;
+  std::vector<Held> _holds;
+  game::PresentationFrameGate _eventFrames;
+
+  const sim::SimWorld* _lastWorld = nullptr;
+  const game::GameLoop* _lastLoop = nullptr;
+  std::int64_t _lastTick = -1;
+  std::int64_t _lastPresentationGeneration = -1;
+  bool _reseed = false;
+  bool _terminal = false;
+  bool _focused = true;
+  bool _bootFading = false;
+  bool _suppressed = false;
+  bool _volumesApplied = false;
+  bool _live = false;
+  int _boundScene = 0;
+  int _uiSounds = 0;
+  std::size_t _preferences = 0;
+  bool _subscribed = false;
+  RollupStart _payRoll;
+  bool _payHeld = false;
+};
+
+// Adds the scene's audio view beside the runner, with the stand-in bank and
+// mixer; it merges into the live one when there is one.
+AudioView& AddAudioPresentation(game::SimRunner* runner, WorldView* world,
+                                platform::Camera* camera);
+
+}  // namespace presentation

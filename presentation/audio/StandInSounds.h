@@ -1,0 +1,20 @@
+#pragma once
+// The stand-in sound bank and mixer, made in code: a recipe by family for
+// every key of the catalog (casts by element, hits and areas, deaths, enemy
+// attacks and wind-ups, loops that loop, boss layers, stings, interface
+// clicks, music stems at a tempo). Clips are synthesised when a voice first
+// asks for them.
+#include <memory>
+
+#include "presentation/audio/SoundBank.h"
+
+namespace presentation::StandInSounds {
+
+// Every catalog key with at least one clip at the mixer's rate; built once
+// per rate and shared.
+std::shared_ptr<const SoundBank> Bank();
+// The platform mixer's master, "Sfx" (with "Stings" under it), "UI" and
+// "Music", and the four volume parameters; made when missing.
+std::shared_ptr<const AudioMixer> Mixer();
+
+}  // namespace presentation::StandInSounds

@@ -1,0 +1,18 @@
+#pragma once
+// How an ice effigy's end sounds.
+#include <string_view>
+
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimEvent.h"
+
+namespace presentation::EffigyLook {
+
+// "effigy.shatter" for a burst, "effigy.melt" for one that ran its time,
+// "" for one that vanished with its owner.
+inline std::string_view EndCue(const sim::SimEvent& end) noexcept {
+  if (end.Amount > sim::SimScalar::Zero) return "effigy.shatter";
+  if (static_cast<sim::EndReason>(end.Other) == sim::EndReason::OwnerGone) return {};
+  return "effigy.melt";
+}
+
+}  // namespace presentation::EffigyLook
