@@ -570,17 +570,13 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
       return false;
     }
   }
-  // As in ClearWithStart, a bound well to one side of the line is passed.
   for (std::size_t b = 0; b < _boxes.size(); ++b) {
-    if (OutsideSwept(s, _boxBounds[b]) || BesideLine(from, s.D.X, s.D.Y, s.Beside, _boxBounds[b]))
-      continue;
+    if (OutsideSwept(s, _boxBounds[b])) continue;
     const Obb& box = _boxes[b];
     if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), true)) return false;
   }
   for (std::size_t c = 0; c < _circles.size(); ++c) {
-    if (OutsideSwept(s, _circleBounds[c]) ||
-        BesideLine(from, s.D.X, s.D.Y, s.Beside, _circleBounds[c]))
-      continue;
+    if (OutsideSwept(s, _circleBounds[c])) continue;
     const CollisionBody& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);

@@ -427,18 +427,22 @@ void EnemyNavigation::Grid::LinkRows(const CellSpan& cells) {
 
 void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
   // A word of each plane at a time, gathered in registers: the columns whose
-  // bits lie in word w of a row are 64 w - 1 to 64 w + 62. A word is made
-  // whole from its cells' ways and links, which its bits always agree with.
+  // bits lie in word w of a row are 64 w - 1 to 64 w + 62. Only the cells'
+  // bits are made; the others keep theirs.
   const std::int32_t w0 = (cells.Column0 + 1) >> 6;
   const std::int32_t w1 = (cells.Column1 + 1) >> 6;
   for (std::int32_t row = cells.Row0; row <= cells.Row1; ++row)
     for (std::int32_t w = w0; w <= w1; ++w) {
       const std::int32_t word = (row + 1) * _stride + w;
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = 0;
-      _pending[At(word)] = 0;
-      const std::int32_t first = SimMath::Max(0, 64 * w - 1);
-      const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
+      const std::int32_t first = SimMath::Max(cells.Column0, 64 * w - 1);
+      const std::int32_t end = SimMath::Min(cells.Column1 + 1, 64 * w + 63);
       if (first >= end) continue;
+      // Bits first + 1 - 64 w to end - 64 w.
+      const auto low = static_cast<unsigned>(first + 1 - 64 * w);
+      const auto high = static_cast<unsigned>(end - 64 * w);
+      const std::uint64_t mask =
+          (high == 63u ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1) &
+          ~((std::uint64_t{1} << low) - 1);
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
       std::int32_t column = first;
@@ -466,8 +470,11 @@ void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
         pending |= std::uint64_t{(open & ~checked) != 0} << shift;
       }
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = ways[At(k)];
-      _pending[At(word)] = pending;
+      for (int k = 0; k < 8; ++k) {
+        std::uint64_t& plane = _moves[At(word * 8 + k)];
+        plane = (plane & ~mask) | ways[At(k)];
+      }
+      _pending[At(word)] = (_pending[At(word)] & ~mask) | pending;
     }
 }
 
