@@ -226,8 +226,10 @@ class EnemyNavigation {
     std::vector<CellSpan> _dirtySpans;  // within an update
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
-    // Per cell: its centre lies beyond the room's bound for this radius.
+    // Per cell: its centre lies beyond the room's bound for this radius;
+    // and whether any does.
     std::vector<std::uint8_t> _beyondBound;
+    bool _anyBeyondBound = false;
     // Per cell: whether some wall or solid comes within a step, or two, and
     // the link clearance of its centre, so lanes that near need the full test.
     std::vector<std::uint8_t> _wallNear;

@@ -222,6 +222,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   const RoomShape* room = _owner->_room.get();
   // Only a round bound puts a centre beyond it.
   const bool bounded = room != nullptr && room->Bound;
+  _anyBeyondBound = false;
   // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
   const auto offset = [](std::int32_t n) {
     return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
@@ -234,6 +235,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
       _points[At(i)] = centre;
       _beyondBound[At(i)] = bounded && room->BodyBeyondBound(centre, c) ? 1 : 0;
       _blocked[At(i)] = _beyondBound[At(i)];
+      _anyBeyondBound = _anyBeyondBound || _beyondBound[At(i)] != 0;
     }
   }
   BlockWalls(c);
@@ -393,7 +395,11 @@ void EnemyNavigation::Grid::LinkRows(const CellSpan& cells) {
     // bits and their bound links.
     if (innerRow && inner0 <= inner1) {
       ClearWays(_open.data() + start, _blocked.data(), start, _steps, inner0, inner1);
-      ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, inner0, inner1);
+      if (_anyBeyondBound)
+        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, inner0, inner1);
+      else
+        std::fill(_links.begin() + start + inner0, _links.begin() + start + inner1 + 1,
+                  std::uint8_t{0xff});
     }
     for (std::int32_t column = cells.Column0; column <= cells.Column1; ++column) {
       const std::int32_t i = column + start;
@@ -480,10 +486,10 @@ void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
 
 EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 high,
                                                                  SimScalar reach) const {
-  return {SimMath::Max(0, FloorInt((low.X - reach - _origin.X) / Cell - kHalf) - 1),
-          SimMath::Min(_columns - 1, CeilInt((high.X + reach - _origin.X) / Cell - kHalf) + 1),
-          SimMath::Max(0, FloorInt((low.Y - reach - _origin.Y) / Cell - kHalf) - 1),
-          SimMath::Min(_rows - 1, CeilInt((high.Y + reach - _origin.Y) / Cell - kHalf) + 1)};
+  return {SimMath::Max(0, FloorInt(InCells(low.X - reach - _origin.X) - kHalf) - 1),
+          SimMath::Min(_columns - 1, CeilInt(InCells(high.X + reach - _origin.X) - kHalf) + 1),
+          SimMath::Max(0, FloorInt(InCells(low.Y - reach - _origin.Y) - kHalf) - 1),
+          SimMath::Min(_rows - 1, CeilInt(InCells(high.Y + reach - _origin.Y) - kHalf) + 1)};
 }
 
 void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
@@ -1016,7 +1022,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     const SimScalar inside =
         SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
                      SimScalar(_columns + _rows) * Cell);
-    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell));
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(InCells(inside)));
   }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;
@@ -1417,10 +1423,10 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
 std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
   const SimScalar q = Radius + Cell;
   const SimScalar q2 = q * q;
-  const int c0 = SimMath::Max(0, FloorInt((goal.X - q - _origin.X) / Cell) - 1);
-  const int c1 = SimMath::Min(_columns - 1, FloorInt((goal.X + q - _origin.X) / Cell) + 1);
-  const int r0 = SimMath::Max(0, FloorInt((goal.Y - q - _origin.Y) / Cell) - 1);
-  const int r1 = SimMath::Min(_rows - 1, FloorInt((goal.Y + q - _origin.Y) / Cell) + 1);
+  const int c0 = SimMath::Max(0, FloorInt(InCells(goal.X - q - _origin.X)) - 1);
+  const int c1 = SimMath::Min(_columns - 1, FloorInt(InCells(goal.X + q - _origin.X)) + 1);
+  const int r0 = SimMath::Max(0, FloorInt(InCells(goal.Y - q - _origin.Y)) - 1);
+  const int r1 = SimMath::Min(_rows - 1, FloorInt(InCells(goal.Y + q - _origin.Y)) + 1);
   std::int32_t best = -1;
   SimScalar bestSquared{};
   for (int row = r0; row <= r1; ++row)
