@@ -1,5 +1,6 @@
 #include "sim/core/Geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sim/core/ScalarWide.h"
@@ -266,8 +267,40 @@ bool detail::CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2&
   return true;
 }
 
+namespace {
+
+// Whether a circle of the radius moving from a to b surely never overlaps
+// the box, told by sums alone: the move's box lies further off its centre
+// on an axis than 2 (H + W + |r|) + 1/64. An axis whose parts' magnitudes
+// sum to one or more is at least 1/sqrt 2 long, so a centre that overlaps
+// lies within sqrt 2 (H + W + |r|) of the box's centre, give or take the
+// few raws the exact test rounds. Halves below zero, or any value at 2^52
+// raws or more, give false.
+bool MoveFarFromObb(Vec2 a, Vec2 b, SimScalar radius, const Obb& box) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 52;
+  const auto fits = [](std::int64_t v) { return v < kLimit && v > -kLimit; };
+  if (!fits(a.X.Raw) || !fits(a.Y.Raw) || !fits(b.X.Raw) || !fits(b.Y.Raw) ||
+      !fits(box.Centre.X.Raw) || !fits(box.Centre.Y.Raw) || !fits(box.Axis.X.Raw) ||
+      !fits(box.Axis.Y.Raw) || !fits(radius.Raw) || box.HalfLength.Raw < 0 ||
+      box.HalfWidth.Raw < 0 || box.HalfLength.Raw >= kLimit || box.HalfWidth.Raw >= kLimit)
+    return false;
+  const auto magnitude = [](std::int64_t v) { return v < 0 ? -v : v; };
+  if (magnitude(box.Axis.X.Raw) + magnitude(box.Axis.Y.Raw) < SimScalar::One.Raw) return false;
+  constexpr std::int64_t kMargin = std::int64_t{1} << 26;  // 1/64
+  const std::int64_t reach =
+      2 * (box.HalfLength.Raw + box.HalfWidth.Raw + magnitude(radius.Raw)) + kMargin;
+  const std::int64_t cx = box.Centre.X.Raw;
+  const std::int64_t cy = box.Centre.Y.Raw;
+  return std::min(a.X.Raw, b.X.Raw) - cx > reach || cx - std::max(a.X.Raw, b.X.Raw) > reach ||
+         std::min(a.Y.Raw, b.Y.Raw) - cy > reach || cy - std::max(a.Y.Raw, b.Y.Raw) > reach;
+}
+
+}  // namespace
+
 bool SegmentHitsObb(Vec2 a, Vec2 b, SimScalar radius, Obb box, SimScalar& t) {
   t = SimScalar::Zero;
+  // Most solids lie far off every move: no sample of it could overlap.
+  if (MoveFarFromObb(a, b, radius, box)) return false;
   Vec2 push;
   if (CircleOverlapsObb(a, radius, box, push)) return true;
   const Vec2 across = box.Across();

@@ -327,9 +327,19 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     for (const Box& wall : _wallArray)
       if (blocks(wall)) return false;
   }
+  // Far off the swept box, or well to one side of the lane's line, a solid
+  // or body lets the lane by, exempt or not: its bound is wider than its
+  // shape by far more than the tests round.
+  const auto away = [&](const Box& bound) __attribute__((always_inline)) {
+    if (OutsideSwept(s, bound)) return true;
+    if (!beside) {
+      s.Beside = BesideOf(s, r);
+      beside = true;
+    }
+    return BesideLine(from, s.D.X, s.D.Y, s.Beside, bound);
+  };
   for (std::size_t b = 0; b < _boxes.size(); ++b) {
-    // Far off the swept box a solid lets the lane by, exempt or not.
-    if (OutsideSwept(s, _boxBounds[b])) continue;
+    if (away(_boxBounds[b])) continue;
     const Obb& box = _boxes[b];
     if (exemptStart && Geometry::CircleOverlapsObb(from, r, box, push) &&
         Vec2::Dot(push, s.D) > SimScalar::Zero)
@@ -337,7 +347,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
     if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), clearStart)) return false;
   }
   for (std::size_t c = 0; c < _circles.size(); ++c) {
-    if (OutsideSwept(s, _circleBounds[c])) continue;
+    if (away(_circleBounds[c])) continue;
     const CollisionBody& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const SimScalar e2 = e * e;

@@ -189,9 +189,9 @@ class EnemyNavigation {
     static constexpr std::uint8_t NearStep = 1;
     static constexpr std::uint8_t NearWide = 2;
     void MarkWallNear(SimScalar clearance);
-    // The same bits for the solid boxes and obstacle bodies, in rows row0
-    // to row1.
-    void MarkSolidNear(SimScalar clearance, std::int32_t row0, std::int32_t row1);
+    // The same bits for the solid boxes and obstacle bodies, of the cells
+    // given.
+    void MarkSolidNear(SimScalar clearance, const CellSpan& cells);
     // ClearWithStart(from, to, radius, false) for a lane whose swept box lies
     // within the reach the near bits tell of the centre of cell.
     bool ClearAround(Vec2 from, Vec2 to, SimScalar radius, std::int32_t cell,
@@ -223,11 +223,13 @@ class EnemyNavigation {
     std::int64_t _builtRoom = -1;
     std::vector<CollisionBody> _builtCircles;
     std::vector<Obb> _builtBoxes;
-    std::vector<std::uint8_t> _dirtyRows;  // within an update
+    std::vector<CellSpan> _dirtySpans;  // within an update
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
-    // Per cell: its centre lies beyond the room's bound for this radius.
+    // Per cell: its centre lies beyond the room's bound for this radius;
+    // and whether any does.
     std::vector<std::uint8_t> _beyondBound;
+    bool _anyBeyondBound = false;
     // Per cell: whether some wall or solid comes within a step, or two, and
     // the link clearance of its centre, so lanes that near need the full test.
     std::vector<std::uint8_t> _wallNear;
@@ -280,13 +282,14 @@ class EnemyNavigation {
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
     void KeepBuiltSolids();
-    // Cells of rows row0 to row1 that an obstacle blocks.
-    void BlockObstacles(SimScalar clearance, std::int32_t row0, std::int32_t row1);
-    // The open ways and the links known without a test, of rows row0 to
-    // row1, whose links are all untested.
-    void LinkRows(std::int32_t row0, std::int32_t row1);
-    // The flood's move and pending planes of rows row0 to row1.
-    void FillPlanes(std::int32_t row0, std::int32_t row1);
+    // The cells given that an obstacle blocks.
+    void BlockObstacles(SimScalar clearance, const CellSpan& cells);
+    // The open ways and the links known without a test of the cells given,
+    // whose links are all untested.
+    void LinkRows(const CellSpan& cells);
+    // The flood's move and pending planes of the plane words that hold the
+    // cells given.
+    void FillPlanes(const CellSpan& cells);
     // The cached or new field, its flood perhaps not yet begun.
     Field& Lookup(std::int32_t seed, SimScalar range, bool sight, Vec2 goal);
     // Floods on until the cell has a distance or nothing is left to reach;

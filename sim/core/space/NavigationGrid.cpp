@@ -130,17 +130,17 @@ bool EachAround(const Surround& around, std::int32_t columns, std::int32_t rows,
   return true;
 }
 
-// Of columns 1 to columns - 2 of the row that starts at cell start, bit k
-// of ways: neighbour k's flag is clear. Eight cells a word at a time, as
-// the sim may use no vector registers.
+// Of columns first to last (within 1 to the row's length - 2) of the row
+// that starts at cell start, bit k of ways: neighbour k's flag is clear.
+// Eight cells a word at a time, as the sim may use no vector registers.
 void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start,
-               const std::array<std::int32_t, 8>& steps, std::int32_t columns) {
+               const std::array<std::int32_t, 8>& steps, std::int32_t first, std::int32_t last) {
   constexpr std::uint64_t kLow = 0x0101010101010101u;
   constexpr std::uint64_t kSeven = 0x7f7f7f7f7f7f7f7fu;
   // A 1 in each byte that is zero: no sum carries into the next byte.
   const auto zeros = [](std::uint64_t w) { return (~(((w & kSeven) + kSeven) | w) >> 7) & kLow; };
-  std::int32_t column = 1;
-  for (; column + 8 <= columns - 1; column += 8) {
+  std::int32_t column = first;
+  for (; column + 8 <= last + 1; column += 8) {
     std::uint64_t bits = 0;
     for (int k = 0; k < 8; ++k) {
       std::uint64_t w;
@@ -149,7 +149,7 @@ void ClearWays(std::uint8_t* ways, const std::uint8_t* flags, std::int32_t start
     }
     std::memcpy(ways + column, &bits, sizeof bits);
   }
-  for (; column < columns - 1; ++column) {
+  for (; column <= last; ++column) {
     unsigned bits = 0;
     for (int k = 0; k < 8; ++k)
       bits |= (flags[At(start + column + steps[At(k)])] == 0 ? 1u : 0u) << k;
@@ -222,6 +222,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   const RoomShape* room = _owner->_room.get();
   // Only a round bound puts a centre beyond it.
   const bool bounded = room != nullptr && room->Bound;
+  _anyBeyondBound = false;
   // (n + 1/2) cells of half a metre, exactly: n 2^31 + 2^30 raws.
   const auto offset = [](std::int32_t n) {
     return SimScalar::FromRaw(std::int64_t{n} * (std::int64_t{1} << 31) + (std::int64_t{1} << 30));
@@ -234,6 +235,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
       _points[At(i)] = centre;
       _beyondBound[At(i)] = bounded && room->BodyBeyondBound(centre, c) ? 1 : 0;
       _blocked[At(i)] = _beyondBound[At(i)];
+      _anyBeyondBound = _anyBeyondBound || _beyondBound[At(i)] != 0;
     }
   }
   BlockWalls(c);
@@ -242,12 +244,13 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   // solids.
   std::copy(_blocked.begin(), _blocked.begin() + _count, _wallBlocked.begin());
   std::copy(_wallNear.begin(), _wallNear.begin() + _count, _wallOnlyNear.begin());
-  MarkSolidNear(c, 0, _rows - 1);
-  BlockObstacles(c, 0, _rows - 1);
+  const CellSpan all{0, _columns - 1, 0, _rows - 1};
+  MarkSolidNear(c, all);
+  BlockObstacles(c, all);
   // The flood's bounds and blocking tests, once per build instead of once
   // per neighbour it looks at.
   for (int k = 0; k < 8; ++k) _steps[At(k)] = Dx[At(k)] + Dy[At(k)] * _columns;
-  LinkRows(0, _rows - 1);
+  LinkRows(all);
   _stride = (_columns + 2 + 63) / 64;
   const std::int32_t planeWords = PlaneWords();
   GrowTo(_moves, 8 * planeWords);
@@ -258,7 +261,7 @@ void EnemyNavigation::Grid::Build(SimScalar radius, std::int32_t revision) {
   std::fill(_moves.begin(), _moves.begin() + 8 * planeWords, std::uint64_t{0});
   std::fill(_pending.begin(), _pending.begin() + planeWords, std::uint64_t{0});
   std::fill(_next.begin(), _next.begin() + planeWords + 2, std::uint64_t{0});
-  FillPlanes(0, _rows - 1);
+  FillPlanes(all);
   KeepBuiltSolids();
   for (auto& field : _fields)
     if (field) field->Valid = false;
@@ -276,14 +279,14 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
       _columns != _owner->_columns || _rows != _owner->_rows)
     return false;
   const SimScalar c = SimMath::Max(SimScalar::Zero, Radius + Margin - Slack);
-  // The rows whose cells a solid that came, went or moved may block or come
-  // near: the reach the near bits tell of, as MarkSolidNear widens it.
+  // The cells a solid that came, went or moved may block or come near: the
+  // reach the near bits tell of, as MarkSolidNear widens it. Any other
+  // cell, and the links from it, stay as they were.
   const SimScalar reach = WideReach(c) + kSightMargin;
-  _dirtyRows.assign(At(_rows), std::uint8_t{0});
+  _dirtySpans.clear();
   const auto dirty = [&](Vec2 low, Vec2 high) {
     const CellSpan span = CellsNear(low, high, reach);
-    if (span.Column0 > span.Column1) return;
-    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) _dirtyRows[At(row)] = 1;
+    if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) _dirtySpans.push_back(span);
   };
   const std::vector<CollisionBody>& circles = _owner->_circles;
   for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
@@ -301,45 +304,56 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
     if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
   }
-  // However many rows, redoing them costs less than a build, which redoes
+  // Spans that overlap or touch (a body's old and new place, mostly) become
+  // the one span around both, so no cell is redone twice over.
+  for (std::size_t i = 0; i < _dirtySpans.size(); ++i)
+    for (std::size_t j = i + 1; j < _dirtySpans.size();) {
+      CellSpan& a = _dirtySpans[i];
+      const CellSpan& b = _dirtySpans[j];
+      if (b.Column0 > a.Column1 + 1 || a.Column0 > b.Column1 + 1 || b.Row0 > a.Row1 + 1 ||
+          a.Row0 > b.Row1 + 1) {
+        ++j;
+        continue;
+      }
+      a = {SimMath::Min(a.Column0, b.Column0), SimMath::Max(a.Column1, b.Column1),
+           SimMath::Min(a.Row0, b.Row0), SimMath::Max(a.Row1, b.Row1)};
+      _dirtySpans[j] = _dirtySpans.back();
+      _dirtySpans.pop_back();
+      j = i + 1;
+    }
+  // However many cells, redoing them costs less than a build, which redoes
   // the room's own part as well.
   Revision = revision;
   ++_builds;
-  // Each run of dirty rows as the build would make it, the blocked cells of
-  // all first: the open ways of a row read its neighbours' rows.
-  const auto eachRun = [&](auto redo) {
-    for (std::int32_t row = 0; row < _rows;) {
-      if (_dirtyRows[At(row)] == 0) {
-        ++row;
-        continue;
-      }
-      std::int32_t end = row;
-      while (end + 1 < _rows && _dirtyRows[At(end + 1)] != 0) ++end;
-      redo(row, end);
-      row = end + 1;
+  // Each span as the build would make it, the blocked cells of all first:
+  // the open ways of a cell read its neighbours'.
+  for (const CellSpan& span : _dirtySpans)
+    for (std::int32_t row = span.Row0; row <= span.Row1; ++row) {
+      const auto first = static_cast<std::ptrdiff_t>(row * _columns + span.Column0);
+      const auto end = static_cast<std::ptrdiff_t>(row * _columns + span.Column1 + 1);
+      std::copy(_wallBlocked.begin() + first, _wallBlocked.begin() + end, _blocked.begin() + first);
+      std::copy(_wallOnlyNear.begin() + first, _wallOnlyNear.begin() + end,
+                _wallNear.begin() + first);
     }
-  };
-  eachRun([&](std::int32_t row0, std::int32_t row1) {
-    const auto first = static_cast<std::ptrdiff_t>(row0 * _columns);
-    const auto end = static_cast<std::ptrdiff_t>((row1 + 1) * _columns);
-    std::copy(_wallBlocked.begin() + first, _wallBlocked.begin() + end, _blocked.begin() + first);
-    std::copy(_wallOnlyNear.begin() + first, _wallOnlyNear.begin() + end,
-              _wallNear.begin() + first);
-    MarkSolidNear(c, row0, row1);
-    BlockObstacles(c, row0, row1);
-  });
+  for (const CellSpan& span : _dirtySpans) {
+    MarkSolidNear(c, span);
+    BlockObstacles(c, span);
+  }
   // A changed blocked cell changes its neighbours' open ways; the links
-  // those rows had tested are dropped with them and tested again on use.
-  eachRun([&](std::int32_t row0, std::int32_t row1) {
-    const std::int32_t link0 = SimMath::Max(0, row0 - 1);
-    const std::int32_t link1 = SimMath::Min(_rows - 1, row1 + 1);
-    const auto from = static_cast<std::ptrdiff_t>(link0 * _columns);
-    const auto to = static_cast<std::ptrdiff_t>((link1 + 1) * _columns);
-    std::fill(_checked.begin() + from, _checked.begin() + to, std::uint8_t{0});
-    std::fill(_links.begin() + from, _links.begin() + to, std::uint8_t{0});
-    LinkRows(link0, link1);
-    FillPlanes(link0, link1);
-  });
+  // those cells had tested are dropped with them and tested again on use.
+  for (const CellSpan& span : _dirtySpans) {
+    const CellSpan links{SimMath::Max(0, span.Column0 - 1),
+                         SimMath::Min(_columns - 1, span.Column1 + 1),
+                         SimMath::Max(0, span.Row0 - 1), SimMath::Min(_rows - 1, span.Row1 + 1)};
+    for (std::int32_t row = links.Row0; row <= links.Row1; ++row) {
+      const auto from = static_cast<std::ptrdiff_t>(row * _columns + links.Column0);
+      const auto to = static_cast<std::ptrdiff_t>(row * _columns + links.Column1 + 1);
+      std::fill(_checked.begin() + from, _checked.begin() + to, std::uint8_t{0});
+      std::fill(_links.begin() + from, _links.begin() + to, std::uint8_t{0});
+    }
+    LinkRows(links);
+    FillPlanes(links);
+  }
   std::fill(_next.begin(), _next.begin() + PlaneWords() + 2, std::uint64_t{0});
   std::fill(_wallHints.begin(), _wallHints.begin() + _count, std::int32_t{-1});
   KeepBuiltSolids();
@@ -349,14 +363,15 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   return true;
 }
 
-void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row0,
-                                           std::int32_t row1) {
+void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, const CellSpan& cells) {
   // Each solid over the cells it may reach only, with a cell to spare: any
   // other centre lies beyond its reach by far more than the tests round.
   const auto block = [&](Vec2 low, Vec2 high, auto blocks) {
     const auto [c0, c1, r0, r1] = CellsNear(low, high, clearance);
-    for (std::int32_t row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
-      for (std::int32_t column = c0; column <= c1; ++column) {
+    const std::int32_t last = SimMath::Min(c1, cells.Column1);
+    for (std::int32_t row = SimMath::Max(r0, cells.Row0); row <= SimMath::Min(r1, cells.Row1);
+         ++row)
+      for (std::int32_t column = SimMath::Max(c0, cells.Column0); column <= last; ++column) {
         const std::int32_t i = column + row * _columns;
         if (_blocked[At(i)] == 0 && blocks(_points[At(i)])) _blocked[At(i)] = 1;
       }
@@ -368,19 +383,25 @@ void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, std::int32_t row
           [&](Vec2 p) { return !ClearOfCircle(p, clearance, body); });
 }
 
-void EnemyNavigation::Grid::LinkRows(std::int32_t row0, std::int32_t row1) {
+void EnemyNavigation::Grid::LinkRows(const CellSpan& cells) {
   // Where no wall or solid comes near, a link's test is the bound's alone,
   // already made for the cell it leads to.
-  for (std::int32_t row = row0; row <= row1; ++row) {
+  const std::int32_t inner0 = SimMath::Max(1, cells.Column0);
+  const std::int32_t inner1 = SimMath::Min(_columns - 2, cells.Column1);
+  for (std::int32_t row = cells.Row0; row <= cells.Row1; ++row) {
     const std::int32_t start = row * _columns;
     const bool innerRow = row > 0 && row < _rows - 1;
     // The inner cells of a row all at once, a way at a time, into their open
     // bits and their bound links.
-    if (innerRow) {
-      ClearWays(_open.data() + start, _blocked.data(), start, _steps, _columns);
-      ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, _columns);
+    if (innerRow && inner0 <= inner1) {
+      ClearWays(_open.data() + start, _blocked.data(), start, _steps, inner0, inner1);
+      if (_anyBeyondBound)
+        ClearWays(_links.data() + start, _beyondBound.data(), start, _steps, inner0, inner1);
+      else
+        std::fill(_links.begin() + start + inner0, _links.begin() + start + inner1 + 1,
+                  std::uint8_t{0xff});
     }
-    for (std::int32_t column = 0; column < _columns; ++column) {
+    for (std::int32_t column = cells.Column0; column <= cells.Column1; ++column) {
       const std::int32_t i = column + start;
       if (innerRow && column > 0 && column < _columns - 1) {
         if ((_wallNear[At(i)] & NearStep) == 0)
@@ -410,17 +431,24 @@ void EnemyNavigation::Grid::LinkRows(std::int32_t row0, std::int32_t row1) {
   }
 }
 
-void EnemyNavigation::Grid::FillPlanes(std::int32_t row0, std::int32_t row1) {
+void EnemyNavigation::Grid::FillPlanes(const CellSpan& cells) {
   // A word of each plane at a time, gathered in registers: the columns whose
-  // bits lie in word w of a row are 64 w - 1 to 64 w + 62.
-  for (std::int32_t row = row0; row <= row1; ++row)
-    for (std::int32_t w = 0; w < _stride; ++w) {
+  // bits lie in word w of a row are 64 w - 1 to 64 w + 62. Only the cells'
+  // bits are made; the others keep theirs.
+  const std::int32_t w0 = (cells.Column0 + 1) >> 6;
+  const std::int32_t w1 = (cells.Column1 + 1) >> 6;
+  for (std::int32_t row = cells.Row0; row <= cells.Row1; ++row)
+    for (std::int32_t w = w0; w <= w1; ++w) {
       const std::int32_t word = (row + 1) * _stride + w;
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = 0;
-      _pending[At(word)] = 0;
-      const std::int32_t first = SimMath::Max(0, 64 * w - 1);
-      const std::int32_t end = SimMath::Min(_columns, 64 * w + 63);
+      const std::int32_t first = SimMath::Max(cells.Column0, 64 * w - 1);
+      const std::int32_t end = SimMath::Min(cells.Column1 + 1, 64 * w + 63);
       if (first >= end) continue;
+      // Bits first + 1 - 64 w to end - 64 w.
+      const auto low = static_cast<unsigned>(first + 1 - 64 * w);
+      const auto high = static_cast<unsigned>(end - 64 * w);
+      const std::uint64_t mask =
+          (high == 63u ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1) &
+          ~((std::uint64_t{1} << low) - 1);
       std::array<std::uint64_t, 8> ways{};
       std::uint64_t pending = 0;
       std::int32_t column = first;
@@ -448,17 +476,20 @@ void EnemyNavigation::Grid::FillPlanes(std::int32_t row0, std::int32_t row1) {
         for (int k = 0; k < 8; ++k) ways[At(k)] |= std::uint64_t{known >> k & 1u} << shift;
         pending |= std::uint64_t{(open & ~checked) != 0} << shift;
       }
-      for (int k = 0; k < 8; ++k) _moves[At(word * 8 + k)] = ways[At(k)];
-      _pending[At(word)] = pending;
+      for (int k = 0; k < 8; ++k) {
+        std::uint64_t& plane = _moves[At(word * 8 + k)];
+        plane = (plane & ~mask) | ways[At(k)];
+      }
+      _pending[At(word)] = (_pending[At(word)] & ~mask) | pending;
     }
 }
 
 EnemyNavigation::Grid::CellSpan EnemyNavigation::Grid::CellsNear(Vec2 low, Vec2 high,
                                                                  SimScalar reach) const {
-  return {SimMath::Max(0, FloorInt((low.X - reach - _origin.X) / Cell - kHalf) - 1),
-          SimMath::Min(_columns - 1, CeilInt((high.X + reach - _origin.X) / Cell - kHalf) + 1),
-          SimMath::Max(0, FloorInt((low.Y - reach - _origin.Y) / Cell - kHalf) - 1),
-          SimMath::Min(_rows - 1, CeilInt((high.Y + reach - _origin.Y) / Cell - kHalf) + 1)};
+  return {SimMath::Max(0, FloorInt(InCells(low.X - reach - _origin.X) - kHalf) - 1),
+          SimMath::Min(_columns - 1, CeilInt(InCells(high.X + reach - _origin.X) - kHalf) + 1),
+          SimMath::Max(0, FloorInt(InCells(low.Y - reach - _origin.Y) - kHalf) - 1),
+          SimMath::Min(_rows - 1, CeilInt(InCells(high.Y + reach - _origin.Y) - kHalf) + 1)};
 }
 
 void EnemyNavigation::Grid::BlockWalls(SimScalar radius) {
@@ -539,16 +570,16 @@ void EnemyNavigation::Grid::MarkWallNear(SimScalar clearance) {
   }
 }
 
-void EnemyNavigation::Grid::MarkSolidNear(SimScalar clearance, std::int32_t row0,
-                                          std::int32_t row1) {
+void EnemyNavigation::Grid::MarkSolidNear(SimScalar clearance, const CellSpan& cells) {
   // The solid tests round a few raws off the walls' exact outside check, so
   // a solid must miss the reach by far more than that to leave the bits.
   const SimScalar stepReach = StepReach(clearance) + kSightMargin;
   const SimScalar wideReach = WideReach(clearance) + kSightMargin;
   const auto mark = [&](Vec2 low, Vec2 high) {
     const auto [c0, c1, r0, r1] = CellsNear(low, high, wideReach);
-    for (int row = SimMath::Max(r0, row0); row <= SimMath::Min(r1, row1); ++row)
-      for (int column = c0; column <= c1; ++column) {
+    const int last = SimMath::Min(c1, cells.Column1);
+    for (int row = SimMath::Max(r0, cells.Row0); row <= SimMath::Min(r1, cells.Row1); ++row)
+      for (int column = SimMath::Max(c0, cells.Column0); column <= last; ++column) {
         const std::int32_t i = column + row * _columns;
         const Vec2 p = _points[At(i)];
         const auto reaches = [&](SimScalar reach) {
@@ -991,7 +1022,7 @@ void EnemyNavigation::Grid::Prepare(Field& field, Vec2 from, std::int32_t here) 
     const SimScalar inside =
         SimMath::Min(field.Range + Cell - Vec2::Distance(_points[At(here)], field.Goal),
                      SimScalar(_columns + _rows) * Cell);
-    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(inside / Cell));
+    if (inside > SimScalar::Zero) depth = SimMath::Max(depth, FloorInt(InCells(inside)));
   }
   for (;;) {
     const std::int32_t reach = kQueryReach + depth;
@@ -1392,10 +1423,10 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
 std::int32_t EnemyNavigation::Grid::Project(Vec2 goal) const {
   const SimScalar q = Radius + Cell;
   const SimScalar q2 = q * q;
-  const int c0 = SimMath::Max(0, FloorInt((goal.X - q - _origin.X) / Cell) - 1);
-  const int c1 = SimMath::Min(_columns - 1, FloorInt((goal.X + q - _origin.X) / Cell) + 1);
-  const int r0 = SimMath::Max(0, FloorInt((goal.Y - q - _origin.Y) / Cell) - 1);
-  const int r1 = SimMath::Min(_rows - 1, FloorInt((goal.Y + q - _origin.Y) / Cell) + 1);
+  const int c0 = SimMath::Max(0, FloorInt(InCells(goal.X - q - _origin.X)) - 1);
+  const int c1 = SimMath::Min(_columns - 1, FloorInt(InCells(goal.X + q - _origin.X)) + 1);
+  const int r0 = SimMath::Max(0, FloorInt(InCells(goal.Y - q - _origin.Y)) - 1);
+  const int r1 = SimMath::Min(_rows - 1, FloorInt(InCells(goal.Y + q - _origin.Y)) + 1);
   std::int32_t best = -1;
   SimScalar bestSquared{};
   for (int row = r0; row <= r1; ++row)

@@ -453,6 +453,24 @@ TEST(Geometry, SegmentHitsObbMissesReportZero) {
   EXPECT_FALSE(SegmentHitsObb(Vec2(-3, -SimScalar::Decimal("0.125")),
                               Vec2(0, SimScalar::Decimal("2.875")), Half, box, t));
   EXPECT_EQ(t, SimScalar::Zero);
+  // Far off the box on an axis.
+  t = 7;
+  EXPECT_FALSE(SegmentHitsObb(Vec2(40, -2), Vec2(41, 2), Half, box, t));
+  EXPECT_EQ(t, SimScalar::Zero);
+}
+
+// A frame of a short axis stretches the box in the room, and one of no axis
+// holds every point: far moves still hit them.
+TEST(Geometry, SegmentHitsObbOfAShortOrNoAxisReachesFar) {
+  SimScalar t = 7;
+  const Obb stretched(Vec2::Zero, Vec2(SimScalar::Decimal("0.0625"), 0), 1, 1);
+  EXPECT_TRUE(SegmentHitsObb(Vec2(10, -40), Vec2(10, 40), Half, stretched, t));
+  EXPECT_GT(t, SimScalar::Zero);
+  EXPECT_LT(t, Half);
+  EXPECT_FALSE(SegmentHitsObb(Vec2(30, -40), Vec2(30, 40), Half, stretched, t));
+  EXPECT_TRUE(
+      SegmentHitsObb(Vec2(90, 90), Vec2(91, 90), Half, Obb(Vec2::Zero, Vec2::Zero, 1, 1), t));
+  EXPECT_EQ(t, SimScalar::Zero);
 }
 
 // ---- slabs ----

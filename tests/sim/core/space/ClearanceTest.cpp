@@ -340,9 +340,10 @@ bool PlainObstaclesClear(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
 }
 
 TEST(EnemyNavigationObstacleTest, LanesAnswerAsTheSolidsAndBodiesOneByOne) {
-  // Lanes skip a solid whose widened bounds miss their swept box; near the
-  // bounds' edges, grazing corners and leaving a touched solid they must
-  // answer as the tests made one by one.
+  // Lanes skip a solid whose widened bounds miss their swept box or lie
+  // well to one side of their line; near the bounds' edges, grazing corners
+  // and leaving a touched solid they must answer as the tests made one by
+  // one, and so must seed lanes.
   const SimScalar h = SimScalar::Decimal("0.5");
   const std::vector<Obb> solids = {
       Obb(Vec2(D(0), D(0)), Vec2(D(1), D(0)), h, h),
@@ -379,6 +380,13 @@ TEST(EnemyNavigationObstacleTest, LanesAnswerAsTheSolidsAndBodiesOneByOne) {
             ASSERT_EQ(nav.ClearWithStart(from, from + step, radius, clearStart), expected)
                 << "from (" << from.X.Raw << ", " << from.Y.Raw << ") step (" << step.X.Raw << ", "
                 << step.Y.Raw << ") radius " << radius.Raw << " clearStart " << clearStart;
+            // A seed lane counts its start, as the plain tests then do.
+            std::int32_t hint = -1;
+            if (clearStart) {
+              ASSERT_EQ(nav.ClearSeedSegment(from, from + step, radius, hint), expected)
+                  << "seed lane from (" << from.X.Raw << ", " << from.Y.Raw << ") step ("
+                  << step.X.Raw << ", " << step.Y.Raw << ") radius " << radius.Raw;
+            }
             ++(expected ? clear : blocked);
           }
     }

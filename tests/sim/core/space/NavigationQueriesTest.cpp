@@ -136,6 +136,10 @@ TEST(EnemyNavigationRefreshTest, GridsKeptAcrossMovingSolidsAnswerAsFreshOnes) {
       {otherRoom.get(), {Vec2(D(26), D(2)), Vec2(D(3), D(3))}, {barrel(D(22), D(9))}},
       {tallRoom.get(), {Vec2(D(26), D(2))}, {barrel(D(22), D(9)), barrel(D(5), D(20))}},
       {tallRoom.get(), {Vec2(D(26), D(3))}, {}},
+      // Two bodies on the same rows far apart, then both moving: the cells
+      // between them are left as they were.
+      {tallRoom.get(), {Vec2(D(26), D(3)), Vec2(D(3), D(3))}, {barrel(D(14), D(3))}},
+      {tallRoom.get(), {Vec2(D(26), D(4)), Vec2(D(3), D(4))}, {barrel(D(14), D(3))}},
   };
   struct Key {
     SimScalar range;
