@@ -20,6 +20,7 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/hazards/HazardAssets.h"
 
 namespace presentation {
 
@@ -684,6 +685,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
+  ConfigureHazards(*library);
   for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
     std::vector<std::pair<ElementView, std::string>> views;
     for (const ElementView view : LooksOf(element))
