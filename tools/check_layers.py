@@ -67,6 +67,10 @@ TOP_ALLOWED = {
     "net": {"net", "sim", "platform"},
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
+    # The boss staging kit: telegraphs and their painters, over the enemy views.
+    "presentation/bosses/staging": {"presentation/bosses/staging", "presentation/core",
+                                    "presentation/effects", "presentation/enemies", "game", "sim",
+                                    "platform"},
     # The status flags are shared by enemy bodies and the HUD's status row.
     "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h", "sim",
            "platform"},

@@ -19,6 +19,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Pipeline.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/render/shaders/DangerShaders.h"
 #include "platform/render/shaders/EffectShaders.h"
 
 namespace platform {
@@ -176,7 +177,8 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, unlit, text, particle, groundFx, boltLine, shadow, post, bloom, fxaa, overlay;
+  Program lit, unlit, text, particle, groundFx, boltLine, dangerLine, telegraph, particleTex,
+      shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -195,6 +197,9 @@ struct GlRenderer::State {
     if (shader == "Velmora/Particle") return particle;
     if (shader == EffectShaders::GroundFx) return groundFx;
     if (shader == EffectShaders::BoltLine) return boltLine;
+    if (shader == DangerShaders::DangerLine) return dangerLine;
+    if (shader == DangerShaders::Telegraph) return telegraph;
+    if (shader == DangerShaders::ParticleTex) return particleTex;
     return unlit;
   }
 
@@ -612,6 +617,9 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");
+  s.dangerLine = Link(dir, "Mesh.vert", "DangerLine.frag");
+  s.telegraph = Link(dir, "Mesh.vert", "Telegraph.frag");
+  s.particleTex = Link(dir, "Mesh.vert", "ParticleTex.frag");
   s.shadow = Link(dir, "Mesh.vert", "Shadow.frag");
   s.post = Link(dir, "Post.vert", "Post.frag");
   s.bloom = Link(dir, "Post.vert", "Bloom.frag");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Shader.h"
+#include "platform/render/shaders/DangerShaders.h"
 
 namespace platform::EffectShaders {
 
@@ -60,6 +61,7 @@ std::vector<ShaderProperty> LavaValues(const ShaderProperty& color, const Shader
 }  // namespace
 
 void Register() {
+  DangerShaders::Register();
   const ShaderProperty color{"_Color", PropertyType::Rgba, Colors::White};
   const ShaderProperty mainTex{"_MainTex", PropertyType::Texture, TexturePtr{}};
   const Vector4 zero(0.0f);
