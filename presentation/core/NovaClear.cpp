@@ -22,9 +22,8 @@ int publications = 0;
 }  // namespace
 
 const char* CircleName(int i) {
-  static constexpr const char* names[MaxCircles] = {
-      "_NovaClearCircles[0]", "_NovaClearCircles[1]", "_NovaClearCircles[2]",
-      "_NovaClearCircles[3]"};
+  static constexpr const char* names[MaxCircles] = {"_NovaClearCircles[0]", "_NovaClearCircles[1]",
+                                                    "_NovaClearCircles[2]", "_NovaClearCircles[3]"};
   return names[std::clamp(i, 0, MaxCircles - 1)];
 }
 

@@ -98,7 +98,8 @@ void BlastDome::DrawShell() {
       dome->SetPropertyBlock(_block);
     }
   }
-  if (platform::Light* light = Light.Get()) light->SetIntensity(o * LightIntensity * (0.5f + 0.5f * f));
+  if (platform::Light* light = Light.Get())
+    light->SetIntensity(o * LightIntensity * (0.5f + 0.5f * f));
 }
 
 void BlastDome::RegisterCopyHook() {

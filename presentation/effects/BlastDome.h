@@ -6,8 +6,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Light.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Light.h"
 #include "platform/render/Properties.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/UiPalette.h"

@@ -39,15 +39,15 @@ void Register() {
   const ShaderProperty color{"_Color", PropertyType::Rgba, Colors::White};
   const ShaderProperty mainTex{"_MainTex", PropertyType::Texture, TexturePtr{}};
   const Vector4 zero(0.0f);
-  Shaders::Register(std::make_shared<const Shader>(
-      DangerLine,
-      Blended({color,
-               mainTex,
-               {"_Intensity", PropertyType::Float, 1.3f},
-               {"_Core", PropertyType::Float, 0.0f},
-               {"_SoftFade", PropertyType::Float, 0.0f}},
-              BlendFactor::One),
-      std::vector<std::string>{}, 3010));
+  Shaders::Register(
+      std::make_shared<const Shader>(DangerLine,
+                                     Blended({color,
+                                              mainTex,
+                                              {"_Intensity", PropertyType::Float, 1.3f},
+                                              {"_Core", PropertyType::Float, 0.0f},
+                                              {"_SoftFade", PropertyType::Float, 0.0f}},
+                                             BlendFactor::One),
+                                     std::vector<std::string>{}, 3010));
 
   std::vector<ShaderProperty> footprint = {
       color,
@@ -73,9 +73,9 @@ void Register() {
       {"_PolyInfo", PropertyType::Vector, zero}};
   for (const std::string& name : PolyNames())
     footprint.push_back({name, PropertyType::Vector, zero});
-  Shaders::Register(std::make_shared<const Shader>(
-      Telegraph, Blended(std::move(footprint), BlendFactor::One), std::vector<std::string>{},
-      2990));
+  Shaders::Register(std::make_shared<const Shader>(Telegraph,
+                                                   Blended(std::move(footprint), BlendFactor::One),
+                                                   std::vector<std::string>{}, 2990));
 
   Shaders::Register(std::make_shared<const Shader>(
       ParticleTex,

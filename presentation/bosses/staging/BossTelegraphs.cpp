@@ -82,8 +82,8 @@ void BossTelegraphs::Paint(const Shape& shape, Color colour, float progress, flo
     _block.SetVector("_PolyInfo",
                      platform::Vector4(shape.PolyInfo.x, shape.PolyInfo.y * grow,
                                        shape.PolyInfo.z * grow, shape.PolyInfo.w * grow));
-    const int count = std::min<int>(static_cast<int>(shape.Poly.size()),
-                                    platform::DangerShaders::PolyPoints);
+    const int count =
+        std::min<int>(static_cast<int>(shape.Poly.size()), platform::DangerShaders::PolyPoints);
     for (int i = 0; i < count; ++i)
       _block.SetVector(platform::DangerShaders::PolyPoint(i),
                        shape.Poly[static_cast<std::size_t>(i)] * grow);

@@ -68,8 +68,8 @@ class BossTelegraphs {
   };
 
   platform::MeshRenderer* TakeQuad();
-  void Paint(const Shape& shape, platform::Color colour, float progress, float flash,
-             float alpha, float grow);
+  void Paint(const Shape& shape, platform::Color colour, float progress, float flash, float alpha,
+             float grow);
   void HideFrom(int used);
 
   platform::Ref<platform::MeshRenderer> _prototype;

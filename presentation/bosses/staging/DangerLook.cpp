@@ -98,8 +98,8 @@ std::array<platform::Vector2, 8> BevelOutline(float half, float bevel) {
   const float b = std::clamp(bevel, 0.0f, std::max(half, 0.0f));
   const float h = half;
   const float a = h - b;
-  return {platform::Vector2(h, -a), platform::Vector2(h, a),   platform::Vector2(a, h),
-          platform::Vector2(-a, h), platform::Vector2(-h, a),  platform::Vector2(-h, -a),
+  return {platform::Vector2(h, -a),  platform::Vector2(h, a),  platform::Vector2(a, h),
+          platform::Vector2(-a, h),  platform::Vector2(-h, a), platform::Vector2(-h, -a),
           platform::Vector2(-a, -h), platform::Vector2(a, -h)};
 }
 
@@ -107,8 +107,8 @@ platform::Vector2 BevelSquarePoint(float half, float bevel, float along) {
   const auto points = BevelOutline(half, bevel);
   float perimeter = 0.0f;
   for (int i = 0; i < 8; ++i) {
-    const platform::Vector2 d = points[static_cast<std::size_t>((i + 1) % 8)] -
-                                points[static_cast<std::size_t>(i)];
+    const platform::Vector2 d =
+        points[static_cast<std::size_t>((i + 1) % 8)] - points[static_cast<std::size_t>(i)];
     perimeter += std::sqrt(d.x * d.x + d.y * d.y);
   }
   float d = Clamp01(along - std::floor(along)) * perimeter;

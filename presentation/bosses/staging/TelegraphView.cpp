@@ -9,6 +9,7 @@
 
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/CopyHooks.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -17,7 +18,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/shaders/DangerShaders.h"
-#include "platform/assets/Assets.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -231,8 +231,8 @@ void TelegraphView::OnAfterFrame() {
     case Phase::Cancelling: {
       const float t = (now - _phaseStart) / CancelSeconds;
       if (t >= 1.0f) return Release();
-      const Color grey = EnemyLook::TelegraphColour + (CancelColour - EnemyLook::TelegraphColour) *
-                                                          Clamp01(t * 3.0f);
+      const Color grey = EnemyLook::TelegraphColour +
+                         (CancelColour - EnemyLook::TelegraphColour) * Clamp01(t * 3.0f);
       Draw(_progress, 0.0f, (1.0f - t) * 0.8f, grey);
       return;
     }
@@ -255,8 +255,8 @@ void RegisterTelegraphTemplate() {
   platform::Assets::RegisterTemplate(TelegraphTemplateName, [](platform::GameObject& root) {
     platform::GameObject& quad = platform::GameObject::Create("Footprint", &root.Transform());
     quad.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    auto material = std::make_shared<platform::Material>(platform::DangerShaders::Telegraph,
-                                                         "Enemy Telegraph");
+    auto material =
+        std::make_shared<platform::Material>(platform::DangerShaders::Telegraph, "Enemy Telegraph");
     material->SetFloat("_Fill", 0.42f);
     material->SetFloat("_Body", 0.1f);
     material->SetFloat("_Ring", 0.09f);

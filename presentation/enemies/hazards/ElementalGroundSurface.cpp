@@ -53,7 +53,8 @@ std::vector<MaterialPtr> Materials(sim::Element element, const EffectLibrary& li
       return {FindMaterial(library.StormGroundGlow)};
     default: {
       std::vector<MaterialPtr> materials;
-      if (library.FrostGround.empty() || !platform::Assets::Detail::HasTemplate(library.FrostGround))
+      if (library.FrostGround.empty() ||
+          !platform::Assets::Detail::HasTemplate(library.FrostGround))
         return materials;
       const platform::GameObject* frost = platform::Assets::Template(library.FrostGround);
       if (frost == nullptr) return materials;
@@ -92,9 +93,9 @@ void DestroyObject(platform::GameObject& object) { platform::Destroy(object); }
 std::int64_t EdgeKey(int a, int b) {
   const int lo = std::min(a, b);
   const int hi = std::max(a, b);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo))
-                                    << 32) |
-                                   static_cast<std::uint32_t>(hi));
+  return static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo)) << 32) |
+      static_cast<std::uint32_t>(hi));
 }
 
 float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
@@ -116,7 +117,8 @@ void Simplify(const std::vector<Vector3>& points, std::vector<Vector3>& out, flo
   }
   out.push_back(points[0]);
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (SegmentDistance(points[i], out.back(), points[i + 1]) >= tolerance) out.push_back(points[i]);
+    if (SegmentDistance(points[i], out.back(), points[i + 1]) >= tolerance)
+      out.push_back(points[i]);
   }
   out.push_back(points[n - 1]);
   if (out.size() < 3) out = points;
@@ -203,8 +205,7 @@ bool ElementalGroundSurface::LongMap::TryGet(std::int64_t key, int& value) const
 // ---- construction ----
 
 ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
-                                               const EffectLibrary& library,
-                                               platform::MeshPtr mesh)
+                                               const EffectLibrary& library, platform::MeshPtr mesh)
     : ElementalGroundSurface(parent, element, library, std::move(mesh), nullptr) {}
 
 std::unique_ptr<ElementalGroundSurface> ElementalGroundSurface::Adopt(
@@ -214,9 +215,9 @@ std::unique_ptr<ElementalGroundSurface> ElementalGroundSurface::Adopt(
       new ElementalGroundSurface(parent, element, library, std::move(mesh), &layers));
 }
 
-ElementalGroundSurface::ElementalGroundSurface(
-    platform::Transform* parent, sim::Element element, const EffectLibrary& library,
-    platform::MeshPtr mesh, const std::vector<platform::MeshRenderer*>* adopted)
+ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
+                                               const EffectLibrary& library, platform::MeshPtr mesh,
+                                               const std::vector<platform::MeshRenderer*>* adopted)
     : _element(element), _library(&library), _adopted(adopted != nullptr) {
   std::string name = "Elemental Ground ";
   name += sim::NameOf(element);
@@ -260,7 +261,8 @@ ElementalGroundSurface::~ElementalGroundSurface() {
 platform::MeshPtr ElementalGroundSurface::Shape(sim::Element element, float radius, float length,
                                                 std::uint32_t seed) {
   const float cell = sim::ToSingle(sim::RoomGrid::CellSize);
-  platform::MeshPtr mesh = HazardView::CapsuleFloor("Elemental floor capsule", radius, length, cell);
+  platform::MeshPtr mesh =
+      HazardView::CapsuleFloor("Elemental floor capsule", radius, length, cell);
   if (element == sim::Element::Fire)
     HazardView::CrackWindow(*mesh, length / 2.0f + radius, seed);
   else
@@ -546,7 +548,8 @@ void ElementalGroundSurface::DisableSpares() {
 
 int ElementalGroundSurface::WeldPoint(Vector3 p, float alpha) {
   bool added = false;
-  const int entry = _outlineWeld.Find(WeldKey(p), static_cast<int>(_outlinePositions.size()), added);
+  const int entry =
+      _outlineWeld.Find(WeldKey(p), static_cast<int>(_outlinePositions.size()), added);
   if (added) {
     _outlinePositions.push_back(p);
     _outlineAlpha.push_back(alpha);
@@ -574,7 +577,8 @@ void ElementalGroundSurface::Clip() {
   _outlineIndex.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const float alpha = coloured ? colours[static_cast<std::size_t>(i)].a : 1.0f;
-    _outlineIndex[static_cast<std::size_t>(i)] = WeldPoint(positions[static_cast<std::size_t>(i)], alpha);
+    _outlineIndex[static_cast<std::size_t>(i)] =
+        WeldPoint(positions[static_cast<std::size_t>(i)], alpha);
   }
   _outlineEdges.EnsureCapacity(n + _mesh->IndexCount() / 2);
   for (int s = 0; s < _mesh->SubmeshCount(); ++s) {
@@ -686,7 +690,8 @@ void ElementalGroundSurface::TraceBody() {
   _outlineLinkStart.assign(static_cast<std::size_t>(vertices) + 1, 0);
   for (int v = 0; v < vertices; ++v)
     _outlineLinkStart[static_cast<std::size_t>(v) + 1] =
-        _outlineLinkStart[static_cast<std::size_t>(v)] + _outlineDegree[static_cast<std::size_t>(v)];
+        _outlineLinkStart[static_cast<std::size_t>(v)] +
+        _outlineDegree[static_cast<std::size_t>(v)];
   _outlineLink.assign(static_cast<std::size_t>(kept) * 2, 0);
   _outlineLinkEdge.assign(static_cast<std::size_t>(kept) * 2, 0);
   std::fill(_outlineDegree.begin(), _outlineDegree.end(), 0);

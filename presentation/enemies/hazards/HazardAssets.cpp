@@ -37,7 +37,8 @@ constexpr const char* DomeMaterial = "Hazards/DeathBlastShell";
 constexpr const char* EmberMaterial = "Hazards/Embers";
 
 std::uint32_t Hash(std::int32_t x, std::int32_t y) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u;
   h ^= h >> 13;
   h *= 0x85EBCA6Bu;
   return h ^ (h >> 16);
@@ -97,28 +98,29 @@ platform::MaterialPtr Make(const char* shader, const char* name, platform::Color
 void RegisterMaterials() {
   using platform::Assets::Register;
   namespace S = platform::EffectShaders;
-  Register<platform::Material>(CrustName, [] {
-    return Make(S::Molten, "LavaCrust", HazardLook::LavaCrust, 2987, true);
-  });
-  Register<platform::Material>(GlowName, [] {
-    return Make(S::LavaGlow, "LavaGlow", HazardLook::Lava, 2988, true);
-  });
+  Register<platform::Material>(
+      CrustName, [] { return Make(S::Molten, "LavaCrust", HazardLook::LavaCrust, 2987, true); });
+  Register<platform::Material>(
+      GlowName, [] { return Make(S::LavaGlow, "LavaGlow", HazardLook::Lava, 2988, true); });
   Register<platform::Material>(HazeName, [] {
-    auto m = Make(S::GroundLayer, "HeatHaze", platform::Color(1.0f, 0.5f, 0.2f, 0.12f), 2989, false);
+    auto m =
+        Make(S::GroundLayer, "HeatHaze", platform::Color(1.0f, 0.5f, 0.2f, 0.12f), 2989, false);
     m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
     return m;
   });
   Register<platform::Material>(StormName, [] {
-    auto m = Make(S::GroundLayer, "StormGroundGlow", platform::Color(0.64f, 0.45f, 1.0f, 1.0f), 2985,
-                  false);
+    auto m = Make(S::GroundLayer, "StormGroundGlow", platform::Color(0.64f, 0.45f, 1.0f, 1.0f),
+                  2985, false);
     m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
     return m;
   });
   Register<platform::Material>(FrostSheetName, [] {
-    return Make(S::GroundLayer, "FrostSheet", platform::Color(0.78f, 0.93f, 1.0f, 0.7f), 2983, true);
+    return Make(S::GroundLayer, "FrostSheet", platform::Color(0.78f, 0.93f, 1.0f, 0.7f), 2983,
+                true);
   });
   Register<platform::Material>(FrostRimeName, [] {
-    auto m = Make(S::GroundLayer, "FrostRime", platform::Color(0.55f, 0.9f, 1.0f, 0.5f), 2984, false);
+    auto m =
+        Make(S::GroundLayer, "FrostRime", platform::Color(0.55f, 0.9f, 1.0f, 0.5f), 2984, false);
     m->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::One));
     return m;
   });
@@ -174,7 +176,8 @@ void RegisterTemplates() {
     int k = 0;
     for (const char* material : {FrostSheetName, FrostRimeName}) {
       auto& layer = platform::GameObject::Create("Frost " + std::to_string(k), &root.Transform());
-      layer.Transform().SetLocalPosition(platform::Vector3(0.0f, 0.03f + 0.003f * static_cast<float>(k), 0.0f));
+      layer.Transform().SetLocalPosition(
+          platform::Vector3(0.0f, 0.03f + 0.003f * static_cast<float>(k), 0.0f));
       auto& renderer = layer.AddComponent<platform::MeshRenderer>();
       renderer.SetMaterial(FindMaterial(material));
       renderer.SetCastShadows(false);
@@ -198,7 +201,8 @@ void RegisterTemplates() {
     light.SetType(platform::LightType::Point);
     light.SetRange(6.0f);
     dome.Light = &light;
-    platform::ParticleSystem& debris = Sparks(root, "Debris", 0.18f, 7.0f, 0.7f, HazardLook::EnemyBlast);
+    platform::ParticleSystem& debris =
+        Sparks(root, "Debris", 0.18f, 7.0f, 0.7f, HazardLook::EnemyBlast);
     platform::ShapeModule shape = debris.Shape();
     shape.Type = platform::ShapeType::Sphere;
     shape.Radius = 0.6f;
@@ -207,7 +211,8 @@ void RegisterTemplates() {
     emission.Bursts = {platform::Burst{0.0f, platform::MinMaxCurve(36.0f), 1, 0.01f}};
     debris.SetEmission(emission);
     dome.Spread.push_back(&debris);
-    platform::ParticleSystem& smoke = Sparks(root, "Smoke", 1.4f, 0.8f, 0.9f, platform::Color(0.4f, 0.3f, 0.25f, 0.5f));
+    platform::ParticleSystem& smoke =
+        Sparks(root, "Smoke", 1.4f, 0.8f, 0.9f, platform::Color(0.4f, 0.3f, 0.25f, 0.5f));
     platform::EmissionModule puff = smoke.Emission();
     puff.Bursts = {platform::Burst{0.0f, platform::MinMaxCurve(8.0f), 1, 0.01f}};
     smoke.SetEmission(puff);

@@ -28,8 +28,9 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color White(float alpha) { return Color(1.0f, 1.0f, 1.0f, alpha); }
 
 // Every kit mesh: flat, normals up, one triangle list.
-MeshPtr Finish(const std::string& name, std::vector<Vector3> positions, std::vector<Color> colours,
-               std::vector<Vector2> uv, std::vector<std::uint32_t> indices) {
+MeshPtr FinishMesh(const std::string& name, std::vector<Vector3> positions,
+                   std::vector<Color> colours, std::vector<Vector2> uv,
+                   std::vector<std::uint32_t> indices) {
   auto mesh = std::make_shared<platform::Mesh>(name);
   const std::size_t n = positions.size();
   mesh->SetPositions(std::move(positions));
@@ -49,8 +50,8 @@ std::vector<std::uint32_t> RingIndices(std::uint32_t count) {
   const std::uint32_t centre = count * 2;
   for (std::uint32_t j = 0; j < count; ++j) {
     const std::uint32_t k = (j + 1) % count;
-    indices.insert(indices.end(), {j, j + count, k, k, j + count, k + count, j + count, centre,
-                                   k + count});
+    indices.insert(indices.end(),
+                   {j, j + count, k, k, j + count, k + count, j + count, centre, k + count});
   }
   return indices;
 }
@@ -67,7 +68,8 @@ std::int32_t Quarter(float v) { return static_cast<std::int32_t>(std::nearbyint(
 
 }  // namespace
 
-MeshPtr HazardView::CapsuleFloor(const std::string& name, float radius, float length, float uvMetres) {
+MeshPtr HazardView::CapsuleFloor(const std::string& name, float radius, float length,
+                                 float uvMetres) {
   std::vector<Vector3> positions;
   std::vector<Color> colours;
   positions.reserve(197);
@@ -89,7 +91,7 @@ MeshPtr HazardView::CapsuleFloor(const std::string& name, float radius, float le
   std::vector<Vector2> uv;
   uv.reserve(positions.size());
   for (const Vector3& p : positions) uv.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
-  return Finish(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(98));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(98));
 }
 
 MeshPtr HazardView::Disc(const std::string& name, float radius, float uvMetres) {
@@ -107,10 +109,11 @@ MeshPtr HazardView::Disc(const std::string& name, float radius, float uvMetres) 
   colours.push_back(White(1.0f));
   std::vector<Vector2> uv;
   for (const Vector3& p : positions) uv.emplace_back(p.x / uvMetres + 0.5f, p.z / uvMetres + 0.5f);
-  return Finish(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(48));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(48));
 }
 
-MeshPtr HazardView::BevelPatch(const std::string& name, float half, float bevel, float uvFrom, float uvTo) {
+MeshPtr HazardView::BevelPatch(const std::string& name, float half, float bevel, float uvFrom,
+                               float uvTo) {
   constexpr float Parallel = 0.58578646f;
   const float b = std::clamp(bevel, 0.0f, std::max(half, 0.0f));
   const auto outer =
@@ -136,11 +139,11 @@ MeshPtr HazardView::BevelPatch(const std::string& name, float half, float bevel,
     const float v = span != 0.0f ? Clamp01(p.z / span + 0.5f) : 0.5f;
     uv.emplace_back(Lerp(uvFrom, uvTo, u), Lerp(uvFrom, uvTo, v));
   }
-  return Finish(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(8));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv), RingIndices(8));
 }
 
 MeshPtr HazardView::Square(const std::string& name, const std::vector<float>& rings,
-               const std::vector<float>& alpha, float uvFrom, float uvTo) {
+                           const std::vector<float>& alpha, float uvFrom, float uvTo) {
   const int n = static_cast<int>(rings.size());
   const int side = 2 * n;
   std::vector<float> coordinate(static_cast<std::size_t>(side));
@@ -159,9 +162,8 @@ MeshPtr HazardView::Square(const std::string& name, const std::vector<float>& ri
       const float z = coordinate[static_cast<std::size_t>(i)];
       positions.emplace_back(x, 0.0f, z);
       const int k = std::min(ring[static_cast<std::size_t>(i)], ring[static_cast<std::size_t>(j)]);
-      const float a = static_cast<std::size_t>(k) < alpha.size()
-                          ? alpha[static_cast<std::size_t>(k)]
-                          : 1.0f;
+      const float a =
+          static_cast<std::size_t>(k) < alpha.size() ? alpha[static_cast<std::size_t>(k)] : 1.0f;
       colours.push_back(White(std::nearbyint(a * 255.0f) / 255.0f));
       uv.emplace_back(Lerp(uvFrom, uvTo, Clamp01(x + 0.5f)), Lerp(uvFrom, uvTo, Clamp01(z + 0.5f)));
     }
@@ -174,10 +176,12 @@ MeshPtr HazardView::Square(const std::string& name, const std::vector<float>& ri
       indices.insert(indices.end(), {v, v + s, v + 1, v + 1, v + s, v + s + 1});
     }
   }
-  return Finish(name, std::move(positions), std::move(colours), std::move(uv), std::move(indices));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv),
+                    std::move(indices));
 }
 
-MeshPtr HazardView::Strip(const std::string& name, float length, float width, float uvMetres, bool hardEnds) {
+MeshPtr HazardView::Strip(const std::string& name, float length, float width, float uvMetres,
+                          bool hardEnds) {
   const float w = width * 0.5f;
   const float along[4] = {hardEnds ? 0.0f : -Feather, hardEnds ? 0.0f : Feather,
                           hardEnds ? length : length - Feather,
@@ -201,7 +205,8 @@ MeshPtr HazardView::Strip(const std::string& name, float length, float width, fl
       indices.insert(indices.end(), {c, c + 1, c + 4, c + 4, c + 1, c + 5});
     }
   }
-  return Finish(name, std::move(positions), std::move(colours), std::move(uv), std::move(indices));
+  return FinishMesh(name, std::move(positions), std::move(colours), std::move(uv),
+                    std::move(indices));
 }
 
 MeshPtr HazardView::Patch(float half, bool crust) {
@@ -272,7 +277,8 @@ std::uint32_t HazardView::GrateCrackSeed(platform::Vector3 world) {
 }
 
 std::uint32_t HazardView::LavaCrackSeed(platform::Vector3 world, int hazardId) {
-  return Mix(Quarter(world.x), Quarter(world.z), static_cast<std::uint32_t>(hazardId) * 0x9E3779B1u);
+  return Mix(Quarter(world.x), Quarter(world.z),
+             static_cast<std::uint32_t>(hazardId) * 0x9E3779B1u);
 }
 
 platform::MaterialPtr HazardView::MoltenMaterial(const platform::MaterialPtr& crust) {

@@ -45,8 +45,8 @@ float Warning(float tick, int warnedTick, int liveTick) {
 
 float Warning(int tick, int warnedTick, int liveTick) {
   if (warnedTick >= liveTick) return 1.0f;
-  const double t = (static_cast<double>(tick) - warnedTick) /
-                   (static_cast<double>(liveTick) - warnedTick);
+  const double t =
+      (static_cast<double>(tick) - warnedTick) / (static_cast<double>(liveTick) - warnedTick);
   return static_cast<float>(std::clamp(t, 0.0, 1.0));
 }
 

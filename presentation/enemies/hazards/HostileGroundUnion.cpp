@@ -34,9 +34,9 @@ std::map<const game::GameLoop*, LoopUnions>& Table() {
 }
 
 std::int64_t Pack(int x, int y) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x))
-                                    << 32) |
-                                   static_cast<std::uint32_t>(y));
+  return static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+      static_cast<std::uint32_t>(y));
 }
 
 std::int64_t Key(int a, int b) { return Pack(std::min(a, b), std::max(a, b)); }
@@ -87,7 +87,8 @@ void HostileGroundUnion::EnableFriendly(const game::GameLoop* loop, platform::Tr
       made.Element = element;
       slot = &made;
     }
-    if (host != nullptr && slot->Transform().Parent() != host) slot->Transform().SetParent(host, false);
+    if (host != nullptr && slot->Transform().Parent() != host)
+      slot->Transform().SetParent(host, false);
   }
 }
 
@@ -117,7 +118,8 @@ void HostileGroundUnion::Leave(ElementalGroundSurface* surface) {
   const auto it = std::find(_members.begin(), _members.end(), surface);
   if (it == _members.end()) return;
   _members.erase(it);
-  std::replace(_shown.begin(), _shown.end(), surface, static_cast<ElementalGroundSurface*>(nullptr));
+  std::replace(_shown.begin(), _shown.end(), surface,
+               static_cast<ElementalGroundSurface*>(nullptr));
   _dirty = true;
 }
 
@@ -172,8 +174,9 @@ void HostileGroundUnion::Flush() {
     for (int i = _loopOwnerStart[static_cast<std::size_t>(k)];
          i < _loopOwnerStart[static_cast<std::size_t>(k) + 1]; ++i) {
       const int o = _loopOwners[static_cast<std::size_t>(i)];
-      const ElementalGroundSurface* m =
-          o >= 0 && o < static_cast<int>(_shown.size()) ? _shown[static_cast<std::size_t>(o)] : nullptr;
+      const ElementalGroundSurface* m = o >= 0 && o < static_cast<int>(_shown.size())
+                                            ? _shown[static_cast<std::size_t>(o)]
+                                            : nullptr;
       if (m == nullptr) continue;
       if (owner == nullptr || m->UnionFade > alpha) {
         alpha = m->UnionFade;
@@ -294,16 +297,18 @@ void HostileGroundUnion::Index() {
     hi = m == 0 ? _memberMax[m] : glm::max(hi, _memberMax[m]);
   }
   const float e = count > 0 ? std::max({hi.x - lo.x, hi.y - lo.y, 0.001f}) : 1.0f;
-  const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))), 1,
-                           MaxGrid);
+  const int n =
+      std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))), 1, MaxGrid);
   _gridScale = static_cast<float>(n) / e;
   if (count == 0) {
     _gridW = _gridH = 1;
     _gridMin = Vector2(0.0f);
   } else {
     _gridMin = lo;
-    _gridW = std::max(1, std::min(static_cast<int>(std::ceil((hi.x - lo.x) * _gridScale)) + 1, MaxGrid));
-    _gridH = std::max(1, std::min(static_cast<int>(std::ceil((hi.y - lo.y) * _gridScale)) + 1, MaxGrid));
+    _gridW =
+        std::max(1, std::min(static_cast<int>(std::ceil((hi.x - lo.x) * _gridScale)) + 1, MaxGrid));
+    _gridH =
+        std::max(1, std::min(static_cast<int>(std::ceil((hi.y - lo.y) * _gridScale)) + 1, MaxGrid));
   }
   const auto cells = static_cast<std::size_t>(_gridW * _gridH);
   _cellStart.assign(cells + 1, 0);
@@ -318,7 +323,8 @@ void HostileGroundUnion::Index() {
     const Segment& s = _segments[static_cast<std::size_t>(i)];
     for (int y = CellY(s.Min.y); y <= CellY(s.Max.y); ++y)
       for (int x = CellX(s.Min.x); x <= CellX(s.Max.x); ++x)
-        _cellItems[static_cast<std::size_t>(_scratch[static_cast<std::size_t>(y * _gridW + x)]++)] = i;
+        _cellItems[static_cast<std::size_t>(_scratch[static_cast<std::size_t>(y * _gridW + x)]++)] =
+            i;
   }
 
   const std::size_t members = _shown.size();
@@ -338,7 +344,8 @@ void HostileGroundUnion::Index() {
   for (std::size_t m = 0; m < members; ++m)
     for (int s = _memberStart[m]; s < _memberStart[m + 1]; ++s) {
       const Segment& seg = _segments[static_cast<std::size_t>(s)];
-      for (int b = Band(static_cast<int>(m), seg.Min.y); b <= Band(static_cast<int>(m), seg.Max.y); ++b)
+      for (int b = Band(static_cast<int>(m), seg.Min.y); b <= Band(static_cast<int>(m), seg.Max.y);
+           ++b)
         ++_bandStart[static_cast<std::size_t>(_bandBase[m] + b) + 1];
     }
   for (int b = 0; b < total; ++b)
@@ -348,8 +355,10 @@ void HostileGroundUnion::Index() {
   for (std::size_t m = 0; m < members; ++m)
     for (int s = _memberStart[m]; s < _memberStart[m + 1]; ++s) {
       const Segment& seg = _segments[static_cast<std::size_t>(s)];
-      for (int b = Band(static_cast<int>(m), seg.Min.y); b <= Band(static_cast<int>(m), seg.Max.y); ++b)
-        _bandItems[static_cast<std::size_t>(_scratch[static_cast<std::size_t>(_bandBase[m] + b)]++)] = s;
+      for (int b = Band(static_cast<int>(m), seg.Min.y); b <= Band(static_cast<int>(m), seg.Max.y);
+           ++b)
+        _bandItems[static_cast<std::size_t>(
+            _scratch[static_cast<std::size_t>(_bandBase[m] + b)]++)] = s;
     }
 }
 
@@ -423,7 +432,8 @@ bool HostileGroundUnion::InsideOthers(int m, Vector2 point) const {
     int crossings = 0;
     for (int i = _bandStart[static_cast<std::size_t>(band)];
          i < _bandStart[static_cast<std::size_t>(band) + 1]; ++i) {
-      const Segment& s = _segments[static_cast<std::size_t>(_bandItems[static_cast<std::size_t>(i)])];
+      const Segment& s =
+          _segments[static_cast<std::size_t>(_bandItems[static_cast<std::size_t>(i)])];
       if ((point.y < s.B.y) != (point.y < s.A.y) &&
           point.x < s.A.x + (point.y - s.A.y) * (s.B.x - s.A.x) / (s.B.y - s.A.y))
         ++crossings;
@@ -526,11 +536,12 @@ void HostileGroundUnion::Trace(const platform::MaterialPtr& material) {
   int loop = 0;
   const int n = static_cast<int>(_vertices.size());
   const auto point = [this](int v) {
-    return Vector3(_vertices[static_cast<std::size_t>(v)].x, _vertices[static_cast<std::size_t>(v)].y,
-                   0.0f);
+    return Vector3(_vertices[static_cast<std::size_t>(v)].x,
+                   _vertices[static_cast<std::size_t>(v)].y, 0.0f);
   };
   for (int v = 0; v < n; ++v) {
-    for (const int first : {_linkA[static_cast<std::size_t>(v)], _linkB[static_cast<std::size_t>(v)]}) {
+    for (const int first :
+         {_linkA[static_cast<std::size_t>(v)], _linkB[static_cast<std::size_t>(v)]}) {
       if (first < 0) continue;
       bool added = false;
       _used.Find(Key(v, first), 0, added);
@@ -570,7 +581,8 @@ void HostileGroundUnion::Trace(const platform::MaterialPtr& material) {
 
 platform::LineRenderer& HostileGroundUnion::Line(int index, const platform::MaterialPtr& material) {
   const auto i = static_cast<std::size_t>(index);
-  while (i < _lines.size() && !_lines[i]) _lines.erase(_lines.begin() + static_cast<std::ptrdiff_t>(i));
+  while (i < _lines.size() && !_lines[i])
+    _lines.erase(_lines.begin() + static_cast<std::ptrdiff_t>(i));
   platform::LineRenderer* line = i < _lines.size() ? _lines[i].Get() : nullptr;
   if (line == nullptr) {
     line = &ElementalGroundSurface::NewOutline(

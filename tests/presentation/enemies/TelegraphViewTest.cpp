@@ -20,8 +20,8 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyDeliveryState.h"
-#include "sim/enemies/EnemyAttacks.h"
 #include "sim/core/records/EnemyState.h"
+#include "sim/enemies/EnemyAttacks.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -45,9 +45,21 @@ TEST(TelegraphLayout, TheQuadRunsAlongTheCapsuleAndCoversItsRoundEnds) {
     platform::Vector2 size;
   };
   const Case cases[] = {
-      {"along x", {sim_testing::At(0, 0), sim_testing::At(2, 0), sim::FromSingle(0.5f)}, {1, 0, 0}, 0, {3, 1}},
-      {"along z", {sim_testing::At(0, 0), sim_testing::At(0, 4), sim::SimScalar(1)}, {0, 0, 2}, -90, {6, 2}},
-      {"circle", sim::Capsule::Circle(sim_testing::At(3, -1), sim::FromSingle(1.5f)), {3, 0, -1}, 0, {3, 3}},
+      {"along x",
+       {sim_testing::At(0, 0), sim_testing::At(2, 0), sim::FromSingle(0.5f)},
+       {1, 0, 0},
+       0,
+       {3, 1}},
+      {"along z",
+       {sim_testing::At(0, 0), sim_testing::At(0, 4), sim::SimScalar(1)},
+       {0, 0, 2},
+       -90,
+       {6, 2}},
+      {"circle",
+       sim::Capsule::Circle(sim_testing::At(3, -1), sim::FromSingle(1.5f)),
+       {3, 0, -1},
+       0,
+       {3, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,10 +90,10 @@ TEST(DangerShaders, TheFootprintSchemaCarriesEveryPropertyTheViewsWrite) {
   auto shader = platform::Shaders::Find(platform::DangerShaders::Telegraph);
   ASSERT_NE(shader, nullptr);
   for (const char* name :
-       {"_Color", "_Size", "_Progress", "_Fill", "_Body", "_Flash", "_FillMode", "_Bead",
-        "_Stripe", "_SoftEdge", "_Ring", "_Part", "_Shape", "_Corner", "_WorldStripes",
-        "_StripeDepth", "_BodyLevel", "_RimLevel", "_Front", "_PolyInfo", "_PolyPts[0]",
-        "_PolyPts[35]"})
+       {"_Color",    "_Size",     "_Progress",     "_Fill",        "_Body",      "_Flash",
+        "_FillMode", "_Bead",     "_Stripe",       "_SoftEdge",    "_Ring",      "_Part",
+        "_Shape",    "_Corner",   "_WorldStripes", "_StripeDepth", "_BodyLevel", "_RimLevel",
+        "_Front",    "_PolyInfo", "_PolyPts[0]",   "_PolyPts[35]"})
     EXPECT_NE(shader->Find(name), nullptr) << name;
   auto line = platform::Shaders::Find(platform::DangerShaders::DangerLine);
   ASSERT_NE(line, nullptr);

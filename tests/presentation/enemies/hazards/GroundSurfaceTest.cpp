@@ -114,9 +114,9 @@ TEST_F(Ground, DisposingAnAdoptedSurfaceKeepsItsRenderers) {
   auto& a = platform::GameObject::Create("A", &parent.Transform());
   auto& renderer = a.AddComponent<platform::MeshRenderer>();
   const platform::Ref<platform::MeshRenderer> kept(&renderer);
-  auto surface = ElementalGroundSurface::Adopt(&parent.Transform(), Element::Frost, *library,
-                                               HazardView::Disc("d", 1.0f, 2.0f),
-                                               {&renderer, nullptr});
+  auto surface =
+      ElementalGroundSurface::Adopt(&parent.Transform(), Element::Frost, *library,
+                                    HazardView::Disc("d", 1.0f, 2.0f), {&renderer, nullptr});
   const platform::Ref<platform::MeshRenderer> made(surface->Layers()[1]);
   surface->Draw(0.0f, 1.0f, 1.0f);
   EXPECT_TRUE(renderer.Enabled());
@@ -145,8 +145,8 @@ TEST_F(Ground, OutlinesClipAtHalfAlphaAndCancelSharedEdges) {
   EXPECT_NEAR(lines[0]->Positions()[1].x + lines[0]->Positions()[2].x, 1.0f, 1e-6f);
 
   // Two alphas at 1: a four-point polygon.
-  mesh->SetColors({platform::Color(1.0f), platform::Color(1.0f),
-                   platform::Color(1.0f, 1.0f, 1.0f, 0.0f)});
+  mesh->SetColors(
+      {platform::Color(1.0f), platform::Color(1.0f), platform::Color(1.0f, 1.0f, 1.0f, 0.0f)});
   ground.RefreshOutline();
   lines = ground.Outlines();
   ASSERT_EQ(lines.size(), 1u);
@@ -196,8 +196,9 @@ TEST_F(Ground, UnionMergesSameAndInnerOutlinesAndIgnoresSmallMoves) {
   auto& holder = platform::GameObject::Create("Union");
   auto& group = holder.AddComponent<HostileGroundUnion>();
   const auto disc = [&](float radius) {
-    auto s = std::make_unique<ElementalGroundSurface>(&parent.Transform(), Element::Storm, *library,
-                                                      HazardView::CapsuleFloor("u", radius, 0.0f, 2.0f));
+    auto s =
+        std::make_unique<ElementalGroundSurface>(&parent.Transform(), Element::Storm, *library,
+                                                 HazardView::CapsuleFloor("u", radius, 0.0f, 2.0f));
     s->SetHostile(true);
     s->SetUnion(&group);
     s->Draw(0.0f, 1.0f, 1.0f);
@@ -227,8 +228,8 @@ TEST_F(Ground, UnionMergesSameAndInnerOutlinesAndIgnoresSmallMoves) {
 
   // Apart, each draws its own loop.
   auto far = std::make_unique<platform::GameObject*>(&platform::GameObject::Create("Far"));
-  auto lonely = std::make_unique<ElementalGroundSurface>(&(*far)->Transform(), Element::Storm,
-                                                         *library, HazardView::Disc("x", 1.0f, 2.0f));
+  auto lonely = std::make_unique<ElementalGroundSurface>(
+      &(*far)->Transform(), Element::Storm, *library, HazardView::Disc("x", 1.0f, 2.0f));
   (*far)->Transform().SetLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
   lonely->SetHostile(true);
   lonely->SetUnion(&group);

@@ -89,9 +89,9 @@ TEST(HazardFloorKit, CapsuleAndDiscRings) {
 
   // A thin capsule never gets a negative inner ring.
   const auto thin = HazardView::CapsuleFloor("t", 0.02f, 3.0f, 2.0f);
-  EXPECT_NEAR(Flat(thin->Positions()[60]), 0.07f, 1e-5f);   // left half, round the origin
+  EXPECT_NEAR(Flat(thin->Positions()[60]), 0.07f, 1e-5f);  // left half, round the origin
   EXPECT_NEAR(Flat(thin->Positions()[158]), 0.001f, 1e-6f);
-  EXPECT_NEAR(thin->Positions()[0].x, 3.0f, 1e-5f);          // right half round (length, 0)
+  EXPECT_NEAR(thin->Positions()[0].x, 3.0f, 1e-5f);  // right half round (length, 0)
   EXPECT_NEAR(thin->Positions()[196].x, 1.5f, 1e-6f);
   EXPECT_NEAR(thin->Uv0()[196].x, 1.5f / 2.0f + 0.5f, 1e-6f);
 
