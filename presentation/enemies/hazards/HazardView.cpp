@@ -140,7 +140,7 @@ void HazardView::ClearFlashScaleForChecks() { flashForChecks.reset(); }
 // ---- trail runs ----
 
 HazardView::GroundTrailRuns::TailKey HazardView::GroundTrailRuns::KeyOf(const sim::HazardState& h,
-                                                                          sim::Vec2 point) {
+                                                                        sim::Vec2 point) {
   const std::int64_t owner =
       static_cast<std::int64_t>(h.OwnerEnemyId) * 4294967296LL + static_cast<std::int64_t>(h.Kind);
   return TailKey{owner, static_cast<std::int64_t>(std::floor(sim::ToSingle(point.X) * 1000.0f)),
@@ -164,8 +164,8 @@ bool HazardView::GroundTrailRuns::Joins(const sim::HazardState& first, const sim
   return dot > 0.0 && cross * cross <= 1e-12 * (ax * ax + ay * ay) * (bx * bx + by * by);
 }
 
-void HazardView::GroundTrailRuns::Build(const std::vector<std::shared_ptr<sim::HazardState>>& hazards,
-                                        int tick) {
+void HazardView::GroundTrailRuns::Build(
+    const std::vector<std::shared_ptr<sim::HazardState>>& hazards, int tick) {
   Tick = tick;
   Count = static_cast<int>(hazards.size());
   _runs.clear();
@@ -244,6 +244,7 @@ bool HazardView::TryGroundTrailRun(const sim::SimWorld& world, int id,
 
 // ---- lifecycle ----
 
+HazardView::HazardView() = default;
 HazardView::~HazardView() = default;
 
 float HazardView::Now() const { return platform::Time::ScaledTime(); }
@@ -512,8 +513,7 @@ float HazardView::Progress() const {
 }
 
 float HazardView::CommitFlash() const {
-  const float secondsLeft =
-      (static_cast<float>(_liveTick) - _loop->WarningTick()) * TickSeconds();
+  const float secondsLeft = (static_cast<float>(_liveTick) - _loop->WarningTick()) * TickSeconds();
   return DangerLook::Flash(TelegraphView::CommitFlash(secondsLeft), FlashScale());
 }
 
@@ -658,8 +658,8 @@ void HazardView::DrawBolt(float age) {
   }
   const Colour colour = Lightning::Fading(HazardLook::Crackle, Clamp01((a - 0.35f) / 0.65f));
   _boltAlpha = colour.a * (age >= 0.05f && age < 0.085f ? 0.3f : 1.0f);
-  _bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01(a)), Colour(colour.r, colour.g, colour.b, _boltAlpha),
-              true);
+  _bolt->Show(BoltWidth * (1.1f - 0.5f * Clamp01(a)),
+              Colour(colour.r, colour.g, colour.b, _boltAlpha), true);
   _boltGlow->Show(0.204f, Colour(colour.r, colour.g, colour.b, _boltAlpha * 0.55f), false);
   _boltAlive = true;
 }
@@ -714,8 +714,10 @@ void HazardView::BuildLava() {
            _crust);
   MakePart(Transform(), "LavaGlow", CrustPatch(h),
            DangerLook::Queued(FindMaterial(_effects->LavaGlow), 2988), -0.481f, _glow);
-  if (!_effects->LavaRimFire.empty() && platform::Assets::Detail::HasTemplate(_effects->LavaRimFire)) {
-    if (platform::GameObject* fire = platform::Assets::Instantiate(_effects->LavaRimFire, &Transform())) {
+  if (!_effects->LavaRimFire.empty() &&
+      platform::Assets::Detail::HasTemplate(_effects->LavaRimFire)) {
+    if (platform::GameObject* fire =
+            platform::Assets::Instantiate(_effects->LavaRimFire, &Transform())) {
       fire->SetName("LavaRimFire");
       fire->SetActive(true);
       if (platform::Transform* t = fire->Transform().Find("Licks"))
@@ -732,7 +734,8 @@ void HazardView::LiftLava(bool floor, float rise) {
   const float offsets[3] = {0.002f, 0.006f, 0.009f};
   platform::MeshRenderer* parts[3] = {_molten.Get(), _crust.Get(), _glow.Get()};
   for (int i = 0; i < 3; ++i)
-    if (parts[i] != nullptr) parts[i]->Transform().SetLocalPosition(Vector3(0.0f, base + offsets[i], 0.0f));
+    if (parts[i] != nullptr)
+      parts[i]->Transform().SetLocalPosition(Vector3(0.0f, base + offsets[i], 0.0f));
 }
 
 void HazardView::LayLava(int hazardId, float half, Vector3 at, bool round) {
@@ -744,7 +747,8 @@ void HazardView::LayLava(int hazardId, float half, Vector3 at, bool round) {
     molten->Transform().SetLocalScale(Vector3(1.0f));
   }
   if (platform::MeshRenderer* haze = _haze.Get())
-    haze->Transform().SetLocalScale(Vector3(2.0f * half * LavaHazeScale, 1.0f, 2.0f * half * LavaHazeScale));
+    haze->Transform().SetLocalScale(
+        Vector3(2.0f * half * LavaHazeScale, 1.0f, 2.0f * half * LavaHazeScale));
   if (!_crackMesh || half != _crackHalf || round != _crackRound) {
     _crackMesh = CopyOf(round ? *RoundCrust(half) : *CrustPatch(half), "LavaCrackPatch");
     _crackHalf = half;
@@ -821,8 +825,9 @@ void HazardView::PrepareSharedGround() {
   }
   if (_effects == nullptr) return;
   if (IsFrostKind(Kind)) {
-    platform::MeshPtr mesh =
-        Kind == HazardKind::IceTrail || Kind == HazardKind::EliteFrostTrail ? _eliteFloor : _frostMesh;
+    platform::MeshPtr mesh = Kind == HazardKind::IceTrail || Kind == HazardKind::EliteFrostTrail
+                                 ? _eliteFloor
+                                 : _frostMesh;
     if (!mesh) {
       _frostMesh = CapsuleFloor("Frost ground", Radius, _trailLength, Cell());
       FitFrostTrailUv(*_frostMesh, Radius, _trailLength);
@@ -834,7 +839,8 @@ void HazardView::PrepareSharedGround() {
         platform::Assets::Detail::HasTemplate(_effects->FrostGround))
       if (const platform::GameObject* t = platform::Assets::Template(_effects->FrostGround))
         layers.resize(static_cast<std::size_t>(CountMeshRenderers(t->Transform())), nullptr);
-    _ground = ElementalGroundSurface::Adopt(&Transform(), sim::Element::Frost, *_effects, mesh, layers);
+    _ground =
+        ElementalGroundSurface::Adopt(&Transform(), sim::Element::Frost, *_effects, mesh, layers);
     _frost.clear();
     for (auto* l : _ground->Layers()) _frost.emplace_back(l);
   } else if (Kind == HazardKind::Static || Kind == HazardKind::StormPatch) {
@@ -918,12 +924,14 @@ void HazardView::LiftEliteGround() {
     const float offsets[3] = {0.002f, 0.006f, 0.009f};
     platform::MeshRenderer* parts[3] = {_molten.Get(), _crust.Get(), _glow.Get()};
     for (int i = 0; i < 3; ++i)
-      if (parts[i] != nullptr) parts[i]->Transform().SetLocalPosition(Vector3(0.0f, a + offsets[i], 0.0f));
+      if (parts[i] != nullptr)
+        parts[i]->Transform().SetLocalPosition(Vector3(0.0f, a + offsets[i], 0.0f));
     return;
   }
   for (std::size_t i = 0; i < _frost.size(); ++i)
     if (auto* l = _frost[i].Get())
-      l->Transform().SetLocalPosition(Vector3(0.0f, a + 0.002f + 0.002f * static_cast<float>(i), 0.0f));
+      l->Transform().SetLocalPosition(
+          Vector3(0.0f, a + 0.002f + 0.002f * static_cast<float>(i), 0.0f));
 }
 
 void HazardView::ShapeEliteMark() {

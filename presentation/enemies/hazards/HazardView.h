@@ -177,6 +177,7 @@ class HazardView final : public platform::Component {
   // null for a null crust.
   static platform::MaterialPtr MoltenMaterial(const platform::MaterialPtr& crust);
 
+  HazardView();
   ~HazardView() override;
 
  protected:

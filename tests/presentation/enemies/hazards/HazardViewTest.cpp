@@ -62,8 +62,8 @@ class HazardViewTest : public ::testing::Test {
     return *h;
   }
   void Show(HazardView& view, const sim::HazardState& h, int warned) {
-    view.Show(*library, *loop, h.Id, h.Kind, h.Position, sim::ToSingle(h.Radius), warned, h.LiveTick,
-              0.0f, h.EndTick, h.SegmentEnd);
+    view.Show(*library, *loop, h.Id, h.Kind, h.Position, sim::ToSingle(h.Radius), warned,
+              h.LiveTick, 0.0f, h.EndTick, h.SegmentEnd);
   }
 
   static constexpr double kDt = 0.01;
@@ -76,7 +76,8 @@ class HazardViewTest : public ::testing::Test {
 
 TEST_F(HazardViewTest, AStrikeWarnsCracklesFlashesDropsItsBoltAndEnds) {
   const int now = World().Tick;
-  const sim::HazardState& h = AddHazard(HazardKind::Strike, At(2, 2), At(2, 2), 1.5f, now + 30, now + 31);
+  const sim::HazardState& h =
+      AddHazard(HazardKind::Strike, At(2, 2), At(2, 2), 1.5f, now + 30, now + 31);
   HazardView& view = NewView();
   Show(view, h, now);
   ASSERT_NE(view.Mark(), nullptr);
@@ -132,7 +133,8 @@ TEST_F(HazardViewTest, AStrikeWarnsCracklesFlashesDropsItsBoltAndEnds) {
 TEST_F(HazardViewTest, WithFlashesOffEveryFlashIsZero) {
   HazardView::SetFlashScaleForChecks(0.0f);
   const int now = World().Tick;
-  const sim::HazardState& h = AddHazard(HazardKind::Strike, At(0, 2), At(0, 2), 1.0f, now + 30, now + 31);
+  const sim::HazardState& h =
+      AddHazard(HazardKind::Strike, At(0, 2), At(0, 2), 1.0f, now + 30, now + 31);
   HazardView& view = NewView();
   Show(view, h, now);
   World().Tick = now + 30;
@@ -145,7 +147,8 @@ TEST_F(HazardViewTest, WithFlashesOffEveryFlashIsZero) {
 
 TEST_F(HazardViewTest, LateLavaIsRisenAtOnceAndBlastsEndWhenStruck) {
   const int now = World().Tick;
-  const sim::HazardState& lava = AddHazard(HazardKind::Lava, At(4, 0), At(4, 0), 1.645f, now - 5, now + 90);
+  const sim::HazardState& lava =
+      AddHazard(HazardKind::Lava, At(4, 0), At(4, 0), 1.645f, now - 5, now + 90);
   HazardView& view = NewView();
   Show(view, lava, now - 5);
   EXPECT_EQ(view.State(), Phase::Striking);
@@ -154,12 +157,14 @@ TEST_F(HazardViewTest, LateLavaIsRisenAtOnceAndBlastsEndWhenStruck) {
   EXPECT_TRUE(view.LavaMolten()->Enabled());
   EXPECT_NEAR(view.LavaMolten()->Transform().LocalPosition().y, -0.49f + 0.37f + 0.002f, 1e-5f);
   // Its surface sits 0.08 m below the floor: the view stands 0.04 above it.
-  EXPECT_NEAR(view.LavaCrustPart()->Transform().Position().y, 0.04f - 0.49f + 0.37f + 0.006f, 1e-5f);
+  EXPECT_NEAR(view.LavaCrustPart()->Transform().Position().y, 0.04f - 0.49f + 0.37f + 0.006f,
+              1e-5f);
   view.Fade();
   host.Step(kDt, 41);
   EXPECT_FALSE(view.GameObject().ActiveSelf());
 
-  const sim::HazardState& blast = AddHazard(HazardKind::DeathBlast, At(0, 0), At(0, 0), 3.0f, now + 30, now + 31);
+  const sim::HazardState& blast =
+      AddHazard(HazardKind::DeathBlast, At(0, 0), At(0, 0), 3.0f, now + 30, now + 31);
   HazardView& fuse = NewView();
   Show(fuse, blast, now);
   EXPECT_EQ(fuse.State(), Phase::Warning);
@@ -167,7 +172,8 @@ TEST_F(HazardViewTest, LateLavaIsRisenAtOnceAndBlastsEndWhenStruck) {
   EXPECT_FALSE(fuse.GameObject().ActiveSelf());
 
   // A lava warning that fades remembers it was not live; Strike then does nothing.
-  const sim::HazardState& early = AddHazard(HazardKind::Lava, At(8, 0), At(8, 0), 1.645f, now + 60, now + 150);
+  const sim::HazardState& early =
+      AddHazard(HazardKind::Lava, At(8, 0), At(8, 0), 1.645f, now + 60, now + 150);
   HazardView& warned = NewView();
   Show(warned, early, now);
   EXPECT_EQ(warned.State(), Phase::Warning);
@@ -179,9 +185,12 @@ TEST_F(HazardViewTest, LateLavaIsRisenAtOnceAndBlastsEndWhenStruck) {
 
 TEST_F(HazardViewTest, IceTrailSegmentsJoinIntoOneRunLedByTheFirst) {
   const int now = World().Tick;
-  const sim::HazardState& a = AddHazard(HazardKind::IceTrail, At(0, 0), At(1, 0), 0.4f, now, now + 200);
-  const sim::HazardState& b = AddHazard(HazardKind::IceTrail, At(1, 0), At(2, 0), 0.4f, now, now + 210);
-  const sim::HazardState& c = AddHazard(HazardKind::IceTrail, At(2, 0), At(3, 0), 0.4f, now, now + 220);
+  const sim::HazardState& a =
+      AddHazard(HazardKind::IceTrail, At(0, 0), At(1, 0), 0.4f, now, now + 200);
+  const sim::HazardState& b =
+      AddHazard(HazardKind::IceTrail, At(1, 0), At(2, 0), 0.4f, now, now + 210);
+  const sim::HazardState& c =
+      AddHazard(HazardKind::IceTrail, At(2, 0), At(3, 0), 0.4f, now, now + 220);
   HazardView& first = NewView();
   HazardView& second = NewView();
   HazardView& third = NewView();
