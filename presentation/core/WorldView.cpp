@@ -192,6 +192,9 @@ void WorldView::DispatchFrame() {
   }
   DieEnemies(*loop);
   RetireEnemies(*loop);
+  if (_hazards == nullptr && _setup.Effects != nullptr)
+    _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
+  if (_hazards != nullptr) _hazards->Frame(*loop, events, _marks.Get());
   if (_reserve != nullptr) _reserve->WarmForWorld(&world);
   PlayLevelUps(events);
   ShowFloorIntro(*loop);

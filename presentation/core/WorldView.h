@@ -31,6 +31,7 @@
 #include "presentation/enemies/EnemySpawnReserve.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/enemies/hazards/HazardBindings.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -128,6 +129,8 @@ class WorldView final : public platform::Component {
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
   const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
+  // The hazard, grate and barrel views; none before the first frame of a loop.
+  HazardBindings* Hazards() const noexcept { return _hazards.get(); }
 
  protected:
   void OnFirstFrame() override;
@@ -216,6 +219,7 @@ class WorldView final : public platform::Component {
   std::vector<sim::EnemyKind> _deathKinds;
   std::vector<int> _deathPieces;
   std::vector<int> _retired;
+  std::unique_ptr<HazardBindings> _hazards;
 };
 
 }  // namespace presentation

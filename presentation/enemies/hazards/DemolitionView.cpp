@@ -57,7 +57,8 @@ platform::MeshRenderer& Cylinder(platform::Transform& parent, const char* name, 
 }  // namespace
 
 float DemolitionView::FuseProgress(int fuseTick, float warningTick) {
-  const float r = (static_cast<float>(fuseTick) - warningTick) / static_cast<float>(FuseWarningTicks);
+  const float r =
+      (static_cast<float>(fuseTick) - warningTick) / static_cast<float>(FuseWarningTicks);
   if (r < 0.0f) return 1.0f;
   return 1.0f - std::min(r, 1.0f);
 }
@@ -105,20 +106,29 @@ void DemolitionView::Make() {
   _paint = Lit("Powder keg paint", Colour(0.71f, 0.34f, 0.13f, 1.0f), 0.0f);
   _paint->EnableKeyword("_EMISSION");
   _iron = Lit("Powder keg iron", Colour(0.59f, 0.61f, 0.63f, 1.0f), 0.28f);
-  _outline = std::make_shared<platform::Material>(platform::EffectShaders::Outline, "Powder keg outline");
+  _outline =
+      std::make_shared<platform::Material>(platform::EffectShaders::Outline, "Powder keg outline");
   _outline->SetColor("_OutlineColor", OutlineRed);
   _outline->SetFloat("_OutlineWidth", OutlineWidth);
   _outline->SetFloat("_Smooth", 1.0f);
   _outline->SetFloat("_ScreenAligned", 1.0f);
-  _lidOutline = std::make_shared<platform::Material>(platform::DangerShaders::DangerLine, "Powder keg lid");
+  _lidOutline =
+      std::make_shared<platform::Material>(platform::DangerShaders::DangerLine, "Powder keg lid");
   _lidOutline->SetColor("_Color", OutlineRed);
   _ground = std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Barrel spot");
-  _staves = BuildStaves("Powder keg staves",
-                        {{0.37f, 0.05f}, {0.43f, 0.26f}, {0.47f, 0.61f}, {0.43f, 0.96f}, {0.37f, 1.17f}},
-                        0.025f, false);
+  _staves =
+      BuildStaves("Powder keg staves",
+                  {{0.37f, 0.05f}, {0.43f, 0.26f}, {0.47f, 0.61f}, {0.43f, 0.96f}, {0.37f, 1.17f}},
+                  0.025f, false);
   _outlineHull = BuildStaves("Powder keg outline hull",
-                             {{0.0f, 0.05f}, {0.37f, 0.05f}, {0.43f, 0.26f}, {0.47f, 0.61f},
-                              {0.43f, 0.96f}, {0.385f, 1.11f}, {0.385f, 1.21f}, {0.0f, 1.21f}},
+                             {{0.0f, 0.05f},
+                              {0.37f, 0.05f},
+                              {0.43f, 0.26f},
+                              {0.47f, 0.61f},
+                              {0.43f, 0.96f},
+                              {0.385f, 1.11f},
+                              {0.385f, 1.21f},
+                              {0.0f, 1.21f}},
                              0.0f, true);
 }
 
@@ -140,7 +150,8 @@ DemolitionView::Spot& DemolitionView::CreateSpot() {
   auto& hullRenderer = hull.AddComponent<platform::MeshRenderer>(_outlineHull, _outline);
   hullRenderer.SetCastShadows(false);
   hullRenderer.SetReceiveShadows(false);
-  platform::LineRenderer& rim = ElementalGroundSurface::NewOutline(b, "Barrel lid rim", _lidOutline);
+  platform::LineRenderer& rim =
+      ElementalGroundSurface::NewOutline(b, "Barrel lid rim", _lidOutline);
   rim.Transform().SetLocalPosition(Vector3(0.0f, 1.214f, 0.0f));
   rim.SetWidthMultiplier(OutlineWidth);
   std::vector<Vector3> ring;
@@ -243,7 +254,8 @@ void DemolitionView::PlayBlast(const EffectLibrary& effects, GroundMarks* marks,
                                float radius) {
   const Vector3 p = game::SimSpace::ToWorld(position, 0.0f);
   if (marks != nullptr) marks->Place(p, GroundMarkKind::Scorch, 3.0f * radius, 1.0f, 6.0f);
-  if (effects.DeathBlast.empty() || !platform::Assets::Detail::HasTemplate(effects.DeathBlast)) return;
+  if (effects.DeathBlast.empty() || !platform::Assets::Detail::HasTemplate(effects.DeathBlast))
+    return;
   platform::GameObject* copy = platform::Assets::Instantiate(effects.DeathBlast, nullptr);
   if (copy == nullptr) return;
   copy->Transform().SetPosition(p);

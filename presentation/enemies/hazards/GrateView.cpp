@@ -40,11 +40,13 @@ float MoveToward(float value, float target, float step) {
 }
 
 void Part(platform::Transform& parent, const char* name, platform::MeshPtr mesh,
-          platform::MaterialPtr material, float height, platform::Ref<platform::MeshRenderer>& out) {
+          platform::MaterialPtr material, float height,
+          platform::Ref<platform::MeshRenderer>& out) {
   if (!material) return;
   auto& object = platform::GameObject::Create(name, &parent);
   object.Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
-  auto& renderer = object.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
+  auto& renderer =
+      object.AddComponent<platform::MeshRenderer>(std::move(mesh), std::move(material));
   renderer.SetCastShadows(false);
   renderer.SetReceiveShadows(false);
   renderer.SetEnabled(false);
@@ -68,8 +70,7 @@ void GrateView::Build(const EffectLibrary& effects) {
   Part(Transform(), "GrateGlow", HazardView::CrustPatch(h),
        DangerLook::Queued(FindMaterial(effects.LavaGlow), 2988), -0.441f, _glow);
   auto& glow = platform::GameObject::Create("GrateLight", &Transform());
-  glow.Transform().SetLocalPosition(
-      Vector3(0.0f, -HazardLook::TrayDepth + LightAboveBed, 0.0f));
+  glow.Transform().SetLocalPosition(Vector3(0.0f, -HazardLook::TrayDepth + LightAboveBed, 0.0f));
   auto& light = glow.AddComponent<platform::Light>(platform::LightType::Point);
   light.SetColor(LightColour);
   light.SetRange(LightRange);
@@ -87,8 +88,8 @@ void GrateView::Show(const EffectLibrary& effects, const game::GameLoop& loop, s
   Transform().SetRotation(platform::IdentityRotation);
   const float h = sim::ToSingle(sim::Tuning::GrateHalf);
   if (!_crackMesh) _crackMesh = HazardView::CopyOf(*HazardView::CrustPatch(h), "GrateCrackPatch");
-  const float s = HazardView::CrackWindow(
-      *_crackMesh, h, HazardView::GrateCrackSeed(Transform().Position()));
+  const float s =
+      HazardView::CrackWindow(*_crackMesh, h, HazardView::GrateCrackSeed(Transform().Position()));
   _drift = platform::Vector4(s * HazardView::CrackDriftMetres, IdleDriftSpeed, 0.0f, 0.0f);
   for (platform::MeshRenderer* part : {_crust.Get(), _glow.Get()}) {
     if (part == nullptr) continue;

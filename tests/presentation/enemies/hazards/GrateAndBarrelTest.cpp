@@ -122,7 +122,8 @@ TEST_F(HazardRoomTest, BarrelsRiseOnTheirCueAndTheFuseLampSwells) {
   World().Tick = now + cueLength;
   view.Show(*loop, *library);
   EXPECT_NEAR(spot.Barrel->Transform().LocalPosition().y, 0.0f, 1e-5f);
-  const auto ready = std::get<platform::Vector4>(*spot.Lamp->GetPropertyBlock().Get("_EmissionColor"));
+  const auto ready =
+      std::get<platform::Vector4>(*spot.Lamp->GetPropertyBlock().Get("_EmissionColor"));
   EXPECT_NEAR(ready.r, DemolitionView::Ready.r * 0.18f, 1e-6f);
 
   // The barrel stands; its fuse burns. At each pulse peak the lamp is 1.3
@@ -138,8 +139,8 @@ TEST_F(HazardRoomTest, BarrelsRiseOnTheirCueAndTheFuseLampSwells) {
   EXPECT_EQ(spot.Fuse->WarnedTick(), fuse - 30);
   EXPECT_FLOAT_EQ(spot.Fuse->Radius, 3.0f);
   EXPECT_FLOAT_EQ(DemolitionView::FusePulse(1.0f), 1.0f);
-  EXPECT_NEAR(DemolitionView::FusePulse(0.25f), std::cos((0.5f + 0.1875f) * 2.0f * 3.14159265f) * 0.5f + 0.5f,
-              1e-5f);
+  EXPECT_NEAR(DemolitionView::FusePulse(0.25f),
+              std::cos((0.5f + 0.1875f) * 2.0f * 3.14159265f) * 0.5f + 0.5f, 1e-5f);
   EXPECT_FLOAT_EQ(DemolitionView::FuseProgress(fuse, static_cast<float>(fuse - 40)), 0.0f);
   EXPECT_FLOAT_EQ(DemolitionView::FuseProgress(fuse, static_cast<float>(fuse + 5)), 1.0f);
 
