@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -14,7 +15,6 @@
 #include "presentation/enemies/hazards/HazardLook.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
-#include "game/world/SimSpace.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
@@ -98,7 +98,8 @@ void HazardBindings::Sweep(const game::GameLoop& loop) {
   for (const auto& h : world.Hazards) {
     if (HazardLook::DrawnByBoss(h->Kind) || world.Tick >= h->EndTick) continue;
     if (std::find(_struck.begin(), _struck.end(), h->Id) != _struck.end()) continue;
-    if (HazardView* view = ViewOf(h->Id); view != nullptr && view->GameObject().ActiveSelf()) continue;
+    if (HazardView* view = ViewOf(h->Id); view != nullptr && view->GameObject().ActiveSelf())
+      continue;
     ShowHazard(loop, *h, HazardLook::WarnedTick(h->Kind, h->LiveTick, lava, volatileTier));
   }
   // Views whose hazard is gone without an end, or that ended themselves.
@@ -174,10 +175,12 @@ void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimE
         platform::Assets::Detail::HasTemplate(_effects->DeathBlast)) {
       const sim::HazardState* h = FindHazard(world, e.Subject);
       const float radius = h != nullptr ? sim::ToSingle(h->Radius) : 3.0f;
-      if (platform::GameObject* copy = platform::Assets::Instantiate(_effects->DeathBlast, nullptr)) {
+      if (platform::GameObject* copy =
+              platform::Assets::Instantiate(_effects->DeathBlast, nullptr)) {
         copy->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.0f));
         copy->SetActive(true);
-        if (auto* dome = copy->GetComponent<BlastDome>()) dome->Play(radius, HazardLook::EnemyBlast);
+        if (auto* dome = copy->GetComponent<BlastDome>())
+          dome->Play(radius, HazardLook::EnemyBlast);
       }
     }
     if (view == nullptr) {

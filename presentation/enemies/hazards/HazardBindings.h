@@ -36,8 +36,7 @@ class HazardBindings {
   HazardBindings& operator=(const HazardBindings&) = delete;
 
   // Once a frame, after the frame's events reached the other views.
-  void Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events,
-             GroundMarks* marks);
+  void Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events, GroundMarks* marks);
   // Ends every hazard, grate and barrel view (a new world, a cleared room).
   void Clear();
 

@@ -76,13 +76,16 @@ RunResult PlayRun(int seed, int ticks, bool views) {
       }
       if (view == nullptr) {
         // A struck strike finishes on its own view, out of the map.
-        if (world.Tick < h->LiveTick || presentation::HazardLook::IsPatch(h->Kind)) ++result.Missing;
+        if (world.Tick < h->LiveTick || presentation::HazardLook::IsPatch(h->Kind))
+          ++result.Missing;
         continue;
       }
       const bool live = presentation::HazardLook::IsPatch(h->Kind) ||
                         (h->Kind == HazardKind::Lava && world.Tick >= h->LiveTick);
-      const HazardView::Phase expected = live ? HazardView::Phase::Striking : HazardView::Phase::Warning;
-      if (view->State() != expected && view->State() != HazardView::Phase::Fading) ++result.WrongPhase;
+      const HazardView::Phase expected =
+          live ? HazardView::Phase::Striking : HazardView::Phase::Warning;
+      if (view->State() != expected && view->State() != HazardView::Phase::Fading)
+        ++result.WrongPhase;
       if (h->Kind == HazardKind::Lava && world.Tick >= h->LiveTick + 8) {
         for (const auto& grate : bindings->Grates())
           if (grate && grate->At == h->Position) {
