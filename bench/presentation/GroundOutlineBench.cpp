@@ -29,8 +29,8 @@ void HostileUnionRebuild20(benchmark::State& state) {
   std::vector<std::unique_ptr<ElementalGroundSurface>> members;
   for (int i = 0; i < 20; ++i) {
     auto& owner = platform::GameObject::Create("Owner");
-    owner.Transform().SetLocalPosition(
-        platform::Vector3(static_cast<float>(i % 5) * 1.7f, 0.0f, static_cast<float>(i / 5) * 1.9f));
+    owner.Transform().SetLocalPosition(platform::Vector3(static_cast<float>(i % 5) * 1.7f, 0.0f,
+                                                         static_cast<float>(i / 5) * 1.9f));
     const auto element = i % 2 == 0 ? sim::Element::Storm : sim::Element::Fire;
     auto mesh = i % 3 == 0 ? HazardView::CapsuleFloor("c", 1.2f, 2.0f, 2.0f)
                            : HazardView::Disc("d", 1.3f, 2.0f);

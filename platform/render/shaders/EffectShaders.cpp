@@ -41,7 +41,8 @@ std::vector<ShaderProperty> Floor(std::vector<ShaderProperty> properties) {
   return properties;
 }
 
-std::vector<ShaderProperty> LavaValues(const ShaderProperty& color, const ShaderProperty& mainTex) {
+std::vector<ShaderProperty> LavaValues(const ShaderProperty& color, const ShaderProperty& mainTex,
+                                       float mode) {
   const Vector4 zero(0.0f);
   return Floor({color,
                 mainTex,
@@ -55,7 +56,8 @@ std::vector<ShaderProperty> LavaValues(const ShaderProperty& color, const Shader
                 {"_PopA", PropertyType::Vector, zero},
                 {"_PopB", PropertyType::Vector, zero},
                 {"_PopC", PropertyType::Vector, zero},
-                {"_PopD", PropertyType::Vector, zero}});
+                {"_PopD", PropertyType::Vector, zero},
+                {"_Mode", PropertyType::Float, mode}});
 }
 
 }  // namespace
@@ -97,13 +99,14 @@ void Register() {
                                                      {"_Intensity", PropertyType::Float, 1.0f},
                                                      {"_Core", PropertyType::Float, 0.35f}})),
                                      std::vector<std::string>{}, Queues::Transparent));
-  Shaders::Register(std::make_shared<const Shader>(Molten, Blended(LavaValues(color, mainTex)),
-                                                   std::vector<std::string>{}, 2987));
-  Shaders::Register(std::make_shared<const Shader>(LavaGlow, Additive(LavaValues(color, mainTex)),
-                                                   std::vector<std::string>{}, 2988));
   Shaders::Register(std::make_shared<const Shader>(
-      GroundLayer, Blended(Floor({color, mainTex, {"_Age", PropertyType::Float, 0.0f}})),
-      std::vector<std::string>{}, 2983));
+      Molten, Blended(LavaValues(color, mainTex, 1.0f)), std::vector<std::string>{}, 2987));
+  Shaders::Register(std::make_shared<const Shader>(
+      LavaGlow, Additive(LavaValues(color, mainTex, 3.0f)), std::vector<std::string>{}, 2988));
+  Shaders::Register(std::make_shared<const Shader>(
+      // One program draws the three ground shaders: every schema carries
+      // every value it reads, so none inherits another's.
+      GroundLayer, Blended(LavaValues(color, mainTex, 0.0f)), std::vector<std::string>{}, 2983));
   Shaders::Register(std::make_shared<const Shader>(
       Outline,
       std::vector<ShaderProperty>{color,

@@ -19,7 +19,10 @@
 //   "Velmora/LavaGlow"  the glow over lava cracks, the same values, additive.
 //   "Velmora/GroundLayer" a plain elemental ground layer (frost sheets, storm
 //                       glow, heat haze): texture times colour, times the
-//                       mesh's feathered vertex alpha.
+//                       mesh's feathered vertex alpha. The three ground
+//                       shaders share one program and the lava values, and
+//                       pick their look by _Mode (0 plain, 1 crust, 2
+//                       molten, 3 glow).
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.

@@ -69,6 +69,8 @@ TEST_F(Ground, FireLayersAndChillOnlyTouchingFrost) {
   ASSERT_EQ(frost.Layers().size(), 2u);
   frost.Draw(0.0f, 1.0f, 1.0f);
   const auto plain = Colour(frost.Layers()[0]);
+  // A frost layer draws its material's own colour: icy, blue above red.
+  EXPECT_GT(plain.b, plain.r);
   frost.Chill = 1.0f;
   frost.Draw(0.0f, 1.0f, 1.0f);
   const auto cold = Colour(frost.Layers()[0]);
