@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     window.CaptureNextFrame();
     bindings.Frame(*loop, none, nullptr);
     window.Frame();
-    if (!platform::Capture::WritePng(out, window.Width(), window.Height(), window.CapturedPixels())) {
+    if (!platform::Capture::WritePng(out, window.Width(), window.Height(),
+                                     window.CapturedPixels())) {
       std::fprintf(stderr, "hazards smoke: cannot write %s\n", out.c_str());
       return 1;
     }

@@ -183,6 +183,38 @@ TEST_F(HazardViewTest, LateLavaIsRisenAtOnceAndBlastsEndWhenStruck) {
   EXPECT_EQ(warned.State(), Phase::Fading);
 }
 
+TEST_F(HazardViewTest, MissingCatalogueEntriesAreSkipped) {
+  library->Telegraph.clear();
+  library->LavaCrust.clear();
+  library->LavaGlow.clear();
+  library->HeatHaze.clear();
+  library->LavaRimFire.clear();
+  library->FrostGround.clear();
+  const int now = World().Tick;
+  const sim::HazardState& lava =
+      AddHazard(HazardKind::Lava, At(4, 0), At(4, 0), 1.645f, now + 30, now + 90);
+  const sim::HazardState& rime =
+      AddHazard(HazardKind::Rime, At(0, 4), At(0, 4), 1.0f, now, now + 90);
+  HazardView& pool = NewView();
+  HazardView& frost = NewView();
+  Show(pool, lava, now);
+  Show(frost, rime, now);
+  EXPECT_EQ(pool.Mark(), nullptr);
+  EXPECT_EQ(pool.LavaMolten(), nullptr);
+  ASSERT_NE(frost.Ground(), nullptr);
+  EXPECT_TRUE(frost.Ground()->Layers().empty());
+  host.Step(kDt, 3);
+  World().Tick = now + 30;
+  pool.Strike();
+  host.Step(kDt, 3);
+  EXPECT_EQ(pool.State(), Phase::Striking);
+  pool.Fade();
+  frost.Fade();
+  host.Step(kDt, 41);
+  EXPECT_FALSE(pool.GameObject().ActiveSelf());
+  EXPECT_FALSE(frost.GameObject().ActiveSelf());
+}
+
 TEST_F(HazardViewTest, IceTrailSegmentsJoinIntoOneRunLedByTheFirst) {
   const int now = World().Tick;
   const sim::HazardState& a =
