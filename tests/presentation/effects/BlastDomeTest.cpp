@@ -54,6 +54,12 @@ TEST(BlastDomePlay, DoublesTheSpreadForTwiceTheAuthoredRadiusAndEndsAtPointSeven
 
   host.Step(0.15);
   EXPECT_NEAR(dome->Dome->Transform().LocalScale().x, 10.0f, 1e-3f);
+  // At full flash the shell's gain peaks at 1.8 x 2.2 when the swell ends.
+  const auto shell = std::get<platform::Vector4>(*dome->Dome->GetPropertyBlock().Get("_Color"));
+  EXPECT_NEAR(
+      shell.r,
+      presentation::HazardLook::EnemyBlast.r * 1.8f * (1.0f + 1.2f * BlastDome::FlashScale()),
+      1e-4f);
   host.Step(0.26);
   EXPECT_FALSE(dome->Dome->Enabled());
   EXPECT_TRUE(alive);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -18,6 +19,8 @@
 #include "presentation/enemies/hazards/ElementalGroundSurface.h"
 #include "presentation/enemies/hazards/HazardView.h"
 #include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
 
 namespace {
 
@@ -243,6 +246,40 @@ TEST_F(Ground, UnionMergesSameAndInnerOutlinesAndIgnoresSmallMoves) {
   one->Dispose();
   group.Flush();
   EXPECT_EQ(Enabled(group.Outlines()), 0);
+}
+
+TEST_F(Ground, FriendlyUnionsGoByElementAndTakeTheirStrongestOwnersWidth) {
+  platform::GameObject& host_ = platform::GameObject::Create("Host");
+  sim::SimWorld world(nullptr, 1);
+  auto loop = game::GameLoop::Presentation(world);
+  EXPECT_EQ(HostileGroundUnion::Find(loop.get()), nullptr);
+  EXPECT_EQ(HostileGroundUnion::FindFriendly(loop.get(), Element::Frost), nullptr);
+  HostileGroundUnion::EnableFriendly(loop.get(), &host_.Transform());
+  EXPECT_EQ(HostileGroundUnion::FindFriendly(loop.get(), Element::None), nullptr);
+  EXPECT_EQ(HostileGroundUnion::FriendlyOf(loop.get()).size(), 3u);
+  HostileGroundUnion* frost = HostileGroundUnion::FindFriendly(loop.get(), Element::Frost);
+  ASSERT_NE(frost, nullptr);
+  EXPECT_EQ(frost->Transform().Parent(), &host_.Transform());
+  EXPECT_EQ(frost->GameObject().Name(), "Friendly Frost ground outline");
+  EXPECT_EQ(HostileGroundUnion::Find(loop.get()), nullptr);  // Find never makes one
+
+  ElementalGroundSurface cold(&parent.Transform(), Element::Frost, *library,
+                              HazardView::Disc("a", 1.0f, 2.0f));
+  ElementalGroundSurface fire(&parent.Transform(), Element::Fire, *library,
+                              HazardView::Disc("b", 1.0f, 2.0f));
+  cold.SetUnion(frost);
+  fire.SetUnion(frost);  // another element: keeps its own outline
+  EXPECT_EQ(frost->Members(), 1);
+  cold.Chill = 1.0f;
+  cold.Draw(0.0f, 1.0f, 1.0f);
+  fire.Draw(0.0f, 1.0f, 1.0f);
+  EXPECT_FALSE(fire.Outlines().empty());
+  EXPECT_TRUE(cold.Outlines().empty());
+  frost->Flush();
+  ASSERT_EQ(Enabled(frost->Outlines()), 1);
+  EXPECT_NEAR(frost->Outlines()[0]->WidthMultiplier(), 0.1f * 2.2f, 1e-6f);
+  cold.Dispose();
+  fire.Dispose();
 }
 
 }  // namespace
