@@ -30,8 +30,10 @@
 #include "sim/combat/HazardSystem.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/HazardState.h"
 #include "sim/core/space/RoomGrid.h"
+#include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningCore.h"
 #include "sim/core/tuning/TuningSpells.h"
 
@@ -220,24 +222,36 @@ sim::Vec2 HazardView::GroundTrailRuns::TextureOrigin(int id) const {
   return it == _origins.end() ? sim::Vec2{} : it->second;
 }
 
-bool HazardView::TryGroundTrailRun(const sim::SimWorld& world, int id,
-                                   const sim::HazardState*& first, const sim::HazardState*& last) {
-  // One cache per world, rebuilt whenever the world's tick or hazard count
-  // moved; a run's pointers are checked against the world's list before
-  // they are handed out, so a new world at an old address cannot leak a
-  // stale record.
-  static std::map<const sim::SimWorld*, GroundTrailRuns> cache;
-  GroundTrailRuns& runs = cache[&world];
+namespace {
+
+// One cache per world, rebuilt whenever the world's tick or hazard count
+// moved; a run's records are checked against the world's list before they
+// are handed out, so a new world at an old address cannot leak stale ones.
+HazardView::GroundTrailRuns& CachedRuns(const sim::SimWorld& world) {
+  static std::map<const sim::SimWorld*, HazardView::GroundTrailRuns> cache;
+  HazardView::GroundTrailRuns& runs = cache[&world];
   if (runs.Tick != world.Tick || runs.Count != static_cast<int>(world.Hazards.size()))
     runs.Build(world.Hazards, world.Tick);
+  return runs;
+}
+
+bool Holds(const sim::SimWorld& world, const sim::HazardState* h) {
+  for (const auto& each : world.Hazards)
+    if (each.get() == h) return true;
+  return false;
+}
+
+}  // namespace
+
+const HazardView::GroundTrailRuns& HazardView::RunsOf(const sim::SimWorld& world) {
+  return CachedRuns(world);
+}
+
+bool HazardView::TryGroundTrailRun(const sim::SimWorld& world, int id,
+                                   const sim::HazardState*& first, const sim::HazardState*& last) {
+  GroundTrailRuns& runs = CachedRuns(world);
   if (!runs.Find(id, first, last)) return false;
-  bool firstHere = false;
-  bool lastHere = false;
-  for (const auto& h : world.Hazards) {
-    firstHere = firstHere || h.get() == first;
-    lastHere = lastHere || h.get() == last;
-  }
-  if (firstHere && lastHere) return true;
+  if (Holds(world, first) && Holds(world, last)) return true;
   runs.Build(world.Hazards, world.Tick);
   return runs.Find(id, first, last);
 }
@@ -907,6 +921,8 @@ const sim::HazardState* HazardView::FindHazard() const {
 
 void HazardView::PrepareElite() {
   _leader = true;
+  _textureReady = false;
+  _textureAsked = false;
   _chargePending = EliteStorm(Kind) && _liveTick == INT_MAX;
   _eliteFloor.reset();
   if (EliteFire(Kind) || Kind == HazardKind::EliteFrostPatch || Kind == HazardKind::EliteFrostTrail)
@@ -914,6 +930,7 @@ void HazardView::PrepareElite() {
   if (Kind == HazardKind::IceTrail || EliteTrail(Kind)) {
     ShapeEliteMark();
     if (Kind == HazardKind::EliteStormTrail) return;
+    PrepareEliteTexture();
     ReshapeEliteFloor();
   }
 }
@@ -949,12 +966,11 @@ void HazardView::ShapeEliteMark() {
 void HazardView::ReshapeEliteFloor() {
   _eliteFloor = CapsuleFloor("Elite trail", Radius, _trailLength, Cell());
   if (Kind == HazardKind::EliteFrostTrail || Kind == HazardKind::IceTrail) {
-    FitFrostTrailUv(*_eliteFloor, Radius, _trailLength);
+    FitEliteSectionUv(true);
     for (auto& layer : _frost)
       if (auto* l = layer.Get()) l->SetMesh(_eliteFloor);
   } else if (Kind == HazardKind::EliteFireTrail) {
-    _crackScale = CrackWindow(*_eliteFloor, Radius + _trailLength / 2.0f,
-                              static_cast<std::uint32_t>(HazardId) * 0x9E3779B1u);
+    _crackScale = FitEliteSectionUv(false);
     for (platform::MeshRenderer* part : {_molten.Get(), _crust.Get(), _glow.Get()}) {
       if (part == nullptr) continue;
       part->SetMesh(_eliteFloor);
@@ -964,6 +980,94 @@ void HazardView::ReshapeEliteFloor() {
   }
   LiftEliteGround();
   if (_ground) _ground->SetMesh(_eliteFloor);
+}
+
+void HazardView::PrepareEliteTexture() {
+  if (_textureReady || _textureAsked || _loop == nullptr) return;
+  _textureAsked = true;
+  const sim::SimWorld& world = _loop->World();
+  const sim::HazardState* hazard = FindHazard();
+  const sim::HazardState* first = nullptr;
+  const sim::HazardState* last = nullptr;
+  if (hazard == nullptr || !TryGroundTrailRun(world, HazardId, first, last)) return;
+  const auto flat = [](sim::Vec2 v) {
+    return platform::Vector2(sim::ToSingle(v.X), sim::ToSingle(v.Y));
+  };
+  const auto unit = [](platform::Vector2 v) {
+    const float n = std::hypot(v.x, v.y);
+    return n > 1e-6f ? v / n : platform::Vector2(1.0f, 0.0f);
+  };
+  const std::uint32_t ownerSeed = static_cast<std::uint32_t>(hazard->OwnerEnemyId) * 0x9E3779B1u;
+  if (Kind == HazardKind::IceTrail) {
+    _textureOrigin = flat(RunsOf(world).TextureOrigin(hazard->Id));
+    _textureDirection = unit(flat(last->SegmentEnd) - flat(first->Position));
+    _textureLength = sim::ToSingle(sim::Tuning::ShardRange);
+    _textureSeed = 0;
+  } else if (const sim::EnemyState* owner = world.FindEnemy(hazard->OwnerEnemyId)) {
+    _textureOrigin = flat(owner->AttackOrigin);
+    const platform::Vector2 span = flat(owner->AttackPoint) - _textureOrigin;
+    _textureLength = std::hypot(span.x, span.y);
+    _textureDirection = unit(span);
+    _textureSeed = ownerSeed;
+  } else {
+    _textureOrigin = flat(first->Position);
+    const platform::Vector2 span = flat(last->SegmentEnd) - _textureOrigin;
+    _textureLength = std::hypot(span.x, span.y);
+    _textureDirection = unit(span);
+    _textureSeed = ownerSeed;
+  }
+  _textureReady = true;
+}
+
+float HazardView::FitEliteSectionUv(bool frost) {
+  platform::Mesh& mesh = *_eliteFloor;
+  if (!_textureReady) {
+    if (frost) {
+      FitFrostTrailUv(mesh, Radius, _trailLength);
+      return 0.0f;
+    }
+    return CrackWindow(mesh, Radius + _trailLength / 2.0f,
+                       static_cast<std::uint32_t>(HazardId) * 0x9E3779B1u);
+  }
+  float a = 0.0f;
+  if (const sim::HazardState* hazard = FindHazard()) {
+    const platform::Vector2 start(sim::ToSingle(hazard->Position.X),
+                                  sim::ToSingle(hazard->Position.Y));
+    a = glm::dot(start - _textureOrigin, _textureDirection);
+  }
+  const float r = Radius + 0.05f;
+  const float length = _textureLength;
+  std::vector<platform::Vector2> uv;
+  uv.reserve(mesh.Positions().size());
+  if (frost) {
+    for (const Vector3& p : mesh.Positions())
+      uv.emplace_back((r + a + p.x) / (2.0f * r + length), (r + p.z) / (2.0f * r));
+    mesh.SetUv0(std::move(uv));
+    return 0.0f;
+  }
+  // The crack window of the whole section, as CrackWindow lays one.
+  const std::uint32_t bits = _textureSeed;
+  const float theta =
+      static_cast<float>(bits % 4u) * 0.5f * Pi +
+      (static_cast<float>((bits >> 2) % 256u) / 255.0f * 2.0f - 1.0f) * CrackHubJitter;
+  const float d = Radius + length / 2.0f + 0.6f;
+  const platform::Vector2 hub(d * std::cos(theta), d * std::sin(theta));
+  float reach = 0.0f;
+  for (const platform::Vector2 corner :
+       {platform::Vector2(-r, -r), platform::Vector2(length + r, -r), platform::Vector2(-r, r),
+        platform::Vector2(length + r, r)})
+    reach = std::max(reach, std::hypot(corner.x - hub.x, corner.y - hub.y));
+  const float s = CrackDiscReach / std::max(reach, 0.001f);
+  const float phi = static_cast<float>((bits >> 10) % 1024u) / 1024.0f * 2.0f * Pi;
+  const float c = std::cos(phi);
+  const float sn = std::sin(phi);
+  for (const Vector3& p : mesh.Positions()) {
+    const float dx = a + p.x - hub.x;
+    const float dz = p.z - hub.y;
+    uv.emplace_back(s * (c * dx - sn * dz) + 0.5f, s * (sn * dx + c * dz) + 0.5f);
+  }
+  mesh.SetUv0(std::move(uv));
+  return s;
 }
 
 bool HazardView::IceTailStillLive() const {

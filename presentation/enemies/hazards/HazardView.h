@@ -89,6 +89,8 @@ class HazardView final : public platform::Component {
   };
   static bool TryGroundTrailRun(const sim::SimWorld& world, int id, const sim::HazardState*& first,
                                 const sim::HazardState*& last);
+  // The world's cached runs, rebuilt when its tick or hazard count moved.
+  static const GroundTrailRuns& RunsOf(const sim::SimWorld& world);
 
   static bool EliteGroundTrail(sim::HazardKind kind);
   static bool ComposedGroundTrail(sim::HazardKind kind);
@@ -119,6 +121,8 @@ class HazardView final : public platform::Component {
   platform::MeshRenderer* LavaMolten() const { return _molten.Get(); }
   platform::MeshRenderer* LavaCrustPart() const { return _crust.Get(); }
   float TrailLength() const noexcept { return _trailLength; }
+  bool TextureReady() const noexcept { return _textureReady; }
+  platform::Vector2 TextureOrigin() const noexcept { return _textureOrigin; }
   bool Leader() const noexcept { return _leader; }
   int WarnedTick() const noexcept { return _warnedTick; }
   int LiveTick() const noexcept { return _liveTick; }
@@ -224,6 +228,8 @@ class HazardView final : public platform::Component {
   void ReshapeEliteFloor();
   void LiftEliteGround();
   bool IceTailStillLive() const;
+  void PrepareEliteTexture();
+  float FitEliteSectionUv(bool frost);
   void Place(sim::Vec2 at, sim::Vec2 toward, float length);
   const sim::HazardState* FindHazard() const;
 
@@ -274,6 +280,13 @@ class HazardView final : public platform::Component {
   platform::MeshPtr _eliteFloor;
   bool _chargePending = false;
   bool _leader = true;
+  // The texture section every segment of one trail samples.
+  bool _textureReady = false;
+  bool _textureAsked = false;
+  platform::Vector2 _textureOrigin{0.0f};
+  platform::Vector2 _textureDirection{1.0f, 0.0f};
+  float _textureLength = 0.0f;
+  std::uint32_t _textureSeed = 0;
   // Floor parts honouring the nova's circles.
   int _markedChildren = -1;
   // What the last frame drew.

@@ -20,6 +20,7 @@
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HazardState.h"
+#include "sim/core/tuning/TuningBossStaging.h"
 #include "tests/support/WorldBuilder.h"
 
 namespace {
@@ -240,9 +241,28 @@ TEST_F(HazardViewTest, IceTrailSegmentsJoinIntoOneRunLedByTheFirst) {
   EXPECT_FALSE(second.Ground()->Layers()[0]->Enabled());
   EXPECT_FALSE(third.Ground()->Layers()[0]->Enabled());
 
+  // One texture section for the run, from the first segment's start.
+  EXPECT_TRUE(second.TextureReady());
+  EXPECT_EQ(second.TextureOrigin(), platform::Vector2(0.0f, 0.0f));
+  const float u0 = first.Ground()->Mesh()->Uv0()[196].x;  // the capsule's centre
+
   HazardView::GroundTrailRuns runs;
   runs.Build(World().Hazards, World().Tick);
   EXPECT_EQ(runs.Runs().size(), 1u);
+
+  // The first segment expires: the second leads, over the last two, and its
+  // texture stays where it was.
+  const int firstId = a.Id;
+  std::erase_if(World().Hazards, [firstId](const auto& h) { return h->Id == firstId; });
+  host.Step(kDt);
+  EXPECT_TRUE(second.Leader());
+  EXPECT_NEAR(second.TrailLength(), 2.0f, 1e-4f);
+  EXPECT_EQ(second.TextureOrigin(), platform::Vector2(0.0f, 0.0f));
+  // The centre of the new capsule lies half a metre further along the
+  // section than the old one's: u moves by exactly that share.
+  const float r = 0.4f + 0.05f;
+  const float span = 2.0f * r + sim::ToSingle(sim::Tuning::ShardRange);
+  EXPECT_NEAR(second.Ground()->Mesh()->Uv0()[196].x - u0, 0.5f / span, 1e-4f);
   // A segment 1 mm off the last end starts a run of its own.
   AddHazard(HazardKind::IceTrail, At(3.001f, 0), At(4, 0), 0.4f, now, now + 230);
   // An elite fire trail with another end tick never joins.
