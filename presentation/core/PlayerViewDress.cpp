@@ -11,7 +11,7 @@
 #include "presentation/core/PlayerClasses.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/enemies/EnemyLook.h"
-#include "presentation/enemies/HazardLook.h"
+#include "presentation/enemies/hazards/HazardLook.h"
 #include "presentation/looks/ClassLook.h"
 #include "presentation/looks/CosmeticWear.h"
 #include "presentation/looks/ReviveLook.h"

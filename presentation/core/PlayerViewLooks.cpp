@@ -12,7 +12,7 @@
 #include "presentation/core/PhantomAfterimage.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/enemies/EnemyStatusLook.h"
-#include "presentation/enemies/HazardLook.h"
+#include "presentation/enemies/hazards/HazardLook.h"
 #include "presentation/looks/CastBursts.h"
 #include "presentation/looks/CosmeticWear.h"
 #include "presentation/looks/DashLook.h"

@@ -197,6 +197,9 @@ void WorldView::DispatchFrame() {
   RetireEnemies(*loop);
   RetireAttackViews(*loop);
   ShowDeliveries(*loop);
+  if (_hazards == nullptr && _setup.Effects != nullptr)
+    _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
+  if (_hazards != nullptr) _hazards->Frame(*loop, events, _marks.Get());
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }

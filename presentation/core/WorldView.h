@@ -37,6 +37,7 @@
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
+#include "presentation/enemies/hazards/HazardBindings.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -134,6 +135,8 @@ class WorldView final : public platform::Component {
   const EffectViewPool& MeteorViews() const noexcept { return _meteorViews; }
   const EffectViewPool& DischargeViews() const noexcept { return _dischargeViews; }
   int OrbMarkerCount() const noexcept { return static_cast<int>(_orbs.size()); }
+  // The hazard, grate and barrel views; none before the first frame of a loop.
+  HazardBindings* Hazards() const noexcept { return _hazards.get(); }
 
   // Attack views: the pools, the warm-up that fills them ahead of a room's
   // attacks, and the telegraphs and shots bound to enemy and shot ids.
@@ -293,6 +296,7 @@ class WorldView final : public platform::Component {
   std::vector<int> _staleAttackViews;
   std::vector<platform::GameObject*> _attackMade;
   platform::Ref<EnemyDeliveryView> _deliveries;
+  std::unique_ptr<HazardBindings> _hazards;
 };
 
 }  // namespace presentation

@@ -177,8 +177,8 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, toon, unlit, text, particle, groundFx, boltLine, dangerLine, telegraph, particleTex,
-      shadow, post, bloom, fxaa, overlay;
+  Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, dangerLine, telegraph,
+      particleTex, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -198,6 +198,9 @@ struct GlRenderer::State {
     if (shader == "Velmora/Particle") return particle;
     if (shader == EffectShaders::GroundFx) return groundFx;
     if (shader == EffectShaders::BoltLine) return boltLine;
+    if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
+        shader == EffectShaders::GroundLayer)
+      return groundLayer;
     if (shader == DangerShaders::DangerLine) return dangerLine;
     if (shader == DangerShaders::Telegraph) return telegraph;
     if (shader == DangerShaders::ParticleTex) return particleTex;
@@ -619,6 +622,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.particle = Link(dir, "Mesh.vert", "Particle.frag");
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");
+  s.groundLayer = Link(dir, "Mesh.vert", "GroundLayer.frag");
   s.dangerLine = Link(dir, "Mesh.vert", "DangerLine.frag");
   s.telegraph = Link(dir, "Mesh.vert", "Telegraph.frag");
   s.particleTex = Link(dir, "Mesh.vert", "ParticleTex.frag");

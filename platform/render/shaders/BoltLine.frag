@@ -15,7 +15,23 @@ uniform float _Core;
 
 out vec4 fragColor;
 
+// The Warden's safe circles: a flagged floor leaves them clear.
+uniform float _NovaClear;
+uniform float _NovaClearCount;
+uniform vec4 _NovaClearCircles[4];
+
+bool InNovaCircle(vec3 world) {
+  if (_NovaClear < 0.5) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (float(i) >= _NovaClearCount) break;
+    vec2 d = world.xz - _NovaClearCircles[i].xy;
+    if (dot(d, d) < _NovaClearCircles[i].z * _NovaClearCircles[i].z) return true;
+  }
+  return false;
+}
+
 void main() {
+  if (InNovaCircle(vWorld)) discard;
   float across = abs(vUv.y * 2.0 - 1.0);
   float soft = max(fwidth(across), 0.02);
   float body = 1.0 - smoothstep(0.35, 1.0 + soft, across);

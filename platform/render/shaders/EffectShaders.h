@@ -11,14 +11,36 @@
 //   "Velmora/BoltLine"  the lines of electric arcs: vertex colours times
 //                       _Color, with a white-hot centre of _Core share and an
 //                       overall _Intensity.
-// Both draw additively in the transparent queue, without depth writes or
-// culling.
+//   "Velmora/Molten"    lava ground layers (the molten pool and its crust): a
+//                       crack texture (_MainTex, _MainTex_ST) drifting by
+//                       _Drift, breathing by _Breath over _Age, the molten
+//                       flow (_Flow, _FlowLook) under a char colour (_Char),
+//                       four pops (_PopA.._PopD), alpha blended.
+//   "Velmora/LavaGlow"  the glow over lava cracks, the same values, additive.
+//   "Velmora/GroundLayer" a plain elemental ground layer (frost sheets, storm
+//                       glow, heat haze): texture times colour, times the
+//                       mesh's feathered vertex alpha. The three ground
+//                       shaders share one program and the lava values, and
+//                       pick their look by _Mode (0 plain, 1 crust, 2
+//                       molten, 3 glow).
+//   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
+//                       _OutlineWidth metres (or pixels when _ScreenAligned),
+//                       _Smooth hull normals from the tangents.
+// The ground shaders, GroundFx and BoltLine honour the nova's safe circles
+// ("_NovaClear" flag, "_NovaClearCircles[0..3]", "_NovaClearCount") and
+// dim flashes by "_VelmoraFlashDim".
+// GroundFx and BoltLine draw additively in the transparent queue, without
+// depth writes or culling.
 namespace platform::EffectShaders {
 
 inline constexpr const char* GroundFx = "Velmora/GroundFx";
 inline constexpr const char* BoltLine = "Velmora/BoltLine";
+inline constexpr const char* Molten = "Velmora/Molten";
+inline constexpr const char* LavaGlow = "Velmora/LavaGlow";
+inline constexpr const char* GroundLayer = "Velmora/GroundLayer";
+inline constexpr const char* Outline = "Velmora/Outline";
 
-// Adds both shaders to the registry (again after a reset).
+// Adds the shaders to the registry (again after a reset).
 void Register();
 
 }  // namespace platform::EffectShaders

@@ -78,7 +78,23 @@ float AreaB(vec2 p) {
   return _HollowB > 0.0 ? max(d, _HollowB - spine) : d;
 }
 
+// The Warden's safe circles: a flagged floor leaves them clear.
+uniform float _NovaClear;
+uniform float _NovaClearCount;
+uniform vec4 _NovaClearCircles[4];
+
+bool InNovaCircle(vec3 world) {
+  if (_NovaClear < 0.5) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (float(i) >= _NovaClearCount) break;
+    vec2 d = world.xz - _NovaClearCircles[i].xy;
+    if (dot(d, d) < _NovaClearCircles[i].z * _NovaClearCircles[i].z) return true;
+  }
+  return false;
+}
+
 void main() {
+  if (InNovaCircle(vWorld)) discard;
   vec2 size = max(_Size.xy, vec2(1e-3));
   vec2 p = (vUv - 0.5) * size;
   float radius = 0.5 * min(size.x, size.y);

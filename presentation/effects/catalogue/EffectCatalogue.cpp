@@ -21,6 +21,7 @@
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/enemies/templates/AttackTemplates.h"
+#include "presentation/enemies/hazards/HazardAssets.h"
 
 namespace presentation {
 
@@ -686,6 +687,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureStorm(LightningName, HaloName);
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
   ConfigureAttackTemplates(*library);
+  ConfigureHazards(*library);
   for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {
     std::vector<std::pair<ElementView, std::string>> views;
     for (const ElementView view : LooksOf(element))

@@ -1,0 +1,796 @@
+#include "presentation/enemies/hazards/ElementalGroundSurface.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/assets/Assets.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/space/RoomGrid.h"
+
+namespace presentation {
+
+namespace {
+
+using platform::MaterialPtr;
+using platform::Vector2;
+using platform::Vector3;
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+MaterialPtr FindMaterial(const std::string& name) {
+  if (name.empty() || !platform::Assets::Has(platform::AssetKind::Material, name)) return nullptr;
+  return platform::Assets::Find<platform::Material>(name);
+}
+
+void CollectRenderers(const platform::GameObject& object,
+                      std::vector<const platform::MeshRenderer*>& out) {
+  if (const auto* r = object.GetComponent<platform::MeshRenderer>()) out.push_back(r);
+  const platform::Transform& t = object.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i) CollectRenderers(t.Child(i).GameObject(), out);
+}
+
+// The layer materials of an element; entries may be null.
+std::vector<MaterialPtr> Materials(sim::Element element, const EffectLibrary& library) {
+  switch (element) {
+    case sim::Element::Fire: {
+      const MaterialPtr crust = FindMaterial(library.LavaCrust);
+      return {HazardView::MoltenMaterial(crust), DangerLook::Queued(crust, 2987),
+              DangerLook::Queued(FindMaterial(library.LavaGlow), 2988)};
+    }
+    case sim::Element::Storm:
+      return {FindMaterial(library.StormGroundGlow)};
+    default: {
+      std::vector<MaterialPtr> materials;
+      if (library.FrostGround.empty() ||
+          !platform::Assets::Detail::HasTemplate(library.FrostGround))
+        return materials;
+      const platform::GameObject* frost = platform::Assets::Template(library.FrostGround);
+      if (frost == nullptr) return materials;
+      std::vector<const platform::MeshRenderer*> renderers;
+      CollectRenderers(*frost, renderers);
+      for (const auto* r : renderers) materials.push_back(r->SharedMaterial());
+      return materials;
+    }
+  }
+}
+
+Colour OutlineRgb(sim::Element element) {
+  switch (element) {
+    case sim::Element::Fire:
+      return HazardLook::Lava;
+    case sim::Element::Frost:
+      return HazardLook::FrostRim;
+    default:
+      return HazardLook::StrikeMark;
+  }
+}
+
+float LayerOpacity(sim::Element element, int k) {
+  switch (element) {
+    case sim::Element::Fire:
+      return k <= 1 ? 0.45f : 1.0f;
+    case sim::Element::Frost:
+      return k <= 1 ? 0.75f : 1.0f;
+    default:
+      return 0.85f;
+  }
+}
+
+void DestroyObject(platform::GameObject& object) { platform::Destroy(object); }
+
+std::int64_t EdgeKey(int a, int b) {
+  const int lo = std::min(a, b);
+  const int hi = std::max(a, b);
+  return static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo)) << 32) |
+      static_cast<std::uint32_t>(hi));
+}
+
+float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
+  const Vector3 ab = b - a;
+  const float len = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+  const float t = len > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f) : 0.0f;
+  const Vector3 d = p - (a + ab * t);
+  return std::sqrt(glm::dot(d, d));
+}
+
+// Drops points that stray less than the tolerance from the line between
+// their kept neighbours.
+void Simplify(const std::vector<Vector3>& points, std::vector<Vector3>& out, float tolerance) {
+  out.clear();
+  const std::size_t n = points.size();
+  if (n <= 3) {
+    out = points;
+    return;
+  }
+  out.push_back(points[0]);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (SegmentDistance(points[i], out.back(), points[i + 1]) >= tolerance)
+      out.push_back(points[i]);
+  }
+  out.push_back(points[n - 1]);
+  if (out.size() < 3) out = points;
+}
+
+}  // namespace
+
+// ---- LongMap ----
+
+ElementalGroundSurface::LongMap::LongMap() : _keys(16), _values(16), _slots(32, 0) {}
+
+std::size_t ElementalGroundSurface::LongMap::SlotOf(std::int64_t key) const noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 40) & _mask;
+}
+
+void ElementalGroundSurface::LongMap::Clear() {
+  if (_count > 0) std::fill(_slots.begin(), _slots.end(), 0);
+  _count = 0;
+}
+
+void ElementalGroundSurface::LongMap::EnsureCapacity(int n) {
+  if (static_cast<int>(_keys.size()) >= n) return;
+  std::size_t length = _keys.size();
+  while (static_cast<int>(length) < n) length *= 2;
+  _keys.resize(length);
+  _values.resize(length);
+  _slots.assign(length * 2, 0);
+  _mask = length * 2 - 1;
+  for (int i = 0; i < _count; ++i) {
+    std::size_t slot = SlotOf(_keys[static_cast<std::size_t>(i)]);
+    while (_slots[slot] != 0) slot = (slot + 1) & _mask;
+    _slots[slot] = i + 1;
+  }
+}
+
+int ElementalGroundSurface::LongMap::Find(std::int64_t key, int value, bool& added) {
+  for (;;) {
+    std::size_t slot = SlotOf(key);
+    while (_slots[slot] != 0) {
+      const int entry = _slots[slot] - 1;
+      if (_keys[static_cast<std::size_t>(entry)] == key) {
+        added = false;
+        return entry;
+      }
+      slot = (slot + 1) & _mask;
+    }
+    if (_count == static_cast<int>(_keys.size())) {
+      EnsureCapacity(_count + 1);
+      continue;
+    }
+    _keys[static_cast<std::size_t>(_count)] = key;
+    _values[static_cast<std::size_t>(_count)] = value;
+    _slots[slot] = _count + 1;
+    added = true;
+    return _count++;
+  }
+}
+
+int ElementalGroundSurface::LongMap::GetOrAdd(std::int64_t key, int value) {
+  bool added = false;
+  return _values[static_cast<std::size_t>(Find(key, value, added))];
+}
+
+void ElementalGroundSurface::LongMap::Increment(std::int64_t key) {
+  bool added = false;
+  ++_values[static_cast<std::size_t>(Find(key, 0, added))];
+}
+
+bool ElementalGroundSurface::LongMap::TryGet(std::int64_t key, int& value) const {
+  std::size_t slot = SlotOf(key);
+  while (_slots[slot] != 0) {
+    const int entry = _slots[slot] - 1;
+    if (_keys[static_cast<std::size_t>(entry)] == key) {
+      value = _values[static_cast<std::size_t>(entry)];
+      return true;
+    }
+    slot = (slot + 1) & _mask;
+  }
+  value = 0;
+  return false;
+}
+
+// ---- construction ----
+
+ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
+                                               const EffectLibrary& library, platform::MeshPtr mesh)
+    : ElementalGroundSurface(parent, element, library, std::move(mesh), nullptr) {}
+
+std::unique_ptr<ElementalGroundSurface> ElementalGroundSurface::Adopt(
+    platform::Transform* parent, sim::Element element, const EffectLibrary& library,
+    platform::MeshPtr mesh, const std::vector<platform::MeshRenderer*>& layers) {
+  return std::unique_ptr<ElementalGroundSurface>(
+      new ElementalGroundSurface(parent, element, library, std::move(mesh), &layers));
+}
+
+ElementalGroundSurface::ElementalGroundSurface(platform::Transform* parent, sim::Element element,
+                                               const EffectLibrary& library, platform::MeshPtr mesh,
+                                               const std::vector<platform::MeshRenderer*>* adopted)
+    : _element(element), _library(&library), _adopted(adopted != nullptr) {
+  std::string name = "Elemental Ground ";
+  name += sim::NameOf(element);
+  auto& root = platform::GameObject::Create(name);
+  root.Transform().SetParent(parent, false);
+  _root = &root.Transform();
+
+  const std::vector<MaterialPtr> materials = Materials(element, library);
+  const std::size_t count = adopted != nullptr ? adopted->size() : materials.size();
+  _layers.resize(count);
+  _colours.resize(count, Colour(1.0f));
+  _tierless.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    platform::MeshRenderer* layer = adopted != nullptr ? (*adopted)[k] : nullptr;
+    if (layer == nullptr) {
+      auto& object = platform::GameObject::Create("Ground Layer " + std::to_string(k));
+      object.Transform().SetParent(_adopted ? parent : &root.Transform(), false);
+      object.Transform().SetLocalPosition(
+          platform::Vector3(0.0f, 0.042f + 0.003f * static_cast<float>(k), 0.0f));
+      layer = &object.AddComponent<platform::MeshRenderer>();
+    } else {
+      layer->Transform().SetParent(parent, true);
+    }
+    if (k < materials.size() && materials[k]) layer->SetMaterial(materials[k]);
+    const MaterialPtr own = layer->SharedMaterial();
+    _tierless[k] = own;
+    _colours[k] = Colour(1.0f);
+    if (own && own->HasProperty("_Color")) _colours[k] = own->GetVector("_Color");
+    layer->SetCastShadows(false);
+    layer->SetReceiveShadows(false);
+    _layers[k] = layer;
+  }
+  ApplyTier();
+  SetMesh(std::move(mesh));
+}
+
+ElementalGroundSurface::~ElementalGroundSurface() {
+  if (HostileGroundUnion* u = Union()) u->Leave(this);
+}
+
+platform::MeshPtr ElementalGroundSurface::Shape(sim::Element element, float radius, float length,
+                                                std::uint32_t seed) {
+  const float cell = sim::ToSingle(sim::RoomGrid::CellSize);
+  platform::MeshPtr mesh =
+      HazardView::CapsuleFloor("Elemental floor capsule", radius, length, cell);
+  if (element == sim::Element::Fire)
+    HazardView::CrackWindow(*mesh, length / 2.0f + radius, seed);
+  else
+    HazardView::FitFrostTrailUv(*mesh, radius, length);
+  return mesh;
+}
+
+Colour ElementalGroundSurface::Chilled(Colour colour, float chill) {
+  const float k = Clamp01(chill);
+  return Colour(colour.r + (colour.r * ChillTint.r * 1.35f - colour.r) * k,
+                colour.g + (colour.g * ChillTint.g * 1.35f - colour.g) * k,
+                colour.b + (colour.b * ChillTint.b * 1.35f - colour.b) * k,
+                colour.a * (1.0f + 0.6f * k));
+}
+
+platform::LineRenderer& ElementalGroundSurface::NewOutline(platform::Transform& parent,
+                                                           const std::string& name,
+                                                           MaterialPtr material) {
+  auto& object = platform::GameObject::Create(name);
+  object.Transform().SetParent(&parent, false);
+  object.Transform().SetLocalRotation(platform::AngleAxis(90.0f, platform::Axes::Right));
+  auto& line = object.AddComponent<platform::LineRenderer>();
+  line.SetMaterial(std::move(material));
+  line.SetUseWorldSpace(false);
+  line.SetLoop(true);
+  line.SetAlignment(platform::LineAlignment::TransformZ);
+  line.SetWidthMultiplier(0.1f);
+  line.SetCastShadows(false);
+  line.SetReceiveShadows(false);
+  return line;
+}
+
+// ---- tiers and membership ----
+
+bool ElementalGroundSurface::InUnion() const {
+  const HostileGroundUnion* u = Union();
+  if (u == nullptr) return false;
+  if (_hostile) return !u->Friendly;
+  return u->Friendly && u->Element == _element;
+}
+
+HostileGroundUnion* ElementalGroundSurface::Union() const {
+  return static_cast<HostileGroundUnion*>(_union.Get());
+}
+
+void ElementalGroundSurface::ApplyTier() {
+  for (std::size_t k = 0; k < _layers.size(); ++k) {
+    platform::MeshRenderer* layer = _layers[k].Get();
+    if (layer == nullptr || !_tierless[k]) continue;
+    const int queue = _tierless[k]->Queue();
+    layer->SetMaterial(!_hostile && DangerLook::InGroundBand(queue)
+                           ? DangerLook::Queued(_tierless[k], queue - 10)
+                           : _tierless[k]);
+  }
+}
+
+MaterialPtr ElementalGroundSurface::LineMaterial() const {
+  const MaterialPtr arc = _library != nullptr ? _library->ArcMaterial() : nullptr;
+  return _hostile ? DangerLook::HostileLine(arc) : DangerLook::Queued(arc, 2981);
+}
+
+void ElementalGroundSurface::Rejoin() {
+  HostileGroundUnion* u = Union();
+  if (u == nullptr) return;
+  if (InUnion())
+    u->Join(this);
+  else
+    u->Leave(this);
+  Park();
+  Trace();
+}
+
+void ElementalGroundSurface::SetHostile(bool hostile) {
+  if (hostile == _hostile) return;
+  _hostile = hostile;
+  const MaterialPtr material = LineMaterial();
+  for (auto& line : _outlines)
+    if (auto* l = line.Get()) l->SetMaterial(material);
+  for (auto& line : _spareOutlines)
+    if (auto* l = line.Get()) l->SetMaterial(material);
+  Rejoin();
+  ApplyTier();
+}
+
+void ElementalGroundSurface::SetUnion(HostileGroundUnion* group) {
+  if (group == Union()) return;
+  if (HostileGroundUnion* old = Union()) old->Leave(this);
+  _union = static_cast<platform::Component*>(group);
+  Rejoin();
+}
+
+void ElementalGroundSurface::ForgetUnion(const HostileGroundUnion* group) {
+  if (Union() == group) _union = nullptr;
+}
+
+platform::Transform* ElementalGroundSurface::UnionFrame() const {
+  if (!_layers.empty())
+    if (platform::MeshRenderer* first = _layers[0].Get()) return &first->Transform();
+  return _root.Get();
+}
+
+MaterialPtr ElementalGroundSurface::UnionMaterial() const { return LineMaterial(); }
+
+std::vector<platform::MeshRenderer*> ElementalGroundSurface::Layers() const {
+  std::vector<platform::MeshRenderer*> out;
+  for (const auto& layer : _layers) out.push_back(layer.Get());
+  return out;
+}
+
+std::vector<platform::LineRenderer*> ElementalGroundSurface::Outlines() const {
+  std::vector<platform::LineRenderer*> out;
+  for (const auto& line : _outlines)
+    if (auto* l = line.Get()) out.push_back(l);
+  return out;
+}
+
+platform::Transform* ElementalGroundSurface::Root() const { return _root.Get(); }
+
+// ---- drawing ----
+
+void ElementalGroundSurface::SetMesh(platform::MeshPtr mesh) {
+  _mesh = std::move(mesh);
+  if (_mesh && _mesh->VertexCount() > 1 &&
+      _mesh->Uv0().size() == static_cast<std::size_t>(_mesh->VertexCount())) {
+    const auto positions = _mesh->Positions();
+    const auto uv = _mesh->Uv0();
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+      const Vector3 d = positions[i] - positions[0];
+      const float d2 = glm::dot(d, d);
+      if (d2 > 0.01f) {
+        const Vector2 du = uv[i] - uv[0];
+        UvPerMetre = std::sqrt(glm::dot(du, du)) / std::sqrt(d2);
+        break;
+      }
+    }
+  }
+  for (auto& layer : _layers)
+    if (auto* l = layer.Get()) l->SetMesh(_mesh);
+  RefreshOutline();
+}
+
+void ElementalGroundSurface::Draw(float age, float opacity, float ownerAlpha) {
+  const float o = Clamp01(opacity) * Clamp01(ownerAlpha);
+  const float chill = _element == sim::Element::Frost ? Clamp01(Chill) : 0.0f;
+  const bool hasMesh = _mesh && _mesh->VertexCount() >= 1;
+  const bool on = o > 0.001f && hasMesh;
+  for (std::size_t k = 0; k < _layers.size(); ++k) {
+    platform::MeshRenderer* layer = _layers[k].Get();
+    if (layer == nullptr) continue;
+    layer->SetEnabled(on);
+    if (!on) continue;
+    _block = layer->GetPropertyBlock();
+    const int i = static_cast<int>(k);
+    Colour colour;
+    float alphaBase = _colours[k].a;
+    switch (_element) {
+      case sim::Element::Fire:
+        colour = i == 1 ? Colour(0.17f, 0.105f, 0.07f, 1.0f) : Colour(1.0f);
+        alphaBase = i == 1 ? 1.15f : 1.0f;
+        break;
+      case sim::Element::Storm:
+        colour = Colour(0.64f, 0.45f, 1.0f, 1.0f);
+        alphaBase = 1.0f;
+        break;
+      default:
+        colour = _colours[k];
+        break;
+    }
+    colour = Colour(colour.r * Brightness, colour.g * Brightness, colour.b * Brightness,
+                    alphaBase * o * LayerOpacity(_element, i));
+    if (chill > 0.0f) colour = Chilled(colour, chill);
+    _block.SetColor("_Color", colour);
+    _block.SetFloat("_Age", age);
+    if (_element == sim::Element::Fire) {
+      if (i == 0) _block.SetColor("_Char", HazardLook::Lava);
+      _block.SetVector("_Drift", platform::Vector4(UvPerMetre * 0.0875f, 0.35f, 0.0f, 0.0f));
+      _block.SetVector("_Breath", platform::Vector4(3.2f, 0.3f, 1.5f, 0.0f));
+      for (const char* pop : {"_PopA", "_PopB", "_PopC", "_PopD"})
+        _block.SetVector(pop, platform::Vector4(0.0f));
+    }
+    layer->SetPropertyBlock(_block);
+  }
+
+  Colour edge;
+  if (_hostile) {
+    edge = DangerLook::HostileRimAt(o, 0.0f);
+  } else {
+    const Colour rgb = OutlineRgb(_element);
+    edge = Colour(rgb.r * Brightness, rgb.g * Brightness, rgb.b * Brightness, o);
+    if (chill > 0.0f) {
+      edge.r += (1.9f * edge.r - edge.r) * chill;
+      edge.g += (1.9f * edge.g - edge.g) * chill;
+      edge.b += (1.9f * edge.b - edge.b) * chill;
+    }
+  }
+  const float width = 0.1f * (1.0f + 1.2f * chill);
+  for (auto& line : _outlines) {
+    platform::LineRenderer* l = line.Get();
+    if (l == nullptr) continue;
+    l->SetEnabled(o > 0.001f);
+    l->SetColors(edge, edge);
+    if (l->WidthMultiplier() != width) l->SetWidthMultiplier(width);
+  }
+  if (InUnion()) {
+    const bool shown = o > 0.001f && hasMesh;
+    if (shown != UnionShown) Union()->MarkDirty();
+    UnionShown = shown;
+    UnionFade = o;
+    UnionEdge = edge;
+    UnionWidth = width;
+  }
+}
+
+void ElementalGroundSurface::Hide() {
+  for (auto& layer : _layers)
+    if (auto* l = layer.Get()) l->SetEnabled(false);
+  for (auto& line : _outlines)
+    if (auto* l = line.Get()) l->SetEnabled(false);
+  if (UnionShown) {
+    UnionShown = false;
+    if (HostileGroundUnion* u = Union()) u->MarkDirty();
+  }
+}
+
+void ElementalGroundSurface::Dispose() {
+  if (HostileGroundUnion* u = Union()) u->Leave(this);
+  _union = nullptr;
+  Hide();
+  platform::Transform* root = _root.Get();
+  if (!_adopted) {
+    for (auto& layer : _layers) {
+      platform::MeshRenderer* l = layer.Get();
+      if (l == nullptr) continue;
+      if (root == nullptr || !l->Transform().IsChildOf(*root)) DestroyObject(l->GameObject());
+    }
+  }
+  if (root != nullptr) DestroyObject(root->GameObject());
+  _root = nullptr;
+  _outlines.clear();
+  _spareOutlines.clear();
+  _outlineHashes.clear();
+  _spareHashes.clear();
+}
+
+// ---- outline tracing ----
+
+std::int64_t ElementalGroundSurface::WeldKey(Vector3 p) {
+  const auto round = [](float c) {
+    const double v = static_cast<double>(c) * 10000.0;
+    return static_cast<std::int64_t>(v >= 0.0 ? v + 0.5 : v - 0.5);
+  };
+  const std::uint64_t qx = static_cast<std::uint64_t>(round(p.x));
+  const std::uint64_t qy = static_cast<std::uint64_t>(round(p.y));
+  const std::uint64_t qz = static_cast<std::uint64_t>(round(p.z));
+  const std::uint64_t key = (qx << 42) | ((qy & 0xFFFFFull) << 22) | (qz & 0x3FFFFFull);
+  return static_cast<std::int64_t>(key ^ 0x8000020000200000ull);
+}
+
+std::uint64_t ElementalGroundSurface::Hash(const std::vector<Vector3>& points) {
+  std::uint64_t h = static_cast<std::uint64_t>(points.size()) ^ 14695981039346656037ull;
+  for (const Vector3& p : points) {
+    for (const float c : {p.x, p.y, p.z}) {
+      h = (h ^ std::bit_cast<std::uint32_t>(c)) * 1099511628211ull;
+    }
+  }
+  return h <= 1 ? 1 : h;
+}
+
+void ElementalGroundSurface::Park() {
+  for (std::size_t i = _outlines.size(); i-- > 0;) {
+    if (!_outlines[i]) continue;
+    _spareOutlines.push_back(_outlines[i]);
+    _spareHashes.push_back(_outlineHashes[i]);
+  }
+  _outlines.clear();
+  _outlineHashes.clear();
+}
+
+void ElementalGroundSurface::DisableSpares() {
+  for (auto& line : _spareOutlines)
+    if (auto* l = line.Get()) l->SetEnabled(false);
+}
+
+int ElementalGroundSurface::WeldPoint(Vector3 p, float alpha) {
+  bool added = false;
+  const int entry =
+      _outlineWeld.Find(WeldKey(p), static_cast<int>(_outlinePositions.size()), added);
+  if (added) {
+    _outlinePositions.push_back(p);
+    _outlineAlpha.push_back(alpha);
+  }
+  return _outlineWeld.ValueAt(entry);
+}
+
+void ElementalGroundSurface::AddEdge(int a, int b) {
+  if (a == b) return;
+  _outlineEdges.Increment(EdgeKey(a, b));
+}
+
+void ElementalGroundSurface::Clip() {
+  _outlinePositions.clear();
+  _outlineAlpha.clear();
+  _outlineWeld.Clear();
+  _outlineEdges.Clear();
+  if (!_mesh || _mesh->VertexCount() == 0 || _library == nullptr || !_library->ArcMaterial())
+    return;
+  const auto positions = _mesh->Positions();
+  const auto colours = _mesh->Colors();
+  const int n = _mesh->VertexCount();
+  const bool coloured = colours.size() == positions.size();
+  _outlineWeld.EnsureCapacity(n + n / 4 + 4);
+  _outlineIndex.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float alpha = coloured ? colours[static_cast<std::size_t>(i)].a : 1.0f;
+    _outlineIndex[static_cast<std::size_t>(i)] =
+        WeldPoint(positions[static_cast<std::size_t>(i)], alpha);
+  }
+  _outlineEdges.EnsureCapacity(n + _mesh->IndexCount() / 2);
+  for (int s = 0; s < _mesh->SubmeshCount(); ++s) {
+    const auto indices = _mesh->Indices(s);
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+      const int w[3] = {_outlineIndex[indices[t]], _outlineIndex[indices[t + 1]],
+                        _outlineIndex[indices[t + 2]]};
+      const float a[3] = {_outlineAlpha[static_cast<std::size_t>(w[0])],
+                          _outlineAlpha[static_cast<std::size_t>(w[1])],
+                          _outlineAlpha[static_cast<std::size_t>(w[2])]};
+      const int in = (a[0] >= 0.5f) + (a[1] >= 0.5f) + (a[2] >= 0.5f);
+      if (in == 3) {
+        AddEdge(w[0], w[1]);
+        AddEdge(w[1], w[2]);
+        AddEdge(w[2], w[0]);
+        continue;
+      }
+      if (in == 0) continue;
+      _outlinePolygon.clear();
+      for (int k = 0; k < 3; ++k) {
+        const int c = w[k];
+        const int e = w[(k + 1) % 3];
+        const float ac = a[k];
+        const float ae = a[(k + 1) % 3];
+        if (ac >= 0.5f) _outlinePolygon.push_back(c);
+        if ((ac >= 0.5f) != (ae >= 0.5f)) {
+          const float tt = Clamp01((0.5f - ac) / (ae - ac));
+          const Vector3 pc = _outlinePositions[static_cast<std::size_t>(c)];
+          const Vector3 pe = _outlinePositions[static_cast<std::size_t>(e)];
+          _outlinePolygon.push_back(WeldPoint(pc + (pe - pc) * tt, 0.5f));
+        }
+      }
+      for (std::size_t j = 0; j < _outlinePolygon.size(); ++j)
+        AddEdge(_outlinePolygon[j], _outlinePolygon[(j + 1) % _outlinePolygon.size()]);
+    }
+  }
+}
+
+void ElementalGroundSurface::RefreshOutline() {
+  Park();
+  Clip();
+  Trace();
+}
+
+void ElementalGroundSurface::SetOutline(const std::vector<Vector3>& segments,
+                                        const std::vector<int>* ids, int idLimit) {
+  Park();
+  _outlinePositions.clear();
+  _outlineAlpha.clear();
+  _outlineWeld.Clear();
+  _outlineEdges.Clear();
+  if (ids != nullptr) {
+    const auto limit = static_cast<std::size_t>(std::max(idLimit, 0));
+    if (_weldSlot.size() < limit || _weldStamp.size() < limit) {
+      _weldSlot.assign(limit, 0);
+      _weldStamp.assign(limit, 0);
+      _weldGeneration = 1;
+    } else if (++_weldGeneration == 2147483647) {
+      std::fill(_weldStamp.begin(), _weldStamp.end(), 0);
+      _weldGeneration = 1;
+    }
+  }
+  const auto weld = [&](std::size_t i) {
+    const Vector3 p = segments[i];
+    if (ids == nullptr) return WeldPoint(p, 1.0f);
+    const auto id = static_cast<std::size_t>((*ids)[i]);
+    if (_weldStamp[id] != _weldGeneration) {
+      _weldStamp[id] = _weldGeneration;
+      _weldSlot[id] = static_cast<int>(_outlinePositions.size());
+      _outlinePositions.push_back(p);
+      _outlineAlpha.push_back(1.0f);
+    }
+    return _weldSlot[id];
+  };
+  for (std::size_t i = 0; i + 1 < segments.size(); i += 2) AddEdge(weld(i), weld(i + 1));
+  Trace();
+}
+
+void ElementalGroundSurface::Trace() {
+  try {
+    TraceBody();
+  } catch (...) {
+    DisableSpares();
+    throw;
+  }
+  DisableSpares();
+}
+
+void ElementalGroundSurface::TraceBody() {
+  UnionPoints.clear();
+  UnionLoopEnds.clear();
+  UnionExtent = 0.0f;
+  const bool inUnion = InUnion();
+  if (inUnion) Union()->MarkDirty();
+  if (_library == nullptr || !_library->ArcMaterial()) return;
+
+  const int vertices = static_cast<int>(_outlinePositions.size());
+  _outlineDegree.assign(static_cast<std::size_t>(vertices), 0);
+  _outlineBoundary.clear();
+  int kept = 0;
+  for (int i = 0; i < _outlineEdges.Count(); ++i) {
+    if (_outlineEdges.ValueAt(i) != 1) continue;
+    const auto key = static_cast<std::uint64_t>(_outlineEdges.KeyAt(i));
+    const int ends[2] = {static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFull)};
+    for (const int v : ends)
+      if (_outlineDegree[static_cast<std::size_t>(v)]++ == 0) _outlineBoundary.push_back(v);
+    ++kept;
+  }
+  _outlineLinkStart.assign(static_cast<std::size_t>(vertices) + 1, 0);
+  for (int v = 0; v < vertices; ++v)
+    _outlineLinkStart[static_cast<std::size_t>(v) + 1] =
+        _outlineLinkStart[static_cast<std::size_t>(v)] +
+        _outlineDegree[static_cast<std::size_t>(v)];
+  _outlineLink.assign(static_cast<std::size_t>(kept) * 2, 0);
+  _outlineLinkEdge.assign(static_cast<std::size_t>(kept) * 2, 0);
+  std::fill(_outlineDegree.begin(), _outlineDegree.end(), 0);
+  int edge = 0;
+  for (int i = 0; i < _outlineEdges.Count(); ++i) {
+    if (_outlineEdges.ValueAt(i) != 1) continue;
+    const auto key = static_cast<std::uint64_t>(_outlineEdges.KeyAt(i));
+    const int lo = static_cast<int>(key >> 32);
+    const int hi = static_cast<int>(key & 0xFFFFFFFFull);
+    const auto put = [&](int from, int to) {
+      const auto at = static_cast<std::size_t>(_outlineLinkStart[static_cast<std::size_t>(from)] +
+                                               _outlineDegree[static_cast<std::size_t>(from)]++);
+      _outlineLink[at] = to;
+      _outlineLinkEdge[at] = edge;
+    };
+    put(lo, hi);
+    put(hi, lo);
+    ++edge;
+  }
+  _outlineUsed.assign(static_cast<std::size_t>(kept), false);
+
+  const MaterialPtr material = LineMaterial();
+  const int limit = static_cast<int>(_outlineBoundary.size()) + 1;
+  for (const int s : _outlineBoundary) {
+    for (int l = _outlineLinkStart[static_cast<std::size_t>(s)];
+         l < _outlineLinkStart[static_cast<std::size_t>(s) + 1]; ++l) {
+      if (_outlineUsed[static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(l)])])
+        continue;
+      _outlinePoints.clear();
+      const auto toLine = [](Vector3 p) { return Vector3(p.x, p.z, -p.y); };
+      _outlinePoints.push_back(toLine(_outlinePositions[static_cast<std::size_t>(s)]));
+      _outlineUsed[static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(l)])] = true;
+      int next = _outlineLink[static_cast<std::size_t>(l)];
+      int prev = s;
+      int steps = 0;
+      while (next != s && steps++ <= limit) {
+        _outlinePoints.push_back(toLine(_outlinePositions[static_cast<std::size_t>(next)]));
+        const int start = _outlineLinkStart[static_cast<std::size_t>(next)];
+        const int count = _outlineLinkStart[static_cast<std::size_t>(next) + 1] - start;
+        if (count == 0) break;
+        int link = start;
+        if (count > 1 && _outlineLink[static_cast<std::size_t>(start)] == prev) link = start + 1;
+        const auto e = static_cast<std::size_t>(_outlineLinkEdge[static_cast<std::size_t>(link)]);
+        if (_outlineUsed[e]) break;
+        _outlineUsed[e] = true;
+        const int far = _outlineLink[static_cast<std::size_t>(link)];
+        if (far == s) break;
+        prev = next;
+        next = far;
+      }
+      if (_outlinePoints.size() <= 2) continue;
+      if (inUnion) {
+        for (const Vector3& p : _outlinePoints) {
+          UnionPoints.emplace_back(p.x, p.y);
+          UnionExtent = std::max({UnionExtent, std::abs(p.x), std::abs(p.y)});
+        }
+        UnionLoopEnds.push_back(static_cast<int>(UnionPoints.size()));
+        continue;
+      }
+      const std::uint64_t hash = Hash(_outlinePoints);
+      bool reused = false;
+      for (std::size_t i = 0; i < _spareOutlines.size(); ++i) {
+        if (_spareHashes[i] != hash || !_spareOutlines[i]) continue;
+        platform::Ref<platform::LineRenderer> line = _spareOutlines[i];
+        std::swap(_spareOutlines[i], _spareOutlines.back());
+        std::swap(_spareHashes[i], _spareHashes.back());
+        _spareOutlines.pop_back();
+        _spareHashes.pop_back();
+        line->SetEnabled(true);
+        _outlines.push_back(line);
+        _outlineHashes.push_back(hash);
+        reused = true;
+        break;
+      }
+      if (reused) continue;
+      platform::LineRenderer* line = nullptr;
+      while (!_spareOutlines.empty() && line == nullptr) {
+        line = _spareOutlines.back().Get();
+        _spareOutlines.pop_back();
+        _spareHashes.pop_back();
+      }
+      if (line != nullptr) {
+        line->SetEnabled(true);
+      } else {
+        platform::Transform* root = _root.Get();
+        if (root == nullptr) return;
+        line = &NewOutline(*root, "Ground outer outline", material);
+        float height = 0.05f;
+        if (!_layers.empty())
+          if (platform::MeshRenderer* first = _layers[0].Get())
+            height = root->InverseTransformPoint(first->Transform().Position()).y + 0.01f;
+        line->Transform().SetLocalPosition(Vector3(0.0f, height, 0.0f));
+      }
+      Simplify(_outlinePoints, _simplified, 0.005f);
+      line->SetPositions(_simplified);
+      _outlines.push_back(line);
+      _outlineHashes.push_back(hash);
+    }
+  }
+}
+
+}  // namespace presentation

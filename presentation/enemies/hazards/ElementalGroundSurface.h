@@ -1,0 +1,179 @@
+#pragma once
+// One reusable layer of elemental ground (lava, frost, storm) drawn from one
+// floor mesh by one renderer per material layer of its element, with the
+// traced outline of the mesh's visible part. Hostile ground draws on the
+// hostile tier with the hostile rim line; friendly ground 10 render queues
+// lower. A member of a matching HostileGroundUnion hands its outline loops
+// to the union instead of drawing them. Owned by effect, hazard and boss
+// views; they draw it every frame, hide it and dispose it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/UiPalette.h"
+#include "sim/core/SimEnums.h"
+
+namespace platform {
+class GameObject;
+class Transform;
+}  // namespace platform
+
+namespace presentation {
+
+struct EffectLibrary;
+class HostileGroundUnion;
+
+class ElementalGroundSurface {
+ public:
+  // An open-addressing map from 64-bit keys to ints that keeps insertion
+  // order (Fibonacci hashing, linear probing, load at most one half).
+  class LongMap {
+   public:
+    LongMap();
+    int Count() const noexcept { return _count; }
+    std::int64_t KeyAt(int i) const { return _keys[static_cast<std::size_t>(i)]; }
+    int ValueAt(int i) const { return _values[static_cast<std::size_t>(i)]; }
+    void SetValueAt(int i, int value) { _values[static_cast<std::size_t>(i)] = value; }
+    void Clear();
+    void EnsureCapacity(int n);
+    int Find(std::int64_t key, int value, bool& added);
+    int GetOrAdd(std::int64_t key, int value);
+    void Increment(std::int64_t key);
+    bool TryGet(std::int64_t key, int& value) const;
+
+   private:
+    std::size_t SlotOf(std::int64_t key) const noexcept;
+    std::vector<std::int64_t> _keys;
+    std::vector<int> _values;
+    std::vector<int> _slots;
+    std::size_t _mask = 31;
+    int _count = 0;
+  };
+
+  static constexpr float FadeSeconds = 0.4f;
+  static constexpr float ChillRimWidth = 2.2f;
+  static constexpr Colour ChillTint{0.82f, 1.05f, 1.45f, 1.0f};
+
+  ElementalGroundSurface(platform::Transform* parent, sim::Element element,
+                         const EffectLibrary& library, platform::MeshPtr mesh);
+  // A surface around existing renderers; empty slots get made layers.
+  static std::unique_ptr<ElementalGroundSurface> Adopt(
+      platform::Transform* parent, sim::Element element, const EffectLibrary& library,
+      platform::MeshPtr mesh, const std::vector<platform::MeshRenderer*>& layers);
+  ~ElementalGroundSurface();
+  ElementalGroundSurface(const ElementalGroundSurface&) = delete;
+  ElementalGroundSurface& operator=(const ElementalGroundSurface&) = delete;
+
+  // The capsule floor of an element: a crack window for Fire, frost trail
+  // UVs otherwise. The caller owns the mesh.
+  static platform::MeshPtr Shape(sim::Element element, float radius, float length,
+                                 std::uint32_t seed);
+  static Colour Chilled(Colour colour, float chill);
+  // A flat closed line lying on its parent's ground plane.
+  static platform::LineRenderer& NewOutline(platform::Transform& parent, const std::string& name,
+                                            platform::MaterialPtr material);
+
+  void SetMesh(platform::MeshPtr mesh);
+  void Draw(float age, float opacity, float ownerAlpha);
+  void Hide();
+  void Dispose();
+
+  bool Hostile() const noexcept { return _hostile; }
+  void SetHostile(bool hostile);
+  HostileGroundUnion* Union() const;
+  void SetUnion(HostileGroundUnion* group);
+
+  float Chill = 0.0f;
+  float Brightness = 1.0f;
+  float UvPerMetre = 0.1f;
+
+  sim::Element GroundElement() const noexcept { return _element; }
+  const platform::MeshPtr& Mesh() const noexcept { return _mesh; }
+  std::vector<platform::MeshRenderer*> Layers() const;
+  std::vector<platform::LineRenderer*> Outlines() const;
+  platform::Transform* Root() const;
+
+  // Outline tracing: the mesh clipped at vertex alpha 0.5, or loose segment
+  // pairs welded by id (below idLimit) or by position.
+  void RefreshOutline();
+  void SetOutline(const std::vector<platform::Vector3>& segments, const std::vector<int>* ids,
+                  int idLimit);
+
+  // What the union reads.
+  platform::Transform* UnionFrame() const;
+  platform::MaterialPtr UnionMaterial() const;
+  void ForgetUnion(const HostileGroundUnion* group);
+  std::vector<platform::Vector2> UnionPoints;
+  std::vector<int> UnionLoopEnds;
+  float UnionExtent = 0.0f;
+  float UnionFade = 0.0f;
+  Colour UnionEdge{0.0f, 0.0f, 0.0f, 0.0f};
+  float UnionWidth = 0.1f;
+  bool UnionShown = false;
+
+  static std::int64_t WeldKey(platform::Vector3 p);
+  static std::uint64_t Hash(const std::vector<platform::Vector3>& points);
+
+ private:
+  ElementalGroundSurface(platform::Transform* parent, sim::Element element,
+                         const EffectLibrary& library, platform::MeshPtr mesh,
+                         const std::vector<platform::MeshRenderer*>* adopted);
+  bool InUnion() const;
+  void Rejoin();
+  void ApplyTier();
+  platform::MaterialPtr LineMaterial() const;
+  void Park();
+  void Clip();
+  void Trace();
+  void TraceBody();
+  void AddEdge(int a, int b);
+  int WeldPoint(platform::Vector3 p, float alpha);
+  void DisableSpares();
+
+  sim::Element _element;
+  platform::Ref<platform::Transform> _root;
+  const EffectLibrary* _library;
+  platform::PropertyBlock _block;
+  std::vector<platform::Ref<platform::LineRenderer>> _outlines;
+  std::vector<platform::Ref<platform::LineRenderer>> _spareOutlines;
+  std::vector<std::uint64_t> _outlineHashes;
+  std::vector<std::uint64_t> _spareHashes;
+  std::vector<platform::Ref<platform::MeshRenderer>> _layers;
+  std::vector<Colour> _colours;
+  std::vector<platform::MaterialPtr> _tierless;
+  bool _adopted = false;
+  platform::MeshPtr _mesh;
+  bool _hostile = false;
+  // The union, held as its component base so this header needs no more of it.
+  platform::Ref<platform::Component> _union;
+
+  // Outline working buffers, kept between traces.
+  std::vector<platform::Vector3> _outlinePositions;
+  std::vector<float> _outlineAlpha;
+  std::vector<int> _outlineIndex;
+  std::vector<int> _outlinePolygon;
+  LongMap _outlineWeld;
+  LongMap _outlineEdges;
+  std::vector<int> _outlineBoundary;
+  std::vector<int> _outlineDegree;
+  std::vector<int> _outlineLinkStart;
+  std::vector<int> _outlineLink;
+  std::vector<int> _outlineLinkEdge;
+  std::vector<bool> _outlineUsed;
+  std::vector<platform::Vector3> _outlinePoints;
+  std::vector<int> _weldSlot;
+  std::vector<int> _weldStamp;
+  int _weldGeneration = 0;
+  std::vector<platform::Vector3> _simplified;
+};
+
+}  // namespace presentation

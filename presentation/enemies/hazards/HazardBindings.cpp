@@ -1,0 +1,206 @@
+#include "presentation/enemies/hazards/HazardBindings.h"
+
+#include <algorithm>
+
+#include "game/session/GameLoop.h"
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "presentation/effects/BlastDome.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/enemies/hazards/DemolitionView.h"
+#include "presentation/enemies/hazards/GrateView.h"
+#include "presentation/enemies/hazards/HazardLook.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/HazardState.h"
+#include "sim/core/records/ModifierEffects.h"
+#include "sim/core/records/RunState.h"
+
+namespace presentation {
+
+namespace {
+
+using sim::HazardKind;
+
+const sim::HazardState* FindHazard(const sim::SimWorld& world, int id) {
+  for (const auto& h : world.Hazards)
+    if (h->Id == id) return h.get();
+  return nullptr;
+}
+
+int Tier(const sim::SimWorld& world, sim::RoomModifier kind) {
+  return sim::ModifierEffects::TierOf(world.Run ? &world.Run->Current : nullptr, kind);
+}
+
+}  // namespace
+
+HazardBindings::HazardBindings(platform::Transform& parent, const EffectLibrary& effects)
+    : _parent(&parent), _effects(&effects) {}
+
+HazardView* HazardBindings::ViewOf(int hazardId) const {
+  const auto it = _views.find(hazardId);
+  return it == _views.end() ? nullptr : it->second.Get();
+}
+
+DemolitionView* HazardBindings::Barrels() const { return _barrels.Get(); }
+HostileGroundUnion* HazardBindings::Union() const { return _union.Get(); }
+
+HazardView& HazardBindings::Take() {
+  for (auto& pooled : _pool)
+    if (HazardView* view = pooled.Get(); view != nullptr && !view->GameObject().ActiveSelf())
+      return *view;
+  auto& object = platform::GameObject::Create("Hazard view", _parent);
+  auto& view = object.AddComponent<HazardView>();
+  _pool.emplace_back(&view);
+  return view;
+}
+
+GrateView& HazardBindings::TakeGrate() {
+  for (auto& pooled : _gratePool)
+    if (GrateView* view = pooled.Get(); view != nullptr && !view->GameObject().ActiveSelf())
+      return *view;
+  auto& object = platform::GameObject::Create("Lava grate", _parent);
+  auto& view = object.AddComponent<GrateView>();
+  _gratePool.emplace_back(&view);
+  return view;
+}
+
+void HazardBindings::ShowHazard(const game::GameLoop& loop, const sim::HazardState& h,
+                                int warnedTick) {
+  HazardView& view = Take();
+  const float surface = h.Kind == HazardKind::Lava ? -HazardLook::GrateLipDepth : 0.0f;
+  view.Show(*_effects, loop, h.Id, h.Kind, h.Position, sim::ToSingle(h.Radius), warnedTick,
+            h.LiveTick, surface, h.EndTick, h.SegmentEnd);
+  _views[h.Id] = &view;
+}
+
+void HazardBindings::Clear() {
+  for (auto& [id, view] : _views)
+    if (HazardView* v = view.Get()) v->End();
+  _views.clear();
+  _struck.clear();
+  for (auto& grate : _grates)
+    if (GrateView* g = grate.Get()) g->End();
+  _grates.clear();
+  if (DemolitionView* barrels = _barrels.Get()) barrels->Clear();
+}
+
+void HazardBindings::Sweep(const game::GameLoop& loop) {
+  const sim::SimWorld& world = loop.World();
+  const int lava = Tier(world, sim::RoomModifier::LavaFloor);
+  const int volatileTier = std::max(1, Tier(world, sim::RoomModifier::VolatileDead));
+  std::erase_if(_struck, [&world](int id) { return FindHazard(world, id) == nullptr; });
+  for (const auto& h : world.Hazards) {
+    if (HazardLook::DrawnByBoss(h->Kind) || world.Tick >= h->EndTick) continue;
+    if (std::find(_struck.begin(), _struck.end(), h->Id) != _struck.end()) continue;
+    if (HazardView* view = ViewOf(h->Id); view != nullptr && view->GameObject().ActiveSelf())
+      continue;
+    ShowHazard(loop, *h, HazardLook::WarnedTick(h->Kind, h->LiveTick, lava, volatileTier));
+  }
+  // Views whose hazard is gone without an end, or that ended themselves.
+  _gone.clear();
+  for (auto& [id, ref] : _views) {
+    HazardView* view = ref.Get();
+    if (view == nullptr || !view->GameObject().ActiveSelf()) {
+      _gone.push_back(id);
+    } else if (FindHazard(world, id) == nullptr && view->State() != HazardView::Phase::Fading) {
+      view->End();
+      _gone.push_back(id);
+    }
+  }
+  for (const int id : _gone) _views.erase(id);
+}
+
+void HazardBindings::SyncGrates(const game::GameLoop& loop) {
+  const std::vector<sim::Vec2>& centres = loop.World().Grates;
+  bool same = centres.size() == _grates.size();
+  for (std::size_t i = 0; same && i < centres.size(); ++i)
+    same = _grates[i] && _grates[i]->GameObject().ActiveSelf() && _grates[i]->At == centres[i];
+  if (same) return;
+  for (auto& grate : _grates)
+    if (GrateView* g = grate.Get()) g->End();
+  _grates.clear();
+  for (const sim::Vec2& at : centres) {
+    GrateView& grate = TakeGrate();
+    grate.Show(*_effects, loop, at);
+    _grates.emplace_back(&grate);
+  }
+}
+
+void HazardBindings::Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events,
+                           GroundMarks* marks) {
+  if (_loop != &loop) {
+    Clear();
+    _loop = &loop;
+  }
+  if (!_union) {
+    HostileGroundUnion& group = HostileGroundUnion::For(loop);
+    group.Transform().SetParent(_parent, false);
+    _union = &group;
+  }
+  const sim::SimWorld& world = loop.World();
+  Sweep(loop);
+  for (const sim::SimEvent& e : events) {
+    if (e.Type == sim::SimEventType::BarrelExploded) {
+      DemolitionView::PlayBlast(*_effects, marks, e.Position, sim::ToSingle(e.Amount));
+      continue;
+    }
+    if (e.Type != sim::SimEventType::HazardStruck && e.Type != sim::SimEventType::HazardEnded)
+      continue;
+    const auto kind = static_cast<HazardKind>(e.Other);
+    if (HazardLook::DrawnByBoss(kind)) continue;
+    HazardView* view = ViewOf(e.Subject);
+    if (e.Type == sim::SimEventType::HazardEnded) {
+      if (view != nullptr) view->Fade();
+      _views.erase(e.Subject);
+      continue;
+    }
+    if (kind == HazardKind::Lava) {
+      if (view != nullptr) view->Strike();
+      continue;
+    }
+    if (HazardLook::IsPatch(kind)) continue;
+    if (kind == HazardKind::OrbitalDrop) {
+      if (view != nullptr) view->End();
+      _views.erase(e.Subject);
+      _struck.push_back(e.Subject);
+      continue;
+    }
+    if (kind == HazardKind::DeathBlast && !_effects->DeathBlast.empty() &&
+        platform::Assets::Detail::HasTemplate(_effects->DeathBlast)) {
+      const sim::HazardState* h = FindHazard(world, e.Subject);
+      const float radius = h != nullptr ? sim::ToSingle(h->Radius) : 3.0f;
+      if (platform::GameObject* copy =
+              platform::Assets::Instantiate(_effects->DeathBlast, nullptr)) {
+        copy->Transform().SetPosition(game::SimSpace::ToWorld(e.Position, 0.0f));
+        copy->SetActive(true);
+        if (auto* dome = copy->GetComponent<BlastDome>())
+          dome->Play(radius, HazardLook::EnemyBlast);
+      }
+    }
+    if (view == nullptr) {
+      if (const sim::HazardState* h = FindHazard(world, e.Subject)) {
+        ShowHazard(loop, *h, world.Tick);
+        view = ViewOf(e.Subject);
+      }
+    }
+    _views.erase(e.Subject);
+    _struck.push_back(e.Subject);
+    if (view == nullptr) continue;
+    view->SetStrikeFootprint(e.Position, e.SegmentEnd);
+    view->Strike();
+  }
+  SyncGrates(loop);
+  if (!world.BarrelSpots.empty() && !_barrels) {
+    auto& object = platform::GameObject::Create("Demolition barrels", _parent);
+    _barrels = &object.AddComponent<DemolitionView>();
+  }
+  if (DemolitionView* barrels = _barrels.Get()) barrels->Show(loop, *_effects);
+}
+
+}  // namespace presentation

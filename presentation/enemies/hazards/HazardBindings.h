@@ -1,0 +1,70 @@
+#pragma once
+// What the world view binds of the ground: one hazard view per simulated
+// hazard (pooled, shown in the phase its ticks give, struck, faded and
+// ended with it), one grate view per lava grate, the demolition barrels and
+// the hostile ground union of the loop.
+#include <map>
+#include <span>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "presentation/enemies/hazards/DemolitionView.h"
+#include "presentation/enemies/hazards/GrateView.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "sim/core/SimEvent.h"
+
+namespace game {
+class GameLoop;
+}  // namespace game
+namespace platform {
+class Transform;
+}  // namespace platform
+namespace sim {
+struct HazardState;
+}  // namespace sim
+
+namespace presentation {
+
+class GroundMarks;
+struct EffectLibrary;
+
+class HazardBindings {
+ public:
+  HazardBindings(platform::Transform& parent, const EffectLibrary& effects);
+  HazardBindings(const HazardBindings&) = delete;
+  HazardBindings& operator=(const HazardBindings&) = delete;
+
+  // Once a frame, after the frame's events reached the other views.
+  void Frame(const game::GameLoop& loop, std::span<const sim::SimEvent> events, GroundMarks* marks);
+  // Ends every hazard, grate and barrel view (a new world, a cleared room).
+  void Clear();
+
+  HazardView* ViewOf(int hazardId) const;
+  int ViewCount() const noexcept { return static_cast<int>(_views.size()); }
+  const std::vector<platform::Ref<GrateView>>& Grates() const noexcept { return _grates; }
+  DemolitionView* Barrels() const;
+  HostileGroundUnion* Union() const;
+
+ private:
+  HazardView& Take();
+  GrateView& TakeGrate();
+  void ShowHazard(const game::GameLoop& loop, const sim::HazardState& hazard, int warnedTick);
+  void Sweep(const game::GameLoop& loop);
+  void SyncGrates(const game::GameLoop& loop);
+
+  platform::Transform* _parent;
+  const EffectLibrary* _effects;
+  const game::GameLoop* _loop = nullptr;
+  std::map<int, platform::Ref<HazardView>> _views;
+  std::vector<platform::Ref<HazardView>> _pool;
+  std::vector<platform::Ref<GrateView>> _grates;
+  std::vector<platform::Ref<GrateView>> _gratePool;
+  platform::Ref<DemolitionView> _barrels;
+  platform::Ref<HostileGroundUnion> _union;
+  std::vector<int> _gone;
+  // Hazards whose views finish a strike on their own: never shown again.
+  std::vector<int> _struck;
+};
+
+}  // namespace presentation

@@ -1,0 +1,285 @@
+// Elemental ground surfaces, their traced outlines and the hostile union:
+// layer opacities and chill, union reporting, adopted renderers, the clip
+// at alpha 0.5, cancelling edges, reused lines, merged loops and the move
+// tolerance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/session/GameLoop.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/hazards/ElementalGroundSurface.h"
+#include "presentation/enemies/hazards/HazardView.h"
+#include "presentation/enemies/hazards/HostileGroundUnion.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+
+namespace {
+
+using platform::Vector3;
+using presentation::ElementalGroundSurface;
+using presentation::HazardView;
+using presentation::HostileGroundUnion;
+using sim::Element;
+
+struct Ground : ::testing::Test {
+  platform::Platform host;
+  std::shared_ptr<const presentation::EffectLibrary> library = presentation::EffectCatalogue();
+  platform::GameObject& parent = platform::GameObject::Create("Owner");
+
+  static float Alpha(const platform::Renderer* r) {
+    return std::get<platform::Vector4>(*r->GetPropertyBlock().Get("_Color")).a;
+  }
+  static platform::Vector4 Colour(const platform::Renderer* r) {
+    return std::get<platform::Vector4>(*r->GetPropertyBlock().Get("_Color"));
+  }
+  static int Enabled(const std::vector<platform::LineRenderer*>& lines) {
+    int n = 0;
+    for (const auto* l : lines) n += l->Enabled() ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(Ground, FireLayersAndChillOnlyTouchingFrost) {
+  ElementalGroundSurface fire(&parent.Transform(), Element::Fire, *library,
+                              HazardView::CapsuleFloor("f", 1.0f, 0.0f, 2.0f));
+  ASSERT_EQ(fire.Layers().size(), 3u);
+  fire.Draw(1.0f, 0.5f, 1.0f);
+  const auto layers = fire.Layers();
+  EXPECT_FLOAT_EQ(Alpha(layers[0]), 0.5f * 0.45f);
+  EXPECT_FLOAT_EQ(Alpha(layers[1]), 1.15f * 0.5f * 0.45f);
+  EXPECT_FLOAT_EQ(Alpha(layers[2]), 0.5f);
+  // Friendly ground draws 10 queues below the hostile tier.
+  EXPECT_EQ(layers[0]->SharedMaterial()->Queue(), 2976);
+  fire.SetHostile(true);
+  EXPECT_EQ(layers[0]->SharedMaterial()->Queue(), 2986);
+  EXPECT_EQ(layers[2]->SharedMaterial()->Queue(), 2988);
+  const auto warm = Colour(layers[1]);
+  fire.Chill = 1.0f;
+  fire.Draw(1.0f, 0.5f, 1.0f);
+  EXPECT_EQ(Colour(layers[1]), warm);
+
+  ElementalGroundSurface frost(&parent.Transform(), Element::Frost, *library,
+                               HazardView::CapsuleFloor("i", 1.0f, 0.0f, 2.0f));
+  ASSERT_EQ(frost.Layers().size(), 2u);
+  frost.Draw(0.0f, 1.0f, 1.0f);
+  const auto plain = Colour(frost.Layers()[0]);
+  // A frost layer draws its material's own colour: icy, blue above red.
+  EXPECT_GT(plain.b, plain.r);
+  frost.Chill = 1.0f;
+  frost.Draw(0.0f, 1.0f, 1.0f);
+  const auto cold = Colour(frost.Layers()[0]);
+  EXPECT_NEAR(cold.a, plain.a * 1.6f, 1e-5f);
+  EXPECT_NEAR(cold.b, plain.b * 1.45f * 1.35f, 1e-5f);
+  EXPECT_EQ(frost.Layers()[0]->SharedMaterial()->Queue(), 2973);
+  frost.SetHostile(true);
+  EXPECT_EQ(frost.Layers()[0]->SharedMaterial()->Queue(), 2983);
+  // Opacities outside 0..1 are clamped before the product.
+  fire.Draw(0.0f, 3.0f, 2.0f);
+  EXPECT_FLOAT_EQ(Alpha(layers[2]), 1.0f);
+}
+
+TEST_F(Ground, FaintSurfacesDisableAndLeaveTheirUnion) {
+  auto& holder = platform::GameObject::Create("Union");
+  auto& group = holder.AddComponent<HostileGroundUnion>();
+  ElementalGroundSurface ground(&parent.Transform(), Element::Storm, *library,
+                                HazardView::CapsuleFloor("s", 1.0f, 0.0f, 2.0f));
+  ground.SetHostile(true);
+  ground.SetUnion(&group);
+  EXPECT_EQ(group.Members(), 1);
+  ground.Draw(0.0f, 1.0f, 1.0f);
+  EXPECT_TRUE(ground.UnionShown);
+  EXPECT_TRUE(ground.Outlines().empty());  // the union draws its outline
+  EXPECT_GT(ground.UnionPoints.size(), 2u);
+  group.Flush();
+  EXPECT_EQ(Enabled(group.Outlines()), 1);
+  ground.Draw(0.0f, 0.5f, 0.002f);  // product 0.001
+  EXPECT_FALSE(ground.Layers()[0]->Enabled());
+  EXPECT_FALSE(ground.UnionShown);
+  group.Flush();
+  EXPECT_EQ(Enabled(group.Outlines()), 0);
+
+  // A mesh of no vertices draws nothing even at full opacity.
+  ground.SetMesh(std::make_shared<platform::Mesh>("empty"));
+  ground.Draw(0.0f, 1.0f, 1.0f);
+  EXPECT_FALSE(ground.Layers()[0]->Enabled());
+  ground.Dispose();
+  EXPECT_EQ(group.Members(), 0);
+}
+
+TEST_F(Ground, DisposingAnAdoptedSurfaceKeepsItsRenderers) {
+  auto& a = platform::GameObject::Create("A", &parent.Transform());
+  auto& renderer = a.AddComponent<platform::MeshRenderer>();
+  const platform::Ref<platform::MeshRenderer> kept(&renderer);
+  auto surface =
+      ElementalGroundSurface::Adopt(&parent.Transform(), Element::Frost, *library,
+                                    HazardView::Disc("d", 1.0f, 2.0f), {&renderer, nullptr});
+  const platform::Ref<platform::MeshRenderer> made(surface->Layers()[1]);
+  surface->Draw(0.0f, 1.0f, 1.0f);
+  EXPECT_TRUE(renderer.Enabled());
+  surface->Dispose();
+  surface.reset();
+  host.Step(1.0 / 60.0);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->Enabled());
+  // An adopting surface's own made layer belongs to the owner as well.
+  EXPECT_TRUE(made);
+}
+
+TEST_F(Ground, OutlinesClipAtHalfAlphaAndCancelSharedEdges) {
+  ElementalGroundSurface ground(&parent.Transform(), Element::Storm, *library, nullptr);
+  auto mesh = std::make_shared<platform::Mesh>("tri");
+  mesh->SetPositions({Vector3(0.0f), Vector3(2.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 2.0f)});
+  mesh->SetColors({platform::Color(1.0f), platform::Color(1.0f, 1.0f, 1.0f, 0.0f),
+                   platform::Color(1.0f, 1.0f, 1.0f, 0.0f)});
+  mesh->SetIndices(0, {0, 1, 2});
+  ground.SetMesh(mesh);
+  auto lines = ground.Outlines();
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0]->PositionCount(), 3);
+  // Line space (x, z, -y): the crossings lie half way along both edges.
+  EXPECT_EQ(lines[0]->Positions()[0], Vector3(0.0f));
+  EXPECT_NEAR(lines[0]->Positions()[1].x + lines[0]->Positions()[2].x, 1.0f, 1e-6f);
+
+  // Two alphas at 1: a four-point polygon.
+  mesh->SetColors(
+      {platform::Color(1.0f), platform::Color(1.0f), platform::Color(1.0f, 1.0f, 1.0f, 0.0f)});
+  ground.RefreshOutline();
+  lines = ground.Outlines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->PositionCount(), 4);
+  // Without colours the mesh is opaque: the whole triangle.
+  mesh->SetColors({});
+  ground.RefreshOutline();
+  ASSERT_EQ(ground.Outlines().size(), 1u);
+  EXPECT_EQ(ground.Outlines()[0]->PositionCount(), 3);
+
+  const Vector3 a(0.0f), b(1.0f, 0.0f, 0.0f), c(0.0f, 0.0f, 1.0f);
+  ground.SetOutline({a, b, a, b}, nullptr, 0);
+  EXPECT_TRUE(ground.Outlines().empty());
+  ground.SetOutline({a, b, b, c, c, a, a, b}, nullptr, 0);
+  ASSERT_EQ(ground.Outlines().size(), 1u);
+  EXPECT_EQ(ground.Outlines()[0]->PositionCount(), 3);  // the open chain b-c-a
+
+  // Ids join ends whatever their coordinates.
+  const std::vector<int> ids = {0, 1, 1, 2, 2, 0};
+  ground.SetOutline({a, b, b + Vector3(0.3f, 0.0f, 0.0f), c, c, a}, &ids, 3);
+  ASSERT_EQ(ground.Outlines().size(), 1u);
+  platform::LineRenderer* first = ground.Outlines()[0];
+  ground.SetOutline({a, b, b + Vector3(0.3f, 0.0f, 0.0f), c, c, a}, &ids, 3);
+  ASSERT_EQ(ground.Outlines().size(), 1u);
+  EXPECT_EQ(ground.Outlines()[0], first);
+}
+
+TEST_F(Ground, LongMapKeepsInsertionOrderAndGrows) {
+  ElementalGroundSurface::LongMap map;
+  int value = 5;
+  EXPECT_FALSE(map.TryGet(0, value));
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(map.GetOrAdd(0, 0), 0);
+  EXPECT_TRUE(map.TryGet(0, value));
+  for (int i = 1; i < 100; ++i) map.Increment(static_cast<std::int64_t>(i) * 7919);
+  map.Increment(7919);
+  EXPECT_EQ(map.Count(), 100);
+  EXPECT_EQ(map.KeyAt(1), 7919);
+  EXPECT_EQ(map.ValueAt(1), 2);
+  EXPECT_EQ(map.ValueAt(99), 1);
+  map.Clear();
+  EXPECT_EQ(map.Count(), 0);
+  EXPECT_FALSE(map.TryGet(7919, value));
+}
+
+TEST_F(Ground, UnionMergesSameAndInnerOutlinesAndIgnoresSmallMoves) {
+  auto& holder = platform::GameObject::Create("Union");
+  auto& group = holder.AddComponent<HostileGroundUnion>();
+  const auto disc = [&](float radius) {
+    auto s =
+        std::make_unique<ElementalGroundSurface>(&parent.Transform(), Element::Storm, *library,
+                                                 HazardView::CapsuleFloor("u", radius, 0.0f, 2.0f));
+    s->SetHostile(true);
+    s->SetUnion(&group);
+    s->Draw(0.0f, 1.0f, 1.0f);
+    return s;
+  };
+  auto one = disc(2.0f);
+  auto two = disc(2.0f);
+  group.Flush();
+  EXPECT_EQ(Enabled(group.Outlines()), 1);
+  two.reset();
+  auto inner = disc(1.0f);
+  group.Flush();
+  ASSERT_EQ(Enabled(group.Outlines()), 1);
+  for (const Vector3& p : group.Outlines()[0]->Positions())
+    EXPECT_NEAR(std::hypot(p.x, p.y), 2.0f, 0.01f);
+
+  // Hostile lines keep width 0.1 and the hostile rim colour.
+  EXPECT_FLOAT_EQ(group.Outlines()[0]->WidthMultiplier(), 0.1f);
+
+  const int rebuilds = group.Rebuilds();
+  parent.Transform().SetLocalPosition(Vector3(0.005f, 0.0f, 0.0f));
+  group.Flush();
+  EXPECT_EQ(group.Rebuilds(), rebuilds);
+  parent.Transform().SetLocalPosition(Vector3(0.011f, 0.0f, 0.0f));
+  group.Flush();
+  EXPECT_EQ(group.Rebuilds(), rebuilds + 1);
+
+  // Apart, each draws its own loop.
+  auto far = std::make_unique<platform::GameObject*>(&platform::GameObject::Create("Far"));
+  auto lonely = std::make_unique<ElementalGroundSurface>(
+      &(*far)->Transform(), Element::Storm, *library, HazardView::Disc("x", 1.0f, 2.0f));
+  (*far)->Transform().SetLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
+  lonely->SetHostile(true);
+  lonely->SetUnion(&group);
+  lonely->Draw(0.0f, 1.0f, 1.0f);
+  group.Flush();
+  EXPECT_EQ(Enabled(group.Outlines()), 2);
+  lonely->Dispose();
+  inner->Dispose();
+  one->Dispose();
+  group.Flush();
+  EXPECT_EQ(Enabled(group.Outlines()), 0);
+}
+
+TEST_F(Ground, FriendlyUnionsGoByElementAndTakeTheirStrongestOwnersWidth) {
+  platform::GameObject& host_ = platform::GameObject::Create("Host");
+  sim::SimWorld world(nullptr, 1);
+  auto loop = game::GameLoop::Presentation(world);
+  EXPECT_EQ(HostileGroundUnion::Find(loop.get()), nullptr);
+  EXPECT_EQ(HostileGroundUnion::FindFriendly(loop.get(), Element::Frost), nullptr);
+  HostileGroundUnion::EnableFriendly(loop.get(), &host_.Transform());
+  EXPECT_EQ(HostileGroundUnion::FindFriendly(loop.get(), Element::None), nullptr);
+  EXPECT_EQ(HostileGroundUnion::FriendlyOf(loop.get()).size(), 3u);
+  HostileGroundUnion* frost = HostileGroundUnion::FindFriendly(loop.get(), Element::Frost);
+  ASSERT_NE(frost, nullptr);
+  EXPECT_EQ(frost->Transform().Parent(), &host_.Transform());
+  EXPECT_EQ(frost->GameObject().Name(), "Friendly Frost ground outline");
+  EXPECT_EQ(HostileGroundUnion::Find(loop.get()), nullptr);  // Find never makes one
+
+  ElementalGroundSurface cold(&parent.Transform(), Element::Frost, *library,
+                              HazardView::Disc("a", 1.0f, 2.0f));
+  ElementalGroundSurface fire(&parent.Transform(), Element::Fire, *library,
+                              HazardView::Disc("b", 1.0f, 2.0f));
+  cold.SetUnion(frost);
+  fire.SetUnion(frost);  // another element: keeps its own outline
+  EXPECT_EQ(frost->Members(), 1);
+  cold.Chill = 1.0f;
+  cold.Draw(0.0f, 1.0f, 1.0f);
+  fire.Draw(0.0f, 1.0f, 1.0f);
+  EXPECT_FALSE(fire.Outlines().empty());
+  EXPECT_TRUE(cold.Outlines().empty());
+  frost->Flush();
+  ASSERT_EQ(Enabled(frost->Outlines()), 1);
+  EXPECT_NEAR(frost->Outlines()[0]->WidthMultiplier(), 0.1f * 2.2f, 1e-6f);
+  cold.Dispose();
+  fire.Dispose();
+}
+
+}  // namespace
