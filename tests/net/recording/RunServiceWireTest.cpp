@@ -7,6 +7,8 @@
 
 #include "net/recording/AchievementCatalog.h"
 #include "net/recording/FormatException.h"
+#include "net/recording/RunArchiveRejectedException.h"
+#include "net/recording/RunNotYetUploadedException.h"
 #include "net/recording/RunReportJson.h"
 #include "net/recording/RunReportWire.h"
 
@@ -20,6 +22,130 @@ TEST(RunServiceWire, ValidRunIdTakesExactly32LowercaseHexDigits) {
        {good.substr(1), good + "0", std::string("A") + good.substr(1), " " + good.substr(1),
         good.substr(1) + " ", std::string(), std::string(31, 'g') + "0"})
     EXPECT_FALSE(RunServiceWire::ValidRunId(bad)) << "'" << bad << "'";
+}
+
+TEST(RunServiceWire, TheCommandLineReplacesTheServiceAddress) {
+  using Args = std::vector<std::string>;
+  const std::string production(RunServiceWire::Production);
+  struct Case {
+    Args Arguments;
+    std::string Endpoint;
+  };
+  const std::vector<Case> cases{
+      {{}, production},
+      {{"-velmora-run-service"}, production},
+      {{"-velmora-run-service", "  "}, production},
+      {{"-velmora-run-service", " http://127.0.0.1:8080// "}, "http://127.0.0.1:8080"},
+      {{"-velmora-run-service", "", "-velmora-run-service", "https://b"}, "https://b"},
+      {{"-velmora-run-service", "https://a", "-velmora-run-service", "https://b"}, "https://a"},
+      {{"-other", "https://a"}, production},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunServiceWire::Endpoint(c.Arguments), c.Endpoint)
+        << ::testing::PrintToString(c.Arguments);
+    EXPECT_EQ(RunServiceWire::Overridden(c.Arguments), c.Endpoint != production);
+  }
+  EXPECT_EQ(RunServiceWire::Value(Args{"-velmora-run-service", " x/ "}), "x/");
+}
+
+TEST(RunServiceWire, StatusTextsAndRejectionReasons) {
+  struct Case {
+    const char* Status;
+    const char* Reason;
+    std::int32_t Rank;
+    const char* Text;
+  };
+  const std::vector<Case> cases{
+      {"pending", "", 0, "Verifying\xE2\x80\xA6"},
+      {"verified", "", 0, "Verified"},
+      {"verified", "", -4, "Verified"},
+      {"verified", "", 3, "Verified (rank 3)"},
+      {"rejected", "FingerprintMismatch", 0, "Not verified (unofficial build)"},
+      {"rejected", "  ", 0, "Not verified (unknown reason)"},
+      {"rejected", "", 0, "Not verified (unknown reason)"},
+      {"rejected", "Corrupt", 0, "Not verified (invalid recording)"},
+      {"rejected", "IllegalRecord", 0, "Not verified (invalid recording)"},
+      {"rejected", "UnknownFormat", 0, "Not verified (invalid recording)"},
+      {"rejected", "Incomplete", 0, "Not verified (incomplete recording)"},
+      {"rejected", "StartMismatch", 0, "Not verified (replay mismatch)"},
+      {"rejected", "CheckpointMismatch", 0, "Not verified (replay mismatch)"},
+      {"rejected", "infrastructure", 0, "Not verified (verifier unavailable)"},
+      {"rejected", "corrupt", 0, "Not verified (corrupt)"},
+      {"local", "", 5, "Not uploaded"},
+      {"", "", 0, "Not uploaded"},
+      {"Verified", "", 2, "Not uploaded"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunServiceWire::StatusText(c.Status, c.Reason, c.Rank), c.Text)
+        << c.Status << "/" << c.Reason << "/" << c.Rank;
+}
+
+TEST(RunServiceWire, AQueuedRunExpiresAfterMoreThanSevenDays) {
+  constexpr std::int64_t week = 6'048'000'000'000;
+  const std::int64_t saved = 638'000'000'000'000'000;
+  EXPECT_FALSE(RunServiceWire::QueueExpired(saved, saved + week));
+  EXPECT_TRUE(RunServiceWire::QueueExpired(saved, saved + week + 1));
+  EXPECT_FALSE(RunServiceWire::QueueExpired(saved, saved - 1));
+  EXPECT_EQ(RunServiceWire::ClaimRetrySeconds, (std::array<std::int32_t, 3>{5, 15, 45}));
+}
+
+TEST(RunServiceWire, ReadsAnswersWithAbsentOrForeignFieldsLeftEmpty) {
+  const auto status = RunServiceWire::ReadStatus(R"({"status":"verified","rank":3,"extra":[1]})");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, (RunServiceStatus{.Status = "verified", .Reason = "", .Rank = 3}));
+  EXPECT_EQ(*RunServiceWire::ReadStatus(R"({"status":7,"reason":null,"rank":4294967296})"),
+            RunServiceStatus{});
+  for (const char* bad : {"", "[]", "\"pending\"", "{", "<html></html>"})
+    EXPECT_FALSE(RunServiceWire::ReadStatus(bad)) << bad;
+
+  const auto board = RunServiceWire::ReadBoard(
+      R"({"entries":[{"rank":1,"clearedFloor":4,"clearedRoom":2,"elapsedTicks":90000,)"
+      R"("partySize":2,"id":"ab","version":"0.1","outcome":"Victory",)"
+      R"("verifiedAt":"2026-01-02T03:04:05Z","party":[{"name":"Ana","kind":"host","cls":2,)"
+      R"("confirmed":false,"title":"flame-adept"},{"name":"Bot","kind":"companion"}]},)"
+      R"({"rank":2},7]})");
+  ASSERT_TRUE(board);
+  ASSERT_EQ(board->Entries.size(), 2u);
+  const RunBoardEntry& first = board->Entries[0];
+  EXPECT_EQ(first.Rank, 1);
+  EXPECT_EQ(first.ClearedFloor, 4);
+  EXPECT_EQ(first.ClearedRoom, 2);
+  EXPECT_EQ(first.ElapsedTicks, 90000);
+  EXPECT_EQ(first.PartySize, 2);
+  EXPECT_EQ(first.Id, "ab");
+  EXPECT_EQ(first.Outcome, "Victory");
+  EXPECT_EQ(first.VerifiedAt, "2026-01-02T03:04:05Z");
+  ASSERT_EQ(first.Party.size(), 2u);
+  EXPECT_EQ(
+      first.Party[0],
+      (RunBoardSeat{
+          .Name = "Ana", .Kind = "host", .Cls = 2, .Confirmed = false, .Title = "flame-adept"}));
+  EXPECT_EQ(first.Party[1].Kind, "companion");
+  RunBoardEntry second;
+  second.Rank = 2;
+  EXPECT_EQ(board->Entries[1], second);
+  EXPECT_TRUE(RunServiceWire::ReadBoard("{}")->Entries.empty());
+
+  const auto detail = RunServiceWire::ReadDetail(R"({"entry":{"id":"cd"},"report":"{\"q\":1}"})");
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->Entry.Id, "cd");
+  EXPECT_EQ(detail->Report, R"({"q":1})");
+  EXPECT_EQ(RunServiceWire::ReadError(R"({"error":"Run not found."})")->Error, "Run not found.");
+  const auto earned = RunServiceWire::ReadAchievements(
+      R"({"achievements":[{"id":"frost-adept","runId":"ef","earnedAt":1767225600000}]})");
+  ASSERT_TRUE(earned);
+  ASSERT_EQ(earned->Achievements.size(), 1u);
+  EXPECT_EQ(earned->Achievements[0],
+            (RunArchiveCloud::EarnedAchievement{
+                .Id = "frost-adept", .RunId = "ef", .EarnedAt = 1767225600000}));
+}
+
+TEST(RunServiceWire, TheArchiveFailuresAreTheirOwnKinds) {
+  const RunNotYetUploadedException early("The host's run is not in yet.");
+  EXPECT_STREQ(early.what(), "The host's run is not in yet.");
+  EXPECT_NE(dynamic_cast<const sim::InvalidOperationException*>(&early), nullptr);
+  const RunArchiveRejectedException rejected("Too many report checkpoints.");
+  EXPECT_NE(dynamic_cast<const FormatException*>(&rejected), nullptr);
 }
 
 TEST(RunServiceWire, ClassifiesAnswersByCodeBodyAndKind) {
