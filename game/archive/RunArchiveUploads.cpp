@@ -9,6 +9,7 @@
 #include "game/archive/RunArchiveCloud.h"
 #include "game/profile/AchievementSync.h"
 #include "net/transport/ServicesAuthentication.h"
+#include "platform/core/Application.h"
 #include "platform/online/Authentication.h"
 #include "platform/sys/Log.h"
 
@@ -153,6 +154,15 @@ void Pass(bool first) {
 }  // namespace
 
 bool RunArchiveUploads::Allowed() { return RunArchiveCloud::AllowsBuild(); }
+
+void RunArchiveUploads::AddStartUpHooks() {
+  platform::Application::AddLoadHook(platform::LoadHookTime::AfterFirstScene, [] {
+    AchievementSync::Boot([](std::function<void()> handler) {
+      net::ServicesAuthentication::OnSignedIn(std::move(handler));
+    });
+    Boot();
+  });
+}
 
 void RunArchiveUploads::Boot() {
   AchievementSync::UseSource(AchievementSync::Source{

@@ -28,6 +28,9 @@ class RunArchiveUploads {
   RunArchiveUploads() = delete;
 
   static bool Allowed();
+  // Registers the start-up hooks: once the first scene has loaded, the
+  // achievements follow sign-in and the upload queue boots.
+  static void AddStartUpHooks();
   // The start-up hook: unless the build may not publish, the passes begin
   // after FirstDelayMs and follow each other IntervalMs after the last ended.
   // It also lets the achievement sync ask the service.
