@@ -17,6 +17,7 @@
 #include "game/recording/RunRecordingFiles.h"
 #include "net/recording/RunReportRecorder.h"
 #include "net/transport/ServicesAuthentication.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Scheduler.h"
 #include "platform/online/Authentication.h"
 #include "platform/sys/Files.h"
@@ -100,8 +101,12 @@ class RunArchiveServiceTest : public ::testing::Test {
     ::setenv("VELMORA_DATA_DIR", Folder.c_str(), 1);
     RunArchiveCloud::ResetForTests();
     Use(Address);
+    // Recordings carry the build's content fingerprint, as the game's do.
+    platform::Assets::Reset();
+    game::RegisterRecordingTexts();
   }
   void TearDown() override {
+    platform::Assets::Reset();
     RunArchiveCloud::ResetForTests();
     platform::Scheduler::Reset();
     ::unsetenv("VELMORA_DATA_DIR");
@@ -172,6 +177,20 @@ TEST_F(RunArchiveServiceTest, AHostsRunIsUploadedVerifiedAndRankedAndAGuestClaim
   Finish(claim);
   ASSERT_TRUE(claim.IsSucceeded()) << claim.Failure().Message;
   EXPECT_EQ(claim.Value().Status, "verified");
+}
+
+TEST_F(RunArchiveServiceTest, AnUnofficialBuildsRunComesBackRejected) {
+  EXPECT_THAT(game::RunRecordingFiles::ContentFingerprint(),
+              ::testing::MatchesRegex("[0-9a-f]{64}"));
+  platform::Assets::RegisterText(game::RunRecordingFiles::ReplayContentAsset, std::string(64, 'e'));
+  const net::RunReport report = PlayAndAbandon(42, 300);
+  Publish(report);
+  Settle(report.RunId);
+  const game::RunArchiveServiceState settled = RunArchiveStore::ServiceStatus(report.RunId);
+  EXPECT_EQ(settled.Status, "rejected");
+  EXPECT_EQ(settled.Reason, "FingerprintMismatch");
+  EXPECT_EQ(net::RunServiceWire::StatusText(settled.Status, settled.Reason, settled.Rank),
+            "Not verified (unofficial build)");
 }
 
 TEST_F(RunArchiveServiceTest, ARunThatFoundTheServiceDownIsPublishedByTheQueueLater) {
