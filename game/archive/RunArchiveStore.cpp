@@ -42,8 +42,15 @@ std::function<std::int64_t()>& ClockOverride() {
   throw platform::SysError(message, std::make_error_code(std::errc::io_error));
 }
 
+// The first MaximumReasonLength characters; a UTF-8 sequence is never split.
 std::string Cut(std::string_view text) {
-  return std::string(text.substr(0, RunArchiveStore::MaximumReasonLength));
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0U) == 0x80U;
+    if (!continuation && characters++ == RunArchiveStore::MaximumReasonLength)
+      return std::string(text.substr(0, i));
+  }
+  return std::string(text);
 }
 
 bool Blank(std::string_view text) {

@@ -165,6 +165,10 @@ TEST_F(RunArchiveStoreTest, ReasonsAreCutAndABlankRejectionHasItsOwnText) {
   const auto state = RunArchiveStore::ServiceStatus(IdOf(1));
   EXPECT_EQ(state.Reason, std::string(1000, 'r'));
   EXPECT_EQ(state.Rank, 3);
+  std::string accented;
+  for (int i = 0; i < 1001; ++i) accented += "\xc3\xa9";  // é
+  RunArchiveStore::MarkStatus(IdOf(1), "rejected", accented, 0);
+  EXPECT_EQ(RunArchiveStore::ServiceStatus(IdOf(1)).Reason, accented.substr(0, 2000));
   RunArchiveStore::MarkRejected(IdOf(2), "  \t");
   EXPECT_EQ(RunArchiveStore::ServiceStatus(IdOf(2)),
             (game::RunArchiveServiceState{"rejected", "This report cannot be published.", 0}));
