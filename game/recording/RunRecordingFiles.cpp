@@ -331,7 +331,7 @@ std::string RunRecordingFiles::ContentFingerprint() {
 RunRecordingStart RunRecordingFiles::NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                                  std::vector<sim::ClassId> classes) {
   return RunRecordingStart{.RunId = platform::NewRandomId(),
-                           .GameVersion = {},
+                           .GameVersion = VELMORA_VERSION,
                            .Fingerprint = ContentFingerprint(),
                            .BuildKind = ThisBuild,
                            .WorldSeed = seed,

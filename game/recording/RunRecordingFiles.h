@@ -91,8 +91,8 @@ class RunRecordingFiles {
   // That trimmed text, or empty when the asset is not registered.
   static std::string ContentFingerprint();
   // The start of the world's generated run of seed under a fresh run id, as
-  // this build records it, with the content fingerprint. There is no
-  // application version yet.
+  // this build records it, with the content fingerprint and the product
+  // version (the project's, as GameVersion::Current gives it).
   static RunRecordingStart NewRunStart(const sim::SimWorld& world, std::int32_t seed,
                                        std::vector<sim::ClassId> classes);
   // Begins recording sim's generated run of seed, just started, as this

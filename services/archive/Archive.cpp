@@ -17,10 +17,6 @@
 #include "platform/sys/Sha256.h"
 #include "services/archive/ArchiveRequests.h"
 
-#ifndef VELMORA_CONTENT_FINGERPRINT
-#define VELMORA_CONTENT_FINGERPRINT ""
-#endif
-
 namespace services {
 namespace {
 
@@ -110,8 +106,6 @@ class Deadline final : public net::IRunReplayObserver {
 };
 
 }  // namespace
-
-std::string OwnContentFingerprint() { return VELMORA_CONTENT_FINGERPRINT; }
 
 Archive::Archive(ArchiveSettings settings, std::unique_ptr<ArchiveDb> db,
                  std::filesystem::path folder)

@@ -22,6 +22,7 @@
 #include <ctime>
 #include <thread>
 
+#include "game/archive/RunArchiveUploads.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
 #include "game/profile/Preferences.h"
@@ -145,6 +146,7 @@ void RegisterGame(const Options& options, bool window) {
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
   game::PartyStartUp::AddHooks(options.Arguments);
+  game::RunArchiveUploads::AddStartUpHooks();
   if (window)
     platform::Application::AddLoadHook(
         platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net/recording/ReplayContent.h"
 #include "platform/assets/Assets.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SysError.h"
@@ -166,13 +167,14 @@ TEST(RunRecordingFiles, TheFingerprintIsTheTrimmedReplayContentTextOrEmpty) {
   platform::Assets::Reset();
   PlayedRun run;
   EXPECT_EQ(RunRecordingFiles::ContentFingerprint(), "");
-  // The embedded text is empty until the build writes a fingerprint, so new
-  // recordings carry what older ones did.
+  // The embedded text is the build's fingerprint of the sources it covers.
   game::RegisterRecordingTexts();
   ASSERT_TRUE(platform::Assets::Has(platform::AssetKind::Text, "VelmoraReplayContent"));
-  EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
-                .Fingerprint,
-            "");
+  const game::RunRecordingStart start =
+      RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1));
+  EXPECT_THAT(start.Fingerprint, ::testing::MatchesRegex("[0-9a-f]{64}"));
+  EXPECT_EQ(start.Fingerprint, net::ReplayContent::Fingerprint(VELMORA_SOURCE_DIR));
+  EXPECT_EQ(start.GameVersion, VELMORA_VERSION);
   platform::Assets::RegisterText("VelmoraReplayContent", " \n content 7f3a \t\n");
   EXPECT_EQ(RunRecordingFiles::NewRunStart(run.Simulation.World(), 4, game_testing::ClassesFor(1))
                 .Fingerprint,

@@ -1,0 +1,442 @@
+#include "game/archive/RunArchiveStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "game/recording/RunRecordingFiles.h"
+#include "net/recording/FormatException.h"
+#include "net/recording/RunReportJson.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/DataFolder.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Json.h"
+#include "platform/sys/Log.h"
+#include "platform/sys/SysError.h"
+#include "sim/core/Errors.h"
+
+namespace game {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Record = RunArchiveStore::Record;
+
+// 0001-01-01 to 1970-01-01 in 100 ns units.
+constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::function<std::int64_t()>& ClockOverride() {
+  static std::function<std::int64_t()> now;
+  return now;
+}
+
+[[noreturn]] void ThrowIo(const std::string& message) {
+  throw platform::SysError(message, std::make_error_code(std::errc::io_error));
+}
+
+// The first MaximumReasonLength characters; a UTF-8 sequence is never split.
+std::string Cut(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0U) == 0x80U;
+    if (!continuation && characters++ == RunArchiveStore::MaximumReasonLength)
+      return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
+bool Blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  });
+}
+
+fs::path FileFor(const fs::path& folder, std::string_view runId) {
+  if (!RunArchiveStore::ValidLocalId(runId))
+    throw sim::ArgumentException("Invalid local run identity.", "runId");
+  return folder / (std::string(runId) + ".json");
+}
+
+// Wrong types are a damaged file, like text that is not JSON.
+class DamagedRecord : public std::exception {};
+
+template <typename T>
+void Take(const platform::Json& object, const char* key, T& into) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return;
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!found->is_boolean()) throw DamagedRecord();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!found->is_string()) throw DamagedRecord();
+  } else {
+    if (!found->is_number_integer()) throw DamagedRecord();
+  }
+  try {
+    into = found->get<T>();
+  } catch (const platform::Json::exception&) {
+    throw DamagedRecord();
+  }
+}
+
+Record FromJson(const platform::Json& json) {
+  if (!json.is_object()) throw DamagedRecord();
+  Record record;
+  if (const auto report = json.find("Report"); report != json.end() && !report->is_null())
+    record.Report = net::RunReportJson::FromJson(*report);
+  Take(json, "Pending", record.Pending);
+  Take(json, "Rejection", record.Rejection);
+  Take(json, "SavedUtcTicks", record.SavedUtcTicks);
+  std::int32_t upload = 0;
+  Take(json, "Upload", upload);
+  record.Upload = static_cast<RunArchiveUpload>(upload);
+  Take(json, "ClaimActor", record.ClaimActor);
+  Take(json, "Status", record.Status);
+  Take(json, "Reason", record.Reason);
+  Take(json, "Rank", record.Rank);
+  Take(json, "Title", record.Title);
+  if (const auto earns = json.find("Earns"); earns != json.end() && !earns->is_null()) {
+    if (!earns->is_array()) throw DamagedRecord();
+    for (const platform::Json& id : *earns) {
+      if (!id.is_string()) throw DamagedRecord();
+      record.Earns.push_back(id.get<std::string>());
+    }
+  }
+  return record;
+}
+
+// No record: absent, too large, unreadable or of another schema.
+std::optional<Record> ReadRecord(const fs::path& path) {
+  if (!platform::Files::Exists(path)) return std::nullopt;
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::file_size(path, sizeError);
+  if (sizeError || size > RunArchiveStore::MaximumFileBytes) return std::nullopt;
+  std::optional<Record> record;
+  try {
+    const std::optional<platform::Json> json = platform::ParseJson(platform::Files::ReadAll(path));
+    if (!json) throw DamagedRecord();
+    record = FromJson(*json);
+  } catch (const platform::SysError&) {
+    record.reset();
+  } catch (const DamagedRecord&) {
+    record.reset();
+  } catch (const net::FormatException&) {
+    record.reset();
+  }
+  if (!record) {
+    platform::Log::Warning("", "Could not read saved run report: " + path.filename().string());
+    return std::nullopt;
+  }
+  if (!record->Report || record->Report->Schema != net::RunReport::CurrentSchema)
+    return std::nullopt;
+  return record;
+}
+
+struct Found {
+  fs::path Path;
+  Record Value;
+};
+
+std::vector<Found> ListRecords(bool withPending) {
+  std::vector<Found> found;
+  std::vector<fs::path> folders{RunArchiveStore::DirectoryPath()};
+  if (withPending) folders.push_back(RunArchiveStore::PendingDirectoryPath());
+  for (const fs::path& folder : folders) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) continue;
+    for (const fs::path& file : platform::Files::List(folder, "*.json"))
+      if (std::optional<Record> record = ReadRecord(file))
+        found.push_back(Found{file, std::move(*record)});
+  }
+  return found;
+}
+
+void WriteRecord(const fs::path& path, const Record& record) {
+  const std::string text = RunArchiveStore::Serialize(record);
+  if (text.size() > RunArchiveStore::MaximumFileBytes)
+    ThrowIo("This run report exceeds the local archive size limit.");
+  // Written beside the target, flushed and renamed over it; a failure takes
+  // the temporary away again.
+  platform::Files::ReplaceAtomically(path, text);
+}
+
+// The record of a run id: in the archive folder, else in the pending one; a
+// run with neither goes to the archive folder.
+fs::path RecordPath(std::string_view runId) {
+  const fs::path main = FileFor(RunArchiveStore::DirectoryPath(), runId);
+  if (platform::Files::Exists(main)) return main;
+  const fs::path pending = FileFor(RunArchiveStore::PendingDirectoryPath(), runId);
+  if (platform::Files::Exists(pending)) return pending;
+  return main;
+}
+
+bool NewerFirst(const Found& a, const Found& b) {
+  if (a.Value.SavedUtcTicks != b.Value.SavedUtcTicks)
+    return a.Value.SavedUtcTicks > b.Value.SavedUtcTicks;
+  return a.Value.Report->RunId < b.Value.Report->RunId;
+}
+
+std::string RawJson(const net::RunReport& report) { return net::RunReportJson::Write(report); }
+
+void Prune(std::size_t keep) {
+  const fs::path pendingFolder = RunArchiveStore::PendingDirectoryPath();
+  std::error_code error;
+  if (fs::is_directory(pendingFolder, error)) {
+    for (const fs::path& file : platform::Files::List(pendingFolder, "*.json")) {
+      const std::optional<Record> record = ReadRecord(file);
+      if (record && !record->Pending) platform::Files::Delete(file);
+    }
+  }
+  std::vector<Found> records = ListRecords(false);
+  std::sort(records.begin(), records.end(), NewerFirst);
+  for (std::size_t i = keep; i < records.size(); ++i) {
+    const Found& older = records[i];
+    if (!older.Value.Pending) {
+      platform::Files::Delete(older.Path);
+      continue;
+    }
+    platform::Files::CreateFolders(pendingFolder);
+    const fs::path target = pendingFolder / older.Path.filename();
+    if (platform::Files::AnythingAt(target)) {
+      const std::optional<Record> there = ReadRecord(target);
+      if (!there || RawJson(*there->Report) != RawJson(*older.Value.Report))
+        ThrowIo("Conflicting pending reports use the same run identity.");
+      platform::Files::Delete(older.Path);
+      continue;
+    }
+    platform::Files::MoveWithoutReplacing(older.Path, target);
+  }
+}
+
+void PruneRecordings() {
+  try {
+    std::set<std::string> keep;
+    for (const Found& found : ListRecords(true)) keep.insert(found.Value.Report->RunId);
+    RunRecordingFiles(RunArchiveStore::RecordingsFolder()).Prune(keep, std::chrono::hours(1));
+  } catch (const std::exception& failure) {
+    platform::Log::Warning("", std::string("Could not prune run recordings: ") + failure.what());
+  }
+}
+
+std::size_t CountPending() {
+  std::size_t count = 0;
+  for (const Found& found : ListRecords(true))
+    if (found.Value.Pending) ++count;
+  return count;
+}
+
+bool Eligible(const net::RunReport& report, RunArchiveUpload upload) {
+  if (upload == RunArchiveUpload::None || !report.RankedEligible || !report.Complete) return false;
+  if (upload == RunArchiveUpload::Host)
+    return RunRecordingFiles::HasRecording(RunArchiveStore::RecordingPath(report.RunId));
+  return true;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::string left = a.lexically_normal().string();
+  std::string right = b.lexically_normal().string();
+  while (!left.empty() && left.back() == '/') left.pop_back();
+  while (!right.empty() && right.back() == '/') right.pop_back();
+  const auto lower = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  };
+  return lower(left) == lower(right);
+}
+
+}  // namespace
+
+fs::path RunArchiveStore::DirectoryPath() {
+  return platform::DataFolder::Path() / "run-reports-v1";
+}
+
+fs::path RunArchiveStore::PendingDirectoryPath() { return DirectoryPath() / "pending"; }
+
+fs::path RunArchiveStore::RecordingsFolder() { return DirectoryPath() / "recordings"; }
+
+fs::path RunArchiveStore::RecordingPath(std::string_view runId) {
+  return RecordingsFolder() / (std::string(runId) + RunRecordingFiles::Extension);
+}
+
+bool RunArchiveStore::ValidLocalId(std::string_view runId) noexcept {
+  if (runId.empty() || runId.size() > 96) return false;
+  return std::all_of(runId.begin(), runId.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+std::int64_t RunArchiveStore::UtcTicksNow() {
+  if (ClockOverride()) return ClockOverride()();
+  const auto since = platform::Clock::WallNow().time_since_epoch();
+  return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
+
+void RunArchiveStore::SetClockForTests(std::function<std::int64_t()> now) {
+  ClockOverride() = std::move(now);
+}
+
+std::string RunArchiveStore::Serialize(const Record& record) {
+  platform::Json json = platform::Json::object();
+  json["Report"] = record.Report ? net::RunReportJson::ToJson(*record.Report) : platform::Json();
+  json["Pending"] = record.Pending;
+  json["Rejection"] = record.Rejection;
+  json["SavedUtcTicks"] = record.SavedUtcTicks;
+  json["Upload"] = static_cast<std::int32_t>(record.Upload);
+  json["ClaimActor"] = record.ClaimActor;
+  json["Status"] = record.Status;
+  json["Reason"] = record.Reason;
+  json["Rank"] = record.Rank;
+  json["Title"] = record.Title;
+  json["Earns"] = platform::Json::array();
+  for (const std::string& id : record.Earns) json["Earns"].push_back(id);
+  return platform::WriteJson(json, platform::JsonStyle::Compact);
+}
+
+void RunArchiveStore::Save(const net::RunReport& report, RunArchiveUpload upload,
+                           std::int32_t claimActor, std::string_view title,
+                           const std::vector<std::string>& earns) {
+  std::lock_guard lock(Lock());
+  platform::Files::CreateFolders(DirectoryPath());
+  Prune(KeepHistory);
+  const fs::path path = RecordPath(report.RunId);
+  if (const std::optional<Record> existing = ReadRecord(path)) {
+    if (RawJson(*existing->Report) != RawJson(report))
+      throw sim::InvalidOperationException("A different report already uses this run ID.");
+    return;
+  }
+  const bool queued = Eligible(report, upload);
+  if (queued && CountPending() >= static_cast<std::size_t>(Capacity))
+    ThrowIo(
+        "The local upload queue is full. Retry publishing pending runs before queuing more "
+        "reports.");
+  Prune(KeepHistory - 1);
+  Record record;
+  record.Report = report;
+  record.Pending = queued;
+  record.SavedUtcTicks = UtcTicksNow();
+  record.Upload = queued ? upload : RunArchiveUpload::None;
+  record.ClaimActor = queued ? claimActor : 0;
+  record.Status = queued ? "pending" : "local";
+  record.Title = std::string(title);
+  record.Earns = earns;
+  WriteRecord(path, record);
+  PruneRecordings();
+}
+
+std::vector<net::RunReport> RunArchiveStore::List() {
+  std::lock_guard lock(Lock());
+  Prune(KeepHistory);
+  std::vector<Found> records = ListRecords(false);
+  std::sort(records.begin(), records.end(), NewerFirst);
+  std::vector<net::RunReport> reports;
+  for (std::size_t i = 0; i < records.size() && i < static_cast<std::size_t>(KeepHistory); ++i)
+    reports.push_back(std::move(*records[i].Value.Report));
+  return reports;
+}
+
+std::optional<net::RunReport> RunArchiveStore::Load(std::string_view runId) {
+  std::lock_guard lock(Lock());
+  std::optional<Record> record = ReadRecord(RecordPath(runId));
+  if (!record) return std::nullopt;
+  return std::move(record->Report);
+}
+
+std::vector<RunArchiveQueued> RunArchiveStore::Pending() {
+  std::lock_guard lock(Lock());
+  Prune(KeepHistory);
+  std::vector<Found> records = ListRecords(true);
+  std::stable_sort(records.begin(), records.end(), [](const Found& a, const Found& b) {
+    return a.Value.SavedUtcTicks < b.Value.SavedUtcTicks;
+  });
+  std::vector<RunArchiveQueued> queued;
+  for (Found& found : records) {
+    if (!found.Value.Pending) continue;
+    queued.push_back(RunArchiveQueued{.Report = std::move(*found.Value.Report),
+                                      .Upload = found.Value.Upload,
+                                      .ClaimActor = found.Value.ClaimActor,
+                                      .SavedUtcTicks = found.Value.SavedUtcTicks,
+                                      .Title = found.Value.Title});
+  }
+  return queued;
+}
+
+RunArchiveServiceState RunArchiveStore::ServiceStatus(std::string_view runId) {
+  std::lock_guard lock(Lock());
+  const std::optional<Record> record = ReadRecord(RecordPath(runId));
+  if (!record) return {"local", "", 0};
+  if (!record->Status.empty()) return {record->Status, record->Reason, record->Rank};
+  if (record->Rejection.empty()) return {record->Pending ? "pending" : "local", "", 0};
+  return {"rejected", record->Rejection, 0};
+}
+
+std::vector<std::string> RunArchiveStore::Earns(std::string_view runId) {
+  std::lock_guard lock(Lock());
+  std::optional<Record> record = ReadRecord(RecordPath(runId));
+  if (!record) return {};
+  return std::move(record->Earns);
+}
+
+std::optional<std::string> RunArchiveStore::RejectionReason(std::string_view runId) {
+  std::lock_guard lock(Lock());
+  std::optional<Record> record = ReadRecord(RecordPath(runId));
+  if (!record) return std::nullopt;
+  return std::move(record->Rejection);
+}
+
+void RunArchiveStore::MarkStatus(std::string_view runId, std::string_view status,
+                                 std::string_view reason, std::int32_t rank) {
+  std::lock_guard lock(Lock());
+  const fs::path path = RecordPath(runId);
+  std::optional<Record> record = ReadRecord(path);
+  if (!record) return;
+  record->Status = status.empty() ? std::string("local") : std::string(status);
+  record->Reason = Cut(reason);
+  record->Rank = rank;
+  WriteRecord(path, *record);
+}
+
+void RunArchiveStore::MarkRejected(std::string_view runId, std::string_view reason) {
+  std::lock_guard lock(Lock());
+  Prune(KeepHistory);
+  const fs::path path = RecordPath(runId);
+  std::optional<Record> record = ReadRecord(path);
+  if (!record) return;
+  if (SameFolder(path.parent_path(), PendingDirectoryPath())) {
+    platform::Files::Delete(path);
+    return;
+  }
+  const std::string message = Cut(Blank(reason) ? "This report cannot be published." : reason);
+  record->Pending = false;
+  record->Rejection = message;
+  record->Reason = message;
+  record->Status = "rejected";
+  record->Rank = 0;
+  WriteRecord(path, *record);
+  Prune(KeepHistory);
+}
+
+void RunArchiveStore::MarkUploaded(std::string_view runId) {
+  std::lock_guard lock(Lock());
+  Prune(KeepHistory);
+  const fs::path path = RecordPath(runId);
+  std::optional<Record> record = ReadRecord(path);
+  if (!record || !record->Pending) return;
+  if (SameFolder(path.parent_path(), PendingDirectoryPath())) {
+    platform::Files::Delete(path);
+    return;
+  }
+  record->Pending = false;
+  WriteRecord(path, *record);
+  Prune(KeepHistory);
+}
+
+}  // namespace game
