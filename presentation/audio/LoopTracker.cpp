@@ -9,7 +9,7 @@
 #include "presentation/audio/SoundRules.h"
 #include "presentation/audio/VoicePool.h"
 #include "presentation/effects/EffectLook.h"
-#include "presentation/enemies/DemolitionView.h"
+#include "presentation/enemies/hazards/DemolitionView.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"

@@ -14,7 +14,7 @@
 #include "presentation/audio/AudioView.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
-#include "presentation/enemies/DemolitionView.h"
+#include "presentation/enemies/hazards/DemolitionView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/BossState.h"
