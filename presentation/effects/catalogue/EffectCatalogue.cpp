@@ -20,8 +20,8 @@
 #include "presentation/core/Lightning.h"
 #include "presentation/core/OneShotEffect.h"
 #include "presentation/effects/EffectView.h"
-#include "presentation/enemies/templates/AttackTemplates.h"
 #include "presentation/enemies/hazards/HazardAssets.h"
+#include "presentation/enemies/templates/AttackTemplates.h"
 
 namespace presentation {
 
