@@ -68,8 +68,11 @@ TOP_ALLOWED = {
     "game": {"game", "sim", "net", "platform"},
     "presentation": {"presentation", "game", "sim", "platform"},
     # The status flags are shared by enemy bodies and the HUD's status row.
-    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h", "sim",
-           "platform"},
+    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
+           "presentation/bosses/staging",
+           # The HUD reads the kill streak, the floor intro's look and the room view's layout.
+           "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
+           "presentation/rooms/RoomView.h", "sim", "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
     "platform/online/wire": {"platform/online/wire", "platform/sys"},
