@@ -144,7 +144,11 @@ void RoomFade::Show(float target, float deltaTime) {
   if (target >= _alpha)
     _alpha = target;
   else
-    _alpha = std::max(target, _alpha - std::min(deltaTime, 1.0f / 30.0f) / 0.3f);
+  {
+    _alpha -= std::min(deltaTime, 1.0f / 30.0f) / 0.3f;
+    // Nine steps of a ninth leave a rounding crumb; it is clear.
+    if (_alpha < target + 1e-5f) _alpha = target;
+  }
   SetStyle("opacity", Invariant(_alpha));
   HudWrite::Display(*this, _alpha > 0.0f, _shown);
 }
