@@ -98,6 +98,7 @@ void HudView::Build(Element& root) {
   _vitals->OnLayoutChanged([this](Element&, Rect, Rect) { PositionTouchParty(_touchShown); });
   _abilities = &_bottom->Make<HudAbilities>();
   _abilities->AddClass("combat-passthrough");
+  _combo = &_abilities->Make<ComboMeter>();
   _ultimate = &_bottom->Make<UltimateSlot>();
 
   _room = &_container->Make<RoomChip>(_setup.RunIcons);
@@ -147,6 +148,7 @@ void HudView::Teardown() {
   _container = _bottom = _topRight = _relicRow = _vignette = nullptr;
   _vitals = nullptr;
   _abilities = nullptr;
+  _combo = nullptr;
   _ultimate = nullptr;
   _room = nullptr;
   _bossBar = nullptr;
@@ -186,6 +188,7 @@ HudFrame HudView::Gather() const {
     f.WarningTick = loop->WarningTick();
     f.VisualTick = loop->VisualTick();
     f.PresentationSuppressed = loop->PresentationSuppressed();
+    f.StreakNow = presentation::WorldView::StreakNow(*loop);
   }
   const presentation::RoomView* view = presentation::RoomView::Find();
   const auto layout = runner->Layout();
@@ -260,6 +263,7 @@ void HudView::Refresh(const HudFrame& frame) {
   };
   if (world == nullptr || player == nullptr) {
     setVignette(0.0f);
+    _combo->Show(nullptr, 0.0f, 0.0f, frame.Unscaled);
     if (!spectating && !fallen) return;
   }
   _party->Show(world, run, localId);
@@ -293,6 +297,9 @@ void HudView::Refresh(const HudFrame& frame) {
                   : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
                              presentation::FeedbackRules::VignetteOpacity(frame.Clock -
                                                                           _lastPlayerHit)));
+
+  _partyStreak.Read(run);
+  _combo->Show(&_partyStreak, frame.StreakNow, frame.VisualTick * TickSeconds, frame.Unscaled);
 
   const bool slotsBlocked = frame.ScreenOpen || tree || !player->Alive() || frame.OverlayOpen;
   if (!touch) {

@@ -18,6 +18,7 @@
 #include "sim/core/SimEvent.h"
 #include "sim/core/records/RunEnums.h"
 #include "ui/hud/BossBar.h"
+#include "ui/hud/ComboMeter.h"
 #include "ui/hud/FloorIntroTitle.h"
 #include "ui/hud/HudAbilities.h"
 #include "ui/hud/HudBadges.h"
@@ -63,6 +64,8 @@ struct HudFrame {
   float UnscaledSeconds = 0.0f;
   float Clock = 0.0f;
   float Unscaled = 0.0f;
+  // The kill streak's clock (the event world's tick in seconds).
+  float StreakNow = 0.0f;
 };
 
 class HudView : public platform::Component {
@@ -95,6 +98,7 @@ class HudView : public platform::Component {
   platform::ui::Element* BottomCluster() const noexcept { return _bottom; }
   HudVitals* Vitals() const noexcept { return _vitals; }
   HudAbilities* Abilities() const noexcept { return _abilities; }
+  ComboMeter* Combo() const noexcept { return _combo; }
   UltimateSlot* Ultimate() const noexcept { return _ultimate; }
   RoomChip* Room() const noexcept { return _room; }
   BossBar* Boss() const noexcept { return _bossBar; }
@@ -144,6 +148,7 @@ class HudView : public platform::Component {
   platform::ui::Element* _bottom = nullptr;
   HudVitals* _vitals = nullptr;
   HudAbilities* _abilities = nullptr;
+  ComboMeter* _combo = nullptr;
   UltimateSlot* _ultimate = nullptr;
   RoomChip* _room = nullptr;
   BossBar* _bossBar = nullptr;

@@ -115,7 +115,7 @@ TEST_F(HudRun, Seed1Room1AndTheFloorBoss) {
   for (int i = 0; i < 4; ++i)
     if (hud->Abilities()->Slot(i).State() != static_cast<int>(ui::SlotState::Empty)) ++skills;
   EXPECT_GE(skills, 1);
-  EXPECT_EQ(hud->Abilities()->ChildCount(), 5u);  // four skills and the dash
+  EXPECT_EQ(hud->Abilities()->ChildCount(), 6u);  // four skills, the dash, the combo meter
   EXPECT_NE(hud->Abilities()->Dash().State(), static_cast<int>(ui::SlotState::Empty));
   EXPECT_EQ(hud->Party()->Shown(), 3);
   for (int row = 0; row < 3; ++row)

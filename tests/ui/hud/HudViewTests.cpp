@@ -51,7 +51,7 @@ TEST_F(HudViewTest, BuildsOnTheHudLayerAndTearsDown) {
   EXPECT_LT(fade, Root().IndexOf(*View.Container()));
   EXPECT_LT(Root().IndexOf(*View.Container()), Root().IndexOf(*View.Title()));
   EXPECT_TRUE(View.Abilities()->HasClass("combat-passthrough"));
-  EXPECT_EQ(View.Abilities()->ChildCount(), 5u);
+  EXPECT_EQ(View.Abilities()->ChildCount(), 6u);  // four skills, the dash, the combo meter
   View.Teardown();
   EXPECT_FALSE(View.Built());
   EXPECT_EQ(Root().ChildCount(), 0u);
