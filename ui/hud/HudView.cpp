@@ -9,6 +9,7 @@
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/paint/Painter.h"
@@ -90,6 +91,7 @@ void HudView::Build(Element& root) {
   auto title = std::make_unique<FloorIntroTitle>();
   _title = title.get();
   UiLayers::Add(root, std::move(title), UiLayer::Hud);
+  _doors = std::make_unique<DoorInfo>(root, _setup.RunIcons);
 
   _bottom = &HudWrite::Plain(*_container, "hud-bottom-layer");
   _bottom->SetName("hud-bottom-layer");
@@ -144,6 +146,8 @@ void HudView::Teardown() {
   if (_fade != nullptr && _fade->Parent() != nullptr) _fade->RemoveFromParent();
   if (_title != nullptr && _title->Parent() != nullptr) _title->RemoveFromParent();
   if (_container->Parent() != nullptr) _container->RemoveFromParent();
+  if (_doors != nullptr && _doors->Layer().Parent() != nullptr) _doors->Layer().RemoveFromParent();
+  _doors.reset();
   _root = nullptr;
   _container = _bottom = _topRight = _relicRow = _vignette = nullptr;
   _vitals = nullptr;
@@ -190,6 +194,7 @@ HudFrame HudView::Gather() const {
     f.PresentationSuppressed = loop->PresentationSuppressed();
     f.StreakNow = presentation::WorldView::StreakNow(*loop);
   }
+  f.Camera = platform::Cameras::Main();
   const presentation::RoomView* view = presentation::RoomView::Find();
   const auto layout = runner->Layout();
   f.RoomBuilt = layout == nullptr || view == nullptr || view->Layout() == layout;
@@ -228,6 +233,9 @@ void HudView::Refresh(const HudFrame& frame) {
   const int localId = frame.LocalId;
   const std::optional<std::string> waiting =
       HudModel::PickWaiting(world, localId, [](int id) { return game::PlayerNames::For(id); });
+
+  _doors->Show(world, localId, frame.Camera, blocked || intro || doorsPending, SafeRect(touch),
+               Blockers(touch), blocked || intro, waiting.has_value(), frame.Unscaled);
 
   const bool shown = run == nullptr || run->Practice == nullptr;
   _room->Show(run, director, !doorsPending, waiting);

@@ -6,6 +6,7 @@
 // It writes nothing to the world.
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "sim/core/records/RunEnums.h"
 #include "ui/hud/BossBar.h"
 #include "ui/hud/ComboMeter.h"
+#include "ui/hud/DoorInfo.h"
 #include "ui/hud/FloorIntroTitle.h"
 #include "ui/hud/HudAbilities.h"
 #include "ui/hud/HudBadges.h"
@@ -35,6 +37,10 @@ class GameLoop;
 
 namespace sim {
 class SimWorld;
+}
+
+namespace platform {
+class Camera;
 }
 
 namespace ui {
@@ -66,6 +72,7 @@ struct HudFrame {
   float Unscaled = 0.0f;
   // The kill streak's clock (the event world's tick in seconds).
   float StreakNow = 0.0f;
+  const platform::Camera* Camera = nullptr;
 };
 
 class HudView : public platform::Component {
@@ -114,6 +121,7 @@ class HudView : public platform::Component {
   SpectateBanner* Spectate() const noexcept { return _spectate; }
   RoomFade* Fade() const noexcept { return _fade; }
   FloorIntroTitle* Title() const noexcept { return _title; }
+  DoorInfo* Doors() const noexcept { return _doors.get(); }
   float FlashUntil(int slot) const { return _flashUntil.at(static_cast<std::size_t>(slot)); }
   float RollStart() const noexcept { return _rollStart; }
   bool RollPending() const noexcept { return _rollPending; }
@@ -164,6 +172,7 @@ class HudView : public platform::Component {
   SpectateBanner* _spectate = nullptr;
   RoomFade* _fade = nullptr;
   FloorIntroTitle* _title = nullptr;
+  std::unique_ptr<DoorInfo> _doors;
 
   presentation::KillStreak _partyStreak{0, 0};
   std::array<platform::ui::Element*, 4> _equipSlots{};
