@@ -189,10 +189,11 @@ void BossBar::Show(const sim::SimWorld* world, bool visible, float deltaTime, Bo
   HudWrite::Display(*_gem, gem, _gemShown);
   if (before != _gemShown) HudWrite::Display(*_gemPad, gem);
   if (gem)
-    _gem->SetStyle("background-color",
-                   HudWrite::Css(presentation::ElementPalette::For(_view.Element)));
-  SetStyle("opacity", Invariant(intro.Alpha * (_view.InRift ? 0.35f : 1.0f)));
-  _head->SetStyle("opacity", intro.Head ? "1" : "0");
+    HudWrite::Style(*_gem, "background-color",
+                    HudWrite::Css(presentation::ElementPalette::For(_view.Element)), _gemColour);
+  HudWrite::Style(*this, "opacity", Invariant(intro.Alpha * (_view.InRift ? 0.35f : 1.0f)),
+                  _opacity);
+  HudWrite::Style(*_head, "opacity", intro.Head ? "1" : "0", _headOpacity);
   _ghost = HudModel::Trail(_ghost, _view.Health, deltaTime, 0.6f);
   _health->SetFill(intro.Reveal * _view.Health);
   _health->SetGhost(intro.Reveal * _ghost);
@@ -280,8 +281,8 @@ void BossNameCard::Show(const sim::SimWorld* world, const Element* target, bool 
   }
   HudWrite::Display(*this, true, _shown);
   const float e = now - _start;
-  SetStyle("opacity", Invariant(Clamp01(e / 0.21f)));
-  _rule->SetStyle("opacity", Invariant(1.0f - FlightEase(3.0f * u)));
+  HudWrite::Style(*this, "opacity", Invariant(Clamp01(e / 0.21f)), _opacity);
+  HudWrite::Style(*_rule, "opacity", Invariant(1.0f - FlightEase(3.0f * u)), _ruleOpacity);
   float dx = 0.0f;
   float dy = 0.0f;
   float g = 0.0f;
@@ -299,9 +300,11 @@ void BossNameCard::Show(const sim::SimWorld* world, const Element* target, bool 
     }
   }
   const float f = FlightEase(u);
-  SetStyle("translate", HudWrite::Translate(f * dx + (1.0f - f) * (-SlidePixels * (1.0f - SlideOf(e))),
-                                            f * dy));
-  SetStyle("scale", HudWrite::Scale(1.0f + g * f, 1.0f + g * f));
+  HudWrite::Style(
+      *this, "translate",
+      HudWrite::Translate(f * dx + (1.0f - f) * (-SlidePixels * (1.0f - SlideOf(e))), f * dy),
+      _translate);
+  HudWrite::Style(*this, "scale", HudWrite::Scale(1.0f + g * f, 1.0f + g * f), _scale);
 }
 
 }  // namespace ui

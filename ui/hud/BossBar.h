@@ -99,6 +99,7 @@ class BossBar : public platform::ui::Element {
   HudWrite::Flag _gemShown = -1;
   bool _revealScaled = true;
   BossBarView _view;
+  std::string _opacity, _headOpacity, _gemColour;
 };
 
 class BossNameCard : public platform::ui::Element {
@@ -133,6 +134,7 @@ class BossNameCard : public platform::ui::Element {
   BossIntro _intro{};
   HudWrite::Flag _shown = -1;
   BossBarView _view;
+  std::string _opacity, _ruleOpacity, _translate, _scale;
 };
 
 }  // namespace ui

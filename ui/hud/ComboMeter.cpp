@@ -21,6 +21,14 @@ using platform::ui::Label;
 
 namespace {
 
+// Where each per-frame inline value of the meter is remembered.
+enum Slot : std::size_t {
+  RootTranslate, RootOpacity, NumberSize_, NumberColour, NumberScale, PlateScale, FillWidth,
+  FillColour, FillOpacity_, TipLeft, TipOpacity, FlashOpacity_, HaloTint, HaloOpacity_,
+  RailWidth, RailColour, NotchColour, NotchBorder_ = NotchColour + 5, SlotCount = NotchBorder_ + 5
+};
+static_assert(SlotCount <= 32);
+
 constexpr float Pi = std::numbers::pi_v<float>;
 
 float Frac(float x) noexcept { return x - std::floor(x); }
@@ -62,6 +70,7 @@ EmberField::EmberField() {
     Element& ember = HudWrite::Plain(*this, "ember");
     ember.SetStyle("position", "absolute");
     ember.SetStyle("opacity", "0");
+    _written[s][0] = "0";
     _embers[s] = &ember;
     const float fi = static_cast<float>(i);
     _seedX[s] = Frac(0.618034f * fi);
@@ -85,16 +94,19 @@ void EmberField::Tick(float time, int active, Color colour, float alpha, float s
       ember.SetStyle("height", presentation::UiPalette::Px(d));
       ember.SetStyle("border-radius", Invariant(d * 0.5f) + "px");
     }
+    auto& written = _written[s];
     if (alpha <= 0.0f || i >= active) {
-      ember.SetStyle("opacity", "0");
+      HudWrite::Style(ember, "opacity", "0", written[0]);
       continue;
     }
-    ember.SetStyle("left", Percent((4.0f * std::sin(2.0f * time + 1.7f * static_cast<float>(i)) +
-                                    90.0f * _seedX[s]) /
-                                   100.0f));
-    ember.SetStyle("bottom", Percent(_rise[s]));
-    ember.SetStyle("background-color", HudWrite::Css(colour));
-    ember.SetStyle("opacity", Invariant(alpha * std::sin(Pi * _rise[s])));
+    HudWrite::Style(ember, "left",
+                    Percent((4.0f * std::sin(2.0f * time + 1.7f * static_cast<float>(i)) +
+                             90.0f * _seedX[s]) /
+                            100.0f),
+                    written[1]);
+    HudWrite::Style(ember, "bottom", Percent(_rise[s]), written[2]);
+    HudWrite::Style(ember, "background-color", HudWrite::Css(colour), written[3]);
+    HudWrite::Style(ember, "opacity", Invariant(alpha * std::sin(Pi * _rise[s])), written[0]);
   }
 }
 
@@ -184,6 +196,7 @@ ComboMeter::ComboMeter() {
     Element& notch = HudWrite::Plain(rail, "combo-notch");
     notch.SetStyle("left", Percent(static_cast<float>(at) / RailKills));
     notch.SetStyle("translate", at < RailKills ? "-3px 0px" : "-6px 0px");
+    notch.SetStyle("border-width", presentation::UiPalette::Px(NotchBorder));
     _notches.push_back(&notch);
   }
 }
@@ -209,10 +222,12 @@ void ComboMeter::Show(const presentation::KillStreak* streak, float simNow, floa
     }
     const float a = (real - _breakStart) / BreakSeconds;
     if (a < 1.0f) {
-      SetStyle("translate", HudWrite::Translate(8.0f * std::sin(90.0f * real) * (1.0f - a), 14.0f * a));
+      HudWrite::Style(*this, "translate",
+                      HudWrite::Translate(8.0f * std::sin(90.0f * real) * (1.0f - a), 14.0f * a),
+                      _written[RootTranslate]);
       Draw(0.0f, std::numeric_limits<float>::max(), real, 1.0f - a);
       const float s = 1.0f - 0.45f * Clamp01(a);
-      _number->SetStyle("scale", HudWrite::Scale(s, s));
+      HudWrite::Style(*_number, "scale", HudWrite::Scale(s, s), _written[NumberScale]);
       return;
     }
     _live = _breaking = false;
@@ -224,8 +239,8 @@ void ComboMeter::Show(const presentation::KillStreak* streak, float simNow, floa
 
 void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha) {
   HudWrite::Display(*this, true, _shown);
-  if (!_breaking) SetStyle("translate", "0px 0px");
-  SetStyle("opacity", Invariant(alpha));
+  if (!_breaking) HudWrite::Style(*this, "translate", "0px 0px", _written[RootTranslate]);
+  HudWrite::Style(*this, "opacity", Invariant(alpha), _written[RootOpacity]);
   const int tier = std::clamp(_tier, 0, 5);
   const auto t = static_cast<std::size_t>(tier);
   const Color colour = presentation::EscalationLook::Meter(tier);
@@ -234,19 +249,20 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
     _shownCount = _count;
     _number->SetText("\u00D7" + Invariant(_count));
   }
-  _number->SetStyle("font-size", presentation::UiPalette::Px(NumberSize[t]));
-  _number->SetStyle("color", HudWrite::Css(colour));
+  HudWrite::Style(*_number, "font-size", presentation::UiPalette::Px(NumberSize[t]),
+                  _written[NumberSize_]);
+  HudWrite::Style(*_number, "color", HudWrite::Css(colour), _written[NumberColour]);
   const float p = Pop(real - _popStart);
-  if (!_breaking) _number->SetStyle("scale", HudWrite::Scale(p, p));
-  _plate->SetStyle("scale", HudWrite::Scale(p, p));
-  _fill->SetStyle("width", Percent(b));
-  _fill->SetStyle("background-color", HudWrite::Css(colour));
+  if (!_breaking) HudWrite::Style(*_number, "scale", HudWrite::Scale(p, p), _written[NumberScale]);
+  HudWrite::Style(*_plate, "scale", HudWrite::Scale(p, p), _written[PlateScale]);
+  HudWrite::Style(*_fill, "width", Percent(b), _written[FillWidth]);
+  HudWrite::Style(*_fill, "background-color", HudWrite::Css(colour), _written[FillColour]);
   const bool flicker = !_breaking && b * WindowSeconds() < FlickerSeconds &&
                        static_cast<long long>(std::floor(real * 18.0f)) % 2 == 0;
   _fillOpacity = flicker ? 0.45f : 1.0f;
-  _fill->SetStyle("opacity", Invariant(_fillOpacity));
-  _tip->SetStyle("left", Percent(b));
-  _tip->SetStyle("opacity", b > 0.01f ? "1" : "0");
+  HudWrite::Style(*_fill, "opacity", Invariant(_fillOpacity), _written[FillOpacity_]);
+  HudWrite::Style(*_tip, "left", Percent(b), _written[TipLeft]);
+  HudWrite::Style(*_tip, "opacity", b > 0.01f ? "1" : "0", _written[TipOpacity]);
   if (_frameTier != tier) {
     _frameTier = tier;
     Borders(*_frame, FrameWidth[t], colour);
@@ -255,7 +271,7 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
   _flashOpacity = since >= 0.0f && since < TierFlashSeconds
                       ? 0.85f * (1.0f - since / TierFlashSeconds)
                       : 0.0f;
-  _flash->SetStyle("opacity", Invariant(_flashOpacity));
+  HudWrite::Style(*_flash, "opacity", Invariant(_flashOpacity), _written[FlashOpacity_]);
   if (_buffTier != _tier) {
     _buffTier = _tier;
     const std::string text = BuffText(_tier);
@@ -268,9 +284,9 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
                                    : ThrobMin + (1.0f - ThrobMin) *
                                                     (0.5f + 0.5f * std::sin(ThrobRate * real));
   const Color glow = presentation::EscalationLook::Glow(tier);
-  _halo->SetStyle("background-image-tint", HudWrite::Css(glow));
+  HudWrite::Style(*_halo, "background-image-tint", HudWrite::Css(glow), _written[HaloTint]);
   _haloOpacity = q * Glow[t];
-  _halo->SetStyle("opacity", Invariant(_haloOpacity));
+  HudWrite::Style(*_halo, "opacity", Invariant(_haloOpacity), _written[HaloOpacity_]);
   const float z = Clamp01(q * Glow[t]);
   const Color base = presentation::UiPalette::ComboOutline;
   const auto mix = [z](float a, float c) {
@@ -279,11 +295,13 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
   const Color outline{mix(base.r, glow.r), mix(base.g, glow.g), mix(base.b, glow.b),
                       base.a + (glow.a - base.a) * z};
   _railShare = Clamp01(static_cast<float>(_count) / RailKills);
-  _railFill->SetStyle("width", Percent(_railShare));
-  _railFill->SetStyle("background-color", HudWrite::Css(colour));
-  for (Element* notch : _notches) {
-    notch->SetStyle("background-color", HudWrite::Css(colour));
-    Borders(*notch, NotchBorder, outline);
+  HudWrite::Style(*_railFill, "width", Percent(_railShare), _written[RailWidth]);
+  HudWrite::Style(*_railFill, "background-color", HudWrite::Css(colour), _written[RailColour]);
+  for (std::size_t n = 0; n < _notches.size() && n < 5; ++n) {
+    HudWrite::Style(*_notches[n], "background-color", HudWrite::Css(colour),
+                    _written[NotchColour + n]);
+    HudWrite::Style(*_notches[n], "border-color", HudWrite::Css(outline),
+                    _written[NotchBorder_ + n]);
   }
   _embers->Tick(real, _breaking ? 0 : EmbersAt[t], colour, EmberAlpha[t], EmberSize[t],
                 EmberSpeed[t]);

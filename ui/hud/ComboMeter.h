@@ -38,6 +38,8 @@ class EmberField : public platform::ui::Element {
   std::array<float, Pool> _seedX{};
   std::array<float, Pool> _speed{};
   std::array<float, Pool> _rise{};
+  // The inline values last written per ember: opacity, left, bottom, colour.
+  std::array<std::array<std::string, 4>, Pool> _written{};
   float _lastTime = std::numeric_limits<float>::quiet_NaN();
   float _shownSize = -1.0f;
 };
@@ -130,6 +132,8 @@ class ComboMeter : public platform::ui::Element {
   float _railShare = 0.0f;
   float _fillOpacity = 1.0f;
   int _frameTier = -1;
+  // The inline values last written, by the Slot order in ComboMeter.cpp.
+  std::array<std::string, 32> _written{};
   HudWrite::Flag _shown = -1;
 };
 

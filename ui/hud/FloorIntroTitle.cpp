@@ -237,7 +237,9 @@ void FloorIntroTitle::Show(const sim::SimWorld* world, float tick, bool sceneRev
   }
   const float elapsed = sim::ToSingle(sim::FloorIntroRules::Elapsed(world, sim::FromSingle(tick)));
   if (std::isnan(_revealedAt)) _revealedAt = elapsed;
-  SetStyle("opacity", Invariant(presentation::FloorIntroLook::TitleOpacity(elapsed, _revealedAt)));
+  HudWrite::Style(*this, "opacity",
+                  Invariant(presentation::FloorIntroLook::TitleOpacity(elapsed, _revealedAt)),
+                  _opacity);
   _ornament->Show(theme, elapsed);
 }
 

@@ -2,6 +2,8 @@
 // The floor's opening title: "Floor N", the theme's title with a soft glow,
 // and under it a thin painted ornament whose motif follows the theme and
 // moves with the intro's clock.
+#include <string>
+
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/paint/Painter.h"
@@ -61,6 +63,7 @@ class FloorIntroTitle : public platform::ui::Element {
   int _entryEndTick = 0;
   float _revealedAt;
   HudWrite::Flag _shown = -1;
+  std::string _opacity;
 };
 
 }  // namespace ui

@@ -170,6 +170,7 @@ void HudView::Teardown() {
   _containerShown = _abilitiesShown = _ultimateShown = _vignetteShown = _topRightShown = -1;
   _versionShown = _bottomShown = _partyShown = _roomShown = _pointsShown = _cooldownsShown = -1;
   _vignetteOpacity = -1.0f;
+  _fitted = -1;
 }
 
 HudFrame HudView::Gather() const {
@@ -515,6 +516,8 @@ void HudView::FitHudCorners(bool touch) {
   // The touch controls that measure the device's safe area and cutouts are
   // not in this build: touch fits like the desktop.
   (void)touch;
+  if (_fitted == 1) return;
+  _fitted = 1;
   _container->SetStyle("position", "absolute");
   _container->SetStyle("left", "0");
   _container->SetStyle("top", "0");

@@ -207,6 +207,7 @@ class HudView : public platform::Component {
   HudWrite::Flag _cooldownsShown = -1;
   float _vignetteOpacity = -1.0f;
   bool _touchShown = false;
+  HudWrite::Flag _fitted = -1;
 };
 
 // Puts the interface panel and its HUD on a scene: the runner's object

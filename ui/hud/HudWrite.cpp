@@ -38,6 +38,13 @@ std::string Scale(float x, float y) { return Invariant(x) + " " + Invariant(y); 
 
 std::string Translate(float x, float y) { return Invariant(x) + "px " + Invariant(y) + "px"; }
 
+void Style(Element& element, std::string_view property, const std::string& value,
+           std::string& last) {
+  if (value == last) return;
+  last = value;
+  element.SetStyle(property, value);
+}
+
 Element& Plain(Element& parent, std::string_view className) {
   auto& e = parent.Make<Element>();
   e.AddClass(className);

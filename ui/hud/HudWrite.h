@@ -23,6 +23,11 @@ void Class(platform::ui::Element& element, std::string_view name, bool on);
 std::string Css(platform::Color colour);
 std::string Scale(float x, float y);
 std::string Translate(float x, float y);
+// An inline style written only when its text differs from `last`, the
+// caller's memory of it: every write restyles the element and lays the
+// panel out again.
+void Style(platform::ui::Element& element, std::string_view property, const std::string& value,
+           std::string& last);
 // Non-pickable children.
 platform::ui::Element& Plain(platform::ui::Element& parent, std::string_view className);
 platform::ui::Label& NewText(platform::ui::Element& parent, std::string_view className,

@@ -113,7 +113,7 @@ PartyList::PartyList(const AbilityIcons* icons, const RunIcons* runIcons,
     row.Gold->AddClass("t-num");
     row.Preset = &HudWrite::NewText(body, "party-preset");
     row.Preset->SetName("bot-preset");
-    HudWrite::Display(*row.Preset, false);
+    HudWrite::Display(*row.Preset, false, row.PresetShown);
     Element& vitals = HudWrite::Plain(body, "party-vitals");
     row.Bar = &vitals.Make<SegmentBar>();
     row.Bar->AddClass("party-bar");
@@ -157,15 +157,22 @@ void PartyList::Show(const sim::SimWorld* world, const sim::RunState* run, int l
       const std::optional<std::string_view> botTitle = game::PlayerNames::BotThemeTitle(p.Id);
       std::string tip = name;
       if (botTitle) tip += " \u00B7 " + std::string(*botTitle);
-      row.Root->SetTooltip(tip);
-      row.Name->SetTooltip(tip);
+      if (tip != row.ShownTip) {
+        row.ShownTip = tip;
+        row.Root->SetTooltip(tip);
+        row.Name->SetTooltip(tip);
+      }
       const std::string titleId =
           botTitle ? std::string() : (titles ? titles(p.Id) : game::PlayerLooks::TitleFor(p.Id));
       const std::string preset = botTitle ? std::string(*botTitle) : TitleText::Display(titleId);
       HudWrite::SetText(*row.Preset, preset);
-      TitleText::Style(*row.Preset, titleId);
+      if (!row.TitleStyled || titleId != row.ShownTitle) {
+        row.TitleStyled = true;
+        row.ShownTitle = titleId;
+        TitleText::Style(*row.Preset, titleId);
+      }
       HudWrite::Class(*row.Preset, "party-title", !botTitle.has_value());
-      HudWrite::Display(*row.Preset, !touch && !preset.empty());
+      HudWrite::Display(*row.Preset, !touch && !preset.empty(), row.PresetShown);
       if (row.ShownName != name) {
         row.ShownName = name;
         row.Name->SetText(name);

@@ -69,6 +69,10 @@ class PartyList : public platform::ui::Element {
     int PlayerId = -1;
     HudWrite::Flag Shown = -1;
     HudWrite::Flag GoldShown = -1;
+    HudWrite::Flag PresetShown = -1;
+    std::string ShownTitle;
+    bool TitleStyled = false;
+    std::string ShownTip;
   };
 
   PartyList(const AbilityIcons* icons, const RunIcons* runIcons, RegisterItem registerItem = {},

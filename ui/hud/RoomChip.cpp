@@ -149,7 +149,7 @@ void RoomFade::Show(float target, float deltaTime) {
     // Nine steps of a ninth leave a rounding crumb; it is clear.
     if (_alpha < target + 1e-5f) _alpha = target;
   }
-  SetStyle("opacity", Invariant(_alpha));
+  HudWrite::Style(*this, "opacity", Invariant(_alpha), _opacity);
   HudWrite::Display(*this, _alpha > 0.0f, _shown);
 }
 

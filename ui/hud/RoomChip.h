@@ -77,6 +77,7 @@ class RoomFade : public platform::ui::Element {
  private:
   float _alpha = 0.0f;
   HudWrite::Flag _shown = -1;
+  std::string _opacity;
 };
 
 enum class PipKind : int { Boss = 0, Elite = 1, Regular = 2, Killed = 3 };
