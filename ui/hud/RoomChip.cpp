@@ -6,6 +6,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/tuning/TuningFunctions.h"
 #include "sim/runs/waves/WaveDirector.h"
+#include "ui/hud/BossBar.h"
 #include "ui/hud/HudModel.h"
 #include "ui/kit/Invariant.h"
 #include "ui/kit/Kit.h"
@@ -21,6 +22,77 @@ int Combine(int h, int v) noexcept {
 }
 
 }  // namespace
+
+RoomTip::RoomTip(const RunIcons* icons) : _icons(icons) {
+  AddClass("room-tip");
+  SetPicking(platform::ui::PickingMode::Ignore);
+  Kit::Framed(*this, ShapeKind::Chamfer);
+  HudWrite::Display(*this, false);
+  _bossRow = &Plain("room-tip-row", *this);
+  _bossRow->SetStyle("padding-left", "12px");
+  _bossRow->SetStyle("padding-right", "12px");
+  _bossIcon = &Plain("room-tip-icon", *_bossRow);
+  platform::ui::Label& boss = Text(*_bossRow, "room-tip-name");
+  boss.SetText(BossBarModel::Name);
+  boss.AddClass("room-tip-boss");
+  boss.SetStyle("align-self", "center");
+  _rows = &Plain("room-tip-rows", *this);
+  for (Row& row : _row) {
+    row.Root = &Plain("room-tip-row", *_rows);
+    row.Icon = &Plain("room-tip-icon", *row.Root);
+    Element& text = Plain("room-tip-text", *row.Root);
+    Element& head = Plain("room-tip-head", text);
+    row.Name = &Text(head, "room-tip-name");
+    row.Pips = &Plain("room-tip-pips", head);
+    for (auto& pip : row.Pip) pip = &Plain("room-tip-pip", *row.Pips);
+    row.Effect = &Text(text, "room-tip-effect");
+  }
+  _footer = &Plain("room-tip-foot", *this);
+  _after = &Plain("room-tip-after", *_footer);
+  _afterIcon = &Plain("room-tip-after-icon", *_after);
+  _afterText = &Text(*_after, "room-tip-after-text");
+}
+
+platform::ui::Label& RoomTip::Text(Element& parent, std::string_view className) {
+  platform::ui::Label& l = HudWrite::NewText(parent, className);
+  if (className != "room-tip-effect") l.AddClass("t-num");
+  return l;
+}
+
+Element& RoomTip::Plain(std::string_view className, Element& parent) {
+  return HudWrite::Plain(parent, className);
+}
+
+void RoomTip::Show(const HudModel::RoomTipData& tip) {
+  const int rows = static_cast<int>(tip.Rows.size());
+  for (int i = 0; i < 5; ++i) {
+    Row& row = _row[static_cast<std::size_t>(i)];
+    HudWrite::Display(*row.Root, i < rows);
+    if (i >= rows) continue;
+    const HudModel::RoomTipRow& data = tip.Rows[static_cast<std::size_t>(i)];
+    RoomChip::SetIcon(*row.Icon, _icons != nullptr ? &_icons->For(data.Kind) : nullptr);
+    HudWrite::SetText(*row.Name, data.Name);
+    HudWrite::SetText(*row.Effect, data.Effect);
+    for (int j = 0; j < 5; ++j)
+      HudWrite::Class(*row.Pip[static_cast<std::size_t>(j)], "room-tip-pip--on", j < data.Tier);
+  }
+  HudWrite::Display(*_rows, rows > 0);
+  HudWrite::Class(*this, "room-tip--bare",
+                  rows == 0 && !tip.Boss && tip.After == sim::RoomReward::None);
+  const bool after = tip.After != sim::RoomReward::None;
+  HudWrite::Display(*_footer, after);
+  HudWrite::Display(*_after, after);
+  if (after) {
+    RoomChip::SetIcon(*_afterIcon, _icons != nullptr ? &_icons->For(tip.After) : nullptr);
+    HudWrite::SetText(*_afterText, tip.After == sim::RoomReward::Shop ? "Then a Shop" : "Then a Rest");
+  }
+  HudWrite::Display(*_bossRow, tip.Boss);
+  if (tip.Boss)
+    RoomChip::SetIcon(*_bossIcon, _icons != nullptr ? &_icons->For(sim::RoomReward::Boss) : nullptr);
+  HudWrite::Display(*this, true);
+}
+
+void RoomTip::Hide() { HudWrite::Display(*this, false); }
 
 RoomChip::RoomChip(const RunIcons* runIcons) : _runIcons(runIcons) {
   AddClass("room-chip");
@@ -45,6 +117,7 @@ RoomChip::RoomChip(const RunIcons* runIcons) : _runIcons(runIcons) {
   _enemies = &HudWrite::NewText(*_body, "room-enemies");
   _enemies->AddClass("t-num");
   HudWrite::Display(*_enemies, false);
+  _tip = &Make<RoomTip>(runIcons);
 }
 
 void RoomChip::Show(const sim::RunState* run, const sim::WaveDirector* director, bool doorsShown,

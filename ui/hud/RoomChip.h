@@ -13,6 +13,7 @@
 #include "platform/ui/Element.h"
 #include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunEnums.h"
+#include "ui/hud/HudModel.h"
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/IconCatalogs.h"
 
@@ -23,6 +24,46 @@ class WaveDirector;
 }  // namespace sim
 
 namespace ui {
+
+// The room chip's tip: a row per modifier with icon, name, tier pips and
+// effect, a boss row when the floor's boss lies ahead, and the service that
+// follows.
+class RoomTip : public platform::ui::Element {
+ public:
+  struct Row {
+    platform::ui::Element* Root = nullptr;
+    platform::ui::Element* Icon = nullptr;
+    platform::ui::Element* Pips = nullptr;
+    platform::ui::Label* Name = nullptr;
+    platform::ui::Label* Effect = nullptr;
+    std::array<platform::ui::Element*, 5> Pip{};
+  };
+
+  explicit RoomTip(const RunIcons* icons);
+
+  const Row& RowAt(int i) const { return _row.at(static_cast<std::size_t>(i)); }
+  platform::ui::Element& Rows() const noexcept { return *_rows; }
+  platform::ui::Element& BossRow() const noexcept { return *_bossRow; }
+  platform::ui::Element& Footer() const noexcept { return *_footer; }
+  platform::ui::Label& AfterText() const noexcept { return *_afterText; }
+
+  void Show(const HudModel::RoomTipData& tip);
+  void Hide();
+
+  static platform::ui::Label& Text(platform::ui::Element& parent, std::string_view className);
+  static platform::ui::Element& Plain(std::string_view className, platform::ui::Element& parent);
+
+ private:
+  const RunIcons* _icons;
+  platform::ui::Element* _rows;
+  platform::ui::Element* _bossRow;
+  platform::ui::Element* _bossIcon;
+  std::array<Row, 5> _row{};
+  platform::ui::Element* _footer;
+  platform::ui::Element* _after;
+  platform::ui::Element* _afterIcon;
+  platform::ui::Label* _afterText;
+};
 
 class RoomChip : public platform::ui::Element {
  public:
@@ -35,6 +76,7 @@ class RoomChip : public platform::ui::Element {
   platform::ui::Label& Where() const noexcept { return *_where; }
   platform::ui::Label& Wave() const noexcept { return *_wave; }
   platform::ui::Label& Enemies() const noexcept { return *_enemies; }
+  RoomTip& Tip() const noexcept { return *_tip; }
   int Writes() const noexcept { return _writes; }
 
   void Show(const sim::RunState* run, const sim::WaveDirector* director, bool doorsShown,
@@ -55,6 +97,7 @@ class RoomChip : public platform::ui::Element {
   platform::ui::Label* _where;
   platform::ui::Label* _wave;
   platform::ui::Label* _enemies;
+  RoomTip* _tip;
   int _key = INT_MIN;
   int _type = -1;
   int _reward = -1;

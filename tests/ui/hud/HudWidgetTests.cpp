@@ -267,6 +267,34 @@ TEST_F(HudTest, RoomChipCountsEnemiesAndHidesWithoutWhere) {
   EXPECT_EQ(chip.Writes(), writes);  // an unchanged run state rewrites nothing
 }
 
+TEST_F(HudTest, RoomTipRowsBossAndTheServiceAfter) {
+  auto& chip = Root().Make<ui::RoomChip>(nullptr);
+  ui::RoomTip& tip = chip.Tip();
+  tip.Show({});
+  Layout();
+  EXPECT_TRUE(tip.HasClass("room-tip--bare"));
+  EXPECT_EQ(tip.Footer().Resolved().DisplayMode, platform::ui::Display::None);
+  EXPECT_EQ(tip.Rows().Resolved().DisplayMode, platform::ui::Display::None);
+  ui::HudModel::RoomTipData data;
+  data.Rows.push_back({.Kind = sim::RoomModifier::Brood, .Name = "Brood", .Tier = 2,
+                       .Effect = "More enemies hatch."});
+  data.After = sim::RoomReward::Shop;
+  data.Boss = true;
+  tip.Show(data);
+  Layout();
+  EXPECT_FALSE(tip.HasClass("room-tip--bare"));
+  EXPECT_EQ(tip.AfterText().Text(), "Then a Shop");
+  EXPECT_NE(tip.BossRow().Resolved().DisplayMode, platform::ui::Display::None);
+  EXPECT_NE(tip.RowAt(0).Root->Resolved().DisplayMode, platform::ui::Display::None);
+  EXPECT_EQ(tip.RowAt(1).Root->Resolved().DisplayMode, platform::ui::Display::None);
+  EXPECT_TRUE(tip.RowAt(0).Pip[1]->HasClass("room-tip-pip--on"));
+  EXPECT_FALSE(tip.RowAt(0).Pip[2]->HasClass("room-tip-pip--on"));
+  EXPECT_FALSE(tip.RowAt(0).Effect->HasClass("t-num"));
+  tip.Hide();
+  Layout();
+  EXPECT_EQ(tip.Resolved().DisplayMode, platform::ui::Display::None);
+}
+
 TEST_F(HudTest, RoomFadeDarkensAtOnceAndClearsOverNineFramesAtMost) {
   auto simulation = Players(1);
   sim::SimWorld& world = simulation->World();
