@@ -43,8 +43,8 @@ struct FoughtRoom {
     Ui.SetImageSource(ui::KitIcons::ImageSource());
     ui::RegisterKitStyles();
     Ui.AddStyleSheet("styles/Kit");
-    View = &platform::GameObject::Create("Hud").AddComponent<ui::HudView>(ui::HudView::Setup{
-        .Icons = &ui::KitIcons::Abilities(), .RunIcons = &ui::KitIcons::Run()});
+    View = &platform::GameObject::Create("Hud").AddComponent<ui::HudView>(
+        ui::HudView::Setup{.Icons = &ui::KitIcons::Abilities(), .RunIcons = &ui::KitIcons::Run()});
     View->Build(Ui.Root());
   }
 

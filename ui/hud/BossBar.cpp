@@ -28,9 +28,7 @@ namespace {
 
 float Clamp01(float v) noexcept { return std::clamp(v, 0.0f, 1.0f); }
 
-float StaggerTicks() {
-  return static_cast<float>(sim::Tuning::Ticks(sim::Tuning::StaggerSeconds));
-}
+float StaggerTicks() { return static_cast<float>(sim::Tuning::Ticks(sim::Tuning::StaggerSeconds)); }
 
 }  // namespace
 
@@ -58,9 +56,12 @@ float StunLeft(const sim::WardenState& warden, int tick, std::optional<float> re
 bool StaggerOpen(const sim::BossState& boss, int tick) {
   if (boss.Staggered(tick)) return true;
   switch (boss.Kind) {
-    case sim::EnemyKind::ForgeBoss: return boss.Venting();
-    case sim::EnemyKind::LibraryBoss: return boss.InTomeWindow();
-    default: return true;
+    case sim::EnemyKind::ForgeBoss:
+      return boss.Venting();
+    case sim::EnemyKind::LibraryBoss:
+      return boss.InTomeWindow();
+    default:
+      return true;
   }
 }
 
@@ -94,7 +95,8 @@ bool TryRead(const sim::SimWorld* world, BossBarView& view, std::optional<float>
   if (world == nullptr) return false;
   const int tick = world->Tick;
   if (const sim::WardenState* warden = world->Warden.get()) {
-    const sim::EnemyState* body = warden->EnemyId != 0 ? world->FindEnemy(warden->EnemyId) : nullptr;
+    const sim::EnemyState* body =
+        warden->EnemyId != 0 ? world->FindEnemy(warden->EnemyId) : nullptr;
     view.Name = presentation::BossLook::Name(sim::EnemyKind::Warden);
     view.Element = warden->Current;
     view.Marks = PhaseMarks();

@@ -54,8 +54,7 @@ namespace BossBarModel {
 
 inline constexpr std::string_view Name = "The Rift Warden";
 
-bool TryRead(const sim::SimWorld* world, BossBarView& view,
-             std::optional<float> renderTick = {});
+bool TryRead(const sim::SimWorld* world, BossBarView& view, std::optional<float> renderTick = {});
 float Health(const sim::WardenState& warden, const sim::EnemyState* body);
 float StaggerFill(const sim::WardenState& warden, const sim::EnemyState* body);
 float StunLeft(const sim::WardenState& warden, int tick, std::optional<float> renderTick);

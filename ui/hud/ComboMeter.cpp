@@ -23,9 +23,25 @@ namespace {
 
 // Where each per-frame inline value of the meter is remembered.
 enum Slot : std::size_t {
-  RootTranslate, RootOpacity, NumberSize_, NumberColour, NumberScale, PlateScale, FillWidth,
-  FillColour, FillOpacity_, TipLeft, TipOpacity, FlashOpacity_, HaloTint, HaloOpacity_,
-  RailWidth, RailColour, NotchColour, NotchBorder_ = NotchColour + 5, SlotCount = NotchBorder_ + 5
+  RootTranslate,
+  RootOpacity,
+  NumberSize_,
+  NumberColour,
+  NumberScale,
+  PlateScale,
+  FillWidth,
+  FillColour,
+  FillOpacity_,
+  TipLeft,
+  TipOpacity,
+  FlashOpacity_,
+  HaloTint,
+  HaloOpacity_,
+  RailWidth,
+  RailColour,
+  NotchColour,
+  NotchBorder_ = NotchColour + 5,
+  SlotCount = NotchBorder_ + 5
 };
 static_assert(SlotCount <= 32);
 
@@ -99,11 +115,11 @@ void EmberField::Tick(float time, int active, Color colour, float alpha, float s
       HudWrite::Style(ember, "opacity", "0", written[0]);
       continue;
     }
-    HudWrite::Style(ember, "left",
-                    Percent((4.0f * std::sin(2.0f * time + 1.7f * static_cast<float>(i)) +
-                             90.0f * _seedX[s]) /
-                            100.0f),
-                    written[1]);
+    HudWrite::Style(
+        ember, "left",
+        Percent((4.0f * std::sin(2.0f * time + 1.7f * static_cast<float>(i)) + 90.0f * _seedX[s]) /
+                100.0f),
+        written[1]);
     HudWrite::Style(ember, "bottom", Percent(_rise[s]), written[2]);
     HudWrite::Style(ember, "background-color", HudWrite::Css(colour), written[3]);
     HudWrite::Style(ember, "opacity", Invariant(alpha * std::sin(Pi * _rise[s])), written[0]);
@@ -138,8 +154,8 @@ std::string ComboMeter::BuffText(int tier) {
 std::string ComboMeter::TipText() {
   const float window = WindowSeconds();
   std::string seconds = Invariant(std::round(window * 10.0f) / 10.0f);
-  std::string text = "The party's kills within " + seconds +
-                     " s of each other build one shared streak. At ";
+  std::string text =
+      "The party's kills within " + seconds + " s of each other build one shared streak. At ";
   const auto& at = sim::Tuning::MomentumTierAt;
   for (std::size_t i = 0; i < at.size(); ++i) text += (i ? " / " : "") + Invariant(at[i]);
   text += " kills everyone moves and their skills recover ";
@@ -157,8 +173,8 @@ void ComboMeter::RegisterHalo() {
   platform::Assets::Register<platform::Texture>(HaloName, [] {
     constexpr int W = 176;
     constexpr int H = 37;
-    auto texture = std::make_shared<platform::Texture2D>(HaloName, W, H,
-                                                         platform::TextureFormat::RgbaHalf);
+    auto texture =
+        std::make_shared<platform::Texture2D>(HaloName, W, H, platform::TextureFormat::RgbaHalf);
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const float fy = std::fabs(2.0f * (static_cast<float>(y) + 0.5f) - H) - 19.0f;
@@ -268,9 +284,8 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
     Borders(*_frame, FrameWidth[t], colour);
   }
   const float since = real - _flashStart;
-  _flashOpacity = since >= 0.0f && since < TierFlashSeconds
-                      ? 0.85f * (1.0f - since / TierFlashSeconds)
-                      : 0.0f;
+  _flashOpacity =
+      since >= 0.0f && since < TierFlashSeconds ? 0.85f * (1.0f - since / TierFlashSeconds) : 0.0f;
   HudWrite::Style(*_flash, "opacity", Invariant(_flashOpacity), _written[FlashOpacity_]);
   if (_buffTier != _tier) {
     _buffTier = _tier;
@@ -280,9 +295,9 @@ void ComboMeter::Draw(float lastKill, float displayNow, float real, float alpha)
     HudWrite::Display(*_buff, _tier >= 1);
     HudWrite::Display(*_buffInk, _tier >= 1);
   }
-  const float q = tier < ThrobFrom ? 1.0f
-                                   : ThrobMin + (1.0f - ThrobMin) *
-                                                    (0.5f + 0.5f * std::sin(ThrobRate * real));
+  const float q = tier < ThrobFrom
+                      ? 1.0f
+                      : ThrobMin + (1.0f - ThrobMin) * (0.5f + 0.5f * std::sin(ThrobRate * real));
   const Color glow = presentation::EscalationLook::Glow(tier);
   HudWrite::Style(*_halo, "background-image-tint", HudWrite::Css(glow), _written[HaloTint]);
   _haloOpacity = q * Glow[t];

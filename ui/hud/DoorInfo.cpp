@@ -107,7 +107,8 @@ bool DoorInfo::ArchAnchor(const sim::RunState& run, int door, const platform::Ca
   return std::isfinite(at.x) && std::isfinite(at.y);
 }
 
-void DoorInfo::Place(Element& element, const platform::Vector2& anchor, const platform::Rect& safe) {
+void DoorInfo::Place(Element& element, const platform::Vector2& anchor,
+                     const platform::Rect& safe) {
   // Anchored at its bottom centre, kept inside the safe rectangle.
   const platform::Rect box = element.Layout();
   float x = anchor.x - box.Width * 0.5f;

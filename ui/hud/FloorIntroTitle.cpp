@@ -85,8 +85,10 @@ void FloorIntroOrnament::Flow(Painter& painter, float w, float cyclesPerSecond, 
   const float p = a * half;
   for (float s : {-1.0f, 1.0f}) {
     for (int j = 0; j <= 6; ++j) {
-      const float m = std::clamp(p - 35.0f + 5.0f * static_cast<float>(j), 0.0f, std::max(half, 0.0f));
-      const float n = std::clamp(p - 30.0f + 5.0f * static_cast<float>(j), 0.0f, std::max(half, 0.0f));
+      const float m =
+          std::clamp(p - 35.0f + 5.0f * static_cast<float>(j), 0.0f, std::max(half, 0.0f));
+      const float n =
+          std::clamp(p - 30.0f + 5.0f * static_cast<float>(j), 0.0f, std::max(half, 0.0f));
       if (m >= n) continue;
       const float r = ((inward ? half - m : m) + 20.0f) * s;
       const float q = ((inward ? half - n : n) + 20.0f) * s;
@@ -160,8 +162,9 @@ void FloorIntroOrnament::Draw(Painter& painter, float w) const {
       for (int i = 0; i <= 4; ++i) {
         const float fi = static_cast<float>(i);
         const float h = Clamp01(Frac(0.217f * fi + 0.4f * t));
-        Diamond(painter, {c + 58.0f * fi - 116.0f + 4.0f * std::sin(4.0f * h + fi), Base - 20.0f * h},
-                2.0f, Alpha(accent, 0.95f * std::sin(Pi * h)));
+        Diamond(painter,
+                {c + 58.0f * fi - 116.0f + 4.0f * std::sin(4.0f * h + fi), Base - 20.0f * h}, 2.0f,
+                Alpha(accent, 0.95f * std::sin(Pi * h)));
       }
       break;
     }

@@ -46,9 +46,8 @@ void HudAbilities::Show(const sim::SimWorld& world, const sim::PlayerState& play
   _dash->Apply(SlotStates::Pick(HudModel::DashInput(dash, seconds, blocked)));
 }
 
-void HudAbilities::ShowKit(SlotElement& slot, const sim::RunPlayer* member,
-                           sim::AbilityId ability, sim::Element element,
-                           const AbilityIcons* icons) {
+void HudAbilities::ShowKit(SlotElement& slot, const sim::RunPlayer* member, sim::AbilityId ability,
+                           sim::Element element, const AbilityIcons* icons) {
   slot.SetElement(element);
   if (ability != sim::AbilityId::None && icons != nullptr)
     slot.SetIcon(icons->For(AbilityIcons::Art(ability, element), 0));
@@ -58,9 +57,9 @@ void HudAbilities::ShowKit(SlotElement& slot, const sim::RunPlayer* member,
                            ? sim::KitsQueries::Position(*member, ability)
                            : -1;
   for (int badge = 0; badge < 2; ++badge) {
-    const sim::FacetId facet =
-        position < 0 ? sim::FacetId{}
-                     : member->Facets[static_cast<std::size_t>(2 * position + badge)];
+    const sim::FacetId facet = position < 0
+                                   ? sim::FacetId{}
+                                   : member->Facets[static_cast<std::size_t>(2 * position + badge)];
     slot.SetFacet(badge, facet, FacetTier(member, position, badge), icons);
   }
 }

@@ -58,8 +58,10 @@ void SpectateBanner::Show(bool spectating, const std::optional<std::string>& wat
                           bool afterBoss, bool practice, bool fallen, bool touch, bool canSwitch) {
   HudWrite::Display(*this, spectating, _shown);
   if (!spectating) return;
-  const std::string_view heading =
-      fallen ? FallenTitle : practice ? PracticeTitle : afterBoss ? AfterBossTitle : Title;
+  const std::string_view heading = fallen      ? FallenTitle
+                                   : practice  ? PracticeTitle
+                                   : afterBoss ? AfterBossTitle
+                                               : Title;
   HudWrite::SetText(*_heading, heading);
   _body->SetPicking(canSwitch ? PickingMode::Position : PickingMode::Ignore);
   const std::string hint = canSwitch ? (touch ? "Tap to switch" : "Click to switch") : "";

@@ -128,7 +128,8 @@ void HudView::Build(Element& root) {
   vignette->SetPicking(PickingMode::Ignore);
   vignette->SetStyle("opacity", "0");
   Element* v = vignette.get();
-  vignette->OnPaint([v](platform::ui::Painter& painter) { DrawVignette(painter, v->ContentRect()); });
+  vignette->OnPaint(
+      [v](platform::ui::Painter& painter) { DrawVignette(painter, v->ContentRect()); });
   _vignette = &_container->Insert(0, std::move(vignette));
 
   _version = &static_cast<Label&>(_container->Add(VersionLabel::New()));
@@ -295,17 +296,24 @@ void HudView::Refresh(const HudFrame& frame) {
             !presentation::FeedbackRules::IsBlindMiss(e))
           _flashUntil[3] = frame.Unscaled + 0.5f;
         break;
-      case sim::SimEventType::CooldownReset: _flashUntil[0] = frame.Unscaled + 0.5f; break;
-      case sim::SimEventType::PlayerWardBroken: _vitals->ShatterWard(frame.Clock); break;
-      case sim::SimEventType::UltimateChosen: chosen = true; break;
-      default: break;
+      case sim::SimEventType::CooldownReset:
+        _flashUntil[0] = frame.Unscaled + 0.5f;
+        break;
+      case sim::SimEventType::PlayerWardBroken:
+        _vitals->ShatterWard(frame.Clock);
+        break;
+      case sim::SimEventType::UltimateChosen:
+        chosen = true;
+        break;
+      default:
+        break;
     }
   }
-  setVignette(blocked || !player->Alive()
-                  ? 0.0f
-                  : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
-                             presentation::FeedbackRules::VignetteOpacity(frame.Clock -
-                                                                          _lastPlayerHit)));
+  setVignette(
+      blocked || !player->Alive()
+          ? 0.0f
+          : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
+                     presentation::FeedbackRules::VignetteOpacity(frame.Clock - _lastPlayerHit)));
 
   _partyStreak.Read(run);
   _combo->Show(&_partyStreak, frame.StreakNow, frame.VisualTick * TickSeconds, frame.Unscaled);
@@ -330,9 +338,10 @@ void HudView::Refresh(const HudFrame& frame) {
                                      : sim::Element::None;
     _ultimate->Show(input, icon, element, waits);
     if (member != nullptr && member->UltimateFacet != 0)
-      _ultimate->Slot().SetUltimateFacet(
-          _setup.Icons != nullptr ? _setup.Icons->For(ultimate, member->UltimateFacet) : IconImage{},
-          sim::UltimateRules::FacetTier(run, member));
+      _ultimate->Slot().SetUltimateFacet(_setup.Icons != nullptr
+                                             ? _setup.Icons->For(ultimate, member->UltimateFacet)
+                                             : IconImage{},
+                                         sim::UltimateRules::FacetTier(run, member));
     else
       _ultimate->Slot().SetUltimateFacet({}, 0);
     if (ultimate != sim::AbilityId::None) {
@@ -391,11 +400,11 @@ void HudView::Refresh(const HudFrame& frame) {
       xp = static_cast<float>(fill);
     }
   }
-  _vitals->ShowValues(sim::ToSingle(player->Health), maxHealth, level, xp, gold,
-                      frame.FrameSeconds, HudModel::Ward(*player), frame.Clock);
-  _vitals->Tag().Set(player->Id,
-                     member != nullptr ? member->Class : presentation::PlayerClasses::Of(player->Id),
-                     world->Players.size() > 1);
+  _vitals->ShowValues(sim::ToSingle(player->Health), maxHealth, level, xp, gold, frame.FrameSeconds,
+                      HudModel::Ward(*player), frame.Clock);
+  _vitals->Tag().Set(
+      player->Id, member != nullptr ? member->Class : presentation::PlayerClasses::Of(player->Id),
+      world->Players.size() > 1);
   _vitals->ShowGain(_goldGain, _xpGain, _rollDoor, age, _xpSweep);
 
   if (member != nullptr) {
@@ -405,19 +414,18 @@ void HudView::Refresh(const HudFrame& frame) {
         HudWrite::Class(*_equipSlots[i], "equip-slot--flash", frame.Unscaled < _flashUntil[i]);
   }
 
-  const int owedPoints =
-      run != nullptr && member != nullptr && run->Tree != nullptr
-          ? sim::Kits::OwedPoints(*member, *run->Tree)
-          : 0;
+  const int owedPoints = run != nullptr && member != nullptr && run->Tree != nullptr
+                             ? sim::Kits::OwedPoints(*member, *run->Tree)
+                             : 0;
   int points = -1;
   if (member != nullptr)
-    points = rolling ? presentation::ClearRollup::Points(owedPoints, member->Level, level)
-                     : owedPoints;
+    points =
+        rolling ? presentation::ClearRollup::Points(owedPoints, member->Level, level) : owedPoints;
   const std::string text =
-      member == nullptr ? std::string()
-                        : HudModel::PickBadge(sim::PickKind::None, 0, points,
-                                              run != nullptr && run->Over,
-                                              sim::Kits::UltimatePicksOwed(*member));
+      member == nullptr
+          ? std::string()
+          : HudModel::PickBadge(sim::PickKind::None, 0, points, run != nullptr && run->Over,
+                                sim::Kits::UltimatePicksOwed(*member));
   HudWrite::SetText(_points->Label(), text);
   HudWrite::Display(*_points, shown && !tree && !text.empty(), _pointsShown);
   HudWrite::Display(*_cooldownsOff, sim::PracticeRules::NoCooldowns(*world) && !tree,
@@ -456,9 +464,9 @@ Rect HudView::SafeRect(bool touch) const {
   Rect r = _container->Layout();
   if (touch) return r;
   float bottom = r.YMax();
-  for (const Element* e : {static_cast<const Element*>(_vitals),
-                           static_cast<const Element*>(_abilities),
-                           static_cast<const Element*>(_ultimate)}) {
+  for (const Element* e :
+       {static_cast<const Element*>(_vitals), static_cast<const Element*>(_abilities),
+        static_cast<const Element*>(_ultimate)}) {
     if (!Displayed(e) || !Shown(e)) continue;
     const Rect b = e->Layout();
     if (std::isfinite(b.Y) && b.Height > 0.0f && b.Y < bottom) bottom = b.Y;
@@ -470,8 +478,8 @@ Rect HudView::SafeRect(bool touch) const {
 const std::vector<Rect>& HudView::Blockers(bool touch) {
   _blockers.clear();
   if (!Built()) return _blockers;
-  const Element* panels[] = {_room, _party, _topRight, _points, _codeChip,
-                             touch ? _vitals : nullptr};
+  const Element* panels[] = {_room,   _party,    _topRight,
+                             _points, _codeChip, touch ? _vitals : nullptr};
   for (const Element* e : panels) {
     if (e == nullptr || !e->Visible() || !Displayed(e)) continue;
     const Rect r = e->Layout();

@@ -31,7 +31,7 @@ void Style(platform::ui::Element& element, std::string_view property, const std:
 // Non-pickable children.
 platform::ui::Element& Plain(platform::ui::Element& parent, std::string_view className);
 platform::ui::Label& NewText(platform::ui::Element& parent, std::string_view className,
-                          std::string_view text = {});
+                             std::string_view text = {});
 // Attached, every ancestor visible and displayed.
 bool IsShown(const platform::ui::Element* element) noexcept;
 

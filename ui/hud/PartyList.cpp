@@ -59,7 +59,9 @@ int UltimateKey(float charge, bool ready) noexcept {
          (ready ? 1 : 0);
 }
 
-int UltimateKey(const sim::PlayerState& player) { return UltimateKey(Charge(player), Ready(player)); }
+int UltimateKey(const sim::PlayerState& player) {
+  return UltimateKey(Charge(player), Ready(player));
+}
 
 bool InRoom(const sim::RunState* run) noexcept {
   return run != nullptr && run->Phase == sim::RoomPhase::Fighting;
@@ -85,8 +87,8 @@ bool Spent(const sim::RunPlayer& member, int slot, const sim::RunState* run) noe
 
 }  // namespace PartyRowModel
 
-PartyList::PartyList(const AbilityIcons* icons, const RunIcons* runIcons,
-                     RegisterItem registerItem, RegisterUltimate registerUltimate)
+PartyList::PartyList(const AbilityIcons* icons, const RunIcons* runIcons, RegisterItem registerItem,
+                     RegisterUltimate registerUltimate)
     : _icons(icons), _runIcons(runIcons), _registerItem(std::move(registerItem)) {
   AddClass("party-list");
   SetPicking(platform::ui::PickingMode::Ignore);
@@ -190,7 +192,8 @@ void PartyList::Show(const sim::SimWorld* world, const sim::RunState* run, int l
               HudModel::Health(p), PartyRowModel::Charge(p),
               static_cast<int>(std::ceil(std::max(sim::ToSingle(p.Health), 0.0f))),
               static_cast<int>(std::ceil(sim::ToSingle(p.MaxHealth))));
-      const sim::ClassId cls = member != nullptr ? member->Class : presentation::PlayerClasses::Of(p.Id);
+      const sim::ClassId cls =
+          member != nullptr ? member->Class : presentation::PlayerClasses::Of(p.Id);
       row.Tag->Set(p.Id, cls, true);
       HudWrite::Class(*row.Root, "party-row--fire",
                       member != nullptr && member->Class == sim::ClassId::Pyromancer);
@@ -262,8 +265,7 @@ void PartyList::ShowItems(int index, const sim::RunPlayer* member, const sim::Ru
   bool any = false;
   for (int slot = 0; slot < 4; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
-    const sim::RelicId relic =
-        member != nullptr ? member->Equipped[s] : sim::RelicId{};
+    const sim::RelicId relic = member != nullptr ? member->Equipped[s] : sim::RelicId{};
     const int tier = member != nullptr && relic != sim::RelicId{} ? member->Tiers[s] : 0;
     HudWrite::Display(*row.ItemBoxes[s], tier >= 1);
     if (tier < 1) continue;
@@ -271,9 +273,11 @@ void PartyList::ShowItems(int index, const sim::RunPlayer* member, const sim::Ru
     const IconImage& sprite = _runIcons != nullptr ? _runIcons->For(relic) : IconImage{};
     row.ItemIcons[s]->SetStyle("background-image",
                                sprite.empty() ? std::string("none") : ImageUrl(sprite));
-    HudWrite::Class(*row.ItemIcons[s], "relic-icon--spent", PartyRowModel::Spent(*member, slot, run));
+    HudWrite::Class(*row.ItemIcons[s], "relic-icon--spent",
+                    PartyRowModel::Spent(*member, slot, run));
     for (int j = 0; j < 3; ++j)
-      HudWrite::Class(*row.ItemPips[s][static_cast<std::size_t>(j)], "party-item-pip--on", j < tier);
+      HudWrite::Class(*row.ItemPips[s][static_cast<std::size_t>(j)], "party-item-pip--on",
+                      j < tier);
   }
   HudWrite::Display(*row.ItemsRoot, any && !touch);
 }

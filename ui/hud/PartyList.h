@@ -123,8 +123,7 @@ class PartyCodeChip : public platform::ui::Element {
   static std::optional<std::string> TextFor(bool altHeld, bool covered,
                                             const std::optional<std::string>& code);
   static bool AltHeld();
-  static void Plain(platform::ui::Label& label, float size, platform::Color colour,
-                    float spacing);
+  static void Plain(platform::ui::Label& label, float size, platform::Color colour, float spacing);
 
  private:
   platform::ui::Label* _code;

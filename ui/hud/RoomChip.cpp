@@ -84,11 +84,13 @@ void RoomTip::Show(const HudModel::RoomTipData& tip) {
   HudWrite::Display(*_after, after);
   if (after) {
     RoomChip::SetIcon(*_afterIcon, _icons != nullptr ? &_icons->For(tip.After) : nullptr);
-    HudWrite::SetText(*_afterText, tip.After == sim::RoomReward::Shop ? "Then a Shop" : "Then a Rest");
+    HudWrite::SetText(*_afterText,
+                      tip.After == sim::RoomReward::Shop ? "Then a Shop" : "Then a Rest");
   }
   HudWrite::Display(*_bossRow, tip.Boss);
   if (tip.Boss)
-    RoomChip::SetIcon(*_bossIcon, _icons != nullptr ? &_icons->For(sim::RoomReward::Boss) : nullptr);
+    RoomChip::SetIcon(*_bossIcon,
+                      _icons != nullptr ? &_icons->For(sim::RoomReward::Boss) : nullptr);
   HudWrite::Display(*this, true);
 }
 
@@ -141,10 +143,9 @@ void RoomChip::Show(const sim::RunState* run, const sim::WaveDirector* director,
     ShowModifiers(*offer);
     return;
   }
-  const int key = Combine(Combine(Combine(Combine(-1, director != nullptr ? director->Room() : -2),
-                                          wave),
-                                  waves),
-                          director != nullptr && director->Cleared() ? 1 : 0);
+  const int key = Combine(
+      Combine(Combine(Combine(-1, director != nullptr ? director->Room() : -2), wave), waves),
+      director != nullptr && director->Cleared() ? 1 : 0);
   if (key == _key) return;
   _key = key;
   ShowText(HudModel::RoomText(director), "", std::nullopt, sim::RoomReward::None);
@@ -166,7 +167,8 @@ void RoomChip::ShowText(std::string_view where, std::string_view wave,
   const IconImage* icon = type && _runIcons != nullptr ? &_runIcons->For(*type) : nullptr;
   const IconImage* sprite = type && _runIcons != nullptr ? &_runIcons->For(reward) : nullptr;
   SetIcon(*_typeIcon, icon);
-  SetIcon(*_rewardIcon, sprite != nullptr && icon != nullptr && *sprite == *icon ? nullptr : sprite);
+  SetIcon(*_rewardIcon,
+          sprite != nullptr && icon != nullptr && *sprite == *icon ? nullptr : sprite);
 }
 
 void RoomChip::ShowModifiers(const sim::RoomSpec& spec) {
@@ -216,8 +218,7 @@ float RoomFade::Target(const sim::SimWorld* world, bool roomBuilt, bool roomStar
 void RoomFade::Show(float target, float deltaTime) {
   if (target >= _alpha)
     _alpha = target;
-  else
-  {
+  else {
     _alpha -= std::min(deltaTime, 1.0f / 30.0f) / 0.3f;
     // Nine steps of a ninth leave a rounding crumb; it is clear.
     if (_alpha < target + 1e-5f) _alpha = target;

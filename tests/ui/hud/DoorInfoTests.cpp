@@ -28,10 +28,9 @@ class DoorInfoTest : public HudTest {
                       false),
         sim::DoorSlot(sim_testing::At(-10, 0), sim_testing::At(1, 0), sim::WallSide::West, false,
                       false)};
-    auto arena = std::make_shared<const sim::RoomPoints>(sim_testing::At(0, -5),
-                                                         std::vector<sim::Vec2>{}, doors,
-                                                         sim_testing::At(0, 0),
-                                                         sim_testing::At(0, 0));
+    auto arena = std::make_shared<const sim::RoomPoints>(
+        sim_testing::At(0, -5), std::vector<sim::Vec2>{}, doors, sim_testing::At(0, 0),
+        sim_testing::At(0, 0));
     auto run = std::make_unique<sim::RunState>(arena, nullptr);
     run->Players = std::move(World().Run->Players);
     World().Run = std::move(run);
@@ -67,7 +66,7 @@ TEST_F(DoorInfoTest, FewerThanThreeDoorsLeaveTheExtraPanelsHidden) {
   EXPECT_FALSE(Hidden(*Doors.PanelAt(0).ModRows[1]));
   EXPECT_TRUE(Hidden(*Doors.PanelAt(0).ModRows[2]));
   EXPECT_EQ(Doors.PanelAt(0).ModNames[0]->Text(), "Brood II");
-  EXPECT_TRUE(Hidden(*Doors.PanelAt(1).Mods));  // no modifiers
+  EXPECT_TRUE(Hidden(*Doors.PanelAt(1).Mods));      // no modifiers
   EXPECT_FALSE(Hidden(*Doors.PanelAt(1).NameRow));  // the boss door names the boss
   EXPECT_EQ(Doors.PanelOf(3), nullptr);
 }

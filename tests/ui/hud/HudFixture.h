@@ -30,7 +30,8 @@ class HudTest : public KitTest {
 
   static std::unique_ptr<sim::Simulation> Players(int count) {
     sim_testing::WorldBuilder builder;
-    for (int i = 0; i < count; ++i) builder.Player(sim_testing::At(2 * i, 0), sim::AbilityId::Fireball);
+    for (int i = 0; i < count; ++i)
+      builder.Player(sim_testing::At(2 * i, 0), sim::AbilityId::Fireball);
     auto simulation = builder.Build();
     for (int i = 1; i <= count; ++i) sim_testing::SeatMember(simulation->World(), i);
     return simulation;

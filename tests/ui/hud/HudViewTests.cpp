@@ -126,8 +126,7 @@ TEST_F(HudViewTest, TheSkillTreeLeavesOnlyTheVitals) {
   View.Refresh(frame);
   Layout();
   EXPECT_FALSE(Hidden(View.Vitals()));
-  for (const platform::ui::Element* e :
-       std::initializer_list<const platform::ui::Element*>{
+  for (const platform::ui::Element* e : std::initializer_list<const platform::ui::Element*>{
            View.Room(), View.Boss(), View.Abilities(), View.Ultimate(), View.Vignette(),
            View.TopRight(), View.Party(), View.Points(), View.CooldownsOff()})
     EXPECT_TRUE(Hidden(e)) << e->Path();
@@ -160,9 +159,8 @@ TEST_F(HudViewTest, ARollUpWaitsForThePayBeat) {
   sim::SimWorld& world = simulation->World();
   sim::RunPlayer& member = *world.Run->Players.front();
   member.Gold = 135;
-  world.Events.push_back(sim::SimEvent{.Type = sim::SimEventType::GoldGained,
-                                       .Subject = 1,
-                                       .Amount = sim::SimScalar(35)});
+  world.Events.push_back(sim::SimEvent{
+      .Type = sim::SimEventType::GoldGained, .Subject = 1, .Amount = sim::SimScalar(35)});
   world.Events.push_back(sim::SimEvent{.Type = sim::SimEventType::RewardGranted,
                                        .Other = static_cast<int>(sim::RoomReward::Gold)});
   ui::HudFrame frame = Frame(world);

@@ -51,7 +51,8 @@ TEST_F(HudTest, VitalsGhostTrailsAHitAndJumpsWithAHeal) {
   vitals.ShowValues(40.0f, 100.0f, 1, 0.0f, 0, 0.0f, 0.0f);
   EXPECT_FLOAT_EQ(vitals.GhostShare(), 1.0f);
   // (1 - 0.4) / 0.6 = 1 s of frames at 1/60 s.
-  for (int frame = 0; frame < 59; ++frame) vitals.ShowValues(40.0f, 100.0f, 1, 0.0f, 0, 1.0f / 60.0f, 0.0f);
+  for (int frame = 0; frame < 59; ++frame)
+    vitals.ShowValues(40.0f, 100.0f, 1, 0.0f, 0, 1.0f / 60.0f, 0.0f);
   EXPECT_GT(vitals.GhostShare(), 0.4f);
   vitals.ShowValues(40.0f, 100.0f, 1, 0.0f, 0, 1.0f / 60.0f, 0.0f);
   EXPECT_NEAR(vitals.GhostShare(), 0.4f, 1e-5f);
@@ -276,7 +277,9 @@ TEST_F(HudTest, RoomTipRowsBossAndTheServiceAfter) {
   EXPECT_EQ(tip.Footer().Resolved().DisplayMode, platform::ui::Display::None);
   EXPECT_EQ(tip.Rows().Resolved().DisplayMode, platform::ui::Display::None);
   ui::HudModel::RoomTipData data;
-  data.Rows.push_back({.Kind = sim::RoomModifier::Brood, .Name = "Brood", .Tier = 2,
+  data.Rows.push_back({.Kind = sim::RoomModifier::Brood,
+                       .Name = "Brood",
+                       .Tier = 2,
                        .Effect = "More enemies hatch."});
   data.After = sim::RoomReward::Shop;
   data.Boss = true;
@@ -322,11 +325,10 @@ TEST(PipModel, RowsOfTwenty) {
   EXPECT_EQ(ui::PipModel::Rows(0), 0);
   std::vector<ui::PipKind> pips;
   ui::PipModel::Build(pips, 1, 2, 3, 1, 2);
-  EXPECT_THAT(pips, ::testing::ElementsAre(ui::PipKind::Boss, ui::PipKind::Elite,
-                                           ui::PipKind::Elite, ui::PipKind::Regular,
-                                           ui::PipKind::Regular, ui::PipKind::Regular,
-                                           ui::PipKind::Regular, ui::PipKind::Killed,
-                                           ui::PipKind::Killed));
+  EXPECT_THAT(
+      pips, ::testing::ElementsAre(ui::PipKind::Boss, ui::PipKind::Elite, ui::PipKind::Elite,
+                                   ui::PipKind::Regular, ui::PipKind::Regular, ui::PipKind::Regular,
+                                   ui::PipKind::Regular, ui::PipKind::Killed, ui::PipKind::Killed));
 }
 
 TEST_F(HudTest, BadgePulsesOnlyOnARiseWithinOneWorld) {
