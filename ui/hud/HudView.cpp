@@ -183,6 +183,8 @@ HudFrame HudView::Gather() const {
   const game::SimRunner* runner = _setup.Runner;
   if (runner == nullptr) return f;
   f.LocalId = runner->PlayerId();
+  f.LocalPresses = static_cast<int>(runner->LocalPresses());
+  f.Touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
   f.OverlayOpen = runner->AnyOverlay();
   f.DoorsShown = runner->ClearBeats().Shown(game::ClearBeat::Doors);
   f.PayShown = runner->ClearBeats().Shown(game::ClearBeat::Pay);
@@ -344,6 +346,13 @@ void HudView::Refresh(const HudFrame& frame) {
                                          sim::UltimateRules::FacetTier(run, member));
     else
       _ultimate->Slot().SetUltimateFacet({}, 0);
+    if (!slotsBlocked && frame.CastPresses != 0) {
+      for (int i = 0; i < 4; ++i)
+        if ((frame.CastPresses & (1 << i)) != 0) _abilities->Slot(i).FlashCastPress();
+      if ((frame.CastPresses & 0x20) != 0 && !waits) _ultimate->Slot().FlashCastPress();
+    }
+    // A press that cannot take effect in a cleared room.
+    if (waits && (frame.LocalPresses & 0x20) != 0) _ultimate->PulseNotHere();
     if (ultimate != sim::AbilityId::None) {
       if (chosen) _chosenFlashPending = true;
       if (_chosenFlashPending && !slotsBlocked) {

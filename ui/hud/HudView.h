@@ -73,6 +73,10 @@ struct HudFrame {
   // The kill streak's clock (the event world's tick in seconds).
   float StreakNow = 0.0f;
   const platform::Camera* Camera = nullptr;
+  // Cast-button bits: pressed by the local input this frame, and those a
+  // guest's HUD flashes.
+  int LocalPresses = 0;
+  int CastPresses = 0;
 };
 
 class HudView : public platform::Component {

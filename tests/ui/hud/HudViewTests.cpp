@@ -198,6 +198,21 @@ TEST_F(HudViewTest, ADeadPlayerKeepsTheVitalsAndEverySlotIsBlocked) {
   EXPECT_EQ(View.Abilities()->Dash().State(), static_cast<int>(ui::SlotState::Blocked));
 }
 
+TEST_F(HudViewTest, AnUltimateChosenBehindAScreenFlashesOnceItCloses) {
+  auto simulation = Players(1);
+  sim::SimWorld& world = simulation->World();
+  world.Run->Players.front()->Ultimate = sim::AbilityId::Inferno;
+  View.Refresh(Frame(world));  // a new loop forgets a pending flash
+  world.Events.push_back(sim::SimEvent{.Type = sim::SimEventType::UltimateChosen, .Subject = 1});
+  ui::HudFrame frame = Frame(world);
+  frame.ScreenOpen = true;
+  View.Refresh(frame);
+  EXPECT_FALSE(View.Ultimate()->Slot().HasClass(ui::UltimateSlot::ChosenClass));
+  world.Events.clear();
+  View.Refresh(Frame(world));
+  EXPECT_TRUE(View.Ultimate()->Slot().HasClass(ui::UltimateSlot::ChosenClass));
+}
+
 TEST(HudVignette, EightVerticesFadingInward) {
   platform::ui::MeshWriter out;
   platform::ui::Painter painter(out);
