@@ -47,6 +47,8 @@ struct FoughtRoom {
         ui::HudView::Setup{.Icons = &ui::KitIcons::Abilities(), .RunIcons = &ui::KitIcons::Run()});
     View->Build(Ui.Root());
   }
+  // The panel goes before the view's object: the view lets go of it first.
+  ~FoughtRoom() { View->Teardown(); }
 
   ui::HudFrame Frame(float now) const {
     ui::HudFrame f;

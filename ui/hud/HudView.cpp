@@ -60,7 +60,9 @@ bool GoodRect(const Rect& r) noexcept {
 
 HudView::HudView(Setup setup) : _setup(std::move(setup)) {}
 
-HudView::~HudView() { Teardown(); }
+// The scene disables the view before it destroys anything, so the teardown
+// has run by now; a view whose root went first touches none of it.
+HudView::~HudView() = default;
 
 void HudView::OnEnable() {
   if (auto* panel = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(panel->Root());

@@ -97,7 +97,7 @@ class HudView : public platform::Component {
   ~HudView() override;
 
   // Builds on the root of the interface panel on this object when enabled;
-  // tests build on their own root.
+  // tests build on their own root, and tear down before that root goes.
   void Build(platform::ui::Element& root);
   void Teardown();
   bool Built() const noexcept { return _container != nullptr; }

@@ -26,6 +26,8 @@ class HudViewTest : public HudTest {
     View.Build(Root());
     Layout();
   }
+  // The panel goes before the view's object: the view lets go of it first.
+  ~HudViewTest() override { View.Teardown(); }
 
   ui::HudFrame Frame(const sim::SimWorld& world, int local = 1) {
     ui::HudFrame f;
