@@ -174,6 +174,7 @@ void HudView::Teardown() {
   _versionShown = _bottomShown = _partyShown = _roomShown = _pointsShown = _cooldownsShown = -1;
   _vignetteOpacity = -1.0f;
   _fitted = -1;
+  _partyTop.clear();
 }
 
 HudFrame HudView::Gather() const {
@@ -213,7 +214,18 @@ void HudView::Refresh(const HudFrame& frame) {
   _touchShown = touch;
   HudWrite::Class(*_container, "hud-root--touch", touch);
   FitHudCorners(touch);
+  // The badge sits on the vitals (the touch controls' skills button is not
+  // in this build); it takes clicks only off touch.
+  _points->SetPicking(touch ? PickingMode::Ignore : PickingMode::Position);
   PositionTouchParty(touch);
+  // The combo meter rides in the ability row, or in the container on touch.
+  if (!touch && _combo->Parent() != _abilities) {
+    _abilities->Add(_combo->RemoveFromParent());
+    _combo->RemoveClass("mobile-combo");
+  } else if (touch && _combo->Parent() == _abilities) {
+    _container->Add(_combo->RemoveFromParent());
+    _combo->AddClass("mobile-combo");
+  }
   const sim::SimWorld* world = frame.World;
   const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
   const sim::WaveDirector* director = world != nullptr ? world->Director() : nullptr;
@@ -546,8 +558,24 @@ void HudView::FitHudCorners(bool touch) {
 }
 
 void HudView::PositionTouchParty(bool touch) {
-  if (!Built() || touch) return;
-  // Without touch the party list keeps the style sheet's top.
+  if (!Built()) return;
+  if (!touch) {
+    // Back to the style sheet's top.
+    if (!_partyTop.empty()) {
+      _party->ClearStyle("top");
+      _partyTop.clear();
+    }
+    return;
+  }
+  const float bottom = _vitals->Layout().YMax();
+  if (!std::isfinite(bottom)) return;
+  HudWrite::Style(*_party, "top", presentation::UiPalette::Px(bottom + 4.0f), _partyTop);
+}
+
+const std::vector<Rect>& HudView::ServiceMarkerBlockers(bool& hasRevive, bool touch) {
+  // The player bars that pin revive markers are not in this build.
+  hasRevive = false;
+  return Blockers(touch);
 }
 
 void HudView::DrawVignette(platform::ui::Painter& painter, Rect c) {

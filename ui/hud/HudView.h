@@ -132,6 +132,9 @@ class HudView : public platform::Component {
 
   platform::Rect SafeRect(bool touch = false) const;
   const std::vector<platform::Rect>& Blockers(bool touch = false);
+  // Blockers and the pinned revive markers; hasRevive tells whether any were
+  // added.
+  const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
   // None when nothing is pinned: the run screens and player bars are not
   // in this build, so only touch cutouts could add any.
   const std::vector<platform::Rect>* PinnedCalloutBlockers(
@@ -212,6 +215,7 @@ class HudView : public platform::Component {
   float _vignetteOpacity = -1.0f;
   bool _touchShown = false;
   HudWrite::Flag _fitted = -1;
+  std::string _partyTop;
 };
 
 // Puts the interface panel and its HUD on a scene: the runner's object

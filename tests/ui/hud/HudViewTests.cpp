@@ -215,6 +215,30 @@ TEST_F(HudViewTest, AnUltimateChosenBehindAScreenFlashesOnceItCloses) {
   EXPECT_TRUE(View.Ultimate()->Slot().HasClass(ui::UltimateSlot::ChosenClass));
 }
 
+TEST_F(HudViewTest, TouchMovesTheComboAndPutsThePartyUnderTheVitals) {
+  auto simulation = Players(2);
+  ui::HudFrame frame = Frame(simulation->World());
+  frame.Touch = true;
+  View.Refresh(frame);
+  Layout();
+  EXPECT_EQ(View.Combo()->Parent(), View.Container());
+  EXPECT_TRUE(View.Combo()->HasClass("mobile-combo"));
+  EXPECT_TRUE(Hidden(View.Abilities()));  // the touch controls draw their own
+  EXPECT_TRUE(View.Container()->HasClass("hud-root--touch"));
+  View.Refresh(frame);
+  Layout();
+  EXPECT_FLOAT_EQ(View.Party()->Layout().Y, View.Vitals()->Layout().YMax() + 4.0f);
+  frame.Touch = false;
+  View.Refresh(frame);
+  Layout();
+  EXPECT_EQ(View.Combo()->Parent(), View.Abilities());
+  EXPECT_FALSE(View.Combo()->HasClass("mobile-combo"));
+  EXPECT_FLOAT_EQ(View.Party()->Layout().Y, 24.0f);  // the style sheet's top
+  bool revive = true;
+  EXPECT_EQ(View.ServiceMarkerBlockers(revive).size(), View.Blockers().size());
+  EXPECT_FALSE(revive);
+}
+
 TEST(HudVignette, EightVerticesFadingInward) {
   platform::ui::MeshWriter out;
   platform::ui::Painter painter(out);
