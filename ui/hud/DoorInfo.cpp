@@ -107,8 +107,8 @@ bool DoorInfo::ArchAnchor(const sim::RunState& run, int door, const platform::Ca
   return std::isfinite(at.x) && std::isfinite(at.y);
 }
 
-void DoorInfo::Place(Element& element, const platform::Vector2& anchor,
-                     const platform::Rect& safe) {
+void DoorInfo::Place(Element& element, const platform::Vector2& anchor, const platform::Rect& safe,
+                     std::string& left, std::string& top) {
   // Anchored at its bottom centre, kept inside the safe rectangle.
   const platform::Rect box = element.Layout();
   float x = anchor.x - box.Width * 0.5f;
@@ -117,8 +117,8 @@ void DoorInfo::Place(Element& element, const platform::Vector2& anchor,
     x = std::clamp(x, safe.X, std::max(safe.X, safe.XMax() - box.Width));
     y = std::clamp(y, safe.Y, std::max(safe.Y, safe.YMax() - box.Height));
   }
-  element.SetStyle("left", Invariant(x) + "px");
-  element.SetStyle("top", Invariant(y) + "px");
+  HudWrite::Style(element, "left", Invariant(std::round(x)) + "px", left);
+  HudWrite::Style(element, "top", Invariant(std::round(y)) + "px", top);
 }
 
 void DoorInfo::ShowHint(Panel& panel, const sim::RunState* run, int door,
@@ -134,7 +134,7 @@ void DoorInfo::ShowHint(Panel& panel, const sim::RunState* run, int door,
   SetDisplay(*panel.HintText, levelUpsRequired);
   platform::Vector2 at;
   if (_layer->OwnerPanel() != nullptr && ArchAnchor(*run, door, *camera, at))
-    Place(*panel.Hint, at, safe);
+    Place(*panel.Hint, at, safe, panel.Placed[2], panel.Placed[3]);
 }
 
 void DoorInfo::ShowMods(Panel& panel, const sim::RoomSpec& spec) {
@@ -187,7 +187,7 @@ void DoorInfo::Show(const sim::SimWorld* world, int localPlayerId, const platfor
                   0.3f + 0.7f * std::clamp((w + 1.0f) / 2.0f, 0.0f, 1.0f));
     platform::Vector2 at;
     if (_layer->OwnerPanel() != nullptr && ArchAnchor(*run, door, *camera, at))
-      Place(*panel.Root, at, safe);
+      Place(*panel.Root, at, safe, panel.Placed[0], panel.Placed[1]);
   }
 }
 

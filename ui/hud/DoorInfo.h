@@ -5,6 +5,7 @@
 // vote counts down; while the doors are locked, a lock hint instead.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,8 @@ class DoorInfo {
     platform::ui::Element* Hint = nullptr;
     platform::ui::Element* HintIcon = nullptr;
     platform::ui::Label* HintText = nullptr;
+    // The placements last written: left and top of the panel, then the hint.
+    std::array<std::string, 4> Placed{};
   };
 
   DoorInfo(platform::ui::Element& root, const RunIcons* icons);
@@ -74,8 +77,8 @@ class DoorInfo {
   void ShowHint(Panel& panel, const sim::RunState* run, int door, const platform::Camera* camera,
                 bool covered, const platform::Rect& safe, bool levelUpsRequired);
   void ShowMods(Panel& panel, const sim::RoomSpec& spec);
-  void Place(platform::ui::Element& element, const platform::Vector2& anchor,
-             const platform::Rect& safe);
+  static void Place(platform::ui::Element& element, const platform::Vector2& anchor,
+                    const platform::Rect& safe, std::string& left, std::string& top);
 
   const RunIcons* _icons;
   platform::ui::Element* _layer;
