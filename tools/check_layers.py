@@ -73,7 +73,12 @@ TOP_ALLOWED = {
                                     "presentation/effects", "presentation/enemies", "game", "sim",
                                     "platform"},
     # The status flags are shared by enemy bodies and the HUD's status row.
-    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h", "sim",
+    "ui": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
+           "presentation/bosses/staging",
+           # The HUD reads the kill streak, the floor intro's look, the room view's
+           # layout and the raised floors under the doors.
+           "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
+           "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
            "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},

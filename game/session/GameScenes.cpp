@@ -19,10 +19,18 @@ std::function<void(platform::GameObject&)>& Dressing() {
   static std::function<void(platform::GameObject&)> dress;
   return dress;
 }
+std::function<void(platform::GameObject&)>& Interface() {
+  static std::function<void(platform::GameObject&)> dress;
+  return dress;
+}
 }  // namespace
 
 void SetSceneDressing(std::function<void(platform::GameObject& runner)> dress) {
   Dressing() = std::move(dress);
+}
+
+void SetInterfaceDressing(std::function<void(platform::GameObject& runner)> dress) {
+  Interface() = std::move(dress);
 }
 
 void Register(std::shared_ptr<const HubData> hub,
@@ -40,6 +48,7 @@ void Register(std::shared_ptr<const HubData> hub,
       runner.AddComponent<SimRunner>(
           SceneSetup{.Input = std::move(input), .Mode = mode, .Hub = hub});
       if (Dressing()) Dressing()(runner);
+      if (Interface()) Interface()(runner);
     };
   };
   platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));

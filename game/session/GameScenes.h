@@ -27,6 +27,10 @@ void Register(std::shared_ptr<const HubData> hub,
 // Called on each scene load once the runner is in place, with the runner's
 // object: the presentation adds its camera and world view there.
 void SetSceneDressing(std::function<void(platform::GameObject& runner)> dress);
+// Called after the scene dressing, with the runner's object: the interface
+// puts its panel and the HUD there (the interface sits above the game's
+// layers, so it is handed in).
+void SetInterfaceDressing(std::function<void(platform::GameObject& runner)> dress);
 
 // Adds the hooks that run before the first scene: the profile named by the
 // program's arguments is loaded, then the run launch hand-over is reset.

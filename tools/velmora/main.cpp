@@ -47,6 +47,7 @@
 #include "tools/common/NumberOption.h"
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
+#include "ui/hud/HudView.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void RegisterGame(const Options& options, bool window) {
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
+  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });

@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/RenderTypes.h"
 #include "presentation/enemies/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/Card.h"
+#include "sim/core/records/RoomSpec.h"
+#include "sim/core/records/RunEnums.h"
 #include "ui/hud/SlotInput.h"
 
 namespace sim {
@@ -44,6 +47,20 @@ struct SlotView {
 };
 
 namespace HudModel {
+
+// What the room tip lists: one row per modifier, the service that follows
+// and whether the floor's boss lies ahead.
+struct RoomTipRow {
+  sim::RoomModifier Kind = sim::RoomModifier::None;
+  std::string Name;
+  int Tier = 1;
+  std::string Effect;
+};
+struct RoomTipData {
+  std::vector<RoomTipRow> Rows;
+  sim::RoomReward After = sim::RoomReward::None;
+  bool Boss = false;
+};
 
 inline constexpr std::string_view CooldownsOffText = "Cooldowns: off";
 inline constexpr float BadgePulseSeconds = 0.4f;

@@ -7,8 +7,9 @@
 // zone starting the 90-tick countdown and "DungeonRoom" loading with seats
 // 2 to 4 bots; floor-intro.png, taken 1 s into the floor intro, drawn from
 // the overview. Then it times frames in the hub and in room 1 of seed 1,
-// writes enemies.png once three enemy bodies stand in that room, and
-// spells.png once it draws two live effect views.
+// writes enemies.png once three enemy bodies stand in that room,
+// spells.png once it draws two live effect views, and hud.png once the
+// intro is over and the HUD shows the local player's vitals.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,7 @@
 #include "sim/core/tuning/Tuning.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "tests/game/input/KeyMouseScript.h"
+#include "ui/hud/HudView.h"
 
 namespace {
 
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
     Check(window.ContextMajor() * 10 + window.ContextMinor() >= 33 && window.CoreProfile(),
           "an OpenGL 3.3 core context (" + window.Renderer() + ")");
     game::GameScenes::SetSceneDressing(presentation::DressGameScene);
+    game::GameScenes::SetInterfaceDressing(ui::AddHudView);
     game::GameScenes::Register(
         std::make_shared<const game::HubData>(game::HubCourtyard()),
         [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
@@ -296,6 +299,21 @@ int main(int argc, char** argv) {
     }
     Check(live >= 2, "two live effect views in room 1 (" + std::to_string(live) + ")");
     Check(Capture(window, backend, out + "/spells.png", draws), "spells.png is written");
+
+    // The HUD over room 1: the vitals, the ability row and the party list.
+    for (int f = 0; f < 600 && sim::FloorIntroRules::Active(&World(), sim::SimScalar(World().Tick));
+         ++f)
+      script.Frames();
+    script.Frames(30);
+    const auto* hud = platform::Objects::FindFirst<ui::HudView>();
+    Check(hud != nullptr && hud->Built(), "the run scene carries a built HUD");
+    if (hud != nullptr && hud->Built()) {
+      Check(hud->Vitals()->HealthText().Text().find(" / ") != std::string::npos,
+            "the vitals show the local mage's health (" + hud->Vitals()->HealthText().Text() + ")");
+      Check(hud->Party()->Shown() == 3,
+            "the party list shows three bot rows (" + std::to_string(hud->Party()->Shown()) + ")");
+    }
+    Check(Capture(window, backend, out + "/hud.png", draws), "hud.png is written");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window test: %s\n", e.what());
     return 1;

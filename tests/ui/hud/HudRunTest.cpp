@@ -1,0 +1,138 @@
+// A solo run of seed 1 with three bot companions, its local seat played by
+// the bots' controller as velmora-headless plays every seat, and the HUD on
+// the run scene's interface panel: room 1's vitals, ability row, party list
+// and room chip, then the floor boss's bar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+#include "tools/common/SeatDriver.h"
+#include "ui/hud/HudView.h"
+
+namespace {
+
+using game::SimRunner;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+SimRunner* Runner() {
+  auto runners = platform::Objects::FindAll<SimRunner>(true);
+  return runners.empty() ? nullptr : runners.front();
+}
+
+// The local seat asks the bots' controller for its command, walking to the
+// first door offered as an all-bot party does, and queues its choices.
+class BotSeatInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    SimRunner* runner = Runner();
+    if (runner == nullptr || runner->Loop() == nullptr || runner->Run() == nullptr)
+      return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+    // The controller plays every seat as for an all-bot party; the runner's
+    // own bots keep seats 2 to 4, so only seat 1's command is taken.
+    // Its picks and purchases go through the runner's queue, as the local
+    // player's choices do.
+    for (const sim::PlayerCommand& c : _driver.Commands(runner->Loop()->World())) {
+      if (c.PlayerId != playerId) continue;
+      if (c.Actions)
+        for (const sim::PlayerAction& action : *c.Actions) runner->Queue(action);
+      return c;
+    }
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+
+ private:
+  headless::SeatDriver _driver{4};
+};
+
+class HudRun : public platform::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    Backend.reset();
+    game::GameScenes::SetInterfaceDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    TempFolderTest::TearDown();
+  }
+
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+TEST_F(HudRun, Seed1Room1AndTheFloorBoss) {
+  Backend = std::make_unique<platform::Platform>();
+  game::GameScenes::SetSceneDressing(nullptr);
+  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<BotSeatInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  Backend->Start(SimRunner::HubSceneName);
+  Backend->Step(kFrame);
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(1);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  Backend->Step(kFrame, 4);
+  ASSERT_NE(Runner(), nullptr);
+  const auto* hud = platform::Objects::FindFirst<ui::HudView>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->Built());
+
+  const sim::SimWorld& world = Runner()->Loop()->World();
+  for (int f = 0; f < 600 && sim::FloorIntroRules::Active(&world, sim::SimScalar(world.Tick)); ++f)
+    Backend->Step(kFrame);
+  Backend->Step(kFrame, 30);
+  ASSERT_EQ(world.Run->Floor, 1);
+  ASSERT_EQ(world.Run->Room, 1);
+  const sim::PlayerState* me = world.FindPlayer(Runner()->PlayerId());
+  ASSERT_NE(me, nullptr);
+  const int health = static_cast<int>(std::ceil(sim::ToSingle(me->Health)));
+  const int max = static_cast<int>(std::nearbyint(sim::ToSingle(me->MaxHealth)));
+  EXPECT_EQ(hud->Vitals()->HealthText().Text(),
+            std::to_string(health) + " / " + std::to_string(max));
+  int skills = 0;
+  for (int i = 0; i < 4; ++i)
+    if (hud->Abilities()->Slot(i).State() != static_cast<int>(ui::SlotState::Empty)) ++skills;
+  EXPECT_GE(skills, 1);
+  EXPECT_EQ(hud->Abilities()->ChildCount(), 6u);  // four skills, the dash, the combo meter
+  EXPECT_NE(hud->Abilities()->Dash().State(), static_cast<int>(ui::SlotState::Empty));
+  EXPECT_EQ(hud->Party()->Shown(), 3);
+  for (int row = 0; row < 3; ++row)
+    EXPECT_FALSE(hud->Party()->RowAt(row).Preset->Text().empty()) << row;  // the build's title
+  EXPECT_EQ(hud->Room()->Where().Text(), "Floor 1 \u00B7 Room 1");
+
+  // The floor boss, found from the run's own state.
+  int bossTick = -1;
+  for (int f = 0; f < 16000 && bossTick < 0; ++f) {
+    Backend->Step(kFrame);
+    if (world.Boss != nullptr && world.Boss->EnemyId != 0) bossTick = world.Tick;
+  }
+  ASSERT_GE(bossTick, 0) << "no boss by tick " << world.Tick << ", floor " << world.Run->Floor
+                         << " room " << world.Run->Room;
+  Backend->Step(kFrame, 150);  // the card has flown into the bar
+  EXPECT_EQ(hud->Boss()->Title().Text(), "The Rime Lich");
+  std::printf("floor-1 boss body at tick %d\n", bossTick);
+}
+
+}  // namespace

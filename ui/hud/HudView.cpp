@@ -1,0 +1,618 @@
+#include "ui/hud/HudView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/session/ClearBeats.h"
+#include "game/session/GameLoop.h"
+#include "game/session/RunnerNames.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScreenPanel.h"
+#include "platform/ui/paint/Painter.h"
+#include "presentation/core/ClearRollup.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/PlayerClasses.h"
+#include "presentation/core/UiPalette.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/rooms/RoomView.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/AbilityCatalog.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeRules.h"
+#include "sim/core/records/RunState.h"
+#include "sim/core/tuning/TuningFunctions.h"
+#include "sim/runs/FloorIntroRules.h"
+#include "sim/runs/progression/Kits.h"
+#include "ui/hud/HudModel.h"
+#include "ui/kit/Invariant.h"
+#include "ui/kit/UiLayers.h"
+#include "ui/kit/icons/KitIcons.h"
+
+namespace ui {
+
+void RegisterHudStyles();
+void RegisterKitStyles();
+
+using platform::Rect;
+using platform::ui::Element;
+using platform::ui::Label;
+using platform::ui::PickingMode;
+
+namespace {
+
+constexpr float TickSeconds = 1.0f / 30.0f;
+
+bool Displayed(const Element* e) noexcept {
+  return e != nullptr && e->Resolved().DisplayMode != platform::ui::Display::None;
+}
+
+bool GoodRect(const Rect& r) noexcept {
+  return std::isfinite(r.Width) && r.Width > 0.0f && r.Height > 0.0f;
+}
+
+}  // namespace
+
+HudView::HudView(Setup setup) : _setup(std::move(setup)) {}
+
+// The scene disables the view before it destroys anything, so the teardown
+// has run by now; a view whose root went first touches none of it.
+HudView::~HudView() = default;
+
+void HudView::OnEnable() {
+  if (auto* panel = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(panel->Root());
+}
+
+void HudView::OnDisable() { Teardown(); }
+
+void HudView::OnAfterFrame() {
+  if (Built()) Refresh(Gather());
+}
+
+void HudView::Build(Element& root) {
+  if (Built()) return;
+  _root = &root;
+  if (!_setup.StyleSheet.empty() && root.OwnerPanel() != nullptr) {
+    RegisterHudStyles();
+    root.OwnerPanel()->AddStyleSheet(_setup.StyleSheet);
+  }
+  auto fade = std::make_unique<RoomFade>();
+  _fade = fade.get();
+  UiLayers::Add(root, std::move(fade), UiLayer::Hud);
+
+  auto container = std::make_unique<Element>("hud");
+  container->SetPicking(PickingMode::Ignore);
+  container->AddClass("hud-root");
+  _container = &UiLayers::Add(root, std::move(container), UiLayer::Hud);
+
+  auto title = std::make_unique<FloorIntroTitle>();
+  _title = title.get();
+  UiLayers::Add(root, std::move(title), UiLayer::Hud);
+  _doors = std::make_unique<DoorInfo>(root, _setup.RunIcons);
+
+  _bottom = &HudWrite::Plain(*_container, "hud-bottom-layer");
+  _bottom->SetName("hud-bottom-layer");
+  const IconImage gold = _setup.RunIcons != nullptr ? _setup.RunIcons->Gold() : IconImage{};
+  _vitals = &_bottom->Make<HudVitals>(gold);
+  _vitals->OnLayoutChanged([this](Element&, Rect, Rect) { PositionTouchParty(_touchShown); });
+  _abilities = &_bottom->Make<HudAbilities>();
+  _abilities->AddClass("combat-passthrough");
+  _combo = &_abilities->Make<ComboMeter>();
+  _ultimate = &_bottom->Make<UltimateSlot>();
+
+  _room = &_container->Make<RoomChip>(_setup.RunIcons);
+  _room->AddClass("combat-passthrough");
+  _room->SetPicking(PickingMode::Position);
+  _bossBar = &_container->Make<BossBar>();
+  _bossCard = &_container->Make<BossNameCard>();
+  _party = &_container->Make<PartyList>(
+      _setup.Icons, _setup.RunIcons,
+      [this](Element& icon, int, int) { _tipTargets.push_back(&icon); },
+      [this](Element& icon, int) { _tipTargets.push_back(&icon); });
+  _topRight = &HudWrite::Plain(*_container, "hud-top-right");
+  _relicRow = &HudWrite::Plain(*_topRight, "relic-row");
+  _relicRow->AddClass("combat-passthrough");
+
+  _points = &_vitals->Make<PointsBadge>();
+  _points->AddClass("points-anchor");
+  HudWrite::Display(*_points, false, _pointsShown);
+
+  _cooldownsOff = &HudWrite::NewText(*_container, "hud-cooldowns-off", HudModel::CooldownsOffText);
+  HudWrite::Display(*_cooldownsOff, false, _cooldownsShown);
+
+  auto vignette = std::make_unique<Element>("damage-vignette");
+  vignette->AddClass("damage-vignette");
+  vignette->SetPicking(PickingMode::Ignore);
+  vignette->SetStyle("opacity", "0");
+  Element* v = vignette.get();
+  vignette->OnPaint(
+      [v](platform::ui::Painter& painter) { DrawVignette(painter, v->ContentRect()); });
+  _vignette = &_container->Insert(0, std::move(vignette));
+
+  _version = &static_cast<Label&>(_container->Add(VersionLabel::New()));
+  _codeChip = &_container->Make<PartyCodeChip>();
+  // Switching the watched teammate is the runner's; this build's runner has
+  // no spectator camera yet, so the banner switches nothing.
+  _spectate = &_container->Make<SpectateBanner>(std::function<void()>{});
+  _tipTargets.push_back(_room);
+}
+
+void HudView::Teardown() {
+  if (!Built()) return;
+  _tipTargets.clear();
+  UiLayers::FadeWorldForIntro(_container->Parent(), false);
+  if (_fade != nullptr && _fade->Parent() != nullptr) _fade->RemoveFromParent();
+  if (_title != nullptr && _title->Parent() != nullptr) _title->RemoveFromParent();
+  if (_container->Parent() != nullptr) _container->RemoveFromParent();
+  if (_doors != nullptr && _doors->Layer().Parent() != nullptr) _doors->Layer().RemoveFromParent();
+  _doors.reset();
+  _root = nullptr;
+  _container = _bottom = _topRight = _relicRow = _vignette = nullptr;
+  _vitals = nullptr;
+  _abilities = nullptr;
+  _combo = nullptr;
+  _ultimate = nullptr;
+  _room = nullptr;
+  _bossBar = nullptr;
+  _bossCard = nullptr;
+  _party = nullptr;
+  _points = nullptr;
+  _cooldownsOff = nullptr;
+  _version = nullptr;
+  _codeChip = nullptr;
+  _spectate = nullptr;
+  _fade = nullptr;
+  _title = nullptr;
+  _equipSlots = {};
+  _relicsShown = -1;
+  _containerShown = _abilitiesShown = _ultimateShown = _vignetteShown = _topRightShown = -1;
+  _versionShown = _bottomShown = _partyShown = _roomShown = _pointsShown = _cooldownsShown = -1;
+  _vignetteOpacity = -1.0f;
+  _fitted = -1;
+  _partyTop.clear();
+}
+
+HudFrame HudView::Gather() const {
+  HudFrame f;
+  f.FrameSeconds = platform::Time::DeltaTime();
+  f.UnscaledSeconds = platform::Time::UnscaledDeltaTime();
+  f.Clock = platform::Time::ScaledTime();
+  f.Unscaled = platform::Time::UnscaledTime();
+  const game::SimRunner* runner = _setup.Runner;
+  if (runner == nullptr) return f;
+  f.LocalId = runner->PlayerId();
+  f.LocalPresses = static_cast<int>(runner->LocalPresses());
+  f.Touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
+  f.OverlayOpen = runner->AnyOverlay();
+  f.DoorsShown = runner->ClearBeats().Shown(game::ClearBeat::Doors);
+  f.PayShown = runner->ClearBeats().Shown(game::ClearBeat::Pay);
+  if (const game::GameLoop* loop = runner->Loop()) {
+    f.World = &loop->World();
+    f.Loop = loop;
+    f.Events = loop->FrameEvents();
+    f.Guest = !loop->OwnsSimulation();
+    f.WarningTick = loop->WarningTick();
+    f.VisualTick = loop->VisualTick();
+    f.PresentationSuppressed = loop->PresentationSuppressed();
+    f.StreakNow = presentation::WorldView::StreakNow(*loop);
+  }
+  f.Camera = platform::Cameras::Main();
+  const presentation::RoomView* view = presentation::RoomView::Find();
+  const auto layout = runner->Layout();
+  f.RoomBuilt = layout == nullptr || view == nullptr || view->Layout() == layout;
+  return f;
+}
+
+void HudView::Refresh(const HudFrame& frame) {
+  if (!Built()) return;
+  const bool touch = frame.Touch;
+  _touchShown = touch;
+  HudWrite::Class(*_container, "hud-root--touch", touch);
+  FitHudCorners(touch);
+  // The badge sits on the vitals (the touch controls' skills button is not
+  // in this build); it takes clicks only off touch.
+  _points->SetPicking(touch ? PickingMode::Ignore : PickingMode::Position);
+  PositionTouchParty(touch);
+  // The combo meter rides in the ability row, or in the container on touch.
+  if (!touch && _combo->Parent() != _abilities) {
+    _abilities->Add(_combo->RemoveFromParent());
+    _combo->RemoveClass("mobile-combo");
+  } else if (touch && _combo->Parent() == _abilities) {
+    _container->Add(_combo->RemoveFromParent());
+    _combo->AddClass("mobile-combo");
+  }
+  const sim::SimWorld* world = frame.World;
+  const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
+  const sim::WaveDirector* director = world != nullptr ? world->Director() : nullptr;
+  const bool tree = frame.TreeOpen;
+  const bool blocked = frame.ScreenOpen || tree || frame.OverlayOpen;
+  const std::optional<float> renderTick =
+      frame.Loop != nullptr && frame.Guest ? std::optional<float>(frame.WarningTick) : std::nullopt;
+
+  // Room fade, then the floor intro which hides the whole HUD.
+  bool roomStarted = false;
+  for (const sim::SimEvent& e : frame.Events)
+    if (e.Type == sim::SimEventType::RoomStarted) roomStarted = true;
+  _fade->Show(RoomFade::Target(world, frame.RoomBuilt, roomStarted, renderTick),
+              frame.UnscaledSeconds);
+  const bool intro =
+      world != nullptr && sim::FloorIntroRules::Active(world, sim::SimScalar(world->Tick));
+  UiLayers::FadeWorldForIntro(_container->Parent(), intro);
+  HudWrite::Display(*_container, !intro, _containerShown);
+  _title->Show(world, frame.Loop != nullptr ? frame.WarningTick : 0.0f,
+               frame.RoomBuilt && _fade->AlphaShown() <= 0.0f, blocked);
+
+  const bool doorsPending = !frame.DoorsShown;
+  const int localId = frame.LocalId;
+  const std::optional<std::string> waiting =
+      HudModel::PickWaiting(world, localId, [](int id) { return game::PlayerNames::For(id); });
+
+  _doors->Show(world, localId, frame.Camera, blocked || intro || doorsPending, SafeRect(touch),
+               Blockers(touch), blocked || intro, waiting.has_value(), frame.Unscaled);
+
+  const bool shown = run == nullptr || run->Practice == nullptr;
+  _room->Show(run, director, !doorsPending, waiting);
+  HudWrite::Display(*_room, shown && !tree, _roomShown);
+  _vitals->SetRunProgress(shown);
+
+  _bossCard->Show(world, &_bossBar->Title(), !tree, frame.Unscaled);
+  _bossBar->Show(world, !tree, frame.FrameSeconds, _bossCard->Intro(), renderTick);
+
+  HudWrite::Display(*_abilities, !(touch || tree), _abilitiesShown);
+  HudWrite::Display(*_ultimate, !(touch || tree), _ultimateShown);
+  HudWrite::Display(*_vignette, !tree, _vignetteShown);
+  HudWrite::Display(*_topRight, !tree, _topRightShown);
+  HudWrite::Display(*_version, !frame.ScreenOpen && !frame.OverlayOpen, _versionShown);
+
+  const bool spectating = frame.Spectating;
+  const bool fallen = frame.Fallen;
+  _spectate->Show((spectating || fallen) && !(intro || blocked), std::nullopt,
+                  run != nullptr && run->Room > 4, run != nullptr && run->Practice != nullptr,
+                  fallen, touch, false);
+  HudWrite::Display(*_bottom, !spectating, _bottomShown);
+  if (fallen) {
+    HudWrite::Display(*_abilities, false, _abilitiesShown);
+    HudWrite::Display(*_ultimate, false, _ultimateShown);
+  }
+  _codeChip->Refresh(blocked);
+
+  const sim::PlayerState* player = world != nullptr ? world->FindPlayer(localId) : nullptr;
+  const auto setVignette = [this](float opacity) {
+    if (opacity == _vignetteOpacity) return;
+    _vignetteOpacity = opacity;
+    _vignette->SetStyle("opacity", Invariant(opacity));
+  };
+  if (world == nullptr || player == nullptr) {
+    setVignette(0.0f);
+    _combo->Show(nullptr, 0.0f, 0.0f, frame.Unscaled);
+    if (!spectating && !fallen) return;
+  }
+  _party->Show(world, run, localId);
+  HudWrite::Display(*_party, !tree, _partyShown);
+  _room->ShowEnemies(HudModel::RemainingEnemies(world));
+  if (player == nullptr) return;
+
+  const sim::RunPlayer* member = sim::RunState::For(run, player->Id);
+  const float maxHealth = sim::ToSingle(player->MaxHealth);
+  const float healthShare =
+      player->Alive() && maxHealth > 0.0f ? sim::ToSingle(player->Health) / maxHealth : 0.0f;
+
+  bool chosen = false;
+  for (const sim::SimEvent& e : frame.Events) {
+    if (e.Subject != localId) continue;
+    if (presentation::FeedbackRules::PlayerHitJolts(e)) _lastPlayerHit = frame.Clock;
+    switch (e.Type) {
+      case sim::SimEventType::HitCancelled:
+        if (!presentation::FeedbackRules::IsDashDodge(e) &&
+            !presentation::FeedbackRules::IsBlindMiss(e))
+          _flashUntil[3] = frame.Unscaled + 0.5f;
+        break;
+      case sim::SimEventType::CooldownReset:
+        _flashUntil[0] = frame.Unscaled + 0.5f;
+        break;
+      case sim::SimEventType::PlayerWardBroken:
+        _vitals->ShatterWard(frame.Clock);
+        break;
+      case sim::SimEventType::UltimateChosen:
+        chosen = true;
+        break;
+      default:
+        break;
+    }
+  }
+  setVignette(
+      blocked || !player->Alive()
+          ? 0.0f
+          : std::max(presentation::FeedbackRules::LowHealthVignetteOpacity(healthShare),
+                     presentation::FeedbackRules::VignetteOpacity(frame.Clock - _lastPlayerHit)));
+
+  _partyStreak.Read(run);
+  _combo->Show(&_partyStreak, frame.StreakNow, frame.VisualTick * TickSeconds, frame.Unscaled);
+
+  const bool slotsBlocked = frame.ScreenOpen || tree || !player->Alive() || frame.OverlayOpen;
+  if (!touch) {
+    _abilities->Show(*world, *player, _setup.Icons,
+                     _setup.RunIcons != nullptr ? _setup.RunIcons->Dash() : IconImage{},
+                     slotsBlocked, renderTick);
+    const sim::AbilityId ultimate = member != nullptr ? member->Ultimate : sim::AbilityId::None;
+    float activeLeft = HudModel::UltimateAuraLeft(*world, player->Id, renderTick);
+    if (activeLeft < 0.0f)
+      activeLeft = HudModel::TempestLeft(world->Tick, player->TempestEndTick, _tempestEnd,
+                                         _tempestTotal, renderTick);
+    const bool waits = HudModel::UltimateWaits(world, player, member);
+    const SlotInput input = HudModel::UltimateInput(*player, member, slotsBlocked, activeLeft);
+    const IconImage icon = _setup.Icons != nullptr && ultimate != sim::AbilityId::None
+                               ? _setup.Icons->For(ultimate, member->UltimateFacet)
+                               : IconImage{};
+    const sim::Element element = ultimate != sim::AbilityId::None
+                                     ? sim::AbilityCatalog::Get(ultimate).Element
+                                     : sim::Element::None;
+    _ultimate->Show(input, icon, element, waits);
+    if (member != nullptr && member->UltimateFacet != 0)
+      _ultimate->Slot().SetUltimateFacet(_setup.Icons != nullptr
+                                             ? _setup.Icons->For(ultimate, member->UltimateFacet)
+                                             : IconImage{},
+                                         sim::UltimateRules::FacetTier(run, member));
+    else
+      _ultimate->Slot().SetUltimateFacet({}, 0);
+    if (!slotsBlocked && frame.CastPresses != 0) {
+      for (int i = 0; i < 4; ++i)
+        if ((frame.CastPresses & (1 << i)) != 0) _abilities->Slot(i).FlashCastPress();
+      if ((frame.CastPresses & 0x20) != 0 && !waits) _ultimate->Slot().FlashCastPress();
+    }
+    // A press that cannot take effect in a cleared room.
+    if (waits && (frame.LocalPresses & 0x20) != 0) _ultimate->PulseNotHere();
+    if (ultimate != sim::AbilityId::None) {
+      if (chosen) _chosenFlashPending = true;
+      if (_chosenFlashPending && !slotsBlocked) {
+        _chosenFlashPending = false;
+        _ultimate->FlashChosen();
+      }
+    }
+  }
+
+  // The room-clear roll-up.
+  if (frame.Loop != _rollLoop || frame.PresentationSuppressed) {
+    _rollLoop = frame.Loop;
+    _rollPending = _chosenFlashPending = false;
+    _rollStart = -1.0f;
+  }
+  presentation::RollupStart start;
+  if (member != nullptr && presentation::ClearRollup::Start(frame.Events, localId, member, start)) {
+    _rollDoor = start.Door;
+    _goldBefore = start.GoldBefore;
+    _goldGain = start.GoldGain;
+    _xpGain = start.XpGain;
+    _rollPending = true;
+    _rollStart = -1.0f;
+    _xpSweep = static_cast<float>(
+        presentation::ClearRollup::XpSeconds(start.LevelBefore, start.XpBefore, start.XpGain));
+    _rollSeconds = static_cast<float>(
+        presentation::ClearRollup::Seconds(start.LevelBefore, start.XpBefore, start.XpGain));
+  }
+  if (_rollPending && frame.PayShown) {
+    _rollPending = false;
+    _rollStart = frame.Unscaled;
+  }
+  float age = -1.0f;
+  bool rolling = _rollPending;
+  if (_rollStart >= 0.0f) {
+    age = frame.Unscaled - _rollStart;
+    rolling = _rollPending || (age >= 0.0f && age < _rollSeconds);
+  }
+  int gold = 0;
+  int level = 1;
+  float xp = 0.0f;
+  if (member != nullptr) {
+    gold = member->Gold;
+    level = member->Level;
+    xp = HudModel::Xp(member);
+    if (rolling) {
+      const double rollAge = age < 0.0f ? 0.0 : static_cast<double>(age);
+      gold = presentation::ClearRollup::ShownGold(member->Gold, _goldBefore, _goldGain, rollAge);
+      std::int32_t levelBefore = 0;
+      std::int32_t xpBefore = 0;
+      presentation::ClearRollup::Before(member->Level, member->Xp, _xpGain, levelBefore, xpBefore);
+      double fill = 0.0;
+      presentation::ClearRollup::Xp(levelBefore, xpBefore, _xpGain, rollAge, level, fill);
+      xp = static_cast<float>(fill);
+    }
+  }
+  _vitals->ShowValues(sim::ToSingle(player->Health), maxHealth, level, xp, gold, frame.FrameSeconds,
+                      HudModel::Ward(*player), frame.Clock);
+  _vitals->Tag().Set(
+      player->Id, member != nullptr ? member->Class : presentation::PlayerClasses::Of(player->Id),
+      world->Players.size() > 1);
+  _vitals->ShowGain(_goldGain, _xpGain, _rollDoor, age, _xpSweep);
+
+  if (member != nullptr) {
+    if (PartyRowModel::EquipmentKey(*member, run) != _relicsShown) ShowRelics(*member, run);
+    for (std::size_t i = 0; i < _equipSlots.size(); ++i)
+      if (_equipSlots[i] != nullptr)
+        HudWrite::Class(*_equipSlots[i], "equip-slot--flash", frame.Unscaled < _flashUntil[i]);
+  }
+
+  const int owedPoints = run != nullptr && member != nullptr && run->Tree != nullptr
+                             ? sim::Kits::OwedPoints(*member, *run->Tree)
+                             : 0;
+  int points = -1;
+  if (member != nullptr)
+    points =
+        rolling ? presentation::ClearRollup::Points(owedPoints, member->Level, level) : owedPoints;
+  const std::string text =
+      member == nullptr
+          ? std::string()
+          : HudModel::PickBadge(sim::PickKind::None, 0, points, run != nullptr && run->Over,
+                                sim::Kits::UltimatePicksOwed(*member));
+  HudWrite::SetText(_points->Label(), text);
+  HudWrite::Display(*_points, shown && !tree && !text.empty(), _pointsShown);
+  HudWrite::Display(*_cooldownsOff, sim::PracticeRules::NoCooldowns(*world) && !tree,
+                    _cooldownsShown);
+  _points->Track(points, frame.Loop, frame.Clock);
+}
+
+void HudView::ShowRelics(const sim::RunPlayer& member, const sim::RunState* run) {
+  _relicsShown = PartyRowModel::EquipmentKey(member, run);
+  _relicRow->Clear();
+  for (std::size_t slot = 0; slot < 4; ++slot) {
+    const sim::RelicId relic = member.Equipped[slot];
+    const int tier = relic != sim::RelicId{} ? member.Tiers[slot] : 0;
+    Element& box = HudWrite::Plain(*_relicRow, "equip-slot");
+    _equipSlots[slot] = &box;
+    Element& icon = HudWrite::Plain(box, "relic-icon");
+    if (_setup.RunIcons != nullptr) {
+      const IconImage& image = tier >= 1 ? _setup.RunIcons->For(relic)
+                                         : _setup.RunIcons->For(static_cast<sim::EquipSlot>(slot));
+      if (!image.empty()) icon.SetStyle("background-image", ImageUrl(image));
+    }
+    HudWrite::Class(icon, "relic-icon--empty", tier == 0);
+    HudWrite::Class(icon, "relic-icon--spent",
+                    relic == sim::RelicId::LastBreath && member.LastBreathLeft < 1 &&
+                        PartyRowModel::InRoom(run));
+    Element& pips = HudWrite::Plain(box, "equip-pips");
+    for (int k = 1; k <= 3; ++k)
+      HudWrite::Class(HudWrite::Plain(pips, "equip-pip"), "equip-pip--on", tier >= k);
+  }
+}
+
+bool HudView::Shown(const Element* element) noexcept { return HudWrite::IsShown(element); }
+
+Rect HudView::SafeRect(bool touch) const {
+  if (!Built()) return {};
+  Rect r = _container->Layout();
+  if (touch) return r;
+  float bottom = r.YMax();
+  for (const Element* e :
+       {static_cast<const Element*>(_vitals), static_cast<const Element*>(_abilities),
+        static_cast<const Element*>(_ultimate)}) {
+    if (!Displayed(e) || !Shown(e)) continue;
+    const Rect b = e->Layout();
+    if (std::isfinite(b.Y) && b.Height > 0.0f && b.Y < bottom) bottom = b.Y;
+  }
+  r.Height = bottom - r.Y;
+  return r;
+}
+
+const std::vector<Rect>& HudView::Blockers(bool touch) {
+  _blockers.clear();
+  if (!Built()) return _blockers;
+  const Element* panels[] = {_room,   _party,    _topRight,
+                             _points, _codeChip, touch ? _vitals : nullptr};
+  for (const Element* e : panels) {
+    if (e == nullptr || !e->Visible() || !Displayed(e)) continue;
+    const Rect r = e->Layout();
+    if (GoodRect(r)) _blockers.push_back(r);
+  }
+  return _blockers;
+}
+
+const std::vector<Rect>* HudView::PinnedCalloutBlockers(const std::vector<Rect>& hudBlockers) {
+  _pingBlockers.clear();
+  if (_pingBlockers.empty()) return nullptr;
+  _pingBlockers.insert(_pingBlockers.begin(), hudBlockers.begin(), hudBlockers.end());
+  return &_pingBlockers;
+}
+
+float HudView::TopStatusBottom() const {
+  const auto statusBottom = [](const Element* e) {
+    if (!Shown(e)) return 0.0f;
+    const Rect r = e->Layout();
+    return r.Height > 0.0f ? r.YMax() : 0.0f;
+  };
+  return std::max(statusBottom(_room), statusBottom(_bossBar));
+}
+
+float HudView::TopLeftFootprintHeight(float partyBottom) noexcept {
+  if (!std::isfinite(partyBottom)) return 96.0f;
+  return std::max(96.0f, partyBottom - 32.0f);
+}
+
+bool HudView::OverHudTarget(platform::Vector2 point) const {
+  const auto inside = [point](const Element* e) {
+    if (!Shown(e)) return false;
+    const Rect r = e->Layout();
+    return point.x >= r.X && point.x < r.XMax() && point.y >= r.Y && point.y < r.YMax();
+  };
+  if (inside(_room)) return true;
+  return std::any_of(_tipTargets.begin(), _tipTargets.end(), inside);
+}
+
+void HudView::FitHudCorners(bool touch) {
+  if (!Built()) return;
+  // The touch controls that measure the device's safe area and cutouts are
+  // not in this build: touch fits like the desktop.
+  (void)touch;
+  if (_fitted == 1) return;
+  _fitted = 1;
+  _container->SetStyle("position", "absolute");
+  _container->SetStyle("left", "0");
+  _container->SetStyle("top", "0");
+  _container->SetStyle("right", "0");
+  _container->SetStyle("bottom", "0");
+  _codeChip->SetStyle("right", presentation::UiPalette::Px(PartyCodeChip::DesktopRight));
+}
+
+void HudView::PositionTouchParty(bool touch) {
+  if (!Built()) return;
+  if (!touch) {
+    // Back to the style sheet's top.
+    if (!_partyTop.empty()) {
+      _party->ClearStyle("top");
+      _partyTop.clear();
+    }
+    return;
+  }
+  const float bottom = _vitals->Layout().YMax();
+  if (!std::isfinite(bottom)) return;
+  HudWrite::Style(*_party, "top", presentation::UiPalette::Px(bottom + 4.0f), _partyTop);
+}
+
+const std::vector<Rect>& HudView::ServiceMarkerBlockers(bool& hasRevive, bool touch) {
+  // The player bars that pin revive markers are not in this build.
+  hasRevive = false;
+  return Blockers(touch);
+}
+
+void HudView::DrawVignette(platform::ui::Painter& painter, Rect c) {
+  if (c.Width <= 0.0f || c.Height <= 0.0f) return;
+  auto& out = painter.Output();
+  const float inset = 0.08f * std::min(c.Width, c.Height);
+  platform::Color edge = presentation::UiPalette::Blood;
+  platform::Color clear = edge;
+  clear.a = 0.0f;
+  const platform::Vector2 outer[4] = {
+      {0.0f, 0.0f}, {c.Width, 0.0f}, {c.Width, c.Height}, {0.0f, c.Height}};
+  const platform::Vector2 inner[4] = {{inset, inset},
+                                      {c.Width - inset, inset},
+                                      {c.Width - inset, c.Height - inset},
+                                      {inset, c.Height - inset}};
+  std::uint32_t v[8];
+  for (int i = 0; i < 4; ++i) v[i] = out.Vertex(outer[i], edge);
+  for (int i = 0; i < 4; ++i) v[4 + i] = out.Vertex(inner[i], clear);
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    out.Triangle(v[i], v[j], v[4 + i]);
+    out.Triangle(v[j], v[4 + j], v[4 + i]);
+  }
+}
+
+void AddHudView(platform::GameObject& runnerObject) {
+  KitIcons::Register();
+  auto& object = platform::GameObject::Create("Interface");
+  auto& screen = object.AddComponent<platform::ui::ScreenPanel>("Interface");
+  screen.Panel().SetImageSource(KitIcons::ImageSource());
+  RegisterKitStyles();
+  screen.Panel().AddStyleSheet("styles/Kit");
+  object.AddComponent<HudView>(HudView::Setup{
+      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+      .Icons = &KitIcons::Abilities(),
+      .RunIcons = &KitIcons::Run(),
+  });
+}
+
+}  // namespace ui

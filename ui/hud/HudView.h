@@ -1,0 +1,225 @@
+#pragma once
+// The scene component that owns the in-run HUD: it builds every widget on
+// the interface root's layers when enabled, tears them down when disabled,
+// refreshes them from the runner, its loop and the world after every
+// frame's updates, and answers the rectangles world markers keep clear of.
+// It writes nothing to the world.
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Rect.h"
+#include "platform/ui/Element.h"
+#include "presentation/effects/KillStreak.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/records/RunEnums.h"
+#include "ui/hud/BossBar.h"
+#include "ui/hud/ComboMeter.h"
+#include "ui/hud/DoorInfo.h"
+#include "ui/hud/FloorIntroTitle.h"
+#include "ui/hud/HudAbilities.h"
+#include "ui/hud/HudBadges.h"
+#include "ui/hud/HudVitals.h"
+#include "ui/hud/PartyList.h"
+#include "ui/hud/RoomChip.h"
+#include "ui/kit/IconCatalogs.h"
+#include "ui/kit/SmallLabels.h"
+
+namespace game {
+class SimRunner;
+class GameLoop;
+}  // namespace game
+
+namespace sim {
+class SimWorld;
+}
+
+namespace platform {
+class Camera;
+}
+
+namespace ui {
+
+// One frame of what the HUD reads, gathered from the runner (or made by a
+// test). Everything is optional: without a world nothing player-specific
+// shows.
+struct HudFrame {
+  const sim::SimWorld* World = nullptr;
+  const void* Loop = nullptr;  // identity of the game loop
+  int LocalId = -1;
+  std::span<const sim::SimEvent> Events;
+  bool Guest = false;
+  float WarningTick = 0.0f;
+  float VisualTick = 0.0f;
+  bool PresentationSuppressed = false;
+  bool OverlayOpen = false;
+  bool TreeOpen = false;
+  bool ScreenOpen = false;
+  bool RoomBuilt = true;
+  bool DoorsShown = true;
+  bool PayShown = true;
+  bool Touch = false;
+  bool Spectating = false;
+  bool Fallen = false;
+  float FrameSeconds = 0.0f;
+  float UnscaledSeconds = 0.0f;
+  float Clock = 0.0f;
+  float Unscaled = 0.0f;
+  // The kill streak's clock (the event world's tick in seconds).
+  float StreakNow = 0.0f;
+  const platform::Camera* Camera = nullptr;
+  // Cast-button bits: pressed by the local input this frame, and those a
+  // guest's HUD flashes.
+  int LocalPresses = 0;
+  int CastPresses = 0;
+};
+
+class HudView : public platform::Component {
+ public:
+  // Runs after the runner and the world view have consumed the frame.
+  static constexpr int ExecutionOrder = 1200;
+  static constexpr int DashTip = -1;
+  static constexpr int UltimateTip = -2;
+
+  struct Setup {
+    game::SimRunner* Runner = nullptr;
+    const AbilityIcons* Icons = nullptr;
+    const ui::RunIcons* RunIcons = nullptr;
+    std::string StyleSheet = "styles/Hud";
+  };
+
+  explicit HudView(Setup setup);
+  ~HudView() override;
+
+  // Builds on the root of the interface panel on this object when enabled;
+  // tests build on their own root, and tear down before that root goes.
+  void Build(platform::ui::Element& root);
+  void Teardown();
+  bool Built() const noexcept { return _container != nullptr; }
+  void Refresh(const HudFrame& frame);
+  // The runner's frame; an empty frame without a runner.
+  HudFrame Gather() const;
+
+  platform::ui::Element* Container() const noexcept { return _container; }
+  platform::ui::Element* BottomCluster() const noexcept { return _bottom; }
+  HudVitals* Vitals() const noexcept { return _vitals; }
+  HudAbilities* Abilities() const noexcept { return _abilities; }
+  ComboMeter* Combo() const noexcept { return _combo; }
+  UltimateSlot* Ultimate() const noexcept { return _ultimate; }
+  RoomChip* Room() const noexcept { return _room; }
+  BossBar* Boss() const noexcept { return _bossBar; }
+  BossNameCard* BossCard() const noexcept { return _bossCard; }
+  PartyList* Party() const noexcept { return _party; }
+  platform::ui::Element* TopRight() const noexcept { return _topRight; }
+  platform::ui::Element* RelicRow() const noexcept { return _relicRow; }
+  PointsBadge* Points() const noexcept { return _points; }
+  platform::ui::Label* CooldownsOff() const noexcept { return _cooldownsOff; }
+  platform::ui::Element* Vignette() const noexcept { return _vignette; }
+  platform::ui::Label* Version() const noexcept { return _version; }
+  PartyCodeChip* CodeChip() const noexcept { return _codeChip; }
+  SpectateBanner* Spectate() const noexcept { return _spectate; }
+  RoomFade* Fade() const noexcept { return _fade; }
+  FloorIntroTitle* Title() const noexcept { return _title; }
+  DoorInfo* Doors() const noexcept { return _doors.get(); }
+  float FlashUntil(int slot) const { return _flashUntil.at(static_cast<std::size_t>(slot)); }
+  float RollStart() const noexcept { return _rollStart; }
+  bool RollPending() const noexcept { return _rollPending; }
+
+  platform::Rect SafeRect(bool touch = false) const;
+  const std::vector<platform::Rect>& Blockers(bool touch = false);
+  // Blockers and the pinned revive markers; hasRevive tells whether any were
+  // added.
+  const std::vector<platform::Rect>& ServiceMarkerBlockers(bool& hasRevive, bool touch = false);
+  // None when nothing is pinned: the run screens and player bars are not
+  // in this build, so only touch cutouts could add any.
+  const std::vector<platform::Rect>* PinnedCalloutBlockers(
+      const std::vector<platform::Rect>& hudBlockers);
+  float TopStatusBottom() const;
+  // The height of the top-left corner's footprint on touch.
+  static float TopLeftFootprintHeight(float partyBottom) noexcept;
+  static bool Shown(const platform::ui::Element* element) noexcept;
+  bool OverHudTarget(platform::Vector2 point) const;
+  void FitHudCorners(bool touch);
+  void PositionTouchParty(bool touch);
+
+  static void DrawVignette(platform::ui::Painter& painter, platform::Rect content);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnAfterFrame() override;
+
+ private:
+  void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
+
+  Setup _setup;
+  platform::ui::Element* _root = nullptr;
+  platform::ui::Element* _container = nullptr;
+  platform::ui::Element* _bottom = nullptr;
+  HudVitals* _vitals = nullptr;
+  HudAbilities* _abilities = nullptr;
+  ComboMeter* _combo = nullptr;
+  UltimateSlot* _ultimate = nullptr;
+  RoomChip* _room = nullptr;
+  BossBar* _bossBar = nullptr;
+  BossNameCard* _bossCard = nullptr;
+  PartyList* _party = nullptr;
+  platform::ui::Element* _topRight = nullptr;
+  platform::ui::Element* _relicRow = nullptr;
+  PointsBadge* _points = nullptr;
+  platform::ui::Label* _cooldownsOff = nullptr;
+  platform::ui::Element* _vignette = nullptr;
+  platform::ui::Label* _version = nullptr;
+  PartyCodeChip* _codeChip = nullptr;
+  SpectateBanner* _spectate = nullptr;
+  RoomFade* _fade = nullptr;
+  FloorIntroTitle* _title = nullptr;
+  std::unique_ptr<DoorInfo> _doors;
+
+  presentation::KillStreak _partyStreak{0, 0};
+  std::array<platform::ui::Element*, 4> _equipSlots{};
+  std::array<float, 4> _flashUntil{};
+  int _relicsShown = -1;
+  float _lastPlayerHit = -std::numeric_limits<float>::infinity();
+  int _tempestEnd = 0;
+  int _tempestTotal = 0;
+  float _rollStart = -1.0f;
+  bool _rollPending = false;
+  bool _chosenFlashPending = false;
+  int _goldBefore = 0;
+  int _goldGain = 0;
+  int _xpGain = 0;
+  sim::RoomReward _rollDoor = sim::RoomReward::None;
+  float _rollSeconds = 0.0f;
+  float _xpSweep = 0.0f;
+  const void* _rollLoop = nullptr;
+  std::vector<platform::Rect> _blockers;
+  std::vector<platform::Rect> _pingBlockers;
+  std::vector<platform::ui::Element*> _tipTargets;
+  HudWrite::Flag _containerShown = -1;
+  HudWrite::Flag _abilitiesShown = -1;
+  HudWrite::Flag _ultimateShown = -1;
+  HudWrite::Flag _vignetteShown = -1;
+  HudWrite::Flag _topRightShown = -1;
+  HudWrite::Flag _versionShown = -1;
+  HudWrite::Flag _bottomShown = -1;
+  HudWrite::Flag _partyShown = -1;
+  HudWrite::Flag _roomShown = -1;
+  HudWrite::Flag _pointsShown = -1;
+  HudWrite::Flag _cooldownsShown = -1;
+  float _vignetteOpacity = -1.0f;
+  bool _touchShown = false;
+  HudWrite::Flag _fitted = -1;
+  std::string _partyTop;
+};
+
+// Puts the interface panel and its HUD on a scene: the runner's object
+// gives the runner, the kit's icon catalogs the icons.
+void AddHudView(platform::GameObject& runnerObject);
+
+}  // namespace ui
