@@ -88,18 +88,27 @@ bool LoadFont(State& s) {
 }
 
 void MapKeys(ImGuiIO& io) {
-  const std::pair<ImGuiKey_, Key> keys[] = {
-      {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_LeftArrow, Key::LeftArrow},
-      {ImGuiKey_RightArrow, Key::RightArrow}, {ImGuiKey_UpArrow, Key::UpArrow},
-      {ImGuiKey_DownArrow, Key::DownArrow},   {ImGuiKey_PageUp, Key::PageUp},
-      {ImGuiKey_PageDown, Key::PageDown},     {ImGuiKey_Home, Key::Home},
-      {ImGuiKey_End, Key::End},               {ImGuiKey_Insert, Key::Insert},
-      {ImGuiKey_Delete, Key::Delete},         {ImGuiKey_Backspace, Key::Backspace},
-      {ImGuiKey_Space, Key::Space},           {ImGuiKey_Enter, Key::Enter},
-      {ImGuiKey_Escape, Key::Escape},         {ImGuiKey_A, Key::A},
-      {ImGuiKey_C, Key::C},                   {ImGuiKey_V, Key::V},
-      {ImGuiKey_X, Key::X},                   {ImGuiKey_Y, Key::Y},
-      {ImGuiKey_Z, Key::Z}};
+  const std::pair<ImGuiKey_, Key> keys[] = {{ImGuiKey_Tab, Key::Tab},
+                                            {ImGuiKey_LeftArrow, Key::LeftArrow},
+                                            {ImGuiKey_RightArrow, Key::RightArrow},
+                                            {ImGuiKey_UpArrow, Key::UpArrow},
+                                            {ImGuiKey_DownArrow, Key::DownArrow},
+                                            {ImGuiKey_PageUp, Key::PageUp},
+                                            {ImGuiKey_PageDown, Key::PageDown},
+                                            {ImGuiKey_Home, Key::Home},
+                                            {ImGuiKey_End, Key::End},
+                                            {ImGuiKey_Insert, Key::Insert},
+                                            {ImGuiKey_Delete, Key::Delete},
+                                            {ImGuiKey_Backspace, Key::Backspace},
+                                            {ImGuiKey_Space, Key::Space},
+                                            {ImGuiKey_Enter, Key::Enter},
+                                            {ImGuiKey_Escape, Key::Escape},
+                                            {ImGuiKey_A, Key::A},
+                                            {ImGuiKey_C, Key::C},
+                                            {ImGuiKey_V, Key::V},
+                                            {ImGuiKey_X, Key::X},
+                                            {ImGuiKey_Y, Key::Y},
+                                            {ImGuiKey_Z, Key::Z}};
   for (const auto& [im, key] : keys) io.KeyMap[im] = static_cast<int>(key);
 }
 
@@ -186,7 +195,8 @@ bool Tap(MouseButton button, bool down, Vector2 position) {
   State& s = S();
   const auto b = static_cast<std::size_t>(button);
   if (b < s.buttons.size()) s.buttons[b] = down;
-  return down && DevGui::TakesPointer({position.x, static_cast<float>(Screen::Height()) - position.y});
+  return down &&
+         DevGui::TakesPointer({position.x, static_cast<float>(Screen::Height()) - position.y});
 }
 
 void KeepWindow(State& s) {
@@ -197,8 +207,8 @@ void KeepWindow(State& s) {
 std::string TypeName(const Component& component) {
   const char* mangled = typeid(component).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                std::free);
+  std::unique_ptr<char, void (*)(void*)> plain(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && plain ? plain.get() : mangled;
   const auto colons = name.rfind("::");
   return colons == std::string::npos ? name : name.substr(colons + 2);
@@ -209,9 +219,9 @@ void InspectObject(GameObject& object) {
   bool active = object.ActiveSelf();
   if (ImGui::Checkbox("##active", &active)) object.SetActive(active);
   ImGui::SameLine();
-  const bool open = ImGui::TreeNodeEx("object", ImGuiTreeNodeFlags_SpanAvailWidth, "%s%s",
-                                      object.Name().c_str(),
-                                      object.ActiveInHierarchy() ? "" : "  (inactive)");
+  const bool open =
+      ImGui::TreeNodeEx("object", ImGuiTreeNodeFlags_SpanAvailWidth, "%s%s", object.Name().c_str(),
+                        object.ActiveInHierarchy() ? "" : "  (inactive)");
   if (open) {
     for (const auto& component : object.Components()) {
       ImGui::PushID(component.get());
@@ -306,9 +316,9 @@ void Box(std::string_view name, Vector2 topLeft, std::string_view text, float fo
   ImGui::SetNextWindowPos(Im(topLeft));
   ImGui::SetNextWindowSize(Im(BoxSize(text, fontSize)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(BoxPaddingX, BoxPaddingY));
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-                                     ImGuiWindowFlags_NoMove;
+  constexpr ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
   if (ImGui::Begin(title.c_str(), nullptr, flags)) {
     ImGui::SetWindowFontScale(fontSize / BaseFontSize);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -329,15 +339,16 @@ void Cover(std::string_view label) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                                     ImGuiWindowFlags_NoMove;
   ImGui::Begin(CoverWindow, nullptr, flags);
   const ImVec2 lo((screen.x - CoverLabelWidth) * 0.5f, (screen.y - CoverLabelHeight) * 0.5f);
   const ImVec2 hi(lo.x + CoverLabelWidth, lo.y + CoverLabelHeight);
   const ImVec2 size = ImGui::CalcTextSize(label.data(), label.data() + label.size());
   ImGui::PushClipRect(lo, hi, true);
-  ImGui::SetCursorScreenPos(ImVec2(std::floor((lo.x + hi.x - size.x) * 0.5f),
-                                   std::floor((lo.y + hi.y - size.y) * 0.5f)));
+  ImGui::SetCursorScreenPos(
+      ImVec2(std::floor((lo.x + hi.x - size.x) * 0.5f), std::floor((lo.y + hi.y - size.y) * 0.5f)));
   ImGui::TextUnformatted(label.data(), label.data() + label.size());
   ImGui::PopClipRect();
   KeepWindow(s);

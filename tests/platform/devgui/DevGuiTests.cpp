@@ -174,16 +174,16 @@ TEST(DevGui, AClickOnTheOverlayStaysOffTheGameAndEverythingElseGetsThrough) {
 
 TEST(DevGui, AMissingFontDrawsNothingAndLogsOnce) {
   Platform platform;
-    LogCapture log;
-    DevGui::Install("/nonexistent/NoSuchFace.ttf");
-    MakeGui(PerformanceBox);
-    platform.Step(1.0 / 60.0, 3);
-    EXPECT_TRUE(platform.DrawRecords().empty());
-    const auto warnings = log.Lines(LogLevel::Warning);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("[DevGui] ", 0), 0u) << warnings[0];
-    EXPECT_EQ(DevGui::BoxSize(PerformanceText, 14.0f), Vector2(0.0f, 0.0f));
-    EXPECT_TRUE(platform.Playing()) << "the game goes on";
+  LogCapture log;
+  DevGui::Install("/nonexistent/NoSuchFace.ttf");
+  MakeGui(PerformanceBox);
+  platform.Step(1.0 / 60.0, 3);
+  EXPECT_TRUE(platform.DrawRecords().empty());
+  const auto warnings = log.Lines(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("[DevGui] ", 0), 0u) << warnings[0];
+  EXPECT_EQ(DevGui::BoxSize(PerformanceText, 14.0f), Vector2(0.0f, 0.0f));
+  EXPECT_TRUE(platform.Playing()) << "the game goes on";
 }
 
 TEST(DevGui, TheInspectorListsTheSceneAndSwitchesActiveFlags) {
