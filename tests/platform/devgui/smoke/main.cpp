@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
       for (float x = box.X + 6.0f; x < box.XMax() - 6.0f; x += 1.0f)
         if (pixel(x, y)[0] > 180) ++light;
     if (light < 150) return Fail("the box's text is not drawn (" + std::to_string(light) + ")");
-    std::printf("box %.0f x %.0f at (%.0f, %.0f), %d light text pixels\n\"%s\"\nscreenshot %s\nOK\n",
-                box.Width, box.Height, box.X, box.Y, light, readout.Text.c_str(), out.c_str());
+    std::printf(
+        "box %.0f x %.0f at (%.0f, %.0f), %d light text pixels\n\"%s\"\nscreenshot %s\nOK\n",
+        box.Width, box.Height, box.X, box.Y, light, readout.Text.c_str(), out.c_str());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
