@@ -36,7 +36,12 @@ constexpr const char* CoverWindow = "Cover";
 struct State {
   ImGuiContext* context = nullptr;
   std::string fontPath;
+  // The font is baked on first need, so a game that never shows the overlay
+  // never pays for it; from the first readout on, every pass runs a frame.
+  bool fontTried = false;
   bool fontLoaded = false;
+  bool used = false;
+  bool inPass = false;
   bool fontFailureLogged = false;
   bool screenFailureLogged = false;
   bool inFrame = false;
@@ -68,6 +73,7 @@ bool Readable(const std::string& path) {
 
 // The atlas into an R8 texture, its rows from the bottom as textures keep them.
 bool LoadFont(State& s) {
+  ImGui::SetCurrentContext(s.context);
   ImGuiIO& io = ImGui::GetIO();
   if (!Readable(s.fontPath)) return false;
   // Latin-1 and general punctuation ("…").
@@ -134,6 +140,39 @@ void Feed(State& s, int width, int height) {
   s.text.clear();
 }
 
+bool FontReady(State& s) {
+  if (s.context == nullptr) return false;
+  if (!s.fontTried) {
+    s.fontTried = true;
+    s.fontLoaded = LoadFont(s);
+  }
+  return s.fontLoaded;
+}
+
+// Starts this pass's overlay frame; false when there is none to draw into.
+bool StartFrame(State& s) {
+  if (s.inFrame) return true;
+  if (!s.inPass || s.context == nullptr) return false;
+  s.used = true;
+  ImGui::SetCurrentContext(s.context);
+  if (!FontReady(s)) {
+    if (!s.fontFailureLogged)
+      Log::Warning("DevGui", "no overlay: the font " + s.fontPath + " would not load");
+    s.fontFailureLogged = true;
+    return false;
+  }
+  const int width = Screen::Width(), height = Screen::Height();
+  if (width <= 0 || height <= 0) {
+    if (!s.screenFailureLogged) Log::Warning("DevGui", "no overlay on a screen without size");
+    s.screenFailureLogged = true;
+    return false;
+  }
+  Feed(s, width, height);
+  ImGui::NewFrame();
+  s.inFrame = true;
+  return true;
+}
+
 void BeginPass() {
   State& s = S();
   s.frame.Vertices.clear();
@@ -141,28 +180,18 @@ void BeginPass() {
   s.frame.Commands.clear();
   s.windows.clear();
   s.covered = false;
-  if (s.context == nullptr) return;
-  ImGui::SetCurrentContext(s.context);
-  if (!s.fontLoaded) {
-    if (!s.fontFailureLogged)
-      Log::Warning("DevGui", "no overlay: the font " + s.fontPath + " would not load");
-    s.fontFailureLogged = true;
-    return;
-  }
-  const int width = Screen::Width(), height = Screen::Height();
-  if (width <= 0 || height <= 0) {
-    if (!s.screenFailureLogged) Log::Warning("DevGui", "no overlay on a screen without size");
-    s.screenFailureLogged = true;
-    return;
-  }
-  Feed(s, width, height);
-  ImGui::NewFrame();
-  s.inFrame = true;
+  s.inPass = true;
+  // Once used, the overlay keeps its frames going, so hover and clicks follow.
+  if (s.used) StartFrame(s);
 }
 
 void EndPass() {
   State& s = S();
-  if (!s.inFrame) return;
+  s.inPass = false;
+  if (!s.inFrame) {
+    s.lastWindows.clear();
+    return;
+  }
   s.inFrame = false;
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
@@ -264,7 +293,6 @@ void Install(std::string fontPath) {
   style.WindowBorderSize = 1.0f;
   style.Colors[ImGuiCol_WindowBg] = ImVec4(0.08f, 0.09f, 0.11f, 0.82f);
   style.Colors[ImGuiCol_Border] = ImVec4(0.55f, 0.56f, 0.6f, 0.45f);
-  s.fontLoaded = LoadFont(s);
   Runtime::SetGuiPass(BeginPass, EndPass);
   InputSystem::SetMouseTap(Tap);
 }
@@ -293,8 +321,8 @@ bool TakesPointer(Vector2 point) {
 }
 
 Vector2 TextSize(std::string_view text, float fontSize) {
-  const State& s = S();
-  if (s.context == nullptr || !s.fontLoaded) return {0.0f, 0.0f};
+  State& s = S();
+  if (!FontReady(s)) return {0.0f, 0.0f};
   ImGui::SetCurrentContext(s.context);
   ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
   const ImVec2 size =
@@ -311,7 +339,7 @@ Vector2 BoxSize(std::string_view text, float fontSize) {
 
 void Box(std::string_view name, Vector2 topLeft, std::string_view text, float fontSize) {
   State& s = S();
-  if (!s.inFrame || fontSize <= 0.0f) return;
+  if (fontSize <= 0.0f || !StartFrame(s)) return;
   const std::string title(name);
   ImGui::SetNextWindowPos(Im(topLeft));
   ImGui::SetNextWindowSize(Im(BoxSize(text, fontSize)));
@@ -330,7 +358,7 @@ void Box(std::string_view name, Vector2 topLeft, std::string_view text, float fo
 
 void Cover(std::string_view label) {
   State& s = S();
-  if (!s.inFrame) return;
+  if (!StartFrame(s)) return;
   s.covered = true;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -359,7 +387,7 @@ void Cover(std::string_view label) {
 
 void Inspector() {
   State& s = S();
-  if (!s.inFrame) return;
+  if (!StartFrame(s)) return;
   ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(320.0f, 360.0f), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoSavedSettings)) {

@@ -1,9 +1,10 @@
 #pragma once
 // The developer overlay: immediate-mode readouts (boxes of text, a cover with
 // a label, an object inspector) drawn over the game after the screen
-// interface. A backend installs it; then every played frame runs one overlay
-// frame around the core's immediate-GUI pass, and components call the
-// readouts from OnGui. What the frame drew is kept as triangle lists with
+// interface. A backend installs it; components call the readouts from OnGui,
+// and from the first readout on every played frame runs one overlay frame
+// around the core's immediate-GUI pass (until then it costs nothing, its
+// font unbaked). What the frame drew is kept as triangle lists with
 // clip rectangles over one font texture, for the backend to draw.
 //
 // Screen pixels, origin at the top left, y down. The font is DejaVu Sans;
