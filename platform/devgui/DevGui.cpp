@@ -175,6 +175,11 @@ bool StartFrame(State& s) {
 
 void BeginPass() {
   State& s = S();
+  if (s.inFrame) {
+    // The last pass never ended (something threw past it): close its frame.
+    ImGui::EndFrame();
+    s.inFrame = false;
+  }
   s.frame.Vertices.clear();
   s.frame.Indices.clear();
   s.frame.Commands.clear();
