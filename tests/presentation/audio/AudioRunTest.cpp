@@ -37,6 +37,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/core/LogCapture.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/SoloRun.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {
@@ -46,40 +47,15 @@ using presentation::AudioView;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-class AudioScenes : public platform::test::TempFolderTest {
+class AudioScenes : public presentation_testing::SoloRunTest {
  protected:
-  void TearDown() override {
-    Backend.reset();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::RunLaunch::Reset();
-    game::Preferences::Use(nullptr);
-    TempFolderTest::TearDown();
-  }
+  void StartHub() { OpenHub(presentation::AddScenePresentation, Still(), true); }
 
-  void StartHub() {
-    Backend = std::make_unique<platform::Platform>();
-    Backend->SetStrict(true);
-    game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<StillInput>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(SimRunner::HubSceneName);
-    Backend->Step(kFrame);
-  }
-
+  // Null between a scene's end and the next runner.
   static SimRunner* Runner() {
     const auto all = platform::Objects::FindAll<SimRunner>(true);
     return all.empty() ? nullptr : all.front();
   }
-
-  std::unique_ptr<platform::Platform> Backend;
 };
 
 TEST_F(AudioScenes, OneLiveInstanceFollowsTheScenesAndGoesWithASceneWithoutOne) {

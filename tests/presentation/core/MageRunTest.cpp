@@ -25,6 +25,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/SoloRun.h"
 
 namespace {
 
@@ -33,29 +34,13 @@ using presentation::PlayerView;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-class MageRunTest : public platform::test::TempFolderTest {
+class MageRunTest : public presentation_testing::SoloRunTest {
  protected:
   void TearDown() override {
     Backend.reset();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::RunLaunch::Reset();
-    game::Preferences::Use(nullptr);
     presentation::PlayerClasses::Reset();
-    TempFolderTest::TearDown();
+    SoloRunTest::TearDown();
   }
-  static SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }
-  static const sim::SimWorld& World() { return Runner().Loop()->World(); }
-  static presentation::WorldView& SceneView() {
-    return *platform::Objects::FindAll<presentation::WorldView>(true).front();
-  }
-  std::unique_ptr<platform::Platform> Backend;
 };
 
 float FlashOf(const PlayerView& view) {
@@ -64,19 +49,8 @@ float FlashOf(const PlayerView& view) {
 }
 
 TEST_F(MageRunTest, ASoloRunOfSeedOneDressesEachMageInItsSeatsClass) {
-  Backend = std::make_unique<platform::Platform>();
-  game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<StillInput>(); });
-  game::GameScenes::AddStartUpHooks({});
-  Backend->Start(SimRunner::HubSceneName);
-  Backend->Step(kFrame);
-  game::RunLaunch::Claim(sim::ClassId::Cryomancer);
-  game::RunLaunch::StartRun();
-  game::RunLaunch::QueueNew(1);
-  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-  platform::Scenes::Load(SimRunner::RunSceneName);
-  Backend->Step(kFrame, 6);
+  OpenHub(presentation::AddWorldPresentation);
+  EnterRun(sim::ClassId::Cryomancer, 6);
 
   ASSERT_NE(World().Run, nullptr);
   ASSERT_EQ(World().Players.size(), 4u);

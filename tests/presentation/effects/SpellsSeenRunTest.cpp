@@ -31,6 +31,7 @@
 #include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/SoloRun.h"
 
 namespace {
 
@@ -53,35 +54,13 @@ class CastsQ final : public game::LocalInput {
   int _reads = 0;
 };
 
-class SpellsSeenRun : public platform::test::TempFolderTest {
+class SpellsSeenRun : public presentation_testing::SoloRunTest {
  protected:
-  void TearDown() override {
-    Backend.reset();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::RunLaunch::Reset();
-    game::Preferences::Use(nullptr);
-    TempFolderTest::TearDown();
-  }
-
   void StartRun(bool views) {
-    Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(views ? presentation::AddWorldPresentation : nullptr);
-    game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<CastsQ>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(SimRunner::HubSceneName);
-    Backend->Step(kFrame);
-    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-    game::RunLaunch::StartRun();
-    game::RunLaunch::QueueNew(1);
-    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-    platform::Scenes::Load(SimRunner::RunSceneName);
+    OpenHub(views ? Dressing(presentation::AddWorldPresentation) : Dressing(),
+            [] { return std::make_shared<CastsQ>(); });
+    EnterRun(sim::ClassId::Pyromancer, 0);
   }
-
-  static const sim::SimWorld& World() {
-    return platform::Objects::FindAll<SimRunner>(true).front()->Loop()->World();
-  }
-
-  std::unique_ptr<platform::Platform> Backend;
 };
 
 SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }

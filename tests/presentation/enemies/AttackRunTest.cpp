@@ -35,6 +35,7 @@
 #include "sim/enemies/EnemyAttacks.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "tests/presentation/support/SoloRun.h"
 
 namespace {
 
@@ -45,53 +46,12 @@ using sim::SimEventType;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class StillInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-};
-
-class AttackRunTest : public platform::test::TempFolderTest {
+class AttackRunTest : public presentation_testing::SoloRunTest {
  protected:
-  void TearDown() override {
-    Backend.reset();
-    game::GameScenes::SetSceneDressing(nullptr);
-    game::RunLaunch::Reset();
-    game::Preferences::Use(nullptr);
-    TempFolderTest::TearDown();
-  }
   void StartRun(bool views) {
-    Backend = std::make_unique<platform::Platform>();
-    game::GameScenes::SetSceneDressing(views ? presentation::AddWorldPresentation : nullptr);
-    game::GameScenes::Register(game_testing::OpenHub(),
-                               [] { return std::make_shared<StillInput>(); });
-    game::GameScenes::AddStartUpHooks({});
-    Backend->Start(SimRunner::HubSceneName);
-    Backend->Step(kFrame);
-    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
-    game::RunLaunch::StartRun();
-    game::RunLaunch::QueueNew(1);
-    game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
-    platform::Scenes::Load(SimRunner::RunSceneName);
-    Backend->Step(kFrame, 4);
+    OpenHub(views ? Dressing(presentation::AddWorldPresentation) : Dressing());
+    EnterRun(sim::ClassId::Pyromancer, 4);
   }
-  static SimRunner& Runner() { return *platform::Objects::FindAll<SimRunner>(true).front(); }
-  static const game::GameLoop& Loop() { return *Runner().Loop(); }
-  static const sim::SimWorld& World() { return Loop().World(); }
-  static presentation::WorldView& SceneView() {
-    return *platform::Objects::FindAll<presentation::WorldView>(true).front();
-  }
-  static bool Has(SimEventType type, std::vector<int>* subjects = nullptr) {
-    bool found = false;
-    for (const SimEvent& e : Loop().FrameEvents())
-      if (e.Type == type) {
-        found = true;
-        if (subjects != nullptr) subjects->push_back(e.Subject);
-      }
-    return found;
-  }
-  std::unique_ptr<platform::Platform> Backend;
 };
 
 TEST_F(AttackRunTest, TheFirstShotFliesAWarmedViewAndWindUpsShowTelegraphs) {
