@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/shaders/DangerShaders.h"
+#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -124,7 +126,9 @@ void TelegraphView::Show(const game::GameLoop& loop, const sim::EnemyState& enem
   Place(Layout(sim::EnemyAttacks::Shape(enemy, loop.World().Tick)));
   GameObject().SetActive(true);
   _progress = Progress(loop.WarningTick(), _startTick, _endTick);
-  _flash = CommitFlash((static_cast<float>(_endTick) - loop.WarningTick()) * TickSeconds());
+  _flash = DangerLook::Flash(
+      CommitFlash((static_cast<float>(_endTick) - loop.WarningTick()) * TickSeconds()),
+      game::Preferences::FlashScale());
   Draw(_progress, _flash, 1.0f, _colour);
 }
 
@@ -213,7 +217,8 @@ void TelegraphView::OnAfterFrame() {
       }
       const float tick = _loop->WarningTick();
       const float left = (static_cast<float>(_endTick) - tick) * TickSeconds();
-      Draw(Progress(tick, _startTick, _endTick), CommitFlash(left), 1.0f, _colour);
+      Draw(Progress(tick, _startTick, _endTick),
+           DangerLook::Flash(CommitFlash(left), game::Preferences::FlashScale()), 1.0f, _colour);
       return;
     }
     case Phase::Striking: {
