@@ -49,8 +49,8 @@ int LayBolt(PreviewStage& s, FacetId facet) {
   switch (facet) {
     case FacetId::Fork: {
       Place(s, {0, -3.8f}, {0, -0.6f}, {0, 0.9f}, 12);
-      s.Dummies = Points({{0, 0}, {-2.97f, 2.97f}, {2.97f, 2.97f}, {-1.09f, 4.06f}, {1.09f, 4.06f}},
-                         s.Aim);
+      s.Dummies =
+          Points({{0, 0}, {-2.97f, 2.97f}, {2.97f, 2.97f}, {-1.09f, 4.06f}, {1.09f, 4.06f}}, s.Aim);
       return 0;
     }
     case FacetId::Pierce:
@@ -119,7 +119,9 @@ int LayPlacedBurst(PreviewStage& s, FacetId facet) {
       Place(s, {-8.4f, -0.6f}, {-5, -0.6f}, {-0.2f, -0.4f}, 12.5f);
       s.Dummies = Points({{-5, 0.9f}, {-5, -2.1f}, {-2.4f, -0.6f}, {-0.2f, -0.2f}, {2, -0.9f}});
       return 102;
-    case FacetId::ImpactCrater: crater(); return 159;
+    case FacetId::ImpactCrater:
+      crater();
+      return 159;
     case FacetId::Polarity:
       Place(s, {-6, -1.8f}, {0, 0}, {0, 0.1f}, 14);
       s.Dummies = Points(
@@ -132,8 +134,12 @@ int LayPlacedBurst(PreviewStage& s, FacetId facet) {
       s.Dummies = Points({{0, 0}, {-1.6f, 1.2f}, {1.9f, -0.8f}, {3.5f, 1}, {-4.8f, 0.4f}});
       s.CastTick = 14;
       return 93;
-    case FacetId::StaticGround: crater(); return 141;
-    default: crater(); return 0;
+    case FacetId::StaticGround:
+      crater();
+      return 141;
+    default:
+      crater();
+      return 0;
   }
 }
 
@@ -155,7 +161,8 @@ int LayOrbit(PreviewStage& s, FacetId facet) {
       return 108;
     case FacetId::FireDance:
       Place(s, {-3.6f, 0}, {3, 0}, {0, 0}, 17);
-      s.Dummies = Points({{-5.3f, 2.4f}, {-2.7f, -4.7f}, {0.6f, 5.2f}, {3.5f, -4.4f}, {5.6f, 1.9f}});
+      s.Dummies =
+          Points({{-5.3f, 2.4f}, {-2.7f, -4.7f}, {0.6f, 5.2f}, {3.5f, -4.4f}, {5.6f, 1.9f}});
       s.Route = Points({{3.8f, 0}});
       s.RouteTick = 21;
       s.DashTick = 21;
@@ -171,8 +178,8 @@ int LayCasterBurst(PreviewStage& s, FacetId facet) {
   switch (facet) {
     case FacetId::EchoingNova:
       Place(s, {-1.2f, 0}, {0, 1.5f}, {0.3f, 0.2f}, 12.5f);
-      s.Dummies =
-          Points({{-1.2f, 2.4f}, {-3.4f, 0.7f}, {-2.6f, -1.8f}, {1, 2.2f}, {1.2f, -2}, {3.6f, 0.4f}});
+      s.Dummies = Points(
+          {{-1.2f, 2.4f}, {-3.4f, 0.7f}, {-2.6f, -1.8f}, {1, 2.2f}, {1.2f, -2}, {3.6f, 0.4f}});
       s.Route = Points({{1.8f, 0}});
       s.RouteTick = 9;
       return 0;
@@ -201,19 +208,21 @@ int LayCasterBurst(PreviewStage& s, FacetId facet) {
 int LayField(PreviewStage& s, FacetId facet) {
   Place(s, {-8, -3}, {0, 0}, {0, 0}, 14.5f);
   const auto six = [&s] {
-    s.Dummies =
-        Points({{0, 0.2f}, {-2.6f, 1}, {2.6f, 1}, {-1.6f, -2.2f}, {1.6f, -2.2f}, {0, 3}});
+    s.Dummies = Points({{0, 0.2f}, {-2.6f, 1}, {2.6f, 1}, {-1.6f, -2.2f}, {1.6f, -2.2f}, {0, 3}});
   };
   switch (facet) {
     case FacetId::Frostwind:
       s.Dummies = std::vector<Vec2>{};
-      s.Allies = std::vector<std::vector<Vec2>>{
-          Points({{-9.5f, 1.2f}, {0, 1.6f}, {6.5f, -0.2f}}),
-          Points({{7.5f, -5.5f}, {1.5f, -1.6f}, {-5, 3.5f}})};
+      s.Allies = std::vector<std::vector<Vec2>>{Points({{-9.5f, 1.2f}, {0, 1.6f}, {6.5f, -0.2f}}),
+                                                Points({{7.5f, -5.5f}, {1.5f, -1.6f}, {-5, 3.5f}})};
       s.AllyTick = 15;
       return 117;
-    case FacetId::DeepeningCold: six(); return 195;
-    case FacetId::GlacialBastion: six(); return 219;
+    case FacetId::DeepeningCold:
+      six();
+      return 195;
+    case FacetId::GlacialBastion:
+      six();
+      return 219;
     case FacetId::FlashFreeze:
       six();
       s.RecastTick = 42;
@@ -224,7 +233,9 @@ int LayField(PreviewStage& s, FacetId facet) {
       s.Then = AbilityId::Bolt;
       s.ThenTick = 24;
       return 138;
-    default: six(); return 138;
+    default:
+      six();
+      return 138;
   }
 }
 
@@ -322,8 +333,7 @@ int LayOrb(PreviewStage& s, FacetId facet) {
       Place(s, {-7, 0}, {6, 0}, {-2.2f, 1.8f}, 16);
       const int tier = PreviewStage::Tier(s.Kit, s.Cast, FacetId::Seeking);
       const float b = static_cast<float>(3 - tier) * 0.75f;
-      s.Dummies =
-          Points({{-3.1f, 4.7f - b}, {-2, 5.8f - b}, {-1.4f, 4.1f - b}, {-0.6f, 5.2f - b}});
+      s.Dummies = Points({{-3.1f, 4.7f - b}, {-2, 5.8f - b}, {-1.4f, 4.1f - b}, {-0.6f, 5.2f - b}});
       return 129;
     }
     default:
@@ -467,8 +477,8 @@ std::vector<Vec2> PreviewStage::Ring(Vec2 centre, float radius, int count, float
   std::vector<Vec2> out;
   out.reserve(static_cast<std::size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i) {
-    const double theta = (static_cast<double>(i) * 360.0 / count + startDegrees) *
-                         std::numbers::pi / 180.0;
+    const double theta =
+        (static_cast<double>(i) * 360.0 / count + startDegrees) * std::numbers::pi / 180.0;
     const double x = std::cos(theta) * radius;
     const double y = std::sin(theta) * radius;
     out.push_back(centre + V(static_cast<float>(x), static_cast<float>(y)));
@@ -478,16 +488,26 @@ std::vector<Vec2> PreviewStage::Ring(Vec2 centre, float radius, int count, float
 
 int PreviewStage::Lay(PreviewLayout layout, FacetId facet) {
   switch (layout) {
-    case PreviewLayout::Bolt: return LayBolt(*this, facet);
-    case PreviewLayout::Wall: return LayWall(*this, facet);
-    case PreviewLayout::PlacedBurst: return LayPlacedBurst(*this, facet);
-    case PreviewLayout::Orbit: return LayOrbit(*this, facet);
-    case PreviewLayout::CasterBurst: return LayCasterBurst(*this, facet);
-    case PreviewLayout::Field: return LayField(*this, facet);
-    case PreviewLayout::Effigy: return LayEffigy(*this, facet);
-    case PreviewLayout::Beam: return LayBeam(*this, facet);
-    case PreviewLayout::Orb: return LayOrb(*this, facet);
-    default: return LayAimed(*this);
+    case PreviewLayout::Bolt:
+      return LayBolt(*this, facet);
+    case PreviewLayout::Wall:
+      return LayWall(*this, facet);
+    case PreviewLayout::PlacedBurst:
+      return LayPlacedBurst(*this, facet);
+    case PreviewLayout::Orbit:
+      return LayOrbit(*this, facet);
+    case PreviewLayout::CasterBurst:
+      return LayCasterBurst(*this, facet);
+    case PreviewLayout::Field:
+      return LayField(*this, facet);
+    case PreviewLayout::Effigy:
+      return LayEffigy(*this, facet);
+    case PreviewLayout::Beam:
+      return LayBeam(*this, facet);
+    case PreviewLayout::Orb:
+      return LayOrb(*this, facet);
+    default:
+      return LayAimed(*this);
   }
 }
 

@@ -85,8 +85,7 @@ class PreviewStage {
   static std::vector<int> LearnedPastStart(const sim::RunPlayer& member);
   static sim::FacetId FirstFacet(const std::optional<sim::KitSpec>& kit, sim::AbilityId cast);
   static int Tier(const std::optional<sim::KitSpec>& kit, sim::AbilityId cast, sim::FacetId facet);
-  static bool Has(const std::optional<sim::KitSpec>& kit, sim::AbilityId cast,
-                  sim::FacetId facet) {
+  static bool Has(const std::optional<sim::KitSpec>& kit, sim::AbilityId cast, sim::FacetId facet) {
     return Tier(kit, cast, facet) > 0;
   }
   static std::optional<sim::KitSpec> Keeping(const std::optional<sim::KitSpec>& kit,
@@ -97,8 +96,7 @@ class PreviewStage {
 
   static sim::Vec2 V(float x, float y);
   static int T(float seconds);
-  static std::vector<sim::Vec2> Ring(sim::Vec2 centre, float radius, int count,
-                                     float startDegrees);
+  static std::vector<sim::Vec2> Ring(sim::Vec2 centre, float radius, int count, float startDegrees);
 
   // Write the arrangement and answer its loop in ticks, 0 to derive it from
   // the ability's timing.

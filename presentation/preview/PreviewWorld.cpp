@@ -185,8 +185,7 @@ void PreviewWorld::Reset() {
     e->Health = e->MaxHealth;
     e->FreezeEndTick = 0;
     e->BrittleEndTick = 0;
-    e->ChillEndTick =
-        _stage.Facet == sim::FacetId::SharpEdge && i % 2 == 0 ? world.Tick + 30 : 0;
+    e->ChillEndTick = _stage.Facet == sim::FacetId::SharpEdge && i % 2 == 0 ? world.Tick + 30 : 0;
     e->BrandEndTick = 0;
     e->StunEndTick = 0;
     e->BrandEffect = SimScalar::Zero;
@@ -280,17 +279,18 @@ std::span<const sim::PlayerCommand> PreviewWorld::ReadCommands() {
       recasts = recasts.With(_castSlot, 0);
   }
 
-  const Vec2 move = t < _stage.RouteTick || !_stage.Route
-                        ? Vec2::Zero
-                        : Steer(_playerId, &*_stage.Route, 0, 0);
-  _previous = sim::PlayerCommand(_playerId, move, _origin + _stage.Aim, held, std::nullopt, recasts);
+  const Vec2 move =
+      t < _stage.RouteTick || !_stage.Route ? Vec2::Zero : Steer(_playerId, &*_stage.Route, 0, 0);
+  _previous =
+      sim::PlayerCommand(_playerId, move, _origin + _stage.Aim, held, std::nullopt, recasts);
   _commands.clear();
   _commands.push_back(_previous);
 
   for (std::size_t i = 0; i < _allyIds.size(); ++i) {
     const int id = _allyIds[i];
-    const Vec2 allyMove =
-        t < _stage.AllyTick ? Vec2::Zero : Steer(id, &(*_stage.Allies)[i], static_cast<int>(i) + 1, 1);
+    const Vec2 allyMove = t < _stage.AllyTick
+                              ? Vec2::Zero
+                              : Steer(id, &(*_stage.Allies)[i], static_cast<int>(i) + 1, 1);
     const sim::PlayerState* ally = world.FindPlayer(id);
     Vec2 aim = _origin;
     if (ally != nullptr) {

@@ -36,9 +36,12 @@ const sim::Vec2 Origin{sim::SimScalar(2000), sim::SimScalar(2000)};
 
 sim::ClassId ClassFor(AbilityId ability) {
   switch (sim::AbilityCatalog::Get(ability).Element) {
-    case sim::Element::Frost: return sim::ClassId::Cryomancer;
-    case sim::Element::Storm: return sim::ClassId::Stormcaller;
-    default: return sim::ClassId::Pyromancer;
+    case sim::Element::Frost:
+      return sim::ClassId::Cryomancer;
+    case sim::Element::Storm:
+      return sim::ClassId::Stormcaller;
+    default:
+      return sim::ClassId::Pyromancer;
   }
 }
 
@@ -59,8 +62,8 @@ PreviewStage StageOf(AbilityId ability, FacetId facet, int tier = 1) {
 
 // Steps a world tick by tick with its own script, without loop resets, and
 // gives the caster's command of each loop tick (index 0 is tick 1).
-std::vector<sim::PlayerCommand> Script(PreviewWorld& world, int ticks,
-                                       std::vector<std::vector<sim::PlayerCommand>>* all = nullptr) {
+std::vector<sim::PlayerCommand> Script(
+    PreviewWorld& world, int ticks, std::vector<std::vector<sim::PlayerCommand>>* all = nullptr) {
   std::vector<sim::PlayerCommand> caster;
   for (int i = 0; i < ticks; ++i) {
     const auto commands = world.ReadCommands();
@@ -110,8 +113,8 @@ TEST(PreviewStage, EveryAbilityFacetTierAndUltimatePlaysThreeLoops) {
     for (int option = 0; option <= 2; ++option)
       for (int tier = 1; tier <= 3; ++tier) {
         SCOPED_TRACE(sim::ToString(ultimate) + " option " + std::to_string(option));
-        const PreviewStage stage = PreviewStage::ForUltimate(ClassFor(ultimate), sim::KitSpec(),
-                                                             ultimate, option, tier);
+        const PreviewStage stage =
+            PreviewStage::ForUltimate(ClassFor(ultimate), sim::KitSpec(), ultimate, option, tier);
         EXPECT_EQ(stage.HoldTicks, PreviewStage::UltimatePress);
         PreviewWorld world(stage, Origin, 1);
         int casts = 0;
@@ -179,8 +182,8 @@ TEST(PreviewStage, TableCasesOfFacetsTiersAndKits) {
   // Seeking dummies climb 0.75 m a tier.
   const PreviewStage low = StageOf(AbilityId::LightningOrb, FacetId::Seeking, 1);
   const PreviewStage high = StageOf(AbilityId::LightningOrb, FacetId::Seeking, 3);
-  EXPECT_EQ((*high.Dummies)[0].Y - (*low.Dummies)[0].Y, sim::FromSingle(4.7f) -
-                                                            sim::FromSingle(4.7f - 1.5f));
+  EXPECT_EQ((*high.Dummies)[0].Y - (*low.Dummies)[0].Y,
+            sim::FromSingle(4.7f) - sim::FromSingle(4.7f - 1.5f));
   // Shattering effigy keeps only its facet and no ultimate.
   sim::KitSpec kit = KitWith(AbilityId::IceEffigy, FacetId::ShatteringEffigy, 2);
   kit.Entries[0].Facets.push_back(FacetId::Sentinel);
@@ -197,17 +200,14 @@ TEST(PreviewStage, TableCasesOfFacetsTiersAndKits) {
 
 TEST(PreviewStage, TryFormsRefuseWhatCannotBeStaged) {
   std::optional<PreviewStage> stage = PreviewStage();
-  EXPECT_FALSE(PreviewStage::TryFor(nullptr, sim::Card(sim::CardKind::NewAbility,
-                                                       AbilityId::Meteor, FacetId::None, 0),
-                                    stage));
+  EXPECT_FALSE(PreviewStage::TryFor(
+      nullptr, sim::Card(sim::CardKind::NewAbility, AbilityId::Meteor, FacetId::None, 0), stage));
   EXPECT_FALSE(stage);
   sim::RunPlayer member;
-  EXPECT_FALSE(PreviewStage::TryFor(&member, sim::Card(sim::CardKind::Gold, AbilityId::None,
-                                                       FacetId::None, 20),
-                                    stage));
-  EXPECT_FALSE(PreviewStage::TryFor(&member, sim::Card(sim::CardKind::Might, AbilityId::Meteor,
-                                                       FacetId::None, 0),
-                                    stage));
+  EXPECT_FALSE(PreviewStage::TryFor(
+      &member, sim::Card(sim::CardKind::Gold, AbilityId::None, FacetId::None, 20), stage));
+  EXPECT_FALSE(PreviewStage::TryFor(
+      &member, sim::Card(sim::CardKind::Might, AbilityId::Meteor, FacetId::None, 0), stage));
   EXPECT_FALSE(PreviewStage::TryForUltimate(&member, AbilityId::Inferno, 3, stage, 1));
   EXPECT_FALSE(PreviewStage::TryForUltimate(&member, AbilityId::Meteor, 0, stage, 1));
   EXPECT_FALSE(stage);
@@ -253,10 +253,10 @@ TEST(PreviewWorld, ThenPressesAndFrostwindHoldsStopBeforeTheSettle) {
     if (caster->Slots[static_cast<std::size_t>(s)] == AbilityId::Bolt) boltSlot = s;
   ASSERT_GE(boltSlot, 0);
   const auto bolt = static_cast<Buttons>(1 << boltSlot);
-  EXPECT_FALSE(sim::HasAny(script[13].Held & bolt));   // tick 14
-  EXPECT_TRUE(sim::HasAny(script[14].Held & bolt));    // tick 15
-  EXPECT_TRUE(sim::HasAny(script[85].Held & bolt));    // tick 86
-  EXPECT_FALSE(sim::HasAny(script[86].Held & bolt));   // tick 87 = 111 - 24
+  EXPECT_FALSE(sim::HasAny(script[13].Held & bolt));  // tick 14
+  EXPECT_TRUE(sim::HasAny(script[14].Held & bolt));   // tick 15
+  EXPECT_TRUE(sim::HasAny(script[85].Held & bolt));   // tick 86
+  EXPECT_FALSE(sim::HasAny(script[86].Held & bolt));  // tick 87 = 111 - 24
 
   PreviewWorld wind(StageOf(AbilityId::GlacialField, FacetId::Frostwind), Origin, 1);
   ASSERT_EQ(wind.AllyIds().size(), 2u);
@@ -286,8 +286,7 @@ TEST(PreviewWorld, SeatsAtMostTwoAlliesOfTheOtherClasses) {
   EXPECT_EQ(PreviewWorld::AllyClass(sim::ClassId::Cryomancer, 0), sim::ClassId::Pyromancer);
   EXPECT_EQ(PreviewWorld::AllyClass(sim::ClassId::Cryomancer, 3), sim::ClassId::Stormcaller);
   // Allies stand on their route's first point at a reset.
-  EXPECT_EQ(world.World().FindPlayer(world.AllyIds()[0])->Position,
-            Origin + PreviewStage::V(1, 1));
+  EXPECT_EQ(world.World().FindPlayer(world.AllyIds()[0])->Position, Origin + PreviewStage::V(1, 1));
 }
 
 TEST(PreviewWorld, DummiesHealthAndAKilledDummyReturnsWithANewId) {
@@ -354,15 +353,15 @@ TEST(PreviewWorld, TheGamesWorldHashIsTheSameWithThreePreviewsRunning) {
     headless::SeatDriver seats(2);
     std::vector<std::unique_ptr<PreviewWorld>> cards;
     if (previews) {
-      cards.push_back(std::make_unique<PreviewWorld>(StageOf(AbilityId::Meteor, FacetId::Polarity),
-                                                     Origin, 1));
+      cards.push_back(
+          std::make_unique<PreviewWorld>(StageOf(AbilityId::Meteor, FacetId::Polarity), Origin, 1));
       cards.push_back(std::make_unique<PreviewWorld>(
           PreviewStage::ForUltimate(sim::ClassId::Cryomancer, sim::KitSpec(), AbilityId::Whiteout,
                                     1, 2),
           Origin + PreviewStage::V(200, 0), 1));
-      cards.push_back(std::make_unique<PreviewWorld>(
-          StageOf(AbilityId::GlacialField, FacetId::Frostwind), Origin + PreviewStage::V(400, 0),
-          1));
+      cards.push_back(
+          std::make_unique<PreviewWorld>(StageOf(AbilityId::GlacialField, FacetId::Frostwind),
+                                         Origin + PreviewStage::V(400, 0), 1));
     }
     std::vector<sim::PlayerCommand> commands;
     const game::CommandSource source = [&]() -> std::optional<std::span<const sim::PlayerCommand>> {
