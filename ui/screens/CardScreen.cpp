@@ -60,10 +60,14 @@ void Write(Label& label, std::string_view text) {
 AbilityId IconAbility(AbilityId ability, sim::Element element) {
   if (ability != AbilityId::Bolt) return ability;
   switch (element) {
-    case sim::Element::Fire: return AbilityId::Fireball;
-    case sim::Element::Frost: return AbilityId::IceLance;
-    case sim::Element::Storm: return AbilityId::ArcLightning;
-    default: return AbilityId::Bolt;
+    case sim::Element::Fire:
+      return AbilityId::Fireball;
+    case sim::Element::Frost:
+      return AbilityId::IceLance;
+    case sim::Element::Storm:
+      return AbilityId::ArcLightning;
+    default:
+      return AbilityId::Bolt;
   }
 }
 
@@ -144,8 +148,8 @@ CardScreen::CardScreen(const AbilityIcons* abilityIcons, const RunIcons* runIcon
   _reroll = &static_cast<KitButton&>(actions.Add(Kit::Button("Free reroll", [this] { Reroll(); })));
   _reroll->AddClass("pick-reroll");
   _reroll->SetVisible(false);
-  _confirm = &static_cast<KitButton&>(
-      actions.Add(Kit::Button("Confirm", [this] { Confirm(); }, true)));
+  _confirm = &static_cast<KitButton&>(actions.Add(Kit::Button(
+      "Confirm", [this] { Confirm(); }, true)));
   _confirm->SetEnabled(false);
   Add(std::move(footer));
 }
@@ -199,9 +203,9 @@ void CardScreen::Show(const sim::RunPlayer* member, int picksLeft, int ultimateT
   _canReroll = canReroll;
   _reroll->SetVisible(!ult && member->HandLevel >= 1);
   _reroll->SetText(_rerolled ? "Reroll used" : "Free reroll");
-  Write(Title(), pick == PickKind::Ultimate         ? UltimateTitle
-                   : pick == PickKind::UltimateFacet ? UltimateFacetTitle
-                                                      : LevelUpTitle);
+  Write(Title(), pick == PickKind::Ultimate        ? UltimateTitle
+                 : pick == PickKind::UltimateFacet ? UltimateFacetTitle
+                                                   : LevelUpTitle);
 
   int count = 3;
   if (pick == PickKind::Ultimate) {
@@ -268,7 +272,8 @@ void CardScreen::FillHandCard(int i, const sim::RunPlayer& member, const sim::Ca
   for (std::size_t s = 0; s < 2; ++s) {
     const bool has = s < slots.size();
     Write(*_slotTexts[n][s], has ? slots[s].Text : std::string());
-    _slots[n][s]->EnableClass("pick-slot--held", has && slots[s].State == CardText::SlotState::Held);
+    _slots[n][s]->EnableClass("pick-slot--held",
+                              has && slots[s].State == CardText::SlotState::Held);
     _slots[n][s]->EnableClass("pick-slot--gaining",
                               has && slots[s].State == CardText::SlotState::Gaining);
   }
@@ -324,14 +329,13 @@ void CardScreen::FillUltimateCard(int i, const sim::RunPlayer& member, AbilityId
   const sim::StatSheet* sheet = member.Sheet.get();
   if (option == 0) {
     button.SetText(BuildText::AbilityName(ultimate));
-    Write(*_cards[n].Description,
-            SkillText::Ability(ultimate, sheet, -1, sim::Element::None).Text);
+    Write(*_cards[n].Description, SkillText::Ability(ultimate, sheet, -1, sim::Element::None).Text);
     Write(*_overlines[n], "");
     _overlines[n]->SetVisible(false);
   } else {
     button.SetText(SkillText::UltimateFacetName(ultimate, option));
     Write(*_cards[n].Description,
-            SkillText::UltimateFacetEffect(ultimate, option, sheet, tier).Text);
+          SkillText::UltimateFacetEffect(ultimate, option, sheet, tier).Text);
     Write(*_overlines[n], UpperInvariant(BuildText::AbilityName(ultimate)));
     _overlines[n]->SetVisible(true);
   }

@@ -1,0 +1,51 @@
+// Card previews: one frame of three live preview worlds (a placed burst with
+// moving dummies, an ultimate, a field with two walking allies), stepped at
+// 30 frames a second the way the sandboxes step them.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "presentation/preview/PreviewStage.h"
+#include "presentation/preview/PreviewWorld.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/runs/progression/KitSpec.h"
+
+namespace {
+
+using presentation::PreviewStage;
+using presentation::PreviewWorld;
+
+sim::KitSpec Kit(sim::AbilityId ability, sim::FacetId facet) {
+  sim::KitSpec kit;
+  sim::KitSpec::Entry entry(ability);
+  entry.Facets.push_back(facet);
+  entry.Tiers.push_back(2);
+  kit.Add(entry);
+  return kit;
+}
+
+void BM_ThreeLivePreviews(benchmark::State& state) {
+  const auto at = [](int slot) { return PreviewStage::V(2000.0f + 200.0f * slot, 2000.0f); };
+  std::vector<std::unique_ptr<PreviewWorld>> worlds;
+  worlds.push_back(std::make_unique<PreviewWorld>(
+      PreviewStage::For(sim::ClassId::Pyromancer, Kit(sim::AbilityId::Meteor, sim::FacetId::Polarity),
+                        sim::AbilityId::Meteor, sim::FacetId::Polarity),
+      at(0), 1));
+  worlds.push_back(std::make_unique<PreviewWorld>(
+      PreviewStage::ForUltimate(sim::ClassId::Cryomancer, sim::KitSpec(), sim::AbilityId::Whiteout,
+                                0, 1),
+      at(1), 1));
+  worlds.push_back(std::make_unique<PreviewWorld>(
+      PreviewStage::For(sim::ClassId::Cryomancer,
+                        Kit(sim::AbilityId::GlacialField, sim::FacetId::Frostwind),
+                        sim::AbilityId::GlacialField, sim::FacetId::Frostwind),
+      at(2), 1));
+  for (auto _ : state)
+    for (auto& world : worlds) world->Advance(1.0f / 30.0f);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThreeLivePreviews)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
