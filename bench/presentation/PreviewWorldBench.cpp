@@ -30,8 +30,9 @@ void BM_ThreeLivePreviews(benchmark::State& state) {
   const auto at = [](int slot) { return PreviewStage::V(2000.0f + 200.0f * slot, 2000.0f); };
   std::vector<std::unique_ptr<PreviewWorld>> worlds;
   worlds.push_back(std::make_unique<PreviewWorld>(
-      PreviewStage::For(sim::ClassId::Pyromancer, Kit(sim::AbilityId::Meteor, sim::FacetId::Polarity),
-                        sim::AbilityId::Meteor, sim::FacetId::Polarity),
+      PreviewStage::For(sim::ClassId::Pyromancer,
+                        Kit(sim::AbilityId::Meteor, sim::FacetId::Polarity), sim::AbilityId::Meteor,
+                        sim::FacetId::Polarity),
       at(0), 1));
   worlds.push_back(std::make_unique<PreviewWorld>(
       PreviewStage::ForUltimate(sim::ClassId::Cryomancer, sim::KitSpec(), sim::AbilityId::Whiteout,

@@ -19,6 +19,7 @@
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
+#include "sim/core/records/EffectState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
@@ -332,6 +333,34 @@ TEST(PreviewWorld, OnlyALifelineCasterIsHurtableAndRefilledAtReset) {
   wall.Restart();
   wall.Advance(0.0f);
   EXPECT_EQ(other->Health, sim::SimScalar(7));
+}
+
+TEST(PreviewWorld, ALoopEndOfAnUltimateEndsOnlyTheCastersEffectsARestartEndsAll) {
+  PreviewStage stage =
+      PreviewStage::ForUltimate(sim::ClassId::Pyromancer, sim::KitSpec(), AbilityId::Inferno, 0, 1);
+  stage.Allies = std::vector<std::vector<sim::Vec2>>{{PreviewStage::V(3, -2)}};
+  PreviewWorld world(stage, Origin, 1);
+  ASSERT_EQ(world.AllyIds().size(), 1u);
+  const auto effectOf = [&world](int owner) {
+    auto effect = std::make_shared<sim::EffectState>();
+    effect->OwnerId = owner;
+    effect->Position = world.Origin();
+    world.World().AddEffect(effect);
+    return effect;
+  };
+  while (world.LoopTick() < stage.LoopTicks) world.Advance(1.0f / 30.0f);
+  const auto mine = effectOf(world.PlayerId());
+  const auto theirs = effectOf(world.AllyIds()[0]);
+  world.Advance(0.0f);  // the loop-end reset
+  EXPECT_EQ(world.LoopTick(), 0);
+  EXPECT_TRUE(mine->Dead);
+  EXPECT_EQ(mine->EndReason, sim::EndReason::OwnerGone);
+  EXPECT_FALSE(theirs->Dead);
+
+  world.Restart();
+  world.Advance(0.0f);
+  EXPECT_TRUE(theirs->Dead);
+  EXPECT_EQ(theirs->EndReason, sim::EndReason::OwnerGone);
 }
 
 TEST(PreviewWorld, StepsWithTheProfilingObserversDetachedAndRestoresThem) {

@@ -233,6 +233,24 @@ TEST_F(CardScreenTest, ConfirmLocksAndTheSameHandKeepsSelectionAndLock) {
   EXPECT_EQ(screen.Footer().Text(), footer);
 }
 
+TEST_F(CardScreenTest, TheButtonsClicksReachSelectConfirmAndClose) {
+  auto member = Member();
+  member->Hand[1] = Card::None;
+  screen.Show(member.get(), 1, 1);
+  screen.Card(1).Button->Clicked();  // hidden
+  EXPECT_EQ(screen.Selection(), -1);
+  screen.Card(2).Button->Clicked();
+  EXPECT_EQ(screen.Selection(), 2);
+  screen.ConfirmButton().Clicked();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], sim::PlayerAction::PickCard(4, 2, false));
+  int closes = 0;
+  screen.CloseRequested = [&closes] { ++closes; };
+  auto& actions = *screen.ConfirmButton().Parent();
+  static_cast<ui::KitButton&>(actions.Child(0)).Clicked();
+  EXPECT_EQ(closes, 1);
+}
+
 TEST_F(CardScreenTest, AnActionTheQueueRefusesLeavesThePanelAsItWas) {
   auto member = Member();
   screen.Show(member.get(), 1, 1);
