@@ -159,7 +159,8 @@ void PreviewSandbox::BuildCamera() {
 
 void PreviewSandbox::BuildFloor() {
   const Vector3 focus = game::SimSpace::ToWorld(_world->Origin() + _world->Stage().Focus, 0.0f);
-  platform::GameObject& floorObject = platform::GameObject::Create("Preview sandbox floor " + std::to_string(_slot));
+  platform::GameObject& floorObject =
+      platform::GameObject::Create("Preview sandbox floor " + std::to_string(_slot));
   floorObject.Transform().SetPosition(focus + Vector3(0.0f, 0.0f, Tile));
   platform::GameObject& plane = platform::GameObject::Create("Plane", &floorObject.Transform());
   plane.Transform().SetLocalScale(Vector3(4.0f, 1.0f, 4.0f));
@@ -261,13 +262,16 @@ void PreviewSandbox::End() {
   if (_endHook != 0) platform::Cameras::RemoveRenderHook(_endHook);
   _beginHook = _endHook = 0;
   for (const auto& owned : _owned)
-    if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying()) Kill(*object);
+    if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
+      Kill(*object);
   _owned.clear();
   _enemies.clear();
   _allies.clear();
   _player = nullptr;
-  if (platform::GameObject* floor = _floor.Get(); floor != nullptr && !floor->Destroying()) Kill(*floor);
-  if (platform::GameObject* camera = _cameraObject.Get(); camera != nullptr && !camera->Destroying())
+  if (platform::GameObject* floor = _floor.Get(); floor != nullptr && !floor->Destroying())
+    Kill(*floor);
+  if (platform::GameObject* camera = _cameraObject.Get();
+      camera != nullptr && !camera->Destroying())
     Kill(*camera);
   _floor = nullptr;
   _cameraObject = nullptr;

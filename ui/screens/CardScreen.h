@@ -26,6 +26,9 @@ class RunPlayer;
 
 namespace ui {
 
+// The run screens' style sheets ("styles/CardScreen"); idempotent.
+void RegisterScreenStyles();
+
 struct ChoiceCard {
   KitButton* Button = nullptr;
   platform::ui::Element* Preview = nullptr;
