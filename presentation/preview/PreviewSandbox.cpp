@@ -16,6 +16,7 @@
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectLibrary.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
 #include "sim/core/SimEvent.h"
@@ -198,6 +199,20 @@ void PreviewSandbox::ShowEnemy(int id) {
   _enemies[id] = view;
 }
 
+void PreviewSandbox::ShowEffect(int id) {
+  const sim::EffectState* effect = _world->Loop().FindEffect(id);
+  if (effect == nullptr) return;
+  const std::string& name = _assets.Effects->For(*effect, &_world->World());
+  if (name.empty()) return;
+  platform::GameObject* object = platform::Assets::Instantiate(name);
+  if (object == nullptr) return;
+  Adopt(object);
+  EffectView* view = object->GetComponent<EffectView>();
+  if (view == nullptr) view = &object->AddComponent<EffectView>();
+  view->Show(&_world->Loop(), *effect, 1.0f);
+  _effects[id] = view;
+}
+
 void PreviewSandbox::Step(float seconds) {
   if (!_world) return;
   if (_camera != nullptr) _camera->SetEnabled(Live || !_rendered);
@@ -210,6 +225,13 @@ void PreviewSandbox::Step(float seconds) {
   for (const sim::SimEvent& e : _world->Loop().FrameEvents()) {
     if (e.Type == sim::SimEventType::EnemySpawned) {
       ShowEnemy(e.Subject);
+    } else if (e.Type == sim::SimEventType::EffectSpawned) {
+      ShowEffect(e.Subject);
+    } else if (e.Type == sim::SimEventType::EffectEnded) {
+      const auto found = _effects.find(e.Subject);
+      if (found == _effects.end()) continue;
+      if (EffectView* view = found->second.Get()) view->End();
+      _effects.erase(found);
     } else if (e.Type == sim::SimEventType::EnemyDied) {
       const auto found = _enemies.find(e.Subject);
       if (found == _enemies.end()) continue;
@@ -266,6 +288,7 @@ void PreviewSandbox::End() {
       Kill(*object);
   _owned.clear();
   _enemies.clear();
+  _effects.clear();
   _allies.clear();
   _player = nullptr;
   if (platform::GameObject* floor = _floor.Get(); floor != nullptr && !floor->Destroying())

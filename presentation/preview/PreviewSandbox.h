@@ -18,6 +18,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Texture.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"
@@ -101,6 +102,7 @@ class PreviewSandbox final : public platform::Component {
   void BuildFloor();
   void Adopt(platform::GameObject* object);
   void ShowEnemy(int id);
+  void ShowEffect(int id);
   void BeginRender(platform::Camera& camera);
   void EndRender(platform::Camera& camera);
 
@@ -115,6 +117,7 @@ class PreviewSandbox final : public platform::Component {
   platform::Ref<PlayerView> _player;
   std::vector<platform::Ref<PlayerView>> _allies;
   std::map<int, platform::Ref<EnemyView>> _enemies;
+  std::map<int, platform::Ref<EffectView>> _effects;
   std::vector<platform::Ref<platform::GameObject>> _owned;
   std::vector<platform::GameObject*> _roots;
   std::set<platform::GameObject*> _before;

@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     std::array<presentation::PreviewSandbox*, 3> sandboxes{};
     std::array<std::shared_ptr<platform::RenderTexture>, 3> textures{};
     for (std::size_t i = 0; i < 3; ++i) {
-      sandboxes[i] = &platform::GameObject::Create("Preview " + std::to_string(i),
-                                                   &previews.Transform())
-                          .AddComponent<presentation::PreviewSandbox>();
+      sandboxes[i] =
+          &platform::GameObject::Create("Preview " + std::to_string(i), &previews.Transform())
+               .AddComponent<presentation::PreviewSandbox>();
       std::optional<presentation::PreviewStage> stage;
       if (!presentation::PreviewStage::TryFor(&member, member.Hand[i], stage))
         throw std::runtime_error("no stage");
@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     }
 
     auto& screen = platform::GameObject::Create("Screens").AddComponent<platform::ui::ScreenPanel>(
-        "Screens", platform::ui::PanelSettings{.Mode = platform::ui::PanelScale::ConstantPixelSize});
+        "Screens",
+        platform::ui::PanelSettings{.Mode = platform::ui::PanelScale::ConstantPixelSize});
     auto& panel = screen.Panel();
     const auto icons = ui::KitIcons::ImageSource();
     panel.SetImageSource([&textures, icons](std::string_view name) -> platform::TexturePtr {
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     panel.AddStyleSheet(platform::ui::StyleSheet::Parse("cards-smoke.uss", Layout));
     auto& stageElement = screen.Root().Make<platform::ui::Element>();
     stageElement.AddClass("stage");
-    auto& cards = stageElement.Make<ui::CardScreen>(&ui::KitIcons::Abilities(), &ui::KitIcons::Run());
+    auto& cards =
+        stageElement.Make<ui::CardScreen>(&ui::KitIcons::Abilities(), &ui::KitIcons::Run());
     cards.Show(&member, 1, 1);
     for (int i = 0; i < 3; ++i) cards.SetPreview(i, textures[static_cast<std::size_t>(i)]);
 
