@@ -5,6 +5,7 @@
 //   velmora_ui_cards_smoke [--frames N] [--out PATH]
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,10 +120,23 @@ int main(int argc, char** argv) {
     cards.Show(&member, 1, 1);
     for (int i = 0; i < 3; ++i) cards.SetPreview(i, textures[static_cast<std::size_t>(i)]);
 
-    for (int f = 0; f < frames; ++f) {
-      if (f == frames - 1) window.CaptureNextFrame();
-      window.Frame();
-    }
+    // Frame cost with the three previews live, then with them held.
+    const auto timeFrames = [&window](int count) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int f = 0; f < count; ++f) window.Frame();
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count() /
+             count;
+    };
+    timeFrames(5);
+    const double live = timeFrames(frames);
+    for (auto* sandbox : sandboxes) sandbox->Live = false;
+    timeFrames(3);
+    const double held = timeFrames(frames);
+    for (auto* sandbox : sandboxes) sandbox->Live = true;
+    std::printf("frame ms with three live previews %.2f, held %.2f\n", live, held);
+    window.CaptureNextFrame();
+    window.Frame();
     const auto& pixels = window.CapturedPixels();
     std::array<std::vector<std::array<int, 3>>, 3> areas;
     for (int c = 0; c < 3; ++c) {
