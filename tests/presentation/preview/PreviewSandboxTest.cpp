@@ -10,14 +10,17 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
+#include "sim/core/records/RunState.h"
 
 namespace {
 
@@ -137,6 +140,53 @@ TEST_F(SandboxTest, AHeldSandboxKeepsItsPictureWithItsCameraOffAndEndsTwice) {
   sandbox.End();
   EXPECT_EQ(sandbox.Slot(), -1);
   EXPECT_EQ(sandbox.World(), nullptr);
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, TheCardSeamBeginsByCardAndLeavesStaticArtForWhatCannotBeStaged) {
+  presentation::CardPreviewSet previews(assets);
+  sim::RunPlayer member;
+  member.PlayerId = 1;
+  const auto meteor = previews.BeginCard(
+      0, &member,
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0));
+  ASSERT_NE(meteor, nullptr);
+  EXPECT_EQ(previews.Texture(0), meteor);
+  EXPECT_EQ(
+      previews.BeginCard(
+          1, &member, sim::Card(sim::CardKind::Gold, sim::AbilityId::None, sim::FacetId::None, 20)),
+      nullptr);
+  EXPECT_EQ(previews.Texture(1), nullptr);
+  EXPECT_EQ(PreviewSandbox::Used[1], false);
+  EXPECT_EQ(previews.BeginUltimate(2, &member, sim::AbilityId::Inferno, 3, 1), nullptr);
+  ASSERT_NE(previews.BeginUltimate(2, &member, sim::AbilityId::Inferno, 1, 2), nullptr);
+  EXPECT_EQ(previews.BeginCard(3, &member, sim::Card()), nullptr);
+  previews.SetLive(2, false);
+  EXPECT_FALSE(previews.Sandbox(2)->Live);
+  Frame();
+  previews.EndAll();
+  EXPECT_EQ(previews.Texture(0), nullptr);
+  EXPECT_FALSE(PreviewSandbox::Used[0]);
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  for (int i = 0; i < 5; ++i) Frame();
+  const std::size_t early = platform::Lifecycle::ObjectCount();
+  // Within one loop: the dummies stand, so nothing new but the spell's own.
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_LT(platform::Lifecycle::ObjectCount(), early + 40);
+  sandbox.End();
   Frame();
 }
 
