@@ -34,9 +34,9 @@ std::shared_ptr<platform::RenderTexture> CardPreviewSet::BeginStage(int slot,
   }
   auto& held = _sandboxes[static_cast<std::size_t>(slot)];
   if (held == nullptr)
-    held = &platform::GameObject::Create("Card preview " + std::to_string(slot),
-                                         &_root->Transform())
-                .AddComponent<PreviewSandbox>();
+    held =
+        &platform::GameObject::Create("Card preview " + std::to_string(slot), &_root->Transform())
+             .AddComponent<PreviewSandbox>();
   return _fromScene ? held->Begin(&stage) : held->Begin(&stage, _assets);
 }
 
@@ -51,8 +51,10 @@ std::shared_ptr<platform::RenderTexture> CardPreviewSet::BeginCard(int slot,
   return BeginStage(slot, *stage);
 }
 
-std::shared_ptr<platform::RenderTexture> CardPreviewSet::BeginUltimate(
-    int slot, const sim::RunPlayer* member, sim::AbilityId ultimate, int option, int tier) {
+std::shared_ptr<platform::RenderTexture> CardPreviewSet::BeginUltimate(int slot,
+                                                                       const sim::RunPlayer* member,
+                                                                       sim::AbilityId ultimate,
+                                                                       int option, int tier) {
   std::optional<PreviewStage> stage;
   if (!PreviewStage::TryForUltimate(member, ultimate, option, stage, tier)) {
     End(slot);
