@@ -300,6 +300,17 @@ void Lifecycle::MarkScene(bool includeOutliving) {
   }
 }
 
+void Lifecycle::RootObjects(std::vector<GameObject*>& into) {
+  into.clear();
+  const State& s = S();
+  for (const auto& owned : s.Objects) {
+    GameObject* object = owned.get();
+    if (object == nullptr || object->Destroying() || object->_transform._parent != nullptr)
+      continue;
+    if (object->_scene == s.ActiveScene) into.push_back(object);
+  }
+}
+
 void Lifecycle::BeginBuild() noexcept { ++S().Building; }
 
 void Lifecycle::EndBuild() {

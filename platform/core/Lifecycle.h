@@ -66,6 +66,9 @@ class Lifecycle {
   // Live objects' components in creation order.
   static std::vector<Component*> AllComponents(bool includeInactive);
   static std::size_t ObjectCount() noexcept;
+  // The active scene's live root objects in creation order, into a list the
+  // caller keeps (cleared first).
+  static void RootObjects(std::vector<GameObject*>& into);
 
   // Drops the tombstones left by destruction (never during a pass).
   static void Compact();

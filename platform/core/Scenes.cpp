@@ -85,6 +85,8 @@ void Reload() { Load(S().Active); }
 
 const std::string& ActiveName() { return S().Active; }
 
+void RootObjects(std::vector<GameObject*>& into) { Lifecycle::RootObjects(into); }
+
 void Reset() { S() = SceneState{}; }
 
 }  // namespace Scenes

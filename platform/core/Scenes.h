@@ -7,6 +7,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace platform {
+class GameObject;
+}
 
 namespace platform::Scenes {
 
@@ -23,6 +28,9 @@ void Reload();
 // The scene last loaded; empty before any load.
 const std::string& ActiveName();
 
+// The active scene's live root objects (not those that outlive loads), in
+// creation order, into a list the caller keeps.
+void RootObjects(std::vector<GameObject*>& into);
 // Forgets every builder and the active scene (for a fresh platform run).
 void Reset();
 

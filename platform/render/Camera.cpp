@@ -80,6 +80,50 @@ std::vector<Camera*> All() {
   return cameras;
 }
 
+namespace {
+
+struct RenderHooks {
+  std::vector<std::pair<int, std::function<void(Camera&)>>> Begin;
+  std::vector<std::pair<int, std::function<void(Camera&)>>> End;
+  int Last = 0;
+};
+
+RenderHooks& Hooks() {
+  static RenderHooks hooks;
+  return hooks;
+}
+
+// A copy, so a hook may add or remove hooks while it runs.
+void Raise(const std::vector<std::pair<int, std::function<void(Camera&)>>>& hooks, Camera& camera) {
+  const auto copy = hooks;
+  for (const auto& hook : copy) hook.second(camera);
+}
+
+}  // namespace
+
+int AddBeginRender(std::function<void(Camera&)> hook) {
+  Hooks().Begin.emplace_back(++Hooks().Last, std::move(hook));
+  return Hooks().Last;
+}
+
+int AddEndRender(std::function<void(Camera&)> hook) {
+  Hooks().End.emplace_back(++Hooks().Last, std::move(hook));
+  return Hooks().Last;
+}
+
+void RemoveRenderHook(int id) {
+  std::erase_if(Hooks().Begin, [id](const auto& entry) { return entry.first == id; });
+  std::erase_if(Hooks().End, [id](const auto& entry) { return entry.first == id; });
+}
+
+void BeginRender(Camera& camera) {
+  if (!Hooks().Begin.empty()) Raise(Hooks().Begin, camera);
+}
+
+void EndRender(Camera& camera) {
+  if (!Hooks().End.empty()) Raise(Hooks().End, camera);
+}
+
 Camera* Main() {
   for (Camera* camera : Objects::FindAll<Camera>())
     if (camera->Live() && camera->GameObject().Name() == "Main Camera") return camera;

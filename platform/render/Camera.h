@@ -4,6 +4,7 @@
 // target texture in place of the screen, and its own switches for
 // post-processing, anti-aliasing and shadows. Screen points are pixels of
 // its target from the bottom left; their z is the distance in front.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -81,6 +82,15 @@ class Camera final : public Component {
 namespace Cameras {
 // Live cameras in drawing order.
 std::vector<Camera*> All();
+
+// Told when a camera begins and when it has finished drawing a frame, in the
+// order added; Remove takes the id Add answered. Backends call Begin before
+// they collect a camera's draws and End after.
+int AddBeginRender(std::function<void(Camera&)> hook);
+int AddEndRender(std::function<void(Camera&)> hook);
+void RemoveRenderHook(int id);
+void BeginRender(Camera& camera);
+void EndRender(Camera& camera);
 // The first live camera on an object named "Main Camera", else nullptr.
 Camera* Main();
 }  // namespace Cameras

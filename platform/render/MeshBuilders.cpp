@@ -87,6 +87,14 @@ MeshPtr Quad(Vector2 size) {
   return b.Finish("Quad");
 }
 
+MeshPtr Plane(Vector2 size) {
+  Builder b;
+  b.Surface(1, 1, [=](float u, float v) {
+    return std::pair{Vector3((u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y), Axes::Up};
+  });
+  return b.Finish("Plane");
+}
+
 MeshPtr Box(Vector3 size) {
   Builder b;
   const Vector3 half = size * 0.5f;

@@ -8,6 +8,8 @@ namespace platform::MeshBuilders {
 
 // `size` in x and y, facing -z (toward a camera that looks along +z).
 MeshPtr Quad(Vector2 size = {1.0f, 1.0f});
+// The plane primitive: `size` in x and z, facing +y, 10 m a side by default.
+MeshPtr Plane(Vector2 size = {10.0f, 10.0f});
 MeshPtr Box(Vector3 size = {1.0f, 1.0f, 1.0f});
 MeshPtr Sphere(float radius = 0.5f, int segments = 24, int stacks = 16);
 // Along y, `height` end to end, with caps.

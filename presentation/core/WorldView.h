@@ -102,6 +102,7 @@ class WorldView final : public platform::Component {
   bool RunEndReady() const;
   static float StreakNow(const game::GameLoop& loop);
   int PlayerViewCount() const noexcept { return static_cast<int>(_players.size()); }
+  const Setup& Settings() const noexcept { return _setup; }
   // False once set-up refused to run.
   bool Ready() const noexcept { return _ready; }
   // The index of the event being handled, -1 between events.

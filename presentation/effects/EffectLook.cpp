@@ -507,4 +507,45 @@ bool GroundMark(const EffectState& e, GroundMarkKind& kind, float& size) {
   return size > 0.0f;
 }
 
+PreviewLayout PreviewLayoutOf(AbilityId a) noexcept {
+  switch (a) {
+    case AbilityId::FlameWall:
+      return PreviewLayout::Wall;
+    case AbilityId::Meteor:
+    case AbilityId::Thunderclap:
+      return PreviewLayout::PlacedBurst;
+    case AbilityId::FrostNova:
+      return PreviewLayout::CasterBurst;
+    case AbilityId::GlacialField:
+      return PreviewLayout::Field;
+    case AbilityId::ArcBeam:
+      return PreviewLayout::Beam;
+    case AbilityId::LightningOrb:
+      return PreviewLayout::Orb;
+    case AbilityId::IceEffigy:
+      return PreviewLayout::Effigy;
+    case AbilityId::CinderOrbit:
+      return PreviewLayout::Orbit;
+    case AbilityId::Bolt:
+      return PreviewLayout::Bolt;
+    default:
+      return PreviewLayout::Aimed;
+  }
+}
+
+PreviewLayout UltimatePreviewLayoutOf(AbilityId ultimate, int option) noexcept {
+  switch (ultimate) {
+    case AbilityId::Tempest:
+      return option == 2 ? PreviewLayout::StrikeLine : PreviewLayout::Strike;
+    case AbilityId::Whiteout:
+      return option == 1   ? PreviewLayout::AuraDash
+             : option == 2 ? PreviewLayout::AuraDraw
+                           : PreviewLayout::Aura;
+    case AbilityId::Inferno:
+      return option == 2 ? PreviewLayout::AuraInterrupt : PreviewLayout::Aura;
+    default:
+      return PreviewLayout::Aura;
+  }
+}
+
 }  // namespace presentation::EffectLook

@@ -57,6 +57,26 @@ enum class ElementView : std::int32_t {
 
 enum class ReuseFamily : std::int32_t { None = 0, Field = 1, Orb = 2, Meteor = 3 };
 
+// The hand-placed arrangement a card preview plays an ability in.
+enum class PreviewLayout : std::int32_t {
+  Aimed = 0,
+  Bolt = 1,
+  Wall = 2,
+  PlacedBurst = 3,
+  Orbit = 4,
+  CasterBurst = 5,
+  Field = 6,
+  Effigy = 7,
+  Beam = 8,
+  Orb = 9,
+  Aura = 10,
+  AuraDash = 11,
+  AuraDraw = 12,
+  Strike = 13,
+  StrikeLine = 14,
+  AuraInterrupt = 15,
+};
+
 inline constexpr float DischargeChargeSeconds = 0.5f;
 inline constexpr float DischargeFlashSeconds = 0.16f;
 // A Frost Nova's crack is this many times its radius across.
@@ -102,6 +122,11 @@ ShakeTier ImpactTier(const sim::EffectState* effect, bool empowered, const sim::
 ShakeTier TickTier(sim::AbilityId ability) noexcept;
 bool ShakesOnlyOnAHit(sim::AbilityId ability) noexcept;
 presentation::CastWeight CastWeight(sim::AbilityId ability) noexcept;
+
+// Card previews.
+PreviewLayout PreviewLayoutOf(sim::AbilityId ability) noexcept;
+// Option 0 is the ultimate itself.
+PreviewLayout UltimatePreviewLayoutOf(sim::AbilityId ultimate, int option) noexcept;
 
 // Ramping areas.
 bool DeepensCold(const sim::EffectState* effect) noexcept;

@@ -65,8 +65,11 @@ void Platform::Render() {
   struct EndFrame {
     ~EndFrame() { Graphics::EndFrame(); }
   } end;
-  for (Camera* camera : Cameras::All())
+  for (Camera* camera : Cameras::All()) {
+    Cameras::BeginRender(*camera);
     for (const DrawItem& item : BuildDrawList(*camera)) _draws.push_back(RecordOf(*camera, item));
+    Cameras::EndRender(*camera);
+  }
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
   const DevGuiFrame& gui = DevGui::Frame();
   for (std::size_t i = 0; i < gui.Commands.size(); ++i)

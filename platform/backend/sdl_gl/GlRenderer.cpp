@@ -729,7 +729,11 @@ void GlRenderer::Render(int windowWidth, int windowHeight) {
   std::vector<Camera*> cameras = Cameras::All();
   std::stable_partition(cameras.begin(), cameras.end(),
                         [](const Camera* c) { return c->TargetTexture() != nullptr; });
-  for (Camera* camera : cameras) _state->RenderCamera(*camera, windowWidth, windowHeight);
+  for (Camera* camera : cameras) {
+    Cameras::BeginRender(*camera);
+    _state->RenderCamera(*camera, windowWidth, windowHeight);
+    Cameras::EndRender(*camera);
+  }
   _state->DrawOverlay(windowWidth, windowHeight);
   _state->DrawDevGui(windowWidth, windowHeight);
   Graphics::EndFrame();

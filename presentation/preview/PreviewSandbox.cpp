@@ -1,0 +1,314 @@
+#include "presentation/preview/PreviewSandbox.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/world/SimSpace.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
+#include "platform/render/Renderer.h"
+#include "presentation/core/CameraRig.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/EnemyView.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+
+namespace presentation {
+
+using platform::Vector3;
+
+std::array<bool, PreviewSandbox::MaxSandboxes> PreviewSandbox::Used{};
+
+namespace {
+
+constexpr std::uint32_t LayerMask = 1u << PreviewSandbox::Layer;
+
+void SetLayerDeep(platform::GameObject& object) {
+  object.SetLayer(PreviewSandbox::Layer);
+  platform::Transform& t = object.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i) SetLayerDeep(t.Child(i).GameObject());
+}
+
+void Kill(platform::GameObject& object) { platform::Destroy(object); }
+
+}  // namespace
+
+PreviewAssets PreviewAssets::FromScene() {
+  PreviewAssets assets;
+  const WorldView* view = platform::Objects::FindFirst<WorldView>(true);
+  if (view == nullptr) return assets;
+  const WorldView::Setup& setup = view->Settings();
+  assets.Player = setup.PlayerTemplate;
+  assets.Enemies = setup.Enemies;
+  assets.Effects = setup.Effects;
+  return assets;
+}
+
+PreviewSandbox::~PreviewSandbox() {
+  if (_beginHook != 0) platform::Cameras::RemoveRenderHook(_beginHook);
+  if (_endHook != 0) platform::Cameras::RemoveRenderHook(_endHook);
+  if (_slot >= 0) Used[static_cast<std::size_t>(_slot)] = false;
+}
+
+sim::SimWorld* PreviewSandbox::World() const noexcept {
+  return _world ? &_world->World() : nullptr;
+}
+
+Vector3 PreviewSandbox::StageOrigin() const noexcept {
+  return _world ? game::SimSpace::ToWorld(_world->Origin(), 0.0f) : Vector3(0.0f);
+}
+
+Vector3 PreviewSandbox::CasterPosition() const {
+  if (PlayerView* view = _player.Get()) return view->Transform().Position();
+  return StageOrigin();
+}
+
+bool PreviewSandbox::IsSandboxCamera(const platform::Camera& camera) noexcept {
+  return camera.CullingMask() == LayerMask;
+}
+
+bool PreviewSandbox::OnStage(Vector3 point) const noexcept {
+  const Vector3 origin = StageOrigin();
+  return std::fabs(point.x - origin.x) < Reach && std::fabs(point.z - origin.z) < Reach;
+}
+
+std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStage* stage) {
+  return Begin(stage, PreviewAssets::FromScene());
+}
+
+std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStage* stage,
+                                                               const PreviewAssets& assets) {
+  End();
+  if (stage == nullptr || !assets.Complete()) return nullptr;
+  int slot = -1;
+  for (int i = 0; i < MaxSandboxes && slot < 0; ++i)
+    if (!Used[static_cast<std::size_t>(i)]) slot = i;
+  if (slot < 0) return nullptr;
+  Used[static_cast<std::size_t>(slot)] = true;
+  _slot = slot;
+  _assets = assets;
+  Live = true;
+  _rendered = false;
+
+  const sim::Vec2 origin(sim::SimScalar(2000 + 200 * slot), sim::SimScalar(2000));
+  _world = std::make_unique<PreviewWorld>(*stage, origin, CasterId);
+  _target = std::make_shared<platform::RenderTexture>("Preview sandbox " + std::to_string(slot),
+                                                      Width, Height);
+  BuildCamera();
+  BuildFloor();
+
+  const auto seat = [this](int id, sim::ClassId cls) -> PlayerView* {
+    platform::GameObject* object = platform::Assets::Instantiate(_assets.Player);
+    if (object == nullptr) return nullptr;
+    Adopt(object);
+    PlayerView* view = object->GetComponent<PlayerView>();
+    if (view == nullptr) view = &object->AddComponent<PlayerView>();
+    view->Seated = false;
+    view->Bind(&_world->Loop(), id, nullptr);
+    view->Dress(static_cast<int>(cls));
+    if (const sim::PlayerState* p = _world->World().FindPlayer(id))
+      object->Transform().SetPosition(game::SimSpace::ToWorld(p->Position, 0.0f));
+    return view;
+  };
+  _player = seat(_world->PlayerId(), stage->Class);
+  const auto& members = _world->World().Run->Players;
+  for (std::size_t i = 0; i < _world->AllyIds().size(); ++i)
+    _allies.emplace_back(seat(_world->AllyIds()[i], members[i + 1]->Class));
+  for (const auto& enemy : _world->World().Enemies) ShowEnemy(enemy->Id);
+
+  _beginHook = platform::Cameras::AddBeginRender([this](platform::Camera& c) { BeginRender(c); });
+  _endHook = platform::Cameras::AddEndRender([this](platform::Camera& c) { EndRender(c); });
+  return _target;
+}
+
+void PreviewSandbox::BuildCamera() {
+  platform::GameObject& object =
+      platform::GameObject::Create("Preview sandbox camera " + std::to_string(_slot), &Transform());
+  _cameraObject = object;
+  object.SetLayer(Layer);
+  platform::Camera& camera = object.AddComponent<platform::Camera>();
+  camera.SetCullingMask(LayerMask);
+  camera.SetClear(platform::ClearFlags::SolidColor);
+  camera.SetBackground(platform::Color{0.07f, 0.07f, 0.09f, 1.0f});
+  camera.SetFieldOfView(40.0f);
+  camera.SetClipPlanes(0.3f, 60.0f);
+  camera.SetTargetTexture(_target);
+  camera.SetDepth(-10.0f);
+  if (const platform::Camera* main = platform::Cameras::Main()) {
+    camera.SetPostProcessing(main->PostProcessing());
+    camera.SetAntiAliasing(main->AntiAliasing());
+  }
+  const PreviewStage& stage = _world->Stage();
+  const Vector3 focus = game::SimSpace::ToWorld(_world->Origin() + stage.Focus, 0.0f);
+  const float distance = stage.Distance > 0.0f ? stage.Distance : PreviewStage::DefaultDistance;
+  object.Transform().SetPosition(CameraRig::DesiredPosition(focus, Pitch, distance));
+  object.Transform().SetRotation(CameraRig::DesiredRotation(Pitch));
+  _camera = &camera;
+}
+
+void PreviewSandbox::BuildFloor() {
+  const Vector3 focus = game::SimSpace::ToWorld(_world->Origin() + _world->Stage().Focus, 0.0f);
+  platform::GameObject& floorObject =
+      platform::GameObject::Create("Preview sandbox floor " + std::to_string(_slot));
+  floorObject.Transform().SetPosition(focus + Vector3(0.0f, 0.0f, Tile));
+  platform::GameObject& plane = platform::GameObject::Create("Plane", &floorObject.Transform());
+  plane.Transform().SetLocalScale(Vector3(4.0f, 1.0f, 4.0f));
+  static const auto material = std::make_shared<platform::Material>("Velmora/Lit", "Preview floor");
+  auto& renderer =
+      plane.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Plane(), material);
+  platform::PropertyBlock block;
+  block.SetColor("_BaseColor", platform::Color{0.22f, 0.22f, 0.25f, 1.0f});
+  renderer.SetPropertyBlock(std::move(block));
+  SetLayerDeep(floorObject);
+  _floor = floorObject;
+}
+
+void PreviewSandbox::Adopt(platform::GameObject* object) {
+  if (object == nullptr) return;
+  for (const auto& owned : _owned)
+    if (owned.Get() == object) return;
+  _owned.emplace_back(object);
+  SetLayerDeep(*object);
+}
+
+void PreviewSandbox::ShowEnemy(int id) {
+  if (const auto found = _enemies.find(id); found != _enemies.end() && found->second) return;
+  const sim::EnemyState* enemy = _world->World().FindEnemy(id);
+  if (enemy == nullptr || enemy->Health <= sim::SimScalar::Zero) return;
+  const auto entry = _assets.Enemies->ByKind.find(enemy->Kind);
+  if (entry == _assets.Enemies->ByKind.end() || entry->second.empty()) return;
+  platform::GameObject* body = platform::Assets::Instantiate(entry->second);
+  if (body == nullptr) return;
+  body->Transform().SetPosition(game::SimSpace::ToWorld(enemy->Position, 0.0f));
+  Adopt(body);
+  EnemyView* view = body->GetComponent<EnemyView>();
+  if (view == nullptr) view = &body->AddComponent<EnemyView>();
+  view->Bind(&_world->Loop(), id);
+  _enemies[id] = view;
+}
+
+void PreviewSandbox::ShowEffect(int id) {
+  const sim::EffectState* effect = _world->Loop().FindEffect(id);
+  if (effect == nullptr) return;
+  const std::string& name = _assets.Effects->For(*effect, &_world->World());
+  if (name.empty()) return;
+  platform::GameObject* object = platform::Assets::Instantiate(name);
+  if (object == nullptr) return;
+  Adopt(object);
+  EffectView* view = object->GetComponent<EffectView>();
+  if (view == nullptr) view = &object->AddComponent<EffectView>();
+  view->Show(&_world->Loop(), *effect, 1.0f);
+  _effects[id] = view;
+}
+
+void PreviewSandbox::Step(float seconds) {
+  if (!_world) return;
+  if (_camera != nullptr) _camera->SetEnabled(Live || !_rendered);
+  if (!Live) return;
+  platform::Scenes::RootObjects(_roots);
+  _before.clear();
+  _before.insert(_roots.begin(), _roots.end());
+
+  _world->Advance(seconds);
+  for (const sim::SimEvent& e : _world->Loop().FrameEvents()) {
+    if (e.Type == sim::SimEventType::EnemySpawned) {
+      ShowEnemy(e.Subject);
+    } else if (e.Type == sim::SimEventType::EffectSpawned) {
+      ShowEffect(e.Subject);
+    } else if (e.Type == sim::SimEventType::EffectEnded) {
+      const auto found = _effects.find(e.Subject);
+      if (found == _effects.end()) continue;
+      if (EffectView* view = found->second.Get()) view->End();
+      _effects.erase(found);
+    } else if (e.Type == sim::SimEventType::EnemyDied) {
+      const auto found = _enemies.find(e.Subject);
+      if (found == _enemies.end()) continue;
+      if (EnemyView* view = found->second.Get()) Kill(view->GameObject());
+      _enemies.erase(found);
+    }
+  }
+  for (const auto& enemy : _world->World().Enemies)
+    if (enemy->Health > sim::SimScalar::Zero) ShowEnemy(enemy->Id);
+
+  platform::Scenes::RootObjects(_roots);
+  for (platform::GameObject* root : _roots)
+    if (!_before.contains(root) && OnStage(root->Transform().Position())) Adopt(root);
+}
+
+int PreviewSandbox::CountStrays() {
+  if (!_world) return 0;
+  platform::Scenes::RootObjects(_roots);
+  int strays = 0;
+  for (platform::GameObject* root : _roots)
+    if (root->Layer() != Layer && OnStage(root->Transform().Position())) ++strays;
+  return strays;
+}
+
+void PreviewSandbox::KeepLayers() {
+  if (!_world || !Live) return;
+  for (std::size_t i = _owned.size(); i-- > 0;) {
+    platform::GameObject* object = _owned[i].Get();
+    if (object == nullptr || object->Destroying())
+      _owned.erase(_owned.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      SetLayerDeep(*object);
+  }
+}
+
+void PreviewSandbox::BeginRender(platform::Camera& camera) {
+  if (!IsSandboxCamera(camera)) camera.SetCullingMask(camera.CullingMask() & ~LayerMask);
+}
+
+void PreviewSandbox::EndRender(platform::Camera& camera) {
+  if (&camera == _camera) _rendered = true;
+}
+
+void PreviewSandbox::Restart() {
+  if (_world) _world->Restart();
+}
+
+void PreviewSandbox::End() {
+  if (_beginHook != 0) platform::Cameras::RemoveRenderHook(_beginHook);
+  if (_endHook != 0) platform::Cameras::RemoveRenderHook(_endHook);
+  _beginHook = _endHook = 0;
+  for (const auto& owned : _owned)
+    if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
+      Kill(*object);
+  _owned.clear();
+  _enemies.clear();
+  _effects.clear();
+  _allies.clear();
+  _player = nullptr;
+  if (platform::GameObject* floor = _floor.Get(); floor != nullptr && !floor->Destroying())
+    Kill(*floor);
+  if (platform::GameObject* camera = _cameraObject.Get();
+      camera != nullptr && !camera->Destroying())
+    Kill(*camera);
+  _floor = nullptr;
+  _cameraObject = nullptr;
+  _camera = nullptr;
+  _target.reset();
+  _world.reset();
+  if (_slot >= 0) Used[static_cast<std::size_t>(_slot)] = false;
+  _slot = -1;
+}
+
+void PreviewSandbox::OnFrame() { Step(platform::Time::DeltaTime()); }
+
+void PreviewSandbox::OnAfterFrame() { KeepLayers(); }
+
+void PreviewSandbox::OnDestroy() { End(); }
+
+}  // namespace presentation

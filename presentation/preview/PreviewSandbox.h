@@ -1,0 +1,128 @@
+#pragma once
+// Turns one preview world into a moving picture on a 512 x 288 texture: its
+// own camera on render layer 31 (which every other camera stops drawing),
+// its own floor, a player view for each seat and enemy views for the
+// dummies, made fresh from the scene's templates, never from the world
+// view's pools. Every object it makes, and every new scene root that
+// appears within 30 m of its stage while it steps, moves to layer 31 and is
+// destroyed when it ends. Four slots at once, process-wide.
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Texture.h"
+#include "presentation/core/PlayerView.h"
+#include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyView.h"
+#include "presentation/preview/PreviewStage.h"
+#include "presentation/preview/PreviewWorld.h"
+
+namespace platform {
+class Camera;
+class GameObject;
+}  // namespace platform
+namespace sim {
+class SimWorld;
+}
+
+namespace presentation {
+
+struct EffectLibrary;
+struct EnemyTemplates;
+
+struct PreviewAssets {
+  std::string Player;
+  std::shared_ptr<const EnemyTemplates> Enemies;
+  std::shared_ptr<const EffectLibrary> Effects;
+
+  bool Complete() const noexcept {
+    return !Player.empty() && Enemies != nullptr && Effects != nullptr;
+  }
+  // The world view's templates (inactive views included); empty without one.
+  static PreviewAssets FromScene();
+};
+
+class PreviewSandbox final : public platform::Component {
+ public:
+  static constexpr int Width = 512;
+  static constexpr int Height = 288;
+  static constexpr int Layer = 31;
+  static constexpr const char* LayerName = "Preview";
+  static constexpr int CasterId = 1;
+  static constexpr int MaxSandboxes = 4;
+  static constexpr float Pitch = 55.0f;
+  static constexpr float Reach = 30.0f;
+  static constexpr float Tile = 4.0f;
+
+  static std::array<bool, MaxSandboxes> Used;
+
+  ~PreviewSandbox() override;
+
+  // Ends any running preview, then starts one; null (with nothing claimed or
+  // made) for no stage, incomplete assets or no free slot.
+  std::shared_ptr<platform::RenderTexture> Begin(const PreviewStage* stage);
+  std::shared_ptr<platform::RenderTexture> Begin(const PreviewStage* stage,
+                                                 const PreviewAssets& assets);
+  // Safe at any time.
+  void End();
+  void Restart();
+
+  const std::shared_ptr<platform::RenderTexture>& Texture() const noexcept { return _target; }
+  platform::Camera* SandboxCamera() const noexcept { return _camera; }
+  PreviewWorld* Preview() const noexcept { return _world.get(); }
+  sim::SimWorld* World() const noexcept;
+  int LoopTick() const noexcept { return _world ? _world->LoopTick() : 0; }
+  int Slot() const noexcept { return _slot; }
+  platform::Vector3 StageOrigin() const noexcept;
+  platform::Vector3 CasterPosition() const;
+  bool Live = true;
+
+  static bool IsSandboxCamera(const platform::Camera& camera) noexcept;
+  bool OnStage(platform::Vector3 point) const noexcept;
+  int CountStrays();
+  static void ResetStatics() noexcept { Used.fill(false); }
+
+  // The frame's step with the frame time; OnFrame calls it with the game's.
+  void Step(float seconds);
+  // Puts every owned object back on layer 31; OnAfterFrame calls it.
+  void KeepLayers();
+
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void BuildCamera();
+  void BuildFloor();
+  void Adopt(platform::GameObject* object);
+  void ShowEnemy(int id);
+  void ShowEffect(int id);
+  void BeginRender(platform::Camera& camera);
+  void EndRender(platform::Camera& camera);
+
+  int _slot = -1;
+  std::unique_ptr<PreviewWorld> _world;
+  PreviewAssets _assets;
+  bool _rendered = false;
+  platform::Camera* _camera = nullptr;
+  std::shared_ptr<platform::RenderTexture> _target;
+  platform::Ref<platform::GameObject> _floor;
+  platform::Ref<platform::GameObject> _cameraObject;
+  platform::Ref<PlayerView> _player;
+  std::vector<platform::Ref<PlayerView>> _allies;
+  std::map<int, platform::Ref<EnemyView>> _enemies;
+  std::map<int, platform::Ref<EffectView>> _effects;
+  std::vector<platform::Ref<platform::GameObject>> _owned;
+  std::vector<platform::GameObject*> _roots;
+  std::set<platform::GameObject*> _before;
+  int _beginHook = 0;
+  int _endHook = 0;
+};
+
+}  // namespace presentation

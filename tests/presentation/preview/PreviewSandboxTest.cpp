@@ -1,0 +1,193 @@
+// The preview sandbox on the headless backend, from its draw records: the
+// preview layer kept apart from the game's camera, the four slots, adoption
+// of strays near the stage, a held picture and repeated ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/session/GameLoop.h"
+
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
+#include "platform/render/Camera.h"
+#include "presentation/core/WorldScene.h"
+#include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/EnemyTemplates.h"
+#include "presentation/enemies/templates/EnemyBodies.h"
+#include "presentation/preview/CardPreviewSet.h"
+#include "presentation/preview/PreviewSandbox.h"
+#include "presentation/preview/PreviewStage.h"
+#include "sim/core/records/RunState.h"
+
+namespace {
+
+using presentation::PreviewAssets;
+using presentation::PreviewSandbox;
+using presentation::PreviewStage;
+
+struct SandboxTest : ::testing::Test {
+  platform::Platform backend;
+  PreviewAssets assets;
+  PreviewStage stage = PreviewStage::For(sim::ClassId::Pyromancer, sim::KitSpec(),
+                                         sim::AbilityId::Fireball, sim::FacetId::None);
+  platform::Camera* main = nullptr;
+
+  void SetUp() override {
+    PreviewSandbox::ResetStatics();
+    backend.Start();
+    presentation::RegisterWorldAssets();
+    assets.Player = std::string(presentation::MageTemplateName);
+    assets.Enemies =
+        std::make_shared<const presentation::EnemyTemplates>(presentation::EnemyTemplateTable());
+    assets.Effects = presentation::EffectCatalogue();
+    main = &platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
+  }
+
+  PreviewSandbox& MakeSandbox(const std::string& name) {
+    return platform::GameObject::Create(name).AddComponent<PreviewSandbox>();
+  }
+  void Frame() { backend.Step(1.0 / 30.0); }
+};
+
+TEST_F(SandboxTest, OnlyTheSandboxCameraDrawsThePreviewLayerFromItsFirstFrame) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  const auto texture = sandbox.Begin(&stage, assets);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 512);
+  EXPECT_EQ(texture->Height(), 288);
+  EXPECT_EQ(texture->Name(), "Preview sandbox 0");
+  EXPECT_TRUE(PreviewSandbox::IsSandboxCamera(*sandbox.SandboxCamera()));
+  Frame();
+  int sandboxDraws = 0;
+  for (const platform::DrawRecord& draw : backend.DrawRecords()) {
+    if (draw.Target == texture->Name()) {
+      EXPECT_EQ(draw.Layer, PreviewSandbox::Layer) << draw.Path;
+      ++sandboxDraws;
+    } else {
+      EXPECT_NE(draw.Layer, PreviewSandbox::Layer) << draw.Path;
+    }
+  }
+  EXPECT_GT(sandboxDraws, 2);  // the floor, the caster, the dummies
+  EXPECT_FALSE(main->Sees(PreviewSandbox::Layer));
+  EXPECT_EQ(sandbox.CountStrays(), 0);
+  sandbox.End();
+}
+
+TEST_F(SandboxTest, SlotsAreLimitedAndABusySandboxTakesTheLowestFreeSlot) {
+  PreviewSandbox* boxes[5];
+  for (int i = 0; i < 5; ++i) boxes[i] = &MakeSandbox("Sandbox " + std::to_string(i));
+  for (int i = 0; i < 4; ++i) ASSERT_NE(boxes[i]->Begin(&stage, assets), nullptr);
+  EXPECT_EQ(boxes[4]->Begin(&stage, assets), nullptr);
+  EXPECT_EQ(boxes[4]->Slot(), -1);
+  EXPECT_EQ(boxes[4]->Preview(), nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(boxes[i]->Slot(), i);
+
+  boxes[1]->End();
+  boxes[3]->Begin(&stage, assets);  // frees 3, then takes 1
+  EXPECT_EQ(boxes[3]->Slot(), 1);
+  EXPECT_EQ(boxes[3]->Texture()->Name(), "Preview sandbox 1");
+  EXPECT_FALSE(PreviewSandbox::Used[3]);
+  EXPECT_EQ(boxes[2]->Begin(nullptr, assets), nullptr);
+  EXPECT_FALSE(PreviewSandbox::Used[2]);
+  for (auto* box : boxes) box->End();
+}
+
+TEST_F(SandboxTest, StraysNearTheStageAreAdoptedAndFarOnesAreNot) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  const platform::Vector3 origin = sandbox.StageOrigin();
+  platform::GameObject* near = nullptr;
+  platform::GameObject* far = nullptr;
+  // Made during the preview's step, as other code would make them.
+  bool made = false;
+  sandbox.Preview()->Loop().BeforeStep.Add([&](sim::SimWorld&) {
+    if (made) return;
+    made = true;
+    near = &platform::GameObject::Create("Near");
+    near->Transform().SetPosition(origin + platform::Vector3(29.0f, 0.0f, -29.0f));
+    far = &platform::GameObject::Create("Far");
+    far->Transform().SetPosition(origin + platform::Vector3(0.0f, 0.0f, 30.0f));
+  });
+  Frame();
+  ASSERT_NE(near, nullptr);
+  EXPECT_TRUE(sandbox.OnStage(near->Transform().Position()));
+  EXPECT_FALSE(sandbox.OnStage(far->Transform().Position()));
+  EXPECT_EQ(near->Layer(), PreviewSandbox::Layer);
+  EXPECT_EQ(far->Layer(), 0);
+  EXPECT_EQ(sandbox.CountStrays(), 0);
+  sandbox.End();
+  Frame();
+}
+
+TEST_F(SandboxTest, AHeldSandboxKeepsItsPictureWithItsCameraOffAndEndsTwice) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  sandbox.Live = false;
+  Frame();  // the first picture
+  EXPECT_EQ(sandbox.LoopTick(), 0);
+  Frame();
+  EXPECT_FALSE(sandbox.SandboxCamera()->Enabled());
+  EXPECT_EQ(sandbox.LoopTick(), 0);
+  EXPECT_NE(sandbox.Texture(), nullptr);
+  sandbox.Live = true;
+  Frame();
+  EXPECT_TRUE(sandbox.SandboxCamera()->Enabled());
+  EXPECT_GT(sandbox.LoopTick(), 0);
+  sandbox.End();
+  sandbox.End();
+  EXPECT_EQ(sandbox.Slot(), -1);
+  EXPECT_EQ(sandbox.World(), nullptr);
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, TheCardSeamBeginsByCardAndLeavesStaticArtForWhatCannotBeStaged) {
+  presentation::CardPreviewSet previews(assets);
+  sim::RunPlayer member;
+  member.PlayerId = 1;
+  const auto meteor = previews.BeginCard(
+      0, &member,
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0));
+  ASSERT_NE(meteor, nullptr);
+  EXPECT_EQ(previews.Texture(0), meteor);
+  EXPECT_EQ(
+      previews.BeginCard(
+          1, &member, sim::Card(sim::CardKind::Gold, sim::AbilityId::None, sim::FacetId::None, 20)),
+      nullptr);
+  EXPECT_EQ(previews.Texture(1), nullptr);
+  EXPECT_EQ(PreviewSandbox::Used[1], false);
+  EXPECT_EQ(previews.BeginUltimate(2, &member, sim::AbilityId::Inferno, 3, 1), nullptr);
+  ASSERT_NE(previews.BeginUltimate(2, &member, sim::AbilityId::Inferno, 1, 2), nullptr);
+  EXPECT_EQ(previews.BeginCard(3, &member, sim::Card()), nullptr);
+  previews.SetLive(2, false);
+  EXPECT_FALSE(previews.Sandbox(2)->Live);
+  Frame();
+  previews.EndAll();
+  EXPECT_EQ(previews.Texture(0), nullptr);
+  EXPECT_FALSE(PreviewSandbox::Used[0]);
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  for (int i = 0; i < 5; ++i) Frame();
+  const std::size_t early = platform::Lifecycle::ObjectCount();
+  // Within one loop: the dummies stand, so nothing new but the spell's own.
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_LT(platform::Lifecycle::ObjectCount(), early + 40);
+  sandbox.End();
+  Frame();
+}
+
+}  // namespace
