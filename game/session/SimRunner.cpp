@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
@@ -312,6 +313,7 @@ void SimRunner::BeginForegroundRecovery() {}
 std::string SimRunner::CoopReport() const { return "no session"; }
 
 void SimRunner::OnFrame() {
+  const auto timing = FrameSpikeProbe::Measure(FrameSpikeProbe::Timing::Runner);
   const double clock = platform::Time::RealTime();
   if (_lastNetworkFrame >= 0.0 && clock - _lastNetworkFrame > ForegroundGapSeconds)
     BeginForegroundRecovery();
