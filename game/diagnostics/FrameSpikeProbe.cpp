@@ -62,28 +62,52 @@ void AppendRow(std::string& text, const FrameSpikeProbe::Row& r) {
   i(r.frame);
   f(r.seconds, 6);
   f(r.frameMs, 6);
-  for (std::int64_t v : {std::int64_t{r.tick}, std::int64_t{r.enemies}, std::int64_t{r.effects},
-                         std::int64_t{r.hazards}, std::int64_t{r.events}, std::int64_t{r.gen0},
-                         std::int64_t{r.gen1}, std::int64_t{r.gen2}, r.main, r.render, r.gpu,
-                         r.playerLoop, r.simulation, r.runner, r.view, r.snapshot, r.gc,
-                         r.present, r.target, r.alloc, r.hit, r.spawn, r.death, r.fx, r.attack,
-                         r.other, r.overlap, r.hazardsTime, r.players, r.chains, r.reactions,
+  for (std::int64_t v : {std::int64_t{r.tick},
+                         std::int64_t{r.enemies},
+                         std::int64_t{r.effects},
+                         std::int64_t{r.hazards},
+                         std::int64_t{r.events},
+                         std::int64_t{r.gen0},
+                         std::int64_t{r.gen1},
+                         std::int64_t{r.gen2},
+                         r.main,
+                         r.render,
+                         r.gpu,
+                         r.playerLoop,
+                         r.simulation,
+                         r.runner,
+                         r.view,
+                         r.snapshot,
+                         r.gc,
+                         r.present,
+                         r.target,
+                         r.alloc,
+                         r.hit,
+                         r.spawn,
+                         r.death,
+                         r.fx,
+                         r.attack,
+                         r.other,
+                         r.overlap,
+                         r.hazardsTime,
+                         r.players,
+                         r.chains,
+                         r.reactions,
                          r.enemyPreparation})
     i(v);
   f(r.wallMs, 6);
-  for (std::int64_t v : {r.authorityNetwork, r.incrementalGc, r.dashVisual,
-                         std::int64_t{r.dashes}, r.utcMs, std::int64_t{r.floor},
-                         std::int64_t{r.room}})
+  for (std::int64_t v : {r.authorityNetwork, r.incrementalGc, r.dashVisual, std::int64_t{r.dashes},
+                         r.utcMs, std::int64_t{r.floor}, std::int64_t{r.room}})
     i(v);
   f(r.presentationTick, 3);
-  for (std::int64_t v : {std::int64_t{r.stateSequence}, std::int64_t{r.recovery},
-                         std::int64_t{r.guestReady}})
+  for (std::int64_t v :
+       {std::int64_t{r.stateSequence}, std::int64_t{r.recovery}, std::int64_t{r.guestReady}})
     i(v);
   f(r.stateAgeMs, 3);
-  for (std::int64_t v : {r.corrections, r.replacedStates, r.roomBuild, std::int64_t{r.wave},
-                         std::int64_t{r.waveCount}, std::int64_t{r.waveStartTick},
-                         std::int64_t{r.spawnWarnings}, std::int64_t{r.enemySpawns},
-                         r.enemyColdSpawn})
+  for (std::int64_t v :
+       {r.corrections, r.replacedStates, r.roomBuild, std::int64_t{r.wave},
+        std::int64_t{r.waveCount}, std::int64_t{r.waveStartTick}, std::int64_t{r.spawnWarnings},
+        std::int64_t{r.enemySpawns}, r.enemyColdSpawn})
     i(v);
   AppendInt(text, r.audioUpdate);
   text += '\n';
@@ -106,8 +130,8 @@ void WriteFrames(const std::filesystem::path& path, const std::vector<FrameSpike
   text += kLineEnd;
   for (std::int64_t n = 0; n < count; ++n) {
     const std::int64_t index = first + n;
-    AppendRow(text, rows[static_cast<std::size_t>(ring ? index % FrameSpikeProbe::Capacity
-                                                       : index)]);
+    AppendRow(text,
+              rows[static_cast<std::size_t>(ring ? index % FrameSpikeProbe::Capacity : index)]);
   }
   WriteText(path, text);
 }

@@ -29,9 +29,8 @@ class FrameSpikeProbeTest : public ::testing::Test {
     platform::Stopwatch::SetSource(&ManualNow);
     g_now = 1'000'000;
     _folder = fs::temp_directory_path() /
-              ("velmora-probe-" + std::string(::testing::UnitTest::GetInstance()
-                                                  ->current_test_info()
-                                                  ->name()));
+              ("velmora-probe-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(_folder);
     fs::create_directories(_folder);
   }
@@ -111,8 +110,7 @@ TEST_F(FrameSpikeProbeTest, OnlyAStrictlySlowerFrameReplacesTheSavedWindow) {
     probe.Record(RunRow(401, second), true);
     for (int i = 402; i <= 500; ++i) probe.Record(RunRow(i, 16), true);
     probe.Finish(Summary());
-    EXPECT_EQ(Frames("longest-frame.csv"), second > 150 ? Range(161, 461) : Range(1, 61))
-        << second;
+    EXPECT_EQ(Frames("longest-frame.csv"), second > 150 ? Range(161, 461) : Range(1, 61)) << second;
     fs::remove(_folder / "longest-frame.csv");
   }
 }
@@ -174,7 +172,8 @@ TEST_F(FrameSpikeProbeTest, FramesDrivenByTheLoopCarryTimingsAndCounts) {
 
   auto probe = FrameSpikeProbe::BeginRolling();
   EXPECT_EQ(FrameSpikeProbe::Rolling(), probe.get());
-  FrameSpikeProbe::FrameState state{.Frame = 7, .Seconds = 1.5, .UtcMs = 1234, .Loop = loop.get(), .Link = {}};
+  FrameSpikeProbe::FrameState state{
+      .Frame = 7, .Seconds = 1.5, .UtcMs = 1234, .Loop = loop.get(), .Link = {}};
   probe->Update(1.0 / 60, true);  // first pass: no earlier timestamp, no row
   probe->AfterUpdates(state);
   {
