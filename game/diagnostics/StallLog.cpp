@@ -25,10 +25,10 @@ std::tm LocalTime(std::chrono::system_clock::time_point at) {
 std::string StallLog::FileName(std::chrono::system_clock::time_point startedLocal,
                                std::int32_t localPlayer) {
   const std::tm t = LocalTime(startedLocal);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      startedLocal.time_since_epoch())
-                      .count() %
-                  1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(startedLocal.time_since_epoch())
+          .count() %
+      1000;
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "stalls-%04d%02d%02d-%02d%02d%02d-%03d-p%d.log",
                 t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
@@ -47,8 +47,7 @@ std::unique_ptr<StallLog> StallLog::Open(std::int32_t localPlayer, std::int32_t 
 }
 
 std::unique_ptr<StallLog> StallLog::OpenIn(const std::filesystem::path& dataFolder,
-                                           std::int32_t localPlayer,
-                                           std::int32_t inputDelayTicks) {
+                                           std::int32_t localPlayer, std::int32_t inputDelayTicks) {
   try {
     const auto folder = dataFolder / FolderName;
     std::filesystem::create_directories(folder);

@@ -22,8 +22,7 @@ class StallLog {
   static std::unique_ptr<StallLog> Open(std::int32_t localPlayer, std::int32_t inputDelayTicks);
   // The same in a given data folder.
   static std::unique_ptr<StallLog> OpenIn(const std::filesystem::path& dataFolder,
-                                          std::int32_t localPlayer,
-                                          std::int32_t inputDelayTicks);
+                                          std::int32_t localPlayer, std::int32_t inputDelayTicks);
   static std::string FileName(std::chrono::system_clock::time_point startedLocal,
                               std::int32_t localPlayer);
 

@@ -11,7 +11,8 @@ template <typename... Args>
 void AppendFormat(std::string& text, const char* format, Args... args) {
   char buffer[256];
   const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-  if (n > 0) text.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+  if (n > 0)
+    text.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ bool StallWatch::Frame(float now, bool stalled, std::int32_t tick, std::int32_t 
     return false;
   }
   if (!_inStall) return false;
-  ended = StallRecord{.At = _startedAt, .Seconds = now - _startedAt, .Tick = _tick,
-                      .WaitedOn = _waitedOn};
+  ended = StallRecord{
+      .At = _startedAt, .Seconds = now - _startedAt, .Tick = _tick, .WaitedOn = _waitedOn};
   _inStall = false;
   _recent.push_back(ended);
   return true;

@@ -125,6 +125,7 @@ void SimRunner::SetUp() {
   }
   const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
     if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);
     const sim::SimWorld& world = _loop->World();

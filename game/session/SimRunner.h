@@ -111,6 +111,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   const HubData* Hub() const noexcept { return _setup.Hub.get(); }
   LocalInput* Input() const noexcept { return _setup.Input.get(); }
   bool Stress() const noexcept { return _stress; }
+  bool WorstRoom() const noexcept { return _worstRoom; }
   // Null in the hub and before set-up.
   const sim::RunState* Run() const noexcept;
   // The current room's layout; null in the hub, without a run and before
@@ -200,6 +201,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   SceneSetup _setup;
   bool _awakeRan = false;
   bool _stress = false;
+  bool _worstRoom = false;
   int _playerId = 0;
   std::unique_ptr<sim::Simulation> _sim;
   std::unique_ptr<GameLoop> _loop;

@@ -84,9 +84,9 @@ TEST(StallLogTest, WritesStallsAndOneLineStatuses) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("Velmora stall log   v", 0), 0u);
   EXPECT_NE(lines[0].find("   player P2   input delay 3 ticks"), std::string::npos);
-  EXPECT_EQ(lines[1], "    12.50 s   stall 250 ms on tick 375, waited on ?   (lead 4, stretch 1.10)");
-  EXPECT_EQ(lines[2],
-            "    13.00 s   status   tick 1  |  ping   -  |  stalls last 60 s: 0, 0 ms");
+  EXPECT_EQ(lines[1],
+            "    12.50 s   stall 250 ms on tick 375, waited on ?   (lead 4, stretch 1.10)");
+  EXPECT_EQ(lines[2], "    13.00 s   status   tick 1  |  ping   -  |  stalls last 60 s: 0, 0 ms");
   fs::remove_all(data);
 }
 
@@ -99,7 +99,8 @@ TEST(StallLogTest, AFolderThatCannotBeMadeGivesNoLog) {
 }
 
 TEST(StallLogTest, FileNameCarriesTheMillisecondsAndThePlayer) {
-  const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'042));
+  const auto at =
+      std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'042));
   const std::string name = StallLog::FileName(at, 3);
   EXPECT_EQ(name.rfind("stalls-", 0), 0u);
   EXPECT_EQ(name.size(), std::string("stalls-20231114-221320-042-p3.log").size());
