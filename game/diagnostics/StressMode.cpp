@@ -33,7 +33,8 @@ std::optional<sim::EnemyKind> BossRequested(std::span<const std::string> args) {
   const auto option = std::find(args.begin(), args.end(), BossArgument);
   if (option == args.end()) return std::nullopt;
   const auto letter = option + 1;
-  if (letter == args.end() || letter->size() != 1) throw std::invalid_argument(std::string(BossLettersText));
+  if (letter == args.end() || letter->size() != 1)
+    throw std::invalid_argument(std::string(BossLettersText));
   switch ((*letter)[0]) {
     case 'W':
     case 'w':

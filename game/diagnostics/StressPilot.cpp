@@ -50,9 +50,9 @@ const std::array<StressPilot::RosterEntry, StressPilot::EnemyCount>& StressPilot
     made[n++] = {EnemyKind::Shielder, EnemyModifier::Warded};
     made[n++] = {EnemyKind::Bruiser, EnemyModifier::Enraged};
     made[n++] = {EnemyKind::Shielder, EnemyModifier::Swift};
-    const std::pair<EnemyKind, int> plain[] = {{EnemyKind::Runner, 10}, {EnemyKind::Spitter, 7},
+    const std::pair<EnemyKind, int> plain[] = {{EnemyKind::Runner, 10},  {EnemyKind::Spitter, 7},
                                                {EnemyKind::Shielder, 4}, {EnemyKind::Bruiser, 4},
-                                               {EnemyKind::Leaper, 6},  {EnemyKind::Charger, 5}};
+                                               {EnemyKind::Leaper, 6},   {EnemyKind::Charger, 5}};
     for (const auto& [kind, count] : plain)
       for (int i = 0; i < count; ++i) made[n++] = {kind, EnemyModifier::None};
     return made;
@@ -80,8 +80,8 @@ sim::PlayerCommand StressPilot::Command(const sim::PlayerState& player, int inde
   sim::PlayerCommand command;
   command.PlayerId = player.Id;
   command.AimPoint = player.Position + Offset(angle, AimRadius);
-  command.Held = sim::Buttons::Primary | sim::Buttons::Secondary | sim::Buttons::SlotQ |
-                 sim::Buttons::SlotE;
+  command.Held =
+      sim::Buttons::Primary | sim::Buttons::Secondary | sim::Buttons::SlotQ | sim::Buttons::SlotE;
   return command;
 }
 
@@ -127,8 +127,10 @@ void Sandbox::TopUpEnemies(sim::SimWorld& world) {
   if (alive >= StressPilot::EnemyCount) return;
   const int spawns = std::min(StressPilot::SpawnsPerTick, StressPilot::EnemyCount - alive);
   for (int i = 0; i < spawns; ++i) {
-    const auto& entry = StressPilot::Roster()[static_cast<std::size_t>(_rosterIndex % StressPilot::EnemyCount)];
-    world.SpawnEnemy(entry.Kind, StressPilot::EnemyPosition(_enemySpawns, _playerSpawn, _rosterIndex),
+    const auto& entry =
+        StressPilot::Roster()[static_cast<std::size_t>(_rosterIndex % StressPilot::EnemyCount)];
+    world.SpawnEnemy(entry.Kind,
+                     StressPilot::EnemyPosition(_enemySpawns, _playerSpawn, _rosterIndex),
                      entry.Modifier);
     ++_rosterIndex;
   }

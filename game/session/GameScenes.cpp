@@ -44,6 +44,7 @@ void Register(std::shared_ptr<const HubData> hub,
   };
   platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));
   platform::Scenes::Register(std::string(SimRunner::RunSceneName), scene(SceneMode::Run));
+  platform::Scenes::Register(std::string(SimRunner::StressSceneName), scene(SceneMode::Stress));
 }
 
 void AddStartUpHooks(std::span<const std::string> arguments) {

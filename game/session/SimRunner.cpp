@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/diagnostics/StressPilot.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
@@ -24,10 +25,13 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/SpawnPlacement.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace game {
 
@@ -81,10 +85,11 @@ void RequireBuilt(SceneDriver driver) {
           "has no authority netcode yet; only solo scenes can be driven, so the scene stays "
           "empty.");
     case SceneDriver::StressSandbox:
+      return;
     case SceneDriver::WorstRoomStress:
       throw sim::InvalidOperationException(
-          "SimRunner was asked to run a stress scene, but this build has no stress scenes yet; "
-          "only solo scenes can be driven, so the scene stays empty.");
+          "SimRunner was asked to run the worst-room stress scene, but this build has only the "
+          "stress sandbox; the scene stays empty.");
   }
 }
 
@@ -133,6 +138,10 @@ void SimRunner::SetUp() {
   });
   RequireBuilt(driver);
 
+  if (driver == SceneDriver::StressSandbox) {
+    StartStressSandbox();
+    return;
+  }
   const bool hub = _setup.Mode == SceneMode::Hub;
   const std::int32_t seed = hub ? _setup.Seed : RunLaunch::SeedFor(_setup.Seed);
   _sim = std::make_unique<sim::Simulation>(hub ? _setup.Hub->ToShape() : sim::RoomShape::Empty(),
@@ -150,6 +159,23 @@ void SimRunner::SetUp() {
         [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
   }
   _readCommands = [this] { return ReadCommands(); };
+}
+
+void SimRunner::StartStressSandbox() {
+  const std::shared_ptr<const sim::RoomLayout> layout =
+      sim::RoomGen::Build(StressSeed, 1, 1, sim::RoomSpec{}, sim::RoomArchetype::Arena);
+  _sim = std::make_unique<sim::Simulation>(layout->Shape, _setup.Seed);
+  _sandbox = std::make_unique<Sandbox>(layout->PlayerSpawn, layout->EnemySpawns);
+  _playerId = _sandbox->AddPlayer(_sim->World()).Id;
+  _stressCommands.reserve(_sim->World().Players.size());
+  _loop = std::make_unique<GameLoop>(_sim.get());
+  _loop->BeforeStep.Add([this](sim::SimWorld& world) { _sandbox->BeforeStep(world); });
+  _readCommands = [this] { return ReadStressCommands(); };
+}
+
+std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadStressCommands() {
+  StressPilot::Commands(_loop->World(), _stressCommands);
+  return std::span<const sim::PlayerCommand>(_stressCommands);
 }
 
 void SimRunner::SeatHub(sim::SimWorld& world) {

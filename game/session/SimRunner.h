@@ -46,6 +46,8 @@ class RunReportRecorder;
 
 namespace game {
 
+class Sandbox;
+
 class RunRecorder;
 
 enum class SceneMode : std::int32_t { Run = 0, Stress = 1, Hub = 2 };
@@ -90,6 +92,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
  public:
   static constexpr std::string_view HubSceneName = "Hub";
   static constexpr std::string_view RunSceneName = "DungeonRoom";
+  static constexpr std::string_view StressSceneName = "StressSandbox";
   static constexpr std::int32_t StressSeed = 1337;
   static constexpr float HubSeatSpacing = 2.0f;
   static constexpr std::string_view MissingSceneDataText =
@@ -138,6 +141,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The tick's command source: the local command, with the bots' commands
   // over it when there are bots.
   std::optional<std::span<const sim::PlayerCommand>> ReadCommands();
+  std::optional<std::span<const sim::PlayerCommand>> ReadStressCommands();
+  void StartStressSandbox();
 
   // The frame body with the frame's time.
   void RunFrame(float deltaTime);
@@ -209,6 +214,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::unique_ptr<net::RunReportRecorder> _report;
   CommandSource _readCommands;
   std::unique_ptr<sim::BotParty> _bots;
+  // The stress sandbox and the command list its casters refill every tick.
+  std::unique_ptr<Sandbox> _sandbox;
+  std::vector<sim::PlayerCommand> _stressCommands;
   std::vector<sim::PlayerCommand> _commands = std::vector<sim::PlayerCommand>(1);
   std::shared_ptr<RunRecorder> _runRecorder;
   const sim::SimWorld* _runRecorderWorld = nullptr;

@@ -34,10 +34,13 @@ TEST(StressModeTest, OptionsAndTheirScenes) {
 
 TEST(StressModeTest, BossLetters) {
   EXPECT_EQ(StressMode::BossRequested(Args{}), std::nullopt);
-  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "l"}), sim::EnemyKind::LibraryBoss);
-  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "H"}), sim::EnemyKind::CatacombBoss);
+  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "l"}),
+            sim::EnemyKind::LibraryBoss);
+  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "H"}),
+            sim::EnemyKind::CatacombBoss);
   EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "W"}), sim::EnemyKind::Warden);
-  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "f"}), sim::EnemyKind::ForgeBoss);
+  EXPECT_EQ(StressMode::BossRequested(Args{"-velmora-stress-boss", "f"}),
+            sim::EnemyKind::ForgeBoss);
   EXPECT_TRUE(StressMode::WorstRequested(Args{"-velmora-stress-boss", "f"}));
   for (const Args& bad : {Args{"-velmora-stress-boss"}, Args{"-velmora-stress-boss", "X"},
                           Args{"-velmora-stress-boss", "LL"}}) {
