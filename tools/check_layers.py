@@ -8,7 +8,7 @@ the sub-folders have their own order (BOT_LAYERS). The top folders
 follow their own table (net, game, presentation, ui, services over platform),
 and the platform's modules their ranks: sys, then core, then input, render,
 anim, audio and online, then text, particles and capture, then assets, then
-ui, then the backends. The libraries we wrap are included, with angle
+ui and devgui, then the backends. The libraries we wrap are included, with angle
 brackets, only by the module that wraps them (WRAPPED).
 
 Includes that still run upward are listed in the exceptions file, one
@@ -45,6 +45,8 @@ WRAPPED = [
     ("curl/", "platform/sys"),
     ("pcre2", "platform/sys"),
     ("png.h", "platform/capture"),
+    ("imgui", "platform/devgui"),
+    ("imstb_", "platform/devgui"),
 ]
 
 # The platform's modules, low to high; a module includes its own files and
@@ -55,7 +57,7 @@ PLATFORM_RANKS = {
     "input": 2, "render": 2, "anim": 2, "audio": 2, "online": 2,
     "text": 3, "particles": 3, "capture": 3,
     "assets": 4,
-    "ui": 5,
+    "ui": 5, "devgui": 5,
     "backend": 6,
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/core/ApplicationState.h"
 #include "platform/core/Layers.h"
@@ -31,7 +32,22 @@ void RunHooks(const std::vector<std::function<void()>>& hooks, const char* when)
   }
 }
 
+std::function<void()>& GuiBegin() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::function<void()>& GuiEnd() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetGuiPass(std::function<void()> begin, std::function<void()> end) {
+  GuiBegin() = std::move(begin);
+  GuiEnd() = std::move(end);
+}
 
 void Reset() {
   Lifecycle::Reset();
@@ -75,7 +91,9 @@ void RunFrame() {
     Lifecycle::RunFrames();
     Scheduler::RunFrameWork();
     Lifecycle::RunAfterFrames();
+    if (GuiBegin()) GuiBegin()();
     Lifecycle::RunGuis();
+    if (GuiEnd()) GuiEnd()();
     Scheduler::RunEndOfFrame();
   }
   Lifecycle::Settle();

@@ -6,6 +6,7 @@
 //                    continuations, after-frame hooks, immediate-GUI hooks,
 //                    end-of-frame continuations, then deferred destruction,
 //                    a requested scene load and a requested quit.
+#include <functional>
 #include <string_view>
 
 namespace platform::Runtime {
@@ -30,5 +31,10 @@ void Quit();
 // Application notices, delivered at once to every live component.
 void NotifyFocus(bool focused);
 void NotifyPause(bool paused);
+
+// The immediate-GUI pass's frame: `begin` runs right before the pass and
+// `end` right after it (before end-of-frame work), every played frame. A
+// backend sets them for its overlay; Reset keeps them. Empty: none.
+void SetGuiPass(std::function<void()> begin, std::function<void()> end);
 
 }  // namespace platform::Runtime

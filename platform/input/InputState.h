@@ -35,6 +35,8 @@ struct InputState {
   std::uint64_t Updates = 0;
   bool SimulateTouch = false;
   bool SimulatedTouchDown = false;
+  // Buttons whose press the overlay's tap took, one bit each.
+  std::uint32_t TappedButtons = 0;
 
   static InputState& Get();
   static void Reset();

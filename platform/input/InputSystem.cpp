@@ -21,6 +21,25 @@ std::unique_ptr<InputState>& Held() {
 
 std::uint64_t revision = 1;
 
+InputSystem::MouseTap& Tap() {
+  static InputSystem::MouseTap tap;
+  return tap;
+}
+
+// Whether the tap heard this button event and keeps it from the devices.
+bool Tapped(InputState& s, const InputEvent& event) {
+  if (event.Kind != InputEvent::Type::MouseButton || !Tap()) return false;
+  const auto bit = 1u << static_cast<unsigned>(event.Button);
+  const bool taken = Tap()(event.Button, event.Down, s.Mice.Position().Vector());
+  if (event.Down) {
+    if (taken) s.TappedButtons |= bit;
+    return taken;
+  }
+  const bool held = (s.TappedButtons & bit) != 0;
+  s.TappedButtons &= ~bit;
+  return held;
+}
+
 void Apply(InputState& s, const InputEvent& event) {
   const std::uint64_t update = s.Updates;
   switch (event.Kind) {
@@ -120,7 +139,8 @@ void Update() {
   for (Device* device : s.All) device->BeginUpdate();
   std::vector<InputEvent> events;
   events.swap(s.Queue);
-  for (const InputEvent& event : events) Apply(s, event);
+  for (const InputEvent& event : events)
+    if (!Tapped(s, event)) Apply(s, event);
   // A rebind's callbacks may end other rebinds, or its own.
   const std::vector<RebindOperation*> running = s.Rebinds;
   for (RebindOperation* operation : running)
@@ -131,6 +151,8 @@ void Update() {
 std::uint64_t UpdateCount() noexcept { return InputState::Get().Updates; }
 
 std::span<Device* const> Devices() noexcept { return InputState::Get().All; }
+
+void SetMouseTap(MouseTap tap) { Tap() = std::move(tap); }
 
 void Reset() { InputState::Reset(); }
 

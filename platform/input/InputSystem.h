@@ -3,6 +3,7 @@
 // frame, after the clocks and before any hook, Update applies them in order,
 // so every hook of a frame sees the same input.
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/core/MathTypes.h"
@@ -24,6 +25,12 @@ std::uint64_t UpdateCount() noexcept;
 
 // Keyboard, mouse and touchscreen, in that order.
 std::span<Device* const> Devices() noexcept;
+
+// An overlay drawn over the game hears every mouse button event first, with
+// the mouse's position then (y up). A press it takes (true) never reaches the
+// devices, nor does the release that ends it. Reset keeps it; empty: none.
+using MouseTap = std::function<bool(MouseButton button, bool down, Vector2 position)>;
+void SetMouseTap(MouseTap tap);
 
 // Fresh devices, an empty queue, no rebind running, no touch simulation.
 void Reset();

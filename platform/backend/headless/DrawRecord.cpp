@@ -1,6 +1,10 @@
 #include "platform/backend/headless/DrawRecord.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/core/GameObject.h"
+#include "platform/devgui/DevGui.h"
 
 namespace platform {
 
@@ -22,6 +26,30 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   record.Matrix = item.Matrix;
   record.PointLights = static_cast<int>(item.PointLights.size());
   if (camera.TargetTexture()) record.Target = camera.TargetTexture()->Name();
+  return record;
+}
+
+DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int index) {
+  DrawRecord record;
+  record.Path = "DevGui/" + command.Window;
+  record.Mesh = "DevGui";
+  record.Submesh = index;
+  record.VertexCount = static_cast<int>(command.IndexCount);
+  constexpr float far = std::numeric_limits<float>::max();
+  Vector3 lo{far, far, 0.0f}, hi{-far, -far, 0.0f};
+  for (std::size_t i = 0; i < command.IndexCount; ++i) {
+    const Vector2 p = frame.Vertices[frame.Indices[command.FirstIndex + i]].Position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0f};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0f};
+  }
+  if (command.IndexCount > 0) record.MeshBounds = Bounds::FromMinMax(lo, hi);
+  record.Material = "DevGui";
+  record.Shader = "Velmora/Overlay";
+  record.Queue = 5000;
+  record.State = {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, false, CullMode::Off};
+  const Rect& c = command.Clip;
+  record.Properties["_ClipRect"] = Vector4{c.X, c.Y, c.Width, c.Height};
+  record.Properties["_MainTex"] = frame.FontTexture;
   return record;
 }
 

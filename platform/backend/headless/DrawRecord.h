@@ -31,4 +31,12 @@ struct DrawRecord {
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
 
+struct DevGuiFrame;
+struct DevGuiCommand;
+// A command of the developer overlay: Path "DevGui/" + its window, Mesh
+// "DevGui", Submesh its place in the frame, VertexCount its indices, the
+// bounds of its vertices (pixels, z 0), "_ClipRect" (x, y, width, height),
+// "_MainTex" the font, premultiplied blending without depth, queue 5000.
+DrawRecord RecordOf(const DevGuiFrame& frame, const DevGuiCommand& command, int index);
+
 }  // namespace platform

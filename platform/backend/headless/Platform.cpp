@@ -8,6 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/core/StrictNames.h"
+#include "platform/devgui/DevGui.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
@@ -29,10 +30,12 @@ Platform::Platform() {
   if (alive) throw Error("Only one headless Platform may exist at a time.");
   alive = true;
   FreshProcess();
+  DevGui::Install();
 }
 
 Platform::~Platform() {
   Runtime::Quit();
+  DevGui::Uninstall();
   FreshProcess();
   alive = false;
 }
@@ -65,6 +68,9 @@ void Platform::Render() {
   for (Camera* camera : Cameras::All())
     for (const DrawItem& item : BuildDrawList(*camera)) _draws.push_back(RecordOf(*camera, item));
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());
+  const DevGuiFrame& gui = DevGui::Frame();
+  for (std::size_t i = 0; i < gui.Commands.size(); ++i)
+    _draws.push_back(RecordOf(gui, gui.Commands[i], static_cast<int>(i)));
 }
 
 void Platform::Quit() { Runtime::Quit(); }

@@ -59,7 +59,8 @@ class Platform {
   void SeedRandom(std::uint64_t seed) noexcept;
 
   // The draws of the last frame: every live camera in depth order, each
-  // camera's draws in its sorted order. Rendering errors (strict names)
+  // camera's draws in its sorted order, then the developer overlay's, which
+  // go after the screen interface. Rendering errors (strict names)
   // pass out of Step.
   const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
   // The screen interface of the last frame, drawn after every camera.

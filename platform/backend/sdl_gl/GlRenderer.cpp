@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Errors.h"
+#include "platform/devgui/DevGui.h"
 #include "platform/render/Atmosphere.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
@@ -524,6 +525,53 @@ struct GlRenderer::State {
     glDisable(GL_BLEND);
   }
 
+  // The developer overlay after the screen interface, under the same state:
+  // its triangles with their colours over the font's coverage, one draw a
+  // command inside its clip rectangle.
+  void DrawDevGui(int windowWidth, int windowHeight) {
+    const DevGuiFrame& gui = DevGui::Frame();
+    if (gui.Commands.empty()) return;
+    overlayVertices.clear();
+    for (const std::uint32_t index : gui.Indices) {
+      const DevGuiVertex& v = gui.Vertices[index];
+      overlayVertices.insert(overlayVertices.end(), {v.Position.x, v.Position.y, v.Uv.x, v.Uv.y,
+                                                     v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay.id);
+    glUniform2f(overlay.At("uScreen"), static_cast<float>(windowWidth),
+                static_cast<float>(windowHeight));
+    glUniform1i(overlay.At("uTexture"), 0);
+    glUniform2f(overlay.At("uAxisX"), 1.0f, 0.0f);
+    glUniform2f(overlay.At("uAxisY"), 0.0f, 1.0f);
+    glUniform2f(overlay.At("uOffset"), 0.0f, 0.0f);
+    glUniform1i(overlay.At("uMode"), 1);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(float)),
+                 overlayVertices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureOf(gui.FontTexture));
+    glEnable(GL_SCISSOR_TEST);
+    for (const DevGuiCommand& command : gui.Commands) {
+      const Rect& c = command.Clip;
+      if (c.Width <= 0.0f || c.Height <= 0.0f) continue;
+      glScissor(static_cast<GLint>(c.X),
+                static_cast<GLint>(static_cast<float>(windowHeight) - c.YMax()),
+                static_cast<GLsizei>(c.Width), static_cast<GLsizei>(c.Height));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.FirstIndex),
+                   static_cast<GLsizei>(command.IndexCount));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+  }
+
   void RenderCamera(Camera& camera, int windowWidth, int windowHeight) {
     const PipelineSettings settings = Pipeline::Effective();
     const auto& targetTexture = camera.TargetTexture();
@@ -679,6 +727,7 @@ void GlRenderer::Render(int windowWidth, int windowHeight) {
                         [](const Camera* c) { return c->TargetTexture() != nullptr; });
   for (Camera* camera : cameras) _state->RenderCamera(*camera, windowWidth, windowHeight);
   _state->DrawOverlay(windowWidth, windowHeight);
+  _state->DrawDevGui(windowWidth, windowHeight);
   Graphics::EndFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/devgui/DevGui.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
@@ -32,6 +33,27 @@ namespace {
 bool open = false;
 
 SDL_Window* AsWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+// A mouse press on the developer overlay, and the release that ends it, stay
+// away from the interface panels too.
+bool OverlayTakes(const SDL_Event& event, const SdlInput::Surface& surface) {
+  static std::uint32_t held = 0;
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return false;
+  if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button >= 32) return false;
+  const std::uint32_t bit = 1u << event.button.button;
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    const bool taken = (held & bit) != 0;
+    held &= ~bit;
+    return taken;
+  }
+  const float sx = static_cast<float>(surface.PixelWidth) / static_cast<float>(surface.WindowWidth);
+  const float sy =
+      static_cast<float>(surface.PixelHeight) / static_cast<float>(surface.WindowHeight);
+  const bool taken = DevGui::TakesPointer(
+      {static_cast<float>(event.button.x) * sx, static_cast<float>(event.button.y) * sy});
+  if (taken) held |= bit;
+  return taken;
+}
 }  // namespace
 
 Window::Window(const WindowOptions& options) : _width(options.Width), _height(options.Height) {
@@ -84,6 +106,7 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
   Runtime::Reset();
   InputSystem::Reset();
   ResetRendering();
+  DevGui::Install();
   Screen::SetSize(_width, _height);
   Application::SetKind(PlatformKind::Linux);
   SDL_DisplayMode mode;
@@ -110,6 +133,7 @@ Window::~Window() {
   ui::UiInput::Reset();
   Clipboard::Install({});
   Runtime::Quit();
+  DevGui::Uninstall();
   Runtime::Reset();
   _audio.reset();
   platform::Audio::DetachDevice();
@@ -133,7 +157,8 @@ bool Window::Frame() {
     if (event.type == SDL_QUIT) Application::Quit();
     if (event.type == SDL_WINDOWEVENT) WindowEvent(event.window.event);
     SdlInput::Queue(event, surface);
-    SdlUiInput::Queue(event, surface);
+    if (event.type == SDL_TEXTINPUT) DevGui::QueueText(event.text.text);
+    if (!OverlayTakes(event, surface)) SdlUiInput::Queue(event, surface);
   }
   if (auto request = Display::TakeRequest()) {
     SDL_SetWindowSize(AsWindow(_window), request->Width, request->Height);

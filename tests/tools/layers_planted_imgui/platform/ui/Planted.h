@@ -1,0 +1,3 @@
+#pragma once
+// Planted: the overlay library reached past its module.
+#include <imgui.h>
