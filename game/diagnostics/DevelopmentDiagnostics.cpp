@@ -155,8 +155,7 @@ void DevelopmentDiagnostics::Initialize(std::unique_ptr<FrameSpikeProbe> probe) 
 }
 
 void DevelopmentDiagnostics::OnFrame() {
-  if (_probe)
-    _probe->Update(platform::Time::UnscaledDeltaTime(), platform::Application::Focused());
+  if (_probe) _probe->Update(platform::Time::UnscaledDeltaTime(), platform::Application::Focused());
 }
 
 void DevelopmentDiagnostics::OnAfterFrame() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/diagnostics/StallOverlay.h"
 #include "game/diagnostics/StressPilot.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
@@ -341,6 +342,11 @@ std::string SimRunner::CoopReport() const { return "no session"; }
 
 void SimRunner::OnFrame() {
   const auto timing = FrameSpikeProbe::Measure(FrameSpikeProbe::Timing::Runner);
+  if (_overlay == nullptr) {
+    _overlay = GameObject().GetComponent<StallOverlay>();
+    if (_overlay == nullptr) _overlay = &GameObject().AddComponent<StallOverlay>();
+    _overlay->Bind(this);
+  }
   const double clock = platform::Time::RealTime();
   if (_lastNetworkFrame >= 0.0 && clock - _lastNetworkFrame > ForegroundGapSeconds)
     BeginForegroundRecovery();

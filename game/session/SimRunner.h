@@ -47,6 +47,7 @@ class RunReportRecorder;
 namespace game {
 
 class Sandbox;
+class StallOverlay;
 
 class RunRecorder;
 
@@ -216,6 +217,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::unique_ptr<sim::BotParty> _bots;
   // The stress sandbox and the command list its casters refill every tick.
   std::unique_ptr<Sandbox> _sandbox;
+  // The performance box on this object, bound to this runner.
+  StallOverlay* _overlay = nullptr;
   std::vector<sim::PlayerCommand> _stressCommands;
   std::vector<sim::PlayerCommand> _commands = std::vector<sim::PlayerCommand>(1);
   std::shared_ptr<RunRecorder> _runRecorder;

@@ -94,8 +94,8 @@ TEST_F(DevelopmentDiagnosticsTest, TwoSavesInOneSecondMakeTwoFolders) {
   const auto folders = Captures();
   ASSERT_EQ(folders.size(), 2u);
   for (const auto& folder : folders) {
-    for (const char* name : {"frame-summary.json", "sim-paths.csv", "frame-spike-counters.txt",
-                             "frame-spikes.csv"})
+    for (const char* name :
+         {"frame-summary.json", "sim-paths.csv", "frame-spike-counters.txt", "frame-spikes.csv"})
       EXPECT_TRUE(fs::exists(folder / name)) << folder << " " << name;
     EXPECT_FALSE(fs::exists(folder / "longest-frame.csv"));
     EXPECT_EQ(folder.filename().string().size(), std::string("20261229-195752-abcdef").size());

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/diagnostics/StallOverlay.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
@@ -407,6 +408,9 @@ TEST_F(SimRunnerTest, AStressSceneRunsTheSandboxOnItsScriptedCasters) {
   EXPECT_GT(world.Tick, 10);
   EXPECT_EQ(world.Players.size(), 17u);
   EXPECT_EQ(stress.LocalPlayerId(), world.Players.front()->Id);
+  // Each played runner carries one performance box of its own.
+  EXPECT_NE(stress.GameObject().GetComponent<game::StallOverlay>(), nullptr);
+  EXPECT_EQ(platform::Objects::FindAll<game::StallOverlay>(true).size(), 2u);
   int alive = 0;
   for (const auto& enemy : world.Enemies) alive += enemy->Alive() ? 1 : 0;
   EXPECT_EQ(alive, 40);
