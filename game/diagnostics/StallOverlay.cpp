@@ -22,9 +22,8 @@ void StallOverlay::Tick(float unscaledDeltaSeconds, bool f3Pressed) {
   _clock += unscaledDeltaSeconds;
   bool refreshNow = false;
   if (f3Pressed) {
-    Preferences::Change([](ProfileData& profile) {
-      profile.performanceOverlay = !profile.performanceOverlay;
-    });
+    Preferences::Change(
+        [](ProfileData& profile) { profile.performanceOverlay = !profile.performanceOverlay; });
     refreshNow = true;
   }
   if (!_measured) {
