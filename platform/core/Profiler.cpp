@@ -75,7 +75,8 @@ std::int64_t ProfilerMarker::Begin() const noexcept { return Stopwatch::Timestam
 
 void ProfilerMarker::End(std::int64_t begun) const noexcept {
   const std::int64_t ticks = Stopwatch::Timestamp() - begun;
-  ProfilerCounters::Sample(_id, ticks * 1'000'000'000 / Stopwatch::Frequency());
+  const double ns = static_cast<double>(ticks) * 1e9 / static_cast<double>(Stopwatch::Frequency());
+  ProfilerCounters::Sample(_id, static_cast<std::int64_t>(ns));
 }
 
 std::int64_t ProfilerRecorder::Value() const noexcept {
