@@ -144,6 +144,8 @@ std::string Parse(int argc, char** argv, Options& options) {
   }
   if (options.Headless && !framesGiven) return "--headless needs --frames N";
   if (!options.Headless && framesGiven) return "--frames needs --headless";
+  // Only the headless program measures a stress run so far.
+  if (options.Stress && !options.Headless) return "-velmora-stress needs --headless";
   return {};
 }
 
