@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/recording/RunRecorder.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
@@ -120,6 +121,7 @@ int GameLoop::StepUpTo(int maxTicks, const CommandSource& readCommands, bool& st
 
 void GameLoop::StepWith(std::span<const sim::PlayerCommand> commands) {
   RequireSimulation();
+  const auto timing = FrameSpikeProbe::Measure(FrameSpikeProbe::Timing::Simulation);
   sim::SimWorld& world = _sim->World();
   BeforeStep.Raise(world);
   RememberPositions();

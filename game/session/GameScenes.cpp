@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/diagnostics/DevelopmentDiagnostics.h"
 #include "game/profile/Preferences.h"
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
@@ -53,10 +54,12 @@ void Register(std::shared_ptr<const HubData> hub,
   };
   platform::Scenes::Register(std::string(SimRunner::HubSceneName), scene(SceneMode::Hub));
   platform::Scenes::Register(std::string(SimRunner::RunSceneName), scene(SceneMode::Run));
+  platform::Scenes::Register(std::string(SimRunner::StressSceneName), scene(SceneMode::Stress));
 }
 
 void AddStartUpHooks(std::span<const std::string> arguments) {
   RegisterRecordingTexts();
+  DevelopmentDiagnostics::ResetState();
   platform::Application::AddLoadHook(
       platform::LoadHookTime::BeforeFirstScene,
       [kept = std::vector<std::string>(arguments.begin(), arguments.end())] {
@@ -64,6 +67,9 @@ void AddStartUpHooks(std::span<const std::string> arguments) {
       });
   platform::Application::AddLoadHook(platform::LoadHookTime::BeforeFirstScene,
                                      RunLaunch::ResetTransportStateOnLoad);
+  // A capture that was on when the game last ended starts again.
+  platform::Application::AddLoadHook(platform::LoadHookTime::AfterFirstScene,
+                                     DevelopmentDiagnostics::ResumeHitchCapture);
 }
 
 }  // namespace game::GameScenes

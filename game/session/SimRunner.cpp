@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "game/diagnostics/FrameSpikeProbe.h"
+#include "game/diagnostics/StallOverlay.h"
+#include "game/diagnostics/StressPilot.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
@@ -23,10 +26,13 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RoomSpec.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/space/RoomLayout.h"
 #include "sim/core/space/RoomShape.h"
 #include "sim/runs/FloorIntroRules.h"
 #include "sim/runs/SpawnPlacement.h"
+#include "sim/runs/rooms/RoomGen.h"
 
 namespace game {
 
@@ -80,10 +86,11 @@ void RequireBuilt(SceneDriver driver) {
           "has no authority netcode yet; only solo scenes can be driven, so the scene stays "
           "empty.");
     case SceneDriver::StressSandbox:
+      return;
     case SceneDriver::WorstRoomStress:
       throw sim::InvalidOperationException(
-          "SimRunner was asked to run a stress scene, but this build has no stress scenes yet; "
-          "only solo scenes can be driven, so the scene stays empty.");
+          "SimRunner was asked to run the worst-room stress scene, but this build has only the "
+          "stress sandbox; the scene stays empty.");
   }
 }
 
@@ -124,6 +131,7 @@ void SimRunner::SetUp() {
   }
   const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
     if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);
     const sim::SimWorld& world = _loop->World();
@@ -131,6 +139,10 @@ void SimRunner::SetUp() {
   });
   RequireBuilt(driver);
 
+  if (driver == SceneDriver::StressSandbox) {
+    StartStressSandbox();
+    return;
+  }
   const bool hub = _setup.Mode == SceneMode::Hub;
   const std::int32_t seed = hub ? _setup.Seed : RunLaunch::SeedFor(_setup.Seed);
   _sim = std::make_unique<sim::Simulation>(hub ? _setup.Hub->ToShape() : sim::RoomShape::Empty(),
@@ -148,6 +160,23 @@ void SimRunner::SetUp() {
         [](int id) -> std::optional<std::string> { return PlayerNames::For(id); });
   }
   _readCommands = [this] { return ReadCommands(); };
+}
+
+void SimRunner::StartStressSandbox() {
+  const std::shared_ptr<const sim::RoomLayout> layout =
+      sim::RoomGen::Build(StressSeed, 1, 1, sim::RoomSpec{}, sim::RoomArchetype::Arena);
+  _sim = std::make_unique<sim::Simulation>(layout->Shape, _setup.Seed);
+  _sandbox = std::make_unique<Sandbox>(layout->PlayerSpawn, layout->EnemySpawns);
+  _playerId = _sandbox->AddPlayer(_sim->World()).Id;
+  _stressCommands.reserve(_sim->World().Players.size());
+  _loop = std::make_unique<GameLoop>(_sim.get());
+  _loop->BeforeStep.Add([this](sim::SimWorld& world) { _sandbox->BeforeStep(world); });
+  _readCommands = [this] { return ReadStressCommands(); };
+}
+
+std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadStressCommands() {
+  StressPilot::Commands(_loop->World(), _stressCommands);
+  return std::span<const sim::PlayerCommand>(_stressCommands);
 }
 
 void SimRunner::SeatHub(sim::SimWorld& world) {
@@ -312,6 +341,12 @@ void SimRunner::BeginForegroundRecovery() {}
 std::string SimRunner::CoopReport() const { return "no session"; }
 
 void SimRunner::OnFrame() {
+  const auto timing = FrameSpikeProbe::Measure(FrameSpikeProbe::Timing::Runner);
+  if (_overlay == nullptr) {
+    _overlay = GameObject().GetComponent<StallOverlay>();
+    if (_overlay == nullptr) _overlay = &GameObject().AddComponent<StallOverlay>();
+    _overlay->Bind(this);
+  }
   const double clock = platform::Time::RealTime();
   if (_lastNetworkFrame >= 0.0 && clock - _lastNetworkFrame > ForegroundGapSeconds)
     BeginForegroundRecovery();

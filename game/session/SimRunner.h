@@ -46,6 +46,9 @@ class RunReportRecorder;
 
 namespace game {
 
+class Sandbox;
+class StallOverlay;
+
 class RunRecorder;
 
 enum class SceneMode : std::int32_t { Run = 0, Stress = 1, Hub = 2 };
@@ -90,6 +93,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
  public:
   static constexpr std::string_view HubSceneName = "Hub";
   static constexpr std::string_view RunSceneName = "DungeonRoom";
+  static constexpr std::string_view StressSceneName = "StressSandbox";
   static constexpr std::int32_t StressSeed = 1337;
   static constexpr float HubSeatSpacing = 2.0f;
   static constexpr std::string_view MissingSceneDataText =
@@ -111,6 +115,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   const HubData* Hub() const noexcept { return _setup.Hub.get(); }
   LocalInput* Input() const noexcept { return _setup.Input.get(); }
   bool Stress() const noexcept { return _stress; }
+  bool WorstRoom() const noexcept { return _worstRoom; }
   // Null in the hub and before set-up.
   const sim::RunState* Run() const noexcept;
   // The current room's layout; null in the hub, without a run and before
@@ -137,6 +142,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The tick's command source: the local command, with the bots' commands
   // over it when there are bots.
   std::optional<std::span<const sim::PlayerCommand>> ReadCommands();
+  std::optional<std::span<const sim::PlayerCommand>> ReadStressCommands();
+  void StartStressSandbox();
 
   // The frame body with the frame's time.
   void RunFrame(float deltaTime);
@@ -200,6 +207,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   SceneSetup _setup;
   bool _awakeRan = false;
   bool _stress = false;
+  bool _worstRoom = false;
   int _playerId = 0;
   std::unique_ptr<sim::Simulation> _sim;
   std::unique_ptr<GameLoop> _loop;
@@ -207,6 +215,11 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::unique_ptr<net::RunReportRecorder> _report;
   CommandSource _readCommands;
   std::unique_ptr<sim::BotParty> _bots;
+  // The stress sandbox and the command list its casters refill every tick.
+  std::unique_ptr<Sandbox> _sandbox;
+  // The performance box on this object, bound to this runner.
+  StallOverlay* _overlay = nullptr;
+  std::vector<sim::PlayerCommand> _stressCommands;
   std::vector<sim::PlayerCommand> _commands = std::vector<sim::PlayerCommand>(1);
   std::shared_ptr<RunRecorder> _runRecorder;
   const sim::SimWorld* _runRecorderWorld = nullptr;

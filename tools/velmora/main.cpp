@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@
 #include <thread>
 
 #include "game/archive/RunArchiveUploads.h"
+#include "game/diagnostics/FrameStats.h"
+#include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
 #include "game/profile/Preferences.h"
@@ -78,7 +82,9 @@ constexpr const char* kUsage =
     "  --party-until-file PATH  stop once PATH exists (or after --frames)\n"
     "  --party-version TEXT     run as product version TEXT\n"
     "  --party-rejoin           accept the offer to rejoin a saved party\n"
-    "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n";
+    "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
+    "  -velmora-stress          run the stress sandbox, write stress.txt beside the data\n"
+    "                           folder and quit\n";
 
 struct Options {
   bool Headless = false;
@@ -86,6 +92,7 @@ struct Options {
   std::int64_t Width = 1280;
   std::int64_t Height = 720;
   std::vector<std::string> Arguments;
+  bool Stress = false;
   velmora_tool::PartyOptions Party;
 };
 
@@ -113,6 +120,12 @@ std::string Parse(int argc, char** argv, Options& options) {
       if (profileGiven) return "-profile is given more than once";
       profileGiven = true;
       ++i;  // a name the rule refuses falls back to the default profile, with a log line
+    } else if (arg == "-velmora-stress" || arg == "-velmora-stress-worst" ||
+               arg == "-velmora-stress-kit" || arg == "-velmora-stress-bots") {
+      options.Stress = options.Stress || arg == "-velmora-stress";
+    } else if (arg == "-velmora-stress-boss") {
+      // The letter is checked with the other stress options.
+      if (i + 1 < argc) ++i;
     } else if (arg == "-velmora-party-service") {
       if (i + 1 >= argc) return "-velmora-party-service needs an address";
       ++i;
@@ -133,6 +146,8 @@ std::string Parse(int argc, char** argv, Options& options) {
   }
   if (options.Headless && !framesGiven) return "--headless needs --frames N";
   if (!options.Headless && framesGiven) return "--frames needs --headless";
+  // Only the headless program measures a stress run so far.
+  if (options.Stress && !options.Headless) return "-velmora-stress needs --headless";
   return {};
 }
 
@@ -197,6 +212,36 @@ int RunWindow(const Options& options) {
   return tool_output::Flushed("velmora") ? 0 : 1;
 }
 
+// The stress sandbox, measured by wall time: the headless engine's own frame
+// time is the fixed step, which would say nothing of the cost of a frame.
+int RunStress(platform::Platform& backend, const Options& options) {
+  const auto args = std::span<const std::string>(options.Arguments);
+  try {
+    game::StressMode::BossRequested(args);
+  } catch (const std::invalid_argument& refused) {
+    std::fprintf(stderr, "velmora: %s\n", refused.what());
+    return 2;
+  }
+  if (game::StressMode::WorstRequested(args)) {
+    std::fprintf(stderr, "velmora: this build has only the stress sandbox, no worst room\n");
+    return 2;
+  }
+  // Every enemy kind and spell shows at once here; a view's unknown name is
+  // logged rather than ending the measurement.
+  backend.SetStrict(false);
+  backend.Start(game::SimRunner::StressSceneName);
+  const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
+  game::FrameStats stats(runner);
+  for (std::int64_t frame = 0; frame < options.Frames && !stats.Done(); ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    backend.Step(kFrameSeconds, 1);
+    const std::chrono::duration<float> took = std::chrono::steady_clock::now() - start;
+    stats.Frame(took.count());
+  }
+  if (!stats.Done()) stats.Finish();
+  return 0;
+}
+
 int RunHeadless(const Options& options) {
   platform::Platform backend;
   backend.SetStrict(true);
@@ -219,6 +264,8 @@ int RunHeadless(const Options& options) {
     const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::printf("party frames=%" PRId64 " cpu_per_frame_us=%.0f\n", frames,
                 frames > 0 ? cpuSeconds * 1e6 / static_cast<double>(frames) : 0.0);
+  } else if (options.Stress) {
+    if (const int failed = RunStress(backend, options); failed != 0) return failed;
   } else {
     backend.Start(game::SimRunner::HubSceneName);
     backend.Step(kFrameSeconds, static_cast<int>(options.Frames));

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/diagnostics/StallOverlay.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
@@ -34,6 +35,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/RuleId.h"
 #include "sim/core/records/EffectState.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/StatSheet.h"
@@ -390,15 +392,32 @@ TEST_F(SimRunnerTest, AHubWithoutItsLayoutStaysIdle) {
               ::testing::Contains("SimRunner needs a local input (and, in the hub, a hub)."));
 }
 
-TEST_F(SimRunnerTest, AStressSceneIsRefusedUntilItsToolsExist) {
+TEST_F(SimRunnerTest, AStressSceneRunsTheSandboxOnItsScriptedCasters) {
   Start();
   platform::GameObject::Create("Stress").AddComponent<SimRunner>(game::SceneSetup{
       .Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
-  Backend->Step(kFrame);
+  Backend->Step(kFrame, 60);
   const auto runners = platform::Objects::FindAll<SimRunner>(true);
   ASSERT_EQ(runners.size(), 2u);
-  EXPECT_EQ(runners.back()->Loop(), nullptr);
-  EXPECT_THAT(Errors, ::testing::Contains(::testing::HasSubstr("has no stress scenes yet")));
+  const SimRunner& stress = *runners.back();
+  ASSERT_NE(stress.Loop(), nullptr);
+  EXPECT_TRUE(stress.Stress());
+  EXPECT_FALSE(stress.WorstRoom());
+  EXPECT_EQ(stress.Run(), nullptr);
+  const sim::SimWorld& world = stress.Loop()->World();
+  EXPECT_GT(world.Tick, 10);
+  EXPECT_EQ(world.Players.size(), 17u);
+  EXPECT_EQ(stress.LocalPlayerId(), world.Players.front()->Id);
+  // Each played runner carries one performance box of its own.
+  EXPECT_NE(stress.GameObject().GetComponent<game::StallOverlay>(), nullptr);
+  EXPECT_EQ(platform::Objects::FindAll<game::StallOverlay>(true).size(), 2u);
+  int alive = 0;
+  for (const auto& enemy : world.Enemies) alive += enemy->Alive() ? 1 : 0;
+  EXPECT_EQ(alive, 40);
+  for (const auto& player : world.Players) EXPECT_EQ(player->InvulnerableEndTick, 2'147'483'647);
+  // The worst room is not built yet and stays refused.
+  EXPECT_THROW(game::RequireBuilt(SceneDriver::WorstRoomStress), sim::InvalidOperationException);
+  EXPECT_NO_THROW(game::RequireBuilt(SceneDriver::StressSandbox));
 }
 
 struct DriverCase {
@@ -442,7 +461,7 @@ TEST(SceneDrivers, TheDriverIsChosenOnceFromTheModeAndTheHandOver) {
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(game::ChooseDriver(c.Request), c.Driver);
-    if (c.Driver == SceneDriver::Solo)
+    if (c.Driver == SceneDriver::Solo || c.Driver == SceneDriver::StressSandbox)
       EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
     else
       EXPECT_THROW(game::RequireBuilt(c.Driver), sim::InvalidOperationException);

@@ -1,0 +1,44 @@
+#pragma once
+// The runner's performance box (frames per second, frame time and the co-op
+// report) in the top right corner, toggled with F3 and kept in the profile,
+// and the "Reconnecting…" cover while the runner holds presentation back.
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+
+namespace game {
+
+class SimRunner;
+
+class StallOverlay final : public platform::Component {
+ public:
+  static constexpr float RefreshSeconds = 0.25f;
+  static constexpr std::string_view ReconnectingText = "Reconnecting…";
+  static constexpr float FontSize = 14.0f;
+  static constexpr float Margin = 12.0f;
+
+  // The profile's performanceOverlay flag.
+  static bool Shown();
+
+  void Bind(const SimRunner* runner) noexcept { _runner = runner; }
+  const std::string& Content() const noexcept { return _content; }
+  float FrameSeconds() const noexcept { return _frameSeconds; }
+
+  // The frame's work with the given unscaled frame time and F3 press.
+  void Tick(float unscaledDeltaSeconds, bool f3Pressed);
+  void OnFrame() override;
+  void OnGui() override;
+
+ private:
+  void Refresh();
+
+  const SimRunner* _runner = nullptr;
+  float _refreshAt = 0;
+  float _clock = 0;
+  float _frameSeconds = 0;
+  bool _measured = false;
+  std::string _content;
+};
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include "game/diagnostics/StressMode.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace game::StressMode {
+
+namespace {
+
+bool Has(std::span<const std::string> args, std::string_view option) {
+  return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+}  // namespace
+
+bool Requested(std::span<const std::string> args, SceneMode mode) {
+  switch (mode) {
+    case SceneMode::Hub:
+      return false;
+    case SceneMode::Stress:
+      return true;
+    case SceneMode::Run:
+      return Has(args, Argument);
+  }
+  return false;
+}
+
+bool WorstRequested(std::span<const std::string> args) {
+  return Has(args, WorstArgument) || Has(args, BossArgument) || Has(args, KitArgument);
+}
+
+std::optional<sim::EnemyKind> BossRequested(std::span<const std::string> args) {
+  const auto option = std::find(args.begin(), args.end(), BossArgument);
+  if (option == args.end()) return std::nullopt;
+  const auto letter = option + 1;
+  if (letter == args.end() || letter->size() != 1)
+    throw std::invalid_argument(std::string(BossLettersText));
+  switch ((*letter)[0]) {
+    case 'W':
+    case 'w':
+      return sim::EnemyKind::Warden;
+    case 'F':
+    case 'f':
+      return sim::EnemyKind::ForgeBoss;
+    case 'L':
+    case 'l':
+      return sim::EnemyKind::LibraryBoss;
+    case 'H':
+    case 'h':
+      return sim::EnemyKind::CatacombBoss;
+    default:
+      throw std::invalid_argument(std::string(BossLettersText));
+  }
+}
+
+bool KitRequested(std::span<const std::string> args) { return Has(args, KitArgument); }
+
+}  // namespace game::StressMode

@@ -1,0 +1,28 @@
+#pragma once
+// The stress options of the command line, each matched as a whole argument.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/session/SimRunner.h"
+#include "sim/core/catalogs/EnemyKind.h"
+
+namespace game::StressMode {
+
+inline constexpr std::string_view Argument = "-velmora-stress";
+inline constexpr std::string_view WorstArgument = "-velmora-stress-worst";
+inline constexpr std::string_view BossArgument = "-velmora-stress-boss";
+inline constexpr std::string_view KitArgument = "-velmora-stress-kit";
+inline constexpr std::string_view BotsArgument = "-velmora-stress-bots";
+inline constexpr std::string_view BossLettersText = "-velmora-stress-boss needs W, F, L or H.";
+
+bool Requested(std::span<const std::string> args, SceneMode mode);
+bool WorstRequested(std::span<const std::string> args);
+// Throws std::invalid_argument for a missing or unknown letter.
+std::optional<sim::EnemyKind> BossRequested(std::span<const std::string> args);
+bool KitRequested(std::span<const std::string> args);
+// Bot profiling is chosen by code alone.
+inline bool BotsRequested(std::span<const std::string>) { return false; }
+
+}  // namespace game::StressMode

@@ -1,0 +1,139 @@
+#include "game/diagnostics/StressPilot.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+
+namespace game {
+
+namespace {
+
+using sim::AbilityId;
+using sim::EnemyKind;
+using sim::EnemyModifier;
+
+// (cos, sin)(angle) × radius, computed in floating point and then fixed.
+sim::Vec2 Offset(double angle, float radius) {
+  const float x = static_cast<float>(std::cos(angle));
+  const float y = static_cast<float>(std::sin(angle));
+  return sim::Vec2(sim::FromSingle(x * radius), sim::FromSingle(y * radius));
+}
+
+double TurnAngle(double base, int tick, float perTick) {
+  return base + static_cast<double>(static_cast<float>(tick) * perTick);
+}
+
+}  // namespace
+
+const std::array<StressPilot::Loadout, 6> StressPilot::CasterLoadouts = {{
+    {AbilityId::Bolt, AbilityId::FlameWall, AbilityId::GlacialField, AbilityId::LightningOrb},
+    {AbilityId::Bolt, AbilityId::ArcBeam, AbilityId::Meteor, AbilityId::FrostNova},
+    {AbilityId::Bolt, AbilityId::GlacialField, AbilityId::FlameWall, AbilityId::ArcBeam},
+    {AbilityId::Bolt, AbilityId::LightningOrb, AbilityId::IceEffigy, AbilityId::Meteor},
+    {AbilityId::Bolt, AbilityId::FlameWall, AbilityId::Thunderclap, AbilityId::GlacialField},
+    {AbilityId::Bolt, AbilityId::ArcBeam, AbilityId::CinderOrbit, AbilityId::LightningOrb},
+}};
+
+const std::array<sim::ClassId, 4> StressPilot::KitClassIds = {
+    sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller,
+    sim::ClassId::Pyromancer};
+
+const std::array<StressPilot::RosterEntry, StressPilot::EnemyCount>& StressPilot::Roster() {
+  static const auto roster = [] {
+    std::array<RosterEntry, EnemyCount> made{};
+    int n = 0;
+    made[n++] = {EnemyKind::Bruiser, EnemyModifier::Warded};
+    made[n++] = {EnemyKind::Shielder, EnemyModifier::Warded};
+    made[n++] = {EnemyKind::Bruiser, EnemyModifier::Enraged};
+    made[n++] = {EnemyKind::Shielder, EnemyModifier::Swift};
+    const std::pair<EnemyKind, int> plain[] = {{EnemyKind::Runner, 10},  {EnemyKind::Spitter, 7},
+                                               {EnemyKind::Shielder, 4}, {EnemyKind::Bruiser, 4},
+                                               {EnemyKind::Leaper, 6},   {EnemyKind::Charger, 5}};
+    for (const auto& [kind, count] : plain)
+      for (int i = 0; i < count; ++i) made[n++] = {kind, EnemyModifier::None};
+    return made;
+  }();
+  return roster;
+}
+
+sim::Vec2 StressPilot::CasterPosition(sim::Vec2 spawn, int index) {
+  return spawn + Offset(index * std::numbers::pi / 8, CasterRing);
+}
+
+sim::Vec2 StressPilot::EnemyPosition(std::span<const sim::Vec2> spawns, sim::Vec2 playerSpawn,
+                                     int index) {
+  sim::Vec2 centre = playerSpawn;
+  float radius = 8;
+  if (!spawns.empty()) {
+    centre = spawns[static_cast<std::size_t>(index) % spawns.size()];
+    radius = static_cast<float>(index % 3) * 0.3f + 0.4f;
+  }
+  return centre + Offset(index * 2.39996, radius);
+}
+
+sim::PlayerCommand StressPilot::Command(const sim::PlayerState& player, int index, int tick) {
+  const double angle = TurnAngle(index * 2 * std::numbers::pi / 17, tick, AimTurnPerTick);
+  sim::PlayerCommand command;
+  command.PlayerId = player.Id;
+  command.AimPoint = player.Position + Offset(angle, AimRadius);
+  command.Held =
+      sim::Buttons::Primary | sim::Buttons::Secondary | sim::Buttons::SlotQ | sim::Buttons::SlotE;
+  return command;
+}
+
+void StressPilot::Commands(const sim::SimWorld& world, std::vector<sim::PlayerCommand>& into) {
+  into.clear();
+  int index = 0;
+  for (const auto& player : world.Players) into.push_back(Command(*player, index++, world.Tick));
+}
+
+const StressPilot::Loadout Sandbox::Loadout = {AbilityId::Bolt, AbilityId::FlameWall,
+                                               AbilityId::FrostNova, AbilityId::ArcBeam};
+
+Sandbox::Sandbox(sim::Vec2 playerSpawn, std::vector<sim::Vec2> enemySpawns)
+    : _playerSpawn(playerSpawn), _enemySpawns(std::move(enemySpawns)) {}
+
+sim::PlayerState& Sandbox::AddPlayer(sim::SimWorld& world) {
+  const auto add = [&world](sim::Vec2 at, const StressPilot::Loadout& loadout,
+                            sim::ClassId hubClass) -> sim::PlayerState& {
+    sim::PlayerState& player = world.AddPlayer(at, loadout[0], loadout[1]);
+    player.Slots[2] = loadout[2];
+    player.Slots[3] = loadout[3];
+    player.HubClass = static_cast<int>(hubClass);
+    return player;
+  };
+  sim::PlayerState& local = add(_playerSpawn, Loadout, sim::ClassId::Pyromancer);
+  const int localId = local.Id;
+  for (int i = 0; i < StressPilot::CasterCount; ++i)
+    add(StressPilot::CasterPosition(_playerSpawn, i), StressPilot::LoadoutFor(i),
+        StressPilot::KitClassIds[static_cast<std::size_t>(i % 4)]);
+  // The list may have grown since.
+  return *world.FindPlayer(localId);
+}
+
+void Sandbox::BeforeStep(sim::SimWorld& world) {
+  for (const auto& player : world.Players) player->InvulnerableEndTick = 2'147'483'647;
+  TopUpEnemies(world);
+}
+
+void Sandbox::TopUpEnemies(sim::SimWorld& world) {
+  int alive = 0;
+  for (const auto& enemy : world.Enemies)
+    if (enemy->Health > sim::SimScalar::Zero) ++alive;
+  if (alive >= StressPilot::EnemyCount) return;
+  const int spawns = std::min(StressPilot::SpawnsPerTick, StressPilot::EnemyCount - alive);
+  for (int i = 0; i < spawns; ++i) {
+    const auto& entry =
+        StressPilot::Roster()[static_cast<std::size_t>(_rosterIndex % StressPilot::EnemyCount)];
+    world.SpawnEnemy(entry.Kind,
+                     StressPilot::EnemyPosition(_enemySpawns, _playerSpawn, _rosterIndex),
+                     entry.Modifier);
+    ++_rosterIndex;
+  }
+}
+
+}  // namespace game
