@@ -289,14 +289,16 @@ platform::Vector2 DamageNumberMerger::ResolvePosition(
   constexpr std::array<float, 3> columns{0.0f, -56.0f, 56.0f};
   for (int row = 0; row < 4; ++row) {
     for (const float column : columns) {
-      const platform::Vector2 centre{desired.x + column, desired.y - 32.0f * static_cast<float>(row)};
+      const platform::Vector2 centre{desired.x + column,
+                                     desired.y - 32.0f * static_cast<float>(row)};
       const float left = centre.x - size.x * 0.5f;
       const float right = centre.x + size.x * 0.5f;
       const float top = centre.y - size.y * 0.5f;
       const float bottom = centre.y + size.y * 0.5f;
-      const bool collides = std::any_of(occupied.begin(), occupied.end(), [&](const platform::Rect& r) {
-        return r.XMax() > left && r.X < right && r.YMax() > top && r.Y < bottom;
-      });
+      const bool collides =
+          std::any_of(occupied.begin(), occupied.end(), [&](const platform::Rect& r) {
+            return r.XMax() > left && r.X < right && r.YMax() > top && r.Y < bottom;
+          });
       if (!collides) {
         return centre;
       }

@@ -8,9 +8,9 @@
 
 namespace {
 
-using ui::DamageNumberMerger;
 using sim::Element;
 using sim::ReactedState;
+using ui::DamageNumberMerger;
 using Number = DamageNumberMerger::Number;
 
 const platform::Vector3 At{1.0f, 0.0f, 2.0f};
@@ -40,9 +40,8 @@ TEST(DamageNumberMerger, StatusHitsMergeWithinTheWindowOnlyWhenAlike) {
     DamageNumberMerger merger;
     Number& first = StatusHit(merger, 1.0f);
     const platform::Vector3 moved{5.0f, 0.0f, 5.0f};
-    Number& second =
-        merger.Add(7, Element::Frost, ReactedState::None, 4.0f, c.second, moved, 0.0f, c.teammate,
-                   true, c.crit);
+    Number& second = merger.Add(7, Element::Frost, ReactedState::None, 4.0f, c.second, moved, 0.0f,
+                                c.teammate, true, c.crit);
     ASSERT_EQ(merger.Live().size(), c.live);
     if (c.live == 1) {
       EXPECT_EQ(&first, &second);
@@ -86,9 +85,9 @@ TEST(DamageNumberMerger, BurnMergesWithinOneWorldTickHoweverOld) {
 TEST(DamageNumberMerger, TheSixtyFifthRecyclesTheLeastRecentlyAddedWithItsLabel) {
   DamageNumberMerger merger;
   for (int i = 0; i < DamageNumberMerger::Capacity; ++i) {
-    Number& n = merger.Add(i, Element::Storm, ReactedState::None, 10.0f,
-                           i == 0 ? 0.5f : 0.01f * static_cast<float>(i), At, 0.0f, false, false,
-                           false);
+    Number& n =
+        merger.Add(i, Element::Storm, ReactedState::None, 10.0f,
+                   i == 0 ? 0.5f : 0.01f * static_cast<float>(i), At, 0.0f, false, false, false);
     n.LastDisplayed = 10;
   }
   Number* oldest = merger.Live()[1].get();  // number 1 at 0.01 s
@@ -109,11 +108,11 @@ TEST(DamageNumberMerger, TheSixtyFifthRecyclesTheLeastRecentlyAddedWithItsLabel)
 
 TEST(DamageNumberMerger, ExpiresAtTheMarginAndListsInReverseOrder) {
   DamageNumberMerger merger;
-  Number& a = merger.Add(1, Element::Fire, ReactedState::None, 1.0f, 0.0f, At, 0.0f, false, false,
-                         false);
+  Number& a =
+      merger.Add(1, Element::Fire, ReactedState::None, 1.0f, 0.0f, At, 0.0f, false, false, false);
   merger.Add(2, Element::Fire, ReactedState::None, 1.0f, 0.0001f, At, 0.0f, false, false, false);
-  Number& c = merger.Add(3, Element::Fire, ReactedState::None, 1.0f, 0.0f, At, 0.0f, false, false,
-                         false);
+  Number& c =
+      merger.Add(3, Element::Fire, ReactedState::None, 1.0f, 0.0f, At, 0.0f, false, false, false);
   std::vector<Number*> expired;
   merger.Expire(0.6994f, &expired);
   EXPECT_TRUE(expired.empty());
@@ -122,9 +121,9 @@ TEST(DamageNumberMerger, ExpiresAtTheMarginAndListsInReverseOrder) {
   ASSERT_EQ(merger.Live().size(), 1u);
   EXPECT_EQ(merger.Live()[0]->EnemyId, 2);
   // The pool gives the last expired back first.
-  EXPECT_EQ(&merger.Add(4, Element::Fire, ReactedState::None, 1.0f, 1.0f, At, 0.0f, false, false,
-                        false),
-            &a);
+  EXPECT_EQ(
+      &merger.Add(4, Element::Fire, ReactedState::None, 1.0f, 1.0f, At, 0.0f, false, false, false),
+      &a);
 }
 
 TEST(DamageNumberMerger, ClearForgetsEveryLabel) {
@@ -154,8 +153,8 @@ TEST(DamageNumberMerger, OnlyBlockedOrDodgedPlayerHitsMerge) {
 }
 
 TEST(DamageNumberMerger, DisplayAndTexts) {
-  const std::pair<float, int> display[] = {{0.0f, 0},    {-3.0f, 0},   {0.0004f, 1}, {1.0f, 1},
-                                           {1.001f, 1},  {1.0011f, 2}, {2.5f, 3}};
+  const std::pair<float, int> display[] = {{0.0f, 0},   {-3.0f, 0},   {0.0004f, 1}, {1.0f, 1},
+                                           {1.001f, 1}, {1.0011f, 2}, {2.5f, 3}};
   for (const auto& [amount, shown] : display) {
     EXPECT_EQ(DamageNumberMerger::Display(amount), shown) << amount;
   }
@@ -177,8 +176,8 @@ TEST(DamageNumberMerger, DisplayAndTexts) {
 }
 
 TEST(DamageNumberMerger, LookCurves) {
-  const std::pair<int, float> scales[] = {{100, 1.0f}, {75, 0.85f}, {60, 0.85f}, {59, 0.7f},
-                                          {25, 0.7f}};
+  const std::pair<int, float> scales[] = {
+      {100, 1.0f}, {75, 0.85f}, {60, 0.85f}, {59, 0.7f}, {25, 0.7f}};
   for (const auto& [percent, scale] : scales) {
     EXPECT_FLOAT_EQ(DamageNumberMerger::TeammateScale(percent), scale) << percent;
   }
