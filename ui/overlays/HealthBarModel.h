@@ -21,7 +21,8 @@ struct HealthBarModel {
   static float Alpha(float secondsSinceHit) noexcept;
   static float Alpha(sim::EnemyKind kind, float secondsSinceHit) noexcept;
   static float Alpha(sim::EnemyKind kind, float secondsSinceHit, bool tomeWindow) noexcept;
-  static float Alpha(sim::EnemyKind kind, float secondsSinceHit, const sim::BossState* boss) noexcept;
+  static float Alpha(sim::EnemyKind kind, float secondsSinceHit,
+                     const sim::BossState* boss) noexcept;
   static float Trail(float trail, float fill, float secondsSinceHit, float deltaTime) noexcept;
   static bool OnScreen(platform::Vector3 viewport) noexcept;
   static float Fill(const sim::EnemyState& enemy) noexcept;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using ui::HealthBarModel;
 using sim::EnemyKind;
+using ui::HealthBarModel;
 
 constexpr float Never = std::numeric_limits<float>::infinity();
 
@@ -26,9 +26,9 @@ TEST(HealthBarModel, AlphaShowsHitEnemiesAndTheAlwaysShownKinds) {
     float alpha;
   };
   const Case cases[] = {
-      {EnemyKind::Dummy, Never, nullptr, 1.0f},   {EnemyKind::Anvil, Never, nullptr, 1.0f},
-      {EnemyKind::Tome, Never, &reading, 1.0f},   {EnemyKind::Tome, 0.0f, &idle, 0.0f},
-      {EnemyKind::Tome, 0.0f, nullptr, 0.0f},     {EnemyKind::Dummy, 5.0f, &idle, 1.0f},
+      {EnemyKind::Dummy, Never, nullptr, 1.0f}, {EnemyKind::Anvil, Never, nullptr, 1.0f},
+      {EnemyKind::Tome, Never, &reading, 1.0f}, {EnemyKind::Tome, 0.0f, &idle, 0.0f},
+      {EnemyKind::Tome, 0.0f, nullptr, 0.0f},   {EnemyKind::Dummy, 5.0f, &idle, 1.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(HealthBarModel::Alpha(c.kind, c.since, c.boss), c.alpha)
@@ -48,12 +48,12 @@ TEST(HealthBarModel, TrailHoldsThenDrains) {
 
 TEST(HealthBarModel, OnScreenWithinTheMargin) {
   const std::pair<platform::Vector3, bool> cases[] = {
-      {{0.5f, 0.5f, 1.0f}, true},     {{-0.1f, 1.1f, 0.1f}, true}, {{-0.11f, 0.5f, 1.0f}, false},
-      {{0.5f, 1.11f, 1.0f}, false},   {{0.5f, 0.5f, 0.0f}, false}, {{0.5f, 0.5f, -2.0f}, false},
+      {{0.5f, 0.5f, 1.0f}, true},   {{-0.1f, 1.1f, 0.1f}, true}, {{-0.11f, 0.5f, 1.0f}, false},
+      {{0.5f, 1.11f, 1.0f}, false}, {{0.5f, 0.5f, 0.0f}, false}, {{0.5f, 0.5f, -2.0f}, false},
   };
   for (const auto& [viewport, on] : cases) {
-    EXPECT_EQ(HealthBarModel::OnScreen(viewport), on) << viewport.x << "," << viewport.y << ","
-                                                      << viewport.z;
+    EXPECT_EQ(HealthBarModel::OnScreen(viewport), on)
+        << viewport.x << "," << viewport.y << "," << viewport.z;
   }
 }
 
