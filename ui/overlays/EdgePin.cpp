@@ -122,9 +122,8 @@ std::optional<Vector2> EdgePin::ClearPinnedPosition(Vector2 anchor, Vector2 size
                                                     bool sideEdge) noexcept {
   const Vector2 before = pivot * size;
   const auto free = [&](Vector2 at) {
-    return std::none_of(blockers.begin(), blockers.end(), [&](const Rect& b) {
-      return Counts(b) && Overlaps(b, at - before, size);
-    });
+    return std::none_of(blockers.begin(), blockers.end(),
+                        [&](const Rect& b) { return Counts(b) && Overlaps(b, at - before, size); });
   };
   if (free(anchor)) {
     return anchor;

@@ -16,8 +16,8 @@ const Vector2 Centre{0.5f, 0.5f};
 
 TEST(EdgePin, RightAndBottomEdgesCountAsOutside) {
   const std::pair<Vector2, float> cases[] = {
-      {{0.0f, 0.0f}, 0.0f},      {{1279.9f, 719.9f}, 0.0f}, {{1280.0f, 300.0f}, 1.0f},
-      {{300.0f, 720.0f}, 1.0f},  {{-0.1f, 300.0f}, 1.0f},
+      {{0.0f, 0.0f}, 0.0f},     {{1279.9f, 719.9f}, 0.0f}, {{1280.0f, 300.0f}, 1.0f},
+      {{300.0f, 720.0f}, 1.0f}, {{-0.1f, 300.0f}, 1.0f},
   };
   for (const auto& [anchor, target] : cases) {
     EXPECT_EQ(EdgePin::PinTarget(anchor, Screen), target) << anchor.x << "," << anchor.y;
