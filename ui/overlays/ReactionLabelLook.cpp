@@ -15,7 +15,8 @@ namespace {
 constexpr float PeakScale = 1.2941177f;
 
 std::uint32_t Centimetres(sim::SimScalar metres) noexcept {
-  const float scaled = sim::ToSingle(metres * sim::SimScalar::FromRaw(100LL * sim::SimScalar::One.Raw));
+  const float scaled =
+      sim::ToSingle(metres * sim::SimScalar::FromRaw(100LL * sim::SimScalar::One.Raw));
   // Nearest, halves to even (the default rounding mode).
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::nearbyint(scaled)));
 }
@@ -80,9 +81,8 @@ std::string Markup(sim::ReactedState state, float age) {
   std::string out;
   out.reserve(word.size() * 24);
   for (int i = 0; i < count; ++i) {
-    const presentation::Colour c = state == sim::ReactedState::Velmora
-                                       ? VelmoraColour(i, age)
-                                       : SplitColour(state, i, count);
+    const presentation::Colour c =
+        state == sim::ReactedState::Velmora ? VelmoraColour(i, age) : SplitColour(state, i, count);
     out += "<color=#";
     Hex(out, c.r);
     Hex(out, c.g);
@@ -112,10 +112,9 @@ float Pop(float age) noexcept {
 }
 
 int Hash(sim::Vec2 position, int subject, int other, int salt) noexcept {
-  const std::uint32_t values[] = {Centimetres(position.X), Centimetres(position.Y),
-                                  static_cast<std::uint32_t>(subject),
-                                  static_cast<std::uint32_t>(other),
-                                  static_cast<std::uint32_t>(salt)};
+  const std::uint32_t values[] = {
+      Centimetres(position.X), Centimetres(position.Y), static_cast<std::uint32_t>(subject),
+      static_cast<std::uint32_t>(other), static_cast<std::uint32_t>(salt)};
   std::uint32_t h = 2166136261u;
   for (const std::uint32_t v : values) {
     h = (h ^ v) * 16777619u;

@@ -48,8 +48,9 @@ TEST(ReactionLabelLook, TheTripleWordCyclesOneLetterPerStep) {
   const std::string atStart = Look::Markup(ReactedState::Velmora, 0.0f);
   EXPECT_EQ(atStart.substr(0, 3 * Tag(Element::Fire, 'V').size()),
             Tag(Element::Fire, 'V') + Tag(Element::Frost, 'E') + Tag(Element::Storm, 'L'));
-  EXPECT_EQ(Look::Markup(ReactedState::Velmora, 0.15f).substr(0, 3 * Tag(Element::Fire, 'V').size()),
-            Tag(Element::Storm, 'V') + Tag(Element::Fire, 'E') + Tag(Element::Frost, 'L'));
+  EXPECT_EQ(
+      Look::Markup(ReactedState::Velmora, 0.15f).substr(0, 3 * Tag(Element::Fire, 'V').size()),
+      Tag(Element::Storm, 'V') + Tag(Element::Fire, 'E') + Tag(Element::Frost, 'L'));
   EXPECT_EQ(Look::VelmoraColour(3, 0.0f), Look::ElementColour(Element::Fire));
   EXPECT_FLOAT_EQ(Look::LifetimeOf(ReactedState::Velmora), 1.2f);
   EXPECT_FLOAT_EQ(Look::LifetimeOf(ReactedState::Steam), 0.8f);
@@ -59,8 +60,13 @@ TEST(ReactionLabelLook, TheTripleWordCyclesOneLetterPerStep) {
 
 TEST(ReactionLabelLook, PopRisesToItsPeakAndSettles) {
   const std::pair<float, float> cases[] = {
-      {-1.0f, 0.4f}, {0.0f, 0.4f}, {0.035f, 0.4f + 0.8941177f * 0.75f}, {0.07f, 1.2941177f},
-      {0.16f, 1.2941177f - 0.2941177f * 0.5f}, {0.25f, 1.0f}, {3.0f, 1.0f},
+      {-1.0f, 0.4f},
+      {0.0f, 0.4f},
+      {0.035f, 0.4f + 0.8941177f * 0.75f},
+      {0.07f, 1.2941177f},
+      {0.16f, 1.2941177f - 0.2941177f * 0.5f},
+      {0.25f, 1.0f},
+      {3.0f, 1.0f},
   };
   for (const auto& [age, scale] : cases) {
     EXPECT_NEAR(Look::Pop(age), scale, 1e-5f) << age;
