@@ -128,14 +128,12 @@ void AimLineView::Refresh() {
   footprint->Transform().SetLocalScale({length + AimLine::Width, AimLine::Width, 1.0f});
   platform::PropertyBlock block = footprint->GetPropertyBlock();
   block.SetColor("_Color", {c.r, c.g, c.b, AimLine::ChannelAlpha});
-  block.SetVector("_Size", {length + AimLine::Width, AimLine::Width, 0.0f, 0.0f});
   footprint->SetPropertyBlock(std::move(block));
   if (marker != nullptr) {
     marker->Transform().SetPosition(game::SimSpace::ToWorld(to, 0.05f));
     marker->Transform().SetLocalScale({AimLine::MarkerSize, AimLine::MarkerSize, 1.0f});
     platform::PropertyBlock mark = marker->GetPropertyBlock();
     mark.SetColor("_Color", {c.r, c.g, c.b, 0.7f});
-    mark.SetVector("_Size", {AimLine::MarkerSize, AimLine::MarkerSize, 0.0f, 0.0f});
     marker->SetPropertyBlock(std::move(mark));
   }
 }

@@ -25,6 +25,7 @@ uniform float _TintStrength;
 uniform vec4 _FlashColor;
 uniform float _FlashAmount;
 uniform float _Crack;
+uniform float _ShieldDetail;
 uniform float _CrackNet;
 uniform float _CrackNetGlow;
 uniform vec4 _CrackNetColor;
@@ -120,6 +121,12 @@ void main() {
     float seam = abs(sin(q.x + 2.1 * sin(q.y * 1.3)) * sin(q.y * 0.9 + 1.7 * sin(q.z * 1.1)) *
                      sin(q.z + 1.9 * sin(q.x * 0.7)));
     color = mix(color, vec3(0.9, 1.0, 1.0) * 1.6, (1.0 - smoothstep(0.0, 0.06, seam)) * _Crack);
+  }
+  if (_ShieldDetail > 0.0) {
+    // Rings embossed round the face's centre read as a worked metal shield.
+    float r = length(vUv - 0.5) * 2.0;
+    float ring = smoothstep(0.04, 0.0, abs(fract(r * 3.0) - 0.5) - 0.42);
+    color *= 1.0 - 0.22 * ring * _ShieldDetail;
   }
   if (_Heat > 0.0) color += _CrackNetEdge.rgb * 0.35 * _Heat;
   if (_Cold > 0.0) color *= mix(vec3(1.0), vec3(0.82, 0.86, 0.95), clamp(_Cold, 0.0, 1.0));

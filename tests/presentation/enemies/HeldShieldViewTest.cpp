@@ -14,7 +14,9 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/StrictNames.h"
 #include "platform/core/Transform.h"
+#include "platform/render/DrawList.h"
 #include "presentation/enemies/EnemyView.h"
 #include "presentation/enemies/HeldShieldView.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
@@ -215,6 +217,15 @@ TEST_F(HeldShieldViewTest, ARigWithoutExactlyTwoPalmsIsIgnored) {
     EXPECT_FALSE(Rig().Grips[0]->Enabled()) << "left as it was";
     ExpectNear(Shield().Transform().Position(), shield);
   }
+}
+
+TEST_F(HeldShieldViewTest, TheShieldsValuesAreAllItsShadersOwn) {
+  host.Step(kTick);
+  // Strict mode refuses a value the shader does not have.
+  platform::StrictNames::SetEnabled(true);
+  EXPECT_NO_THROW(
+      platform::ResolveProperties(*Shield().SharedMaterial(), &Shield().GetPropertyBlock()));
+  platform::StrictNames::SetEnabled(false);
 }
 
 }  // namespace
