@@ -9,9 +9,9 @@
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/GlobalProperties.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/GlobalProperties.h"
 #include "presentation/bosses/staging/DangerLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/space/RoomGrid.h"
@@ -26,19 +26,27 @@ TEST(DangerLookTable, QueuesCodesAndLevels) {
     int Got;
     int Want;
   };
-  for (const Case c : {Case{D::DecalBaseQueue, 2980}, {D::DecalQueue, 2981},
-                       {D::PlayerGroundDetailQueue, 2982}, {D::FrostSheetQueue, 2983},
-                       {D::FrostRimeQueue, 2984}, {D::FrostGlossQueue, 2985},
-                       {D::LavaMoltenQueue, 2986}, {D::LavaCrustQueue, 2987},
-                       {D::LavaGlowQueue, 2988}, {D::PlayerGroundQueue, 2990},
-                       {D::PlayerTierDrop, 10}, {D::HazardFillQueue, 2993},
-                       {D::EnemyFillQueue, 2995}, {D::ParticleQueue, 3000}, {D::RimQueue, 3010},
+  for (const Case c : {Case{D::DecalBaseQueue, 2980},
+                       {D::DecalQueue, 2981},
+                       {D::PlayerGroundDetailQueue, 2982},
+                       {D::FrostSheetQueue, 2983},
+                       {D::FrostRimeQueue, 2984},
+                       {D::FrostGlossQueue, 2985},
+                       {D::LavaMoltenQueue, 2986},
+                       {D::LavaCrustQueue, 2987},
+                       {D::LavaGlowQueue, 2988},
+                       {D::PlayerGroundQueue, 2990},
+                       {D::PlayerTierDrop, 10},
+                       {D::HazardFillQueue, 2993},
+                       {D::EnemyFillQueue, 2995},
+                       {D::ParticleQueue, 3000},
+                       {D::RimQueue, 3010},
                        {D::ArcSegments, 8}})
     EXPECT_EQ(c.Got, c.Want);
-  const float kinds[] = {D::ShapeCapsule,  D::ShapeBox,          D::ShapeBevel,
-                         D::ShapeSector,   D::ShapeRing,         D::ShapeArena,
-                         D::ShapeBand,     D::ShapeRingHoles,    D::ShapeLaneClip,
-                         D::ShapeArenaShadows, D::ShapePolyline, D::ShapeSectorClip,
+  const float kinds[] = {D::ShapeCapsule,      D::ShapeBox,       D::ShapeBevel,
+                         D::ShapeSector,       D::ShapeRing,      D::ShapeArena,
+                         D::ShapeBand,         D::ShapeRingHoles, D::ShapeLaneClip,
+                         D::ShapeArenaShadows, D::ShapePolyline,  D::ShapeSectorClip,
                          D::ShapePolygon};
   for (int i = 0; i < 13; ++i) EXPECT_EQ(kinds[i], static_cast<float>(i));
   const float fills[] = {D::FillOutward, D::FillAlong, D::FillInward, D::FillRim};
@@ -49,12 +57,21 @@ TEST(DangerLookTable, QueuesCodesAndLevels) {
     float Got;
     float Want;
   };
-  for (const Level l :
-       {Level{D::WarningHeight, 0.08f}, {D::EnemyBody, 0.55f}, {D::EnemyBodyLevel, 0.55f},
-        {D::EnemyFill, 0.9f}, {D::HazardBody, 0.4f}, {D::HazardBodyLevel, 0.6f},
-        {D::HazardFill, 0.7f}, {D::StripeDepth, 0.5f}, {D::RimWidth, 0.1f}, {D::RimLevel, 1.3f},
-        {D::RimOpacity, 1.0f}, {D::EdgeFade, 0.1f}, {D::CommitSeconds, 0.1f},
-        {D::PopSeconds, 0.15f}, {D::FadeSeconds, 0.2f}})
+  for (const Level l : {Level{D::WarningHeight, 0.08f},
+                        {D::EnemyBody, 0.55f},
+                        {D::EnemyBodyLevel, 0.55f},
+                        {D::EnemyFill, 0.9f},
+                        {D::HazardBody, 0.4f},
+                        {D::HazardBodyLevel, 0.6f},
+                        {D::HazardFill, 0.7f},
+                        {D::StripeDepth, 0.5f},
+                        {D::RimWidth, 0.1f},
+                        {D::RimLevel, 1.3f},
+                        {D::RimOpacity, 1.0f},
+                        {D::EdgeFade, 0.1f},
+                        {D::CommitSeconds, 0.1f},
+                        {D::PopSeconds, 0.15f},
+                        {D::FadeSeconds, 0.2f}})
     EXPECT_FLOAT_EQ(l.Got, l.Want);
 }
 
@@ -110,9 +127,7 @@ struct FrostRoom {
   void Set(int c, int r) { Frost[static_cast<std::size_t>(c + r * Grid.Columns)] = 1; }
 };
 
-float Length(const D::Segment& s) {
-  return std::hypot(s.To.x - s.From.x, s.To.y - s.From.y);
-}
+float Length(const D::Segment& s) { return std::hypot(s.To.x - s.From.x, s.To.y - s.From.y); }
 
 TEST(DangerLookFrost, OutlinesHaveTheirCornerAndStraightCounts) {
   FrostRoom room;
