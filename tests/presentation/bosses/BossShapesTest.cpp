@@ -13,8 +13,8 @@
 
 namespace {
 
-using presentation::BossTelegraphs;
 using platform::Vector4;
+using presentation::BossTelegraphs;
 using sim::Vec2;
 
 Vec2 At(float x, float y) { return {sim::FromSingle(x), sim::FromSingle(y)}; }
