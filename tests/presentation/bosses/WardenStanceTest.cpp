@@ -33,14 +33,16 @@ TEST(WardenStanceTable, KindsRecoveriesAndClips) {
     WardenAttack Attack;
     Kind Want;
   };
-  for (const Case c : {Case{WardenAttack::EmberRain, Kind::Sky}, {WardenAttack::FlameSweep, Kind::Coil},
+  for (const Case c : {Case{WardenAttack::EmberRain, Kind::Sky},
+                       {WardenAttack::FlameSweep, Kind::Coil},
                        {WardenAttack::ShardVolley, Kind::Channel},
                        {WardenAttack::GlacialRing, Kind::Crouch},
                        {WardenAttack::ThunderCall, Kind::Sky},
                        {WardenAttack::ArcLines, Kind::Channel},
                        {WardenAttack::RiftSlam, Kind::Overhead},
                        {WardenAttack::VelmoraNova, Kind::Gather},
-                       {WardenAttack::RimLash, Kind::Crouch}, {WardenAttack::None, Kind::None},
+                       {WardenAttack::RimLash, Kind::Crouch},
+                       {WardenAttack::None, Kind::None},
                        {static_cast<WardenAttack>(42), Kind::None}})
     EXPECT_EQ(WardenStance::Of(c.Attack), c.Want) << static_cast<int>(c.Attack);
   using sim::AiAttack;
@@ -56,9 +58,14 @@ TEST(WardenStanceTable, KindsRecoveriesAndClips) {
     Kind K;
     float Seconds;
   };
-  for (const Recovery r : {Recovery{Kind::Coil, 0.8f}, {Kind::Overhead, 0.9f},
-                           {Kind::Channel, 0.7f}, {Kind::Sky, 0.8f}, {Kind::Crouch, 0.9f},
-                           {Kind::Gather, 0.95f}, {Kind::Collapse, 0.9f}, {Kind::None, 0.6f}}) {
+  for (const Recovery r : {Recovery{Kind::Coil, 0.8f},
+                           {Kind::Overhead, 0.9f},
+                           {Kind::Channel, 0.7f},
+                           {Kind::Sky, 0.8f},
+                           {Kind::Crouch, 0.9f},
+                           {Kind::Gather, 0.95f},
+                           {Kind::Collapse, 0.9f},
+                           {Kind::None, 0.6f}}) {
     EXPECT_FLOAT_EQ(WardenStance::RecoveryDuration(r.K), r.Seconds);
     EXPECT_FALSE(WardenStance::UsesClip(r.K));
   }
@@ -121,8 +128,7 @@ TEST(WardenStanceTiming, PlantsFollowThroughsAndReleases) {
   ExpectPose(WardenStance::Release(from, 0.6f), Pose::Rest);
 
   EXPECT_NEAR(WardenStance::Tremor(1.0f, 2.0f, 0.0f), 0.4f * std::sin(1.3f) * 2.0f * 0.9f, 1e-6f);
-  EXPECT_NEAR(WardenStance::Tremor(0.5f, -1.0f, 0.0f), 0.4f * std::sin(1.3f) * 0.6f * 0.45f,
-              1e-6f);
+  EXPECT_NEAR(WardenStance::Tremor(0.5f, -1.0f, 0.0f), 0.4f * std::sin(1.3f) * 0.6f * 0.45f, 1e-6f);
 }
 
 }  // namespace
