@@ -34,8 +34,7 @@ TEST(BossLookTable, HeightsScalesHuesAndShells) {
   EXPECT_EQ(B::Name(EnemyKind::LibraryBoss), "The Tome Hound");
   EXPECT_EQ(B::Name(EnemyKind::Warden), "The Rift Warden");
   EXPECT_EQ(B::Hue(EnemyKind::ForgeBoss), presentation::ElementPalette::For(sim::Element::Fire));
-  EXPECT_EQ(B::Hue(EnemyKind::LibraryBoss),
-            presentation::ElementPalette::For(sim::Element::Storm));
+  EXPECT_EQ(B::Hue(EnemyKind::LibraryBoss), presentation::ElementPalette::For(sim::Element::Storm));
   EXPECT_EQ(B::Hue(EnemyKind::Warden), platform::Color(0.95f, 0.5f, 0.14f, 1.0f));
   EXPECT_EQ(B::SeatRed, platform::Color(0.95f, 0.18f, 0.14f, 1.0f));
 
