@@ -17,14 +17,20 @@ TEST(WardenLookClips, StagesMapToClipsAndTimesStopAtOne) {
     AiStage Stage;
     WardenClip Clip;
   };
-  for (const Case c :
-       {Case{AiStage::WindUp, WardenClip::Wind}, {AiStage::Active, WardenClip::Hold},
-        {AiStage::Recovery, WardenClip::Stand}, {AiStage::RiftOpening, WardenClip::Hidden},
-        {AiStage::Emerging, WardenClip::Emerge}, {AiStage::Intro, WardenClip::Stand},
-        {AiStage::Sunk, WardenClip::Sink}, {AiStage::Staggered, WardenClip::Slump},
-        {AiStage::Dead, WardenClip::Dead}, {AiStage::Dash, WardenClip::Stand},
-        {AiStage::ElementTelegraph, WardenClip::Shimmer}, {AiStage::RiftStep, WardenClip::Step},
-        {AiStage::Teleport, WardenClip::Teleport}, {AiStage::Turn, WardenClip::Stand}})
+  for (const Case c : {Case{AiStage::WindUp, WardenClip::Wind},
+                       {AiStage::Active, WardenClip::Hold},
+                       {AiStage::Recovery, WardenClip::Stand},
+                       {AiStage::RiftOpening, WardenClip::Hidden},
+                       {AiStage::Emerging, WardenClip::Emerge},
+                       {AiStage::Intro, WardenClip::Stand},
+                       {AiStage::Sunk, WardenClip::Sink},
+                       {AiStage::Staggered, WardenClip::Slump},
+                       {AiStage::Dead, WardenClip::Dead},
+                       {AiStage::Dash, WardenClip::Stand},
+                       {AiStage::ElementTelegraph, WardenClip::Shimmer},
+                       {AiStage::RiftStep, WardenClip::Step},
+                       {AiStage::Teleport, WardenClip::Teleport},
+                       {AiStage::Turn, WardenClip::Stand}})
     EXPECT_EQ(W::Clip(StateId(sim::AiAttack::RiftHold, c.Stage)), c.Clip)
         << static_cast<int>(c.Stage);
   for (const WardenClip clip : {WardenClip::Stand, WardenClip::Sink, WardenClip::Dead})
@@ -77,8 +83,7 @@ TEST(WardenLookCores, NoneLitWhileRisingShimmeringOrStepping) {
   const int count = sim::WardenRules::ElementCount(1, sim::WardenRules::PhaseIndex(s.Phase));
   ASSERT_EQ(W::GlowCount(&s, s.Phase), count);
   const int current = static_cast<int>(s.Current);
-  for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(W::IsLit(&s, 0, k), (k - current + 3) % 3 < count) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(W::IsLit(&s, 0, k), (k - current + 3) % 3 < count) << k;
   EXPECT_TRUE(W::IsLit(&s, 0, current));
   for (const AiStage stage : {AiStage::ElementTelegraph, AiStage::RiftStep}) {
     s.Ai.State = StateId(stage);
