@@ -136,12 +136,13 @@ void ShieldWaveWarningView::Show(const game::GameLoop& loop, const sim::EnemySta
   const float cz = (minZ + maxZ) * 0.5f;
   if (_shapes.empty()) _shapes.resize(1);
   BossTelegraphs::Shape& shape = _shapes[0];
-  shape.Poly.resize(BoundaryCount + 1);
+  _poly.resize(BoundaryCount + 1);
   for (int i = 0; i < BoundaryCount; ++i)
-    shape.Poly[static_cast<std::size_t>(i)] =
+    _poly[static_cast<std::size_t>(i)] =
         platform::Vector4(_boundary[static_cast<std::size_t>(i)].x - cx,
                           _boundary[static_cast<std::size_t>(i)].z - cz, 0.0f, 0.0f);
-  shape.Poly[BoundaryCount] = platform::Vector4(O.x - cx, O.z - cz, 0.0f, 0.0f);
+  _poly[BoundaryCount] = platform::Vector4(O.x - cx, O.z - cz, 0.0f, 0.0f);
+  shape.Poly = _poly;
   shape.Centre = sim::Vec2(sim::FromSingle(cx), sim::FromSingle(cz));
   shape.Size =
       sim::Vec2(sim::FromSingle(maxX - minX + 0.02f), sim::FromSingle(maxZ - minZ + 0.02f));

@@ -75,6 +75,8 @@ class ShieldWaveWarningView final : public platform::Component {
  private:
   std::array<platform::Vector3, BoundaryCount> _boundary{};
   std::vector<BossTelegraphs::Shape> _shapes;
+  // The warning polygon's points, which its shape refers to.
+  std::vector<platform::Vector4> _poly;
   std::unique_ptr<BossTelegraphs> _look;
   float _progress = 0.0f;
 };

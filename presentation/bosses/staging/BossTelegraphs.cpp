@@ -1,6 +1,7 @@
 #include "presentation/bosses/staging/BossTelegraphs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "game/world/SimSpace.h"
@@ -9,7 +10,9 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/shaders/DangerShaders.h"
+#include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/TelegraphView.h"
+#include "presentation/effects/EffectView.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
@@ -21,7 +24,169 @@ using platform::Vector3;
 
 float Clamp01(float x) noexcept { return std::clamp(x, 0.0f, 1.0f); }
 
+platform::Vector4 Offset(sim::Vec2 a, sim::Vec2 b) noexcept {
+  return platform::Vector4(sim::ToSingle(a.X), sim::ToSingle(a.Y), sim::ToSingle(b.X),
+                           sim::ToSingle(b.Y));
+}
+
+// The unit direction of v; (1, 0) when v is too short to have one.
+sim::Vec2 Direction(sim::Vec2 v) {
+  if (v.LengthSquared().Raw <= 42) return sim::Vec2(sim::SimScalar::One, sim::SimScalar::Zero);
+  return v.Normalized();
+}
+
+sim::Vec2 Left(sim::Vec2 d) noexcept { return sim::Vec2(-d.Y, d.X); }
+
+sim::SimScalar Twice(sim::SimScalar v) noexcept { return v + v; }
+
 }  // namespace
+
+BossTelegraphs::Shape BossTelegraphs::Circle(sim::Vec2 centre, sim::SimScalar radius) {
+  Shape s;
+  s.Centre = centre;
+  s.Size = sim::Vec2(Twice(radius), Twice(radius));
+  s.Kind = DangerLook::ShapeCapsule;
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::Lane(sim::Vec2 from, sim::Vec2 to, sim::SimScalar halfWidth) {
+  const sim::Vec2 half = (to - from) / sim::SimScalar::FromRaw(2LL << 32);
+  Shape s;
+  s.Centre = from + half;
+  s.Size = sim::Vec2(Twice(half.Length()) + Twice(halfWidth), Twice(halfWidth));
+  s.Yaw = TelegraphView::Layout(sim::Capsule(from, to, halfWidth)).Yaw;
+  s.Kind = DangerLook::ShapeCapsule;
+  s.FillMode = DangerLook::FillAlong;
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::LaneClip(sim::Vec2 from, sim::Vec2 to,
+                                               sim::SimScalar halfWidth, sim::Vec2 wallCentre,
+                                               sim::SimScalar wallRadius) {
+  Shape s = Lane(from, to, halfWidth);
+  const sim::Vec2 d = Direction(to - from);
+  const sim::Vec2 w = wallCentre - s.Centre;
+  s.Kind = DangerLook::ShapeLaneClip;
+  s.Corner = sim::ToSingle(halfWidth);
+  s.A = platform::Vector4(sim::ToSingle(sim::Vec2::Dot(w, d)),
+                          sim::ToSingle(sim::Vec2::Dot(w, Left(d))), 0.0f, 0.0f);
+  s.Radii = platform::Vector4(sim::ToSingle(wallRadius), 0.0f, 0.0f, 0.0f);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::Sector(sim::Vec2 centre, sim::Vec2 direction,
+                                             sim::SimScalar reach, float halfArcDegrees) {
+  Shape s;
+  s.Centre = centre;
+  s.Size = sim::Vec2(Twice(reach), Twice(reach));
+  s.Yaw = EffectView::FootprintYaw(direction);
+  s.Kind = DangerLook::ShapeSector;
+  s.ArcCos = std::cos(halfArcDegrees * 0.0174532925f);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::SectorClip(sim::Vec2 origin, sim::Vec2 aim,
+                                                 float halfArcDegrees, sim::SimScalar halfWidth,
+                                                 sim::Vec2 seat, sim::SimScalar radius) {
+  const sim::Vec2 d = Direction(aim);
+  const sim::SimScalar reach = sim::Vec2::Distance(origin, seat) + radius + halfWidth;
+  Shape s = Sector(origin, d, reach, halfArcDegrees);
+  const sim::Vec2 toSeat = seat - origin;
+  s.Kind = DangerLook::ShapeSectorClip;
+  s.Corner = sim::ToSingle(halfWidth);
+  s.A = platform::Vector4(sim::ToSingle(sim::Vec2::Dot(toSeat, d)),
+                          sim::ToSingle(sim::Vec2::Dot(toSeat, Left(d))), 0.0f, 0.0f);
+  s.Radii = platform::Vector4(sim::ToSingle(radius), 0.0f, 0.0f, 0.0f);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::Ring(sim::Vec2 centre, sim::SimScalar radius,
+                                           sim::SimScalar thickness) {
+  const float outer = 2.0f * (sim::ToSingle(radius) + sim::ToSingle(thickness) / 2.0f);
+  Shape s;
+  s.Centre = centre;
+  s.Size = sim::Vec2(sim::FromSingle(outer), sim::FromSingle(outer));
+  s.Kind = DangerLook::ShapeRing;
+  s.ArcCos = 1.0f;
+  s.Corner = std::min(sim::ToSingle(thickness), outer);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::RingWalled(sim::Vec2 centre, sim::SimScalar radius,
+                                                 sim::SimScalar thickness, sim::Vec2 wallCentre,
+                                                 sim::SimScalar wallRadius) {
+  Shape s = Ring(centre, radius, thickness);
+  const sim::Vec2 w = wallCentre - centre;
+  s.Wall =
+      platform::Vector4(sim::ToSingle(w.X), sim::ToSingle(w.Y), sim::ToSingle(wallRadius), 0.0f);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::Polyline(std::span<const sim::Vec2> points,
+                                               std::span<const float> at, int first,
+                                               float halfWidth, float origin, float reach,
+                                               std::span<platform::Vector4> buffer) {
+  const int n = static_cast<int>(points.size()) - first;
+  const int used = std::clamp(n, 0, PolyMax);
+  float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+  for (int i = 0; i < used; ++i) {
+    const sim::Vec2 p = points[static_cast<std::size_t>(first + i)];
+    const float x = sim::ToSingle(p.X);
+    const float y = sim::ToSingle(p.Y);
+    minX = i == 0 ? x : std::min(minX, x);
+    maxX = i == 0 ? x : std::max(maxX, x);
+    minY = i == 0 ? y : std::min(minY, y);
+    maxY = i == 0 ? y : std::max(maxY, y);
+  }
+  const float cx = (minX + maxX) / 2.0f;
+  const float cy = (minY + maxY) / 2.0f;
+  const int slots = std::min(PolyMax, static_cast<int>(buffer.size()));
+  for (int i = 0; i < slots; ++i) {
+    const auto k = static_cast<std::size_t>(first + i);
+    buffer[static_cast<std::size_t>(i)] =
+        i < used
+            ? platform::Vector4(sim::ToSingle(points[k].X) - cx, sim::ToSingle(points[k].Y) - cy,
+                                k < at.size() ? at[k] : 0.0f, 0.0f)
+            : platform::Vector4(0.0f);
+  }
+  Shape s;
+  s.Centre = sim::Vec2(sim::FromSingle(cx), sim::FromSingle(cy));
+  const float margin = 2.0f * (halfWidth + 0.1f);
+  s.Size =
+      sim::Vec2(sim::FromSingle(margin + (maxX - minX)), sim::FromSingle(margin + (maxY - minY)));
+  s.Kind = DangerLook::ShapePolyline;
+  s.Corner = halfWidth;
+  s.FillMode = DangerLook::FillAlong;
+  s.Poly = buffer.first(static_cast<std::size_t>(slots));
+  s.PolyInfo = platform::Vector4(static_cast<float>(used), origin, std::max(reach, 0.001f), 0.0f);
+  return s;
+}
+
+BossTelegraphs::Shape BossTelegraphs::ArenaShadows(sim::Vec2 centre, sim::SimScalar radius,
+                                                   std::span<const sim::Vec2> pillars,
+                                                   sim::Vec2 light, float length, float halfWidth) {
+  // A missing pillar is cast far outside any arena.
+  const auto pillar = [&](std::size_t i) {
+    return i < pillars.size() ? pillars[i] - centre
+                              : sim::Vec2(sim::SimScalar::FromRaw(10000LL << 32),
+                                          sim::SimScalar::FromRaw(10000LL << 32));
+  };
+  Shape s;
+  s.Centre = centre;
+  s.Size = sim::Vec2(Twice(radius), Twice(radius));
+  s.Kind = DangerLook::ShapeArenaShadows;
+  s.A = Offset(pillar(0), pillar(1));
+  s.B = Offset(pillar(2), pillar(3));
+  s.C = Offset(pillar(4), pillar(5));
+  const sim::Vec2 l = light - centre;
+  s.Radii = platform::Vector4(sim::ToSingle(l.X), sim::ToSingle(l.Y), length, halfWidth);
+  return s;
+}
+
+float BossTelegraphs::BodyOf(const Shape& shape) noexcept {
+  if (shape.Layers > 1) return 1.0f - std::pow(0.45f, 1.0f / static_cast<float>(shape.Layers));
+  return 0.55f;
+}
 
 BossTelegraphs::BossTelegraphs(platform::MeshRenderer* prototype, platform::Transform& parent,
                                std::string name)

@@ -7,9 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/GlobalProperties.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "presentation/enemies/EnemyLook.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/space/Permafrost.h"
+#include "sim/core/space/RoomGrid.h"
 
 namespace presentation::DangerLook {
 
@@ -59,10 +65,17 @@ Colour HostileRimAt(float alpha, float cancel) {
 float Flash(float flash, float flashScale) { return std::max(0.0f, flashScale) * Clamp01(flash); }
 
 void PublishFlash(float flashScale) {
-  platform::GlobalProperties::SetFloat("_VelmoraFlashDim", 1.0f - Clamp01(flashScale));
+  platform::GlobalProperties::SetFloat(std::string(FlashDimId), 1.0f - Clamp01(flashScale));
 }
 
-bool InGroundBand(int queue) noexcept { return queue >= 2983 && queue <= 2991; }
+float EdgeAlpha(float distance) noexcept { return Clamp01(0.5f - distance / EdgeFade); }
+
+float FillDepth(float distance, float halfExtent) noexcept {
+  if (halfExtent <= 0.0f) return 1.0f;
+  return Clamp01(-distance / halfExtent);
+}
+
+bool InGroundBand(int queue) noexcept { return queue >= FrostSheetQueue && queue <= 2991; }
 
 platform::MaterialPtr Queued(const platform::MaterialPtr& source, int queue) {
   if (!source) return nullptr;
@@ -82,7 +95,7 @@ platform::MaterialPtr HostileLine(const platform::MaterialPtr& line) {
   if (entry.Made && entry.Source.lock() == line) return entry.Made;
   auto made = std::make_shared<platform::Material>(*line);
   made->SetName(line->Name() + " (hostile rim)");
-  made->SetQueue(3010);
+  made->SetQueue(RimQueue);
   if (made->HasProperty("_MainTex")) made->SetTexture("_MainTex", White());
   for (const auto& [name, value] : {std::pair<const char*, float>{"_Intensity", 1.3f},
                                     {"_Core", 0.0f},
@@ -92,6 +105,107 @@ platform::MaterialPtr HostileLine(const platform::MaterialPtr& line) {
   }
   entry = Copy{line, made};
   return made;
+}
+
+namespace {
+
+void CollectRenderers(platform::GameObject& object, std::vector<platform::Renderer*>& into) {
+  for (const auto& component : object.Components())
+    if (auto* renderer = dynamic_cast<platform::Renderer*>(component.get()))
+      into.push_back(renderer);
+  platform::Transform& transform = object.Transform();
+  for (int i = 0; i < transform.ChildCount(); ++i)
+    CollectRenderers(transform.Child(i).GameObject(), into);
+}
+
+}  // namespace
+
+void DropToPlayerTier(platform::GameObject& root, std::vector<platform::Renderer*>& scratch) {
+  scratch.clear();
+  CollectRenderers(root, scratch);
+  for (platform::Renderer* renderer : scratch) {
+    const platform::MaterialPtr material = renderer->SharedMaterial();
+    if (!material || !InGroundBand(material->Queue())) continue;
+    std::vector<platform::MaterialPtr> materials = renderer->Materials();
+    materials[0] = Queued(material, material->Queue() - PlayerTierDrop);
+    renderer->SetMaterials(std::move(materials));
+  }
+  scratch.clear();
+}
+
+namespace {
+
+// The half-cell runs beside grid corner v toward quadrant k, rounded by r.
+void Corner(platform::Vector2 v, int k, float r, float half, std::vector<Segment>& edges) {
+  const float sx = (k & 1) != 0 ? 1.0f : -1.0f;
+  const float sy = (k & 2) != 0 ? 1.0f : -1.0f;
+  edges.push_back({v + platform::Vector2(0.0f, sy * r), v + platform::Vector2(0.0f, sy * half)});
+  edges.push_back({v + platform::Vector2(sx * r, 0.0f), v + platform::Vector2(sx * half, 0.0f)});
+  if (r <= 0.0f) return;
+  constexpr float Pi = 3.14159265358979f;
+  platform::Vector2 previous = v + platform::Vector2(0.0f, sy * r);
+  for (int i = 1; i <= ArcSegments; ++i) {
+    const float a = Pi + static_cast<float>(i) * (Pi / 2.0f) / static_cast<float>(ArcSegments);
+    const platform::Vector2 next =
+        v + platform::Vector2(sx * (r + r * std::cos(a)), sy * (r + r * std::sin(a)));
+    edges.push_back({previous, next});
+    previous = next;
+  }
+}
+
+}  // namespace
+
+void FrostOutline(const sim::RoomGrid* grid, std::span<const std::uint8_t> frost,
+                  std::vector<Segment>& edges) {
+  edges.clear();
+  if (grid == nullptr) return;
+  const int columns = grid->Columns;
+  const int rows = grid->Rows;
+  if (frost.size() < static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) return;
+  const float cut = sim::ToSingle(sim::Tuning::FrostCorner);
+  const float half = sim::ToSingle(sim::RoomGrid::CellSize) / 2.0f;
+  const auto isFrost = [&](int c, int r) {
+    return grid->InGrid(c, r) && frost[static_cast<std::size_t>(c + r * columns)] != 0;
+  };
+  for (int row = 0; row <= rows; ++row) {
+    for (int column = 0; column <= columns; ++column) {
+      const sim::Vec2 corner(grid->X(column), grid->Y(row));
+      const platform::Vector2 v(sim::ToSingle(corner.X), sim::ToSingle(corner.Y));
+      std::array<bool, 4> q{isFrost(column - 1, row - 1), isFrost(column, row - 1),
+                            isFrost(column - 1, row), isFrost(column, row)};
+      int count = 0;
+      int lastFrost = 0;
+      int lastClear = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (q[static_cast<std::size_t>(k)]) {
+          ++count;
+          lastFrost = k;
+        } else {
+          lastClear = k;
+        }
+      }
+      if (count == 0 || count == 4) continue;
+      if (count == 1) {
+        Corner(v, lastFrost, cut, half, edges);
+      } else if (count == 3) {
+        // A clear notch is rounded only where the frost itself is drawn round.
+        const sim::SimScalar nudge = sim::FromSingle(0.02f);
+        const sim::Vec2 probe(corner.X + ((lastClear & 1) != 0 ? nudge : -nudge),
+                              corner.Y + ((lastClear & 2) != 0 ? nudge : -nudge));
+        const bool round = sim::Permafrost::FrostAt(grid, frost, probe);
+        Corner(v, lastClear, round ? cut : 0.0f, half, edges);
+      } else if (q[0] != q[1] && q[0] != q[2]) {
+        Corner(v, q[0] ? 0 : 1, cut, half, edges);
+        Corner(v, q[0] ? 3 : 2, cut, half, edges);
+      } else if (q[0] != q[1]) {
+        edges.push_back({v - platform::Vector2(0.0f, half), v});
+        edges.push_back({v, v + platform::Vector2(0.0f, half)});
+      } else {
+        edges.push_back({v - platform::Vector2(half, 0.0f), v});
+        edges.push_back({v, v + platform::Vector2(half, 0.0f)});
+      }
+    }
+  }
 }
 
 std::array<platform::Vector2, 8> BevelOutline(float half, float bevel) {

@@ -208,7 +208,9 @@ TEST_F(TelegraphViewTest, ThePainterFadesOldKeysAndEndsWithAPopOrAShatter) {
   shape.Centre = sim_testing::At(1, 1);
   shape.Size = sim_testing::At(4, 2);
   shape.Kind = BossTelegraphs::PolygonKind;
-  shape.Poly = {{-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}, {0, 0, 0, 0}};
+  const platform::Vector4 points[] = {
+      {-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}, {0, 0, 0, 0}};
+  shape.Poly = points;
   shape.PolyInfo = {5, 0, 1.5f, 0};
   std::vector<BossTelegraphs::Shape> shapes{shape};
   const platform::Color red = presentation::EnemyLook::TelegraphColour;
