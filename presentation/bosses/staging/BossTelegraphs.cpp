@@ -13,6 +13,7 @@
 #include "presentation/bosses/staging/DangerLook.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
@@ -287,7 +288,7 @@ void BossTelegraphs::Telegraph(std::span<const Shape> shapes, Color colour, floa
     // The live warning ends: a pop when its attack went off, a shatter when not.
     Fading end;
     end.Shapes = std::move(_live);
-    end.Colour = cancelled ? TelegraphView::CancelColour : _liveColour;
+    end.Colour = cancelled ? EnemyLook::CancelColour : _liveColour;
     end.Progress = _liveProgress;
     end.Since = now;
     end.Seconds = cancelled ? ShatterSeconds : PopSeconds;

@@ -236,9 +236,10 @@ void TelegraphView::OnAfterFrame() {
     case Phase::Cancelling: {
       const float t = (now - _phaseStart) / CancelSeconds;
       if (t >= 1.0f) return Release();
-      const Color grey = EnemyLook::TelegraphColour +
-                         (CancelColour - EnemyLook::TelegraphColour) * Clamp01(t * 3.0f);
-      Draw(_progress, 0.0f, (1.0f - t) * 0.8f, grey);
+      const Color cancelled =
+          EnemyLook::TelegraphColour +
+          (EnemyLook::CancelColour - EnemyLook::TelegraphColour) * Clamp01(t * 3.0f);
+      Draw(_progress, 0.0f, (1.0f - t) * 0.8f, cancelled);
       return;
     }
   }

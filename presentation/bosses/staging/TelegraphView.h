@@ -39,7 +39,6 @@ class TelegraphView final : public platform::Component {
   // Render queues: the fill in the ground band, the rim with the hostile lines.
   static constexpr int FillQueue = 2990;
   static constexpr int RimQueue = 3010;
-  static constexpr platform::Color CancelColour{0.55f, 0.62f, 0.72f, 1.0f};
 
   // Where a hit shape's quad lies: its centre on the ground, its yaw about
   // world up (the quad's x runs along the capsule), its size in metres and

@@ -14,6 +14,7 @@
 #include "game/session/GameLoop.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "presentation/audio/StandInSounds.h"
 #include "presentation/audio/VoicePool.h"
 #include "sim/core/SimWorld.h"
@@ -76,10 +77,13 @@ TEST_F(AudioViewTest, BuildsItsPoolsAndBecomesTheOneInstance) {
   EXPECT_EQ(view.Pool()->GameObject().Name(), "Voices");
   EXPECT_EQ(view.PreviewPool()->GameObject().Name(), "Preview voices");
   EXPECT_TRUE(view.GameObject().OutlivesLoads());
-  // A second view hands over and goes.
-  AudioView& second = Make();
+  // A second view hands over and goes; outside play it is gone at once, so
+  // nothing of it may be touched after it is added.
+  platform::GameObject::Create("Audio View")
+      .AddComponent<AudioView>(
+          AudioView::Setup{.Bank = StandInSounds::Bank(), .Mixer = StandInSounds::Mixer()});
   EXPECT_EQ(AudioView::Instance(), &view);
-  EXPECT_EQ(second.Pool(), nullptr);
+  EXPECT_EQ(platform::Objects::FindAll<AudioView>(true).size(), 1u);
 }
 
 TEST_F(AudioViewTest, CallsWaitOutTheirDelayLessTheirAge) {
