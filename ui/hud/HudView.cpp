@@ -171,7 +171,7 @@ void HudView::Teardown() {
   _equipSlots = {};
   _relicsShown = -1;
   _containerShown = _abilitiesShown = _ultimateShown = _vignetteShown = _topRightShown = -1;
-  _versionShown = _bottomShown = _partyShown = _roomShown = _pointsShown = _cooldownsShown = -1;
+  _versionShown = _bottomShown = _partyShown = _pointsShown = _cooldownsShown = -1;
   _vignetteOpacity = -1.0f;
   _fitted = -1;
   _partyTop.clear();
@@ -257,7 +257,7 @@ void HudView::Refresh(const HudFrame& frame) {
 
   const bool shown = run == nullptr || run->Practice == nullptr;
   _room->Show(run, director, !doorsPending, waiting);
-  HudWrite::Display(*_room, shown && !tree, _roomShown);
+  _room->Display(shown && !tree);
   _vitals->SetRunProgress(shown);
 
   _bossCard->Show(world, &_bossBar->Title(), !tree, frame.Unscaled);

@@ -209,7 +209,6 @@ class HudView : public platform::Component {
   HudWrite::Flag _versionShown = -1;
   HudWrite::Flag _bottomShown = -1;
   HudWrite::Flag _partyShown = -1;
-  HudWrite::Flag _roomShown = -1;
   HudWrite::Flag _pointsShown = -1;
   HudWrite::Flag _cooldownsShown = -1;
   float _vignetteOpacity = -1.0f;

@@ -158,7 +158,7 @@ void RoomChip::ShowText(std::string_view where, std::string_view wave,
   HudWrite::SetText(*_where, where);
   HudWrite::SetText(*_wave, wave);
   HudWrite::Display(*_wave, !wave.empty(), _waveShown);
-  HudWrite::Display(*this, !where.empty(), _shown);
+  HudWrite::Display(*this, _wanted && !where.empty(), _shown);
   const int t = type ? static_cast<int>(*type) : -1;
   const int r = type ? static_cast<int>(reward) : -1;
   if (t == _type && r == _reward) return;
@@ -169,6 +169,11 @@ void RoomChip::ShowText(std::string_view where, std::string_view wave,
   SetIcon(*_typeIcon, icon);
   SetIcon(*_rewardIcon,
           sprite != nullptr && icon != nullptr && *sprite == *icon ? nullptr : sprite);
+}
+
+void RoomChip::Display(bool wanted) {
+  _wanted = wanted;
+  HudWrite::Display(*this, wanted && !_where->Text().empty(), _shown);
 }
 
 void RoomChip::ShowModifiers(const sim::RoomSpec& spec) {

@@ -85,6 +85,8 @@ class RoomChip : public platform::ui::Element {
                 sim::RoomReward reward);
   void ShowModifiers(const sim::RoomSpec& spec);
   void ShowEnemies(int remaining);
+  // Whether the HUD wants the chip; it shows only with a place to name.
+  void Display(bool wanted);
   static void SetIcon(platform::ui::Element& box, const IconImage* icon);
 
  private:
@@ -103,6 +105,7 @@ class RoomChip : public platform::ui::Element {
   int _reward = -1;
   int _enemyCount = INT_MIN;
   int _writes = 0;
+  bool _wanted = true;
   HudWrite::Flag _shown = -1;
   HudWrite::Flag _waveShown = -1;
   HudWrite::Flag _modsShown = -1;

@@ -67,6 +67,8 @@ TEST_F(HudViewTest, WithoutARunnerItShowsNothingPlayerSpecific) {
   EXPECT_TRUE(Hidden(View.Party()));
   EXPECT_TRUE(Hidden(View.Boss()));
   EXPECT_EQ(View.Vitals()->HealthText().Text(), "");
+  // With no room to name, as in the hub, there is no empty chip.
+  EXPECT_TRUE(Hidden(View.Room()));
 }
 
 TEST_F(HudViewTest, SafeRectAndBlockers) {
