@@ -89,6 +89,20 @@ std::vector<platform::Renderer*> RenderersUnder(const platform::GameObject& obje
   return out;
 }
 
+// Each outline shell whose body part sits on the barrel while the shell
+// itself does not, so it must be moved with the barrel by hand.
+template <class F>
+void EachDetachedBarrelShell(const EnemyView::Parts& parts, const platform::Transform* barrel,
+                             F&& visit) {
+  for (std::size_t i = 0; i < parts.Body.size() && i < parts.Outline.size(); ++i) {
+    platform::Renderer* body = parts.Body[i].Get();
+    platform::Renderer* shell = parts.Outline[i].Get();
+    if (body != nullptr && shell != nullptr && body->Transform().Parent() == barrel &&
+        shell->Transform().Parent() != barrel)
+      visit(*body, *shell);
+  }
+}
+
 platform::MeshPtr SigilQuad() {
   if (platform::Assets::Has(platform::AssetKind::Mesh, "Quad"))
     return platform::Assets::Find<platform::Mesh>("Quad");
@@ -506,15 +520,10 @@ void EnemyView::AimMortar(Vector3 target) {
     barrel->SetRotation(platform::FromToRotation(barrel->Up(), aim) * barrel->Rotation());
   }
   // Outline shells kept apart from the barrel follow their body parts on it.
-  for (std::size_t i = 0; i < _parts.Body.size() && i < _parts.Outline.size(); ++i) {
-    platform::Renderer* body = _parts.Body[i].Get();
-    platform::Renderer* outline = _parts.Outline[i].Get();
-    if (body == nullptr || outline == nullptr || body->Transform().Parent() != barrel ||
-        outline->Transform().Parent() == barrel)
-      continue;
-    outline->Transform().SetPosition(body->Transform().Position());
-    outline->Transform().SetRotation(body->Transform().Rotation());
-  }
+  EachDetachedBarrelShell(_parts, barrel, [](platform::Renderer& body, platform::Renderer& shell) {
+    shell.Transform().SetPosition(body.Transform().Position());
+    shell.Transform().SetRotation(body.Transform().Rotation());
+  });
 }
 
 void EnemyView::RecoilMortar(int deliveryId) {
@@ -526,13 +535,10 @@ void EnemyView::RecoilMortar(int deliveryId) {
   if (recoil == nullptr || recoil->Owner() != _enemyId) {
     // An outline shell kept on the barrel moves with it and needs no sync.
     platform::Transform* outline = nullptr;
-    for (std::size_t i = 0; i < _parts.Body.size() && i < _parts.Outline.size(); ++i) {
-      platform::Renderer* body = _parts.Body[i].Get();
-      platform::Renderer* shell = _parts.Outline[i].Get();
-      if (body != nullptr && shell != nullptr && body->Transform().Parent() == barrel &&
-          shell->Transform().Parent() != barrel)
-        outline = &shell->Transform();
-    }
+    EachDetachedBarrelShell(_parts, barrel,
+                            [&outline](platform::Renderer&, platform::Renderer& shell) {
+                              outline = &shell.Transform();
+                            });
     if (recoil == nullptr) recoil = &GameObject().AddComponent<MortarRecoil>();
     recoil->Configure(_loop, _enemyId, barrel, outline);
   }
