@@ -81,6 +81,8 @@ TOP_ALLOWED = {
            # layout and the raised floors under the doors.
            "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
            "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
+           # The report screens read the end-of-run report record.
+           "net/recording/RunReport.h",
            "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
