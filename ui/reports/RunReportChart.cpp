@@ -35,11 +35,13 @@ Colour ClassColour(int cls) noexcept {
 }
 
 Colour Mix(Colour from, Colour to, float t) noexcept {
-  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
-          from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
+  return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+          from.a + (to.a - from.a) * t};
 }
 
-float AxisLabelTop(float bottom, int i) { return (bottom - 28.0f) * static_cast<float>(i) * 0.25f + 28.0f - 7.0f; }
+float AxisLabelTop(float bottom, int i) {
+  return (bottom - 28.0f) * static_cast<float>(i) * 0.25f + 28.0f - 7.0f;
+}
 
 }  // namespace
 
@@ -135,15 +137,14 @@ RunReportChart::RunReportChart(net::RunReport report, std::function<void(int)> s
     for (std::size_t p = 0; p < checkpoint.Players.size(); ++p) {
       const auto& player = checkpoint.Players[p];
       if (p > 0) tip += "\n";
-      const std::string name = player.PlayerId == 0 ? std::string("Unattributed")
-                               : player.Name.empty()
-                                   ? "Player " + std::to_string(player.PlayerId)
-                                   : player.Name;
+      const std::string name = player.PlayerId == 0  ? std::string("Unattributed")
+                               : player.Name.empty() ? "Player " + std::to_string(player.PlayerId)
+                                                     : player.Name;
       tip += name + ": " + ReportText::Number(player.Damage);
     }
     point.SetTooltip(std::move(tip));
-    auto& label = point.Make<Label>(
-        "F" + std::to_string(checkpoint.Floor) + "/R" + std::to_string(checkpoint.Room));
+    auto& label = point.Make<Label>("F" + std::to_string(checkpoint.Floor) + "/R" +
+                                    std::to_string(checkpoint.Room));
     label.AddClass("report-chart-label");
     label.SetPicking(PickingMode::Ignore);
     label.SetStyle("position", "absolute");
@@ -153,7 +154,8 @@ RunReportChart::RunReportChart(net::RunReport report, std::function<void(int)> s
   for (int i = 0; i < _count;) {
     const int floor = _report.Checkpoints[static_cast<std::size_t>(i)].Floor;
     int last = i;
-    while (last + 1 < _count && _report.Checkpoints[static_cast<std::size_t>(last + 1)].Floor == floor)
+    while (last + 1 < _count &&
+           _report.Checkpoints[static_cast<std::size_t>(last + 1)].Floor == floor)
       ++last;
     auto& label = Make<Label>("Floor " + std::to_string(floor));
     label.AddClass("report-chart-floor");
@@ -210,6 +212,7 @@ void RunReportChart::LayoutPoints() {
     auto& point = *_points[static_cast<std::size_t>(i)];
     point.SetStyle("left", Px(_spacing * static_cast<float>(i) + Left));
     point.SetStyle("width", Px(_spacing));
+    point.Child(0).SetStyle("width", Px(_spacing));
   }
   for (const auto& band : _floors) {
     band.Label->SetStyle("left", Px(_spacing * static_cast<float>(band.First) + Left));
@@ -363,7 +366,8 @@ void RunReportChart::Paint(platform::ui::Painter& painter) const {
     painter.Stroke();
     if (_selection >= 0) {
       const Vector2 at = points[static_cast<std::size_t>(_selection) + 1];
-      for (const auto& [radius, fill] : {std::pair{5.0f, UiPalette::Page}, std::pair{3.0f, colour}}) {
+      for (const auto& [radius, fill] :
+           {std::pair{5.0f, UiPalette::Page}, std::pair{3.0f, colour}}) {
         painter.FillColor = fill;
         painter.BeginPath();
         painter.Arc(at, radius, 0.0f, 6.2831853f);

@@ -70,7 +70,9 @@ class RunReportChart : public platform::ui::Element {
   int Count() const noexcept { return _count; }
   const std::array<platform::ui::Label*, 5>& Axis() const noexcept { return _axis; }
   platform::ui::Element& AxisGutter() const noexcept { return *_axisGutter; }
-  platform::ui::Button& Point(int index) const { return *_points.at(static_cast<std::size_t>(index)); }
+  platform::ui::Button& Point(int index) const {
+    return *_points.at(static_cast<std::size_t>(index));
+  }
   struct FloorBand {
     platform::ui::Label* Label = nullptr;
     int First = 0;

@@ -94,9 +94,9 @@ std::vector<RunReportView::BuildDamageEntry> RunReportView::DamageEntries(
   std::map<std::string, std::size_t, std::less<>> byKey;
   for (const auto& source : sources) {
     if (!(source.Amount > 0.0f)) continue;
-    const std::string key = source.Ability != 0
-                                ? "spell:" + std::to_string(source.Ability)
-                                : "source:" + std::to_string(source.Section) + ":" + SourceName(source);
+    const std::string key =
+        source.Ability != 0 ? "spell:" + std::to_string(source.Ability)
+                            : "source:" + std::to_string(source.Section) + ":" + SourceName(source);
     auto [at, added] = byKey.try_emplace(key, entries.size());
     if (added) {
       BuildDamageEntry entry;
@@ -208,13 +208,12 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
     if (w <= 0.0) continue;
     const std::string label =
         std::string(Labels[static_cast<std::size_t>(section)]) + " " + Number(w);
-    const Colour tone = section == 0
-                            ? presentation::ElementPalette::Ink(static_cast<sim::Element>(first.Element))
-                        : section == 1 ? UiPalette::Ember
-                                       : UiPalette::Sandstone;
+    const Colour tone =
+        section == 0   ? presentation::ElementPalette::Ink(static_cast<sim::Element>(first.Element))
+        : section == 1 ? UiPalette::Ember
+                       : UiPalette::Sandstone;
     auto& segment = ScreenPanel::Child(bar, "report-damage-segment");
-    segment.SetStyle("width",
-                     ReportText::OneDecimal(total > 0.0 ? w / total * 100.0 : 0.0) + "%");
+    segment.SetStyle("width", ReportText::OneDecimal(total > 0.0 ? w / total * 100.0 : 0.0) + "%");
     segment.SetStyle("background-color", ReportColour(tone));
     segment.SetTooltip(label);
     auto& value = legend.Add(Kit::Text("report-build-damage-split-value", label));
@@ -253,7 +252,8 @@ Element& RunReportView::BuildDamageRow(Element& parent, const net::RunReportPlay
   return *row;
 }
 
-Element& RunReportView::SourceRow(Element& parent, const net::RunReportSource& source, double total) {
+Element& RunReportView::SourceRow(Element& parent, const net::RunReportSource& source,
+                                  double total) {
   auto& row = ScreenPanel::Child(parent, "report-skill-source");
   const std::string name = SourceName(source);
   row.SetTooltip(name + " \u00B7 " + Number(source.Amount) + " damage \u00B7 " +
@@ -275,10 +275,10 @@ Element& RunReportView::SourceRow(Element& parent, const net::RunReportSource& s
   amount.AddClass("t-num");
   auto& second = Heading(words);
   second.Add(Kit::Text("report-source-kind",
-                       source.Section == 1 ? std::string("Elemental reaction")
-                                           : ElementName(source.Element) +
-                                                 (source.Section == 2 ? " \u00B7 Status"
-                                                                      : " \u00B7 Direct")));
+                       source.Section == 1
+                           ? std::string("Elemental reaction")
+                           : ElementName(source.Element) +
+                                 (source.Section == 2 ? " \u00B7 Status" : " \u00B7 Direct")));
   second.Add(Kit::Text("report-source-share", Percent(source.Amount, total)));
   Bar(words, total > 0.0 ? source.Amount / total : 0.0, SourceColor(source));
   return row;
@@ -288,8 +288,9 @@ void RunReportView::BuildDamage(Element& parent, const net::RunReportPlayer& pla
   auto& card = Card(parent, "Damage by spell & status");
   card.AddClass("report-build-damage");
   card.SetStyle("margin-top", "10px");
-  Note(card, "Ranked across the whole run \u00B7 spells include their reaction damage \u00B7 "
-             "select a spell to inspect it");
+  Note(card,
+       "Ranked across the whole run \u00B7 spells include their reaction damage \u00B7 "
+       "select a spell to inspect it");
   const auto entries = DamageEntries(player.Sources);
   if (entries.empty()) {
     Note(card, "No damage sources recorded for this player.");
@@ -304,7 +305,8 @@ void RunReportView::BuildDamage(Element& parent, const net::RunReportPlayer& pla
     BuildDamageRow(card, &player, entries[i], static_cast<int>(i) + 1, x, true);
 }
 
-void RunReportView::Sources(Element* parent, const std::vector<const net::RunReportPlayer*>& players) {
+void RunReportView::Sources(Element* parent,
+                            const std::vector<const net::RunReportPlayer*>& players) {
   if (parent == nullptr) return;
   for (std::size_t i = parent->ChildCount(); i-- > 0;)
     if (parent->Child(i).HasClass("report-source-content")) parent->Remove(parent->Child(i));
@@ -362,8 +364,8 @@ void RunReportView::Sources(Element* parent, const std::vector<const net::RunRep
     for (std::size_t i = 0; i < grouped.size() && i < 3; ++i) SourceRow(content, grouped[i], total);
     if (grouped.empty()) Note(content, "No damage recorded.");
     if (grouped.size() > 3) {
-      auto& details = content.Make<platform::ui::Foldout>(
-          "All " + std::to_string(grouped.size()) + " damage sources");
+      auto& details = content.Make<platform::ui::Foldout>("All " + std::to_string(grouped.size()) +
+                                                          " damage sources");
       details.AddClass("report-source-details");
       details.SetOpen(false);
       for (std::size_t i = 3; i < grouped.size(); ++i)
@@ -399,9 +401,8 @@ void RunReportView::Sources(Element* parent, const std::vector<const net::RunRep
     stack.AddClass("report-damage-stack");
     for (const auto& source : *list) {
       auto& segment = ScreenPanel::Child(stack, "report-damage-segment");
-      segment.SetStyle("width", ReportText::OneDecimal(total > 0.0 ? source.Amount / total * 100.0
-                                                                     : 0.0) +
-                                    "%");
+      segment.SetStyle(
+          "width", ReportText::OneDecimal(total > 0.0 ? source.Amount / total * 100.0 : 0.0) + "%");
       segment.SetStyle("background-color", ReportColour(SourceColor(source)));
       segment.SetTooltip(SourceName(source) + " \u00B7 " + Number(source.Amount));
     }
@@ -426,7 +427,8 @@ void RunReportView::Sources(Element* parent, const std::vector<const net::RunRep
     });
     button.On(EventType::PointerMove,
               [this](platform::ui::Event& e) { PositionSourceTooltip(e.Position); });
-    button.On(EventType::PointerLeave, [this](platform::ui::Event&) { _sourceTooltip->SetVisible(false); });
+    button.On(EventType::PointerLeave,
+              [this](platform::ui::Event&) { _sourceTooltip->SetVisible(false); });
     button.Clicked = [this, &drill, expanded, category, list, title, total] {
       _sourceTooltip->SetVisible(false);
       if (*expanded == category) {

@@ -71,16 +71,18 @@ void RunReportView::Team() {
   card.Add(Kit::Text("report-note", "Select a mage to explore their build and damage breakdown."));
   auto& head = ScreenPanel::Child(card, "report-party-head");
   for (const auto& [role, text] :
-       {std::pair{"report-party-person", "Party member"}, std::pair{"report-party-damage", "Damage"},
-        std::pair{"report-party-taken", "Taken"}, std::pair{"report-party-count", "Kills"},
-        std::pair{"report-party-count", "Revives"}})
+       {std::pair{"report-party-person", "Party member"},
+        std::pair{"report-party-damage", "Damage"}, std::pair{"report-party-taken", "Taken"},
+        std::pair{"report-party-count", "Kills"}, std::pair{"report-party-count", "Revives"}})
     ScreenPanel::Child(head, role).Add(Kit::Text("report-party-label", text));
   auto& rows = ScreenPanel::Child(card, "report-party-rows");
 
   auto select = std::make_shared<std::function<void(bool)>>();
-  auto& damage = static_cast<KitButton&>(metrics.Add(Kit::Button("Damage", [select] { (*select)(false); })));
+  auto& damage =
+      static_cast<KitButton&>(metrics.Add(Kit::Button("Damage", [select] { (*select)(false); })));
   damage.SetTooltip("Show each mage\u2019s share of party damage");
-  auto& kills = static_cast<KitButton&>(metrics.Add(Kit::Button("Kills", [select] { (*select)(true); })));
+  auto& kills =
+      static_cast<KitButton&>(metrics.Add(Kit::Button("Kills", [select] { (*select)(true); })));
   kills.SetTooltip("Show each mage\u2019s share of party kills");
   *select = [this, &rows, &damage, &kills](bool showKills) {
     if (rows.ChildCount() > 0 && showKills == _killsContribution) return;
@@ -103,8 +105,8 @@ void RunReportView::Team() {
   const auto members = PartyMembers();
   Element* builds = &aside;
   if (game::MobileInputMode::Enabled()) {
-    auto& fold = aside.Make<platform::ui::Foldout>(
-        "Final builds \u00B7 " + std::to_string(members.size()) + " mages");
+    auto& fold = aside.Make<platform::ui::Foldout>("Final builds \u00B7 " +
+                                                   std::to_string(members.size()) + " mages");
     fold.AddClass("report-build-details");
     fold.SetOpen(false);
     builds = &fold.Content();
@@ -127,10 +129,9 @@ void RunReportView::DrawContributionRows(Element& rows) {
 
     auto& person = ScreenPanel::Child(row, "report-party-person");
     if (_icons != nullptr) {
-      const std::string portrait =
-          member->Class >= 0 && member->Class < 3
-              ? _icons->ForClass(static_cast<sim::ClassId>(member->Class))
-              : std::string();
+      const std::string portrait = member->Class >= 0 && member->Class < 3
+                                       ? _icons->ForClass(static_cast<sim::ClassId>(member->Class))
+                                       : std::string();
       ScreenPanel::Icon(person, "report-portrait", portrait);
     }
     auto& words = ScreenPanel::Child(person, "report-person-words");
@@ -139,13 +140,13 @@ void RunReportView::DrawContributionRows(Element& rows) {
 
     auto& damageCell = PartyCell(row, "report-party-damage", Number(member->Damage));
     auto& killsCell = PartyCell(row, "report-party-count", std::to_string(member->Kills));
-    const double amount =
-        _killsContribution ? static_cast<double>(member->Kills) : member->Damage;
+    const double amount = _killsContribution ? static_cast<double>(member->Kills) : member->Damage;
     Element& shareCell = _killsContribution ? killsCell : damageCell;
     Bar(shareCell, total > 0.0 ? amount / total : 0.0, RunReportChart::PlayerColor(*_report, id));
     shareCell.Add(Kit::Text("report-party-share",
                             Percent(amount, total) + (_killsContribution ? "" : " of party")));
-    auto taken = PartyCell(row, "report-party-taken", Number(member->DamageTaken)).RemoveFromParent();
+    auto taken =
+        PartyCell(row, "report-party-taken", Number(member->DamageTaken)).RemoveFromParent();
     row.Insert(static_cast<std::size_t>(row.IndexOf(killsCell)), std::move(taken));
     PartyCell(row, "report-party-count", std::to_string(member->Revives));
   }
@@ -180,7 +181,8 @@ void RunReportView::BuildPreview(Element& parent, const net::RunReportPlayer& pl
     spell.AddClass("report-preview-spell");
     spell.SetTooltip("Inspect " + BuildText::AbilityName(static_cast<sim::AbilityId>(ability)));
     spell.UserData() = static_cast<int>(ability);
-    if (_abilities != nullptr) ScreenPanel::Icon(spell, "report-preview-icon", SpellIcon(ability, &player));
+    if (_abilities != nullptr)
+      ScreenPanel::Icon(spell, "report-preview-icon", SpellIcon(ability, &player));
     spell.Clicked = [this, id, ability] { OpenSpell(id, ability); };
   }
   const std::string facets = KitFacetNames(&player.Build, &player.Build.Abilities);
@@ -194,8 +196,8 @@ int RunReportView::StatusColumns(float width, bool inset) noexcept {
   return std::clamp(columns, 1, inset ? 5 : 3);
 }
 
-void RunReportView::Statuses(Element& parent, const std::vector<const net::RunReportPlayer*>& players,
-                             bool inset) {
+void RunReportView::Statuses(Element& parent,
+                             const std::vector<const net::RunReportPlayer*>& players, bool inset) {
   Element* block = nullptr;
   if (inset) {
     block = &ScreenPanel::Child(parent, "report-build-status");
@@ -238,7 +240,8 @@ void RunReportView::Statuses(Element& parent, const std::vector<const net::RunRe
   for (const auto& [kind, seconds] : totals) {
     auto& cell = ScreenPanel::Child(row, "report-status-duration");
     cell.UserData() = kind;
-    if (_statuses != nullptr) ScreenPanel::Icon(cell, "report-status-icon", _statuses->For(StatusLookOf(kind)));
+    if (_statuses != nullptr)
+      ScreenPanel::Icon(cell, "report-status-icon", _statuses->For(StatusLookOf(kind)));
     auto& words = ScreenPanel::Child(cell, "report-status-words");
     words.Add(Kit::Text("report-status-name",
                         std::string(sim::NameOf(static_cast<sim::StatusKind>(kind)))));

@@ -81,8 +81,8 @@ RunReportView::RunReportView() : ScreenPanel("Velmora") {
   _returnStatus = &Text(*_actions, "report-return-status", "Joining the multiplayer hub\u2026");
   _returnStatus->SetVisible(false);
   _returnStatus->SetStyle("display", "none");
-  _returnToHub = &static_cast<KitButton&>(
-      _actions->Add(Kit::Button("Return to hub", [this] { PressReturnToHub(); }, true)));
+  _returnToHub = &static_cast<KitButton&>(_actions->Add(Kit::Button(
+      "Return to hub", [this] { PressReturnToHub(); }, true)));
 
   auto tooltip = Kit::Tooltip();
   tooltip->AddClass("report-source-tooltip");
@@ -114,8 +114,7 @@ void RunReportView::FitToSize(float width, float height) {
 }
 
 void RunReportView::FitReportHeader(float height) {
-  const bool inScroll =
-      game::MobileInputMode::Enabled() && height > 0.0f && height < 460.0f;
+  const bool inScroll = game::MobileInputMode::Enabled() && height > 0.0f && height < 460.0f;
   Element& target = inScroll ? *_content : Body();
   if (_header->Parent() == &target && target.IndexOf(*_header) == 0) return;
   auto header = _header->RemoveFromParent();
@@ -161,10 +160,10 @@ void RunReportView::Show(const net::RunReport* report, int localId, const Abilit
                   (r.PartySize == 1 ? "" : "s"));
   Corner().SetText("Expedition report \u00B7 v" + r.Version);
   if (r.Complete) {
-    _coverage->SetText((r.ClearedFloor >= 1 ? "Deepest clear: Floor " +
-                                                  std::to_string(r.ClearedFloor) + ", Room " +
-                                                  std::to_string(r.ClearedRoom)
-                                            : std::string("No rooms cleared")) +
+    _coverage->SetText((r.ClearedFloor >= 1
+                            ? "Deepest clear: Floor " + std::to_string(r.ClearedFloor) + ", Room " +
+                                  std::to_string(r.ClearedRoom)
+                            : std::string("No rooms cleared")) +
                        "   \u00B7   Seed " + std::to_string(r.Seed));
   } else {
     _coverage->SetText("Partial report \u00B7 Recorded from " +
@@ -185,9 +184,9 @@ void RunReportView::Show(const net::RunReport* report, int localId, const Abilit
   _archiveStatus->SetText("");
   _returnStatus->SetVisible(false);
   _returnStatus->SetStyle("display", "none");
-  _returnToHub->SetText(historical           ? "Back to archive"
-                        : r.PartySize > 1    ? "Return to multiplayer hub"
-                                             : "Return to hub");
+  _returnToHub->SetText(historical        ? "Back to archive"
+                        : r.PartySize > 1 ? "Return to multiplayer hub"
+                                          : "Return to hub");
   _returnToHub->SetVisible(true);
   _returnToHub->ClearStyle("display");
   _returnToHub->SetEnabled(true);
@@ -220,8 +219,8 @@ void RunReportView::DrawTabs() {
   static constexpr std::array<std::string_view, 3> Names{"Team overview", "Player builds",
                                                          "Combat analysis"};
   for (int tab = 0; tab < 3; ++tab) {
-    auto& button = _tabs->Add(Kit::Button(Names[static_cast<std::size_t>(tab)],
-                                          [this, tab] { ShowTab(tab); }));
+    auto& button = _tabs->Add(
+        Kit::Button(Names[static_cast<std::size_t>(tab)], [this, tab] { ShowTab(tab); }));
     button.AddClass("report-tab");
     button.EnableClass("report-tab--active", tab == _tab);
     button.UserData() = tab;
@@ -249,17 +248,16 @@ void RunReportView::Draw() {
 
   if (!_history.empty()) {
     const int back = _history.back().Tab;
-    auto& button = _contextBar->Add(Kit::Button(
-        back == 2   ? "Back to combat analysis"
-        : back == 1 ? "Back to player build"
-                    : "Back to team overview",
-        [this] {
-          if (_history.empty()) return;
-          RememberLocation();
-          const ReportLocation location = _history.back();
-          _history.pop_back();
-          RestoreLocation(location);
-        }));
+    auto& button = _contextBar->Add(Kit::Button(back == 2   ? "Back to combat analysis"
+                                                : back == 1 ? "Back to player build"
+                                                            : "Back to team overview",
+                                                [this] {
+                                                  if (_history.empty()) return;
+                                                  RememberLocation();
+                                                  const ReportLocation location = _history.back();
+                                                  _history.pop_back();
+                                                  RestoreLocation(location);
+                                                }));
     button.SetName("report-back-to-context");
     button.AddClass("report-back-context");
   }
@@ -396,15 +394,15 @@ platform::ui::Element& RunReportView::PlayerPicker(Element& parent, std::functio
     }
     _player = id;
     for (const auto& child : picker.Children())
-      if (child->HasClass("k-button")) child->EnableClass("report-tab--active", TagOf(*child) == id);
+      if (child->HasClass("k-button"))
+        child->EnableClass("report-tab--active", TagOf(*child) == id);
     if (changed) changed();
   };
   return picker;
 }
 
 std::string RunReportView::ScopeText() const {
-  if (_report && _checkpoint >= 0 &&
-      _checkpoint < static_cast<int>(_report->Checkpoints.size())) {
+  if (_report && _checkpoint >= 0 && _checkpoint < static_cast<int>(_report->Checkpoints.size())) {
     const auto& c = _report->Checkpoints[static_cast<std::size_t>(_checkpoint)];
     return "Through Floor " + std::to_string(c.Floor) + " \u00B7 Room " + std::to_string(c.Room);
   }
@@ -432,7 +430,8 @@ std::vector<const net::RunReportPlayer*> RunReportView::PartyMembers() const {
 }
 
 std::string RunReportView::PlayerName(const net::RunReportPlayer& player) const {
-  std::string name = player.Name.empty() ? "Player " + std::to_string(player.PlayerId) : player.Name;
+  std::string name =
+      player.Name.empty() ? "Player " + std::to_string(player.PlayerId) : player.Name;
   if (_localPlayer > 0 && player.PlayerId == _localPlayer) name += " \u00B7 You";
   return name;
 }

@@ -98,7 +98,8 @@ class RunReportView : public ScreenPanel {
   std::string RecordedFacet(const net::RunReportPlayer* player, int ability) const;
 
   // Damage rows and sources.
-  static std::vector<BuildDamageEntry> DamageEntries(const std::vector<net::RunReportSource>& sources);
+  static std::vector<BuildDamageEntry> DamageEntries(
+      const std::vector<net::RunReportSource>& sources);
   static std::string SourceName(const net::RunReportSource& source);
   static presentation::Colour SourceColor(const net::RunReportSource& source);
   static std::vector<net::RunReportSource> GroupSources(
@@ -107,10 +108,11 @@ class RunReportView : public ScreenPanel {
                                         const net::RunReportPlayer* player,
                                         const BuildDamageEntry& entry, int rank, double total,
                                         bool showFacet);
-  platform::ui::Element& SourceRow(platform::ui::Element& parent, const net::RunReportSource& source,
-                                   double total);
+  platform::ui::Element& SourceRow(platform::ui::Element& parent,
+                                   const net::RunReportSource& source, double total);
   void BuildDamage(platform::ui::Element& parent, const net::RunReportPlayer& player);
-  void Sources(platform::ui::Element* parent, const std::vector<const net::RunReportPlayer*>& players);
+  void Sources(platform::ui::Element* parent,
+               const std::vector<const net::RunReportPlayer*>& players);
   void PositionSourceTooltip(platform::Vector2 point);
 
   // The team overview tab.
@@ -119,8 +121,8 @@ class RunReportView : public ScreenPanel {
   static platform::ui::Element& PartyCell(platform::ui::Element& row, std::string_view role,
                                           std::string_view text);
   void BuildPreview(platform::ui::Element& parent, const net::RunReportPlayer& player);
-  void Statuses(platform::ui::Element& parent, const std::vector<const net::RunReportPlayer*>& players,
-                bool inset);
+  void Statuses(platform::ui::Element& parent,
+                const std::vector<const net::RunReportPlayer*>& players, bool inset);
   // Columns of a status row that wide: floor(width / 155), 1 to 5 inset, else 1 to 3.
   static int StatusColumns(float width, bool inset) noexcept;
 

@@ -63,8 +63,8 @@ net::RunSummary From(const sim::RunState& run, const sim::RunPlayer& member, std
                   std::to_string(run.Room) + " \u00B7 " +
                   TimeText(TicksToSeconds(run.SurvivedTicks(tick))) + " survived";
   summary.Name = name;
-  summary.BuildLine = std::string(sim::NameOf(member.Class)) + " \u00B7 Level " +
-                      std::to_string(member.Level);
+  summary.BuildLine =
+      std::string(sim::NameOf(member.Class)) + " \u00B7 Level " + std::to_string(member.Level);
   if (run.Tree)
     for (const std::int32_t id : member.Learned)
       if (const sim::SkillNode* node = run.Tree->Get(id);

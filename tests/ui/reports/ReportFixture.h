@@ -32,7 +32,8 @@ inline void Collect(const platform::ui::Element& e, std::string_view cls,
   }
 }
 
-inline std::vector<platform::ui::Element*> All(const platform::ui::Element& e, std::string_view cls) {
+inline std::vector<platform::ui::Element*> All(const platform::ui::Element& e,
+                                               std::string_view cls) {
   std::vector<platform::ui::Element*> out;
   Collect(e, cls, out);
   return out;

@@ -20,8 +20,12 @@ using ui::RunReportView;
 
 RunReportSource Src(int section, int ability, int element, int reaction, float amount,
                     bool spread = false) {
-  return {.Section = section, .Ability = ability, .Element = element, .Reaction = reaction,
-          .Spread = spread, .Amount = amount};
+  return {.Section = section,
+          .Ability = ability,
+          .Element = element,
+          .Reaction = reaction,
+          .Spread = spread,
+          .Amount = amount};
 }
 
 RunReport Party(int size, std::string outcome = "Defeat") {
@@ -281,7 +285,8 @@ TEST_F(ReportRowsTest, ASpellMergesItsSectionsIntoOneEntry) {
   EXPECT_EQ(kinds[0]->Text().rfind("Spell", 0), 0u);
   EXPECT_EQ(kinds[1]->Text(), "Reaction detail: Plasma 300 \u00B7 Steam 100");
   EXPECT_EQ(TextOf(row, "report-source-share"), "100%");
-  EXPECT_NE(row.Tooltip().find(" \u00B7 Inspect Player 1 \u00B7 You's final build"), std::string::npos);
+  EXPECT_NE(row.Tooltip().find(" \u00B7 Inspect Player 1 \u00B7 You's final build"),
+            std::string::npos);
   // Without an icon set the glyph is the first letter in the element's ink.
   EXPECT_EQ(TextOf(row, "report-source-glyph"), entries[0].Name.substr(0, 1));
 
@@ -309,8 +314,8 @@ TEST_F(ReportRowsTest, NamesAndRankingOfOtherDamage) {
   EXPECT_EQ(RunReportView::SourceName(Src(2, 0, 2, 0, 1, true)), "Shock spread");
   EXPECT_EQ(RunReportView::SourceName(Src(2, 0, 1, 0, 1)), "Frost status");
 
-  const auto ordered = RunReportView::DamageEntries(
-      {Src(2, 0, 0, 0, 10), Src(1, 0, 0, 2, 10), Src(1, 0, 0, 1, 10)});
+  const auto ordered =
+      RunReportView::DamageEntries({Src(2, 0, 0, 0, 10), Src(1, 0, 0, 2, 10), Src(1, 0, 0, 1, 10)});
   ASSERT_EQ(ordered.size(), 3u);
   EXPECT_EQ(ordered[0].Name, "Burn");
   EXPECT_EQ(ordered[1].Name, "Plasma");
@@ -321,7 +326,7 @@ TEST_F(ReportRowsTest, TouchShowsThreeLeadingSourcesAndFoldsTheRest) {
   game::MobileInputMode::SetPreview(true);
   RunReport r = Party(1);
   // Seven names: Burn, Frost status, Storm status, Shock spread, Volatile, Plasma, Steam.
-  r.Players[0].Sources = {Src(2, 0, 0, 0, 100), Src(2, 0, 1, 0, 99), Src(2, 0, 2, 0, 98),
+  r.Players[0].Sources = {Src(2, 0, 0, 0, 100),      Src(2, 0, 1, 0, 99), Src(2, 0, 2, 0, 98),
                           Src(2, 0, 2, 0, 97, true), Src(2, 0, 3, 0, 96), Src(1, 0, 0, 1, 95),
                           Src(1, 0, 0, 2, 94)};
   Show(r);
@@ -340,8 +345,7 @@ TEST_F(ReportRowsTest, TouchShowsThreeLeadingSourcesAndFoldsTheRest) {
 
 TEST_F(ReportRowsTest, CategoryTooltipListsSixAndClampsToThePanel) {
   RunReport r = Party(1);
-  for (int i = 0; i < 9; ++i)
-    r.Players[0].Sources.push_back(Src(0, 1 + i, 0, 0, 100.0f + i));
+  for (int i = 0; i < 9; ++i) r.Players[0].Sources.push_back(Src(0, 1 + i, 0, 0, 100.0f + i));
   Show(r);
   auto buttons = All(View->Content(), "report-source-button");
   ASSERT_EQ(buttons.size(), 3u);
@@ -394,15 +398,16 @@ TEST_F(ReportTeamTest, SharesCountTheUnattributedEntryAndKillsModeSticks) {
   auto* row = All(View->Content(), "report-party-row").front();
   std::vector<std::string> roles;
   for (const auto& cell : row->Children())
-    for (const char* role : {"report-party-person", "report-party-damage", "report-party-taken",
-                             "report-party-count"})
+    for (const char* role :
+         {"report-party-person", "report-party-damage", "report-party-taken", "report-party-count"})
       if (cell->HasClass(role)) roles.emplace_back(role);
   EXPECT_EQ(roles, (std::vector<std::string>{"report-party-person", "report-party-damage",
                                              "report-party-taken", "report-party-count",
                                              "report-party-count"}));
 
   const int drawn = View->DrawVersion();
-  auto* kills = static_cast<ui::KitButton*>(All(View->Content(), "report-team-metrics").front()->Children()[1].get());
+  auto* kills = static_cast<ui::KitButton*>(
+      All(View->Content(), "report-team-metrics").front()->Children()[1].get());
   kills->Clicked();
   EXPECT_EQ(View->DrawVersion(), drawn);
   EXPECT_TRUE(kills->HasClass("report-tab--active"));

@@ -14,7 +14,7 @@ using ui::RunSummaryModel::TimeText;
 
 TEST(RunSummaryModelTest, TimeTextTruncatesAndSwitchesFormAtAnHour) {
   const std::vector<std::pair<float, std::string>> cases{
-      {-5.0f, "0:00"}, {0.9f, "0:00"},         {247.0f, "4:07"},    {3599.9f, "59:59"},
+      {-5.0f, "0:00"},      {0.9f, "0:00"},       {247.0f, "4:07"},      {3599.9f, "59:59"},
       {3600.0f, "1:00:00"}, {3723.0f, "1:02:03"}, {36000.0f, "10:00:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(TimeText(seconds), text) << seconds;
 }
@@ -72,7 +72,8 @@ TEST(RunSummaryModelTest, FromSkipsUnknownNodesAndSumsThePartysTotals) {
   EXPECT_EQ(summary.DamageText, "32.4k");
   EXPECT_EQ(summary.Gold, 77);
   EXPECT_EQ(summary.Reactions, 7);
-  EXPECT_EQ(summary.ReactionCounts, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {3, 5}}));
+  EXPECT_EQ(summary.ReactionCounts,
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {3, 5}}));
   EXPECT_EQ(summary.Equipment, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 2}}));
   EXPECT_EQ(summary.Name, "Ada");
   EXPECT_EQ(summary.Where.rfind("Floor 3 \u00B7 Room 5 \u00B7 ", 0), 0u);
