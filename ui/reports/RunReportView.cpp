@@ -6,6 +6,7 @@
 
 #include "game/input/MobileInputMode.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Screen.h"
 #include "sim/core/catalogs/AbilityCatalog.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "ui/reports/ReportText.h"
@@ -94,6 +95,46 @@ RunReportView::RunReportView() : ScreenPanel("Velmora") {
     if (before.Width != after.Width || before.Height != after.Height)
       FitToSize(after.Width, after.Height);
   });
+  _fitTick = [this] {
+    FitTouchSafeArea();
+    Schedule(0.1f, _fitTick);
+  };
+  Schedule(0.1f, _fitTick);
+}
+
+void RunReportView::FitTouchSafeArea() {
+  if (!game::MobileInputMode::Enabled()) {
+    if (_touchFitApplied)
+      for (const char* side : {"left", "right", "top", "bottom"}) ClearStyle(side);
+    _touchFitApplied = false;
+    return;
+  }
+  const Element* parent = Parent();
+  if (parent == nullptr) return;
+  const platform::Vector2 size{parent->Layout().Width, parent->Layout().Height};
+  if (!(size.x > 0.0f && size.y > 0.0f)) return;
+  // The device's safe area (screen pixels, y up) in the parent's units, y down.
+  const platform::Rect area = platform::Screen::SafeArea();
+  const float sw = static_cast<float>(std::max(1, platform::Screen::Width()));
+  const float sh = static_cast<float>(std::max(1, platform::Screen::Height()));
+  const platform::Rect safe{area.X * size.x / sw, (sh - (area.Y + area.Height)) * size.y / sh,
+                            area.Width * size.x / sw, area.Height * size.y / sh};
+  const auto moved = [](platform::Vector2 a, platform::Vector2 b) {
+    const platform::Vector2 d = a - b;
+    return d.x * d.x + d.y * d.y >= 1e-10f;
+  };
+  const bool same = _touchFitApplied && safe.X == _touchSafeBounds.X &&
+                    safe.Y == _touchSafeBounds.Y && safe.Width == _touchSafeBounds.Width &&
+                    safe.Height == _touchSafeBounds.Height && !moved(size, _touchParentSize);
+  if (same) return;
+  using presentation::UiPalette;
+  SetStyle("left", UiPalette::Px(std::max(0.0f, safe.X) + 12.0f));
+  SetStyle("right", UiPalette::Px(std::max(0.0f, size.x - (safe.X + safe.Width)) + 12.0f));
+  SetStyle("top", UiPalette::Px(std::max(0.0f, safe.Y) + 12.0f));
+  SetStyle("bottom", UiPalette::Px(std::max(0.0f, size.y - (safe.Y + safe.Height)) + 12.0f));
+  _touchSafeBounds = safe;
+  _touchParentSize = size;
+  _touchFitApplied = true;
 }
 
 RunReportView::~RunReportView() {

@@ -129,6 +129,10 @@ class RunReportView : public ScreenPanel {
   // The frame's fitting: the compact classes by width, the header's place by height.
   void FitToSize(float width, float height);
   void FitReportHeader(float height);
+  // On touch screens, insets the panel to the device's safe area in its
+  // parent (12 more on each side); off touch, undoes that. Runs every 100 ms.
+  void FitTouchSafeArea();
+  bool TouchFitApplied() const noexcept { return _touchFitApplied; }
 
   // Read by tests and the run screens.
   const net::RunReport* Report() const noexcept { return _report ? &*_report : nullptr; }
@@ -196,6 +200,10 @@ class RunReportView : public ScreenPanel {
   std::array<std::optional<ReportLocation>, 3> _locations;
   std::vector<ReportLocation> _history;
   int _drawVersion = 0;
+  platform::Rect _touchSafeBounds{};
+  platform::Vector2 _touchParentSize{0.0f};
+  bool _touchFitApplied = false;
+  std::function<void()> _fitTick;
 };
 
 }  // namespace ui

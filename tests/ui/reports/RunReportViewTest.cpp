@@ -535,3 +535,49 @@ TEST_F(ReportChartTest, ScrollsSidewaysWithThePinnedAxis) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(ReportFrameTest, TouchFitsTheSafeAreaAndUndoesItOffTouch) {
+  Show(Party(1));
+  Host.SetSafeArea({40, 0, 1200, 700});  // screen pixels, y up
+  game::MobileInputMode::SetPreview(true);
+  Ui.Update(0.05f);
+  Ui.Update(0.06f);
+  ASSERT_TRUE(View->TouchFitApplied());
+  Ui.Update(0.0f);
+  const auto& inset = View->Resolved().Inset;
+  EXPECT_EQ(inset.Left.Value, 52.0f);
+  EXPECT_EQ(inset.Right.Value, 52.0f);
+  EXPECT_EQ(inset.Top.Value, 32.0f);
+  EXPECT_EQ(inset.Bottom.Value, 12.0f);
+  game::MobileInputMode::Reset();
+  Ui.Update(0.11f);
+  EXPECT_FALSE(View->TouchFitApplied());
+  Ui.Update(0.0f);
+  EXPECT_EQ(View->Resolved().Inset.Left.Value, 0.0f);
+}
+
+TEST_F(ReportFrameTest, CompactClassesFollowTheWidthAndTouchHeadersScrollAway) {
+  Show(Party(1));
+  View->FitToSize(1000, 700);
+  EXPECT_TRUE(View->HasClass("report-compact"));
+  EXPECT_FALSE(View->HasClass("report-narrow-viewport"));
+  View->FitToSize(700, 700);
+  EXPECT_TRUE(View->HasClass("report-narrow-viewport"));
+  EXPECT_EQ(View->Header().Parent(), &View->Body());
+  game::MobileInputMode::SetPreview(true);
+  View->FitToSize(700, 400);
+  EXPECT_EQ(View->Header().Parent(), &View->Content());
+  View->Draw();
+  EXPECT_EQ(View->Header().Parent(), &View->Content());
+  EXPECT_EQ(View->Content().IndexOf(View->Header()), 0);
+  View->FitToSize(1200, 700);
+  EXPECT_EQ(View->Header().Parent(), &View->Body());
+  EXPECT_EQ(View->Body().IndexOf(View->Header()), 0);
+  EXPECT_FALSE(View->HasClass("report-compact"));
+}
+
+}  // namespace
+}  // namespace velmora::testing
