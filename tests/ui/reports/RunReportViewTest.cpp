@@ -581,3 +581,85 @@ TEST_F(ReportFrameTest, CompactClassesFollowTheWidthAndTouchHeadersScrollAway) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(ReportFrameTest, TabSlotsKeepTheInspectedItemAndTheScroll) {
+  Show(Party(3), 1);
+  Ui.Update(0.0f);
+  View->MainScroll().SetOffset(60.0f);
+  const float offset = View->MainScroll().Offset();
+  ASSERT_GT(offset, 0.0f);
+  View->Navigate(1, 3, 9);
+  View->ShowTab(2);
+  EXPECT_EQ(View->SelectedCheckpoint(), -1);
+  View->ShowTab(1);
+  EXPECT_EQ(View->SelectedPlayer(), 3);
+  EXPECT_EQ(View->InspectedAbility(), 9);
+  View->ShowTab(0);
+  EXPECT_EQ(View->SelectedPlayer(), 1);
+  EXPECT_EQ(View->InspectedAbility(), 0);
+  EXPECT_EQ(View->MainScroll().Offset(), 0.0f);  // restored after the next pass
+  Ui.Update(0.016f);
+  EXPECT_EQ(View->MainScroll().Offset(), offset);
+  // A later draw cancels a pending restore.
+  View->ShowTab(1);
+  View->ShowTab(0);
+  View->Draw();
+  Ui.Update(0.016f);
+  EXPECT_EQ(View->MainScroll().Offset(), 0.0f);
+}
+
+TEST_F(ReportTeamTest, RowsAndCardsJumpIntoTheBuildsTab) {
+  RunReport r = Party(2);
+  r.Players[1].Build.Abilities = {static_cast<int>(sim::AbilityId::IceLance)};
+  Show(r, 1);
+  const auto previews = All(View->Content(), "report-build-preview");
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_EQ(TextOf(*previews[0], "report-preview-facets"), "No facets taken");
+  const auto spells = All(*previews[1], "report-preview-spell");
+  ASSERT_FALSE(spells.empty());
+  EXPECT_EQ(spells[0]->Tooltip().rfind("Inspect ", 0), 0u);
+  static_cast<platform::ui::Button*>(spells[0])->Clicked();
+  EXPECT_EQ(View->CurrentTab(), 1);
+  EXPECT_EQ(View->SelectedPlayer(), 2);
+  EXPECT_EQ(View->InspectedAbility(), static_cast<int>(sim::AbilityId::IceLance));
+  static_cast<ui::KitButton*>(View->ContextBar().Find("report-back-to-context"))->Clicked();
+  static_cast<ui::KitButton*>(All(View->Content(), "report-party-row")[1])->Clicked();
+  EXPECT_EQ(View->CurrentTab(), 1);
+  EXPECT_EQ(View->SelectedPlayer(), 2);
+  EXPECT_EQ(View->InspectedAbility(), 0);
+}
+
+TEST_F(ReportRowsTest, CombatScopeListsEntriesWithTheirOwners) {
+  const int spell = static_cast<int>(sim::AbilityId::Fireball);
+  RunReport r = Party(2);
+  r.Players[0].Sources = {Src(0, spell, 0, 0, 100)};
+  r.Players[1].Sources = {Src(0, spell, 0, 0, 300), Src(0, 0, 2, 0, 50)};
+  Show(r, 1);
+  View->ShowTab(2);
+  auto& holder = Root().Make<platform::ui::Element>();  // outlives the screen's redraws
+  View->Sources(&holder, View->ScopedPlayers());
+  EXPECT_EQ(TextOf(holder, "report-note"), "Whole party \u00B7 Whole run");
+  EXPECT_EQ(TextOf(holder, "report-source-total-value"), "450");
+  const auto rows = All(holder, "report-build-damage-row");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0]->HasClass("report-source-link"));
+  EXPECT_NE(rows[0]->Tooltip().find("Inspect Player 2's final build"), std::string::npos);
+  EXPECT_FALSE(rows[1]->HasClass("report-source-link"));
+  EXPECT_EQ(TextOf(*rows[1], "report-source-kind"), "Other damage");
+  EXPECT_EQ(TextOf(*rows[1], "report-source-name"), "Storm");
+
+  // A second fill replaces the first; an empty scope says so.
+  RunReport quiet = Party(1);
+  Show(quiet, 1);
+  View->ShowTab(2);
+  View->Sources(&holder, View->ScopedPlayers());
+  EXPECT_EQ(All(holder, "report-source-content").size(), 1u);
+  EXPECT_TRUE(All(holder, "report-build-damage-row").empty());
+  EXPECT_EQ(All(holder, "report-note").back()->Text(), "No damage recorded in this scope.");
+}
+
+}  // namespace
+}  // namespace velmora::testing
