@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
     const auto& pixels = window.CapturedPixels();
     const int width = window.Width();
     const auto at = [&](int x, int y) {
-      const std::size_t i =
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(x)) *
+                            4;
       return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
     };
     std::set<std::array<int, 3>> all;
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
                 all.size(), box.X, box.Y, box.Width, box.Height, inChart.size(),
                 chartCard.Layout().Width, chartCard.Layout().Height);
     const bool wrote = platform::Capture::WritePng(out, width, window.Height(), pixels);
-    if (all.size() < 8) throw std::runtime_error("the frame is one colour or only the clear colour");
+    if (all.size() < 8)
+      throw std::runtime_error("the frame is one colour or only the clear colour");
     if (box.Width < 100 || box.Height < 100 || inChart.size() < 8)
       throw std::runtime_error("the chart area is not painted");
     if (!wrote) {
