@@ -60,8 +60,8 @@ std::string Activity(std::string_view details, std::optional<std::string_view> s
 
 std::string SetActivity(std::int32_t processId, std::optional<std::string_view> activityJson,
                         std::string_view nonce) {
-  std::string json = "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(processId) +
-                     ",\"activity\":";
+  std::string json =
+      "{\"cmd\":\"SET_ACTIVITY\",\"args\":{\"pid\":" + std::to_string(processId) + ",\"activity\":";
   json += activityJson.has_value() ? std::string(*activityJson) : std::string("null");
   json += "},\"nonce\":" + Quote(nonce) + "}";
   return json;

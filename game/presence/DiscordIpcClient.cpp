@@ -24,7 +24,8 @@ using DiscordFrame::Opcode;
 
 // Room for two whole frames: what is left undecoded after a read is always
 // less than one, so a read never finds the buffer full.
-constexpr std::size_t ReceiveBytes = 2 * (DiscordFrame::HeaderBytes + DiscordFrame::MaxPayloadBytes);
+constexpr std::size_t ReceiveBytes =
+    2 * (DiscordFrame::HeaderBytes + DiscordFrame::MaxPayloadBytes);
 
 std::int64_t ToMs(double seconds, std::int64_t least) {
   if (!std::isfinite(seconds)) return least;
@@ -306,8 +307,7 @@ DiscordIpcClient::DiscordIpcClient(std::string applicationId, PipeFactory open,
                                    std::int32_t processId, double minSendSeconds,
                                    double retrySeconds, LogSink log)
     : _core(std::make_shared<Core>(std::move(applicationId), std::move(open), processId,
-                                   ToMs(minSendSeconds, 0), ToMs(retrySeconds, 1),
-                                   std::move(log))),
+                                   ToMs(minSendSeconds, 0), ToMs(retrySeconds, 1), std::move(log))),
       _enabled(IsUsableId(_core->AppId) && static_cast<bool>(_core->Open)) {}
 
 DiscordIpcClient::~DiscordIpcClient() {
@@ -354,9 +354,9 @@ void DiscordIpcClient::Shutdown(std::int32_t waitMs) {
   _core->Stop = true;
   _core->Dirty = true;
   _core->Changed.notify_all();
-  const bool ended =
-      _core->Changed.wait_for(lock, Milliseconds(std::max(0, waitMs)),
-                              [this] { return !_core->WorkerStarted || _core->WorkerDone; });
+  const bool ended = _core->Changed.wait_for(lock, Milliseconds(std::max(0, waitMs)), [this] {
+    return !_core->WorkerStarted || _core->WorkerDone;
+  });
   if (ended) return;
   // Blocked reads and writes end once their link is closed.
   const std::shared_ptr<Link> link = _core->Current;

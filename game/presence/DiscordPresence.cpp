@@ -77,8 +77,7 @@ void DiscordPresence::OnCreate() {
   DiscordIpcClient::PipeFactory pipes = TestPipes();
   if (!pipes)
     pipes = [](std::int32_t index) {
-      return DiscordIpcClient::OpenNamedPipe("discord-ipc-" + std::to_string(index),
-                                             PipeTimeoutMs);
+      return DiscordIpcClient::OpenNamedPipe("discord-ipc-" + std::to_string(index), PipeTimeoutMs);
     };
   _client = std::make_unique<DiscordIpcClient>(
       Configured().ApplicationId, std::move(pipes), platform::Process::Id(),
@@ -139,9 +138,8 @@ void DiscordPresence::Push(const PresenceState& state) {
     _sceneStart = now;
   }
   const PresenceLines lines = DiscordPresenceText::Map(state);
-  _client->SetActivity(DiscordActivity::Activity(lines.Details, lines.State, _sceneStart,
-                                                 PartyId(), state.PartySize,
-                                                 Configured().MaxParty));
+  _client->SetActivity(DiscordActivity::Activity(lines.Details, lines.State, _sceneStart, PartyId(),
+                                                 state.PartySize, Configured().MaxParty));
 }
 
 }  // namespace game

@@ -20,8 +20,8 @@ PresenceLines Map(const PresenceState& state) {
       break;
     case PresenceScene::Run: {
       // The separator is a middle dot (U+00B7) with a space each side.
-      const std::string where = "Floor " + std::to_string(state.Floor) + " \u00B7 Room " +
-                                std::to_string(state.Room);
+      const std::string where =
+          "Floor " + std::to_string(state.Floor) + " \u00B7 Room " + std::to_string(state.Room);
       const bool named = state.ClassName.has_value() && !state.ClassName->empty();
       lines.Details = named ? *state.ClassName + ", " + where : where;
       break;

@@ -32,9 +32,7 @@ struct PendingIo {
   PendingIo& operator=(const PendingIo&) = delete;
 };
 
-DWORD Chunk(std::size_t size) {
-  return static_cast<DWORD>(std::min<std::size_t>(size, 1U << 20));
-}
+DWORD Chunk(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, 1U << 20)); }
 
 class NamedPipeStream final : public LocalStream {
  public:
@@ -72,8 +70,7 @@ class NamedPipeStream final : public LocalStream {
       {
         std::lock_guard<std::mutex> guard(_io);
         if (_closed) return false;
-        if (!WriteFile(_pipe, bytes.data() + sent, Chunk(bytes.size() - sent), nullptr,
-                       &io.Data) &&
+        if (!WriteFile(_pipe, bytes.data() + sent, Chunk(bytes.size() - sent), nullptr, &io.Data) &&
             GetLastError() != ERROR_IO_PENDING)
           return false;
         _pendingWrite = &io.Data;
@@ -120,8 +117,8 @@ std::unique_ptr<LocalStream> LocalPipes::OpenNamed(std::string_view name, int ti
   for (const char c : name) path += static_cast<wchar_t>(static_cast<unsigned char>(c));
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(0, timeoutMs));
   for (;;) {
-    HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
     if (pipe != INVALID_HANDLE_VALUE) {
       try {
         return std::make_unique<NamedPipeStream>(pipe);
@@ -204,7 +201,7 @@ class SocketStream final : public LocalStream {
 
 std::unique_ptr<LocalStream> LocalPipes::OpenNamed(std::string_view, int) { return nullptr; }
 
-std::pair<std::unique_ptr<LocalStream>, std::unique_ptr<LocalStream>> LocalPipes::SocketPair() {
+std::pair<std::unique_ptr<LocalStream>, std::unique_ptr<LocalStream> > LocalPipes::SocketPair() {
   int ends[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     SysError::ThrowErrno("socketpair", errno);

@@ -53,8 +53,8 @@ class LogLines {
 std::unique_ptr<DiscordIpcClient> Client(const StandInPipes& pipes, double minSendSeconds,
                                          double retrySeconds, const LogLines& log = {},
                                          std::string_view id = kAppId) {
-  return std::make_unique<DiscordIpcClient>(std::string(id), pipes.Factory(), kPid,
-                                            minSendSeconds, retrySeconds, log.Sink());
+  return std::make_unique<DiscordIpcClient>(std::string(id), pipes.Factory(), kPid, minSendSeconds,
+                                            retrySeconds, log.Sink());
 }
 
 std::string Activity(std::string_view details) {
@@ -137,7 +137,8 @@ TEST(DiscordIpcClientTest, HandshakesWithTheIdThenSendsThePidAndAFreshNonce) {
   const std::string again = NonceOf(second->Json, practice);
   EXPECT_EQ(again.size(), 32u) << second->Json;
   EXPECT_NE(again, nonce);
-  EXPECT_EQ(client->Sends(), 2);
+  // The frame may arrive a moment before the worker counts it.
+  EXPECT_TRUE(Eventually([&] { return client->Sends() == 2; }));
   EXPECT_THAT(log.Lines(), testing::ElementsAre("Discord presence connected"));
   client->Shutdown(300);
 }
@@ -290,7 +291,7 @@ TEST(DiscordIpcClientTest, BadInputEndsTheLinkAndTheNextTryFollowsTheWait) {
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(NonceOf(shown->Json, hub).size(), 32u);
     EXPECT_EQ(client->Handshakes(), 2);
-    EXPECT_EQ(client->Sends(), 2);
+    EXPECT_TRUE(Eventually([&] { return client->Sends() == 2; }));
     EXPECT_THAT(log.Lines(), testing::ElementsAre("Discord presence connected"));
     client->Shutdown(300);
   }
@@ -389,7 +390,8 @@ TEST(DiscordIpcClientTest, ShutdownClosesALinkWhoseWorkerIsBlockedOnAWrite) {
   ASSERT_NE(discord, nullptr);
   const auto hello = presence_testing::ReadFrame(*discord);
   ASSERT_TRUE(hello.has_value());
-  ASSERT_TRUE(discord->Write(presence_testing::FrameBytes(Opcode::Frame, presence_testing::ReadyJson)));
+  ASSERT_TRUE(
+      discord->Write(presence_testing::FrameBytes(Opcode::Frame, presence_testing::ReadyJson)));
   // Discord stops reading: big activities fill the pipe until a write blocks.
   std::int64_t asked = 0;
   auto steady = Clock::now();

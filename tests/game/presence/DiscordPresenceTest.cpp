@@ -48,8 +48,7 @@ std::string ActivityOf(const std::string& command) {
   const std::string_view head = R"({"cmd":"SET_ACTIVITY","args":{"pid":)";
   const auto at = command.find(",\"activity\":");
   const auto end = command.rfind("},\"nonce\":");
-  if (command.rfind(head, 0) != 0 || at == std::string::npos || end == std::string::npos)
-    return {};
+  if (command.rfind(head, 0) != 0 || at == std::string::npos || end == std::string::npos) return {};
   const std::size_t from = at + 12;
   return command.substr(from, end - from);
 }
@@ -186,8 +185,7 @@ TEST_F(DiscordPresenceTest, TheLiveGameReachesTheClientAndQuittingClearsIt) {
   const auto hub = discord->Next();
   ASSERT_TRUE(hub.has_value());
   const std::string inHub = ActivityOf(hub->Json);
-  EXPECT_EQ(inHub.rfind(R"({"details":"In the Hub","state":"Solo","timestamps":{"start":)", 0),
-            0u)
+  EXPECT_EQ(inHub.rfind(R"({"details":"In the Hub","state":"Solo","timestamps":{"start":)", 0), 0u)
       << hub->Json;
   EXPECT_EQ(inHub.find("\"party\""), std::string::npos);
   // Nothing changes in the next second of the hub, so nothing is sent.
@@ -200,8 +198,8 @@ TEST_F(DiscordPresenceTest, TheLiveGameReachesTheClientAndQuittingClearsIt) {
   const auto first = discord->Next();
   ASSERT_TRUE(first.has_value());
   const std::string room = ActivityOf(first->Json);
-  EXPECT_EQ(room.rfind("{\"details\":\"Stormcaller, Floor 1 \xC2\xB7 Room 1\",\"state\":\"Solo\"", 0),
-            0u)
+  EXPECT_EQ(
+      room.rfind("{\"details\":\"Stormcaller, Floor 1 \xC2\xB7 Room 1\",\"state\":\"Solo\"", 0), 0u)
       << first->Json;
   EXPECT_GE(std::stoll(StartOf(room)), std::stoll(StartOf(inHub)));
 
@@ -219,7 +217,10 @@ TEST_F(DiscordPresenceTest, TheLiveGameReachesTheClientAndQuittingClearsIt) {
 
   // A party of three carries the process's party id and the size of four.
   DiscordPresence& presence = *Presences().front();
-  presence.Push({.Scene = PresenceScene::Run, .ClassName = "Stormcaller", .Floor = 2, .Room = 3,
+  presence.Push({.Scene = PresenceScene::Run,
+                 .ClassName = "Stormcaller",
+                 .Floor = 2,
+                 .Room = 3,
                  .PartySize = 3});
   const auto party = discord->Next();
   ASSERT_TRUE(party.has_value());

@@ -214,7 +214,8 @@ inline std::optional<Received> ReadFrame(platform::LocalStream& end) {
     // Reads no further than the head, then the payload, so nothing of a
     // later frame is taken.
     const std::size_t want = held < 8 ? 8 - held
-                                      : 8 + (std::to_integer<std::size_t>(buffer[4]) |
+                                      : 8 +
+                                            (std::to_integer<std::size_t>(buffer[4]) |
                                              std::to_integer<std::size_t>(buffer[5]) << 8 |
                                              std::to_integer<std::size_t>(buffer[6]) << 16) -
                                             held;

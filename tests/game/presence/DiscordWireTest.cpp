@@ -109,8 +109,9 @@ TEST(DiscordActivityTest, WritesTheHandshakeActivityAndCommandWithoutWhiteSpace)
             R"({"details":"In the Hub","timestamps":{"start":5},)"
             R"("assets":{"large_image":"velmora","large_text":"Velmora"}})");
 
-  EXPECT_EQ(SetActivity(77, R"({"details":"x"})", "00ff"),
-            R"({"cmd":"SET_ACTIVITY","args":{"pid":77,"activity":{"details":"x"}},"nonce":"00ff"})");
+  EXPECT_EQ(
+      SetActivity(77, R"({"details":"x"})", "00ff"),
+      R"({"cmd":"SET_ACTIVITY","args":{"pid":77,"activity":{"details":"x"}},"nonce":"00ff"})");
   EXPECT_EQ(SetActivity(77, std::nullopt, "00ff"),
             R"({"cmd":"SET_ACTIVITY","args":{"pid":77,"activity":null},"nonce":"00ff"})");
 }
@@ -126,12 +127,18 @@ TEST(DiscordPresenceTextTest, MapsEachSceneToItsTwoLines) {
       {{.Scene = PresenceScene::Hub, .PartySize = 2}, "In the Hub", "Party of 2"},
       {{.Scene = PresenceScene::Practice, .PartySize = 0}, "In the Practice Room", "Solo"},
       {{.Scene = PresenceScene::Run, .ClassName = "Stormcaller", .Floor = 2, .Room = 3},
-       "Stormcaller, Floor 2 \xC2\xB7 Room 3", "Solo"},
-      {{.Scene = PresenceScene::Run, .ClassName = "Pyromancer", .Floor = 12, .Room = 6,
+       "Stormcaller, Floor 2 \xC2\xB7 Room 3",
+       "Solo"},
+      {{.Scene = PresenceScene::Run,
+        .ClassName = "Pyromancer",
+        .Floor = 12,
+        .Room = 6,
         .PartySize = 3},
-       "Pyromancer, Floor 12 \xC2\xB7 Room 6", "Party of 3"},
+       "Pyromancer, Floor 12 \xC2\xB7 Room 6",
+       "Party of 3"},
       {{.Scene = PresenceScene::Run, .ClassName = "", .Floor = 1, .Room = 1, .PartySize = 9},
-       "Floor 1 \xC2\xB7 Room 1", "Party of 4"},
+       "Floor 1 \xC2\xB7 Room 1",
+       "Party of 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Details);
