@@ -56,6 +56,10 @@ bool QuitRequested() noexcept { return ApplicationState::Get().QuitRequested; }
 
 void SetKind(PlatformKind kind) noexcept { ApplicationState::Get().Kind = kind; }
 
+bool BatchMode() noexcept { return ApplicationState::Get().Batch; }
+
+void SetBatchMode(bool batch) noexcept { ApplicationState::Get().Batch = batch; }
+
 }  // namespace Application
 
 }  // namespace platform

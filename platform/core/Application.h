@@ -32,6 +32,8 @@ bool Paused() noexcept;
 
 PlatformKind Kind() noexcept;
 bool IsMobile() noexcept;
+// Whether the application runs without graphics (the headless backend).
+bool BatchMode() noexcept;
 
 // Asks to quit: at the end of the frame every live component hears OnQuit,
 // then every object is destroyed and the application stops playing.
@@ -40,6 +42,7 @@ bool QuitRequested() noexcept;
 
 // Set by backends.
 void SetKind(PlatformKind kind) noexcept;
+void SetBatchMode(bool batch) noexcept;
 
 }  // namespace Application
 

@@ -12,6 +12,7 @@ struct ApplicationState {
   std::vector<std::function<void()>> BeforeFirstScene;
   std::vector<std::function<void()>> AfterFirstScene;
   PlatformKind Kind = PlatformKind::Linux;
+  bool Batch = false;
   bool Started = false;
   bool Focused = true;
   bool Paused = false;

@@ -28,4 +28,8 @@ void Thread::Join() {
   if (_thread.joinable()) _thread.join();
 }
 
+void Thread::Detach() {
+  if (_thread.joinable()) _thread.detach();
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Named threads and the lock they share data under. A Thread is joined when
-// it is destroyed, so no thread outlives the object that started it.
+// it is destroyed, so no thread outlives the object that started it unless
+// it was detached.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ class Thread {
   bool Joinable() const noexcept { return _thread.joinable(); }
   // Waits for the body to return; nothing when there is no thread.
   void Join();
+  // Lets the body run on alone: for background work that must not hold up
+  // the end of the process. The body must own everything it touches.
+  void Detach();
 
  private:
   std::string _name;

@@ -29,6 +29,7 @@
 #include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
+#include "game/presence/DiscordPresence.h"
 #include "game/profile/Preferences.h"
 #include "game/profile/ProfileName.h"
 #include "game/session/GameScenes.h"
@@ -164,6 +165,9 @@ void RegisterGame(const Options& options, bool window) {
   game::GameScenes::AddStartUpHooks(options.Arguments);
   game::PartyStartUp::AddHooks(options.Arguments);
   game::RunArchiveUploads::AddStartUpHooks();
+  // Made on Windows desktops only, and only for a build given its id.
+  game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
+  game::DiscordPresence::AddStartUpHooks();
   if (window)
     platform::Application::AddLoadHook(
         platform::LoadHookTime::BeforeFirstScene, [arguments = options.Arguments] {

@@ -30,6 +30,7 @@ Platform::Platform() {
   if (alive) throw Error("Only one headless Platform may exist at a time.");
   alive = true;
   FreshProcess();
+  Application::SetBatchMode(true);
   DevGui::Install();
 }
 

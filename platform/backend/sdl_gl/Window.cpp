@@ -108,7 +108,13 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
   ResetRendering();
   DevGui::Install();
   Screen::SetSize(_width, _height);
+#if defined(_WIN32)
+  Application::SetKind(PlatformKind::Windows);
+#elif defined(__APPLE__)
+  Application::SetKind(PlatformKind::MacOS);
+#else
   Application::SetKind(PlatformKind::Linux);
+#endif
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0)
     Display::SetResolutions({{mode.w, mode.h, mode.refresh_rate}});
