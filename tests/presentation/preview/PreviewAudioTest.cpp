@@ -227,9 +227,9 @@ TEST_F(PreviewAudioTest, WithoutAnAudioHostPreviewsPlaySilently) {
   presentation::CardPreviewSet previews(Assets);
   sim::RunPlayer member;
   member.PlayerId = 1;
-  ASSERT_NE(previews.BeginCard(
-                1, &member,
-                sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0)),
+  ASSERT_NE(previews.BeginCard(1, &member,
+                               sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor,
+                                         sim::FacetId::None, 0)),
             nullptr);
   previews.SetAudible(1, true);
   EXPECT_EQ(previews.Sandbox(1)->Audio(), nullptr);
