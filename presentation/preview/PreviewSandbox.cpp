@@ -1,6 +1,7 @@
 #include "presentation/preview/PreviewSandbox.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/world/SimSpace.h"
@@ -154,6 +155,11 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
                                                       Width, Height);
   BuildCamera();
   BuildFloor();
+  platform::GameObject& chains =
+      platform::GameObject::Create("Preview sandbox chains " + std::to_string(slot), &Transform());
+  _chains = chains.AddComponent<ChainEffectPool>();
+  ChainEffectPool::AddStage(*_chains.Get(), StageOrigin(), Reach);
+  Adopt(&chains);
 
   const auto seat = [this](int id, sim::ClassId cls) -> PlayerView* {
     platform::GameObject* object = platform::Assets::Instantiate(_assets.Player);
@@ -404,6 +410,23 @@ void PreviewSandbox::Handle(const sim::SimEvent& e) {
             if (EffectView* view = found->second.Get())
               view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
       break;
+    case T::ArcStruck:
+      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
+        std::optional<Vector3> to;
+        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
+        EffectMoments::ArcStruck(_assets.Effects.get(), from->Chest(), to, e.Position, e.Element,
+                                 1.0f);
+      }
+      break;
+    case T::ShockSpread: {
+      const EnemyView* source = EnemyViewOf(e.Other);
+      const EnemyView* target = EnemyViewOf(e.Subject);
+      EffectMoments::ShockSpread(
+          _assets.Effects.get(),
+          source != nullptr ? std::optional<Vector3>(source->Chest()) : std::nullopt,
+          target != nullptr ? std::optional<Vector3>(target->Chest()) : std::nullopt, true, 1.0f);
+      break;
+    }
     default:
       break;
   }
@@ -476,6 +499,8 @@ void PreviewSandbox::End() {
   _beginHook = _endHook = 0;
   if (_audio) _audio->Stop();
   _audio.reset();
+  if (const ChainEffectPool* chains = _chains.Get()) ChainEffectPool::RemoveStage(*chains);
+  _chains = nullptr;
   for (const auto& owned : _owned)
     if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
       Kill(*object);

@@ -19,6 +19,7 @@
 #include "platform/render/Texture.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectView.h"
 #include "presentation/effects/GroundMarks.h"
 #include "presentation/effects/HitSparks.h"
@@ -115,6 +116,7 @@ class PreviewSandbox final : public platform::Component {
 
   // The sandbox's sound, set by the card previews; ended with the preview.
   PreviewAudio* Audio() const noexcept { return _audio.get(); }
+  ChainEffectPool* Chains() const noexcept { return _chains.Get(); }
   void SetAudio(std::unique_ptr<PreviewAudio> audio);
   HitSparks* Sparks() const noexcept { return _sparks.Get(); }
   DeathShards* Shards() const noexcept { return _deathShards.Get(); }
@@ -151,6 +153,7 @@ class PreviewSandbox final : public platform::Component {
   std::shared_ptr<platform::RenderTexture> _target;
   platform::Ref<platform::GameObject> _floor;
   platform::Ref<platform::GameObject> _cameraObject;
+  platform::Ref<ChainEffectPool> _chains;
   platform::Ref<PlayerView> _player;
   std::vector<platform::Ref<PlayerView>> _allies;
   platform::Ref<HitSparks> _sparks;

@@ -307,3 +307,25 @@ TEST_F(SandboxTest, HitsSparkOnTheDummiesKillsBurstIntoShardsAndANovaCracksTheFl
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, ArcsOnTheStageComeFromTheSandboxsOwnChainPool) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  presentation::ChainEffectPool* own = sandbox.Chains();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GameObject().Layer(), PreviewSandbox::Layer);
+  const platform::Vector3 origin = sandbox.StageOrigin();
+  EXPECT_EQ(&presentation::ChainEffectPool::At(origin + platform::Vector3(29.0f, 1.0f, -29.0f)),
+            own);
+  presentation::ChainEffectPool& scene =
+      presentation::ChainEffectPool::At(origin + platform::Vector3(0.0f, 1.0f, 30.0f));
+  EXPECT_NE(&scene, own);
+  EXPECT_NE(scene.GameObject().Layer(), PreviewSandbox::Layer);
+  sandbox.End();
+  EXPECT_EQ(&presentation::ChainEffectPool::At(origin), &scene);
+  Frame();
+}
+
+}  // namespace
