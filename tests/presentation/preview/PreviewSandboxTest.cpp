@@ -1,25 +1,40 @@
 // The preview sandbox on the headless backend, from its draw records: the
 // preview layer kept apart from the game's camera, the four slots, adoption
-// of strays near the stage, a held picture and repeated ends.
+// of strays near the stage, a held picture and repeated ends; the practice
+// floor, the hit feedback and the sandbox's own chain pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "game/session/GameLoop.h"
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Scenes.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
+#include "presentation/rooms/ThemeKit.h"
+#include "presentation/rooms/kits/RoomKits.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 
 namespace {
@@ -191,17 +206,6 @@ TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
 }
 
 }  // namespace
-
-#include "platform/core/Scenes.h"
-#include "platform/particles/ParticleSystem.h"
-#include "presentation/effects/GroundMarks.h"
-#include "presentation/effects/HitSparks.h"
-#include "presentation/enemies/DeathShards.h"
-#include "presentation/rooms/ThemeKit.h"
-#include "presentation/rooms/kits/RoomKits.h"
-#include "sim/core/SimEvent.h"
-#include "sim/core/SimWorld.h"
-#include "sim/core/records/EnemyState.h"
 
 namespace {
 
