@@ -60,20 +60,24 @@ struct Source {
   bool receiveShadows;
 };
 
-std::vector<Source> Gather(Vector3 eye) {
+// Only what the camera's layers show: naming and meshing the rest would be
+// thrown away.
+std::vector<Source> Gather(const Camera& camera, Vector3 eye) {
   std::vector<Source> sources;
   for (Renderer* renderer : Objects::FindAll<Renderer>()) {
     if (!renderer->Live() || renderer->Materials().empty()) continue;
+    const GameObject& object = renderer->GameObject();
+    if (!camera.Sees(object.Layer())) continue;
     const Mesh* mesh = renderer->FrameMesh(eye);
     if (mesh == nullptr || mesh->VertexCount() == 0) continue;
-    const GameObject& object = renderer->GameObject();
     sources.push_back({PathOf(object), object.Layer(), renderer, mesh, renderer->FrameMatrix(),
                        &renderer->Materials(), nullptr, -1, &renderer->GetPropertyBlock(),
                        renderer->CastShadows(), renderer->ReceiveShadows()});
   }
   for (const FrameDraw& draw : Graphics::FrameDraws())
-    sources.push_back({"Graphics.DrawMesh", draw.Layer, nullptr, draw.Mesh.get(), draw.Matrix,
-                       nullptr, &draw.Material, draw.Submesh, &draw.Block, true, true});
+    if (camera.Sees(draw.Layer))
+      sources.push_back({"Graphics.DrawMesh", draw.Layer, nullptr, draw.Mesh.get(), draw.Matrix,
+                         nullptr, &draw.Material, draw.Submesh, &draw.Block, true, true});
   return sources;
 }
 
@@ -148,13 +152,14 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
   std::vector<DrawItem> items;
-  for (const Source& source : Gather(eye)) {
-    if (!camera.Sees(source.layer)) continue;
+  for (const Source& source : Gather(camera, eye)) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
     Expand(source, items, eye);
   }
+  const std::vector<Light*> shining = Lights::ShiningPointLights();
+  std::vector<Light*> lights;
   for (DrawItem& item : items) {
-    const auto lights = Lights::PointLightsFor(item.WorldBounds);
+    Lights::PointLightsFor(item.WorldBounds, shining, lights);
     item.PointLights.assign(lights.begin(), lights.end());
   }
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -172,8 +177,8 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   std::vector<DrawItem> items;
-  for (const Source& source : Gather(eye))
-    if (source.castShadows && camera.Sees(source.layer)) Expand(source, items, eye);
+  for (const Source& source : Gather(camera, eye))
+    if (source.castShadows) Expand(source, items, eye);
   std::erase_if(items, [](const DrawItem& i) { return Queues::IsTransparent(i.Queue); });
   return items;
 }

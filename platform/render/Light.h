@@ -53,6 +53,11 @@ Light* KeyLight();
 // Live point lights that reach `bounds`, nearest first (ties by creation),
 // at most Light::MaxPointLights.
 std::vector<Light*> PointLightsFor(const Bounds& bounds);
+// Live point lights that shine, in creation order: the candidates of the
+// overload below, so a draw list looks the lights up once.
+std::vector<Light*> ShiningPointLights();
+void PointLightsFor(const Bounds& bounds, const std::vector<Light*>& shining,
+                    std::vector<Light*>& chosen);
 }  // namespace Lights
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -22,10 +23,37 @@ platform::Ref<ChainEffectPool>& ScenePool() {
   return pool;
 }
 
+struct Stage {
+  platform::Ref<ChainEffectPool> Pool;
+  platform::Vector3 Origin;
+  float Reach;
+};
+
+std::vector<Stage>& Stages() {
+  static std::vector<Stage> stages;
+  return stages;
+}
+
 }  // namespace
 
-ChainEffectPool& ChainEffectPool::At(platform::Vector3) {
+void ChainEffectPool::AddStage(ChainEffectPool& pool, platform::Vector3 origin, float reach) {
+  RemoveStage(pool);
+  Stages().push_back({&pool, origin, reach});
+}
+
+void ChainEffectPool::RemoveStage(const ChainEffectPool& pool) {
+  std::erase_if(Stages(), [&pool](const Stage& stage) {
+    return stage.Pool.Get() == nullptr || stage.Pool.Get() == &pool;
+  });
+}
+
+ChainEffectPool& ChainEffectPool::At(platform::Vector3 point) {
   // Preview stages keep pools of their own; the scene's holds every other arc.
+  for (const Stage& stage : Stages())
+    if (ChainEffectPool* own = stage.Pool.Get();
+        own != nullptr && !own->Destroying() && std::fabs(point.x - stage.Origin.x) < stage.Reach &&
+        std::fabs(point.z - stage.Origin.z) < stage.Reach)
+      return *own;
   platform::Ref<ChainEffectPool>& pool = ScenePool();
   if (pool.Get() == nullptr) {
     platform::GameObject& object = platform::GameObject::Create("Chain effect pool");

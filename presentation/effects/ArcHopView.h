@@ -137,8 +137,13 @@ class ChainEffectPool final : public platform::Component {
  public:
   static constexpr int MaxPerKey = 640;
 
-  // The pool whose region holds the point: the scene's (made on first use).
+  // The pool whose region holds the point: a stage's, else the scene's
+  // (made on first use).
   static ChainEffectPool& At(platform::Vector3 point);
+  // Arcs that start strictly within `reach` of `origin` (x and z) come from
+  // `pool` until it is removed or gone.
+  static void AddStage(ChainEffectPool& pool, platform::Vector3 origin, float reach);
+  static void RemoveStage(const ChainEffectPool& pool);
   ArcHopView& Take(const platform::MaterialPtr& core, const platform::MaterialPtr& halo, int forks);
   void Return(ArcHopView& arc, const platform::MaterialPtr& core, const platform::MaterialPtr& halo,
               int forks);

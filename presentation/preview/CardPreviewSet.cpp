@@ -79,6 +79,17 @@ void CardPreviewSet::SetLive(int slot, bool live) {
   if (PreviewSandbox* sandbox = Sandbox(slot)) sandbox->Live = live;
 }
 
+void CardPreviewSet::SetAudible(int slot, bool audible) {
+  PreviewSandbox* sandbox = Sandbox(slot);
+  if (sandbox == nullptr || sandbox->Texture() == nullptr) return;
+  if (sandbox->Audio() == nullptr)
+    sandbox->SetAudio(PreviewAudio::Create(*sandbox, PreviewAudio::Heard::Card));
+  PreviewAudio* audio = sandbox->Audio();
+  if (audio == nullptr) return;
+  if (audible && !audio->Audible()) sandbox->Restart();
+  audio->SetAudible(audible);
+}
+
 std::shared_ptr<platform::RenderTexture> CardPreviewSet::Texture(int slot) const {
   const PreviewSandbox* sandbox = Sandbox(slot);
   return sandbox != nullptr ? sandbox->Texture() : nullptr;

@@ -33,6 +33,7 @@ class CardPreviewSet final : public CardPreviews {
   void EndAll() override;
   void Restart(int slot) override;
   void SetLive(int slot, bool live) override;
+  void SetAudible(int slot, bool audible) override;
   std::shared_ptr<platform::RenderTexture> Texture(int slot) const override;
 
   PreviewSandbox* Sandbox(int slot) const;

@@ -1,6 +1,7 @@
 #include "presentation/preview/PreviewSandbox.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/world/SimSpace.h"
@@ -8,28 +9,42 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Stopwatch.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/CameraRig.h"
+#include "presentation/core/ElementPalette.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/OneShotEffect.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/effects/EffectLibrary.h"
+#include "presentation/effects/EffectLook.h"
+#include "presentation/effects/EffectMoments.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/rooms/RoomView.h"
+#include "presentation/rooms/ThemeKit.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "sim/core/tuning/TuningSpells.h"
 
 namespace presentation {
 
 using platform::Vector3;
 
 std::array<bool, PreviewSandbox::MaxSandboxes> PreviewSandbox::Used{};
+double PreviewSandbox::UpdateMs = 0.0;
+double PreviewSandbox::RenderMs = 0.0;
+int PreviewSandbox::UpdateCount = 0;
+int PreviewSandbox::RenderCount = 0;
 
 namespace {
 
@@ -43,6 +58,21 @@ void SetLayerDeep(platform::GameObject& object) {
 
 void Kill(platform::GameObject& object) { platform::Destroy(object); }
 
+double MillisecondsSince(std::int64_t start) {
+  return static_cast<double>(platform::Stopwatch::Timestamp() - start) * 1000.0 /
+         static_cast<double>(platform::Stopwatch::Frequency());
+}
+
+void Tint(platform::GameObject& object, platform::Color colour) {
+  for (platform::Renderer* renderer : object.GetComponents<platform::Renderer>()) {
+    platform::PropertyBlock block = renderer->GetPropertyBlock();
+    block.SetColor("_BaseColor", colour);
+    renderer->SetPropertyBlock(std::move(block));
+  }
+  platform::Transform& t = object.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i) Tint(t.Child(i).GameObject(), colour);
+}
+
 }  // namespace
 
 PreviewAssets PreviewAssets::FromScene() {
@@ -53,7 +83,24 @@ PreviewAssets PreviewAssets::FromScene() {
   assets.Player = setup.PlayerTemplate;
   assets.Enemies = setup.Enemies;
   assets.Effects = setup.Effects;
+  if (const RoomView* room = platform::Objects::FindFirst<RoomView>(true))
+    assets.Floor = room->PracticeThemeKit();
   return assets;
+}
+
+void PreviewSandbox::ResetTimings() noexcept {
+  UpdateMs = RenderMs = 0.0;
+  UpdateCount = RenderCount = 0;
+}
+
+void PreviewSandbox::SetAudio(std::unique_ptr<PreviewAudio> audio) {
+  if (_audio) _audio->Stop();
+  _audio = std::move(audio);
+}
+
+EnemyView* PreviewSandbox::EnemyViewOf(int id) const {
+  const auto found = _enemies.find(id);
+  return found == _enemies.end() ? nullptr : found->second.Get();
 }
 
 PreviewSandbox::~PreviewSandbox() {
@@ -108,6 +155,11 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
                                                       Width, Height);
   BuildCamera();
   BuildFloor();
+  platform::GameObject& chains =
+      platform::GameObject::Create("Preview sandbox chains " + std::to_string(slot), &Transform());
+  _chains = chains.AddComponent<ChainEffectPool>();
+  ChainEffectPool::AddStage(*_chains.Get(), StageOrigin(), Reach);
+  Adopt(&chains);
 
   const auto seat = [this](int id, sim::ClassId cls) -> PlayerView* {
     platform::GameObject* object = platform::Assets::Instantiate(_assets.Player);
@@ -126,6 +178,27 @@ std::shared_ptr<platform::RenderTexture> PreviewSandbox::Begin(const PreviewStag
   const auto& members = _world->World().Run->Players;
   for (std::size_t i = 0; i < _world->AllyIds().size(); ++i)
     _allies.emplace_back(seat(_world->AllyIds()[i], members[i + 1]->Class));
+  if (const EffectLibrary* fx = _assets.Effects.get()) {
+    const auto make = [this](const std::string& name) -> platform::GameObject* {
+      if (name.empty()) return nullptr;
+      platform::GameObject* object = platform::Assets::Instantiate(name);
+      if (object != nullptr) {
+        object->Transform().SetPosition(StageOrigin());
+        Adopt(object);
+      }
+      return object;
+    };
+    if (platform::GameObject* object = make(fx->HitSparks))
+      _sparks = object->GetComponent<HitSparks>();
+    if (platform::GameObject* object = make(fx->DeathShards))
+      _deathShards = object->GetComponent<DeathShards>();
+    if (platform::GameObject* object = make(fx->GroundMarks))
+      _marks = object->GetComponent<GroundMarks>();
+    CastBursts& bursts = CastBursts::Build(Transform());
+    Adopt(&bursts.GameObject());
+    _bursts = bursts;
+    if (PlayerView* caster = _player.Get()) caster->Bursts = _bursts;
+  }
   for (const auto& enemy : _world->World().Enemies) ShowEnemy(enemy->Id);
 
   _beginHook = platform::Cameras::AddBeginRender([this](platform::Camera& c) { BeginRender(c); });
@@ -159,20 +232,55 @@ void PreviewSandbox::BuildCamera() {
 }
 
 void PreviewSandbox::BuildFloor() {
-  const Vector3 focus = game::SimSpace::ToWorld(_world->Origin() + _world->Stage().Focus, 0.0f);
+  const PreviewStage& stage = _world->Stage();
+  const Vector3 focus = game::SimSpace::ToWorld(_world->Origin() + stage.Focus, 0.0f);
   platform::GameObject& floorObject =
       platform::GameObject::Create("Preview sandbox floor " + std::to_string(_slot));
   floorObject.Transform().SetPosition(focus + Vector3(0.0f, 0.0f, Tile));
-  platform::GameObject& plane = platform::GameObject::Create("Plane", &floorObject.Transform());
-  plane.Transform().SetLocalScale(Vector3(4.0f, 1.0f, 4.0f));
-  static const auto material = std::make_shared<platform::Material>("Velmora/Lit", "Preview floor");
-  auto& renderer =
-      plane.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Plane(), material);
-  platform::PropertyBlock block;
-  block.SetColor("_BaseColor", platform::Color{0.22f, 0.22f, 0.25f, 1.0f});
-  renderer.SetPropertyBlock(std::move(block));
+  const bool wide = stage.Distance >= WideFrom;
+  const ThemeKit* theme = _assets.Floor.get();
+  if (theme != nullptr && !theme->FloorLarge.empty() && theme->FloorLarge.front().IsSet()) {
+    LayTiles(floorObject, *theme, wide ? WideColumns : FloorColumns, wide ? WideRows : FloorRows);
+  } else {
+    platform::GameObject& plane = platform::GameObject::Create("Plane", &floorObject.Transform());
+    plane.Transform().SetLocalScale(Vector3(4.0f, 1.0f, 4.0f));
+    static const auto material =
+        std::make_shared<platform::Material>("Velmora/Lit", "Preview floor");
+    auto& renderer =
+        plane.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Plane(), material);
+    platform::PropertyBlock block;
+    block.SetColor("_BaseColor", platform::Color{0.22f, 0.22f, 0.25f, 1.0f});
+    renderer.SetPropertyBlock(std::move(block));
+  }
   SetLayerDeep(floorObject);
   _floor = floorObject;
+}
+
+void PreviewSandbox::LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns,
+                              int rows) {
+  const ThemePiece& piece = theme.FloorLarge.front();
+  const platform::GameObject& original = *piece.Template.Get();
+  const platform::Color colour = theme.FloorTint * FloorShade;
+  const platform::Quaternion q = platform::AngleAxis(piece.Yaw, platform::Axes::Up);
+  const platform::Transform& t = original.Transform();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      platform::GameObject& tile = platform::GameObject::Create("Tile", &floor.Transform());
+      platform::GameObject& instance = platform::Assets::Instantiate(original, &tile.Transform());
+      // A template's root is kept inactive; its copies show.
+      instance.SetActive(true);
+      instance.Transform().SetLocalPosition(q * t.LocalPosition());
+      instance.Transform().SetLocalRotation(q * t.LocalRotation());
+      tile.Transform().SetLocalScale(piece.Scale);
+      tile.Transform().SetLocalPosition(
+          {(static_cast<float>(j) - static_cast<float>(columns - 1) / 2.0f) * Tile -
+               piece.Scale.x * piece.Centre.x,
+           -(piece.Bottom + piece.Size.y) * piece.Scale.y,
+           (static_cast<float>(i) - static_cast<float>(rows - 1) / 2.0f) * Tile -
+               piece.Scale.z * piece.Centre.z});
+      Tint(tile, colour);
+    }
+  }
 }
 
 void PreviewSandbox::Adopt(platform::GameObject* object) {
@@ -217,34 +325,135 @@ void PreviewSandbox::Step(float seconds) {
   if (!_world) return;
   if (_camera != nullptr) _camera->SetEnabled(Live || !_rendered);
   if (!Live) return;
+  const std::int64_t started = platform::Stopwatch::Timestamp();
   platform::Scenes::RootObjects(_roots);
   _before.clear();
   _before.insert(_roots.begin(), _roots.end());
 
   _world->Advance(seconds);
-  for (const sim::SimEvent& e : _world->Loop().FrameEvents()) {
-    if (e.Type == sim::SimEventType::EnemySpawned) {
-      ShowEnemy(e.Subject);
-    } else if (e.Type == sim::SimEventType::EffectSpawned) {
-      ShowEffect(e.Subject);
-    } else if (e.Type == sim::SimEventType::EffectEnded) {
-      const auto found = _effects.find(e.Subject);
-      if (found == _effects.end()) continue;
-      if (EffectView* view = found->second.Get()) view->End();
-      _effects.erase(found);
-    } else if (e.Type == sim::SimEventType::EnemyDied) {
-      const auto found = _enemies.find(e.Subject);
-      if (found == _enemies.end()) continue;
-      if (EnemyView* view = found->second.Get()) Kill(view->GameObject());
-      _enemies.erase(found);
-    }
-  }
+  for (const sim::SimEvent& e : _world->Loop().FrameEvents()) Handle(e);
+  if (_audio) _audio->Step(_world->Loop(), _world->PlayerId(), seconds);
   for (const auto& enemy : _world->World().Enemies)
     if (enemy->Health > sim::SimScalar::Zero) ShowEnemy(enemy->Id);
 
   platform::Scenes::RootObjects(_roots);
   for (platform::GameObject* root : _roots)
     if (!_before.contains(root) && OnStage(root->Transform().Position())) Adopt(root);
+  UpdateMs += MillisecondsSince(started);
+  ++UpdateCount;
+}
+
+void PreviewSandbox::Handle(const sim::SimEvent& e) {
+  using T = sim::SimEventType;
+  PlayerView* caster = e.Subject == _world->PlayerId() ? _player.Get() : nullptr;
+  switch (e.Type) {
+    case T::AbilityCast:
+      if (caster != nullptr) {
+        caster->Cast(e.Other);
+        caster->CastFeedback(static_cast<int>(e.Element),
+                             static_cast<int>(EffectLook::CastWeight(e.Ability)), 1.0f, e.Other);
+      }
+      break;
+    case T::UltimateCast:
+      if (caster != nullptr) {
+        caster->Ultimate(static_cast<int>(e.Element), EffectLook::CastWeight(e.Ability), 1.0f);
+        caster->Flash(ElementPalette::For(e.Element), 0.35f, 1.0f);
+      }
+      break;
+    case T::PlayerDashed:
+      if (caster != nullptr) caster->Dash(1.0f);
+      break;
+    case T::EnemySpawned:
+      ShowEnemy(e.Subject);
+      break;
+    case T::EffectSpawned:
+      ShowEffect(e.Subject);
+      break;
+    case T::EffectEnded:
+      EndEffect(e.Subject);
+      break;
+    case T::EnemyHit: {
+      EnemyView* view = EnemyViewOf(e.Subject);
+      if (view == nullptr) break;
+      view->NoteDamage(e.Element, e.Reaction, e.Owner);
+      if (FeedbackRules::IsStatusDamage(e)) {
+        view->StatusFlicker(FeedbackRules::StatusFlickerColour(e));
+        break;
+      }
+      view->Hit(e);
+      if (HitSparks* sparks = _sparks.Get();
+          sparks != nullptr && _sparkGate.Allow(e.Subject, platform::Time::ScaledTime()))
+        sparks->Play(view->Chest(), FeedbackRules::SparkColour(e), HitSparks::SparkCount,
+                     e.Reaction != sim::ReactedState::None, ElementPalette::For(e.Reaction));
+      break;
+    }
+    case T::EnemyDied: {
+      _sparkGate.Forget(e.Subject);
+      const auto found = _enemies.find(e.Subject);
+      if (found == _enemies.end()) break;
+      EnemyView* view = found->second.Get();
+      _enemies.erase(found);
+      if (view != nullptr) view->Die(_deathShards.Get(), _sparks.Get(), 1.0f);
+      break;
+    }
+    case T::EnemyExploded:
+      PlayReaction(sim::ReactedState::Plasma, game::SimSpace::ToWorld(e.Position, 1.0f),
+                   e.ReactionAmount > sim::SimScalar::Zero
+                       ? sim::ToSingle(e.ReactionAmount)
+                       : sim::ToSingle(sim::Tuning::VolatileExplosionRadius));
+      break;
+    case T::Reaction:
+      PlayReaction(e.Reaction, game::SimSpace::ToWorld(e.Position, 1.0f), 0.0f);
+      if (!e.FromArea)
+        for (const int id : {e.Subject, e.Other})
+          if (const auto found = _effects.find(id); found != _effects.end())
+            if (EffectView* view = found->second.Get())
+              view->SetReactionPoint(game::SimSpace::ToWorld(e.Position, 1.0f));
+      break;
+    case T::ArcStruck:
+      if (const EnemyView* from = EnemyViewOf(e.Subject)) {
+        std::optional<Vector3> to;
+        if (const EnemyView* next = EnemyViewOf(e.Other)) to = next->Chest();
+        EffectMoments::ArcStruck(_assets.Effects.get(), from->Chest(), to, e.Position, e.Element,
+                                 1.0f);
+      }
+      break;
+    case T::ShockSpread: {
+      const EnemyView* source = EnemyViewOf(e.Other);
+      const EnemyView* target = EnemyViewOf(e.Subject);
+      EffectMoments::ShockSpread(
+          _assets.Effects.get(),
+          source != nullptr ? std::optional<Vector3>(source->Chest()) : std::nullopt,
+          target != nullptr ? std::optional<Vector3>(target->Chest()) : std::nullopt, true, 1.0f);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PreviewSandbox::EndEffect(int id) {
+  EffectView* view = nullptr;
+  if (const auto found = _effects.find(id); found != _effects.end()) {
+    view = found->second.Get();
+    _effects.erase(found);
+    if (view != nullptr) view->End();
+  }
+  const sim::EffectState* effect = _world->Loop().FindEffect(id);
+  EffectMoments::Impact(_assets.Effects.get(), effect, &_world->World(), view, 1.0f, nullptr);
+  if (effect == nullptr) return;
+  if (const auto mark = EffectMoments::EndMark(*effect, 1.0f, 0.0f))
+    if (GroundMarks* marks = _marks.Get())
+      marks->Place(mark->Point, mark->Kind, mark->Size, mark->Alpha, mark->Life);
+}
+
+void PreviewSandbox::PlayReaction(sim::ReactedState state, Vector3 at, float radius) {
+  const std::string& name = _assets.Effects->Reaction(state);
+  if (name.empty()) return;
+  OneShotEffect* burst = EffectMoments::PlayOneShot(name, at, nullptr);
+  if (burst == nullptr) return;
+  Adopt(&burst->GameObject());
+  if (radius > 0.0f) burst->SizeToSplash(radius);
 }
 
 int PreviewSandbox::CountStrays() {
@@ -268,11 +477,16 @@ void PreviewSandbox::KeepLayers() {
 }
 
 void PreviewSandbox::BeginRender(platform::Camera& camera) {
+  if (&camera == _camera) _renderStart = static_cast<double>(platform::Stopwatch::Timestamp());
   if (!IsSandboxCamera(camera)) camera.SetCullingMask(camera.CullingMask() & ~LayerMask);
 }
 
 void PreviewSandbox::EndRender(platform::Camera& camera) {
-  if (&camera == _camera) _rendered = true;
+  if (&camera != _camera) return;
+  _rendered = true;
+  ++RenderCount;
+  RenderMs += (static_cast<double>(platform::Stopwatch::Timestamp()) - _renderStart) * 1000.0 /
+              static_cast<double>(platform::Stopwatch::Frequency());
 }
 
 void PreviewSandbox::Restart() {
@@ -283,6 +497,10 @@ void PreviewSandbox::End() {
   if (_beginHook != 0) platform::Cameras::RemoveRenderHook(_beginHook);
   if (_endHook != 0) platform::Cameras::RemoveRenderHook(_endHook);
   _beginHook = _endHook = 0;
+  if (_audio) _audio->Stop();
+  _audio.reset();
+  if (const ChainEffectPool* chains = _chains.Get()) ChainEffectPool::RemoveStage(*chains);
+  _chains = nullptr;
   for (const auto& owned : _owned)
     if (platform::GameObject* object = owned.Get(); object != nullptr && !object->Destroying())
       Kill(*object);
@@ -291,6 +509,11 @@ void PreviewSandbox::End() {
   _effects.clear();
   _allies.clear();
   _player = nullptr;
+  _sparks = nullptr;
+  _deathShards = nullptr;
+  _marks = nullptr;
+  _bursts = nullptr;
+  _sparkGate = SparkGate();
   if (platform::GameObject* floor = _floor.Get(); floor != nullptr && !floor->Destroying())
     Kill(*floor);
   if (platform::GameObject* camera = _cameraObject.Get();

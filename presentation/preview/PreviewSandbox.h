@@ -18,10 +18,18 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Texture.h"
 #include "presentation/core/PlayerView.h"
+#include "presentation/core/ViewClocks.h"
+#include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectView.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
+#include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/CastBursts.h"
+#include "presentation/preview/PreviewAudio.h"
 #include "presentation/preview/PreviewStage.h"
 #include "presentation/preview/PreviewWorld.h"
+#include "sim/core/SimEnums.h"
 
 namespace platform {
 class Camera;
@@ -29,22 +37,27 @@ class GameObject;
 }  // namespace platform
 namespace sim {
 class SimWorld;
-}
+struct SimEvent;
+}  // namespace sim
 
 namespace presentation {
 
 struct EffectLibrary;
 struct EnemyTemplates;
+struct ThemeKit;
 
 struct PreviewAssets {
   std::string Player;
   std::shared_ptr<const EnemyTemplates> Enemies;
   std::shared_ptr<const EffectLibrary> Effects;
+  // The practice floor; optional.
+  std::shared_ptr<const ThemeKit> Floor;
 
   bool Complete() const noexcept {
     return !Player.empty() && Enemies != nullptr && Effects != nullptr;
   }
-  // The world view's templates (inactive views included); empty without one.
+  // The world view's templates and the room view's practice theme (inactive
+  // views included); empty without a world view.
   static PreviewAssets FromScene();
 };
 
@@ -58,9 +71,21 @@ class PreviewSandbox final : public platform::Component {
   static constexpr int MaxSandboxes = 4;
   static constexpr float Pitch = 55.0f;
   static constexpr float Reach = 30.0f;
+  static constexpr float FloorShade = 0.5f;
+  static constexpr int FloorColumns = 7;
+  static constexpr int FloorRows = 6;
+  static constexpr int WideColumns = 9;
+  static constexpr int WideRows = 7;
+  static constexpr float WideFrom = 12.5f;
   static constexpr float Tile = 4.0f;
 
   static std::array<bool, MaxSandboxes> Used;
+  // Milliseconds in sandbox steps and sandbox camera renders since the last
+  // ResetTimings, and how many of each.
+  static double UpdateMs;
+  static double RenderMs;
+  static int UpdateCount;
+  static int RenderCount;
 
   ~PreviewSandbox() override;
 
@@ -87,6 +112,16 @@ class PreviewSandbox final : public platform::Component {
   bool OnStage(platform::Vector3 point) const noexcept;
   int CountStrays();
   static void ResetStatics() noexcept { Used.fill(false); }
+  static void ResetTimings() noexcept;
+
+  // The sandbox's sound, set by the card previews; ended with the preview.
+  PreviewAudio* Audio() const noexcept { return _audio.get(); }
+  ChainEffectPool* Chains() const noexcept { return _chains.Get(); }
+  void SetAudio(std::unique_ptr<PreviewAudio> audio);
+  HitSparks* Sparks() const noexcept { return _sparks.Get(); }
+  DeathShards* Shards() const noexcept { return _deathShards.Get(); }
+  GroundMarks* Marks() const noexcept { return _marks.Get(); }
+  EnemyView* EnemyViewOf(int id) const;
 
   // The frame's step with the frame time; OnFrame calls it with the game's.
   void Step(float seconds);
@@ -103,6 +138,10 @@ class PreviewSandbox final : public platform::Component {
   void Adopt(platform::GameObject* object);
   void ShowEnemy(int id);
   void ShowEffect(int id);
+  void Handle(const sim::SimEvent& e);
+  void EndEffect(int id);
+  void PlayReaction(sim::ReactedState state, platform::Vector3 at, float radius);
+  void LayTiles(platform::GameObject& floor, const ThemeKit& theme, int columns, int rows);
   void BeginRender(platform::Camera& camera);
   void EndRender(platform::Camera& camera);
 
@@ -114,13 +153,21 @@ class PreviewSandbox final : public platform::Component {
   std::shared_ptr<platform::RenderTexture> _target;
   platform::Ref<platform::GameObject> _floor;
   platform::Ref<platform::GameObject> _cameraObject;
+  platform::Ref<ChainEffectPool> _chains;
   platform::Ref<PlayerView> _player;
   std::vector<platform::Ref<PlayerView>> _allies;
+  platform::Ref<HitSparks> _sparks;
+  platform::Ref<DeathShards> _deathShards;
+  platform::Ref<GroundMarks> _marks;
+  platform::Ref<CastBursts> _bursts;
+  SparkGate _sparkGate;
   std::map<int, platform::Ref<EnemyView>> _enemies;
   std::map<int, platform::Ref<EffectView>> _effects;
   std::vector<platform::Ref<platform::GameObject>> _owned;
   std::vector<platform::GameObject*> _roots;
   std::set<platform::GameObject*> _before;
+  std::unique_ptr<PreviewAudio> _audio;
+  double _renderStart = 0.0;
   int _beginHook = 0;
   int _endHook = 0;
 };

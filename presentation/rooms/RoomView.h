@@ -111,6 +111,9 @@ class RoomView final : public platform::Component {
   const std::shared_ptr<const sim::RoomLayout>& Layout() const noexcept { return _built; }
   const ThemeKit* Kit() const noexcept { return _kit; }
   const ThemeKit* PracticeTheme() const noexcept { return _setup.PracticeTheme.get(); }
+  const std::shared_ptr<const ThemeKit>& PracticeThemeKit() const noexcept {
+    return _setup.PracticeTheme;
+  }
   float LastBuildMs() const noexcept { return _lastBuildMs; }
   // Called at the end of every build.
   std::vector<std::function<void()>> Rebuilt;

@@ -1,25 +1,40 @@
 // The preview sandbox on the headless backend, from its draw records: the
 // preview layer kept apart from the game's camera, the four slots, adoption
-// of strays near the stage, a held picture and repeated ends.
+// of strays near the stage, a held picture and repeated ends; the practice
+// floor, the hit feedback and the sandbox's own chain pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "game/session/GameLoop.h"
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/Scenes.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
+#include "presentation/effects/ArcHopView.h"
+#include "presentation/effects/GroundMarks.h"
+#include "presentation/effects/HitSparks.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
+#include "presentation/enemies/DeathShards.h"
 #include "presentation/enemies/EnemyTemplates.h"
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "presentation/preview/CardPreviewSet.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
+#include "presentation/rooms/ThemeKit.h"
+#include "presentation/rooms/kits/RoomKits.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/RunState.h"
 
 namespace {
@@ -187,6 +202,133 @@ TEST_F(SandboxTest, ALiveSandboxMakesEachViewOnce) {
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_LT(platform::Lifecycle::ObjectCount(), early + 40);
   sandbox.End();
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+platform::GameObject* RootNamed(const std::string& name) {
+  std::vector<platform::GameObject*> roots;
+  platform::Scenes::RootObjects(roots);
+  for (platform::GameObject* root : roots)
+    if (root->Name() == name && !root->Destroying()) return root;
+  return nullptr;
+}
+
+int Particles(const platform::Ref<platform::ParticleSystem>& system) {
+  return system.Get() != nullptr ? system->ParticleCount() : 0;
+}
+
+TEST_F(SandboxTest, ThePracticeThemeTilesTheFloorShadedAndAPlainPlaneStandsInWithoutIt) {
+  PreviewSandbox& plain = MakeSandbox("Plain");
+  ASSERT_NE(plain.Begin(&stage, assets), nullptr);
+  platform::GameObject* floor = RootNamed("Preview sandbox floor 0");
+  ASSERT_NE(floor, nullptr);
+  ASSERT_EQ(floor->Transform().ChildCount(), 1);
+  EXPECT_EQ(floor->Transform().Child(0).GameObject().Name(), "Plane");
+  plain.End();
+
+  const auto theme = presentation::RoomKits::Build().Practice;
+  ASSERT_NE(theme, nullptr);
+  ASSERT_TRUE(!theme->FloorLarge.empty() && theme->FloorLarge.front().IsSet());
+  assets.Floor = theme;
+  PreviewSandbox& tiled = MakeSandbox("Tiled");
+  ASSERT_NE(tiled.Begin(&stage, assets), nullptr);
+  floor = RootNamed("Preview sandbox floor 0");
+  ASSERT_NE(floor, nullptr);
+  const bool wide = stage.Distance >= PreviewSandbox::WideFrom;
+  ASSERT_EQ(floor->Transform().ChildCount(), wide ? 9 * 7 : 7 * 6);
+  const platform::GameObject& tile = floor->Transform().Child(0).GameObject();
+  EXPECT_EQ(tile.Name(), "Tile");
+  EXPECT_EQ(tile.Layer(), PreviewSandbox::Layer);
+  const platform::Renderer* renderer = tile.GetComponentInChildren<platform::Renderer>(true);
+  ASSERT_NE(renderer, nullptr);
+  const auto value = renderer->GetPropertyBlock().Get("_BaseColor");
+  ASSERT_TRUE(value.has_value() && std::holds_alternative<platform::Vector4>(*value));
+  const platform::Color colour = std::get<platform::Vector4>(*value);
+  EXPECT_FLOAT_EQ(colour.r, theme->FloorTint.r * 0.5f);
+  EXPECT_FLOAT_EQ(colour.a, theme->FloorTint.a * 0.5f);
+  Frame();
+  int tiles = 0;
+  for (const platform::DrawRecord& draw : backend.DrawRecords())
+    if (draw.Target == "Preview sandbox 0" && draw.Path.find("/Tile") != std::string::npos) ++tiles;
+  EXPECT_GT(tiles, 0);
+  tiled.End();
+  EXPECT_EQ(RootNamed("Preview sandbox floor 0"), nullptr);
+  Frame();
+}
+
+TEST_F(SandboxTest, HitsSparkOnTheDummiesKillsBurstIntoShardsAndANovaCracksTheFloor) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  ASSERT_NE(sandbox.Sparks(), nullptr);
+  ASSERT_NE(sandbox.Shards(), nullptr);
+  ASSERT_NE(sandbox.Marks(), nullptr);
+  EXPECT_EQ(sandbox.Sparks()->GameObject().Layer(), PreviewSandbox::Layer);
+  for (const auto& enemy : sandbox.World()->Enemies) enemy->Health = sim::SimScalar(1);
+
+  bool hit = false, died = false;
+  int sparks = 0;
+  for (int frame = 0; frame < 300 && !died; ++frame) {
+    Frame();
+    for (const sim::SimEvent& e : sandbox.Preview()->Loop().FrameEvents()) {
+      if (e.Type == sim::SimEventType::EnemyHit && !hit) {
+        hit = true;
+        sparks = Particles(sandbox.Sparks()->TemplateParts().Sparks);
+      }
+      if (e.Type == sim::SimEventType::EnemyDied) died = true;
+    }
+  }
+  ASSERT_TRUE(hit);
+  EXPECT_GE(sparks, presentation::HitSparks::SparkCount);
+  ASSERT_TRUE(died);
+  int shards = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    Frame();
+    shards = std::max(shards, Particles(sandbox.Shards()->TemplateParts().Heavy) +
+                                  Particles(sandbox.Shards()->TemplateParts().Light));
+  }
+  EXPECT_GT(shards, 0);
+  EXPECT_EQ(sandbox.CountStrays(), 0);
+  sandbox.End();
+
+  // A Frost Nova cracks the floor where it ends.
+  sim::KitSpec kit;
+  kit.Add(sim::KitSpec::Entry(sim::AbilityId::FrostNova));
+  const PreviewStage nova = PreviewStage::For(sim::ClassId::Cryomancer, kit,
+                                              sim::AbilityId::FrostNova, sim::FacetId::None);
+  ASSERT_NE(sandbox.Begin(&nova, assets), nullptr);
+  int cracks = 0;
+  for (int frame = 0; frame < 200 && cracks == 0; ++frame) {
+    Frame();
+    cracks = Particles(sandbox.Marks()->TemplateParts().Frost);
+  }
+  EXPECT_GT(cracks, 0);
+  sandbox.End();
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxTest, ArcsOnTheStageComeFromTheSandboxsOwnChainPool) {
+  PreviewSandbox& sandbox = MakeSandbox("Card previews");
+  ASSERT_NE(sandbox.Begin(&stage, assets), nullptr);
+  presentation::ChainEffectPool* own = sandbox.Chains();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GameObject().Layer(), PreviewSandbox::Layer);
+  const platform::Vector3 origin = sandbox.StageOrigin();
+  EXPECT_EQ(&presentation::ChainEffectPool::At(origin + platform::Vector3(29.0f, 1.0f, -29.0f)),
+            own);
+  presentation::ChainEffectPool& scene =
+      presentation::ChainEffectPool::At(origin + platform::Vector3(0.0f, 1.0f, 30.0f));
+  EXPECT_NE(&scene, own);
+  EXPECT_NE(scene.GameObject().Layer(), PreviewSandbox::Layer);
+  sandbox.End();
+  EXPECT_EQ(&presentation::ChainEffectPool::At(origin), &scene);
   Frame();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/capture/Capture.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/core/WorldScene.h"
 #include "presentation/core/templates/MageTemplate.h"
@@ -28,6 +29,7 @@
 #include "presentation/enemies/templates/EnemyBodies.h"
 #include "presentation/preview/PreviewSandbox.h"
 #include "presentation/preview/PreviewStage.h"
+#include "presentation/rooms/kits/RoomKits.h"
 #include "sim/core/records/RunState.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/screens/CardScreen.h"
@@ -85,6 +87,11 @@ int main(int argc, char** argv) {
     assets.Enemies =
         std::make_shared<const presentation::EnemyTemplates>(presentation::EnemyTemplateTable());
     assets.Effects = presentation::EffectCatalogue();
+    assets.Floor = presentation::RoomKits::Build().Practice;
+    // The game's scenes light the previews with the room's key light.
+    auto& key = platform::GameObject::Create("Key light");
+    key.Transform().SetRotation(platform::Euler(50.0f, 25.0f, 0.0f));
+    key.AddComponent<platform::Light>(platform::LightType::Directional);
     auto& previews = platform::GameObject::Create("Card previews");
     std::array<presentation::PreviewSandbox*, 3> sandboxes{};
     std::array<std::shared_ptr<platform::RenderTexture>, 3> textures{};
