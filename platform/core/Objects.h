@@ -2,26 +2,65 @@
 // Finding components across every loaded scene, in creation order. Objects
 // being destroyed are left out, and so are objects inactive in the hierarchy
 // unless includeInactive.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Lifecycle.h"
 
 namespace platform::Objects {
 
 std::vector<Component*> AllComponents(bool includeInactive = false);
 
+namespace Detail {
+
+// Which components are a T changes only when components come or go, so the
+// casts are kept until then; being destroyed or inactive is asked each time.
+template <class T>
+struct Candidate {
+  T* Match;
+  const Component* Holder;
+};
+
+template <class T>
+const std::vector<Candidate<T>>& Candidates() {
+  struct Cache {
+    std::uint64_t Generation = 0;
+    std::vector<Candidate<T>> Matches;
+    std::vector<Component*> Scratch;
+  };
+  static Cache cache;
+  const std::uint64_t generation = Lifecycle::ComponentsGeneration();
+  if (cache.Generation != generation) {
+    Lifecycle::EveryComponent(cache.Scratch);
+    cache.Matches.clear();
+    for (Component* component : cache.Scratch)
+      if (auto* match = dynamic_cast<T*>(component)) cache.Matches.push_back({match, component});
+    cache.Generation = generation;
+  }
+  return cache.Matches;
+}
+
+inline bool Found(const Component& component, bool includeInactive) {
+  const GameObject& object = component.GameObject();
+  return !object.Destroying() && !component.Destroying() &&
+         (includeInactive || object.ActiveInHierarchy());
+}
+
+}  // namespace Detail
+
 template <class T>
 std::vector<T*> FindAll(bool includeInactive = false) {
   std::vector<T*> found;
-  for (Component* component : AllComponents(includeInactive))
-    if (auto* match = dynamic_cast<T*>(component)) found.push_back(match);
+  for (const auto& candidate : Detail::Candidates<T>())
+    if (Detail::Found(*candidate.Holder, includeInactive)) found.push_back(candidate.Match);
   return found;
 }
 
 template <class T>
 T* FindFirst(bool includeInactive = false) {
-  for (Component* component : AllComponents(includeInactive))
-    if (auto* match = dynamic_cast<T*>(component)) return match;
+  for (const auto& candidate : Detail::Candidates<T>())
+    if (Detail::Found(*candidate.Holder, includeInactive)) return candidate.Match;
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -77,7 +78,15 @@ std::vector<Source> Gather(Vector3 eye) {
   return sources;
 }
 
-void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye) {
+// Nothing changes a material or a global while a list is built, so draws of a
+// material without a block of their own share one resolution.
+struct Resolved {
+  PropertyMap Properties;
+  RenderState State;
+};
+using ResolvedCache = std::unordered_map<const Material*, Resolved>;
+
+void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, ResolvedCache& cache) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
@@ -88,12 +97,22 @@ void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye) {
     item.Mesh = source.mesh;
     item.Submesh = submesh;
     item.Material = material;
-    item.Properties = ResolveProperties(*material, source.block);
+    if (source.block == nullptr || source.block->Empty()) {
+      auto [at, fresh] = cache.try_emplace(material.get());
+      if (fresh) {
+        at->second.Properties = ResolveProperties(*material, nullptr);
+        at->second.State = StateOf(at->second.Properties);
+      }
+      item.Properties = at->second.Properties;
+      item.State = at->second.State;
+    } else {
+      item.Properties = ResolveProperties(*material, source.block);
+      item.State = StateOf(item.Properties);
+    }
     item.Keywords = material->Keywords();
     item.Matrix = source.matrix;
     item.WorldBounds = world;
     item.Queue = material->Queue();
-    item.State = StateOf(item.Properties);
     item.Distance = glm::length(world.Center - eye);
     item.CastShadows = source.castShadows;
     item.ReceiveShadows = source.receiveShadows;
@@ -148,15 +167,14 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
   std::vector<DrawItem> items;
+  ResolvedCache cache;
   for (const Source& source : Gather(eye)) {
     if (!camera.Sees(source.layer)) continue;
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, items, eye);
+    Expand(source, items, eye, cache);
   }
-  for (DrawItem& item : items) {
-    const auto lights = Lights::PointLightsFor(item.WorldBounds);
-    item.PointLights.assign(lights.begin(), lights.end());
-  }
+  const std::vector<Lights::PointLightAt> lights = Lights::LivePointLights();
+  for (DrawItem& item : items) Lights::PointLightsFor(item.WorldBounds, lights, item.PointLights);
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
     if (ta != tb) return tb;
@@ -172,8 +190,9 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   std::vector<DrawItem> items;
+  ResolvedCache cache;
   for (const Source& source : Gather(eye))
-    if (source.castShadows && camera.Sees(source.layer)) Expand(source, items, eye);
+    if (source.castShadows && camera.Sees(source.layer)) Expand(source, items, eye, cache);
   std::erase_if(items, [](const DrawItem& i) { return Queues::IsTransparent(i.Queue); });
   return items;
 }
