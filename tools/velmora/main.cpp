@@ -84,7 +84,10 @@ constexpr const char* kUsage =
     "  --party-rejoin           accept the offer to rejoin a saved party\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
     "  -velmora-stress          run the stress sandbox, write stress.txt beside the data\n"
-    "                           folder and quit\n";
+    "                           folder and quit\n"
+    "  -velmora-stress-worst    with -velmora-stress: the worst room (floor 14, room 5)\n"
+    "  -velmora-stress-boss W|F|L|H  with -velmora-stress: a boss room of that boss\n"
+    "  -velmora-stress-kit      with -velmora-stress: the worst room with full kits\n";
 
 struct Options {
   bool Headless = false;
@@ -222,10 +225,7 @@ int RunStress(platform::Platform& backend, const Options& options) {
     std::fprintf(stderr, "velmora: %s\n", refused.what());
     return 2;
   }
-  if (game::StressMode::WorstRequested(args)) {
-    std::fprintf(stderr, "velmora: this build has only the stress sandbox, no worst room\n");
-    return 2;
-  }
+  game::StressMode::SetArguments(options.Arguments);
   // Every enemy kind and spell shows at once here; a view's unknown name is
   // logged rather than ending the measurement.
   backend.SetStrict(false);
