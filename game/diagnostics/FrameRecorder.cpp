@@ -67,8 +67,7 @@ void FrameRecorder::Start() {
 
 void FrameRecorder::OnAfterFrame() {
   if (_done) return;
-  platform::Capture::RequestScreenshot(
-      (std::filesystem::path(_folder) / Numbered(_next)).string());
+  platform::Capture::RequestScreenshot((std::filesystem::path(_folder) / Numbered(_next)).string());
   if (_audio) platform::Capture::AppendFrameAudio(Channels(), _samples);
   ++_next;
   const double elapsed =

@@ -58,7 +58,8 @@ WorstRoomStress::WorstRoomStress(std::int32_t seed, std::optional<sim::EnemyKind
       sim::PlayerState* player = _sim->World().FindPlayer(member.PlayerId);
       const StressPilot::Loadout& loadout = StressPilot::LoadoutFor(static_cast<int>(i));
       if (player != nullptr)
-        for (std::size_t slot = 0; slot < loadout.size(); ++slot) player->Slots[slot] = loadout[slot];
+        for (std::size_t slot = 0; slot < loadout.size(); ++slot)
+          player->Slots[slot] = loadout[slot];
       sim::UltimateRules::Stage(_sim->World(), member,
                                 sim::ClassCatalog::Get(member.Class).Ultimate, 1, 2);
     }
@@ -73,8 +74,7 @@ WorstRoomStress::WorstRoomStress(std::int32_t seed, std::optional<sim::EnemyKind
     for (std::size_t i = 1; i < run.Players.size(); ++i) {
       sim::BotLoadout loadout;
       if (!sim::BotLoadout::TryKnown(static_cast<std::int32_t>(StressPilot::KitClassIds[i]),
-                                     static_cast<std::int32_t>(StressPilot::KitThemes[i]),
-                                     loadout))
+                                     static_cast<std::int32_t>(StressPilot::KitThemes[i]), loadout))
         throw sim::InvalidOperationException("Invalid stress bot loadout.");
       _bots->Add(run.Players[i]->PlayerId, loadout);
       run.SetBotActor(run.Players[i]->PlayerId);

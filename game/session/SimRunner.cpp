@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Display.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
@@ -136,6 +137,11 @@ void SimRunner::SetUp() {
                                  .WorstRoomOption = StressMode::WorstRequested(args)});
   _driver = driver;
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  if (_stress) {
+    // A stress run measures what a frame costs, not the display's pace.
+    platform::Display::SetVSyncCount(0);
+    platform::Display::SetTargetFrameRate(-1);
+  }
   _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
     if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);

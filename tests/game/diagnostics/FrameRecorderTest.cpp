@@ -34,8 +34,8 @@ std::uint32_t Le(const std::vector<unsigned char>& b, std::size_t at, int size) 
 
 TEST(FrameRecorderTest, ChannelsOfEachSpeakerMode) {
   const std::pair<SpeakerMode, int> cases[] = {
-      {SpeakerMode::Mono, 1},     {SpeakerMode::Stereo, 2},      {SpeakerMode::Quad, 4},
-      {SpeakerMode::Surround, 5}, {SpeakerMode::Mode5Point1, 6}, {SpeakerMode::Mode7Point1, 8},
+      {SpeakerMode::Mono, 1},     {SpeakerMode::Stereo, 2},         {SpeakerMode::Quad, 4},
+      {SpeakerMode::Surround, 5}, {SpeakerMode::Mode5Point1, 6},    {SpeakerMode::Mode7Point1, 8},
       {SpeakerMode::Raw, 2},      {static_cast<SpeakerMode>(42), 2}};
   for (const auto& [mode, channels] : cases) EXPECT_EQ(FrameRecorder::Channels(mode), channels);
   EXPECT_EQ(platform::Capture::SpeakerModeFor(6), SpeakerMode::Mode5Point1);

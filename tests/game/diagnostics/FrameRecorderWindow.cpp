@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
           static_cast<unsigned char>(wav[22]) | static_cast<unsigned char>(wav[23]) << 8);
       const std::uint32_t samples = Le32(wav, 40) / 4;
       Check(channels == 2, "stereo, found " + std::to_string(channels));
-      Check(rate > 0 && samples == 120 * (rate / 30) * channels,
-            "4 s of sound, found " + std::to_string(samples) + " samples at " +
-                std::to_string(rate));
+      Check(
+          rate > 0 && samples == 120 * (rate / 30) * channels,
+          "4 s of sound, found " + std::to_string(samples) + " samples at " + std::to_string(rate));
       Check(wav.size() == 44 + 4 * static_cast<std::size_t>(samples), "the data fills the file");
       std::printf("audio.wav: %u Hz, %u channels, %.3f s\n", rate, channels,
                   rate > 0 ? static_cast<double>(samples) / channels / rate : 0.0);

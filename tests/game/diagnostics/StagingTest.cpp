@@ -62,8 +62,8 @@ TEST(BossTestReplayTest, CaptureMatchesAndPlaceTouchOnlyTheThreeSkillSlots) {
   member.Spellbook = {AbilityId::Bolt, AbilityId::FlameWall};
   player.CooldownReadyTick = {5, 50, 60, 70};
   const auto before = player.Slots;
-  const BossTestReplay::SlotArray wanted{AbilityId::None, AbilityId::FlameWall,
-                                         AbilityId::ArcBeam, AbilityId::None};
+  const BossTestReplay::SlotArray wanted{AbilityId::None, AbilityId::FlameWall, AbilityId::ArcBeam,
+                                         AbilityId::None};
   EXPECT_FALSE(BossTestReplay::Place(member, player, wanted));
   EXPECT_EQ(player.Slots, before);
   EXPECT_EQ(player.CooldownReadyTick, (std::array<int, 4>{5, 50, 60, 70}));
@@ -100,8 +100,8 @@ TEST(RoomStagingTest, StagesTheRunnersSimulationAndRefusesBadRooms) {
 
   // The worst-room stress scene is a run that any test can stand up.
   StressMode::SetArguments({"-velmora-stress-worst"});
-  SimRunner& runner = platform::GameObject::Create("Stress").AddComponent<SimRunner>(
-      SceneSetup{.Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
+  SimRunner& runner = platform::GameObject::Create("Stress").AddComponent<SimRunner>(SceneSetup{
+      .Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
   backend.Step(1.0 / 60.0, 2);
   StressMode::SetArguments({});
   ASSERT_NE(runner.Loop(), nullptr);

@@ -19,9 +19,9 @@ TEST(WorstRoomStressTest, StagesFloorFourteenRoomFiveWithFiveTierFiveModifiers) 
   EXPECT_EQ(run.Floor, 14);
   EXPECT_EQ(run.Room, 5);
   EXPECT_EQ(run.Current.Count(), 5);
-  for (const auto kind : {sim::RoomModifier::Horde, sim::RoomModifier::Brood,
-                          sim::RoomModifier::Escort, sim::RoomModifier::VolatileDead,
-                          sim::RoomModifier::LavaFloor})
+  for (const auto kind :
+       {sim::RoomModifier::Horde, sim::RoomModifier::Brood, sim::RoomModifier::Escort,
+        sim::RoomModifier::VolatileDead, sim::RoomModifier::LavaFloor})
     EXPECT_EQ(run.Current.TierOf(kind), 5);
   EXPECT_EQ(run.Current.Reward, sim::RoomReward::Rest);
   ASSERT_EQ(run.Players.size(), 4u);
