@@ -3,6 +3,8 @@
 // being destroyed are left out, and so are objects inactive in the hierarchy
 // unless includeInactive.
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -28,14 +30,20 @@ const std::vector<Candidate<T>>& Candidates() {
     std::uint64_t Generation = 0;
     std::vector<Candidate<T>> Matches;
     std::vector<Component*> Scratch;
+    // Whether a dynamic type is a T never changes, so a failing cast is
+    // paid once per type rather than once per component.
+    std::unordered_map<const std::type_info*, bool> Kinds;
   };
   static Cache cache;
   const std::uint64_t generation = Lifecycle::ComponentsGeneration();
   if (cache.Generation != generation) {
     Lifecycle::EveryComponent(cache.Scratch);
     cache.Matches.clear();
-    for (Component* component : cache.Scratch)
-      if (auto* match = dynamic_cast<T*>(component)) cache.Matches.push_back({match, component});
+    for (Component* component : cache.Scratch) {
+      auto [kind, fresh] = cache.Kinds.try_emplace(&typeid(*component), false);
+      if (fresh) kind->second = dynamic_cast<T*>(component) != nullptr;
+      if (kind->second) cache.Matches.push_back({dynamic_cast<T*>(component), component});
+    }
     cache.Generation = generation;
   }
   return cache.Matches;

@@ -97,16 +97,26 @@ void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, Resol
     item.Mesh = source.mesh;
     item.Submesh = submesh;
     item.Material = material;
-    if (source.block == nullptr || source.block->Empty()) {
-      auto [at, fresh] = cache.try_emplace(material.get());
-      if (fresh) {
-        at->second.Properties = ResolveProperties(*material, nullptr);
-        at->second.State = StateOf(at->second.Properties);
+    auto [at, fresh] = cache.try_emplace(material.get());
+    if (fresh) {
+      at->second.Properties = ResolveProperties(*material, nullptr);
+      at->second.State = StateOf(at->second.Properties);
+    }
+    item.Properties = at->second.Properties;
+    item.State = at->second.State;
+    if (source.block != nullptr && !source.block->Empty()) {
+      // A block's value wins wherever it fits the schema; the rest stays the
+      // material's resolution.
+      const Shader& shader = material->Shader();
+      for (const auto& [name, value] : source.block->Values()) {
+        const ShaderProperty* property = shader.Find(name);
+        if (property == nullptr) {
+          if (StrictNames::Enabled())
+            StrictNames::Check("property of shader '" + shader.Name() + "'", name);
+          continue;
+        }
+        if (Fits(value, property->Type)) item.Properties.insert_or_assign(property->Name, value);
       }
-      item.Properties = at->second.Properties;
-      item.State = at->second.State;
-    } else {
-      item.Properties = ResolveProperties(*material, source.block);
       item.State = StateOf(item.Properties);
     }
     item.Keywords = material->Keywords();
