@@ -338,6 +338,21 @@ void FrameSpikeProbe::Finish(const std::string& summaryPath) {
   }
 }
 
+const platform::ProfilerMarker& FrameSpikeProbe::TypeTiming(sim::SimEventType type) {
+  static const std::vector<platform::ProfilerMarker> markers = [] {
+    constexpr int last = static_cast<int>(sim::SimEventType::PassiveProc);
+    std::vector<platform::ProfilerMarker> made;
+    made.reserve(last + 1);
+    for (int value = 0; value <= last; ++value) {
+      const std::string_view name = sim::NameOf(static_cast<sim::SimEventType>(value));
+      made.emplace_back("Velmora.Event." +
+                        (name.empty() ? std::to_string(value) : std::string(name)));
+    }
+    return made;
+  }();
+  return markers.at(static_cast<std::size_t>(static_cast<std::int32_t>(type)));
+}
+
 FrameSpikeProbe::Marker FrameSpikeProbe::EventTiming(sim::SimEventType type) noexcept {
   using T = sim::SimEventType;
   switch (type) {

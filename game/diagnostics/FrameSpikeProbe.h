@@ -145,6 +145,9 @@ class FrameSpikeProbe {
     RoomBuild,
   };
   static Marker EventTiming(sim::SimEventType type) noexcept;
+  // One marker per event type, "Velmora.Event." and the type's name, made on
+  // first use; a value past the last type throws std::out_of_range.
+  static const platform::ProfilerMarker& TypeTiming(sim::SimEventType type);
 
   // Ring slots, for tests.
   const Row& Slot(int index) const noexcept { return _rows[index]; }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "game/diagnostics/WorstRoomStress.h"
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/Application.h"
@@ -72,7 +73,14 @@ void FrameStats::Finish() {
   const double n = static_cast<double>(std::max<std::size_t>(1, _frameMs.size()));
   const FrameStatsSummary summary = FrameStatsSummary::From(
       _frameMs, static_cast<float>(_enemies / n), static_cast<float>(_effects / n));
-  const std::string text = summary.ToString();
+  std::string text = summary.ToString();
+  if (const WorstRoomStress* worst = _runner != nullptr ? _runner->Worst() : nullptr) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "worst room: peak enemies %d, peak hazards %d, peak snapshot %d bytes\n",
+                  worst->PeakEnemies, worst->PeakHazards, worst->PeakSnapshotBytes);
+    text += line;
+  }
   platform::Log::Info({}, "Velmora stress run:\n" + text, nullptr);
   std::filesystem::path folder = _folder;
   if (folder.empty()) folder = platform::DataFolder::Resolve().parent_path();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace game::StressMode {
 
@@ -11,7 +12,15 @@ bool Has(std::span<const std::string> args, std::string_view option) {
   return std::find(args.begin(), args.end(), option) != args.end();
 }
 
+std::vector<std::string>& Kept() {
+  static std::vector<std::string> kept;
+  return kept;
+}
+
 }  // namespace
+
+void SetArguments(std::vector<std::string> args) { Kept() = std::move(args); }
+std::span<const std::string> Arguments() noexcept { return Kept(); }
 
 bool Requested(std::span<const std::string> args, SceneMode mode) {
   switch (mode) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/session/SimRunner.h"
 #include "sim/core/catalogs/EnemyKind.h"
@@ -16,6 +17,10 @@ inline constexpr std::string_view BossArgument = "-velmora-stress-boss";
 inline constexpr std::string_view KitArgument = "-velmora-stress-kit";
 inline constexpr std::string_view BotsArgument = "-velmora-stress-bots";
 inline constexpr std::string_view BossLettersText = "-velmora-stress-boss needs W, F, L or H.";
+
+// The process's command line as the program handed it over; empty unless set.
+void SetArguments(std::vector<std::string> args);
+std::span<const std::string> Arguments() noexcept;
 
 bool Requested(std::span<const std::string> args, SceneMode mode);
 bool WorstRequested(std::span<const std::string> args);

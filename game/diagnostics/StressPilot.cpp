@@ -3,10 +3,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/Simulation.h"
+#include "sim/bots/draft/BotDraftPolicy.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/progression/KitText.h"
 
 namespace game {
 
@@ -41,6 +48,16 @@ const std::array<StressPilot::Loadout, 6> StressPilot::CasterLoadouts = {{
 const std::array<sim::ClassId, 4> StressPilot::KitClassIds = {
     sim::ClassId::Pyromancer, sim::ClassId::Cryomancer, sim::ClassId::Stormcaller,
     sim::ClassId::Pyromancer};
+
+const std::array<sim::BotTheme, 4> StressPilot::KitThemes = {
+    sim::BotTheme::AreaClear, sim::BotTheme::CrowdControl, sim::BotTheme::SingleTarget,
+    sim::BotTheme::AreaClear};
+
+const std::array<std::string_view, 4> StressPilot::KitStrings = {
+    "Bolt:Fork2;CinderOrbit:Corona2;FlameWall:Backdraft2;Meteor:ImpactCrater2",
+    "Bolt:Pierce2;IceEffigy:ShatteringEffigy2;FrostNova:DeepFreeze2;GlacialField:DeepeningCold2",
+    "Bolt:Explosive2;LightningOrb:Detonation2;Thunderclap:Aftershock2;ArcBeam:Thunderlance2",
+    "Bolt:Fork2;Meteor:Afterfall2;GlacialField:FlashFreeze2;IceEffigy:Sentinel2"};
 
 const std::array<StressPilot::RosterEntry, StressPilot::EnemyCount>& StressPilot::Roster() {
   static const auto roster = [] {
@@ -89,6 +106,41 @@ void StressPilot::Commands(const sim::SimWorld& world, std::vector<sim::PlayerCo
   into.clear();
   int index = 0;
   for (const auto& player : world.Players) into.push_back(Command(*player, index++, world.Tick));
+}
+
+sim::PlayerCommand StressPilot::KitCommand(const sim::PlayerState& player, int index, int tick) {
+  sim::PlayerCommand command = Command(player, index, tick);
+  command.Move = Offset(TurnAngle(index * std::numbers::pi / 2, tick, KitTurnPerTick), 1.0f);
+  command.Held |= sim::Buttons::Ultimate;
+  if ((tick + 22 * index) % KitDashTicks < 2) command.Held |= sim::Buttons::Dash;
+  return command;
+}
+
+void StressPilot::KitCommands(const sim::SimWorld& world, std::vector<sim::PlayerCommand>& into) {
+  into.clear();
+  int index = 0;
+  for (const auto& player : world.Players) into.push_back(KitCommand(*player, index++, world.Tick));
+}
+
+void StressPilot::GrantKits(sim::Simulation& sim) {
+  sim::SimWorld& world = sim.World();
+  const sim::RunState& run = *world.Run;
+  for (std::size_t i = 0; i < run.Players.size() && i < KitStrings.size(); ++i) {
+    sim::RunPlayer& member = *run.Players[i];
+    std::optional<sim::KitSpec> kit;
+    if (!sim::KitString::TryParse(KitStrings[i], kit) || !kit)
+      throw sim::InvalidOperationException("Kit " + std::string(KitStrings[i]) +
+                                           " does not parse.");
+    sim.StageKit(member.PlayerId, &*kit);
+    sim::UltimateRules::Stage(world, member, sim::ClassCatalog::Get(member.Class).Ultimate, 1, 2);
+    for (const std::vector<sim::RelicId>& items : sim::BotDraftPolicy::Items(KitThemes[i]))
+      if (!items.empty()) sim.StageItem(member.PlayerId, items.front(), 3);
+  }
+}
+
+void StressPilot::KitBeforeStep(sim::SimWorld& world) {
+  if (world.Tick % KitUltimateTicks != 0) return;
+  for (const auto& player : world.Players) player->UltimateCooldown = sim::SimScalar::Zero;
 }
 
 const StressPilot::Loadout Sandbox::Loadout = {AbilityId::Bolt, AbilityId::FlameWall,

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "sim/core/BotTheme.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/Vec2.h"
@@ -15,6 +17,7 @@
 
 namespace sim {
 class SimWorld;
+class Simulation;
 struct PlayerState;
 }  // namespace sim
 
@@ -34,8 +37,14 @@ struct StressPilot {
   };
   using Loadout = std::array<sim::AbilityId, 4>;
 
+  static constexpr int KitUltimateTicks = 600;
+  static constexpr int KitDashTicks = 90;
+  static constexpr float KitTurnPerTick = 0.02f;
+
   static const std::array<Loadout, 6> CasterLoadouts;
   static const std::array<sim::ClassId, 4> KitClassIds;
+  static const std::array<sim::BotTheme, 4> KitThemes;
+  static const std::array<std::string_view, 4> KitStrings;
   static const std::array<RosterEntry, EnemyCount>& Roster();
 
   static const Loadout& LoadoutFor(int index) { return CasterLoadouts[index % 6]; }
@@ -45,6 +54,15 @@ struct StressPilot {
   static sim::PlayerCommand Command(const sim::PlayerState& player, int index, int tick);
   // Refills into: one command per world player, in the world's order.
   static void Commands(const sim::SimWorld& world, std::vector<sim::PlayerCommand>& into);
+
+  // The kit seats also walk in a slow circle, dash now and then and keep
+  // their ultimate held.
+  static sim::PlayerCommand KitCommand(const sim::PlayerState& player, int index, int tick);
+  static void KitCommands(const sim::SimWorld& world, std::vector<sim::PlayerCommand>& into);
+  static std::array<sim::ClassId, 4> KitClasses() { return KitClassIds; }
+  // Throws InvalidOperationException for a kit text that does not parse.
+  static void GrantKits(sim::Simulation& sim);
+  static void KitBeforeStep(sim::SimWorld& world);
 };
 
 // The open arena of the stress sandbox: the local caster and 16 scripted ones,

@@ -6,7 +6,9 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/diagnostics/StallOverlay.h"
+#include "game/diagnostics/StressMode.h"
 #include "game/diagnostics/StressPilot.h"
+#include "game/diagnostics/WorstRoomStress.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/recording/RunRecorder.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Display.h"
 #include "platform/sys/RandomId.h"
 #include "sim/Simulation.h"
 #include "sim/bots/party/BotParty.h"
@@ -88,9 +91,7 @@ void RequireBuilt(SceneDriver driver) {
     case SceneDriver::StressSandbox:
       return;
     case SceneDriver::WorstRoomStress:
-      throw sim::InvalidOperationException(
-          "SimRunner was asked to run the worst-room stress scene, but this build has only the "
-          "stress sandbox; the scene stays empty.");
+      return;
   }
 }
 
@@ -129,8 +130,18 @@ void SimRunner::SetUp() {
     SetEnabled(false);
     return;
   }
-  const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
+  const std::span<const std::string> args = StressMode::Arguments();
+  const SceneDriver driver =
+      ChooseDriver(DriverRequest{.Mode = _setup.Mode,
+                                 .StressOption = StressMode::Requested(args, _setup.Mode),
+                                 .WorstRoomOption = StressMode::WorstRequested(args)});
+  _driver = driver;
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
+  if (_stress) {
+    // A stress run measures what a frame costs, not the display's pace.
+    platform::Display::SetVSyncCount(0);
+    platform::Display::SetTargetFrameRate(-1);
+  }
   _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
     if (!_loop) return sim::RecastRules::TargetId(nullptr, nullptr, slot);
@@ -141,6 +152,10 @@ void SimRunner::SetUp() {
 
   if (driver == SceneDriver::StressSandbox) {
     StartStressSandbox();
+    return;
+  }
+  if (driver == SceneDriver::WorstRoomStress) {
+    StartWorstRoomStress(args);
     return;
   }
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -174,8 +189,28 @@ void SimRunner::StartStressSandbox() {
   _readCommands = [this] { return ReadStressCommands(); };
 }
 
+void SimRunner::StartWorstRoomStress(std::span<const std::string> args) {
+  _worst = std::make_unique<WorstRoomStress>(_setup.Seed, StressMode::BossRequested(args),
+                                             StressMode::KitRequested(args),
+                                             StressMode::BotsRequested(args));
+  _playerId = _worst->LocalPlayerId();
+  _stressCommands.reserve(_worst->Sim().World().Players.size());
+  _loop = std::make_unique<GameLoop>(&_worst->Sim());
+  _loop->BeforeStep.Add([this](sim::SimWorld& world) { _worst->BeforeStep(world); });
+  _readCommands = [this] { return ReadStressCommands(); };
+}
+
 std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadStressCommands() {
-  StressPilot::Commands(_loop->World(), _stressCommands);
+  const sim::SimWorld& world = _loop->World();
+  if (_worst && _worst->HasBots())
+    return std::span<const sim::PlayerCommand>(_worst->BotCommands(world));
+  if (_worst && _worst->DashScenario > 0)
+    return std::span<const sim::PlayerCommand>(_worst->DashCommands(world));
+  if (_worst && _worst->Kit()) {
+    StressPilot::KitCommands(world, _stressCommands);
+  } else {
+    StressPilot::Commands(world, _stressCommands);
+  }
   return std::span<const sim::PlayerCommand>(_stressCommands);
 }
 

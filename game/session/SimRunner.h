@@ -47,6 +47,7 @@ class RunReportRecorder;
 namespace game {
 
 class Sandbox;
+class WorstRoomStress;
 class StallOverlay;
 
 class RunRecorder;
@@ -116,6 +117,10 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   LocalInput* Input() const noexcept { return _setup.Input.get(); }
   bool Stress() const noexcept { return _stress; }
   bool WorstRoom() const noexcept { return _worstRoom; }
+  // How set-up chose to drive the scene (Solo before set-up).
+  SceneDriver Driver() const noexcept { return _driver; }
+  // The worst-room stress scene; null in every other scene.
+  const WorstRoomStress* Worst() const noexcept { return _worst.get(); }
   // Null in the hub and before set-up.
   const sim::RunState* Run() const noexcept;
   // The current room's layout; null in the hub, without a run and before
@@ -144,6 +149,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::optional<std::span<const sim::PlayerCommand>> ReadCommands();
   std::optional<std::span<const sim::PlayerCommand>> ReadStressCommands();
   void StartStressSandbox();
+  void StartWorstRoomStress(std::span<const std::string> args);
 
   // The frame body with the frame's time.
   void RunFrame(float deltaTime);
@@ -208,8 +214,11 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool _awakeRan = false;
   bool _stress = false;
   bool _worstRoom = false;
+  SceneDriver _driver = SceneDriver::Solo;
   int _playerId = 0;
   std::unique_ptr<sim::Simulation> _sim;
+  // The worst-room stress scene owns its simulation; it outlives the loop.
+  std::unique_ptr<WorstRoomStress> _worst;
   std::unique_ptr<GameLoop> _loop;
   // Declared after the loop, so it leaves the loop's hook before the loop goes.
   std::unique_ptr<net::RunReportRecorder> _report;

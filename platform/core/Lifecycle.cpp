@@ -44,6 +44,10 @@ State& S() {
   return state;
 }
 
+// Bumped whenever a component or an object comes or goes; never reset, so a
+// finder's cache can never match a world that was torn down.
+std::uint64_t componentsGeneration = 1;
+
 constexpr const char* HookNames[] = {"OnCreate",     "OnEnable", "OnFirstFrame", "OnFrame",
                                      "OnAfterFrame", "OnGui",    "OnDisable",    "OnDestroy",
                                      "OnFocus",      "OnPause",  "OnQuit"};
@@ -142,6 +146,7 @@ GameObject& Lifecycle::Adopt(std::unique_ptr<GameObject> object) {
   adopted._scene = S().ActiveScene;
   adopted._index = S().Objects.size();
   S().Objects.push_back(std::move(object));
+  ++componentsGeneration;
   return adopted;
 }
 
@@ -153,6 +158,7 @@ void Lifecycle::Attach(GameObject& owner, std::unique_ptr<Component> component, 
   component->_sequence = s.NextSequence++;
   Component& attached = *component;
   owner._components.push_back(std::move(component));
+  ++componentsGeneration;
   s.Incoming.push_back(&attached);
   if (owner.Destroying()) attached._destroying = true;
   Refresh(attached);
@@ -262,6 +268,7 @@ void Lifecycle::DestroyNow(GameObject& object) {
     member->_components.clear();
   }
   for (GameObject* member : tree) s.Objects[member->_index].reset();
+  ++componentsGeneration;
 }
 
 void Lifecycle::DestroyNow(Component& component) {
@@ -276,6 +283,7 @@ void Lifecycle::DestroyNow(Component& component) {
       siblings.begin(), siblings.end(),
       [&](const std::unique_ptr<Component>& held) { return held.get() == &component; });
   if (found != siblings.end()) siblings.erase(found);
+  ++componentsGeneration;
 }
 
 void Lifecycle::Forget(Component& component) {
@@ -418,6 +426,15 @@ std::vector<Component*> Lifecycle::AllComponents(bool includeInactive) {
   return found;
 }
 
+void Lifecycle::EveryComponent(std::vector<Component*>& into) {
+  into.clear();
+  for (const auto& object : S().Objects)
+    if (object != nullptr)
+      for (const auto& component : object->_components) into.push_back(component.get());
+}
+
+std::uint64_t Lifecycle::ComponentsGeneration() noexcept { return componentsGeneration; }
+
 std::size_t Lifecycle::ObjectCount() noexcept {
   return static_cast<std::size_t>(
       std::count_if(S().Objects.begin(), S().Objects.end(),
@@ -432,6 +449,7 @@ void Lifecycle::Compact() {
   std::erase_if(s.Objects,
                 [](const std::unique_ptr<GameObject>& object) { return object == nullptr; });
   for (std::size_t i = 0; i < s.Objects.size(); ++i) s.Objects[i]->_index = i;
+  ++componentsGeneration;
 }
 
 void Lifecycle::Reset() {
@@ -442,6 +460,7 @@ void Lifecycle::Reset() {
   Flush();
   --s.Scopes;
   s = State{};
+  ++componentsGeneration;
 }
 
 }  // namespace platform

@@ -65,6 +65,11 @@ class Lifecycle {
 
   // Live objects' components in creation order.
   static std::vector<Component*> AllComponents(bool includeInactive);
+  // Every component of every object not yet gone, even inactive or being
+  // destroyed, in the same order; and a number that changes whenever that
+  // list may have changed.
+  static void EveryComponent(std::vector<Component*>& into);
+  static std::uint64_t ComponentsGeneration() noexcept;
   static std::size_t ObjectCount() noexcept;
   // The active scene's live root objects in creation order, into a list the
   // caller keeps (cleared first).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
@@ -81,7 +82,15 @@ std::vector<Source> Gather(const Camera& camera, Vector3 eye) {
   return sources;
 }
 
-void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye) {
+// Nothing changes a material or a global while a list is built, so draws of a
+// material without a block of their own share one resolution.
+struct Resolved {
+  PropertyMap Properties;
+  RenderState State;
+};
+using ResolvedCache = std::unordered_map<const Material*, Resolved>;
+
+void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye, ResolvedCache& cache) {
   const Bounds world = source.mesh->Bounds().Transformed(source.matrix);
   auto emit = [&](const MaterialPtr& material, int submesh) {
     if (!material || submesh >= source.mesh->SubmeshCount()) return;
@@ -92,12 +101,32 @@ void Expand(const Source& source, std::vector<DrawItem>& out, Vector3 eye) {
     item.Mesh = source.mesh;
     item.Submesh = submesh;
     item.Material = material;
-    item.Properties = ResolveProperties(*material, source.block);
+    auto [at, fresh] = cache.try_emplace(material.get());
+    if (fresh) {
+      at->second.Properties = ResolveProperties(*material, nullptr);
+      at->second.State = StateOf(at->second.Properties);
+    }
+    item.Properties = at->second.Properties;
+    item.State = at->second.State;
+    if (source.block != nullptr && !source.block->Empty()) {
+      // A block's value wins wherever it fits the schema; the rest stays the
+      // material's resolution.
+      const Shader& shader = material->Shader();
+      for (const auto& [name, value] : source.block->Values()) {
+        const ShaderProperty* property = shader.Find(name);
+        if (property == nullptr) {
+          if (StrictNames::Enabled())
+            StrictNames::Check("property of shader '" + shader.Name() + "'", name);
+          continue;
+        }
+        if (Fits(value, property->Type)) item.Properties.insert_or_assign(property->Name, value);
+      }
+      item.State = StateOf(item.Properties);
+    }
     item.Keywords = material->Keywords();
     item.Matrix = source.matrix;
     item.WorldBounds = world;
     item.Queue = material->Queue();
-    item.State = StateOf(item.Properties);
     item.Distance = glm::length(world.Center - eye);
     item.CastShadows = source.castShadows;
     item.ReceiveShadows = source.receiveShadows;
@@ -152,16 +181,13 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   const auto planes = Planes(camera.ProjectionMatrix() * camera.ViewMatrix());
   std::vector<DrawItem> items;
+  ResolvedCache cache;
   for (const Source& source : Gather(camera, eye)) {
     if (!Visible(planes, source.mesh->Bounds().Transformed(source.matrix))) continue;
-    Expand(source, items, eye);
+    Expand(source, items, eye, cache);
   }
-  const std::vector<Light*> shining = Lights::ShiningPointLights();
-  std::vector<Light*> lights;
-  for (DrawItem& item : items) {
-    Lights::PointLightsFor(item.WorldBounds, shining, lights);
-    item.PointLights.assign(lights.begin(), lights.end());
-  }
+  const std::vector<Lights::PointLightAt> lights = Lights::LivePointLights();
+  for (DrawItem& item : items) Lights::PointLightsFor(item.WorldBounds, lights, item.PointLights);
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     const bool ta = Queues::IsTransparent(a.Queue), tb = Queues::IsTransparent(b.Queue);
     if (ta != tb) return tb;
@@ -177,8 +203,9 @@ std::vector<DrawItem> BuildDrawList(Camera& camera) {
 std::vector<DrawItem> BuildShadowCasters(Camera& camera) {
   const Vector3 eye = camera.Transform().Position();
   std::vector<DrawItem> items;
+  ResolvedCache cache;
   for (const Source& source : Gather(camera, eye))
-    if (source.castShadows) Expand(source, items, eye);
+    if (source.castShadows) Expand(source, items, eye, cache);
   std::erase_if(items, [](const DrawItem& i) { return Queues::IsTransparent(i.Queue); });
   return items;
 }

@@ -1,6 +1,7 @@
 #include "platform/render/Light.h"
 
 #include <algorithm>
+#include <array>
 #include <glm/geometric.hpp>
 
 #include "platform/core/Objects.h"
@@ -18,39 +19,54 @@ Light* KeyLight() {
   return nullptr;
 }
 
-std::vector<Light*> ShiningPointLights() {
-  std::vector<Light*> shining;
+std::vector<PointLightAt> LivePointLights() {
+  std::vector<PointLightAt> lights;
   for (Light* light : Objects::FindAll<Light>())
     if (light->Live() && light->Type() == LightType::Point && light->Intensity() > 0.0f)
-      shining.push_back(light);
-  return shining;
+      lights.push_back({light, light->Transform().Position(), light->Range()});
+  return lights;
 }
 
-void PointLightsFor(const Bounds& bounds, const std::vector<Light*>& shining,
-                    std::vector<Light*>& chosen) {
+namespace {
+
+// A draw takes at most eight lights, so a small insertion list beats a sort;
+// ties keep creation order (a later light goes after every equal one).
+template <class Out>
+void Pick(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
+          std::vector<Out>& chosen) {
   struct Candidate {
     Light* light;
     float distance;
   };
-  std::vector<Candidate> reaching;
-  for (Light* light : shining) {
-    const Vector3 p = light->Transform().Position();
-    const Vector3 nearest = glm::clamp(p, bounds.Min(), bounds.Max());
-    const float distance = glm::length(p - nearest);
-    if (distance <= light->Range()) reaching.push_back({light, distance});
+  std::array<Candidate, Light::MaxPointLights> nearest{};
+  int count = 0;
+  for (const PointLightAt& candidate : candidates) {
+    Light* light = candidate.Light;
+    const Vector3 p = candidate.Position;
+    const float distance = glm::length(p - glm::clamp(p, bounds.Min(), bounds.Max()));
+    if (distance > candidate.Range) continue;
+    int at = count;
+    while (at > 0 && nearest[static_cast<std::size_t>(at - 1)].distance > distance) --at;
+    if (at >= Light::MaxPointLights) continue;
+    for (int i = std::min(count, Light::MaxPointLights - 1); i > at; --i)
+      nearest[static_cast<std::size_t>(i)] = nearest[static_cast<std::size_t>(i - 1)];
+    nearest[static_cast<std::size_t>(at)] = {light, distance};
+    count = std::min(count + 1, Light::MaxPointLights);
   }
-  std::stable_sort(reaching.begin(), reaching.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   chosen.clear();
-  for (const Candidate& c : reaching) {
-    if (static_cast<int>(chosen.size()) == Light::MaxPointLights) break;
-    chosen.push_back(c.light);
-  }
+  for (int i = 0; i < count; ++i) chosen.push_back(nearest[static_cast<std::size_t>(i)].light);
+}
+
+}  // namespace
+
+void PointLightsFor(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
+                    std::vector<const Light*>& chosen) {
+  Pick(bounds, candidates, chosen);
 }
 
 std::vector<Light*> PointLightsFor(const Bounds& bounds) {
   std::vector<Light*> chosen;
-  PointLightsFor(bounds, ShiningPointLights(), chosen);
+  Pick(bounds, LivePointLights(), chosen);
   return chosen;
 }
 

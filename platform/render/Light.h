@@ -53,11 +53,18 @@ Light* KeyLight();
 // Live point lights that reach `bounds`, nearest first (ties by creation),
 // at most Light::MaxPointLights.
 std::vector<Light*> PointLightsFor(const Bounds& bounds);
-// Live point lights that shine, in creation order: the candidates of the
-// overload below, so a draw list looks the lights up once.
-std::vector<Light*> ShiningPointLights();
-void PointLightsFor(const Bounds& bounds, const std::vector<Light*>& shining,
-                    std::vector<Light*>& chosen);
+// A live point light with where it stands and how far it reaches this frame.
+struct PointLightAt {
+  platform::Light* Light;
+  Vector3 Position;
+  float Range;
+};
+// The live point lights that can light anything, in creation order: a draw
+// list gathers them once and picks for each of its draws from them.
+std::vector<PointLightAt> LivePointLights();
+// As above, picking only from `candidates` (written into `chosen`, reused).
+void PointLightsFor(const Bounds& bounds, const std::vector<PointLightAt>& candidates,
+                    std::vector<const Light*>& chosen);
 }  // namespace Lights
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
 #include "presentation/core/DisplayOptions.h"
 #include "presentation/core/MobileGraphicsOptions.h"
 #include "presentation/core/MobileRendererOptions.h"
@@ -84,8 +86,12 @@ constexpr const char* kUsage =
     "  --party-version TEXT     run as product version TEXT\n"
     "  --party-rejoin           accept the offer to rejoin a saved party\n"
     "  -velmora-party-service URL  the party services (default http://127.0.0.1:7780)\n"
-    "  -velmora-stress          run the stress sandbox, write stress.txt beside the data\n"
-    "                           folder and quit\n";
+    "  -velmora-stress          run the stress sandbox (in the window, or with --headless),\n"
+    "                           write stress.txt beside the data\n"
+    "                           folder and quit\n"
+    "  -velmora-stress-worst    with -velmora-stress: the worst room (floor 14, room 5)\n"
+    "  -velmora-stress-boss W|F|L|H  with -velmora-stress: a boss room of that boss\n"
+    "  -velmora-stress-kit      with -velmora-stress: the worst room with full kits\n";
 
 struct Options {
   bool Headless = false;
@@ -147,8 +153,6 @@ std::string Parse(int argc, char** argv, Options& options) {
   }
   if (options.Headless && !framesGiven) return "--headless needs --frames N";
   if (!options.Headless && framesGiven) return "--frames needs --headless";
-  // Only the headless program measures a stress run so far.
-  if (options.Stress && !options.Headless) return "-velmora-stress needs --headless";
   return {};
 }
 
@@ -202,9 +206,23 @@ int RunWindow(const Options& options) {
                            .Height = static_cast<int>(options.Height),
                            .ShaderDirectory = VELMORA_SHADER_DIR});
   RegisterGame(options, true);
-  window.Start(std::string(game::SimRunner::HubSceneName));
+  if (options.Stress) {
+    try {
+      game::StressMode::BossRequested(options.Arguments);
+    } catch (const std::invalid_argument& refused) {
+      std::fprintf(stderr, "velmora: %s\n", refused.what());
+      return 2;
+    }
+    game::StressMode::SetArguments(options.Arguments);
+  }
+  window.Start(std::string(options.Stress ? game::SimRunner::StressSceneName
+                                          : game::SimRunner::HubSceneName));
+  // A stress run is measured by the frames' own unscaled time.
+  std::optional<game::FrameStats> stats;
+  if (options.Stress) stats.emplace(platform::Objects::FindFirst<game::SimRunner>());
   bool quitting = false;
   while (window.Frame()) {
+    if (stats) stats->Frame(platform::Time::UnscaledDeltaTime());
     if (terminated != 0 && !quitting) {
       quitting = true;
       platform::Application::Quit();
@@ -226,10 +244,7 @@ int RunStress(platform::Platform& backend, const Options& options) {
     std::fprintf(stderr, "velmora: %s\n", refused.what());
     return 2;
   }
-  if (game::StressMode::WorstRequested(args)) {
-    std::fprintf(stderr, "velmora: this build has only the stress sandbox, no worst room\n");
-    return 2;
-  }
+  game::StressMode::SetArguments(options.Arguments);
   // Every enemy kind and spell shows at once here; a view's unknown name is
   // logged rather than ending the measurement.
   backend.SetStrict(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/devgui/DevGui.h"
@@ -26,6 +27,19 @@ DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item) {
   record.Matrix = item.Matrix;
   record.PointLights = static_cast<int>(item.PointLights.size());
   if (camera.TargetTexture()) record.Target = camera.TargetTexture()->Name();
+  return record;
+}
+
+DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item) {
+  PropertyMap properties = std::move(item.Properties);
+  std::set<std::string, std::less<>> keywords = std::move(item.Keywords);
+  std::string path = std::move(item.Path);
+  item.Properties.clear();
+  item.Keywords.clear();
+  DrawRecord record = RecordOf(camera, item);
+  record.Path = std::move(path);
+  record.Properties = std::move(properties);
+  record.Keywords = std::move(keywords);
   return record;
 }
 

@@ -30,6 +30,8 @@ struct DrawRecord {
 };
 
 DrawRecord RecordOf(const platform::Camera& camera, const DrawItem& item);
+// Takes the item's path, properties and keywords instead of copying them.
+DrawRecord RecordOf(const platform::Camera& camera, DrawItem&& item);
 
 struct DevGuiFrame;
 struct DevGuiCommand;

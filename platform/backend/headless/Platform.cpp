@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/audio/Audio.h"
+#include "platform/capture/Capture.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -32,9 +33,12 @@ Platform::Platform() {
   FreshProcess();
   Application::SetBatchMode(true);
   DevGui::Install();
+  Capture::SetAudioOutput(
+      {.Rate = Audio::Rate(), .Mode = Capture::SpeakerMode::Stereo, .Hold = [](bool) {}});
 }
 
 Platform::~Platform() {
+  Capture::SetAudioOutput({});
   Runtime::Quit();
   DevGui::Uninstall();
   FreshProcess();
@@ -50,7 +54,8 @@ void Platform::Step(double dt, int frames) {
     InputSystem::Update();
     Runtime::RunFrame();
     Render();
-    Audio::Advance(dt, _captureAudio ? &_audio : nullptr);
+    // While the mix is captured the capture renders it, frame by frame.
+    if (!Capture::AudioCapturing()) Audio::Advance(dt, _captureAudio ? &_audio : nullptr);
     Audio::Update();
   }
 }
@@ -66,9 +71,12 @@ void Platform::Render() {
   struct EndFrame {
     ~EndFrame() { Graphics::EndFrame(); }
   } end;
+  // Nothing here has pixels to save.
+  Capture::TakeScreenshotRequests();
   for (Camera* camera : Cameras::All()) {
     Cameras::BeginRender(*camera);
-    for (const DrawItem& item : BuildDrawList(*camera)) _draws.push_back(RecordOf(*camera, item));
+    for (DrawItem& item : BuildDrawList(*camera))
+      _draws.push_back(RecordOf(*camera, std::move(item)));
     Cameras::EndRender(*camera);
   }
   Overlays::Collect(_overlay, Screen::Width(), Screen::Height());

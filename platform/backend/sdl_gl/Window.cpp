@@ -13,6 +13,7 @@
 #include "platform/backend/sdl_gl/GlRenderer.h"
 #include "platform/backend/sdl_gl/SdlInput.h"
 #include "platform/backend/sdl_gl/SdlUiInput.h"
+#include "platform/capture/Capture.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -125,6 +126,9 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
     device->SetSource([](std::span<float> samples, int channels, int) {
       platform::Audio::Render(samples, channels);
     });
+    Capture::SetAudioOutput({.Rate = device->Rate(),
+                             .Mode = Capture::SpeakerModeFor(device->Channels()),
+                             .Hold = [out = device.get()](bool hold) { out->SetPaused(hold); }});
     _audio = std::move(device);
   } catch (const Error& e) {
     Log::Warning("audio", std::string(e.what()) + "; the game plays silent.", nullptr);
@@ -136,6 +140,7 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
 }
 
 Window::~Window() {
+  Capture::SetAudioOutput({});
   ui::UiInput::Reset();
   Clipboard::Install({});
   Runtime::Quit();
@@ -199,8 +204,12 @@ bool Window::Frame() {
   _audio->Frame(Time::UnscaledDeltaTime());
   platform::Audio::Update();
   _renderer->Render(_width, _height);
-  if (_capture) ReadBack();
+  const std::vector<std::string> screenshots = Capture::TakeScreenshotRequests();
+  if (_capture || !screenshots.empty()) ReadBack();
   _capture = false;
+  for (const std::string& path : screenshots)
+    if (!Capture::WritePng(path, _width, _height, _pixels))
+      Log::Error("capture", "Could not write the screenshot " + path, nullptr);
   SDL_GL_SwapWindow(AsWindow(_window));
   return Application::Playing();
 }

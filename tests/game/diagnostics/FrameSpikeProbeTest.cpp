@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,17 @@ TEST_F(FrameSpikeProbeTest, FramesDrivenByTheLoopCarryTimingsAndCounts) {
   fs::remove(_folder / "frame-spikes.csv");
   probe->Finish(Summary());
   EXPECT_FALSE(fs::exists(_folder / "frame-spikes.csv"));
+}
+
+TEST(FrameSpikeProbeTypes, EachEventTypeHasItsOwnMarker) {
+  EXPECT_EQ(FrameSpikeProbe::TypeTiming(sim::SimEventType::EnemyHit).Name(),
+            "Velmora.Event." + std::string(sim::NameOf(sim::SimEventType::EnemyHit)));
+  EXPECT_EQ(FrameSpikeProbe::TypeTiming(sim::SimEventType::PassiveProc).Name(),
+            "Velmora.Event.PassiveProc");
+  // The same marker every time.
+  EXPECT_EQ(&FrameSpikeProbe::TypeTiming(sim::SimEventType::Reaction),
+            &FrameSpikeProbe::TypeTiming(sim::SimEventType::Reaction));
+  EXPECT_THROW(FrameSpikeProbe::TypeTiming(static_cast<sim::SimEventType>(124)), std::out_of_range);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "game/diagnostics/StallOverlay.h"
+#include "game/diagnostics/StressMode.h"
+#include "game/diagnostics/WorstRoomStress.h"
 #include "game/input/LocalPlayerInput.h"
 #include "game/profile/PlayerNames.h"
 #include "game/profile/Preferences.h"
@@ -415,9 +417,27 @@ TEST_F(SimRunnerTest, AStressSceneRunsTheSandboxOnItsScriptedCasters) {
   for (const auto& enemy : world.Enemies) alive += enemy->Alive() ? 1 : 0;
   EXPECT_EQ(alive, 40);
   for (const auto& player : world.Players) EXPECT_EQ(player->InvulnerableEndTick, 2'147'483'647);
-  // The worst room is not built yet and stays refused.
-  EXPECT_THROW(game::RequireBuilt(SceneDriver::WorstRoomStress), sim::InvalidOperationException);
+  EXPECT_NO_THROW(game::RequireBuilt(SceneDriver::WorstRoomStress));
   EXPECT_NO_THROW(game::RequireBuilt(SceneDriver::StressSandbox));
+}
+
+TEST_F(SimRunnerTest, TheKitOptionAloneRunsTheWorstRoomWithKits) {
+  Start();
+  game::StressMode::SetArguments({"-velmora-stress-kit"});
+  platform::GameObject::Create("Stress").AddComponent<SimRunner>(game::SceneSetup{
+      .Input = std::make_shared<StillInput>(), .Mode = SceneMode::Stress, .Hub = nullptr});
+  Backend->Step(kFrame, 20);
+  game::StressMode::SetArguments({});
+  const SimRunner& stress = *platform::Objects::FindAll<SimRunner>(true).back();
+  ASSERT_NE(stress.Worst(), nullptr);
+  EXPECT_TRUE(stress.WorstRoom());
+  EXPECT_TRUE(stress.Worst()->Kit());
+  ASSERT_NE(stress.Run(), nullptr);
+  EXPECT_EQ(stress.Run()->Floor, 14);
+  EXPECT_EQ(stress.Run()->Room, 5);
+  EXPECT_GT(stress.Loop()->World().Tick, 5);
+  EXPECT_EQ(stress.LocalPlayerId(), stress.Run()->Players.front()->PlayerId);
+  EXPECT_GT(stress.Worst()->PeakSnapshotBytes, 0);
 }
 
 struct DriverCase {
@@ -461,7 +481,8 @@ TEST(SceneDrivers, TheDriverIsChosenOnceFromTheModeAndTheHandOver) {
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(game::ChooseDriver(c.Request), c.Driver);
-    if (c.Driver == SceneDriver::Solo || c.Driver == SceneDriver::StressSandbox)
+    if (c.Driver == SceneDriver::Solo || c.Driver == SceneDriver::StressSandbox ||
+        c.Driver == SceneDriver::WorstRoomStress)
       EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
     else
       EXPECT_THROW(game::RequireBuilt(c.Driver), sim::InvalidOperationException);
