@@ -162,6 +162,8 @@ void main() {
     float mid = outer - 0.5 * thick;
     edge = abs(length(p) - mid) - 0.5 * thick;
     if (_WallClip.z > 0.0) edge = max(edge, length(p - _WallClip.xy) - _WallClip.z);
+    // An arc: the gap of half angle acos(_ArcCos) about +x is cut away.
+    if (_ArcCos < 0.9999) edge = max(edge, (p.x / max(length(p), 1e-4) - _ArcCos) * outer);
     reach = clamp((length(p) - (outer - thick)) / thick, 0.0, 1.0);
   } else if (shape == 5) {
     edge = length(p) - outer;
