@@ -16,11 +16,13 @@
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/ViewClocks.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimEvent.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/WardenState.h"
 #include "sim/core/tuning/BossSequence.h"
+#include "sim/core/tuning/TuningBossStaging.h"
 #include "sim/core/tuning/TuningCore.h"
 
 namespace presentation {
@@ -305,5 +307,40 @@ void BossOpeningView::Clear() {
   _rift = nullptr;
   _seat = nullptr;
 }
+
+namespace BossStaging {
+
+void Handle(const sim::SimWorld& world, const sim::SimEvent& e,
+            const platform::MeshRenderer* footprint) {
+  using sim::SimEventType;
+  const sim::BossState* boss = world.Boss.get();
+  switch (e.Type) {
+    case SimEventType::BossRising:
+      // The opening view draws a boss's first rising itself.
+      if (boss == nullptr || (boss->OpeningIntro() && sim::BossSequence::Applies(boss->Kind)))
+        return;
+      BossSeat::Intro(footprint, boss->Kind, e.Position, sim::ToSingle(e.Amount), 0.0f,
+                      std::numeric_limits<float>::quiet_NaN());
+      return;
+    case SimEventType::BossSank:
+      if (boss != nullptr)
+        BossSeat::Sink(footprint, boss->Kind, e.Position,
+                       sim::ToSingle(sim::Tuning::BossSinkSeconds));
+      return;
+    case SimEventType::BossRiftClosing:
+      if (boss != nullptr && !boss->OpeningIntro()) BossSeat::CloseSunk(WardenRift::ShutSeconds());
+      return;
+    case SimEventType::BossPhaseChanged:
+      if (e.Other < 0) BossSeat::CloseAll();
+      return;
+    case SimEventType::WardenRising:
+      WardenRift::BeginIntro(footprint, e.Position, sim::ToSingle(e.Amount));
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace BossStaging
 
 }  // namespace presentation

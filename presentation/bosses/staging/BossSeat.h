@@ -21,7 +21,8 @@ class Transform;
 
 namespace sim {
 class SimWorld;
-}
+struct SimEvent;
+}  // namespace sim
 
 namespace presentation {
 
@@ -125,5 +126,13 @@ class BossOpeningView {
   platform::Ref<WardenRift> _rift;
   platform::Ref<BossSeat> _seat;
 };
+
+// What the world view does with a frame's boss events: seats opened on
+// rising and sinking, closed on rift closes and on a phase change whose
+// other is negative, and the Warden's intro rift begun on its rising.
+namespace BossStaging {
+void Handle(const sim::SimWorld& world, const sim::SimEvent& e,
+            const platform::MeshRenderer* footprint);
+}  // namespace BossStaging
 
 }  // namespace presentation
