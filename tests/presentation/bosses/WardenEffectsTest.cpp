@@ -11,6 +11,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
+#include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenEffect.h"
 #include "presentation/bosses/warden/WardenFloorCrack.h"
 #include "presentation/bosses/warden/WardenSlamCrack.h"
@@ -111,6 +112,32 @@ TEST(WardenFloorCrackTest, ACrackFadesInHoldsAndFadesOutColdWithoutAGlow) {
   const platform::Ref<platform::GameObject> ref(object);
   host.Step(0.8);
   EXPECT_EQ(ref.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BossAttackVfxTest, ClearStopsAndDestroysWhatIsLeftAndSkipsWhatWentAlready) {
+  platform::Platform host;
+  host.Step(1.0 / 60.0);
+  presentation::BossAttackVfx vfx;
+  platform::GameObject& kept = platform::GameObject::Create("Kept");
+  platform::GameObject& ended = platform::GameObject::Create("Ended");
+  EXPECT_EQ(vfx.Own(&kept), &kept);
+  vfx.Own(&ended);
+  EXPECT_EQ(vfx.Own(nullptr), nullptr);
+  EXPECT_EQ(vfx.Count(), 2);
+  const platform::Ref<platform::GameObject> k(kept);
+  platform::Destroy(ended);
+  host.Step(1.0 / 60.0);
+  vfx.Own(nullptr);
+  EXPECT_EQ(vfx.Count(), 1) << "an effect that ended by itself is dropped";
+  vfx.Clear();
+  EXPECT_EQ(vfx.Count(), 0);
+  EXPECT_FALSE(k->ActiveSelf());
+  host.Step(1.0 / 60.0);
+  EXPECT_EQ(k.Get(), nullptr);
 }
 
 }  // namespace
