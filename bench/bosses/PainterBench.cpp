@@ -51,9 +51,9 @@ void PainterFrame(benchmark::State& state) {
   for (int i = 0; i < 64; ++i) {
     const sim::Vec2 at(sim::FromSingle(static_cast<float>(i % 8)),
                        sim::FromSingle(static_cast<float>(i / 8)));
-    shapes.push_back(i % 2 == 0 ? BossTelegraphs::Circle(at, sim::FromSingle(0.8f))
-                                : BossTelegraphs::Ring(at, sim::FromSingle(1.2f),
-                                                       sim::FromSingle(0.3f)));
+    shapes.push_back(i % 2 == 0
+                         ? BossTelegraphs::Circle(at, sim::FromSingle(0.8f))
+                         : BossTelegraphs::Ring(at, sim::FromSingle(1.2f), sim::FromSingle(0.3f)));
   }
   const platform::Color red = presentation::EnemyLook::TelegraphColour;
   int key = 0;

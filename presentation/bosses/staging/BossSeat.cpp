@@ -15,8 +15,8 @@
 #include "presentation/core/ElementPalette.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/ViewClocks.h"
-#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/EnemyState.h"
@@ -56,9 +56,9 @@ const char* const SwirlNames[] = {"Swirl0", "Swirl1", "Swirl2", "Swirl3"};
 BossSeat* BossSeat::_current = nullptr;
 
 const BossSeat::Style& BossSeat::Shared() {
-  static const Style style{platform::Vector2(3.1f, 3.1f),
-                           {platform::Vector3(0.72f, 140.0f, 160.0f),
-                            platform::Vector3(0.42f, 170.0f, -230.0f)}};
+  static const Style style{
+      platform::Vector2(3.1f, 3.1f),
+      {platform::Vector3(0.72f, 140.0f, 160.0f), platform::Vector3(0.42f, 170.0f, -230.0f)}};
   return style;
 }
 
@@ -93,8 +93,8 @@ BossSeat& BossSeat::Begin(const platform::MeshRenderer& footprint, sim::EnemyKin
   return seat;
 }
 
-void BossSeat::Intro(const platform::MeshRenderer* footprint, sim::EnemyKind kind,
-                     sim::Vec2 point, float swellSeconds, float delay, float holdSeconds) {
+void BossSeat::Intro(const platform::MeshRenderer* footprint, sim::EnemyKind kind, sim::Vec2 point,
+                     float swellSeconds, float delay, float holdSeconds) {
   if (std::isnan(holdSeconds)) holdSeconds = WardenLook::EmergeSeconds();
   if (footprint == nullptr || swellSeconds < 0.5f) return;
   const float now = platform::Time::ScaledTime();
@@ -118,8 +118,8 @@ void BossSeat::Intro(const platform::MeshRenderer* footprint, sim::EnemyKind kin
   seat->_closeAt = now + delay + swellSeconds + holdSeconds - CloseSeconds;
 }
 
-void BossSeat::Sink(const platform::MeshRenderer* footprint, sim::EnemyKind kind,
-                    sim::Vec2 point, float seconds) {
+void BossSeat::Sink(const platform::MeshRenderer* footprint, sim::EnemyKind kind, sim::Vec2 point,
+                    float seconds) {
   if (footprint == nullptr) return;
   const float now = platform::Time::ScaledTime();
   BossSeat& seat = Begin(*footprint, kind, point);
@@ -163,8 +163,7 @@ void BossSeat::ReconcileSunkSeat(const sim::SimWorld& world, double presentation
     return;
   }
   if (!seat->_confirmedClosedTick) seat->_confirmedClosedTick = world.Tick;
-  if (presentationTick >= static_cast<double>(*seat->_confirmedClosedTick))
-    CloseFor(seat->_kind);
+  if (presentationTick >= static_cast<double>(*seat->_confirmedClosedTick)) CloseFor(seat->_kind);
 }
 
 void BossSeat::RemoveNow() {

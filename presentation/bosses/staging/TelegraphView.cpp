@@ -203,9 +203,9 @@ void TelegraphView::Place(const sim::EnemyState& enemy, bool drawn) {
   bool along = false;
   Footprint f;
   if (enemy.Attack == sim::AttackKind::Swing) {
-    const sim::Vec2 direction =
-        drawn && _loop != nullptr ? _loop->InterpolatedFacing(enemy.Id, enemy.AttackDirection)
-                                  : enemy.AttackDirection;
+    const sim::Vec2 direction = drawn && _loop != nullptr
+                                    ? _loop->InterpolatedFacing(enemy.Id, enemy.AttackDirection)
+                                    : enemy.AttackDirection;
     f = SwingLayout(enemy, direction);
   } else {
     sim::Capsule capsule =

@@ -64,8 +64,8 @@ platform::MeshRenderer* Part(const platform::MeshRenderer& footprint, platform::
   return renderer;
 }
 
-void Disc(platform::MeshRenderer& part, platform::PropertyBlock& block, float radius,
-          Color colour, float which, float body, float level, float flash) {
+void Disc(platform::MeshRenderer& part, platform::PropertyBlock& block, float radius, Color colour,
+          float which, float body, float level, float flash) {
   part.Transform().SetLocalScale(Vector3(2.0f * radius, 2.0f * radius, 1.0f));
   part.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
   part.SwapPropertyBlock(block);
@@ -101,8 +101,8 @@ void Arc(platform::MeshRenderer& part, platform::PropertyBlock& block, float rad
 
 WardenRift* WardenRift::_intro = nullptr;
 
-WardenRift& WardenRift::Create(const platform::MeshRenderer& footprint,
-                               platform::Transform* parent, const char* name) {
+WardenRift& WardenRift::Create(const platform::MeshRenderer& footprint, platform::Transform* parent,
+                               const char* name) {
   platform::GameObject& object = platform::GameObject::Create(name, parent);
   auto& rift = object.AddComponent<WardenRift>();
   rift._closeAt = Infinity;
@@ -131,8 +131,8 @@ void WardenRift::Draw(sim::Vec2 centre, float open, float time, float flare) {
   if (platform::MeshRenderer* p = _rim.Get()) {
     const float level =
         (flare + 1.0f) * 2.0f * (0.85f + 0.15f * std::sin(17.0f * time) * std::sin(6.1f * time));
-    GroundWell::Disc(*p, _block, r, Times(WardenLook::RiftTone, RimGlow), DangerLook::PartRim,
-                     0.0f, level, 0.35f + 0.25f * Clamp01(flare));
+    GroundWell::Disc(*p, _block, r, Times(WardenLook::RiftTone, RimGlow), DangerLook::PartRim, 0.0f,
+                     level, 0.35f + 0.25f * Clamp01(flare));
   }
   if (platform::MeshRenderer* p = _arcA.Get())
     GroundWell::Arc(*p, _block, 0.72f * r, 0.14f * r, 140.0f, 160.0f * time,
@@ -164,7 +164,8 @@ bool WardenRift::TakeIntro(sim::Vec2 at, float emergeSeconds) {
   WardenRift* rift = _intro;
   _intro = nullptr;
   if (rift == nullptr) return false;
-  if (sim::Vec2::Distance(rift->_centre, at) > sim::SimScalar(62) / sim::SimScalar(10)) return false;
+  if (sim::Vec2::Distance(rift->_centre, at) > sim::SimScalar(62) / sim::SimScalar(10))
+    return false;
   rift->_closeAt = platform::Time::ScaledTime() + emergeSeconds;
   return true;
 }

@@ -39,8 +39,7 @@ class WardenRift final : public platform::Component {
 
   // The self-driven intro rift; nothing for a swell under 0.5 s or without
   // a footprint.
-  static void BeginIntro(const platform::MeshRenderer* footprint, sim::Vec2 at,
-                         float swellSeconds);
+  static void BeginIntro(const platform::MeshRenderer* footprint, sim::Vec2 at, float swellSeconds);
   // Hands the intro rift to a Warden come out at `at`: true when it lay
   // within 6.2 m, and it then closes after emergeSeconds.
   static bool TakeIntro(sim::Vec2 at, float emergeSeconds);

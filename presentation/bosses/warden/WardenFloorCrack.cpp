@@ -34,9 +34,9 @@ void WardenFloorCrack::Apply(float age, float elapsed) {
   const float f = g * g;
   const float m = std::min(f, 1.0f);
   const float e = 1.0f + 1.2f * f;
-  const platform::Color c(_colour.r + (_glow.r * e - _colour.r) * m,
-                          _colour.g + (_glow.g * e - _colour.g) * m,
-                          _colour.b + (_glow.b * e - _colour.b) * m, (1.0f - Smooth(fade)) * appear);
+  const platform::Color c(
+      _colour.r + (_glow.r * e - _colour.r) * m, _colour.g + (_glow.g * e - _colour.g) * m,
+      _colour.b + (_glow.b * e - _colour.b) * m, (1.0f - Smooth(fade)) * appear);
   if (platform::MeshRenderer* r = _renderer.Get()) {
     r->SwapPropertyBlock(_block);
     _block.SetColor("_Color", c);

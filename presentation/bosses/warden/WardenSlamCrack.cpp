@@ -75,7 +75,7 @@ float AngleGap(float a, float b) noexcept {
 }  // namespace
 
 std::vector<WardenSlamCrack::Line> WardenSlamCrack::Fissures(sim::Vec2 facing, float reach,
-                                                              float halfDegrees, int seed) {
+                                                             float halfDegrees, int seed) {
   Subtractive rng(seed);
   const auto draw = [&rng] { return static_cast<float>(rng.Next()); };
   const auto F = [&draw](float a, float b) { return a + (b - a) * draw(); };
@@ -231,8 +231,9 @@ void WardenSlamCrack::Apply(float age) {
     const float f = s * s;
     const float m = std::min(f, 1.0f);
     const float e = 1.0f + 1.4f * f;
-    _colours[i] = Color(_dark.r + (_glow.r * e - _dark.r) * m, _dark.g + (_glow.g * e - _dark.g) * m,
-                        _dark.b + (_glow.b * e - _dark.b) * m, alpha * reveal);
+    _colours[i] =
+        Color(_dark.r + (_glow.r * e - _dark.r) * m, _dark.g + (_glow.g * e - _dark.g) * m,
+              _dark.b + (_glow.b * e - _dark.b) * m, alpha * reveal);
   }
   if (_mesh) _mesh->SetColors(_colours);
 }

@@ -115,10 +115,8 @@ TEST_F(BossSeatTest, SunkSeatsStayUntilClosedOrGiveUpAfterTwoMinutes) {
 }
 
 TEST_F(BossSeatTest, AGuestKeepsItsSunkSeatWhileTheConfirmedBossStillNeedsIt) {
-  auto simulation = sim_testing::WorldBuilder()
-                        .Player(P(0, 0))
-                        .Enemy(EnemyKind::ForgeBoss, P(3, 0))
-                        .Build();
+  auto simulation =
+      sim_testing::WorldBuilder().Player(P(0, 0)).Enemy(EnemyKind::ForgeBoss, P(3, 0)).Build();
   sim::SimWorld& world = simulation->World();
   auto boss = std::make_unique<sim::BossState>();
   boss->Kind = EnemyKind::ForgeBoss;

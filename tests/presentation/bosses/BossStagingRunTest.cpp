@@ -16,14 +16,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/bosses/staging/WardenRift.h"
 #include "presentation/core/FeedbackRules.h"
 #include "presentation/core/ViewClocks.h"
-#include "presentation/bosses/staging/TelegraphView.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
-#include "sim/Simulation.h"
 #include "tools/common/SeatDriver.h"
 
 namespace {
@@ -59,8 +59,7 @@ class StagedRun {
   const std::vector<sim::SimEvent>& Step() {
     const sim::SimWorld& world = _simulation.World();
     _events = _simulation.Step(_driver.Commands(world));
-    for (const sim::SimEvent& e : _events)
-      presentation::BossStaging::Handle(world, e, _footprint);
+    for (const sim::SimEvent& e : _events) presentation::BossStaging::Handle(world, e, _footprint);
     _opening.Step(&world, static_cast<float>(world.Tick), _footprint);
     _host.Step(kTick);
     return _events;

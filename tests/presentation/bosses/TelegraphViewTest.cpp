@@ -88,8 +88,7 @@ TEST(TelegraphLayout, CommitFlashProgressAndBeadFollowTheWarningRules) {
     float left;
     float flash;
   };
-  for (const FlashCase c :
-       {FlashCase{0.5f, 0}, {0.1f, 0}, {0.05f, 0.5f}, {0.0f, 1}, {-1.0f, 1}}) {
+  for (const FlashCase c : {FlashCase{0.5f, 0}, {0.1f, 0}, {0.05f, 0.5f}, {0.0f, 1}, {-1.0f, 1}}) {
     SCOPED_TRACE(c.left);
     EXPECT_NEAR(TelegraphView::CommitFlash(c.left), c.flash, 1e-6f);
   }
@@ -114,10 +113,10 @@ TEST(DangerShaders, TheFootprintSchemaCarriesEveryPropertyTheWarningsWrite) {
   auto shader = platform::Shaders::Find(platform::DangerShaders::Telegraph);
   ASSERT_NE(shader, nullptr);
   for (const char* name :
-       {"_Color",    "_Size",      "_Progress",  "_Fill",     "_Body",       "_Flash",
-        "_FillMode", "_Bead",      "_Stripe",    "_SoftEdge", "_Ring",       "_Part",
-        "_Shape",    "_Corner",    "_BodyLevel", "_RimLevel", "_Front",      "_PolyInfo",
-        "_ArcCos",   "_Radii",     "_WallClip",  "_CapsuleA", "_CapsuleB",   "_CapsuleC",
+       {"_Color",      "_Size",        "_Progress",   "_Fill",     "_Body",     "_Flash",
+        "_FillMode",   "_Bead",        "_Stripe",     "_SoftEdge", "_Ring",     "_Part",
+        "_Shape",      "_Corner",      "_BodyLevel",  "_RimLevel", "_Front",    "_PolyInfo",
+        "_ArcCos",     "_Radii",       "_WallClip",   "_CapsuleA", "_CapsuleB", "_CapsuleC",
         "_PolyPts[0]", "_PolyPts[31]", "_PolyPts[35]"})
     EXPECT_NE(shader->Find(name), nullptr) << name;
   auto line = platform::Shaders::Find(platform::DangerShaders::DangerLine);

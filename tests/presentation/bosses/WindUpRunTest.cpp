@@ -98,8 +98,8 @@ TEST_F(WindUpRunTest, EveryWindUpOfTheFirstRoomShowsWhereItsBlowLands) {
       SCOPED_TRACE(testing::Message() << "enemy " << enemy->Id << " tick " << world.Tick);
       const TelegraphView::Footprint want =
           enemy->Attack == sim::AttackKind::Swing
-              ? TelegraphView::SwingLayout(*enemy, Loop().InterpolatedFacing(
-                                                       enemy->Id, enemy->AttackDirection))
+              ? TelegraphView::SwingLayout(
+                    *enemy, Loop().InterpolatedFacing(enemy->Id, enemy->AttackDirection))
               : TelegraphView::Layout(sim::EnemyAttacks::Shape(*enemy, world.Tick));
       const platform::Vector3 at = telegraph->Transform().Position();
       EXPECT_NEAR(at.x, want.Centre.x, 1e-4f);

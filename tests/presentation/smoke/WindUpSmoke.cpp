@@ -74,8 +74,7 @@ Rect Projected(const platform::Camera& camera, const presentation::TelegraphView
 }
 
 // Mean red minus the mean of green and blue inside r, and the mean colour.
-float Redness(const std::vector<std::uint8_t>& rgba, int width, int height, Rect r,
-              float mean[3]) {
+float Redness(const std::vector<std::uint8_t>& rgba, int width, int height, Rect r, float mean[3]) {
   double sum[3] = {0, 0, 0};
   long n = 0;
   for (int y = std::max(0, r.Y0); y <= std::min(height - 1, r.Y1); ++y)
