@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "presentation/core/NovaClear.h"
 
 namespace presentation {
 
@@ -20,6 +21,8 @@ void WardenFloorCrack::Begin(const platform::MeshPtr& quad, const platform::Mate
   auto& renderer = GameObject().AddComponent<platform::MeshRenderer>(quad, material);
   renderer.SetCastShadows(false);
   renderer.SetReceiveShadows(false);
+  // The nova's safe circles show through the scar.
+  NovaClear::Mark(&renderer);
   _renderer = renderer;
   _colour = colour;
   _seconds = seconds;

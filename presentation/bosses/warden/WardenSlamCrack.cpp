@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
+#include "presentation/core/NovaClear.h"
 #include "sim/core/SimScalarFloat.h"
 
 namespace presentation {
@@ -211,6 +212,7 @@ WardenSlamCrack* WardenSlamCrack::Create(const platform::MaterialPtr& source,
   crack._material = source->Clone();
   crack._material->SetTexture("_MainTex", platform::TexturePtr{});
   crack._material->SetColor("_Color", platform::Colors::White);
+  NovaClear::Mark(crack._material.get());
   auto& renderer = object.AddComponent<platform::MeshRenderer>(crack._mesh, crack._material);
   renderer.SetCastShadows(false);
   renderer.SetReceiveShadows(false);
