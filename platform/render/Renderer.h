@@ -4,6 +4,7 @@
 // over its materials', and a mesh in object space (MeshRenderer) or built
 // each frame (lines, trails, text). Disabled renderers, and those on objects
 // inactive in the hierarchy, draw nothing.
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -25,6 +26,9 @@ class Renderer : public Component {
   const PropertyBlock& GetPropertyBlock() const noexcept { return _block; }
   void SetPropertyBlock(PropertyBlock block) { _block = std::move(block); }
   void ClearPropertyBlock() noexcept { _block.Clear(); }
+  // Trades blocks with `other`: a caller that edits a renderer's block in its
+  // own storage and trades back allocates nothing once both hold the names.
+  void SwapPropertyBlock(PropertyBlock& other) noexcept { std::swap(_block, other); }
 
   bool CastShadows() const noexcept { return _castShadows; }
   void SetCastShadows(bool cast) noexcept { _castShadows = cast; }

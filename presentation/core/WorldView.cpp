@@ -173,7 +173,10 @@ void WorldView::DispatchFrame() {
   const sim::SimWorld& world = loop->World();
   if (world.Run != nullptr && world.Run->Over) {
     // The combat presentation stops once per loop with the run-end freeze.
-    if (_terminalDrawn != loop) _terminalDrawn = loop;
+    if (_terminalDrawn != loop) {
+      _terminalDrawn = loop;
+      ClearBossStaging();
+    }
     return;
   }
   _terminalDrawn = nullptr;
@@ -190,9 +193,11 @@ void WorldView::DispatchFrame() {
     if (!owns && GuestSkips(e.Type)) continue;
     const EventBinding bound(_boundEvent, static_cast<int>(i));
     HandleAttackEvent(*loop, e);
+    HandleBossStaging(*loop, e);
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
   }
+  StepBossOpening(*loop);
   DieEnemies(*loop);
   RetireEnemies(*loop);
   RetireAttackViews(*loop);
@@ -409,6 +414,7 @@ void WorldView::StartNewWorld(const game::GameLoop* loop) {
   _player = nullptr;
   if (_aimLine.Get() != nullptr) _aimLine->Bind(nullptr, 0, nullptr);
   if (_setup.Rig != nullptr) _setup.Rig->Cue.Clear();
+  ClearBossStaging();
   _drawn = loop;
   DiscardEffectViews();
   if (loop != nullptr) {

@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
+#include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/AimLine.h"
 #include "presentation/core/AttackOneShotPool.h"
@@ -165,6 +166,7 @@ class WorldView final : public platform::Component {
   bool EnemyEffectsPending() const noexcept { return _enemyEffectsPending; }
   double NextEnemyEffectAt() const noexcept { return _nextEnemyEffectAt; }
   ViewPool<TelegraphView>* TelegraphPool() const noexcept { return _telegraphPool.get(); }
+  const BossOpeningView& BossOpening() const noexcept { return _opening; }
   ViewPool<HostileView>* ShotPool() const noexcept { return _shotPool.get(); }
   AttackPuffPool* PuffPool() const noexcept { return _puffPool.get(); }
   AttackOneShotPool* StreakPool() const noexcept { return _streakPool.get(); }
@@ -215,6 +217,11 @@ class WorldView final : public platform::Component {
   platform::Camera* ShakeCamera();
   void MakeAttackPools();
   void HandleAttackEvent(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Seats, the Warden's intro rift and the boss opening.
+  void HandleBossStaging(const game::GameLoop& loop, const sim::SimEvent& e);
+  void StepBossOpening(const game::GameLoop& loop);
+  void ClearBossStaging();
+  const platform::MeshRenderer* TelegraphFootprint() const;
   void ShowTelegraph(const game::GameLoop& loop, int enemyId);
   void EndTelegraph(int enemyId);
   void ShowShot(const game::GameLoop& loop, int shotId);
@@ -281,6 +288,7 @@ class WorldView final : public platform::Component {
   std::vector<int> _retired;
 
   std::unique_ptr<ViewPool<TelegraphView>> _telegraphPool;
+  BossOpeningView _opening;
   std::unique_ptr<ViewPool<HostileView>> _shotPool;
   std::unique_ptr<AttackPuffPool> _puffPool;
   std::unique_ptr<AttackOneShotPool> _streakPool;

@@ -58,7 +58,7 @@ void Register() {
       {"_Body", PropertyType::Float, 0.12f},
       {"_Flash", PropertyType::Float, 0.0f},
       {"_FillMode", PropertyType::Float, 0.0f},
-      {"_Bead", PropertyType::Float, 0.0f},
+      {"_Bead", PropertyType::Float, -1.0f},
       {"_Stripe", PropertyType::Float, 0.0f},
       {"_SoftEdge", PropertyType::Float, 1.0f},
       {"_Ring", PropertyType::Float, 0.1f},
@@ -70,7 +70,13 @@ void Register() {
       {"_BodyLevel", PropertyType::Float, 1.0f},
       {"_RimLevel", PropertyType::Float, 1.0f},
       {"_Front", PropertyType::Float, 1.0f},
-      {"_PolyInfo", PropertyType::Vector, zero}};
+      {"_PolyInfo", PropertyType::Vector, zero},
+      {"_ArcCos", PropertyType::Float, 1.0f},
+      {"_Radii", PropertyType::Vector, zero},
+      {"_WallClip", PropertyType::Vector, zero},
+      {"_CapsuleA", PropertyType::Vector, zero},
+      {"_CapsuleB", PropertyType::Vector, zero},
+      {"_CapsuleC", PropertyType::Vector, zero}};
   for (const std::string& name : PolyNames())
     footprint.push_back({name, PropertyType::Vector, zero});
   Shaders::Register(std::make_shared<const Shader>(Telegraph,

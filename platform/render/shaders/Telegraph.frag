@@ -1,14 +1,21 @@
 #version 330 core
-// The ground footprint of an enemy wind-up on a quad of _Size metres: a
-// capsule (_Shape 0), a bevelled square (_Shape 2, corners cut by _Corner)
-// or a polygon (_Shape 12: _PolyPts[0..34] the closed outline as offsets from
-// the quad's centre, [35] the attack origin; _PolyInfo = (count, origin x,
-// reach, origin z)). The fill fills with _Progress (outward from the middle,
-// along the long axis with _FillMode 1, inward from the edge with 2, or
-// outward from the origin for a polygon) behind a bright front (_Front); a
-// body wash (_Body) heats with _Flash; a crisp rim (_Ring) carries travelling
-// beads (_Bead) and stripes (_Stripe). _Part 1 draws the fill alone, 2 the
-// rim alone.
+// A ground warning on a quad of _Size metres, in the quad's own frame (x the
+// length axis, y its left), every offset relative to the quad's centre:
+//   0 capsule, 1 box, 2 bevelled square (_Corner), 3 sector (_ArcCos of the
+//   half angle about +x), 4 ring (_Corner thick; _WallClip keeps it inside a
+//   circle), 5 arena disc, 6 band (a box), 7 ring with holes (a ring),
+//   8 lane clipped to the wall circle (_CapsuleA.xy, radius _Radii.x),
+//   9 pillar shadows across a disc (pillars in _CapsuleA..C, the light
+//   _Radii.xy, length _Radii.z, half width _Radii.w), 10 path of
+//   _PolyPts[i] = (x, y, distance along) with half width _Corner and
+//   _PolyInfo = (count, origin, reach), 11 sector cut at the seat's circle
+//   (_CapsuleA.xy, radius _Radii.x, lane half width _Corner), 12 polygon
+//   (_PolyPts[0..34] the closed outline, _PolyInfo = (count, origin x, reach,
+//   origin z)).
+// The fill fills with _Progress by _FillMode (0 outward, 1 along, 2 inward,
+// 3 rim only) behind a bright front (_Front); a body wash (_Body) heats with
+// _Flash; a crisp rim (_Ring, _RimLevel) carries beads (_Bead) and stripes
+// (_Stripe). _Part 1 draws the fill alone, 2 the rim alone.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -36,6 +43,12 @@ uniform float _RimLevel;
 uniform float _Front;
 uniform vec4 _PolyPts[36];
 uniform vec4 _PolyInfo;
+uniform float _ArcCos;
+uniform vec4 _Radii;
+uniform vec4 _WallClip;
+uniform vec4 _CapsuleA;
+uniform vec4 _CapsuleB;
+uniform vec4 _CapsuleC;
 
 out vec4 fragColor;
 
@@ -52,6 +65,53 @@ float Bevelled(vec2 p, vec2 size, float corner) {
   float box = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
   float b = clamp(corner, 0.0, min(h.x, h.y));
   return max(box, (q.x + q.y - (h.x + h.y - b)) * 0.70710678);
+}
+
+float Box(vec2 p, vec2 size) {
+  vec2 d = abs(p) - 0.5 * size;
+  return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+
+float Segment(vec2 p, vec2 a, vec2 b, out float h) {
+  vec2 e = b - a;
+  h = clamp(dot(p - a, e) / max(dot(e, e), 1e-8), 0.0, 1.0);
+  return length(p - a - e * h);
+}
+
+// A pie of radius r about +x whose half angle has cosine c.
+float Sector(vec2 p, float r, float c) {
+  vec2 q = vec2(abs(p.y), p.x);
+  vec2 cs = vec2(sqrt(max(1.0 - c * c, 0.0)), c);
+  float l = length(q) - r;
+  float m = length(q - cs * clamp(dot(q, cs), 0.0, r));
+  return max(l, m * sign(cs.y * q.x - cs.x * q.y));
+}
+
+float Shadow(vec2 p, vec2 pillar, vec2 light, float len, float halfWidth) {
+  vec2 d = pillar - light;
+  d = dot(d, d) > 1e-8 ? normalize(d) : vec2(1.0, 0.0);
+  float h;
+  return Segment(p, pillar, pillar + d * len, h) - halfWidth;
+}
+
+// The path's distance and how far along it the nearest point lies.
+float Path(vec2 p, int count, float halfWidth, out float at) {
+  float d = 1e9;
+  at = 0.0;
+  if (count == 1) {
+    at = _PolyPts[0].z;
+    return length(p - _PolyPts[0].xy) - halfWidth;
+  }
+  for (int i = 0; i < 31; ++i) {
+    if (i + 1 >= count) break;
+    float h;
+    float s = Segment(p, _PolyPts[i].xy, _PolyPts[i + 1].xy, h);
+    if (s < d) {
+      d = s;
+      at = mix(_PolyPts[i].z, _PolyPts[i + 1].z, h);
+    }
+  }
+  return d - halfWidth;
 }
 
 float Polygon(vec2 p, int count) {
@@ -79,6 +139,7 @@ void main() {
   int shape = int(_Shape + 0.5);
   float edge;
   float reach;
+  float outer = 0.5 * min(size.x, size.y);
   if (shape == 12) {
     int count = clamp(int(_PolyInfo.x + 0.5) - 1, 3, 35);
     edge = Polygon(p, count);
@@ -88,13 +149,49 @@ void main() {
     edge = Bevelled(p, size, _Corner);
     vec2 q = abs(p) / max(0.5 * size, vec2(1e-3));
     reach = clamp(max(q.x, q.y), 0.0, 1.0);
+  } else if (shape == 1 || shape == 6) {
+    edge = Box(p, size);
+    vec2 q = abs(p) / max(0.5 * size, vec2(1e-3));
+    reach = clamp(max(q.x, q.y), 0.0, 1.0);
+  } else if (shape == 3 || shape == 11) {
+    edge = Sector(p, 0.5 * size.x, clamp(_ArcCos, -1.0, 1.0));
+    if (shape == 11) edge = max(edge, length(p - _CapsuleA.xy) - (_Radii.x + _Corner));
+    reach = clamp(length(p) / max(0.5 * size.x, 1e-3), 0.0, 1.0);
+  } else if (shape == 4 || shape == 7) {
+    float thick = clamp(_Corner, 1e-3, outer);
+    float mid = outer - 0.5 * thick;
+    edge = abs(length(p) - mid) - 0.5 * thick;
+    if (_WallClip.z > 0.0) edge = max(edge, length(p - _WallClip.xy) - _WallClip.z);
+    // An arc: the gap of half angle acos(_ArcCos) about +x is cut away.
+    if (_ArcCos < 0.9999) edge = max(edge, (p.x / max(length(p), 1e-4) - _ArcCos) * outer);
+    reach = clamp((length(p) - (outer - thick)) / thick, 0.0, 1.0);
+  } else if (shape == 5) {
+    edge = length(p) - outer;
+    reach = clamp(length(p) / max(outer, 1e-3), 0.0, 1.0);
+  } else if (shape == 9) {
+    vec2 light = _Radii.xy;
+    float len = _Radii.z;
+    float w = _Radii.w;
+    float s = Shadow(p, _CapsuleA.xy, light, len, w);
+    s = min(s, Shadow(p, _CapsuleA.zw, light, len, w));
+    s = min(s, Shadow(p, _CapsuleB.xy, light, len, w));
+    s = min(s, Shadow(p, _CapsuleB.zw, light, len, w));
+    s = min(s, Shadow(p, _CapsuleC.xy, light, len, w));
+    s = min(s, Shadow(p, _CapsuleC.zw, light, len, w));
+    edge = max(s, length(p) - outer);
+    reach = 1.0;
+  } else if (shape == 10) {
+    int count = clamp(int(_PolyInfo.x + 0.5), 1, 32);
+    float at;
+    edge = Path(p, count, max(_Corner, 1e-3), at);
+    reach = clamp((at - _PolyInfo.y) / max(_PolyInfo.z, 1e-3), 0.0, 1.0);
   } else {
     edge = Capsule(p, size);
-    float radius = 0.5 * min(size.x, size.y);
-    reach = clamp((edge + radius) / max(radius, 1e-3), 0.0, 1.0);
+    if (shape == 8) edge = max(edge, length(p - _CapsuleA.xy) - _Radii.x);
+    reach = clamp((edge + outer) / max(outer, 1e-3), 0.0, 1.0);
   }
   int mode = int(_FillMode + 0.5);
-  if (mode == 1 && shape != 12) {
+  if (mode == 1 && shape != 12 && shape != 10) {
     float along = size.x >= size.y ? p.x + 0.5 * size.x : p.y + 0.5 * size.y;
     reach = clamp(along / max(max(size.x, size.y), 1e-3), 0.0, 1.0);
   } else if (mode == 2) {
@@ -117,11 +214,6 @@ void main() {
       float cut = step(0.5, band);
       ring *= mix(1.0, cut, clamp(_StripeDepth, 0.0, 1.0));
     }
-    if (_Bead > 0.0) {
-      float around = atan(p.y, p.x) / 6.2831853;
-      float bead = pow(0.5 + 0.5 * cos(6.2831853 * (around * _Bead - _Progress * 2.0)), 8.0);
-      ring += bead * ring * 0.8;
-    }
     ring *= _RimLevel;
   }
 
@@ -129,9 +221,13 @@ void main() {
   float band = max(fwidth(reach), 0.006);
   float revealed = 1.0 - smoothstep(progress - band, progress + band, reach);
   if (progress >= 1.0) revealed = 1.0;
-  if (progress <= 0.0) revealed = 0.0;
-  float front = progress > 0.0 && progress < 1.0 ? exp(-abs(reach - progress) / (band * 3.0)) : 0.0;
-  float fill = _Fill * _BodyLevel * inside * (revealed * (0.6 + 0.4 * reach) + front * _Front);
+  if (progress <= 0.0 || mode == 3) revealed = 0.0;
+  bool running = progress > 0.0 && progress < 1.0 && mode != 3;
+  float front = running ? exp(-abs(reach - progress) / (band * 3.0)) : 0.0;
+  // A bead (_Bead 0..1, none below 0) runs ahead of the fill.
+  float bead = _Bead >= 0.0 ? exp(-abs(reach - _Bead) / 0.025) : 0.0;
+  float fill = _Fill * _BodyLevel * inside *
+               (revealed * (0.6 + 0.4 * reach) + front * _Front + bead * 1.5);
 
   float flash = clamp(_Flash, 0.0, 1.5);
   float body = _Body * inside * (1.0 + 2.0 * flash);

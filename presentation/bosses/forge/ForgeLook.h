@@ -1,11 +1,14 @@
 #pragma once
 // What the Forge Colossus's presentation shares besides its poses; here, how
-// its anvils face and crack. Pure: no scene, no state.
+// its scale and how its anvils face and crack. Pure: no scene, no state.
 #include "platform/core/MathTypes.h"
 #include "presentation/core/UiPalette.h"
 #include "sim/core/Vec2.h"
 
 namespace presentation::ForgeLook {
+
+// The Colossus model's uniform scale.
+inline constexpr float Scale = 3.375f;
 
 // The crack network's core glows hotter than white; its edge is a deep ember.
 inline constexpr Colour AnvilCrackCore{2.6f, 0.36f, 0.05f, 1.0f};

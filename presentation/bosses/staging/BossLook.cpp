@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/session/DoorVoteLook.h"
+#include "platform/core/Transform.h"
+#include "platform/particles/ParticleSystem.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/core/ElementPalette.h"
 #include "presentation/enemies/EnemyLook.h"
@@ -92,3 +94,36 @@ bool Untouchable(const sim::SimWorld& world, int enemyId, int tick) {
 }
 
 }  // namespace presentation::BossLook
+
+namespace presentation {
+
+namespace {
+
+void StopParticles(platform::GameObject& object) {
+  for (auto* system : object.GetComponents<platform::ParticleSystem>()) {
+    system->Stop(false, platform::ParticleStopBehavior::StopEmittingAndClear);
+    system->Clear(false);
+  }
+  const platform::Transform& t = object.Transform();
+  for (int i = 0; i < t.ChildCount(); ++i) StopParticles(t.Child(i).GameObject());
+}
+
+}  // namespace
+
+platform::GameObject* BossAttackVfx::Own(platform::GameObject* root) {
+  std::erase_if(_roots, [](const platform::Ref<platform::GameObject>& r) { return !r; });
+  if (root != nullptr) _roots.emplace_back(root);
+  return root;
+}
+
+void BossAttackVfx::Clear() {
+  for (const auto& ref : _roots)
+    if (platform::GameObject* root = ref.Get()) {
+      root->SetActive(false);
+      StopParticles(*root);
+      platform::Destroy(*root);
+    }
+  _roots.clear();
+}
+
+}  // namespace presentation

@@ -1,8 +1,12 @@
 #pragma once
 // What every boss view and the HUD share about a boss kind's look: its
 // title, its model scale, the height of its head, its hue, its seat colours
-// and its untouchable shell.
+// and its untouchable shell; and the owner of a boss view's attack effects.
 #include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 #include "platform/render/RenderTypes.h"
 #include "sim/core/catalogs/EnemyKind.h"
@@ -48,3 +52,22 @@ float ShellHeight(sim::EnemyKind kind) noexcept;
 bool Untouchable(const sim::SimWorld& world, int enemyId, int tick);
 
 }  // namespace presentation::BossLook
+
+namespace presentation {
+
+// The root objects of the attack effects a boss view spawned, so all of them
+// can be stopped and destroyed at once.
+class BossAttackVfx {
+ public:
+  // Drops entries whose objects are gone, then keeps root when it exists.
+  platform::GameObject* Own(platform::GameObject* root);
+  // Every owned root still there is switched off, its particles (inactive
+  // ones too) stopped and cleared, and destroyed.
+  void Clear();
+  int Count() const noexcept { return static_cast<int>(_roots.size()); }
+
+ private:
+  std::vector<platform::Ref<platform::GameObject>> _roots;
+};
+
+}  // namespace presentation

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/profile/Preferences.h"
 #include "game/world/SimSpace.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
@@ -189,144 +190,320 @@ float BossTelegraphs::BodyOf(const Shape& shape) noexcept {
   return 0.55f;
 }
 
+namespace {
+
+float OwnFlash(const BossTelegraphs::Shape& shape) {
+  const float v = shape.Fade < 1.0f ? shape.Fade : TelegraphView::CommitFlash(shape.Left);
+  return DangerLook::Flash(v, game::Preferences::FlashScale());
+}
+
+bool AllOwn(std::span<const BossTelegraphs::Shape> shapes) {
+  return !shapes.empty() && std::all_of(shapes.begin(), shapes.end(),
+                                        [](const BossTelegraphs::Shape& s) { return s.Own; });
+}
+
+platform::MeshRenderer* Clone(const platform::MeshRenderer& prototype, platform::GameObject& root,
+                              const char* name, const platform::MaterialPtr& material) {
+  platform::GameObject& copy =
+      platform::Assets::Instantiate(prototype.GameObject(), &root.Transform());
+  copy.SetName(name);
+  copy.Transform().SetLocalPosition(Vector3(0.0f));
+  copy.Transform().SetLocalRotation(prototype.Transform().LocalRotation());
+  auto* renderer = copy.GetComponent<platform::MeshRenderer>();
+  if (renderer == nullptr) return nullptr;
+  renderer->SetMaterial(material);
+  renderer->SetCastShadows(false);
+  renderer->SetReceiveShadows(false);
+  return renderer;
+}
+
+}  // namespace
+
+BossTelegraphs::Quad BossTelegraphs::Quad::Make(const platform::MeshRenderer& prototype,
+                                                platform::Transform& parent,
+                                                const std::string& name) {
+  Quad q;
+  platform::GameObject& root = platform::GameObject::Create(name, &parent);
+  root.SetActive(false);
+  q.Root = root;
+  const platform::MaterialPtr fill = prototype.SharedMaterial();
+  const platform::MaterialPtr rim = DangerLook::Queued(fill, DangerLook::RimQueue);
+  q.Fill = Clone(prototype, root, "Fill", fill);
+  q.Rim = Clone(prototype, root, "Rim", rim);
+  q.Front = Clone(prototype, root, "Front", rim);
+  if (platform::MeshRenderer* front = q.Front.Get()) front->SetEnabled(false);
+  return q;
+}
+
 BossTelegraphs::BossTelegraphs(platform::MeshRenderer* prototype, platform::Transform& parent,
                                std::string name)
-    : _prototype(prototype) {
-  platform::GameObject& root = platform::GameObject::Create(std::move(name), &parent);
-  root.Transform().SetLocalPosition(Vector3(0.0f));
-  _root = root;
-}
+    : _prototype(prototype),
+      _parent(&parent),
+      _name(std::move(name)),
+      _paintedName(_name + "Live"),
+      _shadowName(_name + "Shadow") {}
 
-platform::MeshRenderer* BossTelegraphs::Quad(int index) const {
-  if (index < 0 || index >= QuadCount()) return nullptr;
-  return _quads[static_cast<std::size_t>(index)].Get();
-}
-
-platform::MeshRenderer* BossTelegraphs::TakeQuad() {
-  // Quads destroyed behind the painter's back are dropped and made again.
-  while (_drawn < QuadCount() && !_quads[static_cast<std::size_t>(_drawn)])
-    _quads.erase(_quads.begin() + _drawn);
-  if (_drawn < QuadCount()) return _quads[static_cast<std::size_t>(_drawn++)].Get();
+void BossTelegraphs::Grow(std::vector<Quad>& pool, std::size_t count, const std::string& name) {
   platform::MeshRenderer* prototype = _prototype.Get();
-  platform::GameObject* root = _root.Get();
-  if (prototype == nullptr || root == nullptr) return nullptr;
-  platform::GameObject& copy =
-      platform::Assets::Instantiate(prototype->GameObject(), &root->Transform());
-  copy.SetName("Telegraph quad");
-  copy.Transform().SetLocalRotation(prototype->Transform().Rotation());
-  auto* quad = copy.GetComponent<platform::MeshRenderer>();
-  if (quad == nullptr) {
-    platform::Destroy(copy);
-    return nullptr;
-  }
-  quad->SetCastShadows(false);
-  quad->SetReceiveShadows(false);
-  _quads.emplace_back(quad);
-  ++_drawn;
-  return quad;
+  platform::Transform* parent = _parent.Get();
+  if (prototype == nullptr || parent == nullptr) return;
+  while (pool.size() < count) pool.push_back(Quad::Make(*prototype, *parent, name));
 }
 
-void BossTelegraphs::Paint(const Shape& shape, Color colour, float progress, float flash,
-                           float alpha, float grow) {
-  platform::MeshRenderer* quad = TakeQuad();
-  if (quad == nullptr) return;
-  quad->GameObject().SetActive(true);
-  const Vector3 centre = game::SimSpace::ToWorld(shape.Centre, TelegraphView::Lift);
-  const float w = std::max(sim::ToSingle(shape.Size.X), 1e-3f) * grow;
-  const float d = std::max(sim::ToSingle(shape.Size.Y), 1e-3f) * grow;
-  quad->Transform().SetPosition(centre);
-  quad->Transform().SetLocalScale(Vector3(w, d, 1.0f));
-  _block.Clear();
-  _block.SetColor("_Color", Color(colour.r, colour.g, colour.b, colour.a * alpha));
-  _block.SetVector("_Size", platform::Vector4(w, d, 0.0f, 0.0f));
-  _block.SetFloat("_Shape", shape.Kind);
-  _block.SetFloat("_Progress", progress);
+void BossTelegraphs::Place(const Quad& quad, const Shape& shape, float lift) const {
+  platform::GameObject* root = quad.Root.Get();
+  if (root == nullptr) return;
+  root->Transform().SetPosition(game::SimSpace::ToWorld(shape.Centre, lift));
+  root->Transform().SetRotation(platform::AngleAxis(shape.Yaw, platform::Axes::Up));
+  const Vector3 scale(sim::ToSingle(shape.Size.X), sim::ToSingle(shape.Size.Y), 1.0f);
+  for (const auto* r : {&quad.Fill, &quad.Rim, &quad.Front})
+    if (platform::MeshRenderer* renderer = r->Get()) renderer->Transform().SetLocalScale(scale);
+}
+
+void BossTelegraphs::SetShape(const Shape& shape, Color colour, float flash) {
+  _block.SetColor("_Color", colour);
+  _block.SetVector("_Size", platform::Vector4(sim::ToSingle(shape.Size.X),
+                                              sim::ToSingle(shape.Size.Y), 0.0f, 0.0f));
   _block.SetFloat("_Flash", flash);
-  _block.SetFloat("_Part", 0.0f);
-  if (shape.Kind == PolygonKind) {
-    // Offsets scale with the quad so a popping polygon swells as a whole.
-    _block.SetVector("_PolyInfo",
-                     platform::Vector4(shape.PolyInfo.x, shape.PolyInfo.y * grow,
-                                       shape.PolyInfo.z * grow, shape.PolyInfo.w * grow));
-    const int count =
-        std::min<int>(static_cast<int>(shape.Poly.size()), platform::DangerShaders::PolyPoints);
-    for (int i = 0; i < count; ++i)
-      _block.SetVector(platform::DangerShaders::PolyPoint(i),
-                       shape.Poly[static_cast<std::size_t>(i)] * grow);
+  _block.SetFloat("_Bead", -1.0f);
+  _block.SetFloat("_Shape", shape.Kind);
+  _block.SetFloat("_ArcCos", shape.ArcCos);
+  _block.SetFloat("_Corner", shape.Corner);
+  _block.SetFloat("_FillMode", shape.FillMode);
+  _block.SetVector("_Radii", shape.Radii);
+  _block.SetVector("_WallClip", shape.Wall);
+  _block.SetVector("_CapsuleA", shape.A);
+  _block.SetVector("_CapsuleB", shape.B);
+  _block.SetVector("_CapsuleC", shape.C);
+  if (!shape.Poly.empty()) {
+    const std::size_t count =
+        std::min<std::size_t>(shape.Poly.size(), platform::DangerShaders::PolyPoints);
+    for (std::size_t i = 0; i < count; ++i)
+      _block.SetVector(platform::DangerShaders::PolyPoint(static_cast<int>(i)), shape.Poly[i]);
+    _block.SetVector("_PolyInfo", shape.PolyInfo);
   }
-  quad->SetPropertyBlock(_block);
 }
 
-void BossTelegraphs::HideFrom(int used) {
-  for (int i = used; i < QuadCount(); ++i)
-    if (platform::MeshRenderer* quad = _quads[static_cast<std::size_t>(i)].Get())
-      quad->GameObject().SetActive(false);
+void BossTelegraphs::PaintQuad(const Quad& quad, const Shape& shape, Color fill, float progress,
+                               float flash, Color rim) {
+  // Each renderer's own block is traded into the shared one, written and
+  // traded back, so values a step does not write keep their last setting.
+  if (platform::MeshRenderer* r = quad.Fill.Get()) {
+    r->SwapPropertyBlock(_block);
+    SetShape(shape, fill, flash);
+    _block.SetFloat("_Progress", progress);
+    _block.SetFloat("_Fill", DangerLook::EnemyFill);
+    _block.SetFloat("_Body", BodyOf(shape));
+    _block.SetFloat("_BodyLevel", DangerLook::EnemyBodyLevel);
+    _block.SetFloat("_Stripe", 0.0f);
+    _block.SetFloat("_Front", 0.0f);
+    _block.SetFloat("_Part", DangerLook::PartFill);
+    r->SwapPropertyBlock(_block);
+  }
+  if (platform::MeshRenderer* r = quad.Front.Get()) {
+    r->SetEnabled(shape.Front > 0.0f);
+    if (shape.Front > 0.0f) {
+      r->SwapPropertyBlock(_block);
+      SetShape(shape, fill, 0.0f);
+      _block.SetFloat("_Progress", progress);
+      _block.SetFloat("_Fill", 0.0f);
+      _block.SetFloat("_Body", 0.0f);
+      _block.SetFloat("_BodyLevel", DangerLook::EnemyBodyLevel);
+      _block.SetFloat("_Stripe", 0.0f);
+      _block.SetFloat("_Front", shape.Front);
+      _block.SetFloat("_Part", DangerLook::PartFill);
+      r->SwapPropertyBlock(_block);
+    }
+  }
+  if (platform::MeshRenderer* r = quad.Rim.Get()) {
+    r->SetEnabled(true);
+    r->SwapPropertyBlock(_block);
+    SetShape(shape, rim, flash);
+    _block.SetFloat("_Part", DangerLook::PartRim);
+    _block.SetFloat("_Ring", DangerLook::RimWidth);
+    _block.SetFloat("_RimLevel", DangerLook::RimLevel);
+    r->SwapPropertyBlock(_block);
+  }
 }
 
-void BossTelegraphs::Telegraph(std::span<const Shape> shapes, Color colour, float progress,
-                               float secondsLeft, bool cancelled, int key) {
-  if (_hasKey && key != _key && !_live.empty()) {
-    Fading out;
-    out.Shapes = std::move(_live);
-    out.Colour = _liveColour;
-    out.Progress = _liveProgress;
-    out.Since = platform::Time::ScaledTime();
-    out.Seconds = OutgoingSeconds;
-    out.Kind = 0;
-    _fading.push_back(std::move(out));
-    _live.clear();
+void BossTelegraphs::Draw(std::vector<Quad>& pool, std::span<const Shape> shapes, Color colour,
+                          float progress, float flash, float fade, float cancel) {
+  Grow(pool, shapes.size(), _name);
+  const std::size_t n = std::min(pool.size(), shapes.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const Shape& shape = shapes[i];
+    const Quad& quad = pool[i];
+    platform::GameObject* root = quad.Root.Get();
+    if (root == nullptr) continue;
+    root->SetActive(true);
+    const bool accent = shape.Accent.a > 0.0f;
+    Place(quad, shape, accent ? AccentLift : ShapeLift);
+    const Color c = accent ? shape.Accent : colour;
+    const float alpha = c.a * (shape.Own ? shape.Fade : 1.0f) * fade;
+    const float f = shape.Own ? std::max(OwnFlash(shape), shape.Fade * flash) : flash;
+    const float p = shape.Own ? shape.Progress : progress;
+    PaintQuad(quad, shape, Color(c.r, c.g, c.b, alpha), p, f,
+              DangerLook::HostileRimAt(alpha, cancel));
   }
-  _hasKey = true;
-  _key = key;
-  Telegraph(shapes, colour, progress, secondsLeft, cancelled);
+  Hide(pool, shapes.size());
 }
 
 void BossTelegraphs::Telegraph(std::span<const Shape> shapes, Color colour, float progress,
                                float secondsLeft, bool cancelled) {
-  const float now = platform::Time::ScaledTime();
-  if (shapes.empty() && !_live.empty()) {
-    // The live warning ends: a pop when its attack went off, a shatter when not.
-    Fading end;
-    end.Shapes = std::move(_live);
-    end.Colour = cancelled ? EnemyLook::CancelColour : _liveColour;
-    end.Progress = _liveProgress;
-    end.Since = now;
-    end.Seconds = cancelled ? ShatterSeconds : PopSeconds;
-    end.Kind = cancelled ? 2 : 1;
-    _fading.push_back(std::move(end));
-    _live.clear();
-  } else if (!shapes.empty()) {
-    _live.assign(shapes.begin(), shapes.end());
-    _liveColour = colour;
-    _liveProgress = Clamp01(progress);
-  }
-  _drawn = 0;
-  const float flash = TelegraphView::CommitFlash(secondsLeft);
-  for (const Shape& shape : _live) Paint(shape, _liveColour, _liveProgress, flash, 1.0f, 1.0f);
-  std::erase_if(_fading, [now](const Fading& f) { return now - f.Since >= f.Seconds; });
-  for (const Fading& f : _fading) {
-    const float t = Clamp01((now - f.Since) / f.Seconds);
-    const float alpha = 1.0f - t;
-    const float grow = f.Kind == 1 ? 1.0f + 0.12f * t : (f.Kind == 2 ? 1.0f - 0.08f * t : 1.0f);
-    const float pop = f.Kind == 1 ? 1.0f - t : 0.0f;
-    for (const Shape& shape : f.Shapes) Paint(shape, f.Colour, f.Progress, pop, alpha, grow);
-  }
-  HideFrom(_drawn);
+  Telegraph(shapes, colour, progress, secondsLeft, cancelled, 0);
 }
 
-bool BossTelegraphs::Showing() const {
-  if (!_live.empty()) return true;
+void BossTelegraphs::Telegraph(std::span<const Shape> shapes, Color colour, float progress,
+                               float secondsLeft, bool cancelled, int key) {
+  LivePass(shapes, colour, progress, secondsLeft, cancelled, key);
+  OutgoingPass();
+}
+
+void BossTelegraphs::LivePass(std::span<const Shape> shapes, Color colour, float progress,
+                              float secondsLeft, bool cancelled, int key) {
+  Flash = 0.0f;
+  if (!HasPrototype()) return;
   const float now = platform::Time::ScaledTime();
-  return std::any_of(_fading.begin(), _fading.end(),
-                     [now](const Fading& f) { return now - f.Since < f.Seconds; });
+  const float scale = std::max(0.0f, game::Preferences::FlashScale());
+  if (shapes.empty()) {
+    if (_hadLive) {
+      _hadLive = false;
+      _ending = cancelled ? Ending::Shatter : Ending::Pop;
+      _endingStart = now;
+    }
+    switch (_ending) {
+      case Ending::None:
+        Hide(_telegraph, 0);
+        return;
+      case Ending::Pop: {
+        const float t = (now - _endingStart) / PopSeconds;
+        if (!AllOwn(_last) && t < 1.0f) {
+          Draw(_telegraph, _last, _lastColour, 1.0f, scale * Clamp01(1.0f - t), 1.0f - t, 0.0f);
+          return;
+        }
+        Clear();
+        return;
+      }
+      case Ending::Shatter: {
+        const float t = (now - _endingStart) / ShatterSeconds;
+        if (t >= 1.0f) {
+          Clear();
+          return;
+        }
+        const float c = Clamp01(3.0f * t);
+        const Color blended = _lastColour + (EnemyLook::CancelColour - _lastColour) * c;
+        for (Shape& shape : _last) shape.Left = 1.0f;
+        Draw(_telegraph, _last, blended, _lastProgress, 0.0f, 1.0f - t, c);
+        return;
+      }
+    }
+    return;
+  }
+  if (_hadLive && key != _key && !_last.empty() && !AllOwn(_last)) {
+    _outShapes.assign(_last.begin(), _last.end());
+    _outColour = _lastColour;
+    _outStart = now;
+  }
+  _key = key;
+  _hadLive = true;
+  _ending = Ending::None;
+  _last.assign(shapes.begin(), shapes.end());
+  _lastColour = colour;
+  _lastProgress = progress;
+  Flash = scale * Clamp01(TelegraphView::CommitFlash(secondsLeft));
+  for (const Shape& shape : shapes)
+    if (shape.Own) Flash = std::max(Flash, OwnFlash(shape));
+  Draw(_telegraph, shapes, colour, progress, Flash, 1.0f, 0.0f);
+}
+
+void BossTelegraphs::OutgoingPass() {
+  if (_outShapes.empty()) return;
+  const float t = (platform::Time::ScaledTime() - _outStart) / OutgoingSeconds;
+  if (t >= 1.0f || !HasPrototype()) {
+    _outShapes.clear();
+    Hide(_outgoing, 0);
+    return;
+  }
+  const float scale = std::max(0.0f, game::Preferences::FlashScale());
+  Draw(_outgoing, _outShapes, _outColour, 1.0f, scale * Clamp01(1.0f - t), 1.0f - t, 0.0f);
+}
+
+void BossTelegraphs::Paint(const Shape& shape, Color colour, float flash, float fade,
+                           bool hostile) {
+  if (!HasPrototype()) return;
+  Grow(_painted, _paintedUsed + 1, _paintedName);
+  if (_painted.size() <= _paintedUsed) return;
+  const Quad& quad = _painted[_paintedUsed++];
+  platform::GameObject* root = quad.Root.Get();
+  if (root == nullptr) return;
+  root->SetActive(true);
+  Place(quad, shape, ShapeLift);
+  const float alpha = colour.a * fade;
+  const Color fill(colour.r, colour.g, colour.b, alpha);
+  PaintQuad(quad, shape, fill, 1.0f, flash, hostile ? DangerLook::HostileRimAt(alpha, 0.0f) : fill);
+}
+
+void BossTelegraphs::EndPaint() { Hide(_painted, _paintedUsed); }
+
+void BossTelegraphs::Shadow(int slot, const Shape& shape, float alpha) {
+  if (!HasPrototype() || slot < 0) return;
+  const auto index = static_cast<std::size_t>(slot);
+  Grow(_shadows, index + 1, _shadowName);
+  if (_shadows.size() <= index) return;
+  const Quad& quad = _shadows[index];
+  platform::GameObject* root = quad.Root.Get();
+  if (root == nullptr) return;
+  root->SetActive(alpha > ShadowFloor);
+  if (alpha <= ShadowFloor) return;
+  Place(quad, shape, ShadowLift);
+  if (platform::MeshRenderer* r = quad.Fill.Get()) {
+    r->SwapPropertyBlock(_block);
+    SetShape(shape, Color(0.0f, 0.0f, 0.0f, alpha), 0.0f);
+    _block.SetFloat("_Progress", 0.0f);
+    _block.SetFloat("_Fill", 0.0f);
+    _block.SetFloat("_Body", alpha);
+    _block.SetFloat("_BodyLevel", 0.0f);
+    _block.SetFloat("_Stripe", 0.0f);
+    _block.SetFloat("_Part", DangerLook::PartFill);
+    r->SwapPropertyBlock(_block);
+  }
+  if (platform::MeshRenderer* r = quad.Rim.Get()) r->SetEnabled(false);
+}
+
+bool BossTelegraphs::Showing() const noexcept { return _hadLive || _ending != Ending::None; }
+
+int BossTelegraphs::DrawnQuads() const {
+  int count = 0;
+  for (const auto* pool : {&_telegraph, &_outgoing})
+    for (const Quad& q : *pool)
+      if (const platform::GameObject* root = q.Root.Get(); root != nullptr && root->ActiveSelf())
+        ++count;
+  return count;
+}
+
+void BossTelegraphs::Hide(std::vector<Quad>& pool, std::size_t from) {
+  for (std::size_t i = from; i < pool.size(); ++i)
+    if (platform::GameObject* root = pool[i].Root.Get()) root->SetActive(false);
 }
 
 void BossTelegraphs::Clear() {
-  _live.clear();
-  _fading.clear();
-  _hasKey = false;
-  _drawn = 0;
-  HideFrom(0);
+  _last.clear();
+  _outShapes.clear();
+  _hadLive = false;
+  _ending = Ending::None;
+  Flash = 0.0f;
+  for (auto* pool : {&_telegraph, &_outgoing, &_painted, &_shadows}) Hide(*pool, 0);
+}
+
+void BossTelegraphs::Free(std::vector<Quad>& pool) {
+  for (const Quad& q : pool)
+    if (platform::GameObject* root = q.Root.Get()) platform::Destroy(*root);
+  pool.clear();
+}
+
+void BossTelegraphs::Destroy() {
+  for (auto* pool : {&_telegraph, &_outgoing, &_painted, &_shadows}) Free(*pool);
+  _paintedUsed = 0;
 }
 
 }  // namespace presentation

@@ -1,9 +1,11 @@
 #pragma once
-// A telegraph painter: draws a list of ground shapes through quads cloned
-// from a prototype footprint renderer, pooled under a parent. Shapes drawn
-// under a key stay live while the key holds; a new key sends them to a short
-// outgoing fade, and an empty list ends them (a pop, or a shatter in the
-// cancel colour when cancelled).
+// A telegraph painter: draws ground shapes through quads cloned from a
+// prototype footprint renderer, pooled under a parent and never destroyed
+// while a fight runs. The live warning stays while its key holds; a new key
+// sends the old shapes to a short outgoing fade, and an empty list ends them
+// (a pop, or a shatter in the cancel colour when cancelled). Painted marks
+// and shadows have pools of their own.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +27,6 @@ namespace presentation {
 
 class BossTelegraphs {
  public:
-  static constexpr float OutgoingSeconds = 0.25f;
-  static constexpr float PopSeconds = 0.16f;
-  static constexpr float ShatterSeconds = 0.3f;
   static constexpr float PolygonKind = 12.0f;
   // The most path points a polyline carries.
   static constexpr int PolyMax = 32;
@@ -91,51 +90,100 @@ class BossTelegraphs {
   // The opacity of one of Layers stacked copies that cover as one 0.55 body.
   static float BodyOf(const Shape& shape) noexcept;
 
+  // One pooled ground quad: a root named after its pool and three clones of
+  // the prototype's object under it.
+  struct Quad {
+    platform::Ref<platform::GameObject> Root;
+    platform::Ref<platform::MeshRenderer> Fill;
+    platform::Ref<platform::MeshRenderer> Rim;
+    platform::Ref<platform::MeshRenderer> Front;
+    // A new quad under parent, its root inactive; empty renderers when the
+    // prototype's object carries none.
+    static Quad Make(const platform::MeshRenderer& prototype, platform::Transform& parent,
+                     const std::string& name);
+  };
+
+  // How the last live telegraph ended.
+  enum class Ending : std::int32_t { None = 0, Pop = 1, Shatter = 2 };
+
+  // Fades of a finished, a cancelled and a replaced warning.
+  static constexpr float PopSeconds = 0.15f;
+  static constexpr float ShatterSeconds = 0.2f;
+  static constexpr float OutgoingSeconds = 0.15f;
+  // Lifts above the floor, metres.
+  static constexpr float ShapeLift = 0.08f;
+  static constexpr float AccentLift = 0.083f;
+  static constexpr float ShadowLift = 0.04f;
+  // Shadows fainter than this are hidden.
+  static constexpr float ShadowFloor = 0.002f;
+
   BossTelegraphs(platform::MeshRenderer* prototype, platform::Transform& parent, std::string name);
   ~BossTelegraphs() = default;
   BossTelegraphs(const BossTelegraphs&) = delete;
   BossTelegraphs& operator=(const BossTelegraphs&) = delete;
 
-  void Telegraph(std::span<const Shape> shapes, platform::Color colour, float progress,
-                 float secondsLeft, bool cancelled, int key);
-  // Draws without changing the key.
+  // The live pass under key 0, then the outgoing pass.
   void Telegraph(std::span<const Shape> shapes, platform::Color colour, float progress,
                  float secondsLeft, bool cancelled);
-  bool Showing() const;
-  void Clear();
+  // The live pass under `key`: a new key lets the old shapes fade out.
+  void Telegraph(std::span<const Shape> shapes, platform::Color colour, float progress,
+                 float secondsLeft, bool cancelled, int key);
+  bool Showing() const noexcept;
+  // Flash strength of this frame's live telegraph.
+  float Flash = 0.0f;
 
-  int QuadCount() const noexcept { return static_cast<int>(_quads.size()); }
-  // The quads in use this frame (live, outgoing and ending).
-  int DrawnQuads() const noexcept { return _drawn; }
-  platform::MeshRenderer* Quad(int index) const;
+  void BeginPaint() noexcept { _paintedUsed = 0; }
+  void Paint(const Shape& shape, platform::Color colour, float flash, float fade, bool hostile);
+  void EndPaint();
+  void Shadow(int slot, const Shape& shape, float alpha);
+
+  void Clear();
+  void Destroy();
+
+  Ending CurrentEnding() const noexcept { return _ending; }
+  const std::vector<Quad>& LiveQuads() const noexcept { return _telegraph; }
+  const std::vector<Quad>& OutgoingQuads() const noexcept { return _outgoing; }
+  const std::vector<Quad>& PaintedQuads() const noexcept { return _painted; }
+  const std::vector<Quad>& ShadowQuads() const noexcept { return _shadows; }
+  // Live and outgoing quads shown now.
+  int DrawnQuads() const;
 
  private:
-  struct Fading {
-    std::vector<Shape> Shapes;
-    platform::Color Colour{1.0f};
-    float Progress = 1.0f;
-    float Since = 0.0f;
-    float Seconds = 0.0f;
-    // 0 outgoing, 1 pop, 2 shatter.
-    int Kind = 0;
-  };
-
-  platform::MeshRenderer* TakeQuad();
-  void Paint(const Shape& shape, platform::Color colour, float progress, float flash, float alpha,
-             float grow);
-  void HideFrom(int used);
+  bool HasPrototype() const { return _prototype.Get() != nullptr; }
+  void Grow(std::vector<Quad>& pool, std::size_t count, const std::string& name);
+  void Place(const Quad& quad, const Shape& shape, float lift) const;
+  void SetShape(const Shape& shape, platform::Color colour, float flash);
+  void PaintQuad(const Quad& quad, const Shape& shape, platform::Color fill, float progress,
+                 float flash, platform::Color rim);
+  void Draw(std::vector<Quad>& pool, std::span<const Shape> shapes, platform::Color colour,
+            float progress, float flash, float fade, float cancel);
+  void LivePass(std::span<const Shape> shapes, platform::Color colour, float progress,
+                float secondsLeft, bool cancelled, int key);
+  void OutgoingPass();
+  static void Hide(std::vector<Quad>& pool, std::size_t from);
+  static void Free(std::vector<Quad>& pool);
 
   platform::Ref<platform::MeshRenderer> _prototype;
-  platform::Ref<platform::GameObject> _root;
-  std::vector<platform::Ref<platform::MeshRenderer>> _quads;
-  std::vector<Shape> _live;
-  platform::Color _liveColour{1.0f};
-  float _liveProgress = 0.0f;
-  bool _hasKey = false;
-  int _key = 0;
-  std::vector<Fading> _fading;
-  int _drawn = 0;
+  platform::Ref<platform::Transform> _parent;
+  std::string _name;
+  std::string _paintedName;
+  std::string _shadowName;
   platform::PropertyBlock _block;
+  std::vector<Quad> _telegraph;
+  std::vector<Quad> _painted;
+  std::vector<Quad> _shadows;
+  std::vector<Shape> _last;
+  std::vector<Quad> _outgoing;
+  std::vector<Shape> _outShapes;
+  platform::Color _outColour{1.0f};
+  float _outStart = 0.0f;
+  int _key = 0;
+  bool _hadLive = false;
+  Ending _ending = Ending::None;
+  float _endingStart = 0.0f;
+  platform::Color _lastColour{1.0f};
+  float _lastProgress = 0.0f;
+  std::size_t _paintedUsed = 0;
 };
 
 }  // namespace presentation

@@ -20,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/shaders/DangerShaders.h"
 #include "presentation/bosses/staging/DangerLook.h"
+#include "presentation/effects/EffectView.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
@@ -43,206 +44,284 @@ float TickSeconds() {
   return seconds;
 }
 
-// One copy of a material per render queue, shared by every rim; a copy
-// goes when its source has gone.
-platform::MaterialPtr AtQueue(const platform::MaterialPtr& source, int queue) {
-  if (!source || source->Queue() == queue) return source;
-  struct Kept {
-    std::weak_ptr<platform::Material> Source;
-    platform::MaterialPtr Copy;
-  };
-  static std::map<std::pair<const platform::Material*, int>, Kept> copies;
-  Kept& slot = copies[{source.get(), queue}];
-  if (slot.Copy && slot.Source.lock() == source) return slot.Copy;
-  auto copy = source->Clone();
-  copy->SetName(source->Name() + " (" + std::to_string(queue) + ")");
-  copy->SetQueue(queue);
-  slot = Kept{source, copy};
-  return copy;
+float FlashSetting() { return game::Preferences::FlashScale(); }
+
+// The attacks that turn with the enemy while it winds up.
+bool Turns(sim::AttackKind attack) noexcept {
+  return attack == sim::AttackKind::Lunge || attack == sim::AttackKind::Swing ||
+         attack == sim::AttackKind::Charge;
+}
+
+TelegraphView::Footprint FootprintAt(sim::Vec2 centre, sim::Vec2 size, float yaw) {
+  TelegraphView::Footprint f;
+  f.Centre = game::SimSpace::ToWorld(centre, TelegraphView::Lift);
+  f.Size = platform::Vector2(sim::ToSingle(size.X), sim::ToSingle(size.Y));
+  f.Yaw = yaw;
+  return f;
 }
 
 }  // namespace
 
 TelegraphView::Footprint TelegraphView::Layout(const sim::Capsule& shape) {
-  const Vector3 a = game::SimSpace::ToWorld(shape.A, 0.0f);
-  const Vector3 b = game::SimSpace::ToWorld(shape.B, 0.0f);
-  const float radius = std::max(0.0f, sim::ToSingle(shape.Radius));
-  const float dx = b.x - a.x;
-  const float dz = b.z - a.z;
-  const float length = std::sqrt(dx * dx + dz * dz);
-  Footprint f;
-  f.Centre = Vector3((a.x + b.x) * 0.5f, Lift, (a.z + b.z) * 0.5f);
-  // A turn about up takes x to (cos, 0, -sin): the quad's x runs from A to B.
-  f.Yaw = length > 1e-5f ? std::atan2(-dz, dx) * 57.2957795f : 0.0f;
-  f.Size = platform::Vector2(length + 2.0f * radius, 2.0f * radius);
-  f.Shape = 0;
+  const sim::SimScalar half = sim::SimScalar::FromRaw(1LL << 31);
+  const sim::Vec2 centre = (shape.A + shape.B) * half;
+  const sim::Vec2 halfLine = (shape.B - shape.A) * half;
+  const sim::SimScalar two(2);
+  const sim::Vec2 size(two * halfLine.Length() + two * shape.Radius, two * shape.Radius);
+  return FootprintAt(centre, size, EffectView::FootprintYaw(halfLine));
+}
+
+TelegraphView::Footprint TelegraphView::SwingLayout(const sim::EnemyState& enemy,
+                                                    sim::Vec2 direction) {
+  const sim::SimScalar reach = sim::EnemyAttacks::SwingReach(enemy);
+  const sim::SimScalar two(2);
+  Footprint f = FootprintAt(enemy.AttackOrigin, sim::Vec2(two * reach, two * reach),
+                            EffectView::FootprintYaw(direction));
+  f.Shape = static_cast<int>(DangerLook::ShapeSector);
   return f;
 }
 
 float TelegraphView::CommitFlash(float secondsLeft) noexcept {
-  if (secondsLeft >= FlashSeconds) return 0.0f;
-  return Clamp01(1.0f - secondsLeft / FlashSeconds);
+  if (secondsLeft >= CommitSeconds) return 0.0f;
+  return Clamp01(1.0f - secondsLeft / CommitSeconds);
 }
 
-float TelegraphView::Progress(float tick, int warned, int live) noexcept {
-  if (warned >= live) return 1.0f;
-  return Clamp01((tick - static_cast<float>(warned)) / static_cast<float>(live - warned));
+float TelegraphView::Progress(int startTick, int endTick, float renderTick) noexcept {
+  if (startTick >= endTick) return 1.0f;
+  return Clamp01((renderTick - static_cast<float>(startTick)) /
+                 static_cast<float>(endTick - startTick));
+}
+
+float TelegraphView::Progress(int startTick, int endTick, int tick, float alpha) noexcept {
+  return Progress(startTick, endTick, static_cast<float>(tick) + alpha);
+}
+
+float TelegraphView::BeadPosition(float progress) noexcept {
+  return std::min(progress * BeadLead, 1.0f);
+}
+
+bool TelegraphView::FillsAlong(const sim::Capsule& shape) noexcept {
+  return (shape.B - shape.A).LengthSquared().Raw > 4294;
+}
+
+platform::MeshRenderer* TelegraphView::Rim() {
+  platform::MeshRenderer* fill = footprint.Get();
+  if (_rim.Get() != nullptr || fill == nullptr) return _rim.Get();
+  platform::Transform* parent = fill->Transform().Parent();
+  platform::GameObject& copy = platform::Assets::Instantiate(fill->GameObject(), parent);
+  copy.SetName("Rim");
+  copy.Transform().SetLocalPosition(fill->Transform().LocalPosition());
+  copy.Transform().SetLocalRotation(fill->Transform().LocalRotation());
+  copy.Transform().SetLocalScale(fill->Transform().LocalScale());
+  if (auto* rim = copy.GetComponent<platform::MeshRenderer>()) {
+    rim->SetMaterial(DangerLook::Queued(fill->SharedMaterial(), RimQueue));
+    rim->SetCastShadows(false);
+    rim->SetReceiveShadows(false);
+    _rim = rim;
+  }
+  return _rim.Get();
 }
 
 void TelegraphView::Prepare() {
-  if (_prepared) return;
-  platform::MeshRenderer* fill = footprint.Get();
-  if (fill != nullptr) {
-    platform::GameObject& copy = platform::Assets::Instantiate(fill->GameObject(), &Transform());
-    copy.SetName("Rim");
-    copy.Transform().SetLocalPosition(fill->Transform().LocalPosition() +
-                                      Vector3(0.0f, 0.002f, 0.0f));
-    copy.Transform().SetLocalRotation(fill->Transform().LocalRotation());
-    copy.Transform().SetLocalScale(fill->Transform().LocalScale());
-    if (auto* rim = copy.GetComponent<platform::MeshRenderer>()) {
-      rim->SetMaterial(AtQueue(fill->SharedMaterial(), RimQueue));
-      rim->SetCastShadows(false);
-      rim->SetReceiveShadows(false);
-      _rim = rim;
-    }
-    fill->SetMaterial(AtQueue(fill->SharedMaterial(), FillQueue));
-  }
-  _fillBlock = fill != nullptr ? fill->GetPropertyBlock() : platform::PropertyBlock{};
-  _fillBlock.SetFloat("_Part", 1.0f);
-  _rimBlock = _fillBlock;
-  _rimBlock.SetFloat("_Part", 2.0f);
   _prepared = true;
+  Rim();
 }
 
 void TelegraphView::Show(const game::GameLoop& loop, const sim::EnemyState& enemy) {
-  Prepare();
+  _landing = false;
+  GameObject().SetActive(true);
   _loop = &loop;
   _enemyId = enemy.Id;
+  _bead = enemy.Attack == sim::AttackKind::Spit;
+  _charge = enemy.Attack == sim::AttackKind::Charge;
   _startTick = enemy.Ai.StateStartTick;
   _endTick = enemy.Ai.StateEndTick;
-  _phase = Phase::WindUp;
-  _alpha = 1.0f;
-  _colour = EnemyLook::TelegraphColour;
-  Place(Layout(sim::EnemyAttacks::Shape(enemy, loop.World().Tick)));
-  GameObject().SetActive(true);
-  _progress = Progress(loop.WarningTick(), _startTick, _endTick);
-  _flash = DangerLook::Flash(
-      CommitFlash((static_cast<float>(_endTick) - loop.WarningTick()) * TickSeconds()),
-      game::Preferences::FlashScale());
-  Draw(_progress, _flash, 1.0f, _colour);
+  _lockTick = _endTick - sim::EnemyAttacks::ChargeLockTicks(enemy);
+  _phase = Phase::Showing;
+  _prepared = true;
+  Place(enemy, true);
+  Draw();
 }
 
 bool TelegraphView::ShowsWindUp(const sim::EnemyState& enemy) const {
-  return _phase == Phase::WindUp && GameObject().ActiveSelf() && _enemyId == enemy.Id &&
-         _startTick == enemy.Ai.StateStartTick;
+  return _phase == Phase::Showing && !_landing && _startTick == enemy.Ai.StateStartTick &&
+         _endTick == enemy.Ai.StateEndTick;
 }
 
 void TelegraphView::ShowLanding(const game::GameLoop& loop,
                                 const sim::EnemyDeliveryState& delivery) {
-  Prepare();
-  _loop = &loop;
-  _enemyId = 0;
-  _startTick = delivery.ReleaseTick;
-  _endTick = delivery.ArrivalTick;
-  _phase = Phase::Landing;
-  _alpha = 1.0f;
-  _colour = EnemyLook::TelegraphColour;
-  Place(Layout(sim::Capsule::Circle(delivery.Point, sim::EnemySupportSystem::BlastRadius)));
-  GameObject().SetActive(true);
-  _progress = Progress(loop.WarningTick(), _startTick, _endTick);
-  Draw(_progress, 0.0f, 1.0f, _colour);
+  sim::EnemyState record;
+  record.Attack = sim::AttackKind::Bombard;
+  record.AttackPoint = delivery.Point;
+  record.Ai.StateStartTick = delivery.ReleaseTick;
+  record.Ai.StateEndTick = delivery.ArrivalTick;
+  Show(loop, record);
+  _landing = true;
+  Draw();
 }
 
-void TelegraphView::Strike() { Finish(Phase::Striking); }
-void TelegraphView::End() { Finish(Phase::Ending); }
-void TelegraphView::Cancel() { Finish(Phase::Cancelling); }
-
-void TelegraphView::Finish(Phase phase) {
-  if (_phase == Phase::Idle || _phase == Phase::Striking || _phase == Phase::Ending ||
-      _phase == Phase::Cancelling)
-    return;
-  _phase = phase;
+void TelegraphView::Strike() {
+  if (_phase != Phase::Showing) return;
+  if (_loop != nullptr)
+    if (const sim::EnemyState* enemy = _loop->World().FindEnemy(_enemyId);
+        enemy != nullptr && enemy->Attack == sim::AttackKind::Swing)
+      Place(*enemy, false);
+  _phase = Phase::Popping;
   _phaseStart = platform::Time::ScaledTime();
-  _loop = nullptr;
 }
 
-void TelegraphView::Release() {
+void TelegraphView::Cancel() {
+  if (_phase != Phase::Showing) return;
+  _heldProgress = CurrentProgress();
+  _phase = Phase::Shattering;
+  _phaseStart = platform::Time::ScaledTime();
+}
+
+void TelegraphView::End() {
   _phase = Phase::Idle;
-  _loop = nullptr;
-  _enemyId = 0;
   GameObject().SetActive(false);
 }
 
-void TelegraphView::Place(const Footprint& f) {
+void TelegraphView::Write(platform::MeshRenderer& renderer) {
+  // The renderer's block is traded into the shared one and back, so values
+  // not written keep what they were.
+  renderer.SwapPropertyBlock(_block);
+}
+
+void TelegraphView::Place(const sim::EnemyState& enemy, bool drawn) {
+  platform::MeshRenderer* fill = footprint.Get();
+  const bool hidden =
+      enemy.Kind == sim::EnemyKind::Shielder && enemy.ElementalAffinity != sim::Element::None;
+  if (hidden) {
+    if (fill != nullptr) fill->SetEnabled(false);
+    if (platform::MeshRenderer* rim = _rim.Get()) rim->SetEnabled(false);
+    return;
+  }
+  platform::MeshRenderer* rim = Rim();
+  if (fill != nullptr) fill->SetEnabled(true);
+  if (rim != nullptr) rim->SetEnabled(true);
+  bool along = false;
+  Footprint f;
+  if (enemy.Attack == sim::AttackKind::Swing) {
+    const sim::Vec2 direction = drawn && _loop != nullptr
+                                    ? _loop->InterpolatedFacing(enemy.Id, enemy.AttackDirection)
+                                    : enemy.AttackDirection;
+    f = SwingLayout(enemy, direction);
+  } else {
+    sim::Capsule capsule =
+        sim::EnemyAttacks::Shape(enemy, _loop != nullptr ? _loop->World().Tick : 0);
+    if (_charge && drawn && _loop != nullptr)
+      capsule.B = _loop->InterpolatedAttackPoint(enemy.Id, enemy.AttackPoint);
+    f = Layout(capsule);
+    along = FillsAlong(capsule);
+  }
   _shown = f;
   Transform().SetPosition(f.Centre);
-  Transform().SetRotation(platform::Euler(0.0f, f.Yaw, 0.0f));
-  const Vector3 scale(std::max(f.Size.x, 1e-3f), std::max(f.Size.y, 1e-3f), 1.0f);
-  if (platform::MeshRenderer* fill = footprint.Get()) fill->Transform().SetLocalScale(scale);
-  if (platform::MeshRenderer* rim = _rim.Get()) rim->Transform().SetLocalScale(scale);
+  Transform().SetRotation(platform::AngleAxis(f.Yaw, platform::Axes::Up));
+  if (fill == nullptr) return;
+  const Vector3 scale(f.Size.x, f.Size.y, 1.0f);
   const platform::Vector4 size(f.Size.x, f.Size.y, 0.0f, 0.0f);
-  _fillBlock.SetVector("_Size", size);
-  _rimBlock.SetVector("_Size", size);
-  _fillBlock.SetFloat("_Shape", static_cast<float>(f.Shape));
-  _rimBlock.SetFloat("_Shape", static_cast<float>(f.Shape));
+  const float arcCos = sim::ToSingle(sim::Tuning::SwingHalfArcCos);
+  fill->Transform().SetLocalScale(scale);
+  Write(*fill);
+  _block.SetVector("_Size", size);
+  _block.SetFloat("_Shape", static_cast<float>(f.Shape));
+  _block.SetFloat("_ArcCos", arcCos);
+  _block.SetFloat("_FillMode", along ? DangerLook::FillAlong : DangerLook::FillOutward);
+  _block.SetFloat("_Fill", FillOpacity);
+  _block.SetFloat("_Body", BodyOpacity);
+  _block.SetFloat("_BodyLevel", DangerLook::EnemyBodyLevel);
+  _block.SetFloat("_Stripe", 0.0f);
+  _block.SetFloat("_Part", DangerLook::PartFill);
+  Write(*fill);
+  if (rim == nullptr) return;
+  rim->Transform().SetLocalScale(scale);
+  Write(*rim);
+  _block.SetVector("_Size", size);
+  _block.SetFloat("_Shape", static_cast<float>(f.Shape));
+  _block.SetFloat("_ArcCos", arcCos);
+  _block.SetFloat("_Part", DangerLook::PartRim);
+  _block.SetFloat("_Ring", DangerLook::RimWidth);
+  _block.SetFloat("_RimLevel", DangerLook::RimLevel);
+  _block.SetFloat("_Bead", -1.0f);
+  Write(*rim);
 }
 
-void TelegraphView::Draw(float progress, float flash, float alpha, Color colour) {
-  _progress = progress;
-  _flash = flash;
-  _colour = colour;
-  const Color c(colour.r, colour.g, colour.b, colour.a * alpha);
-  for (platform::PropertyBlock* block : {&_fillBlock, &_rimBlock}) {
-    block->SetColor("_Color", c);
-    block->SetFloat("_Progress", progress);
-    block->SetFloat("_Flash", flash);
-  }
-  if (platform::MeshRenderer* fill = footprint.Get()) fill->SetPropertyBlock(_fillBlock);
-  if (platform::MeshRenderer* rim = _rim.Get()) rim->SetPropertyBlock(_rimBlock);
+float TelegraphView::CurrentProgress() const {
+  if (_landing) return 1.0f;
+  if (_loop == nullptr) return _progress;
+  return Progress(_startTick, _endTick, _loop->WarningTick());
 }
 
-void TelegraphView::OnAfterFrame() {
+void TelegraphView::Draw() {
+  platform::MeshRenderer* fill = footprint.Get();
+  if (_loop == nullptr || fill == nullptr) return;
   const float now = platform::Time::ScaledTime();
+  float progress = CurrentProgress();
+  Color colour = EnemyLook::TelegraphColour;
+  float alpha = 1.0f;
+  float flash = 0.0f;
+  float cancel = 0.0f;
+  float rimLevel = DangerLook::RimLevel;
   switch (_phase) {
     case Phase::Idle:
       return;
-    case Phase::WindUp:
-    case Phase::Landing: {
-      if (_loop == nullptr) return;
-      if (_phase == Phase::WindUp) {
-        // The shape follows a charge that still turns toward its target.
-        const sim::EnemyState* enemy = _loop->World().FindEnemy(_enemyId);
-        if (enemy != nullptr && enemy->WindingUp() && enemy->Ai.StateStartTick == _startTick)
-          Place(Layout(sim::EnemyAttacks::Shape(*enemy, _loop->World().Tick)));
-      }
-      const float tick = _loop->WarningTick();
-      const float left = (static_cast<float>(_endTick) - tick) * TickSeconds();
-      Draw(Progress(tick, _startTick, _endTick),
-           DangerLook::Flash(CommitFlash(left), game::Preferences::FlashScale()), 1.0f, _colour);
-      return;
-    }
-    case Phase::Striking: {
-      const float t = (now - _phaseStart) / StrikeSeconds;
-      if (t >= 1.0f) return Release();
-      Draw(1.0f, 1.2f * (1.0f - t), 1.0f - t * t, _colour);
-      return;
-    }
-    case Phase::Ending: {
-      const float t = (now - _phaseStart) / EndSeconds;
-      if (t >= 1.0f) return Release();
-      Draw(_progress, _flash * (1.0f - t), 1.0f - t, _colour);
-      return;
-    }
-    case Phase::Cancelling: {
+    case Phase::Shattering: {
       const float t = (now - _phaseStart) / CancelSeconds;
-      if (t >= 1.0f) return Release();
-      const Color cancelled =
-          EnemyLook::TelegraphColour +
-          (EnemyLook::CancelColour - EnemyLook::TelegraphColour) * Clamp01(t * 3.0f);
-      Draw(_progress, 0.0f, (1.0f - t) * 0.8f, cancelled);
-      return;
+      if (t >= 1.0f) return End();
+      cancel = Clamp01(3.0f * t);
+      progress = _heldProgress;
+      colour = EnemyLook::TelegraphColour +
+               (EnemyLook::CancelColour - EnemyLook::TelegraphColour) * cancel;
+      alpha = 1.0f - t;
+      break;
+    }
+    case Phase::Popping: {
+      const float t = (now - _phaseStart) / PopSeconds;
+      if (t >= 1.0f) return End();
+      progress = 1.0f;
+      alpha = 1.0f - t;
+      flash = DangerLook::Flash(1.0f - t, FlashSetting());
+      break;
+    }
+    case Phase::Showing: {
+      if (const sim::EnemyState* enemy = _loop->World().FindEnemy(_enemyId);
+          enemy != nullptr && !_landing && Turns(enemy->Attack))
+        Place(*enemy, true);
+      const float tick = _loop->WarningTick();
+      flash = DangerLook::Flash(CommitFlash((static_cast<float>(_endTick) - tick) * TickSeconds()),
+                                FlashSetting());
+      if (_charge) {
+        const float s = (tick - static_cast<float>(_lockTick)) * TickSeconds();
+        if (s >= 0.0f) {
+          rimLevel = LockedRimLevel;
+          flash = std::max(flash, DangerLook::Flash(1.0f - s / LockPulseSeconds, FlashSetting()));
+        }
+      }
+      break;
     }
   }
+  _progress = progress;
+  _flash = flash;
+  _colour = colour;
+  Write(*fill);
+  _block.SetColor("_Color", Color(colour.r, colour.g, colour.b, colour.a * alpha));
+  _block.SetFloat("_Progress", progress);
+  _block.SetFloat("_Flash", flash);
+  _block.SetFloat("_Bead", _bead ? BeadPosition(progress) : -1.0f);
+  Write(*fill);
+  if (platform::MeshRenderer* rim = _rim.Get()) {
+    Write(*rim);
+    _block.SetColor("_Color", DangerLook::HostileRimAt(colour.a * alpha, cancel));
+    _block.SetFloat("_Flash", flash);
+    _block.SetFloat("_Ring", LockedRimWidth);
+    _block.SetFloat("_RimLevel", rimLevel);
+    Write(*rim);
+  }
+}
+
+void TelegraphView::OnAfterFrame() {
+  if (_phase != Phase::Idle) Draw();
 }
 
 void RegisterTelegraphViewCopyHook() {
@@ -263,10 +342,11 @@ void RegisterTelegraphTemplate() {
     quad.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
     auto material =
         std::make_shared<platform::Material>(platform::DangerShaders::Telegraph, "Enemy Telegraph");
-    material->SetFloat("_Fill", 0.42f);
-    material->SetFloat("_Body", 0.1f);
-    material->SetFloat("_Ring", 0.09f);
-    material->SetFloat("_Bead", 6.0f);
+    material->SetQueue(DangerLook::EnemyFillQueue);
+    material->SetFloat("_Fill", TelegraphView::FillOpacity);
+    material->SetFloat("_Body", TelegraphView::BodyOpacity);
+    material->SetFloat("_Ring", DangerLook::RimWidth);
+    material->SetFloat("_Bead", -1.0f);
     material->SetFloat("_Front", 1.4f);
     // Blended rather than added, so the warning stays red on pale floors.
     material->SetFloat("_DstBlend", static_cast<float>(platform::BlendFactor::OneMinusSrcAlpha));

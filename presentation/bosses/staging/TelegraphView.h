@@ -1,10 +1,10 @@
 #pragma once
-// An enemy's wind-up warning: one ground quad of the footprint shader laid
-// over the attack's hit shape, filling as the wind-up runs, flashing in its
-// last tenth of a second, then struck (a bright flash), ended (a short fade)
-// or cancelled (a fade in the cancel colour). A view switches its object off
-// when it is done, which frees it for the world view's pool. The same view
-// shows a bombard's landing point from release to arrival.
+// An enemy's wind-up warning: a ground quad of the footprint shader laid over
+// the attack's hit shape, filling as the wind-up runs, flashing in its last
+// tenth of a second, with a red rim drawn over all ground; a strike pops it,
+// a cancel shatters it in cyan. A view switches its object off when it is
+// done, which frees it for the world view's pool. The same view marks where
+// a lobbed delivery lands.
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -14,6 +14,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "sim/core/Shapes.h"
+#include "sim/core/Vec2.h"
 
 namespace game {
 class GameLoop;
@@ -28,21 +29,26 @@ namespace presentation {
 
 class TelegraphView final : public platform::Component {
  public:
-  enum class Phase : std::int32_t { Idle, WindUp, Landing, Striking, Ending, Cancelling };
+  enum class Phase : std::int32_t { Idle = 0, Showing = 1, Popping = 2, Shattering = 3 };
 
-  static constexpr float FlashSeconds = 0.1f;
-  static constexpr float StrikeSeconds = 0.14f;
-  static constexpr float EndSeconds = 0.18f;
-  static constexpr float CancelSeconds = 0.22f;
-  // The footprint rides a little above the floor so it never fights it.
-  static constexpr float Lift = 0.03f;
-  // Render queues: the fill in the ground band, the rim with the hostile lines.
-  static constexpr int FillQueue = 2990;
+  static constexpr float FillOpacity = 0.9f;
+  static constexpr float BodyOpacity = 0.55f;
+  static constexpr float CommitSeconds = 0.1f;
+  static constexpr float PopSeconds = 0.15f;
+  static constexpr float CancelSeconds = 0.2f;
+  static constexpr float BeadLead = 1.25f;
+  static constexpr float LockedRimWidth = 0.1f;
+  static constexpr float LockedRimLevel = 2.0f;
+  static constexpr float LockPulseSeconds = 0.15f;
+  // The footprint rides above the floor so it never fights it.
+  static constexpr float Lift = 0.08f;
+  // Render queues: the fill with the enemy warnings, the rim over all ground.
+  static constexpr int FillQueue = 2995;
   static constexpr int RimQueue = 3010;
 
-  // Where a hit shape's quad lies: its centre on the ground, its yaw about
+  // Where a hit shape's quad lies: its centre at the lift, its yaw about
   // world up (the quad's x runs along the capsule), its size in metres and
-  // the footprint shape (0 capsule).
+  // the footprint shape code.
   struct Footprint {
     platform::Vector3 Centre{0.0f};
     float Yaw = 0.0f;
@@ -50,56 +56,67 @@ class TelegraphView final : public platform::Component {
     int Shape = 0;
   };
   static Footprint Layout(const sim::Capsule& shape);
-  // 0 with 0.1 s or more left, rising to 1 at the commit.
+  static Footprint SwingLayout(const sim::EnemyState& enemy, sim::Vec2 direction);
+  // 0 with 0.1 s or more left, rising to 1 at the commit and staying there.
   static float CommitFlash(float secondsLeft) noexcept;
-  // clamp01((tick - warned) / (live - warned)); 1 when warned is not before live.
-  static float Progress(float tick, int warned, int live) noexcept;
+  // 1 when the window is empty, else how far renderTick is through it.
+  static float Progress(int startTick, int endTick, float renderTick) noexcept;
+  static float Progress(int startTick, int endTick, int tick, float alpha) noexcept;
+  static float BeadPosition(float progress) noexcept;
+  static bool FillsAlong(const sim::Capsule& shape) noexcept;
 
   // The template's ground quad; set by the template, relinked on copies.
   platform::Ref<platform::MeshRenderer> footprint;
+  platform::MeshRenderer* FootprintRenderer() const noexcept { return footprint.Get(); }
 
   void Show(const game::GameLoop& loop, const sim::EnemyState& enemy);
   bool ShowsWindUp(const sim::EnemyState& enemy) const;
   void ShowLanding(const game::GameLoop& loop, const sim::EnemyDeliveryState& delivery);
   void Strike();
-  void End();
   void Cancel();
-  // The property blocks and the rim renderer exist.
-  bool Prepared() const noexcept { return _prepared; }
+  void End();
+  bool Showing() const noexcept { return _phase == Phase::Showing; }
+  // The property block and the rim renderer exist.
+  bool Prepared() const noexcept { return _prepared && _rim.Get() != nullptr; }
   void Prepare();
+  // The rim quad, made from the footprint on first need.
+  platform::MeshRenderer* Rim();
 
   Phase State() const noexcept { return _phase; }
+  bool Landing() const noexcept { return _landing; }
   int EnemyId() const noexcept { return _enemyId; }
   const Footprint& Shown() const noexcept { return _shown; }
   float ShownProgress() const noexcept { return _progress; }
   float ShownFlash() const noexcept { return _flash; }
   platform::Color ShownColour() const noexcept { return _colour; }
-  platform::MeshRenderer* Rim() const noexcept { return _rim.Get(); }
 
  protected:
   void OnAfterFrame() override;
 
  private:
-  void Place(const Footprint& footprint);
-  void Draw(float progress, float flash, float alpha, platform::Color colour);
-  void Finish(Phase phase);
-  void Release();
+  void Place(const sim::EnemyState& enemy, bool drawn);
+  void Draw();
+  float CurrentProgress() const;
+  void Write(platform::MeshRenderer& renderer);
 
   const game::GameLoop* _loop = nullptr;
-  Phase _phase = Phase::Idle;
+  bool _landing = false;
   int _enemyId = 0;
+  bool _prepared = false;
+  platform::Ref<platform::MeshRenderer> _rim;
+  platform::PropertyBlock _block;
   int _startTick = 0;
   int _endTick = 0;
+  bool _bead = false;
+  bool _charge = false;
+  int _lockTick = 0;
+  Phase _phase = Phase::Idle;
   float _phaseStart = 0.0f;
+  float _heldProgress = 0.0f;
   Footprint _shown;
   float _progress = 0.0f;
   float _flash = 0.0f;
-  float _alpha = 1.0f;
   platform::Color _colour{1.0f};
-  bool _prepared = false;
-  platform::Ref<platform::MeshRenderer> _rim;
-  platform::PropertyBlock _fillBlock;
-  platform::PropertyBlock _rimBlock;
 };
 
 inline constexpr const char* TelegraphTemplateName = "Effects/Telegraph";

@@ -2,6 +2,8 @@
 // untouchable.
 #include <gtest/gtest.h>
 
+#include "presentation/bosses/forge/ForgeLook.h"
+#include "presentation/bosses/lich/LichLook.h"
 #include "presentation/bosses/staging/BossLook.h"
 #include "presentation/bosses/staging/WardenLook.h"
 #include "presentation/core/ElementPalette.h"
@@ -43,6 +45,13 @@ TEST(BossLookTable, HeightsScalesHuesAndShells) {
   EXPECT_FLOAT_EQ(B::UntouchableSweep(0.0f), -0.25f);
   EXPECT_NEAR(B::UntouchableSweep(1.4f), -0.25f, 1e-5f);
   EXPECT_NEAR(B::UntouchableSweep(0.7f), 0.5f, 1e-5f);
+}
+
+TEST(BossLookTable, ScalesAreTheForgeAndLichLooksOwn) {
+  EXPECT_EQ(B::Scale(sim::EnemyKind::ForgeBoss), presentation::ForgeLook::Scale);
+  EXPECT_EQ(B::Scale(sim::EnemyKind::CatacombBoss), presentation::LichLook::Scale);
+  EXPECT_EQ(presentation::ForgeLook::Scale, 3.375f);
+  EXPECT_EQ(presentation::LichLook::Scale, 3.0f);
 }
 
 TEST(BossLookUntouchable, NeverWhileTheOpeningHoldsThePlayersNorWhenDead) {

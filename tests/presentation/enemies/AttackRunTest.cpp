@@ -132,10 +132,10 @@ TEST_F(AttackRunTest, TelegraphsAreStruckCancelledAndEndedByTheirEvents) {
   dispatch(SimEventType::TelegraphStarted);
   presentation::TelegraphView* first = view.TelegraphOf(id);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->State(), Phase::WindUp);
+  EXPECT_EQ(first->State(), Phase::Showing);
   dispatch(SimEventType::TelegraphCancelled);
   EXPECT_EQ(view.TelegraphOf(id), nullptr);
-  EXPECT_EQ(first->State(), Phase::Cancelling);
+  EXPECT_EQ(first->State(), Phase::Shattering);
 
   dispatch(SimEventType::TelegraphStarted);
   presentation::TelegraphView* second = view.TelegraphOf(id);
@@ -143,14 +143,14 @@ TEST_F(AttackRunTest, TelegraphsAreStruckCancelledAndEndedByTheirEvents) {
   EXPECT_NE(second, first) << "the cancelled one is still fading";
   dispatch(SimEventType::EnemyAttacked);
   EXPECT_EQ(view.TelegraphOf(id), nullptr);
-  EXPECT_EQ(second->State(), Phase::Striking);
+  EXPECT_EQ(second->State(), Phase::Popping);
 
   dispatch(SimEventType::TelegraphStarted);
   presentation::TelegraphView* third = view.TelegraphOf(id);
   ASSERT_NE(third, nullptr);
   dispatch(SimEventType::EnemyDied);
   EXPECT_EQ(view.TelegraphOf(id), nullptr);
-  EXPECT_EQ(third->State(), Phase::Ending);
+  EXPECT_EQ(third->State(), Phase::Idle);
   loop.ClearFrame(false);
   // Once faded they are free again for the pool.
   Backend->Step(kFrame, 30);

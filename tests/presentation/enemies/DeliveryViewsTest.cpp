@@ -263,7 +263,8 @@ TEST_F(DeliveryViewTest, AShellFliesUnderItsLandingTelegraphOrCircle) {
   d = view->DeliveryOf(9);
   ASSERT_NE(d->Landing.Get(), nullptr);
   EXPECT_FALSE(d->Warning->GameObject().ActiveSelf());
-  EXPECT_EQ(d->Landing->State(), presentation::TelegraphView::Phase::Landing);
+  EXPECT_EQ(d->Landing->State(), presentation::TelegraphView::Phase::Showing);
+  EXPECT_TRUE(d->Landing->Landing());
   const presentation::TelegraphView* landing = d->Landing.Get();
   host.Step(kTick);
   EXPECT_EQ(view->DeliveryOf(9)->Landing.Get(), landing) << "made once per delivery";
