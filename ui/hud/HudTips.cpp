@@ -69,7 +69,9 @@ bool Inside(const Element* e, const Element* ancestor) noexcept {
 }
 
 // Where the element is drawn and picked, its transforms applied.
-platform::Rect WorldBound(const Element& e) noexcept { return e.PanelTransform().Bounds(e.Layout()); }
+platform::Rect WorldBound(const Element& e) noexcept {
+  return e.PanelTransform().Bounds(e.Layout());
+}
 
 std::uint32_t Mix(std::uint32_t h, std::uint32_t v) noexcept {
   for (int i = 0; i < 4; ++i) {
@@ -153,10 +155,13 @@ void HudView::BuildSkillTips() {
   _skillTip = tip.get();
   _container->Add(std::move(tip));
   for (int i = 0; i < 4; ++i)
-    Hover(_abilities->Slot(i).Box(), [this, i] { return ShowSkillTip(i); }, false, false);
+    Hover(
+        _abilities->Slot(i).Box(), [this, i] { return ShowSkillTip(i); }, false, false);
   _ultimate->Slot().Box().AddClass("combat-passthrough");
-  Hover(_abilities->Dash().Box(), [this] { return ShowSkillTip(DashTip); }, false, false);
-  Hover(_ultimate->Slot().Box(), [this] { return ShowSkillTip(UltimateTip); }, false, false);
+  Hover(
+      _abilities->Dash().Box(), [this] { return ShowSkillTip(DashTip); }, false, false);
+  Hover(
+      _ultimate->Slot().Box(), [this] { return ShowSkillTip(UltimateTip); }, false, false);
   Hover(
       *_combo,
       [this] {
@@ -226,10 +231,9 @@ bool HudView::ShowSkillTip(int which) {
   const sim::AbilityId ability = player->Slots[static_cast<std::size_t>(which)];
   if (ability == sim::AbilityId::None) return false;
   // The basic attack never takes the momentum bonus.
-  const int combo =
-      which == 0 ? 0
-                 : sim::Tuning::MomentumRecoveryPercent[static_cast<std::size_t>(
-                       std::clamp(MomentumTier(), 0, 5))];
+  const int combo = which == 0 ? 0
+                               : sim::Tuning::MomentumRecoveryPercent[static_cast<std::size_t>(
+                                     std::clamp(MomentumTier(), 0, 5))];
   _skillTip->ShowAbility(
       ability, which, &sheet, combo, member,
       sim::KitsQueries::ElementOf(*world, *player, sim::AbilityCatalog::Get(ability)));
@@ -238,8 +242,7 @@ bool HudView::ShowSkillTip(int which) {
 
 bool HudView::ShowItemTip(int slot) {
   const HudFrame f = TipFrame();
-  const sim::RunState* run =
-      f.World != nullptr && f.Loop != nullptr ? f.World->Run.get() : nullptr;
+  const sim::RunState* run = f.World != nullptr && f.Loop != nullptr ? f.World->Run.get() : nullptr;
   return ShowItemTip(sim::RunState::For(run, f.LocalId), slot);
 }
 
@@ -249,8 +252,8 @@ bool HudView::ShowItemTip(const sim::RunPlayer* member, int slot) {
   const sim::RelicId relic = member->Equipped[s];
   const int tier = member->Tiers[s];
   if (relic == sim::RelicId{} || tier <= 0) return false;
-  const std::string name =
-      std::string(sim::RelicCatalog::Get(relic).Name) + " " + std::string(BuildText::TierName(tier));
+  const std::string name = std::string(sim::RelicCatalog::Get(relic).Name) + " " +
+                           std::string(BuildText::TierName(tier));
   _skillTip->ShowItem(name, BuildText::SlotName(static_cast<sim::EquipSlot>(slot)),
                       BuildText::Item(relic, tier));
   return true;
@@ -305,8 +308,7 @@ void HudView::UpdateSkillTip() {
     if (_tipOpen) CloseSkillTip();
     return;
   }
-  const bool held =
-      game::MobileInputMode::Enabled() ? _touchInspection == _hovered : AltHeld();
+  const bool held = game::MobileInputMode::Enabled() ? _touchInspection == _hovered : AltHeld();
   if (_tipOpen == held) return;
   if (!held) {
     CloseSkillTip();

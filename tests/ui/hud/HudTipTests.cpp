@@ -228,8 +228,8 @@ TEST_F(HudTipTest, TheFirstSlotTakesNoMomentumBonusAtAnyTier) {
   sim::PlayerState& player = *World().Players.front();
   player.Slots[0] = player.Slots[1] = sim::AbilityId::Meteor;
   const sim::StatSheet* sheet = nullptr;
-  const std::string plain = ui::SkillText::CooldownRow(sim::AbilityId::Meteor, sheet, 1, 0,
-                                                       sim::Element::Fire);
+  const std::string plain =
+      ui::SkillText::CooldownRow(sim::AbilityId::Meteor, sheet, 1, 0, sim::Element::Fire);
   for (const int kills : {0, 5, 10, 20, 40, 80}) {
     Streak(kills);
     Frame();
