@@ -139,14 +139,14 @@ TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
     int Count;
   };
   const Expect table[] = {
-      {0, "kit-swatch", 74},   {0, "tier-hit", 2},      {0, "tier-reaction", 1},
-      {1, "slot", 10},         {1, "k-button", 5},      {1, "k-keycap", 11},
-      {1, "k-hex", 2},         {1, "k-tooltip", 1},     {3, "hud-vitals", 1},
-      {3, "room-chip", 1},     {3, "party-list", 1},    {3, "hud-ultimate", 2},
-      {4, "enemy-bar", 2},     {4, "enemy-bar--elite", 1}, {4, "room-chip", 1},
-      {6, "hud-skill-tip", 3}, {7, "hud-skill-tip", 6}, {8, "hud-skill-tip", 6},
-      {9, "hud-skill-tip", 6}, {10, "hud-skill-tip", 6}, {11, "hud-skill-tip", 3},
-      {12, "hud-skill-tip", 4}, {16, "hud-vitals", 2},  {16, "taken-number", 2},
+      {0, "kit-swatch", 74},    {0, "tier-hit", 2},         {0, "tier-reaction", 1},
+      {1, "slot", 10},          {1, "k-button", 5},         {1, "k-keycap", 11},
+      {1, "k-hex", 2},          {1, "k-tooltip", 1},        {3, "hud-vitals", 1},
+      {3, "room-chip", 1},      {3, "party-list", 1},       {3, "hud-ultimate", 2},
+      {4, "enemy-bar", 2},      {4, "enemy-bar--elite", 1}, {4, "room-chip", 1},
+      {6, "hud-skill-tip", 3},  {7, "hud-skill-tip", 6},    {8, "hud-skill-tip", 6},
+      {9, "hud-skill-tip", 6},  {10, "hud-skill-tip", 6},   {11, "hud-skill-tip", 3},
+      {12, "hud-skill-tip", 4}, {16, "hud-vitals", 2},      {16, "taken-number", 2},
   };
   for (const Expect& e : table)
     EXPECT_EQ(CountClass(*pages[e.Page], e.Class), e.Count) << e.Page << " " << e.Class;

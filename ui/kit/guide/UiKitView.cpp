@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenes.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "platform/ui/style/StyleSheet.h"
@@ -231,8 +232,8 @@ sim::StatSheet UiKitView::SampleBuild(sim::RuleId rule) {
   return sim::StatSheet(modifiers, rules);
 }
 
-void UiKitView::SkillTooltipRow(Element& page, sim::AbilityId id, bool isBasic,
-                                sim::FacetId facet1, sim::FacetId facet2) {
+void UiKitView::SkillTooltipRow(Element& page, sim::AbilityId id, bool isBasic, sim::FacetId facet1,
+                                sim::FacetId facet2) {
   Element& row = Heading(page, BuildText::AbilityName(id));
   row.SetStyle("align-items", "flex-start");
   const int slot = isBasic ? 0 : 1;
@@ -250,12 +251,14 @@ void UiKitView::SkillTooltipRow(Element& page, sim::AbilityId id, bool isBasic,
 }
 
 void UiKitView::BuildTokens(Element& page) {
-  Element& swatches = Heading(page, "Colour tokens");
+  // Rows of a fixed count: a wrapped row does not grow to hold its lines.
+  Element* swatches = &Heading(page, "Colour tokens");
   for (const auto& [name, colour] : presentation::UiPalette::ColourTokens()) {
+    if (swatches->ChildCount() >= 10) swatches = &Plain(page, "kit-row");
     auto swatch = std::make_unique<Element>();
     swatch->AddClass("kit-swatch");
     swatch->SetStyle("background-color", HudWrite::Css(colour));
-    Cell(swatches, std::move(swatch), "--c-" + std::string(name));
+    Cell(*swatches, std::move(swatch), "--c-" + std::string(name));
   }
   using presentation::ElementPalette::TextTone;
   constexpr auto none = sim::ReactedState::None;
@@ -303,10 +306,7 @@ void UiKitView::BuildSlots(Element& page) {
   Cell(states, Slot(AbilityId::None, Element::None, "E", {}), "Empty");
   Cell(states, Dash({.HasAbility = true, .MaxCharges = 2, .ChargesReady = 2}), "Charges, 2 of 2");
   Cell(states,
-       Dash({.HasAbility = true,
-             .CooldownFraction = 0.4f,
-             .MaxCharges = 2,
-             .ChargesReady = 1}),
+       Dash({.HasAbility = true, .CooldownFraction = 0.4f, .MaxCharges = 2, .ChargesReady = 1}),
        "1 of 2, refilling");
   Cell(states,
        Dash({.HasAbility = true,
@@ -356,26 +356,30 @@ void UiKitView::BuildSlots(Element& page) {
 }
 
 void UiKitView::BuildIcons(Element& page) {
-  Element& row = Heading(page, "The approved set");
+  Element* rowAt = &Heading(page, "The approved set");
+  const auto row = [&page, &rowAt]() -> Element& {
+    if (rowAt->ChildCount() >= 18) rowAt = &Plain(page, "kit-row");
+    return *rowAt;
+  };
   std::set<IconImage> seen;
   static const IconImage none;
   for (int i = 0; i <= static_cast<int>(sim::AbilityId::Bolt); ++i) {
     const auto id = static_cast<sim::AbilityId>(i);
-    AddIcon(row, seen, _setup.Abilities != nullptr ? _setup.Abilities->Large(id, 0) : none,
+    AddIcon(row(), seen, _setup.Abilities != nullptr ? _setup.Abilities->Large(id, 0) : none,
             sim::NameOf(id));
   }
-  AddIcon(row, seen,
-          _setup.Statuses != nullptr ? _setup.Statuses->For(presentation::StatusVisual::None)
-                                     : none,
-          "None");
+  AddIcon(
+      row(), seen,
+      _setup.Statuses != nullptr ? _setup.Statuses->For(presentation::StatusVisual::None) : none,
+      "None");
   for (const auto& [status, name] : StatusNames)
-    AddIcon(row, seen, _setup.Statuses != nullptr ? _setup.Statuses->For(status) : none, name);
+    AddIcon(row(), seen, _setup.Statuses != nullptr ? _setup.Statuses->For(status) : none, name);
   for (int i = 0; i <= static_cast<int>(sim::RuleId::EyeOfTheStorm); ++i) {
     const auto rule = static_cast<sim::RuleId>(i);
-    AddIcon(row, seen, _setup.Run != nullptr ? _setup.Run->Large(rule) : none, sim::NameOf(rule));
+    AddIcon(row(), seen, _setup.Run != nullptr ? _setup.Run->Large(rule) : none, sim::NameOf(rule));
   }
-  AddIcon(row, seen, _setup.Run != nullptr ? _setup.Run->Dash() : none, "Dash");
-  AddIcon(row, seen, _setup.Run != nullptr ? _setup.Run->Gold() : none, "Gold");
+  AddIcon(row(), seen, _setup.Run != nullptr ? _setup.Run->Dash() : none, "Dash");
+  AddIcon(row(), seen, _setup.Run != nullptr ? _setup.Run->Gold() : none, "Gold");
   page.Add(Kit::Text("k-muted", Count(seen.size()) + " distinct icons (30 expected)"));
 }
 
@@ -455,7 +459,8 @@ void UiKitView::BuildWorld(Element& page) {
   Cell(numbers,
        Tier("96", "tier-teammate", "t-num", DamageNumberMerger::Colour(sim::Element::Storm, none)),
        "a teammate's hit");
-  Cell(numbers, Tier("12", "tier-dot", "t-num", DamageNumberMerger::Colour(sim::Element::Fire, none)),
+  Cell(numbers,
+       Tier("12", "tier-dot", "t-num", DamageNumberMerger::Colour(sim::Element::Fire, none)),
        "Burn tick");
   Cell(numbers,
        Tier("210", "tier-hit", "t-num",
@@ -509,8 +514,9 @@ void UiKitView::BuildTooltipPages() {
 void UiKitView::BuildWard(Element& page) {
   Element& bars = Heading(page, "HUD bar: Ward Gem III (ward 24 on 120 max)");
   const IconImage gold = _setup.Run != nullptr ? _setup.Run->Gold() : IconImage{};
-  for (const auto& [health, caption] : {std::pair<float, std::string_view>{120.0f, "full health, 120 + 24"},
-                                        std::pair<float, std::string_view>{50.0f, "mid health, 50 + 24"}}) {
+  for (const auto& [health, caption] :
+       {std::pair<float, std::string_view>{120.0f, "full health, 120 + 24"},
+        std::pair<float, std::string_view>{50.0f, "mid health, 50 + 24"}}) {
     auto vitals = std::make_unique<HudVitals>(gold);
     vitals->ShowValues(health, 120.0f, 3, 0.4f, 1240, 0.0f, 0.2f);
     vitals->Health().SetGhost(health / 120.0f);
@@ -544,8 +550,14 @@ void UiKitView::RegisterScene() {
     RegisterHudStyles();
     RegisterSkillTextStyles();
     RegisterStyles();
+    auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
+    camera.SetBackground(presentation::UiPalette::Page);
     auto& object = platform::GameObject::Create("Interface");
-    auto& screen = object.AddComponent<platform::ui::ScreenPanel>("Interface");
+    // One unit to the pixel: the sheets are reviewed at the size they are
+    // written in.
+    auto& screen = object.AddComponent<platform::ui::ScreenPanel>(
+        "Interface",
+        platform::ui::PanelSettings{.Mode = platform::ui::PanelScale::ConstantPixelSize});
     screen.Panel().SetImageSource(KitIcons::ImageSource());
     object.AddComponent<UiKitView>(Setup{
         .Abilities = &KitIcons::Abilities(),

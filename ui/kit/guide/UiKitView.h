@@ -66,8 +66,8 @@ class UiKitView : public platform::Component {
   std::unique_ptr<SlotElement> Slot(sim::AbilityId ability, sim::Element element,
                                     std::string_view key, const SlotInput& look) const;
   std::unique_ptr<SlotElement> Dash(const SlotInput& look) const;
-  static void AddIcon(platform::ui::Element& row, std::set<IconImage>& seen,
-                      const IconImage& image, std::string_view name);
+  static void AddIcon(platform::ui::Element& row, std::set<IconImage>& seen, const IconImage& image,
+                      std::string_view name);
   static platform::ui::Element& Relative(platform::ui::Element& piece);
   std::unique_ptr<platform::ui::Element> EnemySample(bool elite, float fill) const;
   static std::unique_ptr<SkillTooltip> SkillTip();
