@@ -85,15 +85,20 @@ std::uint32_t Mix(std::uint32_t h, std::uint32_t v) noexcept {
 
 bool HudView::AltHeld() { return game::CalloutInput::AltHeld(); }
 
-HudFrame HudView::TipFrame() const { return _setup.Runner != nullptr ? Gather() : _tipFrame; }
+const HudFrame& HudView::TipFrame() const {
+  if (_refreshing != nullptr) return *_refreshing;
+  if (_setup.Runner == nullptr) return _tipFrame;
+  _gathered = Gather();
+  return _gathered;
+}
 
 bool HudView::SkillTipBlocked() const {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   return f.ScreenOpen || f.OverlayOpen;
 }
 
 int HudView::MomentumTier() const {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   if (f.World == nullptr || f.Loop == nullptr) return 0;
   presentation::KillStreak streak;
   streak.Read(f.World->Run.get());
@@ -201,7 +206,7 @@ void HudView::DismissInspection(const Element* pressed) {
 }
 
 bool HudView::ShowSkillTip(int which) {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   const sim::SimWorld* world = f.World;
   if (world == nullptr || f.Loop == nullptr || SkillTipBlocked()) return false;
   const sim::PlayerState* player = world->FindPlayer(f.LocalId);
@@ -241,7 +246,7 @@ bool HudView::ShowSkillTip(int which) {
 }
 
 bool HudView::ShowItemTip(int slot) {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   const sim::RunState* run = f.World != nullptr && f.Loop != nullptr ? f.World->Run.get() : nullptr;
   return ShowItemTip(sim::RunState::For(run, f.LocalId), slot);
 }
@@ -260,7 +265,7 @@ bool HudView::ShowItemTip(const sim::RunPlayer* member, int slot) {
 }
 
 bool HudView::ShowPartyItemTip(int row, int slot) {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   if (_party == nullptr || f.World == nullptr) return false;
   const int id = _party->PlayerIdOf(row);
   if (id < 0) return false;
@@ -268,7 +273,7 @@ bool HudView::ShowPartyItemTip(int row, int slot) {
 }
 
 bool HudView::ShowPartyUltimateTip(int row) {
-  const HudFrame f = TipFrame();
+  const HudFrame& f = TipFrame();
   if (_party == nullptr || f.World == nullptr || f.World->Run == nullptr) return false;
   const sim::RunState* run = f.World->Run.get();
   const int id = _party->PlayerIdOf(row);

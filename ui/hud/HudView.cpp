@@ -232,9 +232,11 @@ void HudView::Refresh(const HudFrame& frame) {
   _tipFrame = frame;
   _tipFrame.Events = {};
   RefreshWidgets(frame);
+  _refreshing = &frame;
   const bool blocked = frame.ScreenOpen || frame.OverlayOpen;
   if (!blocked) UpdateSkillTip();
   UpdateRoomTip(frame.World, blocked || frame.TreeOpen);
+  _refreshing = nullptr;
 }
 
 void HudView::RefreshWidgets(const HudFrame& frame) {

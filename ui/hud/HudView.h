@@ -186,8 +186,9 @@ class HudView : public platform::Component {
   void RefreshWidgets(const HudFrame& frame);
   void BuildSkillTips();
   void DismissInspection(const platform::ui::Element* pressed);
-  // What the tips read: the runner's frame, or the last one refreshed.
-  HudFrame TipFrame() const;
+  // What the tips read: the frame being refreshed, else the runner's, else
+  // the last one refreshed.
+  const HudFrame& TipFrame() const;
 
   Setup _setup;
   platform::ui::Element* _root = nullptr;
@@ -246,6 +247,8 @@ class HudView : public platform::Component {
   std::uint32_t _roomTipKey = 0;
   int _rootPointerDown = -1;
   HudFrame _tipFrame;
+  mutable HudFrame _gathered;
+  const HudFrame* _refreshing = nullptr;
   HudWrite::Flag _containerShown = -1;
   HudWrite::Flag _abilitiesShown = -1;
   HudWrite::Flag _ultimateShown = -1;

@@ -2,6 +2,8 @@
 // on touch, the momentum tip's tiers and the room tip's life.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "game/input/MobileInputMode.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Key.h"
@@ -32,8 +34,8 @@ platform::Vector2 Centre(const Element& e) {
 
 class HudTipTest : public HudTest {
  protected:
-  HudTipTest()
-      : Sim(Players(1)),
+  explicit HudTipTest(int players = 1)
+      : Sim(Players(players)),
         View(platform::GameObject::Create("Hud").AddComponent<ui::HudView>(ui::HudView::Setup{
             .Icons = &ui::KitIcons::Abilities(), .RunIcons = &ui::KitIcons::Run()})) {
     game::MobileInputMode::Reset();
@@ -52,7 +54,9 @@ class HudTipTest : public HudTest {
   }
 
   sim::SimWorld& World() { return Sim->World(); }
-  sim::RunPlayer& Member() { return *World().Run->Players.front(); }
+  sim::RunPlayer& Member(int i = 0) {
+    return *World().Run->Players.at(static_cast<std::size_t>(i));
+  }
 
   // One refreshed and laid-out frame at the streak clock `Now`.
   void Frame() {
@@ -253,6 +257,48 @@ TEST_F(HudTipTest, AnOpenScreenBlocksEveryTip) {
   EXPECT_TRUE(View.SkillTipBlocked());
   EXPECT_FALSE(View.ShowSkillTip(0));
   EXPECT_FALSE(View.ShowSkillTip(ui::HudView::DashTip));
+}
+
+class HudPartyTipTest : public HudTipTest {
+ protected:
+  HudPartyTipTest() : HudTipTest(2) {}
+};
+
+TEST_F(HudPartyTipTest, ATeammatesItemTipHangsBesideThePartyListAndFollowsItsItems) {
+  Member(1).Equipped[2] = sim::RelicId::FrostTreads;
+  Member(1).Tiers[2] = 1;
+  Frame();
+  ASSERT_EQ(View.Party()->PlayerIdOf(0), 2);
+  Element& icon = *View.Party()->RowAt(0).ItemIcons[2];
+  ASSERT_TRUE(ui::HudView::Shown(&icon));
+  EXPECT_NE(std::find(View.TipTargets().begin(), View.TipTargets().end(), &icon),
+            View.TipTargets().end());
+  Ui.PointerMove(Centre(icon));
+  Alt(true);
+  Frame();
+  ASSERT_TRUE(View.TipOpen());
+  EXPECT_EQ(Tip().Name().Text(), "Frost Treads I");
+  EXPECT_TRUE(Tip().HasClass("hud-skill-tip--party"));
+  const platform::Rect party = Bound(*View.Party());
+  const platform::Rect c = Bound(*View.Container());
+  EXPECT_NEAR(Tip().Layout().X, party.XMax() + 12.0f - c.X, 0.5f);
+  EXPECT_NEAR(Tip().Layout().Y, party.Y - c.Y, 0.5f);
+
+  // The row's items change under the open tip: it closes, and the key
+  // still held opens it again on the new tier.
+  Member(1).Tiers[2] = 2;
+  Frame();
+  EXPECT_TRUE(View.TipOpen());
+  EXPECT_EQ(Tip().Name().Text(), "Frost Treads II");
+}
+
+TEST_F(HudPartyTipTest, ATeammatesUltimateIconShowsItsUltimateOnly) {
+  EXPECT_FALSE(View.ShowPartyUltimateTip(0));  // none held yet
+  Member(1).Ultimate = sim::AbilityId::Whiteout;
+  Frame();
+  ASSERT_TRUE(View.ShowPartyUltimateTip(0));
+  EXPECT_EQ(Tip().Name().Text(), "Whiteout");
+  EXPECT_FALSE(View.ShowPartyUltimateTip(1));  // no second teammate
 }
 
 }  // namespace
