@@ -116,6 +116,9 @@ void HudView::Hover(Element& target, std::function<bool()> show, bool below, boo
   // again and is listed once more.
   target.On(EventType::DetachFromPanel, [this, &target](platform::ui::Event&) {
     std::erase(_tipTargets, &target);
+    // An inspected element that goes closes its tip now, before it can be
+    // freed.
+    if (_touchInspection == &target) CloseSkillTip();
     if (_hovered == &target) {
       _hovered = nullptr;
       _hoveredShow = nullptr;

@@ -186,6 +186,21 @@ TEST_F(HudTipTest, OnTouchATappedRelicOpensTappingTheTipKeepsItAndTappingElsewhe
   EXPECT_FALSE(TipShown());
 }
 
+TEST_F(HudTipTest, ATappedRelicThatIsRebuiltClosesItsTip) {
+  game::MobileInputMode::SetPreview(true);
+  Member().Equipped[0] = sim::RelicId::NearLens;
+  Member().Tiers[0] = 2;
+  Frame();
+  Tap(Centre(View.RelicRow()->Child(0).Child(0)));
+  ASSERT_TRUE(View.TipOpen());
+  const std::size_t targets = View.TipTargets().size();
+  Member().Tiers[0] = 3;  // the relic row is built again: the tapped icon is gone
+  Frame();
+  EXPECT_FALSE(View.TipOpen());
+  EXPECT_FALSE(TipShown());
+  EXPECT_EQ(View.TipTargets().size(), targets);  // the new icons replace the old
+}
+
 TEST_F(HudTipTest, ATouchRoomTipClosesWhenTheNextRoomStarts) {
   game::MobileInputMode::SetPreview(true);
   const sim::RoomMod brood[] = {sim::RoomMod(sim::RoomModifier::Brood, 2)};
