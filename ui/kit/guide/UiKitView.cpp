@@ -358,7 +358,7 @@ void UiKitView::BuildSlots(Element& page) {
 void UiKitView::BuildIcons(Element& page) {
   Element* rowAt = &Heading(page, "The approved set");
   const auto row = [&page, &rowAt]() -> Element& {
-    if (rowAt->ChildCount() >= 18) rowAt = &Plain(page, "kit-row");
+    if (rowAt->ChildCount() >= 15) rowAt = &Plain(page, "kit-row");
     return *rowAt;
   };
   std::set<IconImage> seen;
