@@ -55,6 +55,7 @@
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hud/HudView.h"
+#include "ui/kit/guide/UiKitView.h"
 
 namespace {
 
@@ -163,6 +164,8 @@ void RegisterGame(const Options& options, bool window) {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
   game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+  // The style guide's scene, for reviewing the sheets; the game never loads it.
+  ui::UiKitView::RegisterScene();
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });

@@ -116,6 +116,12 @@ float UltimateAuraLeft(const sim::SimWorld& world, int playerId,
 float TempestLeft(int tick, int endTick, int& seenEnd, int& total,
                   std::optional<float> renderTick = {}) noexcept;
 std::string EmptyUltimateTip(const sim::RunPlayer* member);
+// The ultimate tooltip's row: the waiting line, else the usual one. With
+// RoomTip, built with the HUD view (they read the skill texts).
+std::string UltimateRow(const sim::SimWorld* world, const sim::PlayerState* player,
+                        const sim::RunPlayer* member);
+// None without a run.
+std::optional<RoomTipData> RoomTip(const sim::RunState* run);
 std::string CooldownText(float secondsLeft);
 
 float Health(const sim::PlayerState& player);

@@ -33,6 +33,7 @@
 #include "ui/kit/Invariant.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/skilltext/SkillTooltip.h"
 
 namespace ui {
 
@@ -79,6 +80,8 @@ void HudView::Build(Element& root) {
   _root = &root;
   if (!_setup.StyleSheet.empty() && root.OwnerPanel() != nullptr) {
     RegisterHudStyles();
+    RegisterSkillTextStyles();
+    root.OwnerPanel()->AddStyleSheet("styles/SkillText");
     root.OwnerPanel()->AddStyleSheet(_setup.StyleSheet);
   }
   auto fade = std::make_unique<RoomFade>();
@@ -112,8 +115,14 @@ void HudView::Build(Element& root) {
   _bossCard = &_container->Make<BossNameCard>();
   _party = &_container->Make<PartyList>(
       _setup.Icons, _setup.RunIcons,
-      [this](Element& icon, int, int) { _tipTargets.push_back(&icon); },
-      [this](Element& icon, int) { _tipTargets.push_back(&icon); });
+      [this](Element& icon, int row, int slot) {
+        Hover(
+            icon, [this, row, slot] { return ShowPartyItemTip(row, slot); }, false, true);
+      },
+      [this](Element& icon, int row) {
+        Hover(
+            icon, [this, row] { return ShowPartyUltimateTip(row); }, false, true);
+      });
   _topRight = &HudWrite::Plain(*_container, "hud-top-right");
   _relicRow = &HudWrite::Plain(*_topRight, "relic-row");
   _relicRow->AddClass("combat-passthrough");
@@ -140,11 +149,21 @@ void HudView::Build(Element& root) {
   // no spectator camera yet, so the banner switches nothing.
   _spectate = &_container->Make<SpectateBanner>(std::function<void()>{});
   _tipTargets.push_back(_room);
+  BuildSkillTips();
 }
 
 void HudView::Teardown() {
   if (!Built()) return;
   _tipTargets.clear();
+  if (_rootPointerDown >= 0) _root->Off(_rootPointerDown);
+  _rootPointerDown = -1;
+  _skillTip = nullptr;
+  _hovered = _touchInspection = nullptr;
+  _hoveredShow = nullptr;
+  _tipOpen = _hoveredBelow = _hoveredPartyItem = _touchRoom = _roomHovered = false;
+  _momentumTipTier = 0;
+  _roomTipKey = 0;
+  _tipFrame = {};
   UiLayers::FadeWorldForIntro(_container->Parent(), false);
   if (_fade != nullptr && _fade->Parent() != nullptr) _fade->RemoveFromParent();
   if (_title != nullptr && _title->Parent() != nullptr) _title->RemoveFromParent();
@@ -210,6 +229,17 @@ HudFrame HudView::Gather() const {
 
 void HudView::Refresh(const HudFrame& frame) {
   if (!Built()) return;
+  _tipFrame = frame;
+  _tipFrame.Events = {};
+  RefreshWidgets(frame);
+  _refreshing = &frame;
+  const bool blocked = frame.ScreenOpen || frame.OverlayOpen;
+  if (!blocked) UpdateSkillTip();
+  UpdateRoomTip(frame.World, blocked || frame.TreeOpen);
+  _refreshing = nullptr;
+}
+
+void HudView::RefreshWidgets(const HudFrame& frame) {
   const bool touch = frame.Touch;
   _touchShown = touch;
   HudWrite::Class(*_container, "hud-root--touch", touch);
@@ -465,6 +495,8 @@ void HudView::ShowRelics(const sim::RunPlayer& member, const sim::RunState* run)
     Element& box = HudWrite::Plain(*_relicRow, "equip-slot");
     _equipSlots[slot] = &box;
     Element& icon = HudWrite::Plain(box, "relic-icon");
+    Hover(
+        icon, [this, slot] { return ShowItemTip(static_cast<int>(slot)); }, true, false);
     if (_setup.RunIcons != nullptr) {
       const IconImage& image = tier >= 1 ? _setup.RunIcons->For(relic)
                                          : _setup.RunIcons->For(static_cast<sim::EquipSlot>(slot));

@@ -5,6 +5,8 @@
 // frame's updates, and answers the rectangles world markers keep clear of.
 // It writes nothing to the world.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -37,7 +39,8 @@ class GameLoop;
 
 namespace sim {
 class SimWorld;
-}
+class RunPlayer;
+}  // namespace sim
 
 namespace platform {
 class Camera;
@@ -78,6 +81,8 @@ struct HudFrame {
   int LocalPresses = 0;
   int CastPresses = 0;
 };
+
+class SkillTooltip;
 
 class HudView : public platform::Component {
  public:
@@ -149,6 +154,28 @@ class HudView : public platform::Component {
 
   static void DrawVignette(platform::ui::Painter& painter, platform::Rect content);
 
+  // Tips. A target opens its tip while the pointer rests on it with the
+  // inspect key held, or, on touch, once tapped until a tap lands
+  // elsewhere. `show` fills the tooltip and answers whether it had
+  // anything to show.
+  void Hover(platform::ui::Element& target, std::function<bool()> show, bool below, bool partyItem);
+  void UpdateSkillTip();
+  void UpdateRoomTip(const sim::SimWorld* world, bool blocked);
+  void CloseSkillTip();
+  bool ShowSkillTip(int which);
+  bool ShowItemTip(int slot);
+  bool ShowItemTip(const sim::RunPlayer* member, int slot);
+  bool ShowPartyItemTip(int row, int slot);
+  bool ShowPartyUltimateTip(int row);
+  bool SkillTipBlocked() const;
+  int MomentumTier() const;
+  static bool AltHeld();
+  SkillTooltip* SkillTip() const noexcept { return _skillTip; }
+  bool TipOpen() const noexcept { return _tipOpen; }
+  platform::ui::Element* Hovered() const noexcept { return _hovered; }
+  std::uint32_t RoomTipKey() const noexcept { return _roomTipKey; }
+  const std::vector<platform::ui::Element*>& TipTargets() const noexcept { return _tipTargets; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -156,6 +183,12 @@ class HudView : public platform::Component {
 
  private:
   void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
+  void RefreshWidgets(const HudFrame& frame);
+  void BuildSkillTips();
+  void DismissInspection(const platform::ui::Element* pressed);
+  // What the tips read: the frame being refreshed, else the runner's, else
+  // the last one refreshed.
+  const HudFrame& TipFrame() const;
 
   Setup _setup;
   platform::ui::Element* _root = nullptr;
@@ -201,6 +234,21 @@ class HudView : public platform::Component {
   std::vector<platform::Rect> _blockers;
   std::vector<platform::Rect> _pingBlockers;
   std::vector<platform::ui::Element*> _tipTargets;
+  SkillTooltip* _skillTip = nullptr;
+  platform::ui::Element* _hovered = nullptr;
+  std::function<bool()> _hoveredShow;
+  platform::ui::Element* _touchInspection = nullptr;
+  bool _tipOpen = false;
+  bool _hoveredBelow = false;
+  bool _hoveredPartyItem = false;
+  int _momentumTipTier = 0;
+  bool _touchRoom = false;
+  bool _roomHovered = false;
+  std::uint32_t _roomTipKey = 0;
+  int _rootPointerDown = -1;
+  HudFrame _tipFrame;
+  mutable HudFrame _gathered;
+  const HudFrame* _refreshing = nullptr;
   HudWrite::Flag _containerShown = -1;
   HudWrite::Flag _abilitiesShown = -1;
   HudWrite::Flag _ultimateShown = -1;

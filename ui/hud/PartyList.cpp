@@ -100,6 +100,7 @@ PartyList::PartyList(const AbilityIcons* icons, const RunIcons* runIcons, Regist
     row.Icon = &HudWrite::Plain(*row.Root, "party-icon");
     row.UltFill = &HudWrite::Plain(*row.Icon, "party-ult-fill");
     row.IconArt = &HudWrite::Plain(*row.Icon, "party-icon-art");
+    if (registerUltimate) registerUltimate(*row.Icon, index);
     Element& body = HudWrite::Plain(*row.Root, "party-body");
     Element& header = HudWrite::Plain(body, "party-header");
     row.Tag = &header.Make<PlayerTag>();

@@ -1,0 +1,162 @@
+// The style guide on a headless panel: its pages, the icon count with and
+// without catalogs, rebuilding and showing one page, and the widgets each
+// page holds.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "tests/ui/hud/HudFixture.h"
+#include "ui/kit/guide/UiKitView.h"
+#include "ui/kit/icons/KitIcons.h"
+#include "ui/skilltext/SkillTooltip.h"
+
+namespace velmora::testing {
+namespace {
+
+using platform::ui::Display;
+using platform::ui::Element;
+
+int CountClass(const Element& e, std::string_view className) {
+  int n = e.HasClass(className) ? 1 : 0;
+  for (const auto& child : e.Children()) n += CountClass(*child, className);
+  return n;
+}
+
+bool HasText(const Element& e, std::string_view text) {
+  if (e.Text() == text) return true;
+  for (const auto& child : e.Children())
+    if (HasText(*child, text)) return true;
+  return false;
+}
+
+class UiKitViewTest : public HudTest {
+ protected:
+  UiKitViewTest() {
+    ui::RegisterSkillTextStyles();
+    ui::UiKitView::RegisterStyles();
+    EXPECT_TRUE(Ui.AddStyleSheet("styles/SkillText"));
+    EXPECT_TRUE(Ui.AddStyleSheet("styles/UiKit"));
+  }
+
+  ui::UiKitView& Make(bool catalogs) {
+    ui::UiKitView::Setup setup;
+    if (catalogs) {
+      setup.Abilities = &ui::KitIcons::Abilities();
+      setup.Statuses = &ui::KitIcons::Statuses();
+      setup.Run = &ui::KitIcons::Run();
+    }
+    auto& view = platform::GameObject::Create("Kit").AddComponent<ui::UiKitView>(setup);
+    view.SetEnabled(false);
+    view.Build(Root());
+    Layout();
+    _view = &view;
+    return view;
+  }
+  ~UiKitViewTest() override {
+    if (_view != nullptr) _view->Teardown();
+  }
+
+  static std::string Title(const Element& page) { return page.Child(0).Text(); }
+
+ private:
+  ui::UiKitView* _view = nullptr;
+};
+
+TEST_F(UiKitViewTest, WithoutCatalogsTheIconPageShowsNoIcons) {
+  ui::UiKitView& view = Make(false);
+  const Element& icons = *view.Pages().at(2);
+  EXPECT_EQ(Title(icons), "Icons");
+  EXPECT_EQ(CountClass(icons, "kit-icon"), 0);
+  EXPECT_TRUE(HasText(icons, "0 distinct icons (30 expected)"));
+}
+
+// The painted catalogs of this build: 26 abilities (the kit abilities have
+// art of their own), 6 statuses, no keystone art yet, the dash and gold.
+TEST_F(UiKitViewTest, WithTheKitsCatalogsTheIconPageCountsEachDistinctImageOnce) {
+  ui::UiKitView& view = Make(true);
+  const Element& icons = *view.Pages().at(2);
+  EXPECT_EQ(CountClass(icons, "kit-icon"), 34);
+  EXPECT_TRUE(HasText(icons, "34 distinct icons (30 expected)"));
+  // The frost slot's "StormTrail" shares the storm treads' art: one cell.
+  EXPECT_TRUE(HasText(icons, "StormTreads"));
+  EXPECT_FALSE(HasText(icons, "StormTrail"));
+}
+
+TEST_F(UiKitViewTest, RebuildingLeavesOneRootWithSeventeenPagesAndShowLeavesOnePage) {
+  ui::UiKitView& view = Make(true);
+  view.Teardown();
+  EXPECT_EQ(Root().ChildCount(), 0u);
+  view.Build(Root());
+  Layout();
+  ASSERT_EQ(Root().ChildCount(), 1u);
+  EXPECT_EQ(Root().Child(0).Name(), "ui-kit");
+  EXPECT_TRUE(Root().Child(0).HasClass("kit-root"));
+  ASSERT_EQ(view.Pages().size(), 17u);
+  EXPECT_EQ(CountClass(Root(), "kit-page"), 17);
+  const auto shown = [&] {
+    int n = 0;
+    for (const Element* page : view.Pages())
+      if (page->Resolved().DisplayMode != Display::None) ++n;
+    return n;
+  };
+  EXPECT_EQ(shown(), 1);  // the first, once built
+  view.Show(5);
+  Layout();
+  EXPECT_EQ(shown(), 1);
+  EXPECT_NE(view.Pages()[5]->Resolved().DisplayMode, Display::None);
+  view.Show(17);
+  Layout();
+  EXPECT_EQ(shown(), 0);
+}
+
+TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
+  ui::UiKitView& view = Make(true);
+  const auto& pages = view.Pages();
+  const char* titles[] = {"Tokens and text",
+                          "Slots and controls",
+                          "Icons",
+                          "HUD pieces",
+                          "In the world",
+                          "Skill tree",
+                          "Tooltips: Bolt",
+                          "Tooltips: Fire abilities",
+                          "Tooltips: Frost abilities",
+                          "Tooltips: Storm abilities",
+                          "Tooltips: new actives (Fire, Frost)",
+                          "Tooltips: new actives (Storm)",
+                          "Tooltips: ultimates and dash",
+                          "Run summary",
+                          "Hub",
+                          "Equipment rack",
+                          "Ward bar and Dodged"};
+  for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(Title(*pages[i]), titles[i]) << i;
+
+  struct Expect {
+    std::size_t Page;
+    std::string_view Class;
+    int Count;
+  };
+  const Expect table[] = {
+      {0, "kit-swatch", 74},    {0, "tier-hit", 2},         {0, "tier-reaction", 1},
+      {1, "slot", 10},          {1, "k-button", 5},         {1, "k-keycap", 11},
+      {1, "k-hex", 2},          {1, "k-tooltip", 1},        {3, "hud-vitals", 1},
+      {3, "room-chip", 1},      {3, "party-list", 1},       {3, "hud-ultimate", 2},
+      {4, "enemy-bar", 2},      {4, "enemy-bar--elite", 1}, {4, "room-chip", 1},
+      {6, "hud-skill-tip", 3},  {7, "hud-skill-tip", 6},    {8, "hud-skill-tip", 6},
+      {9, "hud-skill-tip", 6},  {10, "hud-skill-tip", 6},   {11, "hud-skill-tip", 3},
+      {12, "hud-skill-tip", 4}, {16, "hud-vitals", 2},      {16, "taken-number", 2},
+  };
+  for (const Expect& e : table)
+    EXPECT_EQ(CountClass(*pages[e.Page], e.Class), e.Count) << e.Page << " " << e.Class;
+  // Each cell is captioned; the swatches by their token.
+  EXPECT_TRUE(HasText(*pages[0], "--c-ember"));
+  EXPECT_TRUE(HasText(*pages[6], "Fork"));
+  EXPECT_TRUE(HasText(*pages[12], "Dash"));
+  EXPECT_TRUE(HasText(*pages[16], "Dodged"));
+  EXPECT_TRUE(HasText(*pages[16], "Blocked"));
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,102 @@
+#pragma once
+// The style guide: a scene component that lays out the interface's widgets
+// with fixed sample data, one page per theme, in rows of captioned cells,
+// so the style sheets can be reviewed in one place. Every widget is built
+// through its normal operations; the guide reads no game state. Built when
+// enabled, torn down when disabled; nothing updates per frame.
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Element.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/catalogs/AbilityId.h"
+#include "sim/core/catalogs/FacetId.h"
+#include "sim/core/catalogs/RuleId.h"
+#include "ui/hud/SlotInput.h"
+#include "ui/kit/IconCatalogs.h"
+
+namespace sim {
+class StatSheet;
+}
+
+namespace ui {
+
+class SkillTooltip;
+class SlotElement;
+
+class UiKitView : public platform::Component {
+ public:
+  static constexpr int PageCount = 17;
+  static constexpr std::string_view SceneName = "UiKit";
+  static constexpr std::string_view RootName = "ui-kit";
+
+  struct Setup {
+    // Each may be missing; every lookup then yields no image.
+    const AbilityIcons* Abilities = nullptr;
+    const StatusIcons* Statuses = nullptr;
+    const RunIcons* Run = nullptr;
+    // Style sheets attached to the document root (none by default).
+    std::vector<std::string> Styles;
+  };
+
+  explicit UiKitView(Setup setup);
+  ~UiKitView() override;
+
+  // Builds on the root of the interface panel on this object when enabled;
+  // tests build on their own root, and tear down before that root goes.
+  void Build(platform::ui::Element& documentRoot);
+  void Teardown();
+  platform::ui::Element* GuideRoot() const noexcept { return _root; }
+  const std::vector<platform::ui::Element*>& Pages() const noexcept { return _pages; }
+  // Display flex for that page, none for every other (out of range: all
+  // hidden).
+  void Show(int page);
+
+  platform::ui::Element& AddPage(std::string_view title);
+  static platform::ui::Element& Heading(platform::ui::Element& page, std::string_view text);
+  static platform::ui::Element& Cell(platform::ui::Element& row,
+                                     std::unique_ptr<platform::ui::Element> content,
+                                     std::string_view caption);
+  static std::unique_ptr<platform::ui::Element> Tier(std::string_view text, std::string_view tier,
+                                                     std::string_view face, platform::Color colour);
+  std::unique_ptr<SlotElement> Slot(sim::AbilityId ability, sim::Element element,
+                                    std::string_view key, const SlotInput& look) const;
+  std::unique_ptr<SlotElement> Dash(const SlotInput& look) const;
+  static void AddIcon(platform::ui::Element& row, std::set<IconImage>& seen, const IconImage& image,
+                      std::string_view name);
+  static platform::ui::Element& Relative(platform::ui::Element& piece);
+  std::unique_ptr<platform::ui::Element> EnemySample(bool elite, float fill) const;
+  static std::unique_ptr<SkillTooltip> SkillTip();
+  static sim::StatSheet SampleBuild(sim::RuleId rule);
+  static void SkillTooltipRow(platform::ui::Element& page, sim::AbilityId id, bool isBasic,
+                              sim::FacetId facet1, sim::FacetId facet2);
+
+  // Registers the "UiKit" scene: an interface panel with the kit's sheets,
+  // icons and the guide. Nothing in the game loads it.
+  static void RegisterScene();
+  // The guide's own sheet ("styles/UiKit").
+  static void RegisterStyles();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void BuildTokens(platform::ui::Element& page);
+  void BuildSlots(platform::ui::Element& page);
+  void BuildIcons(platform::ui::Element& page);
+  void BuildHudPieces(platform::ui::Element& page);
+  void BuildWorld(platform::ui::Element& page);
+  void BuildTooltipPages();
+  void BuildWard(platform::ui::Element& page);
+
+  Setup _setup;
+  std::vector<platform::ui::Element*> _pages;
+  platform::ui::Element* _root = nullptr;
+};
+
+}  // namespace ui
