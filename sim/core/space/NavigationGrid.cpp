@@ -284,7 +284,9 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   // cell, and the links from it, stay as they were.
   const SimScalar reach = WideReach(c) + kSightMargin;
   _dirtySpans.clear();
+  _changedSolids.clear();
   const auto dirty = [&](Vec2 low, Vec2 high) {
+    _changedSolids.emplace_back(low, high);
     const CellSpan span = CellsNear(low, high, reach);
     if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) _dirtySpans.push_back(span);
   };
@@ -324,7 +326,7 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   // However many cells, redoing them costs less than a build, which redoes
   // the room's own part as well.
   Revision = revision;
-  ++_builds;
+  ForgetSightAnswersNear();
   // Each span as the build would make it, the blocked cells of all first:
   // the open ways of a cell read its neighbours'.
   for (const CellSpan& span : _dirtySpans)
@@ -361,6 +363,48 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
   return true;
+}
+
+void EnemyNavigation::Grid::ForgetSightAnswersNear() {
+  // A lane runs within its radius of the box between its cell's centre and
+  // the goal, and its answer reads only the solids near that box and its
+  // cell's blocked flag: a cell whose box stays well clear of every changed
+  // solid, outside the cells an update redoes, keeps its answer.
+  if (_count == 0) return;
+  const SimScalar reach = Radius + Cell;
+  const Vec2 gridLow = _points[0];
+  const Vec2 gridHigh = _points[At(_count - 1)];
+  for (SightAnswers& answers : _sightAnswers) {
+    if (answers.Build != _builds) continue;
+    std::uint8_t* const known = answers.Known.data();
+    const std::uint8_t* const rowsCleared = known + _count;
+    const auto forget = [&](const CellSpan& span) {
+      for (std::int32_t row = span.Row0; row <= span.Row1; ++row)
+        if (rowsCleared[row] != 0)
+          std::fill(known + row * _columns + span.Column0,
+                    known + row * _columns + span.Column1 + 1, std::uint8_t{0});
+    };
+    const Vec2 goal = answers.Goal;
+    for (const Box& solid : _changedSolids) {
+      // The centres whose box with the goal meets the solid's, grown by the
+      // reach: on an axis, any where the goal's side is within reach of
+      // it, else those from the solid's near edge away from the goal.
+      const auto side = [&](SimScalar g, SimScalar low, SimScalar high, SimScalar first,
+                            SimScalar last, SimScalar& from, SimScalar& to) {
+        from = g >= low - reach ? first : low;
+        to = g <= high + reach ? last : high;
+      };
+      SimScalar x0;
+      SimScalar x1;
+      SimScalar y0;
+      SimScalar y1;
+      side(goal.X, solid.Min.X, solid.Max.X, gridLow.X, gridHigh.X, x0, x1);
+      side(goal.Y, solid.Min.Y, solid.Max.Y, gridLow.Y, gridHigh.Y, y0, y1);
+      const CellSpan span = CellsNear(Vec2(x0, y0), Vec2(x1, y1), reach);
+      if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) forget(span);
+    }
+    for (const CellSpan& span : _dirtySpans) forget(span);
+  }
 }
 
 void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, const CellSpan& cells) {
@@ -969,8 +1013,9 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         } else if (sweep->Deep(column)) {
           seed = false;  // the lane runs through a wall or too close past its corner
         } else {
-          sweep->WallsNear(column, _nearWalls);
-          seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
+          sweep->WallsNear(column, _nearWalls, _nearSolids);
+          const std::span<const std::int32_t> solids(_nearSolids);
+          seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls, &solids);
         }
       } else {
         seed = SeedLane(cell, goal, squared, shortFraction);
@@ -1319,7 +1364,8 @@ bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squ
 
 bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared,
                                           SimScalar shortFraction,
-                                          std::span<const std::int32_t> walls) {
+                                          std::span<const std::int32_t> walls,
+                                          const std::span<const std::int32_t>* solids) {
   const Vec2 p = _points[At(cell)];
   std::int32_t& hint = _wallHints[At(cell)];
   const auto wallCount = static_cast<std::int32_t>(_owner->_wallArray.size());
@@ -1330,7 +1376,7 @@ bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScala
     const Vec2 d = end - p;
     if (SegmentCrossesBox(p, end, d.X, d.Y, _owner->_wallArray[At(hint)])) return false;
   }
-  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls);
+  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls, solids);
 }
 
 bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
@@ -1393,18 +1439,23 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
   } else {
     for (std::size_t i = 0; i < owner._wallArray.size(); ++i) add(i);
   }
+  // A solid near no cell's lane lets that lane by, so each is added under
+  // its own number and a lane tests only those near it.
+  std::int32_t solid = 0;
   for (const Obb& box : owner._boxes) {
     const Vec2 across = box.Across();
     const Vec2 extent(
         SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
         SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
     const Box bounds(box.Centre - extent, box.Centre + extent);
-    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::SolidOwner(solid));
+    ++solid;
   }
   for (const CollisionBody& body : owner._circles) {
     const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
     const Box bounds(body.Position - Vec2(b, b), body.Position + Vec2(b, b));
-    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::SolidOwner(solid));
+    ++solid;
   }
   // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
   // inside a round bound when the goal is that far (and a margin) inside.
