@@ -252,6 +252,15 @@ std::size_t EnemyNavigation::LaneLengthsCached() const {
 }
 
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
+  return ClearWithStartOf(from, to, radius, clearStart, true);
+}
+
+bool EnemyNavigation::ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const {
+  return ClearWithStartOf(from, to, radius, false, false);
+}
+
+bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
+                                       bool walls) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
   // Most lanes meet no wall in their swept box and never want Beside: with
@@ -294,7 +303,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   const auto blocks = [&](const Box& wall) __attribute__((always_inline)) {
     return !OutsideSwept(s, wall) && meets(wall);
   };
-  const WallTiles* tiles = _wallTiles.get();
+  const WallTiles* tiles = walls ? _wallTiles.get() : nullptr;
   int c0 = 0;
   int c1 = 0;
   int r0 = 0;
@@ -317,6 +326,8 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
                   _wallArray[static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)])]))
             return false;
       }
+  } else if (!walls) {
+    // The caller knows every wall lies outside the swept box.
   } else if (_room != nullptr && _room->Walls.size() == _wallArray.size() &&
              _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words)) {
     // A wall off the room index's answer lies outside the swept box, which

@@ -369,6 +369,9 @@ class EnemyNavigation {
 
   // Clearance tests against the state of the last refresh.
   bool ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const;
+  // ClearWithStart(from, to, radius, false) of a lane whose swept box every
+  // wall is known to lie outside: the bound and the solids are tested.
+  bool ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const;
   bool ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart);
   SimScalar LaneLength(Vec2 to, SimScalar squared);
   bool ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
@@ -430,6 +433,7 @@ class EnemyNavigation {
   std::int32_t _columns = 0;
   std::int32_t _rows = 0;
 
+  bool ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart, bool walls) const;
   void CountQuery() {
     if (_countQueries) ++QueryCount;
   }

@@ -647,6 +647,8 @@ bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, st
     return room == nullptr ||
            !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
   }
+  // Only solids near: the walls' bits tell the walls let the lane by.
+  if ((_wallOnlyNear[At(cell)] & within) == 0) return _owner->ClearPastWalls(from, to, radius);
   return _owner->ClearWithStart(from, to, radius, false);
 }
 
