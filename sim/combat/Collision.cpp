@@ -190,67 +190,8 @@ bool DeepInBound(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius) {
 
 }  // namespace
 
-namespace {
-
-// The solids a move's pushes may meet: each other one is surely clear of a
-// circle of the move's radius centred within Reach (raws, on each axis) of
-// From, so while the pushed point stays that near, leaving it out changes
-// nothing.
-struct NearSolids {
-  static constexpr std::size_t Capacity = 64;
-  Vec2 From;
-  std::int64_t Reach = 0;
-  bool Usable = false;
-  std::size_t Count = 0;
-  std::array<std::uint8_t, Capacity> Index{};
-
-  bool Holds(Vec2 p) const {
-    std::int64_t dx = 0;
-    std::int64_t dy = 0;
-    if (__builtin_sub_overflow(p.X.Raw, From.X.Raw, &dx) ||
-        __builtin_sub_overflow(p.Y.Raw, From.Y.Raw, &dy))
-      return false;
-    return dx <= Reach && dx >= -Reach && dy <= Reach && dy >= -Reach;
-  }
-};
-
-NearSolids NearSolidsOf(Vec2 from, Vec2 delta, SimScalar radius, std::span<const Obb> solids) {
-  // The whole move and half a metre about it: pushes seldom carry a body
-  // further, and when one does the pushes ask every solid again.
-  constexpr std::int64_t kLongest = std::int64_t{1} << 44;
-  constexpr std::int64_t kAbout = std::int64_t{1} << 31;
-  NearSolids near;
-  if (solids.size() > NearSolids::Capacity) return near;
-  const std::int64_t x = delta.X.Raw;
-  const std::int64_t y = delta.Y.Raw;
-  if (x > kLongest || x < -kLongest || y > kLongest || y < -kLongest) return near;
-  near.From = from;
-  near.Reach = std::max(x < 0 ? -x : x, y < 0 ? -y : y) + kAbout;
-  near.Usable = true;
-  for (std::size_t i = 0; i < solids.size(); ++i)
-    if (!Geometry::detail::CircleClearOfObbNear(from, near.Reach, radius, solids[i]))
-      near.Index[near.Count++] = static_cast<std::uint8_t>(i);
-  return near;
-}
-
-Vec2 PushOutOfWallsNear(const RoomShape& room, Vec2 position, SimScalar radius,
-                        std::span<const Obb> solids, const NearSolids* nearSolids);
-
-bool FitsNear(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
-              std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
-              const NearSolids* nearSolids);
-
-}  // namespace
-
 Vec2 PushOutOfWalls(const RoomShape& room, Vec2 position, SimScalar radius,
                     std::span<const Obb> solids) {
-  return PushOutOfWallsNear(room, position, radius, solids, nullptr);
-}
-
-namespace {
-
-Vec2 PushOutOfWallsNear(const RoomShape& room, Vec2 position, SimScalar radius,
-                        std::span<const Obb> solids, const NearSolids* nearSolids) {
   Vec2 p = position;
   Vec2 push;
   const std::vector<Box>& walls = room.Walls;
@@ -290,39 +231,18 @@ Vec2 PushOutOfWallsNear(const RoomShape& room, Vec2 position, SimScalar radius,
   }
   for (std::size_t i = rest; i < walls.size(); ++i)
     if (Geometry::CircleOverlapsBox(p, radius, walls[i], push)) p = p + push;
-  // The solids in order, those surely clear left out while the point stays
-  // near the move; once a push carries it further, every later one is asked.
-  std::size_t next = 0;
-  bool done = false;
-  if (nearSolids != nullptr && nearSolids->Usable && nearSolids->Holds(p)) {
-    done = true;
-    for (std::size_t k = 0; k < nearSolids->Count; ++k) {
-      const std::size_t i = nearSolids->Index[k];
-      if (!Geometry::CircleOverlapsObb(p, radius, solids[i], push)) continue;
-      p = p + push;
-      if (!nearSolids->Holds(p)) {
-        next = i + 1;
-        done = false;
-        break;
-      }
-    }
-  }
-  if (!done)
-    for (std::size_t i = next; i < solids.size(); ++i)
-      if (Geometry::CircleOverlapsObb(p, radius, solids[i], push)) p = p + push;
+  for (const Obb& solid : solids)
+    if (Geometry::CircleOverlapsObb(p, radius, solid, push)) p = p + push;
   // Without a bound nothing is beyond it.
   return room.Bound ? room.PushInsideBound(p, radius) : p;
 }
-
-}  // namespace
 
 Vec2 MoveCircle(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar radius,
                 std::span<const Obb> solids) {
   const int n = StepCount(delta, radius);
   const Vec2 step = StepOf(delta, n);
-  const NearSolids near = NearSolidsOf(from, delta, radius, solids);
   Vec2 p = from;
-  for (int i = 0; i < n; ++i) p = PushOutOfWallsNear(room, p + step, radius, solids, &near);
+  for (int i = 0; i < n; ++i) p = PushOutOfWalls(room, p + step, radius, solids);
   return p;
 }
 
@@ -333,18 +253,17 @@ Vec2 MoveCircleAmong(const RoomShape& room, Vec2 from, Vec2 delta, SimScalar rad
   CheckCount(bodies, count);
   const int n = StepCount(delta, radius);
   const Vec2 step = StepOf(delta, n);
-  const NearSolids near = NearSolidsOf(from, delta, radius, solids);
   Vec2 current = from;
   for (int i = 0; i < n; ++i) {
-    Vec2 p = PushOutOfWallsNear(room, current + step, radius, solids, &near);
+    Vec2 p = PushOutOfWalls(room, current + step, radius, solids);
     // Bodies are measured from the start of the whole move, not the sub-step.
     if (PushOutOfBodies(p, from, radius, bodies, count)) {
       for (int wallPushes = 1;; ++wallPushes) {
-        p = PushOutOfWallsNear(room, p, radius, solids, &near);
+        p = PushOutOfWalls(room, p, radius, solids);
         if (wallPushes == 4) break;
         if (!PushOutOfBodies(p, from, radius, bodies, count)) break;
       }
-      if (!FitsNear(room, p, from, radius, bodies, count, solids, &near)) return current;
+      if (!Fits(room, p, from, radius, bodies, count, solids)) return current;
     }
     current = p;
   }
@@ -391,17 +310,8 @@ bool PushOutOfBodies(Vec2& position, Vec2 from, SimScalar radius,
 
 bool Fits(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
           std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids) {
-  return FitsNear(room, position, from, radius, bodies, count, solids, nullptr);
-}
-
-namespace {
-
-bool FitsNear(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
-              std::span<const CollisionBody> bodies, int count, std::span<const Obb> solids,
-              const NearSolids* nearSolids) {
   CheckCount(bodies, count);
-  if (Vec2::Distance(PushOutOfWallsNear(room, position, radius, solids, nearSolids), position) >
-      kFitTolerance)
+  if (Vec2::Distance(PushOutOfWalls(room, position, radius, solids), position) > kFitTolerance)
     return false;
   for (int i = 0; i < count; ++i) {
     const CollisionBody& body = bodies[static_cast<std::size_t>(i)];
@@ -413,8 +323,6 @@ bool FitsNear(const RoomShape& room, Vec2 position, Vec2 from, SimScalar radius,
   }
   return true;
 }
-
-}  // namespace
 
 bool Overlaps(Vec2 position, SimScalar radius, std::span<const CollisionBody> bodies, int count) {
   CheckCount(bodies, count);

@@ -145,11 +145,8 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
   if ((length | width) < 0) return false;
   const auto h = static_cast<std::uint64_t>(std::max(length, width));
   const auto grown = static_cast<std::uint64_t>(reach);
-  // Each centre's own offsets must fit a word and pass the checks too.
-  if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit - grown ||
-      magnitude(from.X.Raw) > kLimit || magnitude(from.Y.Raw) > kLimit ||
-      magnitude(box.Centre.X.Raw) > kLimit || magnitude(box.Centre.Y.Raw) > kLimit)
-    return false;
+  // Each centre's own offsets (within reach of from's) must pass the checks too.
+  if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit - grown) return false;
   if (UWide{m + grown} * a >= (UWide{1} << 77) || m < grown) return false;
   const std::uint64_t t = h + r + (std::uint64_t{1} << 17) + 2;
   return 2 * (UWide{m - grown} * a) >= 3 * (UWide{t} << 32);

@@ -206,52 +206,6 @@ TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
   }
 }
 
-// A move among many solids leaves out those surely clear of where its
-// pushes can take it; packed solids push it on and off that reach. Every
-// move must end where pushing out of every solid in turn, sub-step by
-// sub-step, ends.
-TEST(Collision, MovesAmongSolidsAnswerAsPushesOutOfEverySolid) {
-  sim_testing::RawLcg lcg{0x9E3779B97F4A7C15ull};
-  std::vector<Obb> solids;
-  for (int i = 0; i < 40; ++i) {
-    const Vec2 axis = Vec2(lcg.Scalar(-kOne, kOne), lcg.Scalar(-kOne, kOne)).Normalized();
-    solids.emplace_back(lcg.Point(-6 * kOne, 6 * kOne), axis == Vec2::Zero ? Vec2(1, 0) : axis,
-                        lcg.Scalar(kOne / 8, kOne), lcg.Scalar(kOne / 8, kOne / 2));
-  }
-  const RoomShape room = Corner();
-  const std::array<Body, 2> bodies = {Body(Vec2(1, 3), Half), Body(Vec2(-2, -1), 1)};
-  int pushed = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const SimScalar radius = lcg.Scalar(kOne / 4, kOne);
-    const Vec2 from = lcg.Point(-7 * kOne, 7 * kOne);
-    const Vec2 delta = lcg.Point(-3 * kOne, 3 * kOne) * (i % 5 == 0 ? SimScalar(4) : SimScalar(1));
-    SCOPED_TRACE(i);
-    const int n =
-        SimMath::Max(1, static_cast<int>(SimMath::Ceiling(delta.Length() / (radius * Half))));
-    const Vec2 step = n == 1 ? delta : delta / SimScalar(n);
-    Vec2 p = from;
-    for (int k = 0; k < n; ++k) p = Collision::PushOutOfWalls(room, p + step, radius, solids);
-    ASSERT_EQ(Collision::MoveCircle(room, from, delta, radius, solids), p);
-    pushed += p != from + delta ? 1 : 0;
-    // Among bodies: the same moves against the plain loop of MoveCircleAmong.
-    Vec2 current = from;
-    for (int k = 0; k < n; ++k) {
-      Vec2 q = Collision::PushOutOfWalls(room, current + step, radius, solids);
-      if (Collision::PushOutOfBodies(q, from, radius, bodies, 2)) {
-        for (int wallPushes = 1;; ++wallPushes) {
-          q = Collision::PushOutOfWalls(room, q, radius, solids);
-          if (wallPushes == 4) break;
-          if (!Collision::PushOutOfBodies(q, from, radius, bodies, 2)) break;
-        }
-        if (!Collision::Fits(room, q, from, radius, bodies, 2, solids)) break;
-      }
-      current = q;
-    }
-    ASSERT_EQ(Collision::MoveCircleAmong(room, from, delta, radius, bodies, 2, solids), current);
-  }
-  EXPECT_GT(pushed, 1000);
-}
-
 // The quick miss for every centre near a point holds at each one of them:
 // the far corners of the reach, points inside it, and just past the
 // distance where it starts to hold.
