@@ -58,6 +58,32 @@ bool SameObb(const Obb& a, const Obb& b) {
          a.HalfWidth == b.HalfWidth;
 }
 
+// Calls changed on each solid of was or now that came, went or moved. One
+// leaving or joining the list shifts those after it, which stay where they
+// were: past such a one the walk pairs the rest by value, so they are not
+// taken for moved. Any solid left unpaired is called, so what it does not
+// call is the same solid in the same place.
+template <class T, class Same, class Changed>
+void EachChanged(const std::vector<T>& was, const std::vector<T>& now, Same same, Changed changed) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < was.size() && j < now.size()) {
+    if (same(was[i], now[j])) {
+      ++i;
+      ++j;
+    } else if (i + 1 < was.size() && same(was[i + 1], now[j])) {
+      changed(was[i++]);
+    } else if (j + 1 < now.size() && same(was[i], now[j + 1])) {
+      changed(now[j++]);
+    } else {
+      changed(was[i++]);
+      changed(now[j++]);
+    }
+  }
+  for (; i < was.size(); ++i) changed(was[i]);
+  for (; j < now.size(); ++j) changed(now[j]);
+}
+
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -290,22 +316,14 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     const CellSpan span = CellsNear(low, high, reach);
     if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) _dirtySpans.push_back(span);
   };
-  const std::vector<CollisionBody>& circles = _owner->_circles;
-  for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
-    const bool was = i < _builtCircles.size();
-    const bool is = i < circles.size();
-    if (was && is && _builtCircles[i] == circles[i]) continue;
-    if (was) dirty(CircleLow(_builtCircles[i]), CircleHigh(_builtCircles[i]));
-    if (is) dirty(CircleLow(circles[i]), CircleHigh(circles[i]));
-  }
-  const std::vector<Obb>& boxes = _owner->_boxes;
-  for (std::size_t i = 0; i < std::max(boxes.size(), _builtBoxes.size()); ++i) {
-    const bool was = i < _builtBoxes.size();
-    const bool is = i < boxes.size();
-    if (was && is && SameObb(_builtBoxes[i], boxes[i])) continue;
-    if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
-    if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
-  }
+  // A cell's blocked and near bits and its links read the set of solids
+  // near it, not their order in the lists.
+  EachChanged(
+      _builtCircles, _owner->_circles,
+      [](const CollisionBody& a, const CollisionBody& b) { return a == b; },
+      [&](const CollisionBody& body) { dirty(CircleLow(body), CircleHigh(body)); });
+  EachChanged(_builtBoxes, _owner->_boxes, SameObb,
+              [&](const Obb& box) { dirty(ObbLow(box), ObbHigh(box)); });
   // Spans that overlap or touch (a body's old and new place, mostly) become
   // the one span around both, so no cell is redone twice over.
   for (std::size_t i = 0; i < _dirtySpans.size(); ++i)
