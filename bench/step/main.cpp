@@ -10,9 +10,11 @@
 // as a multiple of real time (30 ticks a second), and a digest of each run's
 // events, so a change that only makes the tick cheaper can show it left
 // every run as it was. Counts the heap allocations made inside the steps
-// too, the returned event list aside.
+// too, the returned event list aside. With --repeat N each run is played N
+// times (alike each time, as the digest shows) and each tick keeps its least
+// time, so what other load on the machine adds to a step counts less.
 //
-//   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N]
+//   velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]
 #include <time.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +66,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N]\n"
+    "usage: velmora_bench_step [--seeds N] [--ticks N] [--runs N] [--run-ticks N] [--repeat N]\n"
     "  --seeds N      staged runs per floor and Horde setting, 0 to 1000 (default 3)\n"
     "  --ticks N      ticks played per staged run at most, 1 to 1000000 (default 1800)\n"
     "  --runs N       runs played from their first room, 0 to 1000 (default 3)\n"
-    "  --run-ticks N  ticks per played run at most, 1 to 1000000 (default 30000)\n";
+    "  --run-ticks N  ticks per played run at most, 1 to 1000000 (default 30000)\n"
+    "  --repeat N     plays each run N times, each tick keeping its least time, 1 to 100\n"
+    "                 (default 1)\n";
 
 constexpr std::array<int, 4> kFloors{1, 4, 8, 16};
 constexpr int kSeats = 4;
@@ -151,7 +156,15 @@ struct Table {
   std::array<Bands, 2> Kinds{NewBands(), NewBands()};
 };
 
+// One timed step: the band it is filed in and its time.
+struct TickTime {
+  int Alive = 0;
+  bool Solids = false;
+  double Micros = 0;
+};
+
 struct RunResult {
+  std::vector<TickTime> Times;
   std::int64_t Ticks = 0;
   int MostAlive = 0;
   double Micros = 0;
@@ -171,8 +184,8 @@ struct Staging {
   bool Relics = false;  // each member carries two relics
 };
 
-RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, double clockCost,
-               Table& table) {
+RunResult PlayOnce(const Staging& staging, std::int32_t seed, std::int64_t ticks,
+                   double clockCost) {
   std::vector<sim::ClassId> classes;
   for (int i = 0; i < kSeats; ++i) classes.push_back(static_cast<sim::ClassId>(i % 3));
   sim::Simulation simulation(nullptr, seed);
@@ -197,6 +210,7 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
   headless::SeatDriver driver(kSeats);
   headless::EventDigest digest;
   RunResult result;
+  result.Times.reserve(static_cast<std::size_t>(ticks));
   for (; result.Ticks < ticks; ++result.Ticks) {
     const std::vector<sim::PlayerCommand>& commands = driver.Commands(simulation.World());
     const int alive = Alive(simulation.World());
@@ -213,8 +227,7 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
     const std::uint64_t made = allocations - before - (events.capacity() > 0 ? 1 : 0);
     result.Allocations += made;
     if (made > 0) ++result.AllocatingTicks;
-    for (Band& band : table.Kinds[solids ? 1 : 0])
-      if (alive >= band.Low && alive <= band.High) band.Micros.push_back(micros);
+    result.Times.push_back(TickTime{alive, solids, micros});
     result.MostAlive = std::max(result.MostAlive, alive);
     result.Micros += micros;
     digest.Add(events);
@@ -224,6 +237,26 @@ RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, do
     }
   }
   result.Digest = digest.Value();
+  return result;
+}
+
+// The run played repeat times, each tick at its least time, filed in the table.
+RunResult Play(const Staging& staging, std::int32_t seed, std::int64_t ticks, double clockCost,
+               std::int64_t repeat, Table& table) {
+  RunResult result = PlayOnce(staging, seed, ticks, clockCost);
+  for (std::int64_t k = 1; k < repeat; ++k) {
+    const RunResult again = PlayOnce(staging, seed, ticks, clockCost);
+    if (again.Digest != result.Digest || again.Times.size() != result.Times.size())
+      throw std::runtime_error("a run played again went otherwise");
+    for (std::size_t t = 0; t < result.Times.size(); ++t)
+      result.Times[t].Micros = std::min(result.Times[t].Micros, again.Times[t].Micros);
+  }
+  result.Micros = 0;
+  for (const TickTime& tick : result.Times) {
+    result.Micros += tick.Micros;
+    for (Band& band : table.Kinds[tick.Solids ? 1 : 0])
+      if (tick.Alive >= band.Low && tick.Alive <= band.High) band.Micros.push_back(tick.Micros);
+  }
   return result;
 }
 
@@ -308,12 +341,13 @@ struct Options {
   std::int64_t Ticks = 1800;
   std::int64_t Runs = 3;
   std::int64_t RunTicks = 30000;
+  std::int64_t Repeat = 1;
 };
 
 int Run(const Options& options) {
   // One unrecorded run first, so one-time set-up does not count.
   Table warmUp;
-  Play(Staging{.Floor = kFloors[0]}, 1, options.Ticks, 0.0, warmUp);
+  Play(Staging{.Floor = kFloors[0]}, 1, options.Ticks, 0.0, 1, warmUp);
   const double clockCost = ClockCost();
   std::uint64_t totalAllocations = 0;
   std::int64_t allocatingTicks = 0;
@@ -331,8 +365,8 @@ int Run(const Options& options) {
     for (const bool horde : {false, true})
       for (std::int64_t s = 0; s < options.Seeds; ++s) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + s + (horde ? 500 : 0));
-        const RunResult r =
-            Play(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks, clockCost, staged);
+        const RunResult r = Play(Staging{.Floor = floor, .Horde = horde}, seed, options.Ticks,
+                                 clockCost, options.Repeat, staged);
         std::printf("floor=%d horde=%d seed=%d ticks=%" PRId64
                     " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, seed, r.Ticks, r.MostAlive,
@@ -348,7 +382,7 @@ int Run(const Options& options) {
         const auto seed = static_cast<std::int32_t>(floor * 1000 + 200 + s + (horde ? 500 : 0));
         const RunResult r =
             Play(Staging{.Floor = floor, .Horde = horde, .Barrels = true, .Relics = true}, seed,
-                 options.Ticks, clockCost, staged);
+                 options.Ticks, clockCost, options.Repeat, staged);
         std::printf("floor=%d horde=%d barrels=%d relics=2 seed=%d ticks=%" PRId64
                     " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64 "\n",
                     floor, horde ? kHordeTier : 0, kDemolitionTier, seed, r.Ticks, r.MostAlive,
@@ -361,7 +395,7 @@ int Run(const Options& options) {
       int floor = 1;
       while (floor < 4 && sim::RoomThemes::BossFor(seed, floor) != boss) ++floor;
       const RunResult r = Play(Staging{.Floor = floor, .Room = 6, .Relics = true}, seed,
-                               options.Ticks, clockCost, staged);
+                               options.Ticks, clockCost, options.Repeat, staged);
       const std::optional<sim::EnemyKind> met = sim::RoomThemes::BossFor(seed, floor);
       const std::string name = met ? sim::ToString(*met) : std::string("none");
       std::printf("floor=%d boss=%s relics=2 seed=%d ticks=%" PRId64
@@ -375,7 +409,7 @@ int Run(const Options& options) {
               options.RunTicks);
   for (std::int64_t s = 0; s < options.Runs; ++s) {
     const auto seed = static_cast<std::int32_t>(s + 1);
-    const RunResult r = Play(Staging{}, seed, options.RunTicks, clockCost, played);
+    const RunResult r = Play(Staging{}, seed, options.RunTicks, clockCost, options.Repeat, played);
     std::printf("run seed=%d ticks=%" PRId64 " most-alive=%d mean-us=%.2f digest=0x%016" PRIX64
                 "\n",
                 seed, r.Ticks, r.MostAlive,
@@ -383,6 +417,8 @@ int Run(const Options& options) {
     tally(r);
   }
   std::printf("\nreading the clock costs %.2f us, taken off each step\n", clockCost);
+  if (options.Repeat > 1)
+    std::printf("each run played %" PRId64 " times, each tick at its least time\n", options.Repeat);
   Table all;
   Add(all, staged);
   Add(all, played);
@@ -412,14 +448,15 @@ int main(int argc, char** argv) {
                           : arg == "--ticks"     ? &options.Ticks
                           : arg == "--runs"      ? &options.Runs
                           : arg == "--run-ticks" ? &options.RunTicks
+                          : arg == "--repeat"    ? &options.Repeat
                                                  : nullptr;
     if (value == nullptr || i + 1 >= argc) {
       std::fprintf(stderr, "velmora_bench_step: bad option '%s'\n%s", argv[i], kUsage);
       return 2;
     }
     const bool count = value == &options.Seeds || value == &options.Runs;
-    const std::string error =
-        tools::Number(arg, argv[++i], count ? 0 : 1, count ? 1000 : 1'000'000, *value);
+    const std::int64_t most = value == &options.Repeat ? 100 : count ? 1000 : 1'000'000;
+    const std::string error = tools::Number(arg, argv[++i], count ? 0 : 1, most, *value);
     if (!error.empty()) {
       std::fprintf(stderr, "velmora_bench_step: %s\n%s", error.c_str(), kUsage);
       return 2;

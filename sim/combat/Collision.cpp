@@ -365,7 +365,15 @@ bool SweepHitsWall(const RoomShape& room, Vec2 from, Vec2 to, SimScalar radius, 
   SimScalar best = 2;  // beyond the move
   const Vec2 d = to - from;
   Vec2 push;
+  // Every sample of the move lies within its larger component (and a raw
+  // of rounding) of the start on each axis: a solid surely clear of all
+  // such centres neither holds the start nor meets the move.
+  const std::uint64_t along =
+      std::max(ScalarWide::Magnitude(d.X.Raw), ScalarWide::Magnitude(d.Y.Raw)) + 4;
+  const std::int64_t reach =
+      along < (std::uint64_t{1} << 48) ? static_cast<std::int64_t>(along) : -1;
   for (const Obb& solid : solids) {
+    if (Geometry::detail::CircleClearOfObbNear(from, reach, radius, solid)) continue;
     if (leaveWallsItStartsIn && Geometry::CircleOverlapsObb(from, radius, solid, push)) {
       Vec2 n = push.Normalized();
       if (n == Vec2::Zero) {

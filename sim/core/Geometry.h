@@ -117,6 +117,40 @@ bool CircleNearObbOverlaps(Vec2 centre, SimScalar radius, Obb box, Vec2& push);
   const std::uint64_t t = h + r + (std::uint64_t{1} << 17) + 2;
   return 2 * ma >= 3 * (UWide{t} << 32);
 }
+
+// CircleClearOfObb for every centre within reach (raws, on each axis) of
+// from: the test grows with the offset's larger component, which such a
+// centre keeps within reach of from's, and its range checks are made at
+// the largest it can be.
+[[gnu::always_inline]] inline bool CircleClearOfObbNear(Vec2 from, std::int64_t reach,
+                                                        SimScalar radius, Obb box) {
+  __extension__ using UWide = unsigned __int128;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 62;
+  constexpr std::int64_t kReachLimit = std::int64_t{1} << 48;
+  const auto magnitude = [](std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    return v < 0 ? 0 - u : u;
+  };
+  if (reach < 0 || reach > kReachLimit) return false;
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  if (__builtin_sub_overflow(from.X.Raw, box.Centre.X.Raw, &dx) ||
+      __builtin_sub_overflow(from.Y.Raw, box.Centre.Y.Raw, &dy))
+    return false;
+  const std::uint64_t m = std::max(magnitude(dx), magnitude(dy));
+  const std::uint64_t a = std::max(magnitude(box.Axis.X.Raw), magnitude(box.Axis.Y.Raw));
+  const std::int64_t length = box.HalfLength.Raw;
+  const std::int64_t width = box.HalfWidth.Raw;
+  const std::uint64_t r = magnitude(radius.Raw);
+  if ((length | width) < 0) return false;
+  const auto h = static_cast<std::uint64_t>(std::max(length, width));
+  const auto grown = static_cast<std::uint64_t>(reach);
+  // Each centre's own offsets (within reach of from's) must pass the checks too.
+  if (h > kLimit || r > (std::uint64_t{1} << 46) || a > kLimit || m > kLimit - grown) return false;
+  if (UWide{m + grown} * a >= (UWide{1} << 77) || m < grown) return false;
+  const std::uint64_t t = h + r + (std::uint64_t{1} << 17) + 2;
+  return 2 * (UWide{m - grown} * a) >= 3 * (UWide{t} << 32);
+}
 }  // namespace detail
 
 // Circle against an oriented box in its own frame; push as for boxes.

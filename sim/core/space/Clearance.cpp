@@ -252,6 +252,15 @@ std::size_t EnemyNavigation::LaneLengthsCached() const {
 }
 
 bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const {
+  return ClearWithStartOf(from, to, radius, clearStart, true);
+}
+
+bool EnemyNavigation::ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const {
+  return ClearWithStartOf(from, to, radius, false, false);
+}
+
+bool EnemyNavigation::ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart,
+                                       bool walls) const {
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
   if (BeyondBound(_room.get(), to, r)) return false;
   // Most lanes meet no wall in their swept box and never want Beside: with
@@ -294,7 +303,7 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
   const auto blocks = [&](const Box& wall) __attribute__((always_inline)) {
     return !OutsideSwept(s, wall) && meets(wall);
   };
-  const WallTiles* tiles = _wallTiles.get();
+  const WallTiles* tiles = walls ? _wallTiles.get() : nullptr;
   int c0 = 0;
   int c1 = 0;
   int r0 = 0;
@@ -317,6 +326,8 @@ bool EnemyNavigation::ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool 
                   _wallArray[static_cast<std::size_t>(tiles->Walls[static_cast<std::size_t>(k)])]))
             return false;
       }
+  } else if (!walls) {
+    // The caller knows every wall lies outside the swept box.
   } else if (_room != nullptr && _room->Walls.size() == _wallArray.size() &&
              _room->Index.Near(s.Min.X.Raw, s.Min.Y.Raw, s.Max.X.Raw, s.Max.Y.Raw, near, words)) {
     // A wall off the room index's answer lies outside the swept box, which
@@ -520,7 +531,8 @@ bool EnemyNavigation::ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, Si
 
 bool EnemyNavigation::ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radius,
                                          SimScalar squared, std::int32_t& hint,
-                                         std::span<const std::int32_t> walls) {
+                                         std::span<const std::int32_t> walls,
+                                         const std::span<const std::int32_t>* solids) {
   const Vec2 a = target - from;
   const SimScalar length = LaneLength(a, squared);
   const SimScalar reach = radius + Tuning::PlayerRadius;
@@ -528,7 +540,7 @@ bool EnemyNavigation::ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radiu
     hint = -1;
     return true;
   }
-  return ClearSeedSegmentAmong(from, target - a * (reach / length), radius, hint, walls);
+  return ClearSeedSegmentAmong(from, target - a * (reach / length), radius, hint, walls, solids);
 }
 
 bool EnemyNavigation::ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius,
@@ -537,8 +549,8 @@ bool EnemyNavigation::ClearSeedSegment(Vec2 from, Vec2 to, SimScalar radius,
 }
 
 bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius,
-                                            std::int32_t& hint,
-                                            std::span<const std::int32_t> walls) const {
+                                            std::int32_t& hint, std::span<const std::int32_t> walls,
+                                            const std::span<const std::int32_t>* solids) const {
   const std::int32_t h = hint;
   hint = -1;
   const SimScalar r = SimMath::Max(SimScalar::Zero, radius - Slack);
@@ -570,18 +582,28 @@ bool EnemyNavigation::ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius
       return false;
     }
   }
-  for (std::size_t b = 0; b < _boxes.size(); ++b) {
-    if (OutsideSwept(s, _boxBounds[b])) continue;
-    const Obb& box = _boxes[b];
-    if (!ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), true)) return false;
-  }
-  for (std::size_t c = 0; c < _circles.size(); ++c) {
-    if (OutsideSwept(s, _circleBounds[c])) continue;
+  // Each test is pure and any one failing fails the lane, so the order the
+  // solids are asked in does not matter.
+  const auto blocks = [&](std::size_t n) {
+    if (n < _boxes.size()) {
+      if (OutsideSwept(s, _boxBounds[n])) return false;
+      const Obb& box = _boxes[n];
+      return !ClearBox(InFrame(from, box), InFrame(to, box), r, LocalBox(box), true);
+    }
+    const std::size_t c = n - _boxes.size();
+    if (OutsideSwept(s, _circleBounds[c])) return false;
     const CollisionBody& body = _circles[c];
     const SimScalar e = r + body.Radius;
     const Vec2 nearest = Geometry::ClosestPointOnSegment(from, to, body.Position);
-    if ((nearest - body.Position).LengthSquared() < e * e) return false;
+    return (nearest - body.Position).LengthSquared() < e * e;
+  };
+  if (solids != nullptr) {
+    for (const std::int32_t n : *solids)
+      if (blocks(static_cast<std::size_t>(n))) return false;
+    return true;
   }
+  for (std::size_t n = 0; n < _boxes.size() + _circles.size(); ++n)
+    if (blocks(n)) return false;
   return true;
 }
 

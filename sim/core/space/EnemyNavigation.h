@@ -224,6 +224,7 @@ class EnemyNavigation {
     std::vector<CollisionBody> _builtCircles;
     std::vector<Obb> _builtBoxes;
     std::vector<CellSpan> _dirtySpans;  // within an update
+    std::vector<Box> _changedSolids;    // within an update: the bounds of what came, went or moved
     std::vector<std::uint8_t> _checked;
     std::vector<std::uint8_t> _links;
     // Per cell: its centre lies beyond the room's bound for this radius;
@@ -263,6 +264,7 @@ class EnemyNavigation {
     // of the cell at hand.
     std::unique_ptr<SightSweep> _sight;
     std::vector<std::int32_t> _nearWalls;
+    std::vector<std::int32_t> _nearSolids;
     // Within one seeding: the columns with a seed or a pending answer, row by
     // row, and where each row's run of them ends.
     std::vector<std::int32_t> _sightColumns;
@@ -279,6 +281,9 @@ class EnemyNavigation {
     std::array<SightAnswers, 32> _sightAnswers;
     std::int64_t _sightClock = 0;
     std::int64_t _builds = 0;
+    // Within an update: drops the kept lane answers that a changed solid or
+    // a changed blocked cell may alter, and keeps the rest.
+    void ForgetSightAnswersNear();
 
     std::int32_t CellIndex(Vec2 p) const { return CellOf(p); }
     void KeepBuiltSolids();
@@ -315,10 +320,11 @@ class EnemyNavigation {
     // Whether the box's distances settle every cell the query of a walker
     // at from, in cell here, reads.
     bool BoxAnswers(const Field& field, Vec2 from, std::int32_t here) const;
-    // The seed lane tested against the given walls only; the others must be
-    // known to lie beyond reach of it.
+    // The seed lane tested against the given walls (and solids, if given)
+    // only; the others must be known to lie beyond reach of it.
     bool SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared, SimScalar shortFraction,
-                       std::span<const std::int32_t> walls);
+                       std::span<const std::int32_t> walls,
+                       const std::span<const std::int32_t>* solids = nullptr);
     // Sets the sweep up for the cells of a box; false when its bounds do not
     // hold and every lane is tested against every wall. Quick tells whether a cell
     // near nothing is a seed without a test.
@@ -363,6 +369,9 @@ class EnemyNavigation {
 
   // Clearance tests against the state of the last refresh.
   bool ClearWithStart(Vec2 from, Vec2 to, SimScalar radius, bool clearStart) const;
+  // ClearWithStart(from, to, radius, false) of a lane whose swept box every
+  // wall is known to lie outside: the bound and the solids are tested.
+  bool ClearPastWalls(Vec2 from, Vec2 to, SimScalar radius) const;
   bool ClearLane(Vec2 from, Vec2 target, SimScalar radius, bool clearStart);
   SimScalar LaneLength(Vec2 to, SimScalar squared);
   bool ClearSeedLane(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
@@ -371,10 +380,14 @@ class EnemyNavigation {
 
   // The same tests with the wall loop over the listed walls, in the order
   // given; a wall left out must be known to lie beyond reach of the lane.
+  // Given solids, the same for the solids (boxes by index, then bodies
+  // numbered on after them); without, every solid is asked.
   bool ClearSeedLaneAmong(Vec2 from, Vec2 target, SimScalar radius, SimScalar squared,
-                          std::int32_t& hint, std::span<const std::int32_t> walls);
+                          std::int32_t& hint, std::span<const std::int32_t> walls,
+                          const std::span<const std::int32_t>* solids = nullptr);
   bool ClearSeedSegmentAmong(Vec2 from, Vec2 to, SimScalar radius, std::int32_t& hint,
-                             std::span<const std::int32_t> walls) const;
+                             std::span<const std::int32_t> walls,
+                             const std::span<const std::int32_t>* solids = nullptr) const;
 
   static bool ClearBox(Vec2 a, Vec2 b, SimScalar r, const Box& box, bool clearStart);
   static bool CornerClear(Vec2 a, Vec2 segment, SimScalar lengthSquared, Vec2 corner, SimScalar r2);
@@ -420,6 +433,7 @@ class EnemyNavigation {
   std::int32_t _columns = 0;
   std::int32_t _rows = 0;
 
+  bool ClearWithStartOf(Vec2 from, Vec2 to, SimScalar radius, bool clearStart, bool walls) const;
   void CountQuery() {
     if (_countQueries) ++QueryCount;
   }

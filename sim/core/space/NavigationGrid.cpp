@@ -58,6 +58,32 @@ bool SameObb(const Obb& a, const Obb& b) {
          a.HalfWidth == b.HalfWidth;
 }
 
+// Calls changed on each solid of was or now that came, went or moved. One
+// leaving or joining the list shifts those after it, which stay where they
+// were: past such a one the walk pairs the rest by value, so they are not
+// taken for moved. Any solid left unpaired is called, so what it does not
+// call is the same solid in the same place.
+template <class T, class Same, class Changed>
+void EachChanged(const std::vector<T>& was, const std::vector<T>& now, Same same, Changed changed) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < was.size() && j < now.size()) {
+    if (same(was[i], now[j])) {
+      ++i;
+      ++j;
+    } else if (i + 1 < was.size() && same(was[i + 1], now[j])) {
+      changed(was[i++]);
+    } else if (j + 1 < now.size() && same(was[i], now[j + 1])) {
+      changed(now[j++]);
+    } else {
+      changed(was[i++]);
+      changed(now[j++]);
+    }
+  }
+  for (; i < was.size(); ++i) changed(was[i]);
+  for (; j < now.size(); ++j) changed(now[j]);
+}
+
 // Of a cell's centre, how far the swept box of a lane reaches that stays
 // within a step (or two) of it, with a clearance no larger than the links'.
 SimScalar StepReach(SimScalar clearance) { return EnemyNavigation::Cell + clearance; }
@@ -284,26 +310,20 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   // cell, and the links from it, stay as they were.
   const SimScalar reach = WideReach(c) + kSightMargin;
   _dirtySpans.clear();
+  _changedSolids.clear();
   const auto dirty = [&](Vec2 low, Vec2 high) {
+    _changedSolids.emplace_back(low, high);
     const CellSpan span = CellsNear(low, high, reach);
     if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) _dirtySpans.push_back(span);
   };
-  const std::vector<CollisionBody>& circles = _owner->_circles;
-  for (std::size_t i = 0; i < std::max(circles.size(), _builtCircles.size()); ++i) {
-    const bool was = i < _builtCircles.size();
-    const bool is = i < circles.size();
-    if (was && is && _builtCircles[i] == circles[i]) continue;
-    if (was) dirty(CircleLow(_builtCircles[i]), CircleHigh(_builtCircles[i]));
-    if (is) dirty(CircleLow(circles[i]), CircleHigh(circles[i]));
-  }
-  const std::vector<Obb>& boxes = _owner->_boxes;
-  for (std::size_t i = 0; i < std::max(boxes.size(), _builtBoxes.size()); ++i) {
-    const bool was = i < _builtBoxes.size();
-    const bool is = i < boxes.size();
-    if (was && is && SameObb(_builtBoxes[i], boxes[i])) continue;
-    if (was) dirty(ObbLow(_builtBoxes[i]), ObbHigh(_builtBoxes[i]));
-    if (is) dirty(ObbLow(boxes[i]), ObbHigh(boxes[i]));
-  }
+  // A cell's blocked and near bits and its links read the set of solids
+  // near it, not their order in the lists.
+  EachChanged(
+      _builtCircles, _owner->_circles,
+      [](const CollisionBody& a, const CollisionBody& b) { return a == b; },
+      [&](const CollisionBody& body) { dirty(CircleLow(body), CircleHigh(body)); });
+  EachChanged(_builtBoxes, _owner->_boxes, SameObb,
+              [&](const Obb& box) { dirty(ObbLow(box), ObbHigh(box)); });
   // Spans that overlap or touch (a body's old and new place, mostly) become
   // the one span around both, so no cell is redone twice over.
   for (std::size_t i = 0; i < _dirtySpans.size(); ++i)
@@ -324,7 +344,7 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
   // However many cells, redoing them costs less than a build, which redoes
   // the room's own part as well.
   Revision = revision;
-  ++_builds;
+  ForgetSightAnswersNear();
   // Each span as the build would make it, the blocked cells of all first:
   // the open ways of a cell read its neighbours'.
   for (const CellSpan& span : _dirtySpans)
@@ -361,6 +381,48 @@ bool EnemyNavigation::Grid::Update(std::int32_t revision) {
     if (field) field->Valid = false;
   if (_visibility) _visibility->Invalidate();
   return true;
+}
+
+void EnemyNavigation::Grid::ForgetSightAnswersNear() {
+  // A lane runs within its radius of the box between its cell's centre and
+  // the goal, and its answer reads only the solids near that box and its
+  // cell's blocked flag: a cell whose box stays well clear of every changed
+  // solid, outside the cells an update redoes, keeps its answer.
+  if (_count == 0) return;
+  const SimScalar reach = Radius + Cell;
+  const Vec2 gridLow = _points[0];
+  const Vec2 gridHigh = _points[At(_count - 1)];
+  for (SightAnswers& answers : _sightAnswers) {
+    if (answers.Build != _builds) continue;
+    std::uint8_t* const known = answers.Known.data();
+    const std::uint8_t* const rowsCleared = known + _count;
+    const auto forget = [&](const CellSpan& span) {
+      for (std::int32_t row = span.Row0; row <= span.Row1; ++row)
+        if (rowsCleared[row] != 0)
+          std::fill(known + row * _columns + span.Column0,
+                    known + row * _columns + span.Column1 + 1, std::uint8_t{0});
+    };
+    const Vec2 goal = answers.Goal;
+    for (const Box& solid : _changedSolids) {
+      // The centres whose box with the goal meets the solid's, grown by the
+      // reach: on an axis, any where the goal's side is within reach of
+      // it, else those from the solid's near edge away from the goal.
+      const auto side = [&](SimScalar g, SimScalar low, SimScalar high, SimScalar first,
+                            SimScalar last, SimScalar& from, SimScalar& to) {
+        from = g >= low - reach ? first : low;
+        to = g <= high + reach ? last : high;
+      };
+      SimScalar x0;
+      SimScalar x1;
+      SimScalar y0;
+      SimScalar y1;
+      side(goal.X, solid.Min.X, solid.Max.X, gridLow.X, gridHigh.X, x0, x1);
+      side(goal.Y, solid.Min.Y, solid.Max.Y, gridLow.Y, gridHigh.Y, y0, y1);
+      const CellSpan span = CellsNear(Vec2(x0, y0), Vec2(x1, y1), reach);
+      if (span.Column0 <= span.Column1 && span.Row0 <= span.Row1) forget(span);
+    }
+    for (const CellSpan& span : _dirtySpans) forget(span);
+  }
 }
 
 void EnemyNavigation::Grid::BlockObstacles(SimScalar clearance, const CellSpan& cells) {
@@ -603,6 +665,8 @@ bool EnemyNavigation::Grid::ClearAround(Vec2 from, Vec2 to, SimScalar radius, st
     return room == nullptr ||
            !room->BodyBeyondBound(to, SimMath::Max(SimScalar::Zero, radius - Slack));
   }
+  // Only solids near: the walls' bits tell the walls let the lane by.
+  if ((_wallOnlyNear[At(cell)] & within) == 0) return _owner->ClearPastWalls(from, to, radius);
   return _owner->ClearWithStart(from, to, radius, false);
 }
 
@@ -969,8 +1033,9 @@ void EnemyNavigation::Grid::SeedRange(Field& field, bool boxed, const CellSpan* 
         } else if (sweep->Deep(column)) {
           seed = false;  // the lane runs through a wall or too close past its corner
         } else {
-          sweep->WallsNear(column, _nearWalls);
-          seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls);
+          sweep->WallsNear(column, _nearWalls, _nearSolids);
+          const std::span<const std::int32_t> solids(_nearSolids);
+          seed = SeedLaneAmong(cell, goal, squared, shortFraction, _nearWalls, &solids);
         }
       } else {
         seed = SeedLane(cell, goal, squared, shortFraction);
@@ -1319,7 +1384,8 @@ bool EnemyNavigation::Grid::SeedLane(std::int32_t cell, Vec2 goal, SimScalar squ
 
 bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScalar squared,
                                           SimScalar shortFraction,
-                                          std::span<const std::int32_t> walls) {
+                                          std::span<const std::int32_t> walls,
+                                          const std::span<const std::int32_t>* solids) {
   const Vec2 p = _points[At(cell)];
   std::int32_t& hint = _wallHints[At(cell)];
   const auto wallCount = static_cast<std::int32_t>(_owner->_wallArray.size());
@@ -1330,7 +1396,7 @@ bool EnemyNavigation::Grid::SeedLaneAmong(std::int32_t cell, Vec2 goal, SimScala
     const Vec2 d = end - p;
     if (SegmentCrossesBox(p, end, d.X, d.Y, _owner->_wallArray[At(hint)])) return false;
   }
-  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls);
+  return _owner->ClearSeedLaneAmong(p, goal, Radius, squared, hint, walls, solids);
 }
 
 bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
@@ -1393,18 +1459,23 @@ bool EnemyNavigation::Grid::BeginSight(Vec2 goal, SimScalar range, bool& quick,
   } else {
     for (std::size_t i = 0; i < owner._wallArray.size(); ++i) add(i);
   }
+  // A solid near no cell's lane lets that lane by, so each is added under
+  // its own number and a lane tests only those near it.
+  std::int32_t solid = 0;
   for (const Obb& box : owner._boxes) {
     const Vec2 across = box.Across();
     const Vec2 extent(
         SimMath::Abs(box.Axis.X) * box.HalfLength + SimMath::Abs(across.X) * box.HalfWidth,
         SimMath::Abs(box.Axis.Y) * box.HalfLength + SimMath::Abs(across.Y) * box.HalfWidth);
     const Box bounds(box.Centre - extent, box.Centre + extent);
-    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::SolidOwner(solid));
+    ++solid;
   }
   for (const CollisionBody& body : owner._circles) {
     const SimScalar b = SimMath::Max(SimScalar::Zero, body.Radius);
     const Box bounds(body.Position - Vec2(b, b), body.Position + Vec2(b, b));
-    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::NotAWall);
+    if (!away(bounds)) _sight->AddNear(bounds, SightSweep::SolidOwner(solid));
+    ++solid;
   }
   // A lane's end lies within Radius + PlayerRadius of the goal, so it stays
   // inside a round bound when the goal is that far (and a margin) inside.

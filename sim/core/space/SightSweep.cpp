@@ -363,14 +363,21 @@ const SightSweep::Cover* SightSweep::Follow(const std::vector<Piece>& pieces,
   return out;
 }
 
-void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into) {
+void SightSweep::WallsNear(int column, std::vector<std::int32_t>& into,
+                           std::vector<std::int32_t>& solids) {
   SettleNear();
   into.clear();
+  solids.clear();
   for (const Cover* at = _nearCovers.data(); at != _nearEnd; ++at) {
     const Cover& cover = *at;
     const std::int32_t owner = cover.Of->Owner;
     if (owner == NotAWall || !Holds(cover, column)) continue;
-    if (into.empty() || into.back() != owner) into.push_back(owner);
+    if (owner >= 0) {
+      if (into.empty() || into.back() != owner) into.push_back(owner);
+      continue;
+    }
+    const std::int32_t solid = -2 - owner;
+    if (solids.empty() || solids.back() != solid) solids.push_back(solid);
   }
 }
 

@@ -35,6 +35,9 @@ class SightSweep {
  public:
   // The owner of a box that is not a wall: it only keeps a cell off the quick answer.
   static constexpr std::int32_t NotAWall = -1;
+  // The owner of solid number n (a box or body, as the caller counts them):
+  // not a wall either, but told apart so a lane tests only the solids near it.
+  static constexpr std::int32_t SolidOwner(std::int32_t n) { return -2 - n; }
 
   // Whether every coordinate the sweep would meet stays within 2^11 metres,
   // where its products fit 64 bits.
@@ -60,8 +63,8 @@ class SightSweep {
   };
 
   void Begin(const Setup& setup);
-  // Walls in index order, then the solids and bodies (AddNear, NotAWall),
-  // all before the first NextRow.
+  // Walls in index order, then the solids and bodies (AddNear, NotAWall or
+  // SolidOwner), all before the first NextRow.
   void AddWall(const Box& box, std::int32_t owner);
   void AddNear(const Box& box, std::int32_t owner);
   // Moves onto the next row, from the first row up, once each. A row's
@@ -83,8 +86,9 @@ class SightSweep {
     SettleDeep();
     return Covered(_deepCovers.data(), _deepEnd, column);
   }
-  // The walls near this cell of the current row, ascending and each once.
-  void WallsNear(int column, std::vector<std::int32_t>& into);
+  // The walls near this cell of the current row, ascending and each once,
+  // and the numbers of the solids near it, in the order added, each once.
+  void WallsNear(int column, std::vector<std::int32_t>& into, std::vector<std::int32_t>& solids);
 
  private:
   // The cells of a row where F(c) = F(0) + c * PerColumn >= 0; F(0) grows

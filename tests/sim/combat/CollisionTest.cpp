@@ -206,6 +206,38 @@ TEST(Collision, MoveCircleTakesAsManySubStepsAsItsLengthNeeds) {
   }
 }
 
+// The quick miss for every centre near a point holds at each one of them:
+// the far corners of the reach, points inside it, and just past the
+// distance where it starts to hold.
+TEST(Collision, AQuickMissForCentresNearAPointHoldsAtEachOfThem) {
+  sim_testing::RawLcg lcg{0x2545F4914F6CDD1Dull};
+  int held = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Vec2 axis = Vec2(lcg.Scalar(-kOne, kOne), lcg.Scalar(-kOne, kOne)).Normalized();
+    const Obb box(lcg.Point(-4 * kOne, 4 * kOne), axis == Vec2::Zero ? Vec2(0, 1) : axis,
+                  lcg.Scalar(0, 2 * kOne), lcg.Scalar(0, kOne));
+    const Vec2 from = lcg.Point(-9 * kOne, 9 * kOne);
+    const std::int64_t reach = lcg.Next(0, 2 * kOne);
+    const SimScalar radius = lcg.Scalar(0, kOne);
+    if (!Geometry::detail::CircleClearOfObbNear(from, reach, radius, box)) continue;
+    ++held;
+    SCOPED_TRACE(i);
+    for (const std::int64_t sx : {-reach, reach, lcg.Next(-reach, reach)})
+      for (const std::int64_t sy : {-reach, reach, lcg.Next(-reach, reach)})
+        ASSERT_TRUE(Geometry::detail::CircleClearOfObb(Vec2(from.X + Raw(sx), from.Y + Raw(sy)),
+                                                       radius, box));
+  }
+  EXPECT_GT(held, 5000);
+  // No reach, no difference from the test itself; a reach past the limit
+  // or below zero is refused.
+  const Obb box(Vec2(0, 0), Vec2(1, 0), 1, Half);
+  EXPECT_TRUE(Geometry::detail::CircleClearOfObbNear(Vec2(5, 0), 0, Half, box));
+  EXPECT_FALSE(Geometry::detail::CircleClearOfObbNear(Vec2(5, 0), 4 * kOne, Half, box));
+  EXPECT_FALSE(Geometry::detail::CircleClearOfObbNear(Vec2(5, 0), -1, Half, box));
+  EXPECT_FALSE(
+      Geometry::detail::CircleClearOfObbNear(Vec2(50000, 0), std::int64_t{1} << 49, Half, box));
+}
+
 TEST(Collision, CountBeyondTheBodyArrayIsRefused) {
   const std::array<Body, 1> bodies = {Body(Vec2(5, 5), 1)};
   Vec2 p(0, 0);

@@ -140,6 +140,18 @@ TEST(EnemyNavigationRefreshTest, GridsKeptAcrossMovingSolidsAnswerAsFreshOnes) {
       // between them are left as they were.
       {tallRoom.get(), {Vec2(D(26), D(3)), Vec2(D(3), D(3))}, {barrel(D(14), D(3))}},
       {tallRoom.get(), {Vec2(D(26), D(4)), Vec2(D(3), D(4))}, {barrel(D(14), D(3))}},
+      // Barrels breaking from the middle of the list, one rising before
+      // them all while the last moves, then two in a row breaking: those
+      // shifted along the list stay where they were.
+      {tallRoom.get(),
+       {},
+       {barrel(D(14), D(3)), barrel(D(5), D(14)), barrel(D(20), D(14)), barrel(D(10), D(20))}},
+      {tallRoom.get(), {}, {barrel(D(14), D(3)), barrel(D(20), D(14)), barrel(D(10), D(20))}},
+      {tallRoom.get(),
+       {},
+       {barrel(D(24), D(10)), barrel(D(14), D(3)), barrel(D(20), D(14)), barrel(D(10), D(21))}},
+      {tallRoom.get(), {}, {barrel(D(24), D(10)), barrel(D(10), D(21))}},
+      {tallRoom.get(), {}, {barrel(D(10), D(21)), barrel(D(24), D(10))}},
   };
   struct Key {
     SimScalar range;

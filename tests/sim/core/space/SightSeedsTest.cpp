@@ -147,6 +147,59 @@ TEST(EnemyNavigationSightTest, SightSeedsAreThoseOfTheLaneTests) {
   EXPECT_GT(fields, 1000);
 }
 
+// Moving solids update the grid in place; the lane answers it keeps for the
+// cells no change can reach must still be what the lane tests give. A few
+// goals come back again and again while an anvil walks and a shelf slides,
+// near the goals, between them and far off.
+TEST(EnemyNavigationSightTest, SightSeedsStayThoseOfTheLaneTestsAsSolidsMove) {
+  const std::vector<std::string> pillars = {
+      "########################", "#......................#", "#...##.........##......#",
+      "#...##.........##......#", "#......................#", "#..........##..........#",
+      "#..........##..........#", "#......................#", "#...##.........##......#",
+      "#...##.........##......#", "#......................#", "########################",
+  };
+  const auto room = TextRoom(pillars);
+  const Vec2 goals[] = {Vec2(D(3), D(2)), Vec2(D(20), D(10)), Vec2(D(12), D(9)),
+                        Vec2(SimScalar::Decimal("7.25"), SimScalar::Decimal("4.5"))};
+  const SimScalar ranges[] = {SimScalar(3), SimScalar(6)};
+  EnemyNavigation swept;
+  EnemyNavigation tested;
+  int fields = 0;
+  std::uint32_t turn = 5;
+  Vec2 anvil(D(8), D(6));
+  Vec2 shelf(D(17), D(4));
+  for (int step = 0; step < 40; ++step) {
+    turn = turn * 1103515245u + 12345u;
+    const Vec2 nextAnvil = anvil + StepOf(turn >> 8);
+    if (nextAnvil.X > D(2) && nextAnvil.X < D(22) && nextAnvil.Y > D(2) && nextAnvil.Y < D(10))
+      anvil = nextAnvil;
+    if (step % 3 == 0)
+      shelf = shelf + Vec2(SimScalar::Decimal("-0.375"), SimScalar::Decimal("0.25"));
+    const std::vector<std::shared_ptr<EnemyState>> bodies = {Anvil(anvil)};
+    const std::vector<Obb> solids = {
+        Obb(shelf, Vec2(SimScalar(1), SimScalar(0)), D(1), SimScalar::Decimal("0.5"))};
+    swept.Refresh(room, bodies, solids);
+    tested.Refresh(room, bodies, solids);
+    for (const SimScalar radius : {SimScalar::Decimal("0.375"), SimScalar::Decimal("0.75")}) {
+      EnemyNavigation::Grid& grid = swept.For(radius);
+      EnemyNavigation::Grid& reference = tested.For(radius);
+      for (const Vec2 goal : goals) {
+        const std::int32_t seed = grid.CellOf(goal);
+        if (seed < 0 || grid.Blocked(seed)) continue;
+        for (const SimScalar range : ranges) {
+          SCOPED_TRACE("step " + std::to_string(step) + " radius " + std::to_string(radius.Raw) +
+                       " range " + std::to_string(range.Raw) + " goal " +
+                       std::to_string(goal.X.Raw) + ", " + std::to_string(goal.Y.Raw));
+          const EnemyNavigation::Field& field = grid.Get(seed, range, true, goal);
+          ASSERT_EQ(FieldSeeds(field, grid.Count()), LaneTestSeeds(reference, range, goal));
+          ++fields;
+        }
+      }
+    }
+  }
+  EXPECT_GT(fields, 400);
+}
+
 // A plain range field seeds every open cell at least the range (and a cell)
 // from the goal: goals inside the room, at its edges and beyond them, so the
 // cells within the range fall in the middle of a row, at one end, cover it

@@ -105,15 +105,18 @@ TEST(SightSweepTest, AnswersOfACellDoNotDependOnTheColumnsAskedFor) {
                Begin(full, nav, room, goal, wide);
                std::vector<std::int32_t> a;
                std::vector<std::int32_t> b;
+               std::vector<std::int32_t> solidsA;
+               std::vector<std::int32_t> solidsB;
                for (int row = box.Row0; row <= box.Row1; ++row) {
                  narrow.NextRow();
                  full.NextRow();
                  for (int column = box.Column0; column <= box.Column1; ++column) {
                    ASSERT_EQ(narrow.Near(column), full.Near(column)) << column << ", " << row;
                    ASSERT_EQ(narrow.Deep(column), full.Deep(column)) << column << ", " << row;
-                   narrow.WallsNear(column, a);
-                   full.WallsNear(column, b);
+                   narrow.WallsNear(column, a, solidsA);
+                   full.WallsNear(column, b, solidsB);
                    ASSERT_EQ(a, b) << column << ", " << row;
+                   ASSERT_EQ(solidsA, solidsB) << column << ", " << row;
                    ++cells;
                    near += full.Near(column) ? 1 : 0;
                    deep += full.Deep(column) ? 1 : 0;
@@ -191,6 +194,8 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
              Begin(some, nav, room, goal, box);
              std::vector<std::int32_t> a;
              std::vector<std::int32_t> b;
+             std::vector<std::int32_t> solidsA;
+             std::vector<std::int32_t> solidsB;
              int next = 0;
              for (int row = 0; row < rows; ++row) {
                every.NextRow();
@@ -202,9 +207,10 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
                for (int column = 0; column < columns; ++column) {
                  ASSERT_EQ(some.Deep(column), every.Deep(column)) << column << ", " << row;
                  ASSERT_EQ(some.Near(column), every.Near(column)) << column << ", " << row;
-                 some.WallsNear(column, a);
-                 every.WallsNear(column, b);
+                 some.WallsNear(column, a, solidsA);
+                 every.WallsNear(column, b, solidsB);
                  ASSERT_EQ(a, b) << column << ", " << row;
+                 ASSERT_EQ(solidsA, solidsB) << column << ", " << row;
                  ++asked;
                  near += every.Near(column) ? 1 : 0;
                }
@@ -219,12 +225,13 @@ TEST(SightSweepTest, RowsLeftUnaskedChangeNoAnswerOfTheRowsAfter) {
 std::vector<std::int32_t> Answers(SightSweep& sweep, const Rect& box) {
   std::vector<std::int32_t> answers;
   std::vector<std::int32_t> walls;
+  std::vector<std::int32_t> solids;
   for (int row = box.Row0; row <= box.Row1; ++row) {
     sweep.NextRow();
     for (int column = box.Column0; column <= box.Column1; ++column) {
       if (sweep.Near(column)) answers.push_back(-1);
       if (sweep.Deep(column)) answers.push_back(-2);
-      sweep.WallsNear(column, walls);
+      sweep.WallsNear(column, walls, solids);
       answers.insert(answers.end(), walls.begin(), walls.end());
       answers.push_back(-3);
     }
