@@ -192,7 +192,8 @@ TEST(DiscordIpcClientTest, APingIsAnsweredWithAPongOfTheSamePayload) {
       EXPECT_EQ(pong->Json, payload);
     }
   }
-  EXPECT_TRUE(client->Connected());
+  // Pongs come from the reader; the link counts as connected once the writer wakes to READY.
+  EXPECT_TRUE(Eventually([&] { return client->Connected(); }));
   client->Shutdown(300);
 }
 
