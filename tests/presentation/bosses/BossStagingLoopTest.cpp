@@ -21,8 +21,8 @@
 #include "presentation/core/WorldScene.h"
 #include "sim/core/records/BossState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/presentation/support/BotSeat.h"
 #include "tests/presentation/support/SoloRun.h"
-#include "tools/common/SeatDriver.h"
 
 namespace {
 
@@ -30,30 +30,11 @@ using presentation::BossSeat;
 using presentation::WardenRift;
 using sim::SimEventType;
 
-class BotSeatInput final : public game::LocalInput {
- public:
-  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
-    const auto runners = platform::Objects::FindAll<game::SimRunner>(true);
-    game::SimRunner* runner = runners.empty() ? nullptr : runners.front();
-    if (runner != nullptr && runner->Loop() != nullptr && runner->Run() != nullptr)
-      for (const sim::PlayerCommand& c : _driver.Commands(runner->Loop()->World())) {
-        if (c.PlayerId != playerId) continue;
-        if (c.Actions)
-          for (const sim::PlayerAction& action : *c.Actions) runner->Queue(action);
-        return c;
-      }
-    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
-  }
-
- private:
-  headless::SeatDriver _driver{4};
-};
-
 class BossStagingLoop : public presentation_testing::SoloRunTest {
  protected:
   void Enter(int seed) {
-    OpenHub(Dressing(presentation::AddWorldPresentation),
-            [] { return std::make_shared<BotSeatInput>(); }, true);
+    OpenHub(Dressing(presentation::AddWorldPresentation), presentation_testing::BotSeatInput::Make,
+            true);
     EnterRun(sim::ClassId::Pyromancer, 4, seed);
   }
   static const presentation::CameraRig* Rig() {
