@@ -7,6 +7,7 @@
 // rising begins the intro rift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -45,7 +46,10 @@ class BossStagingLoop : public presentation_testing::SoloRunTest {
 TEST_F(BossStagingLoop, TheForgeFightOfSeedEightOpensAndClosesItsSeats) {
   Enter(8);
   std::vector<int> riseTicks, sinkTicks;
-  int seatedRisings = 0, closings = 0, introFrames = 0, gone = 0;
+  int seatedRisings = 0, closings = 0, introFrames = 0, gone = 0, risingsShut = 0;
+  // The peak opening of the rising's seat while it stands, -1 with none.
+  float risingPeak = -1.0f;
+  bool sunkOpen = false;
   bool fought = false;
   for (int frame = 0; frame < 30000; ++frame) {
     Backend->Step(presentation_testing::kRunFrame);
@@ -65,6 +69,17 @@ TEST_F(BossStagingLoop, TheForgeFightOfSeedEightOpensAndClosesItsSeats) {
         EXPECT_TRUE(seat->SelfDriven());
         EXPECT_GT(seat->CloseAt(), now) << "it holds before it closes";
         ++seatedRisings;
+        risingPeak = 0.0f;
+      }
+    }
+    const BossSeat* current = BossSeat::Current();
+    if (risingPeak >= 0.0f) {
+      if (current != nullptr && !current->Sunk()) {
+        risingPeak = std::max(risingPeak, current->Open());
+      } else {
+        EXPECT_GT(risingPeak, 0.99f) << "a rising's seat swells open before it closes";
+        ++risingsShut;
+        risingPeak = -1.0f;
       }
     }
     if (Has(SimEventType::BossSank)) {
@@ -72,11 +87,17 @@ TEST_F(BossStagingLoop, TheForgeFightOfSeedEightOpensAndClosesItsSeats) {
       ASSERT_NE(BossSeat::Current(), nullptr);
       EXPECT_TRUE(BossSeat::Current()->Sunk());
       EXPECT_GT(BossSeat::Current()->CloseAt(), now + 100.0f) << "kept until its rift closes";
+      sunkOpen = true;
     }
     if (Has(SimEventType::BossRiftClosing) && boss != nullptr && !boss->OpeningIntro() &&
         BossSeat::Current() != nullptr) {
       EXPECT_LE(BossSeat::Current()->CloseAt(), now + WardenRift::ShutSeconds());
       ++closings;
+      sunkOpen = false;
+    }
+    if (sunkOpen) {
+      ASSERT_NE(BossSeat::Current(), nullptr) << "a sunk seat stays, tick " << world.Tick;
+      EXPECT_TRUE(BossSeat::Current()->Sunk());
     }
     if (seatedRisings > 0 && BossSeat::Current() == nullptr) ++gone;
     const presentation::CameraRig* rig = Rig();
@@ -86,10 +107,14 @@ TEST_F(BossStagingLoop, TheForgeFightOfSeedEightOpensAndClosesItsSeats) {
         SceneView().BossOpening().Active) {
       const auto want = presentation::FeedbackRules::BossIntroCamera(
           sim::AiStage::Intro, presentation::StateClock::Since(boss->Ai, Loop().WarningTick()));
+      // Only a focus drives the camera.
       if (want.Focus > 0.0f) {
         EXPECT_NEAR(cue.Zoom, want.Zoom, 1e-5f) << "tick " << world.Tick;
         EXPECT_NEAR(cue.Focus, want.Focus, 1e-5f) << "tick " << world.Tick;
         ++introFrames;
+      } else {
+        EXPECT_EQ(cue.Zoom, 1.0f) << "tick " << world.Tick;
+        EXPECT_EQ(cue.Focus, 0.0f) << "tick " << world.Tick;
       }
     } else if (boss != nullptr) {
       EXPECT_EQ(cue.Zoom, 1.0f) << "tick " << world.Tick;
@@ -100,11 +125,13 @@ TEST_F(BossStagingLoop, TheForgeFightOfSeedEightOpensAndClosesItsSeats) {
   for (int t : riseTicks) std::printf(" %d", t);
   std::printf("; sinkings at");
   for (int t : sinkTicks) std::printf(" %d", t);
-  std::printf("; %d seated risings, %d rift closes, %d intro frames, %d frames with no seat\n",
-              seatedRisings, closings, introFrames, gone);
+  std::printf(
+      "; %d seated risings (%d shut), %d rift closes, %d intro frames, %d frames with no seat\n",
+      seatedRisings, risingsShut, closings, introFrames, gone);
   EXPECT_TRUE(fought);
   EXPECT_FALSE(sinkTicks.empty());
   EXPECT_GT(seatedRisings, 0);
+  EXPECT_EQ(risingsShut, seatedRisings);
   EXPECT_GT(closings, 0);
   EXPECT_GT(introFrames, 0);
   EXPECT_GT(gone, 0) << "the seats close";
