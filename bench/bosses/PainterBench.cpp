@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/assets/StandInAssets.h"
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
@@ -40,6 +41,7 @@ using presentation::BossTelegraphs;
 void PainterFrame(benchmark::State& state) {
   platform::Platform backend;
   backend.SetStrict(false);
+  platform::StandInAssets::Register();
   presentation::RegisterTelegraphTemplate();
   backend.Step(1.0 / 60.0);
   platform::GameObject* object = platform::Assets::Instantiate(presentation::TelegraphTemplateName);

@@ -67,6 +67,7 @@ std::map<std::string, ShaderPtr, std::less<>> BuiltIns() {
        {"_FlashColor", PropertyType::Rgba, Colors::White},
        {"_FlashAmount", PropertyType::Float, 0.0f},
        {"_Crack", PropertyType::Float, 0.0f},
+       {"_CrackColor", PropertyType::Rgba, Color(1.44f, 1.6f, 1.6f, 1.0f)},
        // A held shield's embossed rings and boss.
        {"_ShieldDetail", PropertyType::Float, 0.0f},
        // A glowing crack network grown over the surface (an anvil as it

@@ -28,15 +28,15 @@ void CameraCue::Clear() {
 CameraCue::Output CameraCue::Step(float now) {
   if (_driven) {
     _driven = false;
-    return {_drivenZoom, _drivenFocus};
+    return _last = {_drivenZoom, _drivenFocus};
   }
-  if (!_playing) return {};
+  if (!_playing) return _last = {};
   const float elapsed = now - _start;
   if (elapsed >= _keys.back().Time) {
     Clear();
-    return {};
+    return _last = {};
   }
-  return Sample(_keys, elapsed);
+  return _last = Sample(_keys, elapsed);
 }
 
 CameraCue::Output CameraCue::Sample(const std::vector<Key>& keys, float elapsed) {

@@ -25,6 +25,8 @@ class CameraCue {
   void Drive(float zoom, float focus, platform::Vector3 point);
   void Clear();
   Output Step(float now);
+  // What the latest Step answered.
+  Output Last() const noexcept { return _last; }
   platform::Vector3 Point() const noexcept { return _point; }
   bool Playing() const noexcept { return _playing; }
 
@@ -40,6 +42,7 @@ class CameraCue {
   bool _driven = false;
   float _drivenZoom = 1.0f;
   float _drivenFocus = 0.0f;
+  Output _last;
 };
 
 }  // namespace presentation

@@ -5,6 +5,7 @@
 
 #include "game/world/SimSpace.h"
 #include "platform/render/GlobalProperties.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "sim/combat/WardenShelters.h"
 #include "sim/core/SimScalarFloat.h"
@@ -62,6 +63,14 @@ bool Active() { return shown > 0; }
 
 void Mark(platform::Renderer* renderer) {
   if (renderer == nullptr) return;
+  // Only floor shaders have the flag: particles and bodies under a marked
+  // root are left as they are.
+  const auto& materials = renderer->Materials();
+  if (materials.empty() ||
+      !std::all_of(materials.begin(), materials.end(), [](const platform::MaterialPtr& m) {
+        return m != nullptr && m->HasProperty(ClearName);
+      }))
+    return;
   platform::PropertyBlock block = renderer->GetPropertyBlock();
   block.SetFloat(ClearName, 1.0f);
   renderer->SetPropertyBlock(std::move(block));

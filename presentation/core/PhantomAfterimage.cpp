@@ -163,7 +163,6 @@ void PhantomAfterimage::Paint(Ghost& ghost, float age) {
   Colour ring = ghost.Tint;
   ring.a = (1.0f - p) * 0.8f * ghost.Tint.a;
   _block.SetColor("_Color", ring);
-  _block.SetFloat("_Base", 1.0f);
   if (platform::MeshRenderer* renderer = ghost.RingRenderer.Get())
     renderer->SetPropertyBlock(_block);
 }

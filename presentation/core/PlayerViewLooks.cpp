@@ -273,7 +273,8 @@ void PlayerView::PaintBubble(float flash) {
   Colour colour = WardBubbleColour;
   colour.a *= a;
   block.SetColor("_Color", colour);
-  block.SetFloat("_Flash", f);
+  // The lit shader's own flash.
+  block.SetFloat("_FlashAmount", f);
   bubble->SetPropertyBlock(std::move(block));
 }
 

@@ -92,9 +92,6 @@ void BlastDome::DrawShell() {
       const float g = ShellGain * (1.0f + FlashGain * f * FlashScale());
       _block = dome->GetPropertyBlock();
       _block.SetColor("_Color", Colour(_colour.r * g, _colour.g * g, _colour.b * g, o * _colour.a));
-      _block.SetFloat("_Flash", 0.0f);
-      _block.SetFloat("_Base", ShellBase);
-      _block.SetFloat("_FresnelPower", ShellFresnel);
       dome->SetPropertyBlock(_block);
     }
   }

@@ -21,8 +21,6 @@ class BlastDome final : public platform::Component {
   static constexpr float StartShare = 0.15f;
   static constexpr float FlashSeconds = 0.12f;
   static constexpr float MeshRadius = 0.5f;
-  static constexpr float ShellBase = 0.015f;
-  static constexpr float ShellFresnel = 2.6f;
   static constexpr float ShellGain = 1.8f;
   static constexpr float FlashGain = 1.2f;
   static constexpr float LifeSeconds = 0.7f;

@@ -79,6 +79,12 @@ void Register() {
       {"_CapsuleC", PropertyType::Vector, zero}};
   for (const std::string& name : PolyNames())
     footprint.push_back({name, PropertyType::Vector, zero});
+  // A floor: a flagged warning leaves the Warden nova's safe circles clear.
+  footprint.push_back({"_NovaClear", PropertyType::Float, 0.0f});
+  footprint.push_back({"_NovaClearCount", PropertyType::Float, 0.0f});
+  for (const char* circle : {"_NovaClearCircles[0]", "_NovaClearCircles[1]", "_NovaClearCircles[2]",
+                             "_NovaClearCircles[3]"})
+    footprint.push_back({circle, PropertyType::Vector, zero});
   Shaders::Register(std::make_shared<const Shader>(Telegraph,
                                                    Blended(std::move(footprint), BlendFactor::One),
                                                    std::vector<std::string>{}, 2990));

@@ -18,6 +18,8 @@
 //                         _Flash heats it; the rim (_Ring wide, _RimLevel)
 //                         carries stripes (_Stripe, _StripeDepth; in world
 //                         metres with _WorldStripes 1); _SoftEdge feathers it.
+//                         Flagged by _NovaClear, it leaves the Warden nova's
+//                         safe circles (_NovaClearCircles, _NovaClearCount) clear.
 //   "Velmora/ParticleTex" vertex colours with their alpha (ribbons); the
 //                         destination blend is _DstBlend, _SoftFade a
 //                         soft-particle switch.

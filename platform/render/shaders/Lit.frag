@@ -25,6 +25,7 @@ uniform float _TintStrength;
 uniform vec4 _FlashColor;
 uniform float _FlashAmount;
 uniform float _Crack;
+uniform vec4 _CrackColor;
 uniform float _ShieldDetail;
 uniform float _CrackNet;
 uniform float _CrackNetGlow;
@@ -120,7 +121,7 @@ void main() {
     vec3 q = vWorld * 7.0;
     float seam = abs(sin(q.x + 2.1 * sin(q.y * 1.3)) * sin(q.y * 0.9 + 1.7 * sin(q.z * 1.1)) *
                      sin(q.z + 1.9 * sin(q.x * 0.7)));
-    color = mix(color, vec3(0.9, 1.0, 1.0) * 1.6, (1.0 - smoothstep(0.0, 0.06, seam)) * _Crack);
+    color = mix(color, _CrackColor.rgb, (1.0 - smoothstep(0.0, 0.06, seam)) * _Crack);
   }
   if (_ShieldDetail > 0.0) {
     // Rings embossed round the face's centre read as a worked metal shield.

@@ -49,6 +49,20 @@ uniform vec4 _WallClip;
 uniform vec4 _CapsuleA;
 uniform vec4 _CapsuleB;
 uniform vec4 _CapsuleC;
+uniform float _NovaClear;
+uniform float _NovaClearCount;
+uniform vec4 _NovaClearCircles[4];
+
+// The Warden's safe circles: a flagged floor leaves them clear.
+bool InNovaCircle(vec3 world) {
+  if (_NovaClear < 0.5) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (float(i) >= _NovaClearCount) break;
+    vec2 d = world.xz - _NovaClearCircles[i].xy;
+    if (dot(d, d) < _NovaClearCircles[i].z * _NovaClearCircles[i].z) return true;
+  }
+  return false;
+}
 
 out vec4 fragColor;
 
@@ -134,6 +148,7 @@ float Polygon(vec2 p, int count) {
 }
 
 void main() {
+  if (InNovaCircle(vWorld)) discard;
   vec2 size = max(_Size.xy, vec2(1e-3));
   vec2 p = (vUv - 0.5) * size;
   int shape = int(_Shape + 0.5);

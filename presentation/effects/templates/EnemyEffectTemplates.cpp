@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/templates/MageTemplate.h"
 #include "presentation/effects/GroundMarks.h"
@@ -131,14 +132,19 @@ void BuildMarks(GameObject& root) {
 }
 
 void BuildLevelUp(GameObject& root) {
+  platform::EffectShaders::Register();
   LevelUpBurst::Parts parts;
   auto ring = [&root](const char* name) -> platform::Renderer& {
     GameObject& quad = GameObject::Create(name, &root.Transform());
     quad.Transform().SetLocalPosition({0.0f, 0.05f, 0.0f});
     quad.Transform().SetLocalRotation(platform::Euler(90.0f, 0.0f, 0.0f));
-    auto material = ParticleMaterial(name, true);
-    auto& renderer = quad.AddComponent<platform::MeshRenderer>(
-        platform::MeshBuilders::Ring(0.46f, 0.5f, 64), material);
+    // A flat quad the ground-effects shader draws its ring on, as every
+    // ground outline is painted.
+    auto material = std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, name);
+    auto& renderer =
+        quad.AddComponent<platform::MeshRenderer>(platform::MeshBuilders::Quad(), material);
+    renderer.SetCastShadows(false);
+    renderer.SetReceiveShadows(false);
     renderer.SetEnabled(false);
     return renderer;
   };

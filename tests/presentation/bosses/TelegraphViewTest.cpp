@@ -215,12 +215,12 @@ TEST_F(TelegraphViewTest, ACancelHoldsItsProgressTurnsCyanAndEndsAtTwoTenths) {
   view->Cancel();
   view->Strike();
   EXPECT_EQ(view->State(), Phase::Shattering);
-  host.Step(1.0 / 14.0);  // past a third of 0.2 s
+  host.Step(0.067);  // just past a third of 0.2 s
   EXPECT_EQ(view->ShownProgress(), held);
   const platform::Color cyan = presentation::EnemyLook::CancelColour;
   EXPECT_NEAR(view->ShownColour().g, cyan.g, 1e-5f);
   EXPECT_NEAR(ColourOf(*view->Rim()).b, cyan.b, 1e-5f);
-  host.Step(0.13);
+  host.Step(0.134);
   EXPECT_FALSE(object->ActiveSelf());
   // End from any phase, and again, leaves it idle.
   view->End();

@@ -1,6 +1,7 @@
-// Wind-ups in a real run: through the first room of seed 1's four-bot run,
-// every wind-up frame draws its footprint where the blow lands, fill and rim
-// at their queues, progress never falling, and the strike frame pops it.
+// Wind-ups in a real run: through the first room of seed 1's four-bot run
+// (the local seat played by the bots' controller, strict mode), every
+// wind-up frame draws its footprint where the blow lands, fill and rim at
+// their queues, progress never falling, and the strike frame pops it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/enemies/EnemyAttacks.h"
+#include "tests/presentation/support/BotSeat.h"
 #include "tests/presentation/support/SoloRun.h"
 
 namespace {
@@ -53,7 +55,8 @@ std::map<int, int> QueuesAt(const platform::Platform& backend, platform::Vector3
 class WindUpRunTest : public presentation_testing::SoloRunTest {};
 
 TEST_F(WindUpRunTest, EveryWindUpOfTheFirstRoomShowsWhereItsBlowLands) {
-  OpenHub(Dressing(presentation::AddWorldPresentation));
+  OpenHub(Dressing(presentation::AddWorldPresentation), presentation_testing::BotSeatInput::Make,
+          true);
   EnterRun(sim::ClassId::Pyromancer, 4);
   presentation::WorldView& view = SceneView();
   std::map<int, const TelegraphView*> bound;

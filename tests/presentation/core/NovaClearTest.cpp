@@ -1,11 +1,17 @@
 // The nova's safe circles as floor shader globals: at most four, published
-// only on change to none, and a renderer's flag kept beside its other values.
+// only on change to none, and a floor renderer's flag kept beside its other
+// values (renderers whose shader has no flag are left alone).
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/GlobalProperties.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilders.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "presentation/core/NovaClear.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/WardenState.h"
@@ -53,18 +59,31 @@ TEST(NovaClear, PublishesAtMostFourCirclesAndOffOnce) {
   EXPECT_EQ(Nova::Publications(), before + 1);
 }
 
-TEST(NovaClear, MarkKeepsTheBlocksOtherValues) {
+TEST(NovaClear, MarkFlagsOnlyFloorsAndKeepsTheBlocksOtherValues) {
   platform::Platform host;
-  auto& object = platform::GameObject::Create("Floor");
-  auto& renderer = object.AddComponent<platform::MeshRenderer>();
+  platform::EffectShaders::Register();
+  auto& floor = platform::GameObject::Create("Floor").AddComponent<platform::MeshRenderer>(
+      platform::MeshBuilders::Quad(),
+      std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Floor"));
   platform::PropertyBlock block;
   block.SetFloat("_Progress", 0.25f);
-  renderer.SetPropertyBlock(block);
-  Nova::Mark(&renderer);
+  floor.SetPropertyBlock(block);
+  Nova::Mark(&floor);
   Nova::Mark(static_cast<platform::Renderer*>(nullptr));
-  const auto& values = renderer.GetPropertyBlock();
+  const auto& values = floor.GetPropertyBlock();
   EXPECT_EQ(std::get<float>(*values.Get("_NovaClear")), 1.0f);
   EXPECT_EQ(std::get<float>(*values.Get("_Progress")), 0.25f);
+
+  // Embers under a floor's root, and a renderer with no material, are left
+  // alone: their shaders have no such flag.
+  auto& embers = platform::GameObject::Create("Embers").AddComponent<platform::MeshRenderer>(
+      platform::MeshBuilders::Quad(),
+      std::make_shared<platform::Material>("Velmora/Particle", "E"));
+  auto& bare = platform::GameObject::Create("Bare").AddComponent<platform::MeshRenderer>();
+  Nova::Mark(&embers);
+  Nova::Mark(&bare);
+  EXPECT_FALSE(embers.GetPropertyBlock().Get("_NovaClear").has_value());
+  EXPECT_FALSE(bare.GetPropertyBlock().Get("_NovaClear").has_value());
 }
 
 }  // namespace

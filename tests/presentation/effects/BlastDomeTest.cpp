@@ -1,6 +1,6 @@
 // The death-blast dome: its curves, the rescaling of its particle systems to
-// the blast radius, the flash setting's share of the shell gain, and its
-// end at 0.7 s.
+// the blast radius, the flash setting's share of the shell gain, values its
+// shell's shader has, and its end at 0.7 s.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Material.h"
 #include "presentation/effects/BlastDome.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/catalogue/EffectCatalogue.h"
@@ -60,6 +62,11 @@ TEST(BlastDomePlay, DoublesTheSpreadForTwiceTheAuthoredRadiusAndEndsAtPointSeven
       shell.r,
       presentation::HazardLook::EnemyBlast.r * 1.8f * (1.0f + 1.2f * BlastDome::FlashScale()),
       1e-4f);
+  // Every value written is one the shell's shader has.
+  host.SetStrict(true);
+  EXPECT_NO_THROW(platform::ResolveProperties(*dome->Dome->Materials().front(),
+                                              &dome->Dome->GetPropertyBlock()));
+  host.SetStrict(false);
   host.Step(0.26);
   EXPECT_FALSE(dome->Dome->Enabled());
   EXPECT_TRUE(alive);

@@ -7,6 +7,11 @@
 #include "platform/assets/Templates.h"
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/effects/KillPulse.h"
 #include "presentation/effects/LevelUpBurst.h"
@@ -53,6 +58,27 @@ TEST_F(BurstAndPulseTest, TheBurstGrowsItsRingAndStopsAfterItsLength) {
   burst.Step(0.35f);
   EXPECT_FALSE(burst.Playing());
   EXPECT_FALSE(burst.Enabled());
+}
+
+// The rings are ground outlines: every value their painting writes is one
+// their shader has, so strict drawing accepts them.
+TEST_F(BurstAndPulseTest, TheBurstsRingsAreGroundOutlinesTheirShaderKnows) {
+  presentation::RegisterEnemyEffectTemplates();
+  platform::GameObject* object = platform::Assets::Instantiate(presentation::LevelUpTemplateName);
+  ASSERT_NE(object, nullptr);
+  LevelUpBurst& burst = *object->GetComponent<LevelUpBurst>();
+  burst.Play(1, 1.0f);
+  burst.Step(0.3f);
+  host.SetStrict(true);
+  for (platform::Renderer* ring :
+       {burst.TemplateParts().Ring.Get(), burst.TemplateParts().RingCore.Get()}) {
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->Enabled());
+    const platform::Material& material = *ring->Materials().front();
+    EXPECT_EQ(material.Shader().Name(), platform::EffectShaders::GroundFx);
+    EXPECT_NO_THROW(platform::ResolveProperties(material, &ring->GetPropertyBlock()));
+  }
+  host.SetStrict(false);
 }
 
 TEST_F(BurstAndPulseTest, KillsLightAtMostTwoLightsSpacedApart) {

@@ -65,11 +65,12 @@ class SoloRunTest : public platform::test::TempFolderTest {
     Backend->Step(kRunFrame);
   }
 
-  // Seed 1's run loads; `frames` frames are played after the load.
-  void EnterRun(sim::ClassId local, int frames) {
+  // The seed's run (1 unless given) loads; `frames` frames are played after
+  // the load.
+  void EnterRun(sim::ClassId local, int frames, int seed = 1) {
     game::RunLaunch::Claim(local);
     game::RunLaunch::StartRun();
-    game::RunLaunch::QueueNew(1);
+    game::RunLaunch::QueueNew(seed);
     game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
     platform::Scenes::Load(game::SimRunner::RunSceneName);
     if (frames > 0) Backend->Step(kRunFrame, frames);
