@@ -374,3 +374,66 @@ TEST_F(WorldViewTest, SetUpRefusesWithoutItsInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldViewTest, PingedEventsPlaceFollowAndEndTheLocalPlayersPing) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = SceneView();
+  ASSERT_NE(view.Grounds(), nullptr);
+  const int me = Runner().PlayerId();
+  const sim::Vec2 here = World().FindPlayer(me)->Position;
+  const sim::Vec2 there = here + sim::Vec2(3, 0);
+
+  Present(view, {SimEvent{.Type = SimEventType::Pinged,
+                          .Subject = me,
+                          .Other = static_cast<int>(sim::Callout::Rally),
+                          .Position = there}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  const presentation::LivePing ground = view.Pings().All().front();
+  EXPECT_FALSE(ground.Follows());
+  EXPECT_FLOAT_EQ(ground.Height, 3.0f);
+  EXPECT_FLOAT_EQ(ground.Ring, 0.55f);
+  EXPECT_NEAR(ground.World.x, game::SimSpace::ToWorld(there, 0.0f).x, 1e-4f);
+  ASSERT_NE(view.Grounds()->RingOf(me), nullptr);
+  EXPECT_NE(view.Grounds()->FootOf(me), nullptr);
+
+  // Retreat follows the pinging player's view, wherever the point was.
+  Present(view, {SimEvent{.Type = SimEventType::Pinged,
+                          .Subject = me,
+                          .Other = static_cast<int>(sim::Callout::Retreat),
+                          .Position = there}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  const presentation::LivePing retreat = view.Pings().All().front();
+  EXPECT_EQ(retreat.FollowPlayer, me);
+  EXPECT_FLOAT_EQ(retreat.Ring, 0.8f);
+  EXPECT_NEAR(retreat.World.x, view.PlayerViewOf(me)->Transform().Position().x, 1e-4f);
+  EXPECT_EQ(view.Grounds()->FootOf(me), nullptr);
+
+  // An attack on an enemy that is not in the world keeps the ground look;
+  // its death ends the ping in the same frame.
+  SimEvent attack{.Type = SimEventType::Pinged,
+                  .Subject = me,
+                  .Other = static_cast<int>(sim::Callout::Attack),
+                  .Position = there};
+  attack.Owner = 4242;
+  Present(view, {attack});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  EXPECT_EQ(view.Pings().All().front().FollowEnemy, 4242);
+  EXPECT_FLOAT_EQ(view.Pings().All().front().Height, 3.0f);
+  Present(view, {SimEvent{.Type = SimEventType::EnemyDied, .Subject = 4242}});
+  EXPECT_TRUE(view.Pings().All().empty());
+  EXPECT_EQ(view.Grounds()->RingOf(me), nullptr);
+
+  // A barrel ping ends when the doors open; nobody's ping for a stranger.
+  attack.Owner = -3;
+  Present(view, {attack, SimEvent{.Type = SimEventType::Pinged, .Subject = 77, .Position = here}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  EXPECT_EQ(view.Pings().All().front().FollowBarrel, -3);
+  EXPECT_NEAR(view.Pings().All().front().Ring, 0.75f, 1e-6f);
+  Present(view, {SimEvent{.Type = SimEventType::DoorsOpened}});
+  EXPECT_TRUE(view.Pings().All().empty());
+}
+
+}  // namespace
