@@ -31,7 +31,8 @@ void PingBoard::Place(int playerId, int classId, platform::Vector3 world, int ca
 
 const std::vector<LivePing>& PingBoard::Live(float now) {
   for (std::size_t i = _live.size(); i-- > 0;)
-    if (now - _live[i].Born >= Lifetime) _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(i));
+    if (now - _live[i].Born >= Lifetime)
+      _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(i));
   return _live;
 }
 

@@ -25,7 +25,8 @@ void SetActive(platform::MeshRenderer* renderer, bool active) {
 
 platform::MeshPtr StemMesh() {
   auto mesh = std::make_shared<platform::Mesh>("Callout Stem");
-  mesh->SetPositions({{0.1f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}, {0.1f, 1.0f, 0.0f}, {-0.1f, 1.0f, 0.0f}});
+  mesh->SetPositions(
+      {{0.1f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}, {0.1f, 1.0f, 0.0f}, {-0.1f, 1.0f, 0.0f}});
   mesh->SetUv0({{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}});
   mesh->SetIndices(0, {0, 2, 1, 1, 2, 3});
   mesh->RecalculateNormals();

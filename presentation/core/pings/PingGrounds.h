@@ -9,10 +9,10 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Properties.h"
+#include "platform/render/Renderer.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/pings/PingBoard.h"
 

@@ -10,7 +10,6 @@
 #include "sim/core/catalogs/EnemyCatalog.h"
 #include "sim/core/tuning/TuningCore.h"
 
-
 namespace presentation::PingLook {
 
 Colour PlayerColour(sim::ClassId classId) noexcept {

@@ -111,8 +111,7 @@ TEST(PingBoard, FollowMovesOnlyEnemyAndPlayerPingsAndKeepsAPingWithoutAnAnchor) 
 
 TEST(PingLook, TheLookRulesGiveThePartsValues) {
   EXPECT_FLOAT_EQ(PingLook::CallerRing(), 0.8f);
-  EXPECT_NEAR(PingLook::RingRadius(sim::ToSingle(sim::Demolition::BarrelRadius)), 0.75f,
-              1e-6f);
+  EXPECT_NEAR(PingLook::RingRadius(sim::ToSingle(sim::Demolition::BarrelRadius)), 0.75f, 1e-6f);
   EXPECT_FLOAT_EQ(PingLook::SnapHeight(sim::EnemyKind::Warden), 4.8f);
   EXPECT_FLOAT_EQ(PingLook::TargetTop(sim::EnemyKind::Warden), 6.0f);
   EXPECT_NEAR(PingLook::Bob(0.4f), 0.12f, 1e-6f);
