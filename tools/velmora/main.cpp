@@ -55,6 +55,7 @@
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hud/HudView.h"
+#include "ui/overlays/GameCursor.h"
 
 namespace {
 
@@ -167,6 +168,9 @@ void RegisterGame(const Options& options, bool window) {
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
+  // The combat cursor goes in before the first scene, after the profile.
+  ui::GameCursor::RegisterCursorAssets();
+  ui::GameCursor::AddStartUpHook();
   game::PartyStartUp::AddHooks(options.Arguments);
   game::RunArchiveUploads::AddStartUpHooks();
   // Made on Windows desktops only, and only for a build given its id.

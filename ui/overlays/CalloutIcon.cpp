@@ -31,7 +31,8 @@ void Rally(CalloutIcon::Pen& pen) {
   pen.Cap = LineCap::Round;
   pen.Line(0.09f, false, {{0.324f, 0.17f}, {0.324f, 0.881f}});
   pen.Line(0.081f, false, {{0.207f, 0.881f}, {0.459f, 0.881f}});
-  pen.Fill({{0.351f, 0.17f}, {0.873f, 0.197f}, {0.72f, 0.368f}, {0.873f, 0.548f}, {0.351f, 0.548f}});
+  pen.Fill(
+      {{0.351f, 0.17f}, {0.873f, 0.197f}, {0.72f, 0.368f}, {0.873f, 0.548f}, {0.351f, 0.548f}});
 }
 
 void Crosshair(CalloutIcon::Pen& pen) {
@@ -120,8 +121,7 @@ void CalloutIcon::Pen::Stroke(float width) const {
   _p->Stroke();
 }
 
-void CalloutIcon::Pen::Line(float width, bool closed,
-                            std::initializer_list<Vector2> points) const {
+void CalloutIcon::Pen::Line(float width, bool closed, std::initializer_list<Vector2> points) const {
   if (Ink && Dark) return;
   Trace(points, closed);
   Stroke(_box.Width * width + (Dark ? 2.0f * _edge : 0.0f));
@@ -235,9 +235,8 @@ void CalloutIcon::Draw(Painter& painter) {
   // Painted in the element's own units from its border box's top left.
   const platform::Rect content = ContentRect();
   const platform::Rect box = Layout();
-  Paint(painter,
-        BoxIn({content.X - box.X, content.Y - box.Y, content.Width, content.Height}), _callout,
-        _tint);
+  Paint(painter, BoxIn({content.X - box.X, content.Y - box.Y, content.Width, content.Height}),
+        _callout, _tint);
 }
 
 }  // namespace ui

@@ -28,9 +28,7 @@ Colour Toward(Colour from, Colour to, float share) noexcept {
           from.b + (to.b - from.b) * share, from.a + (to.a - from.a) * share};
 }
 
-void Display(Element& element, bool shown) {
-  element.SetStyle("display", shown ? "flex" : "none");
-}
+void Display(Element& element, bool shown) { element.SetStyle("display", shown ? "flex" : "none"); }
 
 std::string Px(float value) { return Invariant(value) + "px"; }
 
@@ -233,8 +231,8 @@ void CalloutWheelHost::Update(const game::CalloutInput* input, const sim::SimWor
     return;
   }
   Into(*_layer);
-  Show(ToPanel(*_layer->OwnerPanel(), input->WheelOrigin()), world, playerId,
-       input->Highlighted(), input->Cooling());
+  Show(ToPanel(*_layer->OwnerPanel(), input->WheelOrigin()), world, playerId, input->Highlighted(),
+       input->Cooling());
 }
 
 void CalloutWheelHost::UpdateTouch(const TouchState* mobile, const sim::SimWorld* world,

@@ -34,9 +34,8 @@ class CalloutWheel : public platform::ui::Element {
   static constexpr float InnerRadius = 42.5f;
   static constexpr float OuterRadius = 94.0f;
   static constexpr float DiscRadius = 37.5f;
-  static constexpr std::array<sim::Callout, 4> Ring = {sim::Callout::Rally, sim::Callout::Attack,
-                                                       sim::Callout::Retreat,
-                                                       sim::Callout::Careful};
+  static constexpr std::array<sim::Callout, 4> Ring = {
+      sim::Callout::Rally, sim::Callout::Attack, sim::Callout::Retreat, sim::Callout::Careful};
 
   class Slot : public platform::ui::Element {
    public:
@@ -109,8 +108,7 @@ class CalloutWheelHost {
 
   void Update(const game::CalloutInput* input, const sim::SimWorld* world, int playerId,
               bool hidden);
-  void UpdateTouch(const TouchState* mobile, const sim::SimWorld* world, int playerId,
-                   bool hidden);
+  void UpdateTouch(const TouchState* mobile, const sim::SimWorld* world, int playerId, bool hidden);
   void Show(platform::Vector2 centre, const sim::SimWorld* world, int playerId,
             sim::Callout highlighted, bool cooling);
   void Dispose();

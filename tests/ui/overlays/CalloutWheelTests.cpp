@@ -62,8 +62,8 @@ TEST(CalloutWheel, HighlightLightsOnlyItsSlotAndCoolingGreysTheCentre) {
   CalloutWheel wheel;
   EXPECT_TRUE(wheel.Wedge(Callout::Ping)->IsCentre());
   wheel.Highlight(Callout::Attack);
-  for (const Callout c : {Callout::Ping, Callout::Rally, Callout::Attack, Callout::Retreat,
-                          Callout::Careful})
+  for (const Callout c :
+       {Callout::Ping, Callout::Rally, Callout::Attack, Callout::Retreat, Callout::Careful})
     EXPECT_EQ(wheel.Wedge(c)->On(), c == Callout::Attack) << static_cast<int>(c);
   EXPECT_TRUE(wheel.Wedge(Callout::Attack)->HasClass("callout-wedge--on"));
   EXPECT_EQ(CalloutWheel::Direction(Callout::Attack), platform::Vector2(1.0f, 0.0f));
