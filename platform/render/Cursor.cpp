@@ -31,9 +31,7 @@ Vector2 Hotspot() noexcept { return Current().Hotspot; }
 void SetVisible(bool visible) noexcept { Current().Visible = visible; }
 bool Visible() noexcept { return Current().Visible; }
 std::uint64_t Revision() noexcept { return Current().Revision; }
-void ReportInstalled(std::optional<Installed> installed) noexcept {
-  Current().Backend = installed;
-}
+void ReportInstalled(std::optional<Installed> installed) noexcept { Current().Backend = installed; }
 std::optional<Installed> BackendInstalled() noexcept { return Current().Backend; }
 
 void Reset() noexcept {

@@ -42,10 +42,9 @@ Baked& Store() {
 }
 
 Colour PixelAt(const Texture2D& t, int x, int y) {
-  const std::size_t i =
-      (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.Width()) +
-       static_cast<std::size_t>(x)) *
-      4;
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.Width()) +
+                         static_cast<std::size_t>(x)) *
+                        4;
   const auto& p = t.Pixels();
   return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
 }
@@ -102,8 +101,7 @@ float CursorHighlight::PulseRadius(int frame) noexcept {
 }
 
 float CursorHighlight::MagnificationFor(float shownSize, float textureWidth) noexcept {
-  return shownSize > 0.0f && textureWidth > 0.0f ? shownSize * DartScale / textureWidth
-                                                 : DartScale;
+  return shownSize > 0.0f && textureWidth > 0.0f ? shownSize * DartScale / textureWidth : DartScale;
 }
 
 float CursorHighlight::Magnification() {
@@ -141,19 +139,20 @@ std::shared_ptr<Texture2D> CursorHighlight::BakeDart(float magnification) {
       for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 4; ++l) {
           const int sx = std::min(
-              w - 1, static_cast<int>(std::floor(((k + 0.5f) / 4.0f + static_cast<float>(x)) /
-                                                 magnification)));
+              w - 1, static_cast<int>(
+                         std::floor(((k + 0.5f) / 4.0f + static_cast<float>(x)) / magnification)));
           const int sy = std::min(
-              h - 1, static_cast<int>(std::floor(((l + 0.5f) / 4.0f + static_cast<float>(y)) /
-                                                 magnification)));
+              h - 1, static_cast<int>(
+                         std::floor(((l + 0.5f) / 4.0f + static_cast<float>(y)) / magnification)));
           const Colour c = PixelAt(*source, sx, sy);
           alpha += c.a;
           r += c.r * c.a;
           g += c.g * c.a;
           bl += c.b * c.a;
         }
-      out->SetPixel(x, y, alpha > 0.0f ? Colour{r / alpha, g / alpha, bl / alpha, alpha / 16.0f}
-                                       : UiPalette::Clear);
+      out->SetPixel(x, y,
+                    alpha > 0.0f ? Colour{r / alpha, g / alpha, bl / alpha, alpha / 16.0f}
+                                 : UiPalette::Clear);
     }
   return out;
 }
@@ -282,9 +281,10 @@ void CursorHighlight::Drive(bool inPlay, bool overlayOpen, const platform::Camer
   if (!game::MobileInputMode::Enabled() && panel != nullptr) {
     mouse = platform::Mouse::Current().Position().Vector();
     const platform::Rect view =
-        camera != nullptr ? camera->PixelRect()
-                          : platform::Rect{0.0f, 0.0f, static_cast<float>(platform::Screen::Width()),
-                                           static_cast<float>(platform::Screen::Height())};
+        camera != nullptr
+            ? camera->PixelRect()
+            : platform::Rect{0.0f, 0.0f, static_cast<float>(platform::Screen::Width()),
+                             static_cast<float>(platform::Screen::Height())};
     const bool inside = view.X <= mouse.x && mouse.x < view.X + view.Width && view.Y <= mouse.y &&
                         mouse.y < view.Y + view.Height;
     wanted = Wanted(game::CalloutInput::AltHeld(), inPlay, overlayOpen, inside);

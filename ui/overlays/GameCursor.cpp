@@ -18,11 +18,10 @@ namespace {
 using presentation::UiPalette;
 
 float AlphaAt(const platform::Texture2D& texture, int x, int y) {
-  const std::size_t i =
-      (static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.Width()) +
-       static_cast<std::size_t>(x)) *
-          4 +
-      3;
+  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.Width()) +
+                         static_cast<std::size_t>(x)) *
+                            4 +
+                        3;
   return static_cast<float>(texture.Pixels()[i]) / 255.0f;
 }
 
@@ -33,10 +32,9 @@ std::shared_ptr<platform::Texture> BakeStandInDart() {
   raster.Clear();
   // Rows of a texture run from the bottom.
   const auto at = [](float x, float y) { return platform::Vector2(x, Size - y); };
-  const std::array<platform::Vector2, 7> outline = {at(0.0f, 0.0f),   at(0.0f, 25.0f),
-                                                    at(6.5f, 19.0f),  at(11.0f, 29.0f),
-                                                    at(15.5f, 27.0f), at(11.0f, 17.5f),
-                                                    at(19.5f, 17.5f)};
+  const std::array<platform::Vector2, 7> outline = {
+      at(0.0f, 0.0f),   at(0.0f, 25.0f),  at(6.5f, 19.0f), at(11.0f, 29.0f),
+      at(15.5f, 27.0f), at(11.0f, 17.5f), at(19.5f, 17.5f)};
   // One draw, so the fan's shared edges leave no seam; the tail's quad is
   // split at the notch, where the outline is not convex.
   std::array<platform::RasterVertex, 7> vertices{};
@@ -79,12 +77,12 @@ std::shared_ptr<platform::Texture2D> CreateHighContrast(const platform::Texture2
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(out->Width()) *
                                    static_cast<std::size_t>(out->Height()) * 4);
   const auto put = [&](int x, int y, const std::uint8_t* rgba) {
-    std::copy_n(rgba, 4,
-                pixels.begin() + static_cast<std::ptrdiff_t>(
-                                     (static_cast<std::size_t>(y) *
-                                          static_cast<std::size_t>(out->Width()) +
-                                      static_cast<std::size_t>(x)) *
-                                     4));
+    std::copy_n(
+        rgba, 4,
+        pixels.begin() + static_cast<std::ptrdiff_t>(
+                             (static_cast<std::size_t>(y) * static_cast<std::size_t>(out->Width()) +
+                              static_cast<std::size_t>(x)) *
+                             4));
   };
   const auto bytes = [](presentation::Colour c) {
     const auto b = [](float v) {
