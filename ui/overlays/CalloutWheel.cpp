@@ -66,8 +66,14 @@ CalloutWheel::Slot::Slot(sim::Callout callout)
     _label->SetStyle("position", "absolute");
     _label->SetStyle("left", Px(dir.x * reach + Centre));
     _label->SetStyle("top", Px(dir.y * reach + Centre));
-    const auto shift = [](float v) { return v > 0.5f ? 0 : v < -0.5f ? -100 : -50; };
-    _label->SetStyle("translate", Invariant(shift(dir.x)) + "% " + Invariant(shift(dir.y)) + "%");
+    // Moved by a share of its own size (translate takes pixels only), so
+    // each label sits just outside the rim whatever its text.
+    const auto shift = [](float v) { return v > 0.5f ? 0.0f : v < -0.5f ? -1.0f : -0.5f; };
+    const float sx = shift(dir.x), sy = shift(dir.y);
+    platform::ui::Label* label = _label;
+    _label->OnLayoutChanged([label, sx, sy](Element&, platform::Rect, platform::Rect after) {
+      label->SetStyle("translate", Px(sx * after.Width) + " " + Px(sy * after.Height));
+    });
   }
   Refresh();
 }
