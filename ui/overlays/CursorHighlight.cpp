@@ -233,6 +233,8 @@ void CursorHighlight::Bake() {
   b.Pulses = std::move(pulses);
 }
 
+void CursorHighlight::ForgetBakes() { Store() = Baked{}; }
+
 std::shared_ptr<Texture2D> CursorHighlight::HaloTexture() {
   Bake();
   return Store().Halo;

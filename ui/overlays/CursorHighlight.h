@@ -64,6 +64,8 @@ class CursorHighlight : public platform::ui::Element {
   static std::shared_ptr<platform::Texture2D> BakeDart(float magnification);
   // The halo and the pulses from the dart; once.
   static void Bake();
+  // Drops the baked textures so a benchmark can pay the bake again.
+  static void ForgetBakes();
   void SetPixelsPerUnit(float ppu);
 
  private:
