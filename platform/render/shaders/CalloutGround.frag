@@ -23,11 +23,11 @@ void main() {
   float band = max(_BandWidth, 1e-4);
   // Metres from the middle of the band.
   float d = abs(vUv.y - 0.5) * band;
-  float half = 0.5 * _LineWidth;
+  float halfLine = 0.5 * _LineWidth;
   float aa = max(fwidth(d), 1e-4);
-  float core = 1.0 - smoothstep(half * 0.45, half * 0.45 + aa, d);
-  float line = 1.0 - smoothstep(half, half + aa, d);
-  float crust = 1.0 - smoothstep(half + 0.025, half + 0.025 + aa, d);
+  float core = 1.0 - smoothstep(halfLine * 0.45, halfLine * 0.45 + aa, d);
+  float line = 1.0 - smoothstep(halfLine, halfLine + aa, d);
+  float crust = 1.0 - smoothstep(halfLine + 0.025, halfLine + 0.025 + aa, d);
   float glow = pow(clamp(1.0 - d / (0.5 * band), 0.0, 1.0), 2.0);
   vec4 c = _Glow * glow;
   c = mix(c, _Crust, crust * (1.0 - line));
