@@ -16,7 +16,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Cursor.h"
+#include "platform/render/Material.h"
+#include "platform/render/shaders/EffectShaders.h"
 #include "platform/ui/ScreenPanel.h"
+#include "presentation/core/PlayerClasses.h"
+#include "presentation/core/pings/PingGrounds.h"
+#include "presentation/core/pings/PingLook.h"
 #include "ui/kit/Kit.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/CalloutIcon.h"
@@ -35,7 +40,7 @@ namespace {
 using platform::ui::Element;
 
 const char* Layout = R"(
-.stage { position: absolute; left: 0; top: 0; right: 0; bottom: 0; background-color: #2b3a2e; }
+.stage { position: absolute; left: 0; top: 0; right: 0; bottom: 0; }
 .glyphs { position: absolute; left: 40px; top: 40px; flex-direction: row; }
 .glyph { width: 56px; height: 56px; margin-right: 16px; background-color: #1a191e; }
 .callout-label { font-size: 15px; color: #a99f8e; }
@@ -65,10 +70,27 @@ int main(int argc, char** argv) {
     ui::KitIcons::Register();
     auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
     camera.SetBackground({0.05f, 0.05f, 0.06f, 1.0f});
-    auto& screen = platform::GameObject::Create("Callouts")
-                       .AddComponent<platform::ui::ScreenPanel>(
-                           "Callouts", platform::ui::PanelSettings{
-                                           .Mode = platform::ui::PanelScale::ConstantPixelSize});
+    camera.Transform().SetPosition({0.0f, 8.0f, -8.0f});
+    camera.Transform().SetRotation(platform::Euler(45.0f, 0.0f, 0.0f));
+    // Two ground pings under the interface: a Rally on the ground and an
+    // Attack that follows a target.
+    platform::EffectShaders::Register();
+    auto& world = platform::GameObject::Create("World");
+    presentation::PingGrounds grounds(
+        world.Transform(),
+        std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround));
+    presentation::PlayerClasses::Set(1, sim::ClassId::Pyromancer, nullptr);
+    presentation::PlayerClasses::Set(2, sim::ClassId::Cryomancer, nullptr);
+    presentation::PingBoard board;
+    board.Place(1, 0, {5.5f, 0.0f, -1.5f}, static_cast<int>(sim::Callout::Rally), 0.0f, 0, 0,
+                presentation::PingLook::GroundHeight, presentation::PingLook::GroundRing, 0);
+    board.Place(2, 1, {4.0f, 0.0f, -3.5f}, static_cast<int>(sim::Callout::Attack), 0.0f, 9, 0, 2.0f,
+                1.0f, 0);
+    auto& screen =
+        platform::GameObject::Create("Callouts")
+            .AddComponent<platform::ui::ScreenPanel>(
+                "Callouts",
+                platform::ui::PanelSettings{.Mode = platform::ui::PanelScale::ConstantPixelSize});
     auto& panel = screen.Panel();
     panel.SetImageSource(ui::KitIcons::ImageSource());
     if (!panel.AddStyleSheet("styles/Kit")) throw std::runtime_error("no kit sheet");
@@ -101,6 +123,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) {
       highlight.Tick({1040.0f, 360.0f}, 0.3f + static_cast<float>(f) / 60.0f,
                      ui::CalloutLook::PlayerColour(1));
+      grounds.Show(&board.Live(1.0f), 1.0f, &camera);
       if (f == frames - 1) window.CaptureNextFrame();
       window.Frame();
     }
@@ -113,9 +136,10 @@ int main(int argc, char** argv) {
 
     const auto& pixels = window.CapturedPixels();
     const auto at = [&](int x, int y) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(window.Width()) +
-                             static_cast<std::size_t>(x)) *
-                            4;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(window.Width()) +
+           static_cast<std::size_t>(x)) *
+          4;
       return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
     };
     // The highlight is moved by its translate, which the layout leaves out:
@@ -141,6 +165,7 @@ int main(int argc, char** argv) {
       if (colours == 0 || box.Width <= 0.0f)
         throw std::runtime_error("an element's pixels are all one colour");
     }
+    grounds.Dispose();
     if (!platform::Capture::WritePng(out, window.Width(), window.Height(), pixels)) {
       std::fprintf(stderr, "callout smoke: cannot write %s\n", out.c_str());
       return 1;
