@@ -19,6 +19,8 @@
 #include "presentation/rooms/PracticeRings.h"
 #include "sim/combat/Demolition.h"
 #include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 
 namespace {
 
@@ -107,6 +109,25 @@ TEST(PingBoard, FollowMovesOnlyEnemyAndPlayerPingsAndKeepsAPingWithoutAnAnchor) 
   EXPECT_TRUE(live[2].Follows());
   EXPECT_FALSE(live[0].Follows());
   EXPECT_EQ(live[0].At({2.0f, 0.0f, 3.0f}).Height, PingLook::GroundHeight);
+}
+
+TEST(PingBoard, ReconcilingDropsPingsWhoseEnemyOrBarrelIsGone) {
+  sim::SimWorld world(nullptr, 1);
+  sim::EnemyState& alive = world.SpawnEnemy(sim::EnemyKind::Runner, {}, sim::EnemyModifier::None);
+  sim::EnemyState& dead = world.SpawnEnemy(sim::EnemyKind::Runner, {}, sim::EnemyModifier::None);
+  dead.Health = sim::SimScalar::Zero;
+  PingBoard board;
+  Ground(board, 1, 0.0f);
+  board.Place(2, 0, {}, Attack, 0.0f, alive.Id, 0, 2.0f, 1.0f, 0);
+  board.Place(3, 0, {}, Attack, 0.0f, dead.Id, 0, 2.0f, 1.0f, 0);
+  board.Place(4, 0, {}, Attack, 0.0f, 999, 0, 2.0f, 1.0f, 0);
+  // A live enemy, but its barrel is not in the world.
+  board.Place(5, 0, {}, Attack, 0.0f, alive.Id, 0, 2.0f, 1.0f, sim::Demolition::BarrelTarget(0));
+  board.Place(6, 0, {}, Retreat, 0.0f, 0, 6, 3.6f, 0.8f, 0);
+  board.ReconcileAttackTargets(world);
+  std::vector<int> kept;
+  for (const LivePing& ping : board.All()) kept.push_back(ping.PlayerId);
+  EXPECT_EQ(kept, (std::vector<int>{1, 2, 6}));
 }
 
 TEST(PingLook, TheLookRulesGiveThePartsValues) {
