@@ -343,6 +343,10 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
     case SimEventType::DoorsOpened:
       _pings.EndBarrelAttacks();
       break;
+    case SimEventType::RoomStarted:
+      // Pings belong to the room they were put in.
+      _pings.Clear();
+      break;
     case SimEventType::EnemyAttacked:
       if (e.Amount <= sim::SimScalar::Zero)
         if (const sim::PlayerState* player = world.FindPlayer(local))

@@ -439,6 +439,12 @@ TEST_F(WorldViewTest, PingedEventsPlaceFollowAndEndTheLocalPlayersPing) {
   EXPECT_NEAR(view.Pings().All().front().Ring, 0.75f, 1e-6f);
   Present(view, {SimEvent{.Type = SimEventType::DoorsOpened}});
   EXPECT_TRUE(view.Pings().All().empty());
+
+  // A new room starts without the last room's pings.
+  Present(view, {SimEvent{.Type = SimEventType::Pinged, .Subject = me, .Position = here}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  Present(view, {SimEvent{.Type = SimEventType::RoomStarted}});
+  EXPECT_TRUE(view.Pings().All().empty());
 }
 
 }  // namespace
