@@ -1,5 +1,7 @@
 #include "platform/render/DrawList.h"
 
+#include "platform/render/Cursor.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -215,6 +217,7 @@ void ResetRendering() {
   GlobalProperties::Reset();
   Pipeline::Reset();
   Display::Reset();
+  Cursor::Reset();
   Graphics::EndFrame();
 }
 

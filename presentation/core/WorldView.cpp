@@ -7,6 +7,7 @@
 #include "game/session/GameLoop.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -133,6 +134,9 @@ void WorldView::Start() {
   _reserve = std::make_unique<EnemySpawnReserve>(*_setup.Enemies, reserveRoot.Transform(),
                                                  [this](int ready) { PrepareEnemyEffects(ready); });
   MakeAttackPools();
+  if (!_setup.Effects->CalloutRing.empty())
+    if (auto material = platform::Assets::Find<platform::Material>(_setup.Effects->CalloutRing))
+      _grounds = std::make_unique<PingGrounds>(Transform(), std::move(material));
   // Player views exist before the first frame.
   DrawPlayers();
   DressHubClaims();
@@ -155,6 +159,7 @@ void WorldView::DispatchFrame() {
       }
       _recoveryHidden = true;
     }
+    _pings.Clear();
     return;
   }
   if (_recoveryHidden) {
@@ -176,11 +181,18 @@ void WorldView::DispatchFrame() {
     if (_terminalDrawn != loop) {
       _terminalDrawn = loop;
       ClearBossStaging();
+      _pings.Clear();
+      if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
     }
     return;
   }
   _terminalDrawn = nullptr;
 
+  if (_pingLoop != loop || _pingGeneration != loop->PresentationGeneration()) {
+    _pingLoop = loop;
+    _pingGeneration = loop->PresentationGeneration();
+    _pings.Clear();
+  }
   const std::span<const SimEvent> events = loop->FrameEvents();
   _wardBrokeThisFrame = false;
   _passThroughs = 0;
@@ -197,6 +209,8 @@ void WorldView::DispatchFrame() {
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
   }
+  // A guest's pings follow only what the confirmed world still holds.
+  if (!owns) _pings.ReconcileAttackTargets(world);
   StepBossOpening(*loop);
   DieEnemies(*loop);
   RetireEnemies(*loop);
@@ -318,6 +332,20 @@ void WorldView::HandleEvent(const game::GameLoop& loop, const SimEvent& e) {
     case SimEventType::EnemyDied:
       _sparkGate.Forget(e.Subject);
       _passGate.Forget(e.Subject);
+      _pings.EndAttack(e.Subject);
+      break;
+    case SimEventType::Pinged:
+      PlacePing(loop, e);
+      break;
+    case SimEventType::BarrelExploded:
+      _pings.EndAttack(e.Subject);
+      break;
+    case SimEventType::DoorsOpened:
+      _pings.EndBarrelAttacks();
+      break;
+    case SimEventType::RoomStarted:
+      // Pings belong to the room they were put in.
+      _pings.Clear();
       break;
     case SimEventType::EnemyAttacked:
       if (e.Amount <= sim::SimScalar::Zero)
@@ -406,6 +434,7 @@ void WorldView::DrawPlayers() {
 
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
+  _pings.Clear();
   if (_reserve != nullptr) _reserve->Clear();
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);
@@ -505,11 +534,19 @@ void WorldView::AfterFrame() {
   if (!_ready) return;
   if (_setup.Runner->PresentationSuppressed()) {
     ClearFrameShake();
+    if (_grounds != nullptr) _grounds->Show(nullptr, PingBoard::Now(), nullptr);
     return;
   }
   const game::GameLoop* loop = _setup.Runner->Loop();
   if (loop != nullptr && loop->World().Run != nullptr && loop->World().Run->Over) return;
   WarmEnemyPreparation(loop != nullptr ? &loop->World() : nullptr, platform::Time::RealTime());
+  _pings.Follow([this](const LivePing& ping) { return PingAnchor(ping); });
+  if (_grounds != nullptr) {
+    const float now = PingBoard::Now();
+    const platform::Camera* camera = ShakeCamera();
+    if (camera == nullptr) camera = platform::Cameras::Main();
+    _grounds->Show(&_pings.Live(now), now, camera);
+  }
   const ShakeTier tier = FeedbackRules::FrameTier(_frameTier, _localBossHit, _frameBossTier);
   if (tier > ShakeTier::None && _setup.Rig != nullptr) {
     CameraShake& shake = _setup.Rig->Shake;
@@ -677,6 +714,7 @@ void WorldView::RetireEnemies(const game::GameLoop& loop) {
   for (const auto& [id, view] : _enemies)
     if (view.Get() == nullptr || loop.FindEventEnemy(id) == nullptr) _retired.push_back(id);
   for (const int id : _retired) {
+    _pings.EndAttack(id);
     if (EnemyView* view = EnemyViewOf(id)) view->Discard();
     _enemies.erase(id);
   }
@@ -693,6 +731,8 @@ void WorldView::EndEnemies() {
 
 void WorldView::OnDestroy() {
   if (_ready) DiscardEffectViews();
+  if (_grounds != nullptr) _grounds->Dispose();
+  _pings.Clear();
   if (_recoveryCamera != nullptr) _recoveryCamera->SetEnabled(_recoveryCameraWasEnabled);
 }
 

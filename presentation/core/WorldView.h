@@ -24,6 +24,8 @@
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/ViewClocks.h"
 #include "presentation/core/ViewPool.h"
+#include "presentation/core/pings/PingBoard.h"
+#include "presentation/core/pings/PingGrounds.h"
 #include "presentation/effects/ArcHopView.h"
 #include "presentation/effects/EffectLibrary.h"
 #include "presentation/effects/EffectViewPool.h"
@@ -185,6 +187,17 @@ class WorldView final : public platform::Component {
     return _attackMade;
   }
 
+  // The players' live pings; the interface reads them for the badges.
+  PingBoard& Pings() noexcept { return _pings; }
+  const PingBoard& Pings() const noexcept { return _pings; }
+  // None without the effect library's callout ground material.
+  PingGrounds* Grounds() const noexcept { return _grounds.get(); }
+  // The ping of a Pinged event, placed for its player.
+  void PlacePing(const game::GameLoop& loop, const sim::SimEvent& e);
+  // Where a following ping stands this frame: its target's view on the
+  // floor; none when that view does not exist.
+  std::optional<platform::Vector3> PingAnchor(const LivePing& ping) const;
+
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -306,6 +319,11 @@ class WorldView final : public platform::Component {
   std::vector<platform::GameObject*> _attackMade;
   platform::Ref<EnemyDeliveryView> _deliveries;
   std::unique_ptr<HazardBindings> _hazards;
+
+  PingBoard _pings;
+  std::unique_ptr<PingGrounds> _grounds;
+  std::int64_t _pingGeneration = -1;
+  const game::GameLoop* _pingLoop = nullptr;
 };
 
 }  // namespace presentation

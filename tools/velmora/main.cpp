@@ -56,6 +56,7 @@
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
+#include "ui/overlays/GameCursor.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ void RegisterGame(const Options& options, bool window) {
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
   game::GameScenes::AddStartUpHooks(options.Arguments);
+  // The combat cursor goes in before the first scene, after the profile.
+  ui::GameCursor::RegisterCursorAssets();
+  ui::GameCursor::AddStartUpHook();
   game::PartyStartUp::AddHooks(options.Arguments);
   game::RunArchiveUploads::AddStartUpHooks();
   // Made on Windows desktops only, and only for a build given its id.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/callouts/CalloutInput.h"
+#include "game/input/MobileInputMode.h"
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/RunnerNames.h"
@@ -34,6 +36,8 @@
 #include "ui/kit/UiLayers.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/skilltext/SkillTooltip.h"
+#include "ui/overlays/CalloutWheel.h"
+#include "ui/overlays/CursorHighlight.h"
 
 namespace ui {
 
@@ -72,7 +76,31 @@ void HudView::OnEnable() {
 void HudView::OnDisable() { Teardown(); }
 
 void HudView::OnAfterFrame() {
-  if (Built()) Refresh(Gather());
+  if (!Built()) return;
+  const HudFrame frame = Gather();
+  Refresh(frame);
+  DriveCallouts(frame);
+}
+
+void HudView::DriveCallouts(const HudFrame& frame) {
+  if (!Built()) return;
+  const bool intro = frame.World != nullptr &&
+                     sim::FloorIntroRules::Active(frame.World, sim::SimScalar(frame.World->Tick));
+  const bool hidden = frame.ScreenOpen || frame.TreeOpen || frame.OverlayOpen || intro;
+  const int player = _setup.Runner != nullptr ? _setup.Runner->PlayerId() : -1;
+  const game::CalloutInput* input =
+      _setup.Runner != nullptr ? _setup.Runner->GameObject().GetComponent<game::CalloutInput>()
+                               : nullptr;
+  if (_wheelHost != nullptr) {
+    // The touch controls' ping button is not in this build: on touch the
+    // wheel finds no controls and stays hidden.
+    if (game::MobileInputMode::Enabled())
+      _wheelHost->UpdateTouch(nullptr, frame.World, player, hidden);
+    else
+      _wheelHost->Update(input, frame.World, player, hidden);
+  }
+  if (_highlight != nullptr)
+    _highlight->Drive(frame.World != nullptr, hidden, frame.Camera, player);
 }
 
 void HudView::Build(Element& root) {
@@ -150,6 +178,11 @@ void HudView::Build(Element& root) {
   _spectate = &_container->Make<SpectateBanner>(std::function<void()>{});
   _tipTargets.push_back(_room);
   BuildSkillTips();
+
+  _wheelHost = std::make_unique<CalloutWheelHost>(root);
+  auto highlight = std::make_unique<CursorHighlight>();
+  _highlight = highlight.get();
+  UiLayers::Add(root, std::move(highlight), UiLayer::Boot);
 }
 
 void HudView::Teardown() {
@@ -170,6 +203,10 @@ void HudView::Teardown() {
   if (_container->Parent() != nullptr) _container->RemoveFromParent();
   if (_doors != nullptr && _doors->Layer().Parent() != nullptr) _doors->Layer().RemoveFromParent();
   _doors.reset();
+  if (_wheelHost != nullptr) _wheelHost->Dispose();
+  _wheelHost.reset();
+  if (_highlight != nullptr) _highlight->Dispose();
+  _highlight = nullptr;
   _root = nullptr;
   _container = _bottom = _topRight = _relicRow = _vignette = nullptr;
   _vitals = nullptr;

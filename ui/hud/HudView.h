@@ -48,6 +48,9 @@ class Camera;
 
 namespace ui {
 
+class CalloutWheelHost;
+class CursorHighlight;
+
 // One frame of what the HUD reads, gathered from the runner (or made by a
 // test). Everything is optional: without a world nothing player-specific
 // shows.
@@ -131,6 +134,8 @@ class HudView : public platform::Component {
   RoomFade* Fade() const noexcept { return _fade; }
   FloorIntroTitle* Title() const noexcept { return _title; }
   DoorInfo* Doors() const noexcept { return _doors.get(); }
+  CalloutWheelHost* WheelHost() const noexcept { return _wheelHost.get(); }
+  CursorHighlight* Highlight() const noexcept { return _highlight; }
   float FlashUntil(int slot) const { return _flashUntil.at(static_cast<std::size_t>(slot)); }
   float RollStart() const noexcept { return _rollStart; }
   bool RollPending() const noexcept { return _rollPending; }
@@ -182,6 +187,8 @@ class HudView : public platform::Component {
   void OnAfterFrame() override;
 
  private:
+  // The callout wheel and the cursor highlight, after the frame's updates.
+  void DriveCallouts(const HudFrame& frame);
   void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
   void RefreshWidgets(const HudFrame& frame);
   void BuildSkillTips();
@@ -213,6 +220,8 @@ class HudView : public platform::Component {
   RoomFade* _fade = nullptr;
   FloorIntroTitle* _title = nullptr;
   std::unique_ptr<DoorInfo> _doors;
+  std::unique_ptr<CalloutWheelHost> _wheelHost;
+  CursorHighlight* _highlight = nullptr;
 
   presentation::KillStreak _partyStreak{0, 0};
   std::array<platform::ui::Element*, 4> _equipSlots{};

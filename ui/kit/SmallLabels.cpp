@@ -7,6 +7,7 @@
 #include "game/profile/Achievements.h"
 #include "game/profile/PlayerLook.h"
 #include "presentation/core/UiPalette.h"
+#include "presentation/core/pings/PingLook.h"
 #include "ui/kit/Invariant.h"
 
 namespace ui {
@@ -88,17 +89,11 @@ PlayerTag::PlayerTag() {
   Set(0, sim::ClassId::Pyromancer, false);
 }
 
-std::string PlayerTag::Tag(int playerId) { return "P" + Invariant(playerId); }
+// The ping look's rules, which the badges, the wheel and the report share.
+std::string PlayerTag::Tag(int playerId) { return presentation::PingLook::Tag(playerId); }
 
 std::string_view PlayerTag::ClassKey(sim::ClassId classId) noexcept {
-  switch (classId) {
-    case sim::ClassId::Pyromancer:
-      return "fire";
-    case sim::ClassId::Cryomancer:
-      return "frost";
-    default:
-      return "storm";
-  }
+  return presentation::PingLook::ClassKey(classId);
 }
 
 void PlayerTag::Set(int playerId, sim::ClassId classId, bool shown) {

@@ -6,6 +6,7 @@
 
 #include "game/input/MobileInputMode.h"
 #include "platform/ui/paint/Painter.h"
+#include "presentation/core/pings/PingLook.h"
 #include "ui/reports/ReportText.h"
 
 namespace ui {
@@ -24,14 +25,7 @@ std::string Px(float value) { return UiPalette::Px(value); }
 
 // The ink of the class's element: the colour a mage's pings and lines share.
 Colour ClassColour(int cls) noexcept {
-  switch (cls) {
-    case 0:
-      return UiPalette::Fire.Ink;
-    case 1:
-      return UiPalette::Frost.Ink;
-    default:
-      return UiPalette::Storm.Ink;
-  }
+  return presentation::PingLook::PlayerColour(static_cast<sim::ClassId>(cls));
 }
 
 Colour Mix(Colour from, Colour to, float t) noexcept {

@@ -11,6 +11,7 @@
 #include "platform/core/StrictNames.h"
 #include "platform/devgui/DevGui.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Cursor.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
 
@@ -67,6 +68,19 @@ void Platform::CaptureAudio(bool capture) {
 
 void Platform::Render() {
   _draws.clear();
+  if (Cursor::Revision() != _cursorRevision) {
+    _cursorRevision = Cursor::Revision();
+    const auto& texture = Cursor::Texture();
+    _cursor.Width = texture != nullptr ? texture->Width() : 0;
+    _cursor.Height = texture != nullptr ? texture->Height() : 0;
+    _cursor.Hotspot = texture != nullptr ? Cursor::Hotspot() : Vector2(0.0f);
+    if (texture != nullptr) ++_cursor.Installs;
+    Cursor::ReportInstalled(texture != nullptr
+                                ? std::optional<Cursor::Installed>(Cursor::Installed{
+                                      _cursor.Width, _cursor.Height, _cursor.Hotspot})
+                                : std::nullopt);
+  }
+  _cursor.Visible = Cursor::Visible();
   // One-off draws go whatever happens, as they would after a real frame.
   struct EndFrame {
     ~EndFrame() { Graphics::EndFrame(); }

@@ -63,6 +63,16 @@ class Platform {
   // go after the screen interface. Rendering errors (strict names)
   // pass out of Step.
   const std::vector<DrawRecord>& DrawRecords() const noexcept { return _draws; }
+  // The hardware cursor as the last frame left it: the installed texture's
+  // size and hotspot (0 by 0 for the system cursor) and its visibility.
+  struct CursorRecord {
+    int Width = 0;
+    int Height = 0;
+    Vector2 Hotspot{0.0f};
+    bool Visible = true;
+    int Installs = 0;
+  };
+  const CursorRecord& HardwareCursor() const noexcept { return _cursor; }
   // The screen interface of the last frame, drawn after every camera.
   const OverlayFrame& Overlay() const noexcept { return _overlay; }
 
@@ -78,6 +88,8 @@ class Platform {
 
   std::vector<DrawRecord> _draws;
   OverlayFrame _overlay;
+  CursorRecord _cursor;
+  std::uint64_t _cursorRevision = 0;
   bool _captureAudio = false;
   std::vector<float> _audio;
 };

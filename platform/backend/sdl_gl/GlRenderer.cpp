@@ -178,8 +178,8 @@ GLenum BlendOf(BlendFactor factor) {
 }  // namespace
 
 struct GlRenderer::State {
-  Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, dangerLine, telegraph,
-      particleTex, shadow, post, bloom, fxaa, overlay;
+  Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, calloutGround,
+      dangerLine, telegraph, particleTex, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -199,6 +199,7 @@ struct GlRenderer::State {
     if (shader == "Velmora/Particle") return particle;
     if (shader == EffectShaders::GroundFx) return groundFx;
     if (shader == EffectShaders::BoltLine) return boltLine;
+    if (shader == EffectShaders::CalloutGround) return calloutGround;
     if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
         shader == EffectShaders::GroundLayer)
       return groundLayer;
@@ -671,6 +672,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.groundFx = Link(dir, "Mesh.vert", "GroundFx.frag");
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");
   s.groundLayer = Link(dir, "Mesh.vert", "GroundLayer.frag");
+  s.calloutGround = Link(dir, "Mesh.vert", "CalloutGround.frag");
   s.dangerLine = Link(dir, "Mesh.vert", "DangerLine.frag");
   s.telegraph = Link(dir, "Mesh.vert", "Telegraph.frag");
   s.particleTex = Link(dir, "Mesh.vert", "ParticleTex.frag");

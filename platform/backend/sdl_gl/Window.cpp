@@ -23,6 +23,7 @@
 #include "platform/devgui/DevGui.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Cursor.h"
 #include "platform/render/Display.h"
 #include "platform/render/DrawList.h"
 #include "platform/sys/Clipboard.h"
@@ -139,7 +140,54 @@ Window::Window(const WindowOptions& options) : _width(options.Width), _height(op
   ui::UiInput::Reset();
 }
 
+void Window::ApplyCursor() {
+  if (Cursor::Revision() != _cursorRevision) {
+    _cursorRevision = Cursor::Revision();
+    SDL_Cursor* made = nullptr;
+    const auto& texture = Cursor::Texture();
+    if (texture != nullptr && texture->Format() == TextureFormat::Rgba8 && texture->Width() > 0 &&
+        texture->Height() > 0) {
+      const int w = texture->Width(), h = texture->Height();
+      // Textures hold their rows from the bottom; a surface from the top.
+      std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+      const std::vector<std::uint8_t>& pixels = texture->Pixels();
+      const std::size_t stride = static_cast<std::size_t>(w) * 4;
+      for (int y = 0; y < h; ++y)
+        std::copy_n(
+            pixels.begin() +
+                static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(h - 1 - y)),
+            stride,
+            rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          rows.data(), w, h, 32, static_cast<int>(stride), SDL_PIXELFORMAT_RGBA32);
+      if (surface != nullptr) {
+        const Vector2 hot = Cursor::Hotspot();
+        made = SDL_CreateColorCursor(surface, static_cast<int>(hot.x), static_cast<int>(hot.y));
+        SDL_FreeSurface(surface);
+      }
+      if (made == nullptr)
+        Log::Warning("Window",
+                     std::string("The hardware cursor could not be made: ") + SDL_GetError(),
+                     nullptr);
+    }
+    SDL_SetCursor(made != nullptr ? made : SDL_GetDefaultCursor());
+    if (_cursor != nullptr) SDL_FreeCursor(static_cast<SDL_Cursor*>(_cursor));
+    _cursor = made;
+    Cursor::ReportInstalled(made != nullptr
+                                ? std::optional<Cursor::Installed>(Cursor::Installed{
+                                      texture->Width(), texture->Height(), Cursor::Hotspot()})
+                                : std::nullopt);
+  }
+  const int shown = Cursor::Visible() ? 1 : 0;
+  if (shown != _cursorShown) {
+    _cursorShown = shown;
+    SDL_ShowCursor(shown != 0 ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
 Window::~Window() {
+  if (_cursor != nullptr) SDL_FreeCursor(static_cast<SDL_Cursor*>(_cursor));
+  _cursor = nullptr;
   Capture::SetAudioOutput({});
   ui::UiInput::Reset();
   Clipboard::Install({});
@@ -201,6 +249,7 @@ bool Window::Frame() {
   InputSystem::Update();
   ui::UiInput::Deliver(Cameras::Main());
   Runtime::RunFrame();
+  ApplyCursor();
   _audio->Frame(Time::UnscaledDeltaTime());
   platform::Audio::Update();
   _renderer->Render(_width, _height);

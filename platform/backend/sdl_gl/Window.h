@@ -62,8 +62,13 @@ class Window {
 
  private:
   void WindowEvent(int kind);
+  // The installed hardware cursor and its visibility onto SDL.
+  void ApplyCursor();
 
   void* _window = nullptr;
+  void* _cursor = nullptr;
+  std::uint64_t _cursorRevision = 0;
+  int _cursorShown = -1;
   void* _context = nullptr;
   std::unique_ptr<GlRenderer> _renderer;
   std::unique_ptr<IAudioOut> _audio;

@@ -107,6 +107,16 @@ void Register() {
       // One program draws the three ground shaders: every schema carries
       // every value it reads, so none inherits another's.
       GroundLayer, Blended(LavaValues(color, mainTex, 0.0f)), std::vector<std::string>{}, 2983));
+  Shaders::Register(
+      std::make_shared<const Shader>(CalloutGround,
+                                     Blended({{"_Core", PropertyType::Rgba, Colors::White},
+                                              {"_Color", PropertyType::Rgba, Colors::White},
+                                              {"_Crust", PropertyType::Rgba, Colors::Black},
+                                              {"_Glow", PropertyType::Rgba, Colors::White},
+                                              {"_BandWidth", PropertyType::Float, 0.5f},
+                                              {"_LineWidth", PropertyType::Float, 0.09f},
+                                              {"_Flicker", PropertyType::Float, 0.0f}}),
+                                     std::vector<std::string>{}, Queues::Transparent));
   Shaders::Register(std::make_shared<const Shader>(
       Outline,
       std::vector<ShaderProperty>{color,

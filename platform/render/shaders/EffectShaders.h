@@ -23,6 +23,11 @@
 //                       shaders share one program and the lava values, and
 //                       pick their look by _Mode (0 plain, 1 crust, 2
 //                       molten, 3 glow).
+//   "Velmora/CalloutGround" the ground pings' ring, stem and foot: a band
+//                       across the mesh's second texture coordinate, a bright
+//                       _Core line of _LineWidth over _Color, edged by _Crust,
+//                       haloed by _Glow, in a band of _BandWidth metres;
+//                       _Flicker dims it; alpha blended, both sides.
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.
@@ -39,6 +44,7 @@ inline constexpr const char* Molten = "Velmora/Molten";
 inline constexpr const char* LavaGlow = "Velmora/LavaGlow";
 inline constexpr const char* GroundLayer = "Velmora/GroundLayer";
 inline constexpr const char* Outline = "Velmora/Outline";
+inline constexpr const char* CalloutGround = "Velmora/CalloutGround";
 
 // Adds the shaders to the registry (again after a reset).
 void Register();

@@ -42,6 +42,7 @@ constexpr const char* SoftParticles = "Effects/Particles Soft";
 constexpr const char* GroundMaterial = "Effects/Ground";
 constexpr const char* LightningName = "Effects/Lightning";
 constexpr const char* HaloName = "Effects/Lightning Halo";
+constexpr const char* CalloutGroundName = "Effects/Callout Ground";
 
 // The look of one element: a hot core, its glow, and a darker ember.
 struct Palette {
@@ -110,6 +111,10 @@ void RegisterMaterials() {
         std::make_shared<platform::Material>(platform::EffectShaders::BoltLine, "Lightning");
     material->SetFloat("_Intensity", 2.2f);
     return material;
+  });
+  platform::Assets::Register<platform::Material>(CalloutGroundName, [] {
+    return std::make_shared<platform::Material>(platform::EffectShaders::CalloutGround,
+                                                "Callout Ground");
   });
   platform::Assets::Register<platform::Material>(HaloName, [] {
     auto material =
@@ -686,6 +691,7 @@ std::shared_ptr<const EffectLibrary> EffectCatalogue() {
   library->ConfigureVelmora("Effects/Reactions/Velmora", {});
   library->ConfigureStorm(LightningName, HaloName);
   library->ConfigureFreezeBurst("Effects/FreezeBurst");
+  library->CalloutRing = CalloutGroundName;
   ConfigureAttackTemplates(*library);
   ConfigureHazards(*library);
   for (const Element element : {Element::Fire, Element::Frost, Element::Storm}) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/callouts/CalloutInput.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -25,6 +26,7 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/PlayerView.h"
 #include "presentation/core/WorldScene.h"
@@ -34,10 +36,13 @@
 #include "presentation/effects/templates/EnemyEffectTemplates.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
+#include "tests/game/input/KeyMouseScript.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
+#include "ui/overlays/CalloutWheel.h"
 
 namespace {
 
@@ -371,6 +376,178 @@ TEST_F(WorldViewTest, SetUpRefusesWithoutItsInputs) {
   EXPECT_FALSE(view.Ready());
   EXPECT_FALSE(view.Enabled());
   EXPECT_EQ(view.PlayerViewCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldViewTest, PingedEventsPlaceFollowAndEndTheLocalPlayersPing) {
+  StartHub(true);
+  Backend->Step(kFrame, 10);
+  WorldView& view = SceneView();
+  ASSERT_NE(view.Grounds(), nullptr);
+  const int me = Runner().PlayerId();
+  const sim::Vec2 here = World().FindPlayer(me)->Position;
+  const sim::Vec2 there = here + sim::Vec2(3, 0);
+
+  Present(view, {SimEvent{.Type = SimEventType::Pinged,
+                          .Subject = me,
+                          .Other = static_cast<int>(sim::Callout::Rally),
+                          .Position = there}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  const presentation::LivePing ground = view.Pings().All().front();
+  EXPECT_FALSE(ground.Follows());
+  EXPECT_FLOAT_EQ(ground.Height, 3.0f);
+  EXPECT_FLOAT_EQ(ground.Ring, 0.55f);
+  EXPECT_NEAR(ground.World.x, game::SimSpace::ToWorld(there, 0.0f).x, 1e-4f);
+  ASSERT_NE(view.Grounds()->RingOf(me), nullptr);
+  EXPECT_NE(view.Grounds()->FootOf(me), nullptr);
+
+  // Retreat follows the pinging player's view, wherever the point was.
+  Present(view, {SimEvent{.Type = SimEventType::Pinged,
+                          .Subject = me,
+                          .Other = static_cast<int>(sim::Callout::Retreat),
+                          .Position = there}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  const presentation::LivePing retreat = view.Pings().All().front();
+  EXPECT_EQ(retreat.FollowPlayer, me);
+  EXPECT_FLOAT_EQ(retreat.Ring, 0.8f);
+  EXPECT_NEAR(retreat.World.x, view.PlayerViewOf(me)->Transform().Position().x, 1e-4f);
+  EXPECT_EQ(view.Grounds()->FootOf(me), nullptr);
+
+  // An attack on an enemy that is not in the world keeps the ground look;
+  // its death ends the ping in the same frame.
+  SimEvent attack{.Type = SimEventType::Pinged,
+                  .Subject = me,
+                  .Other = static_cast<int>(sim::Callout::Attack),
+                  .Position = there};
+  attack.Owner = 4242;
+  Present(view, {attack});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  EXPECT_EQ(view.Pings().All().front().FollowEnemy, 4242);
+  EXPECT_FLOAT_EQ(view.Pings().All().front().Height, 3.0f);
+  Present(view, {SimEvent{.Type = SimEventType::EnemyDied, .Subject = 4242}});
+  EXPECT_TRUE(view.Pings().All().empty());
+  EXPECT_EQ(view.Grounds()->RingOf(me), nullptr);
+
+  // A barrel ping ends when the doors open; nobody's ping for a stranger.
+  attack.Owner = -3;
+  Present(view, {attack, SimEvent{.Type = SimEventType::Pinged, .Subject = 77, .Position = here}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  EXPECT_EQ(view.Pings().All().front().FollowBarrel, -3);
+  EXPECT_NEAR(view.Pings().All().front().Ring, 0.75f, 1e-6f);
+  Present(view, {SimEvent{.Type = SimEventType::DoorsOpened}});
+  EXPECT_TRUE(view.Pings().All().empty());
+
+  // A new room starts without the last room's pings.
+  Present(view, {SimEvent{.Type = SimEventType::Pinged, .Subject = me, .Position = here}});
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  Present(view, {SimEvent{.Type = SimEventType::RoomStarted}});
+  EXPECT_TRUE(view.Pings().All().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The first room of a solo run of seed 1, an Attack callout chosen on the
+// wheel over an enemy with the Inspect key held, as injected input.
+TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
+  StartHub(true);
+  Backend->Step(kFrame);
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartRun();
+  game::RunLaunch::QueueNew(1);
+  game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  Backend->Step(kFrame, 4);
+  const sim::EnemyState* enemy = nullptr;
+  for (int frame = 0; frame < 3000 && enemy == nullptr; ++frame) {
+    Backend->Step(kFrame);
+    for (const auto& candidate : World().Enemies)
+      if (candidate->Alive() && SceneView().EnemyViewOf(candidate->Id) != nullptr) {
+        enemy = candidate.get();
+        break;
+      }
+  }
+  ASSERT_NE(enemy, nullptr);
+  const int target = enemy->Id;
+  WorldView& view = SceneView();
+  ASSERT_NE(view.Grounds(), nullptr);
+  platform::Camera* camera = platform::Cameras::Main();
+  ASSERT_NE(camera, nullptr);
+
+  // The test's runner reads no devices; its callouts map the pointer onto
+  // the ground through the camera.
+  auto& callouts = Runner().GameObject().AddComponent<game::CalloutInput>();
+  callouts.GroundHook = [camera](platform::Vector2 pixel, sim::Vec2& point) {
+    const platform::Ray ray = camera->ScreenPointToRay(pixel);
+    if (ray.Direction.y >= -1e-6f) return false;
+    point = game::SimSpace::ToSim(ray.At(-ray.Origin.y / ray.Direction.y));
+    return true;
+  };
+  callouts.OverUiHook = [](platform::Vector2) { return false; };
+  platform::ui::Panel panel("Test HUD");
+  ui::CalloutWheelHost host(panel.Root());
+  game::test::KeyMouseScript script(*Backend);
+
+  const int me = Runner().PlayerId();
+  int pinged = 0;
+  const int hook = Runner().Loop()->AfterStep.Add([&](std::span<const SimEvent> events) {
+    for (const SimEvent& e : events)
+      if (e.Type == SimEventType::Pinged && e.Subject == me) ++pinged;
+  });
+  const auto gesture = [&] {
+    const platform::Vector3 at = camera->WorldToScreenPoint(
+        game::SimSpace::ToWorld(World().FindEnemy(target)->Position, 0.0f));
+    const platform::Vector2 click(at.x, at.y);
+    script.Down(platform::Key::LeftAlt).Point(click).Frames();
+    script.Press().Frames();
+    // 50 px: the wheel's dead zone holds the plain ping up to 40 px.
+    script.Point(click + platform::Vector2(50.0f, 0.0f)).Frames();
+    script.Frames();
+    host.Update(&callouts, &World(), me, false);
+    script.Lift().Frames();
+  };
+  gesture();
+  for (int frame = 0; frame < 4 && pinged == 0; ++frame) Backend->Step(kFrame);
+  EXPECT_EQ(pinged, 1);
+  ASSERT_EQ(view.Pings().All().size(), 1u);
+  const presentation::LivePing ping = view.Pings().All().front();
+  EXPECT_EQ(ping.Callout, static_cast<int>(sim::Callout::Attack));
+  ASSERT_NE(ping.FollowEnemy, 0);
+  ASSERT_NE(view.EnemyViewOf(ping.FollowEnemy), nullptr);
+  const platform::Vector3 body = view.EnemyViewOf(ping.FollowEnemy)->Transform().Position();
+  EXPECT_NEAR(ping.World.x, body.x, 1e-3f);
+  EXPECT_NEAR(ping.World.z, body.z, 1e-3f);
+  int ring = 0, stem = 0;
+  for (const platform::DrawRecord& draw : Backend->DrawRecords()) {
+    if (draw.Path.find("Callout grounds/P" + std::to_string(me) + " ring") != std::string::npos)
+      ++ring;
+    if (draw.Path.find("Callout grounds/P" + std::to_string(me) + " stem") != std::string::npos)
+      ++stem;
+  }
+  EXPECT_EQ(ring, 1);
+  EXPECT_EQ(stem, 1);
+
+  // A second callout within the second is refused: the desktop input takes
+  // no gesture while it cools, so the wheel stays shut.
+  const float born = ping.Born;
+  EXPECT_TRUE(callouts.Cooling());
+  gesture();
+  EXPECT_FALSE(host.Wheel()->Shown());
+  Backend->Step(kFrame, 3);
+  EXPECT_EQ(pinged, 1);
+  if (!view.Pings().All().empty()) {
+    EXPECT_EQ(view.Pings().All().front().Born, born);
+    // The enemy's death ends the ping in the same frame.
+    const int followed = view.Pings().All().front().FollowEnemy;
+    Present(view, {SimEvent{.Type = SimEventType::EnemyDied, .Subject = followed}});
+    EXPECT_TRUE(view.Pings().All().empty());
+  }
+  Runner().Loop()->AfterStep.Remove(hook);
+  script.Up(platform::Key::LeftAlt).Frames();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/hud/HudView.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/overlays/CalloutWheel.h"
+#include "ui/overlays/CursorHighlight.h"
 
 namespace velmora::testing {
 namespace {
@@ -54,6 +56,13 @@ TEST_F(HudViewTest, BuildsOnTheHudLayerAndTearsDown) {
   EXPECT_LT(Root().IndexOf(*View.Container()), Root().IndexOf(*View.Title()));
   EXPECT_TRUE(View.Abilities()->HasClass("combat-passthrough"));
   EXPECT_EQ(View.Abilities()->ChildCount(), 6u);  // four skills, the dash, the combo meter
+  // The callout wheel's layer and the cursor highlight, the highlight on top.
+  ASSERT_NE(View.WheelHost(), nullptr);
+  EXPECT_EQ(View.WheelHost()->Layer()->Parent(), &Root());
+  ASSERT_NE(View.Highlight(), nullptr);
+  EXPECT_EQ(View.Highlight()->Parent(), &Root());
+  EXPECT_LT(Root().IndexOf(*View.WheelHost()->Layer()), Root().IndexOf(*View.Highlight()));
+  EXPECT_FALSE(View.Highlight()->Shown());
   View.Teardown();
   EXPECT_FALSE(View.Built());
   EXPECT_EQ(Root().ChildCount(), 0u);
