@@ -60,8 +60,8 @@ std::unique_ptr<AuthorityGameLoop> AuthorityGameLoop::Host(
   loop->_commands = [self = loop.get()] { return self->ReadHostCommands(); };
   loop->_epoch = session->PhaseEpoch();
   loop->_nextActor = std::max(loop->_nextActor, LargestPlayerId(sim->World()) + 1);
-  loop->_observeStep = loop->_loop->AfterStep.Add(
-      [self = loop.get(), session](std::span<const sim::SimEvent>) {
+  loop->_observeStep =
+      loop->_loop->AfterStep.Add([self = loop.get(), session](std::span<const sim::SimEvent>) {
         session->ObserveStep(&self->_loop->TickEvents());
       });
   return loop;
@@ -123,8 +123,8 @@ int AuthorityGameLoop::AdvanceHost(float deltaTime) {
       _presentationEvents = _presentationEnded = _presentationBursts = _presentationStrikes = 0;
     // A batch that does not match leaves the frame its raw step events.
     _loop->AppendAuthorityPresentation(&batch, _epoch, capture->CurrentRoomGeneration(),
-                                       _presentationEvents, _presentationEnded,
-                                       _presentationBursts, _presentationStrikes, true, -1,
+                                       _presentationEvents, _presentationEnded, _presentationBursts,
+                                       _presentationStrikes, true, -1,
                                        std::numeric_limits<std::int32_t>::max());
     _presentationRevision = batch.Revision();
     _presentationEvents = batch.EventCount();
@@ -210,9 +210,9 @@ int AuthorityGameLoop::AdvanceGuest(float deltaTime, double now) {
       bool telegraph = false;
       for (int i = 0; i < batch->EventCount() && !telegraph; ++i) {
         const net::AuthorityPresentationEvent event = batch->Event(i);
-        telegraph = event.Value.Type == sim::SimEventType::TelegraphStarted &&
-                    (event.Tick > floorTick ||
-                     (event.Tick == floorTick && event.Ordinal > floorOrdinal));
+        telegraph =
+            event.Value.Type == sim::SimEventType::TelegraphStarted &&
+            (event.Tick > floorTick || (event.Tick == floorTick && event.Ordinal > floorOrdinal));
       }
       if (!telegraph) break;
     }
@@ -343,8 +343,8 @@ bool AuthorityGameLoop::TryInputTarget(std::int32_t confirmedTick, std::int32_t 
                                        std::int32_t& target) {
   target = 0;
   if (confirmedTick < 0 || previousTarget < 0) return false;
-  const std::int64_t next = std::max<std::int64_t>(std::int64_t{confirmedTick} + 6,
-                                                   std::int64_t{previousTarget} + 1);
+  const std::int64_t next =
+      std::max<std::int64_t>(std::int64_t{confirmedTick} + 6, std::int64_t{previousTarget} + 1);
   if (next > std::numeric_limits<std::int32_t>::max() || next > std::int64_t{confirmedTick} + 12)
     return false;
   target = static_cast<std::int32_t>(next);
@@ -368,8 +368,7 @@ bool AuthorityGameLoop::TryInputTarget(double now, std::int32_t previousTarget,
   const double frameSeconds = _lastNow >= 0 ? now - _lastNow : 0.0;
   InputCoverage = InputCoverageTicks(frameSeconds);
   const int lead = _network->Timing().InputLeadTicks(now, frameSeconds);
-  return TryInputTarget(confirmed, estimated, lead, previousTarget, target, covered,
-                        InputCoverage);
+  return TryInputTarget(confirmed, estimated, lead, previousTarget, target, covered, InputCoverage);
 }
 
 bool AuthorityGameLoop::Held(std::int32_t lastTick, double renderTick,
@@ -393,8 +392,7 @@ bool AuthorityGameLoop::RefreshLocalPrediction(double now, double frameSeconds) 
   const net::AuthorityGameInputReceipt& receipt = _network->LastInputReceipt();
   if (receipt.StateSequence != _prediction->ConfirmedSequence() || !_prediction->Active())
     _prediction->Confirm(&_loop->World(), receipt, client->RoomGeneration,
-                         client->RecoveryGeneration, now, client->ResetPresentation,
-                         frameSeconds);
+                         client->RecoveryGeneration, now, client->ResetPresentation, frameSeconds);
   return _prediction->Active();
 }
 
@@ -479,11 +477,10 @@ sim::PlayerCommand AuthorityCastPresses::Sample(const sim::PlayerCommand& comman
   if (fresh != sim::Buttons::None && _count < Capacity &&
       _sequence < std::numeric_limits<std::int32_t>::max()) {
     ++_sequence;
-    sim::PlayerCommand pressed(command.PlayerId, sim::Vec2{}, command.AimPoint, fresh,
-                               std::nullopt, command.Recasts);
-    _pending[static_cast<std::size_t>((_head + _count) % Capacity)] =
-        net::AuthorityCastPress(_sequence, tick + net::AuthorityCastPress::RetryTicks, room,
-                                std::move(pressed));
+    sim::PlayerCommand pressed(command.PlayerId, sim::Vec2{}, command.AimPoint, fresh, std::nullopt,
+                               command.Recasts);
+    _pending[static_cast<std::size_t>((_head + _count) % Capacity)] = net::AuthorityCastPress(
+        _sequence, tick + net::AuthorityCastPress::RetryTicks, room, std::move(pressed));
     ++_count;
   }
   retry = _count > 0 ? At(0) : net::AuthorityCastPress{};

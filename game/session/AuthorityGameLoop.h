@@ -8,12 +8,12 @@
 // state goes into the pose interpolation, a buffered clock (poses, events)
 // and an unbuffered one (warnings) advance, the local caster is predicted,
 // and due presentation batches are replayed into the frame. Main thread only.
-#include <cstdint>
 #include <array>
-#include <optional>
-#include <span>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "game/session/GameLoop.h"
@@ -60,8 +60,7 @@ class AuthorityGameLoop {
   int Advance(float deltaTime, double now);
 
   // Guest: the host tick of the next input; false when none is to be sent.
-  bool TryInputTarget(double now, std::int32_t previousTarget, std::int32_t& target,
-                      bool& covered);
+  bool TryInputTarget(double now, std::int32_t previousTarget, std::int32_t& target, bool& covered);
   static bool TryInputTarget(std::int32_t confirmedTick, double estimatedTick, int lead,
                              std::int32_t previousTarget, std::int32_t& target, bool& covered,
                              int coverageTicks);

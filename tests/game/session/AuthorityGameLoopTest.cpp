@@ -16,6 +16,7 @@
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "tools/common/SeatDriver.h"
 
@@ -28,8 +29,8 @@ using sim::Buttons;
 
 TEST(AuthorityGameLoop, InputCoverageTicks) {
   const std::vector<std::pair<double, int>> cases = {
-      {1.0 / 60.0, 1}, {0.1, 3}, {1.0 / 30.0, 1}, {0.3, 8}, {0.6, 1}, {0.0, 1}, {-1.0, 1},
-      {std::nan(""), 1}};
+      {1.0 / 60.0, 1}, {0.1, 3}, {1.0 / 30.0, 1}, {0.3, 8},
+      {0.6, 1},        {0.0, 1}, {-1.0, 1},       {std::nan(""), 1}};
   for (const auto& [seconds, ticks] : cases)
     EXPECT_EQ(AuthorityGameLoop::InputCoverageTicks(seconds), ticks) << seconds;
 }
@@ -140,7 +141,8 @@ struct Party {
       std::vector<std::uint8_t> claim(32, 0);
       claim[0] = static_cast<std::uint8_t>(i);
       claim[31] = 0x5a;
-      GuestNets.push_back(net::AuthorityGameNetwork::Guest(&Loopback.End(i), 0, Version, claim, {}));
+      GuestNets.push_back(
+          net::AuthorityGameNetwork::Guest(&Loopback.End(i), 0, Version, claim, {}));
     }
   }
   ~Party() {
@@ -205,7 +207,8 @@ struct Party {
   // The bot's choices (door votes, shop) travel on the actions' own road.
   void Stage(net::AuthorityGameNetwork& n, sim::PlayerCommand& command) {
     if (command.Actions.has_value() && n.CanStageActions())
-      for (const sim::PlayerAction& action : *command.Actions) n.TryStageAction(action, FrameNumber);
+      for (const sim::PlayerAction& action : *command.Actions)
+        n.TryStageAction(action, FrameNumber);
     command.Actions.reset();
   }
 
@@ -270,6 +273,49 @@ struct Party {
   std::int32_t FrameNumber = 0;
   std::function<void(int, AuthorityGameLoop&)> OnGuestFrame;
 };
+
+// A hub bound with the host alone.
+void StartHub(Party& party) {
+  party.World = std::make_unique<sim::Simulation>(nullptr, 1);
+  sim::SimWorld& world = party.World->World();
+  world.StartHub(sim::Vec2(0, 6), std::nullopt, sim::Vec2{}, sim::SimScalar(2));
+  world.AddHubPlayer(1, sim::Vec2(0, 0));
+  net::AuthoritySeatView host;
+  ASSERT_TRUE(party.HostNet->HostSession()->Seats().TryGetSeat(1, host));
+  const std::vector<net::AuthoritySeatActor> actors{{1, host.OccupantGeneration, 1}};
+  party.HostLoop = AuthorityGameLoop::Host(party.HostNet.get(), party.World.get(), actors);
+  party.HostLoop->HubSpawn = sim::Vec2(10, 4);
+  party.GuestLoops.resize(party.GuestNets.size());
+  party.LastTargets.assign(party.GuestNets.size(), 0);
+  party.GuestSequences.assign(party.GuestNets.size(), 0);
+  for (std::size_t i = 0; i < party.GuestNets.size(); ++i)
+    party.GuestBots.push_back(std::make_unique<headless::SeatDriver>(4));
+}
+
+TEST(AuthorityGameLoop, HubGuestsGetBodiesOneMetreApartFromTheSpawn) {
+  Party party(3);
+  ASSERT_TRUE(party.Admit());
+  StartHub(party);
+  for (int f = 0; f < 3; ++f) party.Frame();
+  const sim::SimWorld& world = party.World->World();
+  ASSERT_EQ(world.Players.size(), 4u);
+  for (int seat = 2; seat <= 4; ++seat) {
+    net::AuthoritySeatView view;
+    ASSERT_TRUE(party.HostNet->HostSession()->Seats().TryGetSeat(seat, view));
+    EXPECT_EQ(view.ActorId, seat);
+    const sim::PlayerState* player = world.FindPlayer(seat);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Position.X, sim::SimScalar(10 + seat - 1)) << seat;
+  }
+  EXPECT_EQ(party.HostLoop->Actors().size(), 4u);
+  // Every guest then follows the hub with its own read-model world.
+  for (int f = 0; f < 120; ++f) party.Frame();
+  for (const auto& loop : party.GuestLoops) {
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Loop().World().Players.size(), 4u);
+    EXPECT_FALSE(loop->RequiresGuestRebind());
+  }
+}
 
 TEST(AuthorityGameLoop, CreationIsChecked) {
   try {
