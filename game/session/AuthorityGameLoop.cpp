@@ -261,14 +261,13 @@ void AuthorityGameLoop::AdmitHubGuests() {
   if (!hub && (world.Run == nullptr || world.Run->Over)) return;
   _actors.clear();
   int waiting = 0;
-  bool changed = false;
   for (int s = 1; s <= kSeats; ++s) {
     net::AuthoritySeatView seat;
     if (!session.Seats().TryGetSeat(s, seat)) continue;
     const bool part = TakesPart(seat, hub);
     if (s >= 2 && seat.ActorId >= 1) {
       if (part) {
-        changed = session.RestoreGuestBody(s) || changed;
+        session.RestoreGuestBody(s);
       } else if (HasPlayer(world, seat.ActorId)) {
         session.RememberSeatClasses();
         session.RunEdits().Remove(world, seat.ActorId);
@@ -280,7 +279,6 @@ void AuthorityGameLoop::AdmitHubGuests() {
     else if (part)
       ++waiting;
   }
-  (void)changed;
   const int players = static_cast<int>(world.Players.size());
   if (waiting == 0 || waiting + players > kSeats || waiting + _nextActor - 1 > kSeats) return;
   for (int s = 2; s <= kSeats; ++s) {

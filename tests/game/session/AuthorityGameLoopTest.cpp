@@ -317,6 +317,26 @@ TEST(AuthorityGameLoop, HubGuestsGetBodiesOneMetreApartFromTheSpawn) {
   }
 }
 
+TEST(AuthorityGameLoop, ARunSeatThatStopsTakingPartLosesItsBodyButKeepsItsActor) {
+  Party party(1);
+  ASSERT_TRUE(party.Admit());
+  party.StartRun(1);
+  for (int f = 0; f < 60; ++f) party.Frame();
+  net::AuthorityGameHostSession& session = *party.HostNet->HostSession();
+  net::AuthoritySeatView seat;
+  ASSERT_TRUE(session.Seats().TryGetSeat(2, seat));
+  ASSERT_NE(party.World->World().FindPlayer(2), nullptr);
+  ASSERT_TRUE(session.Suspend(seat.Wire, true));
+  for (int f = 0; f < 6; ++f) party.Frame();
+  EXPECT_EQ(party.World->World().FindPlayer(2), nullptr);
+  ASSERT_TRUE(session.Seats().TryGetSeat(2, seat));
+  EXPECT_EQ(seat.ActorId, 2);
+  ASSERT_TRUE(session.Suspend(seat.Wire, false));
+  for (int f = 0; f < 6; ++f) party.Frame();
+  EXPECT_NE(party.World->World().FindPlayer(2), nullptr);
+  EXPECT_EQ(party.HostLoop->Actors().size(), 2u);
+}
+
 TEST(AuthorityGameLoop, CreationIsChecked) {
   try {
     AuthorityGameLoop::Host(nullptr, nullptr, {});
@@ -346,13 +366,27 @@ TEST(AuthorityGameLoop, AHostAndAGuestPlayARunIntoTheSecondRoomShowingEveryEvent
   ASSERT_TRUE(party.Admit());
   party.StartRun(1);
   std::set<std::tuple<int, int>> guestSeen;
-  int duplicates = 0, rawGuestEvents = 0, shownEvents = 0, telegraphs = 0;
+  int duplicates = 0, rawGuestEvents = 0, shownEvents = 0, telegraphs = 0, early = 0;
   bool sawStateAgeUnset = false;
+  std::int32_t previousCueThrough = -1;
   party.OnGuestFrame = [&](int, AuthorityGameLoop& loop) {
     const game::GameLoop& shown = loop.Loop();
     if (shown.ConfirmedStateSequence == 0) sawStateAgeUnset = loop.StateAgeMs(party.Now()) == -1.0;
     const auto events = shown.FrameEvents();
     const auto contexts = shown.EventContexts();
+    // Batches wait for the render clock, unless one starts a telegraph.
+    bool startsTelegraph = false, ahead = false;
+    for (std::size_t i = 0; i < events.size(); ++i)
+      if (contexts[i] >= 0) {
+        const net::AuthorityPresentationEvent e = shown.OwnedBatch()->Event(contexts[i]);
+        startsTelegraph = startsTelegraph || e.Value.Type == sim::SimEventType::TelegraphStarted;
+        ahead = ahead || (e.Tick > previousCueThrough && e.Tick > shown.PresentationTick());
+      }
+    if (ahead) {
+      EXPECT_TRUE(startsTelegraph);
+      ++early;
+    }
+    previousCueThrough = loop.CueThroughTick();
     for (std::size_t i = 0; i < events.size(); ++i) {
       // A guest shows only what a host batch carried, each event once.
       if (contexts[i] < 0) {
@@ -395,6 +429,7 @@ TEST(AuthorityGameLoop, AHostAndAGuestPlayARunIntoTheSecondRoomShowingEveryEvent
   EXPECT_EQ(rawGuestEvents, 0);
   EXPECT_GT(shownEvents, 100);
   EXPECT_GT(telegraphs, 0);
+  EXPECT_GT(early, 0);
   EXPECT_GT(hostFramesWithBatchEvents, 50);
   EXPECT_GT(party.HostNet->PresentationSentPackets, 0);
   EXPECT_GT(party.GuestLoops[0]->Loop().ConfirmedStateSequence, 100);
