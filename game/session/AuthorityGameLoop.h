@@ -90,6 +90,8 @@ class AuthorityGameLoop {
   net::AuthorityGameFailure LastPresentationFailure = net::AuthorityGameFailure::None;
 
   GameLoop& Loop() const noexcept { return *_loop; }
+  // The loop for a scene runner that shows it.
+  const std::shared_ptr<GameLoop>& SharedLoop() const noexcept { return _loop; }
   // Null on the host.
   net::AuthorityGamePrediction* LocalPrediction() const noexcept { return _prediction.get(); }
   net::AuthorityGameNetwork& Network() const noexcept { return *_network; }
@@ -130,7 +132,7 @@ class AuthorityGameLoop {
   double _lastNow = -1;
   double _receivedAt = -1;
   int _observeStep = 0;
-  std::unique_ptr<GameLoop> _loop;
+  std::shared_ptr<GameLoop> _loop;
   std::unique_ptr<net::AuthorityGamePrediction> _prediction;
 };
 

@@ -81,10 +81,7 @@ void RequireBuilt(SceneDriver driver) {
           "SimRunner was asked to drive this scene as a lockstep party, but this build has no "
           "lockstep netcode yet; only solo scenes can be driven, so the scene stays empty.");
     case SceneDriver::HostAuthority:
-      throw sim::InvalidOperationException(
-          "SimRunner was asked to drive this scene for a host-authority party, but this build "
-          "has no authority netcode yet; only solo scenes can be driven, so the scene stays "
-          "empty.");
+      return;
     case SceneDriver::StressSandbox:
       return;
     case SceneDriver::WorstRoomStress:
@@ -129,7 +126,9 @@ void SimRunner::SetUp() {
     SetEnabled(false);
     return;
   }
-  const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode});
+  const std::shared_ptr<net::AuthorityGameNetwork>& network = RunLaunch::AuthorityNetwork();
+  const SceneDriver driver =
+      ChooseDriver(DriverRequest{.Mode = _setup.Mode, .AuthorityNetwork = network != nullptr});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
   _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
@@ -141,6 +140,10 @@ void SimRunner::SetUp() {
 
   if (driver == SceneDriver::StressSandbox) {
     StartStressSandbox();
+    return;
+  }
+  if (driver == SceneDriver::HostAuthority) {
+    AwakeAuthority(network);
     return;
   }
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -356,6 +359,10 @@ void SimRunner::OnFrame() {
 
 void SimRunner::RunFrame(float deltaTime) {
   if (!_loop) return;
+  if (_authorityLoop) {
+    RunAuthorityFrame(deltaTime);
+    return;
+  }
   if (_applicationPaused) {
     _loop->CatchUp(0, _readCommands, true);
     return;

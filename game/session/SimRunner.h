@@ -7,9 +7,10 @@
 // view reads the runner and writes to the game only through it. Main
 // thread only.
 //
-// Only the solo driver is built: the lockstep and host-authority drivers
-// come with the netcode and the stress scenes with the developer tools, and
-// a scene that asks for one of them is refused at set-up.
+// The solo and host-authority drivers are built (the latter while
+// RunLaunch holds an authority network); the lockstep driver and the
+// worst-room stress scene are not, and a scene that asks for one of them is
+// refused at set-up.
 //
 // Each frame turns the local input into the tick's command, adds the bots'
 // commands, lets one batch of player choices be in flight at a time, and
@@ -25,6 +26,7 @@
 #include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
+#include "game/session/AuthorityGameLoop.h"
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
@@ -41,8 +43,9 @@ class SimWorld;
 }  // namespace sim
 
 namespace net {
+class AuthorityGameNetwork;
 class RunReportRecorder;
-}
+}  // namespace net
 
 namespace game {
 
@@ -181,6 +184,20 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The one-line co-op diagnostics.
   std::string CoopReport() const;
 
+  // ---- Host-authority parties ----
+  bool UsesAuthority() const noexcept { return _authorityLoop != nullptr; }
+  // This machine hosts the scene's network, which is still the party's.
+  bool AuthorityHost() const noexcept;
+  double AuthorityStateAgeMs(double now) const noexcept;
+  int AuthorityInputCoverage() const noexcept;
+  std::int32_t AuthorityInputSequence() const noexcept { return _authoritySequence; }
+  std::int32_t AuthorityLastInputTarget() const noexcept { return _authorityLastTarget; }
+  bool AuthorityCanSend() const noexcept;
+  AuthorityGameLoop* AuthorityLoop() const noexcept { return _authorityLoop.get(); }
+  // The input of the local player's actor for a host tick (the host loop's
+  // source of its own input, and every input a guest sends).
+  net::AuthorityInput ReadAuthorityInput(std::int32_t actor, std::int32_t target);
+
   game::Overlays& Overlays() noexcept { return _overlays; }
   const game::Overlays& Overlays() const noexcept { return _overlays; }
 
@@ -202,6 +219,11 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool HaltedForNow() const noexcept { return _applicationPaused; }
   bool InputBlocked() const;
   void BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes);
+  void AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>& network);
+  void AwakeAuthorityHost(net::AuthorityGameNetwork& network);
+  void RunAuthorityFrame(float deltaTime);
+  void SendGuestInputs(net::AuthorityGameNetwork& network, double now);
+  bool AuthorityNeutral() const;
   void EndRunRecording();
 
   SceneSetup _setup;
@@ -209,8 +231,10 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool _stress = false;
   bool _worstRoom = false;
   int _playerId = 0;
-  std::unique_ptr<sim::Simulation> _sim;
-  std::unique_ptr<GameLoop> _loop;
+  // Shared: a host's world stays bound to the party's host session until
+  // the next scene binds its own.
+  std::shared_ptr<sim::Simulation> _sim;
+  std::shared_ptr<GameLoop> _loop;
   // Declared after the loop, so it leaves the loop's hook before the loop goes.
   std::unique_ptr<net::RunReportRecorder> _report;
   CommandSource _readCommands;
@@ -229,6 +253,17 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   ClearBeatClock _clearBeats;
   double _lastNetworkFrame = -1.0;
   bool _applicationPaused = false;
+  std::unique_ptr<AuthorityGameLoop> _authorityLoop;
+  std::shared_ptr<net::AuthorityGameNetwork> _authorityNetwork;
+  bool _authorityLeaving = false;
+  std::int32_t _authoritySequence = 0;
+  std::int32_t _authorityPress = 0;
+  std::int32_t _authorityPressExpires = 0;
+  sim::Buttons _authorityPressButtons = sim::Buttons::None;
+  std::int32_t _authorityLastTarget = 0;
+  std::int32_t _authorityFrame = 0;
+  AuthorityInputEdges _authorityEdges;
+  AuthorityCastPresses _authorityCasts;
   std::vector<sim::PlayerAction> _actions;
   std::vector<sim::PlayerAction> _pings;
   bool _choiceClosed = false;
