@@ -13,6 +13,7 @@
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/authority/AuthorityGameNetwork.h"
 #include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -108,6 +109,7 @@ bool SimRunner::TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) c
 }
 
 int SimRunner::BotSeatForActor(std::int32_t actor) const noexcept {
+  if (_authorityLoop) return AuthorityBotSeat(actor);
   return _bots && _bots->Contains(actor) ? actor : 0;
 }
 
@@ -299,6 +301,11 @@ bool SimRunner::InputBlocked() const {
 }
 
 bool SimRunner::Queue(const sim::PlayerAction& action) {
+  if (_authorityLoop) {
+    if (_authorityNetwork != RunLaunch::AuthorityNetwork() || HaltedForNow()) return false;
+    if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
+    return _authorityNetwork->TryStageAction(action, _authorityFrame);
+  }
   if (!_loop || HaltedForNow() || _choiceClosed || _pendingTick != -1) return false;
   if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
   _actions.push_back(action);

@@ -194,6 +194,10 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::int32_t AuthorityLastInputTarget() const noexcept { return _authorityLastTarget; }
   bool AuthorityCanSend() const noexcept;
   AuthorityGameLoop* AuthorityLoop() const noexcept { return _authorityLoop.get(); }
+  // The host starts the run (or practice) its hub counted down to, and
+  // loads it; false while not host, a joining seat has no body yet, or the
+  // host's player holds no class.
+  bool TryStartAuthorityRun();
   // The input of the local player's actor for a host tick (the host loop's
   // source of its own input, and every input a guest sends).
   net::AuthorityInput ReadAuthorityInput(std::int32_t actor, std::int32_t target);
@@ -224,6 +228,9 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void RunAuthorityFrame(float deltaTime);
   void SendGuestInputs(net::AuthorityGameNetwork& network, double now);
   bool AuthorityNeutral() const;
+  bool GuestShowsAnotherPhase() const;
+  int AuthorityBotSeat(std::int32_t actor) const noexcept;
+  void ReturnAfterExpedition();
   void EndRunRecording();
 
   SceneSetup _setup;

@@ -9,12 +9,15 @@
 #include "net/authority/AuthorityGameNetwork.h"
 #include "net/authority/guest/AuthorityGamePrediction.h"
 #include "net/authority/host/AuthorityGameHostSession.h"
+#include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/ClassCatalog.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/RunState.h"
 #include "sim/core/space/RoomShape.h"
@@ -54,6 +57,25 @@ double SimRunner::AuthorityStateAgeMs(double now) const noexcept {
 
 int SimRunner::AuthorityInputCoverage() const noexcept {
   return _authorityLoop ? _authorityLoop->InputCoverage : 1;
+}
+
+int SimRunner::AuthorityBotSeat(std::int32_t actor) const noexcept {
+  if (_authorityNetwork != RunLaunch::AuthorityNetwork() || actor <= 0) return 0;
+  if (const net::AuthorityGameHostSession* session = _authorityNetwork->HostSession()) {
+    for (int s = 2; s <= 4; ++s) {
+      net::AuthoritySeatView seat;
+      if (session->Seats().TryGetSeat(s, seat) && seat.Kind == net::AuthoritySeatKind::Bot &&
+          seat.ActorId == actor)
+        return s;
+    }
+    return 0;
+  }
+  const auto& roster = _authorityNetwork->Admission()->Welcome().Roster;
+  for (int s = 2; s <= 4; ++s) {
+    const net::AuthorityGameRosterSeat& entry = roster[static_cast<std::size_t>(s - 1)];
+    if (entry.IsBot() && entry.Actor == actor) return s;
+  }
+  return 0;
 }
 
 bool SimRunner::AuthorityCanSend() const noexcept {
@@ -104,8 +126,8 @@ void SimRunner::AwakeAuthorityHost(net::AuthorityGameNetwork& network) {
         const sim::RunPlayer* member = sim::RunState::For(previous->Run.get(), view.ActorId);
         if (member != nullptr) cls = static_cast<std::int32_t>(member->Class);
       }
-      seat.Known = cls >= 0 || (player != nullptr && player->HubClass >= 0) ||
-                   previous->Run != nullptr;
+      seat.Known =
+          cls >= 0 || (player != nullptr && player->HubClass >= 0) || previous->Run != nullptr;
     } else {
       cls = session.SeatClass(s);
       seat.Known = cls >= 0;
@@ -198,10 +220,9 @@ net::AuthorityInput SimRunner::ReadAuthorityInput(std::int32_t actor, std::int32
   // There are no run screens yet, so nothing blocks combat alone.
   constexpr bool blockCombat = false;
   const sim::Buttons presses = neutral ? sim::Buttons::None : input.PressedThisFrame();
-  sim::PlayerCommand command =
-      input.ReadCommand(actor, platform::Cameras::Main(),
-                        player != nullptr ? player->AimPoint : sim::Vec2::Zero, blockCombat,
-                        neutral);
+  sim::PlayerCommand command = input.ReadCommand(
+      actor, platform::Cameras::Main(), player != nullptr ? player->AimPoint : sim::Vec2::Zero,
+      blockCombat, neutral);
   command.Actions.reset();
   if (!neutral) {
     const sim::Buttons pressed = _authorityEdges.Take(command.Held, blockCombat);
@@ -243,6 +264,47 @@ void SimRunner::SendGuestInputs(net::AuthorityGameNetwork& network, double now) 
   }
 }
 
+bool SimRunner::GuestShowsAnotherPhase() const {
+  const net::AuthorityGameWelcome& welcome = _authorityNetwork->Admission()->Welcome();
+  if (welcome.Phase <= 0) return false;
+  const bool hubPhase = welcome.Kind == net::AuthorityGamePhase::Hub;
+  return hubPhase != (_setup.Mode == SceneMode::Hub);
+}
+
+bool SimRunner::TryStartAuthorityRun() {
+  if (!AuthorityHost() || _authorityLeaving) return false;
+  const sim::SimWorld& world = _loop->World();
+  const sim::HubState* hub = world.Hub();
+  if (hub == nullptr || !hub->CountdownDone(world.Tick)) return false;
+  const net::AuthorityGameHostSession& session = *_authorityNetwork->HostSession();
+  for (int s = 2; s <= 4; ++s) {
+    net::AuthoritySeatView seat;
+    // A joining guest who could take part gets its body first.
+    if (session.Seats().TryGetSeat(s, seat) && seat.ActorId == 0 &&
+        _authorityNetwork->CanParticipateInHub(s))
+      return false;
+  }
+  const sim::PlayerState* host = world.FindPlayer(_playerId);
+  if (host == nullptr || host->HubClass < 0) return false;
+  RunLaunch::Claim(static_cast<sim::ClassId>(host->HubClass));
+  if (hub->PracticeVoted())
+    RunLaunch::StartPractice();
+  else
+    RunLaunch::StartRun();
+  _authorityLeaving = true;
+  platform::Scenes::Load(RunSceneName);
+  return true;
+}
+
+void SimRunner::ReturnAfterExpedition() {
+  if (!AuthorityHost() || _setup.Mode != SceneMode::Run) return;
+  const sim::RunState* run = _loop->World().Run.get();
+  // A practice run has no report and is left through the practice flow.
+  if (run == nullptr || !run->Over || !net::RunReportRecorder::CanRecord(run)) return;
+  _authorityLeaving = true;
+  platform::Scenes::Load(HubSceneName);
+}
+
 void SimRunner::RunAuthorityFrame(float deltaTime) {
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || _authorityLeaving) {
     _loop->BeginPresentationFrame(1.0f, true);
@@ -264,7 +326,11 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
     return;
   }
   const bool guest = !network.IsHost();
-  if (guest) _playerId = network.Admission()->Welcome().Actor;
+  if (guest) {
+    _playerId = network.Admission()->Welcome().Actor;
+    // The party pump loads the scene of the host's new phase.
+    if (GuestShowsAnotherPhase()) return;
+  }
   net::AuthorityActionResult result;
   while (network.TryTakeActionResult(result))
     if (result.Refusal.has_value())
@@ -283,6 +349,8 @@ void SimRunner::RunAuthorityFrame(float deltaTime) {
   _authorityEdges.Note(_authorityFrame, LocalPresses(), neutral, false);
   if (guest) SendGuestInputs(network, now);
   _authorityLoop->Advance(deltaTime, now);
+  ReturnAfterExpedition();
+  if (_authorityLeaving) return;
   _clearBeats.Observe(_loop.get());
   network.Pump(now, kPacketsPerPeer);
 }

@@ -18,7 +18,9 @@
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 
@@ -79,6 +81,7 @@ class SimRunnerAuthorityTest : public platform::test::TempFolderTest {
     Backend->Step(1.0 / 60.0, 1);
     const double now = platform::Time::RealTime();
     Guest->Pump(now, 8);
+    if (GuestLoop != nullptr && GuestLoop->RequiresGuestRebind()) GuestLoop.reset();
     if (GuestLoop == nullptr && Guest->World() != nullptr)
       GuestLoop = game::AuthorityGameLoop::Guest(Guest.get());
     if (GuestLoop != nullptr) GuestLoop->Advance(1.0f / 60.0f, now);
@@ -112,6 +115,70 @@ TEST_F(SimRunnerAuthorityTest, TheHostsHubSeatsAnAdmittedGuestAndTheGuestShowsIt
   EXPECT_EQ(GuestLoop->Loop().World().Players.size(), 2u);
   EXPECT_FALSE(GuestLoop->Loop().OwnsSimulation());
   EXPECT_GT(hub.Tick, 0);
+}
+
+TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItEnds) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  SimRunner& hub = Runner();
+  ASSERT_EQ(hub.Loop()->World().Players.size(), 2u);
+  const sim::SimWorld& world = hub.Loop()->World();
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // no countdown
+  world.Hub()->CountdownEndTick = world.Tick;
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // the host holds no class
+  world.FindPlayer(hub.PlayerId())->HubClass = 1;
+  ASSERT_TRUE(hub.TryStartAuthorityRun());
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // leaving
+  for (int f = 0; f < 120; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_EQ(run.Mode(), game::SceneMode::Run);
+  ASSERT_TRUE(run.AuthorityHost());
+  const sim::RunState* state = run.Run();
+  ASSERT_NE(state, nullptr);
+  // The two empty seats are the expedition's bots.
+  ASSERT_EQ(state->Players.size(), 4u);
+  EXPECT_TRUE(state->IsBot(3));
+  EXPECT_TRUE(state->IsBot(4));
+  EXPECT_FALSE(state->IsBot(2));
+  EXPECT_EQ(run.BotSeatForActor(4), 4);
+  EXPECT_EQ(run.BotSeatForActor(2), 0);
+  EXPECT_EQ(static_cast<int>(state->Players.front()->Class), 1);
+  EXPECT_TRUE(run.RunRecordingId().has_value());
+  ASSERT_NE(GuestLoop, nullptr);
+  ASSERT_NE(GuestLoop->Loop().World().Run, nullptr);
+  EXPECT_EQ(GuestLoop->Loop().World().Run->Players.size(), 4u);
+  // The host abandons; the run's end takes it back to the party's hub.
+  bool queued = false;
+  for (int f = 0; f < 120 && !queued; ++f) {
+    queued = run.Queue(sim::PlayerAction::Abandon());
+    Frame();
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Hub);
+  EXPECT_TRUE(Runner().AuthorityHost());
+  for (int f = 0; f < 120; ++f) Frame();
+  EXPECT_EQ(Runner().Loop()->World().Players.size(), 2u);
+}
+
+TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsStaysForThePracticeFlow) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartPractice();
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  for (int f = 0; f < 60; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_NE(run.Run(), nullptr);
+  ASSERT_NE(run.Run()->Practice, nullptr);
+  EXPECT_FALSE(run.RunRecordingId().has_value());
+  bool queued = false;
+  for (int f = 0; f < 120 && !queued; ++f) {
+    queued = run.Queue(sim::PlayerAction::Abandon());
+    Frame();
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 120; ++f) Frame();
+  ASSERT_TRUE(Runner().Run() != nullptr && Runner().Run()->Over);
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Run);
 }
 
 }  // namespace
