@@ -17,6 +17,7 @@
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
+#include "sim/Simulation.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/HubState.h"
 #include "sim/core/records/PlayerState.h"
@@ -179,6 +180,84 @@ TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsStaysForThePracticeFlow) {
   for (int f = 0; f < 120; ++f) Frame();
   ASSERT_TRUE(Runner().Run() != nullptr && Runner().Run()->Over);
   EXPECT_EQ(Runner().Mode(), game::SceneMode::Run);
+}
+
+// The guest's side: the runner shows the host's hub and sends its input
+// for the host's ticks; the host is driven by hand.
+class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {};
+
+TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
+  net::LoopbackParty loopback(2, {}, 8192);
+  loopback.Connect(1);
+  loopback.End(0).Poll();
+  loopback.End(1).Poll();
+  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 31, "0.9.0", {});
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 9;
+  claim[31] = 0x5a;
+  std::shared_ptr<net::AuthorityGameNetwork> guest(
+      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
+  sim::Simulation world(nullptr, 1);
+  world.World().StartHub(sim::Vec2(0, 8), std::nullopt, sim::Vec2{}, sim::SimScalar(2));
+  world.World().AddHubPlayer(1, sim::Vec2(1, -4));
+  net::AuthoritySeatView seat;
+  ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(1, seat));
+  const std::vector<net::AuthoritySeatActor> actors{{1, seat.OccupantGeneration, 1}};
+  auto hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
+  std::int32_t hostSequence = 0;
+  hostLoop->ReadLocalInput = [&](std::int32_t actor, std::int32_t tick) {
+    net::AuthorityInput input;
+    input.Sequence = ++hostSequence;
+    input.Tick = tick;
+    input.Command.PlayerId = actor;
+    return input;
+  };
+
+  auto backend = std::make_unique<platform::Platform>();
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  backend->Start(SimRunner::HubSceneName);
+  bool loaded = false;
+  std::int64_t missingAtLoad = -1;
+  int loadedFrames = 0;
+  for (int f = 0; f < 900; ++f) {
+    if (loaded && ++loadedFrames == 120) missingAtLoad = host->HostSession()->MissingInputs();
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    const double now = platform::Time::RealTime();
+    host->Pump(now, 8);
+    hostLoop->Advance(1.0f / 60.0f, now);
+    host->Pump(now, 8);
+    if (!loaded) guest->Pump(now, 8);
+    if (!loaded && guest->World() != nullptr && guest->Ready()) {
+      game::RunLaunch::SetAuthorityNetwork(guest);
+      platform::Scenes::Load(SimRunner::HubSceneName);
+      loaded = true;
+    }
+    backend->Step(1.0 / 60.0, 1);
+  }
+  ASSERT_TRUE(loaded);
+  std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
+  ASSERT_EQ(runners.size(), 1u);
+  SimRunner& runner = *runners.front();
+  EXPECT_TRUE(runner.UsesAuthority());
+  EXPECT_FALSE(runner.AuthorityHost());
+  EXPECT_EQ(runner.PlayerId(), 2);
+  EXPECT_FALSE(runner.Loop()->OwnsSimulation());
+  EXPECT_EQ(runner.Loop()->World().Players.size(), 2u);
+  EXPECT_GT(runner.AuthorityInputSequence(), 100);
+  EXPECT_GT(runner.AuthorityLastInputTarget(), 0);
+  EXPECT_GE(runner.AuthorityStateAgeMs(platform::Time::RealTime()), 0.0);
+  // The host stepped the guest's own inputs rather than filling them in.
+  ASSERT_GE(missingAtLoad, 0);
+  EXPECT_LT(host->HostSession()->MissingInputs() - missingAtLoad, 20)
+      << "of about " << (loadedFrames - 120) / 2 << " ticks";
+  EXPECT_EQ(host->HostSession()->RejectedInputs(), 0);
+  backend.reset();
+  game::RunLaunch::Reset();
+  hostLoop.reset();
 }
 
 }  // namespace
