@@ -193,6 +193,16 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::int32_t AuthorityInputSequence() const noexcept { return _authoritySequence; }
   std::int32_t AuthorityLastInputTarget() const noexcept { return _authorityLastTarget; }
   bool AuthorityCanSend() const noexcept;
+  // The local caster's predicted position for aiming; false on the host,
+  // while leaving or paused.
+  bool TryGetAuthorityInputPosition(double now, sim::Vec2& position);
+  // The guest's prediction counters; 0 without a local prediction.
+  std::int64_t AuthorityCorrectionCount() const noexcept;
+  std::int64_t AuthorityBaselinePlacements() const noexcept;
+  std::int64_t AuthorityMatchedForecasts() const noexcept;
+  std::int64_t AuthorityUnmatchedForecasts() const noexcept;
+  float AuthorityMaximumCorrection() const noexcept;
+  float AuthorityMaximumConfirmedError() const noexcept;
   AuthorityGameLoop* AuthorityLoop() const noexcept { return _authorityLoop.get(); }
   // The host starts the run (or practice) its hub counted down to, and
   // loads it; false while not host, a joining seat has no body yet, or the

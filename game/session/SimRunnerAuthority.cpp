@@ -59,6 +59,48 @@ int SimRunner::AuthorityInputCoverage() const noexcept {
   return _authorityLoop ? _authorityLoop->InputCoverage : 1;
 }
 
+bool SimRunner::TryGetAuthorityInputPosition(double now, sim::Vec2& position) {
+  position = sim::Vec2::Zero;
+  if (!_authorityLoop || _authorityLeaving || _applicationPaused ||
+      _authorityNetwork != RunLaunch::AuthorityNetwork())
+    return false;
+  return _authorityLoop->TryInputPlanningPosition(_playerId, now, position);
+}
+
+namespace {
+template <class T, class F>
+T PredictionValue(const AuthorityGameLoop* loop, F read) {
+  const net::AuthorityGamePrediction* prediction =
+      loop != nullptr ? loop->LocalPrediction() : nullptr;
+  return prediction != nullptr ? static_cast<T>(read(*prediction)) : T{};
+}
+}  // namespace
+
+std::int64_t SimRunner::AuthorityCorrectionCount() const noexcept {
+  return PredictionValue<std::int64_t>(_authorityLoop.get(),
+                                       [](const auto& p) { return p.Corrections; });
+}
+std::int64_t SimRunner::AuthorityBaselinePlacements() const noexcept {
+  return PredictionValue<std::int64_t>(_authorityLoop.get(),
+                                       [](const auto& p) { return p.BaselinePlacements; });
+}
+std::int64_t SimRunner::AuthorityMatchedForecasts() const noexcept {
+  return PredictionValue<std::int64_t>(_authorityLoop.get(),
+                                       [](const auto& p) { return p.MatchedConfirmedForecasts; });
+}
+std::int64_t SimRunner::AuthorityUnmatchedForecasts() const noexcept {
+  return PredictionValue<std::int64_t>(_authorityLoop.get(),
+                                       [](const auto& p) { return p.UnmatchedConfirmedForecasts; });
+}
+float SimRunner::AuthorityMaximumCorrection() const noexcept {
+  return PredictionValue<float>(_authorityLoop.get(),
+                                [](const auto& p) { return p.MaxCorrection; });
+}
+float SimRunner::AuthorityMaximumConfirmedError() const noexcept {
+  return PredictionValue<float>(_authorityLoop.get(),
+                                [](const auto& p) { return p.MaxConfirmedError; });
+}
+
 int SimRunner::AuthorityBotSeat(std::int32_t actor) const noexcept {
   if (_authorityNetwork != RunLaunch::AuthorityNetwork() || actor <= 0) return 0;
   if (const net::AuthorityGameHostSession* session = _authorityNetwork->HostSession()) {

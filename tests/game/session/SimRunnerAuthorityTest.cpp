@@ -250,6 +250,10 @@ TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
   EXPECT_GT(runner.AuthorityInputSequence(), 100);
   EXPECT_GT(runner.AuthorityLastInputTarget(), 0);
   EXPECT_GE(runner.AuthorityStateAgeMs(platform::Time::RealTime()), 0.0);
+  // Its caster is predicted from the inputs it sent.
+  sim::Vec2 planned;
+  EXPECT_TRUE(runner.TryGetAuthorityInputPosition(platform::Time::RealTime(), planned));
+  EXPECT_GT(runner.AuthorityMatchedForecasts(), 0);
   // The host stepped the guest's own inputs rather than filling them in.
   ASSERT_GE(missingAtLoad, 0);
   EXPECT_LT(host->HostSession()->MissingInputs() - missingAtLoad, 20)

@@ -62,7 +62,6 @@ TEST_F(AudioScenes, OneLiveInstanceFollowsTheScenesAndGoesWithASceneWithoutOne) 
   StartHub();
   AudioView* live = AudioView::Instance();
   ASSERT_NE(live, nullptr);
-  SimRunner* hubRunner = Runner();
   game::RunLaunch::Claim(sim::ClassId::Pyromancer);
   game::RunLaunch::StartRun();
   game::RunLaunch::QueueNew(1);
@@ -72,7 +71,8 @@ TEST_F(AudioScenes, OneLiveInstanceFollowsTheScenesAndGoesWithASceneWithoutOne) 
   EXPECT_EQ(AudioView::Instance(), live);
   EXPECT_EQ(platform::Objects::FindAll<AudioView>(true).size(), 1u);
   ASSERT_NE(Runner(), nullptr);
-  EXPECT_NE(Runner(), hubRunner);
+  // The run scene's own runner (a freed hub runner's address may be reused).
+  EXPECT_EQ(Runner()->Mode(), game::SceneMode::Run);
   // The live view hears the new scene: its loop's events reach the pool.
   for (int frame = 0; frame < 240; ++frame) Backend->Step(kFrame);
   EXPECT_GT(Backend->Voices().size(), 0u);
