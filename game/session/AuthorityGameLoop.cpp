@@ -177,8 +177,8 @@ int AuthorityGameLoop::AdvanceGuest(float deltaTime, double now) {
     _capturedSequence = client->Sequence();
     _loop->ConfirmedStateSequence = client->Sequence();
     _loop->ConfirmedRoomGeneration = client->RoomGeneration;
-    _loop->ConfirmedEffectEnds = client->EffectEnds();
-    _loop->ConfirmedRoomOutcomes = client->RoomOutcomes();
+    _loop->ConfirmedEffectEnds = &client->EffectEnds();
+    _loop->ConfirmedRoomOutcomes = &client->RoomOutcomes();
     if (fresh) _receivedAt = now;
   }
   if (_network->PresentationResetsReceived != _observedPresentationResets) {
@@ -229,7 +229,7 @@ int AuthorityGameLoop::AdvanceGuest(float deltaTime, double now) {
   }
   if (_poses->LatestTick() >= 0)
     _loop->SetGuestPresentationClocks(renderTick, _warnings.RenderTick(now), _cueThroughTick);
-  if (taken == 0) return 0;
+  if (taken == 0 || client == nullptr) return 0;
   if (!_loop->AppendAuthorityPresentation(_duePresentation.get(), client->Epoch(),
                                           client->RoomGeneration, 0, 0, 0, 0, false, afterTick,
                                           afterOrdinal))

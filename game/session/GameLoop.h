@@ -161,8 +161,10 @@ class GameLoop {
   std::int64_t ConfirmedBaselineGeneration = 0;
   std::int32_t ConfirmedStateSequence = 0;
   std::int32_t ConfirmedRoomGeneration = 0;
-  std::span<const net::ConfirmedEffectEnd> ConfirmedEffectEnds;
-  std::span<const net::ConfirmedRoomOutcome> ConfirmedRoomOutcomes;
+  // The state client's lists, refilled in place with each state; null
+  // before the first.
+  const std::vector<net::ConfirmedEffectEnd>* ConfirmedEffectEnds = nullptr;
+  const std::vector<net::ConfirmedRoomOutcome>* ConfirmedRoomOutcomes = nullptr;
 
   bool OwnsSimulation() const noexcept { return _sim != nullptr; }
   sim::Simulation* Sim() const noexcept { return _sim; }
