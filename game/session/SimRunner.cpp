@@ -14,6 +14,10 @@
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
 #include "net/authority/AuthorityGameNetwork.h"
+#include "net/lockstep/NetLoop.h"
+#include "net/lockstep/RunWire.h"
+#include "net/lockstep/Session.h"
+#include "net/lockstep/TickBarrier.h"
 #include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -78,9 +82,6 @@ void RequireBuilt(SceneDriver driver) {
     case SceneDriver::Solo:
       return;
     case SceneDriver::LockstepParty:
-      throw sim::InvalidOperationException(
-          "SimRunner was asked to drive this scene as a lockstep party, but this build has no "
-          "lockstep netcode yet; only solo scenes can be driven, so the scene stays empty.");
     case SceneDriver::HostAuthority:
       return;
     case SceneDriver::StressSandbox:
@@ -98,6 +99,7 @@ SimRunner::~SimRunner() {
   // The input may outlive the runner; its resolver must not.
   if (_awakeRan && _setup.Input) _setup.Input->SetRecastResolver({});
   PlayerNames::Release(this);
+  LeaveLockstep();
 }
 
 const sim::RunState* SimRunner::Run() const noexcept {
@@ -129,8 +131,16 @@ void SimRunner::SetUp() {
     return;
   }
   const std::shared_ptr<net::AuthorityGameNetwork>& network = RunLaunch::AuthorityNetwork();
-  const SceneDriver driver =
-      ChooseDriver(DriverRequest{.Mode = _setup.Mode, .AuthorityNetwork = network != nullptr});
+  if (network == nullptr && !_session && _setup.Mode == SceneMode::Run) {
+    if (std::optional<RunLaunch::QueuedParty> party = RunLaunch::TakeParty()) {
+      _session = std::move(party->Session);
+      _partyClasses = std::move(party->Classes);
+      _seatAuthIds = std::move(party->AuthIds);
+    }
+  }
+  const SceneDriver driver = ChooseDriver(DriverRequest{.Mode = _setup.Mode,
+                                                        .AuthorityNetwork = network != nullptr,
+                                                        .LockstepSession = _session != nullptr});
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
   _worstRoom = driver == SceneDriver::WorstRoomStress;
   _setup.Input->SetRecastResolver([this](int slot) {
@@ -146,6 +156,10 @@ void SimRunner::SetUp() {
   }
   if (driver == SceneDriver::HostAuthority) {
     AwakeAuthority(network);
+    return;
+  }
+  if (driver == SceneDriver::LockstepParty) {
+    AwakeLockstep();
     return;
   }
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -248,6 +262,7 @@ void SimRunner::EndRunRecording() {
 }
 
 std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadCommands() {
+  if (_net) return ReadLockstepCommands();
   _commands.front() = TakeLocalCommand();
   ChoicesAreOnTheirWay(_loop->World().Tick);
   if (_bots) return _bots->Commands(_loop->World(), _commands, -1);
@@ -374,8 +389,10 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->CatchUp(0, _readCommands, true);
     return;
   }
+  if (_session && !RunLockstepSession()) return;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over && !_stress) {
+    ReleaseRunWire();
     _loop->Advance(0.0f, [] { return std::optional<std::span<const sim::PlayerCommand>>(); });
     return;
   }
@@ -391,9 +408,10 @@ std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
 }
 
 void SimRunner::OnDestroy() {
+  EndRunRecording();
   _report.reset();
   PlayerNames::Release(this);
-  EndRunRecording();
+  LeaveLockstep();
 }
 
 void SimRunner::OnQuit() {

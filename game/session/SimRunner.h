@@ -7,15 +7,15 @@
 // view reads the runner and writes to the game only through it. Main
 // thread only.
 //
-// The solo and host-authority drivers are built (the latter while
-// RunLaunch holds an authority network); the lockstep driver and the
-// worst-room stress scene are not, and a scene that asks for one of them is
-// refused at set-up.
+// The solo, lockstep and host-authority drivers are built (the last while
+// RunLaunch holds an authority network); the worst-room stress scene is
+// not, and a scene that asks for it is refused at set-up.
 //
 // Each frame turns the local input into the tick's command, adds the bots'
 // commands, lets one batch of player choices be in flight at a time, and
 // steps nothing while the application is in the background.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,7 +44,15 @@ class SimWorld;
 
 namespace net {
 class AuthorityGameNetwork;
+class IPartyTransport;
 class RunReportRecorder;
+namespace lockstep {
+class NetLoop;
+class RunWire;
+class Session;
+class TickBarrier;
+enum class JoinAdmission : std::int32_t;
+}  // namespace lockstep
 }  // namespace net
 
 namespace game {
@@ -212,6 +220,35 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // source of its own input, and every input a guest sends).
   net::AuthorityInput ReadAuthorityInput(std::int32_t actor, std::int32_t target);
 
+  // ---- Lockstep parties ----
+  // Hands a lockstep party to the runner before its set-up: the session
+  // (players 1..n, host 1), one class per player in session order, the
+  // party transport (none: commands are filed straight into the loop), and
+  // the callbacks that reconnect and that leave for the hub with a message
+  // (none: the message is left with RunLaunch and "Hub" loaded). The run
+  // wire speaks `version`. Throws InvalidOperationException after set-up.
+  void SetParty(std::shared_ptr<net::lockstep::Session> session, std::vector<sim::ClassId> classes,
+                net::IPartyTransport* transport, std::function<void()> reconnect,
+                std::function<void(const std::string&)> giveUp, std::string version = {});
+  // Null outside a lockstep scene; the wire also without a transport and
+  // once the run is over.
+  net::lockstep::NetLoop* Net() const noexcept { return _net.get(); }
+  net::lockstep::RunWire* Wire() const noexcept { return _wire.get(); }
+  // The session's player of a transport id; 0 without a session or mapping.
+  int PlayerIdOf(std::int32_t transportId) const noexcept;
+  // A hub host whose loop has an arrival still within its input delay.
+  bool LettingSomebodyIn() const noexcept;
+  // Ends the session; the host-gone flag stays once set.
+  void EndSession(bool hostGone);
+  bool SessionOver() const noexcept { return _sessionOver; }
+  bool HostGone() const noexcept { return _hostGone; }
+  // The loop's tick + 3, the tick the next local command is filed for; 0
+  // without a loop.
+  std::int32_t NextLocalCommandTick() const noexcept;
+  // Why a listener was not let in, for the host's log.
+  static std::string WhyNot(net::lockstep::JoinAdmission answer);
+  static constexpr std::string_view HostClosedText = "The host closed the party";
+
   game::Overlays& Overlays() noexcept { return _overlays; }
   const game::Overlays& Overlays() const noexcept { return _overlays; }
 
@@ -242,6 +279,21 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   int AuthorityBotSeat(std::int32_t actor) const noexcept;
   void ReturnAfterExpedition();
   void EndRunRecording();
+  void AwakeLockstep();
+  void SeatLockstepHub(sim::SimWorld& world);
+  void RequireIdSpace(std::span<const std::int32_t> casters, bool hub) const;
+  std::optional<std::span<const sim::PlayerCommand>> ReadLockstepCommands();
+  // Steps 3 and 6 of a lockstep frame; false when the frame stops there.
+  bool RunLockstepSession();
+  void LetInWhoIsListening(float now);
+  bool StillHasItsPlayer(std::int32_t transportId) const;
+  void OnPlayerDropped(std::int32_t playerId);
+  void OnPlayerArrived(std::int32_t playerId);
+  void SeatInTheRun(std::int32_t playerId);
+  void ArriveAfterStep(std::span<const sim::SimEvent> events);
+  void GiveUpWith(const std::string& message);
+  void ReleaseRunWire();
+  void LeaveLockstep();
 
   SceneSetup _setup;
   bool _awakeRan = false;
@@ -285,6 +337,31 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::vector<sim::PlayerAction> _pings;
   bool _choiceClosed = false;
   int _pendingTick = -1;
+
+  std::shared_ptr<net::lockstep::Session> _session;
+  net::IPartyTransport* _transport = nullptr;
+  std::vector<sim::ClassId> _partyClasses;
+  std::vector<std::optional<std::string>> _seatAuthIds;
+  std::string _partyVersion;
+  std::function<void()> _reconnect;
+  std::function<void(const std::string&)> _giveUp;
+  std::shared_ptr<net::lockstep::TickBarrier> _barrier;
+  std::unique_ptr<net::lockstep::NetLoop> _net;
+  std::unique_ptr<net::lockstep::RunWire> _wire;
+  // The session's handlers hold this and do nothing once it is gone.
+  std::shared_ptr<SimRunner*> _sessionHandle;
+  int _desyncToken = 0;
+  int _localDropToken = 0;
+  int _refusedToken = 0;
+  bool _letsPeopleIn = false;
+  bool _letsJoinersIn = false;
+  float _nextHubOpen = 0.0f;
+  std::vector<std::int32_t> _finishedWith;
+  std::vector<int> _finishedAsking;
+  std::int32_t _filedTick = -1;
+  bool _sessionOver = false;
+  bool _hostGone = false;
+  bool _leftForHub = false;
 };
 
 }  // namespace game

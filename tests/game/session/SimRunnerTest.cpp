@@ -461,8 +461,7 @@ TEST(SceneDrivers, TheDriverIsChosenOnceFromTheModeAndTheHandOver) {
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(game::ChooseDriver(c.Request), c.Driver);
-    if (c.Driver == SceneDriver::Solo || c.Driver == SceneDriver::StressSandbox ||
-        c.Driver == SceneDriver::HostAuthority)
+    if (c.Driver != SceneDriver::WorstRoomStress)
       EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
     else
       EXPECT_THROW(game::RequireBuilt(c.Driver), sim::InvalidOperationException);
@@ -478,7 +477,8 @@ TEST(SceneDrivers, RefusalsSayWhatIsMissing) {
     }
     return std::string();
   };
-  EXPECT_THAT(message(SceneDriver::LockstepParty), ::testing::HasSubstr("no lockstep netcode"));
+  EXPECT_THAT(message(SceneDriver::WorstRoomStress), ::testing::HasSubstr("worst-room"));
+  EXPECT_EQ(message(SceneDriver::LockstepParty), "");
   EXPECT_EQ(message(SceneDriver::HostAuthority), "");
   try {
     game::DriverRequest request;
