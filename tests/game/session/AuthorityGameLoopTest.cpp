@@ -317,6 +317,23 @@ TEST(AuthorityGameLoop, HubGuestsGetBodiesOneMetreApartFromTheSpawn) {
   }
 }
 
+TEST(AuthorityGameLoop, GuestsWhoWouldOverfillTheHubGetNoBodies) {
+  Party party(2);
+  ASSERT_TRUE(party.Admit());
+  StartHub(party);
+  sim::SimWorld& world = party.World->World();
+  world.AddHubPlayer(3, sim::Vec2(-3, 0));
+  world.AddHubPlayer(4, sim::Vec2(-5, 0));
+  for (int f = 0; f < 3; ++f) party.Frame();
+  // Two waiting and three in the world: nobody is let in, nobody half.
+  EXPECT_EQ(world.Players.size(), 3u);
+  for (int seat = 2; seat <= 3; ++seat) {
+    net::AuthoritySeatView view;
+    ASSERT_TRUE(party.HostNet->HostSession()->Seats().TryGetSeat(seat, view));
+    EXPECT_EQ(view.ActorId, 0) << seat;
+  }
+}
+
 TEST(AuthorityGameLoop, ARunSeatThatStopsTakingPartLosesItsBodyButKeepsItsActor) {
   Party party(1);
   ASSERT_TRUE(party.Admit());
