@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "game/session/TickAccumulator.h"
+// The confirmed lists a guest's views read whole.
+#include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
@@ -34,8 +36,6 @@ namespace net {
 class AuthorityPresentationBatch;
 class AuthorityPresentationResolver;
 class IGamePresentationPoses;
-struct ConfirmedEffectEnd;
-class ConfirmedRoomOutcome;
 }  // namespace net
 
 namespace game {
