@@ -67,8 +67,8 @@ void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
 void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
   const sim::SimWorld& world = loop.World();
   if (_confirmedViewGeneration != loop.PresentationGeneration() ||
-      _confirmedViewTick != world.Tick ||
-      _confirmedViewSequence != loop.ConfirmedStateSequence || !loop.FrameEvents().empty()) {
+      _confirmedViewTick != world.Tick || _confirmedViewSequence != loop.ConfirmedStateSequence ||
+      !loop.FrameEvents().empty()) {
     SeedCurrentWorld(loop);
     _confirmedViewGeneration = loop.PresentationGeneration();
     _confirmedViewTick = world.Tick;
@@ -164,8 +164,7 @@ void WorldView::RetireConfirmedAttackViews(const game::GameLoop& loop) {
   for (const int id : _retiredViewIds) {
     _firstMissingShotTick.erase(id);
     const auto found = _shots.find(id);
-    if (HostileView* view = found->second.Get(); view != nullptr && !view->Ended())
-      view->Cancel();
+    if (HostileView* view = found->second.Get(); view != nullptr && !view->Ended()) view->Cancel();
     _shots.erase(found);
   }
 }

@@ -264,4 +264,65 @@ TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
   hostLoop.reset();
 }
 
+TEST_F(SimRunnerAuthorityGuest, AGuestShowingTheHubWhileTheHostPlaysARunSendsNothing) {
+  net::LoopbackParty loopback(2, {}, 8192);
+  loopback.Connect(1);
+  loopback.End(0).Poll();
+  loopback.End(1).Poll();
+  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 33, "0.9.0", {});
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 4;
+  claim[31] = 0x5a;
+  std::shared_ptr<net::AuthorityGameNetwork> guest(
+      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
+  auto backend = std::make_unique<platform::Platform>();
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  backend->Start(SimRunner::HubSceneName);
+  const auto pump = [&](bool guestToo) {
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    backend->Step(1.0 / 60.0, 1);
+    host->Pump(platform::Time::RealTime(), 8);
+    if (guestToo) guest->Pump(platform::Time::RealTime(), 8);
+  };
+  for (int f = 0;
+       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
+       ++f)
+    pump(true);
+  std::vector<net::AuthoritySeatActor> actors;
+  for (int s = 1; s <= 2; ++s) {
+    net::AuthoritySeatView seat;
+    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, seat));
+    actors.emplace_back(s, seat.OccupantGeneration, s);
+  }
+  sim::Simulation world(nullptr, 1);
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+  world.StartRun(1, classes);
+  auto hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
+  bool loaded = false;
+  for (int f = 0; f < 300; ++f) {
+    pump(!loaded);
+    hostLoop->Advance(1.0f / 60.0f, platform::Time::RealTime());
+    host->Pump(platform::Time::RealTime(), 8);
+    if (!loaded && guest->World() != nullptr && guest->Ready()) {
+      // The host's phase is a run; this guest still shows the hub.
+      game::RunLaunch::SetAuthorityNetwork(guest);
+      platform::Scenes::Load(SimRunner::HubSceneName);
+      loaded = true;
+    }
+  }
+  ASSERT_TRUE(loaded);
+  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
+  EXPECT_TRUE(runner.UsesAuthority());
+  EXPECT_EQ(runner.Mode(), game::SceneMode::Hub);
+  EXPECT_EQ(runner.AuthorityInputSequence(), 0);
+  EXPECT_GT(host->HostSession()->MissingInputs(), 0) << "the host filled the guest's ticks in";
+  backend.reset();
+  game::RunLaunch::Reset();
+  hostLoop.reset();
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ TEST(ConfirmedWorld, AnOutcomeIsAnimatedUnlessLateOrAfterANewBaseline) {
     int Tick;
     bool Animated;
   } cases[] = {
-      {true, 103.0, 100, true},  {true, 104.9, 100, true},  {true, 105.0, 100, false},
+      {true, 103.0, 100, true},  {true, 104.9, 100, true},   {true, 105.0, 100, false},
       {true, 110.0, 100, false}, {false, 100.0, 100, false}, {true, 100.0, 100, true},
   };
   for (const auto& c : cases)

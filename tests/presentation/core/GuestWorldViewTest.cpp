@@ -91,12 +91,11 @@ TEST_F(GuestWorldViewTest, AGuestFollowsTheHostsRunWithOneViewPerConfirmedEnemy)
   } leave{*this};
   Backend = std::make_unique<platform::Platform>();
   game::GameScenes::SetSceneDressing(presentation::AddWorldPresentation);
-  game::GameScenes::Register(game_testing::OpenHub(),
-                             [] { return std::make_shared<BotInput>(); });
+  game::GameScenes::Register(game_testing::OpenHub(), [] { return std::make_shared<BotInput>(); });
   game::GameScenes::AddStartUpHooks({});
   Backend->Start(SimRunner::HubSceneName);
-  for (int f = 0; f < 300 && guest->Admission()->Welcome().Status !=
-                                 net::AuthorityGameWelcomeStatus::Accepted;
+  for (int f = 0;
+       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
        ++f) {
     loopback.Advance(16);
     loopback.End(0).Poll();
