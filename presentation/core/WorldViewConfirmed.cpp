@@ -59,7 +59,7 @@ void WorldView::SeedCurrentWorld(const game::GameLoop& loop) {
     if (enemy->WindingUp() && !enemy->IsBoss()) ShowTelegraph(loop, enemy->Id);
   }
   for (const auto& effect : world.Effects)
-    if (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get()))
+    if (!effect->Dead && (loop.OwnsSimulation() || !net::ConfirmedEffectEnd::Owns(effect.get())))
       ShowEffect(loop, effect->Id, true);
   for (const auto& shot : world.Hostiles) ShowShot(loop, shot->Id);
 }
