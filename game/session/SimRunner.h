@@ -135,7 +135,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The scene's room-clear beats, observed once a frame after the loop
   // advanced.
   const ClearBeatClock& ClearBeats() const noexcept { return _clearBeats; }
-  // Only lockstep observers catch up, and this build drives none.
+  // Only a lockstep join watching a run catches up, and joins are not built.
   bool ObserverCatchingUp() const noexcept { return false; }
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
@@ -178,16 +178,15 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool TryLocalAim(sim::Vec2& aim) const;
 
   // Views skip effects and sounds while this holds. Lockstep recovery and
-  // catching-up observers come with the lockstep driver, so here only the
-  // background suppresses presentation.
+  // catching-up observers are not built, so here only the background
+  // suppresses presentation.
   bool PresentationSuppressed() const noexcept { return _applicationPaused; }
   bool ApplicationPaused() const noexcept { return _applicationPaused; }
   // Called by the application's lifecycle on going to or returning from
   // the background.
   void SetApplicationPaused(bool paused);
   // Only a lockstep party has remote ticks to make up after the
-  // background; without one (the only kind this build drives) it does
-  // nothing.
+  // background; that catch-up is not built, so it does nothing.
   void BeginForegroundRecovery();
   // The one-line co-op diagnostics.
   std::string CoopReport() const;
