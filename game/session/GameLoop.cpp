@@ -6,6 +6,10 @@
 
 #include "game/diagnostics/FrameSpikeProbe.h"
 #include "game/recording/RunRecorder.h"
+#include "net/authority/AuthorityConfirmedOutcomes.h"
+#include "net/authority/AuthorityPresentationBatch.h"
+#include "net/authority/guest/AuthorityPresentationResolver.h"
+#include "net/authority/guest/IGamePresentationPoses.h"
 #include "sim/Simulation.h"
 #include "sim/core/Errors.h"
 #include "sim/core/SimScalarFloat.h"
@@ -42,9 +46,11 @@ GameLoop::GameLoop(sim::Simulation* sim)
     : GameLoop(sim != nullptr ? &sim->World() : throw sim::ArgumentNullException("sim"), sim) {}
 
 GameLoop::GameLoop(sim::SimWorld* world, sim::Simulation* sim)
-    : _presentationTick(kUnset), _sim(sim), _world(world) {
+    : _warningTick(kUnset), _presentationTick(kUnset), _sim(sim), _world(world) {
   if (world == nullptr) throw sim::ArgumentNullException("world");
 }
+
+GameLoop::~GameLoop() = default;
 
 std::unique_ptr<GameLoop> GameLoop::Presentation(sim::SimWorld& world) {
   return std::make_unique<GameLoop>(&world, nullptr);
@@ -156,10 +162,13 @@ void GameLoop::RememberPositions() {
 }
 
 void GameLoop::ClearFrame(bool suppressPresentation) {
+  EndPresentationEvent();
   _presentationTick = kUnset;
   _presentationSuppressed = suppressPresentation;
   ++_frameRevision;
+  _hasAuthorityBatch = false;
   _events.clear();
+  _eventContexts.clear();
   _burstLabels.clear();
   _strikeLabels.clear();
   _ended.clear();
@@ -170,6 +179,7 @@ void GameLoop::AppendPresentation(std::span<const sim::SimEvent> events,
                                   std::span<const sim::BurstLabel> bursts,
                                   std::span<const sim::StrikeLabel> strikes) {
   _events.insert(_events.end(), events.begin(), events.end());
+  _eventContexts.insert(_eventContexts.end(), events.size(), -1);
   for (const auto& effect : ended) {
     if (effect == nullptr) continue;
     const auto same = std::find_if(_ended.begin(), _ended.end(),
@@ -181,6 +191,101 @@ void GameLoop::AppendPresentation(std::span<const sim::SimEvent> events,
   }
   _burstLabels.insert(_burstLabels.end(), bursts.begin(), bursts.end());
   _strikeLabels.insert(_strikeLabels.end(), strikes.begin(), strikes.end());
+}
+
+bool GameLoop::AppendAuthorityPresentation(const net::AuthorityPresentationBatch* batch,
+                                           std::int32_t phase, std::int32_t room, int firstEvent,
+                                           int firstEnded, int firstBurst, int firstStrike,
+                                           bool replaceFrame, std::int32_t afterTick,
+                                           std::int32_t afterOrdinal) {
+  if (_hasAuthorityBatch)
+    throw sim::InvalidOperationException("Only one owned presentation batch per frame.");
+  if (batch == nullptr || batch->Discontinuity() || batch->PhaseEpoch != phase ||
+      batch->RoomGeneration != room)
+    return false;
+  if (firstEvent < 0 || firstEvent > batch->EventCount() || firstEnded < 0 ||
+      firstEnded > batch->EndedCount() || firstBurst < 0 || firstBurst > batch->BurstCount() ||
+      firstStrike < 0 || firstStrike > batch->StrikeCount())
+    throw sim::ArgumentOutOfRangeException("firstEvent",
+                                           "A first index lies past the batch's entries.");
+  if (_ownBatch == nullptr || !(_ownBatch->Limits() == batch->Limits())) {
+    _ownBatch = std::make_unique<net::AuthorityPresentationBatch>(batch->Limits());
+    _resolver = std::make_unique<net::AuthorityPresentationResolver>(batch->Limits(), nullptr);
+  }
+  batch->CopyTo(_ownBatch.get());
+  _eventPhase = phase;
+  _eventRoom = room;
+  _hasAuthorityBatch = true;
+  if (replaceFrame) {
+    _events.clear();
+    _eventContexts.clear();
+    _ended.clear();
+    _burstLabels.clear();
+    _strikeLabels.clear();
+  }
+  const net::AuthorityPresentationBatch& own = *_ownBatch;
+  for (int i = firstEvent; i < own.EventCount(); ++i) {
+    const net::AuthorityPresentationEvent event = own.Event(i);
+    if (event.PhaseEpoch != phase || event.RoomGeneration != room) continue;
+    if (event.Tick < afterTick || (event.Tick == afterTick && event.Ordinal <= afterOrdinal))
+      continue;
+    _events.push_back(event.Value);
+    _eventContexts.push_back(i);
+  }
+  for (int i = firstEnded; i < own.EndedCount(); ++i) {
+    if (own.Ended(i).Tick <= afterTick) continue;
+    const sim::EffectState* effect = nullptr;
+    if (!_resolver->TryEnded(&own, i, phase, room, effect) || effect == nullptr) continue;
+    std::shared_ptr<sim::EffectState> kept = effect->Clone();
+    const auto same = std::find_if(_ended.begin(), _ended.end(),
+                                   [&](const auto& entry) { return entry->Id == kept->Id; });
+    if (same != _ended.end())
+      *same = std::move(kept);
+    else
+      _ended.push_back(std::move(kept));
+  }
+  for (int i = firstBurst; i < own.BurstCount(); ++i) {
+    if (own.Burst(i).Value.Tick <= afterTick) continue;
+    sim::BurstLabel label;
+    if (_resolver->TryBurst(&own, i, phase, room, label)) _burstLabels.push_back(label);
+  }
+  for (int i = firstStrike; i < own.StrikeCount(); ++i) {
+    if (own.Strike(i).Value.Tick <= afterTick) continue;
+    sim::StrikeLabel label;
+    if (_resolver->TryStrike(&own, i, phase, room, label)) _strikeLabels.push_back(label);
+  }
+  return true;
+}
+
+void GameLoop::BindPresentationEvent(int index) {
+  EndPresentationEvent();
+  if (index < 0 || index >= static_cast<int>(_eventContexts.size())) return;
+  const int context = _eventContexts[static_cast<std::size_t>(index)];
+  if (context < 0 || _resolver == nullptr) return;
+  if (!_resolver->BindWorld(_ownBatch.get(), context, _eventPhase, _eventRoom, _world))
+    throw sim::InvalidOperationException("Retained presentation context is no longer valid.");
+  _eventWorld = _resolver->EventWorld();
+}
+
+void GameLoop::EndPresentationEvent() noexcept { _eventWorld = nullptr; }
+
+const sim::SimWorld* GameLoop::EventWorld() const noexcept { return _eventWorld; }
+
+float GameLoop::PresentationEventAge(int index) const {
+  double tick = static_cast<double>(_world->Tick);
+  if (index >= 0 && index < static_cast<int>(_eventContexts.size())) {
+    const int context = _eventContexts[static_cast<std::size_t>(index)];
+    if (context >= 0 && _ownBatch != nullptr) tick = _ownBatch->Event(context).Tick;
+  }
+  const double shown = std::max(PresentationTick(), static_cast<double>(_eventThroughTick));
+  return static_cast<float>(std::max(0.0, shown - tick) * sim::ToDouble(sim::Tuning::TickSeconds));
+}
+
+void GameLoop::SetGuestPresentationClocks(double motionTick, double warningTick,
+                                          std::int32_t eventThroughTick) {
+  SetPresentationTick(motionTick);
+  _warningTick = warningTick;
+  _eventThroughTick = eventThroughTick;
 }
 
 void GameLoop::BeginPresentationFrame(float alpha, bool suppressPresentation) {
@@ -205,13 +310,16 @@ std::span<const sim::StrikeLabel> GameLoop::FrameStrikeLabels() const noexcept {
 }
 
 const sim::EffectState* GameLoop::FindEffect(int id) const {
+  if (_eventWorld != nullptr) return _eventWorld->FindEffect(id);
   if (const sim::EffectState* live = _world->FindEffect(id)) return live;
   for (const auto& effect : _ended)
     if (effect->Id == id) return effect.get();
   return nullptr;
 }
 
-const sim::EnemyState* GameLoop::FindEventEnemy(int id) const { return _world->FindEnemy(id); }
+const sim::EnemyState* GameLoop::FindEventEnemy(int id) const {
+  return (_eventWorld != nullptr ? _eventWorld : _world)->FindEnemy(id);
+}
 
 template <class T>
 const T* GameLoop::Find(const PoseTable<T>& table, int id) {
@@ -226,23 +334,36 @@ sim::Vec2 GameLoop::Lerp(sim::Vec2 previous, sim::Vec2 current) const {
 }
 
 sim::Vec2 GameLoop::Interpolated(int id, sim::Vec2 current) const {
+  if (_eventWorld != nullptr) return current;
+  sim::Vec2 posed;
+  if (PresentationPoses != nullptr && PresentationPoses->TryPosition(id, posed)) return posed;
   const sim::Vec2* previous = Find(_previous, id);
   return previous != nullptr ? Lerp(*previous, current) : current;
 }
 
 sim::Vec2 GameLoop::InterpolatedFacing(int id, sim::Vec2 current) const {
-  const sim::Vec2* previous = Find(_previousFacing, id);
-  if (previous == nullptr) return current;
-  const sim::Vec2 between = Lerp(*previous, current);
+  if (_eventWorld != nullptr) return current;
+  sim::Vec2 between;
+  if (PresentationPoses == nullptr || !PresentationPoses->TryFacing(id, between)) {
+    const sim::Vec2* previous = Find(_previousFacing, id);
+    if (previous == nullptr) return current;
+    between = Lerp(*previous, current);
+  }
   return between.LengthSquared() > kFacingEpsilonSquared ? between.Normalized() : current;
 }
 
 sim::Vec2 GameLoop::InterpolatedAttackPoint(int id, sim::Vec2 current) const {
+  if (_eventWorld != nullptr) return current;
+  sim::Vec2 posed;
+  if (PresentationPoses != nullptr && PresentationPoses->TryAttackPoint(id, posed)) return posed;
   const sim::Vec2* previous = Find(_previousAttackPoint, id);
   return previous != nullptr ? Lerp(*previous, current) : current;
 }
 
 sim::SimScalar GameLoop::InterpolatedShieldOffset(int id, sim::SimScalar current) const {
+  if (_eventWorld != nullptr) return current;
+  sim::SimScalar posed;
+  if (PresentationPoses != nullptr && PresentationPoses->TryShieldOffset(id, posed)) return posed;
   const sim::SimScalar* previous = Find(_previousShieldOffset, id);
   if (previous == nullptr) return current;
   return *previous + (current - *previous) * sim::FromSingle(_alpha);
@@ -253,7 +374,8 @@ sim::Vec2 GameLoop::InterpolatedHoundOrb(const sim::HoundOrb& orb) const {
 }
 
 float GameLoop::VisualTick() const noexcept {
-  if (_sim != nullptr) return static_cast<float>(_world->Tick) + _alpha;
+  if (_sim != nullptr)
+    return static_cast<float>((_eventWorld != nullptr ? _eventWorld : _world)->Tick) + _alpha;
   return static_cast<float>(PresentationTick());
 }
 
@@ -262,7 +384,10 @@ float GameLoop::MotionTick() const noexcept {
   return VisualTick();
 }
 
-float GameLoop::WarningTick() const noexcept { return VisualTick(); }
+float GameLoop::WarningTick() const noexcept {
+  if (_sim == nullptr && !std::isnan(_warningTick)) return static_cast<float>(_warningTick);
+  return VisualTick();
+}
 
 float GameLoop::FriendlyTick() const noexcept {
   if (_sim != nullptr) return VisualTick();

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "game/session/TickAccumulator.h"
+// The confirmed lists a guest's views read whole.
+#include "net/authority/AuthorityConfirmedOutcomes.h"
 #include "sim/core/PlayerCommand.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalar.h"
@@ -29,6 +31,12 @@ struct EffectState;
 struct EnemyState;
 struct HoundOrb;
 }  // namespace sim
+
+namespace net {
+class AuthorityPresentationBatch;
+class AuthorityPresentationResolver;
+class IGamePresentationPoses;
+}  // namespace net
 
 namespace game {
 
@@ -68,6 +76,7 @@ class GameLoop {
   GameLoop(sim::SimWorld* world, sim::Simulation* sim);
   static std::unique_ptr<GameLoop> Presentation(sim::SimWorld& world);
 
+  ~GameLoop();
   GameLoop(const GameLoop&) = delete;
   GameLoop& operator=(const GameLoop&) = delete;
 
@@ -86,6 +95,29 @@ class GameLoop {
                           std::span<const std::shared_ptr<sim::EffectState>> ended,
                           std::span<const sim::BurstLabel> bursts,
                           std::span<const sim::StrikeLabel> strikes);
+  // Copies one authority batch into the frame: the events of its phase and
+  // room after (afterTick, afterOrdinal), its ended effects and labels after
+  // afterTick, each from its first index. False, with nothing changed, for a
+  // null batch, a discontinuity or another phase or room. Throws
+  // InvalidOperationException for a second batch in one frame and
+  // ArgumentOutOfRangeException ("firstEvent") for a start past a count.
+  bool AppendAuthorityPresentation(const net::AuthorityPresentationBatch* batch, std::int32_t phase,
+                                   std::int32_t room, int firstEvent, int firstEnded,
+                                   int firstBurst, int firstStrike, bool replaceFrame,
+                                   std::int32_t afterTick, std::int32_t afterOrdinal);
+  // Binds the retained world of a frame event taken from an authority batch
+  // while a view handles it; a raw event stays unbound.
+  void BindPresentationEvent(int index);
+  void EndPresentationEvent() noexcept;
+  // The bound event's retained world, else null.
+  const sim::SimWorld* EventWorld() const noexcept;
+  // Seconds since the frame event's tick, by the later of the presentation
+  // tick and the tick through which batches were taken.
+  float PresentationEventAge(int index) const;
+  // The frame's event indices into the owned batch; -1 for a raw event.
+  std::span<const int> EventContexts() const noexcept { return _eventContexts; }
+  // The frame's own copy of the authority batch; null before the first.
+  const net::AuthorityPresentationBatch* OwnedBatch() const noexcept { return _ownBatch.get(); }
   void BeginPresentationFrame(float alpha, bool suppressPresentation);
   void RememberPositions();
 
@@ -117,6 +149,22 @@ class GameLoop {
   // infinite tick, or one more than 3 past the world's.
   void SetPresentationTick(double tick);
   void ResetPresentationBaseline() noexcept { ++_presentationGeneration; }
+  // Guest: the buffered motion tick, the unbuffered warning tick and the
+  // last tick of the batches taken.
+  void SetGuestPresentationClocks(double motionTick, double warningTick,
+                                  std::int32_t eventThroughTick);
+  std::int32_t EventThroughTick() const noexcept { return _eventThroughTick; }
+
+  // Guest poses; null on a simulating loop. Not owned.
+  const net::IGamePresentationPoses* PresentationPoses = nullptr;
+  // Guest only, written when a new host state was applied.
+  std::int64_t ConfirmedBaselineGeneration = 0;
+  std::int32_t ConfirmedStateSequence = 0;
+  std::int32_t ConfirmedRoomGeneration = 0;
+  // The state client's lists, refilled in place with each state; null
+  // before the first.
+  const std::vector<net::ConfirmedEffectEnd>* ConfirmedEffectEnds = nullptr;
+  const std::vector<net::ConfirmedRoomOutcome>* ConfirmedRoomOutcomes = nullptr;
 
   bool OwnsSimulation() const noexcept { return _sim != nullptr; }
   sim::Simulation* Sim() const noexcept { return _sim; }
@@ -130,6 +178,8 @@ class GameLoop {
   std::int64_t PresentationGeneration() const noexcept { return _presentationGeneration; }
   const TickAccumulator& Clock() const noexcept { return _clock; }
 
+  // The events of the last tick stepped.
+  const std::vector<sim::SimEvent>& TickEvents() const noexcept { return _tickEvents; }
   // Raised with the world about to be stepped, then with the tick's events.
   LoopHooks<sim::SimWorld&> BeforeStep;
   LoopHooks<std::span<const sim::SimEvent>> AfterStep;
@@ -148,6 +198,15 @@ class GameLoop {
   sim::Vec2 Lerp(sim::Vec2 previous, sim::Vec2 current) const;
 
   std::vector<sim::SimEvent> _events;
+  std::vector<int> _eventContexts;
+  std::unique_ptr<net::AuthorityPresentationBatch> _ownBatch;
+  std::unique_ptr<net::AuthorityPresentationResolver> _resolver;
+  const sim::SimWorld* _eventWorld = nullptr;
+  std::int32_t _eventPhase = 0;
+  std::int32_t _eventRoom = 0;
+  bool _hasAuthorityBatch = false;
+  double _warningTick;
+  std::int32_t _eventThroughTick = -1;
   std::vector<sim::BurstLabel> _burstLabels;
   std::vector<sim::StrikeLabel> _strikeLabels;
   PoseTable<sim::Vec2> _previous;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "net/authority/AuthorityGameNetwork.h"
 #include "platform/sys/Clock.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/Errors.h"
@@ -24,6 +25,7 @@ struct State {
   sim::ClassId LastClass = sim::ClassId::Pyromancer;
   std::int32_t FailedJoins = 0;
   bool WaitingForHub = false;
+  std::shared_ptr<net::AuthorityGameNetwork> Authority;
 };
 
 State& Current() {
@@ -114,6 +116,11 @@ bool TakeWaystoneArrival() { return std::exchange(Current().ArriveAtWaystone, fa
 
 void SetHomeMessage(std::string message) { Current().HomeMessage = std::move(message); }
 std::optional<std::string> TakeHomeMessage() { return Take(Current().HomeMessage); }
+
+void SetAuthorityNetwork(std::shared_ptr<net::AuthorityGameNetwork> network) {
+  Current().Authority = std::move(network);
+}
+const std::shared_ptr<net::AuthorityGameNetwork>& AuthorityNetwork() { return Current().Authority; }
 
 void ResetTransportStateOnLoad() { Reset(); }
 void Reset() { Current() = State{}; }

@@ -18,8 +18,9 @@ namespace sim {
 class BotConfiguration;
 }
 namespace net {
+class AuthorityGameNetwork;
 class RelayTransport;
-}
+}  // namespace net
 namespace net::lockstep {
 class Session;
 }
@@ -103,6 +104,11 @@ struct QueuedParty {
 void QueueParty(std::shared_ptr<net::lockstep::Session> session, std::vector<sim::ClassId> classes,
                 std::vector<std::optional<std::string>> authIds);
 std::optional<QueuedParty> TakeParty();
+
+// The host-authority network of the party's scenes; none outside one. A
+// scene set up while it is set is driven host-authoritatively.
+void SetAuthorityNetwork(std::shared_ptr<net::AuthorityGameNetwork> network);
+const std::shared_ptr<net::AuthorityGameNetwork>& AuthorityNetwork();
 
 // Every value back to its start: once when the application loads, and for
 // explicit use.

@@ -15,6 +15,11 @@
 #include "game/recording/RunRecordingFiles.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/RunnerNames.h"
+#include "net/authority/AuthorityGameNetwork.h"
+#include "net/lockstep/NetLoop.h"
+#include "net/lockstep/RunWire.h"
+#include "net/lockstep/Session.h"
+#include "net/lockstep/TickBarrier.h"
 #include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -80,14 +85,8 @@ void RequireBuilt(SceneDriver driver) {
     case SceneDriver::Solo:
       return;
     case SceneDriver::LockstepParty:
-      throw sim::InvalidOperationException(
-          "SimRunner was asked to drive this scene as a lockstep party, but this build has no "
-          "lockstep netcode yet; only solo scenes can be driven, so the scene stays empty.");
     case SceneDriver::HostAuthority:
-      throw sim::InvalidOperationException(
-          "SimRunner was asked to drive this scene for a host-authority party, but this build "
-          "has no authority netcode yet; only solo scenes can be driven, so the scene stays "
-          "empty.");
+      return;
     case SceneDriver::StressSandbox:
       return;
     case SceneDriver::WorstRoomStress:
@@ -101,6 +100,7 @@ SimRunner::~SimRunner() {
   // The input may outlive the runner; its resolver must not.
   if (_awakeRan && _setup.Input) _setup.Input->SetRecastResolver({});
   PlayerNames::Release(this);
+  LeaveLockstep();
 }
 
 const sim::RunState* SimRunner::Run() const noexcept {
@@ -112,6 +112,7 @@ bool SimRunner::TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) c
 }
 
 int SimRunner::BotSeatForActor(std::int32_t actor) const noexcept {
+  if (_authorityLoop) return AuthorityBotSeat(actor);
   return _bots && _bots->Contains(actor) ? actor : 0;
 }
 
@@ -131,10 +132,20 @@ void SimRunner::SetUp() {
     return;
   }
   const std::span<const std::string> args = StressMode::Arguments();
+  const std::shared_ptr<net::AuthorityGameNetwork>& network = RunLaunch::AuthorityNetwork();
+  if (network == nullptr && !_session && _setup.Mode == SceneMode::Run) {
+    if (std::optional<RunLaunch::QueuedParty> party = RunLaunch::TakeParty()) {
+      _session = std::move(party->Session);
+      _partyClasses = std::move(party->Classes);
+      _seatAuthIds = std::move(party->AuthIds);
+    }
+  }
   const SceneDriver driver =
       ChooseDriver(DriverRequest{.Mode = _setup.Mode,
                                  .StressOption = StressMode::Requested(args, _setup.Mode),
-                                 .WorstRoomOption = StressMode::WorstRequested(args)});
+                                 .WorstRoomOption = StressMode::WorstRequested(args),
+                                 .AuthorityNetwork = network != nullptr,
+                                 .LockstepSession = _session != nullptr});
   _driver = driver;
   _stress = driver == SceneDriver::StressSandbox || driver == SceneDriver::WorstRoomStress;
   if (_stress) {
@@ -156,6 +167,14 @@ void SimRunner::SetUp() {
   }
   if (driver == SceneDriver::WorstRoomStress) {
     StartWorstRoomStress(args);
+    return;
+  }
+  if (driver == SceneDriver::HostAuthority) {
+    AwakeAuthority(network);
+    return;
+  }
+  if (driver == SceneDriver::LockstepParty) {
+    AwakeLockstep();
     return;
   }
   const bool hub = _setup.Mode == SceneMode::Hub;
@@ -278,6 +297,7 @@ void SimRunner::EndRunRecording() {
 }
 
 std::optional<std::span<const sim::PlayerCommand>> SimRunner::ReadCommands() {
+  if (_net) return ReadLockstepCommands();
   _commands.front() = TakeLocalCommand();
   ChoicesAreOnTheirWay(_loop->World().Tick);
   if (_bots) return _bots->Commands(_loop->World(), _commands, -1);
@@ -331,6 +351,11 @@ bool SimRunner::InputBlocked() const {
 }
 
 bool SimRunner::Queue(const sim::PlayerAction& action) {
+  if (_authorityLoop) {
+    if (_authorityNetwork != RunLaunch::AuthorityNetwork() || HaltedForNow()) return false;
+    if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
+    return _authorityNetwork->TryStageAction(action, _authorityFrame);
+  }
   if (!_loop || HaltedForNow() || _choiceClosed || _pendingTick != -1) return false;
   if (action.Kind != sim::ActionKind::Abandon && FloorIntroHolds()) return false;
   _actions.push_back(action);
@@ -391,12 +416,18 @@ void SimRunner::OnFrame() {
 
 void SimRunner::RunFrame(float deltaTime) {
   if (!_loop) return;
+  if (_authorityLoop) {
+    RunAuthorityFrame(deltaTime);
+    return;
+  }
   if (_applicationPaused) {
     _loop->CatchUp(0, _readCommands, true);
     return;
   }
+  if (_session && !RunLockstepSession()) return;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over && !_stress) {
+    ReleaseRunWire();
     _loop->Advance(0.0f, [] { return std::optional<std::span<const sim::PlayerCommand>>(); });
     return;
   }
@@ -412,9 +443,10 @@ std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
 }
 
 void SimRunner::OnDestroy() {
+  EndRunRecording();
   _report.reset();
   PlayerNames::Release(this);
-  EndRunRecording();
+  LeaveLockstep();
 }
 
 void SimRunner::OnQuit() {

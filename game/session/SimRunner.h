@@ -7,14 +7,15 @@
 // view reads the runner and writes to the game only through it. Main
 // thread only.
 //
-// Only the solo driver is built: the lockstep and host-authority drivers
-// come with the netcode and the stress scenes with the developer tools, and
-// a scene that asks for one of them is refused at set-up.
+// The solo, lockstep and host-authority drivers are built (the last while
+// RunLaunch holds an authority network); the worst-room stress scene is
+// not, and a scene that asks for it is refused at set-up.
 //
 // Each frame turns the local input into the tick's command, adds the bots'
 // commands, lets one batch of player choices be in flight at a time, and
 // steps nothing while the application is in the background.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +26,7 @@
 #include "game/callouts/CalloutRunner.h"
 #include "game/hub/HubData.h"
 #include "game/overlays/Overlays.h"
+#include "game/session/AuthorityGameLoop.h"
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
@@ -41,8 +43,17 @@ class SimWorld;
 }  // namespace sim
 
 namespace net {
+class AuthorityGameNetwork;
+class IPartyTransport;
 class RunReportRecorder;
-}
+namespace lockstep {
+class NetLoop;
+class RunWire;
+class Session;
+class TickBarrier;
+enum class JoinAdmission : std::int32_t;
+}  // namespace lockstep
+}  // namespace net
 
 namespace game {
 
@@ -129,7 +140,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The scene's room-clear beats, observed once a frame after the loop
   // advanced.
   const ClearBeatClock& ClearBeats() const noexcept { return _clearBeats; }
-  // Only lockstep observers catch up, and this build drives none.
+  // Only a lockstep join watching a run catches up, and joins are not built.
   bool ObserverCatchingUp() const noexcept { return false; }
   // The current recording's run id; none while nothing is recorded.
   const std::optional<std::string>& RunRecordingId() const noexcept { return _runRecordingId; }
@@ -173,19 +184,75 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool TryLocalAim(sim::Vec2& aim) const;
 
   // Views skip effects and sounds while this holds. Lockstep recovery and
-  // catching-up observers come with the lockstep driver, so here only the
-  // background suppresses presentation.
+  // catching-up observers are not built, so here only the background
+  // suppresses presentation.
   bool PresentationSuppressed() const noexcept { return _applicationPaused; }
   bool ApplicationPaused() const noexcept { return _applicationPaused; }
   // Called by the application's lifecycle on going to or returning from
   // the background.
   void SetApplicationPaused(bool paused);
   // Only a lockstep party has remote ticks to make up after the
-  // background; without one (the only kind this build drives) it does
-  // nothing.
+  // background; that catch-up is not built, so it does nothing.
   void BeginForegroundRecovery();
   // The one-line co-op diagnostics.
   std::string CoopReport() const;
+
+  // ---- Host-authority parties ----
+  bool UsesAuthority() const noexcept { return _authorityLoop != nullptr; }
+  // This machine hosts the scene's network, which is still the party's.
+  bool AuthorityHost() const noexcept;
+  double AuthorityStateAgeMs(double now) const noexcept;
+  int AuthorityInputCoverage() const noexcept;
+  std::int32_t AuthorityInputSequence() const noexcept { return _authoritySequence; }
+  std::int32_t AuthorityLastInputTarget() const noexcept { return _authorityLastTarget; }
+  bool AuthorityCanSend() const noexcept;
+  // The local caster's predicted position for aiming; false on the host,
+  // while leaving or paused.
+  bool TryGetAuthorityInputPosition(double now, sim::Vec2& position);
+  // The guest's prediction counters; 0 without a local prediction.
+  std::int64_t AuthorityCorrectionCount() const noexcept;
+  std::int64_t AuthorityBaselinePlacements() const noexcept;
+  std::int64_t AuthorityMatchedForecasts() const noexcept;
+  std::int64_t AuthorityUnmatchedForecasts() const noexcept;
+  float AuthorityMaximumCorrection() const noexcept;
+  float AuthorityMaximumConfirmedError() const noexcept;
+  AuthorityGameLoop* AuthorityLoop() const noexcept { return _authorityLoop.get(); }
+  // The host starts the run (or practice) its hub counted down to, and
+  // loads it; false while not host, a joining seat has no body yet, or the
+  // host's player holds no class.
+  bool TryStartAuthorityRun();
+  // The input of the local player's actor for a host tick (the host loop's
+  // source of its own input, and every input a guest sends).
+  net::AuthorityInput ReadAuthorityInput(std::int32_t actor, std::int32_t target);
+
+  // ---- Lockstep parties ----
+  // Hands a lockstep party to the runner before its set-up: the session
+  // (players 1..n, host 1), one class per player in session order, the
+  // party transport (none: commands are filed straight into the loop), and
+  // the callbacks that reconnect and that leave for the hub with a message
+  // (none: the message is left with RunLaunch and "Hub" loaded). The run
+  // wire speaks `version`. Throws InvalidOperationException after set-up.
+  void SetParty(std::shared_ptr<net::lockstep::Session> session, std::vector<sim::ClassId> classes,
+                net::IPartyTransport* transport, std::function<void()> reconnect,
+                std::function<void(const std::string&)> giveUp, std::string version = {});
+  // Null outside a lockstep scene; the wire also without a transport and
+  // once the run is over.
+  net::lockstep::NetLoop* Net() const noexcept { return _net.get(); }
+  net::lockstep::RunWire* Wire() const noexcept { return _wire.get(); }
+  // The session's player of a transport id; 0 without a session or mapping.
+  int PlayerIdOf(std::int32_t transportId) const noexcept;
+  // A hub host whose loop has an arrival still within its input delay.
+  bool LettingSomebodyIn() const noexcept;
+  // Ends the session; the host-gone flag stays once set.
+  void EndSession(bool hostGone);
+  bool SessionOver() const noexcept { return _sessionOver; }
+  bool HostGone() const noexcept { return _hostGone; }
+  // The loop's tick + 3, the tick the next local command is filed for; 0
+  // without a loop.
+  std::int32_t NextLocalCommandTick() const noexcept;
+  // Why a listener was not let in, for the host's log.
+  static std::string WhyNot(net::lockstep::JoinAdmission answer);
+  static constexpr std::string_view HostClosedText = "The host closed the party";
 
   game::Overlays& Overlays() noexcept { return _overlays; }
   const game::Overlays& Overlays() const noexcept { return _overlays; }
@@ -208,7 +275,30 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool HaltedForNow() const noexcept { return _applicationPaused; }
   bool InputBlocked() const;
   void BeginRunRecording(std::int32_t seed, const std::vector<sim::ClassId>& classes);
+  void AwakeAuthority(const std::shared_ptr<net::AuthorityGameNetwork>& network);
+  void AwakeAuthorityHost(net::AuthorityGameNetwork& network);
+  void RunAuthorityFrame(float deltaTime);
+  void SendGuestInputs(net::AuthorityGameNetwork& network, double now);
+  bool AuthorityNeutral() const;
+  bool GuestShowsAnotherPhase() const;
+  int AuthorityBotSeat(std::int32_t actor) const noexcept;
+  void ReturnAfterExpedition();
   void EndRunRecording();
+  void AwakeLockstep();
+  void SeatLockstepHub(sim::SimWorld& world);
+  void RequireIdSpace(std::span<const std::int32_t> casters, bool hub) const;
+  std::optional<std::span<const sim::PlayerCommand>> ReadLockstepCommands();
+  // Steps 3 and 6 of a lockstep frame; false when the frame stops there.
+  bool RunLockstepSession();
+  void LetInWhoIsListening(float now);
+  bool StillHasItsPlayer(std::int32_t transportId) const;
+  void OnPlayerDropped(std::int32_t playerId);
+  void OnPlayerArrived(std::int32_t playerId);
+  void SeatInTheRun(std::int32_t playerId);
+  void ArriveAfterStep(std::span<const sim::SimEvent> events);
+  void GiveUpWith(const std::string& message);
+  void ReleaseRunWire();
+  void LeaveLockstep();
 
   SceneSetup _setup;
   bool _awakeRan = false;
@@ -216,10 +306,12 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool _worstRoom = false;
   SceneDriver _driver = SceneDriver::Solo;
   int _playerId = 0;
-  std::unique_ptr<sim::Simulation> _sim;
+  // Shared: a host's world stays bound to the party's host session until
+  // the next scene binds its own.
+  std::shared_ptr<sim::Simulation> _sim;
   // The worst-room stress scene owns its simulation; it outlives the loop.
   std::unique_ptr<WorstRoomStress> _worst;
-  std::unique_ptr<GameLoop> _loop;
+  std::shared_ptr<GameLoop> _loop;
   // Declared after the loop, so it leaves the loop's hook before the loop goes.
   std::unique_ptr<net::RunReportRecorder> _report;
   CommandSource _readCommands;
@@ -238,10 +330,46 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   ClearBeatClock _clearBeats;
   double _lastNetworkFrame = -1.0;
   bool _applicationPaused = false;
+  std::unique_ptr<AuthorityGameLoop> _authorityLoop;
+  std::shared_ptr<net::AuthorityGameNetwork> _authorityNetwork;
+  bool _authorityLeaving = false;
+  std::int32_t _authoritySequence = 0;
+  std::int32_t _authorityPress = 0;
+  std::int32_t _authorityPressExpires = 0;
+  sim::Buttons _authorityPressButtons = sim::Buttons::None;
+  std::int32_t _authorityLastTarget = 0;
+  std::int32_t _authorityFrame = 0;
+  AuthorityInputEdges _authorityEdges;
+  AuthorityCastPresses _authorityCasts;
   std::vector<sim::PlayerAction> _actions;
   std::vector<sim::PlayerAction> _pings;
   bool _choiceClosed = false;
   int _pendingTick = -1;
+
+  std::shared_ptr<net::lockstep::Session> _session;
+  net::IPartyTransport* _transport = nullptr;
+  std::vector<sim::ClassId> _partyClasses;
+  std::vector<std::optional<std::string>> _seatAuthIds;
+  std::string _partyVersion;
+  std::function<void()> _reconnect;
+  std::function<void(const std::string&)> _giveUp;
+  std::shared_ptr<net::lockstep::TickBarrier> _barrier;
+  std::unique_ptr<net::lockstep::NetLoop> _net;
+  std::unique_ptr<net::lockstep::RunWire> _wire;
+  // The session's handlers hold this and do nothing once it is gone.
+  std::shared_ptr<SimRunner*> _sessionHandle;
+  int _desyncToken = 0;
+  int _localDropToken = 0;
+  int _refusedToken = 0;
+  bool _letsPeopleIn = false;
+  bool _letsJoinersIn = false;
+  float _nextHubOpen = 0.0f;
+  std::vector<std::int32_t> _finishedWith;
+  std::vector<int> _finishedAsking;
+  std::int32_t _filedTick = -1;
+  bool _sessionOver = false;
+  bool _hostGone = false;
+  bool _leftForHub = false;
 };
 
 }  // namespace game

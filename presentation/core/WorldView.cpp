@@ -200,6 +200,7 @@ void WorldView::DispatchFrame() {
   _flashedThisFrame.clear();
   _diedThisFrame.clear();
   const bool owns = loop->OwnsSimulation();
+  if (!owns) ObserveConfirmedRoom(*loop);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const SimEvent& e = events[i];
     if (!owns && GuestSkips(e.Type)) continue;
@@ -209,16 +210,32 @@ void WorldView::DispatchFrame() {
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
   }
-  // A guest's pings follow only what the confirmed world still holds.
-  if (!owns) _pings.ReconcileAttackTargets(world);
+  if (!owns) {
+    _guestHazardEvents.clear();
+    if (!loop->PresentationSuppressed()) ReconcileConfirmedWorld(*loop);
+    // A guest's pings follow only what the confirmed world still holds.
+    _pings.ReconcileAttackTargets(world);
+  }
   StepBossOpening(*loop);
   DieEnemies(*loop);
-  RetireEnemies(*loop);
-  RetireAttackViews(*loop);
+  if (owns) {
+    RetireEnemies(*loop);
+    RetireAttackViews(*loop);
+  } else {
+    RetireMissingEnemies(*loop);
+    RetireConfirmedAttackViews(*loop);
+  }
   ShowDeliveries(*loop);
   if (_hazards == nullptr && _setup.Effects != nullptr)
     _hazards = std::make_unique<HazardBindings>(Transform(), *_setup.Effects);
-  if (_hazards != nullptr) _hazards->Frame(*loop, events, _marks.Get());
+  if (_hazards != nullptr) {
+    // A guest's strikes and ends come from its confirmed outcomes.
+    if (!owns)
+      for (const SimEvent& e : events)
+        if (e.Type == SimEventType::BarrelExploded) _guestHazardEvents.push_back(e);
+    _hazards->Frame(*loop, owns ? events : std::span<const SimEvent>(_guestHazardEvents),
+                    _marks.Get());
+  }
   PlayLevelUps(events);
   ShowFloorIntro(*loop);
 }

@@ -56,7 +56,9 @@ class Transform;
 
 namespace sim {
 struct EffectState;
-}
+class RoomLayout;
+class RunState;
+}  // namespace sim
 
 namespace presentation {
 
@@ -182,6 +184,23 @@ class WorldView final : public platform::Component {
   HostileView* ShotOf(int shotId) const;
   int TelegraphCount() const noexcept { return static_cast<int>(_telegraphs.size()); }
   int ShotCount() const noexcept { return static_cast<int>(_shots.size()); }
+  // ---- A guest's confirmed world ----
+  // A view whose id went missing from the confirmed world is due once the
+  // playback clock reaches the confirmed tick it was first missed at;
+  // `missing` keeps those stamps, dropped while the id is live.
+  static bool RetirementDue(const game::GameLoop& loop, int id, bool live,
+                            std::map<int, int>& missing);
+  // A confirmed outcome is animated when no new baseline came in since the
+  // last pass and the playback clock is less than 5 ticks past it.
+  static bool OutcomeAnimated(bool sameBaseline, double playbackTick, int outcomeTick) noexcept;
+  // The guest's pass after the frame's events: seeding, outcomes, retirement.
+  void ReconcileConfirmedWorld(const game::GameLoop& loop);
+  void SeedCurrentWorld(const game::GameLoop& loop);
+  void ObserveConfirmedRoom(const game::GameLoop& loop);
+  void ReconcileRoomOutcomes(const game::GameLoop& loop);
+  // The highest confirmed outcome id played in this room; 0 after a new one.
+  int PlayedRoomOutcome() const noexcept { return _playedRoomOutcome; }
+
   // The objects the last strike started.
   const std::vector<platform::GameObject*>& LastAttackEffects() const noexcept {
     return _attackMade;
@@ -324,6 +343,30 @@ class WorldView final : public platform::Component {
   std::unique_ptr<PingGrounds> _grounds;
   std::int64_t _pingGeneration = -1;
   const game::GameLoop* _pingLoop = nullptr;
+
+  struct ConfirmedRoom {
+    const game::GameLoop* Loop = nullptr;
+    std::int32_t Generation = 0;
+    const sim::RunState* Run = nullptr;
+    const sim::RoomLayout* Layout = nullptr;
+    int Floor = 0;
+    int Room = 0;
+    bool operator==(const ConfirmedRoom&) const = default;
+  };
+  void RetireConfirmedAttackViews(const game::GameLoop& loop);
+  void RetireMissingEnemies(const game::GameLoop& loop);
+  int _confirmedViewTick = -1;
+  std::int32_t _confirmedViewSequence = 0;
+  std::int64_t _confirmedViewGeneration = -1;
+  ConfirmedRoom _confirmedRoom;
+  int _playedRoomOutcome = 0;
+  std::int64_t _roomOutcomeBaseline = -1;
+  std::map<int, int> _firstMissingEnemyTick;
+  std::map<int, int> _firstMissingTelegraphTick;
+  std::map<int, int> _firstMissingShotTick;
+  std::vector<int> _retiredViewIds;
+  // The hazard strikes and ends due this frame, for the hazard views.
+  std::vector<sim::SimEvent> _guestHazardEvents;
 };
 
 }  // namespace presentation

@@ -93,6 +93,7 @@ class AuthorityGameHostSession {
   void SetRunEdits(IAuthorityRunEdits* edits) noexcept {
     _runEdits = edits != nullptr ? edits : &IAuthorityRunEdits::Plain();
   }
+  IAuthorityRunEdits& RunEdits() const noexcept { return *_runEdits; }
 
   bool BindWorld(sim::Simulation* sim, std::span<const AuthoritySeatActor> actors);
 

@@ -481,11 +481,7 @@ TEST(SceneDrivers, TheDriverIsChosenOnceFromTheModeAndTheHandOver) {
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(game::ChooseDriver(c.Request), c.Driver);
-    if (c.Driver == SceneDriver::Solo || c.Driver == SceneDriver::StressSandbox ||
-        c.Driver == SceneDriver::WorstRoomStress)
-      EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
-    else
-      EXPECT_THROW(game::RequireBuilt(c.Driver), sim::InvalidOperationException);
+    EXPECT_NO_THROW(game::RequireBuilt(c.Driver));
   }
 }
 
@@ -498,8 +494,9 @@ TEST(SceneDrivers, RefusalsSayWhatIsMissing) {
     }
     return std::string();
   };
-  EXPECT_THAT(message(SceneDriver::LockstepParty), ::testing::HasSubstr("no lockstep netcode"));
-  EXPECT_THAT(message(SceneDriver::HostAuthority), ::testing::HasSubstr("no authority netcode"));
+  EXPECT_THAT(message(SceneDriver::WorstRoomStress), ::testing::HasSubstr("worst-room"));
+  EXPECT_EQ(message(SceneDriver::LockstepParty), "");
+  EXPECT_EQ(message(SceneDriver::HostAuthority), "");
   try {
     game::DriverRequest request;
     request.Mode = SceneMode::Stress;

@@ -1,0 +1,328 @@
+// The runner's host-authority mode over the loopback party: the host's hub
+// scene binds its world to the party's host session and steps it, a guest
+// who is admitted gets a body beside the spawn, and the guest shows the
+// host's hub without stepping it.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/session/AuthorityGameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "net/authority/AuthorityGameNetwork.h"
+#include "net/transport/LoopbackParty.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/core/Time.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/HubState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+
+namespace {
+
+using game::SimRunner;
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+class SimRunnerAuthorityTest : public platform::test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    Loopback.Connect(1);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    Host = std::shared_ptr<net::AuthorityGameNetwork>(
+        net::AuthorityGameNetwork::Host(&Loopback.End(0), 31, "0.9.0", {}));
+    std::vector<std::uint8_t> claim(32, 0);
+    claim[0] = 7;
+    claim[31] = 0x5a;
+    Guest = net::AuthorityGameNetwork::Guest(&Loopback.End(1), 0, "0.9.0", claim, {});
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::Register(game_testing::OpenHub(),
+                               [] { return std::make_shared<StillInput>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+    // The start-up resets the hand-over; the party's hub comes after it.
+    game::RunLaunch::SetAuthorityNetwork(Host);
+    platform::Scenes::Load(SimRunner::HubSceneName);
+    Backend->Step(1.0 / 60.0, 1);
+  }
+  void TearDown() override {
+    GuestLoop.reset();
+    Backend.reset();
+    game::RunLaunch::Reset();
+    Guest.reset();
+    Host.reset();
+    TempFolderTest::TearDown();
+  }
+
+  static SimRunner& Runner() {
+    std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
+    EXPECT_EQ(runners.size(), 1u);
+    return *runners.front();
+  }
+
+  // One frame of 1/60 s on both machines.
+  void Frame() {
+    Loopback.Advance(16);
+    Loopback.End(0).Poll();
+    Loopback.End(1).Poll();
+    Backend->Step(1.0 / 60.0, 1);
+    const double now = platform::Time::RealTime();
+    Guest->Pump(now, 8);
+    if (GuestLoop != nullptr && GuestLoop->RequiresGuestRebind()) GuestLoop.reset();
+    if (GuestLoop == nullptr && Guest->World() != nullptr)
+      GuestLoop = game::AuthorityGameLoop::Guest(Guest.get());
+    if (GuestLoop != nullptr) GuestLoop->Advance(1.0f / 60.0f, now);
+  }
+
+  net::LoopbackParty Loopback{2, {}, 8192};
+  std::shared_ptr<net::AuthorityGameNetwork> Host;
+  std::unique_ptr<net::AuthorityGameNetwork> Guest;
+  std::unique_ptr<game::AuthorityGameLoop> GuestLoop;
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+TEST_F(SimRunnerAuthorityTest, TheHostsHubSeatsAnAdmittedGuestAndTheGuestShowsIt) {
+  SimRunner& runner = Runner();
+  ASSERT_TRUE(runner.UsesAuthority());
+  EXPECT_TRUE(runner.AuthorityHost());
+  EXPECT_EQ(runner.AuthorityStateAgeMs(1.0), -1.0);
+  ASSERT_NE(runner.Loop(), nullptr);
+  EXPECT_EQ(&runner.Loop()->World(), Host->HostSession()->World());
+  EXPECT_EQ(runner.Loop()->World().Players.size(), 1u);
+  for (int f = 0; f < 240 && (GuestLoop == nullptr || GuestLoop->Loop().World().Players.size() < 2);
+       ++f)
+    Frame();
+  const sim::SimWorld& hub = runner.Loop()->World();
+  ASSERT_EQ(hub.Players.size(), 2u);
+  const sim::PlayerState* guest = hub.FindPlayer(2);
+  ASSERT_NE(guest, nullptr);
+  // One metre along x from the hub's spawn (1, -4).
+  EXPECT_EQ(guest->Position, sim::Vec2(sim::SimScalar(2), sim::SimScalar(-4)));
+  ASSERT_NE(GuestLoop, nullptr);
+  EXPECT_EQ(GuestLoop->Loop().World().Players.size(), 2u);
+  EXPECT_FALSE(GuestLoop->Loop().OwnsSimulation());
+  EXPECT_GT(hub.Tick, 0);
+}
+
+TEST_F(SimRunnerAuthorityTest, TheHostStartsTheCountedDownRunAndComesBackWhenItEnds) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  SimRunner& hub = Runner();
+  ASSERT_EQ(hub.Loop()->World().Players.size(), 2u);
+  const sim::SimWorld& world = hub.Loop()->World();
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // no countdown
+  world.Hub()->CountdownEndTick = world.Tick;
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // the host holds no class
+  world.FindPlayer(hub.PlayerId())->HubClass = 1;
+  ASSERT_TRUE(hub.TryStartAuthorityRun());
+  EXPECT_FALSE(hub.TryStartAuthorityRun());  // leaving
+  for (int f = 0; f < 120; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_EQ(run.Mode(), game::SceneMode::Run);
+  ASSERT_TRUE(run.AuthorityHost());
+  const sim::RunState* state = run.Run();
+  ASSERT_NE(state, nullptr);
+  // The two empty seats are the expedition's bots.
+  ASSERT_EQ(state->Players.size(), 4u);
+  EXPECT_TRUE(state->IsBot(3));
+  EXPECT_TRUE(state->IsBot(4));
+  EXPECT_FALSE(state->IsBot(2));
+  EXPECT_EQ(run.BotSeatForActor(4), 4);
+  EXPECT_EQ(run.BotSeatForActor(2), 0);
+  EXPECT_EQ(static_cast<int>(state->Players.front()->Class), 1);
+  EXPECT_TRUE(run.RunRecordingId().has_value());
+  ASSERT_NE(GuestLoop, nullptr);
+  ASSERT_NE(GuestLoop->Loop().World().Run, nullptr);
+  EXPECT_EQ(GuestLoop->Loop().World().Run->Players.size(), 4u);
+  // The host abandons; the run's end takes it back to the party's hub.
+  bool queued = false;
+  for (int f = 0; f < 120 && !queued; ++f) {
+    queued = run.Queue(sim::PlayerAction::Abandon());
+    Frame();
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 240 && Runner().Mode() != game::SceneMode::Hub; ++f) Frame();
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Hub);
+  EXPECT_TRUE(Runner().AuthorityHost());
+  for (int f = 0; f < 120; ++f) Frame();
+  EXPECT_EQ(Runner().Loop()->World().Players.size(), 2u);
+}
+
+TEST_F(SimRunnerAuthorityTest, APracticeRunThatEndsStaysForThePracticeFlow) {
+  for (int f = 0; f < 240 && Runner().Loop()->World().Players.size() < 2; ++f) Frame();
+  game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+  game::RunLaunch::StartPractice();
+  platform::Scenes::Load(SimRunner::RunSceneName);
+  for (int f = 0; f < 60; ++f) Frame();
+  SimRunner& run = Runner();
+  ASSERT_NE(run.Run(), nullptr);
+  ASSERT_NE(run.Run()->Practice, nullptr);
+  EXPECT_FALSE(run.RunRecordingId().has_value());
+  bool queued = false;
+  for (int f = 0; f < 120 && !queued; ++f) {
+    queued = run.Queue(sim::PlayerAction::Abandon());
+    Frame();
+  }
+  ASSERT_TRUE(queued);
+  for (int f = 0; f < 120; ++f) Frame();
+  ASSERT_TRUE(Runner().Run() != nullptr && Runner().Run()->Over);
+  EXPECT_EQ(Runner().Mode(), game::SceneMode::Run);
+}
+
+// The guest's side: the runner shows the host's hub and sends its input
+// for the host's ticks; the host is driven by hand.
+class SimRunnerAuthorityGuest : public platform::test::TempFolderTest {};
+
+TEST_F(SimRunnerAuthorityGuest, AGuestSceneShowsTheHostsHubAndSendsItsInputs) {
+  net::LoopbackParty loopback(2, {}, 8192);
+  loopback.Connect(1);
+  loopback.End(0).Poll();
+  loopback.End(1).Poll();
+  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 31, "0.9.0", {});
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 9;
+  claim[31] = 0x5a;
+  std::shared_ptr<net::AuthorityGameNetwork> guest(
+      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
+  sim::Simulation world(nullptr, 1);
+  world.World().StartHub(sim::Vec2(0, 8), std::nullopt, sim::Vec2{}, sim::SimScalar(2));
+  world.World().AddHubPlayer(1, sim::Vec2(1, -4));
+  net::AuthoritySeatView seat;
+  ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(1, seat));
+  const std::vector<net::AuthoritySeatActor> actors{{1, seat.OccupantGeneration, 1}};
+  auto hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
+  std::int32_t hostSequence = 0;
+  hostLoop->ReadLocalInput = [&](std::int32_t actor, std::int32_t tick) {
+    net::AuthorityInput input;
+    input.Sequence = ++hostSequence;
+    input.Tick = tick;
+    input.Command.PlayerId = actor;
+    return input;
+  };
+
+  auto backend = std::make_unique<platform::Platform>();
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  backend->Start(SimRunner::HubSceneName);
+  bool loaded = false;
+  std::int64_t missingAtLoad = -1;
+  int loadedFrames = 0;
+  for (int f = 0; f < 900; ++f) {
+    if (loaded && ++loadedFrames == 120) missingAtLoad = host->HostSession()->MissingInputs();
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    const double now = platform::Time::RealTime();
+    host->Pump(now, 8);
+    hostLoop->Advance(1.0f / 60.0f, now);
+    host->Pump(now, 8);
+    if (!loaded) guest->Pump(now, 8);
+    if (!loaded && guest->World() != nullptr && guest->Ready()) {
+      game::RunLaunch::SetAuthorityNetwork(guest);
+      platform::Scenes::Load(SimRunner::HubSceneName);
+      loaded = true;
+    }
+    backend->Step(1.0 / 60.0, 1);
+  }
+  ASSERT_TRUE(loaded);
+  std::vector<SimRunner*> runners = platform::Objects::FindAll<SimRunner>(true);
+  ASSERT_EQ(runners.size(), 1u);
+  SimRunner& runner = *runners.front();
+  EXPECT_TRUE(runner.UsesAuthority());
+  EXPECT_FALSE(runner.AuthorityHost());
+  EXPECT_EQ(runner.PlayerId(), 2);
+  EXPECT_FALSE(runner.Loop()->OwnsSimulation());
+  EXPECT_EQ(runner.Loop()->World().Players.size(), 2u);
+  EXPECT_GT(runner.AuthorityInputSequence(), 100);
+  EXPECT_GT(runner.AuthorityLastInputTarget(), 0);
+  EXPECT_GE(runner.AuthorityStateAgeMs(platform::Time::RealTime()), 0.0);
+  // Its caster is predicted from the inputs it sent.
+  sim::Vec2 planned;
+  EXPECT_TRUE(runner.TryGetAuthorityInputPosition(platform::Time::RealTime(), planned));
+  EXPECT_GT(runner.AuthorityMatchedForecasts(), 0);
+  // The host stepped the guest's own inputs rather than filling them in.
+  ASSERT_GE(missingAtLoad, 0);
+  EXPECT_LT(host->HostSession()->MissingInputs() - missingAtLoad, 20)
+      << "of about " << (loadedFrames - 120) / 2 << " ticks";
+  EXPECT_EQ(host->HostSession()->RejectedInputs(), 0);
+  backend.reset();
+  game::RunLaunch::Reset();
+  hostLoop.reset();
+}
+
+TEST_F(SimRunnerAuthorityGuest, AGuestShowingTheHubWhileTheHostPlaysARunSendsNothing) {
+  net::LoopbackParty loopback(2, {}, 8192);
+  loopback.Connect(1);
+  loopback.End(0).Poll();
+  loopback.End(1).Poll();
+  auto host = net::AuthorityGameNetwork::Host(&loopback.End(0), 33, "0.9.0", {});
+  std::vector<std::uint8_t> claim(32, 0);
+  claim[0] = 4;
+  claim[31] = 0x5a;
+  std::shared_ptr<net::AuthorityGameNetwork> guest(
+      net::AuthorityGameNetwork::Guest(&loopback.End(1), 0, "0.9.0", claim, {}));
+  auto backend = std::make_unique<platform::Platform>();
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  backend->Start(SimRunner::HubSceneName);
+  const auto pump = [&](bool guestToo) {
+    loopback.Advance(16);
+    loopback.End(0).Poll();
+    loopback.End(1).Poll();
+    backend->Step(1.0 / 60.0, 1);
+    host->Pump(platform::Time::RealTime(), 8);
+    if (guestToo) guest->Pump(platform::Time::RealTime(), 8);
+  };
+  for (int f = 0;
+       f < 300 && guest->Admission()->Welcome().Status != net::AuthorityGameWelcomeStatus::Accepted;
+       ++f)
+    pump(true);
+  std::vector<net::AuthoritySeatActor> actors;
+  for (int s = 1; s <= 2; ++s) {
+    net::AuthoritySeatView seat;
+    ASSERT_TRUE(host->HostSession()->Seats().TryGetSeat(s, seat));
+    actors.emplace_back(s, seat.OccupantGeneration, s);
+  }
+  sim::Simulation world(nullptr, 1);
+  const std::vector<sim::ClassId> classes{sim::ClassId::Pyromancer, sim::ClassId::Cryomancer};
+  world.StartRun(1, classes);
+  auto hostLoop = game::AuthorityGameLoop::Host(host.get(), &world, actors);
+  bool loaded = false;
+  for (int f = 0; f < 300; ++f) {
+    pump(!loaded);
+    hostLoop->Advance(1.0f / 60.0f, platform::Time::RealTime());
+    host->Pump(platform::Time::RealTime(), 8);
+    if (!loaded && guest->World() != nullptr && guest->Ready()) {
+      // The host's phase is a run; this guest still shows the hub.
+      game::RunLaunch::SetAuthorityNetwork(guest);
+      platform::Scenes::Load(SimRunner::HubSceneName);
+      loaded = true;
+    }
+  }
+  ASSERT_TRUE(loaded);
+  SimRunner& runner = *platform::Objects::FindAll<SimRunner>(true).front();
+  EXPECT_TRUE(runner.UsesAuthority());
+  EXPECT_EQ(runner.Mode(), game::SceneMode::Hub);
+  EXPECT_EQ(runner.AuthorityInputSequence(), 0);
+  EXPECT_GT(host->HostSession()->MissingInputs(), 0) << "the host filled the guest's ticks in";
+  backend.reset();
+  game::RunLaunch::Reset();
+  hostLoop.reset();
+}
+
+}  // namespace
