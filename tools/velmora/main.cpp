@@ -48,6 +48,7 @@
 #include "presentation/core/MobileGraphicsOptions.h"
 #include "presentation/core/MobileRendererOptions.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/preview/CardPreviewSet.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/RoomScene.h"
 #include "sim/core/SimWorld.h"
@@ -55,6 +56,7 @@
 #include "tools/common/Output.h"
 #include "tools/velmora/PartyDriver.h"
 #include "ui/hud/HudView.h"
+#include "ui/screens/ScreensView.h"
 
 namespace {
 
@@ -162,7 +164,10 @@ void RegisterGame(const Options& options, bool window) {
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
-  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+  game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
+    ui::AddHudView(runner);
+    ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
+  });
   game::GameScenes::Register(
       std::make_shared<const game::HubData>(game::HubCourtyard()),
       [](platform::GameObject& runner) { return game::PlayerInputSource::AddTo(runner); });
