@@ -27,6 +27,7 @@
 
 #include "game/archive/RunArchiveUploads.h"
 #include "game/diagnostics/FrameStats.h"
+#include "game/diagnostics/RunServiceProbe.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
@@ -135,9 +136,13 @@ std::string Parse(int argc, char** argv, Options& options) {
     } else if (arg == "-velmora-stress-boss") {
       // The letter is checked with the other stress options.
       if (i + 1 < argc) ++i;
-    } else if (arg == "-velmora-party-service") {
-      if (i + 1 >= argc) return "-velmora-party-service needs an address";
+    } else if (arg == "-velmora-party-service" || arg == "-velmora-run-service") {
+      if (i + 1 >= argc) return std::string(arg) + " needs an address";
       ++i;
+    } else if (arg == "-velmora-smoke-solo-run" || arg == "-velmora-smoke-run-status" ||
+               arg == "-velmora-smoke-class") {
+      // An option without its value is ignored, as the probe ignores it.
+      if (i + 1 < argc) ++i;
     } else if (arg == "-screen-width" || arg == "-screen-height") {
       const bool width = arg == "-screen-width";
       if (width ? widthGiven : heightGiven) return std::string(arg) + " is given more than once";
@@ -174,6 +179,7 @@ void RegisterGame(const Options& options, bool window) {
   game::GameScenes::AddStartUpHooks(options.Arguments);
   game::PartyStartUp::AddHooks(options.Arguments);
   game::RunArchiveUploads::AddStartUpHooks();
+  game::RunServiceProbe::AddStartUpHooks(options.Arguments);
   // Made on Windows desktops only, and only for a build given its id.
   game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
   game::DiscordPresence::AddStartUpHooks();
@@ -236,7 +242,8 @@ int RunWindow(const Options& options) {
   game::Preferences::Save();
   presentation::MobileGraphicsOptions::Release();
   presentation::MobileRendererOptions::OnQuitting();
-  return tool_output::Flushed("velmora") ? 0 : 1;
+  if (!tool_output::Flushed("velmora")) return 1;
+  return game::RunServiceProbe::ExitCode().value_or(0);
 }
 
 // The stress sandbox, measured by wall time: the headless engine's own frame
@@ -293,6 +300,11 @@ int RunHeadless(const Options& options) {
   } else {
     backend.Start(game::SimRunner::HubSceneName);
     backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
+  }
+  // A smoke check that finished has quit the application with its code.
+  if (const auto code = game::RunServiceProbe::ExitCode()) {
+    backend.Quit();
+    return tool_output::Flushed("velmora") ? *code : 1;
   }
   const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
   if (runner == nullptr || runner->Loop() == nullptr) {
