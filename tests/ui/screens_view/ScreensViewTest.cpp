@@ -20,6 +20,7 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/ui/ScreenPanel.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/PracticeState.h"
@@ -28,10 +29,14 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "ui/hud/HudView.h"
+#include "ui/kit/UiLayers.h"
 #include "ui/reports/RunReportView.h"
+#include "ui/screens/CardScreen.h"
 #include "ui/screens/KitBenchScreen.h"
 #include "ui/screens/ScreensView.h"
+#include "ui/screens/ShopScreen.h"
 #include "ui/screens/SpawnerScreen.h"
+#include "ui/screens/TreeScreenModel.h"
 
 namespace {
 
@@ -166,6 +171,68 @@ TEST_F(ScreensRun, APracticePanelShowsActsAndShowsRefusalsForThreeSeconds) {
   Backend->Step(kFrame, 2);
   EXPECT_FALSE(View->Spawner()->Visible());
   EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::None));
+}
+
+TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  auto* panel = platform::Objects::FindFirst<platform::ui::ScreenPanel>();
+  ASSERT_NE(panel, nullptr);
+  auto& labels = ui::UiLayers::Add(panel->Root(), std::make_unique<platform::ui::Element>(),
+                                   ui::UiLayer::StationLabels);
+  const auto shown = [&labels] {
+    return labels.Resolved().DisplayMode == platform::ui::Display::Flex;
+  };
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(View->WorldHidden());
+  EXPECT_FALSE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(View->WorldHidden());
+  EXPECT_TRUE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(shown());
+  View->SetEnabled(false);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(shown());
+}
+
+TEST_F(ScreensRun, ShopStraightToCardsEntersTheCardsAndTwoRefusalsLeaveTheSecond) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 30);
+  runner.Screens().Apply(game::ScreenInput::Interact, game::Service::Shop);
+  Backend->Step(kFrame);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Shop));
+  ASSERT_TRUE(View->ShopUsed().has_value());
+  EXPECT_EQ(View->ShopUsed()->first, runner.Run()->Floor);
+  EXPECT_EQ(View->ShopUsed()->second, runner.Run()->Room);
+
+  // Two refusals in one tick: the second text stays.
+  ASSERT_TRUE(runner.Queue(
+      sim::PlayerAction::SpawnEnemies(sim::EnemyKind::Warden, sim::EnemyModifier::None, 1)));
+  ASSERT_TRUE(runner.Queue(sim::PlayerAction::SellItem(0)));
+  std::string footer;
+  for (int f = 0; f < 10; ++f) {
+    Backend->Step(kFrame);
+    if (View->Shop()->Footer().HasClass("panel-footer--message")) {
+      footer = View->Shop()->Footer().Text();
+      break;
+    }
+  }
+  EXPECT_FALSE(footer.empty());
+  EXPECT_NE(footer, ui::TreeScreenModel::RefuseText(15));  // the spawn's "Can't do that"
+
+  runner.Screens().Owe(sim::PickKind::Card);
+  Backend->Step(kFrame);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Cards));
+  EXPECT_TRUE(View->Cards()->Visible());
+  EXPECT_FALSE(View->Shop()->Visible());
+  EXPECT_TRUE(View->Cards()->HasClass("motion-enter"));
 }
 
 TEST_F(ScreensRun, AnAbandonedRunShowsItsReportAndTheServiceVerdict) {
