@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/archive/RunArchiveCloud.h"
+#include "game/input/MobileInputMode.h"
 #include "game/party/GameVersion.h"
 #include "game/profile/AchievementSync.h"
 #include "game/profile/Achievements.h"
@@ -473,7 +474,7 @@ void ScreensView::DrivePreviews() {
       }
     }
   }
-  const bool touch = runner->Input() != nullptr && runner->Input()->TouchEnabled();
+  const bool touch = game::MobileInputMode::Enabled();
   for (int i = 0; i < presentation::CardPreviews::Slots; ++i)
     if (_previewLive[static_cast<std::size_t>(i)])
       _previews->SetLive(i, !touch || i == _cards->Selection());

@@ -4,12 +4,15 @@
 // that ends shows its report on the summary, saved to the ledger.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "game/archive/RunArchiveCloud.h"
 #include "game/archive/RunArchiveStore.h"
+#include "game/input/MobileInputMode.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
 #include "game/session/GameScenes.h"
@@ -20,9 +23,12 @@
 #include "platform/backend/headless/Platform.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/ScreenPanel.h"
+#include "presentation/core/CardPreviews.h"
 #include "sim/bots/seats/BotConfiguration.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/Card.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
 #include "tests/game/archive/StubService.h"
@@ -57,14 +63,54 @@ class IdleInput final : public game::LocalInput {
   }
 };
 
+// Records what the switcher asks of the previews.
+class FakePreviews final : public presentation::CardPreviews {
+ public:
+  struct Log {
+    int Begun = 0;
+    int Ended = 0;
+    std::array<bool, 3> Live{};
+    std::array<bool, 3> Audible{};
+    int MadeAudible = 0;
+  };
+  explicit FakePreviews(std::shared_ptr<Log> log) : _log(std::move(log)) {}
+  std::shared_ptr<platform::RenderTexture> BeginCard(int, const sim::RunPlayer*,
+                                                     const sim::Card&) override {
+    ++_log->Begun;
+    return std::make_shared<platform::RenderTexture>("Preview sandbox", 512, 288);
+  }
+  std::shared_ptr<platform::RenderTexture> BeginUltimate(int, const sim::RunPlayer*, sim::AbilityId,
+                                                         int, int) override {
+    ++_log->Begun;
+    return nullptr;
+  }
+  void End(int slot) override {
+    ++_log->Ended;
+    _log->Live[static_cast<std::size_t>(slot)] = false;
+  }
+  void EndAll() override {}
+  void Restart(int) override {}
+  void SetLive(int slot, bool live) override { _log->Live[static_cast<std::size_t>(slot)] = live; }
+  void SetAudible(int slot, bool audible) override {
+    if (audible && !_log->Audible[static_cast<std::size_t>(slot)]) ++_log->MadeAudible;
+    _log->Audible[static_cast<std::size_t>(slot)] = audible;
+  }
+  std::shared_ptr<platform::RenderTexture> Texture(int) const override { return nullptr; }
+
+ private:
+  std::shared_ptr<Log> _log;
+};
+
 class ScreensRun : public platform::test::TempFolderTest {
  protected:
-  void Start(bool practice) {
+  void Start(bool practice,
+             std::function<std::unique_ptr<presentation::CardPreviews>()> previews = nullptr) {
+    Previews = std::move(previews);
     Backend = std::make_unique<platform::Platform>();
     game::GameScenes::SetSceneDressing(nullptr);
     game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
       ui::AddHudView(runner);
-      ui::AddScreensView(runner, nullptr);
+      ui::AddScreensView(runner, Previews);
     });
     game::GameScenes::Register(game_testing::OpenHub(),
                                [] { return std::make_shared<IdleInput>(); });
@@ -124,12 +170,15 @@ class ScreensRun : public platform::test::TempFolderTest {
   void TearDown() override {
     Backend.reset();
     game::RunArchiveCloud::ResetForTests();
+    game::MobileInputMode::Reset();
+    Previews = nullptr;
     game::GameScenes::SetInterfaceDressing(nullptr);
     game::RunLaunch::Reset();
     game::Preferences::Use(nullptr);
     TempFolderTest::TearDown();
   }
 
+  static inline std::function<std::unique_ptr<presentation::CardPreviews>()> Previews;
   game_testing::StubService Stub;
   std::unique_ptr<platform::Platform> Backend;
   ui::ScreensView* View = nullptr;
@@ -233,6 +282,51 @@ TEST_F(ScreensRun, ShopStraightToCardsEntersTheCardsAndTwoRefusalsLeaveTheSecond
   EXPECT_TRUE(View->Cards()->Visible());
   EXPECT_FALSE(View->Shop()->Visible());
   EXPECT_TRUE(View->Cards()->HasClass("motion-enter"));
+}
+
+TEST_F(ScreensRun, ARerollRestartsThePreviewsAndTheSelectedCardIsHeard) {
+  auto log = std::make_shared<FakePreviews::Log>();
+  Start(true, [log] { return std::make_unique<FakePreviews>(log); });
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 30);
+  sim::RunPlayer* member = sim::RunState::For(runner.Loop()->World().Run.get(), runner.PlayerId());
+  ASSERT_NE(member, nullptr);
+  member->HandLevel = 2;
+  member->Hand = {
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0),
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::FrostNova, sim::FacetId::None, 0),
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::ArcBeam, sim::FacetId::None, 0)};
+  runner.Screens().Owe(sim::PickKind::Card);
+  Backend->Step(kFrame, 2);
+  ASSERT_EQ(View->Shown(), static_cast<int>(RunScreen::Cards));
+  EXPECT_EQ(log->Begun, 3);
+  EXPECT_EQ(log->Ended, 3);  // staging starts from a clean slate
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{true, true, true}));
+  View->Cards()->Select(1);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Audible, (std::array<bool, 3>{false, true, false}));
+  View->Cards()->Select(2);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Audible, (std::array<bool, 3>{false, false, true}));
+  EXPECT_EQ(log->MadeAudible, 2);
+  EXPECT_EQ(log->Begun, 3);  // selecting keeps them running
+
+  member->HandRerolled = true;  // the hand key takes the reroll bit
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Ended, 6);
+  EXPECT_EQ(log->Begun, 6);
+
+  // On touch only the selected card's preview runs, and none without one.
+  game::MobileInputMode::SetPreview(true);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{false, false, false}));
+  View->Cards()->Select(2);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{false, false, true}));
+
+  runner.Screens().Apply(game::ScreenInput::Cancel, game::Service::None);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Ended, 9);
 }
 
 TEST_F(ScreensRun, AnAbandonedRunShowsItsReportAndTheServiceVerdict) {
