@@ -11,6 +11,7 @@
 #include "sim/core/records/RunState.h"
 #include "sim/core/stats/KitsQueries.h"
 #include "ui/kit/Invariant.h"
+#include "ui/screens/Displayed.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/CardText.h"
 #include "ui/skilltext/SkillText.h"
@@ -120,8 +121,8 @@ void KitBenchScreen::ConfigureTouch() {
   _touch = touch;
   _seen.reset();
   EnableClass("practice-touch", touch);
-  _scroll->SetVisible(touch);
-  _close->SetVisible(touch);
+  Display(*_scroll, touch);
+  Display(*_close, touch);
   auto content = _content->RemoveFromParent();
   if (touch)
     _scroll->Content().Add(std::move(content));

@@ -8,6 +8,7 @@
 #include "platform/ui/Events.h"
 #include "sim/core/records/RunState.h"
 #include "ui/kit/Invariant.h"
+#include "ui/screens/Displayed.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/SkillTooltip.h"
 
@@ -94,10 +95,10 @@ void RackScreen::Configure() {
   _touch = touch;
   _seenItems.reset();
   EnableClass("practice-touch", touch);
-  _tabs->SetVisible(touch);
-  _loadout->SetVisible(touch);
-  _scroll->SetVisible(touch);
-  _close->SetVisible(touch);
+  Display(*_tabs, touch);
+  Display(*_loadout, touch);
+  Display(*_scroll, touch);
+  Display(*_close, touch);
   auto columns = _columns->RemoveFromParent();
   if (touch)
     _scroll->Content().Add(std::move(columns));

@@ -28,6 +28,7 @@
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/screens/CardScreen.h"
+#include "ui/screens/Displayed.h"
 #include "ui/screens/KitBenchScreen.h"
 #include "ui/screens/RackScreen.h"
 #include "ui/screens/ShopScreen.h"
@@ -48,7 +49,7 @@ namespace {
 constexpr int AsInt(RunScreen screen) noexcept { return static_cast<int>(screen); }
 
 void Display(Element* e, bool on) {
-  if (e != nullptr && e->Visible() != on) e->SetVisible(on);
+  if (e != nullptr && e->Visible() != on) ui::Display(*e, on);
 }
 
 }  // namespace
@@ -86,17 +87,17 @@ void ScreensView::Build(Element& root) {
   backdrop->AddClass("tree-backdrop");
   backdrop->AddClass("motion");
   backdrop->SetPicking(PickingMode::Ignore);
-  backdrop->SetVisible(false);
+  ui::Display(*backdrop, false);
   _backdrop = &UiLayers::Add(root, std::move(backdrop), UiLayer::Backdrop);
   _summaryVeil = &_root->Make<Element>();
   _summaryVeil->AddClass("screen-veil");
   _summaryVeil->AddClass("motion");
-  _summaryVeil->SetVisible(false);
+  ui::Display(*_summaryVeil, false);
   _summaryVeil->On(platform::ui::EventType::PointerDown, [this](platform::ui::Event&) {
     if (_summary != nullptr) _summary->Unpin();
   });
   _version = static_cast<platform::ui::Label*>(&_root->Add(VersionLabel::New()));
-  _version->SetVisible(false);
+  ui::Display(*_version, false);
   if (!_claim) _claim = [this] { return ClaimCancel(); };
   if (_setup.Runner != nullptr) _setup.Runner->ClaimCancel = _claim;
 }
@@ -171,7 +172,7 @@ void ScreensView::BuildPanels() {
   std::array<Element*, 6> placed{};
   for (std::size_t i = 0; i < panels.size(); ++i) {
     panels[i]->AddClass("motion");
-    panels[i]->SetVisible(false);
+    ui::Display(*panels[i], false);
     placed[i] = &_root->Add(std::move(panels[i]));
   }
   _shop = static_cast<ShopScreen*>(placed[0]);

@@ -11,6 +11,7 @@
 #include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/records/RunState.h"
 #include "ui/kit/Invariant.h"
+#include "ui/screens/Displayed.h"
 #include "ui/skilltext/BuildText.h"
 
 namespace ui {
@@ -109,7 +110,7 @@ ShopScreen::ShopScreen(const RunIcons* icons) : ScreenPanel("Equipment"), _icons
   _bottom->Add(Footer().RemoveFromParent());
 
   _tip = &Plain(*this, "eq-tip");
-  _tip->SetVisible(false);
+  Display(*_tip, false);
   auto& card = _tip->Add(Kit::Tooltip());
   auto& head = Plain(card, "eq-tip-head");
   _tipName = static_cast<Label*>(&head.Add(Kit::Text("k-title", "")));
@@ -186,8 +187,8 @@ void ShopScreen::Show(const sim::RunPlayer& member) {
     HideTip();
   }
   EnableClass("shop-screen--touch", touch);
-  _tabs->SetVisible(touch);
-  _close->SetVisible(touch);
+  Display(*_tabs, touch);
+  Display(*_close, touch);
   if (touch && !Footer().HasClass("panel-footer--message")) Footer().SetText(TouchFooter);
 
   const int frame = platform::Time::FrameCount();
@@ -590,11 +591,11 @@ void ShopScreen::ShowTipFor(Element& card, sim::RelicId item, int ownedTier) {
                            row.State == TierState::Offer || row.State == TierState::Current);
       tip.Row->EnableClass("eq-tip-row--dim", row.State == TierState::Future);
       tip.Price->Clear();
-      tip.Price->SetVisible(row.Price >= 1);
+      Display(*tip.Price, row.Price >= 1);
       if (row.Price >= 1) Delta(*tip.Price, -static_cast<std::int64_t>(row.Price));
     }
   }
-  _tip->SetVisible(true);
+  Display(*_tip, true);
   _tip->SetStyle("opacity", "0");
   if (auto* parent = _tip->Parent()) parent->Add(_tip->RemoveFromParent());
   PlaceTip();
@@ -624,7 +625,7 @@ void ShopScreen::PlaceTip() {
 void ShopScreen::HideTip() {
   _tipFor = nullptr;
   _tipKey = 0;
-  _tip->SetVisible(false);
+  Display(*_tip, false);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
 #include "sim/core/records/RunState.h"
+#include "ui/screens/Displayed.h"
 
 namespace ui {
 
@@ -160,8 +161,8 @@ void SpawnerScreen::ConfigureTouch() {
   if (_touch == touch) return;
   _touch = touch;
   EnableClass("practice-touch", touch);
-  _scroll->SetVisible(touch);
-  _close->SetVisible(touch);
+  Display(*_scroll, touch);
+  Display(*_close, touch);
   auto content = _content->RemoveFromParent();
   if (touch)
     _scroll->Content().Add(std::move(content));
