@@ -22,6 +22,7 @@
 #include "net/lockstep/TickBarrier.h"
 #include "net/recording/RunReportRecorder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
@@ -424,6 +425,7 @@ void SimRunner::RunFrame(float deltaTime) {
     _loop->CatchUp(0, _readCommands, true);
     return;
   }
+  UpdateScreens();
   if (_session && !RunLockstepSession()) return;
   const sim::RunState* run = Run();
   if (run != nullptr && run->Over && !_stress) {
@@ -436,6 +438,23 @@ void SimRunner::RunFrame(float deltaTime) {
   _loop->Advance(deltaTime, _readCommands);
   _clearBeats.Observe(_loop.get());
 }
+
+// The least of the runner's screen logic: a finished run that is not
+// practice shows its summary.
+void SimRunner::UpdateScreens() {
+  const sim::RunState* run = Run();
+  if (run == nullptr || _stress) return;
+  if (run->Over && run->Practice == nullptr && _screens.Current() != RunScreen::Summary)
+    _screens.Apply(ScreenInput::RunOver, Service::None);
+}
+
+bool SimRunner::TryTakeReport(net::RunReport& report) const {
+  if (!_report) return false;
+  report = _report->Report();
+  return true;
+}
+
+void SimRunner::ReturnToHub() { platform::Scenes::Load(HubSceneName); }
 
 std::shared_ptr<const sim::RoomLayout> SimRunner::Layout() const noexcept {
   const sim::RunState* run = Run();

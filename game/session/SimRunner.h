@@ -30,6 +30,7 @@
 #include "game/session/ClearBeats.h"
 #include "game/session/GameLoop.h"
 #include "game/session/LocalInput.h"
+#include "game/session/ScreenFlow.h"
 #include "platform/core/Component.h"
 #include "sim/core/PlayerCommand.h"
 
@@ -53,6 +54,7 @@ class Session;
 class TickBarrier;
 enum class JoinAdmission : std::int32_t;
 }  // namespace lockstep
+struct RunReport;
 }  // namespace net
 
 namespace game {
@@ -148,6 +150,8 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   // The report of the scene's solo run as it stands (frozen once the run is
   // over); null in the hub, in practice and before set-up.
   net::RunReportRecorder* RunReport() const noexcept { return _report.get(); }
+  // The report as it stands into `report`; false without a recorder.
+  bool TryTakeReport(net::RunReport& report) const;
 
   // The solo bots' loadouts, by their player id.
   bool TryGetBotLoadout(std::int32_t actor, sim::BotLoadout& loadout) const noexcept;
@@ -174,8 +178,15 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   bool QueuePing(const sim::PlayerAction& action) override;
   bool OverlaysBlockInput() const override { return _overlays.BlocksInput(); }
   bool AnyOverlay() const override { return _overlays.Any(); }
-  // There are no run screens yet.
-  bool ScreenOpen() const override { return false; }
+  bool ScreenOpen() const override { return _screens.Current() != RunScreen::None; }
+  // The run screen that is open, followed by the run screen switcher.
+  ScreenFlow& Screens() noexcept { return _screens; }
+  const ScreenFlow& Screens() const noexcept { return _screens; }
+  // Lent by the run screen switcher: asked before a cancel input closes the
+  // open screen or opens the pause menu; true consumes the input.
+  std::function<bool()> ClaimCancel;
+  // Leaves the run for the hub scene.
+  void ReturnToHub();
 
   // None, zero or false while input is blocked.
   sim::Buttons LocalPresses() const;
@@ -299,6 +310,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   void GiveUpWith(const std::string& message);
   void ReleaseRunWire();
   void LeaveLockstep();
+  void UpdateScreens();
 
   SceneSetup _setup;
   bool _awakeRan = false;
@@ -327,6 +339,7 @@ class SimRunner final : public platform::Component, public CalloutRunner {
   std::optional<std::string> _runRecordingId;
 
   game::Overlays _overlays;
+  ScreenFlow _screens;
   ClearBeatClock _clearBeats;
   double _lastNetworkFrame = -1.0;
   bool _applicationPaused = false;

@@ -27,6 +27,7 @@
 
 #include "game/archive/RunArchiveUploads.h"
 #include "game/diagnostics/FrameStats.h"
+#include "game/diagnostics/RunServiceProbe.h"
 #include "game/diagnostics/StressMode.h"
 #include "game/hub/HubCourtyard.h"
 #include "game/party/PartyStartUp.h"
@@ -48,6 +49,7 @@
 #include "presentation/core/MobileGraphicsOptions.h"
 #include "presentation/core/MobileRendererOptions.h"
 #include "presentation/core/WorldScene.h"
+#include "presentation/preview/CardPreviewSet.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "presentation/rooms/RoomScene.h"
 #include "sim/core/SimWorld.h"
@@ -57,6 +59,7 @@
 #include "ui/hud/HudView.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/overlays/GameCursor.h"
+#include "ui/screens/ScreensView.h"
 
 namespace {
 
@@ -135,9 +138,13 @@ std::string Parse(int argc, char** argv, Options& options) {
     } else if (arg == "-velmora-stress-boss") {
       // The letter is checked with the other stress options.
       if (i + 1 < argc) ++i;
-    } else if (arg == "-velmora-party-service") {
-      if (i + 1 >= argc) return "-velmora-party-service needs an address";
+    } else if (arg == "-velmora-party-service" || arg == "-velmora-run-service") {
+      if (i + 1 >= argc) return std::string(arg) + " needs an address";
       ++i;
+    } else if (arg == "-velmora-smoke-solo-run" || arg == "-velmora-smoke-run-status" ||
+               arg == "-velmora-smoke-class") {
+      // An option without its value is ignored, as the probe ignores it.
+      if (i + 1 < argc) ++i;
     } else if (arg == "-screen-width" || arg == "-screen-height") {
       const bool width = arg == "-screen-width";
       if (width ? widthGiven : heightGiven) return std::string(arg) + " is given more than once";
@@ -164,7 +171,10 @@ void RegisterGame(const Options& options, bool window) {
   } else {
     game::GameScenes::SetSceneDressing(presentation::AddScenePresentation);
   }
-  game::GameScenes::SetInterfaceDressing(ui::AddHudView);
+  game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
+    ui::AddHudView(runner);
+    ui::AddScreensView(runner, [] { return std::make_unique<presentation::CardPreviewSet>(); });
+  });
   // The style guide's scene, for reviewing the sheets; the game never loads it.
   ui::UiKitView::RegisterScene();
   game::GameScenes::Register(
@@ -176,6 +186,7 @@ void RegisterGame(const Options& options, bool window) {
   ui::GameCursor::AddStartUpHook();
   game::PartyStartUp::AddHooks(options.Arguments);
   game::RunArchiveUploads::AddStartUpHooks();
+  game::RunServiceProbe::AddStartUpHooks(options.Arguments);
   // Made on Windows desktops only, and only for a build given its id.
   game::DiscordPresence::Configure({.ApplicationId = VELMORA_DISCORD_APPLICATION_ID});
   game::DiscordPresence::AddStartUpHooks();
@@ -238,7 +249,8 @@ int RunWindow(const Options& options) {
   game::Preferences::Save();
   presentation::MobileGraphicsOptions::Release();
   presentation::MobileRendererOptions::OnQuitting();
-  return tool_output::Flushed("velmora") ? 0 : 1;
+  if (!tool_output::Flushed("velmora")) return 1;
+  return game::RunServiceProbe::ExitCode().value_or(0);
 }
 
 // The stress sandbox, measured by wall time: the headless engine's own frame
@@ -295,6 +307,11 @@ int RunHeadless(const Options& options) {
   } else {
     backend.Start(game::SimRunner::HubSceneName);
     backend.Step(kFrameSeconds, static_cast<int>(options.Frames));
+  }
+  // A smoke check that finished has quit the application with its code.
+  if (const auto code = game::RunServiceProbe::ExitCode()) {
+    backend.Quit();
+    return tool_output::Flushed("velmora") ? *code : 1;
   }
   const game::SimRunner* runner = platform::Objects::FindFirst<game::SimRunner>();
   if (runner == nullptr || runner->Loop() == nullptr) {

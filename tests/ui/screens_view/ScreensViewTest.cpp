@@ -1,0 +1,377 @@
+// The run screen switcher on the run scene's interface panel: the screen
+// flow's screen is the one shown, a practice panel's actions reach the world
+// and the local player's refusals show in its footer for 3 s, and a solo run
+// that ends shows its report on the summary, saved to the ledger.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "game/archive/RunArchiveCloud.h"
+#include "game/archive/RunArchiveStore.h"
+#include "game/input/MobileInputMode.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/ScreenFlow.h"
+#include "game/session/SimRunner.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Scenes.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/ScreenPanel.h"
+#include "presentation/core/CardPreviews.h"
+#include "sim/bots/seats/BotConfiguration.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/Card.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
+#include "tests/game/archive/StubService.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+#include "ui/hud/HudView.h"
+#include "ui/kit/UiLayers.h"
+#include "ui/reports/RunReportView.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/KitBenchScreen.h"
+#include "ui/screens/ScreensView.h"
+#include "ui/screens/ShopScreen.h"
+#include "ui/screens/SpawnerScreen.h"
+#include "ui/screens/TreeScreenModel.h"
+
+namespace {
+
+using game::RunScreen;
+using game::SimRunner;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+SimRunner* Runner() {
+  auto runners = platform::Objects::FindAll<SimRunner>(true);
+  return runners.empty() ? nullptr : runners.front();
+}
+
+class IdleInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 aim) override {
+    return sim::PlayerCommand(playerId, {}, aim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+// Records what the switcher asks of the previews.
+class FakePreviews final : public presentation::CardPreviews {
+ public:
+  struct Log {
+    int Begun = 0;
+    int Ended = 0;
+    std::array<bool, 3> Live{};
+    std::array<bool, 3> Audible{};
+    int MadeAudible = 0;
+  };
+  explicit FakePreviews(std::shared_ptr<Log> log) : _log(std::move(log)) {}
+  std::shared_ptr<platform::RenderTexture> BeginCard(int, const sim::RunPlayer*,
+                                                     const sim::Card&) override {
+    ++_log->Begun;
+    return std::make_shared<platform::RenderTexture>("Preview sandbox", 512, 288);
+  }
+  std::shared_ptr<platform::RenderTexture> BeginUltimate(int, const sim::RunPlayer*, sim::AbilityId,
+                                                         int, int) override {
+    ++_log->Begun;
+    return nullptr;
+  }
+  void End(int slot) override {
+    ++_log->Ended;
+    _log->Live[static_cast<std::size_t>(slot)] = false;
+  }
+  void EndAll() override {}
+  void Restart(int) override {}
+  void SetLive(int slot, bool live) override { _log->Live[static_cast<std::size_t>(slot)] = live; }
+  void SetAudible(int slot, bool audible) override {
+    if (audible && !_log->Audible[static_cast<std::size_t>(slot)]) ++_log->MadeAudible;
+    _log->Audible[static_cast<std::size_t>(slot)] = audible;
+  }
+  std::shared_ptr<platform::RenderTexture> Texture(int) const override { return nullptr; }
+
+ private:
+  std::shared_ptr<Log> _log;
+};
+
+class ScreensRun : public platform::test::TempFolderTest {
+ protected:
+  void Start(bool practice,
+             std::function<std::unique_ptr<presentation::CardPreviews>()> previews = nullptr) {
+    Previews = std::move(previews);
+    Backend = std::make_unique<platform::Platform>();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::GameScenes::SetInterfaceDressing([](platform::GameObject& runner) {
+      ui::AddHudView(runner);
+      ui::AddScreensView(runner, Previews);
+    });
+    game::GameScenes::Register(game_testing::OpenHub(),
+                               [] { return std::make_shared<IdleInput>(); });
+    game::GameScenes::AddStartUpHooks({});
+    Backend->Start(SimRunner::HubSceneName);
+    Backend->Step(kFrame);
+    game::RunLaunch::Claim(sim::ClassId::Pyromancer);
+    if (practice) {
+      game::RunLaunch::StartPractice();
+    } else {
+      game::RunLaunch::StartRun();
+      game::RunLaunch::QueueNew(3);
+      game::RunLaunch::LocalBotChoices() = sim::BotConfiguration(1);
+    }
+    platform::Scenes::Load(SimRunner::RunSceneName);
+    Backend->Step(kFrame, 4);
+    ASSERT_NE(Runner(), nullptr);
+    View = platform::Objects::FindFirst<ui::ScreensView>();
+    ASSERT_NE(View, nullptr);
+    ASSERT_TRUE(View->Built());
+  }
+
+  // The archive client aimed at the stub, with no waits between attempts.
+  void UseStub() {
+    const std::string address = Stub.Address();
+    game::RunArchiveCloud::SetHooksForTests(game::RunArchiveCloud::Hooks{
+        .SignIn = [] { return platform::Async<std::string>::Succeeded("token-7"); },
+        .Wait = [](int) { return platform::Async<platform::Unit>::Succeeded({}); },
+        .Arguments =
+            [address] {
+              return std::vector<std::string>{"-velmora-run-service", address};
+            },
+    });
+  }
+
+  // Abandons the run and steps until the summary shows.
+  void Abandon() {
+    SimRunner& runner = *Runner();
+    Backend->Step(kFrame, 120);
+    bool queued = false;
+    for (int f = 0; f < 60 && !queued; ++f) {
+      queued = runner.Queue(sim::PlayerAction::Abandon());
+      Backend->Step(kFrame);
+    }
+    ASSERT_TRUE(queued);
+    for (int f = 0; f < 120 && View->Shown() != static_cast<int>(RunScreen::Summary); ++f)
+      Backend->Step(kFrame);
+  }
+
+  void StepUntilStatusChanges(const std::string& from) {
+    for (int f = 0; f < 600 && View->ArchiveStatus() == from; ++f) {
+      Backend->Step(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  void TearDown() override {
+    Backend.reset();
+    game::RunArchiveCloud::ResetForTests();
+    game::MobileInputMode::Reset();
+    Previews = nullptr;
+    game::GameScenes::SetInterfaceDressing(nullptr);
+    game::RunLaunch::Reset();
+    game::Preferences::Use(nullptr);
+    TempFolderTest::TearDown();
+  }
+
+  static inline std::function<std::unique_ptr<presentation::CardPreviews>()> Previews;
+  game_testing::StubService Stub;
+  std::unique_ptr<platform::Platform> Backend;
+  ui::ScreensView* View = nullptr;
+};
+
+TEST_F(ScreensRun, APracticePanelShowsActsAndShowsRefusalsForThreeSeconds) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  ASSERT_NE(runner.Run()->Practice, nullptr);
+  Backend->Step(kFrame, 30);
+  runner.Screens().Apply(game::ScreenInput::Interact, game::Service::Spawner);
+  Backend->Step(kFrame, 2);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Spawner));
+  ASSERT_NE(View->Spawner(), nullptr);
+  EXPECT_TRUE(View->Spawner()->Visible());
+  EXPECT_FALSE(View->Bench()->Visible());
+  EXPECT_FALSE(View->Summary()->Visible());
+
+  View->Spawner()->StepFloor(1);
+  Backend->Step(kFrame, 6);
+  EXPECT_EQ(runner.Run()->Practice->Floor, 2);
+
+  // A shop action outside a shop room comes back refused.
+  ASSERT_TRUE(runner.Queue(sim::PlayerAction::SellItem(0)));
+  bool shown = false;
+  for (int f = 0; f < 10 && !shown; ++f) {
+    Backend->Step(kFrame);
+    shown = View->Spawner()->Footer().HasClass("panel-footer--message");
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_NE(View->Spawner()->Footer().Text(), ui::ScreenPanel::CloseFooter);
+  Backend->Step(kFrame, 150);
+  EXPECT_TRUE(View->Spawner()->Footer().HasClass("panel-footer--message"));
+  Backend->Step(kFrame, 40);
+  EXPECT_FALSE(View->Spawner()->Footer().HasClass("panel-footer--message"));
+  EXPECT_EQ(View->Spawner()->Footer().Text(), ui::ScreenPanel::CloseFooter);
+
+  runner.Screens().Apply(game::ScreenInput::Cancel, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(View->Spawner()->Visible());
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::None));
+}
+
+TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  auto* panel = platform::Objects::FindFirst<platform::ui::ScreenPanel>();
+  ASSERT_NE(panel, nullptr);
+  auto& labels = ui::UiLayers::Add(panel->Root(), std::make_unique<platform::ui::Element>(),
+                                   ui::UiLayer::StationLabels);
+  const auto shown = [&labels] {
+    return labels.Resolved().DisplayMode == platform::ui::Display::Flex;
+  };
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(View->WorldHidden());
+  EXPECT_FALSE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(View->WorldHidden());
+  EXPECT_TRUE(shown());
+  runner.Screens().Apply(game::ScreenInput::Tree, game::Service::None);
+  Backend->Step(kFrame, 2);
+  EXPECT_FALSE(shown());
+  View->SetEnabled(false);
+  Backend->Step(kFrame, 2);
+  EXPECT_TRUE(shown());
+}
+
+TEST_F(ScreensRun, ShopStraightToCardsEntersTheCardsAndTwoRefusalsLeaveTheSecond) {
+  Start(true);
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 30);
+  runner.Screens().Apply(game::ScreenInput::Interact, game::Service::Shop);
+  Backend->Step(kFrame);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Shop));
+  ASSERT_TRUE(View->ShopUsed().has_value());
+  EXPECT_EQ(View->ShopUsed()->first, runner.Run()->Floor);
+  EXPECT_EQ(View->ShopUsed()->second, runner.Run()->Room);
+
+  // Two refusals in one tick: the second text stays.
+  ASSERT_TRUE(runner.Queue(
+      sim::PlayerAction::SpawnEnemies(sim::EnemyKind::Warden, sim::EnemyModifier::None, 1)));
+  ASSERT_TRUE(runner.Queue(sim::PlayerAction::SellItem(0)));
+  std::string footer;
+  for (int f = 0; f < 10; ++f) {
+    Backend->Step(kFrame);
+    if (View->Shop()->Footer().HasClass("panel-footer--message")) {
+      footer = View->Shop()->Footer().Text();
+      break;
+    }
+  }
+  EXPECT_FALSE(footer.empty());
+  EXPECT_NE(footer, ui::TreeScreenModel::RefuseText(15));  // the spawn's "Can't do that"
+
+  runner.Screens().Owe(sim::PickKind::Card);
+  Backend->Step(kFrame);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Cards));
+  EXPECT_TRUE(View->Cards()->Visible());
+  EXPECT_FALSE(View->Shop()->Visible());
+  EXPECT_TRUE(View->Cards()->HasClass("motion-enter"));
+}
+
+TEST_F(ScreensRun, ARerollRestartsThePreviewsAndTheSelectedCardIsHeard) {
+  auto log = std::make_shared<FakePreviews::Log>();
+  Start(true, [log] { return std::make_unique<FakePreviews>(log); });
+  SimRunner& runner = *Runner();
+  Backend->Step(kFrame, 30);
+  sim::RunPlayer* member = sim::RunState::For(runner.Loop()->World().Run.get(), runner.PlayerId());
+  ASSERT_NE(member, nullptr);
+  member->HandLevel = 2;
+  member->Hand = {
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::Meteor, sim::FacetId::None, 0),
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::FrostNova, sim::FacetId::None, 0),
+      sim::Card(sim::CardKind::NewAbility, sim::AbilityId::ArcBeam, sim::FacetId::None, 0)};
+  runner.Screens().Owe(sim::PickKind::Card);
+  Backend->Step(kFrame, 2);
+  ASSERT_EQ(View->Shown(), static_cast<int>(RunScreen::Cards));
+  EXPECT_EQ(log->Begun, 3);
+  EXPECT_EQ(log->Ended, 3);  // staging starts from a clean slate
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{true, true, true}));
+  View->Cards()->Select(1);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Audible, (std::array<bool, 3>{false, true, false}));
+  View->Cards()->Select(2);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Audible, (std::array<bool, 3>{false, false, true}));
+  EXPECT_EQ(log->MadeAudible, 2);
+  EXPECT_EQ(log->Begun, 3);  // selecting keeps them running
+
+  member->HandRerolled = true;  // the hand key takes the reroll bit
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Ended, 6);
+  EXPECT_EQ(log->Begun, 6);
+
+  // On touch only the selected card's preview runs, and none without one.
+  game::MobileInputMode::SetPreview(true);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{false, false, false}));
+  View->Cards()->Select(2);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Live, (std::array<bool, 3>{false, false, true}));
+
+  runner.Screens().Apply(game::ScreenInput::Cancel, game::Service::None);
+  Backend->Step(kFrame);
+  EXPECT_EQ(log->Ended, 9);
+}
+
+TEST_F(ScreensRun, AnAbandonedRunShowsItsReportAndTheServiceVerdict) {
+  UseStub();
+  Stub.Script({game_testing::Answer(200, R"({"status":"verified","rank":2})")});
+  Start(false);
+  Abandon();
+  SimRunner& runner = *Runner();
+  ASSERT_TRUE(runner.Run()->Over);
+  EXPECT_EQ(runner.Screens().Current(), RunScreen::Summary);
+  EXPECT_EQ(View->Shown(), static_cast<int>(RunScreen::Summary));
+  ASSERT_TRUE(View->Summary() != nullptr && View->Summary()->Visible());
+  EXPECT_TRUE(runner.ScreenOpen());
+  ASSERT_TRUE(View->Report().has_value());
+  EXPECT_TRUE(View->Report()->RankedEligible);
+  const std::string id = View->Report()->RunId;
+  EXPECT_EQ(View->ArchiveStatus(), ui::ScreensView::UploadingText);
+  StepUntilStatusChanges(std::string(ui::ScreensView::UploadingText));
+  EXPECT_EQ(View->ArchiveStatus(), "Saved locally \u00B7 Verified (rank 2)");
+  EXPECT_EQ(game::RunArchiveStore::ServiceStatus(id).Status, "verified");
+  EXPECT_TRUE(game::RunArchiveStore::Pending().empty());
+  EXPECT_EQ(View->Report()->RunId, id);  // taken once
+}
+
+TEST_F(ScreensRun, ARejectionShowsTheServiceReason) {
+  UseStub();
+  Stub.Script({game_testing::Answer(422, R"({"error":"The recording does not replay."})")});
+  Start(false);
+  Abandon();
+  StepUntilStatusChanges(std::string(ui::ScreensView::UploadingText));
+  EXPECT_EQ(View->ArchiveStatus(),
+            "Saved locally \u00B7 Global archive: The recording does not replay.");
+  EXPECT_EQ(game::RunArchiveStore::ServiceStatus(View->Report()->RunId).Status, "rejected");
+}
+
+TEST_F(ScreensRun, AServiceThatIsDownLeavesTheRunQueued) {
+  UseStub();
+  Stub.Stop();
+  Start(false);
+  Abandon();
+  StepUntilStatusChanges(std::string(ui::ScreensView::UploadingText));
+  const std::string status = View->ArchiveStatus();
+  EXPECT_EQ(status.rfind("Archive: ", 0), 0u) << status;
+  EXPECT_NE(status.find(" \u00B7 Return to hub is available."), std::string::npos) << status;
+  EXPECT_EQ(game::RunArchiveStore::Pending().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,504 @@
+#include "ui/screens/ScreensView.h"
+
+#include <algorithm>
+
+#include "game/archive/RunArchiveCloud.h"
+#include "game/input/MobileInputMode.h"
+#include "game/party/GameVersion.h"
+#include "game/profile/AchievementSync.h"
+#include "game/profile/Achievements.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/ScreenPanel.h"
+#include "presentation/core/CardPreviews.h"
+#include "sim/combat/UltimateRules.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/UltimateCatalog.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/RunState.h"
+#include "sim/runs/progression/Kits.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/SmallLabels.h"
+#include "ui/kit/UiLayers.h"
+#include "ui/kit/icons/KitIcons.h"
+#include "ui/reports/RunReportView.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/Displayed.h"
+#include "ui/screens/KitBenchScreen.h"
+#include "ui/screens/RackScreen.h"
+#include "ui/screens/ShopScreen.h"
+#include "ui/screens/SpawnerScreen.h"
+#include "ui/screens/TreeScreenModel.h"
+
+namespace ui {
+
+using game::RunArchiveStore;
+using game::RunArchiveUpload;
+using game::RunScreen;
+using game::ScreenInput;
+using platform::ui::Element;
+using platform::ui::PickingMode;
+
+namespace {
+
+constexpr int AsInt(RunScreen screen) noexcept { return static_cast<int>(screen); }
+
+void Display(Element* e, bool on) {
+  if (e != nullptr && e->Visible() != on) ui::Display(*e, on);
+}
+
+}  // namespace
+
+ScreensView::ScreensView(Setup setup)
+    : _setup(std::move(setup)), _self(std::make_shared<ScreensView*>(this)) {}
+
+ScreensView::~ScreensView() {
+  *_self = nullptr;
+  Teardown();
+}
+
+void ScreensView::OnEnable() {
+  if (auto* panel = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(panel->Root());
+}
+
+void ScreensView::OnDisable() { Teardown(); }
+
+void ScreensView::OnAfterFrame() { Refresh(); }
+
+void ScreensView::Build(Element& root) {
+  if (Built()) return;
+  _docRoot = &root;
+  if (root.OwnerPanel() != nullptr) {
+    RegisterScreenStyles();
+    root.OwnerPanel()->AddStyleSheet("styles/CardScreen");
+    root.OwnerPanel()->AddStyleSheet("styles/RunScreens");
+  }
+  auto screens = std::make_unique<Element>("screens");
+  screens->AddClass("screens-root");
+  screens->SetPicking(PickingMode::Ignore);
+  _root = &UiLayers::Add(root, std::move(screens), UiLayer::Screens);
+  auto backdrop = std::make_unique<Element>("tree-backdrop");
+  backdrop->AddClass("screen-veil");
+  backdrop->AddClass("tree-backdrop");
+  backdrop->AddClass("motion");
+  backdrop->SetPicking(PickingMode::Ignore);
+  ui::Display(*backdrop, false);
+  _backdrop = &UiLayers::Add(root, std::move(backdrop), UiLayer::Backdrop);
+  _summaryVeil = &_root->Make<Element>();
+  _summaryVeil->AddClass("screen-veil");
+  _summaryVeil->AddClass("motion");
+  ui::Display(*_summaryVeil, false);
+  _summaryVeil->On(platform::ui::EventType::PointerDown, [this](platform::ui::Event&) {
+    if (_summary != nullptr) _summary->Unpin();
+  });
+  _version = static_cast<platform::ui::Label*>(&_root->Add(VersionLabel::New()));
+  ui::Display(*_version, false);
+  if (!_claim) _claim = [this] { return ClaimCancel(); };
+  if (_setup.Runner != nullptr) _setup.Runner->ClaimCancel = _claim;
+}
+
+void ScreensView::Teardown() {
+  if (!Built()) return;
+  EndPreviews();
+  _recordLoop = nullptr;
+  _recordRun = nullptr;
+  if (_setup.Runner != nullptr) _setup.Runner->ClaimCancel = nullptr;
+  if (_worldHidden) UiLayers::ShowWorld(_docRoot, true);
+  _worldHidden = false;
+  _root->RemoveFromParent();
+  _backdrop->RemoveFromParent();
+  _root = nullptr;
+  _backdrop = nullptr;
+  _summaryVeil = nullptr;
+  _version = nullptr;
+  _shop = nullptr;
+  _spawner = nullptr;
+  _rack = nullptr;
+  _bench = nullptr;
+  _summary = nullptr;
+  _cards = nullptr;
+  _docRoot = nullptr;
+  _shown = -1;
+}
+
+bool ScreensView::ClaimCancel() {
+  if (_setup.Runner == nullptr) return false;
+  if (_setup.Runner->Screens().Current() == RunScreen::Summary && _summary != nullptr)
+    return _summary->Unpin();
+  return false;
+}
+
+void ScreensView::BuildPanels() {
+  if (_shop != nullptr) return;
+  game::SimRunner* runner = _setup.Runner;
+  const auto queue = [runner](const sim::PlayerAction& action) {
+    if (runner != nullptr) runner->Queue(action);
+  };
+  const auto cancel = [runner] {
+    if (runner != nullptr) runner->Screens().Apply(ScreenInput::Cancel, game::Service::None);
+  };
+  auto shop = std::make_unique<ShopScreen>(_setup.Run);
+  shop->Act = queue;
+  shop->CloseRequested = cancel;
+  auto spawner = std::make_unique<SpawnerScreen>();
+  spawner->Act = queue;
+  spawner->CloseRequested = cancel;
+  auto rack = std::make_unique<RackScreen>(_setup.Run);
+  rack->Act = queue;
+  rack->CloseRequested = cancel;
+  auto bench = std::make_unique<KitBenchScreen>(_setup.Icons);
+  bench->Act = queue;
+  bench->CloseRequested = cancel;
+  bench->TreeRequested = [runner] {
+    if (runner != nullptr) runner->Screens().Apply(ScreenInput::Tree, game::Service::None);
+  };
+  auto summary = std::make_unique<RunReportView>();
+  summary->ReturnToHub = [runner] {
+    if (runner != nullptr) runner->ReturnToHub();
+  };
+  auto cards = std::make_unique<CardScreen>(_setup.Icons, _setup.Run);
+  cards->Act = [runner](const sim::PlayerAction& action) {
+    return runner != nullptr && runner->Queue(action);
+  };
+  cards->CloseRequested = cancel;
+  std::array<std::unique_ptr<Element>, 6> panels{std::move(shop),    std::move(spawner),
+                                                 std::move(rack),    std::move(bench),
+                                                 std::move(summary), std::move(cards)};
+  std::array<Element*, 6> placed{};
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    panels[i]->AddClass("motion");
+    ui::Display(*panels[i], false);
+    placed[i] = &_root->Add(std::move(panels[i]));
+  }
+  _shop = static_cast<ShopScreen*>(placed[0]);
+  _spawner = static_cast<SpawnerScreen*>(placed[1]);
+  _rack = static_cast<RackScreen*>(placed[2]);
+  _bench = static_cast<KitBenchScreen*>(placed[3]);
+  _summary = static_cast<RunReportView*>(placed[4]);
+  _cards = static_cast<CardScreen*>(placed[5]);
+}
+
+ScreenPanel* ScreensView::OpenPanel(int screen) const {
+  switch (static_cast<RunScreen>(screen)) {
+    case RunScreen::Shop:
+      return _shop;
+    case RunScreen::Spawner:
+      return _spawner;
+    case RunScreen::Rack:
+      return _rack;
+    case RunScreen::Cards:
+      return _cards;
+    case RunScreen::Bench:
+      return _bench;
+    default:
+      return nullptr;
+  }
+}
+
+void ScreensView::Leave(int screen) {
+  switch (static_cast<RunScreen>(screen)) {
+    case RunScreen::Cards:
+      EndPreviews();
+      if (_cards != nullptr) _cards->Reset();
+      break;
+    case RunScreen::Bench:
+      if (_bench != nullptr) _bench->HideTip();
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreensView::Open(int screen) {
+  const game::SimRunner* runner = _setup.Runner;
+  const sim::RunState* run =
+      runner != nullptr && runner->Loop() != nullptr ? runner->Loop()->World().Run.get() : nullptr;
+  switch (static_cast<RunScreen>(screen)) {
+    case RunScreen::Shop:
+      Motion::Enter(_shop);
+      if (run != nullptr) _shopUsed = std::make_pair(run->Floor, run->Room);
+      break;
+    case RunScreen::Summary:
+      Motion::Enter(_summary);
+      Motion::Enter(_summaryVeil);
+      if (_report && _summary != nullptr && runner != nullptr)
+        _summary->Show(&*_report, runner->PlayerId(), _setup.Icons, _setup.Run, false,
+                       _setup.Statuses);
+      break;
+    case RunScreen::Spawner:
+      Motion::Enter(_spawner);
+      break;
+    case RunScreen::Rack:
+      Motion::Enter(_rack);
+      break;
+    case RunScreen::Cards:
+      Motion::Enter(_cards);
+      break;
+    case RunScreen::Bench:
+      Motion::Enter(_bench);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreensView::Refresh() {
+  if (!Built()) return;
+  game::SimRunner* runner = _setup.Runner;
+  const game::GameLoop* loop = runner != nullptr ? runner->Loop() : nullptr;
+  const sim::RunState* run = loop != nullptr ? loop->World().Run.get() : nullptr;
+  Display(_version, runner != nullptr && runner->Screens().Current() != RunScreen::None &&
+                        !runner->Overlays().Menu().IsOpen());
+  if (run == nullptr) {
+    MutePreviews();
+    if (_shown == AsInt(RunScreen::Summary)) {
+      Display(_summaryVeil, false);
+      Display(_summary, false);
+      _shown = AsInt(RunScreen::None);
+    }
+    return;
+  }
+  EnsureRecorder();
+  CaptureReport(*run);
+  const sim::SimWorld& world = loop->World();
+  const int localId = runner->PlayerId();
+  const sim::RunPlayer* member = sim::RunState::For(run, localId);
+  const sim::PlayerState* player = world.FindPlayer(localId);
+  if ((member == nullptr || player == nullptr) && !run->Over) {
+    MutePreviews();
+    return;
+  }
+  BuildPanels();
+  const RunScreen current = runner->Screens().Current();
+  if (AsInt(current) != _shown) {
+    Leave(_shown);
+    Open(AsInt(current));
+    _shown = AsInt(current);
+  }
+  const bool hide = current == RunScreen::Tree;
+  if (hide != _worldHidden) {
+    UiLayers::ShowWorld(_docRoot, !hide);
+    _worldHidden = hide;
+  }
+  Display(_summaryVeil, current == RunScreen::Summary);
+  Display(_backdrop, current == RunScreen::Tree);
+  Display(_shop, current == RunScreen::Shop);
+  Display(_spawner, current == RunScreen::Spawner);
+  Display(_cards, current == RunScreen::Cards);
+  Display(_rack, current == RunScreen::Rack);
+  Display(_bench, current == RunScreen::Bench);
+  Display(_summary, current == RunScreen::Summary);
+
+  switch (current) {
+    case RunScreen::Shop:
+      if (member != nullptr) _shop->Show(*member);
+      break;
+    case RunScreen::Spawner:
+      _spawner->Show(world);
+      break;
+    case RunScreen::Rack:
+      if (member != nullptr) _rack->Show(*member);
+      break;
+    case RunScreen::Cards:
+      _cards->Show(member, member != nullptr ? sim::Kits::Pending(world, *member) : 0,
+                   sim::UltimateRules::FacetTier(run, nullptr));
+      DrivePreviews();
+      break;
+    case RunScreen::Bench:
+      if (member != nullptr) _bench->Show(*member, sim::UltimateRules::FacetTier(run, member));
+      break;
+    default:
+      break;
+  }
+  if (current != RunScreen::Cards) MutePreviews();
+  const auto now = static_cast<float>(platform::Time::RealTime());
+  ScreenPanel* open = OpenPanel(AsInt(current));
+  for (const sim::SimEvent& e : loop->FrameEvents()) {
+    if (e.Type != sim::SimEventType::ActionRefused || e.Subject != localId) continue;
+    if (current == RunScreen::Cards)
+      _cards->Refused();
+    else if (open != nullptr)
+      open->Message(TreeScreenModel::RefuseText(e.Other), now + MessageSeconds);
+  }
+  if (open != nullptr) open->Expire(now);
+}
+
+void ScreensView::EnsureRecorder() {
+  game::SimRunner* runner = _setup.Runner;
+  if (runner == nullptr || runner->Loop() == nullptr || runner->Mode() != game::SceneMode::Run)
+    return;
+  const game::GameLoop* loop = runner->Loop();
+  const sim::RunState* run = loop->World().Run.get();
+  if (run == nullptr || (loop == _recordLoop && run == _recordRun)) return;
+  _recordLoop = loop;
+  _recordRun = run;
+  _report.reset();
+  ++_reportSerial;
+  _shopUsed.reset();
+}
+
+void ScreensView::CaptureReport(const sim::RunState& run) {
+  game::SimRunner* runner = _setup.Runner;
+  // A practice run is never recorded; the runner keeps the solo recorder.
+  if (runner == nullptr || run.Practice != nullptr || !run.Over || _report) return;
+  net::RunReport report;
+  if (!runner->TryTakeReport(report)) return;
+  report.RankedEligible = report.Complete && game::RunArchiveCloud::AllowsBuild();
+  const RunArchiveUpload upload =
+      report.RankedEligible ? RunArchiveUpload::Host : RunArchiveUpload::None;
+  _report = std::move(report);
+  ++_reportSerial;
+  SaveReport(*_report, upload, 0);
+}
+
+void ScreensView::SetStatus(std::string_view text) {
+  _archiveStatus = std::string(text);
+  if (_summary != nullptr) _summary->SetArchiveStatus(text);
+}
+
+void ScreensView::SaveReport(const net::RunReport& report, RunArchiveUpload upload,
+                             int claimActor) {
+  const int serial = _reportSerial;
+  const std::string runId = report.RunId;
+  const std::weak_ptr<ScreensView*> self = _self;
+  // Late texts only while the view lives and still holds this report.
+  const auto stillHeld = [self, serial]() -> ScreensView* {
+    const auto view = self.lock();
+    if (!view || *view == nullptr) return nullptr;
+    return (*view)->_reportSerial == serial ? *view : nullptr;
+  };
+  std::string title;
+  try {
+    const int actor = upload == RunArchiveUpload::Claim ? claimActor
+                      : _setup.Runner != nullptr        ? _setup.Runner->PlayerId()
+                                                        : 0;
+    title = game::PlayerAchievements::Title();
+    const auto earns = game::PlayerAchievements::PendingEarns(report, actor);
+    RunArchiveStore::Save(report, upload, claimActor, title, earns);
+    const std::string status = RunArchiveStore::ServiceStatus(runId).Status;
+    SetStatus(status == "pending" ? UploadingText : LedgerText);
+    if (status != "pending") return;
+  } catch (const std::exception& error) {
+    SetStatus("Archive: " + std::string(error.what()) + " \u00B7 Return to hub is available.");
+    return;
+  }
+  auto reply = upload == RunArchiveUpload::Claim
+                   ? game::RunArchiveCloud::Claim(runId, claimActor, title)
+                   : game::RunArchiveCloud::Upload(report, title);
+  reply.OnEnd([stillHeld, runId](const platform::Async<net::RunServiceStatus>& done) {
+    if (done.IsSucceeded()) {
+      const auto& answer = done.Value();
+      try {
+        RunArchiveStore::MarkStatus(runId, answer.Status, answer.Reason, answer.Rank);
+        RunArchiveStore::MarkUploaded(runId);
+        game::AchievementSync::NoteStatus(answer.Status);
+      } catch (const std::exception& error) {
+        if (ScreensView* view = stillHeld())
+          view->SetStatus("Archive: " + std::string(error.what()) +
+                          " \u00B7 Return to hub is available.");
+        return;
+      }
+      if (ScreensView* view = stillHeld())
+        view->SetStatus("Saved locally \u00B7 " +
+                        net::RunServiceWire::StatusText(answer.Status, answer.Reason, answer.Rank));
+      return;
+    }
+    const auto& failure = done.Failure();
+    if (failure.Code == game::RunArchiveCloud::Rejected) {
+      try {
+        RunArchiveStore::MarkRejected(runId, failure.Message);
+      } catch (const std::exception&) {
+        // The verdict still shows; the record stays as it was.
+      }
+      if (ScreensView* view = stillHeld())
+        view->SetStatus("Saved locally \u00B7 Global archive: " + failure.Message);
+      return;
+    }
+    if (ScreensView* view = stillHeld())
+      view->SetStatus("Archive: " + failure.Message + " \u00B7 Return to hub is available.");
+  });
+}
+
+void ScreensView::EndPreviews() {
+  if (_previews) {
+    for (int i = 0; i < presentation::CardPreviews::Slots; ++i) {
+      if (_cards != nullptr) _cards->SetPreview(i, nullptr);
+      _previews->End(i);
+    }
+  }
+  _previewKey = 0;
+  _previewLive = {};
+  _audible = -1;
+}
+
+void ScreensView::MutePreviews() {
+  if (!_previews) return;
+  for (int i = 0; i < presentation::CardPreviews::Slots; ++i) _previews->SetAudible(i, false);
+  _audible = -1;
+}
+
+void ScreensView::DrivePreviews() {
+  game::SimRunner* runner = _setup.Runner;
+  const sim::RunState* run = runner->Loop()->World().Run.get();
+  const sim::RunPlayer* member = sim::RunState::For(run, runner->PlayerId());
+  if (member == nullptr) return;
+  if (!_previews && _setup.MakePreviews) _previews = _setup.MakePreviews();
+  if (!_previews) return;
+  const sim::PickKind mode = _cards->Mode();
+  const int tier = sim::UltimateRules::FacetTier(run, nullptr);
+  int key = member->HandKey();
+  if (mode == sim::PickKind::Ultimate) key = -1;
+  if (mode == sim::PickKind::UltimateFacet)
+    key = -3 * static_cast<int>(member->Ultimate) - tier - 10;
+  if (key != _previewKey) {
+    EndPreviews();
+    _previewKey = key;
+    for (int i = 0; i < presentation::CardPreviews::Slots; ++i) {
+      std::shared_ptr<platform::RenderTexture> texture;
+      if (mode == sim::PickKind::UltimateFacet) {
+        if (i < 2) texture = _previews->BeginUltimate(i, member, member->Ultimate, i + 1, tier);
+      } else if (mode == sim::PickKind::Ultimate) {
+        const auto all = sim::UltimateCatalog::All();
+        if (static_cast<std::size_t>(i) < all.size())
+          texture = _previews->BeginUltimate(i, member, all[static_cast<std::size_t>(i)], 0, 1);
+      } else {
+        texture = _previews->BeginCard(i, member, member->Hand[static_cast<std::size_t>(i)]);
+      }
+      if (texture) {
+        _cards->SetPreview(i, texture);
+        _previewLive[static_cast<std::size_t>(i)] = true;
+      }
+    }
+  }
+  const bool touch = game::MobileInputMode::Enabled();
+  for (int i = 0; i < presentation::CardPreviews::Slots; ++i)
+    if (_previewLive[static_cast<std::size_t>(i)])
+      _previews->SetLive(i, !touch || i == _cards->Selection());
+  const int audible =
+      !_cards->Locked() && !runner->PresentationSuppressed() ? _cards->Selection() : -1;
+  if (audible != _audible) {
+    for (int i = 0; i < presentation::CardPreviews::Slots; ++i)
+      if (_previewLive[static_cast<std::size_t>(i)]) _previews->SetAudible(i, i == audible);
+    _audible = audible;
+  }
+}
+
+void AddScreensView(platform::GameObject& runnerObject,
+                    std::function<std::unique_ptr<presentation::CardPreviews>()> makePreviews) {
+  auto* panel = platform::Objects::FindFirst<platform::ui::ScreenPanel>();
+  if (panel == nullptr) return;
+  panel->GameObject().AddComponent<ScreensView>(ScreensView::Setup{
+      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+      .Icons = &KitIcons::Abilities(),
+      .Run = &KitIcons::Run(),
+      .Statuses = &KitIcons::Statuses(),
+      .MakePreviews = std::move(makePreviews),
+  });
+}
+
+}  // namespace ui

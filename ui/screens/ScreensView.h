@@ -1,0 +1,147 @@
+#pragma once
+// The run screen switcher: the scene component that shows the run screen the
+// runner's screen flow names. It builds the panels once, shows exactly the
+// open one and refreshes it after every frame from the latest world, hands
+// the panels' actions to the runner's queue, routes the local player's
+// refusals to the open panel, drives the card previews, and takes the
+// end-of-run report once to save and publish it, with its status on the
+// summary. It is the only road by which the run screens act on the world.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "game/archive/RunArchiveStore.h"
+#include "net/recording/RunReport.h"
+#include "platform/core/Component.h"
+#include "ui/kit/IconCatalogs.h"
+
+namespace game {
+class GameLoop;
+class SimRunner;
+}  // namespace game
+namespace platform {
+class GameObject;
+}
+namespace platform::ui {
+class Element;
+class Label;
+}  // namespace platform::ui
+namespace presentation {
+class CardPreviews;
+}
+namespace sim {
+class RunState;
+}
+
+namespace ui {
+
+class CardScreen;
+class KitBenchScreen;
+class RackScreen;
+class RunReportView;
+class ScreenPanel;
+class ShopScreen;
+class SpawnerScreen;
+
+class ScreensView final : public platform::Component {
+ public:
+  static constexpr float MessageSeconds = 3.0f;
+  static constexpr std::string_view UploadingText =
+      "Saved locally \u00B7 Uploading for verification\u2026";
+  static constexpr std::string_view LedgerText = "Saved to the hub expedition ledger";
+
+  struct Setup {
+    game::SimRunner* Runner = nullptr;
+    const AbilityIcons* Icons = nullptr;
+    const ui::RunIcons* Run = nullptr;
+    const ui::StatusIcons* Statuses = nullptr;
+    // Makes the card previews on the first hand; none keeps the static art.
+    std::function<std::unique_ptr<presentation::CardPreviews>()> MakePreviews;
+  };
+
+  explicit ScreensView(Setup setup);
+  ~ScreensView() override;
+
+  // Builds on the root of the interface panel on this object when enabled;
+  // tests build on their own root, and tear down before that root goes.
+  void Build(platform::ui::Element& root);
+  void Teardown();
+  // The per-frame pass, as the engine's after-frame call runs it.
+  void Refresh();
+  // Asked by the runner before a cancel input acts; true consumes it.
+  bool ClaimCancel();
+
+  bool Built() const noexcept { return _root != nullptr; }
+  ShopScreen* Shop() const noexcept { return _shop; }
+  SpawnerScreen* Spawner() const noexcept { return _spawner; }
+  RackScreen* Rack() const noexcept { return _rack; }
+  KitBenchScreen* Bench() const noexcept { return _bench; }
+  RunReportView* Summary() const noexcept { return _summary; }
+  CardScreen* Cards() const noexcept { return _cards; }
+  const std::optional<net::RunReport>& Report() const noexcept { return _report; }
+  int Shown() const noexcept { return _shown; }
+  bool WorldHidden() const noexcept { return _worldHidden; }
+  // The summary's archive line as last written.
+  const std::string& ArchiveStatus() const noexcept { return _archiveStatus; }
+  const std::optional<std::pair<int, int>>& ShopUsed() const noexcept { return _shopUsed; }
+
+  // Fire and forget: saves the report, publishes it when it may, and writes
+  // the status lines while the report is still the held one.
+  void SaveReport(const net::RunReport& report, game::RunArchiveUpload upload, int claimActor);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnAfterFrame() override;
+
+ private:
+  void BuildPanels();
+  void EnsureRecorder();
+  void CaptureReport(const sim::RunState& run);
+  void Leave(int screen);
+  void Open(int screen);
+  ScreenPanel* OpenPanel(int screen) const;
+  void DrivePreviews();
+  void EndPreviews();
+  void MutePreviews();
+  void SetStatus(std::string_view text);
+
+  Setup _setup;
+  platform::ui::Element* _docRoot = nullptr;
+  platform::ui::Element* _root = nullptr;
+  platform::ui::Label* _version = nullptr;
+  platform::ui::Element* _summaryVeil = nullptr;
+  platform::ui::Element* _backdrop = nullptr;
+  std::optional<std::pair<int, int>> _shopUsed;
+  int _shown = -1;
+  bool _worldHidden = false;
+  const game::GameLoop* _recordLoop = nullptr;
+  const sim::RunState* _recordRun = nullptr;
+  std::optional<net::RunReport> _report;
+  // Bumped for every new held report, so a late reply knows its own.
+  int _reportSerial = 0;
+  std::string _archiveStatus;
+  std::function<bool()> _claim;
+  ShopScreen* _shop = nullptr;
+  SpawnerScreen* _spawner = nullptr;
+  RackScreen* _rack = nullptr;
+  KitBenchScreen* _bench = nullptr;
+  RunReportView* _summary = nullptr;
+  CardScreen* _cards = nullptr;
+  std::unique_ptr<presentation::CardPreviews> _previews;
+  int _previewKey = 0;
+  std::array<bool, 3> _previewLive{};
+  int _audible = -1;
+  // Lets late continuations see that the view is gone.
+  std::shared_ptr<ScreensView*> _self;
+};
+
+// Puts the run screen switcher on the scene's interface object (made by
+// AddHudView), for the runner on `runnerObject`.
+void AddScreensView(platform::GameObject& runnerObject,
+                    std::function<std::unique_ptr<presentation::CardPreviews>()> makePreviews);
+
+}  // namespace ui
