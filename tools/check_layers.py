@@ -82,6 +82,12 @@ TOP_ALLOWED = {
            "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
            "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
            "platform"},
+    # The world overlays read the enemies' status and head-height looks and
+    # the room's raised floors.
+    "ui/overlays": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
+                    "presentation/enemies/EnemyStatusLook.h", "presentation/enemies/EnemyLook.h",
+                    "presentation/effects/BlindVeil.h",
+                    "presentation/rooms/FloorHeights.h", "sim", "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
     "platform/online/wire": {"platform/online/wire", "platform/sys"},

@@ -192,7 +192,11 @@ void WorldView::DispatchFrame() {
     HandleAttackEvent(*loop, e);
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
+    if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
+      _revives.Handle(e, platform::Time::ScaledTime());
   }
+  _revives.Sync(&world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
+                platform::Time::ScaledTime(), platform::Time::DeltaTime());
   DieEnemies(*loop);
   RetireEnemies(*loop);
   RetireAttackViews(*loop);
@@ -401,6 +405,7 @@ void WorldView::DrawPlayers() {
 
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
+  _revives.Clear();
   if (_reserve != nullptr) _reserve->Clear();
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);

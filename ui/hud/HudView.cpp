@@ -33,6 +33,8 @@
 #include "ui/kit/Invariant.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PlayerBars.h"
 
 namespace ui {
 
@@ -608,11 +610,14 @@ void AddHudView(platform::GameObject& runnerObject) {
   screen.Panel().SetImageSource(KitIcons::ImageSource());
   RegisterKitStyles();
   screen.Panel().AddStyleSheet("styles/Kit");
+  auto* runner = runnerObject.GetComponent<game::SimRunner>();
   object.AddComponent<HudView>(HudView::Setup{
-      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+      .Runner = runner,
       .Icons = &KitIcons::Abilities(),
       .RunIcons = &KitIcons::Run(),
   });
+  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
+  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
 }
 
 }  // namespace ui
