@@ -195,6 +195,7 @@ void WorldView::DispatchFrame() {
     if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
       _revives.Handle(e, platform::Time::ScaledTime());
   }
+  _revives.SetParent(&Transform());
   _revives.Sync(&world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
                 platform::Time::ScaledTime(), platform::Time::DeltaTime());
   DieEnemies(*loop);

@@ -151,8 +151,7 @@ void EnemyOverlay::ReadEvents(const game::GameLoop& loop, int localId, float now
         break;
       case sim::SimEventType::EnemyStunned:
         if (const sim::EnemyState* enemy = world.FindEnemy(e.Subject))
-          _tracker.Stunned(e.Subject, world.Tick, enemy->StunEndTick,
-                           sim::Tuning::Ticks(e.Amount));
+          _tracker.Stunned(e.Subject, world.Tick, enemy->StunEndTick, sim::Tuning::Ticks(e.Amount));
         break;
       default:
         break;
@@ -162,8 +161,8 @@ void EnemyOverlay::ReadEvents(const game::GameLoop& loop, int localId, float now
 
 void EnemyOverlay::AddNumber(const game::GameLoop& loop, const sim::SimEvent& hit, int localId,
                              float now) {
-  const int owner = game::FloatingTextRules::DamageOwner(
-      hit, [&loop](int id) { return loop.FindEffect(id); });
+  const int owner =
+      game::FloatingTextRules::DamageOwner(hit, [&loop](int id) { return loop.FindEffect(id); });
   if (!game::FloatingTextRules::Shows(game::Preferences::Current().DamageNumberVisibility(), owner,
                                       localId))
     return;
@@ -247,14 +246,14 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
     Hide(enemy.Id);
     return;
   }
-  const Vector3 head =
-      game::SimSpace::ToWorld(loop.Interpolated(enemy.Id, enemy.Position),
-                              presentation::EnemyLook::HeadHeight(enemy.Kind) +
-                                  HealthBarModel::HeightAboveHead);
+  const Vector3 head = game::SimSpace::ToWorld(
+      loop.Interpolated(enemy.Id, enemy.Position),
+      presentation::EnemyLook::HeadHeight(enemy.Kind) + HealthBarModel::HeightAboveHead);
   Vector3 viewport{};
   if (!OnScreen(camera, head, viewport)) {
     auto it = _shown.find(enemy.Id);
-    if (it != _shown.end()) OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
+    if (it != _shown.end())
+      OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
     return;
   }
   Panel& panel = Take(enemy.Id);
@@ -273,7 +272,8 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
     float w = 0.0f;
     if (enemy.Ward > sim::SimScalar::Zero) {
       w = HealthBarModel::Ward(enemy);
-      if (w > 0.0f && panel.Ward == nullptr) panel.Ward = &AddHealthLayer(*panel.Bar, "enemy-bar-ward");
+      if (w > 0.0f && panel.Ward == nullptr)
+        panel.Ward = &AddHealthLayer(*panel.Bar, "enemy-bar-ward");
     }
     if (panel.Ward != nullptr) {
       OverlayWrite::Display(*panel.Ward, w > 0.0f, panel.WardDisplay);
@@ -295,10 +295,10 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
                             ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
                             : entry.StartTickAt(i);
       const float left =
-          start < end ? std::clamp((static_cast<float>(end) - timerTick) /
-                                       static_cast<float>(end - start),
-                                   0.0f, 1.0f)
-                      : 0.0f;
+          start < end
+              ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
+                           0.0f, 1.0f)
+              : 0.0f;
       frame.Set(left, Look::Stacks(enemy, s));
     }
     flags = flags ^ s;
@@ -403,8 +403,8 @@ std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {
   panel->Fill = &AddHealthLayer(*bar, "enemy-bar-fill");
   panel->Bar = &root->Add(std::move(bar));
   auto anchor = AnchorOf(std::move(root), true);
-  panel->Anchor = &_layer->Insert(static_cast<std::size_t>(_layer->IndexOf(*_numberLayer)),
-                                  std::move(anchor));
+  panel->Anchor =
+      &_layer->Insert(static_cast<std::size_t>(_layer->IndexOf(*_numberLayer)), std::move(anchor));
   return panel;
 }
 

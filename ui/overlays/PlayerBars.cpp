@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/session/RunnerNames.h"
-#include "platform/core/Objects.h"
 #include "game/profile/Preferences.h"
 #include "game/session/GameLoop.h"
+#include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -186,16 +186,25 @@ void PlayerBars::BuildChips(Bar& bar) {
   auto row = std::make_unique<Element>();
   row->AddClass("status-row");
   row->SetPicking(PickingMode::Ignore);
-  Element& r = panel->Add(std::move(row));
-  for (std::size_t i = 0; i < StatusCount; ++i) {
-    auto frame = std::make_unique<StatusFrame>();
-    const StatusVisual s = HudModel::PlayerStatusOrder[i];
-    frame->SetStatus(s, _icons != nullptr ? &_icons->For(s) : nullptr);
-    bar.Frames[i] = &static_cast<StatusFrame&>(r.Add(std::move(frame)));
-    bar.Seen[i] = -1;
-  }
+  bar.Row = &panel->Add(std::move(row));
+  bar.Seen.fill(-1);
   const auto before = static_cast<std::size_t>(_layer->IndexOf(*_takenLayer));
   bar.Chips = &_layer->Insert(before, std::move(panel));
+}
+
+// Frames are made on a status's first showing, in the order's place: the
+// panel's whole tree restyles on any change, so unused frames cost every frame.
+StatusFrame& PlayerBars::Frame(Bar& bar, std::size_t index) {
+  StatusFrame*& slot = bar.Frames[index];
+  if (slot != nullptr) return *slot;
+  auto frame = std::make_unique<StatusFrame>();
+  const StatusVisual s = HudModel::PlayerStatusOrder[index];
+  frame->SetStatus(s, _icons != nullptr ? &_icons->For(s) : nullptr);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < index; ++i)
+    if (bar.Frames[i] != nullptr) ++at;
+  slot = &static_cast<StatusFrame&>(bar.Row->Insert(at, std::move(frame)));
+  return *slot;
 }
 
 bool PlayerBars::Project(const platform::Camera& camera, Vector3 world, Vector2& panel) const {
@@ -283,8 +292,8 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
   }
   for (const sim::SimEvent& e : events) {
     if (e.Type == sim::SimEventType::PlayerHit)
-      AddTaken(e, presentation::FeedbackRules::IsStatusDamage(e), _blocked.Take(e), false,
-               localId, now);
+      AddTaken(e, presentation::FeedbackRules::IsStatusDamage(e), _blocked.Take(e), false, localId,
+               now);
     else if (e.Type == sim::SimEventType::HitCancelled)
       AddTaken(e, false, false, true, localId, now);
     else
@@ -309,11 +318,13 @@ void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::
     for (std::size_t i = 0; i < StatusCount; ++i) {
       const StatusVisual s = HudModel::PlayerStatusOrder[i];
       const bool present = presentation::Has(statuses, s);
-      OverlayWrite::Display(*bar.Frames[i], present, bar.FrameDisplay[i]);
       if (!present) {
+        if (bar.Frames[i] != nullptr)
+          OverlayWrite::Display(*bar.Frames[i], false, bar.FrameDisplay[i]);
         bar.Seen[i] = -1;
         continue;
       }
+      OverlayWrite::Display(Frame(bar, i), true, bar.FrameDisplay[i]);
       if (bar.Seen[i] == -1) bar.Seen[i] = tick;
       const int start = HudModel::PlayerStatusStart(player, s, tick, bar.Seen[i]);
       const float left =
@@ -355,19 +366,27 @@ void PlayerBars::DrawRevives(const sim::SimWorld& world,
     if (it == _revives.end()) {
       if (!on) continue;
       it = _revives
-               .emplace(player.Id, std::make_unique<ReviveMarker>(
-                                       *_reviveLayer, _icons != nullptr ? &_icons->Revive() : nullptr))
+               .emplace(player.Id,
+                        std::make_unique<ReviveMarker>(
+                            *_reviveLayer, _icons != nullptr ? &_icons->Revive() : nullptr))
                .first;
     }
     auto feet = _feet.find(player.Id);
-    Vector3 point = feet != _feet.end() ? feet->second
-                                        : game::SimSpace::ToWorld(player.Position, 0.0f);
+    Vector3 point =
+        feet != _feet.end() ? feet->second : game::SimSpace::ToWorld(player.Position, 0.0f);
     point.y += ReviveMarker::Height;
-    // Behind the camera the anchor mirrors; the pin then points the wrong
-    // way, so it is held on the side the point lies.
+    // Behind the camera the projection mirrors through the screen's centre;
+    // the anchor is turned back and pushed far out, so the pin points the
+    // way the player lies.
     const Vector3 screen = camera.WorldToScreenPoint(point);
     Vector2 anchor = _reviveLayer->OwnerPanel()->ScreenToPanel({screen.x, screen.y});
-    if (screen.z <= 0.0f) anchor = -anchor * 1000.0f;
+    if (screen.z <= 0.0f) {
+      const Vector2 centre = _reviveLayer->OwnerPanel()->Size() * 0.5f;
+      const Vector2 away = centre - anchor;
+      const float length = std::sqrt(away.x * away.x + away.y * away.y);
+      anchor =
+          length > 1e-3f ? centre + away / length * 10000.0f : centre + Vector2{0.0f, 10000.0f};
+    }
     it->second->Show(anchor, safe, _reviveBlockers, on, drawn, lifting, draining, dt, unscaledDt);
   }
 }
@@ -429,7 +448,8 @@ void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& c
     const float age = DamageNumberMerger::Age(number, now);
     const sim::PlayerState* target = world.FindPlayer(number.EnemyId);
     const float below = target != nullptr && !target->Alive() ? 94.0f : 70.0f;
-    const Vector2 slot = UnderFeetSlots[static_cast<std::size_t>(number.Slot) % UnderFeetSlots.size()];
+    const Vector2 slot =
+        UnderFeetSlots[static_cast<std::size_t>(number.Slot) % UnderFeetSlots.size()];
     const float left = p.x + slot.x + age * number.Drift * 4.0f;
     const float top = p.y + below + slot.y + DamageNumberMerger::PlayerDrop(number, now);
     OverlayWrite::Display(*view.Label, true, view.Shown);
@@ -454,10 +474,10 @@ void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& c
     const bool message = code == DodgedShown || code == BlockedShown;
     const float font = message ? 28.0f : 32.0f;
     const float s = base * pop * font;
-    const Vector2 size{std::max(32.0f, s * static_cast<float>(view.Label->Text().size()) * 0.72f + 12.0f),
-                       s * 1.3f + 8.0f};
-    const Vector2 placed =
-        DamageNumberMerger::ResolvePosition({left, top}, size, _takenBounds);
+    const Vector2 size{
+        std::max(32.0f, s * static_cast<float>(view.Label->Text().size()) * 0.72f + 12.0f),
+        s * 1.3f + 8.0f};
+    const Vector2 placed = DamageNumberMerger::ResolvePosition({left, top}, size, _takenBounds);
     OverlayWrite::LeftTop(*view.Label, placed.x, placed.y, view.Left, view.Top);
     _takenBounds.push_back({placed.x - size.x * 0.5f, placed.y - size.y * 0.5f, size.x, size.y});
   }

@@ -82,6 +82,7 @@ class PlayerBars : public platform::Component {
     float Ghost = 1.0f;
     float SavedUntil = -std::numeric_limits<float>::infinity();
     platform::ui::Element* Chips = nullptr;
+    platform::ui::Element* Row = nullptr;
     std::array<StatusFrame*, StatusCount> Frames{};
     std::array<int, StatusCount> Seen{};
     std::array<int, StatusCount> FrameDisplay{};
@@ -131,6 +132,7 @@ class PlayerBars : public platform::Component {
  private:
   Bar& Take(int playerId);
   void BuildChips(Bar& bar);
+  StatusFrame& Frame(Bar& bar, std::size_t index);
   void ShowChips(Bar& bar, const sim::PlayerState& player, const sim::SimWorld& world,
                  float renderTick, platform::Vector3 feet, const platform::Camera& camera);
   void DrawRevives(const sim::SimWorld& world, const presentation::IReviveMarkers* revives,

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <memory>
 
-#include "ui/kit/ShapeElement.h"
 #include "ui/kit/Invariant.h"
+#include "ui/kit/ShapeElement.h"
 
 namespace ui {
 
@@ -99,7 +99,8 @@ void StatusFrame::Set(float left, int stacks) {
     auto r = std::to_chars(buffer, buffer + sizeof buffer - 4, left, std::chars_format::fixed, 3);
     *r.ptr++ = ' ';
     *r.ptr++ = '1';
-    _edgeFill->SetStyle("scale", std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
+    _edgeFill->SetStyle("scale",
+                        std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
   }
   if (stacks != _stacks) {
     _stacks = stacks;

@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "game/world/SimSpace.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/StandInAssets.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/core/Transform.h"
+#include "platform/render/shaders/EffectShaders.h"
+#include "presentation/core/UiPalette.h"
+#include "presentation/effects/GroundMarks.h"
 #include "presentation/rooms/FloorHeights.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
@@ -30,11 +38,68 @@ bool Down(const sim::SimWorld& world, const sim::PlayerState& player) {
   if (world.Run == nullptr || world.Run->Practice != nullptr) return false;
   if (world.Run->For(player.Id) == nullptr || player.Alive()) return false;
   for (const auto& o : world.Players)
-    if (const sim::PlayerState& other = *o; other.Id != player.Id && other.Alive() && world.Run->For(other.Id) != nullptr) return true;
+    if (const sim::PlayerState& other = *o;
+        other.Id != player.Id && other.Alive() && world.Run->For(other.Id) != nullptr)
+      return true;
   return false;
 }
 
+// The ring's ground: an additive footprint whose rim warms from a dim ember
+// to the sweep's colour and whose fill grows out from the body as the revive
+// goes.
+std::shared_ptr<platform::Material> RingMaterial() {
+  static std::shared_ptr<platform::Material> material = [] {
+    platform::EffectShaders::Register();
+    return std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Revive ring");
+  }();
+  return material;
+}
+
+Colour Mix(Colour a, Colour b, float t) noexcept {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
 }  // namespace
+
+ReviveRing::ReviveRing(float radius, platform::Transform* parent) : _radius(radius) {
+  if (parent == nullptr) return;
+  platform::StandInAssets::Register();
+  auto& object = platform::GameObject::Create("ReviveRing", parent);
+  object.Transform().SetLocalRotation(platform::AngleAxis(90.0f, platform::Axes::Right));
+  auto& renderer = object.AddComponent<platform::MeshRenderer>(
+      platform::Assets::Find<platform::Mesh>("Quad"), RingMaterial());
+  renderer.SetCastShadows(false);
+  renderer.SetReceiveShadows(false);
+  renderer.SetEnabled(false);
+  _object = &object;
+  _renderer = &renderer;
+}
+
+ReviveRing::~ReviveRing() {
+  if (platform::GameObject* object = _object.Get()) platform::Destroy(*object);
+}
+
+void ReviveRing::Draw() {
+  platform::Renderer* renderer = _renderer.Get();
+  if (renderer == nullptr) return;
+  const bool on = _alpha > 0.001f;
+  if (renderer->Enabled() != on) renderer->SetEnabled(on);
+  if (!on) return;
+  platform::Vector3 at = _centre;
+  at.y += RingHeight;
+  renderer->Transform().SetPosition(at);
+  const Colour sweep{UiPalette::Ember.r * 1.1f, UiPalette::Ember.g * 1.05f, UiPalette::Ember.b,
+                     1.0f};
+  Colour idle{UiPalette::Ember.r * 0.45f, UiPalette::Ember.g * 0.4f, UiPalette::Ember.b * 0.35f,
+              0.6f};
+  Colour colour = Mix(idle, sweep, _drawn);
+  colour.a *= _alpha;
+  GroundOutline::Paint(*renderer, _block, _drawnRadius, IdleWidth, colour);
+  _block.SetFloat("_Fill", 0.35f * _drawn);
+  _block.SetFloat("_Progress", _drawn);
+  renderer->SetPropertyBlock(_block);
+}
 
 void ReviveRing::Feed(bool shown, platform::Vector3 centre, float fill) noexcept {
   _shown = shown;
@@ -78,6 +143,7 @@ bool ReviveRing::Step(float now, float deltaTime) noexcept {
   }
   _alpha = a;
   _drawnRadius = radius;
+  Draw();
   return true;
 }
 
@@ -101,7 +167,7 @@ void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float
       if (it == _rings.end())
         it = _rings
                  .emplace(player.Id, std::make_unique<ReviveRing>(
-                                         sim::ToSingle(sim::Tuning::RevivePickupRadius)))
+                                         sim::ToSingle(sim::Tuning::RevivePickupRadius), _parent))
                  .first;
       const sim::RunPlayer* member = world->Run != nullptr ? world->Run->For(player.Id) : nullptr;
       float fill = 0.0f;
@@ -109,9 +175,9 @@ void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float
       if (down && member != nullptr && member->ReviverId != 0) {
         const int ticks = sim::Tuning::ReviveTicksFor(*world, member);
         if (ticks > 0)
-          fill = std::clamp((static_cast<float>(member->ReviveTicks) - 1.0f + alpha) /
-                                static_cast<float>(ticks),
-                            0.0f, 1.0f);
+          fill = std::clamp(
+              (static_cast<float>(member->ReviveTicks) - 1.0f + alpha) / static_cast<float>(ticks),
+              0.0f, 1.0f);
         if (world->FindPlayer(member->ReviverId) != nullptr) reviver = member->ReviverId;
       }
       it->second->Feed(down, floor, fill);

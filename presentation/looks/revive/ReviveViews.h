@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/core/MathTypes.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Renderer.h"
 #include "presentation/core/ReviveMarkers.h"
 
 namespace sim {
@@ -17,13 +19,25 @@ class SimWorld;
 struct SimEvent;
 }  // namespace sim
 
+namespace platform {
+class Transform;
+class GameObject;
+}  // namespace platform
+
 namespace presentation {
 
 class ReviveRing {
  public:
   static constexpr float Margin = 0.5f;
+  static constexpr float RingHeight = 0.06f;
+  static constexpr float IdleWidth = 0.12f;
 
   explicit ReviveRing(float radius) noexcept : _radius(radius) {}
+  // With a parent, the ring is drawn on the ground under it.
+  ReviveRing(float radius, platform::Transform* parent);
+  ~ReviveRing();
+  ReviveRing(const ReviveRing&) = delete;
+  ReviveRing& operator=(const ReviveRing&) = delete;
 
   void Feed(bool shown, platform::Vector3 centre, float fill) noexcept;
   void Drain(float from, float now) noexcept;
@@ -54,10 +68,16 @@ class ReviveRing {
   bool _draining = false;
   float _alpha = 0.0f;
   float _drawnRadius = 0.0f;
+  platform::Ref<platform::GameObject> _object;
+  platform::Ref<platform::Renderer> _renderer;
+  platform::PropertyBlock _block;
+  void Draw();
 };
 
 class ReviveViews final : public IReviveMarkers {
  public:
+  // Rings are drawn under `parent` once it is set.
+  void SetParent(platform::Transform* parent) noexcept { _parent = parent; }
   // `alpha` is the interpolation between the world's ticks; `now` the
   // presentation clock the rings step on.
   void Sync(const sim::SimWorld* world, float alpha, float now, float deltaTime);
@@ -74,6 +94,7 @@ class ReviveViews final : public IReviveMarkers {
   std::map<int, int> _marks;
   std::vector<std::unique_ptr<ReviveRing>> _closing;
   std::vector<int> _scratch;
+  platform::Transform* _parent = nullptr;
 };
 
 }  // namespace presentation
