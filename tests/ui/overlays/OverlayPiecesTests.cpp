@@ -79,11 +79,16 @@ TEST_F(OverlayPieces, AnElementNotLaidOutIsHiddenAtItsAnchor) {
 
 TEST_F(OverlayPieces, StatusFrameTonesAndStacks) {
   const std::pair<StatusVisual, const char*> tones[] = {
-      {StatusVisual::Burning, "status-frame--fire"},   {StatusVisual::Branded, "status-frame--fire"},
-      {StatusVisual::Bastion, "status-frame--frost"},  {StatusVisual::Hastened, "status-frame--storm"},
-      {StatusVisual::Volatile, "status-frame--plasma"}, {StatusVisual::Blind, "status-frame--steam"},
-      {StatusVisual::Brittle, "status-frame--blizzard"}, {StatusVisual::Unyielding, "status-frame--buff"},
-      {StatusVisual::Marked, "status-frame--neutral"}, {StatusVisual::Stunned, "status-frame--neutral"}};
+      {StatusVisual::Burning, "status-frame--fire"},
+      {StatusVisual::Branded, "status-frame--fire"},
+      {StatusVisual::Bastion, "status-frame--frost"},
+      {StatusVisual::Hastened, "status-frame--storm"},
+      {StatusVisual::Volatile, "status-frame--plasma"},
+      {StatusVisual::Blind, "status-frame--steam"},
+      {StatusVisual::Brittle, "status-frame--blizzard"},
+      {StatusVisual::Unyielding, "status-frame--buff"},
+      {StatusVisual::Marked, "status-frame--neutral"},
+      {StatusVisual::Stunned, "status-frame--neutral"}};
   for (const auto& [status, tone] : tones) EXPECT_EQ(ui::StatusFrame::ToneClass(status), tone);
 
   auto& frame = Root().Make<ui::StatusFrame>();

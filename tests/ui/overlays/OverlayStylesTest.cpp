@@ -47,9 +47,9 @@ TEST(OverlayStyles, EveryNamedClassIsDefined) {
       "enemy-bar-ward", "enemy-bar--elite", "enemy-bar--barrel", "status-row", "status-frame",
       "status-hex", "status-frame-icon", "status-edge", "status-edge-fill", "status-stacks",
       "status-frame--stacked", "status-frame--fire", "status-frame--frost", "status-frame--storm",
-      "status-frame--plasma", "status-frame--steam", "status-frame--blizzard",
-      "status-frame--buff", "status-frame--neutral", "damage-number", "t-num", "tier-hit",
-      "tier-teammate", "tier-dot", "marker-name-plate", "dummy-meter", "marker-name",
+      "status-frame--plasma", "status-frame--steam", "status-frame--blizzard", "status-frame--buff",
+      "status-frame--neutral", "damage-number", "t-num", "tier-hit", "tier-teammate", "tier-dot",
+      "marker-name-plate", "dummy-meter", "marker-name",
       // Player bars and damage taken.
       "player-bar-layer", "player-bar", "player-bar--local", "player-bar--down",
       "player-bar--saved", "player-bar--effigy", "player-bar-bar", "player-bar-name",
