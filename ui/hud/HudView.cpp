@@ -35,6 +35,7 @@
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/ReactionLabels.h"
 
 namespace ui {
 
@@ -618,6 +619,7 @@ void AddHudView(platform::GameObject& runnerObject) {
   });
   object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
   object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
+  object.AddComponent<ReactionLabels>(runner);
 }
 
 }  // namespace ui

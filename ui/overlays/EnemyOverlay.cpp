@@ -98,12 +98,19 @@ void EnemyOverlay::Build(Element& root) {
   layer->AddClass("enemy-layer");
   layer->SetPicking(PickingMode::Ignore);
   _layer = &UiLayers::Add(root, std::move(layer), UiLayer::EnemyOverlay);
+  // Under the panels and numbers.
+  _veil = std::make_unique<BlindVeilLayer>(*_layer, 0);
+  if (!_project)
+    _project = [this](Vector3 world) {
+      return _camera != nullptr ? ToPanel(*_camera, world) : platform::Vector2{};
+    };
   auto numbers = std::make_unique<Element>();
   numbers->SetPicking(PickingMode::Ignore);
   _numberLayer = &_layer->Add(std::move(numbers));
 }
 
 void EnemyOverlay::Teardown() {
+  _veil.reset();
   if (_layer != nullptr && _layer->Parent() != nullptr) _layer->RemoveFromParent();
   _layer = nullptr;
   _numberLayer = nullptr;
@@ -205,6 +212,8 @@ void EnemyOverlay::Draw(const game::GameLoop& loop, int localId, const platform:
   } else {
     _blind = false;
   }
+  _camera = &camera;
+  _veil->Step(_blind, _blindAt, deltaTime, _project);
   _seen.clear();
   for (const auto& e : world.Enemies) {
     const sim::EnemyState& enemy = *e;

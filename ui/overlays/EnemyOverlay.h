@@ -16,6 +16,7 @@
 #include "platform/ui/Element.h"
 #include "sim/core/Vec2.h"
 #include "ui/kit/IconCatalogs.h"
+#include "ui/overlays/BlindVeilLayer.h"
 #include "ui/overlays/DamageNumberMerger.h"
 #include "ui/overlays/OverlayTracker.h"
 #include "ui/overlays/OverlayWrite.h"
@@ -95,6 +96,7 @@ class EnemyOverlay : public platform::Component {
   const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
   const Panel* PanelOf(int enemyId) const;
   bool Blind() const noexcept { return _blind; }
+  const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
   // Live numbers whose label is shown this frame.
   int ShownNumbers() const noexcept { return _shownNumbers; }
   // Whether a viewport point (x, y in 0..1, z the depth) counts as on screen.
@@ -138,6 +140,9 @@ class EnemyOverlay : public platform::Component {
   const sim::SimWorld* _blindWorld = nullptr;
   int _blindPlayer = 0;
   int _shownNumbers = 0;
+  std::unique_ptr<BlindVeilLayer> _veil;
+  const platform::Camera* _camera = nullptr;
+  BlindVeilLayer::Projector _project;
 };
 
 }  // namespace ui

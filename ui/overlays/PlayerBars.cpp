@@ -89,12 +89,15 @@ void PlayerBars::Build(Element& root) {
   _layer = &UiLayers::Add(root, NewLayer("player-bars"), UiLayer::PlayerBars);
   _takenLayer = &_layer->Add(NewLayer(""));
   _reviveLayer = &UiLayers::Add(root, NewLayer("revive-markers"), UiLayer::StationLabels);
+  _nameLayer = &UiLayers::Add(root, NewLayer("ultimate-names"), UiLayer::UltimateNames);
 }
 
 void PlayerBars::Teardown() {
-  for (Element* layer : {_layer, _reviveLayer})
+  for (Element* layer : {_layer, _reviveLayer, _nameLayer})
     if (layer != nullptr && layer->Parent() != nullptr) layer->RemoveFromParent();
   _layer = nullptr;
+  _nameLayer = nullptr;
+  _names.clear();
   _takenLayer = nullptr;
   _reviveLayer = nullptr;
   _bars.clear();
@@ -111,6 +114,21 @@ const PlayerBars::Bar* PlayerBars::BarOf(int playerId) const {
 const ReviveMarker* PlayerBars::MarkerOf(int playerId) const {
   auto it = _revives.find(playerId);
   return it == _revives.end() ? nullptr : it->second.get();
+}
+
+const UltimateName* PlayerBars::NameOf(int playerId) const {
+  auto it = _names.find(playerId);
+  return it == _names.end() ? nullptr : it->second.Name;
+}
+
+void PlayerBars::CastName(int playerId, sim::AbilityId ultimate, bool local, float now) {
+  if (ultimate == sim::AbilityId::None || _nameLayer == nullptr) return;
+  UltimateName*& name = _names[playerId].Name;
+  if (name == nullptr)
+    name = &static_cast<UltimateName&>(_nameLayer->Add(std::make_unique<UltimateName>()));
+  name->Cast(ultimate, now);
+  float unset = OverlayWrite::Unset;
+  OverlayWrite::Opacity(*name, local ? 1.0f : game::Preferences::OthersEffectsAlpha(), unset);
 }
 
 const PlayerBars::TakenView* PlayerBars::TakenViewOf(const DamageNumberMerger::Number& n) const {
@@ -231,6 +249,8 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
     } else if (e.Type == sim::SimEventType::PlayerWardBroken) {
       auto it = _bars.find(e.Subject);
       if (it != _bars.end()) it->second->Segments->ShatterWard(now);
+    } else if (e.Type == sim::SimEventType::UltimateCast) {
+      CastName(e.Subject, e.Ability, e.Subject == localId, now);
     }
   }
   _seen.clear();
@@ -255,8 +275,16 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
       const std::string name = game::PlayerNames::For(player.Id);
       ShowIdentity(bar, false, &name);
     }
-    ShowChips(bar, player, world, renderTick, feet, camera);
     Vector2 at{};
+    auto name = _names.find(player.Id);
+    if (name != _names.end() && name->second.Name->Step(now)) {
+      Vector3 head = feet;
+      head.y += NameHeight;
+      NameView& v = name->second;
+      if (Project(camera, head, at))
+        OverlayWrite::LeftTop(*v.Name, std::round(at.x), std::round(at.y), v.Left, v.Top);
+    }
+    ShowChips(bar, player, world, renderTick, feet, camera);
     if (Project(camera, feet, at)) {
       OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
       OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y + Drop), bar.Left,
@@ -284,6 +312,11 @@ void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::C
     if (bar.Root->Parent() != nullptr) bar.Root->RemoveFromParent();
     if (bar.Chips != nullptr && bar.Chips->Parent() != nullptr) bar.Chips->RemoveFromParent();
     _bars.erase(it);
+    auto name = _names.find(id);
+    if (name != _names.end()) {
+      if (name->second.Name->Parent() != nullptr) name->second.Name->RemoveFromParent();
+      _names.erase(name);
+    }
     auto marker = _revives.find(id);
     if (marker != _revives.end()) {
       marker->second->Remove();

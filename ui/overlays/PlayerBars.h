@@ -24,6 +24,7 @@
 #include "ui/overlays/OverlayWrite.h"
 #include "ui/overlays/ReviveMarker.h"
 #include "ui/overlays/StatusFrame.h"
+#include "ui/overlays/UltimateName.h"
 
 namespace game {
 class SimRunner;
@@ -118,6 +119,9 @@ class PlayerBars : public platform::Component {
 
   const Bar* BarOf(int playerId) const;
   const ReviveMarker* MarkerOf(int playerId) const;
+  const UltimateName* NameOf(int playerId) const;
+  // Spells `ultimate` over the player; nothing for no ultimate.
+  void CastName(int playerId, sim::AbilityId ultimate, bool local, float now);
   const DamageNumberMerger& Taken() const noexcept { return _taken; }
   platform::ui::Element* Layer() const noexcept { return _layer; }
   platform::ui::Element* TakenLayer() const noexcept { return _takenLayer; }
@@ -150,6 +154,12 @@ class PlayerBars : public platform::Component {
   std::unordered_set<int> _seen;
   platform::ui::Element* _layer = nullptr;
   platform::ui::Element* _reviveLayer = nullptr;
+  platform::ui::Element* _nameLayer = nullptr;
+  struct NameView {
+    UltimateName* Name = nullptr;
+    float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset;
+  };
+  std::unordered_map<int, NameView> _names;
   std::unordered_map<int, std::unique_ptr<ReviveMarker>> _revives;
   std::vector<platform::Rect> _reviveBlockers;
   DamageNumberMerger _taken;

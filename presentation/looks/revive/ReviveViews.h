@@ -87,6 +87,7 @@ class ReviveViews final : public IReviveMarkers {
 
   const ReviveRing* RingOf(int playerId) const;
   std::size_t Closing() const noexcept { return _closing.size(); }
+  const ReviveRing& ClosingRing(std::size_t i) const { return *_closing.at(i); }
 
  private:
   std::map<int, std::unique_ptr<ReviveRing>> _rings;

@@ -57,7 +57,10 @@ TEST(OverlayStyles, EveryNamedClassIsDefined) {
       "taken-number--status", "taken-number--message",
       // Revive markers and the edge pin's arrow.
       "revive-marker", "revive-marker--lifting", "revive-dial", "revive-badge", "revive-icon",
-      "edge-arrow"};
+      "edge-arrow",
+      // Ultimate names and reaction words.
+      "ult-name", "ult-name-letter", "t-display", "reaction-layer", "reaction-label",
+      "tier-reaction"};
   for (const char* name : classes) EXPECT_TRUE(Defines(all, name)) << "missing ." << name;
 }
 
