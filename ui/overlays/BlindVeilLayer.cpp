@@ -106,8 +106,7 @@ float BlindVeilLayer::Shown() const noexcept {
   return presentation::BlindVeil::Opacity(_since, _blind);
 }
 
-void BlindVeilLayer::Step(bool blind, sim::Vec2 player, float deltaTime,
-                          const Projector& project) {
+void BlindVeilLayer::Step(bool blind, sim::Vec2 player, float deltaTime, const Projector& project) {
   if (blind == _blind) {
     _since += deltaTime;
   } else {

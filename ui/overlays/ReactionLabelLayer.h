@@ -35,7 +35,8 @@ class ReactionLabelLayer {
     float Lifetime = 0.0f;
     int CycleStep = 0;
     float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset, Opacity = OverlayWrite::Unset;
-    float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset, Rotation = OverlayWrite::Unset;
+    float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset,
+          Rotation = OverlayWrite::Unset;
   };
 
   explicit ReactionLabelLayer(platform::ui::Element& layer) : _layer(&layer) {}

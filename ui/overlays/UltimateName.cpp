@@ -66,8 +66,7 @@ bool UltimateName::Step(float now) {
 std::unique_ptr<UltimateName> UltimateName::Sample(sim::AbilityId ultimate) {
   auto name = std::make_unique<UltimateName>();
   name->Cast(ultimate, 0.0f);
-  name->Step(UltimateNameTiming::Duration(static_cast<int>(name->Model().Letters().size())) *
-             0.5f);
+  name->Step(UltimateNameTiming::Duration(static_cast<int>(name->Model().Letters().size())) * 0.5f);
   return name;
 }
 

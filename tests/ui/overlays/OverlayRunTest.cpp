@@ -68,8 +68,7 @@ TEST_F(OverlayRun, Seed1FirstRoomAndFirstRevive) {
       ++hits;
       const sim::EnemyState* enemy = world.FindEnemy(e.Subject);
       const float amount = sim::ToSingle(e.Amount);
-      if (amount <= 0.0f &&
-          (enemy == nullptr || !ui::BossBarModel::PopsZero(enemy->Kind, amount)))
+      if (amount <= 0.0f && (enemy == nullptr || !ui::BossBarModel::PopsZero(enemy->Kind, amount)))
         continue;
       ++shownHits;
       EXPECT_TRUE(std::any_of(live.begin(), live.end(),
