@@ -14,7 +14,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
-#include "presentation/effects/BlindVeil.h"
 #include "presentation/enemies/EnemyLook.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
@@ -177,10 +176,7 @@ void EnemyOverlay::AddNumber(const game::GameLoop& loop, const sim::SimEvent& hi
   const sim::EnemyState* enemy = world.FindEnemy(hit.Subject);
   const float amount = sim::ToSingle(hit.Amount);
   if (amount <= 0.0f && (enemy == nullptr || !BossBarModel::PopsZero(enemy->Kind, amount))) return;
-  if (_blind) {
-    const sim::PlayerState* local = world.FindPlayer(localId);
-    if (local != nullptr && presentation::BlindVeil::Hides(*local, hit.Position)) return;
-  }
+  if (_blind && BeyondSight(hit.Position)) return;
   float height = 1.6f;
   OverlayTracker::Entry* entry = nullptr;
   if (enemy != nullptr)
@@ -244,12 +240,9 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
   const float barAlpha = HealthBarModel::Alpha(enemy.Kind, since, world.Boss.get());
   const float fill = entry.HealthFill(enemy);
   entry.Trail = HealthBarModel::Trail(entry.Trail, fill, since, dt);
-  if (_blind) {
-    const sim::PlayerState* local = world.FindPlayer(_runner != nullptr ? _runner->PlayerId() : 0);
-    if (local != nullptr && presentation::BlindVeil::Hides(*local, enemy.Position)) {
-      Hide(enemy.Id);
-      return;
-    }
+  if (_blind && BeyondSight(enemy.Position)) {
+    Hide(enemy.Id);
+    return;
   }
   if (barAlpha <= 0.0f && active == StatusVisual::None) {
     Hide(enemy.Id);
@@ -373,6 +366,11 @@ EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
   Panel& p = *panel;
   _shown.emplace(enemyId, std::move(panel));
   return p;
+}
+
+bool EnemyOverlay::BeyondSight(sim::Vec2 at) const noexcept {
+  const sim::SimScalar range = sim::Tuning::BlindVisionRange;
+  return (at - _blindAt).LengthSquared() > range * range;
 }
 
 void EnemyOverlay::Hide(int enemyId) {

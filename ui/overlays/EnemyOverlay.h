@@ -118,6 +118,8 @@ class EnemyOverlay : public platform::Component {
   StatusFrame& Frame(Panel& panel, int index);
   Panel& Take(int enemyId);
   void Hide(int enemyId);
+  // Farther from the blind's drawn position than they see.
+  bool BeyondSight(sim::Vec2 at) const noexcept;
   void Release(int enemyId);
   std::unique_ptr<Panel> Build();
   platform::Vector2 ToPanel(const platform::Camera& camera, platform::Vector3 screen) const;
