@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
               frames, WarmUp, static_cast<int>(enemies.Numbers().Live().size()),
               static_cast<int>(players.Taken().Live().size()));
   report("overlays", own, ownAllocations);
-  report("overlays and the panel's restyle and layout", withPanel, panelAllocations + ownAllocations);
+  report("overlays and the panel's restyle and layout", withPanel,
+         panelAllocations + ownAllocations);
   enemies.Teardown();
   players.Teardown();
   reactions.Teardown();
