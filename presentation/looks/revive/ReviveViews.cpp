@@ -11,6 +11,7 @@
 #include "platform/render/shaders/EffectShaders.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/effects/GroundMarks.h"
+#include "presentation/looks/ReviveLook.h"
 #include "presentation/rooms/FloorHeights.h"
 #include "sim/combat/ReviveRules.h"
 #include "sim/core/SimEvent.h"
@@ -24,10 +25,10 @@ namespace presentation {
 
 namespace {
 
-constexpr float DrainSeconds = 0.25f;
-constexpr float FadeSeconds = 0.3f;
-constexpr float CloseSeconds = 0.35f;
-constexpr float CloseTo = 0.25f;
+using ReviveLook::CloseSeconds;
+using ReviveLook::CloseTo;
+using ReviveLook::DrainSeconds;
+using ReviveLook::FadeSeconds;
 
 float Smooth(float t) noexcept {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -89,8 +90,7 @@ void ReviveRing::Draw() {
   platform::Vector3 at = _centre;
   at.y += RingHeight;
   renderer->Transform().SetPosition(at);
-  const Colour sweep{UiPalette::Ember.r * 1.1f, UiPalette::Ember.g * 1.05f, UiPalette::Ember.b,
-                     1.0f};
+  const Colour sweep = ReviveLook::SweepColour;
   Colour idle{UiPalette::Ember.r * 0.45f, UiPalette::Ember.g * 0.4f, UiPalette::Ember.b * 0.35f,
               0.6f};
   Colour colour = Mix(idle, sweep, _drawn);

@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Renderer.h"
 #include "presentation/core/ReviveMarkers.h"
+#include "presentation/looks/ReviveLook.h"
 
 namespace sim {
 class SimWorld;
@@ -29,8 +30,8 @@ namespace presentation {
 class ReviveRing {
  public:
   static constexpr float Margin = 0.5f;
-  static constexpr float RingHeight = 0.06f;
-  static constexpr float IdleWidth = 0.12f;
+  static constexpr float RingHeight = ReviveLook::RingHeight;
+  static constexpr float IdleWidth = ReviveLook::IdleWidth;
 
   explicit ReviveRing(float radius) noexcept : _radius(radius) {}
   // With a parent, the ring is drawn on the ground under it.
