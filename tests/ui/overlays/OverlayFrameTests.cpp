@@ -86,8 +86,8 @@ class OverlayFrame : public ::testing::Test {
   }
   int NumbersOn(int enemy) const {
     const auto live = Enemies->Numbers().Live();
-    return static_cast<int>(
-        std::count_if(live.begin(), live.end(), [&](const auto& n) { return n->EnemyId == enemy; }));
+    return static_cast<int>(std::count_if(live.begin(), live.end(),
+                                          [&](const auto& n) { return n->EnemyId == enemy; }));
   }
   bool PanelShown(int enemy) const {
     const ui::EnemyOverlay::Panel* panel = Enemies->PanelOf(enemy);
@@ -114,9 +114,8 @@ TEST_F(OverlayFrame, APanelAtTheFirstHitAndZeroHitsOnlyOnTheWarden) {
   EXPECT_EQ(NumbersOn(5), 1);
   ASSERT_EQ(NumbersOn(6), 1);
   const auto live = Enemies->Numbers().Live();
-  const auto warden = std::find_if(live.begin(), live.end(), [](const auto& n) {
-    return n->EnemyId == 6;
-  });
+  const auto warden =
+      std::find_if(live.begin(), live.end(), [](const auto& n) { return n->EnemyId == 6; });
   EXPECT_EQ(ui::DamageNumberMerger::EnemyText(**warden), "0");
 }
 
