@@ -84,6 +84,12 @@ TOP_ALLOWED = {
            # The report screens read the end-of-run report record.
            "net/recording/RunReport.h",
            "platform"},
+    # The world overlays read the enemies' status and head-height looks and
+    # the room's raised floors.
+    "ui/overlays": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
+                    "presentation/enemies/EnemyStatusLook.h", "presentation/enemies/EnemyLook.h",
+                    "presentation/effects/BlindVeil.h",
+                    "presentation/rooms/FloorHeights.h", "sim", "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
     "platform/online/wire": {"platform/online/wire", "platform/sys"},

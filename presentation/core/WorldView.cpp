@@ -209,6 +209,8 @@ void WorldView::DispatchFrame() {
     HandleBossStaging(*loop, e);
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
+    if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
+      _revives.Handle(e, platform::Time::ScaledTime());
   }
   if (!owns) {
     _guestHazardEvents.clear();
@@ -217,6 +219,9 @@ void WorldView::DispatchFrame() {
     _pings.ReconcileAttackTargets(world);
   }
   StepBossOpening(*loop);
+  _revives.SetParent(&Transform());
+  _revives.Sync(&world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
+                platform::Time::ScaledTime(), platform::Time::DeltaTime());
   DieEnemies(*loop);
   if (owns) {
     RetireEnemies(*loop);
@@ -452,6 +457,7 @@ void WorldView::DrawPlayers() {
 void WorldView::StartNewWorld(const game::GameLoop* loop) {
   EndEnemies();
   _pings.Clear();
+  _revives.Clear();
   if (_reserve != nullptr) _reserve->Clear();
   for (auto& [id, view] : _players)
     if (view.Get() != nullptr) Discard(*view);

@@ -41,6 +41,7 @@
 #include "presentation/enemies/HostileView.h"
 #include "presentation/enemies/RushTrail.h"
 #include "presentation/enemies/hazards/HazardBindings.h"
+#include "presentation/looks/revive/ReviveViews.h"
 #include "sim/core/SimEvent.h"
 
 namespace game {
@@ -102,6 +103,8 @@ class WorldView final : public platform::Component {
   GroundMarks* Marks() const noexcept { return _marks.Get(); }
   KillPulse* Pulse() const noexcept { return _killPulse.Get(); }
   platform::Transform* PlayerTransform(int playerId) const;
+  // The revive rings, which the on-screen revive markers read.
+  const ReviveViews* Revives() const noexcept { return &_revives; }
   // The local player's view, or none before it exists.
   PlayerView* Player() const noexcept { return _player.Get(); }
   bool RunEndReady() const;
@@ -287,6 +290,7 @@ class WorldView final : public platform::Component {
   std::vector<int> _departed;
   std::map<int, int> _levelsThisFrame;
   std::vector<std::pair<int, std::function<void(int, int)>>> _levelUpPlayed;
+  ReviveViews _revives;
   int _lastLevelUpHandler = 0;
   int _boundEvent = -1;
 

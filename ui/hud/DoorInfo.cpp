@@ -5,6 +5,7 @@
 
 #include "game/session/DoorVoteLook.h"
 #include "game/world/SimSpace.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "presentation/rooms/FloorHeights.h"
@@ -46,6 +47,8 @@ DoorInfo::DoorInfo(Element& root, const RunIcons* icons) : _icons(icons) {
   _layer = &UiLayers::Add(root, std::move(layer), UiLayer::StationLabels);
   for (Panel& p : _panels) {
     p.Root = &_layer->Add(StillPanel());
+    // Anchored at its bottom centre.
+    p.RootPin.emplace(*p.Root, platform::Vector2{0.5f, 1.0f});
     p.Body = &HudWrite::Plain(*p.Root, "door-info-body");
     p.Body->AddClass("motion");
     p.Caption = &MenuText(*p.Body, "code-caption", "");
@@ -64,6 +67,7 @@ DoorInfo::DoorInfo(Element& root, const RunIcons* icons) : _icons(icons) {
     SetDisplay(*p.Card, false);
     p.Rim = &VoteRim::Add(*p.Root);
     p.Hint = &_layer->Add(StillPanel());
+    p.HintPin.emplace(*p.Hint, platform::Vector2{0.5f, 1.0f});
     p.HintIcon = &HudWrite::Plain(*p.Hint, "door-info-lock");
     p.HintText = &MenuText(*p.Hint, "door-info-card", "Level-ups required");
   }
@@ -107,18 +111,10 @@ bool DoorInfo::ArchAnchor(const sim::RunState& run, int door, const platform::Ca
   return std::isfinite(at.x) && std::isfinite(at.y);
 }
 
-void DoorInfo::Place(Element& element, const platform::Vector2& anchor, const platform::Rect& safe,
-                     std::string& left, std::string& top) {
-  // Anchored at its bottom centre, kept inside the safe rectangle.
-  const platform::Rect box = element.Layout();
-  float x = anchor.x - box.Width * 0.5f;
-  float y = anchor.y - box.Height;
-  if (safe.Width > 0.0f && safe.Height > 0.0f) {
-    x = std::clamp(x, safe.X, std::max(safe.X, safe.XMax() - box.Width));
-    y = std::clamp(y, safe.Y, std::max(safe.Y, safe.YMax() - box.Height));
-  }
-  HudWrite::Style(element, "left", Invariant(std::round(x)) + "px", left);
-  HudWrite::Style(element, "top", Invariant(std::round(y)) + "px", top);
+void DoorInfo::Place(EdgePin& pin, const platform::Vector2& anchor, const platform::Rect& safe,
+                     const std::vector<platform::Rect>& blockers) {
+  const std::span<const platform::Rect> list(blockers);
+  pin.Place(anchor, safe, &list, false, platform::Time::UnscaledDeltaTime());
 }
 
 void DoorInfo::ShowHint(Panel& panel, const sim::RunState* run, int door,
@@ -134,7 +130,7 @@ void DoorInfo::ShowHint(Panel& panel, const sim::RunState* run, int door,
   SetDisplay(*panel.HintText, levelUpsRequired);
   platform::Vector2 at;
   if (_layer->OwnerPanel() != nullptr && ArchAnchor(*run, door, *camera, at))
-    Place(*panel.Hint, at, safe, panel.Placed[2], panel.Placed[3]);
+    Place(*panel.HintPin, at, safe, {});
 }
 
 void DoorInfo::ShowMods(Panel& panel, const sim::RoomSpec& spec) {
@@ -155,8 +151,8 @@ void DoorInfo::ShowMods(Panel& panel, const sim::RoomSpec& spec) {
 
 void DoorInfo::Show(const sim::SimWorld* world, int localPlayerId, const platform::Camera* camera,
                     bool covered, const platform::Rect& safe,
-                    const std::vector<platform::Rect>& /*blockers*/,
-                    std::optional<bool> hintCovered, bool levelUpsRequired, float now) {
+                    const std::vector<platform::Rect>& blockers, std::optional<bool> hintCovered,
+                    bool levelUpsRequired, float now) {
   const sim::RunState* run = world != nullptr ? world->Run.get() : nullptr;
   for (int door = 0; door < 3; ++door) {
     Panel& panel = _panels[static_cast<std::size_t>(door)];
@@ -187,7 +183,7 @@ void DoorInfo::Show(const sim::SimWorld* world, int localPlayerId, const platfor
                   0.3f + 0.7f * std::clamp((w + 1.0f) / 2.0f, 0.0f, 1.0f));
     platform::Vector2 at;
     if (_layer->OwnerPanel() != nullptr && ArchAnchor(*run, door, *camera, at))
-      Place(*panel.Root, at, safe, panel.Placed[0], panel.Placed[1]);
+      Place(*panel.RootPin, at, safe, blockers);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/hud/HudWrite.h"
 #include "ui/kit/IconCatalogs.h"
 #include "ui/kit/ShapeElement.h"
+#include "ui/overlays/EdgePin.h"
 
 namespace platform {
 class Camera;
@@ -51,8 +52,9 @@ class DoorInfo {
     platform::ui::Element* Hint = nullptr;
     platform::ui::Element* HintIcon = nullptr;
     platform::ui::Label* HintText = nullptr;
-    // The placements last written: left and top of the panel, then the hint.
-    std::array<std::string, 4> Placed{};
+    // Stand the panel and the hint on the arch, inside the safe rectangle.
+    std::optional<EdgePin> RootPin;
+    std::optional<EdgePin> HintPin;
   };
 
   DoorInfo(platform::ui::Element& root, const RunIcons* icons);
@@ -77,8 +79,8 @@ class DoorInfo {
   void ShowHint(Panel& panel, const sim::RunState* run, int door, const platform::Camera* camera,
                 bool covered, const platform::Rect& safe, bool levelUpsRequired);
   void ShowMods(Panel& panel, const sim::RoomSpec& spec);
-  static void Place(platform::ui::Element& element, const platform::Vector2& anchor,
-                    const platform::Rect& safe, std::string& left, std::string& top);
+  static void Place(EdgePin& pin, const platform::Vector2& anchor, const platform::Rect& safe,
+                    const std::vector<platform::Rect>& blockers);
 
   const RunIcons* _icons;
   platform::ui::Element* _layer;

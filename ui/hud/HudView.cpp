@@ -38,6 +38,9 @@
 #include "ui/skilltext/SkillTooltip.h"
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/CursorHighlight.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/ReactionLabels.h"
 
 namespace ui {
 
@@ -677,11 +680,15 @@ void AddHudView(platform::GameObject& runnerObject) {
   screen.Panel().SetImageSource(KitIcons::ImageSource());
   RegisterKitStyles();
   screen.Panel().AddStyleSheet("styles/Kit");
+  auto* runner = runnerObject.GetComponent<game::SimRunner>();
   object.AddComponent<HudView>(HudView::Setup{
-      .Runner = runnerObject.GetComponent<game::SimRunner>(),
+      .Runner = runner,
       .Icons = &KitIcons::Abilities(),
       .RunIcons = &KitIcons::Run(),
   });
+  object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
+  object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
+  object.AddComponent<ReactionLabels>(runner);
 }
 
 }  // namespace ui

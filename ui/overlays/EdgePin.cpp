@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
+
+#include "platform/core/Smoothing.h"
+#include "platform/ui/Element.h"
+#include "ui/kit/ShapeElement.h"
+#include "ui/overlays/OverlayWrite.h"
 
 namespace ui {
 
@@ -155,6 +162,160 @@ std::optional<Vector2> EdgePin::ClearPinnedPosition(Vector2 anchor, Vector2 size
     consider({anchor.x, b.Y - EdgeClear - (size.y - before.y)});
   }
   return best;
+}
+
+namespace {
+
+Vector2 SmoothDamp2(Vector2 current, Vector2 target, Vector2& velocity, float time, float dt) {
+  return {platform::SmoothDamp(current.x, target.x, velocity.x, time, dt),
+          platform::SmoothDamp(current.y, target.y, velocity.y, time, dt)};
+}
+
+bool Number(float v) noexcept { return std::isfinite(v); }
+
+}  // namespace
+
+EdgePin::EdgePin(platform::ui::Element& element, Vector2 pivot)
+    : _element(&element),
+      _pivot(pivot),
+      _tx(OverlayWrite::Unset),
+      _ty(OverlayWrite::Unset),
+      _sx(OverlayWrite::Unset),
+      _sy(OverlayWrite::Unset),
+      _ax(OverlayWrite::Unset),
+      _ay(OverlayWrite::Unset),
+      _arrowRotation(OverlayWrite::Unset),
+      _arrowOpacity(OverlayWrite::Unset) {
+  element.SetStyle("position", "absolute");
+  element.SetStyle("left", "0px");
+  element.SetStyle("top", "0px");
+  char origin[48];
+  std::snprintf(origin, sizeof origin, "%g%% %g%%", static_cast<double>(pivot.x * 100.0f),
+                static_cast<double>(pivot.y * 100.0f));
+  element.SetStyle("transform-origin", origin);
+  auto arrow = std::make_unique<ShapeElement>(ShapeKind::Arrow);
+  arrow->AddClass("edge-arrow");
+  arrow->SetPicking(platform::ui::PickingMode::Ignore);
+  arrow->SetStyle("position", "absolute");
+  arrow->SetStyle("display", "none");
+  _arrowShown = 0;
+  _arrow = &element.Add(std::move(arrow));
+}
+
+void EdgePin::Reset() noexcept {
+  _pin = -1.0f;
+  _pinVelocity = 0.0f;
+  _dodge = {0.0f, 0.0f};
+  _dodgeVelocity = {0.0f, 0.0f};
+}
+
+void EdgePin::Place(Vector2 anchor, Rect safe, const std::span<const Rect>* blockers,
+                    bool immediateDodge, float deltaTime) {
+  if (safe.Width <= 0.0f && _element->Parent() != nullptr) safe = _element->Parent()->Layout();
+  const Rect layout = _element->Layout();
+  const Vector2 box{layout.Width, layout.Height};
+  const bool usable = Number(box.x) && Number(box.y) && box.x > 0.0f;
+  OverlayWrite::Visible(*_element, usable, _visible);
+  if (!usable) {
+    _placed = anchor;
+    OverlayWrite::Translate(*_element, anchor.x, anchor.y, _tx, _ty);
+    return;
+  }
+  const bool safeUsable = safe.Width > 0.0f;
+  const float target = safeUsable ? PinTarget(anchor, safe) : 0.0f;
+  if (_pin < 0.0f || std::abs(_pin - target) < 0.002f) {
+    _pin = target;
+    _pinVelocity = 0.0f;
+  } else {
+    _pin = std::clamp(platform::SmoothDamp(_pin, target, _pinVelocity, MergeSeconds, deltaTime),
+                      0.0f, 1.0f);
+  }
+  const float pin = std::clamp(_pin, 0.0f, 1.0f);
+  const float scale = 1.0f - (1.0f - PinnedScale) * pin;
+  const Rect arrowBox = _arrow->Layout();
+  const float arrowSize = std::max(arrowBox.Width, arrowBox.Height);
+  const float inset = Number(arrowSize) ? (arrowSize + ArrowGap) * _pin * scale : 0.0f;
+  if (safeUsable) {
+    safe.X += inset;
+    safe.Y += inset;
+    safe.Width -= 2.0f * inset;
+    safe.Height -= 2.0f * inset;
+  }
+  const Vector2 size = box * scale;
+  Vector2 inside = anchor;
+  Vector2 wanted{0.0f, 0.0f};
+  if (safeUsable) {
+    inside = Inside(anchor, size, safe, _pivot);
+    wanted = Clamp(anchor, size, safe, blockers, _pivot, immediateDodge) - inside;
+  }
+  if (immediateDodge) {
+    _dodge = wanted;
+    _dodgeVelocity = {0.0f, 0.0f};
+  } else if (wanted.x * wanted.x + wanted.y * wanted.y < 1e-10f &&
+             _dodge.x * _dodge.x + _dodge.y * _dodge.y < 0.25f) {
+    _dodge = {0.0f, 0.0f};
+    _dodgeVelocity = {0.0f, 0.0f};
+  } else {
+    _dodge = SmoothDamp2(_dodge, wanted, _dodgeVelocity, MergeSeconds, deltaTime);
+  }
+  Vector2 position = inside + _dodge;
+  if (safeUsable) position = Inside(position, size, safe, _pivot);
+  _placed = position;
+  OverlayWrite::Translate(*_element, position.x - box.x * _pivot.x, position.y - box.y * _pivot.y,
+                          _tx, _ty);
+  OverlayWrite::Scale(*_element, scale, scale, _sx, _sy);
+  PointArrow(anchor, position, box, scale);
+}
+
+void EdgePin::Stand(Vector2 anchor) {
+  const Rect layout = _element->Layout();
+  const Vector2 box{layout.Width, layout.Height};
+  const bool usable = Number(box.x) && Number(box.y) && box.x > 0.0f;
+  OverlayWrite::Visible(*_element, usable, _visible);
+  if (usable)
+    OverlayWrite::Translate(*_element, anchor.x - box.x * _pivot.x, anchor.y - box.y * _pivot.y,
+                            _tx, _ty);
+  else
+    OverlayWrite::Translate(*_element, anchor.x, anchor.y, _tx, _ty);
+  OverlayWrite::Scale(*_element, 1.0f, 1.0f, _sx, _sy);
+  OverlayWrite::Display(*_arrow, false, _arrowShown);
+}
+
+bool EdgePin::TryGetPinnedBounds(Rect& bounds) const {
+  bounds = {};
+  if (Pin() <= 0.01f || _element->OwnerPanel() == nullptr) return false;
+  const auto& style = _element->Resolved();
+  if (style.DisplayMode == platform::ui::Display::None || !_element->Visible() || _visible == 0)
+    return false;
+  const Rect layout = _element->Layout();
+  const float scale = ScaleAt(_pin);
+  const Vector2 size{layout.Width * scale, layout.Height * scale};
+  if (!(size.x > 0.0f) || !(size.y > 0.0f)) return false;
+  const Vector2 min = _placed - size * _pivot;
+  bounds = {min.x, min.y, size.x, size.y};
+  return true;
+}
+
+void EdgePin::PointArrow(Vector2 anchor, Vector2 at, Vector2 box, float scale) {
+  const float alpha = std::clamp(_pin, 0.0f, 1.0f);
+  const Rect arrowBox = _arrow->Layout();
+  const float w = arrowBox.Width;
+  const float h = arrowBox.Height;
+  const Vector2 centre = at + box * (Vector2{0.5f, 0.5f} - _pivot) * scale;
+  const Vector2 d = anchor - centre;
+  const float length = std::sqrt(d.x * d.x + d.y * d.y);
+  const bool show = alpha > 0.01f && length * length > 1.0f && Number(w);
+  OverlayWrite::Display(*_arrow, show, _arrowShown);
+  if (!show) return;
+  const Vector2 u = length > 1e-5f ? d / length : Vector2{0.0f, 0.0f};
+  const float big = std::numeric_limits<float>::max();
+  const float tx = std::abs(u.x) > 1e-4f ? box.x * 0.5f / std::abs(u.x) : big;
+  const float ty = std::abs(u.y) > 1e-4f ? box.y * 0.5f / std::abs(u.y) : big;
+  const float distance = std::max(w, h) * 0.5f + std::min(tx, ty) + ArrowGap;
+  OverlayWrite::Translate(*_arrow, box.x * 0.5f + u.x * distance - w * 0.5f,
+                          box.y * 0.5f + u.y * distance - h * 0.5f, _ax, _ay);
+  OverlayWrite::Rotate(*_arrow, std::atan2(u.y, u.x) * 57.29578f, _arrowRotation);
+  OverlayWrite::Opacity(*_arrow, alpha, _arrowOpacity);
 }
 
 }  // namespace ui

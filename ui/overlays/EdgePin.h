@@ -8,6 +8,10 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Rect.h"
 
+namespace platform::ui {
+class Element;
+}
+
 namespace ui {
 
 class EdgePin {
@@ -16,6 +20,24 @@ class EdgePin {
   static constexpr float EdgeClear = 12.0f;
   static constexpr float MergeSeconds = 0.15f;
   static constexpr float ArrowGap = 4.0f;
+
+  // The element is the caller's; the pin adds its arrow to it.
+  EdgePin(platform::ui::Element& element, platform::Vector2 pivot);
+
+  platform::ui::Element& Element() const noexcept { return *_element; }
+  platform::ui::Element& Arrow() const noexcept { return *_arrow; }
+  platform::Vector2 Placed() const noexcept { return _placed; }
+  void SetPlaced(platform::Vector2 placed) noexcept { _placed = placed; }
+  float Pin() const noexcept { return _pin < 0.0f ? 0.0f : _pin; }
+  // The next Place snaps instead of easing.
+  void Reset() noexcept;
+  // Every frame; `deltaTime` is the frame's unscaled delta. A safe rectangle
+  // of width 0 falls back to the parent's bounds.
+  void Place(platform::Vector2 anchor, platform::Rect safe,
+             const std::span<const platform::Rect>* blockers, bool immediateDodge, float deltaTime);
+  // Pivot on the anchor, never pinned.
+  void Stand(platform::Vector2 anchor);
+  bool TryGetPinnedBounds(platform::Rect& bounds) const;
 
   // 0 inside `view` (right and bottom edges are outside), else 1.
   static float PinTarget(platform::Vector2 anchor, const platform::Rect& view) noexcept;
@@ -36,6 +58,23 @@ class EdgePin {
       platform::Vector2 anchor, platform::Vector2 size, platform::Vector2 pivot,
       const platform::Rect& allowed, std::span<const platform::Rect> blockers,
       bool sideEdge) noexcept;
+
+ private:
+  void PointArrow(platform::Vector2 anchor, platform::Vector2 at, platform::Vector2 box,
+                  float scale);
+
+  platform::ui::Element* _element;
+  platform::ui::Element* _arrow = nullptr;
+  platform::Vector2 _pivot;
+  float _pin = -1.0f;
+  float _pinVelocity = 0.0f;
+  platform::Vector2 _dodge{0.0f, 0.0f};
+  platform::Vector2 _dodgeVelocity{0.0f, 0.0f};
+  platform::Vector2 _placed{0.0f, 0.0f};
+  // The style values last written.
+  float _tx, _ty, _sx, _sy, _ax, _ay, _arrowRotation, _arrowOpacity;
+  int _visible = -1;
+  int _arrowShown = -1;
 };
 
 }  // namespace ui

@@ -8,8 +8,9 @@
 // 2 to 4 bots; floor-intro.png, taken 1 s into the floor intro, drawn from
 // the overview. Then it times frames in the hub and in room 1 of seed 1,
 // writes enemies.png once three enemy bodies stand in that room,
-// spells.png once it draws two live effect views, and hud.png once the
-// intro is over and the HUD shows the local player's vitals.
+// spells.png once it draws two live effect views, hud.png once the intro
+// is over and the HUD shows the local player's vitals, and overlays.png once
+// damage numbers and the local player's bar show over the fight.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/Panel.h"
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyView.h"
@@ -49,6 +52,8 @@
 #include "sim/runs/FloorIntroRules.h"
 #include "tests/game/input/KeyMouseScript.h"
 #include "ui/hud/HudView.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PlayerBars.h"
 
 namespace {
 
@@ -314,6 +319,39 @@ int main(int argc, char** argv) {
             "the party list shows three bot rows (" + std::to_string(hud->Party()->Shown()) + ")");
     }
     Check(Capture(window, backend, out + "/hud.png", draws), "hud.png is written");
+
+    // The overlays over room 1's fight: overlays.png on a frame with live
+    // damage numbers and the local player's bar, whose box is not one colour.
+    const auto* overlay = platform::Objects::FindFirst<ui::EnemyOverlay>();
+    const auto* bars = platform::Objects::FindFirst<ui::PlayerBars>();
+    for (int f = 0; f < 1500 && overlay != nullptr && overlay->ShownNumbers() < 3; ++f)
+      script.Frames();
+    Check(overlay != nullptr && overlay->ShownNumbers() >= 1,
+          "live damage numbers over room 1 (" +
+              std::to_string(overlay != nullptr ? overlay->ShownNumbers() : 0) + ")");
+    Check(Capture(window, backend, out + "/overlays.png", draws), "overlays.png is written");
+    const auto* localBar =
+        bars != nullptr && Runner() != nullptr ? bars->BarOf(Runner()->PlayerId()) : nullptr;
+    Check(localBar != nullptr, "the local player has an over-head bar");
+    if (localBar != nullptr && localBar->Root->OwnerPanel() != nullptr) {
+      const float scale = localBar->Root->OwnerPanel()->ScaleFactor();
+      const platform::Rect box = localBar->Segments->Layout();
+      int w = 0;
+      int h = 0;
+      std::vector<std::uint8_t> png;
+      std::set<std::uint32_t> colours;
+      if (platform::Capture::ReadPng(out + "/overlays.png", w, h, png))
+        for (int y = static_cast<int>(box.Y * scale); y < static_cast<int>(box.YMax() * scale); ++y)
+          for (int x = static_cast<int>(box.X * scale); x < static_cast<int>(box.XMax() * scale);
+               ++x) {
+            if (x < 0 || y < 0 || x >= w || y >= h) continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+            colours.insert((std::uint32_t{png[i]} << 16) | (std::uint32_t{png[i + 1]} << 8) |
+                           png[i + 2]);
+          }
+      Check(colours.size() > 1, "the local bar's box in overlays.png has " +
+                                    std::to_string(colours.size()) + " colours");
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window test: %s\n", e.what());
     return 1;

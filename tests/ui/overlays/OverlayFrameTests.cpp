@@ -1,0 +1,197 @@
+// The enemy overlay and the player bars over a small world through a
+// presentation loop, a camera and a panel: panels at an enemy's first hit,
+// zero hits, Self hiding a teammate's hit, the blind's 8 m, blocked and
+// dodged hits, and a departed player's bar and name going in one frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "tests/support/WorldBuilder.h"
+#include "ui/kit/icons/KitIcons.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PlayerBars.h"
+
+namespace {
+
+using sim::SimEventType;
+using sim_testing::At;
+
+class OverlayFrame : public ::testing::Test {
+ protected:
+  // Players 1 to 4, then a runner near them (5), the Warden (6) and a runner
+  // 18 m from player 1 (7).
+  OverlayFrame() {
+    game::Preferences::Use(nullptr);
+    auto& eye = platform::GameObject::Create("Main Camera");
+    Camera = &eye.AddComponent<platform::Camera>();
+    eye.Transform().SetPosition({0.0f, 20.0f, -16.0f});
+    eye.Transform().SetRotation(platform::Euler(50.0f, 0.0f, 0.0f));
+    sim_testing::WorldBuilder builder;
+    for (int i = 0; i < 4; ++i) builder.Player(At(-3 + 2 * i, -4));
+    builder.Enemy(sim::EnemyKind::Runner, At(0, 2))
+        .Enemy(sim::EnemyKind::Warden, At(5, 3))
+        .Enemy(sim::EnemyKind::Runner, At(0, 14));
+    Sim = builder.Build();
+    Loop = game::GameLoop::Presentation(Sim->World());
+    ui::KitIcons::Register();
+    auto& host = platform::GameObject::Create("Overlays");
+    Enemies = &host.AddComponent<ui::EnemyOverlay>(nullptr, &ui::KitIcons::Statuses());
+    Players = &host.AddComponent<ui::PlayerBars>(nullptr, &ui::KitIcons::Statuses());
+    Enemies->Build(Ui.Root());
+    Players->Build(Ui.Root());
+  }
+  ~OverlayFrame() override {
+    Enemies->Teardown();
+    Players->Teardown();
+    game::Preferences::Use(nullptr);
+  }
+
+  void Frame(const std::vector<sim::SimEvent>& events = {}) {
+    Now += 1.0f / 60.0f;
+    Loop->BeginPresentationFrame(1.0f, false);
+    Loop->AppendPresentation(events, {}, {}, {});
+    Enemies->ReadEvents(*Loop, 1, Now);
+    Enemies->Draw(*Loop, 1, *Camera, Now, 1.0f / 60.0f);
+    Players->Draw(*Loop, 1, *Camera, nullptr, nullptr, nullptr, Now, 1.0f / 60.0f, 1.0f / 60.0f);
+    Ui.Update(1.0f / 60.0f);
+  }
+
+  static sim::SimEvent Event(SimEventType type, int subject, int amount, int owner = 1) {
+    sim::SimEvent e;
+    e.Type = type;
+    e.Subject = subject;
+    e.Owner = owner;
+    e.Amount = sim::SimScalar(amount);
+    e.Element = sim::Element::Fire;
+    return e;
+  }
+  sim::SimEvent Hit(int enemy, int amount, int owner = 1) const {
+    sim::SimEvent e = Event(SimEventType::EnemyHit, enemy, amount, owner);
+    e.Position = Sim->World().FindEnemy(enemy)->Position;
+    return e;
+  }
+  int NumbersOn(int enemy) const {
+    const auto live = Enemies->Numbers().Live();
+    return static_cast<int>(std::count_if(live.begin(), live.end(),
+                                          [&](const auto& n) { return n->EnemyId == enemy; }));
+  }
+  bool PanelShown(int enemy) const {
+    const ui::EnemyOverlay::Panel* panel = Enemies->PanelOf(enemy);
+    return panel != nullptr && panel->RootDisplay == 1;
+  }
+
+  platform::Platform Host;
+  platform::ui::Panel Ui{"Overlays", {.Mode = platform::ui::PanelScale::ConstantPixelSize}};
+  platform::Camera* Camera = nullptr;
+  std::unique_ptr<sim::Simulation> Sim;
+  std::unique_ptr<game::GameLoop> Loop;
+  ui::EnemyOverlay* Enemies = nullptr;
+  ui::PlayerBars* Players = nullptr;
+  float Now = 1.0f;
+};
+
+TEST_F(OverlayFrame, APanelAtTheFirstHitAndZeroHitsOnlyOnTheWarden) {
+  Frame();
+  EXPECT_FALSE(PanelShown(5));
+  Frame({Hit(5, 4)});
+  EXPECT_TRUE(PanelShown(5));
+  EXPECT_EQ(NumbersOn(5), 1);
+  Frame({Hit(5, 0), Hit(6, 0)});
+  EXPECT_EQ(NumbersOn(5), 1);
+  ASSERT_EQ(NumbersOn(6), 1);
+  const auto live = Enemies->Numbers().Live();
+  const auto warden =
+      std::find_if(live.begin(), live.end(), [](const auto& n) { return n->EnemyId == 6; });
+  EXPECT_EQ(ui::DamageNumberMerger::EnemyText(**warden), "0");
+}
+
+TEST_F(OverlayFrame, SelfHidesATeammatesHitAndTheBlindSeeOnly8Metres) {
+  game::Preferences::Current().damageNumberVisibility =
+      static_cast<int>(game::FloatingTextVisibility::Self);
+  Frame({Hit(5, 4, 2)});
+  EXPECT_EQ(NumbersOn(5), 0);
+  Frame({Hit(5, 4, 1)});
+  EXPECT_EQ(NumbersOn(5), 1);
+  game::Preferences::Current().damageNumberVisibility =
+      static_cast<int>(game::FloatingTextVisibility::On);
+  sim::PlayerState& me = *Sim->World().FindPlayer(1);
+  me.BlindEndTick = Sim->World().Tick + 1000;
+  // Hits are read before the frame's drawing: blind from the next frame.
+  Frame();
+  Frame({Hit(7, 4), Hit(5, 3)});
+  EXPECT_TRUE(Enemies->Blind());
+  EXPECT_EQ(NumbersOn(7), 0);
+  EXPECT_FALSE(PanelShown(7));
+  EXPECT_EQ(NumbersOn(5), 2);
+  // The veil under the panels is rising.
+  Frame();
+  ASSERT_NE(Enemies->Veil(), nullptr);
+  EXPECT_GT(Enemies->Veil()->Shown(), 0.0f);
+  // Sight back: the far runner shows again.
+  me.BlindEndTick = 0;
+  Frame();
+  Frame({Hit(7, 4)});
+  EXPECT_EQ(NumbersOn(7), 1);
+  EXPECT_TRUE(PanelShown(7));
+}
+
+TEST_F(OverlayFrame, BlockedNeedsAWardHitInTheSameFrameAndCancelledHitsAreDodged) {
+  const auto taken = [&](int player) {
+    std::vector<const ui::DamageNumberMerger::Number*> out;
+    for (const auto& n : Players->Taken().Live())
+      if (n->EnemyId == player) out.push_back(n.get());
+    return out;
+  };
+  Frame({Event(SimEventType::PlayerWardHit, 2, 3), Event(SimEventType::PlayerHit, 2, 0),
+         Event(SimEventType::PlayerHit, 3, 0), Event(SimEventType::PlayerWardHit, 4, 3)});
+  ASSERT_EQ(taken(2).size(), 1u);
+  EXPECT_TRUE(taken(2).front()->Blocked);
+  EXPECT_TRUE(taken(3).empty());
+  // The ward hit of the last frame pairs with nothing now.
+  Frame({Event(SimEventType::PlayerHit, 4, 0), Event(SimEventType::HitCancelled, 3, 5)});
+  EXPECT_TRUE(taken(4).empty());
+  ASSERT_EQ(taken(3).size(), 1u);
+  EXPECT_TRUE(taken(3).front()->Dodged);
+  const ui::PlayerBars::TakenView* view = Players->TakenViewOf(*taken(3).front());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Label->Text(), "Dodged");
+  // Self shows no damage taken at all.
+  game::Preferences::Current().damageNumberVisibility =
+      static_cast<int>(game::FloatingTextVisibility::Self);
+  Frame({Event(SimEventType::PlayerHit, 1, 7)});
+  EXPECT_TRUE(taken(1).empty());
+}
+
+TEST_F(OverlayFrame, ADepartedPlayerLosesBarChipsAndNameInTheSameFrame) {
+  sim::SimEvent ultimate = Event(SimEventType::UltimateCast, 4, 0);
+  ultimate.Ability = sim::AbilityId::Tempest;
+  Frame({ultimate});
+  const ui::PlayerBars::Bar* bar = Players->BarOf(4);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(Players->NameOf(4), nullptr);
+  EXPECT_NE(Players->NameOf(4)->Parent(), nullptr);
+  EXPECT_EQ(Players->BarOf(1)->Name->Text(), "YOU");
+  const std::size_t layers = Players->Layer()->ChildCount();
+  ASSERT_TRUE(Sim->World().RemovePlayer(4));
+  Frame();
+  EXPECT_EQ(Players->BarOf(4), nullptr);
+  EXPECT_EQ(Players->NameOf(4), nullptr);
+  EXPECT_LT(Players->Layer()->ChildCount(), layers);
+  EXPECT_NE(Players->BarOf(3), nullptr);
+}
+
+}  // namespace

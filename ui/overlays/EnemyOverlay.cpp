@@ -1,0 +1,481 @@
+#include "ui/overlays/EnemyOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "game/overlays/FloatingTextRules.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScreenPanel.h"
+#include "presentation/enemies/EnemyLook.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/EnemyState.h"
+#include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeRules.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/tuning/Tuning.h"
+#include "sim/core/tuning/TuningFunctions.h"
+#include "ui/hud/BossBar.h"
+#include "ui/hud/HudModel.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/UiLayers.h"
+#include "ui/overlays/HealthBarModel.h"
+
+namespace ui {
+
+using platform::Vector2;
+using platform::Vector3;
+using platform::ui::Element;
+using platform::ui::PickingMode;
+using presentation::StatusVisual;
+namespace Look = presentation::EnemyStatusLook;
+
+namespace {
+
+std::unique_ptr<Element> AnchorOf(std::unique_ptr<Element> content, bool group) {
+  auto anchor = std::make_unique<Element>();
+  anchor->SetPicking(PickingMode::Ignore);
+  anchor->SetStyle("position", "absolute");
+  anchor->SetStyle("left", "0px");
+  anchor->SetStyle("top", "0px");
+  anchor->SetStyle("width", "0px");
+  anchor->SetStyle("height", "0px");
+  (void)group;
+  anchor->Add(std::move(content));
+  return anchor;
+}
+
+Element& AddHealthLayer(Element& bar, std::string_view className) {
+  auto layer = std::make_unique<Element>();
+  layer->AddClass(className);
+  layer->SetPicking(PickingMode::Ignore);
+  layer->SetStyle("width", "100%");
+  layer->SetStyle("transform-origin", "0% 0%");
+  return bar.Add(std::move(layer));
+}
+
+}  // namespace
+
+EnemyOverlay::EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons)
+    : _runner(runner), _icons(icons) {}
+
+EnemyOverlay::~EnemyOverlay() = default;
+
+void EnemyOverlay::OnEnable() {
+  if (auto* screen = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(screen->Root());
+}
+
+void EnemyOverlay::OnDisable() { Teardown(); }
+
+void EnemyOverlay::OnFrame() {
+  if (_runner == nullptr || _runner->Loop() == nullptr) return;
+  ReadEvents(*_runner->Loop(), _runner->PlayerId(), platform::Time::ScaledTime());
+}
+
+void EnemyOverlay::OnAfterFrame() {
+  if (_runner == nullptr || _runner->Loop() == nullptr || !Built()) return;
+  const platform::Camera* camera = platform::Cameras::Main();
+  if (camera == nullptr) return;
+  Draw(*_runner->Loop(), _runner->PlayerId(), *camera, platform::Time::ScaledTime(),
+       platform::Time::DeltaTime());
+}
+
+void EnemyOverlay::Build(Element& root) {
+  if (Built()) return;
+  OverlayWrite::UseOverlayStyles(root);
+  auto layer = std::make_unique<Element>("enemy-overlay");
+  layer->AddClass("enemy-layer");
+  layer->SetPicking(PickingMode::Ignore);
+  _layer = &UiLayers::Add(root, std::move(layer), UiLayer::EnemyOverlay);
+  // Under the panels and numbers.
+  _veil = std::make_unique<BlindVeilLayer>(*_layer, 0);
+  if (!_project)
+    _project = [this](Vector3 world) {
+      return _camera != nullptr ? ToPanel(*_camera, world) : platform::Vector2{};
+    };
+  auto numbers = std::make_unique<Element>();
+  numbers->SetPicking(PickingMode::Ignore);
+  _numberLayer = &_layer->Add(std::move(numbers));
+}
+
+void EnemyOverlay::Teardown() {
+  _veil.reset();
+  if (_layer != nullptr && _layer->Parent() != nullptr) _layer->RemoveFromParent();
+  _layer = nullptr;
+  _numberLayer = nullptr;
+  _blind = false;
+  _shown.clear();
+  _free.clear();
+  _views.clear();
+  _numbers.Clear();
+}
+
+const EnemyOverlay::Panel* EnemyOverlay::PanelOf(int enemyId) const {
+  auto it = _shown.find(enemyId);
+  return it == _shown.end() ? nullptr : it->second.get();
+}
+
+bool EnemyOverlay::OnScreen(const platform::Camera& camera, Vector3 world, Vector3& viewport) {
+  const Vector3 screen = camera.WorldToScreenPoint(world);
+  const platform::Rect pixels = camera.PixelRect();
+  if (pixels.Width <= 0.0f || pixels.Height <= 0.0f) return false;
+  viewport = {(screen.x - pixels.X) / pixels.Width, (screen.y - pixels.Y) / pixels.Height,
+              screen.z};
+  return HealthBarModel::OnScreen(viewport);
+}
+
+Vector2 EnemyOverlay::ToPanel(const platform::Camera& camera, Vector3 world) const {
+  const Vector3 screen = camera.WorldToScreenPoint(world);
+  const platform::ui::Panel* panel = _layer->OwnerPanel();
+  return panel != nullptr ? panel->ScreenToPanel({screen.x, screen.y}) : Vector2{0.0f, 0.0f};
+}
+
+void EnemyOverlay::ReadEvents(const game::GameLoop& loop, int localId, float now) {
+  const sim::SimWorld& world = loop.World();
+  for (const sim::SimEvent& e : loop.FrameEvents()) {
+    switch (e.Type) {
+      case sim::SimEventType::EnemyHit:
+        _tracker.Hit(e.Subject, now);
+        AddNumber(loop, e, localId, now);
+        break;
+      case sim::SimEventType::EnemyDied:
+        Release(e.Subject);
+        _tracker.Forget(e.Subject);
+        break;
+      case sim::SimEventType::StatusApplied:
+        _tracker.Applied(e.Subject, Look::FromApplied(e.Status), world.Tick);
+        break;
+      case sim::SimEventType::EnemyStunned:
+        if (const sim::EnemyState* enemy = world.FindEnemy(e.Subject))
+          _tracker.Stunned(e.Subject, world.Tick, enemy->StunEndTick, sim::Tuning::Ticks(e.Amount));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void EnemyOverlay::AddNumber(const game::GameLoop& loop, const sim::SimEvent& hit, int localId,
+                             float now) {
+  const int owner =
+      game::FloatingTextRules::DamageOwner(hit, [&loop](int id) { return loop.FindEffect(id); });
+  if (!game::FloatingTextRules::Shows(game::Preferences::Current().DamageNumberVisibility(), owner,
+                                      localId))
+    return;
+  const sim::SimWorld& world = loop.World();
+  const sim::EnemyState* enemy = world.FindEnemy(hit.Subject);
+  const float amount = sim::ToSingle(hit.Amount);
+  if (amount <= 0.0f && (enemy == nullptr || !BossBarModel::PopsZero(enemy->Kind, amount))) return;
+  if (_blind && BeyondSight(hit.Position)) return;
+  float height = 1.6f;
+  OverlayTracker::Entry* entry = nullptr;
+  if (enemy != nullptr)
+    height = presentation::EnemyLook::HeadHeight(enemy->Kind);
+  else if (_tracker.TryGet(hit.Subject, entry) && entry->KindKnown)
+    height = presentation::EnemyLook::HeadHeight(entry->Kind);
+  const Vector3 anchor =
+      game::SimSpace::ToWorld(hit.Position, height + DamageNumberMerger::HeightAboveHead);
+  const float drift = 2.0f * _drift.Value() - 1.0f;
+  const bool status = hit.Group == sim::DamageGroup::Status;
+  if (status && hit.Element == sim::Element::Fire) {
+    _numbers.AddBurnTick(hit.Subject, world.Tick, amount, now, anchor, drift);
+  } else {
+    const bool teammate = owner >= 1 && owner != localId;
+    _numbers.Add(hit.Subject, hit.Element, hit.Reaction, amount, now, anchor, drift, teammate,
+                 status, hit.Crit);
+  }
+}
+
+void EnemyOverlay::Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
+                        float now, float deltaTime) {
+  if (!Built() || _layer->OwnerPanel() == nullptr) return;
+  const sim::SimWorld& world = loop.World();
+  const int tick = world.Tick;
+  const float timerTick = loop.OwnsSimulation() ? static_cast<float>(tick) : loop.WarningTick();
+  if (const sim::PlayerState* local = world.FindPlayer(localId)) {
+    _blind = local->Alive() && local->IsBlind(tick);
+    _blindAt = loop.Interpolated(localId, local->Position);
+  } else {
+    _blind = false;
+  }
+  _camera = &camera;
+  _veil->Step(_blind, _blindAt, deltaTime, _project);
+  _seen.clear();
+  for (const auto& e : world.Enemies) {
+    const sim::EnemyState& enemy = *e;
+    if (!enemy.Alive()) continue;
+    _seen.insert(enemy.Id);
+    DrawEnemy(enemy, loop, camera, tick, timerTick, now, deltaTime);
+  }
+  _stale.clear();
+  for (const auto& [id, panel] : _shown)
+    if (!_seen.contains(id)) _stale.push_back(id);
+  for (int id : _stale) {
+    Release(id);
+    _tracker.Forget(id);
+  }
+  DrawNumbers(camera, now);
+}
+
+void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop& loop,
+                             const platform::Camera& camera, int tick, float timerTick, float now,
+                             float dt) {
+  const sim::SimWorld& world = loop.World();
+  OverlayTracker::Entry& entry = _tracker.Get(enemy.Id);
+  entry.Kind = enemy.Kind;
+  entry.KindKnown = true;
+  const StatusVisual active = Look::Active(enemy, tick);
+  OverlayTracker::Track(entry, active, tick);
+  const float since = now - entry.LastHit;
+  const float barAlpha = HealthBarModel::Alpha(enemy.Kind, since, world.Boss.get());
+  const float fill = entry.HealthFill(enemy);
+  entry.Trail = HealthBarModel::Trail(entry.Trail, fill, since, dt);
+  if (_blind && BeyondSight(enemy.Position)) {
+    Hide(enemy.Id);
+    return;
+  }
+  if (barAlpha <= 0.0f && active == StatusVisual::None) {
+    Hide(enemy.Id);
+    return;
+  }
+  const Vector3 head = game::SimSpace::ToWorld(
+      loop.Interpolated(enemy.Id, enemy.Position),
+      presentation::EnemyLook::HeadHeight(enemy.Kind) + HealthBarModel::HeightAboveHead);
+  Vector3 viewport{};
+  if (!OnScreen(camera, head, viewport)) {
+    auto it = _shown.find(enemy.Id);
+    if (it != _shown.end())
+      OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
+    return;
+  }
+  Panel& panel = Take(enemy.Id);
+  OverlayWrite::Display(*panel.Root, true, panel.RootDisplay);
+  const Vector2 at = ToPanel(camera, head);
+  OverlayWrite::Translate(*panel.Anchor, at.x, at.y, panel.AnchorX, panel.AnchorY);
+
+  const bool barShown = barAlpha > 0.0f && !enemy.IsBoss();
+  OverlayWrite::Display(*panel.Bar, barShown, panel.BarDisplay);
+  if (barShown) {
+    OverlayWrite::Opacity(*panel.Bar, barAlpha, panel.BarOpacity);
+    OverlayWrite::Class(*panel.Bar, "enemy-bar--elite", sim::EnemyCatalog::IsElite(enemy.Kind),
+                        panel.Elite);
+    OverlayWrite::Scale(*panel.Fill, fill, 1.0f, panel.FillScale, panel.FillY);
+    OverlayWrite::Scale(*panel.Trail, entry.Trail, 1.0f, panel.TrailScale, panel.TrailY);
+    float w = 0.0f;
+    if (enemy.Ward > sim::SimScalar::Zero) {
+      w = HealthBarModel::Ward(enemy);
+      if (w > 0.0f && panel.Ward == nullptr)
+        panel.Ward = &AddHealthLayer(*panel.Bar, "enemy-bar-ward");
+    }
+    if (panel.Ward != nullptr) {
+      OverlayWrite::Display(*panel.Ward, w > 0.0f, panel.WardDisplay);
+      OverlayWrite::Scale(*panel.Ward, w, 1.0f, panel.WardScale, panel.WardY);
+    }
+  }
+  ShowMeter(panel, world, enemy, tick);
+
+  StatusVisual flags = active | panel.ShownStatuses;
+  for (int i = 0; i < OverlayTracker::StatusCount && flags != StatusVisual::None; ++i) {
+    const StatusVisual s = Look::Order[static_cast<std::size_t>(i)];
+    if (!presentation::Has(flags, s)) continue;
+    const bool on = presentation::Has(active, s);
+    StatusFrame& frame = Frame(panel, i);
+    OverlayWrite::Display(frame, on, panel.FrameDisplay[static_cast<std::size_t>(i)]);
+    if (on) {
+      const int end = Look::EndTick(enemy, s);
+      const int start = s == StatusVisual::Branded
+                            ? end - sim::Tuning::Ticks(sim::Tuning::SearingBrandSeconds)
+                            : entry.StartTickAt(i);
+      const float left =
+          start < end
+              ? std::clamp((static_cast<float>(end) - timerTick) / static_cast<float>(end - start),
+                           0.0f, 1.0f)
+              : 0.0f;
+      frame.Set(left, Look::Stacks(enemy, s));
+    }
+    flags = flags ^ s;
+  }
+  panel.ShownStatuses = active;
+}
+
+void EnemyOverlay::ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy,
+                             int tick) {
+  const sim::DummyMeter* meter =
+      enemy.Kind == sim::EnemyKind::Dummy ? sim::PracticeRules::Meter(world, enemy.Id) : nullptr;
+  if (meter == nullptr && panel.Meter == nullptr) return;
+  std::string text;
+  if (meter != nullptr)
+    text = HudModel::DummyMeterText(sim::ToSingle(meter->Total(tick)),
+                                    sim::ToSingle(meter->Dps(tick)));
+  if (panel.Meter == nullptr) {
+    if (text.empty()) return;
+    auto plate = std::make_unique<Element>();
+    plate->SetPicking(PickingMode::Ignore);
+    plate->AddClass("marker-name-plate");
+    plate->AddClass("dummy-meter");
+    Element& made = panel.Root->Insert(0, std::move(plate));
+    Kit::Framed(made, ShapeKind::Chamfer);
+    panel.MeterText = &static_cast<platform::ui::Label&>(made.Add(Kit::Text("marker-name", "")));
+    panel.Meter = &made;
+  }
+  OverlayWrite::Display(*panel.Meter, !text.empty(), panel.MeterDisplay);
+  if (!text.empty() && panel.MeterText->Text() != text) panel.MeterText->SetText(text);
+}
+
+StatusFrame& EnemyOverlay::Frame(Panel& panel, int index) {
+  StatusFrame*& slot = panel.Frames[static_cast<std::size_t>(index)];
+  if (slot != nullptr) return *slot;
+  auto frame = std::make_unique<StatusFrame>();
+  const StatusVisual status = Look::Order[static_cast<std::size_t>(index)];
+  frame->SetStatus(status, _icons != nullptr ? &_icons->For(status) : nullptr);
+  std::size_t at = 0;
+  for (int i = 0; i < index; ++i)
+    if (panel.Frames[static_cast<std::size_t>(i)] != nullptr) ++at;
+  slot = &static_cast<StatusFrame&>(panel.Row->Insert(at, std::move(frame)));
+  return *slot;
+}
+
+EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
+  auto it = _shown.find(enemyId);
+  if (it != _shown.end()) {
+    Panel& panel = *it->second;
+    if (panel.Dormant) {
+      panel.Dormant = false;
+      auto anchor = panel.Anchor->RemoveFromParent();
+      _layer->Insert(static_cast<std::size_t>(_layer->IndexOf(*_numberLayer)), std::move(anchor));
+    }
+    return panel;
+  }
+  std::unique_ptr<Panel> panel;
+  if (!_free.empty()) {
+    panel = std::move(_free.back());
+    _free.pop_back();
+  } else {
+    panel = Build();
+  }
+  Panel& p = *panel;
+  _shown.emplace(enemyId, std::move(panel));
+  return p;
+}
+
+bool EnemyOverlay::BeyondSight(sim::Vec2 at) const noexcept {
+  const sim::SimScalar range = sim::Tuning::BlindVisionRange;
+  return (at - _blindAt).LengthSquared() > range * range;
+}
+
+void EnemyOverlay::Hide(int enemyId) {
+  auto it = _shown.find(enemyId);
+  if (it == _shown.end()) return;
+  it->second->Dormant = true;
+  OverlayWrite::Display(*it->second->Root, false, it->second->RootDisplay);
+}
+
+void EnemyOverlay::Release(int enemyId) {
+  auto it = _shown.find(enemyId);
+  if (it == _shown.end()) return;
+  std::unique_ptr<Panel> panel = std::move(it->second);
+  _shown.erase(it);
+  panel->Dormant = false;
+  // The anchor stays in the layer, hidden, so a pooled panel costs no rebuild.
+  OverlayWrite::Display(*panel->Root, false, panel->RootDisplay);
+  if (_layer != nullptr) _free.push_back(std::move(panel));
+}
+
+std::unique_ptr<EnemyOverlay::Panel> EnemyOverlay::Build() {
+  auto panel = std::make_unique<Panel>();
+  panel->FrameDisplay.fill(-1);
+  auto root = std::make_unique<Element>();
+  root->AddClass("enemy-panel");
+  root->SetPicking(PickingMode::Ignore);
+  // The sheet stands the panel on the anchor, centred over the head.
+  panel->Root = root.get();
+  auto row = std::make_unique<Element>();
+  row->AddClass("status-row");
+  row->SetPicking(PickingMode::Ignore);
+  panel->Row = &root->Add(std::move(row));
+  auto bar = std::make_unique<Element>();
+  bar->AddClass("enemy-bar");
+  bar->SetPicking(PickingMode::Ignore);
+  panel->Trail = &AddHealthLayer(*bar, "enemy-bar-trail");
+  panel->Fill = &AddHealthLayer(*bar, "enemy-bar-fill");
+  panel->Bar = &root->Add(std::move(bar));
+  auto anchor = AnchorOf(std::move(root), true);
+  panel->Anchor =
+      &_layer->Insert(static_cast<std::size_t>(_layer->IndexOf(*_numberLayer)), std::move(anchor));
+  return panel;
+}
+
+void EnemyOverlay::DrawNumbers(const platform::Camera& camera, float now) {
+  _expired.clear();
+  _numbers.Expire(now, &_expired);
+  for (DamageNumberMerger::Number* number : _expired) {
+    auto it = _views.find(number);
+    if (it != _views.end()) OverlayWrite::Display(*it->second.Anchor, false, it->second.Shown);
+  }
+  const int others = game::Preferences::Current().othersEffectsPercent;
+  _shownNumbers = 0;
+  for (const auto& owned : _numbers.Live()) {
+    DamageNumberMerger::Number& number = *owned;
+    NumberView& view = _views[&number];
+    if (view.Label == nullptr) {
+      auto label = std::make_unique<platform::ui::Label>();
+      label->SetPicking(PickingMode::Ignore);
+      label->AddClass("damage-number");
+      label->AddClass("t-num");
+      label->SetStyle("position", "absolute");
+      label->SetStyle("left", "0px");
+      label->SetStyle("top", "0px");
+      view.Label = label.get();
+      view.Anchor = &_numberLayer->Add(AnchorOf(std::move(label), false));
+      number.View = view.Label;
+      number.LastDisplayed = DamageNumberMerger::NoDisplay;
+    }
+    const float age = DamageNumberMerger::Age(number, now);
+    Vector3 world = number.Anchor;
+    world.y += DamageNumberMerger::RiseMetres * age;
+    Vector3 viewport{};
+    if (!OnScreen(camera, world, viewport)) {
+      OverlayWrite::Display(*view.Anchor, false, view.Shown);
+      continue;
+    }
+    OverlayWrite::Display(*view.Anchor, true, view.Shown);
+    ++_shownNumbers;
+    const Vector2 at = ToPanel(camera, world) +
+                       DamageNumberMerger::SlotOffsets[static_cast<std::size_t>(number.Slot)];
+    OverlayWrite::Translate(*view.Anchor, at.x + age * number.Drift * 16.0f, at.y, view.X, view.Y);
+    OverlayWrite::Opacity(*view.Label, DamageNumberMerger::Alpha(age), view.Opacity);
+    OverlayWrite::Class(*view.Label, "tier-hit", !number.Status && !number.Teammate, view.Hit);
+    OverlayWrite::Class(*view.Label, "tier-teammate", !number.Status && number.Teammate,
+                        view.Teammate);
+    OverlayWrite::Class(*view.Label, "tier-dot", number.Status, view.Dot);
+    float base = number.Teammate ? DamageNumberMerger::TeammateScale(others) : 1.0f;
+    float rate = 5.0f;
+    if (number.Status) {
+      base *= 0.9916667f;
+    } else if (number.Crit) {
+      base *= DamageNumberMerger::CritScale;
+      rate = 6.0f;
+    }
+    const float pop = DamageNumberMerger::PopStart(number.Status, number.Crit, 1.3571428f);
+    const float scale = base * (pop + (1.0f - pop) * std::clamp(age * rate, 0.0f, 1.0f));
+    OverlayWrite::Scale(*view.Label, scale, scale, view.ScaleX, view.ScaleY);
+    OverlayWrite::Colour(*view.Label, "color", DamageNumberMerger::ColourOf(number), view.Colour);
+    const int display = DamageNumberMerger::Display(number.Amount);
+    if (display != number.LastDisplayed) {
+      number.LastDisplayed = display;
+      view.Label->SetText(DamageNumberMerger::EnemyText(number));
+    }
+  }
+}
+
+}  // namespace ui

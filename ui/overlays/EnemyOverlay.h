@@ -1,0 +1,150 @@
+#pragma once
+// Over every enemy worth reading, a small panel above its head: a health bar
+// with its trail and ward, status frames with their time left and stacks, a
+// practice dummy's meter; and the merged damage numbers of hits on enemies.
+// It reads the frame's events in the update phase and redraws after every
+// frame's updates; it writes nothing to the world.
+#include <array>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Element.h"
+#include "sim/core/Vec2.h"
+#include "ui/kit/IconCatalogs.h"
+#include "ui/overlays/BlindVeilLayer.h"
+#include "ui/overlays/DamageNumberMerger.h"
+#include "ui/overlays/OverlayTracker.h"
+#include "ui/overlays/OverlayWrite.h"
+#include "ui/overlays/StatusFrame.h"
+
+namespace game {
+class SimRunner;
+class GameLoop;
+}  // namespace game
+
+namespace sim {
+class SimWorld;
+struct SimEvent;
+struct EnemyState;
+}  // namespace sim
+
+namespace platform {
+class Camera;
+}
+
+namespace ui {
+
+class EnemyOverlay : public platform::Component {
+ public:
+  static constexpr int ExecutionOrder = 1150;
+  static constexpr std::uint64_t DriftSeed = 7;
+
+  struct Panel {
+    platform::ui::Element* Anchor = nullptr;
+    platform::ui::Element* Root = nullptr;
+    platform::ui::Element* Bar = nullptr;
+    platform::ui::Element* Trail = nullptr;
+    platform::ui::Element* Fill = nullptr;
+    platform::ui::Element* Ward = nullptr;
+    platform::ui::Element* Row = nullptr;
+    platform::ui::Element* Meter = nullptr;
+    platform::ui::Label* MeterText = nullptr;
+    std::array<StatusFrame*, OverlayTracker::StatusCount> Frames{};
+    int RootDisplay = -1, BarDisplay = -1, WardDisplay = -1, Elite = -1, MeterDisplay = -1;
+    float BarOpacity = OverlayWrite::Unset;
+    float FillScale = OverlayWrite::Unset, FillY = OverlayWrite::Unset;
+    float TrailScale = OverlayWrite::Unset, TrailY = OverlayWrite::Unset;
+    float WardScale = OverlayWrite::Unset, WardY = OverlayWrite::Unset;
+    float AnchorX = OverlayWrite::Unset, AnchorY = OverlayWrite::Unset;
+    std::array<int, OverlayTracker::StatusCount> FrameDisplay{};
+    bool Dormant = false;
+    presentation::StatusVisual ShownStatuses = presentation::StatusVisual::None;
+  };
+
+  // The cached look of one number's label, kept with the pooled number.
+  struct NumberView {
+    platform::ui::Element* Anchor = nullptr;
+    platform::ui::Label* Label = nullptr;
+    int Shown = -1;
+    float X = OverlayWrite::Unset, Y = OverlayWrite::Unset;
+    float Opacity = OverlayWrite::Unset;
+    float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset;
+    int Hit = -1, Teammate = -1, Dot = -1;
+    std::uint32_t Colour = 0;
+  };
+
+  EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons);
+  ~EnemyOverlay() override;
+
+  // Tests build on their own root and tear down before that root goes.
+  void Build(platform::ui::Element& root);
+  void Teardown();
+  bool Built() const noexcept { return _layer != nullptr; }
+
+  // The two passes; `now` and `deltaTime` are the frame's game time.
+  void ReadEvents(const game::GameLoop& loop, int localId, float now);
+  void Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera, float now,
+            float deltaTime);
+
+  OverlayTracker& Tracker() noexcept { return _tracker; }
+  platform::ui::Element* Layer() const noexcept { return _layer; }
+  const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
+  const Panel* PanelOf(int enemyId) const;
+  bool Blind() const noexcept { return _blind; }
+  const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
+  // Live numbers whose label is shown this frame.
+  int ShownNumbers() const noexcept { return _shownNumbers; }
+  // Whether a viewport point (x, y in 0..1, z the depth) counts as on screen.
+  static bool OnScreen(const platform::Camera& camera, platform::Vector3 world,
+                       platform::Vector3& viewport);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+
+ private:
+  void AddNumber(const game::GameLoop& loop, const sim::SimEvent& hit, int localId, float now);
+  void DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop& loop,
+                 const platform::Camera& camera, int tick, float timerTick, float now, float dt);
+  void DrawNumbers(const platform::Camera& camera, float now);
+  void ShowMeter(Panel& panel, const sim::SimWorld& world, const sim::EnemyState& enemy, int tick);
+  StatusFrame& Frame(Panel& panel, int index);
+  Panel& Take(int enemyId);
+  void Hide(int enemyId);
+  // Farther from the blind's drawn position than they see.
+  bool BeyondSight(sim::Vec2 at) const noexcept;
+  void Release(int enemyId);
+  std::unique_ptr<Panel> Build();
+  platform::Vector2 ToPanel(const platform::Camera& camera, platform::Vector3 screen) const;
+
+  game::SimRunner* _runner;
+  const StatusIcons* _icons;
+  OverlayTracker _tracker;
+  std::unordered_map<int, std::unique_ptr<Panel>> _shown;
+  std::vector<std::unique_ptr<Panel>> _free;
+  std::vector<int> _stale;
+  std::unordered_set<int> _seen;
+  DamageNumberMerger _numbers;
+  std::vector<DamageNumberMerger::Number*> _expired;
+  std::unordered_map<const DamageNumberMerger::Number*, NumberView> _views;
+  platform::Random _drift{DriftSeed};
+  platform::ui::Element* _layer = nullptr;
+  platform::ui::Element* _numberLayer = nullptr;
+  bool _blind = false;
+  sim::Vec2 _blindAt{};
+  const sim::SimWorld* _blindWorld = nullptr;
+  int _blindPlayer = 0;
+  int _shownNumbers = 0;
+  std::unique_ptr<BlindVeilLayer> _veil;
+  const platform::Camera* _camera = nullptr;
+  BlindVeilLayer::Projector _project;
+};
+
+}  // namespace ui

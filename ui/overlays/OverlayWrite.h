@@ -1,0 +1,33 @@
+#pragma once
+// The overlays' cached style writes: each element remembers the value it was
+// last given and is restyled only when the value changes. Numbers are
+// formatted into a stack buffer, so an unchanged frame allocates nothing.
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "platform/ui/Element.h"
+
+namespace ui::OverlayWrite {
+
+inline constexpr float Unset = std::numeric_limits<float>::quiet_NaN();
+
+// 1 shown, 0 hidden, -1 not yet written.
+void Display(platform::ui::Element& element, bool shown, int& cache);
+void Visible(platform::ui::Element& element, bool visible, int& cache);
+void Class(platform::ui::Element& element, std::string_view name, bool on, int& cache);
+// "translate: x px y px"; `cx`, `cy` hold the last pair.
+void Translate(platform::ui::Element& element, float x, float y, float& cx, float& cy);
+// "scale: x y".
+void Scale(platform::ui::Element& element, float x, float y, float& cx, float& cy);
+void Opacity(platform::ui::Element& element, float value, float& cache);
+// "left" and "top" in pixels.
+void LeftTop(platform::ui::Element& element, float left, float top, float& cl, float& ct);
+void Rotate(platform::ui::Element& element, float degrees, float& cache);
+void Colour(platform::ui::Element& element, std::string_view property, platform::Color colour,
+            std::uint32_t& cache);
+
+// Adds the overlays' sheet ("styles/Overlays") to the element's panel once.
+void UseOverlayStyles(platform::ui::Element& root);
+
+}  // namespace ui::OverlayWrite

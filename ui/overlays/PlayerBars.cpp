@@ -1,0 +1,519 @@
+#include "ui/overlays/PlayerBars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/RunnerNames.h"
+#include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScreenPanel.h"
+#include "presentation/core/FeedbackRules.h"
+#include "presentation/core/ReviveMarkers.h"
+#include "presentation/core/WorldView.h"
+#include "sim/core/SimScalarFloat.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/PlayerState.h"
+#include "ui/hud/HudView.h"
+#include "ui/kit/Kit.h"
+#include "ui/kit/UiLayers.h"
+#include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/HealthBarModel.h"
+
+namespace ui {
+
+using platform::Rect;
+using platform::Vector2;
+using platform::Vector3;
+using platform::ui::Element;
+using platform::ui::Label;
+using platform::ui::PickingMode;
+using presentation::StatusVisual;
+
+namespace {
+
+std::unique_ptr<Element> NewLayer(std::string_view name) {
+  auto layer = std::make_unique<Element>(std::string(name));
+  layer->AddClass("player-bar-layer");
+  layer->SetPicking(PickingMode::Ignore);
+  return layer;
+}
+
+}  // namespace
+
+bool BlockedPairing::Take(const sim::SimEvent& e) {
+  if (e.Type == sim::SimEventType::PlayerWardHit) {
+    if (std::find(_warded.begin(), _warded.end(), e.Subject) == _warded.end())
+      _warded.push_back(e.Subject);
+    return false;
+  }
+  if (e.Type != sim::SimEventType::PlayerHit) return false;
+  auto it = std::find(_warded.begin(), _warded.end(), e.Subject);
+  const bool warded = it != _warded.end();
+  if (warded) _warded.erase(it);
+  return warded && e.Amount <= sim::SimScalar::Zero;
+}
+
+PlayerBars::PlayerBars(game::SimRunner* runner, const StatusIcons* icons)
+    : _runner(runner), _icons(icons) {}
+
+PlayerBars::~PlayerBars() = default;
+
+void PlayerBars::OnEnable() {
+  if (auto* screen = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(screen->Root());
+}
+
+void PlayerBars::OnDisable() { Teardown(); }
+
+void PlayerBars::OnAfterFrame() {
+  if (_runner == nullptr || _runner->Loop() == nullptr || !Built()) return;
+  const platform::Camera* camera = platform::Cameras::Main();
+  if (camera == nullptr) return;
+  const auto* world = platform::Objects::FindFirst<presentation::WorldView>();
+  Draw(*_runner->Loop(), _runner->PlayerId(), *camera, world,
+       world != nullptr ? world->Revives() : nullptr, GameObject().GetComponent<HudView>(),
+       platform::Time::ScaledTime(), platform::Time::DeltaTime(),
+       platform::Time::UnscaledDeltaTime());
+}
+
+void PlayerBars::Build(Element& root) {
+  if (Built()) return;
+  OverlayWrite::UseOverlayStyles(root);
+  _layer = &UiLayers::Add(root, NewLayer("player-bars"), UiLayer::PlayerBars);
+  _takenLayer = &_layer->Add(NewLayer(""));
+  _reviveLayer = &UiLayers::Add(root, NewLayer("revive-markers"), UiLayer::StationLabels);
+  _nameLayer = &UiLayers::Add(root, NewLayer("ultimate-names"), UiLayer::UltimateNames);
+}
+
+void PlayerBars::Teardown() {
+  for (Element* layer : {_layer, _reviveLayer, _nameLayer})
+    if (layer != nullptr && layer->Parent() != nullptr) layer->RemoveFromParent();
+  _layer = nullptr;
+  _nameLayer = nullptr;
+  _names.clear();
+  _takenLayer = nullptr;
+  _reviveLayer = nullptr;
+  _bars.clear();
+  _revives.clear();
+  _takenViews.clear();
+  _taken.Clear();
+}
+
+const PlayerBars::Bar* PlayerBars::BarOf(int playerId) const {
+  auto it = _bars.find(playerId);
+  return it == _bars.end() ? nullptr : it->second.get();
+}
+
+const ReviveMarker* PlayerBars::MarkerOf(int playerId) const {
+  auto it = _revives.find(playerId);
+  return it == _revives.end() ? nullptr : it->second.get();
+}
+
+const UltimateName* PlayerBars::NameOf(int playerId) const {
+  auto it = _names.find(playerId);
+  return it == _names.end() ? nullptr : it->second.Name;
+}
+
+void PlayerBars::CastName(int playerId, sim::AbilityId ultimate, bool local, float now) {
+  if (ultimate == sim::AbilityId::None || _nameLayer == nullptr) return;
+  UltimateName*& name = _names[playerId].Name;
+  if (name == nullptr)
+    name = &static_cast<UltimateName&>(_nameLayer->Add(std::make_unique<UltimateName>()));
+  name->Cast(ultimate, now);
+  float unset = OverlayWrite::Unset;
+  OverlayWrite::Opacity(*name, local ? 1.0f : game::Preferences::OthersEffectsAlpha(), unset);
+}
+
+const PlayerBars::TakenView* PlayerBars::TakenViewOf(const DamageNumberMerger::Number& n) const {
+  auto it = _takenViews.find(&n);
+  return it == _takenViews.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<PlayerBars::Bar> PlayerBars::Build(const std::string* name, bool local) {
+  auto bar = std::make_unique<Bar>();
+  bar->Seen.fill(-1);
+  bar->FrameDisplay.fill(-1);
+  auto root = std::make_unique<Element>();
+  root->AddClass("player-bar");
+  root->SetPicking(PickingMode::Ignore);
+  auto segments = std::make_unique<SegmentBar>();
+  segments->AddClass("player-bar-bar");
+  bar->Segments = segments.get();
+  root->Add(std::move(segments));
+  auto nameLabel = Kit::Text("player-bar-name", "");
+  nameLabel->AddClass("t-num");
+  nameLabel->SetStyle("display", "none");
+  bar->Name = nameLabel.get();
+  root->Add(std::move(nameLabel));
+  auto title = Kit::Text("player-bar-title", "");
+  title->SetStyle("display", "none");
+  bar->Title = title.get();
+  root->Add(std::move(title));
+  auto down = Kit::Text("player-bar-down", "DOWN");
+  down->AddClass("t-num");
+  bar->Down = down.get();
+  root->Add(std::move(down));
+  bar->Root = root.release();
+  // The caller adopts the root into its layer.
+  ShowIdentity(*bar, local, name);
+  return bar;
+}
+
+void PlayerBars::ShowIdentity(Bar& bar, bool local, const std::string* name) {
+  OverlayWrite::Class(*bar.Root, "player-bar--local", local, bar.LocalClass);
+  static const std::string You = "YOU";
+  ShowName(bar, local ? &You : name);
+}
+
+void PlayerBars::ShowName(Bar& bar, const std::string* name) {
+  if (bar.NameSet && (name == nullptr ? bar.ShownName.empty() && bar.Name->Text().empty()
+                                      : *name == bar.ShownName))
+    return;
+  bar.NameSet = true;
+  bar.ShownName = name != nullptr ? *name : std::string();
+  bar.Name->SetText(bar.ShownName);
+  bar.Name->SetStyle("display", name != nullptr ? "flex" : "none");
+}
+
+PlayerBars::Bar& PlayerBars::Take(int playerId) {
+  auto it = _bars.find(playerId);
+  if (it != _bars.end()) return *it->second;
+  std::unique_ptr<Bar> bar = Build(nullptr, false);
+  const auto before = static_cast<std::size_t>(_layer->IndexOf(*_takenLayer));
+  _layer->Insert(before, std::unique_ptr<Element>(bar->Root));
+  BuildChips(*bar);
+  Bar& b = *bar;
+  _bars.emplace(playerId, std::move(bar));
+  return b;
+}
+
+void PlayerBars::BuildChips(Bar& bar) {
+  auto panel = std::make_unique<Element>();
+  panel->AddClass("player-status-panel");
+  panel->SetPicking(PickingMode::Ignore);
+  panel->SetStyle("position", "absolute");
+  panel->SetStyle("display", "none");
+  bar.ChipsDisplay = 0;
+  auto row = std::make_unique<Element>();
+  row->AddClass("status-row");
+  row->SetPicking(PickingMode::Ignore);
+  bar.Row = &panel->Add(std::move(row));
+  bar.Seen.fill(-1);
+  const auto before = static_cast<std::size_t>(_layer->IndexOf(*_takenLayer));
+  bar.Chips = &_layer->Insert(before, std::move(panel));
+}
+
+// Frames are made on a status's first showing, in the order's place: the
+// panel's whole tree restyles on any change, so unused frames cost every frame.
+StatusFrame& PlayerBars::Frame(Bar& bar, std::size_t index) {
+  StatusFrame*& slot = bar.Frames[index];
+  if (slot != nullptr) return *slot;
+  auto frame = std::make_unique<StatusFrame>();
+  const StatusVisual s = HudModel::PlayerStatusOrder[index];
+  frame->SetStatus(s, _icons != nullptr ? &_icons->For(s) : nullptr);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < index; ++i)
+    if (bar.Frames[i] != nullptr) ++at;
+  slot = &static_cast<StatusFrame&>(bar.Row->Insert(at, std::move(frame)));
+  return *slot;
+}
+
+bool PlayerBars::Project(const platform::Camera& camera, Vector3 world, Vector2& panel) const {
+  Vector3 viewport{};
+  if (!EnemyOverlay::OnScreen(camera, world, viewport)) return false;
+  const Vector3 screen = camera.WorldToScreenPoint(world);
+  const platform::ui::Panel* owner = _layer->OwnerPanel();
+  if (owner == nullptr) return false;
+  panel = owner->ScreenToPanel({screen.x, screen.y});
+  return true;
+}
+
+void PlayerBars::Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
+                      const presentation::WorldView* view,
+                      const presentation::IReviveMarkers* revives, HudView* hud, float now,
+                      float deltaTime, float unscaledDeltaTime) {
+  if (!Built() || _layer->OwnerPanel() == nullptr) return;
+  const sim::SimWorld& world = loop.World();
+  const std::span<const sim::SimEvent> events = loop.FrameEvents();
+  for (const sim::SimEvent& e : events) {
+    if (e.Type == sim::SimEventType::LastBreath) {
+      auto it = _bars.find(e.Subject);
+      if (it != _bars.end()) it->second->SavedUntil = now + SavedSeconds;
+    } else if (e.Type == sim::SimEventType::PlayerWardBroken) {
+      auto it = _bars.find(e.Subject);
+      if (it != _bars.end()) it->second->Segments->ShatterWard(now);
+    } else if (e.Type == sim::SimEventType::UltimateCast) {
+      CastName(e.Subject, e.Ability, e.Subject == localId, now);
+    }
+  }
+  _seen.clear();
+  _feet.clear();
+  const float renderTick =
+      loop.OwnsSimulation() ? static_cast<float>(world.Tick) : loop.WarningTick();
+  for (const auto& p : world.Players) {
+    const sim::PlayerState& player = *p;
+    _seen.insert(player.Id);
+    Vector3 feet{};
+    const platform::Transform* t = view != nullptr ? view->PlayerTransform(player.Id) : nullptr;
+    if (t != nullptr)
+      feet = t->Position();
+    else
+      feet = game::SimSpace::ToWorld(loop.Interpolated(player.Id, player.Position), 0.0f);
+    _feet[player.Id] = feet;
+    Bar& bar = Take(player.Id);
+    const bool local = player.Id == localId;
+    if (local) {
+      ShowIdentity(bar, true, nullptr);
+    } else {
+      const std::string name = game::PlayerNames::For(player.Id);
+      ShowIdentity(bar, false, &name);
+    }
+    Vector2 at{};
+    auto name = _names.find(player.Id);
+    if (name != _names.end() && name->second.Name->Step(now)) {
+      Vector3 head = feet;
+      head.y += NameHeight;
+      NameView& v = name->second;
+      if (Project(camera, head, at))
+        OverlayWrite::LeftTop(*v.Name, std::round(at.x), std::round(at.y), v.Left, v.Top);
+    }
+    ShowChips(bar, player, world, renderTick, feet, camera);
+    if (Project(camera, feet, at)) {
+      OverlayWrite::Display(*bar.Root, true, bar.RootDisplay);
+      OverlayWrite::LeftTop(*bar.Root, std::round(at.x), std::round(at.y + Drop), bar.Left,
+                            bar.Top);
+      const float health = HudModel::Health(player);
+      bar.Ghost = HudModel::Trail(bar.Ghost, health, deltaTime, GhostDrainPerSecond);
+      const float max = sim::ToSingle(player.MaxHealth);
+      bar.Segments->SetHealth(health * max, max, HudModel::Ward(player) * max, bar.Ghost * max,
+                              deltaTime);
+      bar.Segments->Tick(now);
+      OverlayWrite::Class(*bar.Root, "player-bar--down", !player.Alive(), bar.DownClass);
+      OverlayWrite::Class(*bar.Root, "player-bar--saved", now < bar.SavedUntil, bar.SavedClass);
+    } else {
+      OverlayWrite::Display(*bar.Root, false, bar.RootDisplay);
+    }
+  }
+  DrawRevives(world, view != nullptr ? revives : nullptr, hud, camera, deltaTime,
+              unscaledDeltaTime);
+  _stale.clear();
+  for (const auto& [id, bar] : _bars)
+    if (!_seen.contains(id)) _stale.push_back(id);
+  for (int id : _stale) {
+    auto it = _bars.find(id);
+    Bar& bar = *it->second;
+    if (bar.Root->Parent() != nullptr) bar.Root->RemoveFromParent();
+    if (bar.Chips != nullptr && bar.Chips->Parent() != nullptr) bar.Chips->RemoveFromParent();
+    _bars.erase(it);
+    auto name = _names.find(id);
+    if (name != _names.end()) {
+      if (name->second.Name->Parent() != nullptr) name->second.Name->RemoveFromParent();
+      _names.erase(name);
+    }
+    auto marker = _revives.find(id);
+    if (marker != _revives.end()) {
+      marker->second->Remove();
+      _revives.erase(marker);
+    }
+  }
+  for (const sim::SimEvent& e : events) {
+    if (e.Type == sim::SimEventType::PlayerHit)
+      AddTaken(e, presentation::FeedbackRules::IsStatusDamage(e), _blocked.Take(e), false, localId,
+               now);
+    else if (e.Type == sim::SimEventType::HitCancelled)
+      AddTaken(e, false, false, true, localId, now);
+    else
+      _blocked.Take(e);
+  }
+  _blocked.Clear();
+  DrawTaken(world, camera, now);
+}
+
+void PlayerBars::ShowChips(Bar& bar, const sim::PlayerState& player, const sim::SimWorld& world,
+                           float renderTick, Vector3 feet, const platform::Camera& camera) {
+  const int tick = world.Tick;
+  const StatusVisual statuses =
+      player.Alive() ? HudModel::PlayerStatuses(player, tick, &world) : StatusVisual::None;
+  Vector2 at{};
+  Vector3 head = feet;
+  head.y += ChipHeight;
+  if (statuses != StatusVisual::None && Project(camera, head, at)) {
+    OverlayWrite::Display(*bar.Chips, true, bar.ChipsDisplay);
+    OverlayWrite::LeftTop(*bar.Chips, std::round(at.x), std::round(at.y), bar.ChipLeft,
+                          bar.ChipTop);
+    for (std::size_t i = 0; i < StatusCount; ++i) {
+      const StatusVisual s = HudModel::PlayerStatusOrder[i];
+      const bool present = presentation::Has(statuses, s);
+      if (!present) {
+        if (bar.Frames[i] != nullptr)
+          OverlayWrite::Display(*bar.Frames[i], false, bar.FrameDisplay[i]);
+        bar.Seen[i] = -1;
+        continue;
+      }
+      OverlayWrite::Display(Frame(bar, i), true, bar.FrameDisplay[i]);
+      if (bar.Seen[i] == -1) bar.Seen[i] = tick;
+      const int start = HudModel::PlayerStatusStart(player, s, tick, bar.Seen[i]);
+      const float left =
+          s == StatusVisual::Bastion || s == StatusVisual::Frostwind
+              ? 1.0f
+              : HealthBarModel::RingFraction(start, HudModel::PlayerStatusEnd(player, s, tick),
+                                             static_cast<int>(renderTick));
+      bar.Frames[i]->Set(left, 1);
+    }
+    return;
+  }
+  OverlayWrite::Display(*bar.Chips, false, bar.ChipsDisplay);
+  bar.Seen.fill(-1);
+}
+
+void PlayerBars::DrawRevives(const sim::SimWorld& world,
+                             const presentation::IReviveMarkers* revives, HudView* hud,
+                             const platform::Camera& camera, float dt, float unscaledDt) {
+  if (_reviveLayer == nullptr || _reviveLayer->OwnerPanel() == nullptr) return;
+  const Rect safe = hud != nullptr ? hud->SafeRect() : Rect{};
+  _reviveBlockers.clear();
+  if (hud != nullptr) {
+    const auto& blockers = hud->Blockers();
+    _reviveBlockers.insert(_reviveBlockers.end(), blockers.begin(), blockers.end());
+    const Element* banner = hud->Spectate();
+    if (HudWrite::IsShown(banner)) {
+      const Rect b = banner->Layout();
+      if (std::isfinite(b.Width) && b.Width > 0.0f && b.Height > 0.0f) _reviveBlockers.push_back(b);
+    }
+  }
+  for (const auto& p : world.Players) {
+    const sim::PlayerState& player = *p;
+    float drawn = 0.0f;
+    bool lifting = false;
+    bool draining = false;
+    const bool on = revives != nullptr && !player.Alive() &&
+                    revives->Marker(player.Id, drawn, lifting, draining);
+    auto it = _revives.find(player.Id);
+    if (it == _revives.end()) {
+      if (!on) continue;
+      it = _revives
+               .emplace(player.Id,
+                        std::make_unique<ReviveMarker>(
+                            *_reviveLayer, _icons != nullptr ? &_icons->Revive() : nullptr))
+               .first;
+    }
+    auto feet = _feet.find(player.Id);
+    Vector3 point =
+        feet != _feet.end() ? feet->second : game::SimSpace::ToWorld(player.Position, 0.0f);
+    point.y += ReviveMarker::Height;
+    // Behind the camera the projection mirrors through the screen's centre;
+    // the anchor is turned back and pushed far out, so the pin points the
+    // way the player lies.
+    const Vector3 screen = camera.WorldToScreenPoint(point);
+    Vector2 anchor = _reviveLayer->OwnerPanel()->ScreenToPanel({screen.x, screen.y});
+    if (screen.z <= 0.0f) {
+      const Vector2 centre = _reviveLayer->OwnerPanel()->Size() * 0.5f;
+      const Vector2 away = centre - anchor;
+      const float length = std::sqrt(away.x * away.x + away.y * away.y);
+      anchor =
+          length > 1e-3f ? centre + away / length * 10000.0f : centre + Vector2{0.0f, 10000.0f};
+    }
+    it->second->Show(anchor, safe, _reviveBlockers, on, drawn, lifting, draining, dt, unscaledDt);
+  }
+}
+
+void PlayerBars::AddPinnedReviveBounds(std::vector<Rect>& blockers) const {
+  if (!Enabled() || _reviveLayer == nullptr || _reviveLayer->OwnerPanel() == nullptr) return;
+  for (const auto& [id, marker] : _revives) {
+    Rect bounds{};
+    if (marker->Pin().TryGetPinnedBounds(bounds)) blockers.push_back(bounds);
+  }
+}
+
+void PlayerBars::AddTaken(const sim::SimEvent& hit, bool status, bool blocked, bool dodged,
+                          int localId, float now) {
+  if (game::Preferences::Current().DamageNumberVisibility() != game::FloatingTextVisibility::On)
+    return;
+  const float amount = sim::ToSingle(hit.Amount);
+  if (amount <= 0.0f && !blocked && !dodged) return;
+  auto feet = _feet.find(hit.Subject);
+  const Vector3 anchor =
+      feet != _feet.end() ? feet->second : game::SimSpace::ToWorld(hit.Position, 0.0f);
+  const float drift = 2.0f * _takenDrift.Value() - 1.0f;
+  _taken.AddPlayerHit(hit.Subject, hit.Other, amount, now, anchor, drift, hit.Subject != localId,
+                      status, blocked, dodged);
+}
+
+void PlayerBars::DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now) {
+  _takenBounds.clear();
+  _takenExpired.clear();
+  _taken.Expire(now, &_takenExpired);
+  for (DamageNumberMerger::Number* number : _takenExpired) {
+    auto it = _takenViews.find(number);
+    if (it != _takenViews.end()) OverlayWrite::Display(*it->second.Label, false, it->second.Shown);
+  }
+  const int others = game::Preferences::Current().othersEffectsPercent;
+  for (const auto& owned : _taken.Live()) {
+    DamageNumberMerger::Number& number = *owned;
+    TakenView& view = _takenViews[&number];
+    if (view.Label == nullptr) {
+      auto label = std::make_unique<Label>();
+      label->AddClass("taken-number");
+      label->SetPicking(PickingMode::Ignore);
+      label->SetStyle("position", "absolute");
+      view.Label = &static_cast<Label&>(_takenLayer->Add(std::move(label)));
+      number.View = view.Label;
+      number.LastDisplayed = DamageNumberMerger::NoDisplay;
+    }
+    OverlayWrite::Class(*view.Label, "taken-number--status", number.Status, view.StatusClass);
+    OverlayWrite::Class(*view.Label, "taken-number--message", number.Dodged || number.Blocked,
+                        view.MessageClass);
+    OverlayWrite::Colour(*view.Label, "color", DamageNumberMerger::ColourOf(number), view.Colour);
+    auto feet = _feet.find(number.EnemyId);
+    const Vector3 anchor = feet != _feet.end() ? feet->second : number.Anchor;
+    Vector2 p{};
+    if (!Project(camera, anchor, p)) {
+      OverlayWrite::Display(*view.Label, false, view.Shown);
+      continue;
+    }
+    const float age = DamageNumberMerger::Age(number, now);
+    const sim::PlayerState* target = world.FindPlayer(number.EnemyId);
+    const float below = target != nullptr && !target->Alive() ? 94.0f : 70.0f;
+    const Vector2 slot =
+        UnderFeetSlots[static_cast<std::size_t>(number.Slot) % UnderFeetSlots.size()];
+    const float left = p.x + slot.x + age * number.Drift * 4.0f;
+    const float top = p.y + below + slot.y + DamageNumberMerger::PlayerDrop(number, now);
+    OverlayWrite::Display(*view.Label, true, view.Shown);
+    OverlayWrite::Opacity(*view.Label, DamageNumberMerger::Alpha(age), view.Opacity);
+    float base = number.Teammate ? DamageNumberMerger::TeammateScale(others) : 1.0f;
+    if (number.Status) base *= DamageNumberMerger::StatusScale;
+    const float start = DamageNumberMerger::PopStart(number.Status, 1.25f);
+    const float pop = start + (1.0f - start) * std::clamp(age * 5.0f, 0.0f, 1.0f);
+    OverlayWrite::Scale(*view.Label, base * pop, base * pop, view.ScaleX, view.ScaleY);
+    const int code = number.Dodged    ? DodgedShown
+                     : number.Blocked ? BlockedShown
+                                      : DamageNumberMerger::Display(number.Amount);
+    if (code != number.LastDisplayed) {
+      number.LastDisplayed = code;
+      if (code == DodgedShown)
+        view.Label->SetText(DamageNumberMerger::DodgedText);
+      else if (code == BlockedShown)
+        view.Label->SetText(DamageNumberMerger::BlockedText);
+      else
+        view.Label->SetText(DamageNumberMerger::PlayerText(code));
+    }
+    const bool message = code == DodgedShown || code == BlockedShown;
+    const float font = message ? 28.0f : 32.0f;
+    const float s = base * pop * font;
+    const Vector2 size{
+        std::max(32.0f, s * static_cast<float>(view.Label->Text().size()) * 0.72f + 12.0f),
+        s * 1.3f + 8.0f};
+    const Vector2 placed = DamageNumberMerger::ResolvePosition({left, top}, size, _takenBounds);
+    OverlayWrite::LeftTop(*view.Label, placed.x, placed.y, view.Left, view.Top);
+    _takenBounds.push_back({placed.x - size.x * 0.5f, placed.y - size.y * 0.5f, size.x, size.y});
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,175 @@
+#pragma once
+// Over every player, a bar with the name (or "YOU"), segmented health with
+// ward and a draining ghost, the down and saved looks, and the status chips
+// above the head; an edge-pinned revive marker over each downed player; and
+// under the feet, the damage each player takes. Drawn after every frame's
+// updates from the loop's latest world; it writes nothing to the world.
+#include <array>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/core/Rect.h"
+#include "platform/ui/Element.h"
+#include "sim/core/SimEvent.h"
+#include "ui/hud/HudModel.h"
+#include "ui/kit/IconCatalogs.h"
+#include "ui/kit/SegmentBar.h"
+#include "ui/overlays/DamageNumberMerger.h"
+#include "ui/overlays/OverlayWrite.h"
+#include "ui/overlays/ReviveMarker.h"
+#include "ui/overlays/StatusFrame.h"
+#include "ui/overlays/UltimateName.h"
+
+namespace game {
+class SimRunner;
+class GameLoop;
+}  // namespace game
+
+namespace presentation {
+class WorldView;
+class IReviveMarkers;
+}  // namespace presentation
+
+namespace platform {
+class Camera;
+}
+
+namespace ui {
+
+class HudView;
+
+// Tells a hit a ward swallowed from a plain zero-damage hit: a player's
+// ward hit pairs with that player's next hit in the same frame's events.
+class BlockedPairing {
+ public:
+  bool Take(const sim::SimEvent& e);
+  void Clear() noexcept { _warded.clear(); }
+
+ private:
+  std::vector<int> _warded;
+};
+
+class PlayerBars : public platform::Component {
+ public:
+  static constexpr int ExecutionOrder = 1190;
+  static constexpr float Drop = 10.0f;
+  static constexpr float NameHeight = 3.0f;
+  static constexpr float ChipHeight = 2.9f;
+  static constexpr float GhostDrainPerSecond = 0.6f;
+  static constexpr float SavedSeconds = 0.75f;
+  static constexpr int BlockedShown = -2;
+  static constexpr int DodgedShown = -3;
+  static constexpr std::uint64_t TakenDriftSeed = 11;
+  static constexpr std::array<platform::Vector2, 5> UnderFeetSlots{
+      platform::Vector2{0.0f, 0.0f}, platform::Vector2{-96.0f, 0.0f},
+      platform::Vector2{96.0f, 0.0f}, platform::Vector2{-48.0f, 44.0f},
+      platform::Vector2{48.0f, 44.0f}};
+  static constexpr std::size_t StatusCount = HudModel::PlayerStatusOrder.size();
+
+  struct Bar {
+    platform::ui::Element* Root = nullptr;
+    SegmentBar* Segments = nullptr;
+    platform::ui::Label* Name = nullptr;
+    platform::ui::Label* Title = nullptr;
+    platform::ui::Label* Down = nullptr;
+    std::string ShownName;
+    bool NameSet = false;
+    float Ghost = 1.0f;
+    float SavedUntil = -std::numeric_limits<float>::infinity();
+    platform::ui::Element* Chips = nullptr;
+    platform::ui::Element* Row = nullptr;
+    std::array<StatusFrame*, StatusCount> Frames{};
+    std::array<int, StatusCount> Seen{};
+    std::array<int, StatusCount> FrameDisplay{};
+    int RootDisplay = -1, ChipsDisplay = -1, DownClass = -1, SavedClass = -1, LocalClass = -1;
+    float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset;
+    float ChipLeft = OverlayWrite::Unset, ChipTop = OverlayWrite::Unset;
+  };
+
+  struct TakenView {
+    platform::ui::Label* Label = nullptr;
+    int Shown = -1, StatusClass = -1, MessageClass = -1;
+    float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset, Opacity = OverlayWrite::Unset;
+    float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset;
+    std::uint32_t Colour = 0;
+  };
+
+  PlayerBars(game::SimRunner* runner, const StatusIcons* icons);
+  ~PlayerBars() override;
+
+  void Build(platform::ui::Element& root);
+  void Teardown();
+  bool Built() const noexcept { return _layer != nullptr; }
+
+  // One frame; `revives` and `hud` may be none.
+  void Draw(const game::GameLoop& loop, int localId, const platform::Camera& camera,
+            const presentation::WorldView* world, const presentation::IReviveMarkers* revives,
+            HudView* hud, float now, float deltaTime, float unscaledDeltaTime);
+  void AddPinnedReviveBounds(std::vector<platform::Rect>& blockers) const;
+
+  static std::unique_ptr<Bar> Build(const std::string* name, bool local);
+  static void ShowIdentity(Bar& bar, bool local, const std::string* name);
+  static void ShowName(Bar& bar, const std::string* name);
+
+  const Bar* BarOf(int playerId) const;
+  const ReviveMarker* MarkerOf(int playerId) const;
+  const UltimateName* NameOf(int playerId) const;
+  // Spells `ultimate` over the player; nothing for no ultimate.
+  void CastName(int playerId, sim::AbilityId ultimate, bool local, float now);
+  const DamageNumberMerger& Taken() const noexcept { return _taken; }
+  platform::ui::Element* Layer() const noexcept { return _layer; }
+  platform::ui::Element* TakenLayer() const noexcept { return _takenLayer; }
+  platform::ui::Element* ReviveLayer() const noexcept { return _reviveLayer; }
+  const TakenView* TakenViewOf(const DamageNumberMerger::Number& number) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnAfterFrame() override;
+
+ private:
+  Bar& Take(int playerId);
+  void BuildChips(Bar& bar);
+  StatusFrame& Frame(Bar& bar, std::size_t index);
+  void ShowChips(Bar& bar, const sim::PlayerState& player, const sim::SimWorld& world,
+                 float renderTick, platform::Vector3 feet, const platform::Camera& camera);
+  void DrawRevives(const sim::SimWorld& world, const presentation::IReviveMarkers* revives,
+                   HudView* hud, const platform::Camera& camera, float dt, float unscaledDt);
+  void AddTaken(const sim::SimEvent& hit, bool status, bool blocked, bool dodged, int localId,
+                float now);
+  void DrawTaken(const sim::SimWorld& world, const platform::Camera& camera, float now);
+  bool Project(const platform::Camera& camera, platform::Vector3 world,
+               platform::Vector2& panel) const;
+
+  game::SimRunner* _runner;
+  const StatusIcons* _icons;
+  std::unordered_map<int, std::unique_ptr<Bar>> _bars;
+  std::vector<int> _stale;
+  std::unordered_set<int> _seen;
+  platform::ui::Element* _layer = nullptr;
+  platform::ui::Element* _reviveLayer = nullptr;
+  platform::ui::Element* _nameLayer = nullptr;
+  struct NameView {
+    UltimateName* Name = nullptr;
+    float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset;
+  };
+  std::unordered_map<int, NameView> _names;
+  std::unordered_map<int, std::unique_ptr<ReviveMarker>> _revives;
+  std::vector<platform::Rect> _reviveBlockers;
+  DamageNumberMerger _taken;
+  std::vector<platform::Rect> _takenBounds;
+  std::vector<DamageNumberMerger::Number*> _takenExpired;
+  std::unordered_map<int, platform::Vector3> _feet;
+  platform::Random _takenDrift{TakenDriftSeed};
+  platform::ui::Element* _takenLayer = nullptr;
+  BlockedPairing _blocked;
+  std::unordered_map<const DamageNumberMerger::Number*, TakenView> _takenViews;
+};
+
+}  // namespace ui

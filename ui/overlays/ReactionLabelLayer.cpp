@@ -1,0 +1,98 @@
+#include "ui/overlays/ReactionLabelLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/world/SimSpace.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Panel.h"
+#include "ui/hud/HudModel.h"
+#include "ui/overlays/DamageNumberMerger.h"
+#include "ui/overlays/ReactionLabelLook.h"
+
+namespace ui {
+
+namespace Look = ReactionLabelLook;
+using platform::Vector2;
+using platform::Vector3;
+
+void ReactionLabelLayer::Spawn(const sim::SimEvent& e) {
+  if (e.Type != sim::SimEventType::Reaction || e.Reaction == sim::ReactedState::None) return;
+  const Vector3 origin = game::SimSpace::ToWorld(e.Position, StartHeight);
+  int slot = 0;
+  for (const Floating& f : _live) {
+    if (f.Age > Look::SlotWindowSeconds) continue;
+    const float dx = f.Origin.x - origin.x;
+    const float dz = f.Origin.z - origin.z;
+    if (dx * dx + dz * dz <= Look::SlotRadiusMetres * Look::SlotRadiusMetres) ++slot;
+  }
+  const int hash = Look::Hash(e.Position, e.Subject, e.Other, _serial);
+  ++_serial;
+  auto label = std::make_unique<platform::ui::Label>(Look::Markup(e.Reaction, 0.0f));
+  label->SetPicking(platform::ui::PickingMode::Ignore);
+  label->AddClass("reaction-label");
+  label->AddClass("tier-reaction");
+  label->AddClass("t-display");
+  label->SetStyle("position", "absolute");
+  std::uint32_t colour = 0;
+  OverlayWrite::Colour(*label, "color", HudModel::ReactionLabelColour(e.Reaction), colour);
+  label->SetStyle("opacity", "0");
+  Floating f;
+  f.Label = &static_cast<platform::ui::Label&>(_layer->Add(std::move(label)));
+  f.State = e.Reaction;
+  f.Origin = origin;
+  f.Slot = Look::SlotOffset(slot);
+  f.Tilt = Look::TiltDegrees(hash);
+  f.Drift = Look::DriftPixels(hash);
+  f.Lifetime = Look::LifetimeOf(e.Reaction);
+  f.Opacity = 0.0f;
+  _live.push_back(f);
+  PeakLive = std::max(PeakLive, LiveCount());
+}
+
+void ReactionLabelLayer::Update(float deltaTime, const platform::Camera* camera,
+                                const Projector* project) {
+  const platform::ui::Panel* panel = _layer->OwnerPanel();
+  const bool placing = panel != nullptr && camera != nullptr;
+  for (std::size_t k = _live.size(); k-- > 0;) {
+    Floating& f = _live[k];
+    f.Age += deltaTime;
+    if (f.Age >= f.Lifetime) {
+      if (f.Label->Parent() != nullptr) f.Label->RemoveFromParent();
+      _live.erase(_live.begin() + static_cast<std::ptrdiff_t>(k));
+      continue;
+    }
+    if (!placing) continue;
+    const float t = f.Age / f.Lifetime;
+    Vector3 point = f.Origin;
+    point.y += t * RiseMetres;
+    Vector2 p{};
+    if (project != nullptr && *project) {
+      p = (*project)(point);
+    } else {
+      const Vector3 screen = camera->WorldToScreenPoint(point);
+      p = panel->ScreenToPanel({screen.x, screen.y});
+    }
+    OverlayWrite::LeftTop(*f.Label, p.x + f.Slot.x + t * f.Drift, p.y + f.Slot.y, f.Left, f.Top);
+    OverlayWrite::Opacity(*f.Label, DamageNumberMerger::Alpha(t), f.Opacity);
+    const float scale = Look::Pop(f.Age) * Look::SizeScaleOf(f.State);
+    OverlayWrite::Scale(*f.Label, scale, scale, f.ScaleX, f.ScaleY);
+    OverlayWrite::Rotate(*f.Label, f.Tilt, f.Rotation);
+    if (f.State == sim::ReactedState::Velmora) {
+      const int step = static_cast<int>(std::floor(f.Age / Look::CycleStepSeconds));
+      if (step != f.CycleStep) {
+        f.CycleStep = step;
+        f.Label->SetText(Look::Markup(f.State, f.Age));
+      }
+    }
+  }
+}
+
+void ReactionLabelLayer::Clear() {
+  for (Floating& f : _live)
+    if (f.Label->Parent() != nullptr) f.Label->RemoveFromParent();
+  _live.clear();
+}
+
+}  // namespace ui

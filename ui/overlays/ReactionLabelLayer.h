@@ -1,0 +1,59 @@
+#pragma once
+// The floating reaction words over one layer element: made at the reaction,
+// popped, risen, drifted, faded and removed at the end of their life. A plain
+// object; `ReactionLabels` feeds it.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/MathTypes.h"
+#include "platform/ui/Element.h"
+#include "sim/core/SimEnums.h"
+#include "sim/core/SimEvent.h"
+#include "ui/overlays/OverlayWrite.h"
+
+namespace platform {
+class Camera;
+}
+
+namespace ui {
+
+class ReactionLabelLayer {
+ public:
+  static constexpr float RiseMetres = 1.2f;
+  static constexpr float StartHeight = 2.0f;
+  using Projector = std::function<platform::Vector2(platform::Vector3)>;
+
+  struct Floating {
+    platform::ui::Label* Label = nullptr;
+    sim::ReactedState State = sim::ReactedState::None;
+    platform::Vector3 Origin{};
+    platform::Vector2 Slot{};
+    float Tilt = 0.0f;
+    float Drift = 0.0f;
+    float Age = 0.0f;
+    float Lifetime = 0.0f;
+    int CycleStep = 0;
+    float Left = OverlayWrite::Unset, Top = OverlayWrite::Unset, Opacity = OverlayWrite::Unset;
+    float ScaleX = OverlayWrite::Unset, ScaleY = OverlayWrite::Unset,
+          Rotation = OverlayWrite::Unset;
+  };
+
+  explicit ReactionLabelLayer(platform::ui::Element& layer) : _layer(&layer) {}
+
+  int LiveCount() const noexcept { return static_cast<int>(_live.size()); }
+  int PeakLive = 0;
+  const std::vector<Floating>& Live() const noexcept { return _live; }
+
+  void Spawn(const sim::SimEvent& e);
+  // Without `project` the camera's screen point on the layer's panel.
+  void Update(float deltaTime, const platform::Camera* camera, const Projector* project);
+  void Clear();
+
+ private:
+  std::vector<Floating> _live;
+  platform::ui::Element* _layer;
+  int _serial = 0;
+};
+
+}  // namespace ui

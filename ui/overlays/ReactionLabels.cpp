@@ -1,0 +1,74 @@
+#include "ui/overlays/ReactionLabels.h"
+
+#include "game/overlays/FloatingTextRules.h"
+#include "game/profile/Preferences.h"
+#include "game/session/GameLoop.h"
+#include "game/session/SimRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/ScreenPanel.h"
+#include "sim/core/SimWorld.h"
+#include "sim/core/records/OrbitState.h"
+#include "ui/kit/UiLayers.h"
+
+namespace ui {
+
+ReactionLabels::~ReactionLabels() = default;
+
+void ReactionLabels::OnEnable() {
+  if (auto* screen = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(screen->Root());
+}
+
+void ReactionLabels::OnDisable() { Teardown(); }
+
+void ReactionLabels::Build(platform::ui::Element& root) {
+  if (Built()) return;
+  OverlayWrite::UseOverlayStyles(root);
+  auto layer = std::make_unique<platform::ui::Element>("reaction-labels");
+  layer->AddClass("reaction-layer");
+  layer->SetPicking(platform::ui::PickingMode::Ignore);
+  _layer = &UiLayers::Add(root, std::move(layer), UiLayer::ReactionLabels);
+  _labels = std::make_unique<ReactionLabelLayer>(*_layer);
+}
+
+void ReactionLabels::Teardown() {
+  // The labels go with the layer.
+  _labels.reset();
+  if (_layer != nullptr && _layer->Parent() != nullptr) _layer->RemoveFromParent();
+  _layer = nullptr;
+}
+
+int ReactionLabels::OrbitOwner(const sim::SimWorld& world, int orbitId) {
+  for (const auto& orbit : world.Orbits)
+    if (orbit->Id == orbitId) return orbit->OwnerId;
+  return 0;
+}
+
+void ReactionLabels::ReadEvents(const game::GameLoop& loop, int localId) {
+  if (_labels == nullptr) return;
+  const auto visibility = game::Preferences::Current().reactionLabelVisibility;
+  const game::FloatingTextRules::EffectFinder findEffect = [&loop](int id) {
+    return loop.FindEffect(id);
+  };
+  const game::FloatingTextRules::OrbitOwnerFinder findOrbit = [&loop](int id) {
+    return OrbitOwner(loop.World(), id);
+  };
+  for (const sim::SimEvent& e : loop.FrameEvents()) {
+    if (e.Type != sim::SimEventType::Reaction) continue;
+    if (game::FloatingTextRules::ShowsReaction(visibility, e, localId, findEffect, findOrbit))
+      _labels->Spawn(e);
+  }
+}
+
+void ReactionLabels::OnFrame() {
+  if (_runner == nullptr || _runner->Loop() == nullptr) return;
+  ReadEvents(*_runner->Loop(), _runner->PlayerId());
+}
+
+void ReactionLabels::OnAfterFrame() {
+  if (_labels == nullptr) return;
+  _labels->Update(platform::Time::DeltaTime(), platform::Cameras::Main(), nullptr);
+}
+
+}  // namespace ui

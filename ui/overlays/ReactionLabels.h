@@ -1,0 +1,51 @@
+#pragma once
+// The scene's reaction words: picks the frame's reaction events by the
+// player's setting in the update phase and moves the live labels after every
+// frame's updates. It writes nothing to the world.
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Element.h"
+#include "ui/overlays/ReactionLabelLayer.h"
+
+namespace game {
+class SimRunner;
+class GameLoop;
+}  // namespace game
+
+namespace sim {
+class SimWorld;
+}
+
+namespace ui {
+
+class ReactionLabels : public platform::Component {
+ public:
+  static constexpr int ExecutionOrder = 1160;
+
+  explicit ReactionLabels(game::SimRunner* runner) : _runner(runner) {}
+  ~ReactionLabels() override;
+
+  void Build(platform::ui::Element& root);
+  void Teardown();
+  bool Built() const noexcept { return _layer != nullptr; }
+  // Spawns the frame's shown reactions.
+  void ReadEvents(const game::GameLoop& loop, int localId);
+  ReactionLabelLayer* Labels() noexcept { return _labels.get(); }
+  const ReactionLabelLayer* Labels() const noexcept { return _labels.get(); }
+  // The owner of the first orbit with that id; 0 without one.
+  static int OrbitOwner(const sim::SimWorld& world, int orbitId);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+
+ private:
+  game::SimRunner* _runner;
+  std::unique_ptr<ReactionLabelLayer> _labels;
+  platform::ui::Element* _layer = nullptr;
+};
+
+}  // namespace ui
