@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
 """The run service smoke checks as a new user runs them: velmora --headless
-with -velmora-smoke-run-status against the archive fixture on loopback (exit
-0 and the file written), then against a port where nothing listens (an
-"error" line and exit 1). Each run keeps its own data folder."""
+with -velmora-smoke-solo-run against the archive fixture on loopback (a short
+run played, abandoned and published: exit 0 and its status line), then
+-velmora-smoke-run-status with the same profile (exit 0 and the run's line),
+then against a port where nothing listens (an "error" line and exit 1)."""
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
 import tempfile
 
 
-def run(velmora, address, folder, data):
+def run(velmora, address, folder, data, solo=False):
     env = dict(os.environ, VELMORA_DATA_DIR=data)
     args = [velmora, "--headless", "--frames", "40000", "-velmora-party-service", address,
-            "-velmora-run-service", address, "-velmora-smoke-run-status", folder]
+            "-velmora-run-service", address]
+    if solo:
+        args += ["-velmora-smoke-solo-run", folder, "-velmora-smoke-class", "2"]
+    else:
+        args += ["-velmora-smoke-run-status", folder]
     done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=300)
-    path = os.path.join(folder, "run-status.txt")
+    path = os.path.join(folder, "solo-result.txt" if solo else "run-status.txt")
     text = open(path, encoding="utf-8").read() if os.path.exists(path) else None
     return done.returncode, text, done.stderr
 
@@ -33,9 +39,16 @@ def main():
     address = "http://127.0.0.1:%d" % ports["http"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
-        code, text, err = run(velmora, address, os.path.join(root, "up"), os.path.join(root, "d1"))
+        profile = os.path.join(root, "d1")
+        code, text, err = run(velmora, address, os.path.join(root, "solo"), profile, solo=True)
+        played = re.match(r"run (\S+) status=(pending|verified) ", text or "")
+        if code != 0 or played is None:
+            failures.append("solo run: exit %d, file %r, %s" % (code, text, err[-400:]))
+        code, text, err = run(velmora, address, os.path.join(root, "up"), profile)
         if code != 0 or text is None or "error" in text:
             failures.append("with the service: exit %d, file %r, %s" % (code, text, err[-400:]))
+        elif played is not None and ("run %s status=" % played.group(1)) not in text:
+            failures.append("the status check does not name the solo run: %r" % text)
         down = "http://127.0.0.1:%d" % closed_port()
         code, text, err = run(velmora, down, os.path.join(root, "down"), os.path.join(root, "d2"))
         if code != 1 or text is None or not text.startswith("error "):

@@ -55,7 +55,9 @@ void Display(Element* e, bool on) {
 }  // namespace
 
 ScreensView::ScreensView(Setup setup)
-    : _setup(std::move(setup)), _self(std::make_shared<ScreensView*>(this)) {}
+    : _setup(std::move(setup)),
+      _runner(_setup.Runner),
+      _self(std::make_shared<ScreensView*>(this)) {}
 
 ScreensView::~ScreensView() {
   *_self = nullptr;
@@ -107,7 +109,7 @@ void ScreensView::Teardown() {
   EndPreviews();
   _recordLoop = nullptr;
   _recordRun = nullptr;
-  if (_setup.Runner != nullptr) _setup.Runner->ClaimCancel = nullptr;
+  if (_runner) _setup.Runner->ClaimCancel = nullptr;
   if (_worldHidden) UiLayers::ShowWorld(_docRoot, true);
   _worldHidden = false;
   _root->RemoveFromParent();

@@ -16,6 +16,7 @@
 #include "game/archive/RunArchiveStore.h"
 #include "net/recording/RunReport.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "ui/kit/IconCatalogs.h"
 
 namespace game {
@@ -110,6 +111,8 @@ class ScreensView final : public platform::Component {
   void SetStatus(std::string_view text);
 
   Setup _setup;
+  // A scene unload may destroy the runner before this view is torn down.
+  platform::Ref<platform::Component> _runner;
   platform::ui::Element* _docRoot = nullptr;
   platform::ui::Element* _root = nullptr;
   platform::ui::Label* _version = nullptr;

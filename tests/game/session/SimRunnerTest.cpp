@@ -494,7 +494,7 @@ TEST(SceneDrivers, RefusalsSayWhatIsMissing) {
     }
     return std::string();
   };
-  EXPECT_THAT(message(SceneDriver::WorstRoomStress), ::testing::HasSubstr("worst-room"));
+  EXPECT_EQ(message(SceneDriver::WorstRoomStress), "");
   EXPECT_EQ(message(SceneDriver::LockstepParty), "");
   EXPECT_EQ(message(SceneDriver::HostAuthority), "");
   try {

@@ -250,6 +250,17 @@ TEST_F(ScreensRun, TheTreeHidesTheWorldLayersUntilItIsLeftOrTheViewGoes) {
   EXPECT_TRUE(shown());
 }
 
+// A scene unload may destroy the runner before the interface: the view's
+// teardown then leaves the runner alone.
+TEST_F(ScreensRun, AViewTornDownAfterItsRunnerIsGoneLeavesTheRunnerAlone) {
+  Start(true);
+  platform::Destroy(Runner()->GameObject());
+  platform::Destroy(View->GameObject());
+  Backend->Step(kFrame, 2);
+  EXPECT_EQ(Runner(), nullptr);
+  EXPECT_EQ(platform::Objects::FindFirst<ui::ScreensView>(), nullptr);
+}
+
 TEST_F(ScreensRun, ShopStraightToCardsEntersTheCardsAndTwoRefusalsLeaveTheSecond) {
   Start(true);
   SimRunner& runner = *Runner();
