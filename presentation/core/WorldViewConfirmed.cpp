@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "game/session/GameLoop.h"
+#include "presentation/bosses/staging/BossSeat.h"
 #include "presentation/core/WorldView.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/EnemyState.h"
@@ -75,6 +76,9 @@ void WorldView::ReconcileConfirmedWorld(const game::GameLoop& loop) {
     _confirmedViewSequence = loop.ConfirmedStateSequence;
   }
   ReconcileRoomOutcomes(loop);
+  // A sinking the guest saw may be over in the confirmed world without the
+  // rift-closing outcome ever playing.
+  BossSeat::ReconcileSunkSeat(world, loop.PresentationTick());
 }
 
 void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
@@ -112,12 +116,14 @@ void WorldView::ReconcileRoomOutcomes(const game::GameLoop& loop) {
         break;
       case SimEventType::BossPhaseChanged:
         HandleAttackEvent(loop, e);
+        HandleBossStaging(loop, e);
         HandleEnemyEvent(loop, e);
         HandleEvent(loop, e);
         break;
       default:
         if (!animated) break;
         HandleAttackEvent(loop, e);
+        HandleBossStaging(loop, e);
         HandleEnemyEvent(loop, e);
         HandleEvent(loop, e);
         break;

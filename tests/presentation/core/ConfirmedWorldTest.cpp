@@ -1,14 +1,37 @@
 // A guest's views against the confirmed world: the retirement rule that keeps
-// a view until the playback clock reaches the tick its id went missing, and
-// which confirmed outcomes are played with their animation.
+// a view until the playback clock reaches the tick its id went missing, which
+// confirmed outcomes are played with their animation, and a boss's sunk seat
+// opened by its confirmed outcome and closed by the confirmed world.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "game/session/GameLoop.h"
+#include "game/session/GameScenes.h"
+#include "game/session/LocalInput.h"
+#include "game/session/RunLaunch.h"
+#include "game/session/SimRunner.h"
+#include "net/authority/AuthorityConfirmedOutcomes.h"
+#include "platform/backend/headless/Platform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
+#include "presentation/bosses/staging/BossSeat.h"
+#include "presentation/bosses/staging/TelegraphView.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/effects/EffectLibrary.h"
+#include "presentation/enemies/EnemyTemplates.h"
+#include "sim/Simulation.h"
+#include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BossState.h"
+#include "sim/core/records/EnemyState.h"
+#include "tests/game/session/OpenHub.h"
+#include "tests/platform/sys/TempFolder.h"
+#include "tests/support/WorldBuilder.h"
 
 namespace {
 
@@ -64,6 +87,95 @@ TEST(ConfirmedWorld, AnOutcomeIsAnimatedUnlessLateOrAfterANewBaseline) {
   for (const auto& c : cases)
     EXPECT_EQ(WorldView::OutcomeAnimated(c.SameBaseline, c.Playback, c.Tick), c.Animated)
         << c.Playback << " for " << c.Tick << (c.SameBaseline ? "" : " after a baseline");
+}
+
+class StillInput final : public game::LocalInput {
+ public:
+  sim::PlayerCommand Read(int playerId, sim::Vec2 currentAim) override {
+    return sim::PlayerCommand(playerId, {}, currentAim, sim::Buttons::None, std::nullopt, {});
+  }
+};
+
+sim::Vec2 P(float x, float y) { return sim::Vec2(sim::FromSingle(x), sim::FromSingle(y)); }
+
+class GuestBossSeat : public platform::test::TempFolderTest {
+ protected:
+  void TearDown() override {
+    if (auto* seat = presentation::BossSeat::Current()) seat->RemoveNow();
+    Backend.reset();
+    game::GameScenes::SetSceneDressing(nullptr);
+    game::RunLaunch::Reset();
+    TempFolderTest::TearDown();
+  }
+  std::unique_ptr<platform::Platform> Backend;
+};
+
+TEST_F(GuestBossSeat, TheSunkSeatOpensFromItsOutcomeAndClosesOnceTheBossLeftIt) {
+  // A hub's runner gives the view its local player; the view itself is run by
+  // hand over a guest loop.
+  Backend = std::make_unique<platform::Platform>();
+  game::GameScenes::SetSceneDressing(nullptr);
+  game::GameScenes::Register(game_testing::OpenHub(),
+                             [] { return std::make_shared<StillInput>(); });
+  game::GameScenes::AddStartUpHooks({});
+  Backend->Start(game::SimRunner::HubSceneName);
+  Backend->Step(1.0 / 60.0);
+  presentation::RegisterTelegraphTemplate();
+  auto effects = std::make_shared<presentation::EffectLibrary>();
+  effects->Telegraph = presentation::TelegraphTemplateName;
+  auto& view = platform::GameObject::Create("Guest World")
+                   .AddComponent<WorldView>(WorldView::Setup{
+                       .Runner = platform::Objects::FindAll<game::SimRunner>(true).front(),
+                       .PlayerTemplate = {},
+                       .Enemies = std::make_shared<const presentation::EnemyTemplates>(),
+                       .Effects = effects,
+                       .Rig = nullptr});
+  view.SetEnabled(false);
+
+  auto simulation = sim_testing::WorldBuilder().Enemy(sim::EnemyKind::ForgeBoss, P(3, 0)).Build();
+  sim::SimWorld& world = simulation->World();
+  auto boss = std::make_unique<sim::BossState>();
+  boss->Kind = sim::EnemyKind::ForgeBoss;
+  boss->EnemyId = world.Enemies.front()->Id;
+  boss->PhaseChanges = 1;
+  boss->SinkEndTick = 140;
+  boss->Ai = {sim::StateId(sim::AiAttack::None, sim::AiStage::Sunk), 100, 140};
+  world.Boss = std::move(boss);
+  sim::BossState& b = *world.Boss;
+  world.Tick = 110;
+  auto loop = game::GameLoop::Presentation(world);
+  const sim::SimEvent sank{
+      .Type = sim::SimEventType::BossSank, .Subject = b.EnemyId, .Position = P(3, 0)};
+  const std::vector<net::ConfirmedRoomOutcome> outcomes{
+      net::ConfirmedRoomOutcome(1, sim::RoomOutcome(100, sank, {}, nullptr, std::nullopt, false))};
+  loop->ConfirmedRoomOutcomes = &outcomes;
+
+  const struct {
+    int Tick;
+    double Playback;
+    sim::AiStage Stage;
+    bool Seat;
+    const char* Why;
+  } frames[] = {
+      {110, 99.0, sim::AiStage::Sunk, false, "the sinking is not due yet"},
+      {111, 100.0, sim::AiStage::Sunk, true, "the confirmed sinking plays"},
+      {150, 147.0, sim::AiStage::RiftClosing, true, "rift-closing"},
+      {160, 157.0, sim::AiStage::RiftOpening, true, "the rift closed at 160, played back to 157"},
+      {161, 159.9, sim::AiStage::RiftOpening, true, "still before the tick it was left at"},
+      {162, 160.0, sim::AiStage::RiftOpening, false, "played back to the tick it was left at"},
+  };
+  for (const auto& f : frames) {
+    world.Tick = f.Tick;
+    loop->SetPresentationTick(f.Playback);
+    b.Ai.State = sim::StateId(sim::AiAttack::None, f.Stage);
+    view.ReconcileConfirmedWorld(*loop);
+    const presentation::BossSeat* seat = presentation::BossSeat::Current();
+    ASSERT_EQ(seat != nullptr, f.Seat) << f.Why;
+    if (seat == nullptr) continue;
+    EXPECT_TRUE(seat->Sunk());
+    EXPECT_EQ(seat->Kind(), sim::EnemyKind::ForgeBoss);
+    EXPECT_EQ(seat->Centre(), P(3, 0));
+  }
 }
 
 }  // namespace
