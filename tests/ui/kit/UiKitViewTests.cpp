@@ -205,8 +205,21 @@ TEST_F(UiKitViewTest, TheRacksSampleTipOpensAfterItsDelay) {
   Ui.Update(ui::UiKitView::RackTipDelay + 0.05f);
   Layout();
   EXPECT_NE(rack->Tip().Resolved().DisplayMode, Display::None);
-  // The third relic of the last row, at its third tier.
+  // The third relic of the last row, at its third tier, over its button.
   EXPECT_TRUE(HasText(rack->Tip(), "Phantom Talisman III"));
+  // Three tier buttons an item; the last row's third item, tier III.
+  std::size_t before = 0;
+  for (int row = 0; row < 3; ++row)
+    before += ui::RackModel::DisplayOrder[static_cast<std::size_t>(row)].size();
+  const Element& button = *rack->TierButtons().at(3 * before + 8);
+  const Element& tip = rack->Tip();
+  const platform::Rect tipAt = tip.PanelTransform().Bounds(tip.Layout());
+  const platform::Rect buttonAt = button.PanelTransform().Bounds(button.Layout());
+  EXPECT_LE(tipAt.YMax(), buttonAt.Y);
+  // Centred on the button unless that would cross the rack's right edge.
+  const float centre = buttonAt.X + buttonAt.Width / 2.0f;
+  EXPECT_LT(tipAt.X, centre);
+  EXPECT_GT(tipAt.XMax(), centre);
 }
 
 }  // namespace

@@ -555,7 +555,15 @@ void UiKitView::BuildRack(Element& page) {
     for (std::size_t r = 0; r < 3; ++r) before += rows[r].Items.size();
     const std::size_t button = 3 * before + 8;
     if (button >= shown.TierButtons().size()) return;
-    shown.ShowTip(rows[3], rows[3].Items[2], 3, *shown.TierButtons()[button]);
+    KitButton& anchor = *shown.TierButtons()[button];
+    const auto open = [this, &shown, &anchor] {
+      const auto current = RackModel::Rows(*_rackPlayer);
+      shown.ShowTip(current[3], current[3].Items[2], 3, anchor);
+    };
+    open();
+    // On a hidden page the button has no place yet: the tip follows it
+    // once the page is shown.
+    anchor.OnLayoutChanged([open](Element&, auto, auto) { open(); });
   });
 }
 
