@@ -166,6 +166,35 @@ std::unique_ptr<PlayerBars::Bar> PlayerBars::Build(const std::string* name, bool
   return bar;
 }
 
+namespace {
+
+std::unique_ptr<PlayerBars::Bar> SampleBar(const std::string* name) {
+  std::unique_ptr<PlayerBars::Bar> bar = PlayerBars::Build(name, name == nullptr);
+  if (name == nullptr) PlayerBars::ShowName(*bar, nullptr);
+  return bar;
+}
+
+}  // namespace
+
+std::unique_ptr<Element> PlayerBars::Sample(const std::string* name, float fill, int segments,
+                                            bool down) {
+  std::unique_ptr<Bar> bar = SampleBar(name);
+  std::unique_ptr<Element> root(bar->Root);
+  bar->Segments->SetSegments(segments);
+  bar->Segments->SetFill(fill);
+  bar->Segments->SetGhost(std::min(fill + 0.15f, 1.0f));
+  if (down) root->AddClass("player-bar--down");
+  return root;
+}
+
+std::unique_ptr<Element> PlayerBars::SampleWard(const std::string* name, float health, float max,
+                                                float ward) {
+  std::unique_ptr<Bar> bar = SampleBar(name);
+  std::unique_ptr<Element> root(bar->Root);
+  bar->Segments->SetHealth(health, max, ward, health, 0.0f);
+  return root;
+}
+
 void PlayerBars::ShowIdentity(Bar& bar, bool local, const std::string* name) {
   OverlayWrite::Class(*bar.Root, "player-bar--local", local, bar.LocalClass);
   static const std::string You = "YOU";

@@ -116,6 +116,12 @@ class PlayerBars : public platform::Component {
   static std::unique_ptr<Bar> Build(const std::string* name, bool local);
   static void ShowIdentity(Bar& bar, bool local, const std::string* name);
   static void ShowName(Bar& bar, const std::string* name);
+  // Stand-alone over-head bars for the style guide; a null name is the
+  // local player's bar without a name.
+  static std::unique_ptr<platform::ui::Element> Sample(const std::string* name, float fill,
+                                                       int segments, bool down);
+  static std::unique_ptr<platform::ui::Element> SampleWard(const std::string* name, float health,
+                                                           float max, float ward);
 
   const Bar* BarOf(int playerId) const;
   const ReviveMarker* MarkerOf(int playerId) const;

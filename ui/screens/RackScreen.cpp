@@ -42,11 +42,8 @@ Label& QuietText(Element& parent, std::string_view className, std::string_view t
   return label;
 }
 
-platform::Rect PanelBounds(const Element& e) {
-  const auto origin = e.PanelTransform().Apply({0.0f, 0.0f});
-  const auto layout = e.Layout();
-  return {origin.x, origin.y, layout.Width, layout.Height};
-}
+// The layout is in panel units already; only transforms move it further.
+platform::Rect PanelBounds(const Element& e) { return e.PanelTransform().Bounds(e.Layout()); }
 
 }  // namespace
 
@@ -286,7 +283,10 @@ void RackScreen::PlaceTip() {
   const float ph = Layout().Height;
   if (std::isnan(h) || std::isnan(pw)) return;
   const auto a = _tipAnchor->Layout();
-  const auto p = PanelToLocal(_tipAnchor->PanelTransform().Apply({0.0f, 0.0f}));
+  // The anchor's top left in this screen's own box, where the tip's left
+  // and top count from.
+  const auto p = PanelToLocal(_tipAnchor->PanelTransform().Apply({a.X, a.Y})) -
+                 platform::Vector2{Layout().X, Layout().Y};
   float x = p.x + a.Width / 2.0f - w / 2.0f;
   x = x < 8.0f ? 8.0f : std::min(x, std::max(8.0f, pw - w - 8.0f));
   float y = p.y - h - 8.0f;

@@ -10,7 +10,13 @@
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/RackScreen.h"
 #include "ui/skilltext/SkillTooltip.h"
+
+namespace ui {
+void RegisterOverlayStyles();
+}
 
 namespace velmora::testing {
 namespace {
@@ -36,7 +42,11 @@ class UiKitViewTest : public HudTest {
   UiKitViewTest() {
     ui::RegisterSkillTextStyles();
     ui::UiKitView::RegisterStyles();
+    ui::RegisterOverlayStyles();
+    ui::RegisterScreenStyles();
     EXPECT_TRUE(Ui.AddStyleSheet("styles/SkillText"));
+    EXPECT_TRUE(Ui.AddStyleSheet("styles/Overlays"));
+    EXPECT_TRUE(Ui.AddStyleSheet("styles/RunScreens"));
     EXPECT_TRUE(Ui.AddStyleSheet("styles/UiKit"));
   }
 
@@ -139,14 +149,39 @@ TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
     int Count;
   };
   const Expect table[] = {
-      {0, "kit-swatch", 74},    {0, "tier-hit", 2},         {0, "tier-reaction", 1},
-      {1, "slot", 10},          {1, "k-button", 5},         {1, "k-keycap", 11},
-      {1, "k-hex", 2},          {1, "k-tooltip", 1},        {3, "hud-vitals", 1},
-      {3, "room-chip", 1},      {3, "party-list", 1},       {3, "hud-ultimate", 2},
-      {4, "enemy-bar", 2},      {4, "enemy-bar--elite", 1}, {4, "room-chip", 1},
-      {6, "hud-skill-tip", 3},  {7, "hud-skill-tip", 6},    {8, "hud-skill-tip", 6},
-      {9, "hud-skill-tip", 6},  {10, "hud-skill-tip", 6},   {11, "hud-skill-tip", 3},
-      {12, "hud-skill-tip", 4}, {16, "hud-vitals", 2},      {16, "taken-number", 2},
+      {0, "kit-swatch", 74},
+      {0, "tier-hit", 2},
+      {0, "tier-reaction", 1},
+      {0, "ult-name", 1},
+      {4, "player-bar", 5},
+      {4, "player-bar--local", 2},
+      {4, "player-bar--down", 1},
+      {4, "status-frame", 9},
+      {4, "status-stacks", 1},
+      {4, "interact-prompt", 2},
+      {15, "rack-screen", 1},
+      {16, "player-bar", 3},
+      {1, "slot", 10},
+      {1, "k-button", 5},
+      {1, "k-keycap", 11},
+      {1, "k-hex", 2},
+      {1, "k-tooltip", 1},
+      {3, "hud-vitals", 1},
+      {3, "room-chip", 1},
+      {3, "party-list", 1},
+      {3, "hud-ultimate", 2},
+      {4, "enemy-bar", 2},
+      {4, "enemy-bar--elite", 1},
+      {4, "room-chip", 1},
+      {6, "hud-skill-tip", 3},
+      {7, "hud-skill-tip", 6},
+      {8, "hud-skill-tip", 6},
+      {9, "hud-skill-tip", 6},
+      {10, "hud-skill-tip", 6},
+      {11, "hud-skill-tip", 3},
+      {12, "hud-skill-tip", 4},
+      {16, "hud-vitals", 2},
+      {16, "taken-number", 2},
   };
   for (const Expect& e : table)
     EXPECT_EQ(CountClass(*pages[e.Page], e.Class), e.Count) << e.Page << " " << e.Class;
@@ -156,6 +191,35 @@ TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
   EXPECT_TRUE(HasText(*pages[12], "Dash"));
   EXPECT_TRUE(HasText(*pages[16], "Dodged"));
   EXPECT_TRUE(HasText(*pages[16], "Blocked"));
+  EXPECT_TRUE(HasText(*pages[4], "Ashen Wren"));
+  EXPECT_TRUE(HasText(*pages[4], "Shop"));
+}
+
+TEST_F(UiKitViewTest, TheRacksSampleTipOpensAfterItsDelay) {
+  ui::UiKitView& view = Make(true);
+  view.Show(15);
+  Layout();
+  auto* rack = dynamic_cast<ui::RackScreen*>(&view.Pages()[15]->Child(1));
+  ASSERT_NE(rack, nullptr);
+  EXPECT_EQ(rack->Tip().Resolved().DisplayMode, Display::None);
+  Ui.Update(ui::UiKitView::RackTipDelay + 0.05f);
+  Layout();
+  EXPECT_NE(rack->Tip().Resolved().DisplayMode, Display::None);
+  // The third relic of the last row, at its third tier, over its button.
+  EXPECT_TRUE(HasText(rack->Tip(), "Phantom Talisman III"));
+  // Three tier buttons an item; the last row's third item, tier III.
+  std::size_t before = 0;
+  for (int row = 0; row < 3; ++row)
+    before += ui::RackModel::DisplayOrder[static_cast<std::size_t>(row)].size();
+  const Element& button = *rack->TierButtons().at(3 * before + 8);
+  const Element& tip = rack->Tip();
+  const platform::Rect tipAt = tip.PanelTransform().Bounds(tip.Layout());
+  const platform::Rect buttonAt = button.PanelTransform().Bounds(button.Layout());
+  EXPECT_LE(tipAt.YMax(), buttonAt.Y);
+  // Centred on the button unless that would cross the rack's right edge.
+  const float centre = buttonAt.X + buttonAt.Width / 2.0f;
+  EXPECT_LT(tipAt.X, centre);
+  EXPECT_GT(tipAt.XMax(), centre);
 }
 
 }  // namespace

@@ -229,3 +229,42 @@ TEST(ReviveRing, AClosingRingShrinksToAQuarterAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+const ui::SegmentBar& BarOf(const platform::ui::Element& root) {
+  return static_cast<const ui::SegmentBar&>(root.Child(0));
+}
+
+TEST(PlayerBarSamples, SegmentsFillGhostAndTheLooksOfNameAndDown) {
+  const std::string wren = "Ashen Wren";
+  const auto you = ui::PlayerBars::Sample(nullptr, 0.8f, 5, false);
+  EXPECT_TRUE(you->HasClass("player-bar--local"));
+  EXPECT_FALSE(you->HasClass("player-bar--down"));
+  EXPECT_EQ(BarOf(*you).Segments(), 5);
+  EXPECT_FLOAT_EQ(BarOf(*you).Fill(), 0.8f);
+  EXPECT_FLOAT_EQ(BarOf(*you).Ghost(), 0.95f);
+  // The local sample carries no name, not even "YOU".
+  EXPECT_EQ(you->Child(1).Text(), "");
+
+  const auto mate = ui::PlayerBars::Sample(&wren, 0.9f, 4, true);
+  EXPECT_FALSE(mate->HasClass("player-bar--local"));
+  EXPECT_TRUE(mate->HasClass("player-bar--down"));
+  EXPECT_EQ(mate->Child(1).Text(), "Ashen Wren");
+  EXPECT_EQ(BarOf(*mate).Segments(), 4);
+  EXPECT_FLOAT_EQ(BarOf(*mate).Ghost(), 1.0f);  // capped at a full bar
+}
+
+TEST(PlayerBarSamples, TheWardSampleFeedsHealthAndWardLikeTheGame) {
+  ui::SegmentBar expected;
+  expected.SetHealth(50.0f, 120.0f, 24.0f, 50.0f, 0.0f);
+  const auto sample = ui::PlayerBars::SampleWard(nullptr, 50.0f, 120.0f, 24.0f);
+  EXPECT_EQ(BarOf(*sample).Segments(), expected.Segments());
+  EXPECT_FLOAT_EQ(BarOf(*sample).Fill(), expected.Fill());
+  EXPECT_FLOAT_EQ(BarOf(*sample).Ward(), expected.Ward());
+  EXPECT_FLOAT_EQ(BarOf(*sample).Ghost(), expected.Ghost());
+  EXPECT_GT(BarOf(*sample).Ward(), 0.0f);
+  EXPECT_FLOAT_EQ(BarOf(*ui::PlayerBars::SampleWard(nullptr, 120.0f, 120.0f, 0.0f)).Ward(), 0.0f);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "presentation/core/UiPalette.h"
 #include "sim/core/catalogs/FacetCatalog.h"
 #include "sim/core/catalogs/UltimateCatalog.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/stats/Modifier.h"
 #include "sim/core/stats/StatSheet.h"
 #include "ui/hud/HudModel.h"
@@ -28,6 +29,12 @@
 #include "ui/kit/SmallLabels.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/DamageNumberMerger.h"
+#include "ui/overlays/KeyPrompt.h"
+#include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/StatusFrame.h"
+#include "ui/overlays/UltimateName.h"
+#include "ui/screens/CardScreen.h"
+#include "ui/screens/RackScreen.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/CardText.h"
 #include "ui/skilltext/SkillTooltip.h"
@@ -37,6 +44,7 @@ namespace ui {
 void RegisterKitStyles();
 void RegisterHudStyles();
 void RegisterUiKitStyles();
+void RegisterOverlayStyles();
 
 using platform::ui::Element;
 using platform::ui::Label;
@@ -110,11 +118,11 @@ void UiKitView::Build(Element& documentRoot) {
   // The skill tree's node and tooltip widgets are not in this build.
   AddPage("Skill tree");
   BuildTooltipPages();
-  // The summary screen, the hub's code and confirm widgets and the rack
-  // screen are not in this build.
+  // The summary screen and the hub's code and confirm widgets are not in
+  // this build.
   AddPage("Run summary");
   AddPage("Hub");
-  AddPage("Equipment rack");
+  BuildRack(AddPage("Equipment rack"));
   BuildWard(AddPage("Ward bar and Dodged"));
   Show(0);
 }
@@ -199,13 +207,38 @@ Element& UiKitView::Relative(Element& piece) {
   return piece;
 }
 
-std::unique_ptr<Element> UiKitView::EnemySample(bool elite, float fill) const {
+void UiKitView::StatusRow(Element& parent, std::span<const presentation::StatusVisual> statuses,
+                          bool burningStacks) const {
+  Element& row = Plain(parent, "status-row");
+  for (const presentation::StatusVisual status : statuses) {
+    auto& frame = row.Make<StatusFrame>();
+    frame.SetStatus(status, _setup.Statuses != nullptr ? &_setup.Statuses->For(status) : nullptr);
+    frame.Set(0.6f, burningStacks && status == presentation::StatusVisual::Burning ? 3 : 1);
+  }
+}
+
+std::unique_ptr<Element> UiKitView::PlayerSample(
+    const std::string* name, float fill,
+    std::initializer_list<presentation::StatusVisual> statuses) const {
+  auto sample = std::make_unique<Element>();
+  sample->SetPicking(platform::ui::PickingMode::Ignore);
+  sample->SetStyle("align-items", "center");
+  StatusRow(*sample, statuses, false);
+  sample->Add(SampleBar(PlayerBars::Sample(name, fill, 5, false)));
+  return sample;
+}
+
+std::unique_ptr<Element> UiKitView::SampleBar(std::unique_ptr<Element> bar) {
+  Relative(*bar);
+  return bar;
+}
+
+std::unique_ptr<Element> UiKitView::EnemySample(
+    bool elite, float fill, std::initializer_list<presentation::StatusVisual> statuses) const {
   auto panel = std::make_unique<Element>();
   panel->AddClass("enemy-panel");
   Relative(*panel);
-  // The status frames of the world overlays are not in this build: the
-  // row stays empty.
-  Plain(*panel, "status-row");
+  StatusRow(*panel, statuses, true);
   Element& bar = Plain(*panel, "enemy-bar");
   if (elite) bar.AddClass("enemy-bar--elite");
   Plain(bar, "enemy-bar-trail").SetStyle("width", Percent(std::min(fill + 0.2f, 1.0f)));
@@ -273,8 +306,9 @@ void UiKitView::BuildTokens(Element& page) {
        "3 \u00B7 reaction");
   Cell(tiers, Tier("46", "tier-dot", "t-num", TextTone(sim::Element::Fire, none)),
        "4 \u00B7 damage over time");
-  // The ultimate name's sample belongs to the world overlays, not in this
-  // build.
+  auto name = UltimateName::Sample(sim::AbilityId::Inferno);
+  Relative(*name);
+  Cell(tiers, std::move(name), "5 \u00B7 ultimate name (over the caster)");
   Cell(tiers, Tier("64", "tier-hit", "t-num", TextTone(sim::Element::None, none)),
        "neutral is Bone");
 }
@@ -438,11 +472,24 @@ void UiKitView::BuildHudPieces(Element& page) {
 }
 
 void UiKitView::BuildWorld(Element& page) {
-  // The player bars, status frames and key prompts of the world overlays
-  // are not in this build: their headings are left out.
+  using presentation::StatusVisual;
+  const std::string wren = "Ashen Wren", heron = "Glacial Heron";
+  Element& players = Heading(page, "Player bars");
+  Cell(players, SampleBar(PlayerBars::Sample(nullptr, 0.8f, 5, false)), "you (no name)");
+  Cell(players, SampleBar(PlayerBars::Sample(&wren, 0.45f, 5, false)), "teammate");
+  Cell(players, SampleBar(PlayerBars::Sample(&heron, 0.0f, 4, true)), "down");
+  Cell(players,
+       PlayerSample(nullptr, 0.8f,
+                    {StatusVisual::Blind, StatusVisual::Chilled, StatusVisual::Volatile}),
+       "you, Blind + Chilled + Volatile");
+  Cell(players, PlayerSample(&wren, 0.45f, {StatusVisual::Brittle, StatusVisual::Burning}),
+       "teammate, Burning + Brittle");
+
   Element& enemies = Heading(page, "Enemy bars and statuses");
-  Cell(enemies, EnemySample(false, 0.6f), "regular, Burning + Chilled");
-  Cell(enemies, EnemySample(true, 0.35f), "elite, Shocked + Brittle");
+  Cell(enemies, EnemySample(false, 0.6f, {StatusVisual::Burning, StatusVisual::Chilled}),
+       "regular, Burning + Chilled");
+  Cell(enemies, EnemySample(true, 0.35f, {StatusVisual::Shocked, StatusVisual::Brittle}),
+       "elite, Shocked + Brittle");
 
   Element& remaining = Heading(page, "Remaining enemies");
   auto chip = std::make_unique<RoomChip>(_setup.Run);
@@ -470,6 +517,54 @@ void UiKitView::BuildWorld(Element& page) {
        Tier("PLASMA", "tier-reaction", "t-display",
             HudModel::ReactionLabelColour(sim::ReactedState::Plasma)),
        "reaction name");
+
+  Element& prompts = Heading(page, "Prompts");
+  for (const auto& [text, caption] :
+       {std::pair<std::string_view, std::string_view>{"[F] Shop", "interact"},
+        std::pair<std::string_view, std::string_view>{"[G] Host a party", "rebound key"}}) {
+    auto prompt = std::make_unique<KeyPrompt>();
+    Relative(*prompt);
+    prompt->Set(text);
+    prompt->SetStyle("display", "flex");
+    Cell(prompts, std::move(prompt), caption);
+  }
+}
+
+void UiKitView::BuildRack(Element& page) {
+  _rackPlayer = std::make_unique<sim::RunPlayer>();
+  _rackPlayer->PlayerId = 1;
+  _rackPlayer->Class = sim::ClassId::Pyromancer;
+  const std::array<std::pair<sim::RelicId, std::int32_t>, 4> equipped{{
+      {sim::RelicId::NearLens, 2},
+      {sim::RelicId::None, 0},
+      {sim::RelicId::FrostTreads, 1},
+      {sim::RelicId::WardStone, 3},
+  }};
+  for (std::size_t slot = 0; slot < equipped.size(); ++slot) {
+    _rackPlayer->Equipped[slot] = equipped[slot].first;
+    _rackPlayer->Tiers[slot] = equipped[slot].second;
+  }
+  auto rack = std::make_unique<RackScreen>(_setup.Run);
+  Relative(*rack);
+  rack->Show(*_rackPlayer);
+  RackScreen& shown = static_cast<RackScreen&>(page.Add(std::move(rack)));
+  // Tier III of the third relic of the last row: three tier buttons an item.
+  shown.Schedule(RackTipDelay, [this, &shown] {
+    const auto rows = RackModel::Rows(*_rackPlayer);
+    std::size_t before = 0;
+    for (std::size_t r = 0; r < 3; ++r) before += rows[r].Items.size();
+    const std::size_t button = 3 * before + 8;
+    if (button >= shown.TierButtons().size()) return;
+    KitButton& anchor = *shown.TierButtons()[button];
+    const auto open = [this, &shown, &anchor] {
+      const auto current = RackModel::Rows(*_rackPlayer);
+      shown.ShowTip(current[3], current[3].Items[2], 3, anchor);
+    };
+    open();
+    // On a hidden page the button has no place yet: the tip follows it
+    // once the page is shown.
+    anchor.OnLayoutChanged([open](Element&, auto, auto) { open(); });
+  });
 }
 
 void UiKitView::BuildTooltipPages() {
@@ -523,7 +618,12 @@ void UiKitView::BuildWard(Element& page) {
     Relative(*vitals);
     Cell(bars, std::move(vitals), caption);
   }
-  // The over-head player bars are not in this build.
+  Element& overhead = Heading(page, "Over-head bar, same cases");
+  for (const auto& [health, ward, caption] :
+       {std::tuple<float, float, std::string_view>{120.0f, 24.0f, "full health + ward"},
+        std::tuple<float, float, std::string_view>{50.0f, 24.0f, "mid health + ward"},
+        std::tuple<float, float, std::string_view>{120.0f, 0.0f, "no ward (unchanged)"}})
+    Cell(overhead, SampleBar(PlayerBars::SampleWard(nullptr, health, 120.0f, ward)), caption);
   Element& numbers = Heading(page, "Numbers under the player");
   DamageNumberMerger::Number dodged;
   dodged.Dodged = true;
@@ -549,6 +649,8 @@ void UiKitView::RegisterScene() {
     RegisterKitStyles();
     RegisterHudStyles();
     RegisterSkillTextStyles();
+    RegisterOverlayStyles();
+    RegisterScreenStyles();
     RegisterStyles();
     auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
     camera.SetBackground(presentation::UiPalette::Page);
@@ -563,7 +665,8 @@ void UiKitView::RegisterScene() {
         .Abilities = &KitIcons::Abilities(),
         .Statuses = &KitIcons::Statuses(),
         .Run = &KitIcons::Run(),
-        .Styles = {"styles/Kit", "styles/Hud", "styles/SkillText", "styles/UiKit"},
+        .Styles = {"styles/Kit", "styles/Hud", "styles/SkillText", "styles/Overlays",
+                   "styles/RunScreens", "styles/UiKit"},
     });
   });
 }

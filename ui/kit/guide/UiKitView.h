@@ -4,14 +4,17 @@
 // so the style sheets can be reviewed in one place. Every widget is built
 // through its normal operations; the guide reads no game state. Built when
 // enabled, torn down when disabled; nothing updates per frame.
+#include <initializer_list>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/Element.h"
+#include "presentation/enemies/StatusVisual.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/AbilityId.h"
 #include "sim/core/catalogs/FacetId.h"
@@ -20,8 +23,9 @@
 #include "ui/kit/IconCatalogs.h"
 
 namespace sim {
+class RunPlayer;
 class StatSheet;
-}
+}  // namespace sim
 
 namespace ui {
 
@@ -69,7 +73,15 @@ class UiKitView : public platform::Component {
   static void AddIcon(platform::ui::Element& row, std::set<IconImage>& seen, const IconImage& image,
                       std::string_view name);
   static platform::ui::Element& Relative(platform::ui::Element& piece);
-  std::unique_ptr<platform::ui::Element> EnemySample(bool elite, float fill) const;
+  // Seconds after building until the rack's sample tooltip opens.
+  static constexpr float RackTipDelay = 0.3f;
+
+  // Status frames over an over-head player bar.
+  std::unique_ptr<platform::ui::Element> PlayerSample(
+      const std::string* name, float fill,
+      std::initializer_list<presentation::StatusVisual> statuses) const;
+  std::unique_ptr<platform::ui::Element> EnemySample(
+      bool elite, float fill, std::initializer_list<presentation::StatusVisual> statuses) const;
   static std::unique_ptr<SkillTooltip> SkillTip();
   static sim::StatSheet SampleBuild(sim::RuleId rule);
   static void SkillTooltipRow(platform::ui::Element& page, sim::AbilityId id, bool isBasic,
@@ -92,11 +104,20 @@ class UiKitView : public platform::Component {
   void BuildHudPieces(platform::ui::Element& page);
   void BuildWorld(platform::ui::Element& page);
   void BuildTooltipPages();
+  void BuildRack(platform::ui::Element& page);
   void BuildWard(platform::ui::Element& page);
+  // Burning shows three stacks on enemies, one on players.
+  void StatusRow(platform::ui::Element& parent,
+                 std::span<const presentation::StatusVisual> statuses, bool burningStacks) const;
+  // An over-head bar set in the cell's flow.
+  static std::unique_ptr<platform::ui::Element> SampleBar(
+      std::unique_ptr<platform::ui::Element> bar);
 
   Setup _setup;
   std::vector<platform::ui::Element*> _pages;
   platform::ui::Element* _root = nullptr;
+  // The rack reads its player for as long as it is shown.
+  std::unique_ptr<sim::RunPlayer> _rackPlayer;
 };
 
 }  // namespace ui
