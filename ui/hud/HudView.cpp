@@ -35,12 +35,12 @@
 #include "ui/kit/Invariant.h"
 #include "ui/kit/UiLayers.h"
 #include "ui/kit/icons/KitIcons.h"
-#include "ui/skilltext/SkillTooltip.h"
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/CursorHighlight.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
 #include "ui/overlays/ReactionLabels.h"
+#include "ui/skilltext/SkillTooltip.h"
 
 namespace ui {
 
