@@ -160,6 +160,8 @@ class PlayerView : public platform::Component {
   void StepWear(const sim::PlayerState& player);
   void SetTint(Colour colour, float amount);
   void SetReviveLight(Colour colour, float amount);
+  Colour ReviveLightColour() const noexcept { return _reviveColour; }
+  float ReviveLightAmount() const noexcept { return _reviveAmount; }
   std::optional<Colour> ClassRim() const noexcept { return _classRim; }
   float ShownFlash() const noexcept { return _shownFlash; }
 

@@ -210,7 +210,7 @@ void WorldView::DispatchFrame() {
     HandleEnemyEvent(*loop, e);
     HandleEvent(*loop, e);
     if (e.Type == SimEventType::PlayerRevived || e.Type == SimEventType::ReviveReset)
-      _revives.Handle(e, platform::Time::ScaledTime());
+      _revives.Handle(e, platform::Time::ScaledTime(), [this](int id) { return PlayerViewOf(id); });
   }
   if (!owns) {
     _guestHazardEvents.clear();
@@ -220,8 +220,11 @@ void WorldView::DispatchFrame() {
   }
   StepBossOpening(*loop);
   _revives.SetParent(&Transform());
-  _revives.Sync(&world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
-                platform::Time::ScaledTime(), platform::Time::DeltaTime());
+  _revives.Sync(
+      &world, loop->MotionTick() + 1.0f - static_cast<float>(world.Tick),
+      platform::Time::ScaledTime(), platform::Time::DeltaTime(),
+      [this](int id) { return PlayerViewOf(id); },
+      _setup.Runner != nullptr ? _setup.Runner->LocalPlayerId() : 0);
   DieEnemies(*loop);
   if (owns) {
     RetireEnemies(*loop);

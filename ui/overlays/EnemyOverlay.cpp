@@ -15,14 +15,17 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScreenPanel.h"
 #include "presentation/enemies/EnemyLook.h"
+#include "sim/combat/Demolition.h"
 #include "sim/core/SimEvent.h"
 #include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/catalogs/EnemyCatalog.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
 #include "sim/core/records/PracticeRules.h"
 #include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "sim/core/tuning/Tuning.h"
 #include "sim/core/tuning/TuningFunctions.h"
 #include "ui/hud/BossBar.h"
@@ -65,6 +68,106 @@ Element& AddHealthLayer(Element& bar, std::string_view className) {
 }
 
 }  // namespace
+
+void EnemyOverlay::BarrelBars::Show(const sim::SimWorld& world, Element* layer,
+                                    const platform::Camera* camera, Element* before, bool blind,
+                                    sim::Vec2 blindAt, float now, float deltaTime,
+                                    std::optional<Vector2> captureSize) {
+  if (layer == nullptr || layer->OwnerPanel() == nullptr || camera == nullptr) return;
+  if (layer != _layer) {
+    Clear();
+    _layer = layer;
+  }
+  const std::vector<sim::BarrelSpot>& spots = world.BarrelSpots;
+  if (spots.empty()) {
+    Clear();
+    return;
+  }
+  const float max = sim::ToSingle(sim::Demolition::MaxHealth(world.Run ? world.Run->Floor : 1));
+  if (_spots.size() < spots.size()) _spots.resize(spots.size());
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    const sim::BarrelSpot& spot = spots[i];
+    const float h = sim::ToSingle(spot.Health);
+    std::unique_ptr<Entry>& slot = _spots[i];
+    if (h <= 0.0f || h >= max) {
+      if (slot) {
+        slot->Health = slot->Trail = 1.0f;
+        OverlayWrite::Display(*slot->Panel.Anchor, false, slot->Panel.RootDisplay);
+      }
+      continue;
+    }
+    if (!slot) {
+      slot = std::make_unique<Entry>();
+      Make(*slot, before);
+      slot->Position = spot.Position;
+    }
+    Entry& entry = *slot;
+    const float f = h / max;
+    if (entry.Position != spot.Position) {
+      // Another barrel took the spot.
+      entry.Position = spot.Position;
+      entry.Health = entry.Trail = 1.0f;
+    }
+    if (f < entry.Health) entry.LastHit = now;
+    entry.Health = f;
+    if (f >= entry.Trail)
+      entry.Trail = f;
+    else if (now - entry.LastHit >= HealthBarModel::TrailDelaySeconds)
+      entry.Trail = std::max(f, entry.Trail - HealthBarModel::TrailDrainPerSecond * deltaTime);
+    Panel& panel = entry.Panel;
+    const Vector3 point = game::SimSpace::ToWorld(spot.Position, BarrelHeight);
+    Vector3 viewport{};
+    const bool shown =
+        OnScreen(*camera, point, viewport) && !(blind && BeyondSight(blindAt, spot.Position));
+    OverlayWrite::Display(*panel.Anchor, shown, panel.RootDisplay);
+    if (!shown) continue;
+    Vector2 at;
+    if (captureSize)
+      at = {viewport.x * captureSize->x, (1.0f - viewport.y) * captureSize->y};
+    else
+      at = ToLayer(*layer, *camera, point);
+    OverlayWrite::Translate(*panel.Anchor, at.x, at.y, panel.AnchorX, panel.AnchorY);
+    OverlayWrite::Scale(*panel.Fill, f, 1.0f, panel.FillScale, panel.FillY);
+    OverlayWrite::Scale(*panel.Trail, entry.Trail, 1.0f, panel.TrailScale, panel.TrailY);
+  }
+  for (std::size_t i = spots.size(); i < _spots.size(); ++i)
+    if (_spots[i])
+      OverlayWrite::Display(*_spots[i]->Panel.Anchor, false, _spots[i]->Panel.RootDisplay);
+}
+
+void EnemyOverlay::BarrelBars::Make(Entry& entry, Element* before) {
+  Panel& panel = entry.Panel;
+  auto root = std::make_unique<Element>();
+  root->AddClass("enemy-panel");
+  root->SetPicking(PickingMode::Ignore);
+  panel.Root = root.get();
+  auto bar = std::make_unique<Element>();
+  bar->AddClass("enemy-bar");
+  bar->AddClass("enemy-bar--barrel");
+  bar->SetPicking(PickingMode::Ignore);
+  panel.Trail = &AddHealthLayer(*bar, "enemy-bar-trail");
+  panel.Fill = &AddHealthLayer(*bar, "enemy-bar-fill");
+  panel.Bar = &root->Add(std::move(bar));
+  auto anchor = AnchorOf(std::move(root), true);
+  if (before != nullptr && before->Parent() == _layer)
+    panel.Anchor =
+        &_layer->Insert(static_cast<std::size_t>(_layer->IndexOf(*before)), std::move(anchor));
+  else
+    panel.Anchor = &_layer->Add(std::move(anchor));
+}
+
+void EnemyOverlay::BarrelBars::Clear() {
+  for (std::unique_ptr<Entry>& entry : _spots)
+    if (entry && entry->Panel.Anchor != nullptr && entry->Panel.Anchor->Parent() != nullptr)
+      (void)entry->Panel.Anchor->RemoveFromParent();
+  _spots.clear();
+  _layer = nullptr;
+}
+
+const EnemyOverlay::BarrelBars::Entry* EnemyOverlay::BarrelBars::At(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= _spots.size()) return nullptr;
+  return _spots[static_cast<std::size_t>(index)].get();
+}
 
 EnemyOverlay::EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons)
     : _runner(runner), _icons(icons) {}
@@ -110,6 +213,7 @@ void EnemyOverlay::Build(Element& root) {
 
 void EnemyOverlay::Teardown() {
   _veil.reset();
+  _barrelBars.Clear();
   if (_layer != nullptr && _layer->Parent() != nullptr) _layer->RemoveFromParent();
   _layer = nullptr;
   _numberLayer = nullptr;
@@ -135,8 +239,12 @@ bool EnemyOverlay::OnScreen(const platform::Camera& camera, Vector3 world, Vecto
 }
 
 Vector2 EnemyOverlay::ToPanel(const platform::Camera& camera, Vector3 world) const {
+  return ToLayer(*_layer, camera, world);
+}
+
+Vector2 EnemyOverlay::ToLayer(const Element& layer, const platform::Camera& camera, Vector3 world) {
   const Vector3 screen = camera.WorldToScreenPoint(world);
-  const platform::ui::Panel* panel = _layer->OwnerPanel();
+  const platform::ui::Panel* panel = layer.OwnerPanel();
   return panel != nullptr ? panel->ScreenToPanel({screen.x, screen.y}) : Vector2{0.0f, 0.0f};
 }
 
@@ -176,7 +284,7 @@ void EnemyOverlay::AddNumber(const game::GameLoop& loop, const sim::SimEvent& hi
   const sim::EnemyState* enemy = world.FindEnemy(hit.Subject);
   const float amount = sim::ToSingle(hit.Amount);
   if (amount <= 0.0f && (enemy == nullptr || !BossBarModel::PopsZero(enemy->Kind, amount))) return;
-  if (_blind && BeyondSight(hit.Position)) return;
+  if (_blind && BeyondSight(_blindAt, hit.Position)) return;
   float height = 1.6f;
   OverlayTracker::Entry* entry = nullptr;
   if (enemy != nullptr)
@@ -210,6 +318,7 @@ void EnemyOverlay::Draw(const game::GameLoop& loop, int localId, const platform:
   }
   _camera = &camera;
   _veil->Step(_blind, _blindAt, deltaTime, _project);
+  _barrelBars.Show(world, _layer, &camera, _numberLayer, _blind, _blindAt, now, deltaTime);
   _seen.clear();
   for (const auto& e : world.Enemies) {
     const sim::EnemyState& enemy = *e;
@@ -240,7 +349,7 @@ void EnemyOverlay::DrawEnemy(const sim::EnemyState& enemy, const game::GameLoop&
   const float barAlpha = HealthBarModel::Alpha(enemy.Kind, since, world.Boss.get());
   const float fill = entry.HealthFill(enemy);
   entry.Trail = HealthBarModel::Trail(entry.Trail, fill, since, dt);
-  if (_blind && BeyondSight(enemy.Position)) {
+  if (_blind && BeyondSight(_blindAt, enemy.Position)) {
     Hide(enemy.Id);
     return;
   }
@@ -368,9 +477,9 @@ EnemyOverlay::Panel& EnemyOverlay::Take(int enemyId) {
   return p;
 }
 
-bool EnemyOverlay::BeyondSight(sim::Vec2 at) const noexcept {
+bool EnemyOverlay::BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept {
   const sim::SimScalar range = sim::Tuning::BlindVisionRange;
-  return (at - _blindAt).LengthSquared() > range * range;
+  return (at - blindAt).LengthSquared() > range * range;
 }
 
 void EnemyOverlay::Hide(int enemyId) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,6 +44,8 @@ class EnemyOverlay : public platform::Component {
  public:
   static constexpr int ExecutionOrder = 1150;
   static constexpr std::uint64_t DriftSeed = 7;
+  // Metres above the ground where a barrel's bar stands.
+  static constexpr float BarrelHeight = 1.66f;
 
   struct Panel {
     platform::ui::Element* Anchor = nullptr;
@@ -78,6 +81,34 @@ class EnemyOverlay : public platform::Component {
     std::uint32_t Colour = 0;
   };
 
+  // Health bars over damaged demolition barrels, one entry per barrel spot.
+  class BarrelBars {
+   public:
+    struct Entry {
+      EnemyOverlay::Panel Panel;
+      sim::Vec2 Position{};
+      float Health = 1.0f;
+      float Trail = 1.0f;
+      float LastHit = 0.0f;
+    };
+
+    // `before` is the element the bars go under (appended when none); with a
+    // capture size the bars are placed in those pixels instead of the panel's.
+    void Show(const sim::SimWorld& world, platform::ui::Element* layer,
+              const platform::Camera* camera, platform::ui::Element* before, bool blind,
+              sim::Vec2 blindAt, float now, float deltaTime,
+              std::optional<platform::Vector2> captureSize = std::nullopt);
+    void Clear();
+    // The entry of a spot index, or nullptr before that spot was first damaged.
+    const Entry* At(int index) const;
+
+   private:
+    void Make(Entry& entry, platform::ui::Element* before);
+
+    std::vector<std::unique_ptr<Entry>> _spots;
+    platform::ui::Element* _layer = nullptr;
+  };
+
   EnemyOverlay(game::SimRunner* runner, const StatusIcons* icons);
   ~EnemyOverlay() override;
 
@@ -94,6 +125,7 @@ class EnemyOverlay : public platform::Component {
   OverlayTracker& Tracker() noexcept { return _tracker; }
   platform::ui::Element* Layer() const noexcept { return _layer; }
   const DamageNumberMerger& Numbers() const noexcept { return _numbers; }
+  const BarrelBars& Barrels() const noexcept { return _barrelBars; }
   const Panel* PanelOf(int enemyId) const;
   bool Blind() const noexcept { return _blind; }
   const BlindVeilLayer* Veil() const noexcept { return _veil.get(); }
@@ -119,13 +151,16 @@ class EnemyOverlay : public platform::Component {
   Panel& Take(int enemyId);
   void Hide(int enemyId);
   // Farther from the blind's drawn position than they see.
-  bool BeyondSight(sim::Vec2 at) const noexcept;
+  static bool BeyondSight(sim::Vec2 blindAt, sim::Vec2 at) noexcept;
   void Release(int enemyId);
   std::unique_ptr<Panel> Build();
-  platform::Vector2 ToPanel(const platform::Camera& camera, platform::Vector3 screen) const;
+  platform::Vector2 ToPanel(const platform::Camera& camera, platform::Vector3 world) const;
+  static platform::Vector2 ToLayer(const platform::ui::Element& layer,
+                                   const platform::Camera& camera, platform::Vector3 world);
 
   game::SimRunner* _runner;
   const StatusIcons* _icons;
+  BarrelBars _barrelBars;
   OverlayTracker _tracker;
   std::unordered_map<int, std::unique_ptr<Panel>> _shown;
   std::vector<std::unique_ptr<Panel>> _free;

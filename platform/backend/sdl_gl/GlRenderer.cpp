@@ -179,7 +179,7 @@ GLenum BlendOf(BlendFactor factor) {
 
 struct GlRenderer::State {
   Program lit, toon, unlit, text, particle, groundFx, boltLine, groundLayer, calloutGround,
-      dangerLine, telegraph, particleTex, shadow, post, bloom, fxaa, overlay;
+      reviveRing, dangerLine, telegraph, particleTex, shadow, post, bloom, fxaa, overlay;
   GLuint emptyVao = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   OverlayFrame overlayFrame;
@@ -200,6 +200,7 @@ struct GlRenderer::State {
     if (shader == EffectShaders::GroundFx) return groundFx;
     if (shader == EffectShaders::BoltLine) return boltLine;
     if (shader == EffectShaders::CalloutGround) return calloutGround;
+    if (shader == EffectShaders::ReviveRing) return reviveRing;
     if (shader == EffectShaders::Molten || shader == EffectShaders::LavaGlow ||
         shader == EffectShaders::GroundLayer)
       return groundLayer;
@@ -673,6 +674,7 @@ GlRenderer::GlRenderer(std::string dir) : _state(std::make_unique<State>()) {
   s.boltLine = Link(dir, "Mesh.vert", "BoltLine.frag");
   s.groundLayer = Link(dir, "Mesh.vert", "GroundLayer.frag");
   s.calloutGround = Link(dir, "Mesh.vert", "CalloutGround.frag");
+  s.reviveRing = Link(dir, "Mesh.vert", "ReviveRing.frag");
   s.dangerLine = Link(dir, "Mesh.vert", "DangerLine.frag");
   s.telegraph = Link(dir, "Mesh.vert", "Telegraph.frag");
   s.particleTex = Link(dir, "Mesh.vert", "ParticleTex.frag");

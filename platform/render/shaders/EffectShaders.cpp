@@ -117,6 +117,20 @@ void Register() {
                                               {"_LineWidth", PropertyType::Float, 0.09f},
                                               {"_Flicker", PropertyType::Float, 0.0f}}),
                                      std::vector<std::string>{}, Queues::Transparent));
+  Shaders::Register(
+      std::make_shared<const Shader>(ReviveRing,
+                                     Blended({{"_Color", PropertyType::Rgba, Colors::White},
+                                              {"_Crust", PropertyType::Rgba, Colors::Black},
+                                              {"_FillColor", PropertyType::Rgba, Colors::White},
+                                              {"_Size", PropertyType::Float, 5.0f},
+                                              {"_Radius", PropertyType::Float, 2.0f},
+                                              {"_Width", PropertyType::Float, 0.12f},
+                                              {"_FillWidth", PropertyType::Float, 0.16f},
+                                              {"_Fill", PropertyType::Float, 0.0f},
+                                              {"_Glow", PropertyType::Float, 0.45f},
+                                              {"_Head", PropertyType::Float, 0.7f},
+                                              {"_Alpha", PropertyType::Float, 1.0f}}),
+                                     std::vector<std::string>{}, ReviveRingQueue));
   Shaders::Register(std::make_shared<const Shader>(
       Outline,
       std::vector<ShaderProperty>{color,

@@ -28,6 +28,12 @@
 //                       _Core line of _LineWidth over _Color, edged by _Crust,
 //                       haloed by _Glow, in a band of _BandWidth metres;
 //                       _Flicker dims it; alpha blended, both sides.
+//   "Velmora/ReviveRing" the revive rings under downed players and the foot
+//                       rings of their revivers: a ring of _Radius and _Width
+//                       (_Color over _Crust) and a fill sweep of _Fill turns
+//                       (_FillColor, _FillWidth wide, _Glow halo, _Head
+//                       brightness at its lead) on a quad of _Size metres,
+//                       times _Alpha; alpha blended, queue 2992.
 //   "Velmora/Outline"   an inverted-hull silhouette: _OutlineColor,
 //                       _OutlineWidth metres (or pixels when _ScreenAligned),
 //                       _Smooth hull normals from the tangents.
@@ -45,6 +51,8 @@ inline constexpr const char* LavaGlow = "Velmora/LavaGlow";
 inline constexpr const char* GroundLayer = "Velmora/GroundLayer";
 inline constexpr const char* Outline = "Velmora/Outline";
 inline constexpr const char* CalloutGround = "Velmora/CalloutGround";
+inline constexpr const char* ReviveRing = "Velmora/ReviveRing";
+inline constexpr int ReviveRingQueue = 2992;
 
 // Adds the shaders to the registry (again after a reset).
 void Register();

@@ -1,16 +1,17 @@
 #include "presentation/looks/revive/ReviveViews.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/world/SimSpace.h"
 #include "platform/assets/Assets.h"
-#include "platform/assets/StandInAssets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/shaders/EffectShaders.h"
+#include "presentation/core/PlayerView.h"
 #include "presentation/core/UiPalette.h"
-#include "presentation/effects/GroundMarks.h"
 #include "presentation/looks/ReviveLook.h"
 #include "presentation/rooms/FloorHeights.h"
 #include "sim/combat/ReviveRules.h"
@@ -45,13 +46,13 @@ bool Down(const sim::SimWorld& world, const sim::PlayerState& player) {
   return false;
 }
 
-// The ring's ground: an additive footprint whose rim warms from a dim ember
-// to the sweep's colour and whose fill grows out from the body as the revive
-// goes.
 std::shared_ptr<platform::Material> RingMaterial() {
   static std::shared_ptr<platform::Material> material = [] {
     platform::EffectShaders::Register();
-    return std::make_shared<platform::Material>(platform::EffectShaders::GroundFx, "Revive ring");
+    auto made =
+        std::make_shared<platform::Material>(platform::EffectShaders::ReviveRing, "Revive Ring");
+    made->SetQueue(ReviveLook::RingQueue);
+    return made;
   }();
   return material;
 }
@@ -63,13 +64,27 @@ Colour Mix(Colour a, Colour b, float t) noexcept {
 
 }  // namespace
 
-ReviveRing::ReviveRing(float radius, platform::Transform* parent) : _radius(radius) {
+std::shared_ptr<platform::Mesh> ReviveRing::Quad() {
+  static const std::shared_ptr<platform::Mesh> quad = [] {
+    auto mesh = std::make_shared<platform::Mesh>("ReviveFlatQuad");
+    mesh->SetPositions(
+        {{-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}});
+    mesh->SetUv0({{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}});
+    mesh->SetNormals(std::vector<platform::Vector3>(4, platform::Vector3{0.0f, 1.0f, 0.0f}));
+    mesh->SetIndices(0, {0, 2, 1, 2, 3, 1});
+    mesh->RecalculateBounds();
+    return mesh;
+  }();
+  return quad;
+}
+
+std::shared_ptr<platform::Material> ReviveRing::Material() { return RingMaterial(); }
+
+ReviveRing::ReviveRing(float radius, platform::Transform* parent, const char* name)
+    : _radius(radius) {
   if (parent == nullptr) return;
-  platform::StandInAssets::Register();
-  auto& object = platform::GameObject::Create("ReviveRing", parent);
-  object.Transform().SetLocalRotation(platform::AngleAxis(90.0f, platform::Axes::Right));
-  auto& renderer = object.AddComponent<platform::MeshRenderer>(
-      platform::Assets::Find<platform::Mesh>("Quad"), RingMaterial());
+  auto& object = platform::GameObject::Create(name, parent);
+  auto& renderer = object.AddComponent<platform::MeshRenderer>(Quad(), RingMaterial());
   renderer.SetCastShadows(false);
   renderer.SetReceiveShadows(false);
   renderer.SetEnabled(false);
@@ -89,17 +104,37 @@ void ReviveRing::Draw() {
   if (!on) return;
   platform::Vector3 at = _centre;
   at.y += RingHeight;
-  renderer->Transform().SetPosition(at);
-  const Colour sweep = ReviveLook::SweepColour;
-  Colour idle{UiPalette::Ember.r * 0.45f, UiPalette::Ember.g * 0.4f, UiPalette::Ember.b * 0.35f,
-              0.6f};
-  Colour colour = Mix(idle, sweep, _drawn);
-  colour.a *= _alpha;
-  GroundOutline::Paint(*renderer, _block, _drawnRadius, IdleWidth, colour);
-  _block.SetFloat("_Fill", 0.35f * _drawn);
-  _block.SetFloat("_Progress", _drawn);
+  platform::Transform& transform = renderer->Transform();
+  transform.SetPosition(at);
+  transform.SetRotation(platform::IdentityRotation);
+  const float size = (_drawnRadius + Margin) * 2.0f;
+  transform.SetLocalScale({size, 1.0f, size});
+  _block.SetColor("_Color", _idle);
+  _block.SetColor("_Crust", _crust);
+  _block.SetColor("_FillColor", _fill);
+  _block.SetFloat("_Size", size);
+  _block.SetFloat("_Radius", _drawnRadius);
+  _block.SetFloat("_Width", _width);
+  _block.SetFloat("_FillWidth", _sweepWidth);
+  _block.SetFloat("_Fill", _sentFill);
+  _block.SetFloat("_Glow", _glow);
+  _block.SetFloat("_Head", _head);
+  _block.SetFloat("_Alpha", _alpha);
   renderer->SetPropertyBlock(_block);
 }
+
+void ReviveRing::ConfigureFootMark() noexcept {
+  _idle = {0.0f, 0.0f, 0.0f, 0.0f};
+  _crust = {0.0f, 0.0f, 0.0f, 0.0f};
+  _width = ReviveLook::FootWidth;
+  _sweepWidth = ReviveLook::FootWidth;
+  _glow = 1.1f;
+  _head = 0.0f;
+  _fill = ReviveLook::FootColour;
+  Driven = true;
+}
+
+void ReviveRing::Tint(float scale) noexcept { _tint = std::clamp(scale, 0.0f, 1.0f); }
 
 void ReviveRing::Feed(bool shown, platform::Vector3 centre, float fill) noexcept {
   _shown = shown;
@@ -134,26 +169,79 @@ bool ReviveRing::Step(float now, float deltaTime) noexcept {
     _drawn = std::max(drain, _simFill);
     _draining = drain > _simFill + 0.001f;
     a = Smooth(_visibility);
+    _sentFill = _drawn;
   } else {
     const float c = std::max(0.0f, (now - _closeStart) / CloseSeconds);
     if (c >= 1.0f) return false;
     _drawn = 1.0f;
     a = (1.0f - c * c) * _visibility;
     radius = _radius * (1.0f - (1.0f - CloseTo) * Smooth(c));
+    _sentFill = 1.0f;
   }
-  _alpha = a;
+  _alpha = a * _tint;
   _drawnRadius = radius;
   Draw();
   return true;
 }
 
-void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float deltaTime) {
+ReviverMark::ReviverMark(int reviverId, platform::Transform* reviver, bool local,
+                         platform::Transform* parent)
+    : _reviver(reviver), _local(local), _reviverId(reviverId) {
+  if (reviver != nullptr) _feet = reviver->Position();
+  platform::Transform* under = nullptr;
+  if (parent != nullptr) {
+    auto& object = platform::GameObject::Create("ReviverMark " + std::to_string(reviverId), parent);
+    _object = &object;
+    under = &object.Transform();
+  }
+  _foot = std::make_unique<ReviveRing>(ReviveLook::FootRadius, under, "ReviveFootMark");
+  _foot->ConfigureFootMark();
+}
+
+ReviverMark::~ReviverMark() {
+  _foot.reset();
+  if (platform::GameObject* object = _object.Get()) platform::Destroy(*object);
+}
+
+bool ReviverMark::Step(float now, float deltaTime) {
+  if (const platform::Transform* reviver = _reviver.Get()) _feet = reviver->Position();
+  const float target = _released ? 0.0f : 1.0f;
+  const float step =
+      deltaTime / (_released ? ReviveLook::MarkFadeOutSeconds : ReviveLook::MarkFadeInSeconds);
+  _fade = _fade < target ? std::min(target, _fade + step) : std::max(target, _fade - step);
+  if (_released && _fade <= 0.0f) return false;
+  _foot->Feed(true, _feet, 1.0f);
+  _foot->Tint(Smooth(_fade) *
+              (_local ? ReviveLook::LocalFootBrightness : ReviveLook::FootBrightness));
+  _foot->Step(now, deltaTime);
+  return true;
+}
+
+void ReviveViews::ReleaseMark(int playerId) {
+  auto it = _marks.find(playerId);
+  if (it == _marks.end()) return;
+  ReviverMark* mark = it->second;
+  _marks.erase(it);
+  for (const auto& [id, held] : _marks)
+    if (held == mark) return;
+  mark->Release();
+}
+
+void ReviveViews::LightOff(int playerId, const PlayerViews& views) {
+  if (_lit.erase(playerId) == 0) return;
+  if (PlayerView* view = views ? views(playerId) : nullptr)
+    view->SetReviveLight({0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+}
+
+void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float deltaTime,
+                       const PlayerViews& views, int localId) {
   _scratch.clear();
   for (const auto& [id, ring] : _rings)
     if (world == nullptr || world->FindPlayer(id) == nullptr) _scratch.push_back(id);
   for (int id : _scratch) {
     _rings.erase(id);
-    _marks.erase(id);
+    ReleaseMark(id);
+    _lit.erase(id);
   }
   if (world != nullptr) {
     for (const auto& p : world->Players) {
@@ -169,6 +257,7 @@ void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float
                  .emplace(player.Id, std::make_unique<ReviveRing>(
                                          sim::ToSingle(sim::Tuning::RevivePickupRadius), _parent))
                  .first;
+      ReviveRing& ring = *it->second;
       const sim::RunPlayer* member = world->Run != nullptr ? world->Run->For(player.Id) : nullptr;
       float fill = 0.0f;
       int reviver = 0;
@@ -180,24 +269,51 @@ void ReviveViews::Sync(const sim::SimWorld* world, float alpha, float now, float
               0.0f, 1.0f);
         if (world->FindPlayer(member->ReviverId) != nullptr) reviver = member->ReviverId;
       }
-      it->second->Feed(down, floor, fill);
-      if (!down && it->second->Visibility() <= 0.0f) {
+      ring.Feed(down, floor, fill);
+      if (!down && ring.Visibility() <= 0.0f) {
         _rings.erase(it);
-        _marks.erase(player.Id);
+        ReleaseMark(player.Id);
+        LightOff(player.Id, views);
         continue;
       }
+      if (PlayerView* view = views ? views(player.Id) : nullptr) {
+        const float drawn = std::clamp(ring.Drawn(), 0.0f, 1.0f);
+        view->SetReviveLight(
+            Mix(ReviveLook::BodyDimColour, ReviveLook::BodyGlowColour, drawn),
+            ring.Visibility() *
+                (ReviveLook::BodyDim + (ReviveLook::BodyGlow - ReviveLook::BodyDim) * drawn));
+        _lit.insert(player.Id);
+      }
       auto mark = _marks.find(player.Id);
-      if (mark != _marks.end() && mark->second != reviver) _marks.erase(mark);
-      if (reviver != 0) _marks[player.Id] = reviver;
+      if (mark != _marks.end() && mark->second->ReviverId() != reviver) {
+        ReleaseMark(player.Id);
+        mark = _marks.end();
+      }
+      PlayerView* reviverView = reviver != 0 && views ? views(reviver) : nullptr;
+      if (reviverView != nullptr && mark == _marks.end()) {
+        ReviverMark* shared = nullptr;
+        for (const auto& [id, held] : _marks)
+          if (held->ReviverId() == reviver) shared = held;
+        if (shared == nullptr) {
+          _markPool.push_back(std::make_unique<ReviverMark>(reviver, &reviverView->Transform(),
+                                                            reviver == localId, _parent));
+          shared = _markPool.back().get();
+        }
+        mark = _marks.emplace(player.Id, shared).first;
+      }
+      if (mark != _marks.end()) mark->second->Feed(reviver == localId);
     }
   }
   for (auto& [id, ring] : _rings) ring->Step(now, deltaTime);
   std::erase_if(_closing, [&](const std::unique_ptr<ReviveRing>& ring) {
     return !ring->Step(now, deltaTime);
   });
+  std::erase_if(_markPool, [&](const std::unique_ptr<ReviverMark>& mark) {
+    return !mark->Step(now, deltaTime);
+  });
 }
 
-void ReviveViews::Handle(const sim::SimEvent& e, float now) {
+void ReviveViews::Handle(const sim::SimEvent& e, float now, const PlayerViews& views) {
   if (e.Type == sim::SimEventType::PlayerRevived) {
     auto it = _rings.find(e.Subject);
     if (it != _rings.end()) {
@@ -205,11 +321,12 @@ void ReviveViews::Handle(const sim::SimEvent& e, float now) {
       _closing.push_back(std::move(it->second));
       _rings.erase(it);
     }
-    _marks.erase(e.Subject);
+    ReleaseMark(e.Subject);
+    LightOff(e.Subject, views);
   } else if (e.Type == sim::SimEventType::ReviveReset) {
     auto it = _rings.find(e.Subject);
     if (it != _rings.end()) it->second->Drain(sim::ToSingle(e.Amount), now);
-    _marks.erase(e.Subject);
+    ReleaseMark(e.Subject);
   }
 }
 
@@ -225,6 +342,11 @@ bool ReviveViews::Marker(int playerId, float& drawn, bool& lifting, bool& draini
   return true;
 }
 
+const ReviverMark* ReviveViews::MarkOf(int playerId) const {
+  auto it = _marks.find(playerId);
+  return it == _marks.end() ? nullptr : it->second;
+}
+
 const ReviveRing* ReviveViews::RingOf(int playerId) const {
   auto it = _rings.find(playerId);
   return it == _rings.end() ? nullptr : it->second.get();
@@ -233,7 +355,9 @@ const ReviveRing* ReviveViews::RingOf(int playerId) const {
 void ReviveViews::Clear() {
   _rings.clear();
   _marks.clear();
+  _markPool.clear();
   _closing.clear();
+  _lit.clear();
 }
 
 }  // namespace presentation

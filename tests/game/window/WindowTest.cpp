@@ -10,7 +10,9 @@
 // writes enemies.png once three enemy bodies stand in that room,
 // spells.png once it draws two live effect views, hud.png once the intro
 // is over and the HUD shows the local player's vitals, and overlays.png once
-// damage numbers and the local player's bar show over the fight.
+// damage numbers and the local player's bar show over the fight; then
+// revive-ring.png with a revive ring staged at the local player's feet, drawn
+// by its own shader, its sweep ember-red where it has filled.
 //   velmora_window_test --out FOLDER
 #include <algorithm>
 #include <chrono>
@@ -30,8 +32,10 @@
 #include "game/session/PlayerInputSource.h"
 #include "game/session/RunLaunch.h"
 #include "game/session/SimRunner.h"
+#include "game/world/SimSpace.h"
 #include "platform/backend/sdl_gl/Window.h"
 #include "platform/capture/Capture.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Objects.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
@@ -41,6 +45,8 @@
 #include "presentation/core/CameraRig.h"
 #include "presentation/core/WorldView.h"
 #include "presentation/enemies/EnemyView.h"
+#include "presentation/looks/ReviveLook.h"
+#include "presentation/looks/revive/ReviveViews.h"
 #include "presentation/rooms/FloorIntroLook.h"
 #include "presentation/rooms/GameSceneDressing.h"
 #include "sim/core/SimScalarFloat.h"
@@ -351,6 +357,45 @@ int main(int argc, char** argv) {
           }
       Check(colours.size() > 1, "the local bar's box in overlays.png has " +
                                     std::to_string(colours.size()) + " colours");
+    }
+
+    // A revive ring at the local player's feet, 60 % filled: the sweep runs
+    // clockwise from the ring's top (+z), so its +x side has filled.
+    {
+      auto& holder = platform::GameObject::Create("RingStage");
+      presentation::ReviveRing ring(2.0f, &holder.Transform());
+      const platform::Vector3 feet = game::SimSpace::ToWorld(LocalPlayer().Position, 0.0f);
+      ring.Feed(true, feet, 0.6f);
+      for (int f = 0; f < 24; ++f) {
+        ring.Step(static_cast<float>(f) / 60.0f, 1.0f / 60.0f);
+        script.Frames();
+      }
+      ring.Step(0.4f, 1.0f / 60.0f);
+      Check(Capture(window, backend, out + "/revive-ring.png", draws),
+            "revive-ring.png is written");
+      Check(CountDraws(draws, "ReviveRing") == 1,
+            "the frame draws the revive ring (" + std::to_string(CountDraws(draws, "ReviveRing")) +
+                " draws)");
+      const auto ringErrors = window.TakeGlErrors();
+      Check(ringErrors.empty(), "no GL error drawing the revive ring");
+      int w = 0;
+      int h = 0;
+      std::vector<std::uint8_t> png;
+      const platform::Camera* camera = platform::Cameras::Main();
+      if (camera != nullptr && platform::Capture::ReadPng(out + "/revive-ring.png", w, h, png)) {
+        const platform::Vector3 at = camera->WorldToScreenPoint(
+            feet + platform::Vector3{2.0f, presentation::ReviveLook::RingHeight, 0.0f});
+        const int x = static_cast<int>(at.x);
+        const int y = h - 1 - static_cast<int>(at.y);
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+          const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+          std::snprintf(line, sizeof line, "the filled sweep at (%d, %d) is ember (%d, %d, %d)", x,
+                        y, png[i], png[i + 1], png[i + 2]);
+          Check(png[i] > 140 && png[i] > png[i + 2] + 40, line);
+        } else {
+          Check(false, "the ring's sweep is on screen");
+        }
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window test: %s\n", e.what());

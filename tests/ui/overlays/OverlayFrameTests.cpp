@@ -16,11 +16,17 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "sim/Simulation.h"
+#include "sim/combat/Demolition.h"
 #include "sim/core/SimEvent.h"
+#include "sim/core/SimScalarFloat.h"
 #include "sim/core/SimWorld.h"
+#include "sim/core/records/BarrelSpot.h"
 #include "sim/core/records/EnemyState.h"
 #include "sim/core/records/PlayerState.h"
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
 #include "tests/support/WorldBuilder.h"
+#include "ui/hud/HudModel.h"
 #include "ui/kit/icons/KitIcons.h"
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PlayerBars.h"
@@ -60,14 +66,14 @@ class OverlayFrame : public ::testing::Test {
     game::Preferences::Use(nullptr);
   }
 
-  void Frame(const std::vector<sim::SimEvent>& events = {}) {
-    Now += 1.0f / 60.0f;
+  void Frame(const std::vector<sim::SimEvent>& events = {}, float dt = 1.0f / 60.0f) {
+    Now += dt;
     Loop->BeginPresentationFrame(1.0f, false);
     Loop->AppendPresentation(events, {}, {}, {});
     Enemies->ReadEvents(*Loop, 1, Now);
-    Enemies->Draw(*Loop, 1, *Camera, Now, 1.0f / 60.0f);
-    Players->Draw(*Loop, 1, *Camera, nullptr, nullptr, nullptr, Now, 1.0f / 60.0f, 1.0f / 60.0f);
-    Ui.Update(1.0f / 60.0f);
+    Enemies->Draw(*Loop, 1, *Camera, Now, dt);
+    Players->Draw(*Loop, 1, *Camera, nullptr, nullptr, nullptr, Now, dt, dt);
+    Ui.Update(dt);
   }
 
   static sim::SimEvent Event(SimEventType type, int subject, int amount, int owner = 1) {
@@ -192,6 +198,110 @@ TEST_F(OverlayFrame, ADepartedPlayerLosesBarChipsAndNameInTheSameFrame) {
   EXPECT_EQ(Players->NameOf(4), nullptr);
   EXPECT_LT(Players->Layer()->ChildCount(), layers);
   EXPECT_NE(Players->BarOf(3), nullptr);
+}
+
+TEST_F(OverlayFrame, BarrelBarsShowWhileDamagedDrainTheirTrailAndResetForANewBarrel) {
+  const float max = sim::ToSingle(sim::Demolition::MaxHealth(1));
+  std::vector<sim::BarrelSpot>& spots = Sim->World().BarrelSpots;
+  spots.resize(3);
+  spots[0].Position = At(2, 0);
+  spots[0].Health = sim::Demolition::MaxHealth(1);
+  spots[1].Position = At(-2, 0);
+  spots[1].Health = sim::SimScalar(10);
+  // A barrel farther than the blind see.
+  spots[2].Position = At(-2, 12);
+  spots[2].Health = sim::SimScalar(10);
+  const auto bar = [&](int i) { return Enemies->Barrels().At(i); };
+  Frame();
+  // Full barrels have no bar.
+  EXPECT_EQ(bar(0), nullptr);
+  ASSERT_NE(bar(1), nullptr);
+  EXPECT_EQ(bar(1)->Panel.RootDisplay, 1);
+  EXPECT_FLOAT_EQ(bar(1)->Panel.FillScale, 10.0f / max);
+  EXPECT_TRUE(bar(1)->Panel.Bar->HasClass("enemy-bar--barrel"));
+  // Under the numbers, so numbers draw above every bar.
+  EXPECT_LT(Enemies->Layer()->IndexOf(*bar(1)->Panel.Anchor),
+            Enemies->Layer()->IndexOf(*Enemies->Layer()->Children().back()));
+
+  // A hit: the trail holds 0.4 s, then drains 1.5 bar lengths a second.
+  spots[0].Health = sim::SimScalar(20);
+  Frame();
+  ASSERT_NE(bar(0), nullptr);
+  EXPECT_FLOAT_EQ(bar(0)->Health, 20.0f / max);
+  EXPECT_FLOAT_EQ(bar(0)->Trail, 1.0f);
+  Frame({}, 0.3f);
+  EXPECT_FLOAT_EQ(bar(0)->Trail, 1.0f);
+  Frame({}, 0.2f);
+  EXPECT_FLOAT_EQ(bar(0)->Trail, 1.0f - 1.5f * 0.2f);
+  Frame({}, 0.2f);
+  EXPECT_FLOAT_EQ(bar(0)->Trail, 20.0f / max);
+  EXPECT_FLOAT_EQ(bar(0)->Panel.TrailScale, 20.0f / max);
+
+  // Destroyed: hidden and reset; a new barrel elsewhere on the spot starts full.
+  spots[0].Health = sim::SimScalar::Zero;
+  Frame();
+  EXPECT_EQ(bar(0)->Panel.RootDisplay, 0);
+  EXPECT_FLOAT_EQ(bar(0)->Trail, 1.0f);
+  spots[1].Position = At(-1, 0);
+  spots[1].Health = sim::SimScalar(30);
+  Frame();
+  EXPECT_FLOAT_EQ(bar(1)->Trail, 1.0f);
+  EXPECT_FLOAT_EQ(bar(1)->Health, 30.0f / max);
+
+  // Blind: the far barrel's bar goes, the near one's stays.
+  EXPECT_EQ(bar(2)->Panel.RootDisplay, 1);
+  Sim->World().FindPlayer(1)->BlindEndTick = Sim->World().Tick + 1000;
+  Frame();
+  EXPECT_EQ(bar(2)->Panel.RootDisplay, 0);
+  EXPECT_EQ(bar(1)->Panel.RootDisplay, 1);
+
+  // Spots gone: every bar leaves the layer.
+  const std::size_t children = Enemies->Layer()->ChildCount();
+  spots.clear();
+  Frame();
+  EXPECT_EQ(bar(1), nullptr);
+  EXPECT_EQ(Enemies->Layer()->ChildCount(), children - 3);
+}
+
+TEST_F(OverlayFrame, ADummysPanelShowsAtOnceWithItsMeterUntilTheSessionLapses) {
+  sim::SimWorld& world = Sim->World();
+  world.FindEnemy(5)->Kind = sim::EnemyKind::Dummy;
+  world.Run = std::make_unique<sim::RunState>(nullptr, nullptr);
+  world.Run->Practice = std::make_unique<sim::PracticeState>();
+  world.Run->Practice->Dummies.push_back(std::make_unique<sim::DummyMeter>(5));
+  sim::DummyMeter& meter = *world.Run->Practice->Dummies.back();
+  world.Tick = 300;
+  Frame();
+  // Never hit: the bar shows, the meter is not made.
+  ASSERT_TRUE(PanelShown(5));
+  EXPECT_EQ(Enemies->PanelOf(5)->BarDisplay, 1);
+  EXPECT_EQ(Enemies->PanelOf(5)->Meter, nullptr);
+  EXPECT_FALSE(PanelShown(6));
+  struct Step {
+    int Tick;
+    int Add;
+    const char* Text;
+  };
+  // Damage a second over at least 1 s and at most the last 3 s.
+  const Step steps[] = {{300, 120, "120 \u00B7 120 DPS"},
+                        {330, 60, "180 \u00B7 180 DPS"},
+                        {345, 0, "180 \u00B7 120 DPS"},
+                        {420, 0, ""}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Tick);
+    world.Tick = step.Tick;
+    if (step.Add > 0) meter.Add(sim::SimScalar(step.Add), step.Tick);
+    Frame();
+    const ui::EnemyOverlay::Panel* panel = Enemies->PanelOf(5);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->Meter, nullptr);
+    EXPECT_EQ(panel->MeterDisplay, *step.Text != 0 ? 1 : 0);
+    if (*step.Text != 0) {
+      EXPECT_EQ(panel->MeterText->Text(), step.Text);
+    }
+    // The meter is the panel's first child, above the statuses and bar.
+    EXPECT_EQ(panel->Root->IndexOf(*panel->Meter), 0);
+  }
 }
 
 }  // namespace
