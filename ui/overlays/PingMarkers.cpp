@@ -61,8 +61,7 @@ void PingMarkers::Badge::Paint(platform::ui::Painter& painter) const {
   painter.FillColor = _rim;
   for (const float side : {1.0f, -1.0f}) {
     const Vector2 p0{centre.x + hw * side, centre.y - std::sqrt(outer * outer - hw * hw)};
-    const float theta =
-        std::atan2(p0.y - centre.y, p0.x - centre.x) + side * FilletSize / outer;
+    const float theta = std::atan2(p0.y - centre.y, p0.x - centre.x) + side * FilletSize / outer;
     const Vector2 arc{centre.x + outer * std::cos(theta), centre.y + outer * std::sin(theta)};
     const Vector2 top{p0.x, p0.y - FilletSize};
     painter.BeginPath();
@@ -175,9 +174,8 @@ PingMarkers::Marker& PingMarkers::MarkerFor(int playerId) {
   return *_markers.back();
 }
 
-void PingMarkers::Show(const std::vector<LivePing>* live, float now,
-                       const platform::Camera* camera, Rect safe,
-                       const std::vector<Rect>* blockers, bool hidden,
+void PingMarkers::Show(const std::vector<LivePing>* live, float now, const platform::Camera* camera,
+                       Rect safe, const std::vector<Rect>* blockers, bool hidden,
                        const std::vector<Rect>* pinnedBlockers, float deltaTime) {
   _camera = camera;
   const bool project = camera != nullptr && _layer->OwnerPanel() != nullptr;

@@ -123,8 +123,7 @@ TEST_F(PingMarkersTest, OffScreenBadgesPinAtEightyPercentWithArrowsAndKeepApartO
   // Both on the right edge, the second stepped around the first's square.
   EXPECT_GT(ra.X, 1000.0f);
   EXPECT_NEAR(rb.X, ra.X, 0.5f);
-  const bool overlap =
-      ra.X < rb.XMax() && rb.X < ra.XMax() && ra.Y < rb.YMax() && rb.Y < ra.YMax();
+  const bool overlap = ra.X < rb.XMax() && rb.X < ra.XMax() && ra.Y < rb.YMax() && rb.Y < ra.YMax();
   EXPECT_FALSE(overlap);
 
   // Pinned blockers are stepped around at once by the first badge.
