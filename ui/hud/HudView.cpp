@@ -21,6 +21,7 @@
 #include "presentation/core/PlayerClasses.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/WorldView.h"
+#include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -41,6 +42,7 @@
 #include "ui/overlays/EnemyOverlay.h"
 #include "ui/overlays/PingMarkers.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/PracticeLabels.h"
 #include "ui/overlays/ReactionLabels.h"
 #include "ui/skilltext/SkillTooltip.h"
 
@@ -703,6 +705,11 @@ void AddHudView(platform::GameObject& runnerObject) {
   object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
   object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
   object.AddComponent<ReactionLabels>(runner);
+  object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
+      .Runner = runner,
+      .Props = platform::Objects::FindFirst<presentation::PracticeProps>(),
+      .Icons = &KitIcons::Run(),
+  });
 }
 
 }  // namespace ui

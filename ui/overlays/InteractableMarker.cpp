@@ -109,8 +109,8 @@ void InteractableMarker::Hide() {
 }
 
 void InteractableMarker::Place(Vector2 anchor, platform::Rect safe,
-                               const std::span<const platform::Rect>* blockers,
-                               bool immediateDodge, float deltaTime) {
+                               const std::span<const platform::Rect>* blockers, bool immediateDodge,
+                               float deltaTime) {
   if (_pinToEdge)
     _pin.Place(anchor, safe, blockers, immediateDodge, deltaTime);
   else
@@ -132,8 +132,7 @@ Vector2 InteractableMarker::OverTop(const platform::ui::Panel& panel,
   for (int corner = 0; corner < 8; ++corner) {
     const Vector3 sign{(corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f,
                        (corner & 4) != 0 ? 1.0f : -1.0f};
-    const Vector3 at = bounds.Center + Vector3{bounds.Extents.x * sign.x,
-                                               bounds.Extents.y * sign.y,
+    const Vector3 at = bounds.Center + Vector3{bounds.Extents.x * sign.x, bounds.Extents.y * sign.y,
                                                bounds.Extents.z * sign.z};
     y = std::min(y, PanelPoint(panel, camera, at).y);
   }
@@ -158,9 +157,8 @@ void InteractableMarker::Show(const Showing& s) {
     const bool lit = _ring->SharedMaterial() != nullptr;
     if (lit != _ring->Enabled()) _ring->SetEnabled(lit);
     if (lit)
-      Tint(presentation::HubLook::MarkerRim * (s.State == MarkerState::Ready
-                                                   ? presentation::HubLook::MarkerPulseNow()
-                                                   : UsedGlow));
+      Tint(presentation::HubLook::MarkerRim *
+           (s.State == MarkerState::Ready ? presentation::HubLook::MarkerPulseNow() : UsedGlow));
   }
 
   const float target = s.State == MarkerState::Ready && s.Overlays ? 1.0f : 0.0f;
@@ -203,8 +201,8 @@ void InteractableMarker::Show(const Showing& s) {
     return;
   }
   if (_name->Text() != s.Name) _name->SetText(std::string(s.Name));
-  const bool nameShown = !s.Name.empty() &&
-                         (s.Prompt.empty() || s.Prompt.find(s.Name) == std::string_view::npos);
+  const bool nameShown =
+      !s.Name.empty() && (s.Prompt.empty() || s.Prompt.find(s.Name) == std::string_view::npos);
   OverlayWrite::Display(*_namePlate, nameShown, _namePlateShown);
   if (!s.Prompt.empty()) _prompt->Set(s.Prompt);
   OverlayWrite::Display(*_prompt, !s.Prompt.empty(), _promptShown);

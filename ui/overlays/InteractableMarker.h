@@ -99,14 +99,12 @@ class InteractableMarker {
   void Show(const Showing& s);
   void Hide();
   void Place(platform::Vector2 anchor, platform::Rect safe,
-             const std::span<const platform::Rect>* blockers, bool immediateDodge,
-             float deltaTime);
+             const std::span<const platform::Rect>* blockers, bool immediateDodge, float deltaTime);
   // Destroys the world object and takes the badge and plate out of the tree.
   void Dispose();
 
   // The top centre of the box on screen, raised to the box's highest point.
-  static platform::Vector2 OverTop(const platform::ui::Panel& panel,
-                                   const platform::Bounds& bounds,
+  static platform::Vector2 OverTop(const platform::ui::Panel& panel, const platform::Bounds& bounds,
                                    const platform::Camera& camera);
 
  private:
