@@ -21,7 +21,6 @@
 #include "presentation/core/PlayerClasses.h"
 #include "presentation/core/UiPalette.h"
 #include "presentation/core/WorldView.h"
-#include "presentation/rooms/PracticeProps.h"
 #include "presentation/rooms/RoomView.h"
 #include "sim/combat/UltimateRules.h"
 #include "sim/core/SimScalarFloat.h"
@@ -707,7 +706,6 @@ void AddHudView(platform::GameObject& runnerObject) {
   object.AddComponent<ReactionLabels>(runner);
   object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
       .Runner = runner,
-      .Props = platform::Objects::FindFirst<presentation::PracticeProps>(),
       .Icons = &KitIcons::Run(),
   });
 }

@@ -5,6 +5,7 @@
 #include "game/session/SimRunner.h"
 #include "game/world/SimSpace.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -44,8 +45,8 @@ bool OnScreen(const platform::Camera& camera, Vector3 world) {
   const Vector3 screen = camera.WorldToScreenPoint(world);
   const platform::Rect pixels = camera.PixelRect();
   if (pixels.Width <= 0.0f || pixels.Height <= 0.0f) return false;
-  return HealthBarModel::OnScreen({(screen.x - pixels.X) / pixels.Width,
-                                   (screen.y - pixels.Y) / pixels.Height, screen.z});
+  return HealthBarModel::OnScreen(
+      {(screen.x - pixels.X) / pixels.Width, (screen.y - pixels.Y) / pixels.Height, screen.z});
 }
 
 // The union of the world bounds of the meshes on an object and its active
@@ -85,6 +86,8 @@ PracticeLabels::PracticeLabels(Setup setup) : _setup(setup) {}
 PracticeLabels::~PracticeLabels() = default;
 
 void PracticeLabels::OnEnable() {
+  if (_setup.Props == nullptr)
+    _setup.Props = platform::Objects::FindFirst<presentation::PracticeProps>();
   if (auto* panel = GameObject().GetComponent<platform::ui::ScreenPanel>()) Build(panel->Root());
 }
 
@@ -281,10 +284,10 @@ void PracticeLabels::Draw(const Frame& frame) {
     }
     OverlayWrite::Display(plate, true, shown);
     const std::string_view text =
-        prop == ShrineProp    ? ShrineText
-        : prop == LeverProp   ? (presentation::PracticeProps::NoCooldowns(frame.World)
-                                     ? CooldownOffText
-                                     : CooldownOnText)
+        prop == ShrineProp ? ShrineText
+        : prop == LeverProp
+            ? (presentation::PracticeProps::NoCooldowns(frame.World) ? CooldownOffText
+                                                                     : CooldownOnText)
         : prop == SpawnerProp ? SpawnerText
                               : RackText;
     Label& name = *_plateNames[static_cast<std::size_t>(i)];

@@ -21,9 +21,9 @@
 
 namespace {
 
-using game::PracticeInteract::GeometryFor;
-using game::PracticeProp;
 using game::PracticePrompt;
+using game::PracticeProp;
+using game::PracticeInteract::GeometryFor;
 using ui::PracticeLabels;
 
 bool Shown(const platform::ui::Element& e) {
@@ -48,15 +48,20 @@ class PracticeLabelsTest : public velmora::testing::UiTest {
     eye.Transform().SetPosition({x, 30.0f, z - 22.0f});
     eye.Transform().SetRotation(platform::Euler(55.0f, 0.0f, 0.0f));
     auto& host = platform::GameObject::Create("Labels");
-    Labels = &host.AddComponent<PracticeLabels>(
-        PracticeLabels::Setup{.Icons = &ui::KitIcons::Run()});
+    Labels =
+        &host.AddComponent<PracticeLabels>(PracticeLabels::Setup{.Icons = &ui::KitIcons::Run()});
     Labels->Build(Root());
   }
   ~PracticeLabelsTest() override { Labels->Teardown(); }
 
   PracticeLabels::Frame Frame(PracticePrompt reach = PracticePrompt::None, bool screen = false) {
-    return {.World = &Sim.World(), .Run = Run, .Camera = Camera, .ScreenOpen = screen,
-            .Reach = reach, .DeltaTime = 0.5f, .Time = 1.0f};
+    return {.World = &Sim.World(),
+            .Run = Run,
+            .Camera = Camera,
+            .ScreenOpen = screen,
+            .Reach = reach,
+            .DeltaTime = 0.5f,
+            .Time = 1.0f};
   }
   void Draw(const PracticeLabels::Frame& f) {
     Labels->Draw(f);
