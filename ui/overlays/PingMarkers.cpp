@@ -101,12 +101,15 @@ void PingMarkers::Dispose() {
 }
 
 void PingMarkers::Bind(presentation::PingBoard* board) {
-  if (board == _board) return;
-  if (_board != nullptr) _board->RemovePlaced(_placedHandler);
+  if (board == _board && !_boardAlive.expired()) return;
+  if (_board != nullptr && !_boardAlive.expired()) _board->RemovePlaced(_placedHandler);
   _board = board;
+  _boardAlive.reset();
   _placedHandler = 0;
-  if (_board != nullptr)
+  if (_board != nullptr) {
+    _boardAlive = _board->Alive();
     _placedHandler = _board->AddPlaced([this](const LivePing& ping) { OnPlaced(ping); });
+  }
 }
 
 void PingMarkers::OnPlaced(const LivePing& ping) {

@@ -115,6 +115,7 @@ class PingMarkers {
   std::vector<Marker*> _stacked;
   std::vector<platform::Rect> _occupiedEdge;
   presentation::PingBoard* _board = nullptr;
+  std::weak_ptr<const int> _boardAlive;
   int _placedHandler = 0;
   const platform::Camera* _camera = nullptr;
   int _frame = 0;

@@ -50,8 +50,7 @@ std::size_t Colours(const std::vector<std::uint8_t>& png, int w, int h,
       const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                              static_cast<std::size_t>(x)) *
                             4;
-      colours.insert((std::uint32_t{png[i]} << 16) | (std::uint32_t{png[i + 1]} << 8) |
-                     png[i + 2]);
+      colours.insert((std::uint32_t{png[i]} << 16) | (std::uint32_t{png[i + 1]} << 8) | png[i + 2]);
     }
   return colours.size();
 }
@@ -98,9 +97,9 @@ int main(int argc, char** argv) {
     window.CaptureNextFrame();
     window.Frame();
     const std::string path = out + "/practice.png";
-    Check(platform::Capture::WritePng(path, window.Width(), window.Height(),
-                                      window.CapturedPixels()),
-          "practice.png is written");
+    Check(
+        platform::Capture::WritePng(path, window.Width(), window.Height(), window.CapturedPixels()),
+        "practice.png is written");
     int w = 0, h = 0;
     std::vector<std::uint8_t> png;
     Check(platform::Capture::ReadPng(path, w, h, png), "practice.png reads back");

@@ -4,6 +4,7 @@
 // badges on one edge kept apart, and the far-to-near stacking.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -152,6 +153,24 @@ TEST_F(PingMarkersTest, NearerBadgesStackAboveFartherOnesAndTiesGoByPlayerId) {
   // The nearest badge is the layer's last child: drawn on top.
   const platform::ui::Element& layer = Markers.Layer();
   EXPECT_EQ(&layer.Child(layer.ChildCount() - 1), Markers.BadgeOf(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PingMarkersTest, ABoardGoneBeforeItsMarkersIsNeverCalledAgain) {
+  auto board = std::make_unique<PingBoard>();
+  Markers.Bind(board.get());
+  board.reset();
+  Markers.Bind(nullptr);  // would call into the freed board
+  EXPECT_EQ(Markers.Board(), nullptr);
+  PingBoard fresh;
+  Markers.Bind(&fresh);
+  fresh.Place(1, 0, {0.0f, 0.0f, 0.0f}, 0, 1.0f, 0, 0, 3.0f, 0.55f, 0);
+  Markers.Show(&fresh.Live(1.0f), 1.0f, Camera, {}, nullptr, false, nullptr, 0.016f);
+  EXPECT_NE(Markers.BadgeOf(1), nullptr);
+  Markers.Bind(nullptr);
 }
 
 }  // namespace
