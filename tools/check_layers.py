@@ -84,12 +84,14 @@ TOP_ALLOWED = {
            # The report screens read the end-of-run report record.
            "net/recording/RunReport.h",
            "platform"},
-    # The world overlays read the enemies' status and head-height looks and
-    # the room's raised floors.
+    # The world overlays read the enemies' status and head-height looks, the
+    # room's raised floors, and the floor rings and marker glow of the hub.
     "ui/overlays": {"ui", "game", "presentation/core", "presentation/enemies/StatusVisual.h",
                     "presentation/enemies/EnemyStatusLook.h", "presentation/enemies/EnemyLook.h",
                     "presentation/effects/BlindVeil.h",
-                    "presentation/rooms/FloorHeights.h", "sim", "platform"},
+                    "presentation/rooms/FloorHeights.h", "presentation/rooms/VoteRing.h",
+                    "presentation/rooms/HubLook.h", "presentation/rooms/PracticeRings.h",
+                    "presentation/rooms/PracticeProps.h", "sim", "platform"},
     "services": {"services", "sim", "net/wire", "net/recording", "platform/sys",
                  "platform/online/wire"},
     "platform/online/wire": {"platform/online/wire", "platform/sys"},

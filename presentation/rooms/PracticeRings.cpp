@@ -5,7 +5,14 @@
 #include <numbers>
 #include <vector>
 
+#include "sim/core/records/PracticeState.h"
+#include "sim/core/records/RunState.h"
+
 namespace presentation::PracticeRings {
+
+bool Showing(const sim::RunState* run) noexcept {
+  return run != nullptr && run->Practice != nullptr && run->Layout != nullptr;
+}
 
 void Annulus(platform::Mesh& mesh, float radius, float band, int segments, float degrees) {
   segments = std::max(3, segments);

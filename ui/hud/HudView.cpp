@@ -10,6 +10,7 @@
 #include "game/session/RunnerNames.h"
 #include "game/session/SimRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Objects.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
@@ -38,7 +39,9 @@
 #include "ui/overlays/CalloutWheel.h"
 #include "ui/overlays/CursorHighlight.h"
 #include "ui/overlays/EnemyOverlay.h"
+#include "ui/overlays/PingMarkers.h"
 #include "ui/overlays/PlayerBars.h"
+#include "ui/overlays/PracticeLabels.h"
 #include "ui/overlays/ReactionLabels.h"
 #include "ui/skilltext/SkillTooltip.h"
 
@@ -94,6 +97,15 @@ void HudView::DriveCallouts(const HudFrame& frame) {
   const game::CalloutInput* input =
       _setup.Runner != nullptr ? _setup.Runner->GameObject().GetComponent<game::CalloutInput>()
                                : nullptr;
+  if (_pings != nullptr) {
+    presentation::WorldView* view = platform::Objects::FindFirst<presentation::WorldView>();
+    _pings->Bind(view != nullptr ? &view->Pings() : nullptr);
+    _pings->Numbered = frame.World != nullptr && frame.World->Players.size() > 1;
+    const std::vector<Rect>& blockers = Blockers(frame.Touch);
+    _pings->Show(view != nullptr ? &view->Pings().Live(presentation::PingBoard::Now()) : nullptr,
+                 presentation::PingBoard::Now(), frame.Camera, SafeRect(frame.Touch), &blockers,
+                 hidden, PinnedCalloutBlockers(blockers), frame.UnscaledSeconds);
+  }
   if (_wheelHost != nullptr) {
     // The touch controls' ping button is not in this build: on touch the
     // wheel finds no controls and stays hidden.
@@ -182,6 +194,7 @@ void HudView::Build(Element& root) {
   _tipTargets.push_back(_room);
   BuildSkillTips();
 
+  _pings = std::make_unique<PingMarkers>(root);
   _wheelHost = std::make_unique<CalloutWheelHost>(root);
   auto highlight = std::make_unique<CursorHighlight>();
   _highlight = highlight.get();
@@ -206,6 +219,8 @@ void HudView::Teardown() {
   if (_container->Parent() != nullptr) _container->RemoveFromParent();
   if (_doors != nullptr && _doors->Layer().Parent() != nullptr) _doors->Layer().RemoveFromParent();
   _doors.reset();
+  if (_pings != nullptr) _pings->Dispose();
+  _pings.reset();
   if (_wheelHost != nullptr) _wheelHost->Dispose();
   _wheelHost.reset();
   if (_highlight != nullptr) _highlight->Dispose();
@@ -689,6 +704,10 @@ void AddHudView(platform::GameObject& runnerObject) {
   object.AddComponent<EnemyOverlay>(runner, &KitIcons::Statuses());
   object.AddComponent<PlayerBars>(runner, &KitIcons::Statuses());
   object.AddComponent<ReactionLabels>(runner);
+  object.AddComponent<PracticeLabels>(PracticeLabels::Setup{
+      .Runner = runner,
+      .Icons = &KitIcons::Run(),
+  });
 }
 
 }  // namespace ui

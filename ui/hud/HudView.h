@@ -50,6 +50,7 @@ namespace ui {
 
 class CalloutWheelHost;
 class CursorHighlight;
+class PingMarkers;
 
 // One frame of what the HUD reads, gathered from the runner (or made by a
 // test). Everything is optional: without a world nothing player-specific
@@ -136,6 +137,7 @@ class HudView : public platform::Component {
   DoorInfo* Doors() const noexcept { return _doors.get(); }
   CalloutWheelHost* WheelHost() const noexcept { return _wheelHost.get(); }
   CursorHighlight* Highlight() const noexcept { return _highlight; }
+  PingMarkers* Pings() const noexcept { return _pings.get(); }
   float FlashUntil(int slot) const { return _flashUntil.at(static_cast<std::size_t>(slot)); }
   float RollStart() const noexcept { return _rollStart; }
   bool RollPending() const noexcept { return _rollPending; }
@@ -187,7 +189,8 @@ class HudView : public platform::Component {
   void OnAfterFrame() override;
 
  private:
-  // The callout wheel and the cursor highlight, after the frame's updates.
+  // The ping badges, the callout wheel and the cursor highlight, after the
+  // frame's updates.
   void DriveCallouts(const HudFrame& frame);
   void ShowRelics(const sim::RunPlayer& member, const sim::RunState* run);
   void RefreshWidgets(const HudFrame& frame);
@@ -222,6 +225,7 @@ class HudView : public platform::Component {
   std::unique_ptr<DoorInfo> _doors;
   std::unique_ptr<CalloutWheelHost> _wheelHost;
   CursorHighlight* _highlight = nullptr;
+  std::unique_ptr<PingMarkers> _pings;
 
   presentation::KillStreak _partyStreak{0, 0};
   std::array<platform::ui::Element*, 4> _equipSlots{};

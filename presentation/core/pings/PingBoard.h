@@ -4,6 +4,7 @@
 // enemy, the pinging player or a barrel. The world view owns the board and
 // feeds it; the ground pings and the interface's badges read it.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -90,11 +91,14 @@ class PingBoard {
   // Raised after every Place with the new ping; answers an id to remove.
   int AddPlaced(std::function<void(const LivePing&)> handler);
   void RemovePlaced(int id);
+  // Expires with the board, so a listener that outlives it never calls it.
+  std::weak_ptr<const int> Alive() const noexcept { return _alive; }
 
  private:
   std::vector<LivePing> _live;
   std::vector<std::pair<int, std::function<void(const LivePing&)>>> _placed;
   int _lastHandler = 0;
+  std::shared_ptr<const int> _alive = std::make_shared<const int>(0);
 };
 
 }  // namespace presentation

@@ -43,6 +43,7 @@
 #include "tests/game/session/OpenHub.h"
 #include "tests/platform/sys/TempFolder.h"
 #include "ui/overlays/CalloutWheel.h"
+#include "ui/overlays/PingMarkers.h"
 
 namespace {
 
@@ -531,6 +532,37 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
   EXPECT_EQ(ring, 1);
   EXPECT_EQ(stem, 1);
 
+  // Its badge on the HUD panel stands on the projected point over the enemy.
+  ui::PingMarkers markers(panel.Root());
+  markers.Bind(&view.Pings());
+  const auto showBadges = [&] {
+    const float now = presentation::PingBoard::Now();
+    markers.Show(&view.Pings().Live(now), now, camera, {}, nullptr, false, nullptr,
+                 static_cast<float>(kFrame));
+    panel.Refresh();
+  };
+  showBadges();
+  showBadges();
+  ASSERT_NE(markers.BadgeOf(me), nullptr);
+  EXPECT_EQ(markers.BadgeOf(me)->Parent(), &markers.Layer());
+  {
+    const presentation::LivePing& live = view.Pings().All().front();
+    const float age = presentation::PingBoard::Now() - live.Born;
+    const platform::Vector2 anchor = markers.ThroughCamera(
+        live.World + platform::Vector3{0.0f, live.Height + ui::PingMarkers::Bob(age), 0.0f});
+    // Three metres over an enemy near the top of the view may leave the
+    // screen: then the badge is pinned straight below, on the top edge.
+    const platform::Rect screen = markers.Layer().Layout();
+    const bool inside = ui::EdgePin::PinTarget(anchor, screen) == 0.0f;
+    EXPECT_EQ(markers.PinOf(me), inside ? 0.0f : 1.0f);
+    EXPECT_NEAR(markers.MarkerOf(me)->Pin->Placed().x, anchor.x, 0.5f);
+    if (inside)
+      EXPECT_NEAR(markers.MarkerOf(me)->Pin->Placed().y, anchor.y, 0.5f);
+    else
+      EXPECT_GT(markers.MarkerOf(me)->Pin->Placed().y, screen.Y);
+    EXPECT_EQ(markers.MarkerOf(me)->Icon->Callout(), sim::Callout::Attack);
+  }
+
   // A second callout within the second is refused: the desktop input takes
   // no gesture while it cools, so the wheel stays shut.
   const float born = ping.Born;
@@ -545,7 +577,10 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
     const int followed = view.Pings().All().front().FollowEnemy;
     Present(view, {SimEvent{.Type = SimEventType::EnemyDied, .Subject = followed}});
     EXPECT_TRUE(view.Pings().All().empty());
+    showBadges();
+    EXPECT_EQ(markers.BadgeOf(me), nullptr);
   }
+  markers.Dispose();
   Runner().Loop()->AfterStep.Remove(hook);
   script.Up(platform::Key::LeftAlt).Frames();
 }
