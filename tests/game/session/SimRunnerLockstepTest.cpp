@@ -4,6 +4,7 @@
 // whose host drops going home with the host's message.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ class SimRunnerLockstepTest : public platform::test::TempFolderTest {
     return n;
   }
 
+  // Outlives the runner: the scene's run wire lets go of its transport when
+  // the backend goes in TearDown.
+  std::optional<net::LoopbackParty> Party;
   std::unique_ptr<platform::Platform> Backend;
   std::vector<std::string> Logged;
   std::vector<std::string> GaveUp;
@@ -170,7 +174,7 @@ struct Peer {
 };
 
 TEST_F(SimRunnerLockstepTest, AHostRunnerAndAPeerStepSeedOnesRunWithEqualHashes) {
-  net::LoopbackParty party(2);
+  net::LoopbackParty& party = Party.emplace(2);
   party.Connect(1);
   party.End(0).Poll();
   party.End(1).Poll();
@@ -214,7 +218,7 @@ TEST_F(SimRunnerLockstepTest, AHostRunnerAndAPeerStepSeedOnesRunWithEqualHashes)
 }
 
 TEST_F(SimRunnerLockstepTest, AHubHostAnswersListenersAndSendsNoRefusalToAGoneOne) {
-  net::LoopbackParty party(4);
+  net::LoopbackParty& party = Party.emplace(4);
   for (int i = 1; i < 4; ++i) party.Connect(i);
   for (int i = 0; i < 4; ++i) party.End(i).Poll();
   SimRunner& runner = LoadParty(SimRunner::HubSceneName,
@@ -268,7 +272,7 @@ TEST_F(SimRunnerLockstepTest, AHubHostAnswersListenersAndSendsNoRefusalToAGoneOn
 }
 
 TEST_F(SimRunnerLockstepTest, AFullPartyRefusesAListenerOncePerAsk) {
-  net::LoopbackParty party(5);
+  net::LoopbackParty& party = Party.emplace(5);
   for (int i = 1; i < 5; ++i) party.Connect(i);
   for (int i = 0; i < 5; ++i) party.End(i).Poll();
   std::vector<std::int32_t> transports;
@@ -302,7 +306,7 @@ TEST_F(SimRunnerLockstepTest, AFullPartyRefusesAListenerOncePerAsk) {
 }
 
 TEST_F(SimRunnerLockstepTest, TheHostDroppingEndsTheSessionWithTheHostsMessage) {
-  net::LoopbackParty party(2);
+  net::LoopbackParty& party = Party.emplace(2);
   party.Connect(1);
   party.End(0).Poll();
   party.End(1).Poll();
