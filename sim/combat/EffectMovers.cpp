@@ -96,7 +96,8 @@ bool SweepBlocked(const RoomShape& room, EffectState& wall, SimScalar dt) {
   const Vec2 half = wall.LineHalf * SweepBlockedShare;
   const SimScalar spans =
       SimMath::Ceiling((half.Length() * 2) / (wall.Radius * SimScalar::Decimal("0.5")));
-  const int n = std::max(1, static_cast<int>(spans));
+  const int n =
+      std::max(1, static_cast<int>(SimMath::Min(spans, SimScalar(SweepBlockedMostSamples))));
   Vec2 vel = wall.Velocity;
   const auto sample = [&](int i) { return (wall.Position - half) + half * (SimScalar(2 * i) / n); };
 

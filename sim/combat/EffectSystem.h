@@ -16,6 +16,9 @@ inline constexpr int HomingDegreesPerSecond = 180;
 inline constexpr int PrimaryBoltStraightTicks = 3;
 inline constexpr SimScalar SweepBlockedShare = SimScalar::FromRaw(0x80000000);  // 0.5
 inline constexpr SimScalar SweepStopCosine = SimScalar::FromRaw(0x80000000);    // 0.5
+// Real walls are sampled fewer than 30 times; a thin, long wall read from a
+// peer's bytes must not turn one tick into billions of samples.
+inline constexpr int SweepBlockedMostSamples = 64;
 
 // One pass over the world's effects in list order; effects added during the
 // pass are visited by it.

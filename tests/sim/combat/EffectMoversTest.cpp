@@ -162,6 +162,18 @@ TEST(EffectSystem, SweepBlockedStopsAtTheRoundBoundAndIgnoresItsSeams) {
   EXPECT_EQ(low.Velocity, At(0, -3));
 }
 
+TEST(EffectSystem, SweepBlockedSamplesAThinLongWallABoundedNumberOfTimes) {
+  // A wall from a peer's bytes can be a hair thin and metres long; sampled
+  // at half its radius it would take billions of samples in one tick.
+  const RoomShape room({Box(At(-10, -5), At(10, 0))}, std::nullopt, {}, -1);
+  Arena a;
+  EffectState& wall = a.Wall(At(0, 3), At(0, 3));
+  wall.LineHalf = At(6, 0);
+  wall.Radius = SimScalar::FromRaw(64);
+  EXPECT_FALSE(EffectSystem::SweepBlocked(room, wall, Tuning::TickSeconds));
+  EXPECT_EQ(wall.Velocity, At(0, 3));
+}
+
 // ---- The sweep ----
 
 TEST(EffectSystem, SweepMovesTheWallUntilItsDurationEnds) {
