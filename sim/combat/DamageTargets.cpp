@@ -24,8 +24,7 @@ std::optional<Target> ObjectAtImpact(const SimWorld& world, Vec2 from, Vec2 to, 
                 Demolition::BarrelRadius};
 }
 
-Query::Query(const SimWorld& world, const Capsule& capsule) noexcept
-    : _world(&world), _capsule(capsule) {
+Query::Query(const SimWorld& world, const Capsule& capsule) : _world(&world), _capsule(capsule) {
   const SimScalar pad = capsule.Radius + HitSystem::BoundPad;
   _low = Vec2(SimMath::Min(capsule.A.X, capsule.B.X) - pad,
               SimMath::Min(capsule.A.Y, capsule.B.Y) - pad);
@@ -73,9 +72,9 @@ bool Query::Enumerator::MoveNext() {
   return false;
 }
 
-Query In(const SimWorld& world, const Capsule& shape) noexcept { return Query(world, shape); }
+Query In(const SimWorld& world, const Capsule& shape) { return Query(world, shape); }
 Query In(const SimWorld& world, const Obb& shape) noexcept { return Query(world, shape); }
-Query Within(const SimWorld& world, Vec2 centre, SimScalar radius) noexcept {
+Query Within(const SimWorld& world, Vec2 centre, SimScalar radius) {
   return Query(world, Capsule::Circle(centre, radius));
 }
 

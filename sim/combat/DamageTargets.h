@@ -32,7 +32,7 @@ struct Target {
 
 class Query {
  public:
-  Query(const SimWorld& world, const Capsule& capsule) noexcept;
+  Query(const SimWorld& world, const Capsule& capsule);
   Query(const SimWorld& world, const Obb& box) noexcept;
 
   // Counts are read afresh at every step, so targets spawned by a hit during
@@ -86,9 +86,9 @@ class Query::Iterator {
 inline Query::Enumerator Query::GetEnumerator() const noexcept { return Enumerator(*this); }
 inline Query::Iterator Query::begin() const { return Iterator(*this); }
 
-Query In(const SimWorld& world, const Capsule& shape) noexcept;
+Query In(const SimWorld& world, const Capsule& shape);
 Query In(const SimWorld& world, const Obb& shape) noexcept;
-Query Within(const SimWorld& world, Vec2 centre, SimScalar radius) noexcept;
+Query Within(const SimWorld& world, Vec2 centre, SimScalar radius);
 // The barrel a circle of radius moving from from to to hits first, if any.
 std::optional<Target> ObjectAtImpact(const SimWorld& world, Vec2 from, Vec2 to, SimScalar radius);
 

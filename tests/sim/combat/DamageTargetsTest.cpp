@@ -5,6 +5,7 @@
 
 #include "sim/combat/DamageTargets.h"
 #include "sim/combat/HitSystem.h"
+#include "sim/core/Errors.h"
 #include "sim/core/SimWorld.h"
 #include "sim/core/records/AiTypes.h"
 #include "sim/core/records/EffectState.h"
@@ -89,6 +90,12 @@ TEST_F(DamageTargetsTest, CapsuleQueryCoversTheWholeSegment) {
       << "gap 0.5 above every body";
   EXPECT_EQ(Ids(DamageTargets::In(world, Capsule(At(1, 1), At(4, 1), SimScalar::Decimal("0.5")))),
             (std::vector<int>{IdAt(1), IdAt(2)}));
+}
+
+TEST_F(DamageTargetsTest, AnAreaTooWideForTheScaleIsAnOverflowTheStepReports) {
+  // An area read from a peer's bytes can be as wide as the number range; its
+  // padded bounds overflow, which the step must be able to catch.
+  EXPECT_THROW(DamageTargets::Within(world, Vec2::Zero, SimScalar::MaxValue), OverflowException);
 }
 
 TEST_F(DamageTargetsTest, EnemiesSpawnedDuringTheWalkAreVisited) {
