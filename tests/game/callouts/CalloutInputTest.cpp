@@ -112,9 +112,16 @@ TEST_F(CalloutInputTest, HoldingOpensTheWheelAndTheReleasePicksAWedge) {
     Callout Sent;
   };
   const Case cases[] = {
-      {{0.0f, 50.0f}, Callout::Rally},    {{-50.0f, 0.0f}, Callout::Careful},
-      {{50.0f, 50.0f}, Callout::Rally},   {{0.0f, -50.0f}, Callout::Retreat},
-      {{50.0f, -10.0f}, Callout::Attack}, {{10.0f, 10.0f}, Callout::Ping},
+      {{0.0f, 50.0f}, Callout::Rally},
+      {{-50.0f, 0.0f}, Callout::Careful},
+      {{50.0f, 50.0f}, Callout::Rally},
+      {{0.0f, -50.0f}, Callout::Retreat},
+      {{50.0f, -10.0f}, Callout::Attack},
+      {{10.0f, 10.0f}, Callout::Ping},
+      // The dead zone holds its rim: 40 px is still the plain ping.
+      {{40.0f, 0.0f}, Callout::Ping},
+      {{24.0f, 32.0f}, Callout::Ping},
+      {{40.5f, 0.0f}, Callout::Attack},
   };
   double now = 10.0;
   for (const Case& c : cases) {
@@ -146,17 +153,30 @@ TEST_F(CalloutInputTest, ADragOfTenPixelsOpensTheWheelAtOnce) {
   EXPECT_TRUE(Callouts->WheelOpen());
 }
 
-TEST_F(CalloutInputTest, ASecondCalloutWithinASecondIsSwallowed) {
+// While cooling the gesture still runs, so the wheel opens with its cooling
+// centre; whatever is released sends nothing until the second is up.
+TEST_F(CalloutInputTest, ASecondCalloutWithinASecondOpensTheWheelButSendsNothing) {
   Script->Click();
   Frame(10.0);
   ASSERT_EQ(Runner->Pings.size(), 1u);
   EXPECT_TRUE(Callouts->Cooling());
   Script->Press();
-  Frame(10.9);
+  Frame(10.5);
   EXPECT_TRUE(Callouts->ClaimsPointer());
-  EXPECT_FALSE(Callouts->Active());
+  EXPECT_TRUE(Callouts->Active());
+  Frame(10.75);
+  EXPECT_TRUE(Callouts->WheelOpen());
+  EXPECT_TRUE(Callouts->Cooling());
+  Script->Point(kClick + platform::Vector2(60.0f, 0.0f));
+  Frame(10.8);
+  EXPECT_EQ(Callouts->Highlighted(), Callout::Attack);
   Script->Lift();
-  Frame(10.95);
+  Frame(10.85);
+  EXPECT_FALSE(Callouts->WheelOpen());
+  EXPECT_EQ(Runner->Pings.size(), 1u);
+  // A tap while cooling is swallowed the same way.
+  Script->Point(kClick).Click();
+  Frame(10.9);
   EXPECT_EQ(Runner->Pings.size(), 1u);
   Now = 11.0;
   EXPECT_FALSE(Callouts->Cooling());

@@ -563,12 +563,14 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
     EXPECT_EQ(markers.MarkerOf(me)->Icon->Callout(), sim::Callout::Attack);
   }
 
-  // A second callout within the second is refused: the desktop input takes
-  // no gesture while it cools, so the wheel stays shut.
+  // A second callout within the second is refused by the throttle while the
+  // wheel opens with its centre drawn cooling.
   const float born = ping.Born;
   EXPECT_TRUE(callouts.Cooling());
   gesture();
-  EXPECT_FALSE(host.Wheel()->Shown());
+  EXPECT_TRUE(host.Wheel()->Shown());
+  EXPECT_TRUE(host.Wheel()->Wedge(sim::Callout::Ping)->Cooling());
+  EXPECT_TRUE(host.Wheel()->Wedge(sim::Callout::Attack)->On());
   Backend->Step(kFrame, 3);
   EXPECT_EQ(pinged, 1);
   if (!view.Pings().All().empty()) {
