@@ -157,15 +157,13 @@ void CalloutInput::Press(platform::Vector2 position, double now) {
   if (!AltHeld()) return;
   // From here the click belongs to the callouts, even if no gesture starts.
   _claims = true;
-  // A cooling throttle still lets the gesture run, so the wheel can open and
-  // show its cooling centre; the release then sends nothing.
-  if (OverUi(position) || Blocked() || !Ground(position, _point)) return;
+  if (OverUi(position) || !_throttle.Ready(now) || Blocked() || !Ground(position, _point)) return;
   _gesture.Begin(position, now);
 }
 
 void CalloutInput::Release(platform::Vector2 position, double now) {
   const std::optional<sim::Callout> callout = _gesture.End(position, now);
-  if (!callout || !_throttle.Ready(now)) return;
+  if (!callout) return;
   const sim::PlayerAction ping = sim::PlayerAction::Ping(*callout, _point);
   const bool queued =
       QueueHook ? QueueHook(ping) : (Runner() != nullptr && Runner()->QueuePing(ping));

@@ -153,30 +153,17 @@ TEST_F(CalloutInputTest, ADragOfTenPixelsOpensTheWheelAtOnce) {
   EXPECT_TRUE(Callouts->WheelOpen());
 }
 
-// While cooling the gesture still runs, so the wheel opens with its cooling
-// centre; whatever is released sends nothing until the second is up.
-TEST_F(CalloutInputTest, ASecondCalloutWithinASecondOpensTheWheelButSendsNothing) {
+TEST_F(CalloutInputTest, ASecondCalloutWithinASecondIsSwallowed) {
   Script->Click();
   Frame(10.0);
   ASSERT_EQ(Runner->Pings.size(), 1u);
   EXPECT_TRUE(Callouts->Cooling());
   Script->Press();
-  Frame(10.5);
-  EXPECT_TRUE(Callouts->ClaimsPointer());
-  EXPECT_TRUE(Callouts->Active());
-  Frame(10.75);
-  EXPECT_TRUE(Callouts->WheelOpen());
-  EXPECT_TRUE(Callouts->Cooling());
-  Script->Point(kClick + platform::Vector2(60.0f, 0.0f));
-  Frame(10.8);
-  EXPECT_EQ(Callouts->Highlighted(), Callout::Attack);
-  Script->Lift();
-  Frame(10.85);
-  EXPECT_FALSE(Callouts->WheelOpen());
-  EXPECT_EQ(Runner->Pings.size(), 1u);
-  // A tap while cooling is swallowed the same way.
-  Script->Point(kClick).Click();
   Frame(10.9);
+  EXPECT_TRUE(Callouts->ClaimsPointer());
+  EXPECT_FALSE(Callouts->Active());
+  Script->Lift();
+  Frame(10.95);
   EXPECT_EQ(Runner->Pings.size(), 1u);
   Now = 11.0;
   EXPECT_FALSE(Callouts->Cooling());

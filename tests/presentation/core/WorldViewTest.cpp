@@ -563,14 +563,12 @@ TEST_F(WorldViewTest, AnAttackCalloutFromTheWheelFollowsItsEnemyUntilItDies) {
     EXPECT_EQ(markers.MarkerOf(me)->Icon->Callout(), sim::Callout::Attack);
   }
 
-  // A second callout within the second is refused by the throttle while the
-  // wheel opens with its centre drawn cooling.
+  // A second callout within the second is refused: the desktop input takes
+  // no gesture while it cools, so the wheel stays shut.
   const float born = ping.Born;
   EXPECT_TRUE(callouts.Cooling());
   gesture();
-  EXPECT_TRUE(host.Wheel()->Shown());
-  EXPECT_TRUE(host.Wheel()->Wedge(sim::Callout::Ping)->Cooling());
-  EXPECT_TRUE(host.Wheel()->Wedge(sim::Callout::Attack)->On());
+  EXPECT_FALSE(host.Wheel()->Shown());
   Backend->Step(kFrame, 3);
   EXPECT_EQ(pinged, 1);
   if (!view.Pings().All().empty()) {
