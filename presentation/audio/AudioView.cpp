@@ -432,24 +432,26 @@ void AudioView::PlayFrame() {
   for (const CueCall& call : _frame) Dispatch(call);
 }
 
+bool AudioView::TryClipSeconds(std::string_view key, float& seconds) const {
+  seconds = 0.0f;
+  const SoundBank::Entry* entry = nullptr;
+  if (!_setup.Bank || !_setup.Bank->TryGet(key, entry) || entry->Clips.empty()) return false;
+  seconds = static_cast<float>(entry->Clips.front()->Seconds());
+  return true;
+}
+
 void AudioView::Dispatch(const CueCall& call) {
   float clipSeconds = 0.0f;
-  const SoundBank::Entry* entry = nullptr;
-  if (call.AlignEnd && _setup.Bank && _setup.Bank->TryGet(call.Key, entry))
-    clipSeconds = static_cast<float>(entry->Clips.front()->Seconds());
-  game::PresentationCueSchedule schedule;
-  if (!game::PresentationCueTiming::TrySchedule(call.Delay, call.AlignEnd, call.Hold, call.Age,
-                                                clipSeconds, call.Pitch, schedule))
+  const bool playable = TryClipSeconds(call.Key, clipSeconds);
+  CueCall timed;
+  float wait = 0.0f;
+  if (!game::PresentationCueTiming::TryTime(call, playable, call.AlignEnd ? clipSeconds : 0.0f,
+                                            timed, wait))
     return;
-  CueCall copy = call;
-  copy.Delay = 0.0f;
-  copy.AlignEnd = false;
-  copy.Age = 0.0f;
-  copy.Hold = schedule.HoldSeconds;
-  if (schedule.WaitSeconds <= 0.001f)
-    Fire(copy, 0.0f);
+  if (wait == 0.0f)
+    Fire(timed, 0.0f);
   else
-    _pending.emplace_back(Now() + schedule.WaitSeconds, copy);
+    _pending.emplace_back(Now() + wait, timed);
 }
 
 void AudioView::Fire(const CueCall& call, float late) {

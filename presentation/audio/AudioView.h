@@ -62,6 +62,8 @@ class AudioView final : public platform::Component, public ICueVoices {
   VoicePool* PreviewPool() const noexcept { return _previewPool; }
   const SoundBank* Bank() const noexcept { return _setup.Bank.get(); }
   const AudioMixer* Mixer() const noexcept { return _setup.Mixer.get(); }
+  // The length of the key's first clip; false when the bank has none to play.
+  bool TryClipSeconds(std::string_view key, float& seconds) const;
   platform::AudioGroup MusicGroup() const noexcept { return _music; }
   // Replaces the time source (tests); unscaled real time when empty.
   std::function<double()> Clock;

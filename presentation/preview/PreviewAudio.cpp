@@ -144,23 +144,16 @@ void PreviewAudio::Step(game::GameLoop& loop, int casterId, float seconds) {
 void PreviewAudio::Dispatch(const CueCall& call) {
   float clipSeconds = 0.0f;
   const AudioView* host = _host.Get();
-  const SoundBank::Entry* entry = nullptr;
-  if (call.AlignEnd && host != nullptr && host->Bank() != nullptr &&
-      host->Bank()->TryGet(call.Key, entry) && !entry->Clips.empty())
-    clipSeconds = static_cast<float>(entry->Clips.front()->Seconds());
-  game::PresentationCueSchedule schedule;
-  if (!game::PresentationCueTiming::TrySchedule(call.Delay, call.AlignEnd, call.Hold, call.Age,
-                                                clipSeconds, call.Pitch, schedule))
+  const bool playable = host != nullptr && host->TryClipSeconds(call.Key, clipSeconds);
+  CueCall timed;
+  float wait = 0.0f;
+  if (!game::PresentationCueTiming::TryTime(call, playable, call.AlignEnd ? clipSeconds : 0.0f,
+                                            timed, wait))
     return;
-  CueCall timed = call;
-  timed.Delay = 0.0f;
-  timed.AlignEnd = false;
-  timed.Age = 0.0f;
-  timed.Hold = schedule.HoldSeconds;
-  if (schedule.WaitSeconds <= 0.001f)
+  if (wait == 0.0f)
     Fire(timed, 0.0f);
   else
-    _pending.emplace_back(_now + schedule.WaitSeconds, timed);
+    _pending.emplace_back(_now + wait, timed);
 }
 
 void PreviewAudio::Fire(const CueCall& call, float late) {

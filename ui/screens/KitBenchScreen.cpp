@@ -360,7 +360,10 @@ void KitBenchScreen::PlaceTip() {
   if (std::isnan(th) || std::isnan(pw)) return;
   const float m = 8.0f;
   const auto a = _tipAnchor->Layout();
-  const auto p = PanelToLocal(_tipAnchor->PanelTransform().Apply({0.0f, 0.0f}));
+  // The anchor's top left in this screen's own box, where the tip's left
+  // and top count from.
+  const auto p = PanelToLocal(_tipAnchor->PanelTransform().Apply({a.X, a.Y})) -
+                 platform::Vector2{Layout().X, Layout().Y};
   const float rightLimit = std::max(m, pw - tw - m);
   float left = p.x + a.Width * 0.5f - tw * 0.5f;
   if (left < m)

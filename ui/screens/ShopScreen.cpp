@@ -64,11 +64,9 @@ bool Inside(const Element* target, const Element* ancestor) {
   return false;
 }
 
-platform::Rect PanelBounds(const Element& e) {
-  const auto origin = e.PanelTransform().Apply({0.0f, 0.0f});
-  const auto layout = e.Layout();
-  return {origin.x, origin.y, layout.Width, layout.Height};
-}
+// Where the element paints, in panel units (its layout is in panel units
+// already, before its and its ancestors' transforms).
+platform::Rect PanelBounds(const Element& e) { return e.PanelTransform().Bounds(e.Layout()); }
 
 }  // namespace
 
@@ -616,7 +614,8 @@ void ShopScreen::PlaceTip() {
   x = std::clamp(x, root.X + 8.0f, std::max(root.X + 8.0f, root.XMax() - 8.0f - w));
   const float y =
       std::clamp(card.Y, root.Y + 8.0f, std::max(root.Y + 8.0f, root.YMax() - 8.0f - h));
-  const auto local = PanelToLocal({x, y});
+  // The tip's left and top count from this screen's own box.
+  const auto local = PanelToLocal({x, y}) - platform::Vector2{Layout().X, Layout().Y};
   _tip->SetStyle("left", Invariant(local.x) + "px");
   _tip->SetStyle("top", Invariant(local.y) + "px");
   if (measured) _tip->SetStyle("opacity", "1");

@@ -112,9 +112,16 @@ TEST_F(CalloutInputTest, HoldingOpensTheWheelAndTheReleasePicksAWedge) {
     Callout Sent;
   };
   const Case cases[] = {
-      {{0.0f, 50.0f}, Callout::Rally},    {{-50.0f, 0.0f}, Callout::Careful},
-      {{50.0f, 50.0f}, Callout::Rally},   {{0.0f, -50.0f}, Callout::Retreat},
-      {{50.0f, -10.0f}, Callout::Attack}, {{10.0f, 10.0f}, Callout::Ping},
+      {{0.0f, 50.0f}, Callout::Rally},
+      {{-50.0f, 0.0f}, Callout::Careful},
+      {{50.0f, 50.0f}, Callout::Rally},
+      {{0.0f, -50.0f}, Callout::Retreat},
+      {{50.0f, -10.0f}, Callout::Attack},
+      {{10.0f, 10.0f}, Callout::Ping},
+      // The dead zone holds its rim: 40 px is still the plain ping.
+      {{40.0f, 0.0f}, Callout::Ping},
+      {{24.0f, 32.0f}, Callout::Ping},
+      {{40.5f, 0.0f}, Callout::Attack},
   };
   double now = 10.0;
   for (const Case& c : cases) {

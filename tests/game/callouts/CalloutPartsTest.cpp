@@ -25,6 +25,7 @@ TEST(CalloutGesture, PickSplitsTheWheelIntoACentreAndFourWedges) {
       {{41.0f, 0.0f}, Callout::Attack},   {{-41.0f, 0.0f}, Callout::Careful},
       {{30.0f, 30.0f}, Callout::Rally},   {{-30.0f, -30.0f}, Callout::Retreat},
       {{50.0f, -49.0f}, Callout::Attack}, {{-50.0f, 49.0f}, Callout::Careful},
+      {{-24.0f, -32.0f}, Callout::Ping},  {{40.01f, 0.0f}, Callout::Attack},  // either side of it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Offset.x) + "," + std::to_string(c.Offset.y));

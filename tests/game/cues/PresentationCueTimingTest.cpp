@@ -58,5 +58,36 @@ TEST(PresentationCueTiming, RefusesNonFiniteInputs) {
   }
 }
 
+struct Call {
+  int Key = 0;
+  float Delay = 0;
+  bool AlignEnd = false;
+  float Hold = 0;
+  float Age = 0;
+  float Pitch = 1;
+};
+
+TEST(PresentationCueTiming, TimesACallForBothSoundLayers) {
+  Call timed{.Key = -1};
+  float wait = 9;
+  const Call aligned{.Key = 7, .Delay = 1.0f, .AlignEnd = true, .Age = 0.1f, .Pitch = 1};
+  ASSERT_TRUE(PresentationCueTiming::TryTime(aligned, true, 0.6f, timed, wait));
+  EXPECT_EQ(timed.Key, 7);
+  EXPECT_EQ(timed.Delay, 0.0f);
+  EXPECT_FALSE(timed.AlignEnd);
+  EXPECT_EQ(timed.Age, 0.0f);
+  EXPECT_NEAR(timed.Hold, 0.6f, 1e-6f);
+  EXPECT_NEAR(wait, 0.3f, 1e-6f);
+  // A wait of 1 ms or less fires at once; just above it waits.
+  ASSERT_TRUE(PresentationCueTiming::TryTime(Call{.Delay = 0.001f}, true, 0, timed, wait));
+  EXPECT_EQ(wait, 0.0f);
+  ASSERT_TRUE(PresentationCueTiming::TryTime(Call{.Delay = 0.0015f}, true, 0, timed, wait));
+  EXPECT_NEAR(wait, 0.0015f, 1e-7f);
+  // Nothing to play, or a moment already passed: not timed.
+  EXPECT_FALSE(PresentationCueTiming::TryTime(Call{.Delay = 0.5f}, false, 0, timed, wait));
+  EXPECT_FALSE(PresentationCueTiming::TryTime(Call{.Delay = 1.0f, .AlignEnd = true, .Age = 1.0f},
+                                              true, 0.6f, timed, wait));
+}
+
 }  // namespace
 }  // namespace game

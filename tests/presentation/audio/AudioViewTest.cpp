@@ -181,6 +181,30 @@ TEST_F(AudioViewTest, UnknownKeysAndKeysMissingFromTheBankPlayNothing) {
   EXPECT_TRUE(view.PlayMixed("impact.fire", {}, 1, 0).Valid());
 }
 
+// A clip-less entry or a key the bank lacks has nothing to play, so its call
+// is never scheduled; an end-aligned call counts its clip back from the delay.
+TEST_F(AudioViewTest, ACallWhoseSoundHasNoClipSchedulesNothing) {
+  auto clip = std::make_shared<platform::AudioClip>();
+  clip->Samples.assign(4800, 0.1f);
+  auto bank = std::make_shared<SoundBank>();
+  bank->Configure({{.Key = "impact.fire", .Clips = {}}, {.Key = "impact.frost", .Clips = {clip}}});
+  AudioView& view = Make({.Bank = bank, .Mixer = StandInSounds::Mixer()});
+  view.Dispatch({.Key = "impact.fire", .Delay = 0.5f});
+  view.Dispatch({.Key = "impact.fire", .Delay = 0.5f, .AlignEnd = true});
+  view.Dispatch({.Key = "impact.storm", .Delay = 0.5f, .AlignEnd = true});
+  view.Dispatch({.Key = "impact.fire", .Hold = 1.0f});
+  EXPECT_EQ(view.PendingCount(), 0u);
+  EXPECT_EQ(view.HeldCount(), 0u);
+  const double seconds = clip->Seconds();
+  view.Dispatch({.Key = "impact.frost", .Delay = 0.5f, .AlignEnd = true});
+  ASSERT_EQ(view.PendingCount(), 1u);
+  view.RunScheduled(Now + 0.5 - seconds - 0.01);
+  EXPECT_EQ(view.PendingCount(), 1u);
+  view.RunScheduled(Now + 0.5 - seconds + 0.01);
+  EXPECT_EQ(view.PendingCount(), 0u);
+  EXPECT_EQ(Count(view, "impact.frost"), 1);
+}
+
 TEST_F(AudioViewTest, ASceneWithoutABankWarnsOnceAndIsSilent) {
   platform::LogCapture log;
   AudioView& view = Make({.Bank = nullptr, .Mixer = StandInSounds::Mixer()});

@@ -6,6 +6,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/ui/paint/MeshWriter.h"
 #include "presentation/enemies/EnemyStatusLook.h"
+#include "sim/core/catalogs/RelicCatalog.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/kit/KitFixture.h"
 #include "ui/kit/IconCatalogs.h"
@@ -129,4 +130,27 @@ TEST_F(KitTest, EveryIconPaintsAndBakesIntoItsTexture) {
 }
 
 }  // namespace
+// Every relic of the catalog has its own painted art, and every empty slot
+// its stone outline, each a texture of the set.
+TEST_F(KitTest, EveryRelicAndEquipmentSlotHasABakedIcon) {
+  ui::KitIcons::Register();
+  const RunIcons& run = ui::KitIcons::Run();
+  std::set<std::string> seen;
+  for (const sim::RelicDef& def : sim::RelicCatalog::All()) {
+    const auto& image = run.For(def.Id);
+    ASSERT_FALSE(image.empty()) << def.Name;
+    EXPECT_EQ(run.Large(def.Id), image);
+    EXPECT_NE(platform::Assets::Find<platform::Texture>(image), nullptr) << image;
+    seen.insert(image);
+  }
+  EXPECT_EQ(seen.size(), sim::RelicCatalog::All().size());
+  EXPECT_EQ(run.For(sim::RelicId::NearLens), "Icons/RelicNearLens");
+  EXPECT_EQ(run.For(sim::RelicId::GoldTooth), "");  // no catalog entry, no art
+  for (int slot = 0; slot <= static_cast<int>(sim::EquipSlot::Amulet); ++slot) {
+    const auto& image = run.For(static_cast<sim::EquipSlot>(slot));
+    ASSERT_FALSE(image.empty()) << slot;
+    EXPECT_NE(platform::Assets::Find<platform::Texture>(image), nullptr) << image;
+  }
+}
+
 }  // namespace velmora::testing

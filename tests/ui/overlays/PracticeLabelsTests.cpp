@@ -112,6 +112,16 @@ TEST_F(PracticeLabelsTest, PedestalsPlatesAndThePortalAreLabelledAndTheLeverFoll
   EXPECT_EQ(PracticeLabels::LeverText(false), "Cooldown ON");
 }
 
+// The game's panel scales a 1080-line reference to the window: at 720 lines
+// the plates' and the portal prompt's type must still be 12 px or more.
+TEST_F(PracticeLabelsTest, PlatesReadAtSevenHundredTwentyLines) {
+  Draw(Frame());
+  constexpr float scale = 720.0f / 1080.0f;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_GE(Labels->PlateName(i)->Resolved().FontSize * scale, 12.0f) << i;
+  EXPECT_GE(Labels->Exit()->Label().Resolved().FontSize * scale, 12.0f);
+}
+
 TEST_F(PracticeLabelsTest, PromptsFollowTheReachButNeverAtTheOwnPedestalAndScreensHideThem) {
   sim::PlayerState& player = *Sim.World().Players.front();
   const sim::RunPlayer* member = sim::RunState::For(Run, player.Id);

@@ -1,6 +1,6 @@
 // The shop and the kit bench in a real window: a member with two items and
 // four offers, then a practice kit. Checks that each frame is not one colour
-// nor only the clear colour, and writes shop.png and bench.png.
+// nor only the clear colour, and writes shop.png, bench.png and rack.png.
 //   velmora_ui_shop_smoke [--frames N] [--out FOLDER]
 #include <algorithm>
 #include <array>
@@ -21,6 +21,7 @@
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/Displayed.h"
 #include "ui/screens/KitBenchScreen.h"
+#include "ui/screens/RackScreen.h"
 #include "ui/screens/ShopScreen.h"
 
 namespace ui {
@@ -117,6 +118,23 @@ int main(int argc, char** argv) {
     auto& bench = stage.Make<ui::KitBenchScreen>(&ui::KitIcons::Abilities());
     bench.Show(member, 2);
     capture("bench.png");
+
+    // The rack's 24 cards are laid out for the game's own panel, which
+    // scales a 1920 x 1080 reference to the window.
+    ui::Display(bench, false);
+    screen.GameObject().SetActive(false);
+    auto& scaled = platform::GameObject::Create("Rack").AddComponent<platform::ui::ScreenPanel>(
+        "Rack", platform::ui::PanelSettings{});
+    scaled.Panel().SetImageSource(ui::KitIcons::ImageSource());
+    if (!scaled.Panel().AddStyleSheet("styles/Kit") ||
+        !scaled.Panel().AddStyleSheet("styles/RunScreens"))
+      throw std::runtime_error("no sheets for the rack");
+    scaled.Panel().AddStyleSheet(platform::ui::StyleSheet::Parse("shop-smoke.uss", Layout));
+    auto& rackStage = scaled.Root().Make<platform::ui::Element>();
+    rackStage.AddClass("stage");
+    auto& rack = rackStage.Make<ui::RackScreen>(&ui::KitIcons::Run());
+    rack.Show(member);
+    capture("rack.png");
     return ok ? 0 : 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "shop smoke: %s\n", failure.what());

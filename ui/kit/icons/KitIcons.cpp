@@ -45,7 +45,15 @@ enum class Glyph {
   Coin,
   Lock,
   Eye,
-  Crack
+  Crack,
+  Lens,
+  Rod,
+  Heart,
+  Prism,
+  Boot,
+  Pendant,
+  Gem,
+  Locket
 };
 
 struct Art {
@@ -58,7 +66,7 @@ constexpr Tone Of(Colour ink) noexcept { return {ink, UiPalette::Bone, ink}; }
 constexpr Tone EmberTone{UiPalette::Ember, HexOf(0xFFE2A8), UiPalette::Ember};
 constexpr Tone StoneTone{UiPalette::StoneHi, UiPalette::Sandstone, UiPalette::Stone};
 
-constexpr std::array<Art, 36> Table{{
+constexpr std::array<Art, 64> Table{{
     {"Fireball", Glyph::Orb, UiPalette::Fire},
     {"FlameWall", Glyph::Wall, UiPalette::Fire},
     {"Meteor", Glyph::Meteor, UiPalette::Fire},
@@ -95,6 +103,35 @@ constexpr std::array<Art, 36> Table{{
     {"Brittle", Glyph::Crack, Of(UiPalette::BrittleInk)},
     {"Volatile", Glyph::Blast, Of(UiPalette::VolatileInk)},
     {"Revive", Glyph::Shell, Of(UiPalette::Gain)},
+    // Equipment: the relics by their ids, and each empty slot in stone.
+    {"RelicEmberTreads", Glyph::Boot, UiPalette::Fire},
+    {"RelicFrostShell", Glyph::Pendant, UiPalette::Frost},
+    {"RelicStormTreads", Glyph::Boot, UiPalette::Storm},
+    {"RelicBloodVial", Glyph::Locket, Of(UiPalette::Blood)},
+    {"RelicSigilOfRecovery", Glyph::Rod, Of(UiPalette::Gain)},
+    {"RelicPlasmaPrism", Glyph::Prism, UiPalette::Plasma},
+    {"RelicLastBreath", Glyph::Locket, UiPalette::Neutral},
+    {"RelicEchoStone", Glyph::Gem, UiPalette::Storm},
+    {"RelicFarLens", Glyph::Lens, UiPalette::Frost},
+    {"RelicOverchargeRod", Glyph::Rod, Of(UiPalette::ShockInk)},
+    {"RelicNearLens", Glyph::Lens, UiPalette::Fire},
+    {"RelicConductorsBaton", Glyph::Rod, UiPalette::Storm},
+    {"RelicEmberHeart", Glyph::Heart, UiPalette::Fire},
+    {"RelicRimeHeart", Glyph::Heart, UiPalette::Frost},
+    {"RelicStormHeart", Glyph::Heart, UiPalette::Storm},
+    {"RelicSteamPrism", Glyph::Prism, UiPalette::Steam},
+    {"RelicBlizzardPrism", Glyph::Prism, UiPalette::Blizzard},
+    {"RelicFrostTreads", Glyph::Boot, UiPalette::Frost},
+    {"RelicSwiftWraps", Glyph::Boot, Of(UiPalette::MobilityInk)},
+    {"RelicSprintersLaces", Glyph::Boot, EmberTone},
+    {"RelicRallyBoots", Glyph::Boot, Of(UiPalette::Gain)},
+    {"RelicIronCharm", Glyph::Pendant, StoneTone},
+    {"RelicWardStone", Glyph::Gem, Of(UiPalette::Ward)},
+    {"RelicPhantomVeil", Glyph::Pendant, UiPalette::Storm},
+    {"SlotFocus", Glyph::Lens, StoneTone},
+    {"SlotCharm", Glyph::Heart, StoneTone},
+    {"SlotBoots", Glyph::Boot, StoneTone},
+    {"SlotAmulet", Glyph::Pendant, StoneTone},
 }};
 
 const std::array<std::string_view, Table.size()>& NameList() {
@@ -370,6 +407,67 @@ void Draw(Glyph glyph, Brush& b) {
       b.Dot(c, 9.0f, true);
       b.Line({10.0f, 54.0f}, {54.0f, 10.0f}, 4.0f);
       return;
+    case Glyph::Lens:
+      b.Line({42.0f, 42.0f}, {58.0f, 58.0f}, 7.0f);
+      b.Ring({27.0f, 27.0f}, 18.0f, 5.0f);
+      b.Circle({27.0f, 27.0f}, 13.0f);
+      b.Ink(0.0f);
+      b.Dot({21.0f, 21.0f}, 4.0f, true);
+      return;
+    case Glyph::Rod:
+      b.Line({12.0f, 56.0f}, {40.0f, 24.0f}, 6.0f);
+      b.Star({44.0f, 20.0f}, 15.0f, 6.0f, 4, 0.4f);
+      b.Ink(4.0f);
+      b.Dot({44.0f, 20.0f}, 3.5f, true);
+      return;
+    case Glyph::Heart:
+      b.Poly({{32, 58},
+              {8, 32},
+              {6, 20},
+              {12, 10},
+              {22, 8},
+              {32, 16},
+              {42, 8},
+              {52, 10},
+              {58, 20},
+              {56, 32}});
+      b.Ink();
+      b.Dot({21.0f, 21.0f}, 4.5f, true);
+      return;
+    case Glyph::Prism:
+      b.Poly({{32, 4}, {56, 52}, {8, 52}});
+      b.Ink();
+      b.Line({32.0f, 14.0f}, {32.0f, 46.0f}, 2.0f, true);
+      b.Line({4.0f, 34.0f}, {22.0f, 30.0f}, 3.0f);
+      b.Line({42.0f, 30.0f}, {60.0f, 24.0f}, 3.0f, true);
+      return;
+    case Glyph::Boot:
+      b.Poly({{18, 6}, {36, 6}, {36, 36}, {56, 44}, {58, 56}, {12, 56}, {14, 36}});
+      b.Ink();
+      b.Line({18.0f, 18.0f}, {34.0f, 18.0f}, 2.0f, true);
+      b.Line({18.0f, 26.0f}, {34.0f, 26.0f}, 2.0f, true);
+      return;
+    case Glyph::Pendant:
+      b.Line({14.0f, 6.0f}, {32.0f, 26.0f}, 2.5f);
+      b.Line({50.0f, 6.0f}, {32.0f, 26.0f}, 2.5f);
+      b.Poly({{32, 22}, {48, 38}, {32, 60}, {16, 38}});
+      b.Ink();
+      b.Dot({32.0f, 39.0f}, 5.0f, true);
+      return;
+    case Glyph::Gem:
+      b.Poly({{18, 10}, {46, 10}, {58, 24}, {32, 58}, {6, 24}});
+      b.Ink();
+      b.Line({6.0f, 24.0f}, {58.0f, 24.0f}, 2.0f, true);
+      b.Line({24.0f, 24.0f}, {32.0f, 50.0f}, 1.5f, true);
+      b.Line({40.0f, 24.0f}, {32.0f, 50.0f}, 1.5f, true);
+      return;
+    case Glyph::Locket:
+      b.Ring({32.0f, 12.0f}, 6.0f, 3.0f);
+      b.Circle({32.0f, 38.0f}, 20.0f);
+      b.Ink();
+      b.Poly({{32, 50}, {24, 40}, {24, 33}, {28, 30}, {32, 33}, {36, 30}, {40, 33}, {40, 40}});
+      b.Ink(0.0f);
+      return;
     case Glyph::Crack:
       b.Poly({{32, 4}, {56, 32}, {32, 60}, {8, 32}});
       b.Ink();
@@ -458,6 +556,15 @@ const RunIcons& Run() {
                    {RoomModifier::Stormfront, Image("Shocked")},
                    {RoomModifier::Permafrost, Image("FrostPool")}};
     t.Rewards = {{sim::RoomReward::Gold, Image("Gold")}};
+    for (int id = 1; id <= static_cast<int>(sim::RelicId::PhantomVeil); ++id) {
+      const auto relic = static_cast<sim::RelicId>(id);
+      const std::string name = "Relic" + std::string(sim::NameOf(relic));
+      if (Find(name) != nullptr) t.Relics.push_back({relic, Image(name), Image(name)});
+    }
+    for (int slot = 0; slot <= static_cast<int>(sim::EquipSlot::Amulet); ++slot) {
+      const auto equip = static_cast<sim::EquipSlot>(slot);
+      t.Slots.push_back({equip, Image("Slot" + std::string(sim::NameOf(equip)))});
+    }
     out.Configure(std::move(t));
     return out;
   }();
