@@ -34,6 +34,23 @@ struct OverlayGlyph {
   Vector2 UvMin{};
   Vector2 UvMax{};
   Color Tint = Colors::White;
+
+  // The quad a backend rasters. A glyph under a pixel wide (an "i" or "'"
+  // on a scaled panel) can fall between pixel centres and raster to
+  // nothing, so it is widened to one pixel about its centre; its image is
+  // unchanged.
+  OverlayGlyph Rastered() const noexcept {
+    OverlayGlyph g = *this;
+    const auto widen = [](float& lo, float& hi) {
+      if (hi - lo >= 1.0f) return;
+      const float mid = (lo + hi) * 0.5f;
+      lo = mid - 0.5f;
+      hi = mid + 0.5f;
+    };
+    widen(g.Min.x, g.Max.x);
+    widen(g.Min.y, g.Max.y);
+    return g;
+  }
 };
 
 // A coloured vertex of a painted mesh, in screen pixels.

@@ -461,8 +461,10 @@ struct GlRenderer::State {
                                                          v.Tint.r, v.Tint.g, v.Tint.b, v.Tint.a});
         }
       } else {
-        for (const OverlayGlyph& g : overlayFrame.GlyphsOf(item))
+        for (const OverlayGlyph& glyph : overlayFrame.GlyphsOf(item)) {
+          const OverlayGlyph g = glyph.Rastered();
           quad(g.Min, g.Max, g.UvMin, g.UvMax, g.Tint);
+        }
       }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

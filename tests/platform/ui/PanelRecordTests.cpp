@@ -121,5 +121,29 @@ TEST(PanelOverlay, PanelsDrawBySortOrderWithTheirImagesScaledToTheScreen) {
   EXPECT_EQ(items[0].Box.ImageTint, Hex(0xff0000));
 }
 
+TEST(PanelOverlay, AGlyphUnderAPixelRastersAsOnePixelAboutItsCentre) {
+  struct Case {
+    const char* Name;
+    Vector2 Min, Max;
+    Vector2 RasterMin, RasterMax;
+  };
+  const Case cases[] = {
+      {"a narrow i on a scaled panel", {10.2f, 4.0f}, {10.6f, 12.0f}, {9.9f, 4.0f}, {10.9f, 12.0f}},
+      {"a flat mark", {2.0f, 7.0f}, {6.0f, 7.5f}, {2.0f, 6.75f}, {6.0f, 7.75f}},
+      {"one pixel stays", {3.0f, 3.0f}, {4.0f, 9.0f}, {3.0f, 3.0f}, {4.0f, 9.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const OverlayGlyph g{c.Min, c.Max, {0.25f, 0.5f}, {0.3f, 0.75f}, Colors::White};
+    const OverlayGlyph r = g.Rastered();
+    EXPECT_FLOAT_EQ(r.Min.x, c.RasterMin.x);
+    EXPECT_FLOAT_EQ(r.Min.y, c.RasterMin.y);
+    EXPECT_FLOAT_EQ(r.Max.x, c.RasterMax.x);
+    EXPECT_FLOAT_EQ(r.Max.y, c.RasterMax.y);
+    EXPECT_EQ(r.UvMin, g.UvMin);
+    EXPECT_EQ(r.UvMax, g.UvMax);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing
