@@ -5,8 +5,6 @@
 // jumps, what each tab remembers, and the return button. It only reads the
 // report it shows and keeps nothing else between shows.
 //
-// The team overview tab, the damage rows and the damage sources panel are
-// drawn here; the player builds and combat analysis tabs draw nothing yet.
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,6 +22,10 @@
 #include "ui/kit/Kit.h"
 #include "ui/kit/ScreenPanel.h"
 #include "ui/reports/RunReportChart.h"
+
+namespace sim {
+class StatSheet;
+}
 
 namespace ui {
 
@@ -126,6 +128,35 @@ class RunReportView : public ScreenPanel {
   // Columns of a status row that wide: floor(width / 155), 1 to 5 inset, else 1 to 3.
   static int StatusColumns(float width, bool inset) noexcept;
 
+  // The player builds tab and its inspector's selections.
+  void Builds();
+  static std::string SlotLabel(int slot);
+  // The player's stats at the end of the run, recomposed from the report's build.
+  static std::shared_ptr<const sim::StatSheet> SavedSheet(const net::RunReportPlayer& player);
+  void SpellDamage(platform::ui::Element& parent, const net::RunReportPlayer& player, int ability);
+  static void InspectionHeading(platform::ui::Element& parent, std::string_view title,
+                                const std::string& icon, bool spell);
+  void SelectSpell(int ability, int slot);
+  void SelectUltimate(int ultimate);
+  void SelectKeystone(int nodeId);
+  void SelectEquipment(int slot);
+  void EarlierSpell(int ability);
+  int InspectedNode() const noexcept { return _inspectNode; }
+  int InspectedEquipment() const noexcept { return _inspectEquipment; }
+  platform::ui::Element* Inspector() const noexcept { return _inspector; }
+  platform::ui::Element* Loadout() const noexcept { return _loadout; }
+
+  // The combat analysis tab.
+  void Combat();
+  // -1 is the whole run; false (nothing changes) below -1 or past the checkpoints.
+  bool SelectCheckpoint(int index);
+  void ScopeTotals();
+  // Fits the chart to the main viewport's height.
+  void ResizeChart(float viewportHeight);
+  float ChartScrollHeight() const noexcept { return _chartScrollHeight; }
+  ReportChartScroll* ChartScroll() const noexcept { return _chartScroll; }
+  void ScrollIntoView(const platform::ui::Element& target);
+
   // The frame's fitting: the compact classes by width, the header's place by height.
   void FitToSize(float width, float height);
   void FitReportHeader(float height);
@@ -162,6 +193,8 @@ class RunReportView : public ScreenPanel {
 
  private:
   static std::string TicksText(std::int32_t ticks);
+  const net::RunReportPlayer* BuildPlayer() const;
+  void MarkLoadout(int ability);
   void SetTouchClasses();
 
   std::optional<net::RunReport> _report;
@@ -192,11 +225,15 @@ class RunReportView : public ScreenPanel {
   bool _historical = false;
   bool _killsContribution = false;
   RunReportChart* _chart = nullptr;
+  ReportChartScroll* _chartScroll = nullptr;
+  float _chartScrollHeight = 0.0f;
   platform::ui::Element* _sources = nullptr;
   platform::ui::Element* _scopeTotals = nullptr;
   platform::ui::Label* _scope = nullptr;
   KitButton* _clearCheckpoint = nullptr;
   platform::ui::Element* _treeOverlay = nullptr;
+  platform::ui::Element* _inspector = nullptr;
+  platform::ui::Element* _loadout = nullptr;
   std::array<std::optional<ReportLocation>, 3> _locations;
   std::vector<ReportLocation> _history;
   int _drawVersion = 0;
