@@ -383,26 +383,32 @@ void RunReportView::SpellDamage(Element& parent, const net::RunReportPlayer& pla
 
   const int id = player.PlayerId;
   auto& compare = parent.Add(Kit::Button("Compare damage sources", [this, id] {
-    Navigate(2, id, 0);
-    const int version = _drawVersion;
-    Element* card = nullptr;
-    std::vector<Element*> stack{_content};
-    while (!stack.empty() && card == nullptr) {
-      Element* e = stack.back();
-      stack.pop_back();
-      if (e->HasClass("report-combat-sources")) card = e;
-      for (const auto& child : e->Children()) stack.push_back(child.get());
-    }
-    if (card == nullptr) return;
-    auto once = std::make_shared<bool>(false);
-    card->OnLayoutChanged(
-        [this, version, once](Element& e, platform::Rect before, platform::Rect after) {
-          if (*once || (before.Width == after.Width && before.Height == after.Height)) return;
-          *once = true;
-          if (_drawVersion == version) ScrollIntoView(e);
-        });
+    // The redraw destroys this button and its closure: only locals after it.
+    RunReportView* self = this;
+    self->Navigate(2, id, 0);
+    self->ScrollToSourcesOnce();
   }));
   compare.AddClass("report-small-action");
+}
+
+void RunReportView::ScrollToSourcesOnce() {
+  const int version = _drawVersion;
+  Element* card = nullptr;
+  std::vector<Element*> stack{_content};
+  while (!stack.empty() && card == nullptr) {
+    Element* e = stack.back();
+    stack.pop_back();
+    if (e->HasClass("report-combat-sources")) card = e;
+    for (const auto& child : e->Children()) stack.push_back(child.get());
+  }
+  if (card == nullptr) return;
+  auto once = std::make_shared<bool>(false);
+  card->OnLayoutChanged(
+      [this, version, once](Element& e, platform::Rect before, platform::Rect after) {
+        if (*once || (before.Width == after.Width && before.Height == after.Height)) return;
+        *once = true;
+        if (_drawVersion == version) ScrollIntoView(e);
+      });
 }
 
 }  // namespace ui

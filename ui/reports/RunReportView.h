@@ -195,6 +195,8 @@ class RunReportView : public ScreenPanel {
   static std::string TicksText(std::int32_t ticks);
   const net::RunReportPlayer* BuildPlayer() const;
   void MarkLoadout(int ability);
+  // After the combat tab's draw: its sources card into view on its first resize.
+  void ScrollToSourcesOnce();
   void SetTouchClasses();
 
   std::optional<net::RunReport> _report;

@@ -179,3 +179,152 @@ TEST_F(ReportCombatTest, ChartFitsTheViewportHeight) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+int FirstKeystone(int skip = 0) {
+  for (const auto& node : sim::SkillTree::Full()->Nodes())
+    if (node.Kind == sim::NodeKind::Keystone && skip-- == 0) return node.Id;
+  return -1;
+}
+
+RunReport Builders() {
+  RunReport r = Duo();
+  auto& b = r.Players[0].Build;
+  b.Abilities = {Fireball, 0, FlameWall, Meteor, IceLance, FrostNova};
+  b.Ultimate = Inferno;
+  b.TreeRevision = 2;
+  b.LearnedNodes = {FirstKeystone(0), 999999, FirstKeystone(1)};
+  b.Equipment = {static_cast<int>(sim::RelicId::EmberTreads), 9999, 0, 0};
+  b.Tiers = {2};
+  r.Players[0].Sources = {Src(0, Fireball, 0, 700),
+                          Src(0, static_cast<int>(sim::AbilityId::EmberTrail), 0, 200)};
+  r.Players[1].Build.Abilities = {IceLance};
+  r.Players[1].Build.TreeRevision = 1;
+  r.Players[1].Build.LearnedNodes = {FirstKeystone(0)};
+  return r;
+}
+
+std::vector<ui::KitButton*> Tiles(const RunReportView& view) {
+  std::vector<ui::KitButton*> out;
+  for (auto* e : All(*view.Loadout(), "report-spell"))
+    out.push_back(static_cast<ui::KitButton*>(e));
+  return out;
+}
+
+using ReportBuildsTest = ReportTest;
+
+TEST_F(ReportBuildsTest, LoadoutKeystonesAndEquipment) {
+  ASSERT_GE(FirstKeystone(1), 0);
+  Show(Builders());
+  View->ShowTab(1);
+  ASSERT_NE(View->Loadout(), nullptr);
+  const auto tiles = Tiles(*View);
+  // Four slots of six, the zero one left out; then the ultimate.
+  ASSERT_EQ(tiles.size(), 4u);
+  std::vector<std::string> keys;
+  for (auto* t : tiles) keys.push_back(TextOf(*t, "report-spell-key"));
+  EXPECT_EQ(keys, (std::vector<std::string>{"LMB", "Q", "E", "Ultimate"}));
+  EXPECT_EQ(TextOf(*tiles[0], "report-spell-facet"), "No facet");
+  EXPECT_EQ(TextOf(*tiles[3], "report-spell-facet"), "No facet recorded");
+  EXPECT_EQ(TagOf(*tiles[3]), Inferno);
+  // The first tile opens the inspector.
+  EXPECT_TRUE(tiles[0]->HasClass("report-spell--selected"));
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-eyebrow"), "Selected spell \u00B7 LMB");
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-spell-damage"), "700");
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-spell-share"), "77.8%");
+  std::vector<std::string> legend;
+  for (auto* n : All(*All(*View->Inspector(), "report-spell-split-legend").front(), "report-note"))
+    legend.push_back(n->Text());
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Direct 700"), legend.end());
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Reaction 0"), legend.end());
+  EXPECT_NE(std::find(legend.begin(), legend.end(), "Status 0"), legend.end());
+  const auto segments = All(*View->Inspector(), "report-damage-segment");
+  ASSERT_EQ(segments.size(), 3u);
+  Ui.Update(0.0f);
+  EXPECT_GT(segments[0]->Layout().Width, 0.0f);
+  EXPECT_EQ(segments[1]->Layout().Width, 0.0f);
+
+  // Two keystones, the unknown id skipped (but counted as learned); the known relic only.
+  const auto items = All(View->Content(), "report-build-item");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(static_cast<ui::KitButton*>(items[0])->Text(),
+            sim::SkillTree::Full()->Get(FirstKeystone(0))->Name);
+  const std::string relic = static_cast<ui::KitButton*>(items[2])->Text();
+  EXPECT_NE(relic.find(" \u00B7 Tier 2"), std::string::npos) << relic;
+  EXPECT_EQ(items[2]->Tooltip(), "Boots");
+  const auto texts = Texts(View->Content());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "3 learned nodes \u00B7 Read-only build"),
+            texts.end());
+  static_cast<ui::KitButton*>(items[2])->Clicked();
+  EXPECT_EQ(View->InspectedEquipment(), 0);
+  EXPECT_FALSE(tiles[0]->HasClass("report-spell--selected"));
+
+  // The keystone outlives a trip to the combat tab; another mage clears it.
+  static_cast<ui::KitButton*>(items[1])->Clicked();
+  EXPECT_EQ(View->InspectedNode(), FirstKeystone(1));
+  View->ShowTab(2);
+  View->ShowTab(1);
+  EXPECT_EQ(View->InspectedNode(), FirstKeystone(1));
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-subtitle"),
+            sim::SkillTree::Full()->Get(FirstKeystone(1))->Name);
+  ButtonNamed(View->ContextBar(), "Rime")->Clicked();
+  EXPECT_EQ(View->SelectedPlayer(), 2);
+  EXPECT_EQ(View->InspectedNode(), -1);
+  EXPECT_EQ(View->InspectedAbility(), IceLance);
+  // An older tree revision: no keystones, no learned count.
+  const auto after = Texts(View->Content());
+  EXPECT_NE(std::find(after.begin(), after.end(), "No keystones taken"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "No equipment recorded"), after.end());
+  for (const auto& t : after) EXPECT_EQ(t.find("learned nodes \u00B7"), std::string::npos) << t;
+}
+
+TEST_F(ReportBuildsTest, RequestedSpellsAndTheCompareJump) {
+  Show(Builders());
+  // A spell swapped out before the end.
+  View->OpenSpell(1, static_cast<int>(sim::AbilityId::EmberTrail));
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-eyebrow"), "Spell used earlier in this run");
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-spell-damage"), "200");
+  for (auto* t : Tiles(*View)) EXPECT_FALSE(t->HasClass("report-spell--selected"));
+  // The ultimate.
+  View->OpenSpell(1, Inferno);
+  EXPECT_TRUE(Tiles(*View)[3]->HasClass("report-spell--selected"));
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-eyebrow"), "Selected spell \u00B7 Ultimate");
+  const auto notes = Texts(*View->Inspector());
+  EXPECT_NE(std::find(notes.begin(), notes.end(), "No ultimate facet recorded."), notes.end());
+
+  // "Compare damage sources": this mage, the whole run, the way back.
+  View->SelectCheckpoint(1);
+  ButtonNamed(*View->Inspector(), "Compare damage sources")->Clicked();
+  EXPECT_EQ(View->CurrentTab(), 2);
+  EXPECT_EQ(View->SelectedPlayer(), 1);
+  EXPECT_EQ(View->SelectedCheckpoint(), -1);
+  auto* back = static_cast<ui::KitButton*>(View->ContextBar().Find("report-back-to-context"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Text(), "Back to player build");
+  EXPECT_EQ(TextOf(View->Content(), "report-source-total-value"), "900");
+  Ui.Update(0.0f);
+  Ui.Update(0.016f);
+  back->Clicked();
+  EXPECT_EQ(View->CurrentTab(), 1);
+}
+
+TEST_F(ReportBuildsTest, MissingPlayerAndMissingBuild) {
+  RunReport r = Duo();
+  Show(r);
+  View->ShowTab(1);
+  const auto texts = Texts(View->Content());
+  EXPECT_TRUE(Tiles(*View).size() <= 1u);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No keystones taken"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No equipment recorded"), texts.end());
+  EXPECT_EQ(RunReportView::SlotLabel(1), "RMB");
+  game::MobileInputMode::SetPreview(true);
+  EXPECT_EQ(RunReportView::SlotLabel(0), "Attack");
+  EXPECT_EQ(RunReportView::SlotLabel(2), "Skill 2");
+  View->Navigate(1, 7, 0);
+  EXPECT_EQ(TextOf(View->Content(), "report-note"), "No build was recorded.");
+}
+
+}  // namespace
+}  // namespace velmora::testing
