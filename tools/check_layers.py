@@ -83,7 +83,8 @@ TOP_ALLOWED = {
            "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
            # The report screens read the end-of-run report record, and the
            # status look of an applied status for their status tallies.
-           "net/recording/RunReport.h", "presentation/enemies/EnemyStatusLook.h",
+           "net/recording/RunReport.h", "net/recording/RunTally.h",
+           "presentation/enemies/EnemyStatusLook.h",
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.
