@@ -101,9 +101,18 @@ SummaryScreen::SummaryScreen() : ScreenPanel("YOU FELL") {
   _reactionSection = &AddText(body, "panel-section", "Reactions");
   _reactionChips = &ScreenPanel::Child(body, "chip-row");
   auto& buttons = ScreenPanel::Child(body, "panel-buttons");
-  buttons.Add(Kit::Button("Back to hub", [this] { if (ReturnToHub) ReturnToHub(); }, true));
-  buttons.Add(Kit::Button("New run (Enter)", [this] { if (NewRun) NewRun(); }));
-  buttons.Add(Kit::Button("Same seed", [this] { if (SameSeed) SameSeed(); }));
+  buttons.Add(Kit::Button(
+      "Back to hub",
+      [this] {
+        if (ReturnToHub) ReturnToHub();
+      },
+      true));
+  buttons.Add(Kit::Button("New run (Enter)", [this] {
+    if (NewRun) NewRun();
+  }));
+  buttons.Add(Kit::Button("Same seed", [this] {
+    if (SameSeed) SameSeed();
+  }));
 
   auto card = Kit::Card("summary-breakdown");
   _breakdownTitle = &AddText(*card, "summary-breakdown-title", "");
@@ -172,8 +181,8 @@ void SummaryScreen::Show(const net::RunSummary& summary, const RunIcons* icons,
   for (const std::int32_t id : summary.Keystones) {
     const sim::SkillNode* node = tree.Get(id);
     if (node == nullptr) continue;
-    auto& chip = Chip(*_buildChips, icons != nullptr ? icons->For(node->Rule) : std::string(),
-                      node->Name);
+    auto& chip =
+        Chip(*_buildChips, icons != nullptr ? icons->For(node->Rule) : std::string(), node->Name);
     chip.AddClass("chip--keystone");
     chip.AddClass("chip--sprite");
   }
@@ -306,10 +315,12 @@ void SummaryScreen::Fill(const net::RunTally::Line& line) {
       case net::DamageSection::Statuses:
         if (part.Spread) {
           name = "Shock spread";
-          if (_statusIcons != nullptr) icon = _statusIcons->For(presentation::StatusVisual::Shocked);
+          if (_statusIcons != nullptr)
+            icon = _statusIcons->For(presentation::StatusVisual::Shocked);
         } else if (part.Element == sim::Element::Fire) {
           name = "Burn";
-          if (_statusIcons != nullptr) icon = _statusIcons->For(presentation::StatusVisual::Burning);
+          if (_statusIcons != nullptr)
+            icon = _statusIcons->For(presentation::StatusVisual::Burning);
         } else {
           name = std::string(sim::NameOf(part.Element)) + " status";
         }

@@ -82,8 +82,8 @@ TEST_F(SummaryTest, OnePlayerHoversPinsAndCloses) {
   auto& line = Tally.For(1);
   line.Add(DamageSection::Skills, AbilityId::Fireball, Element::Fire, ReactedState::None, false,
            7260, false);
-  line.Add(DamageSection::Skills, AbilityId::Fireball, Element::Fire, ReactedState::Plasma,
-           false, 520, false);
+  line.Add(DamageSection::Skills, AbilityId::Fireball, Element::Fire, ReactedState::Plasma, false,
+           520, false);
   line.Add(DamageSection::Skills, AbilityId::Fireball, Element::Fire, ReactedState::Steam, false,
            310, false);
   line.Add(DamageSection::Skills, AbilityId::IceLance, Element::Frost, ReactedState::None, false,
@@ -100,11 +100,18 @@ TEST_F(SummaryTest, OnePlayerHoversPinsAndCloses) {
   EXPECT_FALSE(Summary->Pinned());
   EXPECT_TRUE(Summary->Breakdown().Visible());
   const auto texts = Texts(Summary->Breakdown());
-  const std::vector<std::string> expected{
-      "P1 (you) \u00B7 damage", "SKILLS",   "Fireball",     "8090",
-      "direct 7260 \u00B7 reaction 830 (Plasma, Steam)",     "Ice Lance",
-      "40",                     "STATUSES", "Burn",         "90",
-      "Total",                  "8220"};
+  const std::vector<std::string> expected{"P1 (you) \u00B7 damage",
+                                          "SKILLS",
+                                          "Fireball",
+                                          "8090",
+                                          "direct 7260 \u00B7 reaction 830 (Plasma, Steam)",
+                                          "Ice Lance",
+                                          "40",
+                                          "STATUSES",
+                                          "Burn",
+                                          "90",
+                                          "Total",
+                                          "8220"};
   EXPECT_EQ(texts, expected);
 
   // A secondary press does nothing; a primary one pins; a press on the panel closes.
@@ -154,11 +161,11 @@ TEST(SummaryPlace, BesideTheAnchorFlippedAndLifted) {
     Vector2 Expected;
   };
   const Case cases[] = {
-      {{100, 200, 200, 100}, {300, 200}, {312, 200}},      // to the right
-      {{900, 200, 200, 100}, {300, 200}, {588, 200}},      // would pass 1272: to the left
-      {{100, 600, 200, 100}, {300, 200}, {312, 512}},      // lifted to end at 712
-      {{100, 600, 200, 100}, {300, 900}, {312, 8}},        // never above 8
-      {{100, 200, 200, 100}, {960, 200}, {312, 200}},      // ends exactly at 1272: stays
+      {{100, 200, 200, 100}, {300, 200}, {312, 200}},  // to the right
+      {{900, 200, 200, 100}, {300, 200}, {588, 200}},  // would pass 1272: to the left
+      {{100, 600, 200, 100}, {300, 200}, {312, 512}},  // lifted to end at 712
+      {{100, 600, 200, 100}, {300, 900}, {312, 8}},    // never above 8
+      {{100, 200, 200, 100}, {960, 200}, {312, 200}},  // ends exactly at 1272: stays
   };
   for (const auto& c : cases) {
     const Vector2 at = SummaryScreen::PlaceAt(c.Anchor, c.Card, root);
