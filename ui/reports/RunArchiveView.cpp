@@ -83,15 +83,14 @@ RunArchiveView::RunArchiveView(const AbilityIcons* abilities, const RunIcons* ic
   auto& body = Body();
   _description = &ScreenPanel::Text(body, "archive-description", "");
   _tabs = &ScreenPanel::Child(body, "archive-tabs");
-  _recentTab = &static_cast<KitButton&>(
-      _tabs->Add(Kit::Button("Recent runs", [this] { ShowRecent(); })));
+  _recentTab =
+      &static_cast<KitButton&>(_tabs->Add(Kit::Button("Recent runs", [this] { ShowRecent(); })));
   _globalTab = &static_cast<KitButton&>(
       _tabs->Add(Kit::Button("Global leaderboard", [this] { ShowGlobal(); })));
   for (KitButton* tab : {_recentTab, _globalTab}) tab->AddClass("report-tab");
   auto& controls = ScreenPanel::Child(body, "archive-controls");
   _filters = &ScreenPanel::Child(controls, "archive-filters");
-  _refresh =
-      &static_cast<KitButton&>(controls.Add(Kit::Button("Refresh", [this] { Refresh(); })));
+  _refresh = &static_cast<KitButton&>(controls.Add(Kit::Button("Refresh", [this] { Refresh(); })));
   _refresh->AddClass("archive-refresh");
 
   _head = &ScreenPanel::Child(body, "archive-table-head");
@@ -187,8 +186,7 @@ std::string RunArchiveView::PartyNames(const std::vector<net::RunBoardSeat>* sea
   return Join(names);
 }
 
-std::optional<std::string> RunArchiveView::SeatTitles(
-    const std::vector<net::RunBoardSeat>* seats) {
+std::optional<std::string> RunArchiveView::SeatTitles(const std::vector<net::RunBoardSeat>* seats) {
   std::vector<std::string> titles;
   if (seats != nullptr)
     for (const auto& seat : *seats) {
@@ -331,10 +329,9 @@ void RunArchiveView::Refresh() {
         } else {
           const auto& entries = board.Value();
           view.SetStatus(BoardStatus, false);
-          view._range->SetText(entries.empty()
-                                   ? std::string("No ranked runs")
-                                   : "Ranks 1\u2013" + std::to_string(entries.size()) +
-                                         " \u00B7 Top 100");
+          view._range->SetText(entries.empty() ? std::string("No ranked runs")
+                                               : "Ranks 1\u2013" + std::to_string(entries.size()) +
+                                                     " \u00B7 Top 100");
           for (const auto& entry : entries) view.BoardRow(entry);
           if (entries.empty())
             view.Empty("An open place in the ledger",
@@ -350,17 +347,17 @@ void RunArchiveView::LocalRows() {
   const std::vector<net::RunReport> reports = game::RunArchiveStore::List();
   const std::size_t pending = game::RunArchiveStore::Pending().size();
   _range->SetText(std::to_string(reports.size()) + " / 10 recent runs");
-  SetStatus(pending == 0
-                ? std::string("Saved on this device. Select a run to open the full report.")
-                : std::to_string(pending) + " uploads waiting. Your reports are safe on this device.",
-            false);
+  SetStatus(
+      pending == 0
+          ? std::string("Saved on this device. Select a run to open the full report.")
+          : std::to_string(pending) + " uploads waiting. Your reports are safe on this device.",
+      false);
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const net::RunReport& report = reports[i];
     std::vector<std::string> names;
     for (const auto& player : report.Players)
       if (player.PlayerId > 0) names.push_back(player.Name);
-    const game::RunArchiveServiceState state =
-        game::RunArchiveStore::ServiceStatus(report.RunId);
+    const game::RunArchiveServiceState state = game::RunArchiveStore::ServiceStatus(report.RunId);
     const std::string stateText =
         report.Complete ? net::RunServiceWire::StatusText(state.Status, state.Reason, state.Rank)
                         : std::string("Partial report");
@@ -372,11 +369,11 @@ void RunArchiveView::LocalRows() {
       if (!titles.empty()) extra = "Achievements pending: " + Join(titles);
     }
     const std::string id = report.RunId;
-    auto& row =
-        Row(static_cast<int>(i) + 1, Join(names), PartyName(report.PartySize) + " \u00B7 " + stateText,
-            report.ClearedFloor, report.ClearedRoom, std::max(0, report.EndTick - report.StartTick),
-            report.EndedUtc, [this, report, id] { Inspect(report, id); }, extra,
-            "archive-cell-pending");
+    auto& row = Row(
+        static_cast<int>(i) + 1, Join(names), PartyName(report.PartySize) + " \u00B7 " + stateText,
+        report.ClearedFloor, report.ClearedRoom, std::max(0, report.EndTick - report.StartTick),
+        report.EndedUtc, [this, report, id] { Inspect(report, id); }, extra,
+        "archive-cell-pending");
     SetRowId(row, id);
     row.SetTooltip(state.Status == "rejected" && !state.Reason.empty()
                        ? state.Reason
@@ -390,16 +387,16 @@ void RunArchiveView::LocalRows() {
 
 Element& RunArchiveView::BoardRow(const net::RunBoardEntry& entry) {
   const std::string id = entry.Id;
-  auto& row = Row(entry.Rank, PartyNames(&entry.Party),
-                  entry.Outcome + " \u00B7 " + PartyName(entry.PartySize), entry.ClearedFloor,
-                  entry.ClearedRoom, entry.ElapsedTicks, entry.VerifiedAt,
-                  [this, id] { Load(id); }, SeatTitles(&entry.Party), "archive-cell-titles");
+  auto& row = Row(
+      entry.Rank, PartyNames(&entry.Party), entry.Outcome + " \u00B7 " + PartyName(entry.PartySize),
+      entry.ClearedFloor, entry.ClearedRoom, entry.ElapsedTicks, entry.VerifiedAt,
+      [this, id] { Load(id); }, SeatTitles(&entry.Party), "archive-cell-titles");
   SetRowId(row, id);
   return row;
 }
 
-Element& RunArchiveView::Row(int rank, const std::string& names, const std::string& note,
-                             int floor, int room, std::int32_t ticks, const std::string& finished,
+Element& RunArchiveView::Row(int rank, const std::string& names, const std::string& note, int floor,
+                             int room, std::int32_t ticks, const std::string& finished,
                              std::function<void()> open, const std::optional<std::string>& extra,
                              std::string_view extraClass) {
   auto& row = static_cast<KitButton&>(_rows->Add(Kit::Button("", std::move(open))));
@@ -411,8 +408,8 @@ Element& RunArchiveView::Row(int rank, const std::string& names, const std::stri
   char rankText[16];
   std::snprintf(rankText, sizeof rankText, "%02d", rank);
   Cell(line, "archive-rank", rankText, std::nullopt);
-  auto& party = Cell(line, "archive-party", Blank(names) ? std::string("Unknown party") : names,
-                     note);
+  auto& party =
+      Cell(line, "archive-party", Blank(names) ? std::string("Unknown party") : names, note);
   party.SetTooltip(names);
   if (extra) party.Add(Kit::Text("archive-cell-note", *extra)).AddClass(extraClass);
   const auto [date, time] = LocalFinishTime(finished);
@@ -434,8 +431,8 @@ Element& RunArchiveView::Row(int rank, const std::string& names, const std::stri
 
 void RunArchiveView::SetRowId(Element& row, const std::string& id) {
   row.UserData() = id;
-  row.EnableClass(LastViewedClass, !id.empty() && _lastViewed.first == _global &&
-                                       _lastViewed.second == id);
+  row.EnableClass(LastViewedClass,
+                  !id.empty() && _lastViewed.first == _global && _lastViewed.second == id);
 }
 
 void RunArchiveView::Load(const std::string& id) {
@@ -445,8 +442,8 @@ void RunArchiveView::Load(const std::string& id) {
   SetStatus("Opening the full expedition report\u2026", false);
   std::weak_ptr<RunArchiveView*> weak = _self;
   game::RunArchiveCloud::Load(id).OnEnd(
-      [weak, generation, id](
-          const platform::Async<std::pair<net::RunBoardEntry, net::RunReport>>& loaded) {
+      [weak, generation,
+       id](const platform::Async<std::pair<net::RunBoardEntry, net::RunReport>>& loaded) {
         const auto self = weak.lock();
         if (!self || *self == nullptr || (*self)->_request != generation) return;
         RunArchiveView& view = **self;
@@ -497,8 +494,8 @@ void RunArchiveView::RefreshVerifying(int generation) {
   game::RunArchiveUploads::RefreshVerifying(cancelled).OnEnd(
       [weak, generation](const platform::Async<bool>& changed) {
         if (changed.IsFailed()) {
-          platform::Log::Warning("RunArchiveView", "Could not refresh run verification: " +
-                                                       changed.Failure().Message);
+          platform::Log::Warning(
+              "RunArchiveView", "Could not refresh run verification: " + changed.Failure().Message);
           return;
         }
         const auto self = weak.lock();

@@ -28,8 +28,7 @@ class RunArchiveView : public ScreenPanel {
       "Ranked by cleared floor, then room, then shortest duration. Every run is replay-verified.";
   static constexpr std::string_view LastViewedClass = "archive-row--last-viewed";
 
-  RunArchiveView(const AbilityIcons* abilities, const RunIcons* icons,
-                 const StatusIcons* statuses);
+  RunArchiveView(const AbilityIcons* abilities, const RunIcons* icons, const StatusIcons* statuses);
   ~RunArchiveView() override;
 
   void Open();
@@ -71,8 +70,8 @@ class RunArchiveView : public ScreenPanel {
  private:
   void Toolbar();
   void LocalRows();
-  platform::ui::Element& Row(int rank, const std::string& names, const std::string& note,
-                             int floor, int room, std::int32_t ticks, const std::string& finished,
+  platform::ui::Element& Row(int rank, const std::string& names, const std::string& note, int floor,
+                             int room, std::int32_t ticks, const std::string& finished,
                              std::function<void()> open, const std::optional<std::string>& extra,
                              std::string_view extraClass);
   static platform::ui::Element& Cell(platform::ui::Element& parent, std::string_view role,

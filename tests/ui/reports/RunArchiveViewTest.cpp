@@ -45,7 +45,8 @@ net::RunReport Stored(int n, int size, bool complete = true) {
   r.StartTick = 100;
   r.EndTick = 100 + 5400;
   r.EndedUtc = "2025-03-01T23:30:00Z";
-  for (int i = 1; i <= size; ++i) r.Players.push_back(Mage(i, 0, 100.0f * i, "Mage" + std::to_string(i)));
+  for (int i = 1; i <= size; ++i)
+    r.Players.push_back(Mage(i, 0, 100.0f * i, "Mage" + std::to_string(i)));
   return r;
 }
 
@@ -161,7 +162,9 @@ TEST_F(LedgerTest, RecentRunsWithTheirServiceStates) {
   EXPECT_EQ(Cell(find(partial.RunId), "archive-party", "archive-cell-note"),
             "Solo \u00B7 Partial report");
   auto& d = find(refused.RunId);
-  EXPECT_EQ(Cell(d, "archive-party", "archive-cell-note").rfind("Four players \u00B7 Not verified", 0), 0u);
+  EXPECT_EQ(
+      Cell(d, "archive-party", "archive-cell-note").rfind("Four players \u00B7 Not verified", 0),
+      0u);
   EXPECT_EQ(d.Tooltip(), "FingerprintMismatch");
   EXPECT_EQ(Cell(d, "archive-date"), "\u2014");
   EXPECT_EQ(Cell(d, "archive-date", "archive-cell-note"), "Date unavailable");
@@ -251,8 +254,7 @@ TEST_F(LedgerTest, BoardRowsSeatsAndPodium) {
   auto& fourth = Ledger->BoardRow(entry(4));
   EXPECT_TRUE(third.HasClass("archive-row--podium"));
   EXPECT_FALSE(fourth.HasClass("archive-row--podium"));
-  EXPECT_EQ(Cell(third, "archive-party"),
-            "Ash, Rime (unconfirmed), Volt, Unknown (companion)");
+  EXPECT_EQ(Cell(third, "archive-party"), "Ash, Rime (unconfirmed), Volt, Unknown (companion)");
   EXPECT_EQ(Cell(third, "archive-party", "archive-cell-note"), "Victory \u00B7 Trio");
   EXPECT_EQ(Cell(third, "archive-rank"), "03");
   EXPECT_EQ(All(third, "archive-cell-titles").size(), 0u);
@@ -292,8 +294,8 @@ TEST_F(LedgerTest, FinishTimesInTheDevicesZone) {
   EXPECT_EQ(RunArchiveView::LocalFinishTime("2025-03-01T23:30:00.1234567Z").second, "01:30");
   EXPECT_EQ(RunArchiveView::LocalFinishTime("2025-03-01T23:30:00").second, "01:30");
   EXPECT_EQ(RunArchiveView::LocalFinishTime("2025-03-01T23:30:00+01:00").second, "00:30");
-  for (const char* bad : {"", "yesterday", "2025-13-01T10:00:00Z", "2025-02-29T10:00:00Z",
-                          "2025-03-01T23:30:00Q"}) {
+  for (const char* bad :
+       {"", "yesterday", "2025-13-01T10:00:00Z", "2025-02-29T10:00:00Z", "2025-03-01T23:30:00Q"}) {
     const auto none = RunArchiveView::LocalFinishTime(bad);
     EXPECT_EQ(none.first, "\u2014") << bad;
     EXPECT_EQ(none.second, "Date unavailable") << bad;
