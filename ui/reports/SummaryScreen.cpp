@@ -135,6 +135,8 @@ SummaryScreen::SummaryScreen() : ScreenPanel("YOU FELL") {
   On(EventType::PointerDown, [this](Event&) {
     if (_pinned) CloseBreakdown();
   });
+  // The card follows its anchor wherever a layout pass moves either.
+  OnLayoutChanged([this](Element&, platform::Rect, platform::Rect) { Place(); });
   Hover(*_damageCell, 0);
 }
 
@@ -149,6 +151,9 @@ void SummaryScreen::Hover(Element& anchor, int playerId) {
   const auto who = [this, playerId] { return playerId == 0 ? _localId : playerId; };
   anchor.On(EventType::PointerEnter, [this, &anchor, who](Event&) {
     if (!_pinned && IsAnchor(&anchor)) OpenBreakdown(who(), false);
+  });
+  anchor.OnLayoutChanged([this, &anchor](Element&, platform::Rect, platform::Rect) {
+    if (_openAnchor == &anchor) Place();
   });
   anchor.On(EventType::PointerLeave, [this](Event&) {
     if (!_pinned) CloseBreakdown();
@@ -389,7 +394,7 @@ void SummaryScreen::Place() {
   if (!std::isfinite(anchor.X) || !std::isfinite(card.x)) return;
   const platform::Rect root = _openAnchor->OwnerPanel()->Root().Layout();
   const platform::Vector2 at = PlaceAt(anchor, card, root);
-  const platform::Vector2 local = PanelToLocal(at);
+  const platform::Vector2 local{at.x - Layout().X, at.y - Layout().Y};
   _breakdown->SetStyle("left", UiPalette::Px(local.x));
   _breakdown->SetStyle("top", UiPalette::Px(local.y));
 }

@@ -177,3 +177,29 @@ TEST(SummaryPlace, BesideTheAnchorFlippedAndLifted) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(SummaryTest, TheCardOpensBesideItsColumnOnceLaidOut) {
+  Ui.AddStyleSheet("styles/Summary");
+  Tally.For(1).Add(DamageSection::Skills, AbilityId::Fireball, Element::Fire, ReactedState::None,
+                   false, 500, false);
+  Tally.For(2).Add(DamageSection::Skills, AbilityId::IceLance, Element::Frost, ReactedState::None,
+                   false, 300, false);
+  Summary->SetStyleText("position: absolute; left: 40px; top: 30px");
+  Summary->Show(Sample(), nullptr, &Tally, 1, nullptr, nullptr, nullptr);
+  Summary->OpenBreakdown(1, true);  // before any layout, as the style guide does
+  Ui.Update(0.0f);
+  Ui.Update(0.0f);
+  const auto columns = All(Summary->Players(), "summary-column");
+  ASSERT_EQ(columns.size(), 2u);
+  const Rect anchor = columns[0]->Layout();
+  const Rect card = Summary->Breakdown().Layout();
+  ASSERT_GT(card.Width, 0.0f);
+  EXPECT_NEAR(card.X, anchor.X + anchor.Width + 12.0f, 0.5f);
+  EXPECT_NEAR(card.Y, anchor.Y, 0.5f);
+}
+
+}  // namespace
+}  // namespace velmora::testing

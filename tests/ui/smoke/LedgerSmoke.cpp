@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     velmora::ledger::UseService(*address, *address);
     velmora::ledger::RegisterContent();
     const net::RunReport run = velmora::ledger::PlayAndAbandon(71, 900);
-    if (!velmora::ledger::PublishVerified(run)) throw std::runtime_error("the run was not verified");
+    if (!velmora::ledger::PublishVerified(run))
+      throw std::runtime_error("the run was not verified");
     net::RunReport claim = run;
     claim.RunId = "c1a1000000000000000000000000c1a1";
     game::RunArchiveStore::Save(claim, game::RunArchiveUpload::Claim, 2, "", {});
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     }
     if (ledger.Busy()) throw std::runtime_error("the board did not answer");
     std::size_t rows = 0;
-    for (const auto& child : ledger.Rows().Children()) rows += child->HasClass("archive-row") ? 1 : 0;
+    for (const auto& child : ledger.Rows().Children())
+      rows += child->HasClass("archive-row") ? 1 : 0;
     std::printf("status \"%s\", %zu board rows\n", ledger.Status().Text().c_str(), rows);
     if (rows == 0) throw std::runtime_error("the board has no rows");
 
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
     std::printf("colours %zu, rows %.0f %.0f %.0f %.0f with %zu colours\n", all.size(), box.X,
                 box.Y, box.Width, box.Height, inRows.size());
     const bool wrote = platform::Capture::WritePng(out, width, window.Height(), pixels);
-    if (all.size() < 8) throw std::runtime_error("the frame is one colour or only the clear colour");
+    if (all.size() < 8)
+      throw std::runtime_error("the frame is one colour or only the clear colour");
     if (box.Width < 100 || box.Height < 20 || inRows.size() < 8)
       throw std::runtime_error("the rows are not painted");
     if (!wrote) {

@@ -37,9 +37,8 @@ class LedgerServiceTest : public ReportTest {
     const auto address = ledger::ServiceAddress();
     if (!address) GTEST_SKIP() << "needs the archive fixture";
     Address = *address;
-    ledger::UseDataFolder("ledger-" + std::string(::testing::UnitTest::GetInstance()
-                                                      ->current_test_info()
-                                                      ->name()));
+    ledger::UseDataFolder(
+        "ledger-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     RunArchiveCloud::ResetForTests();
     ledger::UseService(Address, Address);
     ledger::RegisterContent();
