@@ -7,6 +7,7 @@
 
 #include "game/input/KeyNames.h"
 #include "game/input/MobileInputMode.h"
+#include "platform/ui/Panel.h"
 #include "presentation/core/ElementPalette.h"
 #include "sim/core/catalogs/ClassCatalog.h"
 #include "sim/core/catalogs/ClassId.h"
@@ -16,6 +17,7 @@
 #include "sim/core/stats/Builds.h"
 #include "sim/core/stats/SkillTree.h"
 #include "ui/reports/ReportText.h"
+#include "ui/reports/RunReportTree.h"
 #include "ui/reports/RunReportView.h"
 #include "ui/skilltext/BuildText.h"
 #include "ui/skilltext/CardText.h"
@@ -197,6 +199,11 @@ void RunReportView::Builds() {
   if (!anyRelic) Note(equipment, "No equipment recorded");
 
   if (action) action();
+  const bool treeButtons = build.HasCurrentTree() && static_cast<bool>(RunReportTree::Maker());
+  const int playerId = p->PlayerId;
+  if (treeButtons)
+    keystones.Add(Kit::Button("View learned skill tree", [this, playerId] { OpenTree(playerId); }))
+        .AddClass("report-small-action");
   Statuses(final, {p}, true);
   BuildDamage(*_content, *p);
 
@@ -211,6 +218,35 @@ void RunReportView::Builds() {
       for (const auto& child : e->Children()) stack.push_back(child.get());
     }
   }));
+  if (treeButtons)
+    shortcuts.Add(Kit::Button("Learned skill tree", [this, playerId] { OpenTree(playerId); }));
+}
+
+void RunReportView::OpenTree(int playerId) {
+  const net::RunReportPlayer* p = nullptr;
+  for (const auto& player : _report->Players)
+    if (player.PlayerId == playerId) p = &player;
+  if (p == nullptr || !RunReportTree::Maker()) return;
+  CloseTree();
+  _sourceTooltip->SetVisible(false);
+  auto& overlay = OpenOverlay();
+  overlay.SetName("report-tree-overlay");
+  overlay.SetFocusable(true);
+  auto& toolbar = ScreenPanel::Child(overlay, "report-tree-toolbar");
+  toolbar.Add(Kit::Text("report-section-title", PlayerName(*p) + " \u00B7 Learned skill tree"))
+      .AddClass("t-display");
+  auto tree = std::make_unique<RunReportTree>(&p->Build, p->Class, _abilities, _icons,
+                                              SavedSheet(*p), RunReportTree::Maker());
+  RunReportTree* shown = tree.get();
+  toolbar.Add(Kit::Button("Fit learned nodes", [shown] { shown->FitLearned(); }));
+  toolbar.Add(Kit::Button("Fit whole tree", [shown] { shown->FitWholeTree(); }));
+  toolbar.Add(Kit::Button("Back to build", [this] {
+    // Closing destroys this button and its closure: nothing of it after.
+    RunReportView* self = this;
+    self->CloseTree();
+  }));
+  _tree = &static_cast<RunReportTree&>(overlay.Add(std::move(tree)));
+  if (platform::ui::Panel* panel = OwnerPanel()) panel->Focus(&overlay);
 }
 
 void RunReportView::MarkLoadout(int ability) {

@@ -37,6 +37,8 @@ int TagOf(const platform::ui::Element& element);
 // The report screens' style sheet ("styles/RunReport"); idempotent.
 void RegisterReportStyles();
 
+class RunReportTree;
+
 class RunReportView : public ScreenPanel {
  public:
   struct ReportLocation {
@@ -141,6 +143,9 @@ class RunReportView : public ScreenPanel {
   void SelectKeystone(int nodeId);
   void SelectEquipment(int slot);
   void EarlierSpell(int ability);
+  // The learned-tree overlay over the whole screen; only with a tree graph installed.
+  void OpenTree(int playerId);
+  RunReportTree* Tree() const noexcept { return _treeOverlay != nullptr ? _tree : nullptr; }
   int InspectedNode() const noexcept { return _inspectNode; }
   int InspectedEquipment() const noexcept { return _inspectEquipment; }
   platform::ui::Element* Inspector() const noexcept { return _inspector; }
@@ -234,6 +239,7 @@ class RunReportView : public ScreenPanel {
   platform::ui::Label* _scope = nullptr;
   KitButton* _clearCheckpoint = nullptr;
   platform::ui::Element* _treeOverlay = nullptr;
+  RunReportTree* _tree = nullptr;
   platform::ui::Element* _inspector = nullptr;
   platform::ui::Element* _loadout = nullptr;
   std::array<std::optional<ReportLocation>, 3> _locations;

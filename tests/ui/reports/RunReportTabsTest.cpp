@@ -5,6 +5,7 @@
 #include "sim/core/catalogs/RelicId.h"
 #include "sim/core/stats/SkillTree.h"
 #include "tests/ui/reports/ReportFixture.h"
+#include "ui/reports/RunReportTree.h"
 
 namespace velmora::testing {
 namespace {
@@ -324,6 +325,134 @@ TEST_F(ReportBuildsTest, MissingPlayerAndMissingBuild) {
   EXPECT_EQ(RunReportView::SlotLabel(2), "Skill 2");
   View->Navigate(1, 7, 0);
   EXPECT_EQ(TextOf(View->Content(), "report-note"), "No build was recorded.");
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// Stands in for the tree screen's graph: records what the tree asks of it.
+class FakeGraph : public ui::RunReportTree::Graph {
+ public:
+  std::unique_ptr<platform::ui::Element> TakeView() override {
+    auto view = std::make_unique<platform::ui::Element>("fake-graph");
+    View = view.get();
+    return view;
+  }
+  void ShowStartClass(sim::ClassId cls) override { StartClass = static_cast<int>(cls); }
+  void Refresh(const std::function<bool(int)>& learned, const std::vector<int>& nodes) override {
+    Lit.clear();
+    for (const auto& node : sim::SkillTree::Full()->Nodes())
+      if (learned(node.Id)) Lit.push_back(node.Id);
+    Nodes = nodes;
+  }
+  void Frame(const std::set<int>& nodes, int start) override {
+    Framed = nodes;
+    FramedStart = start;
+  }
+  void ZoomBy(float factor, platform::Vector2) override {
+    ++Zooms;
+    Factor = factor;
+  }
+  platform::Rect ContentRect() const override { return View->ContentRect(); }
+
+  platform::ui::Element* View = nullptr;
+  int StartClass = -1;
+  std::vector<int> Lit;
+  std::vector<int> Nodes;
+  std::set<int> Framed;
+  int FramedStart = -2;
+  int Zooms = 0;
+  float Factor = 0;
+};
+
+class ReportTreeTest : public ReportTest {
+ public:
+  ReportTreeTest() {
+    ui::RunReportTree::SetGraphMaker(
+        [this](const sim::SkillTree&, const ui::AbilityIcons*, const ui::RunIcons*) {
+          auto graph = std::make_unique<FakeGraph>();
+          Last = graph.get();
+          return graph;
+        });
+  }
+  ~ReportTreeTest() override { ui::RunReportTree::SetGraphMaker({}); }
+  FakeGraph* Last = nullptr;
+};
+
+TEST_F(ReportTreeTest, TheLearnedTreeOverTheBuildsTab) {
+  Show(Builders());
+  View->ShowTab(1);
+  ui::KitButton* open = ButtonNamed(View->Content(), "View learned skill tree");
+  ASSERT_NE(open, nullptr);
+  EXPECT_NE(ButtonNamed(View->ContextBar(), "Learned skill tree"), nullptr);
+  open->Clicked();
+  ASSERT_NE(View->Tree(), nullptr);
+  ui::RunReportTree& tree = *View->Tree();
+  ASSERT_NE(View->Find("report-tree-overlay"), nullptr);
+  EXPECT_EQ(TextOf(*View->Find("report-tree-overlay"), "report-section-title"),
+            "Ash \u00B7 You \u00B7 Learned skill tree");
+  EXPECT_EQ(Last->StartClass, 0);
+  EXPECT_EQ(tree.Start(), FirstKeystone(0));
+  // The unknown id is in the set but no node of the tree is lit by it.
+  EXPECT_EQ(Last->Lit, (std::vector<int>{FirstKeystone(0), FirstKeystone(1)}));
+  EXPECT_EQ(tree.Description().Text(), ui::RunReportTree::Hint);
+
+  // The whole-tree fit happens once, on the first layout with a size.
+  Ui.Update(0.0f);
+  EXPECT_EQ(Last->Zooms, 1);
+  EXPECT_FLOAT_EQ(Last->Factor, 0.001f);
+  View->SetStyle("width", "900px");
+  Ui.Update(0.0f);
+  EXPECT_EQ(Last->Zooms, 1);
+  ButtonNamed(View->Tree()->Parent()->Child(0), "Fit learned nodes")->Clicked();
+  EXPECT_EQ(Last->Framed, tree.Learned());
+  EXPECT_EQ(Last->FramedStart, FirstKeystone(0));
+
+  // A hovered learned node; moving off every node keeps the text; unknown ids change nothing.
+  const sim::SkillNode* node = sim::SkillTree::Full()->Get(FirstKeystone(1));
+  Last->Hovered(node->Id);
+  const std::string text = tree.Description().Text();
+  EXPECT_EQ(text.rfind(node->Name + " \u00B7 Learned\n", 0), 0u) << text;
+  Last->Hovered(-1);
+  Last->Clicked(999999);
+  EXPECT_EQ(tree.Description().Text(), text);
+  for (const auto& other : sim::SkillTree::Full()->Nodes())
+    if (!tree.Learned().contains(other.Id)) {
+      Last->Clicked(other.Id);
+      EXPECT_NE(tree.Description().Text().find(" \u00B7 Not learned\n"), std::string::npos);
+      break;
+    }
+
+  // Back to the build; Unpin closes it too.
+  ButtonNamed(View->Tree()->Parent()->Child(0), "Back to build")->Clicked();
+  EXPECT_EQ(View->Tree(), nullptr);
+  ButtonNamed(View->ContextBar(), "Learned skill tree")->Clicked();
+  EXPECT_TRUE(View->Unpin());
+  EXPECT_EQ(View->Tree(), nullptr);
+}
+
+TEST_F(ReportTreeTest, AnotherRevisionOrNoBuildLocksEveryNode) {
+  net::RunReportBuild older;
+  older.TreeRevision = 1;
+  older.LearnedNodes = {FirstKeystone(0)};
+  for (const net::RunReportBuild* build : {static_cast<const net::RunReportBuild*>(&older),
+                                           static_cast<const net::RunReportBuild*>(nullptr)}) {
+    ui::RunReportTree tree(build, 1, nullptr, nullptr, nullptr, ui::RunReportTree::Maker());
+    EXPECT_EQ(tree.Start(), -1);
+    EXPECT_TRUE(Last->Lit.empty());
+  }
+  // The older build offers no tree at all.
+  Show(Builders());
+  View->Navigate(1, 2, 0);
+  EXPECT_EQ(ButtonNamed(View->Content(), "View learned skill tree"), nullptr);
+  EXPECT_EQ(ButtonNamed(View->ContextBar(), "Learned skill tree"), nullptr);
+  // Without a graph installed the current build offers none either.
+  ui::RunReportTree::SetGraphMaker({});
+  View->Navigate(1, 1, 0);
+  EXPECT_EQ(ButtonNamed(View->Content(), "View learned skill tree"), nullptr);
 }
 
 }  // namespace
