@@ -65,7 +65,8 @@ std::vector<std::string> MetricValues(const platform::ui::Element& e) {
 
 ui::KitButton* ButtonNamed(const platform::ui::Element& root, std::string_view text) {
   for (auto* e : All(root, "k-button"))
-    if (static_cast<ui::KitButton*>(e)->Text() == text) return static_cast<ui::KitButton*>(e);
+    if (auto* button = dynamic_cast<ui::KitButton*>(e); button != nullptr && button->Text() == text)
+      return button;
   return nullptr;
 }
 
