@@ -68,8 +68,9 @@ void RunReportTree::FitWholeTree() {
 void RunReportTree::Inspect(int nodeId) {
   const sim::SkillNode* node = sim::SkillTree::Full()->Get(nodeId);
   if (node == nullptr) return;
-  _description->SetText(node->Name + (_learned.contains(nodeId) ? " \u00B7 Learned\n" : " \u00B7 Not learned\n") +
-                        SkillText::Node(*node, _sheet.get(), -1).Text);
+  _description->SetText(
+      node->Name + (_learned.contains(nodeId) ? " \u00B7 Learned\n" : " \u00B7 Not learned\n") +
+      SkillText::Node(*node, _sheet.get(), -1).Text);
 }
 
 }  // namespace ui
