@@ -458,3 +458,36 @@ TEST_F(ReportTreeTest, AnotherRevisionOrNoBuildLocksEveryNode) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The status tallies show a status's look as an applied status maps it:
+// Marked and Stun have none.
+TEST_F(ReportBuildsTest, StatusIconsFollowTheAppliedStatusLook) {
+  using presentation::StatusVisual;
+  ui::StatusIcons icons;
+  icons.Configure({{StatusVisual::Burning, "burn"},
+                   {StatusVisual::Marked, "marked"},
+                   {StatusVisual::Stunned, "stunned"}},
+                  "revive");
+  RunReport r = Duo();
+  r.Players[0].StatusSeconds.assign(10, 0.0f);
+  r.Players[0].StatusSeconds[static_cast<int>(sim::StatusKind::Burn)] = 9.0f;
+  r.Players[0].StatusSeconds[static_cast<int>(sim::StatusKind::Marked)] = 5.0f;
+  r.Players[0].StatusSeconds[static_cast<int>(sim::StatusKind::Stun)] = 2.0f;
+  View->Show(&r, 1, nullptr, nullptr, false, &icons);
+  View->ShowTab(1);
+  Ui.Update(0.0f);
+  const auto cells = All(View->Content(), "report-status-duration");
+  ASSERT_EQ(cells.size(), 3u);
+  std::vector<std::string> images;
+  for (auto* cell : cells)
+    images.push_back(All(*cell, "report-status-icon").front()->Resolved().BackgroundImage);
+  EXPECT_NE(images[0].find("burn"), std::string::npos) << images[0];
+  EXPECT_EQ(images[1], "");
+  EXPECT_EQ(images[2], "");
+}
+
+}  // namespace
+}  // namespace velmora::testing
