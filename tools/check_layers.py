@@ -81,8 +81,12 @@ TOP_ALLOWED = {
            # layout and the raised floors under the doors.
            "presentation/effects/KillStreak.h", "presentation/rooms/FloorIntroLook.h",
            "presentation/rooms/RoomView.h", "presentation/rooms/FloorHeights.h", "sim",
-           # The report screens read the end-of-run report record.
-           "net/recording/RunReport.h",
+           # The report screens read the end-of-run report record, the tally,
+           # the service's answer records and the status look of an applied
+           # status for their status tallies.
+           "net/recording/RunReport.h", "net/recording/RunTally.h",
+           "net/recording/RunServiceWire.h",
+           "presentation/enemies/EnemyStatusLook.h",
            "platform"},
     # The world overlays read the enemies' status and head-height looks, the
     # room's raised floors, and the floor rings and marker glow of the hub.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/input/MobileInputMode.h"
+#include "presentation/enemies/EnemyStatusLook.h"
 #include "sim/core/SimEnums.h"
 #include "sim/core/catalogs/ClassId.h"
 #include "ui/reports/ReportText.h"
@@ -22,32 +23,6 @@ namespace {
 std::string ClassLine(const net::RunReportPlayer& player) {
   return std::string(sim::NameOf(static_cast<sim::ClassId>(player.Class))) + " \u00B7 Level " +
          std::to_string(player.Level);
-}
-
-presentation::StatusVisual StatusLookOf(int kind) noexcept {
-  using presentation::StatusVisual;
-  switch (static_cast<sim::StatusKind>(kind)) {
-    case sim::StatusKind::Burn:
-      return StatusVisual::Burning;
-    case sim::StatusKind::Chill:
-      return StatusVisual::Chilled;
-    case sim::StatusKind::Shocked:
-      return StatusVisual::Shocked;
-    case sim::StatusKind::Volatile:
-      return StatusVisual::Volatile;
-    case sim::StatusKind::Blind:
-      return StatusVisual::Blind;
-    case sim::StatusKind::Freeze:
-      return StatusVisual::Frozen;
-    case sim::StatusKind::Brittle:
-      return StatusVisual::Brittle;
-    case sim::StatusKind::Marked:
-      return StatusVisual::Marked;
-    case sim::StatusKind::Stun:
-      return StatusVisual::Stunned;
-    default:
-      return StatusVisual::None;
-  }
 }
 
 }  // namespace
@@ -241,7 +216,9 @@ void RunReportView::Statuses(Element& parent,
     auto& cell = ScreenPanel::Child(row, "report-status-duration");
     cell.UserData() = kind;
     if (_statuses != nullptr)
-      ScreenPanel::Icon(cell, "report-status-icon", _statuses->For(StatusLookOf(kind)));
+      ScreenPanel::Icon(cell, "report-status-icon",
+                        _statuses->For(presentation::EnemyStatusLook::FromApplied(
+                            static_cast<sim::StatusKind>(kind))));
     auto& words = ScreenPanel::Child(cell, "report-status-words");
     words.Add(Kit::Text("report-status-name",
                         std::string(sim::NameOf(static_cast<sim::StatusKind>(kind)))));

@@ -75,6 +75,9 @@ RunReportView::RunReportView() : ScreenPanel("Velmora") {
   _scroll->AddClass("report-scroll");
   _content = &_scroll->Content();
   _content->AddClass("report-content");
+  _scroll->OnLayoutChanged([this](Element&, platform::Rect before, platform::Rect after) {
+    if (before.Height != after.Height) ResizeChart(after.Height);
+  });
 
   _actions = &ScreenPanel::Child(body, "report-actions");
   _archiveStatus = &Text(*_actions, "report-note", "");
@@ -282,6 +285,9 @@ void RunReportView::Draw() {
   _content->Clear();
   if (header) _content->Add(std::move(header));
   _chart = nullptr;
+  _chartScroll = nullptr;
+  _inspector = nullptr;
+  _loadout = nullptr;
   _sources = nullptr;
   _scopeTotals = nullptr;
   _scope = nullptr;
@@ -302,8 +308,12 @@ void RunReportView::Draw() {
     button.SetName("report-back-to-context");
     button.AddClass("report-back-context");
   }
-  // The builds and combat tabs come later; their frame is drawn, their content not.
-  if (_tab != 1 && _tab != 2) Team();
+  if (_tab == 2)
+    Combat();
+  else if (_tab == 1)
+    Builds();
+  else
+    Team();
 }
 
 RunReportView::ReportLocation RunReportView::CaptureLocation() const {

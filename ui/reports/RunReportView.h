@@ -5,8 +5,6 @@
 // jumps, what each tab remembers, and the return button. It only reads the
 // report it shows and keeps nothing else between shows.
 //
-// The team overview tab, the damage rows and the damage sources panel are
-// drawn here; the player builds and combat analysis tabs draw nothing yet.
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,6 +23,10 @@
 #include "ui/kit/ScreenPanel.h"
 #include "ui/reports/RunReportChart.h"
 
+namespace sim {
+class StatSheet;
+}
+
 namespace ui {
 
 // "#RRGGBB" for an inline style.
@@ -34,6 +36,8 @@ int TagOf(const platform::ui::Element& element);
 
 // The report screens' style sheet ("styles/RunReport"); idempotent.
 void RegisterReportStyles();
+
+class RunReportTree;
 
 class RunReportView : public ScreenPanel {
  public:
@@ -126,6 +130,38 @@ class RunReportView : public ScreenPanel {
   // Columns of a status row that wide: floor(width / 155), 1 to 5 inset, else 1 to 3.
   static int StatusColumns(float width, bool inset) noexcept;
 
+  // The player builds tab and its inspector's selections.
+  void Builds();
+  static std::string SlotLabel(int slot);
+  // The player's stats at the end of the run, recomposed from the report's build.
+  static std::shared_ptr<const sim::StatSheet> SavedSheet(const net::RunReportPlayer& player);
+  void SpellDamage(platform::ui::Element& parent, const net::RunReportPlayer& player, int ability);
+  static void InspectionHeading(platform::ui::Element& parent, std::string_view title,
+                                const std::string& icon, bool spell);
+  void SelectSpell(int ability, int slot);
+  void SelectUltimate(int ultimate);
+  void SelectKeystone(int nodeId);
+  void SelectEquipment(int slot);
+  void EarlierSpell(int ability);
+  // The learned-tree overlay over the whole screen; only with a tree graph installed.
+  void OpenTree(int playerId);
+  RunReportTree* Tree() const noexcept { return _treeOverlay != nullptr ? _tree : nullptr; }
+  int InspectedNode() const noexcept { return _inspectNode; }
+  int InspectedEquipment() const noexcept { return _inspectEquipment; }
+  platform::ui::Element* Inspector() const noexcept { return _inspector; }
+  platform::ui::Element* Loadout() const noexcept { return _loadout; }
+
+  // The combat analysis tab.
+  void Combat();
+  // -1 is the whole run; false (nothing changes) below -1 or past the checkpoints.
+  bool SelectCheckpoint(int index);
+  void ScopeTotals();
+  // Fits the chart to the main viewport's height.
+  void ResizeChart(float viewportHeight);
+  float ChartScrollHeight() const noexcept { return _chartScrollHeight; }
+  ReportChartScroll* ChartScroll() const noexcept { return _chartScroll; }
+  void ScrollIntoView(const platform::ui::Element& target);
+
   // The frame's fitting: the compact classes by width, the header's place by height.
   void FitToSize(float width, float height);
   void FitReportHeader(float height);
@@ -162,6 +198,10 @@ class RunReportView : public ScreenPanel {
 
  private:
   static std::string TicksText(std::int32_t ticks);
+  const net::RunReportPlayer* BuildPlayer() const;
+  void MarkLoadout(int ability);
+  // After the combat tab's draw: its sources card into view on its first resize.
+  void ScrollToSourcesOnce();
   void SetTouchClasses();
 
   std::optional<net::RunReport> _report;
@@ -192,11 +232,16 @@ class RunReportView : public ScreenPanel {
   bool _historical = false;
   bool _killsContribution = false;
   RunReportChart* _chart = nullptr;
+  ReportChartScroll* _chartScroll = nullptr;
+  float _chartScrollHeight = 0.0f;
   platform::ui::Element* _sources = nullptr;
   platform::ui::Element* _scopeTotals = nullptr;
   platform::ui::Label* _scope = nullptr;
   KitButton* _clearCheckpoint = nullptr;
   platform::ui::Element* _treeOverlay = nullptr;
+  RunReportTree* _tree = nullptr;
+  platform::ui::Element* _inspector = nullptr;
+  platform::ui::Element* _loadout = nullptr;
   std::array<std::optional<ReportLocation>, 3> _locations;
   std::vector<ReportLocation> _history;
   int _drawVersion = 0;

@@ -10,6 +10,7 @@
 #include "tests/ui/hud/HudFixture.h"
 #include "ui/kit/guide/UiKitView.h"
 #include "ui/kit/icons/KitIcons.h"
+#include "ui/reports/SummaryScreen.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/RackScreen.h"
 #include "ui/skilltext/SkillTooltip.h"
@@ -182,6 +183,8 @@ TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
       {12, "hud-skill-tip", 4},
       {16, "hud-vitals", 2},
       {16, "taken-number", 2},
+      {13, "summary-screen", 1},
+      {13, "summary-column", 3},
   };
   for (const Expect& e : table)
     EXPECT_EQ(CountClass(*pages[e.Page], e.Class), e.Count) << e.Page << " " << e.Class;
@@ -193,6 +196,28 @@ TEST_F(UiKitViewTest, EachPageHoldsItsWidgets) {
   EXPECT_TRUE(HasText(*pages[16], "Blocked"));
   EXPECT_TRUE(HasText(*pages[4], "Ashen Wren"));
   EXPECT_TRUE(HasText(*pages[4], "Shop"));
+}
+
+TEST_F(UiKitViewTest, TheRunSummarySampleOpensPlayerOnesBreakdownPinned) {
+  ui::UiKitView& view = Make(true);
+  view.Show(13);
+  Layout();
+  std::vector<const platform::ui::Element*> stack{view.Pages()[13]};
+  const ui::SummaryScreen* screen = nullptr;
+  while (!stack.empty() && screen == nullptr) {
+    const auto* e = stack.back();
+    stack.pop_back();
+    screen = dynamic_cast<const ui::SummaryScreen*>(e);
+    for (const auto& child : e->Children()) stack.push_back(child.get());
+  }
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->BreakdownOpen(), 1);
+  EXPECT_TRUE(screen->Pinned());
+  EXPECT_TRUE(HasText(screen->Breakdown(), "P1 (you) \u00B7 damage"));
+  // 7260 + 4180 + 1320 + 2840 + 610 + 1450 + 520 + 310 + 240.
+  EXPECT_TRUE(HasText(screen->Breakdown(), "18.7k"));
+  EXPECT_TRUE(HasText(screen->Breakdown(), "direct 7260 \u00B7 reaction 830 (Plasma, Steam)"));
+  EXPECT_TRUE(HasText(screen->Players(), "9310"));
 }
 
 TEST_F(UiKitViewTest, TheRacksSampleTipOpensAfterItsDelay) {

@@ -629,7 +629,9 @@ TEST_F(ReportTeamTest, RowsAndCardsJumpIntoTheBuildsTab) {
   static_cast<ui::KitButton*>(All(View->Content(), "report-party-row")[1])->Clicked();
   EXPECT_EQ(View->CurrentTab(), 1);
   EXPECT_EQ(View->SelectedPlayer(), 2);
-  EXPECT_EQ(View->InspectedAbility(), 0);
+  // No spell requested: the inspector opens on the first loadout tile.
+  EXPECT_EQ(View->InspectedAbility(), static_cast<int>(sim::AbilityId::IceLance));
+  EXPECT_EQ(TextOf(*View->Inspector(), "report-eyebrow"), "Selected spell \u00B7 LMB");
 }
 
 TEST_F(ReportRowsTest, CombatScopeListsEntriesWithTheirOwners) {

@@ -133,6 +133,25 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("screenshot %s\n", lower.c_str());
+
+    // The player builds and combat analysis tabs of the same report.
+    chartCard.RemoveFromParent();
+    for (const int tab : {1, 2}) {
+      view.ShowTab(tab);
+      if (tab == 2) view.SelectCheckpoint(8);
+      for (int f = 0; f < 4; ++f) {
+        panel.PointerLeave();
+        if (f == 3) window.CaptureNextFrame();
+        window.Frame();
+      }
+      const std::string name =
+          out.substr(0, out.rfind('.')) + (tab == 1 ? "-builds.png" : "-combat.png");
+      if (!platform::Capture::WritePng(name, width, window.Height(), window.CapturedPixels())) {
+        std::fprintf(stderr, "report smoke: cannot write %s\n", name.c_str());
+        return 1;
+      }
+      std::printf("screenshot %s\n", name.c_str());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "report smoke: %s\n", e.what());
     return 1;

@@ -33,6 +33,8 @@
 #include "ui/overlays/PlayerBars.h"
 #include "ui/overlays/StatusFrame.h"
 #include "ui/overlays/UltimateName.h"
+#include "ui/reports/RunReportView.h"
+#include "ui/reports/SummaryScreen.h"
 #include "ui/screens/CardScreen.h"
 #include "ui/screens/RackScreen.h"
 #include "ui/skilltext/BuildText.h"
@@ -118,9 +120,8 @@ void UiKitView::Build(Element& documentRoot) {
   // The skill tree's node and tooltip widgets are not in this build.
   AddPage("Skill tree");
   BuildTooltipPages();
-  // The summary screen and the hub's code and confirm widgets are not in
-  // this build.
-  AddPage("Run summary");
+  BuildSummary(AddPage("Run summary"));
+  // The hub's code and confirm widgets are not in this build.
   AddPage("Hub");
   BuildRack(AddPage("Equipment rack"));
   BuildWard(AddPage("Ward bar and Dodged"));
@@ -641,6 +642,60 @@ void UiKitView::BuildWard(Element& page) {
   }
 }
 
+void UiKitView::BuildSummary(Element& page) {
+  using net::DamageSection;
+  using sim::AbilityId;
+  using sim::ReactedState;
+  _summaryTally = std::make_unique<net::RunTally>();
+  const auto add = [this](int id, DamageSection section, AbilityId ability, sim::Element element,
+                          ReactedState reaction, bool spread, float amount) {
+    _summaryTally->For(id).Add(section, ability, element, reaction, spread, amount,
+                               section == DamageSection::Statuses);
+  };
+  const auto fire = sim::Element::Fire;
+  add(1, DamageSection::Skills, AbilityId::Fireball, fire, ReactedState::None, false, 7260);
+  add(1, DamageSection::Skills, AbilityId::Meteor, fire, ReactedState::None, false, 4180);
+  add(1, DamageSection::Skills, AbilityId::FlameWall, fire, ReactedState::None, false, 1320);
+  add(1, DamageSection::Statuses, AbilityId::None, fire, ReactedState::None, false, 2840);
+  add(1, DamageSection::Statuses, AbilityId::None, sim::Element::Storm, ReactedState::None, true,
+      610);
+  add(1, DamageSection::Skills, AbilityId::FlameWall, fire, ReactedState::Steam, false, 1450);
+  add(1, DamageSection::Skills, AbilityId::Fireball, fire, ReactedState::Plasma, false, 520);
+  add(1, DamageSection::Skills, AbilityId::Fireball, fire, ReactedState::Steam, false, 310);
+  add(1, DamageSection::Other, AbilityId::None, sim::Element::None, ReactedState::None, false, 240);
+  add(2, DamageSection::Skills, AbilityId::IceLance, sim::Element::Frost, ReactedState::None, false,
+      6120);
+  add(2, DamageSection::Skills, AbilityId::IceLance, sim::Element::Frost, ReactedState::Blizzard,
+      false, 3190);
+  add(3, DamageSection::Skills, AbilityId::ArcLightning, sim::Element::Storm, ReactedState::None,
+      false, 3900);
+  add(3, DamageSection::Statuses, AbilityId::None, sim::Element::Storm, ReactedState::None, true,
+      775);
+  const std::array<std::array<int, 4>, 3> totals{
+      {{1, 212, 64, 41}, {2, 131, 38, 27}, {3, 74, 19, 12}}};
+  for (const auto& [id, gold, kills, reactions] : totals) {
+    auto& line = _summaryTally->For(id);
+    line.Gold = gold;
+    line.Kills = kills;
+    line.Reactions = reactions;
+  }
+  net::RunSummary summary;
+  summary.Where = "Floor 3 \u00B7 Room 5 \u00B7 14:32 survived";
+  summary.BuildLine = "Pyromancer \u00B7 Level 9";
+  summary.DamageText = "32.4k";
+  summary.Kills = 121;
+  summary.Elites = 6;
+  summary.Gold = 417;
+  summary.Reactions = 80;
+
+  Element& row = Heading(page, "Co-op summary columns");
+  auto& screen = row.Make<SummaryScreen>();
+  screen.SetStyle("position", "relative");
+  screen.Show(summary, _setup.Run, _summaryTally.get(), 1, _setup.Abilities, nullptr,
+              _setup.Statuses);
+  screen.OpenBreakdown(1, true);
+}
+
 void UiKitView::RegisterStyles() { RegisterUiKitStyles(); }
 
 void UiKitView::RegisterScene() {
@@ -651,6 +706,7 @@ void UiKitView::RegisterScene() {
     RegisterSkillTextStyles();
     RegisterOverlayStyles();
     RegisterScreenStyles();
+    RegisterReportStyles();
     RegisterStyles();
     auto& camera = platform::GameObject::Create("Main Camera").AddComponent<platform::Camera>();
     camera.SetBackground(presentation::UiPalette::Page);
@@ -666,7 +722,7 @@ void UiKitView::RegisterScene() {
         .Statuses = &KitIcons::Statuses(),
         .Run = &KitIcons::Run(),
         .Styles = {"styles/Kit", "styles/Hud", "styles/SkillText", "styles/Overlays",
-                   "styles/RunScreens", "styles/UiKit"},
+                   "styles/RunScreens", "styles/Summary", "styles/UiKit"},
     });
   });
 }

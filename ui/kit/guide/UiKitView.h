@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/recording/RunTally.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Element.h"
 #include "presentation/enemies/StatusVisual.h"
@@ -106,6 +107,7 @@ class UiKitView : public platform::Component {
   void BuildTooltipPages();
   void BuildRack(platform::ui::Element& page);
   void BuildWard(platform::ui::Element& page);
+  void BuildSummary(platform::ui::Element& page);
   // Burning shows three stacks on enemies, one on players.
   void StatusRow(platform::ui::Element& parent,
                  std::span<const presentation::StatusVisual> statuses, bool burningStacks) const;
@@ -118,6 +120,8 @@ class UiKitView : public platform::Component {
   platform::ui::Element* _root = nullptr;
   // The rack reads its player for as long as it is shown.
   std::unique_ptr<sim::RunPlayer> _rackPlayer;
+  // The summary sample reads its tally for as long as it is shown.
+  std::unique_ptr<net::RunTally> _summaryTally;
 };
 
 }  // namespace ui
