@@ -37,6 +37,37 @@ std::string_view TextOf(const Element& e, std::string& scratch) {
 
 Color Faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
 
+// The shadow's glyphs, in screen pixels: one copy at its offset, or, with a
+// blur, a centre and two rings of eight copies spread over the radius, each
+// so faint that four overlapping reach the shadow's alpha.
+void PlaceShadow(const TextLayout& run, const TextShadow& shadow, Vector2 origin, float opacity,
+                 float k, std::vector<OverlayGlyph>& out) {
+  out.clear();
+  const bool blurred = shadow.Blur > 0.0f;
+  const int copies = blurred ? 17 : 1;
+  const float alpha =
+      blurred ? 1.0f - std::pow(1.0f - std::min(shadow.Colour.a, 1.0f), 0.25f) : shadow.Colour.a;
+  for (int c = 0; c < copies; ++c) {
+    Vector2 at = origin + shadow.Offset;
+    if (c > 0) {
+      const int ring = (c - 1) / 8;
+      const float angle =
+          (static_cast<float>((c - 1) % 8) * 45.0f + static_cast<float>(ring) * 22.5f) *
+          0.017453292519943295f;
+      const float radius = shadow.Blur * (ring == 0 ? 0.35f : 0.7f);
+      at += Vector2{std::cos(angle), std::sin(angle)} * radius;
+    }
+    for (const PlacedGlyph& g : run.Glyphs)
+      out.push_back(
+          {.Min = (g.Min + at) * k,
+           .Max = (g.Max + at) * k,
+           .UvMin = g.UvMin,
+           .UvMax = g.UvMax,
+           .Tint = Faded({shadow.Colour.r, shadow.Colour.g, shadow.Colour.b, alpha * g.Tint.a},
+                         opacity)});
+  }
+}
+
 }  // namespace
 
 Panel::Panel(std::string name, PanelSettings settings)
@@ -151,6 +182,11 @@ void Panel::Refresh() {
   Cascade::Restyle(*_root, _sheets, _force, _restyled, _started);
   _force = false;
   for (Element* e : _started) _animating.insert(e);
+  for (Element* e : _noted) {
+    e->_noted = false;
+    if (std::find(_restyled.begin(), _restyled.end(), e) == _restyled.end()) _restyled.push_back(e);
+  }
+  _noted.clear();
 
   _changed.clear();
   FlexLayout layout(
@@ -229,10 +265,20 @@ void Panel::RunTimers(float dt) {
 
 void Panel::Track(Element& element) { _timed.insert(&element); }
 
+void Panel::NoteRestyled(Element& element) {
+  if (element._noted) return;
+  element._noted = true;
+  _noted.push_back(&element);
+}
+
 void Panel::Forget(Element& element) noexcept {
   _timed.erase(&element);
   _animating.erase(&element);
   std::erase(_restyled, &element);
+  if (element._noted) {
+    element._noted = false;
+    std::erase(_noted, &element);
+  }
   std::erase_if(_changed, [&](const auto& c) { return c.first == &element; });
   for (DueWork& due : _due)
     if (due.Owner == &element) due = DueWork{};
@@ -358,17 +404,22 @@ void Panel::Paint(OverlayFrame& frame, Element& e, float opacity, float k,
       const float spare = content.Width - e._run.Size.x;
       shift = s.TextAlignment == TextAlign::Center ? spare * 0.5f : spare;
     }
+    const Vector2 origin{content.X + shift, content.Y};
+    const Rect textBox{content.X * k, content.Y * k, content.Width * k, content.Height * k};
+    if (s.Shadow.Colour.a > 0.0f) {
+      PlaceShadow(e._run, s.Shadow, origin, opacity, k, _glyphs);
+      frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
+    }
     _glyphs.clear();
     for (const PlacedGlyph& g : e._run.Glyphs) {
       const Color tint = g.Tint * s.TextColor;
-      _glyphs.push_back({.Min = (g.Min + Vector2{content.X + shift, content.Y}) * k,
-                         .Max = (g.Max + Vector2{content.X + shift, content.Y}) * k,
+      _glyphs.push_back({.Min = (g.Min + origin) * k,
+                         .Max = (g.Max + origin) * k,
                          .UvMin = g.UvMin,
                          .UvMax = g.UvMax,
                          .Tint = Faded(tint, opacity)});
     }
-    frame.AddText(_path, Atlas().Texture(), e._text,
-                  {content.X * k, content.Y * k, content.Width * k, content.Height * k}, _glyphs);
+    frame.AddText(_path, Atlas().Texture(), e._text, textBox, _glyphs);
   }
   const Rect outerClip = frame.CurrentClip();
   if (e._clips) {

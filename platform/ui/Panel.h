@@ -127,6 +127,9 @@ class Panel final : public OverlaySource {
   void Forget(Element& element) noexcept;
   void ForgetPointer(Element& element) noexcept;
   void Leaving(Element& element);
+  // An element whose style changed without a restyle; its style handlers
+  // run after the next layout as a restyled one's do.
+  void NoteRestyled(Element& element);
 
  private:
   void SetHover(Element* target);
@@ -150,6 +153,7 @@ class Panel final : public OverlaySource {
   std::unordered_set<Element*> _animating;
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
+  std::vector<Element*> _noted;
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {
     Element* Owner = nullptr;
