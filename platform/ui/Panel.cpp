@@ -196,16 +196,19 @@ void Panel::Refresh() {
         const ResolvedStyle& s = e._resolved;
         if (m._measureSize == s.FontSize && m._measureWidth == maxWidth && m._measureBold == s.Bold)
           return m._measured;
-        std::string scratch;
-        m._measured = MeasureText(Atlas(), TextOf(e, scratch), SettingsFor(e, maxWidth));
+        // Measuring lays the text out; the run is kept, and placing reuses it
+        // when it wraps at the same width (zero and below: not at all).
+        m._run = LayOutText(Atlas(), TextOf(e, _textScratch), SettingsFor(e, maxWidth));
+        m._runSize = s.FontSize;
+        m._runWidth = std::max(maxWidth, 0.0f);
+        m._measured = m._run.Size;
         m._measureSize = s.FontSize;
         m._measureWidth = maxWidth;
         m._measureBold = s.Bold;
         return m._measured;
       },
       [this](const Element& e, float width) {
-        std::string scratch;
-        return LayOutText(Atlas(), TextOf(e, scratch), SettingsFor(e, width));
+        return LayOutText(Atlas(), TextOf(e, _textScratch), SettingsFor(e, width));
       },
       _changed);
   // A run's uv rectangles hold for the atlas's size when laid out; a pass

@@ -154,6 +154,7 @@ class Panel final : public OverlaySource {
   std::vector<Element*> _restyled;
   std::vector<Element*> _started;
   std::vector<Element*> _noted;
+  std::string _textScratch;  // bold text wrapped in its tag, kept for its room
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {
     Element* Owner = nullptr;
