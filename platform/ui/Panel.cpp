@@ -198,7 +198,7 @@ void Panel::Refresh() {
           return m._measured;
         // Measuring lays the text out; the run is kept, and placing reuses it
         // when it wraps at the same width (zero and below: not at all).
-        m._run = LayOutText(Atlas(), TextOf(e, _textScratch), SettingsFor(e, maxWidth));
+        LayOut(TextOf(e, _textScratch), SettingsFor(e, maxWidth), m._run);
         m._runSize = s.FontSize;
         m._runWidth = std::max(maxWidth, 0.0f);
         m._measured = m._run.Size;
@@ -207,8 +207,8 @@ void Panel::Refresh() {
         m._measureBold = s.Bold;
         return m._measured;
       },
-      [this](const Element& e, float width) {
-        return LayOutText(Atlas(), TextOf(e, _textScratch), SettingsFor(e, width));
+      [this](const Element& e, float width, TextLayout& out) {
+        LayOut(TextOf(e, _textScratch), SettingsFor(e, width), out);
       },
       _changed);
   // A run's uv rectangles hold for the atlas's size when laid out; a pass
@@ -217,11 +217,15 @@ void Panel::Refresh() {
     const Texture2D& t = *Atlas().Texture();
     return static_cast<long>(t.Width()) * t.Height();
   };
-  if (atlasArea() != _atlasArea) InvalidateRuns(*_root);
+  if (atlasArea() != _atlasArea) {
+    _runs.clear();
+    InvalidateRuns(*_root);
+  }
   for (int pass = 0; pass < 4; ++pass) {
     _atlasArea = atlasArea();
     layout.Run(*_root, {0.0f, 0.0f, size.x, size.y});
     if (atlasArea() == _atlasArea) break;
+    _runs.clear();
     InvalidateRuns(*_root);
   }
   _laidOutSize = size;
@@ -232,6 +236,37 @@ void Panel::Refresh() {
   for (auto [e, before] : _changed)
     for (auto& handler : e->_onLayout) handler(*e, before, e->_layout);
   if (_pointerIn) SetHover(Pick(_pointer));
+}
+
+void Panel::LayOut(std::string_view text, const TextSettings& settings, TextLayout& out) {
+  std::uint64_t key = std::hash<std::string_view>{}(text);
+  auto mix = [&key](float value) { key = (key ^ std::hash<float>{}(value)) * 0x100000001b3ull; };
+  mix(settings.Size);
+  mix(settings.MaxWidth);
+  mix(static_cast<float>(settings.Alignment));
+  mix(settings.Tint.r);
+  mix(settings.Tint.g);
+  mix(settings.Tint.b);
+  mix(settings.Tint.a);
+  mix(settings.LineSpacing);
+  mix(settings.Rich ? 1.0f : 0.0f);
+  ++_runClock;
+  CachedRun* oldest = nullptr;
+  for (CachedRun& run : _runs) {
+    if (run.Key == key && run.Settings == settings && run.Text == text) {
+      run.Used = _runClock;
+      out = run.Run;
+      return;
+    }
+    if (oldest == nullptr || run.Used < oldest->Used) oldest = &run;
+  }
+  CachedRun& slot = _runs.size() < CachedRuns ? _runs.emplace_back() : *oldest;
+  slot.Key = key;
+  slot.Used = _runClock;
+  slot.Text.assign(text);
+  slot.Settings = settings;
+  slot.Run = LayOutText(Atlas(), text, settings);
+  out = slot.Run;
 }
 
 void Panel::InvalidateRuns(Element& e) noexcept {

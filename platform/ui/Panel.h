@@ -135,6 +135,9 @@ class Panel final : public OverlaySource {
   void SetHover(Element* target);
   void RunTimers(float dt);
   void InvalidateRuns(Element& e) noexcept;
+  // The text's run into `out`, copied from a recent one of the same text
+  // and settings where there is one.
+  void LayOut(std::string_view text, const TextSettings& settings, TextLayout& out);
   // `outer`: the ancestors' transforms, in panel units.
   void Paint(OverlayFrame& frame, Element& e, float opacity, float scale,
              const OverlayTransform& outer);
@@ -155,6 +158,19 @@ class Panel final : public OverlaySource {
   std::vector<Element*> _started;
   std::vector<Element*> _noted;
   std::string _textScratch;  // bold text wrapped in its tag, kept for its room
+  // Texts laid out lately: one that comes back (a merged hit's total, a
+  // timer's second) is copied, not laid out again. Cleared when the atlas
+  // grows, as the runs' uv rectangles then move.
+  struct CachedRun {
+    std::uint64_t Key = 0;
+    std::uint64_t Used = 0;
+    std::string Text;
+    TextSettings Settings;
+    TextLayout Run;
+  };
+  static constexpr std::size_t CachedRuns = 512;
+  std::vector<CachedRun> _runs;
+  std::uint64_t _runClock = 0;
   std::vector<std::pair<Element*, Rect>> _changed;
   struct DueWork {
     Element* Owner = nullptr;
