@@ -208,7 +208,8 @@ void PlayerBars::ShowName(Bar& bar, const std::string* name) {
   bar.NameSet = true;
   bar.ShownName = name != nullptr ? *name : std::string();
   bar.Name->SetText(bar.ShownName);
-  bar.Name->SetStyle("display", name != nullptr ? "flex" : "none");
+  bar.Name->SetStyle("display",
+                     name != nullptr ? platform::ui::Display::Flex : platform::ui::Display::None);
 }
 
 PlayerBars::Bar& PlayerBars::Take(int playerId) {
